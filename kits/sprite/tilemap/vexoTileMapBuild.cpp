@@ -1,0 +1,1178 @@
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "kits/sprite/tilemap/vexoTileMap.h"
+#include "kits/sprite/vexoKitLog.h"
+
+namespace VexoKit
+{
+using namespace vexoRuntime::TileMap;
+
+// ---- the map ---------------------------------------------------------------
+
+bool vexoTileMap::ClampSizes(const std::string& name)
+{
+    bool fine = true;
+    auto report = [&](const std::string& what) {
+        VexoLogError("Tilemap '" + name + "': " + what);
+        fine = false;
+    };
+    auto side = [&](int32_t& value, const char* field) {
+        if (value < 0)
+        {
+            report(std::string(field) + " " + std::to_string(value) + " is negative; using 0");
+            value = 0;
+        }
+        else if (value > kMaxSide)
+        {
+            report(std::string(field) + " " + std::to_string(value) + " is larger than " + std::to_string(kMaxSide) + "; using " +
+                   std::to_string(kMaxSide));
+            value = kMaxSide;
+        }
+    };
+    side(width, "width");
+    side(height, "height");
+    auto chunk = [&](int32_t& value, const char* field) {
+        if (value < 1)
+        {
+            report(std::string(field) + " " + std::to_string(value) + " makes chunks without tiles; using 1");
+            value = 1;
+        }
+        else if (value > kMaxSide)
+            value = kMaxSide;
+    };
+    chunk(partitionSizeX, "partitionSizeX");
+    chunk(partitionSizeY, "partitionSizeY");
+    auto chunks = [&] {
+        return int64_t((width + partitionSizeX - 1) / partitionSizeX) * int64_t((height + partitionSizeY - 1) / partitionSizeY);
+    };
+    if (chunks() > kMaxChunks)
+    {
+        const int64_t before = chunks();
+        while (chunks() > kMaxChunks)
+        {
+            partitionSizeX *= 2;
+            partitionSizeY *= 2;
+        }
+        report(std::to_string(before) + " chunks are too many; chunks of " + std::to_string(partitionSizeX) + " x " +
+               std::to_string(partitionSizeY) + " tiles are used");
+    }
+    return fine;
+}
+
+vexoSpriteCollectionData* vexoTileMap::SpriteCollectionInst()
+{
+    return spriteCollection != nullptr ? spriteCollection->inst() : nullptr;
+}
+
+bool vexoTileMap::UsesSpriteCollection(vexoSpriteCollectionData* collection)
+{
+    if (spriteCollection == nullptr)
+        return false;
+    return collection == spriteCollection || collection == spriteCollection->inst();
+}
+
+Layer* vexoTileMap::GetLayer(int32_t layer)
+{
+    if (layers == nullptr || layer < 0 || layer >= static_cast<int32_t>(layers->size()))
+        return nullptr;
+    return &(*layers)[static_cast<size_t>(layer)];
+}
+
+int32_t vexoTileMap::GetTile(int32_t x, int32_t y, int32_t layer)
+{
+    Layer* l = GetLayer(layer);
+    return l != nullptr ? l->GetTile(x, y) : -1;
+}
+
+int32_t vexoTileMap::GetTileFlags(int32_t x, int32_t y, int32_t layer)
+{
+    Layer* l = GetLayer(layer);
+    return l != nullptr ? l->GetTileFlags(x, y) : vexoTileFlags_None;
+}
+
+void vexoTileMap::SetTile(int32_t x, int32_t y, int32_t layer, int32_t tile)
+{
+    if (Layer* l = GetLayer(layer))
+        l->SetTile(x, y, tile);
+}
+
+void vexoTileMap::SetTileFlags(int32_t x, int32_t y, int32_t layer, int32_t flags)
+{
+    if (Layer* l = GetLayer(layer))
+        l->SetTileFlags(x, y, flags);
+}
+
+void vexoTileMap::ClearTile(int32_t x, int32_t y, int32_t layer)
+{
+    if (Layer* l = GetLayer(layer))
+        l->ClearTile(x, y);
+}
+
+bool vexoTileMap::GetTileFracAtPosition(const Vector3& position, float& x, float& y)
+{
+    x = y = 0.0f;
+    if (data == nullptr)
+        return false;
+    const Vector3 p = host != nullptr ? host->MapWorldToLocal().MultiplyPoint(position) : position;
+    const Vector3 size = data->tileSize, origin = data->tileOrigin;
+    const float fx = (p.x - origin.x) / size.x, fy = (p.y - origin.y) / size.y;
+    auto inRange = [&](float tx, float ty) { return tx >= 0 && tx <= float(width) && ty >= 0 && ty <= float(height); };
+    switch (data->tileType)
+    {
+    case vexoTileMapData::TileType::Rectangular:
+        x = fx;
+        y = fy;
+        return inRange(x, y);
+    case vexoTileMapData::TileType::Isometric: {
+        if (size.x == 0.0f)
+            return false;
+        const float angle = std::atan2(size.y, size.x * 0.5f);
+        const float pair = std::trunc(fy * 0.5f);
+        const float dy = fy * 0.5f - pair, dx = std::fmod(fx, 1.0f);
+        x = std::trunc(fx);
+        y = 2.0f * pair;
+        if (dx > 0.5f)
+        {
+            if (dy > 0.5f && std::atan2(1.0f - dy, 2.0f * (dx - 0.5f)) < angle)
+                y += 1.0f;
+            else if (dy < 0.5f && std::atan2(dy, 2.0f * (dx - 0.5f)) < angle)
+                y -= 1.0f;
+        }
+        else if (dx < 0.5f)
+        {
+            if (dy > 0.5f && std::atan2(dy - 0.5f, 2.0f * dx) > angle)
+            {
+                y += 1.0f;
+                x -= 1.0f;
+            }
+            if (dy < 0.5f && std::atan2(dy, 2.0f * (0.5f - dx)) < angle)
+            {
+                y -= 1.0f;
+                x -= 1.0f;
+            }
+        }
+        return inRange(x, y);
+    }
+    }
+    return false;
+}
+
+bool vexoTileMap::GetTileAtPosition(const Vector3& position, int32_t& x, int32_t& y)
+{
+    float fx = 0, fy = 0;
+    bool on = GetTileFracAtPosition(position, fx, fy);
+    x = static_cast<int32_t>(fx);
+    y = static_cast<int32_t>(fy);
+    return on;
+}
+
+int32_t vexoTileMap::GetTileIdAtPosition(const Vector3& position, int32_t layer)
+{
+    Layer* l = GetLayer(layer);
+    float fx = 0, fy = 0;
+    if (l == nullptr || !GetTileFracAtPosition(position, fx, fy))
+        return -1;
+    return l->GetTile(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
+}
+
+Vector3 vexoTileMap::GetTilePosition(int32_t x, int32_t y)
+{
+    if (data == nullptr)
+        return Vector3();
+    const float o = data->tileType == vexoTileMapData::TileType::Isometric && (y & 1) != 0 ? 0.5f : 0.0f;
+    const Vector3 local(data->tileOrigin.x + data->tileSize.x * (float(x) + o), float(y) * data->tileSize.y + data->tileOrigin.y, 0.0f);
+    return host != nullptr ? host->MapLocalToWorld().MultiplyPoint(local) : local;
+}
+
+const TileInfo* vexoTileMap::GetTileInfoForTileId(int32_t tileId)
+{
+    return data != nullptr ? data->GetTileInfoForSprite(tileId) : nullptr;
+}
+
+Color vexoTileMap::GetInterpolatedColorAtPosition(const Vector3& position)
+{
+    if (colorChannel == nullptr || colorChannel->IsEmpty() || data == nullptr)
+        return Color(1, 1, 1, 1);
+    const Vector3 p = host != nullptr ? host->MapWorldToLocal().MultiplyPoint(position) : position;
+    const Vector3 size = data->tileSize, origin = data->tileOrigin;
+    const int32_t x = static_cast<int32_t>((p.x - origin.x) / size.x), y = static_cast<int32_t>((p.y - origin.y) / size.y);
+    if (x < 0 || x > width - 1 || y < 0 || y > height - 1)
+        return colorChannel->clearColor;
+    int32_t i = 0;
+    ColorChunk* chunk = colorChannel->FindChunkAndCoordinate(x, y, i);
+    const size_t r = static_cast<size_t>(partitionSizeX) + 1;
+    if (chunk == nullptr || chunk->colors.empty() || static_cast<size_t>(i) + r + 1 >= chunk->colors.size())
+        return colorChannel->clearColor;
+    const size_t at = static_cast<size_t>(i);
+    const Color c00 = chunk->colors[at], c10 = chunk->colors[at + 1], c01 = chunk->colors[at + r], c11 = chunk->colors[at + r + 1];
+    const float tx = (p.x - (float(x) * size.x + origin.x)) / size.x, ty = (p.y - (float(y) * size.y + origin.y)) / size.y;
+    return Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty);
+}
+
+void vexoTileMap::DestroyMesh(int32_t mesh)
+{
+    if (mesh != 0 && host->Exists(mesh))
+        host->DestroyImmediate(mesh);
+}
+
+bool vexoTileMap::GetTilePrefabsListItem(int32_t index, int32_t& x, int32_t& y, int32_t& layer, int32_t& instance) const
+{
+    if (index < 0 || index >= GetTilePrefabsListCount())
+        return false;
+    const TilemapPrefabInstance& item = tilePrefabsList[static_cast<size_t>(index)];
+    x = item.x;
+    y = item.y;
+    layer = item.layer;
+    instance = item.instance;
+    return true;
+}
+
+void vexoTileMap::SetTilePrefabsList(const std::vector<int32_t>& xs, const std::vector<int32_t>& ys, const std::vector<int32_t>& layerList,
+                                     const std::vector<int32_t>& instances)
+{
+    std::vector<TilemapPrefabInstance> list;
+    list.reserve(instances.size());
+    for (size_t i = 0; i < instances.size() && i < xs.size() && i < ys.size() && i < layerList.size(); ++i)
+        list.push_back({xs[i], ys[i], layerList[i], instances[i]});
+    tilePrefabsList = std::move(list);
+}
+
+void vexoTileMap::ClearSpawnedInstances()
+{
+    if (layers == nullptr)
+        return;
+    BuilderUtil::HideTileMapPrefabs(*this);
+    for (Layer& layer : *layers)
+        for (auto& chunk : layer.spriteChannel.chunks)
+            if (chunk != nullptr && chunk->gameObject != 0 && host->Exists(chunk->gameObject))
+                for (int32_t child : host->Children(chunk->gameObject))
+                    if (host->Exists(child))
+                        host->DestroyImmediate(child);
+}
+
+void vexoTileMap::SetPrefabsRootActive(bool active)
+{
+    if (prefabsRoot != 0 && host->Exists(prefabsRoot) && host->ActiveSelf(prefabsRoot) != active)
+        host->SetActive(prefabsRoot, active);
+}
+
+void vexoTileMap::Awake()
+{
+    vexoSpriteCollectionData* inst = SpriteCollectionInst();
+    const bool keyMatches = inst == nullptr || (inst->buildKey == spriteCollectionKey && !inst->needMaterialInstance);
+    if (!inEditor)
+    {
+        if (_inEditMode)
+        {
+            VexoLogError("Tilemap " + host->MapName() + " is still in edit mode. Please fix.Building overhead will be significant.");
+            EndEditMode();
+            return;
+        }
+        if (!keyMatches)
+        {
+            Build(ForceBuild_);
+            return;
+        }
+    }
+    else if (!keyMatches)
+    {
+        EndEditMode();
+        return;
+    }
+    if (spriteCollection != nullptr && data != nullptr && (renderData == 0 || !host->Exists(renderData)))
+        Build(ForceBuild_);
+}
+
+void vexoTileMap::EndEditMode()
+{
+    _inEditMode = false;
+    SetPrefabsRootActive(true);
+    Build(ForceBuild_);
+    if (prefabsRoot != 0)
+    {
+        if (host->Exists(prefabsRoot))
+            host->DestroyImmediate(prefabsRoot);
+        prefabsRoot = 0;
+    }
+}
+
+void vexoTileMap::Build(int32_t flags)
+{
+    if (data == nullptr || spriteCollection == nullptr || host == nullptr)
+        return;
+    vexoSpriteCollectionData* inst = SpriteCollectionInst();
+    const size_t spriteCount = inst != nullptr ? inst->spriteDefinitions.size() : 0;
+    if (data->tilePrefabs.size() != spriteCount)
+        data->tilePrefabs.resize(spriteCount, 0);
+    BuilderUtil::InitDataStore(*this);
+    if (inst != nullptr)
+        inst->InitMaterialIds();
+    const bool forceBuild = (inst != nullptr && inst->buildKey != spriteCollectionKey) || (flags & ForceBuild_) != 0;
+    std::map<const Layer*, bool> layersActive;
+    for (const Layer& layer : *layers)
+        if (layer.gameObject != 0 && host->Exists(layer.gameObject))
+            layersActive[&layer] = host->ActiveSelf(layer.gameObject);
+    if (forceBuild)
+        ClearSpawnedInstances();
+    lastBuildBadTiles = 0;
+    BuilderUtil::CreateRenderData(*this, _inEditMode, layersActive);
+    RenderMeshBuilder::Build(*this, _inEditMode, forceBuild);
+    if (lastBuildBadTiles > 0)
+        VexoLogError("Tilemap '" + host->MapName() + "': " + std::to_string(lastBuildBadTiles) + " tiles name sprites past the " +
+                     std::to_string(spriteCount) + " of its sprite collection; they are left out");
+    if (!_inEditMode)
+    {
+        const vexoSpriteDefinition* first = inst != nullptr ? inst->FirstValidDefinition() : nullptr;
+        if (first != nullptr && first->physicsEngine == vexoSpriteDefinition::PhysicsEngine::Physics2D)
+            ColliderBuilder2D::Build(*this, forceBuild);
+        else
+            ColliderBuilder3D::Build(*this, forceBuild);
+        BuilderUtil::SpawnPrefabs(*this, forceBuild);
+    }
+    for (Layer& layer : *layers)
+        layer.ClearDirtyFlag();
+    if (colorChannel != nullptr)
+        colorChannel->ClearDirtyFlag();
+    if (inst != nullptr)
+        spriteCollectionKey = inst->buildKey;
+}
+
+void vexoTileMap::OnDestroy()
+{
+    if (host == nullptr)
+        return;
+    if (layers != nullptr)
+        for (Layer& layer : *layers)
+            layer.DestroyGameData(*this);
+    if (renderData != 0 && host->Exists(renderData))
+        host->DestroyImmediate(renderData);
+    renderData = 0;
+}
+
+namespace vexoRuntime::TileMap
+{
+std::vector<int32_t> BuilderUtil::TilePrefabsX, BuilderUtil::TilePrefabsY, BuilderUtil::TilePrefabsLayer, BuilderUtil::TilePrefabsInstance;
+
+namespace
+{
+// The definition a raw tile shows, or null (empty, or past the collection,
+// which the build counts).
+const vexoSpriteDefinition* TileDefinition(vexoTileMap& map, vexoSpriteCollectionData* inst, int32_t raw, int32_t& tile, bool count)
+{
+    tile = GetTileFromRawTile(raw);
+    if (raw == -1 || inst == nullptr)
+        return nullptr;
+    if (static_cast<size_t>(tile) >= inst->spriteDefinitions.size())
+    {
+        if (count)
+            ++map.lastBuildBadTiles;
+        return nullptr;
+    }
+    return &inst->spriteDefinitions[static_cast<size_t>(tile)];
+}
+
+bool TileHasPrefab(const vexoTileMap& map, int32_t tile)
+{
+    const std::vector<int32_t>& prefabs = map.data->tilePrefabs;
+    return tile >= 0 && static_cast<size_t>(tile) < prefabs.size() && prefabs[static_cast<size_t>(tile)] != 0;
+}
+
+const LayerInfo* InfoOf(vexoTileMap& map, size_t layer)
+{
+    return layer < map.data->tileMapLayers.size() ? &map.data->tileMapLayers[layer] : nullptr;
+}
+} // namespace
+
+bool BuilderUtil::InitDataStore(vexoTileMap& map)
+{
+    const int n = map.data->NumLayers();
+    bool changed = false;
+    if (map.layers == nullptr)
+    {
+        map.layers = std::make_unique<std::vector<Layer>>();
+        for (int i = 0; i < n; ++i)
+            map.layers->emplace_back(map.data->tileMapLayers[static_cast<size_t>(i)].hash, map.width, map.height, map.partitionSizeX,
+                                     map.partitionSizeY);
+        changed = true;
+    }
+    else
+    {
+        std::vector<Layer>& old = *map.layers;
+        std::vector<bool> taken(old.size(), false);
+        auto fresh = std::make_unique<std::vector<Layer>>();
+        int oldFull = 0, newFull = 0;
+        for (const Layer& layer : old)
+            oldFull += layer.IsEmpty() ? 0 : 1;
+        for (int i = 0; i < n; ++i)
+        {
+            const int32_t hash = map.data->tileMapLayers[static_cast<size_t>(i)].hash;
+            size_t found = old.size();
+            for (size_t j = 0; j < old.size() && found == old.size(); ++j)
+                if (!taken[j] && old[j].hash == hash)
+                    found = j;
+            if (found < old.size())
+            {
+                taken[found] = true;
+                fresh->push_back(std::move(old[found]));
+            }
+            else
+                fresh->emplace_back(hash, map.width, map.height, map.partitionSizeX, map.partitionSizeY);
+            newFull += fresh->back().IsEmpty() ? 0 : 1;
+        }
+        changed = oldFull != newFull;
+        map.layers = std::move(fresh);
+    }
+    if (map.colorChannel == nullptr)
+        map.colorChannel = std::make_unique<ColorChannel>(map.width, map.height, map.partitionSizeX, map.partitionSizeY);
+    return changed;
+}
+
+void BuilderUtil::GetLoopOrder(vexoTileMapData::SortMethod sortMethod, int w, int h, int& x0, int& x1, int& dx, int& y0, int& y1, int& dy)
+{
+    switch (sortMethod)
+    {
+    case vexoTileMapData::SortMethod::TopLeft:
+        x0 = 0, x1 = w, dx = 1, y0 = h - 1, y1 = -1, dy = -1;
+        return;
+    case vexoTileMapData::SortMethod::BottomRight:
+        x0 = w - 1, x1 = -1, dx = -1, y0 = 0, y1 = h, dy = 1;
+        return;
+    case vexoTileMapData::SortMethod::TopRight:
+        x0 = w - 1, x1 = -1, dx = -1, y0 = h - 1, y1 = -1, dy = -1;
+        return;
+    case vexoTileMapData::SortMethod::BottomLeft:
+        break;
+    default:
+        VexoLogError("Unhandled sort method");
+        break;
+    }
+    x0 = 0, x1 = w, dx = 1, y0 = 0, y1 = h, dy = 1;
+}
+
+namespace
+{
+Vector2 TileFlagsOnVertex(const vexoTileMap& map, Vector2 p, bool flipX, bool flipY, bool rot90)
+{
+    const Vector3 size = map.data->tileSize, origin = map.data->tileOrigin;
+    const Vector2 c(origin.x + size.x * 0.5f, origin.y + size.y * 0.5f);
+    Vector2 d(p.x - c.x, p.y - c.y);
+    if (rot90)
+        d = Vector2(d.y, -d.x);
+    if (flipX)
+        d.x = -d.x;
+    if (flipY)
+        d.y = -d.y;
+    return Vector2(c.x + d.x, c.y + d.y);
+}
+} // namespace
+
+Vector3 BuilderUtil::ApplySpriteVertexTileFlags(const vexoTileMap& map, const vexoSpriteDefinition&, const Vector3& pos, bool flipX,
+                                                bool flipY, bool rot90)
+{
+    const Vector2 p = TileFlagsOnVertex(map, Vector2(pos.x, pos.y), flipX, flipY, rot90);
+    return Vector3(p.x, p.y, pos.z);
+}
+
+Vector2 BuilderUtil::ApplySpriteVertexTileFlags(const vexoTileMap& map, const vexoSpriteDefinition&, const Vector2& pos, bool flipX,
+                                                bool flipY, bool rot90)
+{
+    return TileFlagsOnVertex(map, pos, flipX, flipY, rot90);
+}
+
+void BuilderUtil::CreateRenderData(vexoTileMap& map, bool editMode, const std::map<const Layer*, bool>& layersActive)
+{
+    vexoTileMapHost& host = *map.host;
+    if (map.renderData == 0 || !host.Exists(map.renderData))
+        map.renderData = host.CreateGameObject(host.MapName() + " Render Data");
+    host.SetWorldPosition(map.renderData, host.MapWorldPosition());
+    float accZ = 0.0f;
+    for (size_t d = 0; d < map.layers->size(); ++d)
+    {
+        Layer& layer = (*map.layers)[d];
+        const LayerInfo* info = InfoOf(map, d);
+        if (info == nullptr)
+            continue;
+        if (d != 0)
+            accZ -= info->z;
+        if (layer.gameObject != 0 && !host.Exists(layer.gameObject))
+            layer.gameObject = 0;
+        if (layer.IsEmpty() && layer.gameObject != 0)
+        {
+            host.DestroyImmediate(layer.gameObject);
+            layer.gameObject = 0;
+        }
+        else if (!layer.IsEmpty() && layer.gameObject == 0)
+        {
+            layer.gameObject = host.CreateGameObject("");
+            host.SetParent(layer.gameObject, map.renderData);
+        }
+        if (layer.gameObject != 0)
+        {
+            auto held = layersActive.find(&layer);
+            if (!editMode && held != layersActive.end() && host.ActiveSelf(layer.gameObject) != held->second)
+                host.SetActive(layer.gameObject, held->second);
+            host.SetName(layer.gameObject, info->name);
+            host.Place(layer.gameObject, Vector3(0, 0, map.data->layersFixedZ ? -info->z : accZ));
+            host.SetObjectLayer(layer.gameObject, info->velkoLayer);
+        }
+        if (layer.IsEmpty())
+            continue;
+        int x0, x1, dx, y0, y1, dy;
+        GetLoopOrder(map.data->sortMethod, layer.numColumns, layer.numRows, x0, x1, dx, y0, y1, dy);
+        float chunkZ = 0.0f;
+        for (int y = y0; y != y1; y += dy)
+            for (int x = x0; x != x1; x += dx)
+            {
+                SpriteChunk* chunk = layer.GetChunk(x, y);
+                if (chunk == nullptr)
+                {
+                    chunkZ -= 0.000001f;
+                    continue;
+                }
+                if (chunk->gameObject != 0 && !host.Exists(chunk->gameObject))
+                    chunk->gameObject = 0;
+                const bool empty = chunk->IsEmpty();
+                if (empty && !editMode)
+                {
+                    if (chunk->HasGameData())
+                        chunk->DestroyGameData(map);
+                }
+                else if (chunk->gameObject == 0)
+                {
+                    chunk->gameObject = host.CreateGameObject("Chunk " + std::to_string(y) + " " + std::to_string(x));
+                    host.SetParent(chunk->gameObject, layer.gameObject);
+                    host.AddMeshFilterAndRenderer(chunk->gameObject);
+                    chunk->mesh = host.CreateMesh();
+                    host.SetFilterMesh(chunk->gameObject, chunk->mesh);
+                }
+                if (chunk->gameObject != 0)
+                {
+                    const Vector3 size = map.data->tileSize;
+                    host.Place(chunk->gameObject, Vector3(float(x * map.partitionSizeX) * size.x, float(y * map.partitionSizeY) * size.y, chunkZ));
+                    host.SetObjectLayer(chunk->gameObject, info->velkoLayer);
+                    if (editMode)
+                        chunk->DestroyColliderData(map);
+                }
+                chunkZ -= 0.000001f;
+            }
+    }
+}
+
+// ---- render meshes -----------------------------------------------------------
+
+void RenderMeshBuilder::Build(vexoTileMap& map, bool editMode, bool forceBuild)
+{
+    const size_t layerCount = std::min(static_cast<size_t>(map.data->NumLayers()), map.layers->size());
+    for (size_t i = 0; i < layerCount; ++i)
+    {
+        Layer& layer = (*map.layers)[i];
+        if (layer.IsEmpty())
+            continue;
+        const LayerInfo& info = map.data->tileMapLayers[i];
+        const bool useColor = map.colorChannel != nullptr && !map.colorChannel->IsEmpty() && info.useColor;
+        for (int cellY = 0; cellY < layer.numRows; ++cellY)
+            for (int cellX = 0; cellX < layer.numColumns; ++cellX)
+            {
+                SpriteChunk* chunk = layer.GetChunk(cellX, cellY);
+                if (chunk == nullptr)
+                    continue;
+                ColorChunk* colorChunk = map.colorChannel != nullptr ? map.colorChannel->GetChunk(cellX, cellY) : nullptr;
+                if (!((colorChunk != nullptr && colorChunk->dirty) || forceBuild || chunk->dirty))
+                    continue;
+                if (chunk->mesh != 0 && map.host->Exists(chunk->mesh))
+                    map.host->ClearMesh(chunk->mesh);
+                if (chunk->IsEmpty())
+                    continue;
+                if (editMode || !info.skipMeshGeneration)
+                {
+                    BuildForChunk(map, *chunk, colorChunk, useColor, !editMode, cellX * layer.divX, cellY * layer.divY);
+                    if (map.data->useSortingLayers && chunk->gameObject != 0)
+                        map.host->SetSorting(chunk->gameObject, info.sortingLayerName, info.sortingOrder);
+                }
+            }
+    }
+}
+
+void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, ColorChunk* colorChunk, bool useColor, bool skipPrefabs,
+                                      int /*baseX*/, int baseY)
+{
+    vexoTileMapHost& host = *map.host;
+    vexoSpriteCollectionData* inst = map.SpriteCollectionInst();
+    if (inst == nullptr)
+        return;
+    vexoTileMeshData mesh;
+    const vexoSpriteDefinition* first = inst->FirstValidDefinition();
+    mesh.recalculateNormals = first != nullptr && !first->normals.empty();
+    const Color32 clear(useColor && map.colorChannel != nullptr ? map.colorChannel->clearColor : Color(1, 1, 1, 1));
+    const size_t divX = static_cast<size_t>(map.partitionSizeX), divY = static_cast<size_t>(map.partitionSizeY);
+    const size_t r = divX + 1;
+    if (colorChunk == nullptr || colorChunk->colors.size() != r * (divY + 1))
+        useColor = false;
+    if (chunk.spriteIds.size() != divX * divY)
+        return;
+    int x0, x1, dx, y0, y1, dy;
+    BuilderUtil::GetLoopOrder(map.data->sortMethod, map.partitionSizeX, map.partitionSizeY, x0, x1, dx, y0, y1, dy);
+    const float xOffsetStep = map.data->tileType == vexoTileMapData::TileType::Isometric ? 0.5f : 0.0f;
+    const Vector3 tileSize = map.data->tileSize;
+    std::vector<std::vector<int32_t>> indexLists(std::max(inst->materials.size(), inst->materialInsts.size()));
+    for (int y = y0; y != y1; y += dy)
+        for (int x = x0; x != x1; x += dx)
+        {
+            const int32_t raw = chunk.spriteIds[static_cast<size_t>(y) * divX + static_cast<size_t>(x)];
+            int32_t tile = -1;
+            const vexoSpriteDefinition* def = TileDefinition(map, inst, raw, tile, true);
+            if (def == nullptr || (skipPrefabs && TileHasPrefab(map, tile)))
+                continue;
+            const float xOffset = xOffsetStep * float((y + baseY) & 1);
+            const Vector3 tilePos(tileSize.x * (float(x) + xOffset), tileSize.y * float(y), 0.0f);
+            const int32_t base = static_cast<int32_t>(mesh.vertices.size());
+            const bool flipX = (raw & vexoTileFlags_FlipX) != 0, flipY = (raw & vexoTileFlags_FlipY) != 0,
+                       rot90 = (raw & vexoTileFlags_Rot90) != 0;
+            for (size_t i = 0; i < def->positions.size(); ++i)
+            {
+                const Vector3 v = BuilderUtil::ApplySpriteVertexTileFlags(map, *def, def->positions[i], flipX, flipY, rot90);
+                Color colour = clear;
+                if (useColor)
+                {
+                    const size_t at = static_cast<size_t>(y) * r + static_cast<size_t>(x);
+                    const Color c00 = colorChunk->colors[at], c10 = colorChunk->colors[at + 1], c01 = colorChunk->colors[at + r],
+                                c11 = colorChunk->colors[at + r + 1];
+                    const Vector3 u = v - def->UntrimmedCenter() + tileSize * 0.5f;
+                    const float tx = std::clamp(u.x / tileSize.x, 0.0f, 1.0f), ty = std::clamp(u.y / tileSize.y, 0.0f, 1.0f);
+                    colour = Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty);
+                }
+                mesh.vertices.push_back(tilePos + v);
+                mesh.uvs.push_back(i < def->uvs.size() ? def->uvs[i] : Vector2());
+                mesh.colors.push_back(colour);
+            }
+            const size_t materialId = static_cast<size_t>(std::max(def->materialId, 0));
+            if (materialId >= indexLists.size())
+                indexLists.resize(materialId + 1);
+            std::vector<int32_t>& list = indexLists[materialId];
+            const size_t n = def->indices.size();
+            const bool reverse = flipX != flipY;
+            for (size_t j = 0; j < n; ++j)
+            {
+                const int32_t index = def->indices[reverse ? n - 1 - j : j];
+                // An index past the sprite's own vertices would reach another tile's.
+                if (index >= 0 && static_cast<size_t>(index) < def->positions.size())
+                    list.push_back(base + index);
+            }
+        }
+    if (chunk.mesh == 0 || !host.Exists(chunk.mesh))
+        chunk.mesh = host.CreateMesh();
+    std::vector<VelkoEngine::Material*> materials;
+    for (size_t id = 0; id < indexLists.size(); ++id)
+        if (!indexLists[id].empty())
+        {
+            materials.push_back(id < inst->materialInsts.size() ? inst->materialInsts[id] : nullptr);
+            mesh.subMeshes.push_back(std::move(indexLists[id]));
+        }
+    host.SetMesh(chunk.mesh, mesh);
+    if (!materials.empty() && chunk.gameObject != 0)
+        host.SetRendererMaterials(chunk.gameObject, materials);
+    if (chunk.gameObject != 0)
+        host.SetFilterMesh(chunk.gameObject, chunk.mesh);
+}
+
+// ---- colliders ----------------------------------------------------------------
+
+namespace
+{
+bool IsSolid(vexoTileMap& map, vexoSpriteCollectionData* inst, int32_t raw, const vexoSpriteDefinition*& def)
+{
+    int32_t tile = -1;
+    def = TileDefinition(map, inst, raw, tile, false);
+    if (def == nullptr || TileHasPrefab(map, tile))
+        return false;
+    return def->colliderType == vexoSpriteDefinition::ColliderType::Box || def->colliderType == vexoSpriteDefinition::ColliderType::Mesh;
+}
+
+template <class Each> void ForSolidTiles(vexoTileMap& map, SpriteChunk& chunk, int baseY, Each&& each)
+{
+    vexoSpriteCollectionData* inst = map.SpriteCollectionInst();
+    const size_t divX = static_cast<size_t>(map.partitionSizeX), divY = static_cast<size_t>(map.partitionSizeY);
+    if (inst == nullptr || chunk.spriteIds.size() != divX * divY)
+        return;
+    const bool iso = map.data->tileType == vexoTileMapData::TileType::Isometric;
+    for (size_t y = 0; y < divY; ++y)
+        for (size_t x = 0; x < divX; ++x)
+        {
+            const int32_t raw = chunk.spriteIds[y * divX + x];
+            const vexoSpriteDefinition* def = nullptr;
+            if (!IsSolid(map, inst, raw, def))
+                continue;
+            const float xOffset = iso ? 0.5f * float((int(y) + baseY) & 1) : 0.0f;
+            const Vector2 offset(map.data->tileSize.x * (float(x) + xOffset), map.data->tileSize.y * float(y));
+            each(*def, raw, offset, (raw & vexoTileFlags_FlipX) != 0, (raw & vexoTileFlags_FlipY) != 0, (raw & vexoTileFlags_Rot90) != 0);
+        }
+}
+
+template <class Compare, class Point> void WeldPoints(std::vector<Point>& points, std::vector<int32_t>& indices, Compare&& compare)
+{
+    std::vector<int32_t> order(points.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return compare(points[size_t(a)], points[size_t(b)]) < 0; });
+    std::vector<Point> out;
+    std::vector<int32_t> remap(points.size(), 0);
+    for (int32_t i : order)
+    {
+        if (out.empty() || compare(points[size_t(i)], out.back()) != 0)
+            out.push_back(points[size_t(i)]);
+        remap[size_t(i)] = static_cast<int32_t>(out.size()) - 1;
+    }
+    for (int32_t& index : indices)
+        if (index >= 0 && static_cast<size_t>(index) < remap.size())
+            index = remap[static_cast<size_t>(index)];
+    points = std::move(out);
+}
+
+// Shapes of `size` indices that occur twice cancel in pairs; the rest keep
+// their input order of indices, in sorted order of shapes.
+void CancelDuplicates(std::vector<int32_t>& indices, size_t size)
+{
+    const size_t count = indices.size() / size;
+    std::vector<int32_t> sorted(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(count * size));
+    for (size_t s = 0; s < count; ++s)
+        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(s * size), sorted.begin() + static_cast<std::ptrdiff_t>((s + 1) * size));
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    auto compare = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < size; ++k)
+            if (sorted[a * size + k] != sorted[b * size + k])
+                return sorted[a * size + k] - sorted[b * size + k];
+        return 0;
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + 1 < count && compare(order[i], order[i + 1]) == 0)
+        {
+            ++i;
+            continue;
+        }
+        for (size_t k = 0; k < size; ++k)
+            out.push_back(indices[order[i] * size + k]);
+    }
+    indices = std::move(out);
+}
+
+int WeldSign(float d)
+{
+    return d < 0.0f ? -1 : 1;
+}
+} // namespace
+
+namespace
+{
+// The changed chunks with tiles of every layer that wants colliders.
+template <class Each> void ForColliderChunks(vexoTileMap& map, bool forceBuild, Each&& each)
+{
+    for (size_t i = 0; i < map.layers->size(); ++i)
+    {
+        Layer& layer = (*map.layers)[i];
+        const LayerInfo* info = InfoOf(map, i);
+        if (layer.IsEmpty() || info == nullptr || !info->generateCollider)
+            continue;
+        for (int cellY = 0; cellY < layer.numRows; ++cellY)
+            for (int cellX = 0; cellX < layer.numColumns; ++cellX)
+            {
+                SpriteChunk* chunk = layer.GetChunk(cellX, cellY);
+                if (chunk != nullptr && (forceBuild || chunk->dirty) && !chunk->IsEmpty())
+                    each(*chunk, *info, cellX * layer.divX, cellY * layer.divY);
+            }
+    }
+}
+} // namespace
+
+void ColliderBuilder3D::Build(vexoTileMap& map, bool forceBuild)
+{
+    ForColliderChunks(map, forceBuild, [&](SpriteChunk& chunk, const LayerInfo& info, int baseX, int baseY) {
+        BuildForChunk(map, chunk, baseX, baseY);
+        if (chunk.meshCollider != 0)
+            map.host->SetMeshColliderMaterial(chunk.meshCollider, info.physicMaterial);
+    });
+}
+
+void ColliderBuilder3D::BuildLocalMeshForChunk(vexoTileMap& map, SpriteChunk& chunk, int, int baseY, std::vector<Vector3>& vertices,
+                                               std::vector<int32_t>& indices)
+{
+    static const int32_t kBoxTriangles[24] = {2, 1, 0, 3, 1, 2, 4, 5, 6, 6, 5, 7, 6, 7, 3, 6, 3, 2, 1, 5, 4, 0, 1, 4};
+    ForSolidTiles(map, chunk, baseY, [&](const vexoSpriteDefinition& def, int32_t, Vector2 offset, bool flipX, bool flipY, bool rot90) {
+        const int32_t base = static_cast<int32_t>(vertices.size());
+        const bool mirrored = flipX != flipY;
+        auto add = [&](const Vector3& p) {
+            Vector3 v = BuilderUtil::ApplySpriteVertexTileFlags(map, def, p, flipX, flipY, rot90);
+            vertices.push_back(Vector3(v.x + offset.x, v.y + offset.y, v.z));
+        };
+        if (def.colliderType == vexoSpriteDefinition::ColliderType::Box)
+        {
+            if (def.colliderVertices.size() < 2)
+                return;
+            const Vector3 mn = def.colliderVertices[0] - def.colliderVertices[1], mx = def.colliderVertices[0] + def.colliderVertices[1];
+            add(Vector3(mn.x, mn.y, mn.z));
+            add(Vector3(mn.x, mn.y, mx.z));
+            add(Vector3(mx.x, mn.y, mn.z));
+            add(Vector3(mx.x, mn.y, mx.z));
+            add(Vector3(mn.x, mx.y, mn.z));
+            add(Vector3(mn.x, mx.y, mx.z));
+            add(Vector3(mx.x, mx.y, mn.z));
+            add(Vector3(mx.x, mx.y, mx.z));
+            for (int k = 0; k < 24; ++k)
+                indices.push_back(base + kBoxTriangles[mirrored ? 23 - k : k]);
+        }
+        else
+        {
+            for (const Vector3& p : def.colliderVertices)
+                add(p);
+            const size_t n = def.colliderIndicesFwd.size() - def.colliderIndicesFwd.size() % 3;
+            for (size_t k = 0; k < n; ++k)
+            {
+                const int32_t index = def.colliderIndicesFwd[mirrored ? n - 1 - k : k];
+                indices.push_back(index >= 0 && static_cast<size_t>(index) < def.colliderVertices.size() ? base + index : base);
+            }
+        }
+    });
+}
+
+int ColliderBuilder3D::CompareWeldVertices(const Vector3& a, const Vector3& b)
+{
+    if (int inPlane = ColliderBuilder2D::CompareWeldVertices(Vector2(a.x, a.y), Vector2(b.x, b.y)); inPlane != 0)
+        return inPlane;
+    if (std::fabs(a.z - b.z) > 0.01f)
+        return WeldSign(a.z - b.z);
+    return 0;
+}
+
+void ColliderBuilder3D::WeldVertices(std::vector<Vector3>& vertices, std::vector<int32_t>& indices)
+{
+    WeldPoints(vertices, indices, CompareWeldVertices);
+}
+
+void ColliderBuilder3D::RemoveDuplicateFaces(std::vector<int32_t>& indices)
+{
+    CancelDuplicates(indices, 3);
+}
+
+void ColliderBuilder3D::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, int baseX, int baseY)
+{
+    vexoTileMapHost& host = *map.host;
+    std::vector<Vector3> vertices;
+    std::vector<int32_t> indices;
+    BuildLocalMeshForChunk(map, chunk, baseX, baseY, vertices, indices);
+    if (indices.size() > 6)
+    {
+        WeldVertices(vertices, indices);
+        RemoveDuplicateFaces(indices);
+    }
+    for (int32_t edge : chunk.edgeColliders)
+        if (edge != 0 && host.Exists(edge))
+            host.DestroyImmediate(edge);
+    chunk.edgeColliders.clear();
+    if (vertices.empty())
+    {
+        chunk.DestroyColliderData(map);
+        return;
+    }
+    if (chunk.colliderMesh != 0 && host.Exists(chunk.colliderMesh))
+        host.DestroyImmediate(chunk.colliderMesh);
+    chunk.colliderMesh = 0;
+    if (chunk.meshCollider == 0 || !host.Exists(chunk.meshCollider))
+    {
+        chunk.meshCollider = host.FindMeshCollider(chunk.gameObject);
+        if (chunk.meshCollider == 0)
+            chunk.meshCollider = host.AddMeshCollider(chunk.gameObject);
+    }
+    chunk.colliderMesh = host.CreateMesh();
+    host.SetColliderMesh(chunk.colliderMesh, vertices, indices);
+    if (chunk.meshCollider != 0)
+        host.SetMeshColliderMesh(chunk.meshCollider, chunk.colliderMesh);
+}
+
+void ColliderBuilder2D::Build(vexoTileMap& map, bool forceBuild)
+{
+    ForColliderChunks(map, forceBuild, [&](SpriteChunk& chunk, const LayerInfo& info, int baseX, int baseY) {
+        BuildForChunk(map, chunk, baseX, baseY);
+        for (int32_t edge : chunk.edgeColliders)
+            if (edge != 0 && map.host->Exists(edge))
+                map.host->SetEdgeMaterial(edge, info.physicsMaterial2D);
+    });
+}
+
+void ColliderBuilder2D::BuildLocalMeshForChunk(vexoTileMap& map, SpriteChunk& chunk, int, int baseY, std::vector<Vector2>& vertices,
+                                               std::vector<int32_t>& indices)
+{
+    static const int32_t kForward[8] = {0, 1, 1, 2, 2, 3, 3, 0};
+    static const int32_t kBackward[8] = {0, 3, 3, 2, 2, 1, 1, 0};
+    ForSolidTiles(map, chunk, baseY, [&](const vexoSpriteDefinition& def, int32_t, Vector2 offset, bool flipX, bool flipY, bool rot90) {
+        const bool mirrored = flipX != flipY;
+        auto add = [&](const Vector2& p) {
+            Vector2 v = BuilderUtil::ApplySpriteVertexTileFlags(map, def, p, flipX, flipY, rot90);
+            vertices.push_back(Vector2(v.x + offset.x, v.y + offset.y));
+        };
+        if (def.colliderType == vexoSpriteDefinition::ColliderType::Box)
+        {
+            if (def.colliderVertices.size() < 2)
+                return;
+            const int32_t base = static_cast<int32_t>(vertices.size());
+            const Vector3 mn = def.colliderVertices[0] - def.colliderVertices[1], mx = def.colliderVertices[0] + def.colliderVertices[1];
+            add(Vector2(mn.x, mn.y));
+            add(Vector2(mx.x, mn.y));
+            add(Vector2(mx.x, mx.y));
+            add(Vector2(mn.x, mx.y));
+            for (int k = 0; k < 8; ++k)
+                indices.push_back(base + (mirrored ? kBackward[k] : kForward[k]));
+            return;
+        }
+        for (const vexoCollider2DData& chain : def.edgeCollider2D)
+        {
+            const int32_t base = static_cast<int32_t>(vertices.size());
+            const int32_t n = static_cast<int32_t>(chain.points.size());
+            for (const Vector2& p : chain.points)
+                add(p);
+            if (!mirrored)
+                for (int32_t i = 0; i + 1 < n; ++i)
+                    indices.insert(indices.end(), {base + i, base + i + 1});
+            else
+                for (int32_t i = n - 2; i >= 0; --i)
+                    indices.insert(indices.end(), {base + i + 1, base + i});
+        }
+        for (const vexoCollider2DData& loop : def.polygonCollider2D)
+        {
+            const int32_t base = static_cast<int32_t>(vertices.size());
+            const int32_t n = static_cast<int32_t>(loop.points.size());
+            for (const Vector2& p : loop.points)
+                add(p);
+            if (!mirrored)
+                for (int32_t i = 0; i < n; ++i)
+                    indices.insert(indices.end(), {base + i, base + (i + 1) % n});
+            else
+                for (int32_t k = n; k >= 1; --k)
+                    indices.insert(indices.end(), {base + k % n, base + k - 1});
+        }
+    });
+}
+
+int ColliderBuilder2D::CompareWeldVertices(const Vector2& a, const Vector2& b)
+{
+    if (std::fabs(a.x - b.x) > 0.01f)
+        return WeldSign(a.x - b.x);
+    if (std::fabs(a.y - b.y) > 0.01f)
+        return WeldSign(a.y - b.y);
+    return 0;
+}
+
+void ColliderBuilder2D::WeldVertices(std::vector<Vector2>& vertices, std::vector<int32_t>& indices)
+{
+    WeldPoints(vertices, indices, CompareWeldVertices);
+}
+
+void ColliderBuilder2D::RemoveDuplicateEdges(std::vector<int32_t>& indices)
+{
+    CancelDuplicates(indices, 2);
+}
+
+std::vector<std::vector<Vector2>> ColliderBuilder2D::MergeEdges(const std::vector<Vector2>& vertices, const std::vector<int32_t>& edges)
+{
+    std::vector<std::vector<Vector2>> polylines;
+    const size_t count = edges.size() / 2;
+    std::vector<bool> taken(count, false);
+    auto point = [&](int32_t index) {
+        return index >= 0 && static_cast<size_t>(index) < vertices.size() ? vertices[static_cast<size_t>(index)] : Vector2();
+    };
+    auto direction = [&](size_t edge) {
+        Vector2 d = point(edges[edge * 2 + 1]) - point(edges[edge * 2]);
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        return length > 0.0f ? Vector2(d.x / length, d.y / length) : Vector2();
+    };
+    for (size_t first = 0; first < count; ++first)
+    {
+        if (taken[first])
+            continue;
+        taken[first] = true;
+        std::vector<Vector2> line{point(edges[first * 2]), point(edges[first * 2 + 1])};
+        int32_t end = edges[first * 2 + 1];
+        Vector2 current = direction(first);
+        for (bool grew = true; grew;)
+        {
+            grew = false;
+            for (size_t e = first + 1; e < count; ++e)
+                if (!taken[e] && edges[e * 2] == end)
+                {
+                    const Vector2 d = direction(e);
+                    if (d.x * current.x + d.y * current.y > 0.999f)
+                        line.pop_back();
+                    line.push_back(point(edges[e * 2 + 1]));
+                    taken[e] = true;
+                    end = edges[e * 2 + 1];
+                    current = d;
+                    grew = true;
+                    break;
+                }
+        }
+        polylines.push_back(std::move(line));
+    }
+    return polylines;
+}
+
+void ColliderBuilder2D::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, int baseX, int baseY)
+{
+    vexoTileMapHost& host = *map.host;
+    std::vector<Vector2> vertices;
+    std::vector<int32_t> indices;
+    BuildLocalMeshForChunk(map, chunk, baseX, baseY, vertices, indices);
+    if (indices.size() > 4)
+    {
+        WeldVertices(vertices, indices);
+        RemoveDuplicateEdges(indices);
+    }
+    const std::vector<std::vector<Vector2>> polylines = MergeEdges(vertices, indices);
+    if (chunk.meshCollider != 0 && host.Exists(chunk.meshCollider))
+        host.DestroyImmediate(chunk.meshCollider);
+    chunk.meshCollider = 0;
+    if (polylines.empty())
+    {
+        for (int32_t edge : chunk.edgeColliders)
+            if (edge != 0 && host.Exists(edge))
+                host.DestroyImmediate(edge);
+        chunk.edgeColliders.clear();
+        return;
+    }
+    const size_t m = polylines.size();
+    for (size_t i = m; i < chunk.edgeColliders.size(); ++i)
+        if (chunk.edgeColliders[i] != 0 && host.Exists(chunk.edgeColliders[i]))
+            host.DestroyImmediate(chunk.edgeColliders[i]);
+    if (chunk.edgeColliders.size() > m)
+        chunk.edgeColliders.resize(m);
+    for (int32_t& edge : chunk.edgeColliders)
+        if (edge == 0 || !host.Exists(edge))
+            edge = host.AddEdgeCollider(chunk.gameObject);
+    while (chunk.edgeColliders.size() < m)
+        chunk.edgeColliders.push_back(host.AddEdgeCollider(chunk.gameObject));
+    for (size_t i = 0; i < m; ++i)
+        if (chunk.edgeColliders[i] != 0)
+            host.SetEdgePoints(chunk.edgeColliders[i], polylines[i]);
+}
+
+// ---- prefabs ------------------------------------------------------------------
+
+void BuilderUtil::HideTileMapPrefabs(vexoTileMap& map)
+{
+    vexoTileMapHost& host = *map.host;
+    if (map.renderData == 0 || !host.Exists(map.renderData) || map.layers == nullptr)
+        return;
+    if (map.prefabsRoot == 0 || !host.Exists(map.prefabsRoot))
+    {
+        map.prefabsRoot = host.CreateGameObject("Prefabs");
+        host.SetParent(map.prefabsRoot, map.renderData);
+        host.Place(map.prefabsRoot, Vector3());
+    }
+    std::vector<bool> keep(map.tilePrefabsList.size(), false);
+    for (Layer& layer : *map.layers)
+        for (auto& chunk : layer.spriteChannel.chunks)
+            if (chunk != nullptr && chunk->gameObject != 0 && host.Exists(chunk->gameObject))
+                for (int32_t child : host.Children(chunk->gameObject))
+                    for (size_t i = 0; i < map.tilePrefabsList.size(); ++i)
+                        if (map.tilePrefabsList[i].instance == child)
+                        {
+                            keep[i] = true;
+                            break;
+                        }
+    std::vector<int32_t> xs, ys, ls, instances;
+    for (size_t i = 0; i < map.tilePrefabsList.size(); ++i)
+    {
+        const vexoTileMap::TilemapPrefabInstance& item = map.tilePrefabsList[i];
+        if (!keep[i] && item.x >= 0 && item.x < map.width && item.y >= 0 && item.y < map.height)
+            keep[i] = TileHasPrefab(map, map.GetTile(item.x, item.y, item.layer));
+        if (!keep[i])
+            continue;
+        xs.push_back(item.x);
+        ys.push_back(item.y);
+        ls.push_back(item.layer);
+        instances.push_back(item.instance);
+        // A record whose instance is gone is not moved; spawning makes a new one.
+        if (item.instance != 0 && host.Exists(item.instance))
+            host.SetParent(item.instance, map.prefabsRoot);
+    }
+    map.SetTilePrefabsList(xs, ys, ls, instances);
+}
+
+int32_t BuilderUtil::GetExistingTilePrefabInstance(vexoTileMap& map, int x, int y, int layer)
+{
+    for (const vexoTileMap::TilemapPrefabInstance& item : map.tilePrefabsList)
+        if (item.x == x && item.y == y && item.layer == layer)
+            return item.instance;
+    return 0;
+}
+
+void BuilderUtil::SpawnPrefabs(vexoTileMap& map, bool forceBuild)
+{
+    TilePrefabsX.clear();
+    TilePrefabsY.clear();
+    TilePrefabsLayer.clear();
+    TilePrefabsInstance.clear();
+    std::vector<int> prefabCounts(map.data->tilePrefabs.size(), 0);
+    for (size_t i = 0; i < map.layers->size(); ++i)
+    {
+        Layer& layer = (*map.layers)[i];
+        const LayerInfo* info = InfoOf(map, i);
+        if (layer.IsEmpty() || info == nullptr || info->skipMeshGeneration)
+            continue;
+        for (int cellY = 0; cellY < layer.numRows; ++cellY)
+            for (int cellX = 0; cellX < layer.numColumns; ++cellX)
+            {
+                SpriteChunk* chunk = layer.GetChunk(cellX, cellY);
+                if (chunk != nullptr && !chunk->IsEmpty() && (chunk->dirty || forceBuild))
+                    SpawnPrefabsForChunk(map, *chunk, cellX * layer.divX, cellY * layer.divY, static_cast<int>(i), prefabCounts);
+            }
+    }
+    map.SetTilePrefabsList(TilePrefabsX, TilePrefabsY, TilePrefabsLayer, TilePrefabsInstance);
+}
+
+void BuilderUtil::SpawnPrefabsForChunk(vexoTileMap& map, SpriteChunk& chunk, int baseX, int baseY, int layer, std::vector<int>& prefabCounts)
+{
+    vexoTileMapHost& host = *map.host;
+    const size_t divX = static_cast<size_t>(map.partitionSizeX), divY = static_cast<size_t>(map.partitionSizeY);
+    if (chunk.spriteIds.size() != divX * divY)
+        return;
+    const float xOffsetStep = map.data->tileType == vexoTileMapData::TileType::Isometric ? 0.5f : 0.0f;
+    const std::vector<int32_t>& prefabs = map.data->tilePrefabs;
+    for (size_t y = 0; y < divY; ++y)
+        for (size_t x = 0; x < divX; ++x)
+        {
+            const int32_t raw = chunk.spriteIds[y * divX + x];
+            if (raw == -1)
+                continue;
+            const int32_t tile = raw & Layer::tileMask;
+            if (static_cast<size_t>(tile) >= prefabs.size() || prefabs[static_cast<size_t>(tile)] == 0)
+                continue;
+            if (static_cast<size_t>(tile) < prefabCounts.size())
+                prefabCounts[static_cast<size_t>(tile)] += 1;
+            const int32_t prefab = prefabs[static_cast<size_t>(tile)];
+            const int tx = baseX + static_cast<int>(x), ty = baseY + static_cast<int>(y);
+            int32_t instance = GetExistingTilePrefabInstance(map, tx, ty, layer);
+            const bool reused = instance != 0 && host.Exists(instance);
+            if (!reused)
+                instance = host.Exists(prefab) ? host.Instantiate(prefab) : 0;
+            if (instance == 0)
+                continue;
+            Vector3 pos(map.data->tileSize.x * (float(x) + xOffsetStep * float((int(y) + baseY) & 1)), map.data->tileSize.y * float(y), 0.0f);
+            const TileInfo* info = map.data->GetTileInfoForSprite(tile);
+            if (info != nullptr && info->enablePrefabOffset)
+                pos = pos + host.Position(prefab);
+            if (!reused)
+                host.SetName(instance, host.Name(prefab) + " " + std::to_string(prefabCounts[static_cast<size_t>(tile)]));
+            host.SetParent(instance, chunk.gameObject);
+            host.SetLocalPosition(instance, pos);
+            TilePrefabsX.push_back(tx);
+            TilePrefabsY.push_back(ty);
+            TilePrefabsLayer.push_back(layer);
+            TilePrefabsInstance.push_back(instance);
+        }
+}
+} // namespace vexoRuntime::TileMap
+} // namespace VexoKit
