@@ -686,6 +686,13 @@ struct DecodedAudio
 Result DecodeWav(const uint8_t* data, size_t size, DecodedAudio& out);
 Result DecodeOgg(const uint8_t* data, size_t size, DecodedAudio& out);
 Result DecodeAudio(const uint8_t* data, size_t size, DecodedAudio& out);
+// MPEG audio (layers I to III) through libmpg123: at the stream's own rate.
+bool IsMpegAudio(const uint8_t* data, size_t size);
+Result DecodeMpeg(const uint8_t* data, size_t size, DecodedAudio& out);
+// IT, XM, S3M and MOD modules through libopenmpt, rendered once through the
+// song as stereo at the given rate.
+bool IsTrackerModule(const uint8_t* data, size_t size);
+Result DecodeTracker(const uint8_t* data, size_t size, int frequency, DecodedAudio& out);
 // 16-bit PCM WAV bytes of interleaved float samples.
 std::vector<uint8_t> EncodeWav16(const float* samples, int frames, int channels, int frequency);
 // Sample banks: "VKSB", a 32-bit count, then per sound a 32-bit offset and

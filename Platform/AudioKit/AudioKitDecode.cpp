@@ -205,6 +205,11 @@ Result DecodeAudio(const uint8_t* data, size_t size, DecodedAudio& out)
         return DecodeOgg(data, size, out);
     if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0)
         return DecodeWav(data, size, out);
+    // MPEG frames are told by their first bytes; modules need the library's probe.
+    if (IsMpegAudio(data, size))
+        return DecodeMpeg(data, size, out);
+    if (IsTrackerModule(data, size))
+        return DecodeTracker(data, size, kOutputRate, out);
     return kErrFormat;
 }
 
