@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptAudioFilters.h"
@@ -266,6 +267,10 @@ void AudioManager::StopSystem()
     for (Object* object : objects)
         static_cast<AudioListener*>(object)->ReleaseFilters();
     objects.clear();
+    Object::FindAllObjectsOfType(ClassID::AudioReverbZone, &objects, true);
+    for (Object* object : objects)
+        static_cast<AudioReverbZone*>(object)->ReleaseReverb();
+    objects.clear();
     Object::FindAllObjectsOfType(ClassID::TrellisBehaviour, &objects, true);
     for (Object* object : objects)
         if (AudioCustomFilter* filter = GetScriptAudioFilter(*static_cast<TrellisBehaviour*>(object)))
@@ -312,6 +317,8 @@ void AudioManager::RestartSystem()
         if (GetScriptAudioFilter(*behaviour) != nullptr)
             RestoreScriptFilterBypass(*behaviour);
     }
+    for (AudioReverbZone* zone : std::vector<AudioReverbZone*>(m_ReverbZones))
+        zone->CreateReverb();
     m_ConfigurationChanged = true;
     RunConfigurationNotification();
 }
@@ -471,6 +478,7 @@ void AudioManager::CleanupBeforeDestroy()
     StopSystem();
     m_ScriptBuffer.reset();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     Super::CleanupBeforeDestroy();
 }
 
@@ -494,6 +502,8 @@ void AudioManager::Update()
     for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
         if (IsSourceActive(source))
             source->Update();
+    for (AudioReverbZone* zone : std::vector<AudioReverbZone*>(m_ReverbZones))
+        zone->Update();
     m_SoundManager->Update();
     m_KitSystem->update();
     // In game time the output holds as much sound as the frames have shown.
@@ -579,6 +589,16 @@ void AudioManager::AddListener(AudioListener* listener)
 void AudioManager::RemoveListener(AudioListener* listener)
 {
     RemoveFromAudioList(m_Listeners, listener);
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone* zone)
+{
+    AppendToAudioList(m_ReverbZones, zone);
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone* zone)
+{
+    RemoveFromAudioList(m_ReverbZones, zone);
 }
 
 AudioListener* AudioManager::GetActiveListener() const

@@ -13,6 +13,7 @@
 class AudioClip;
 class AudioSource;
 class AudioListener;
+class AudioReverbZone;
 struct AudioScriptBuffer;
 class GameObject;
 class SoundManager;
@@ -91,6 +92,8 @@ public:
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
     AudioListener* GetActiveListener() const;
+    void AddReverbZone(AudioReverbZone* zone);
+    void RemoveReverbZone(AudioReverbZone* zone);
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
 
     AudioKit::System* GetKitSystem() const { return m_SystemStarted ? m_KitSystem : nullptr; }
@@ -143,6 +146,7 @@ private:
     bool m_TimeScalePause = false;
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioReverbZone*> m_ReverbZones;
     std::vector<AudioSource*> m_ScheduledSources;
     AudioKit::System* m_KitSystem = nullptr;
     SoundManager* m_SoundManager = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/Audio/WWW.h"
@@ -28,6 +29,7 @@ void RegisterAudioClasses()
     RegisterClassCallbacks_AudioReverbFilter();
     RegisterClassCallbacks_AudioHighPassFilter();
     RegisterClassCallbacks_AudioChorusFilter();
+    RegisterClassCallbacks_AudioReverbZone();
     RegisterClassCallbacks_AudioEchoFilter();
     RegisterClassCallbacks_AudioLowPassFilter();
     RegisterClassCallbacks_AudioDistortionFilter();
