@@ -1,12 +1,31 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
 
+#include <gc/gc_mark.h>
+
 #include "Platform/Trellis/TrellisInternal.h"
+#include "Platform/Trellis/TrellisLeakRoots.h"
+
+// The address sanitizer's leak checker runs at exit in its builds. gcc
+// announces the sanitizer through __SANITIZE_ADDRESS__, clang only through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELLIS_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELLIS_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TRELLIS_LEAK_CHECKED
+#include <cstdlib>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Trellis
 {
@@ -70,6 +89,23 @@ thread_local ThreadExitGuard t_ExitGuard;
 
 constexpr size_t kInitialHeapBytes = size_t(16) << 20;
 
+#ifdef TRELLIS_LEAK_CHECKED
+namespace
+{
+// The leak checker scans neither the collector's heap nor anything the
+// collector keeps there, so a block a live script object's member allocated
+// (a std::vector's storage, a model behind a std::unique_ptr) would read as
+// leaked. At exit, after a last collection has run the finalizers of every
+// unreachable object, the pages of the objects still reachable become roots
+// of the check, which runs after this.
+void RegisterReachableHeapAsLeakRoots()
+{
+    for (const std::pair<const void*, size_t>& range : ReachableHeapRanges())
+        __lsan_register_root_region(range.first, range.second);
+}
+} // namespace
+#endif
+
 ScriptDomain* Initialize(const char* rootDomainName)
 {
     std::lock_guard<std::mutex> lock(s_InitMutex);
@@ -96,6 +132,10 @@ ScriptDomain* Initialize(const char* rootDomainName)
 
     s_RootDomain.store(domain);
     AttachCurrentThread(domain);
+#ifdef TRELLIS_LEAK_CHECKED
+    // Registered after the checker's own handler, so it runs before it.
+    std::atexit(&RegisterReachableHeapAsLeakRoots);
+#endif
     return domain;
 }
 
@@ -193,6 +233,79 @@ void DetachThread(ScriptThread* thread)
 void CollectGarbage()
 {
     GC_gcollect();
+}
+
+namespace
+{
+// The collector's pages are this size or a multiple of it.
+constexpr uintptr_t kHeapPageBytes = 4096;
+
+struct ReachableRangeWalk
+{
+    std::vector<std::pair<const void*, size_t>>& ranges;
+    uintptr_t begin = 0;
+    uintptr_t end = 0;
+
+    void Flush()
+    {
+        if (end > begin)
+            ranges.emplace_back(reinterpret_cast<const void*>(begin), size_t(end - begin));
+        begin = end = 0;
+    }
+};
+
+void GC_CALLBACK AddReachableObject(void* object, size_t bytes, void* data)
+{
+    ReachableRangeWalk& walk = *static_cast<ReachableRangeWalk*>(data);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(object) & ~(kHeapPageBytes - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(object) + bytes + kHeapPageBytes - 1) & ~(kHeapPageBytes - 1);
+    if (first >= walk.begin && first <= walk.end)
+    {
+        walk.end = std::max(walk.end, last);
+        return;
+    }
+    walk.Flush();
+    walk.begin = first;
+    walk.end = last;
+}
+
+void* GC_CALLBACK WalkReachableObjects(void* data)
+{
+    GC_enumerate_reachable_objects_inner(&AddReachableObject, data);
+    return nullptr;
+}
+} // namespace
+
+std::vector<std::pair<const void*, size_t>> ReachableHeapRanges()
+{
+    GC_gcollect();
+    // Reserved ahead: the walk runs under the collector's lock.
+    std::vector<std::pair<const void*, size_t>> ranges;
+    ranges.reserve(GC_get_heap_size() / kHeapPageBytes + 1);
+    ReachableRangeWalk walk{ranges};
+    GC_call_with_alloc_lock(&WalkReachableObjects, &walk);
+    walk.Flush();
+    // The walk goes block by block, not in address order.
+    std::sort(ranges.begin(), ranges.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < ranges.size(); ++i)
+    {
+        const char* begin = static_cast<const char*>(ranges[i].first);
+        if (kept > 0)
+        {
+            std::pair<const void*, size_t>& previous = ranges[kept - 1];
+            const char* previousEnd = static_cast<const char*>(previous.first) + previous.second;
+            if (begin <= previousEnd)
+            {
+                previous.second = size_t(std::max(previousEnd, begin + ranges[i].second) -
+                                         static_cast<const char*>(previous.first));
+                continue;
+            }
+        }
+        ranges[kept++] = ranges[i];
+    }
+    ranges.resize(kept);
+    return ranges;
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Platform/Trellis/TrellisLeakRoots.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "tests/Platform/Trellis/TrellisTestClasses.h"
@@ -124,6 +125,43 @@ TEST(TrellisCollector, PinnedHandleKeepsItsObjectWhileAnUnpinnedOneIsCollected)
     }
     CollectUntil(pinnedFinalized, kObjects - kStaleAllowance);
     EXPECT_GE(pinnedFinalized.Count(), kObjects - kStaleAllowance);
+}
+
+// The leak checker's roots at exit: every reachable object, small or
+// spanning pages, lies wholly inside one range of whole pages.
+TEST(TrellisCollector, ReachableHeapRangesHoldEveryReachableObject)
+{
+    const Tally finalized;
+    std::vector<uint32_t> handles;
+    for (int i = 0; i < 16; ++i)
+        handles.push_back(NewPinnedHandle(NewWatchedObject(finalized)));
+    handles.push_back(NewPinnedHandle(reinterpret_cast<ScriptObject*>(NewArray(ClassOf<uint8_t>(), 3 * 4096 + 7))));
+
+    const std::vector<std::pair<const void*, size_t>> ranges = ReachableHeapRanges();
+    ASSERT_FALSE(ranges.empty());
+    for (size_t i = 0; i < ranges.size(); ++i)
+    {
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(ranges[i].first);
+        EXPECT_EQ(begin % 4096, 0u);
+        EXPECT_EQ(ranges[i].second % 4096, 0u);
+        EXPECT_GT(ranges[i].second, 0u);
+        if (i > 0)
+        {
+            EXPECT_LT(reinterpret_cast<uintptr_t>(ranges[i - 1].first) + ranges[i - 1].second, begin)
+                << "ranges overlap, touch or are out of order";
+        }
+    }
+    for (uint32_t handle : handles)
+    {
+        const char* object = reinterpret_cast<const char*>(GetHandleTarget(handle));
+        const size_t bytes = GC_size(const_cast<char*>(object));
+        const bool inside = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+            const char* begin = static_cast<const char*>(range.first);
+            return object >= begin && object + bytes <= begin + range.second;
+        });
+        EXPECT_TRUE(inside) << "an object of " << bytes << " bytes lies outside every range";
+        FreeHandle(handle);
+    }
 }
 
 TEST(TrellisCollector, HandlesAreReusedAndBadHandlesAreHarmless)
