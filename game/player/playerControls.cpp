@@ -22,6 +22,7 @@
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/Physics/Collision.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -296,6 +297,22 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* knockbackLeft() { return Knockback(DeerMotion::Knock::kLeft); }
     ScriptEnumerator* knockbackRight() { return Knockback(DeerMotion::Knock::kRight); }
     ScriptEnumerator* knockbackUp() { return Knockback(DeerMotion::Knock::kUp); }
+    // A networked knockback runs on the one copy the sender names: the
+    // server's when `onServer`, else a client's. In single play neither.
+    static bool KnockHere(bool onServer)
+    {
+        return onServer ? VelkoEngine::Network::isServer() : VelkoEngine::Network::isClient();
+    }
+    void networkKnockLeft(bool onServer)
+    {
+        if (KnockHere(onServer))
+            StartCoroutine(knockbackLeft());
+    }
+    void networkKnockRight(bool onServer)
+    {
+        if (KnockHere(onServer))
+            StartCoroutine(knockbackRight());
+    }
 
     ScriptEnumerator* eatAnimation()
     {
@@ -837,6 +854,8 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.template Method<&playerControls::knockbackLeft>("knockbackLeft");
     c.template Method<&playerControls::knockbackRight>("knockbackRight");
     c.template Method<&playerControls::knockbackUp>("knockbackUp");
+    c.template Method<&playerControls::networkKnockLeft>("networkKnockLeft");
+    c.template Method<&playerControls::networkKnockRight>("networkKnockRight");
     c.template Method<&playerControls::eatAnimation>("eatAnimation");
     c.template Method<&playerControls::growUp>("growUp");
     c.template Method<&playerControls::turnToToad>("turnToToad");

@@ -137,6 +137,7 @@ struct playerPowers : VelkoEngine::TrellisBehaviour
         }
         default: return;
         }
+        Print("playerPowers: power " + std::to_string(rule->id) + " for " + std::to_string(int32_t(rule->cost)));
         updateEnergy(rule->cost);
     }
 

@@ -37,3 +37,28 @@ TEST(DeerScriptTest, ControlsAnswerFreezesItemsAndTerrain)
         {"playerControls", "OnCollisionEnter", 1}, {"growingPlant", "Update", 0}, {"growingToadstool", "Start", 0},
     });
 }
+
+// The powers' effect objects, the family, the elders and the animal forms
+// answer what the rest of the game sends them.
+TEST(DeerScriptTest, EffectsFamilyEldersAndFormsAnswerTheirMessages)
+{
+    ExpectGameScriptMethods({
+        {"antlerLight", "usedLight", 0},        {"antlerLight", "stopLight", 0},           {"antlerLight", "mobilePowerButtonUp", 0},
+        {"dashAnimator", "dashed", 0},          {"iceandfireball", "setBlast", 0},         {"iceandfireball", "mobilePowerButtonUp", 0},
+        {"iceandfireball", "OnTriggerEnter", 1}, {"fireShield", "OnEnable", 0},            {"fireShield", "networkFireShield", 0},
+        {"burnEnemy", "Update", 0},             {"hailStorm", "setForDestroy", 0},         {"lightningStrike", "OnTriggerEnter", 1},
+        {"divineHeal", "OnTriggerEnter", 1},    {"tameAnimal", "OnTriggerEnter", 1},       {"flareFader", "turnOnFlare", 0},
+        {"flareFader", "turnOffFlare", 0},      {"deerSkull", "quickMove", 0},             {"deerSkull", "glowEyes", 0},
+        {"deerSkull", "updateAmount", 0},       {"essenceFader", "fadeIn", 0},             {"essenceFader", "fastFadeOut", 0},
+        {"teleportRaycast", "teleport", 0},     {"spawnAnimal", "Start", 0},               {"spawnDeer", "Start", 0},
+        {"babyDeer", "receiveId", 1},           {"babyDeer", "setBlock", 0},               {"babyDeer", "setDeathId", 1},
+        {"babyAnimator", "grow", 1},            {"babyAnimator", "sitDown", 0},            {"babyHealth", "OnDamage", 1},
+        {"babyHealth", "spikeHit", 0},          {"babyHealth", "networkDamage", 2},        {"femaleDeer", "goLeft", 0},
+        {"femaleDeer", "newTarget", 1},         {"heartMeter", "increase", 0},             {"heartMeter", "decrease", 0},
+        {"heart", "receiveId", 1},              {"deerAnimator", "finished", 0},           {"elderDeer", "stoppedTalking", 0},
+        {"elderDeer", "cutShort", 0},           {"learnElder", "doLearn", 0},              {"learnSkill", "doLearn", 0},
+        {"learnElder", "learnedSkill", 0},      {"animalPlayerControls", "died", 0},       {"animalPlayerControls", "stopAnimalPlayer", 0},
+        {"animalPlayerControls", "eatAnimation", 0}, {"animalPlayerAnimator", "attacked", 1}, {"animalPlayerAnimator", "died", 0},
+        {"animalPlayerAnimator", "resetJump", 0}, {"RotateCamera", "Update", 0},
+    });
+}
