@@ -1043,5 +1043,8 @@ const KitScript<vexoSpriteFromTexture>
                                   });
 } // namespace
 
-void RegisterSpriteKitScripts() {}
+void RegisterSpriteKitScripts()
+{
+    RegisterTileMapKitScripts();
+}
 } // namespace VexoScripts

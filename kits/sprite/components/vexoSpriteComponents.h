@@ -346,4 +346,6 @@ void ReleaseKitMesh(Trellis::ScriptObject* component);
 void RegisterSpriteKitScripts();
 // The same for the text and camera components' unit.
 void RegisterTextKitScripts();
+// The same for the tile map components.
+void RegisterTileMapKitScripts();
 } // namespace VexoScripts

@@ -285,4 +285,16 @@ TEST_F(PlayerBootTest, TheSpriteKitDemonstrationSceneDrawsPixelExactThroughThePl
     // The ball pinned to the lower right corner, 10 pixels in and 20 up.
     EXPECT_EQ(at(150, 29), (std::vector<int>{170, 180, 42})) << "the pinned ball";
     EXPECT_EQ(at(150, 36), sky) << "above the pinned ball";
+    // The tile map from native (4, 44): a bar at its upper left, the third
+    // bar turned a quarter (red above yellow), the last panel's upper right
+    // corner tinted red through the colour channel.
+    const std::vector<int> barRed{240, 42, 30}, barYellow{240, 160, 30};
+    EXPECT_EQ(at(5, 62), barRed) << "the tile map's first bar";
+    EXPECT_EQ(at(4, 62), sky) << "left of the tile map";
+    EXPECT_EQ(at(45, 74), barRed) << "the turned bar's top";
+    EXPECT_EQ(at(45, 66), barYellow) << "the turned bar's bottom";
+    EXPECT_EQ(at(35, 76), (std::vector<int>{0xdc, 0xc8, 0x96})) << "the second panel's corner, untinted";
+    const std::vector<int> tinted = at(67, 76);
+    EXPECT_GT(tinted[0], tinted[1] + 80) << "the tinted corner";
+    EXPECT_EQ(at(41, 78), sky) << "above the tile map";
 }

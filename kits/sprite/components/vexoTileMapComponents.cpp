@@ -1,0 +1,659 @@
+#include "kits/sprite/components/vexoTileMapComponents.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Shaders/Material.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/ScriptApi.h"
+
+namespace VexoScripts
+{
+namespace
+{
+template <class T> T* TileMapNative(Trellis::ScriptObject* wrapper)
+{
+    return wrapper != nullptr ? dynamic_cast<T*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
+}
+
+template <class T> T* TileMapObject(int32_t id)
+{
+    return id != 0 ? dynamic_cast<T*>(::Object::IDToPointer(id)) : nullptr;
+}
+
+std::string TileMapText(Trellis::ScriptString* s)
+{
+    return s != nullptr ? Trellis::StringToUTF8(s) : std::string();
+}
+
+Vector3f TileMapVector(const VexoKit::Vector3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+VexoKit::Matrix4x4 TileMapMatrix(const Matrix4x4f& m)
+{
+    VexoKit::Matrix4x4 out;
+    for (int i = 0; i < 16; ++i)
+        out[i] = m.m_Data[i];
+    return out;
+}
+} // namespace
+
+// The engine's game objects, meshes and components for a tile map.
+class vexoEngineTileMapHost final : public VexoKit::vexoTileMapHost
+{
+public:
+    explicit vexoEngineTileMapHost(vexoTileMap& owner) : m_Owner(owner) {}
+
+    bool Exists(int32_t id) override { return ::Object::IDToPointer(id) != nullptr; }
+    void DestroyImmediate(int32_t id) override
+    {
+        if (::Object* object = ::Object::IDToPointer(id))
+            DestroyObjectWithChecks(object, true);
+    }
+    std::string MapName() override
+    {
+        GameObject* go = Self();
+        return go != nullptr ? std::string(go->GetName()) : std::string();
+    }
+    VexoKit::Vector3 MapWorldPosition() override
+    {
+        Transform* t = SelfTransform();
+        Vector3f p = t != nullptr ? t->GetPosition() : Vector3f(0, 0, 0);
+        return VexoKit::Vector3(p.x, p.y, p.z);
+    }
+    VexoKit::Matrix4x4 MapWorldToLocal() override
+    {
+        Transform* t = SelfTransform();
+        return t != nullptr ? TileMapMatrix(t->GetWorldToLocalMatrix()) : VexoKit::Matrix4x4::identity();
+    }
+    VexoKit::Matrix4x4 MapLocalToWorld() override
+    {
+        Transform* t = SelfTransform();
+        return t != nullptr ? TileMapMatrix(t->GetLocalToWorldMatrix()) : VexoKit::Matrix4x4::identity();
+    }
+    int32_t CreateGameObject(const std::string& name) override
+    {
+        GameObject* go = CreateGameObjectWithHideFlags(name.c_str(), true, 0, "Transform", nullptr);
+        return go != nullptr ? go->GetInstanceID() : 0;
+    }
+    std::string Name(int32_t id) override
+    {
+        ::Object* o = ::Object::IDToPointer(id);
+        return o != nullptr ? std::string(o->GetName()) : std::string();
+    }
+    void SetName(int32_t id, const std::string& name) override
+    {
+        if (::Object* o = ::Object::IDToPointer(id))
+            o->SetName(name.c_str());
+    }
+    void SetParent(int32_t id, int32_t parent) override
+    {
+        Transform* t = TransformOf(id);
+        if (t != nullptr)
+            t->SetParent(TransformOf(parent), kWorldPositionStays);
+    }
+    void SetWorldPosition(int32_t id, const VexoKit::Vector3& p) override
+    {
+        if (Transform* t = TransformOf(id))
+            t->SetPosition(TileMapVector(p));
+    }
+    void Place(int32_t id, const VexoKit::Vector3& p) override
+    {
+        if (Transform* t = TransformOf(id))
+        {
+            t->SetLocalPosition(TileMapVector(p));
+            t->SetLocalRotation(Quaternionf::identity);
+            t->SetLocalScale(Vector3f(1, 1, 1));
+        }
+    }
+    void SetLocalPosition(int32_t id, const VexoKit::Vector3& p) override
+    {
+        if (Transform* t = TransformOf(id))
+            t->SetLocalPosition(TileMapVector(p));
+    }
+    VexoKit::Vector3 Position(int32_t id) override
+    {
+        Transform* t = TransformOf(id);
+        Vector3f p = t != nullptr ? t->GetPosition() : Vector3f(0, 0, 0);
+        return VexoKit::Vector3(p.x, p.y, p.z);
+    }
+    void SetObjectLayer(int32_t id, int32_t layer) override
+    {
+        if (GameObject* go = TileMapObject<GameObject>(id); go != nullptr && layer >= 0 && layer < 32)
+            go->SetLayer(uint32_t(layer));
+    }
+    bool ActiveSelf(int32_t id) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        return go != nullptr && go->IsSelfActive();
+    }
+    void SetActive(int32_t id, bool active) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        if (go == nullptr || go->IsSelfActive() == active)
+            return;
+        if (active)
+            go->Activate();
+        else
+            go->Deactivate(kNormalDeactivate);
+    }
+    std::vector<int32_t> Children(int32_t id) override
+    {
+        std::vector<int32_t> out;
+        if (Transform* t = TransformOf(id))
+            for (int i = 0; i < t->GetChildrenCount(); ++i)
+                if (GameObject* child = t->GetChild(i).GetGameObjectPtr())
+                    out.push_back(child->GetInstanceID());
+        return out;
+    }
+    int32_t Instantiate(int32_t prefab) override
+    {
+        ::Object* source = ::Object::IDToPointer(prefab);
+        ::Object* clone = source != nullptr ? InstantiateObject(*source, Vector3f(0, 0, 0), Quaternionf::identity) : nullptr;
+        GameObject* go = dynamic_cast<GameObject*>(clone);
+        if (go == nullptr)
+            if (auto* component = dynamic_cast<Component*>(clone))
+                go = component->GetGameObjectPtr();
+        return go != nullptr ? go->GetInstanceID() : 0;
+    }
+    void AddMeshFilterAndRenderer(int32_t id) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        if (go == nullptr)
+            return;
+        std::string error;
+        if (go->QueryComponent<MeshFilter>() == nullptr)
+            AddComponent(*go, ClassID::MeshFilter, nullptr, &error);
+        if (go->QueryComponent<MeshRenderer>() == nullptr)
+            AddComponent(*go, ClassID::MeshRenderer, nullptr, &error);
+    }
+    int32_t CreateMesh() override
+    {
+        auto* mesh = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
+        mesh->SetHideFlags(::Object::kDontSave);
+        return mesh->GetInstanceID();
+    }
+    void ClearMesh(int32_t id) override
+    {
+        if (Mesh* mesh = TileMapObject<Mesh>(id))
+            mesh->Clear(true);
+    }
+    void SetMesh(int32_t id, const VexoKit::vexoTileMeshData& data) override
+    {
+        Mesh* mesh = TileMapObject<Mesh>(id);
+        if (mesh == nullptr)
+            return;
+        mesh->Clear(true);
+        const uint32_t n = uint32_t(data.vertices.size());
+        mesh->SetVertices(reinterpret_cast<const Vector3f*>(data.vertices.data()), n);
+        mesh->SetUV(0, reinterpret_cast<const Vector2f*>(data.uvs.data()), n);
+        std::vector<ColorRGBA32> colors;
+        colors.reserve(n);
+        for (const VelkoEngine::Color& c : data.colors)
+        {
+            const VelkoEngine::Color32 b(c);
+            colors.push_back(ColorRGBA32(b.r, b.g, b.b, b.a));
+        }
+        mesh->SetColors32(colors.data(), n);
+        if (!data.subMeshes.empty())
+            mesh->SetSubMeshCount(uint32_t(data.subMeshes.size()), false);
+        for (size_t s = 0; s < data.subMeshes.size(); ++s)
+            mesh->SetTriangles(reinterpret_cast<const uint32_t*>(data.subMeshes[s].data()), uint32_t(data.subMeshes[s].size()), uint32_t(s));
+        mesh->RecalculateBounds();
+        if (data.recalculateNormals)
+            mesh->RecalculateNormals();
+    }
+    void SetFilterMesh(int32_t id, int32_t mesh) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        if (MeshFilter* filter = go != nullptr ? go->QueryComponent<MeshFilter>() : nullptr)
+            filter->SetSharedMesh(PPtr<Mesh>(TileMapObject<Mesh>(mesh)));
+    }
+    void SetRendererMaterials(int32_t id, const std::vector<VelkoEngine::Material*>& materials) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        MeshRenderer* renderer = go != nullptr ? go->QueryComponent<MeshRenderer>() : nullptr;
+        if (renderer == nullptr)
+            return;
+        renderer->SetMaterialCount(int(materials.size()));
+        for (size_t i = 0; i < materials.size(); ++i)
+        {
+            Velko::Material* material = TileMapNative<Velko::Material>(materials[i]);
+            renderer->SetMaterialInstanceID(material != nullptr ? material->GetInstanceID() : 0, int(i));
+        }
+    }
+    void SetSorting(int32_t id, const std::string& layerName, int32_t order) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        MeshRenderer* renderer = go != nullptr ? go->QueryComponent<MeshRenderer>() : nullptr;
+        if (renderer == nullptr)
+            return;
+        renderer->SetSortingLayerID(int32_t(GetTagManager().SortingLayerNameToID(layerName)));
+        renderer->SetSortingOrder(int16_t(order));
+    }
+    int32_t FindMeshCollider(int32_t id) override
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        MeshCollider* collider = go != nullptr ? go->QueryComponent<MeshCollider>() : nullptr;
+        return collider != nullptr ? collider->GetInstanceID() : 0;
+    }
+    int32_t AddMeshCollider(int32_t id) override { return AddTileMapComponent(id, ClassID::MeshCollider); }
+    int32_t MeshColliderSharedMesh(int32_t id) override
+    {
+        MeshCollider* collider = TileMapObject<MeshCollider>(id);
+        Mesh* mesh = collider != nullptr ? collider->GetSharedMesh() : nullptr;
+        return mesh != nullptr ? mesh->GetInstanceID() : 0;
+    }
+    void SetColliderMesh(int32_t id, const std::vector<VexoKit::Vector3>& vertices, const std::vector<int32_t>& triangles) override
+    {
+        Mesh* mesh = TileMapObject<Mesh>(id);
+        if (mesh == nullptr)
+            return;
+        mesh->SetVertices(reinterpret_cast<const Vector3f*>(vertices.data()), uint32_t(vertices.size()));
+        mesh->SetTriangles(reinterpret_cast<const uint32_t*>(triangles.data()), uint32_t(triangles.size()), 0);
+        mesh->RecalculateBounds();
+    }
+    void SetMeshColliderMesh(int32_t id, int32_t mesh) override
+    {
+        if (MeshCollider* collider = TileMapObject<MeshCollider>(id))
+            collider->SetSharedMesh(PPtr<Mesh>(TileMapObject<Mesh>(mesh)));
+    }
+    void SetMeshColliderMaterial(int32_t id, int32_t material) override
+    {
+        if (MeshCollider* collider = TileMapObject<MeshCollider>(id))
+            collider->SetMaterial(TileMapObject<PhysicMaterial>(material));
+    }
+    int32_t AddEdgeCollider(int32_t id) override { return AddTileMapComponent(id, ClassID::EdgeCollider2D); }
+    void SetEdgePoints(int32_t id, const std::vector<VexoKit::Vector2>& points) override
+    {
+        if (EdgeCollider2D* edge = TileMapObject<EdgeCollider2D>(id))
+            edge->SetPoints(reinterpret_cast<const Vector2f*>(points.data()), int(points.size()));
+    }
+    void SetEdgeMaterial(int32_t id, int32_t material) override
+    {
+        if (EdgeCollider2D* edge = TileMapObject<EdgeCollider2D>(id))
+            edge->SetMaterial(material);
+    }
+
+private:
+    GameObject* Self()
+    {
+        ::TrellisBehaviour* self = TileMapNative<::TrellisBehaviour>(&m_Owner);
+        return self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    }
+    Transform* SelfTransform()
+    {
+        GameObject* go = Self();
+        return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    }
+    static Transform* TransformOf(int32_t id)
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    }
+    int32_t AddTileMapComponent(int32_t id, int32_t classID)
+    {
+        GameObject* go = TileMapObject<GameObject>(id);
+        if (go == nullptr)
+            return 0;
+        std::string error;
+        Component* added = AddComponent(*go, classID, nullptr, &error);
+        if (added == nullptr)
+            VexoKit::VexoLogError("Tilemap '" + MapName() + "': unable to add a collider to '" + std::string(go->GetName()) + "': " + error);
+        return added != nullptr ? added->GetInstanceID() : 0;
+    }
+
+    vexoTileMap& m_Owner;
+};
+
+// ---- the settings ---------------------------------------------------------------
+
+VexoKit::vexoTileMapData* vexoTileMapData::Data()
+{
+    if (m_Data != nullptr)
+        return m_Data.get();
+    auto model = std::make_unique<VexoKit::vexoTileMapData>();
+    model->tileSize = tileSize;
+    model->tileOrigin = tileOrigin;
+    model->tileType = tileType == 1 ? VexoKit::vexoTileMapData::TileType::Isometric : VexoKit::vexoTileMapData::TileType::Rectangular;
+    model->sortMethod = static_cast<VexoKit::vexoTileMapData::SortMethod>(sortMethod);
+    model->layersFixedZ = layersFixedZ;
+    model->useSortingLayers = useSortingLayers;
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(tilePrefabs); ++i)
+    {
+        ::Object* prefab = TileMapNative<::Object>(tilePrefabs->At(i));
+        model->tilePrefabs.push_back(prefab != nullptr ? prefab->GetInstanceID() : 0);
+    }
+    if (tileInfo != nullptr)
+    {
+        model->tileInfo = std::make_unique<std::vector<std::optional<VexoKit::vexoRuntime::TileMap::TileInfo>>>();
+        for (size_t i = 0; i < tileInfo->Length(); ++i)
+        {
+            auto& entry = model->tileInfo->emplace_back();
+            if (const vexoTileMapTileInfo* info = tileInfo->At(i))
+                entry = VexoKit::vexoRuntime::TileMap::TileInfo{TileMapText(info->stringVal), info->intVal, info->floatVal,
+                                                                info->enablePrefabOffset};
+        }
+    }
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(tileMapLayers); ++i)
+        if (const vexoTileMapLayerInfo* info = tileMapLayers->At(i))
+        {
+            VexoKit::vexoRuntime::TileMap::LayerInfo layer;
+            layer.name = TileMapText(info->name);
+            layer.hash = info->hash;
+            layer.useColor = info->useColor;
+            layer.generateCollider = info->generateCollider;
+            layer.z = info->z;
+            layer.velkoLayer = info->velkoLayer;
+            layer.sortingLayerName = TileMapText(info->sortingLayerName);
+            layer.sortingOrder = info->sortingOrder;
+            layer.skipMeshGeneration = info->skipMeshGeneration;
+            model->tileMapLayers.push_back(std::move(layer));
+        }
+    m_Data = std::move(model);
+    return m_Data.get();
+}
+
+// ---- the map ----------------------------------------------------------------------
+
+namespace
+{
+// The stored layers into the model. A layer whose sizes differ from the
+// map's, or a chunk whose tiles are not one chunk's worth, is refused with
+// the map's name: the layer is made anew, empty.
+void ReadStoredLayers(vexoTileMap& stored, VexoKit::vexoTileMap& map, const std::string& name)
+{
+    using VexoKit::vexoRuntime::TileMap::Layer;
+    if (stored.layers == nullptr)
+        return;
+    map.layers = std::make_unique<std::vector<Layer>>();
+    for (size_t i = 0; i < stored.layers->Length(); ++i)
+    {
+        const vexoTileMapLayer* source = stored.layers->At(i);
+        Layer& layer = map.layers->emplace_back(source != nullptr ? source->hash : 0, map.width, map.height, map.partitionSizeX,
+                                                map.partitionSizeY);
+        if (source == nullptr)
+            continue;
+        const bool sizesMatch = source->width == map.width && source->height == map.height && source->divX == map.partitionSizeX &&
+                                source->divY == map.partitionSizeY;
+        auto* chunks = source->spriteChannel != nullptr ? source->spriteChannel->chunks : nullptr;
+        if (!sizesMatch || (chunks != nullptr && chunks->Length() != layer.spriteChannel.chunks.size() && chunks->Length() != 0))
+        {
+            VexoKit::VexoLogError("Tilemap '" + name + "': layer " + std::to_string(i) + " was stored for another size of map; it is left empty");
+            continue;
+        }
+        if (chunks == nullptr || chunks->Length() == 0)
+        {
+            layer.spriteChannel.chunks.clear();
+            continue;
+        }
+        const size_t tiles = size_t(map.partitionSizeX) * size_t(map.partitionSizeY);
+        for (size_t c = 0; c < chunks->Length(); ++c)
+        {
+            const vexoTileMapSpriteChunk* chunk = chunks->At(c);
+            const size_t count = chunk != nullptr ? Trellis::ScriptArrayLength(chunk->spriteIds) : 0;
+            if (count == 0)
+                continue;
+            if (count != tiles)
+            {
+                VexoKit::VexoLogError("Tilemap '" + name + "': chunk " + std::to_string(c) + " of layer " + std::to_string(i) + " holds " +
+                                      std::to_string(count) + " tiles instead of " + std::to_string(tiles) + "; it is left empty");
+                continue;
+            }
+            layer.spriteChannel.chunks[c]->spriteIds.assign(chunk->spriteIds->Data(), chunk->spriteIds->Data() + count);
+        }
+    }
+}
+
+void ReadStoredColors(vexoTileMap& stored, VexoKit::vexoTileMap& map, const std::string& name)
+{
+    using VexoKit::vexoRuntime::TileMap::ColorChannel;
+    const vexoTileMapColorChannel* source = stored.colorChannel;
+    if (source == nullptr)
+        return;
+    map.colorChannel = std::make_unique<ColorChannel>(map.width, map.height, map.partitionSizeX, map.partitionSizeY);
+    map.colorChannel->clearColor = source->clearColor;
+    const size_t count = Trellis::ScriptArrayLength(source->chunks);
+    if (count == 0)
+        return;
+    map.colorChannel->Create();
+    if (count != map.colorChannel->chunks.size())
+    {
+        VexoKit::VexoLogError("Tilemap '" + name + "': the colour channel was stored for another size of map; it is left clear");
+        map.colorChannel->Delete();
+        return;
+    }
+    const size_t corners = size_t(map.partitionSizeX + 1) * size_t(map.partitionSizeY + 1);
+    for (size_t c = 0; c < count; ++c)
+    {
+        const vexoTileMapColorChunk* chunk = source->chunks->At(c);
+        const size_t n = chunk != nullptr ? Trellis::ScriptArrayLength(chunk->colors) : 0;
+        if (n == corners)
+            map.colorChannel->chunks[c].colors.assign(chunk->colors->Data(), chunk->colors->Data() + n);
+        else if (n != 0)
+            VexoKit::VexoLogError("Tilemap '" + name + "': colour chunk " + std::to_string(c) + " holds " + std::to_string(n) +
+                                  " corners instead of " + std::to_string(corners) + "; it is left clear");
+    }
+}
+} // namespace
+
+VexoKit::vexoTileMap* vexoTileMap::Model()
+{
+    if (m_Model != nullptr)
+        return m_Model.get();
+    m_Host = std::make_unique<vexoEngineTileMapHost>(*this);
+    auto map = std::make_unique<VexoKit::vexoTileMap>();
+    map->host = m_Host.get();
+    map->data = data != nullptr ? data->Data() : nullptr;
+    map->spriteCollection = spriteCollection != nullptr ? spriteCollection->Data() : nullptr;
+    map->spriteCollectionKey = spriteCollectionKey;
+    map->width = width;
+    map->height = height;
+    map->partitionSizeX = partitionSizeX;
+    map->partitionSizeY = partitionSizeY;
+    map->_inEditMode = _inEditMode;
+    const std::string name = m_Host->MapName();
+    const bool sizesFine = map->ClampSizes(name);
+    if (sizesFine)
+    {
+        ReadStoredLayers(*this, *map, name);
+        ReadStoredColors(*this, *map, name);
+    }
+    else if (layers != nullptr && layers->Length() != 0)
+        VexoKit::VexoLogError("Tilemap '" + name + "': its stored tiles are left out");
+    m_Model = std::move(map);
+    return m_Model.get();
+}
+
+void vexoTileMap::Awake()
+{
+    Model()->Awake();
+    _inEditMode = m_Model->_inEditMode;
+    spriteCollectionKey = m_Model->spriteCollectionKey;
+}
+
+void vexoTileMap::OnDestroy()
+{
+    if (m_Model != nullptr)
+        m_Model->OnDestroy();
+}
+
+VELKO_API(vexoTileMap, void, Build, (), "Build")
+{
+    Model()->Build();
+    spriteCollectionKey = m_Model->spriteCollectionKey;
+}
+
+VELKO_API(vexoTileMap, void, ForceBuild, (), "ForceBuild")
+{
+    Model()->ForceBuild();
+    spriteCollectionKey = m_Model->spriteCollectionKey;
+}
+
+VELKO_API(vexoTileMap, void, EndEditMode, (), "EndEditMode")
+{
+    Model()->EndEditMode();
+    _inEditMode = false;
+}
+
+VELKO_API(vexoTileMap, bool, UsesSpriteCollection, (vexoSpriteCollectionData * collection), "UsesSpriteCollection")
+{
+    return spriteCollection != nullptr && collection == spriteCollection;
+}
+
+VELKO_API(vexoTileMap, int32_t, GetTile, (int32_t x, int32_t y, int32_t layer), "GetTile")
+{
+    return Model()->GetTile(x, y, layer);
+}
+
+VELKO_API(vexoTileMap, int32_t, GetTileFlags, (int32_t x, int32_t y, int32_t layer), "GetTileFlags")
+{
+    return Model()->GetTileFlags(x, y, layer);
+}
+
+VELKO_API(vexoTileMap, void, SetTile, (int32_t x, int32_t y, int32_t layer, int32_t tile), "SetTile")
+{
+    Model()->SetTile(x, y, layer, tile);
+}
+
+VELKO_API(vexoTileMap, void, SetTileFlags, (int32_t x, int32_t y, int32_t layer, int32_t flags), "SetTileFlags")
+{
+    Model()->SetTileFlags(x, y, layer, flags);
+}
+
+VELKO_API(vexoTileMap, void, ClearTile, (int32_t x, int32_t y, int32_t layer), "ClearTile")
+{
+    Model()->ClearTile(x, y, layer);
+}
+
+VELKO_API(vexoTileMap, VelkoEngine::Vector3, GetTilePosition, (int32_t x, int32_t y), "GetTilePosition")
+{
+    return Model()->GetTilePosition(x, y);
+}
+
+VELKO_API(vexoTileMap, int32_t, GetTileIdAtPosition, (const VelkoEngine::Vector3& position, int32_t layer), "GetTileIdAtPosition")
+{
+    return Model()->GetTileIdAtPosition(position, layer);
+}
+
+VELKO_API(vexoTileMap, VelkoEngine::Color, GetInterpolatedColorAtPosition, (const VelkoEngine::Vector3& position),
+          "GetInterpolatedColorAtPosition")
+{
+    return Model()->GetInterpolatedColorAtPosition(position);
+}
+
+// ---- registrations -------------------------------------------------------------------
+
+namespace
+{
+constexpr const char* kTileMapNamespace = "vexoRuntime.TileMap";
+
+const Trellis::ClassRegistrationOf<vexoTileMapLayerInfo> s_VexoTileMapLayerInfo(kVexoAssemblyName, kTileMapNamespace, "LayerInfo", [](auto& c) {
+    c.Serializable();
+    c.Field("name", &vexoTileMapLayerInfo::name);
+    c.Field("hash", &vexoTileMapLayerInfo::hash);
+    c.Field("useColor", &vexoTileMapLayerInfo::useColor);
+    c.Field("generateCollider", &vexoTileMapLayerInfo::generateCollider);
+    c.Field("z", &vexoTileMapLayerInfo::z);
+    c.Field("velkoLayer", &vexoTileMapLayerInfo::velkoLayer);
+    c.Field("sortingLayerName", &vexoTileMapLayerInfo::sortingLayerName);
+    c.Field("sortingOrder", &vexoTileMapLayerInfo::sortingOrder);
+    c.Field("skipMeshGeneration", &vexoTileMapLayerInfo::skipMeshGeneration);
+});
+
+const Trellis::ClassRegistrationOf<vexoTileMapTileInfo> s_VexoTileMapTileInfo(kVexoAssemblyName, kTileMapNamespace, "TileInfo", [](auto& c) {
+    c.Serializable();
+    c.Field("stringVal", &vexoTileMapTileInfo::stringVal);
+    c.Field("intVal", &vexoTileMapTileInfo::intVal);
+    c.Field("floatVal", &vexoTileMapTileInfo::floatVal);
+    c.Field("enablePrefabOffset", &vexoTileMapTileInfo::enablePrefabOffset);
+});
+
+const Trellis::ClassRegistrationOf<vexoTileMapSpriteChunk> s_VexoTileMapSpriteChunk(kVexoAssemblyName, kTileMapNamespace, "SpriteChunk",
+                                                                                    [](auto& c) {
+                                                                                        c.Serializable();
+                                                                                        c.Field("spriteIds", &vexoTileMapSpriteChunk::spriteIds);
+                                                                                    });
+
+const Trellis::ClassRegistrationOf<vexoTileMapSpriteChannel> s_VexoTileMapSpriteChannel(kVexoAssemblyName, kTileMapNamespace, "SpriteChannel",
+                                                                                        [](auto& c) {
+                                                                                            c.Serializable();
+                                                                                            c.Field("chunks", &vexoTileMapSpriteChannel::chunks);
+                                                                                        });
+
+const Trellis::ClassRegistrationOf<vexoTileMapLayer> s_VexoTileMapLayer(kVexoAssemblyName, kTileMapNamespace, "Layer", [](auto& c) {
+    c.Serializable();
+    c.Field("hash", &vexoTileMapLayer::hash);
+    c.Field("spriteChannel", &vexoTileMapLayer::spriteChannel);
+    c.Field("width", &vexoTileMapLayer::width);
+    c.Field("height", &vexoTileMapLayer::height);
+    c.Field("numColumns", &vexoTileMapLayer::numColumns);
+    c.Field("numRows", &vexoTileMapLayer::numRows);
+    c.Field("divX", &vexoTileMapLayer::divX);
+    c.Field("divY", &vexoTileMapLayer::divY);
+});
+
+const Trellis::ClassRegistrationOf<vexoTileMapColorChunk> s_VexoTileMapColorChunk(kVexoAssemblyName, kTileMapNamespace, "ColorChunk",
+                                                                                  [](auto& c) {
+                                                                                      c.Serializable();
+                                                                                      c.Field("colors", &vexoTileMapColorChunk::colors);
+                                                                                  });
+
+const Trellis::ClassRegistrationOf<vexoTileMapColorChannel> s_VexoTileMapColorChannel(kVexoAssemblyName, kTileMapNamespace, "ColorChannel",
+                                                                                      [](auto& c) {
+                                                                                          c.Serializable();
+                                                                                          c.Field("clearColor", &vexoTileMapColorChannel::clearColor);
+                                                                                          c.Field("chunks", &vexoTileMapColorChannel::chunks);
+                                                                                          c.Field("numColumns", &vexoTileMapColorChannel::numColumns);
+                                                                                          c.Field("numRows", &vexoTileMapColorChannel::numRows);
+                                                                                          c.Field("divX", &vexoTileMapColorChannel::divX);
+                                                                                          c.Field("divY", &vexoTileMapColorChannel::divY);
+                                                                                      });
+
+const ScriptBehaviourRegistration<vexoTileMapData> s_VexoTileMapDataScript(kVexoAssemblyName, "", "vexoTileMapData", [](auto& c) {
+    c.Field("tileSize", &vexoTileMapData::tileSize);
+    c.Field("tileOrigin", &vexoTileMapData::tileOrigin);
+    c.Field("tileType", &vexoTileMapData::tileType);
+    c.Field("sortMethod", &vexoTileMapData::sortMethod);
+    c.Field("layersFixedZ", &vexoTileMapData::layersFixedZ);
+    c.Field("useSortingLayers", &vexoTileMapData::useSortingLayers);
+    c.Field("tilePrefabs", &vexoTileMapData::tilePrefabs);
+    c.Field("tileInfo", &vexoTileMapData::tileInfo);
+    c.Field("tileMapLayers", &vexoTileMapData::tileMapLayers);
+});
+
+const ScriptBehaviourRegistration<vexoTileMap> s_VexoTileMapScript(kVexoAssemblyName, "", "vexoTileMap", [](auto& c) {
+    c.Field("editorDataGUID", &vexoTileMap::editorDataGUID);
+    c.Field("data", &vexoTileMap::data);
+    c.Field("spriteCollection", &vexoTileMap::spriteCollection);
+    c.Field("spriteCollectionKey", &vexoTileMap::spriteCollectionKey);
+    c.Field("width", &vexoTileMap::width);
+    c.Field("height", &vexoTileMap::height);
+    c.Field("partitionSizeX", &vexoTileMap::partitionSizeX);
+    c.Field("partitionSizeY", &vexoTileMap::partitionSizeY);
+    c.Field("layers", &vexoTileMap::layers);
+    c.Field("colorChannel", &vexoTileMap::colorChannel);
+    c.Field("_inEditMode", &vexoTileMap::_inEditMode);
+    c.Field("serializedMeshPath", &vexoTileMap::serializedMeshPath);
+    AddScriptApiMethods<vexoTileMap>(c);
+});
+} // namespace
+
+void RegisterTileMapKitScripts() {}
+} // namespace VexoScripts

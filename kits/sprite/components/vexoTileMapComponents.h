@@ -1,0 +1,122 @@
+#pragma once
+
+#include <memory>
+
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/tilemap/vexoTileMap.h"
+
+// The tile map and its settings as script components, with the stored
+// records of their layers (see vexoSpriteComponents.h).
+namespace VexoScripts
+{
+// Stored records, registered in the namespace "vexoRuntime.TileMap".
+struct vexoTileMapLayerInfo : Trellis::ScriptObject
+{
+    Trellis::ScriptString* name = nullptr;
+    int32_t hash = 0;
+    bool useColor = true;
+    bool generateCollider = true;
+    float z = 0.1f;
+    int32_t velkoLayer = 0;
+    Trellis::ScriptString* sortingLayerName = nullptr;
+    int32_t sortingOrder = 0;
+    bool skipMeshGeneration = false;
+};
+
+struct vexoTileMapTileInfo : Trellis::ScriptObject
+{
+    Trellis::ScriptString* stringVal = nullptr;
+    int32_t intVal = 0;
+    float floatVal = 0.0f;
+    bool enablePrefabOffset = false;
+};
+
+struct vexoTileMapSpriteChunk : Trellis::ScriptObject
+{
+    Trellis::ScriptArrayOf<int32_t>* spriteIds = nullptr;
+};
+
+struct vexoTileMapSpriteChannel : Trellis::ScriptObject
+{
+    Trellis::ScriptArrayOf<vexoTileMapSpriteChunk*>* chunks = nullptr;
+};
+
+struct vexoTileMapLayer : Trellis::ScriptObject
+{
+    int32_t hash = 0;
+    vexoTileMapSpriteChannel* spriteChannel = nullptr;
+    int32_t width = 0, height = 0;
+    int32_t numColumns = 0, numRows = 0;
+    int32_t divX = 0, divY = 0;
+};
+
+struct vexoTileMapColorChunk : Trellis::ScriptObject
+{
+    Trellis::ScriptArrayOf<VelkoEngine::Color32>* colors = nullptr;
+};
+
+struct vexoTileMapColorChannel : Trellis::ScriptObject
+{
+    VelkoEngine::Color clearColor = VelkoEngine::Color(1, 1, 1, 1);
+    Trellis::ScriptArrayOf<vexoTileMapColorChunk*>* chunks = nullptr;
+    int32_t numColumns = 0, numRows = 0;
+    int32_t divX = 0, divY = 0;
+};
+
+// The settings a tile map shares.
+struct vexoTileMapData : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::Vector3 tileSize;
+    VelkoEngine::Vector3 tileOrigin;
+    int32_t tileType = 0;
+    int32_t sortMethod = 0;
+    bool layersFixedZ = false;
+    bool useSortingLayers = false;
+    Trellis::ScriptArrayOf<VelkoEngine::GameObject*>* tilePrefabs = nullptr;
+    Trellis::ScriptArrayOf<vexoTileMapTileInfo*>* tileInfo = nullptr;
+    Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>* tileMapLayers = nullptr;
+
+    // The model, read from the stored fields on first use.
+    VexoKit::vexoTileMapData* Data();
+    std::unique_ptr<VexoKit::vexoTileMapData> m_Data;
+};
+
+class vexoEngineTileMapHost;
+
+struct vexoTileMap : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* editorDataGUID = nullptr;
+    vexoTileMapData* data = nullptr;
+    vexoSpriteCollectionData* spriteCollection = nullptr;
+    int32_t spriteCollectionKey = 0;
+    int32_t width = 128;
+    int32_t height = 128;
+    int32_t partitionSizeX = 32;
+    int32_t partitionSizeY = 32;
+    Trellis::ScriptArrayOf<vexoTileMapLayer*>* layers = nullptr;
+    vexoTileMapColorChannel* colorChannel = nullptr;
+    bool _inEditMode = false;
+    Trellis::ScriptString* serializedMeshPath = nullptr;
+
+    void Awake();
+    void OnDestroy();
+    void Build();
+    void ForceBuild();
+    void EndEditMode();
+    bool UsesSpriteCollection(vexoSpriteCollectionData* collection);
+    int32_t GetTile(int32_t x, int32_t y, int32_t layer);
+    int32_t GetTileFlags(int32_t x, int32_t y, int32_t layer);
+    void SetTile(int32_t x, int32_t y, int32_t layer, int32_t tile);
+    void SetTileFlags(int32_t x, int32_t y, int32_t layer, int32_t flags);
+    void ClearTile(int32_t x, int32_t y, int32_t layer);
+    VelkoEngine::Vector3 GetTilePosition(int32_t x, int32_t y);
+    int32_t GetTileIdAtPosition(const VelkoEngine::Vector3& position, int32_t layer);
+    VelkoEngine::Color GetInterpolatedColorAtPosition(const VelkoEngine::Vector3& position);
+
+    // The model, made from the stored fields when the engine wakes the map.
+    VexoKit::vexoTileMap* Model();
+    std::unique_ptr<VexoKit::vexoTileMap> m_Model;
+    std::unique_ptr<vexoEngineTileMapHost> m_Host;
+};
+
+} // namespace VexoScripts
