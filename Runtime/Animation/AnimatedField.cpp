@@ -6,7 +6,10 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Platform/Trellis/TrellisClass.h"
 
 namespace
 {
@@ -27,10 +30,24 @@ const TypeTree& LayoutOf(Object& target)
     return *cached;
 }
 
-AnimatedField FieldOf(Object& target, const TypeTreeIterator& node)
+// Script fields: the stored layout of one script class, its offsets marked
+// as inside the script object.
+std::map<const void*, std::unique_ptr<TypeTree>>& ScriptLayouts()
+{
+    static std::map<const void*, std::unique_ptr<TypeTree>> layouts;
+    return layouts;
+}
+
+const uint32_t kScriptOffsetBit = 0x80000000u;
+
+// A field of the object itself (`script` null), or of its script object.
+AnimatedField FieldOf(Object& target, const TypeTreeIterator& node, const void* script = nullptr)
 {
     AnimatedField field;
-    if (node.IsNull() || node.GetByteOffset() < 0 || node.Type() == nullptr)
+    if (node.IsNull() || node.Type() == nullptr)
+        return field;
+    const uint32_t offset = uint32_t(node.GetByteOffset());
+    if (node.GetByteOffset() == -1 || ((offset & kScriptOffsetBit) != 0) != (script != nullptr))
         return field;
     const std::string type = node.Type();
     if (type == "float")
@@ -43,12 +60,14 @@ AnimatedField FieldOf(Object& target, const TypeTreeIterator& node)
         field.kind = AnimatedField::kSpriteReference;
     else
         return field;
-    field.address = reinterpret_cast<uintptr_t>(&target) + uintptr_t(node.GetByteOffset());
+    field.address = script != nullptr ? reinterpret_cast<uintptr_t>(script) + uintptr_t(offset & ~kScriptOffsetBit)
+                                      : reinterpret_cast<uintptr_t>(&target) + uintptr_t(offset);
     return field;
 }
 
 // Depth-first over the children with their dotted paths.
-bool FindByHash(Object& target, const TypeTreeIterator& node, const std::string& prefix, uint32_t hash, AnimatedField& out)
+bool FindByHash(Object& target, const TypeTreeIterator& node, const std::string& prefix, uint32_t hash, AnimatedField& out,
+                const void* script = nullptr)
 {
     for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
     {
@@ -57,14 +76,14 @@ bool FindByHash(Object& target, const TypeTreeIterator& node, const std::string&
         const std::string path = prefix.empty() ? std::string(child.Name()) : prefix + "." + child.Name();
         if (kinemo::ComputeCRC32(path) == hash)
         {
-            AnimatedField field = FieldOf(target, child);
+            AnimatedField field = FieldOf(target, child, script);
             if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
             {
                 out = field;
                 return true;
             }
         }
-        if (!child.GetNode().m_IsArray && FindByHash(target, child, path, hash, out))
+        if (!child.GetNode().m_IsArray && FindByHash(target, child, path, hash, out, script))
             return true;
     }
     return false;
@@ -81,6 +100,25 @@ AnimatedField FindAnimatedFieldByHash(Object& target, uint32_t attributeHash)
 {
     AnimatedField field;
     FindByHash(target, TypeTreeIterator(&LayoutOf(target), 0), "", attributeHash, field);
+    return field;
+}
+
+AnimatedField FindScriptFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash)
+{
+    AnimatedField field;
+    ScriptingObjectPtr script = behaviour.GetInstance();
+    ScriptingClassPtr klass = behaviour.GetClass();
+    if (script == nullptr || klass == nullptr)
+        return field;
+    std::unique_ptr<TypeTree>& cached = ScriptLayouts()[klass];
+    if (!cached)
+    {
+        cached = std::make_unique<TypeTree>();
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(behaviour.GetClassID());
+        GenerateTypeTreeTransfer transfer(*cached, 0, &behaviour, rtti != nullptr ? rtti->size : 0, script, klass->GetInstanceSize());
+        behaviour.VirtualRedirectTransfer(transfer);
+    }
+    FindByHash(behaviour, TypeTreeIterator(cached.get(), 0), "", attributeHash, field, script);
     return field;
 }
 
@@ -104,4 +142,5 @@ void WriteAnimatedField(const AnimatedField& field, float value)
 void ClearAnimatedFieldLayouts()
 {
     Layouts().clear();
+    ScriptLayouts().clear();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 class Object;
+class TrellisBehaviour;
 
 // A plain stored field of an object that a curve drives, found through the
 // class's stored layout (type tree, generated once a class).
@@ -26,6 +27,9 @@ struct AnimatedField
 AnimatedField FindAnimatedField(Object& target, const std::string& attribute);
 // By the CRC32 of that path, among the float and bool fields.
 AnimatedField FindAnimatedFieldByHash(Object& target, uint32_t attributeHash);
+// A float or bool field of the behaviour's script object, by the CRC32 of
+// its path; the layout is kept per script class.
+AnimatedField FindScriptFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash);
 float ReadAnimatedField(const AnimatedField& field);
 void WriteAnimatedField(const AnimatedField& field, float value);
 // Frees the cached layouts (the module's shutdown).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 
@@ -19,20 +20,43 @@ bool BakeMuscleClipFromCurves(AnimationClip& clip)
         return false;
     std::vector<kinemo::BakeCurve> curves;
     std::vector<uint32_t> ids;
+    std::vector<GenericBinding> bindings;
     float start = std::numeric_limits<float>::infinity();
     float stop = -std::numeric_limits<float>::infinity();
     for (const FloatCurve& source : clip.m_FloatCurves)
     {
-        if (source.classID != kBakedCurveClassID || source.curve.GetKeyCount() == 0)
+        if (source.curve.GetKeyCount() == 0)
             continue;
+        GenericBinding binding;
+        binding.classID = uint16_t(source.classID);
+        binding.attribute = kinemo::ComputeCRC32(source.attribute);
+        binding.script.SetInstanceID(source.script.GetInstanceID());
+        if (source.classID != kBakedCurveClassID)
+        {
+            // A property of the object at the path: a field, or a value an
+            // area binds itself (blend-shape weights, renderer properties).
+            binding.path = kinemo::ComputeCRC32(source.path);
+            const KinemoAnimation* animation = GetKinemoAnimation();
+            AnimationGenericBinding custom;
+            const int32_t type = animation != nullptr ? animation->GenerateCustomBinding(source.classID, source.attribute, false, custom) : 0;
+            if (type != 0)
+            {
+                binding.customType = uint8_t(type);
+                binding.attribute = custom.attribute;
+            }
+        }
         kinemo::BakeCurve curve;
         for (const KeyframeTpl<float>& key : source.curve.GetKeys())
             curve.keys.push_back({key.time, key.value, key.inSlope, key.outSlope});
-        curve.id = kinemo::ComputeCRC32(source.attribute);
+        // One value per property, whichever clip animates it.
+        curve.id = source.classID == kBakedCurveClassID
+                       ? binding.attribute
+                       : kinemo::ComputeCRC32(source.path + "|" + std::to_string(source.classID) + "|" + source.attribute);
         curve.type = kinemo::kFloatType;
         start = std::min(start, curve.keys.front().time);
         stop = std::max(stop, curve.keys.back().time);
         ids.push_back(curve.id);
+        bindings.push_back(binding);
         curves.push_back(std::move(curve));
     }
     if (curves.empty())
@@ -46,12 +70,10 @@ bool BakeMuscleClipFromCurves(AnimationClip& clip)
     kinemo::ClipMuscleConstant* muscle = kinemo::BakeMuscleClip(curves, {}, settings, clip.GetMuscleClipAllocator(), &size);
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        const int32_t slot = kinemo::FindMuscleCurveIndex(ids[i]);
+        const int32_t slot = bindings[i].classID == kBakedCurveClassID ? kinemo::FindMuscleCurveIndex(ids[i]) : -1;
         if (slot >= 0)
             muscle->m_IndexArray[slot] = int32_t(i);
-        GenericBinding& binding = clip.AppendGenericBinding();
-        binding.attribute = ids[i];
-        binding.classID = uint16_t(kBakedCurveClassID);
+        clip.AppendGenericBinding() = bindings[i];
     }
     clip.SetMuscleClip(muscle, size);
     return true;

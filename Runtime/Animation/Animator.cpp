@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AvatarPoseSkinning.h"
 #include "Runtime/Animation/KinemoAnimation.h"
+#include "Runtime/Animation/kinemo/Math.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -33,6 +34,9 @@ namespace
 {
 // Curves of the animator's own parameters, not of a scene property.
 const uint16_t kAnimatorCurveClassID = 95;
+// Objects whose fields a write changed hear of it in this mode (scripts get
+// "OnDidApplyAnimationProperties").
+const AwakeFromLoadMode kAwakeAnimatedWrite = AwakeFromLoadMode(16);
 
 // Every transform of the hierarchy under its path hash below the root.
 void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out)
@@ -85,9 +89,15 @@ void AnimatorDidAddComponent(Component* receiver, int, MessageData& data)
 }
 } // namespace
 
+void Animator::AvatarDidModify(Component* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->Unbind();
+}
+
 void Animator::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Animator, kOnDidAddComponent, &AnimatorDidAddComponent, ClassID::Component);
+    RegisterMessageHandler(ClassID::Animator, kOnDidModifyAvatar, &Animator::AvatarDidModify, 0);
     InitializeAnimatorManager();
 }
 
@@ -262,6 +272,11 @@ void Animator::Unbind()
     m_SkeletonTransformIDs.clear();
     m_SkeletonPose.clear();
     m_SkeletonPoseReady = false;
+    m_HumanTransforms.clear();
+    m_HumanTransformIDs.clear();
+    m_ChangedTransforms.clear();
+    m_IKPending = m_WritePending = false;
+    m_AvatarUser.Clear();
     DestroyBehaviours();
 }
 
@@ -342,6 +357,51 @@ const std::vector<kinemo::xform>* Animator::GetSkeletonPoseOutput() const
     return m_SkeletonPoseReady ? &m_SkeletonPose : nullptr;
 }
 
+void Animator::BindHumanTransforms()
+{
+    m_HumanTransforms.clear();
+    m_HumanTransformIDs.clear();
+    const AvatarConstant* avatar = m_Bindings.m_Avatar;
+    if (avatar == nullptr || !avatar->IsHuman() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_HumanSkeletonIndexCount == 0)
+        return;
+    const Skeleton& skeleton = *avatar->m_AvatarSkeleton;
+    Transform* root = GetAvatarRoot();
+    if (root == nullptr)
+        return;
+    // The human skeleton's nodes, and the nodes above the first of them.
+    std::vector<bool> wanted(skeleton.m_Count, false);
+    int32_t first = -1;
+    for (uint32_t i = 0; i < avatar->m_HumanSkeletonIndexCount; ++i)
+    {
+        const int32_t node = avatar->m_HumanSkeletonIndexArray[i];
+        if (node < 0 || uint32_t(node) >= skeleton.m_Count)
+            continue;
+        wanted[uint32_t(node)] = true;
+        if (first < 0)
+            first = node;
+    }
+    for (uint32_t steps = 0; first >= 0 && steps < skeleton.m_Count; ++steps)
+    {
+        first = skeleton.m_Node[uint32_t(first)].m_ParentId;
+        if (first >= 0 && uint32_t(first) < skeleton.m_Count)
+            wanted[uint32_t(first)] = true;
+        else
+            break;
+    }
+    std::map<uint32_t, Transform*> paths;
+    CollectTransformPaths(*root, paths);
+    m_HumanTransforms.assign(skeleton.m_Count, nullptr);
+    m_HumanTransformIDs.assign(skeleton.m_Count, 0);
+    for (uint32_t node = 0; node < skeleton.m_Count; ++node)
+    {
+        auto found = wanted[node] ? paths.find(skeleton.m_ID[node]) : paths.end();
+        if (found == paths.end())
+            continue;
+        m_HumanTransforms[node] = found->second;
+        m_HumanTransformIDs[node] = found->second->GetInstanceID();
+    }
+}
+
 bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
 {
     const Skeleton* skeleton = AvatarSkeleton();
@@ -380,6 +440,16 @@ bool Animator::Bind()
                     order[leaves.m_IndexOffset + k] = leaves.m_IDArray[k];
             }
 
+    // A humanoid avatar's bones follow its human pose, not their curves.
+    Avatar* avatarObject = m_Avatar;
+    m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
+    BindHumanTransforms();
+    std::vector<Transform*> humanBones;
+    for (size_t node = 0; node < m_HumanTransforms.size(); ++node)
+        if (m_HumanTransforms[node] != nullptr && node < m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexCount &&
+            m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1)
+            humanBones.push_back(m_HumanTransforms[node]);
+
     // The animated values: every transform channel and float the clips hold
     // that the hierarchy has a target for.
     std::map<uint32_t, Transform*> paths;
@@ -413,6 +483,8 @@ bool Animator::Bind()
             {
                 c += type == kQuaternionType ? 4 : 3;
                 auto found = paths.find(value.m_ID);
+                if (found != paths.end() && std::find(humanBones.begin(), humanBones.end(), found->second) != humanBones.end())
+                    continue;
                 if (found != paths.end() && !known(value))
                     entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}, -1, nullptr, {}});
                 continue;
@@ -437,6 +509,23 @@ bool Animator::Bind()
             if (found == paths.end())
                 continue;
             GameObject& owner = found->second->GetGameObject();
+            if (property.classID == ClassID::TrellisBehaviour && property.customType == 0)
+            {
+                // A field of the script component running the binding's script.
+                TrellisBehaviour* behaviour = nullptr;
+                for (int k = 0; k < owner.GetComponentCount() && behaviour == nullptr; ++k)
+                {
+                    TrellisBehaviour* candidate = dynamic_cast<TrellisBehaviour*>(&owner.GetComponentAtIndex(k));
+                    if (candidate != nullptr && property.script.GetInstanceID() != 0 &&
+                        candidate->GetScript().GetInstanceID() == property.script.GetInstanceID())
+                        behaviour = candidate;
+                }
+                const AnimatedField field = behaviour != nullptr && value.m_Type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute)
+                                                                                                : AnimatedField();
+                if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
+                    entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, behaviour, field, -1, nullptr, {}});
+                continue;
+            }
             Object* target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second)
                                                                       : owner.QueryComponentDerived(property.classID);
             if (target == nullptr)
@@ -555,6 +644,8 @@ bool Animator::Bind()
         }
     }
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
+    if (avatarObject != nullptr)
+        avatarObject->GetUsers().AddUser(m_AvatarUser);
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
     m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
     InstantiateBehaviours();
@@ -668,6 +759,8 @@ bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const Stat
     case kOnStateUpdate: entry = kScriptOnStateEnter + 2; break;
     case kOnStateMove: entry = kScriptOnStateEnter + 3; break;
     case kOnStateIK: entry = kScriptOnStateEnter + 4; break;
+    case kOnStateMachineEnter: entry = kScriptOnStateEnter + 5; break;
+    case kOnStateMachineExit: entry = kScriptOnStateEnter + 6; break;
     default:
     {
         char text[48];
@@ -696,8 +789,13 @@ bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const Stat
         AimAtBehaviour(invocation, *behaviour);
         invocation.Arguments().AddObject(ScriptingWrapperFor(this));
         StateInfo argument = info;
-        invocation.Arguments().AddStruct(&argument);
-        invocation.Arguments().AddInt(layer);
+        if (message == kOnStateMachineEnter || message == kOnStateMachineExit)
+            invocation.Arguments().AddInt(int32_t(stateKey));
+        else
+        {
+            invocation.Arguments().AddStruct(&argument);
+            invocation.Arguments().AddInt(layer);
+        }
         ScriptingExceptionPtr exception = nullptr;
         invocation.Invoke(&exception);
         delivered |= exception == nullptr;
@@ -1005,7 +1103,7 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         {
             Animator* animator = animators[size_t(i)];
             deltas[size_t(i)] = animator->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDelta : delta;
-            prepared[size_t(i)] = stillThere(i) && animator->PrepareStep() ? 1 : 0;
+            prepared[size_t(i)] = stillThere(i) && animator->PrepareStep(deltas[size_t(i)]) ? 1 : 0;
         }
         EvaluationBatch batch{animators.data(), deltas.data(), prepared.data()};
         JobFence fence;
@@ -1017,24 +1115,89 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
     }
     if ((passes & kSecondPass) != 0)
     {
-        // Animators with a humanoid avatar hear of their IK layers before
-        // the writes, layer by layer across all of them.
+        // Animators with a humanoid avatar build their human skeleton pose
+        // and hear of their IK layers before the writes, layer by layer
+        // across all of them; each IK layer is solved and written before the
+        // next one's scripts run.
         std::vector<int> human;
         int layers = 0;
         for (int i = 0; i < count; ++i)
-            if (stillThere(i) && animators[size_t(i)]->WillWrite() && animators[size_t(i)]->HasHumanAvatar())
-            {
-                human.push_back(i);
-                layers = std::max(layers, animators[size_t(i)]->GetLayerCount());
-            }
-        for (int layer = 0; layer < layers; ++layer)
+        {
+            Animator* animator = animators[size_t(i)];
+            if (!stillThere(i) || !animator->WillWrite())
+                continue;
+            animator->m_WritePending = true;
+            if (!animator->HasHumanAvatar())
+                continue;
+            animator->m_IKPending = true;
+            human.push_back(i);
+            layers = std::max(layers, animator->GetLayerCount());
+        }
+        // Scripts may unbind or destroy animators between the batches.
+        auto humanStillBound = [&]
+        {
+            std::vector<Animator*> bound;
             for (int i : human)
-                if (stillThere(i) && animators[size_t(i)]->IsBound() && animators[size_t(i)]->LayerHasIKPass(layer))
-                    animators[size_t(i)]->DispatchAnimatorIK(layer);
+                if (stillThere(i) && animators[size_t(i)]->HasHumanAvatar())
+                    bound.push_back(animators[size_t(i)]);
+            return bound;
+        };
+        auto solveAndWrite = [&]
+        {
+            const std::vector<Animator*> bound = humanStillBound();
+            RunHumanPass(bound, kRetargetPass);
+            for (Animator* animator : bound)
+                animator->WriteTransforms();
+        };
+        RunHumanPass(humanStillBound(), kHumanPosePass);
+        solveAndWrite();
+        for (int layer = 0; layer < layers; ++layer)
+        {
+            for (Animator* animator : humanStillBound())
+            {
+                const bool ik = animator->LayerHasIKPass(layer);
+                if (ik)
+                    animator->DispatchAnimatorIK(layer);
+                animator->m_IKPending = animator->m_WritePending = ik;
+            }
+            solveAndWrite();
+        }
         for (int i = 0; i < count; ++i)
             if (stillThere(i))
                 animators[size_t(i)]->WriteStep();
     }
+}
+
+namespace
+{
+struct HumanPassBatch
+{
+    Animator* const* animators;
+    int pass;
+};
+} // namespace
+
+void Animator::HumanPassJob(void* userData, unsigned index)
+{
+    const HumanPassBatch& batch = *static_cast<const HumanPassBatch*>(userData);
+    Animator& animator = *batch.animators[index];
+    if (batch.pass == kHumanPosePass)
+        EvaluateHumanPosePass(*animator.m_Set);
+    else if (animator.m_IKPending)
+    {
+        SolveHumanPoseIK(*animator.m_Set);
+        WriteHumanSkeletonPose(*animator.m_Set);
+    }
+}
+
+void Animator::RunHumanPass(const std::vector<Animator*>& animators, HumanPass pass)
+{
+    if (animators.empty())
+        return;
+    HumanPassBatch batch{animators.data(), pass};
+    JobFence fence;
+    ScheduleJobForEach(fence, &Animator::HumanPassJob, &batch, unsigned(animators.size()), nullptr);
+    SyncFence(fence);
 }
 
 bool Animator::WillWrite() const
@@ -1044,8 +1207,7 @@ bool Animator::WillWrite() const
 
 bool Animator::HasHumanAvatar() const
 {
-    const Avatar* avatar = m_Avatar;
-    return avatar != nullptr && avatar->IsHuman();
+    return m_Set != nullptr && m_Set->m_Output->m_HumanPose != nullptr;
 }
 
 bool Animator::LayerHasIKPass(int layer)
@@ -1068,7 +1230,16 @@ void Animator::DispatchAnimatorIK(int layer)
     SetDisableImmediateDestruction(disabled);
 }
 
-bool Animator::PrepareStep()
+void Animator::SendStateMachineMessage(uint32_t pathHash, uint32_t message)
+{
+    // Behaviours may destroy objects: not before the delivery is over.
+    const bool disabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
+    DispatchBehaviourMessage(pathHash, 0, StateInfo(), message);
+    SetDisableImmediateDestruction(disabled);
+}
+
+bool Animator::PrepareStep(float deltaTime)
 {
     if (!Bind())
         return false;
@@ -1087,7 +1258,7 @@ bool Animator::PrepareStep()
         if (!Bind())
             return false;
     }
-    if (m_Bindings.m_RootMotion)
+    if (HasRootMotion())
     {
         // Each step's motion starts from where the root stands now (scripts
         // may have moved it, or the motion was not applied).
@@ -1099,12 +1270,26 @@ bool Animator::PrepareStep()
     }
     m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
     m_Evaluated = false;
+    m_StateMachinesDone = false;
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller != nullptr && !controller->GetMultiThreadedStateMachine())
+    {
+        // Here, where the state machines may call the behaviours.
+        m_Set->m_Input->m_Sender = this;
+        BeginControllerStep(*m_Set, deltaTime * m_Speed);
+        const bool valid = EvaluateStateMachines(*m_Set);
+        if (m_Set == nullptr || !valid)
+            return false;
+        m_Set->m_Input->m_Sender = nullptr;
+        m_StateMachinesDone = true;
+    }
     return true;
 }
 
 void Animator::EvaluateStep(float deltaTime)
 {
-    EvaluateController(*m_Set, deltaTime * m_Speed);
+    // The human passes wait for the second pass.
+    EvaluateControllerFirstPass(*m_Set, deltaTime * m_Speed, m_StateMachinesDone);
     m_Evaluated = true;
 }
 
@@ -1121,7 +1306,7 @@ void Animator::FinishStep()
         return;
     // The move phase: scripts that handle "OnAnimatorMove", or states'
     // behaviours that handle the move, move the game object themselves.
-    bool handled = m_Bindings.m_RootMotion && GetGameObject().WillHandleMessage(kOnAnimatorMove);
+    bool handled = HasRootMotion() && GetGameObject().WillHandleMessage(kOnAnimatorMove);
     if (handled)
     {
         GetGameObject().SendMessage(kOnAnimatorMove);
@@ -1132,7 +1317,7 @@ void Animator::FinishStep()
     if (m_Set == nullptr)
         return;
     m_RootMotionByScripts = handled;
-    if (!handled && m_ApplyRootMotion && m_Bindings.m_RootMotion)
+    if (!handled && m_ApplyRootMotion && HasRootMotion())
     {
         const xform& avatar = m_Set->m_Output->m_AvatarX;
         Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
@@ -1150,8 +1335,11 @@ void Animator::WriteStep()
     // Handlers may destroy objects: not before the writes are over.
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
+    WriteTransforms();
     WriteBack();
     UpdateSkeletonPose();
+    if (m_Set != nullptr && HasHumanAvatar())
+        FinishHumanPasses(*m_Set);
     SetDisableImmediateDestruction(disabled);
 }
 
@@ -1177,12 +1365,33 @@ void Animator::FireAnimationEvents()
     SetDisableImmediateDestruction(disabled);
 }
 
-void Animator::WriteBack()
+void Animator::WriteTransforms()
 {
+    if (!m_WritePending || m_Set == nullptr)
+        return;
+    m_WritePending = false;
+    auto changed = [this](Transform* transform)
+    {
+        if (std::find(m_ChangedTransforms.begin(), m_ChangedTransforms.end(), transform) == m_ChangedTransforms.end())
+            m_ChangedTransforms.push_back(transform);
+    };
+    // The human bones (and the nodes above them) from the avatar skeleton
+    // pose; the root node stands for the avatar root and is not written.
+    const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
+    for (size_t node = 1; pose != nullptr && node < m_HumanTransforms.size() && node < pose->m_Count; ++node)
+    {
+        Transform* transform = m_HumanTransforms[node];
+        if (transform == nullptr || Object::IDToPointer(m_HumanTransformIDs[node]) != transform)
+            continue;
+        const xform& x = pose->m_X[uint32_t(node)];
+        const float4 q = NormalizeQ(x.q);
+        transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
+        transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+        changed(transform);
+    }
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    std::vector<Transform*> changed;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
-    const bool rootMoves = (m_ApplyRootMotion || m_RootMotionByScripts) && m_Bindings.m_RootMotion;
+    const bool rootMoves = (m_ApplyRootMotion || m_RootMotionByScripts) && HasRootMotion();
     for (const BoundTransform& bound : m_Transforms)
     {
         // A root moved by root motion keeps that place; its scale is still written.
@@ -1203,11 +1412,19 @@ void Animator::WriteBack()
             const float4 s = values.m_ScaleValues[bound.index];
             bound.transform->SetLocalScaleWithoutNotification(Vector3f(s.x, s.y, s.z));
         }
-        if (std::find(changed.begin(), changed.end(), bound.transform) == changed.end())
-            changed.push_back(bound.transform);
+        changed(bound.transform);
     }
+}
+
+void Animator::WriteBack()
+{
+    std::vector<Transform*> changed;
+    changed.swap(m_ChangedTransforms);
     for (Transform* transform : changed)
         transform->SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+    if (m_Set == nullptr)
+        return;
+    const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     // Each written object hears of its new values once.
     Object* last = nullptr;
     for (const BoundField& bound : m_Fields)
@@ -1226,11 +1443,11 @@ void Animator::WriteBack()
         }
         WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]);
         if (bound.target != last && last != nullptr)
-            last->AwakeAfterLoad(kAwakeDefault);
+            last->AwakeAfterLoad(kAwakeAnimatedWrite);
         last = bound.target;
     }
     if (last != nullptr)
-        last->AwakeAfterLoad(kAwakeDefault);
+        last->AwakeAfterLoad(kAwakeAnimatedWrite);
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animator)

@@ -19,7 +19,7 @@ class Renderer;
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
 // evaluation core each frame and written back into the transforms.
-class Animator : public Behaviour
+class Animator : public Behaviour, public kinemo::IStateMachineMessageSender
 {
     VELKO_DECLARE_OBJECT_CLASS(Animator, Behaviour)
     VELKO_DECLARE_OBJECT_SERIALIZE(Animator)
@@ -92,7 +92,7 @@ public:
     };
 
     // Its skeleton gives the pose skinned meshes without bone transforms
-    // follow (the human part is not used).
+    // follow; a humanoid one drives its human bones from the clips' muscles.
     PPtr<Avatar> m_Avatar;
     // The avatar skeleton's pose as the last write left it: per node the
     // world translation, rotation and scale. Null without an avatar
@@ -175,14 +175,47 @@ private:
     // The three phases of a step: binding and the scene's reads (main
     // thread), the evaluation of this animator's own data (any thread), then
     // events, messages and writes (main thread).
-    bool PrepareStep();
+    bool PrepareStep(float deltaTime);
+    // The state machines ran in PrepareStep (their controller is not
+    // multi-threaded), with this animator sending their messages.
+    bool m_StateMachinesDone = false;
+    bool IsValid() const override { return m_Set != nullptr; }
+    // "OnStateMachineEnter" / "OnStateMachineExit" to the behaviours of the
+    // state machine of that path.
+    void SendStateMachineMessage(uint32_t pathHash, uint32_t message) override;
     void EvaluateStep(float deltaTime);
     void FinishStep();
     // The second pass: the evaluated values into the scene.
     void WriteStep();
     // Something evaluated to write, and not culled for the writes.
     bool WillWrite() const;
+    // Bound with a humanoid avatar: the human passes run in the second pass.
     bool HasHumanAvatar() const;
+    // The human passes of the second pass, each a job batch over the
+    // humanoid animators: the human skeleton pose, then IK and its write
+    // into the avatar skeleton pose (while IK is pending).
+    enum HumanPass
+    {
+        kHumanPosePass,
+        kRetargetPass,
+    };
+    static void RunHumanPass(const std::vector<Animator*>& animators, HumanPass pass);
+    static void HumanPassJob(void* userData, unsigned index);
+    bool m_IKPending = false;
+    bool m_WritePending = false;
+    // The transform writes of a write pass (once while write-pending): the
+    // human bones from the avatar skeleton pose, then the bound values.
+    void WriteTransforms();
+    std::vector<Transform*> m_ChangedTransforms;
+    // The avatar skeleton's human nodes and their ancestors bound to the
+    // transforms below the avatar root (null where none).
+    void BindHumanTransforms();
+    std::vector<Transform*> m_HumanTransforms;
+    std::vector<int32_t> m_HumanTransformIDs;
+    // The avatar's users: a changed or destroyed avatar unbinds.
+    UserListNode m_AvatarUser{this};
+    static void AvatarDidModify(Component* receiver, int, MessageData&);
+    bool HasRootMotion() const { return m_Set != nullptr && m_Set->m_Output->m_MotionOutput != nullptr; }
     bool LayerHasIKPass(int layer);
     // "OnAnimatorIK" (the layer) to the game object's scripts, then the
     // states' behaviours' IK message.

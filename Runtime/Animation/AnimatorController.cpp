@@ -108,6 +108,12 @@ const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetBeh
     return controller != nullptr && controller != this ? controller->GetBehaviourDescription() : nullptr;
 }
 
+bool AnimatorOverrideController::GetMultiThreadedStateMachine() const
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    return controller == nullptr || controller == this || controller->GetMultiThreadedStateMachine();
+}
+
 void AnimatorOverrideController::SetOverride(AnimationClip& original, AnimationClip* replacement)
 {
     for (AnimationClipOverride& entry : m_Clips)

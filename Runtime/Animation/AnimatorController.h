@@ -36,6 +36,9 @@ class RuntimeAnimatorController : public NamedObject
     // a layer has; null when the controller has none.
     virtual const std::vector<PPtr<Object>>* GetBehaviours() const { return nullptr; }
     virtual const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const { return nullptr; }
+    // False when the state machines must run where their behaviours can be
+    // called (the state-machine enter and exit messages), not in a job.
+    virtual bool GetMultiThreadedStateMachine() const { return true; }
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(RuntimeAnimatorController)
@@ -100,7 +103,8 @@ class AnimatorController : public RuntimeAnimatorController
     std::string StringFromID(uint32_t id) const;
     void AddString(uint32_t id, const std::string& name) { m_TOS.emplace(id, name); }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
-    bool GetMultiThreadedStateMachine() const { return m_MultiThreadedStateMachine; }
+    bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
+    void SetMultiThreadedStateMachine(bool value) { m_MultiThreadedStateMachine = value; }
 
     std::vector<PPtr<AnimationClip>> m_AnimationClips;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
@@ -149,6 +153,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     // The overridden controller's.
     const std::vector<PPtr<Object>>* GetBehaviours() const override;
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
+    bool GetMultiThreadedStateMachine() const override;
     // Null `replacement` removes the override of `original`.
     void SetOverride(AnimationClip& original, AnimationClip* replacement);
 

@@ -20,6 +20,15 @@ const KinemoAnimation::CustomBinding* KinemoAnimation::FindCustomBinding(int32_t
     return found != m_Bindings.end() ? &found->second : nullptr;
 }
 
+int32_t KinemoAnimation::GenerateCustomBinding(int32_t classID, const std::string& attribute, bool isObjectReferenceCurve,
+                                               AnimationGenericBinding& out) const
+{
+    for (const auto& [type, custom] : m_Bindings)
+        if (Object::IsDerivedFrom(classID, custom.classID) && custom.binding->GenerateBinding(attribute, isObjectReferenceCurve, out))
+            return type;
+    return 0;
+}
+
 KinemoAnimation* GetKinemoAnimation()
 {
     return s_Instance;

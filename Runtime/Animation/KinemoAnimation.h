@@ -27,6 +27,9 @@ public:
     void RegisterCustomBinding(int32_t classID, int32_t bindingType, const IAnimationBinding& binding) override;
     // Null when no area registered the type.
     const CustomBinding* FindCustomBinding(int32_t bindingType) const;
+    // The type of the registered binding that takes a curve of the attribute
+    // on that class (filling its binding), or 0 when none does.
+    int32_t GenerateCustomBinding(int32_t classID, const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const;
 
 private:
     std::map<int32_t, CustomBinding> m_Bindings;

@@ -22,6 +22,7 @@
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Scripting/TrellisScript.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -30,6 +31,7 @@
 #include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/BoneAvatar.h"
 #include "tests/Support/HeldPositionClip.h"
+#include "tests/Support/IdleAndWalkDescription.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 
@@ -125,6 +127,47 @@ const Trellis::ClassRegistrationOf<stepListener> s_StepListener("Assembly-CSharp
                                                                     c.template Method<&stepListener::Footstep>("Footstep");
                                                                     c.template Method<&stepListener::Call>("Call");
                                                                 });
+
+// A sub-state machine's behaviour: logs its enter and exit messages.
+struct machineWatcher : VelkoEngine::StateMachineBehaviour
+{
+    void Log(const char* what, int32_t pathHash)
+    {
+        RecordScriptEvent(std::string(what) + (pathHash == int32_t(kinemo::ComputeCRC32("Base.Moves")) ? " moves" : " ?"));
+    }
+    void OnStateMachineEnter(VelkoEngine::Animator*, int32_t pathHash) { Log("machine enter", pathHash); }
+    void OnStateMachineExit(VelkoEngine::Animator*, int32_t pathHash) { Log("machine exit", pathHash); }
+};
+
+const Trellis::ClassRegistrationOf<machineWatcher> s_MachineWatcher("Assembly-CSharp", "", "machineWatcher",
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.template Parent<VelkoEngine::StateMachineBehaviour>();
+                                                                        c.template Method<&machineWatcher::OnStateMachineEnter>(
+                                                                            "OnStateMachineEnter");
+                                                                        c.template Method<&machineWatcher::OnStateMachineExit>(
+                                                                            "OnStateMachineExit");
+                                                                    });
+
+// Fields a clip drives: a float, a bool, and an int no float curve binds.
+struct paceKeeper : VelkoEngine::TrellisBehaviour
+{
+    float pace = 0.0f;
+    bool running = false;
+    int32_t steps = 0;
+    void OnDidApplyAnimationProperties() { RecordScriptEvent("applied"); }
+};
+
+const Trellis::ClassRegistrationOf<paceKeeper> s_PaceKeeper("Assembly-CSharp", "", "paceKeeper",
+                                                            [](auto& c)
+                                                            {
+                                                                c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                c.Field("pace", &paceKeeper::pace);
+                                                                c.Field("running", &paceKeeper::running);
+                                                                c.Field("steps", &paceKeeper::steps);
+                                                                c.template Method<&paceKeeper::OnDidApplyAnimationProperties>(
+                                                                    "OnDidApplyAnimationProperties");
+                                                            });
 
 Trellis::ScriptString* Text(const char* text)
 {
@@ -803,12 +846,105 @@ TEST_F(AnimationBindingTest, HumanoidAnimatorsCallTheirScriptsOnEachIKLayer)
     {
         SCOPED_TRACE(c.what);
         m_Animator->m_Avatar = c.avatar;
+        m_Animator->Unbind();
         layer.m_IKPass = c.ikPass;
         ScriptEvents().clear();
         m_Animator->Update(0.1f);
         EXPECT_EQ(ScriptEvents(), c.expected);
     }
     m_Animator->m_Avatar = nullptr;
+}
+
+// Float curves on a script's fields: bound on the script component running
+// the binding's script (not the first script of the game object), float and
+// bool fields only; the script hears once per write that its fields changed.
+TEST_F(AnimationBindingTest, AnAnimatorDrivesTheFloatAndBoolFieldsOfTheScriptItNames)
+{
+    AddScript(*m_Deer, "ikListener");
+    TrellisScript* script = TrellisScript::CreateForClass(FindScriptingClass("Assembly-CSharp", "", "paceKeeper"));
+    ASSERT_NE(script, nullptr);
+    m_Owned.push_back(script->GetInstanceID());
+    TrellisBehaviour* keeper = dynamic_cast<TrellisBehaviour*>(AddComponent(*m_Deer, ClassID::TrellisBehaviour, nullptr, nullptr));
+    ASSERT_NE(keeper, nullptr);
+    keeper->SetScript(PPtr<TrellisScript>(script));
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("pacing");
+    std::vector<BakeCurve> curves(3);
+    curves[0].keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
+    curves[1].keys = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    curves[2].keys = {{0.0f, 5.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f}};
+    for (uint32_t i = 0; i < 3; ++i)
+        curves[i].id = 9100 + i;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    for (const char* field : {"pace", "running", "steps"})
+    {
+        GenericBinding& binding = clip.AppendGenericBinding();
+        binding.path = ComputeCRC32("");
+        binding.attribute = ComputeCRC32(field);
+        binding.classID = uint16_t(ClassID::TrellisBehaviour);
+        binding.script.SetInstanceID(keeper->GetScript().GetInstanceID());
+    }
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "pacing"));
+    ScriptEvents().clear();
+    m_Animator->Update(0.25f);
+    const paceKeeper& fields = *reinterpret_cast<const paceKeeper*>(keeper->GetInstance());
+    EXPECT_NEAR(fields.pace, 0.5f, 1e-3f);
+    EXPECT_TRUE(fields.running);
+    EXPECT_EQ(fields.steps, 0) << "an int field is not bound";
+    EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"applied@outside"});
+}
+
+// "idle" reaches "walk" through the entry node of the sub-state machine
+// "Moves" and comes back through its exit node: the machine's behaviour hears
+// of both when the controller runs its state machines where behaviours may be
+// called, and of neither when they run in the evaluation job.
+TEST_F(AnimationBindingTest, ASubStateMachinesBehaviourHearsOfItsEntryAndExit)
+{
+    AnimationClip& idle = Clip("idle");
+    AnimationClip& walk = Clip("walk");
+    ControllerDescription description = IdleAndWalkDescription(kSelectorStateEncoding + 0);
+    description.parameters.push_back({ComputeCRC32("back"), kTriggerType, 0.0f});
+    TransitionDescription leave;
+    leave.destination = kSelectorStateEncoding + 1;
+    leave.conditions = {{kConditionIf, ComputeCRC32("back"), 0.0f}};
+    description.states[1].transitions = {leave};
+    TransitionDescription toWalk;
+    toWalk.destination = 1;
+    TransitionDescription toIdle;
+    toIdle.destination = 0;
+    description.selectors = {{ComputeCRC32("Base.Moves"), true, {toWalk}}, {ComputeCRC32("Base.Moves"), false, {toIdle}}};
+
+    for (bool multiThreaded : {false, true})
+    {
+        SCOPED_TRACE(multiThreaded ? "in the job" : "on the main thread");
+        AnimatorController& controller = Make<AnimatorController>();
+        controller.Build(description, {&idle, &walk});
+        controller.SetMultiThreadedStateMachine(multiThreaded);
+        TrellisBehaviour& behaviour = *static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour, 0, kMemBaseObject));
+        m_Owned.push_back(behaviour.GetInstanceID());
+        behaviour.RebuildScriptInstance(FindScriptingClass("Assembly-CSharp", "", "machineWatcher"));
+        controller.m_StateMachineBehaviours.push_back(PPtr<Object>(&behaviour));
+        controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges = {
+            {StateKey{ComputeCRC32("Base.Moves"), 0}, StateRange{0, 1}}};
+        controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices = {0};
+        m_Animator->SetRuntimeAnimatorController(&controller);
+        ScriptEvents().clear();
+        m_Animator->Update(0.1f);
+        ASSERT_TRUE(m_Animator->SetTrigger("go"));
+        m_Animator->Update(0.1f);
+        m_Animator->Update(0.1f);
+        EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+        ASSERT_TRUE(m_Animator->SetTrigger("back"));
+        m_Animator->Update(0.1f);
+        m_Animator->Update(0.1f);
+        EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("idle"));
+        const std::vector<std::string> expected =
+            multiThreaded ? std::vector<std::string>{} : std::vector<std::string>{"machine enter moves@outside", "machine exit moves@outside"};
+        EXPECT_EQ(ScriptEvents(), expected);
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
 }
 
 } // namespace AnimationBindingTestsFile

@@ -14,15 +14,20 @@ template <class T> void Fill(BlobArray<T>& array, const std::vector<T>& values, 
     std::copy(values.begin(), values.end(), out);
 }
 
+void BuildConditions(BlobArray<ConditionConstant>& out, const std::vector<ConditionDescription>& in, memory::Allocator& allocator)
+{
+    ConditionConstant* conditions = out.Allocate(uint32_t(in.size()), allocator);
+    for (size_t c = 0; c < in.size(); ++c)
+    {
+        conditions[c].m_ConditionMode = in[c].mode;
+        conditions[c].m_EventID = in[c].parameter;
+        conditions[c].m_EventThreshold = in[c].threshold;
+    }
+}
+
 void BuildTransition(TransitionConstant& out, const TransitionDescription& in, memory::Allocator& allocator)
 {
-    ConditionConstant* conditions = out.m_ConditionConstantArray.Allocate(uint32_t(in.conditions.size()), allocator);
-    for (size_t c = 0; c < in.conditions.size(); ++c)
-    {
-        conditions[c].m_ConditionMode = in.conditions[c].mode;
-        conditions[c].m_EventID = in.conditions[c].parameter;
-        conditions[c].m_EventThreshold = in.conditions[c].threshold;
-    }
+    BuildConditions(out.m_ConditionConstantArray, in.conditions, allocator);
     out.m_DestinationState = in.destination;
     out.m_TransitionDuration = in.duration;
     out.m_TransitionOffset = in.offset;
@@ -77,6 +82,20 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
     TransitionConstant* any = machine->m_AnyStateTransitionConstantArray.Allocate(uint32_t(description.anyStateTransitions.size()), allocator);
     for (size_t t = 0; t < description.anyStateTransitions.size(); ++t)
         BuildTransition(any[t], description.anyStateTransitions[t], allocator);
+
+    SelectorStateConstant* selectors = machine->m_SelectorStateConstantArray.Allocate(uint32_t(description.selectors.size()), allocator);
+    for (size_t s = 0; s < description.selectors.size(); ++s)
+    {
+        const SelectorDescription& in = description.selectors[s];
+        selectors[s].m_FullPathID = in.fullPathID;
+        selectors[s].m_IsEntry = in.isEntry;
+        SelectorTransitionConstant* transitions = selectors[s].m_TransitionConstantArray.Allocate(uint32_t(in.transitions.size()), allocator);
+        for (size_t t = 0; t < in.transitions.size(); ++t)
+        {
+            transitions[t].m_Destination = in.transitions[t].destination;
+            BuildConditions(transitions[t].m_ConditionConstantArray, in.transitions[t].conditions, allocator);
+        }
+    }
 
     StateConstant* states = machine->m_StateConstantArray.Allocate(uint32_t(description.states.size()), allocator);
     uint32_t indexOffset = 0;

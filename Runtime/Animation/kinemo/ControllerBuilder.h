@@ -62,8 +62,20 @@ struct ParameterDescription
     float defaultValue = 0.0f;
 };
 
+// The entry or exit node of a sub-state machine: a transition whose
+// destination is kSelectorStateEncoding + its index passes it and goes on by
+// the first of its transitions whose conditions hold (only destinations and
+// conditions count).
+struct SelectorDescription
+{
+    uint32_t fullPathID = 0;
+    bool isEntry = true;
+    std::vector<TransitionDescription> transitions;
+};
+
 struct ControllerDescription
 {
+    std::vector<SelectorDescription> selectors;
     std::vector<ParameterDescription> parameters;
     std::vector<StateDescription> states;
     std::vector<TransitionDescription> anyStateTransitions;

@@ -727,21 +727,37 @@ void EvaluateLayers(ControllerDataSet& set)
 
 void EvaluateController(ControllerDataSet& set, float deltaTime)
 {
+    if (!EvaluateControllerFirstPass(set, deltaTime) || !KindOf(*set.m_Bindings).human)
+        return;
+    EvaluateHumanPosePass(set);
+    SolveHumanPoseIK(set);
+    WriteHumanSkeletonPose(set);
+    FinishHumanPasses(set);
+}
+
+void FinishHumanPasses(ControllerDataSet& set)
+{
+    set.m_Output->m_FirstEval = set.m_Output->m_FirstEval && set.m_Input->m_DeltaTime == 0.0f;
+}
+
+void BeginControllerStep(ControllerDataSet& set, float deltaTime)
+{
     set.m_Input->m_DeltaTime = deltaTime;
     if (deltaTime != 0.0f && set.m_Memory->m_FirstEval < 2)
         set.m_Memory->m_FirstEval += 1;
-    if (!EvaluateStateMachines(set))
-        return;
+}
+
+bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool stateMachinesDone)
+{
+    if (!stateMachinesDone)
+    {
+        BeginControllerStep(set, deltaTime);
+        if (!EvaluateStateMachines(set))
+            return false;
+    }
     EvaluateLayers(set);
     const AvatarKind kind = KindOf(*set.m_Bindings);
-    if (kind.human)
-    {
-        EvaluateHumanPosePass(set);
-        SolveHumanPoseIK(set);
-        WriteHumanSkeletonPose(set);
-        set.m_Output->m_FirstEval = set.m_Output->m_FirstEval && deltaTime == 0.0f;
-    }
-    else if (kind.rootMotion)
+    if (!kind.human && kind.rootMotion)
     {
         const xform d = MotionDeltaX(*set.m_Output->m_MotionOutput);
         xform& avatar = set.m_Output->m_AvatarX;
@@ -749,6 +765,7 @@ void EvaluateController(ControllerDataSet& set, float deltaTime)
         avatar.q = NormalizeQ(QMul(avatar.q, d.q));
         avatar.s = avatar.s * d.s;
     }
+    return true;
 }
 
 void EvaluateHumanPosePass(ControllerDataSet& set)

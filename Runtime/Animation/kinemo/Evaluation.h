@@ -147,6 +147,14 @@ void EvaluateLayers(ControllerDataSet& set);
 // Both, then the root integrated and, on a humanoid, the human pose
 // passes: one animator step of delta time.
 void EvaluateController(ControllerDataSet& set, float deltaTime);
+// The same without the human passes, which an animator runs later in its
+// step (scripts set IK between them); false when the message sender became
+// invalid. After the human passes, FinishHumanPasses. With
+// `stateMachinesDone` the step was begun and its state machines evaluated
+// before (on the thread that may send their messages).
+bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool stateMachinesDone = false);
+void BeginControllerStep(ControllerDataSet& set, float deltaTime);
+void FinishHumanPasses(ControllerDataSet& set);
 
 // The human passes: the human skeleton pose of the layers' pose; IK when a
 // goal or look-at weight is set; twist shares and the write into the

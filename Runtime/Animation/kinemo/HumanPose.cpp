@@ -67,9 +67,12 @@ bool HasBone(const Human& human, int bone)
     return BoneNode(human, bone) >= 0;
 }
 
+// A bone the human lacks sits at the origin (a stored human may lack bones
+// the body's centre and rotation ask for).
 float4 NodePosition(const Human& human, const SkeletonPose& global, int bone)
 {
-    return global.m_X[uint32_t(BoneNode(human, bone))].t;
+    const int32_t node = BoneNode(human, bone);
+    return node >= 0 && uint32_t(node) < global.m_Count ? global.m_X[uint32_t(node)].t : float4(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 float4 Midpoint(const float4& a, const float4& b)

@@ -18,6 +18,7 @@
 #include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/BoneAvatar.h"
 #include "tests/Support/HeldPositionClip.h"
+#include "tests/Support/IdleAndWalkDescription.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -63,23 +64,9 @@ protected:
     // "idle" plays clip 0; the trigger "go" moves to "walk", which plays clip 1.
     AnimatorController& TwoStateController(AnimationClip& idle, AnimationClip& walk)
     {
-        ControllerDescription description;
-        description.parameters = {{ComputeCRC32("go"), kTriggerType, 0.0f}, {ComputeCRC32("speed"), kFloatType, 0.5f},
-                                  {ComputeCRC32("grounded"), kBoolType, 1.0f}};
-        StateDescription first;
-        first.nameID = ComputeCRC32("idle");
-        BlendNodeDescription leaf;
-        leaf.clipID = 0;
-        first.tree = {leaf};
-        TransitionDescription go;
-        go.destination = 1;
-        go.conditions = {{kConditionIf, ComputeCRC32("go"), 0.0f}};
-        first.transitions = {go};
-        StateDescription second;
-        second.nameID = ComputeCRC32("walk");
-        leaf.clipID = 1;
-        second.tree = {leaf};
-        description.states = {first, second};
+        ControllerDescription description = IdleAndWalkDescription();
+        description.parameters.push_back({ComputeCRC32("speed"), kFloatType, 0.5f});
+        description.parameters.push_back({ComputeCRC32("grounded"), kBoolType, 1.0f});
         AnimatorController& controller = Make<AnimatorController>();
         controller.Build(description, {&idle, &walk});
         return controller;
@@ -562,4 +549,97 @@ TEST_F(AnimatorTest, BonesSkinnedFromTheAnimatorsPose)
     EXPECT_NEAR(output[1].GetPosition().x, 0.0f, 1e-5f);
     m_Animator->m_Avatar = nullptr;
     m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
+// A humanoid avatar of hips and spine with a tail that is no human bone: the
+// spine follows the clip's spine muscle (a quarter turn about z, the spine
+// having no muscle frame) whatever its own rotation curve says, while the
+// tail's position curve is bound as on any hierarchy. The human lacks the
+// limbs its body centre asks for (they count as at the origin). Destroying
+// the avatar unbinds the animator.
+TEST_F(AnimatorTest, AHumanoidAvatarDrivesItsBonesFromMusclesAndLeavesOtherTransformsToTheirCurves)
+{
+    GameObject* hips = CreateGameObjectWithComponents("hips", "Transform", nullptr);
+    GameObject* spine = CreateGameObjectWithComponents("spine", "Transform", nullptr);
+    GameObject* tail = CreateGameObjectWithComponents("tail", "Transform", nullptr);
+    Transform& hipsTransform = *static_cast<Transform*>(hips->GetTransform());
+    Transform& spineTransform = *static_cast<Transform*>(spine->GetTransform());
+    Transform& tailTransform = *static_cast<Transform*>(tail->GetTransform());
+    hipsTransform.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    spineTransform.SetParent(&hipsTransform);
+    tailTransform.SetParent(&hipsTransform);
+
+    Avatar& avatar = Make<Avatar>();
+    memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
+    const char* paths[] = {"", "hips", "hips/spine", "hips/tail"};
+    const int32_t parents[] = {-1, 0, 1, 1};
+    Skeleton* skeleton = CreateSkeleton(4, 0, allocator);
+    Skeleton* humanSkeleton = CreateSkeleton(3, 0, allocator);
+    for (uint32_t node = 0; node < 4; ++node)
+    {
+        skeleton->m_Node[node].m_ParentId = parents[node];
+        skeleton->m_ID[node] = ComputeCRC32(paths[node]);
+        if (node < 3)
+        {
+            humanSkeleton->m_Node[node].m_ParentId = parents[node];
+            humanSkeleton->m_ID[node] = skeleton->m_ID[node];
+        }
+    }
+    SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* humanPose = CreateSkeletonPose(humanSkeleton, allocator);
+    pose->m_X[2].t = humanPose->m_X[2].t = float4(0.0f, 0.2f, 0.0f, 0.0f);
+    Human* human = allocator.Construct<Human>();
+    human->m_Skeleton.Set(humanSkeleton);
+    human->m_SkeletonPose.Set(humanPose);
+    human->m_HumanBoneIndex[kHips] = 1;
+    human->m_HumanBoneIndex[kSpine] = 2;
+    avatar.SetAvatarConstant(CreateAvatarConstant(skeleton, pose, pose, human, nullptr, -1, xform(), allocator), 4096);
+    ASSERT_TRUE(avatar.IsHuman());
+
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("stretch");
+    std::vector<BakeCurve> curves;
+    auto held = [&](const char* path, int builtin, int count, const float* values, uint32_t type)
+    {
+        for (int lane = 0; lane < count; ++lane)
+        {
+            BakeCurve curve;
+            curve.keys = {{0.0f, values[lane], 0.0f, 0.0f}, {1.0f, values[lane], 0.0f, 0.0f}};
+            curve.id = ComputeCRC32(path);
+            curve.typeID = GetBuiltinValueID(builtin + lane);
+            curve.type = type;
+            curves.push_back(curve);
+        }
+    };
+    const float tailAt[3] = {0.7f, 0.0f, 0.0f};
+    const float spineTurned[4] = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
+    held("hips/tail", kBuiltinPositionX, 3, tailAt, kPositionType);
+    held("hips/spine", kBuiltinQuaternionX, 4, spineTurned, kQuaternionType);
+    BakeCurve muscle;
+    muscle.keys = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    muscle.id = ComputeCRC32("Spine Front-Back");
+    curves.push_back(muscle);
+    uint32_t size = 0;
+    ClipMuscleConstant* baked = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    const int32_t slot = FindMuscleCurveIndex(ComputeCRC32("Spine Front-Back"));
+    ASSERT_GE(slot, 0);
+    baked->m_IndexArray[slot] = 7;
+    clip.SetMuscleClip(baked, size);
+
+    m_Animator->m_Avatar = &avatar;
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+    m_Animator->Update(0.25f);
+    ASSERT_TRUE(m_Animator->IsBound());
+    EXPECT_NEAR(tailTransform.GetLocalPosition().x, 0.7f, 1e-4f);
+    const Quaternionf q = spineTransform.GetLocalRotation();
+    EXPECT_NEAR(std::abs(q.z), 0.70710678f, 1e-3f);
+    EXPECT_NEAR(std::abs(q.w), 0.70710678f, 1e-3f);
+    EXPECT_NEAR(q.y, 0.0f, 1e-4f) << "the spine's own rotation curve is not bound";
+    EXPECT_NEAR(spineTransform.GetLocalPosition().y, 0.2f, 1e-4f);
+
+    DestroyObjectWithChecks(&avatar, true);
+    EXPECT_FALSE(m_Animator->IsBound());
+    m_Animator->m_Avatar = nullptr;
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(spineTransform.GetLocalRotation().y, 0.70710678f, 1e-4f) << "without the avatar the curve drives the spine";
 }

@@ -364,7 +364,9 @@ gameobject "C" { component Transform {} component TrellisBehaviour at 12 { m_Scr
 }
 
 // A clip described by its animator curves is written with its muscle clip
-// baked from them: read back, it samples the curves' values.
+// baked from them: read back, it samples the curves' values. Curves of other
+// objects' properties are bound by path: a blend-shape weight through the
+// skinned renderer's own binding, by its channel's name.
 TEST_F(ContentBuildTest, AnimatorClipsAreBakedFromTheirCurves)
 {
     ASSERT_TRUE(Build(R"(
@@ -373,7 +375,8 @@ object AnimationClip walk {
     m_Name = "walk"
     m_WrapMode = 2
     m_FloatCurves = [[[[[0, 0, 1, 1], [1, 1, 1, 1]], 2, 2], "RootT.z", "", 95, null],
-                     [[[[0, 0.5, 0, 0], [1, 0.5, 0, 0]], 2, 2], "Left Arm Down-Up", "", 95, null]]
+                     [[[[0, 0.5, 0, 0], [1, 0.5, 0, 0]], 2, 2], "Left Arm Down-Up", "", 95, null],
+                     [[[[0, 0, 0, 0], [1, 100, 0, 0]], 2, 2], "blendShape.smile", "head/face", 137, null]]
 }
 )")) << m_Error;
     PathNamePersistentManager& manager = *GetPersistentManager();
@@ -388,12 +391,18 @@ object AnimationClip walk {
     EXPECT_TRUE(clip.IsHumanMotion());
     EXPECT_EQ(muscle->m_IndexArray[9], 0) << "RootT.z drives the root's z";
     EXPECT_EQ(muscle->m_IndexArray[42 + 36], 1);
-    ASSERT_EQ(clip.m_GenericBindings.size(), 2u);
+    ASSERT_EQ(clip.m_GenericBindings.size(), 3u);
     EXPECT_EQ(clip.m_GenericBindings[1].classID, 95);
+    const GenericBinding& smile = clip.m_GenericBindings[2];
+    EXPECT_EQ(smile.classID, 137);
+    EXPECT_EQ(smile.customType, 20);
+    EXPECT_EQ(smile.path, kinemo::ComputeCRC32("head/face"));
+    EXPECT_EQ(smile.attribute, kinemo::ComputeCRC32("smile"));
     kinemo::memory::KinemoAllocator allocator;
-    kinemo::ClipMemory* memory = kinemo::CreateClipMemory(*muscle->m_Clip, 2, allocator);
+    kinemo::ClipMemory* memory = kinemo::CreateClipMemory(*muscle->m_Clip, 3, allocator);
     EXPECT_NEAR(kinemo::SampleClipCurve(*muscle->m_Clip, 0.25f, *memory, 0), 0.25f, 1e-5f);
     EXPECT_NEAR(kinemo::SampleClipCurve(*muscle->m_Clip, 0.25f, *memory, 1), 0.5f, 1e-5f);
+    EXPECT_NEAR(kinemo::SampleClipCurve(*muscle->m_Clip, 0.25f, *memory, 2), 15.625f, 1e-3f);
     kinemo::DestroyClipMemory(memory, allocator);
     DeleteObjectUnderLock(object);
 }
