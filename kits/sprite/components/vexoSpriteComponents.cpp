@@ -1046,5 +1046,7 @@ const KitScript<vexoSpriteFromTexture>
 void RegisterSpriteKitScripts()
 {
     RegisterTileMapKitScripts();
+    RegisterBatcherKitScripts();
+    RegisterUIKitScripts();
 }
 } // namespace VexoScripts

@@ -348,4 +348,7 @@ void RegisterSpriteKitScripts();
 void RegisterTextKitScripts();
 // The same for the tile map components.
 void RegisterTileMapKitScripts();
+// The same for the static batcher's and the sprite UI's units.
+void RegisterBatcherKitScripts();
+void RegisterUIKitScripts();
 } // namespace VexoScripts

@@ -79,11 +79,9 @@ void vexoTextMesh::UpgradeData()
     r.version = 1;
 }
 
-void vexoTextMesh::Awake()
+VexoKit::vexoTextMeshData TextModelOf(const vexoTextMeshData& r)
 {
-    UpgradeData();
-    const vexoTextMeshData& r = Record();
-    VexoKit::vexoTextMeshData& d = m_Model.data;
+    VexoKit::vexoTextMeshData d;
     d.version = r.version;
     d.font = r.font != nullptr ? r.font->Data() : nullptr;
     d.text = Utf16Of(r.text);
@@ -101,6 +99,14 @@ void vexoTextMesh::Awake()
     d.wordWrapWidth = r.wordWrapWidth;
     d.spacing = r.spacing;
     d.lineSpacing = r.lineSpacing;
+    return d;
+}
+
+void vexoTextMesh::Awake()
+{
+    UpgradeData();
+    const vexoTextMeshData& r = Record();
+    m_Model.data = TextModelOf(r);
     m_Model.mesh.sortingOrder = r.renderLayer;
     m_Model.committed = [](void* user) { static_cast<vexoTextMesh*>(user)->PushMesh(); };
     m_Model.committedUser = this;

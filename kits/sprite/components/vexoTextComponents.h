@@ -46,6 +46,9 @@ struct vexoTextMeshData : Trellis::ScriptObject
     float lineSpacing = 0.0f;
 };
 
+// The record as the kit's model takes it.
+VexoKit::vexoTextMeshData TextModelOf(const vexoTextMeshData& record);
+
 struct vexoTextMesh : VelkoEngine::TrellisBehaviour
 {
     vexoTextMeshData* data = nullptr;

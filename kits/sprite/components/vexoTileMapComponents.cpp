@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
+#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -25,16 +26,6 @@ namespace VexoScripts
 {
 namespace
 {
-template <class T> T* TileMapNative(Trellis::ScriptObject* wrapper)
-{
-    return wrapper != nullptr ? dynamic_cast<T*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
-}
-
-template <class T> T* TileMapObject(int32_t id)
-{
-    return id != 0 ? dynamic_cast<T*>(::Object::IDToPointer(id)) : nullptr;
-}
-
 std::string TileMapText(Trellis::ScriptString* s)
 {
     return s != nullptr ? Trellis::StringToUTF8(s) : std::string();
@@ -135,17 +126,17 @@ public:
     }
     void SetObjectLayer(int32_t id, int32_t layer) override
     {
-        if (GameObject* go = TileMapObject<GameObject>(id); go != nullptr && layer >= 0 && layer < 32)
+        if (GameObject* go = KitObject<GameObject>(id); go != nullptr && layer >= 0 && layer < 32)
             go->SetLayer(uint32_t(layer));
     }
     bool ActiveSelf(int32_t id) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         return go != nullptr && go->IsSelfActive();
     }
     void SetActive(int32_t id, bool active) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         if (go == nullptr || go->IsSelfActive() == active)
             return;
         if (active)
@@ -174,7 +165,7 @@ public:
     }
     void AddMeshFilterAndRenderer(int32_t id) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         if (go == nullptr)
             return;
         std::string error;
@@ -191,12 +182,12 @@ public:
     }
     void ClearMesh(int32_t id) override
     {
-        if (Mesh* mesh = TileMapObject<Mesh>(id))
+        if (Mesh* mesh = KitObject<Mesh>(id))
             mesh->Clear(true);
     }
     void SetMesh(int32_t id, const VexoKit::vexoTileMeshData& data) override
     {
-        Mesh* mesh = TileMapObject<Mesh>(id);
+        Mesh* mesh = KitObject<Mesh>(id);
         if (mesh == nullptr)
             return;
         mesh->Clear(true);
@@ -221,26 +212,26 @@ public:
     }
     void SetFilterMesh(int32_t id, int32_t mesh) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         if (MeshFilter* filter = go != nullptr ? go->QueryComponent<MeshFilter>() : nullptr)
-            filter->SetSharedMesh(PPtr<Mesh>(TileMapObject<Mesh>(mesh)));
+            filter->SetSharedMesh(PPtr<Mesh>(KitObject<Mesh>(mesh)));
     }
     void SetRendererMaterials(int32_t id, const std::vector<VelkoEngine::Material*>& materials) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         MeshRenderer* renderer = go != nullptr ? go->QueryComponent<MeshRenderer>() : nullptr;
         if (renderer == nullptr)
             return;
         renderer->SetMaterialCount(int(materials.size()));
         for (size_t i = 0; i < materials.size(); ++i)
         {
-            Velko::Material* material = TileMapNative<Velko::Material>(materials[i]);
+            Velko::Material* material = KitNative<Velko::Material>(materials[i]);
             renderer->SetMaterialInstanceID(material != nullptr ? material->GetInstanceID() : 0, int(i));
         }
     }
     void SetSorting(int32_t id, const std::string& layerName, int32_t order) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         MeshRenderer* renderer = go != nullptr ? go->QueryComponent<MeshRenderer>() : nullptr;
         if (renderer == nullptr)
             return;
@@ -249,20 +240,20 @@ public:
     }
     int32_t FindMeshCollider(int32_t id) override
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         MeshCollider* collider = go != nullptr ? go->QueryComponent<MeshCollider>() : nullptr;
         return collider != nullptr ? collider->GetInstanceID() : 0;
     }
     int32_t AddMeshCollider(int32_t id) override { return AddTileMapComponent(id, ClassID::MeshCollider); }
     int32_t MeshColliderSharedMesh(int32_t id) override
     {
-        MeshCollider* collider = TileMapObject<MeshCollider>(id);
+        MeshCollider* collider = KitObject<MeshCollider>(id);
         Mesh* mesh = collider != nullptr ? collider->GetSharedMesh() : nullptr;
         return mesh != nullptr ? mesh->GetInstanceID() : 0;
     }
     void SetColliderMesh(int32_t id, const std::vector<VexoKit::Vector3>& vertices, const std::vector<int32_t>& triangles) override
     {
-        Mesh* mesh = TileMapObject<Mesh>(id);
+        Mesh* mesh = KitObject<Mesh>(id);
         if (mesh == nullptr)
             return;
         mesh->SetVertices(reinterpret_cast<const Vector3f*>(vertices.data()), uint32_t(vertices.size()));
@@ -271,30 +262,30 @@ public:
     }
     void SetMeshColliderMesh(int32_t id, int32_t mesh) override
     {
-        if (MeshCollider* collider = TileMapObject<MeshCollider>(id))
-            collider->SetSharedMesh(PPtr<Mesh>(TileMapObject<Mesh>(mesh)));
+        if (MeshCollider* collider = KitObject<MeshCollider>(id))
+            collider->SetSharedMesh(PPtr<Mesh>(KitObject<Mesh>(mesh)));
     }
     void SetMeshColliderMaterial(int32_t id, int32_t material) override
     {
-        if (MeshCollider* collider = TileMapObject<MeshCollider>(id))
-            collider->SetMaterial(TileMapObject<PhysicMaterial>(material));
+        if (MeshCollider* collider = KitObject<MeshCollider>(id))
+            collider->SetMaterial(KitObject<PhysicMaterial>(material));
     }
     int32_t AddEdgeCollider(int32_t id) override { return AddTileMapComponent(id, ClassID::EdgeCollider2D); }
     void SetEdgePoints(int32_t id, const std::vector<VexoKit::Vector2>& points) override
     {
-        if (EdgeCollider2D* edge = TileMapObject<EdgeCollider2D>(id))
+        if (EdgeCollider2D* edge = KitObject<EdgeCollider2D>(id))
             edge->SetPoints(reinterpret_cast<const Vector2f*>(points.data()), int(points.size()));
     }
     void SetEdgeMaterial(int32_t id, int32_t material) override
     {
-        if (EdgeCollider2D* edge = TileMapObject<EdgeCollider2D>(id))
+        if (EdgeCollider2D* edge = KitObject<EdgeCollider2D>(id))
             edge->SetMaterial(material);
     }
 
 private:
     GameObject* Self()
     {
-        ::TrellisBehaviour* self = TileMapNative<::TrellisBehaviour>(&m_Owner);
+        ::TrellisBehaviour* self = KitNative<::TrellisBehaviour>(&m_Owner);
         return self != nullptr ? self->GetGameObjectPtr() : nullptr;
     }
     Transform* SelfTransform()
@@ -304,12 +295,12 @@ private:
     }
     static Transform* TransformOf(int32_t id)
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
     }
     int32_t AddTileMapComponent(int32_t id, int32_t classID)
     {
-        GameObject* go = TileMapObject<GameObject>(id);
+        GameObject* go = KitObject<GameObject>(id);
         if (go == nullptr)
             return 0;
         std::string error;
@@ -337,7 +328,7 @@ VexoKit::vexoTileMapData* vexoTileMapData::Data()
     model->useSortingLayers = useSortingLayers;
     for (size_t i = 0; i < Trellis::ScriptArrayLength(tilePrefabs); ++i)
     {
-        ::Object* prefab = TileMapNative<::Object>(tilePrefabs->At(i));
+        ::Object* prefab = KitNative<::Object>(tilePrefabs->At(i));
         model->tilePrefabs.push_back(prefab != nullptr ? prefab->GetInstanceID() : 0);
     }
     if (tileInfo != nullptr)

@@ -297,4 +297,11 @@ TEST_F(PlayerBootTest, TheSpriteKitDemonstrationSceneDrawsPixelExactThroughThePl
     const std::vector<int> tinted = at(67, 76);
     EXPECT_GT(tinted[0], tinted[1] + 80) << "the tinted corner";
     EXPECT_EQ(at(41, 78), sky) << "above the tile map";
+    // The static batch from native (112, 16): two balls, a panel from
+    // native (112, 34) and white text on it.
+    EXPECT_EQ(at(113, 36), (std::vector<int>{0xdc, 0xc8, 0x96})) << "the batch's panel corner";
+    EXPECT_EQ(at(112, 36), sky) << "left of the batch's panel";
+    EXPECT_EQ(at(121, 40), (std::vector<int>{255, 255, 255})) << "the batch's text";
+    EXPECT_EQ(at(121, 25), (std::vector<int>{200, 150, 42})) << "the batch's first ball";
+    EXPECT_EQ(at(137, 25), (std::vector<int>{140, 210, 42})) << "the batch's mirrored ball";
 }
