@@ -1,0 +1,320 @@
+#include "kits/ui/UIBehaviour.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+namespace UI
+{
+namespace
+{
+struct UIBehaviourRegistry
+{
+    std::vector<UIBehaviour*> all;
+    std::unordered_map<const GameObject*, std::vector<UIBehaviour*>> byObject;
+    int32_t nextInstanceID = 1;
+    float realTime = 0.0f;
+    float realDelta = 0.0f;
+};
+
+UIBehaviourRegistry& Registry()
+{
+    static UIBehaviourRegistry registry;
+    return registry;
+}
+
+const std::vector<UIBehaviour*> kNoBehaviours;
+
+Vector3 FromEngine(const Vector3f& v)
+{
+    return Vector3(v.x, v.y, v.z);
+}
+Vector3f ToEngine(const Vector3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+Matrix4x4 FromEngine(const Matrix4x4f& m)
+{
+    static_assert(sizeof(Matrix4x4) == sizeof(Matrix4x4f));
+    Matrix4x4 out;
+    std::memcpy(static_cast<void*>(&out), &m, sizeof(out));
+    return out;
+}
+Quaternion FromEngine(const Quaternionf& q)
+{
+    return Quaternion(q.x, q.y, q.z, q.w);
+}
+} // namespace
+
+int UIBehaviour::s_FrameCount = 0;
+bool UIBehaviour::s_IsPlaying = true;
+
+void UIBehaviour::Attach(GameObject& gameObject)
+{
+    UIBehaviourRegistry& r = Registry();
+    m_GameObject = &gameObject;
+    m_InstanceID = r.nextInstanceID++;
+    r.all.push_back(this);
+    r.byObject[&gameObject].push_back(this);
+    Awake();
+    m_WasActive = isActiveAndEnabled();
+    m_Attached = true;
+    if (m_WasActive)
+        OnEnable();
+}
+
+UIBehaviour::~UIBehaviour()
+{
+    UIBehaviourRegistry& r = Registry();
+    r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
+    auto it = r.byObject.find(m_GameObject);
+    if (it != r.byObject.end())
+    {
+        it->second.erase(std::remove(it->second.begin(), it->second.end(), this), it->second.end());
+        if (it->second.empty())
+            r.byObject.erase(it);
+    }
+}
+
+void UIBehaviour::Destroy(UIBehaviour* behaviour)
+{
+    if (behaviour == nullptr || behaviour->m_Destroying)
+        return;
+    behaviour->m_Destroying = true;
+    if (behaviour->m_WasActive)
+    {
+        behaviour->m_WasActive = false;
+        behaviour->OnDisable();
+    }
+    behaviour->OnDestroy();
+    delete behaviour;
+}
+
+void UIBehaviour::DestroyHierarchy(GameObject& gameObject)
+{
+    std::vector<UIBehaviour*> below;
+    GetInChildren<UIBehaviour>(static_cast<Transform*>(gameObject.GetTransform()), true, below);
+    // Children's components go before their parents'.
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        Destroy(*it);
+    DestroyGameObjectHierarchy(gameObject);
+}
+
+Transform* UIBehaviour::transform() const
+{
+    return m_GameObject != nullptr ? static_cast<Transform*>(m_GameObject->GetTransform()) : nullptr;
+}
+
+void UIBehaviour::set_enabled(bool value)
+{
+    if (m_Enabled == value || m_Destroying)
+        return;
+    m_Enabled = value;
+    const bool active = isActiveAndEnabled();
+    if (active != m_WasActive)
+    {
+        m_WasActive = active;
+        if (active)
+            OnEnable();
+        else
+            OnDisable();
+    }
+}
+
+bool UIBehaviour::isActiveAndEnabled() const
+{
+    return m_Enabled && m_GameObject != nullptr && m_GameObject->IsActiveInHierarchy();
+}
+
+int UIBehaviour::layer() const
+{
+    return m_GameObject != nullptr ? static_cast<int>(m_GameObject->GetLayer()) : 0;
+}
+
+void UIBehaviour::set_layer(int value)
+{
+    if (m_GameObject != nullptr)
+        m_GameObject->SetLayer(static_cast<uint32_t>(value));
+}
+
+void UIBehaviour::SyncActivation()
+{
+    // A copy: the messages may add or remove components.
+    std::vector<UIBehaviour*> all = Registry().all;
+    for (UIBehaviour* b : all)
+    {
+        // Components being added or destroyed get their messages from there.
+        if (std::find(Registry().all.begin(), Registry().all.end(), b) == Registry().all.end() || !b->m_Attached || b->m_Destroying)
+            continue;
+        const bool active = b->isActiveAndEnabled();
+        if (active == b->m_WasActive)
+            continue;
+        b->m_WasActive = active;
+        if (active)
+            b->OnEnable();
+        else
+            b->OnDisable();
+    }
+}
+
+void UIBehaviour::SetActive(GameObject& gameObject, bool state)
+{
+    gameObject.SetActive(state);
+    SyncActivation();
+}
+
+void UIBehaviour::RunFrame(float deltaTime)
+{
+    UIBehaviourRegistry& r = Registry();
+    ++s_FrameCount;
+    r.realDelta = std::clamp(deltaTime, 0.0f, 1.0f);
+    r.realTime += deltaTime;
+    SyncActivation();
+    auto live = [&](UIBehaviour* b) { return std::find(r.all.begin(), r.all.end(), b) != r.all.end() && b->m_WasActive; };
+    std::vector<UIBehaviour*> all = r.all;
+    for (UIBehaviour* b : all)
+        if (live(b) && !b->m_Started)
+        {
+            b->m_Started = true;
+            b->Start();
+        }
+    all = r.all;
+    for (UIBehaviour* b : all)
+        if (live(b) && b->m_Started)
+            b->Update();
+    all = r.all;
+    for (UIBehaviour* b : all)
+        if (live(b) && b->m_Started)
+            b->LateUpdate();
+}
+
+void UIBehaviour::ResetFrames()
+{
+    s_FrameCount = 0;
+    s_IsPlaying = true;
+    Registry().realTime = 0.0f;
+    Registry().realDelta = 0.0f;
+}
+
+GameObject* UIBehaviour::ObjectOf(const Transform* transform)
+{
+    return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+}
+
+const std::vector<UIBehaviour*>& UIBehaviour::On(const GameObject* gameObject)
+{
+    auto it = Registry().byObject.find(gameObject);
+    return it != Registry().byObject.end() ? it->second : kNoBehaviours;
+}
+
+const std::vector<UIBehaviour*>& UIBehaviour::All()
+{
+    return Registry().all;
+}
+
+void UIBehaviour::VisitBelow(const Transform* transform, bool includeInactive, void (*visit)(UIBehaviour*, void*), void* context)
+{
+    if (transform == nullptr)
+        return;
+    GameObject* go = transform->GetGameObjectPtr();
+    if (go == nullptr || (!includeInactive && !go->IsActiveInHierarchy()))
+        return;
+    // A copy: a visit may change the object's list.
+    std::vector<UIBehaviour*> here = On(go);
+    for (UIBehaviour* b : here)
+        visit(b, context);
+    for (Transform* child : transform->GetChildren())
+        VisitBelow(child, includeInactive, visit, context);
+}
+
+float RealTime::time()
+{
+    return Registry().realTime;
+}
+
+float RealTime::deltaTime()
+{
+    return Registry().realDelta;
+}
+
+Vector3 LocalPosition(const Transform& t)
+{
+    return FromEngine(t.GetLocalPosition());
+}
+void SetLocalPosition(Transform& t, const Vector3& v)
+{
+    t.SetLocalPosition(ToEngine(v));
+}
+Vector3 Position(const Transform& t)
+{
+    return FromEngine(t.GetPosition());
+}
+void SetPosition(Transform& t, const Vector3& v)
+{
+    t.SetPosition(ToEngine(v));
+}
+Vector3 LocalScale(const Transform& t)
+{
+    return FromEngine(t.GetLocalScale());
+}
+void SetLocalScale(Transform& t, const Vector3& v)
+{
+    t.SetLocalScale(ToEngine(v));
+}
+Quaternion LocalRotation(const Transform& t)
+{
+    return FromEngine(t.GetLocalRotation());
+}
+Quaternion Rotation(const Transform& t)
+{
+    return FromEngine(t.GetRotation());
+}
+Vector3 LossyScale(const Transform& t)
+{
+    return FromEngine(t.GetWorldScaleLossy());
+}
+Vector3 TransformPoint(const Transform& t, const Vector3& v)
+{
+    return FromEngine(t.TransformPoint(ToEngine(v)));
+}
+Vector3 InverseTransformPoint(const Transform& t, const Vector3& v)
+{
+    return FromEngine(t.InverseTransformPoint(ToEngine(v)));
+}
+Matrix4x4 LocalToWorld(const Transform& t)
+{
+    return FromEngine(t.GetLocalToWorldMatrix());
+}
+Matrix4x4 WorldToLocal(const Transform& t)
+{
+    return FromEngine(t.GetWorldToLocalMatrix());
+}
+} // namespace UI
+
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+namespace UI
+{
+namespace
+{
+int s_ScreenOverrideWidth = 0;
+int s_ScreenOverrideHeight = 0;
+} // namespace
+
+Vector2 ScreenSize()
+{
+    if (s_ScreenOverrideWidth > 0 && s_ScreenOverrideHeight > 0)
+        return Vector2(float(s_ScreenOverrideWidth), float(s_ScreenOverrideHeight));
+    return Vector2(float(VelkoEngine::Screen::width()), float(VelkoEngine::Screen::height()));
+}
+
+void SetScreenSizeOverride(int width, int height)
+{
+    s_ScreenOverrideWidth = width;
+    s_ScreenOverrideHeight = height;
+}
+} // namespace UI

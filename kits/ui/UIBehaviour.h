@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "kits/ui/UITypes.h"
+
+class GameObject;
+class Transform;
+struct Vector3f;
+class Matrix4x4f;
+
+namespace UI
+{
+// The kit's components live beside the engine's on its game objects: each
+// is kept in the kit's registry under its game object and receives the
+// lifecycle messages (Awake, OnEnable, Start, Update, LateUpdate, OnDisable,
+// OnDestroy) from the kit's frame (`RunFrame`) as the engine would send them.
+class UIBehaviour
+{
+public:
+    UIBehaviour(const UIBehaviour&) = delete;
+    UIBehaviour& operator=(const UIBehaviour&) = delete;
+    virtual ~UIBehaviour();
+
+    GameObject* gameObject() const { return m_GameObject; }
+    Transform* transform() const;
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    bool enabled() const { return m_Enabled; }
+    void set_enabled(bool value);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    int layer() const;
+    void set_layer(int value);
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Adds a component of type T to the object: Awake, then OnEnable when
+    // the object is active.
+    template <class T, class... Args> static T* Add(GameObject& gameObject, Args&&... args)
+    {
+        T* added = new T(std::forward<Args>(args)...);
+        added->Attach(gameObject);
+        return added;
+    }
+    // OnDisable when it was enabled, OnDestroy, then gone.
+    static void Destroy(UIBehaviour* behaviour);
+    // Every kit component on the object and below it, then the objects.
+    static void DestroyHierarchy(GameObject& gameObject);
+
+    // The first component of type T on the object, or null.
+    template <class T> static T* Get(const GameObject* gameObject)
+    {
+        for (UIBehaviour* b : On(gameObject))
+            if (T* t = dynamic_cast<T*>(b))
+                return t;
+        return nullptr;
+    }
+    template <class T> static T* Get(const Transform* transform) { return Get<T>(ObjectOf(transform)); }
+    // The components of type T on the transform and its descendants, in
+    // depth-first order; inactive objects only when asked.
+    template <class T> static void GetInChildren(const Transform* transform, bool includeInactive, std::vector<T*>& out)
+    {
+        ForEachBelow(transform, includeInactive, [&](UIBehaviour* b) {
+            if (T* t = dynamic_cast<T*>(b))
+                out.push_back(t);
+        });
+    }
+    // Every active and enabled component of type T, in creation order.
+    template <class T> static std::vector<T*> FindActive()
+    {
+        std::vector<T*> out;
+        for (UIBehaviour* b : All())
+            if (T* t = dynamic_cast<T*>(b); t != nullptr && b->isActiveAndEnabled())
+                out.push_back(t);
+        return out;
+    }
+    // Every component of type T, active or not.
+    template <class T> static std::vector<T*> FindAll()
+    {
+        std::vector<T*> out;
+        for (UIBehaviour* b : All())
+            if (T* t = dynamic_cast<T*>(b))
+                out.push_back(t);
+        return out;
+    }
+
+    // One frame of the kit: enable and disable what the hierarchy changed,
+    // Start what has not started, then every Update and every LateUpdate.
+    // `deltaTime` advances the kit's real time.
+    static void RunFrame(float deltaTime = 1.0f / 60.0f);
+    // Sends OnEnable and OnDisable where activation changed.
+    static void SyncActivation();
+    // Activates or deactivates the object and tells the kit's components.
+    static void SetActive(GameObject& gameObject, bool state);
+    static int frameCount() { return s_FrameCount; }
+    static bool isPlaying() { return s_IsPlaying; }
+    static void SetPlaying(bool playing) { s_IsPlaying = playing; }
+    // Forgets the frame count and time (tests leave no state behind).
+    static void ResetFrames();
+
+    static GameObject* ObjectOf(const Transform* transform);
+    static const std::vector<UIBehaviour*>& On(const GameObject* gameObject);
+    static const std::vector<UIBehaviour*>& All();
+
+protected:
+    UIBehaviour() = default;
+    bool m_Started = false;
+
+private:
+    void Attach(GameObject& gameObject);
+    template <class F> static void ForEachBelow(const Transform* transform, bool includeInactive, F&& f);
+    static void VisitBelow(const Transform* transform, bool includeInactive, void (*visit)(UIBehaviour*, void*), void* context);
+
+    GameObject* m_GameObject = nullptr;
+    int32_t m_InstanceID = 0;
+    bool m_Enabled = true;
+    bool m_WasActive = false;
+    bool m_Attached = false;
+    bool m_Destroying = false;
+
+    static int s_FrameCount;
+    static bool s_IsPlaying;
+};
+
+template <class F> void UIBehaviour::ForEachBelow(const Transform* transform, bool includeInactive, F&& f)
+{
+    VisitBelow(transform, includeInactive, [](UIBehaviour* b, void* context) { (*static_cast<F*>(context))(b); }, &f);
+}
+
+// Real time for motion that ignores the time scale.
+struct RealTime
+{
+    static float time();
+    static float deltaTime();
+};
+
+// The engine's transforms in the kit's value types.
+Vector3 LocalPosition(const Transform& t);
+void SetLocalPosition(Transform& t, const Vector3& v);
+Vector3 Position(const Transform& t);
+void SetPosition(Transform& t, const Vector3& v);
+Vector3 LocalScale(const Transform& t);
+void SetLocalScale(Transform& t, const Vector3& v);
+Quaternion LocalRotation(const Transform& t);
+Quaternion Rotation(const Transform& t);
+Vector3 LossyScale(const Transform& t);
+Vector3 TransformPoint(const Transform& t, const Vector3& v);
+Vector3 InverseTransformPoint(const Transform& t, const Vector3& v);
+Matrix4x4 LocalToWorld(const Transform& t);
+Matrix4x4 WorldToLocal(const Transform& t);
+} // namespace UI
+
+namespace UI
+{
+// The screen's size in pixels: the engine's screen, or the size a test or
+// tool set in its place (0 x 0 gives the engine's back).
+Vector2 ScreenSize();
+void SetScreenSizeOverride(int width, int height);
+} // namespace UI

@@ -1,0 +1,54 @@
+#include "kits/ui/UIKitLog.h"
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "scripting-api/Application/Debug.h"
+
+namespace UI
+{
+namespace
+{
+UIKitLogSink& UIKitSink()
+{
+    static UIKitLogSink sink;
+    return sink;
+}
+
+void UIKitReport(int level, const std::string& message)
+{
+    if (UIKitSink())
+    {
+        UIKitSink()(level, message);
+        return;
+    }
+    Trellis::ScriptString* text = Trellis::NewString(message.c_str());
+    if (level == 2)
+        VelkoEngine::Debug::LogError(text);
+    else if (level == 1)
+        VelkoEngine::Debug::LogWarning(text);
+    else
+        VelkoEngine::Debug::Log(text);
+}
+} // namespace
+
+void UIKitError(const std::string& message)
+{
+    UIKitReport(2, message);
+}
+
+void UIKitWarning(const std::string& message)
+{
+    UIKitReport(1, message);
+}
+
+void UIKitLog(const std::string& message)
+{
+    UIKitReport(0, message);
+}
+
+UIKitLogSink SetUIKitLogSink(UIKitLogSink sink)
+{
+    UIKitLogSink previous = std::move(UIKitSink());
+    UIKitSink() = std::move(sink);
+    return previous;
+}
+} // namespace UI

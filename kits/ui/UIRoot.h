@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "kits/ui/BetterList.h"
+#include "kits/ui/UIBehaviour.h"
+
+namespace UI
+{
+// Scales the hierarchy below it so that one UI unit is a chosen number of
+// screen pixels: its scale is 2 / active height, so a UI camera of
+// orthographic size 1 shows exactly the active height.
+class UIRoot : public UIBehaviour
+{
+public:
+    enum class Scaling : int32_t
+    {
+        PixelPerfect = 0,
+        FixedSize = 1,
+        FixedSizeOnMobiles = 2,
+    };
+
+    Scaling scalingStyle = Scaling::PixelPerfect;
+    int manualHeight = 720;
+    int minimumHeight = 320;
+    int maximumHeight = 1536;
+    bool adjustByDPI = false;
+    bool shrinkPortraitUI = false;
+
+    static BetterList<UIRoot*>& list();
+    int activeHeight() const;
+    float pixelSizeAdjustment() const { return GetPixelSizeAdjustment(Mathf::RoundToInt(ScreenSize().y)); }
+    float GetPixelSizeAdjustment(int height) const;
+    static float GetPixelSizeAdjustment(GameObject* go);
+    // Sends the message to every root's object and its descendants' kit
+    // components that have a receiver of that name.
+    static void Broadcast(const std::string& functionName);
+
+    void Awake() override {}
+    void OnEnable() override { list().Add(this); }
+    void OnDisable() override { list().Remove(this); }
+    void Start() override { Update(); }
+    void Update() override;
+
+};
+
+// Kit components that answer named messages (the root's broadcasts).
+class UIMessageReceiver
+{
+public:
+    virtual ~UIMessageReceiver() = default;
+    virtual bool ReceiveMessage(const std::string& name) = 0;
+};
+} // namespace UI

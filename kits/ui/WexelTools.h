@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIBehaviour.h"
+
+class Camera;
+
+namespace UI
+{
+class UIPanel;
+class UIWidget;
+const Transform* UIBehaviourTransformOf(const GameObject* go);
+
+// The kit's static utilities that need no particular widget: hierarchy and
+// camera queries, layers, rounding, colours, creation and activation.
+class WexelTools
+{
+public:
+    // The component on the object itself, else on its nearest ancestor.
+    template <class T> static T* FindInParents(const Transform* trans)
+    {
+        for (const Transform* t = trans; t != nullptr; t = t->GetParent())
+            if (T* found = UIBehaviour::Get<T>(t))
+                return found;
+        return nullptr;
+    }
+    template <class T> static T* FindInParents(const GameObject* go);
+
+    // The first camera that draws the layer: the main camera, then every
+    // enabled camera on an active object.
+    static Camera* FindCameraForLayer(int layer);
+    // The camera view's side midpoints (left, top, right, bottom) at mid
+    // depth, in relativeTo's space when given; the array is reused.
+    static const Vector3* GetSides(Camera* cam, Transform* relativeTo = nullptr);
+    static const Vector3* GetSides(Camera* cam, float depth, Transform* relativeTo);
+    static const Vector3* GetWorldCorners(Camera* cam, Transform* relativeTo = nullptr);
+    static const Vector3* GetWorldCorners(Camera* cam, float depth, Transform* relativeTo);
+
+    static bool GetActive(const UIBehaviour* mb) { return mb != nullptr && mb->isActiveAndEnabled(); }
+    static bool GetActive(const GameObject* go);
+    static bool IsChild(const Transform* parent, const Transform* child);
+    static void SetLayer(GameObject* go, int layer);
+    static void SetChildLayer(Transform* t, int layer);
+    static std::string GetHierarchy(const GameObject* obj);
+
+    static Vector3 Round(const Vector3& v);
+    static Color ApplyPMA(const Color& c);
+    static std::string EncodeColor(const Color& c);
+
+    // A new empty child (layer and local placement of its parent).
+    static GameObject* AddChild(GameObject* parent, const char* name = "GameObject");
+    // One more than the highest widget depth under the object (0 for none).
+    static int CalculateNextDepth(GameObject* go);
+    static int CalculateNextDepth(GameObject* go, bool ignoreChildrenWithColliders);
+    static int CalculateRaycastDepth(GameObject* go);
+    // A new child with a T widget of 100 x 100, one depth above the rest.
+    template <class T> static T* AddWidget(GameObject* go);
+    static void MarkParentAsChanged(GameObject* go);
+    static void CallCreatePanel(Transform* t);
+    static void SetActive(GameObject* go, bool state);
+    static void Destroy(GameObject* go);
+    // The root, camera and panel a transform's UI needs, made when missing.
+    static UIPanel* CreateUI(Transform* trans, bool advanced3D, int layer);
+
+    // Files under the persistent data folder: a plain file name only.
+    static bool fileAccess();
+    static bool Save(const std::string& fileName, const std::vector<uint8_t>* bytes);
+    static bool Load(const std::string& fileName, std::vector<uint8_t>& bytes);
+    static bool IsPlainFileName(const std::string& fileName);
+    // The kit's sound volume, kept in the preference "Sound".
+    static float soundVolume();
+    static void set_soundVolume(float value);
+    static void ForgetSoundVolume();
+};
+} // namespace UI
+
+namespace UI
+{
+template <class T> T* WexelTools::FindInParents(const GameObject* go)
+{
+    return go != nullptr ? FindInParents<T>(static_cast<const Transform*>(UIBehaviourTransformOf(go))) : nullptr;
+}
+} // namespace UI

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "kits/ui/UIDrawCall.h"
+#include "kits/ui/UIKitLog.h"
+#include "kits/ui/UIPanel.h"
+#include "kits/ui/UIRoot.h"
+#include "kits/ui/UIWidget.h"
+#include "tests/Support/ContentShaderText.h"
+
+namespace UIKitTestSupport
+{
+using namespace UI;
+
+// A widget of one quad over its drawn rectangle, drawn with a material the
+// test gives.
+class QuadWidget : public UIWidget
+{
+public:
+    Material* mat = nullptr;
+    Material* material() const override { return mat; }
+    const char* typeName() const override { return "QuadWidget"; }
+
+protected:
+    void OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols) override
+    {
+        const Vector4 v = drawingDimensions();
+        verts.Add(Vector3(v.x, v.y, 0));
+        verts.Add(Vector3(v.x, v.w, 0));
+        verts.Add(Vector3(v.z, v.w, 0));
+        verts.Add(Vector3(v.z, v.y, 0));
+        for (int i = 0; i < 4; ++i)
+        {
+            uvs.Add(Vector2(float(i & 1), float(i >> 1)));
+            cols.Add(Color32(color()));
+        }
+    }
+};
+
+// A UI hierarchy made in code: a root scaled to the screen, its camera, a
+// panel, and objects under it; all of it goes at the end of the test.
+struct UIScene : testing::Test
+{
+    std::vector<GameObject*> objects;
+    std::vector<Object*> assets;
+    std::vector<std::string> log;
+    UIKitLogSink savedSink;
+    Shader* shader = nullptr;
+    UIRoot* root = nullptr;
+    Camera* camera = nullptr;
+    UIPanel* panel = nullptr;
+
+    void SetUp() override
+    {
+        UIBehaviour::ResetFrames();
+        SetScreenSizeOverride(960, 640);
+        savedSink = SetUIKitLogSink([this](int, const std::string& m) { log.push_back(m); });
+        InitializeShaderSystem();
+        shader = LoadShader("UI-Transparent-Colored.shader");
+        LoadShader("UI-Transparent-Colored-AlphaClip.shader");
+        LoadShader("UI-Transparent-Colored-SoftClip.shader");
+        EXPECT_EQ(UIPanel::list().size, 0) << "a panel of an earlier test is left";
+        EXPECT_EQ(UIBehaviour::All().size(), 0u) << "a component of an earlier test is left";
+    }
+    void TearDown() override
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            if (Object::IDToPointer((*it)->GetInstanceID()) != nullptr)
+                UIBehaviour::DestroyHierarchy(**it);
+        UIDrawCall::ReleaseAll();
+        UIPanel::ResetSharedUpdate();
+        for (auto it = assets.rbegin(); it != assets.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+        SetUIKitLogSink(savedSink);
+        SetScreenSizeOverride(0, 0);
+        UIBehaviour::ResetFrames();
+    }
+
+    Shader* LoadShader(const char* file)
+    {
+        auto* s = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        assets.push_back(s);
+        EXPECT_TRUE(s->SetScriptAndParse(ReadContentShaderText(file))) << file;
+        return s;
+    }
+    Material* MakeMaterial(const char* name)
+    {
+        Material* m = Material::CreateMaterial(shader, 0);
+        m->SetName(name);
+        assets.push_back(m);
+        return m;
+    }
+    GameObject& Make(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        if (parent != nullptr)
+        {
+            Transform& t = *static_cast<Transform*>(go->GetTransform());
+            t.SetParent(static_cast<Transform*>(parent->GetTransform()), kWorldPositionStays);
+            t.SetLocalPosition(Vector3f(0, 0, 0));
+            t.SetLocalScale(Vector3f(1, 1, 1));
+            go->SetLayer(parent->GetLayer());
+        }
+        else
+            objects.push_back(go);
+        return *go;
+    }
+    static Transform& T(GameObject& go) { return *static_cast<Transform*>(go.GetTransform()); }
+    static Transform& T(UIBehaviour& b) { return *b.transform(); }
+
+    // Root (pixel perfect), its orthographic camera of size 1, and a panel.
+    void MakeRootCameraPanel(int layer = 5)
+    {
+        GameObject& rootObject = Make("UI Root");
+        rootObject.SetLayer(uint32_t(layer));
+        root = UIBehaviour::Add<UIRoot>(rootObject);
+        GameObject& camObject = Make("Camera", &rootObject);
+        AddComponentByName(camObject, "Camera", nullptr);
+        camera = camObject.QueryComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(-10.0f);
+        camera->SetFar(10.0f);
+        camera->SetCullingMask(1u << layer);
+        camera->SetClearFlags(2);
+        panel = UIBehaviour::Add<UIPanel>(rootObject);
+    }
+    QuadWidget* AddQuad(GameObject& parent, const char* name, int depth, Material* mat, int w = 100, int h = 100)
+    {
+        GameObject& go = Make(name, &parent);
+        QuadWidget* q = UIBehaviour::Add<QuadWidget>(go);
+        q->mat = mat;
+        q->set_depth(depth);
+        q->SetDimensions(w, h);
+        return q;
+    }
+};
+} // namespace UIKitTestSupport

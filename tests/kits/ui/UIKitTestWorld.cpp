@@ -1,0 +1,19 @@
+// The UI kit tests' one engine start: objects, the scene layer, the
+// scripting bridge and script API, rendering assets and cameras.
+#include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/TexturesModule.h"
+#include "scripting-api/ScriptingAPIModule.h"
+#include "tests/Support/TestWorld.h"
+
+namespace UIKitTestWorldFile
+{
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule);
+} // namespace UIKitTestWorldFile

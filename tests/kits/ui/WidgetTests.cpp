@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "kits/ui/WexelMath.h"
+#include "kits/ui/WexelTools.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace WidgetTestsFile
+{
+using namespace UIKitTestSupport;
+
+struct WidgetTest : UIScene
+{
+};
+
+TEST_F(WidgetTest, SizesAspectsAndTheMinimum)
+{
+    MakeRootCameraPanel();
+    QuadWidget* w = AddQuad(*root->gameObject(), "w", 0, MakeMaterial("M"));
+    w->set_width(1);
+    EXPECT_EQ(w->width(), 2);
+    w->SetDimensions(50, 25);
+    EXPECT_FLOAT_EQ(w->aspectRatio, 2.0f);
+    w->keepAspectRatio = UIWidget::AspectRatioSource::BasedOnHeight;
+    w->SetDimensions(10, 30);
+    EXPECT_EQ(w->width(), 60);
+    EXPECT_EQ(w->height(), 30);
+    w->set_width(100);
+    EXPECT_EQ(w->width(), 60) << "the width follows the height";
+    w->set_height(40);
+    EXPECT_EQ(w->height(), 40);
+    EXPECT_EQ(w->width(), 80);
+}
+
+TEST_F(WidgetTest, AdjustingACentredWidgetKeepsItsSidesEven)
+{
+    MakeRootCameraPanel();
+    QuadWidget* w = AddQuad(*root->gameObject(), "w", 0, MakeMaterial("M"), 100, 40);
+    WexelMath::AdjustWidget(*w, 0, 0, 3, 0);
+    EXPECT_EQ(w->width(), 102);
+    EXPECT_FLOAT_EQ(LocalPosition(T(*w)).x, 1.0f);
+    // Shrinking below the minimum keeps the side that did not move in place.
+    QuadWidget* left = AddQuad(*root->gameObject(), "left", 1, MakeMaterial("N"), 100, 40);
+    left->set_pivot(Pivot::Left);
+    const float before = LocalPosition(T(*left)).x;
+    WexelMath::AdjustWidget(*left, 0, 0, -150, 0, 10, 10);
+    EXPECT_EQ(left->width(), 10);
+    EXPECT_FLOAT_EQ(LocalPosition(T(*left)).x, before);
+    // Dragging the centre handle to 111 x 50 gives 110 and keeps the centre.
+    QuadWidget* c = AddQuad(*root->gameObject(), "c", 2, MakeMaterial("O"), 100, 50);
+    WexelMath::ResizeWidget(*c, Pivot::Center, 111, 50, 2, 2);
+    EXPECT_EQ(c->width(), 110);
+    EXPECT_FLOAT_EQ(LocalPosition(T(*c)).x, 0.0f);
+}
+
+TEST_F(WidgetTest, AnchoredCentredWidgetGrowsByEvenSteps)
+{
+    MakeRootCameraPanel();
+    Material* m = MakeMaterial("M");
+    QuadWidget* container = AddQuad(*root->gameObject(), "container", 0, m, 300, 100);
+    GameObject& go = Make("w", container->gameObject());
+    QuadWidget* w = UIBehaviour::Add<QuadWidget>(go);
+    w->mat = m;
+    w->leftAnchor.Set(&T(*container), 0.0f, 50.0f);
+    w->rightAnchor.Set(&T(*container), 1.0f, -50.0f);
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(w->width(), 200);
+    w->set_width(203);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(w->width(), 202);
+    w->set_width(203);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(w->width(), 202) << "an odd step of one changes nothing";
+}
+
+TEST_F(WidgetTest, PanelOrderByDepthThenMaterial)
+{
+    MakeRootCameraPanel();
+    Material* m = MakeMaterial("M");
+    Material* n = MakeMaterial("N");
+    QuadWidget* a = AddQuad(*root->gameObject(), "a", 0, m);
+    QuadWidget* b = AddQuad(*root->gameObject(), "b", 0, m);
+    QuadWidget* c = AddQuad(*root->gameObject(), "c", 0, n);
+    QuadWidget* none = AddQuad(*root->gameObject(), "none", 0, nullptr);
+    QuadWidget* deep = AddQuad(*root->gameObject(), "deep", 1, nullptr);
+    EXPECT_EQ(UIWidget::PanelCompareFunc(a, b), 0);
+    const int mn = m->GetInstanceID() < n->GetInstanceID() ? -1 : 1;
+    EXPECT_EQ(UIWidget::PanelCompareFunc(a, c), mn);
+    EXPECT_EQ(UIWidget::PanelCompareFunc(c, a), -mn);
+    EXPECT_EQ(UIWidget::PanelCompareFunc(a, none), -1);
+    EXPECT_EQ(UIWidget::PanelCompareFunc(none, a), 1);
+    EXPECT_EQ(UIWidget::PanelCompareFunc(deep, a), 1);
+}
+
+TEST_F(WidgetTest, AWidgetOnAnotherLayerThanItsPanelMovesOnceWithAWarning)
+{
+    MakeRootCameraPanel(8);
+    GameObject& go = Make("w", root->gameObject());
+    go.SetLayer(0);
+    QuadWidget* w = UIBehaviour::Add<QuadWidget>(go);
+    w->mat = MakeMaterial("M");
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(go.GetLayer(), 8u);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("You can't place widgets on a layer different than the UIPanel", 0), 0u);
+}
+
+TEST_F(WidgetTest, AlmostTransparentWidgetsLoseTheirGeometry)
+{
+    MakeRootCameraPanel();
+    QuadWidget* w = AddQuad(*root->gameObject(), "w", 0, MakeMaterial("M"));
+    UIBehaviour::RunFrame();
+    ASSERT_TRUE(w->hasVertices());
+    w->set_alpha(0.0005f);
+    UIBehaviour::RunFrame();
+    EXPECT_FALSE(w->hasVertices());
+    EXPECT_EQ(panel->drawCalls.size, 0);
+}
+
+TEST_F(WidgetTest, AnOldScaleBecomesTheSize)
+{
+    MakeRootCameraPanel();
+    GameObject& go = Make("old", root->gameObject());
+    T(go).SetLocalScale(Vector3f(200, 50, 1));
+    QuadWidget* w = UIBehaviour::Add<QuadWidget>(go);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(w->width(), 200);
+    EXPECT_EQ(w->height(), 50);
+    EXPECT_EQ(LocalScale(T(go)), Vector3(1, 1, 1));
+}
+
+TEST_F(WidgetTest, PivotChangeKeepsTheBottomLeftCorner)
+{
+    MakeRootCameraPanel();
+    QuadWidget* w = AddQuad(*root->gameObject(), "w", 0, MakeMaterial("M"), 100, 50);
+    const Vector3 before = w->worldCorners()[0];
+    w->set_pivot(Pivot::TopRight);
+    const Vector3 after = w->worldCorners()[0];
+    EXPECT_NEAR(after.x, before.x, 1e-5f);
+    EXPECT_NEAR(after.y, before.y, 1e-5f);
+    EXPECT_EQ(LocalPosition(T(*w)), Vector3(50, 25, 0));
+}
+
+TEST_F(WidgetTest, DepthsAndNormalisation)
+{
+    MakeRootCameraPanel();
+    EXPECT_EQ(WexelTools::CalculateNextDepth(root->gameObject()), 0);
+    QuadWidget* a = AddQuad(*root->gameObject(), "a", 5, MakeMaterial("M"));
+    AddQuad(*root->gameObject(), "b", 9, MakeMaterial("N"));
+    EXPECT_EQ(WexelTools::CalculateNextDepth(root->gameObject()), 10);
+    EXPECT_EQ(WexelTools::GetHierarchy(a->gameObject()), "UI Root\\a");
+}
+
+TEST(AnchorPoint, SetRoundsAndNearestPrefersTheLastOnTies)
+{
+    AnchorPoint a;
+    a.Set(0.5f, 2.5f);
+    EXPECT_EQ(a.absolute, 3);
+    a.Set(0.5f, -2.5f);
+    EXPECT_EQ(a.absolute, -2);
+    a.SetToNearest(0, 0, 5);
+    EXPECT_EQ(a.relative, 1.0f);
+    EXPECT_EQ(a.absolute, 5);
+    a.SetToNearest(3, -1, 2);
+    EXPECT_EQ(a.relative, 0.5f);
+    EXPECT_EQ(a.absolute, -1);
+}
+
+TEST(WexelTools, PlainFileNamesOnly)
+{
+    EXPECT_TRUE(WexelTools::IsPlainFileName("options.bytes"));
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd", "x..y"})
+        EXPECT_FALSE(WexelTools::IsPlainFileName(bad)) << bad;
+    EXPECT_EQ(WexelTools::EncodeColor(Color(1, 0, 0, 1)), "FF0000");
+    EXPECT_EQ(WexelTools::ApplyPMA(Color(1, 1, 1, 0.5f)), Color(0.5f, 0.5f, 0.5f, 0.5f));
+}
+} // namespace WidgetTestsFile
