@@ -618,6 +618,11 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     const float xOffsetStep = map.data->tileType == vexoTileMapData::TileType::Isometric ? 0.5f : 0.0f;
     const Vector3 tileSize = map.data->tileSize;
     std::vector<std::vector<int32_t>> indexLists(std::max(inst->materials.size(), inst->materialInsts.size()));
+    // Room for a quad a tile: one allocation a list in the common case.
+    const size_t tiles = divX * divY;
+    mesh.vertices.reserve(tiles * 4);
+    mesh.uvs.reserve(tiles * 4);
+    mesh.colors.reserve(tiles * 4);
     for (int y = y0; y != y1; y += dy)
         for (int x = x0; x != x1; x += dx)
         {
