@@ -607,6 +607,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     const vexoSpriteDefinition* first = inst->FirstValidDefinition();
     mesh.recalculateNormals = first != nullptr && !first->normals.empty();
     const Color32 clear(useColor && map.colorChannel != nullptr ? map.colorChannel->clearColor : Color(1, 1, 1, 1));
+    const Color clearColour = clear;
     const size_t divX = static_cast<size_t>(map.partitionSizeX), divY = static_cast<size_t>(map.partitionSizeY);
     const size_t r = divX + 1;
     if (colorChunk == nullptr || colorChunk->colors.size() != r * (divY + 1))
@@ -638,8 +639,10 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
                        rot90 = (raw & vexoTileFlags_Rot90) != 0;
             for (size_t i = 0; i < def->positions.size(); ++i)
             {
-                const Vector3 v = BuilderUtil::ApplySpriteVertexTileFlags(map, *def, def->positions[i], flipX, flipY, rot90);
-                Color colour = clear;
+                const Vector3 v = flipX || flipY || rot90
+                                      ? BuilderUtil::ApplySpriteVertexTileFlags(map, *def, def->positions[i], flipX, flipY, rot90)
+                                      : def->positions[i];
+                Color colour = clearColour;
                 if (useColor)
                 {
                     const size_t at = static_cast<size_t>(y) * r + static_cast<size_t>(x);
@@ -657,6 +660,8 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
             if (materialId >= indexLists.size())
                 indexLists.resize(materialId + 1);
             std::vector<int32_t>& list = indexLists[materialId];
+            if (list.empty())
+                list.reserve(tiles * def->indices.size());
             const size_t n = def->indices.size();
             const bool reverse = flipX != flipY;
             for (size_t j = 0; j < n; ++j)
@@ -1121,6 +1126,9 @@ void BuilderUtil::SpawnPrefabs(vexoTileMap& map, bool forceBuild)
     TilePrefabsLayer.clear();
     TilePrefabsInstance.clear();
     std::vector<int> prefabCounts(map.data->tilePrefabs.size(), 0);
+    // A tile set without prefabs places nothing: no tile need be looked at.
+    const std::vector<int32_t>& prefabs = map.data->tilePrefabs;
+    const bool anyPrefab = std::any_of(prefabs.begin(), prefabs.end(), [](int32_t prefab) { return prefab != 0; });
     for (size_t i = 0; i < map.layers->size(); ++i)
     {
         Layer& layer = (*map.layers)[i];
@@ -1131,7 +1139,7 @@ void BuilderUtil::SpawnPrefabs(vexoTileMap& map, bool forceBuild)
             for (int cellX = 0; cellX < layer.numColumns; ++cellX)
             {
                 SpriteChunk* chunk = layer.GetChunk(cellX, cellY);
-                if (chunk != nullptr && !chunk->IsEmpty() && (chunk->dirty || forceBuild))
+                if (anyPrefab && chunk != nullptr && !chunk->IsEmpty() && (chunk->dirty || forceBuild))
                     SpawnPrefabsForChunk(map, *chunk, cellX * layer.divX, cellY * layer.divY, static_cast<int>(i), prefabCounts);
             }
     }
