@@ -238,4 +238,45 @@ TEST_F(StaticBatcherTest, NoRecordsLeaveAClearedMeshAndTheCollidersAlone)
     EXPECT_FALSE(host.meshCollider);
     EXPECT_TRUE(host.edges.empty());
 }
+TEST_F(StaticBatcherTest, TextQuadsTakeTheirTwoColoursPerCharacter)
+{
+    vexoFontData font;
+    font.version = 2;
+    font.lineHeight = 1.0f;
+    font.texelSize = Vector2(0.1f, 0.1f);
+    font.material = kBlended;
+    for (int c = 0; c < 128; ++c)
+    {
+        vexoFontChar g;
+        g.p0 = Vector3(0, 1, 0);
+        g.p1 = Vector3(1, 0, 0);
+        g.uv1 = Vector3(1, 0, 0);
+        g.advance = 1.0f;
+        font.chars.push_back(g);
+    }
+    vexoTextMeshData text;
+    text.font = &font;
+    text.text = u"OX";
+    text.maxChars = 4;
+    text.useGradient = true;
+    text.color = Color(1, 1, 1, 1);
+    text.color2 = Color(0.5f, 0.5f, 0.5f, 1);
+    batcher.allTextMeshData.push_back(text);
+    vexoBatchedSprite& bs = Add(-1, Vector3(), Kind::TextMesh);
+    bs.xRefId = 0;
+    bs.formattedText = u"OX";
+    batcher.Build();
+    ASSERT_GE(host.mesh.colors.size(), 8u);
+    const Color32 half(Color(0.5f, 0.5f, 0.5f, 1));
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(host.mesh.colors[k].r, k % 4 < 2 ? 255 : half.r) << k;
+    EXPECT_EQ(host.mesh.materials, std::vector<VelkoEngine::Material*>{kBlended});
+    // Premultiplied: each colour channel times the alpha.
+    font.premultipliedAlpha = true;
+    batcher.allTextMeshData[0].color = Color(1, 1, 1, 0.5f);
+    batcher.Build();
+    const Color32 halfAlpha(Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(host.mesh.colors[0].r, 255 * halfAlpha.a / 255);
+    EXPECT_EQ(host.mesh.colors[0].a, halfAlpha.a);
+}
 } // namespace StaticBatcherTestsFile
