@@ -18,6 +18,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
+#include "kits/sprite/components/vexoTileMapComponents.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoStoredForm.h"
@@ -550,5 +551,81 @@ TEST_F(SpriteScriptFixture, ATextMeshOfOlderDataTakesItsSettingsFromTheLegacyFie
     textMesh->_text = Trellis::NewString("again");
     textMesh->UpgradeData();
     EXPECT_EQ(Trellis::StringToUTF8(textMesh->text()), "old") << "upgraded once";
+}
+// A tile map wakes from its stored records into a render root, a layer and a
+// chunk object with the chunk's mesh and its 2D outline, and takes them away
+// with it.
+TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
+{
+    vexoSpriteCollectionData model;
+    model.version = 3;
+    model.spriteCollectionName = "tiles";
+    model.spriteDefinitions = {MakeQuad(1, 1)};
+    model.spriteDefinitions[0].name = "block";
+    model.spriteDefinitions[0].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
+    model.spriteDefinitions[0].colliderType = vexoSpriteDefinition::ColliderType::Box;
+    model.spriteDefinitions[0].colliderVertices = {Vector3(0.5f, 0.5f, 0), Vector3(0.5f, 0.5f, 0.5f)};
+    GameObject& holder = MakeInactive("tile collection", {});
+    auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+    collection->storedData = StoredAsset(WriteStoredCollection(model), "tiles");
+    holder.Activate();
+
+    GameObject& mapObject = MakeInactive("Ground", {});
+    auto* data = AddKitScript<VexoScripts::vexoTileMapData>(mapObject, "vexoTileMapData");
+    data->tileSize = Vector3(1, 1, 0);
+    auto* map = AddKitScript<VexoScripts::vexoTileMap>(mapObject, "vexoTileMap");
+    map->data = data;
+    map->spriteCollection = collection;
+    map->width = 2;
+    map->height = 1;
+    map->partitionSizeX = 2;
+    map->partitionSizeY = 1;
+    // The settings' first layer, "Layer 0", holding two blocks side by side.
+    auto* chunk = Trellis::New<VexoScripts::vexoTileMapSpriteChunk>();
+    chunk->spriteIds = static_cast<Trellis::ScriptArrayOf<int32_t>*>(Trellis::NewArray(Trellis::TypeOf<int32_t>::Class(), 2));
+    chunk->spriteIds->At(0) = chunk->spriteIds->At(1) = 0;
+    auto* channel = Trellis::New<VexoScripts::vexoTileMapSpriteChannel>();
+    channel->chunks = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoTileMapSpriteChunk*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoTileMapSpriteChunk>(), 1));
+    channel->chunks->At(0) = chunk;
+    auto* layer = Trellis::New<VexoScripts::vexoTileMapLayer>();
+    layer->hash = 0x70D32B98;
+    layer->spriteChannel = channel;
+    layer->width = 2;
+    layer->height = 1;
+    layer->numColumns = layer->numRows = 1;
+    layer->divX = 2;
+    layer->divY = 1;
+    map->layers = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoTileMapLayer*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoTileMapLayer>(), 1));
+    map->layers->At(0) = layer;
+    mapObject.Activate();
+
+    EXPECT_EQ(log, std::vector<std::string>{});
+    ASSERT_NE(map->m_Model, nullptr);
+    const int32_t root = map->m_Model->renderData;
+    auto* rootObject = dynamic_cast<GameObject*>(Object::IDToPointer(root));
+    ASSERT_NE(rootObject, nullptr);
+    EXPECT_EQ(std::string(rootObject->GetName()), "Ground Render Data");
+    auto* chunkObject = dynamic_cast<GameObject*>(Object::IDToPointer(map->m_Model->GetLayer(0)->GetChunk(0, 0)->gameObject));
+    ASSERT_NE(chunkObject, nullptr);
+    EXPECT_EQ(std::string(chunkObject->GetName()), "Chunk 0 0");
+    EXPECT_EQ(MeshVertices(*chunkObject).size(), 8u);
+    auto* edge = chunkObject->QueryComponent<EdgeCollider2D>();
+    ASSERT_NE(edge, nullptr);
+    // Around the 2 x 1 rectangle, closed; the shared side cancelled.
+    EXPECT_GE(edge->GetPoints().size(), 5u);
+    EXPECT_LE(edge->GetPoints().size(), 6u);
+    EXPECT_EQ(edge->GetPoints().front(), edge->GetPoints().back());
+    EXPECT_EQ(map->GetTile(1, 0, 0), 0);
+
+    // One block cleared: the chunk's mesh and outline follow.
+    map->ClearTile(1, 0, 0);
+    map->Build();
+    EXPECT_EQ(MeshVertices(*chunkObject).size(), 4u);
+    EXPECT_EQ(chunkObject->QueryComponent<EdgeCollider2D>()->GetPoints().size(), 5u);
+
+    DestroyObjectWithChecks(&mapObject, true);
+    EXPECT_EQ(Object::IDToPointer(root), nullptr);
 }
 } // namespace SpriteScriptComponentTestsFile
