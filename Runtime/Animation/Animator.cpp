@@ -14,6 +14,9 @@
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -274,7 +277,11 @@ void Animator::Unbind()
     m_SkeletonPoseReady = false;
     m_HumanTransforms.clear();
     m_HumanTransformIDs.clear();
+    m_ExposedTransforms.clear();
+    m_NodeValues.clear();
+    m_LocalPose = m_GlobalPose = nullptr;
     m_ChangedTransforms.clear();
+    m_HasRectTransforms = false;
     m_IKPending = m_WritePending = false;
     m_AvatarUser.Clear();
     DestroyBehaviours();
@@ -357,12 +364,89 @@ const std::vector<kinemo::xform>* Animator::GetSkeletonPoseOutput() const
     return m_SkeletonPoseReady ? &m_SkeletonPose : nullptr;
 }
 
+void Animator::BindExposedTransforms()
+{
+    m_ExposedTransforms.clear();
+    const Skeleton* skeleton = AvatarSkeleton();
+    Transform* root = skeleton != nullptr ? GetAvatarRoot() : nullptr;
+    if (root == nullptr)
+        return;
+    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
+    for (int c = 0; c < root->GetChildrenCount(); ++c)
+    {
+        Transform& child = root->GetChild(c);
+        ExposedTransform exposed;
+        exposed.transform = &child;
+        exposed.instanceID = child.GetInstanceID();
+        const uint32_t name = ComputeCRC32(child.GetName());
+        for (uint32_t node = 0; node < avatar.m_SkeletonNameIDCount && node < skeleton->m_Count && exposed.node < 0; ++node)
+            if (avatar.m_SkeletonNameIDArray[node] == name)
+                exposed.node = int32_t(node);
+        exposed.placement = exposed.node;
+        // A skinned mesh stands where its mesh's root bone is.
+        const SkinnedMeshRenderer* renderer = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+        const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+        const int32_t rootBone = mesh != nullptr ? FindSkeletonNode(*skeleton, mesh->GetRootBoneNameHash()) : -1;
+        if (rootBone >= 0)
+            exposed.placement = rootBone;
+        if (exposed.placement >= 0)
+            m_ExposedTransforms.push_back(exposed);
+    }
+}
+
+void Animator::WriteOptimizedPose()
+{
+    const Skeleton* skeleton = AvatarSkeleton();
+    Transform* root = GetAvatarRoot();
+    if (skeleton == nullptr || root == nullptr || m_LocalPose == nullptr || m_Set == nullptr)
+        return;
+    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
+    SkeletonPose& local = *m_LocalPose;
+    const SkeletonPose* human = m_Set->m_Output->m_SkeletonPose;
+    if (human != nullptr)
+        CopySkeletonPose(*human, local);
+    else
+    {
+        if (!avatar.m_AvatarSkeletonPose.IsNull())
+            CopySkeletonPose(*avatar.m_AvatarSkeletonPose, local);
+        const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
+        for (const NodeValue& value : m_NodeValues)
+        {
+            xform& x = local.m_X[value.node];
+            if (value.type == kPositionType)
+                x.t = values.m_PositionValues[value.index];
+            else if (value.type == kQuaternionType)
+                x.q = NormalizeQ(values.m_QuaternionValues[value.index]);
+            else
+                x.s = values.m_ScaleValues[value.index];
+        }
+    }
+    // The root node stands where the avatar root is in the world.
+    const Vector3f p = root->GetPosition();
+    const Quaternionf q = root->GetRotation();
+    const Vector3f s = root->GetWorldScaleLossy();
+    local.m_X[0].t = float4(p.x, p.y, p.z, 0.0f);
+    local.m_X[0].q = float4(q.x, q.y, q.z, q.w);
+    local.m_X[0].s = float4(s.x, s.y, s.z, 1.0f);
+    SkeletonPoseLocalToGlobal(*skeleton, local, *m_GlobalPose);
+    m_SkeletonPose.assign(m_GlobalPose->m_X.Get(), m_GlobalPose->m_X.Get() + m_GlobalPose->m_Count);
+    m_SkeletonPoseReady = true;
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+    {
+        if (Object::IDToPointer(exposed.instanceID) != exposed.transform)
+            continue;
+        const xform& x = m_GlobalPose->m_X[uint32_t(exposed.placement)];
+        const float4 r = NormalizeQ(x.q);
+        exposed.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(r.x, r.y, r.z, r.w));
+    }
+}
+
 void Animator::BindHumanTransforms()
 {
     m_HumanTransforms.clear();
     m_HumanTransformIDs.clear();
     const AvatarConstant* avatar = m_Bindings.m_Avatar;
-    if (avatar == nullptr || !avatar->IsHuman() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_HumanSkeletonIndexCount == 0)
+    if (!m_HasTransformHierarchy || avatar == nullptr || !avatar->IsHuman() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_HumanSkeletonIndexCount == 0)
         return;
     const Skeleton& skeleton = *avatar->m_AvatarSkeleton;
     Transform* root = GetAvatarRoot();
@@ -451,9 +535,22 @@ bool Animator::Bind()
             humanBones.push_back(m_HumanTransforms[node]);
 
     // The animated values: every transform channel and float the clips hold
-    // that the hierarchy has a target for.
+    // that the hierarchy has a target for. Without a transform hierarchy the
+    // transform channels drive skeleton nodes, and only the root and the
+    // exposed transforms (under their nodes' paths) take other values.
     std::map<uint32_t, Transform*> paths;
-    CollectTransformPaths(*root, paths);
+    const bool optimized = IsOptimized();
+    const Skeleton* skeleton = optimized ? AvatarSkeleton() : nullptr;
+    if (optimized)
+    {
+        BindExposedTransforms();
+        paths.emplace(ComputeCRC32(""), GetAvatarRoot());
+        for (const ExposedTransform& exposed : m_ExposedTransforms)
+            if (exposed.node >= 0)
+                paths.emplace(skeleton->m_ID[uint32_t(exposed.node)], exposed.transform);
+    }
+    else
+        CollectTransformPaths(*root, paths);
     struct Entry
     {
         uint32_t id, typeID, type;
@@ -463,6 +560,7 @@ bool Animator::Bind()
         int32_t parameter;
         const IAnimationBinding* custom = nullptr;
         AnimationBoundCurve bound;
+        int32_t node = -1;
     };
     std::vector<Entry> entries;
     auto known = [&](const ValueConstant& value)
@@ -482,6 +580,13 @@ bool Animator::Bind()
             if (IsTransformChannel(value.m_TypeID, type))
             {
                 c += type == kQuaternionType ? 4 : 3;
+                if (optimized)
+                {
+                    const int32_t node = FindSkeletonNode(*skeleton, value.m_ID);
+                    if (node >= 0 && !known(value))
+                        entries.push_back({value.m_ID, value.m_TypeID, type, nullptr, nullptr, {}, -1, nullptr, {}, node});
+                    continue;
+                }
                 auto found = paths.find(value.m_ID);
                 if (found != paths.end() && std::find(humanBones.begin(), humanBones.end(), found->second) != humanBones.end())
                     continue;
@@ -594,6 +699,21 @@ bool Animator::Bind()
             m_Fields.push_back({entry.target, entry.target->GetInstanceID(), entry.field, value.m_Index, entry.custom, entry.bound});
             continue;
         }
+        if (entries[i].node >= 0)
+        {
+            // Defaults from the avatar's pose of the node.
+            const xform pose = !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull()
+                                   ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X[uint32_t(entries[i].node)]
+                                   : xform();
+            if (value.m_Type == kPositionType)
+                m_Defaults->m_PositionValues[value.m_Index] = pose.t;
+            else if (value.m_Type == kQuaternionType)
+                m_Defaults->m_QuaternionValues[value.m_Index] = pose.q;
+            else
+                m_Defaults->m_ScaleValues[value.m_Index] = pose.s;
+            m_NodeValues.push_back({uint32_t(entries[i].node), value.m_Type, value.m_Index});
+            continue;
+        }
         Transform& transform = *entries[i].transform;
         if (value.m_Type == kPositionType)
         {
@@ -611,6 +731,7 @@ bool Animator::Bind()
             m_Defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
         }
         m_Transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
+        m_HasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
     }
 
     m_Bindings.m_Controller = constant;
@@ -644,6 +765,11 @@ bool Animator::Bind()
         }
     }
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
+    if (optimized)
+    {
+        m_LocalPose = CreateSkeletonPose(skeleton, m_Allocator);
+        m_GlobalPose = CreateSkeletonPose(skeleton, m_Allocator);
+    }
     if (avatarObject != nullptr)
         avatarObject->GetUsers().AddUser(m_AvatarUser);
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
@@ -1337,7 +1463,10 @@ void Animator::WriteStep()
     SetDisableImmediateDestruction(true);
     WriteTransforms();
     WriteBack();
-    UpdateSkeletonPose();
+    if (m_LocalPose != nullptr)
+        WriteOptimizedPose();
+    else
+        UpdateSkeletonPose();
     if (m_Set != nullptr && HasHumanAvatar())
         FinishHumanPasses(*m_Set);
     SetDisableImmediateDestruction(disabled);
@@ -1397,22 +1526,37 @@ void Animator::WriteTransforms()
         // A root moved by root motion keeps that place; its scale is still written.
         if (rootMoves && bound.transform == root && bound.type != kScaleType)
             continue;
+        // With rect transforms among the targets a value equal to the
+        // transform's (within 1e-10 squared) is not written.
+        auto differs = [this](const Vector3f& a, const Vector3f& b) { return !m_HasRectTransforms || SqrMagnitude(a - b) > 1e-10f; };
+        Transform& transform = *bound.transform;
+        bool wrote = true;
         if (bound.type == kPositionType)
         {
             const float4 p = values.m_PositionValues[bound.index];
-            bound.transform->SetLocalPositionWithoutNotification(Vector3f(p.x, p.y, p.z));
+            const Vector3f position(p.x, p.y, p.z);
+            if ((wrote = differs(transform.GetLocalPosition(), position)))
+                transform.SetLocalPositionWithoutNotification(position);
         }
         else if (bound.type == kQuaternionType)
         {
-            const float4 q = values.m_QuaternionValues[bound.index];
-            bound.transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+            const float4 q = NormalizeQ(values.m_QuaternionValues[bound.index]);
+            const Quaternionf old = transform.GetLocalRotation();
+            const float4 o(old.x, old.y, old.z, old.w);
+            const float4 d = o - q, e = o + q;
+            wrote = !m_HasRectTransforms || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f);
+            if (wrote)
+                transform.SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
         }
         else
         {
             const float4 s = values.m_ScaleValues[bound.index];
-            bound.transform->SetLocalScaleWithoutNotification(Vector3f(s.x, s.y, s.z));
+            const Vector3f scale(s.x, s.y, s.z);
+            if ((wrote = differs(transform.GetLocalScale(), scale)))
+                transform.SetLocalScaleWithoutNotification(scale);
         }
-        changed(bound.transform);
+        if (wrote)
+            changed(bound.transform);
     }
 }
 

@@ -207,11 +207,38 @@ private:
     // human bones from the avatar skeleton pose, then the bound values.
     void WriteTransforms();
     std::vector<Transform*> m_ChangedTransforms;
+    // A rect transform is among the bound transforms: values are then
+    // written only where they differ from the transform's.
+    bool m_HasRectTransforms = false;
     // The avatar skeleton's human nodes and their ancestors bound to the
     // transforms below the avatar root (null where none).
     void BindHumanTransforms();
     std::vector<Transform*> m_HumanTransforms;
     std::vector<int32_t> m_HumanTransformIDs;
+    // Without a transform hierarchy: the root's direct children that stand
+    // for skeleton nodes (by name), placed from the pose; the transform
+    // values drive skeleton nodes directly.
+    bool IsOptimized() const { return !m_HasTransformHierarchy && AvatarSkeleton() != nullptr; }
+    struct ExposedTransform
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+        int32_t node = -1;
+        int32_t placement = -1;
+    };
+    void BindExposedTransforms();
+    std::vector<ExposedTransform> m_ExposedTransforms;
+    struct NodeValue
+    {
+        uint32_t node = 0;
+        uint32_t type = 0;
+        uint32_t index = 0;
+    };
+    std::vector<NodeValue> m_NodeValues;
+    // The evaluated pose made global (optimized), the exposed transforms placed.
+    void WriteOptimizedPose();
+    kinemo::SkeletonPose* m_LocalPose = nullptr;
+    kinemo::SkeletonPose* m_GlobalPose = nullptr;
     // The avatar's users: a changed or destroyed avatar unbinds.
     UserListNode m_AvatarUser{this};
     static void AvatarDidModify(Component* receiver, int, MessageData&);

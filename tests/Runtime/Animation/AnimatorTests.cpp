@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "tests/Support/FakeTimeManager.h"
@@ -642,4 +643,84 @@ TEST_F(AnimatorTest, AHumanoidAvatarDrivesItsBonesFromMusclesAndLeavesOtherTrans
     m_Animator->m_Avatar = nullptr;
     m_Animator->Update(0.25f);
     EXPECT_NEAR(spineTransform.GetLocalRotation().y, 0.70710678f, 1e-4f) << "without the avatar the curve drives the spine";
+}
+
+// Without a transform hierarchy the clip's "hips/bone" curve drives the
+// skeleton node, which has no transform; the root's child named "bone"
+// stands for that node and is placed where the pose puts it: below the
+// turned root, past the hips' default offset. The pose is the one skinned
+// meshes follow.
+TEST_F(AnimatorTest, WithoutATransformHierarchyTheRootsChildrenStandWhereThePosePutsTheirNodes)
+{
+    Avatar& avatar = Make<Avatar>();
+    memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
+    const char* paths[] = {"", "hips", "hips/bone"};
+    const char* names[] = {"", "hips", "bone"};
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    uint32_t* nameIDs = allocator.Construct<uint32_t>(3);
+    for (uint32_t node = 0; node < 3; ++node)
+    {
+        skeleton->m_Node[node].m_ParentId = int32_t(node) - 1;
+        skeleton->m_ID[node] = ComputeCRC32(paths[node]);
+        nameIDs[node] = ComputeCRC32(names[node]);
+    }
+    SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+    pose->m_X[1].t = float4(0.0f, 1.0f, 0.0f, 0.0f);
+    AvatarConstant* constant = CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, xform(), allocator);
+    constant->m_SkeletonNameIDCount = 3;
+    constant->m_SkeletonNameIDArray.Set(nameIDs);
+    avatar.SetAvatarConstant(constant, 4096);
+
+    Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
+    root.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    root.SetRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("reach");
+    BakeHeldPositionClip(clip, "hips/bone", 1.5f);
+    m_Animator->m_HasTransformHierarchy = false;
+    m_Animator->m_Avatar = &avatar;
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+    m_Animator->Update(0.1f);
+    // The hips one up from the root turned a quarter: (1, 0); the bone 1.5 along the turned x: (1, 1.5).
+    EXPECT_NEAR(Bone().GetPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(Bone().GetPosition().y, 1.5f, 1e-4f);
+    const std::vector<xform>* output = m_Animator->GetSkeletonPoseOutput();
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->size(), 3u);
+    EXPECT_NEAR((*output)[2].t.x, 1.0f, 1e-4f);
+    EXPECT_NEAR((*output)[2].t.y, 1.5f, 1e-4f);
+    EXPECT_NEAR((*output)[1].t.x, 1.0f, 1e-4f);
+}
+
+// With a rect transform among the bound transforms a value equal to the
+// transform's own is not written (the transform is not marked changed);
+// without one every bound transform is written each pass.
+TEST_F(AnimatorTest, ARectTransformAmongTheTargetsKeepsUnchangedValuesUnwritten)
+{
+    GameObject* panel = CreateGameObjectWithComponents("panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    Transform& panelTransform = *static_cast<Transform*>(panel->GetTransform());
+    ASSERT_TRUE(panelTransform.IsDerivedFrom<RectTransform>());
+    panelTransform.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    struct Case
+    {
+        const char* path;
+        Transform* target;
+        float held;
+        bool changed;
+    };
+    const Case cases[] = {{"panel", &panelTransform, 0.0f, false}, {"panel", &panelTransform, 2.0f, true}, {"bone", &Bone(), 0.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " held at " + std::to_string(c.held));
+        c.target->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName("hold");
+        BakeHeldPositionClip(clip, c.path, c.held);
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+        c.target->SetHasChanged(false);
+        m_Animator->Update(0.1f);
+        EXPECT_EQ(c.target->GetHasChanged(), c.changed);
+        EXPECT_NEAR(c.target->GetLocalPosition().x, c.held, 1e-5f);
+    }
 }
