@@ -182,7 +182,7 @@ struct TileBenchFixture
                 for (size_t i = 0; i < mesh.vertices.size(); ++i)
                 {
                     const Vector3& p = mesh.vertices[i];
-                    const Color32 c(mesh.colors[i]);
+                    const Color32 c = mesh.colors[i];
                     kitVertices.push_back(TileBenchVertex{p.x, p.y, p.z, {c.r, c.g, c.b, c.a}, mesh.uvs[i].x, mesh.uvs[i].y});
                     rawVertices.push_back(TileBenchVertex{p.x + chunkPlace.x, p.y + chunkPlace.y, 0.0f, {255, 255, 255, 255}, mesh.uvs[i].x,
                                                           mesh.uvs[i].y});

@@ -194,14 +194,7 @@ public:
         const uint32_t n = uint32_t(data.vertices.size());
         mesh->SetVertices(reinterpret_cast<const Vector3f*>(data.vertices.data()), n);
         mesh->SetUV(0, reinterpret_cast<const Vector2f*>(data.uvs.data()), n);
-        std::vector<ColorRGBA32> colors;
-        colors.reserve(n);
-        for (const VelkoEngine::Color& c : data.colors)
-        {
-            const VelkoEngine::Color32 b(c);
-            colors.push_back(ColorRGBA32(b.r, b.g, b.b, b.a));
-        }
-        mesh->SetColors32(colors.data(), n);
+        mesh->SetColors32(reinterpret_cast<const ColorRGBA32*>(data.colors.data()), n);
         if (!data.subMeshes.empty())
             mesh->SetSubMeshCount(uint32_t(data.subMeshes.size()), false);
         for (size_t s = 0; s < data.subMeshes.size(); ++s)

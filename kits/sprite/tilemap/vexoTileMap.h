@@ -16,7 +16,8 @@ struct vexoTileMeshData
 {
     std::vector<Vector3> vertices;
     std::vector<Vector2> uvs;
-    std::vector<Color> colors;
+    // Colours as bytes, as the engine's meshes keep them.
+    std::vector<Color32> colors;
     // One triangle list per sub-mesh, in ascending material id.
     std::vector<std::vector<int32_t>> subMeshes;
     bool recalculateNormals = false;

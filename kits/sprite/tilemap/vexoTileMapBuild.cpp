@@ -607,7 +607,6 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     const vexoSpriteDefinition* first = inst->FirstValidDefinition();
     mesh.recalculateNormals = first != nullptr && !first->normals.empty();
     const Color32 clear(useColor && map.colorChannel != nullptr ? map.colorChannel->clearColor : Color(1, 1, 1, 1));
-    const Color clearColour = clear;
     const size_t divX = static_cast<size_t>(map.partitionSizeX), divY = static_cast<size_t>(map.partitionSizeY);
     const size_t r = divX + 1;
     if (colorChunk == nullptr || colorChunk->colors.size() != r * (divY + 1))
@@ -642,7 +641,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
                 const Vector3 v = flipX || flipY || rot90
                                       ? BuilderUtil::ApplySpriteVertexTileFlags(map, *def, def->positions[i], flipX, flipY, rot90)
                                       : def->positions[i];
-                Color colour = clearColour;
+                Color32 colour = clear;
                 if (useColor)
                 {
                     const size_t at = static_cast<size_t>(y) * r + static_cast<size_t>(x);
@@ -650,7 +649,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
                                 c11 = colorChunk->colors[at + r + 1];
                     const Vector3 u = v - def->UntrimmedCenter() + tileSize * 0.5f;
                     const float tx = std::clamp(u.x / tileSize.x, 0.0f, 1.0f), ty = std::clamp(u.y / tileSize.y, 0.0f, 1.0f);
-                    colour = Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty);
+                    colour = Color32(Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty));
                 }
                 mesh.vertices.push_back(tilePos + v);
                 mesh.uvs.push_back(i < def->uvs.size() ? def->uvs[i] : Vector2());

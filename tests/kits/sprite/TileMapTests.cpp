@@ -355,7 +355,7 @@ TEST_F(TileMapTest, AThreeByThreeMapBuildsOneMeshWithASubMeshPerMaterial)
     for (size_t i = 0; i < expected.size(); ++i)
         ExpectVec(mesh.vertices[i], expected[i], std::to_string(i).c_str());
     ExpectVec(mesh.uvs[5], Vector2(1, 0));
-    EXPECT_EQ(mesh.colors[0].r, 1.0f);
+    EXPECT_EQ(mesh.colors[0].r, 255);
     // Material 0: tiles (2, 0) and (0, 2); material 1: the mirrored tile, reversed.
     ASSERT_EQ(mesh.subMeshes.size(), 2u);
     EXPECT_EQ(mesh.subMeshes[0], (std::vector<int32_t>{0, 3, 1, 2, 3, 0, 8, 11, 9, 10, 11, 8}));
@@ -378,9 +378,9 @@ TEST_F(TileMapTest, CornerColoursMixAcrossEachTile)
     const vexoTileMeshData& mesh = MeshOf(0, 0);
     ASSERT_EQ(mesh.colors.size(), 4u);
     // Corner (1, 0) is the tile's lower right corner: the second vertex.
-    EXPECT_EQ(mesh.colors[0].r, 1.0f);
-    EXPECT_EQ(mesh.colors[1].r, 0.0f);
-    EXPECT_EQ(mesh.colors[3].r, 1.0f);
+    EXPECT_EQ(mesh.colors[0].r, 255);
+    EXPECT_EQ(mesh.colors[1].r, 0);
+    EXPECT_EQ(mesh.colors[3].r, 255);
     EXPECT_EQ(map.GetInterpolatedColorAtPosition(Vector3(0.5f, 0, 0)).r, 0.5f);
     EXPECT_EQ(map.GetInterpolatedColorAtPosition(Vector3(-3, 0, 0)).r, 1.0f);
 }
