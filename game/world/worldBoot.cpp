@@ -2,12 +2,16 @@
 // frames it lived through.
 #include "game/GameScripts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisGCAllocator.h"
 #include "scripting-api/Application/Debug.h"
+#include "scripting-api/Application/Time.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Transform/Transform.h"
 
@@ -31,6 +35,12 @@ std::vector<std::string> TracedNames()
     return names;
 }
 
+// With this variable set, each animal (tagged "Enemy" or "Friendly") that
+// comes within kMeetingDistance of the deer is logged once, and the count per
+// minute of play at the end: what the animal-count benchmark reads.
+constexpr const char* kCountVariable = "VELKO_COUNT_ANIMALS";
+constexpr float kMeetingDistance = 12.0f;
+
 void Log(const std::string& line)
 {
     Debug::Log(Trellis::NewString(line.c_str()));
@@ -42,6 +52,10 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
     // Made on the first frame.
     std::vector<std::string> traced;
     bool tracedKnown = false;
+    bool counting = false;
+    // The animals met, kept reachable so that no new one takes a met one's place.
+    Trellis::gc_vector<VelkoEngine::GameObject*> met;
+    float playSeconds = 0.0f;
 
     // It outlives the boot scene, so that it counts every frame of the run.
     void Awake() { VelkoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
@@ -53,7 +67,11 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
         {
             traced = TracedNames();
             tracedKnown = true;
+            const char* count = std::getenv(kCountVariable);
+            counting = count != nullptr && *count != '\0';
         }
+        if (counting)
+            MeetAnimals();
         for (const std::string& name : traced)
         {
             VelkoEngine::GameObject* object = VelkoEngine::GameObject::Find(Trellis::NewString(name.c_str()));
@@ -65,7 +83,44 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
             Log(line.str());
         }
     }
-    void OnApplicationQuit() { Log("worldBoot: " + std::to_string(frames) + " frames ran"); }
+    void MeetAnimals()
+    {
+        VelkoEngine::GameObject* deer = VelkoEngine::GameObject::FindGameObjectWithTag(Trellis::NewString("Player"));
+        if (!VelkoEngine::Object::op_Implicit(deer))
+            return;
+        playSeconds += VelkoEngine::Time::deltaTime();
+        const VelkoEngine::Vector3 at = deer->get_transform()->position();
+        for (const char* tag : {"Enemy", "Friendly"})
+        {
+            Trellis::ScriptArrayOf<VelkoEngine::GameObject*>* animals =
+                VelkoEngine::GameObject::FindGameObjectsWithTag(Trellis::NewString(tag));
+            for (size_t i = 0; animals != nullptr && i < animals->Length(); ++i)
+            {
+                VelkoEngine::GameObject* animal = animals->Data()[i];
+                if (!VelkoEngine::Object::op_Implicit(animal) || std::find(met.begin(), met.end(), animal) != met.end())
+                    continue;
+                const VelkoEngine::Vector3 position = animal->get_transform()->position();
+                if (std::abs(position.x - at.x) > kMeetingDistance || std::abs(position.y - at.y) > kMeetingDistance)
+                    continue;
+                met.push_back(animal);
+                std::ostringstream line;
+                line << "worldBoot: frame " << frames << " met " << Trellis::StringToUTF8(animal->get_name()) << " at "
+                     << position.x << " " << position.y;
+                Log(line.str());
+            }
+        }
+    }
+
+    void OnApplicationQuit()
+    {
+        if (counting)
+        {
+            std::ostringstream line;
+            line << "worldBoot: " << met.size() << " animals met in " << playSeconds << " s of play";
+            Log(line.str());
+        }
+        Log("worldBoot: " + std::to_string(frames) + " frames ran");
+    }
 };
 
 const GameScript<worldBoot> s_WorldBoot("worldBoot");

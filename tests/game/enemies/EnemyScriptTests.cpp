@@ -20,5 +20,9 @@ TEST(EnemyScriptTest, ScriptsAnswerTheirMessages)
         {"spiderBehavior", "OnTriggerEnter", 1}, {"spiderAnimator", "spitAttack", 0}, {"baboonBehavior", "switchDir", 1},
         {"baboonAnimator", "attackAnimation", 0}, {"babyToad", "doDeath", 0}, {"babyToad", "OnTriggerEnter", 1},
         {"poisonFrog", "chooseJump", 0}, {"ghostFireball", "getTarget", 1}, {"ghostFireball", "OnTriggerEnter", 1},
+        {"owlBehavior", "OnTriggerEnter", 1}, {"owlBehavior", "OnTriggerStay", 1}, {"owlBehavior", "birdTame", 0},
+        {"owlBehavior", "findPlayer", 0}, {"owlBehavior", "doIdleSound", 0}, {"owlAnimator", "Update", 0},
+        {"owlBehavior", "freezeAggro", 0}, {"batBehavior", "newTarget", 1}, {"piranhaBehavior", "newTarget", 1},
+        {"piranhaBehavior", "OnTriggerExit", 1}, {"piranhaAnimator", "doingAttack", 0}, {"piranhaAnimator", "cantSwim", 0},
     });
 }

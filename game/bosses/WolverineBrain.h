@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/enemies/GroundEnemyBrain.h"
+
+class GeneratorRandom;
+
+// What the wolverine asks of its object and says to it.
+class WolverineBody
+{
+public:
+    enum Event
+    {
+        kAttackSound,
+        kHurtSound,
+        kHurtFlash,   // the hurt material for 0.1 s
+        kBarUpdate,   // "updateHealth" with the health to the bar
+        kDoDash,      // to the animator
+        kDoStomp,     // to the animator
+        kBiteOn,
+        kBiteOff,
+        kCameraShake, // a stomp landed
+        kDefeated,    // the defeat key and the achievement check
+        kDeath,       // the death effect, rewards, the bar's end, the song's end, gone
+        kGiveUp,      // the target is dropped: the bar goes at once, the song ends
+    };
+
+    virtual ~WolverineBody() = default;
+    virtual bool Grounded() = 0;
+    virtual EnemyVector Velocity() = 0;
+    virtual EnemyVector Position() = 0;
+    virtual void Move(float dx, float dy) = 0;
+    virtual void Signal(Event event) = 0;
+};
+
+struct WolverineSight
+{
+    bool hasTarget = false;
+    EnemyVector targetPosition;
+};
+
+// The deer's side of a touch: the damage, and where it is knocked.
+struct WolverineTouch
+{
+    int32_t damage = 0; // 0: no touch
+    int32_t knock = 0;  // -1 left, 1 right, 0 none
+};
+
+// The wolverine boss: runs at the deer; every 3 s of fighting an attack is
+// possible within 12, a dash or a stomp at equal chances; at 0 health it
+// dies, beyond 60 from its target it gives up with its starting health.
+// What the Parts run as coroutines are timed steps run after each update.
+class WolverineBrain
+{
+public:
+    static constexpr float kAttackChance = 3.0f;
+    static constexpr float kAttackRange = 12.0f;
+    static constexpr float kGiveUpDistance = 60.0f;
+    static constexpr float kGravity = 50.0f;
+
+    WolverineBrain(int32_t health, float speed, WolverineBody& body, GeneratorRandom& random);
+
+    void Update(float dt, const WolverineSight& sight);
+    // True when `tag`'s object becomes the target (the component keeps it;
+    // `same` when it is the target already).
+    bool NewTarget(const std::string& tag, bool same);
+    // A hit of the deer: 1 health whatever the amount. False when ignored.
+    bool GotHit();
+    bool ThornsHit(int32_t amount);
+    void Knockback(bool left);
+    WolverineTouch Touch(const std::string& tag, float otherX);
+
+    int32_t Health() const { return m_Health; }
+    bool IsAggro() const { return m_IsAggro; }
+    bool IsWalking() const { return m_IsWalking; }
+    bool IsAttacking() const { return m_IsAttacking; }
+    bool IsStomping() const { return m_IsStomping; }
+    bool CanControl() const { return m_CanControl; }
+    float TransSpeed() const { return m_TransSpeed; }
+    const EnemyVector& NewVel() const { return m_NewVel; }
+
+private:
+    using Step = std::function<void()>;
+    void After(float seconds, Step step) { m_Pending.push_back({seconds, std::move(step)}); }
+    void RunPending(float dt);
+    // Off toward the target at `speedFactor` times its speed, rising at `rise`.
+    void Leap(const WolverineSight& sight, float speedFactor, float rise);
+    void SlowDownAfter(float seconds, bool restoreRate);
+    void SetupDash(const WolverineSight& sight);
+    void SetupStomp(const WolverineSight& sight);
+    void Stomp();
+    void Hurt(int32_t amount, bool byDeer);
+
+    WolverineBody& m_Body;
+    GeneratorRandom& m_Random;
+    int32_t m_Health;
+    int32_t m_OrigHealth;
+    float m_Speed;
+    EnemyVector m_NewVel;
+    EnemyVector m_OldVel;
+    EnemyVector m_Vel;
+    float m_GoTime = 0.0f;
+    float m_TransSpeed = 0.75f;
+    bool m_IsAggro = false;
+    bool m_IsWalking = false;
+    bool m_IsAttacking = false;
+    bool m_GoingLeft = false;
+    bool m_GoingRight = false;
+    bool m_CanDamage = true;
+    bool m_CanHurt = true;
+    bool m_IsStomping = false;
+    bool m_CanAttack = false;
+    float m_AttackCounter = 0.0f;
+    bool m_CanControl = true;
+    bool m_Dead = false;
+    struct Pending
+    {
+        float left;
+        Step step;
+    };
+    std::vector<Pending> m_Pending;
+};

@@ -1,0 +1,366 @@
+// The wolverine boss: `WolverineBrain` driving the character controller,
+// with the fight's bar, song, hurt flash, touch damage and death; and its
+// animator's frames (run, idle, dash, jump, stomp).
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/bosses/WolverineBrain.h"
+#include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace WolverineScripts
+{
+using namespace EnemyScripts;
+using VelkoEngine::CharacterController;
+using VelkoEngine::Collider;
+
+struct wolverineBehavior;
+
+struct WolverineScriptBody final : WolverineBody
+{
+    wolverineBehavior* owner = nullptr;
+    bool Grounded() override;
+    EnemyVector Velocity() override;
+    EnemyVector Position() override;
+    void Move(float dx, float dy) override;
+    void Signal(Event event) override;
+};
+
+struct wolverineBehavior : VelkoEngine::TrellisBehaviour
+{
+    int32_t health = 40;
+    float speed = 6.0f;
+    GameObject* bite = nullptr;
+    GameObject* blood = nullptr;
+    Object* hurtMaterial = nullptr;
+    GameObject* deathAnimation = nullptr;
+    GameObject* healthBar = nullptr;
+    VelkoEngine::AudioClip* attackSound = nullptr;
+    VelkoEngine::AudioClip* hurtSound = nullptr;
+    GameObjectArray* reward = nullptr;
+
+    CharacterController* controller = nullptr;
+    GameObject* target = nullptr;
+    VelkoEngine::Material* origMaterial = nullptr;
+    GameObject* bossBar = nullptr;
+    GameObject* music = nullptr;
+    float origX = 1.0f;
+    WolverineScriptBody body;
+    std::unique_ptr<WolverineBrain> brain;
+
+    WolverineBrain& Brain()
+    {
+        if (brain == nullptr)
+        {
+            body.owner = this;
+            brain = std::make_unique<WolverineBrain>(health, speed, body, GetScriptRandom());
+        }
+        return *brain;
+    }
+
+    void Start()
+    {
+        body.owner = this;
+        Transform* transform = get_transform();
+        origX = std::abs(transform->localScale().x);
+        VelkoEngine::Renderer* picture = AnimalRenderer(this);
+        if (Exists(picture))
+            origMaterial = picture->material();
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        music = Find("Music");
+        Brain();
+    }
+
+    void Update()
+    {
+        Transform* transform = get_transform();
+        const Vector3 position = transform->position();
+        if (position.z != 0.0f)
+            transform->set_position(Vector3(position.x, position.y, 0.0f));
+        const float vx = ControllerVelocity(controller).x;
+        if (vx < 0.0f)
+            SetScaleX(transform, -origX);
+        else if (vx > 0.0f)
+            SetScaleX(transform, origX);
+
+        WolverineSight sight;
+        sight.hasTarget = Exists(target);
+        if (sight.hasTarget)
+        {
+            const Vector3 at = target->get_transform()->position();
+            sight.targetPosition = EnemyVector{at.x, at.y, at.z};
+        }
+        Brain().Update(VelkoEngine::Time::deltaTime(), sight);
+
+        // Fallen out of the world: the fight ends with it.
+        if (!VelkoEngine::Physics::Raycast(get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))
+        {
+            EndFight();
+            Object::Destroy(get_gameObject());
+        }
+    }
+
+    // The bar goes at once and the song ends.
+    void EndFight()
+    {
+        if (Exists(bossBar))
+        {
+            Send(music, "stopBossSong");
+            Object::Destroy(bossBar);
+            bossBar = nullptr;
+        }
+    }
+
+    void newTarget(GameObject* other)
+    {
+        if (!Exists(other) || !Brain().NewTarget(TagOf(other), VelkoEngine::Object::op_Equality(other, target)))
+            return;
+        if (!Exists(bossBar))
+        {
+            bossBar = InstantiateAt(healthBar, Vector3(0.5f, 0.95f, 0.0f));
+            Broadcast(bossBar, "getBossHealth", Boxed<int32_t>(brain->Health()));
+            Send(music, "startBossSong");
+        }
+        target = other;
+    }
+
+    void gotHit(int32_t) { Brain().GotHit(); }
+    void networkHit(int32_t amount) { gotHit(amount); }
+    void thornsHit(int32_t amount) { Brain().ThornsHit(amount); }
+    void knockbackLeft() { Brain().Knockback(true); }
+    void knockbackRight() { Brain().Knockback(false); }
+    void networkTarget() {}
+    void networkDamage() {}
+
+    void doDeath()
+    {
+        const Vector3 position = get_transform()->position();
+        InstantiateAt(deathAnimation, position);
+        for (size_t i = 0; reward != nullptr && i < reward->Length(); ++i)
+        {
+            const Vector3 velocity(GetScriptRandom().RangeFloat(-14.0f, 14.0f), GetScriptRandom().RangeFloat(10.0f, 22.0f), 0.0f);
+            GameObject* made = InstantiateAt(reward->Data()[i], position);
+            auto* own = EngineComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
+            auto* theirs = Exists(made) ? EngineComponent<VelkoEngine::Rigidbody>(made->get_transform(), "Rigidbody") : nullptr;
+            if (Exists(own) && Exists(theirs))
+                theirs->set_velocity(velocity);
+        }
+        Broadcast(bossBar, "deleteBar");
+        Send(music, "stopBossSong");
+        Object::Destroy(get_gameObject());
+    }
+
+    void OnTriggerStay(Collider* other)
+    {
+        if (!Exists(other))
+            return;
+        const Vector3 theirs = other->get_transform()->position();
+        const WolverineTouch touch = Brain().Touch(TagOf(other), theirs.x);
+        if (touch.damage == 0)
+            return;
+        GameObject* struck = other->get_gameObject();
+        Broadcast(struck, "OnDamage", Boxed<int32_t>(touch.damage));
+        if (touch.knock != 0)
+            Send(struck, touch.knock < 0 ? "knockbackLeft" : "knockbackRight");
+        const Vector3 own = get_transform()->position();
+        InstantiateAt(blood, Vector3((own.x + theirs.x) * 0.5f, (own.y + theirs.y) * 0.5f, (own.z + theirs.z) * 0.5f));
+    }
+
+    ScriptEnumerator* materialChange()
+    {
+        VelkoEngine::Renderer* picture = AnimalRenderer(this);
+        if (!Exists(picture) || !Exists(hurtMaterial))
+            co_return;
+        SwapMaterial(picture, static_cast<VelkoEngine::Material*>(hurtMaterial));
+        co_yield VelkoEngine::WaitForSeconds::New(0.1f);
+        SwapMaterial(picture, origMaterial);
+    }
+
+    // Another material, keeping the frame on show.
+    static void SwapMaterial(VelkoEngine::Renderer* picture, VelkoEngine::Material* material)
+    {
+        if (!Exists(picture) || !Exists(material))
+            return;
+        VelkoEngine::Texture* frame = picture->material()->mainTexture();
+        picture->set_material(material);
+        picture->material()->set_mainTexture(frame);
+    }
+};
+
+bool WolverineScriptBody::Grounded()
+{
+    return ControllerGrounded(owner->controller);
+}
+
+EnemyVector WolverineScriptBody::Velocity()
+{
+    const Vector3 v = ControllerVelocity(owner->controller);
+    return EnemyVector{v.x, v.y, v.z};
+}
+
+EnemyVector WolverineScriptBody::Position()
+{
+    const Vector3 p = owner->get_transform()->position();
+    return EnemyVector{p.x, p.y, p.z};
+}
+
+void WolverineScriptBody::Move(float dx, float dy)
+{
+    if (Exists(owner->controller))
+        owner->controller->Move(Vector3(dx, dy, 0.0f));
+}
+
+void WolverineScriptBody::Signal(Event event)
+{
+    wolverineBehavior& self = *owner;
+    GameObject* object = self.get_gameObject();
+    switch (event)
+    {
+    case kAttackSound: PlayOnce(&self, self.attackSound); break;
+    case kHurtSound: PlayOnce(&self, self.hurtSound); break;
+    case kHurtFlash: self.StartCoroutine(self.materialChange()); break;
+    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
+    case kDoDash: Broadcast(object, "doDash"); break;
+    case kDoStomp: Broadcast(object, "doStomp"); break;
+    case kBiteOn:
+    case kBiteOff:
+        if (Exists(self.bite))
+        {
+            Collider* collider = EngineComponent<Collider>(self.bite->get_transform(), "Collider");
+            if (Exists(collider))
+                collider->set_enabled(event == kBiteOn);
+        }
+        break;
+    case kCameraShake: Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f)); break;
+    case kDefeated:
+    {
+        PlayerPrefs::SetInt(Text("wolverineDefeated"), 1);
+        Send(Find("achievementManager"), "checkBossesAchieve");
+        break;
+    }
+    case kDeath: self.doDeath(); break;
+    case kGiveUp:
+        self.target = nullptr;
+        self.EndFight();
+        break;
+    }
+}
+
+const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior", [](auto& c) {
+    c.Field("health", &wolverineBehavior::health);
+    c.Field("speed", &wolverineBehavior::speed);
+    c.Field("bite", &wolverineBehavior::bite);
+    c.Field("blood", &wolverineBehavior::blood);
+    c.Field("hurtMaterial", &wolverineBehavior::hurtMaterial);
+    c.Field("deathAnimation", &wolverineBehavior::deathAnimation);
+    c.Field("healthBar", &wolverineBehavior::healthBar);
+    c.Field("attackSound", &wolverineBehavior::attackSound);
+    c.Field("hurtSound", &wolverineBehavior::hurtSound);
+    c.Field("reward", &wolverineBehavior::reward);
+    c.template Method<&wolverineBehavior::newTarget>("newTarget");
+    c.template Method<&wolverineBehavior::gotHit>("gotHit");
+    c.template Method<&wolverineBehavior::networkHit>("networkHit");
+    c.template Method<&wolverineBehavior::thornsHit>("thornsHit");
+    c.template Method<&wolverineBehavior::knockbackLeft>("knockbackLeft");
+    c.template Method<&wolverineBehavior::knockbackRight>("knockbackRight");
+    c.template Method<&wolverineBehavior::doDeath>("doDeath");
+    c.template Method<&wolverineBehavior::networkTarget>("networkTarget");
+    c.template Method<&wolverineBehavior::networkDamage>("networkDamage");
+    c.template Method<&wolverineBehavior::materialChange>("materialChange");
+});
+
+struct wolverineAnimator : VelkoEngine::TrellisBehaviour
+{
+    ObjectArray* idleTextures = nullptr;
+    ObjectArray* runTextures = nullptr;
+    ObjectArray* jumpTextures = nullptr;
+    Object* dashTexture = nullptr;
+    Object* stompTexture = nullptr;
+    GameObject* stompParticle = nullptr;
+
+    CharacterController* controller = nullptr;
+    VelkoEngine::Renderer* picture = nullptr;
+    bool isDashing = false;
+    bool isStomping = false;
+    int32_t i = 0;
+    float counter = 0.0f;
+    float jumpCounter = 0.0f;
+    float fallCounter = 0.0f;
+
+    void Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        picture = AnimalRenderer(this);
+    }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        const Vector3 vel = ControllerVelocity(controller);
+        const bool grounded = ControllerGrounded(controller);
+        const float speed = std::abs(vel.x);
+        if (!isDashing && !isStomping && grounded)
+        {
+            counter += speed * 1.5f * dt;
+            ObjectArray* frames = runTextures;
+            if (speed == 0.0f)
+            {
+                counter += 8.0f * dt;
+                frames = idleTextures;
+            }
+            StepCycle(picture, frames, counter, i, false);
+        }
+        if (isDashing)
+        {
+            ShowFrame(picture, dashTexture, true);
+            if (grounded)
+                isDashing = false;
+        }
+        if (isStomping)
+        {
+            if (grounded)
+            {
+                isStomping = false;
+                InstantiateAt(stompParticle, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
+            }
+            else
+            {
+                const size_t half = FrameCount(jumpTextures) / 2;
+                if (vel.y < -10.0f)
+                {
+                    ShowFrame(picture, stompTexture, true);
+                }
+                else if (vel.y > 2.0f)
+                {
+                    jumpCounter += 12.0f * dt;
+                    if (jumpCounter < static_cast<float>(half))
+                        ShowFrame(picture, FrameAt(jumpTextures, static_cast<size_t>(jumpCounter)), true);
+                }
+                else if (vel.y < 2.0f)
+                {
+                    fallCounter += 12.0f * dt;
+                    if (fallCounter < static_cast<float>(half))
+                        ShowFrame(picture, FrameAt(jumpTextures, static_cast<size_t>(fallCounter) + half), true);
+                }
+            }
+        }
+        if (grounded)
+            jumpCounter = fallCounter = 0.0f;
+    }
+
+    void doDash() { isDashing = true; }
+    void doStomp() { isStomping = true; }
+};
+
+const GameScript<wolverineAnimator> s_WolverineAnimator("wolverineAnimator", [](auto& c) {
+    c.Field("idleTextures", &wolverineAnimator::idleTextures);
+    c.Field("runTextures", &wolverineAnimator::runTextures);
+    c.Field("jumpTextures", &wolverineAnimator::jumpTextures);
+    c.Field("dashTexture", &wolverineAnimator::dashTexture);
+    c.Field("stompTexture", &wolverineAnimator::stompTexture);
+    c.Field("stompParticle", &wolverineAnimator::stompParticle);
+    c.template Method<&wolverineAnimator::doDash>("doDash");
+    c.template Method<&wolverineAnimator::doStomp>("doStomp");
+});
+} // namespace WolverineScripts
