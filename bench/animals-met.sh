@@ -45,7 +45,7 @@ for seed in "${seeds[@]}"; do
     mkdir -p "$home"
     log="$scratch/run$seed.log"
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-        VELKO_COUNT_ANIMALS=1 "$player" -dataPath "$data" -batchmode -fixed-fps 60 -random-seed "$seed" \
+        VELKO_COUNT_ANIMALS=${VELKO_COUNT_ANIMALS:-1} "$player" -dataPath "$data" -batchmode -fixed-fps 60 -random-seed "$seed" \
         -frames "$frames" -input-script "$input" >"$log" 2>&1 || { echo "animals-met: seed $seed failed" >&2; tail -20 "$log" >&2; exit 1; }
     summary=$(grep -o 'worldBoot: [0-9]* animals met in [0-9.]* s of play' "$log" | tail -1)
     met=$(echo "$summary" | awk '{print $2}')

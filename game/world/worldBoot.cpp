@@ -35,8 +35,9 @@ std::vector<std::string> TracedNames()
     return names;
 }
 
-// With this variable set, each animal (tagged "Enemy" or "Friendly") that
-// comes within kMeetingDistance of the deer is logged once, and the count per
+// With this variable set, each animal (tagged "Enemy" or "Friendly", not a
+// part of another) that comes within 12 units of the deer (or the distance
+// the variable gives, when above 1) is logged once, and the count per
 // minute of play at the end: what the animal-count benchmark reads.
 constexpr const char* kCountVariable = "VELKO_COUNT_ANIMALS";
 constexpr float kMeetingDistance = 12.0f;
@@ -56,6 +57,7 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
     // The animals met, kept reachable so that no new one takes a met one's place.
     Trellis::gc_vector<VelkoEngine::GameObject*> met;
     float playSeconds = 0.0f;
+    float meetingDistance = kMeetingDistance;
 
     // It outlives the boot scene, so that it counts every frame of the run.
     void Awake() { VelkoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
@@ -69,6 +71,7 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
             tracedKnown = true;
             const char* count = std::getenv(kCountVariable);
             counting = count != nullptr && *count != '\0';
+            meetingDistance = counting && std::atof(count) > 1.0 ? static_cast<float>(std::atof(count)) : kMeetingDistance;
         }
         if (counting)
             MeetAnimals();
@@ -99,8 +102,13 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
                 VelkoEngine::GameObject* animal = animals->Data()[i];
                 if (!VelkoEngine::Object::op_Implicit(animal) || std::find(met.begin(), met.end(), animal) != met.end())
                     continue;
+                // An animal's bite carries its tag too.
+                VelkoEngine::Transform* parent = animal->get_transform()->parent();
+                if (VelkoEngine::Object::op_Implicit(parent) &&
+                    Trellis::StringToUTF8(parent->get_gameObject()->get_tag()) == tag)
+                    continue;
                 const VelkoEngine::Vector3 position = animal->get_transform()->position();
-                if (std::abs(position.x - at.x) > kMeetingDistance || std::abs(position.y - at.y) > kMeetingDistance)
+                if (std::abs(position.x - at.x) > meetingDistance || std::abs(position.y - at.y) > meetingDistance)
                     continue;
                 met.push_back(animal);
                 std::ostringstream line;
