@@ -83,9 +83,8 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
     ASSERT_TRUE(ReplaceLine(content / "scenes" / "mainLevel.content", "        useOrchard = 1", "        useOrchard = 0\n        useJungle = 1"));
     ASSERT_TRUE(ReplaceLine(content / "prefabs" / "blocks.blocks", "candidates enemies Baboon Wolf HunterBlue Spider BabyToad",
                             "candidates enemies Baboon"));
-    ASSERT_TRUE(ReplaceLine(content / "prefabs" / "blocks.blocks", "candidates enemies2 Baboon Wolf HunterBlue Spider PoisonFrog Ghost",
+    ASSERT_TRUE(ReplaceLine(content / "prefabs" / "blocks.blocks", "candidates enemies2 Baboon Wolf HunterBlue Spider PoisonFrog Ghost OwlTree",
                             "candidates enemies2 Baboon"));
-    ASSERT_TRUE(ReplaceLine(content / "prefabs" / "baboon.content", "        growthLimit = 1", "        growthLimit = 0"));
     const fs::path data = scratch.Path() / "Data";
     const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data.string() + "'");
     ASSERT_EQ(built.exitCode, 0) << built.output;
