@@ -603,7 +603,15 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     vexoSpriteCollectionData* inst = map.SpriteCollectionInst();
     if (inst == nullptr)
         return;
-    vexoTileMeshData mesh;
+    // Scratch kept from chunk to chunk (main thread only): a build allocates
+    // its arrays once, not once a chunk.
+    static vexoTileMeshData s_TileChunkMesh;
+    static std::vector<std::vector<int32_t>> s_TileChunkLists;
+    vexoTileMeshData& mesh = s_TileChunkMesh;
+    mesh.vertices.clear();
+    mesh.uvs.clear();
+    mesh.colors.clear();
+    mesh.subMeshes.clear();
     const vexoSpriteDefinition* first = inst->FirstValidDefinition();
     mesh.recalculateNormals = first != nullptr && !first->normals.empty();
     const Color32 clear(useColor && map.colorChannel != nullptr ? map.colorChannel->clearColor : Color(1, 1, 1, 1));
@@ -617,7 +625,10 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     BuilderUtil::GetLoopOrder(map.data->sortMethod, map.partitionSizeX, map.partitionSizeY, x0, x1, dx, y0, y1, dy);
     const float xOffsetStep = map.data->tileType == vexoTileMapData::TileType::Isometric ? 0.5f : 0.0f;
     const Vector3 tileSize = map.data->tileSize;
-    std::vector<std::vector<int32_t>> indexLists(std::max(inst->materials.size(), inst->materialInsts.size()));
+    std::vector<std::vector<int32_t>>& indexLists = s_TileChunkLists;
+    indexLists.resize(std::max(inst->materials.size(), inst->materialInsts.size()));
+    for (std::vector<int32_t>& list : indexLists)
+        list.clear();
     // Room for a quad a tile: one allocation a list in the common case.
     const size_t tiles = divX * divY;
     mesh.vertices.reserve(tiles * 4);
@@ -659,7 +670,7 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
             if (materialId >= indexLists.size())
                 indexLists.resize(materialId + 1);
             std::vector<int32_t>& list = indexLists[materialId];
-            if (list.empty())
+            if (list.capacity() == 0)
                 list.reserve(tiles * def->indices.size());
             const size_t n = def->indices.size();
             const bool reverse = flipX != flipY;
@@ -674,13 +685,19 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     if (chunk.mesh == 0 || !host.Exists(chunk.mesh))
         chunk.mesh = host.CreateMesh();
     std::vector<VelkoEngine::Material*> materials;
+    std::vector<size_t> used;
     for (size_t id = 0; id < indexLists.size(); ++id)
         if (!indexLists[id].empty())
         {
             materials.push_back(id < inst->materialInsts.size() ? inst->materialInsts[id] : nullptr);
             mesh.subMeshes.push_back(std::move(indexLists[id]));
+            used.push_back(id);
         }
     host.SetMesh(chunk.mesh, mesh);
+    // The lists go back to their slots with their room.
+    for (size_t k = 0; k < used.size(); ++k)
+        indexLists[used[k]] = std::move(mesh.subMeshes[k]);
+    mesh.subMeshes.clear();
     if (!materials.empty() && chunk.gameObject != 0)
         host.SetRendererMaterials(chunk.gameObject, materials);
     if (chunk.gameObject != 0)
