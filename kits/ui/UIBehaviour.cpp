@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIAnchor.h"
 
 namespace UI
 {
@@ -174,6 +175,7 @@ void UIBehaviour::RunFrame(float deltaTime)
     r.realDelta = std::clamp(deltaTime, 0.0f, 1.0f);
     r.realTime += deltaTime;
     SyncActivation();
+    UIScreenPlacer::CheckScreenSize();
     auto live = [&](UIBehaviour* b) { return std::find(r.all.begin(), r.all.end(), b) != r.all.end() && b->m_WasActive; };
     std::vector<UIBehaviour*> all = r.all;
     for (UIBehaviour* b : all)
@@ -198,6 +200,7 @@ void UIBehaviour::ResetFrames()
     s_IsPlaying = true;
     Registry().realTime = 0.0f;
     Registry().realDelta = 0.0f;
+    UIScreenPlacer::ForgetScreenSize();
 }
 
 GameObject* UIBehaviour::ObjectOf(const Transform* transform)

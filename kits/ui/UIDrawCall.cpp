@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIWidget.h"
 
 namespace UI
 {
@@ -472,6 +473,11 @@ void UIDrawCall::OnDisable()
 
 void UIDrawCall::OnDestroy()
 {
+    // Widgets still naming this batch forget it (the engine's objects would
+    // answer as destroyed; a pointer would dangle).
+    for (UIWidget* w : UIBehaviour::FindAll<UIWidget>())
+        if (w->drawCall == this)
+            w->drawCall = nullptr;
     if (mMesh != nullptr)
         DestroyObjectWithChecks(mMesh, true);
     mMesh = nullptr;

@@ -522,6 +522,18 @@ void UIPanel::OnDisable()
     UIRect::OnDisable();
 }
 
+void UIPanel::OnDestroy()
+{
+    // Its widgets look for a panel again instead of keeping a dangling one.
+    for (int i = 0; i < widgets.size; ++i)
+        if (UIWidget* w = widgets.buffer[size_t(i)]; w != nullptr && w->panel == this)
+        {
+            w->panel = nullptr;
+            w->drawCall = nullptr;
+        }
+    widgets.Clear();
+}
+
 void UIPanel::LateUpdate()
 {
     const int fc = UIBehaviour::frameCount();

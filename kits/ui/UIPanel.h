@@ -104,6 +104,7 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // Forgets the shared frame guard (tests leave no state behind).
     static void ResetSharedUpdate();

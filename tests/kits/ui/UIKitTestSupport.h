@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "kits/ui/UIAtlas.h"
+#include "kits/ui/UISprite.h"
 #include "kits/ui/UIDrawCall.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
@@ -67,7 +73,7 @@ struct UIScene : testing::Test
         UIBehaviour::ResetFrames();
         SetScreenSizeOverride(960, 640);
         savedSink = SetUIKitLogSink([this](int, const std::string& m) { log.push_back(m); });
-        InitializeShaderSystem();
+        StartShaders();
         shader = LoadShader("UI-Transparent-Colored.shader");
         LoadShader("UI-Transparent-Colored-AlphaClip.shader");
         LoadShader("UI-Transparent-Colored-SoftClip.shader");
@@ -90,6 +96,9 @@ struct UIScene : testing::Test
         UIBehaviour::ResetFrames();
     }
 
+    // The shader system alone; a drawing test makes a device too.
+    virtual void StartShaders() { InitializeShaderSystem(); }
+
     Shader* LoadShader(const char* file)
     {
         auto* s = static_cast<Shader*>(Object::Produce(ClassID::Shader));
@@ -102,6 +111,26 @@ struct UIScene : testing::Test
         Material* m = Material::CreateMaterial(shader, 0);
         m->SetName(name);
         assets.push_back(m);
+        return m;
+    }
+    // A texture of `width` x `height` whose texels `shade` gives (x and y from
+    // the upper-left corner), and a material showing it.
+    template <class F> Material* MakeTextureMaterial(const char* name, int width, int height, F shade, bool upload)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        assets.push_back(texture);
+        EXPECT_TRUE(texture->CreateStorage(width, height, kTexFormatRGBA32, 0, 1));
+        texture->SetFilterMode(0);
+        texture->SetWrapMode(1);
+        std::vector<ColorRGBA32> texels;
+        for (int y = height - 1; y >= 0; --y)
+            for (int x = 0; x < width; ++x)
+                texels.push_back(shade(x, y));
+        std::memcpy(texture->GetSharedData()->GetData(), texels.data(), texels.size() * 4);
+        if (upload)
+            texture->Apply(false, false);
+        Material* m = MakeMaterial(name);
+        m->SetTexture(ShaderPropertyID("_MainTex"), texture);
         return m;
     }
     GameObject& Make(const char* name, GameObject* parent = nullptr)

@@ -1,0 +1,356 @@
+#include "kits/ui/Localization.h"
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "kits/ui/UIRoot.h"
+#include "scripting-api/Application/PlayerPrefs.h"
+#include "scripting-api/Resources/Resources.h"
+
+namespace UI
+{
+namespace
+{
+void ReplaceEscapedLineFeeds(std::string& text)
+{
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+}
+
+std::string TrimWhite(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string CollapseQuotes(std::string text)
+{
+    for (size_t at = text.find("\"\""); at != std::string::npos; at = text.find("\"\"", at + 1))
+        text.erase(at, 1);
+    return text;
+}
+
+Localization::Services& LocalizationServices()
+{
+    static Localization::Services services = Localization::EngineServices();
+    return services;
+}
+} // namespace
+
+bool ByteReader::ReadLine(std::string& line, bool skipEmptyLines)
+{
+    const int max = static_cast<int>(mBuffer.size());
+    if (skipEmptyLines)
+        while (mOffset < max && mBuffer[size_t(mOffset)] < 32)
+            ++mOffset;
+    if (mOffset >= max)
+    {
+        mOffset = max;
+        return false;
+    }
+    int end = mOffset;
+    while (end < max && mBuffer[size_t(end)] != 10 && mBuffer[size_t(end)] != 13)
+        ++end;
+    line.assign(reinterpret_cast<const char*>(mBuffer.data()) + mOffset, size_t(end - mOffset));
+    mOffset = end + 1;
+    return true;
+}
+
+std::map<std::string, std::string> ByteReader::ReadDictionary()
+{
+    std::map<std::string, std::string> dict;
+    std::string line;
+    while (canRead() && ReadLine(line))
+    {
+        if (line.rfind("//", 0) == 0)
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 >= line.size())
+            continue;
+        std::string key = TrimWhite(line.substr(0, eq));
+        std::string value = TrimWhite(line.substr(eq + 1));
+        ReplaceEscapedLineFeeds(value);
+        dict[key] = value;
+    }
+    return dict;
+}
+
+BetterList<std::string>* ByteReader::ReadCSV()
+{
+    static BetterList<std::string> temp;
+    temp.Clear();
+    std::string line;
+    bool insideQuotes = false;
+    size_t wordStart = 0;
+    while (canRead())
+    {
+        if (insideQuotes)
+        {
+            std::string next;
+            if (!ReadLine(next, false))
+                return nullptr;
+            ReplaceEscapedLineFeeds(next);
+            line += "\n" + next;
+        }
+        else
+        {
+            if (!ReadLine(line, true))
+                return nullptr;
+            ReplaceEscapedLineFeeds(line);
+            wordStart = 0;
+        }
+        for (size_t i = wordStart, imax = line.size(); i < imax; ++i)
+        {
+            const char ch = line[i];
+            if (ch == ',')
+            {
+                if (!insideQuotes)
+                {
+                    temp.Add(line.substr(wordStart, i - wordStart));
+                    wordStart = i + 1;
+                }
+            }
+            else if (ch == '"')
+            {
+                if (insideQuotes)
+                {
+                    if (i + 1 >= imax)
+                    {
+                        temp.Add(CollapseQuotes(line.substr(wordStart, i - wordStart)));
+                        return &temp;
+                    }
+                    if (line[i + 1] != '"')
+                    {
+                        // A closing quote followed by more than a comma: the
+                        // text up to the next comma belongs to the same field
+                        // (the stored form never writes this; nothing of the
+                        // record is read twice).
+                        std::string field = CollapseQuotes(line.substr(wordStart, i - wordStart));
+                        insideQuotes = false;
+                        size_t j = i + 1;
+                        while (j < imax && line[j] != ',')
+                            ++j;
+                        field += line.substr(i + 1, j - i - 1);
+                        temp.Add(field);
+                        if (j >= imax)
+                            return &temp;
+                        wordStart = j + 1;
+                        i = j;
+                    }
+                    else
+                        ++i;
+                }
+                else
+                {
+                    wordStart = i + 1;
+                    insideQuotes = true;
+                }
+            }
+        }
+        if (wordStart < line.size())
+        {
+            if (insideQuotes)
+                continue;
+            temp.Add(line.substr(wordStart));
+        }
+        return &temp;
+    }
+    return nullptr;
+}
+
+bool Localization::localizationHasBeenSet = false;
+std::vector<std::string> Localization::mKnownLanguages;
+std::map<std::string, std::string> Localization::mOldDictionary;
+std::map<std::string, std::vector<std::string>> Localization::mDictionary;
+int Localization::mLanguageIndex = -1;
+std::string Localization::mLanguage;
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Localization::mLanguageFiles;
+
+Localization::Services Localization::SetServices(Services services)
+{
+    Services previous = LocalizationServices();
+    LocalizationServices() = std::move(services);
+    return previous;
+}
+
+Localization::Services Localization::EngineServices()
+{
+    Services s;
+    s.loadTextAsset = [](const std::string& name, std::vector<uint8_t>& bytes) {
+        ScriptingObjectWrapper* wrapper = VelkoEngine::Resources::Load(Trellis::NewString(name.c_str()));
+        auto* asset = wrapper != nullptr ? dynamic_cast<::TextAsset*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
+        if (asset == nullptr)
+            return false;
+        const std::string& text = asset->GetScript();
+        bytes.assign(text.begin(), text.end());
+        return true;
+    };
+    s.getPreference = [](const std::string& key, const std::string& defaultValue) {
+        return Trellis::StringToUTF8(
+            VelkoEngine::PlayerPrefs::GetString(Trellis::NewString(key.c_str()), Trellis::NewString(defaultValue.c_str())));
+    };
+    s.setPreference = [](const std::string& key, const std::string& value) {
+        VelkoEngine::PlayerPrefs::SetString(Trellis::NewString(key.c_str()), Trellis::NewString(value.c_str()));
+    };
+    s.deletePreference = [](const std::string& key) { VelkoEngine::PlayerPrefs::DeleteKey(Trellis::NewString(key.c_str())); };
+    return s;
+}
+
+void Localization::Reset()
+{
+    localizationHasBeenSet = false;
+    mKnownLanguages.clear();
+    mOldDictionary.clear();
+    mDictionary.clear();
+    mLanguageIndex = -1;
+    mLanguage.clear();
+    mLanguageFiles.clear();
+}
+
+void Localization::SetLanguageFiles(std::vector<std::pair<std::string, std::vector<uint8_t>>> files)
+{
+    mLanguageFiles = std::move(files);
+}
+
+const std::map<std::string, std::vector<std::string>>& Localization::dictionary()
+{
+    if (!localizationHasBeenSet)
+        set_language(LocalizationServices().getPreference("Language", "English"));
+    return mDictionary;
+}
+
+void Localization::set_language(const std::string& value)
+{
+    if (mLanguage == value)
+        return;
+    Services& services = LocalizationServices();
+    if (!value.empty())
+    {
+        if (mDictionary.empty())
+        {
+            std::vector<uint8_t> bytes;
+            const bool found = !localizationHasBeenSet && services.loadTextAsset("Localization", bytes);
+            localizationHasBeenSet = true;
+            if (!(found && LoadCSV(bytes)))
+            {
+                std::vector<uint8_t> languageBytes;
+                if (services.loadTextAsset(value, languageBytes))
+                {
+                    Load(value, languageBytes);
+                    return;
+                }
+            }
+        }
+        if (!mDictionary.empty() && SelectLanguage(value))
+            return;
+        for (const auto& [name, bytes] : mLanguageFiles)
+            if (name == value)
+            {
+                Load(name, bytes);
+                return;
+            }
+    }
+    mOldDictionary.clear();
+    services.deletePreference("Language");
+}
+
+bool Localization::LoadCSV(const std::vector<uint8_t>& bytes)
+{
+    ByteReader reader(bytes);
+    BetterList<std::string>* header = reader.ReadCSV();
+    if (header == nullptr || header->size < 2)
+        return false;
+    header->buffer[0] = "KEY";
+    mKnownLanguages.assign(header->buffer.begin() + 1, header->buffer.begin() + header->size);
+    mDictionary.clear();
+    for (BetterList<std::string>* row = header; row != nullptr; row = reader.ReadCSV())
+        AddCSV(*row);
+    return true;
+}
+
+void Localization::AddCSV(const BetterList<std::string>& row)
+{
+    if (row.size < 2)
+        return;
+    // A key given twice: the later row holds.
+    mDictionary[row.buffer[0]].assign(row.buffer.begin() + 1, row.buffer.begin() + row.size);
+}
+
+bool Localization::SelectLanguage(const std::string& value)
+{
+    mLanguageIndex = -1;
+    auto header = mDictionary.find("KEY");
+    if (mDictionary.empty() || header == mDictionary.end())
+        return false;
+    for (size_t i = 0; i < header->second.size(); ++i)
+        if (header->second[i] == value)
+        {
+            mOldDictionary.clear();
+            mLanguageIndex = static_cast<int>(i);
+            mLanguage = value;
+            LocalizationServices().setPreference("Language", mLanguage);
+            UIRoot::Broadcast("OnLocalize");
+            return true;
+        }
+    return false;
+}
+
+void Localization::Load(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    ByteReader reader(bytes);
+    Set(name, reader.ReadDictionary());
+}
+
+void Localization::Set(const std::string& languageName, std::map<std::string, std::string> dict)
+{
+    mLanguage = languageName;
+    LocalizationServices().setPreference("Language", mLanguage);
+    mOldDictionary = std::move(dict);
+    localizationHasBeenSet = false;
+    mLanguageIndex = -1;
+    mKnownLanguages = {languageName};
+    UIRoot::Broadcast("OnLocalize");
+}
+
+std::string Localization::Get(const std::string& key)
+{
+    if (!localizationHasBeenSet)
+        set_language(LocalizationServices().getPreference("Language", "English"));
+    const std::string mobileKey = key + " Mobile";
+    auto textAt = [](const std::vector<std::string>& texts, int index, std::string& out) {
+        if (index < static_cast<int>(texts.size()))
+        {
+            out = texts[size_t(index)];
+            return true;
+        }
+        return false;
+    };
+    std::string text;
+    if (mLanguageIndex != -1)
+    {
+        auto mobile = mDictionary.find(mobileKey);
+        if (mobile != mDictionary.end() && textAt(mobile->second, mLanguageIndex, text))
+            return text;
+    }
+    else if (auto old = mOldDictionary.find(mobileKey); old != mOldDictionary.end())
+        return old->second;
+    if (mLanguageIndex != -1)
+    {
+        auto row = mDictionary.find(key);
+        if (row != mDictionary.end())
+            return textAt(row->second, mLanguageIndex, text) ? text : key;
+    }
+    auto old = mOldDictionary.find(key);
+    return old != mOldDictionary.end() ? old->second : key;
+}
+
+bool Localization::Exists(const std::string& key)
+{
+    if (mLanguageIndex != -1)
+        return mDictionary.count(key) != 0;
+    return mOldDictionary.count(key) != 0;
+}
+} // namespace UI

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kits/ui/BetterList.h"
+
+namespace UI
+{
+// Walks a byte buffer line by line (UTF-8), as key-value lines or CSV records.
+class ByteReader
+{
+public:
+    explicit ByteReader(std::vector<uint8_t> bytes) : mBuffer(std::move(bytes)) {}
+    bool canRead() const { return !mBuffer.empty() && mOffset < static_cast<int>(mBuffer.size()); }
+    // The next line, or false at the end.
+    bool ReadLine(std::string& line) { return ReadLine(line, true); }
+    bool ReadLine(std::string& line, bool skipEmptyLines);
+    std::map<std::string, std::string> ReadDictionary();
+    // The next CSV record's fields (a list shared by every call), or null.
+    BetterList<std::string>* ReadCSV();
+
+private:
+    std::vector<uint8_t> mBuffer;
+    int mOffset = 0;
+};
+
+// Keys into texts of the current language: a CSV table of all languages
+// ("KEY", language 1, language 2, ...) or older one-language files of
+// key = text lines. Choosing a language tells every UI root ("OnLocalize").
+class Localization
+{
+public:
+    // Where the kit finds its text assets and keeps the chosen language; the
+    // engine's resources and preferences unless a tool or test sets others.
+    struct Services
+    {
+        std::function<bool(const std::string& name, std::vector<uint8_t>& bytes)> loadTextAsset;
+        std::function<std::string(const std::string& key, const std::string& defaultValue)> getPreference;
+        std::function<void(const std::string& key, const std::string& value)> setPreference;
+        std::function<void(const std::string& key)> deletePreference;
+    };
+    static Services SetServices(Services services);
+    static Services EngineServices();
+
+    static const std::string& language() { return mLanguage; }
+    static void set_language(const std::string& value);
+    static const std::vector<std::string>& knownLanguages() { return mKnownLanguages; }
+    static std::string Get(const std::string& key);
+    static std::string Localize(const std::string& key) { return Get(key); }
+    static bool Exists(const std::string& key);
+    static bool LoadCSV(const std::vector<uint8_t>& bytes);
+    static void Load(const std::string& name, const std::vector<uint8_t>& bytes);
+    static void Set(const std::string& languageName, std::map<std::string, std::string> dictionary);
+    static const std::map<std::string, std::vector<std::string>>& dictionary();
+    // The one-language files a localization component carries.
+    static void SetLanguageFiles(std::vector<std::pair<std::string, std::vector<uint8_t>>> files);
+    // Forgets every table and the language (the component's disabling does
+    // the first part; tests leave no state behind).
+    static void Reset();
+
+    static bool localizationHasBeenSet;
+
+private:
+    static bool SelectLanguage(const std::string& value);
+    static void AddCSV(const BetterList<std::string>& row);
+
+    static std::vector<std::string> mKnownLanguages;
+    static std::map<std::string, std::string> mOldDictionary;
+    static std::map<std::string, std::vector<std::string>> mDictionary;
+    static int mLanguageIndex;
+    static std::string mLanguage;
+    static std::vector<std::pair<std::string, std::vector<uint8_t>>> mLanguageFiles;
+};
+} // namespace UI

@@ -1,0 +1,301 @@
+#include "kits/ui/UIAtlas.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture.h"
+#include "kits/ui/UIKitLog.h"
+#include "kits/ui/UISprite.h"
+#include "kits/ui/WexelMath.h"
+
+namespace UI
+{
+Texture* MainTextureOf(const Velko::Material* material);
+
+namespace
+{
+std::vector<UIAtlas*>& AtlasRegistry()
+{
+    static std::vector<UIAtlas*> atlases;
+    return atlases;
+}
+
+std::string AtlasLower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+} // namespace
+
+UIAtlas::UIAtlas(std::string atlasName) : m_Name(std::move(atlasName))
+{
+    AtlasRegistry().push_back(this);
+}
+
+UIAtlas::~UIAtlas()
+{
+    std::vector<UIAtlas*>& all = AtlasRegistry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (UIAtlas* other : all)
+        if (other->mReplacement == this)
+            other->mReplacement = nullptr;
+}
+
+const std::vector<UIAtlas*>& UIAtlas::All()
+{
+    return AtlasRegistry();
+}
+
+const UIAtlas* UIAtlas::Target() const
+{
+    return const_cast<UIAtlas*>(this)->Target();
+}
+
+UIAtlas* UIAtlas::Target()
+{
+    UIAtlas* rep = this;
+    for (int steps = 0; rep->mReplacement != nullptr; ++steps)
+    {
+        if (steps == kMaxReplacementDepth)
+        {
+            // A loop of three or more atlases: the chain is cut here.
+            if (!m_LoopReported)
+            {
+                m_LoopReported = true;
+                UIKitError("UIAtlas '" + m_Name + "' - its replacement atlases replace each other in a loop; using '" + rep->m_Name + "'");
+            }
+            break;
+        }
+        rep = rep->mReplacement;
+    }
+    return rep;
+}
+
+Velko::Material* UIAtlas::spriteMaterial() const
+{
+    return Target()->material;
+}
+
+void UIAtlas::set_spriteMaterial(Velko::Material* value)
+{
+    UIAtlas* rep = Target();
+    if (rep->material == nullptr)
+    {
+        rep->mPMA = 0;
+        rep->material = value;
+        return;
+    }
+    MarkAsChanged();
+    rep->mPMA = -1;
+    rep->material = value;
+    MarkAsChanged();
+}
+
+bool UIAtlas::premultipliedAlpha()
+{
+    UIAtlas* rep = Target();
+    if (rep->mPMA == -1)
+    {
+        Velko::Material* mat = rep->spriteMaterial();
+        Shader* shader = mat != nullptr ? mat->GetShader() : nullptr;
+        rep->mPMA = shader != nullptr && std::string(shader->GetName()).find("Premultiplied") != std::string::npos ? 1 : 0;
+    }
+    return rep->mPMA == 1;
+}
+
+std::vector<UISpriteData>& UIAtlas::spriteList()
+{
+    UIAtlas* rep = Target();
+    if (rep->mSprites.empty())
+        rep->Upgrade();
+    return rep->mSprites;
+}
+
+void UIAtlas::set_spriteList(std::vector<UISpriteData> list)
+{
+    Target()->mSprites = std::move(list);
+}
+
+Texture* UIAtlas::texture() const
+{
+    return MainTextureOf(spriteMaterial());
+}
+
+float UIAtlas::pixelSize() const
+{
+    return Target()->mPixelSize;
+}
+
+void UIAtlas::set_pixelSize(float value)
+{
+    UIAtlas* rep = Target();
+    const float val = Mathf::Clamp(value, 0.25f, 4.0f);
+    if (rep->mPixelSize != val)
+    {
+        rep->mPixelSize = val;
+        rep->MarkAsChanged();
+    }
+}
+
+void UIAtlas::set_replacement(UIAtlas* value)
+{
+    UIAtlas* rep = value == this ? nullptr : value;
+    if (mReplacement == rep)
+        return;
+    if (rep != nullptr && rep->mReplacement == this)
+        rep->set_replacement(nullptr);
+    if (mReplacement != nullptr)
+        MarkAsChanged();
+    mReplacement = rep;
+    MarkAsChanged();
+}
+
+UISpriteData* UIAtlas::GetSprite(const std::string& spriteName)
+{
+    UIAtlas* rep = Target();
+    if (spriteName.empty())
+        return nullptr;
+    if (rep->mSprites.empty())
+        rep->Upgrade();
+    for (UISpriteData& s : rep->mSprites)
+        if (!s.name.empty() && s.name == spriteName)
+            return &s;
+    return nullptr;
+}
+
+void UIAtlas::SortAlphabetically()
+{
+    std::stable_sort(mSprites.begin(), mSprites.end(), [](const UISpriteData& a, const UISpriteData& b) { return a.name < b.name; });
+}
+
+BetterList<std::string> UIAtlas::GetListOfSprites()
+{
+    UIAtlas* rep = Target();
+    if (rep->mSprites.empty())
+        rep->Upgrade();
+    BetterList<std::string> list;
+    for (const UISpriteData& s : rep->mSprites)
+        if (!s.name.empty())
+            list.Add(s.name);
+    return list;
+}
+
+BetterList<std::string> UIAtlas::GetListOfSprites(const std::string& match)
+{
+    UIAtlas* rep = Target();
+    if (match.empty())
+        return rep->GetListOfSprites();
+    if (rep->mSprites.empty())
+        rep->Upgrade();
+    BetterList<std::string> list;
+    const std::string lowerMatch = AtlasLower(match);
+    for (const UISpriteData& s : rep->mSprites)
+        if (!s.name.empty() && AtlasLower(s.name) == lowerMatch)
+        {
+            list.Add(s.name);
+            return list;
+        }
+    std::vector<std::string> keywords;
+    for (size_t at = 0; at < lowerMatch.size();)
+    {
+        const size_t end = std::min(lowerMatch.find(' ', at), lowerMatch.size());
+        if (end > at)
+            keywords.push_back(lowerMatch.substr(at, end - at));
+        at = end + 1;
+    }
+    for (const UISpriteData& s : rep->mSprites)
+    {
+        if (s.name.empty())
+            continue;
+        const std::string lower = AtlasLower(s.name);
+        size_t matches = 0;
+        for (const std::string& k : keywords)
+            if (lower.find(k) != std::string::npos)
+                ++matches;
+        if (matches == keywords.size())
+            list.Add(s.name);
+    }
+    return list;
+}
+
+bool UIAtlas::References(UIAtlas* atlas)
+{
+    if (atlas == nullptr)
+        return false;
+    UIAtlas* current = this;
+    for (int steps = 0; current != nullptr && steps <= kMaxReplacementDepth; ++steps)
+    {
+        if (current == atlas)
+            return true;
+        current = current->mReplacement;
+    }
+    return false;
+}
+
+bool UIAtlas::CheckIfRelated(UIAtlas* a, UIAtlas* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    return a == b || a->References(b) || b->References(a);
+}
+
+void UIAtlas::MarkAsChanged()
+{
+    // Down the chain first, each atlas once (a loop ends).
+    std::vector<UIAtlas*> chain;
+    for (UIAtlas* a = this; a != nullptr && std::find(chain.begin(), chain.end(), a) == chain.end(); a = a->mReplacement)
+        chain.push_back(a);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        UIAtlas* atlas = *it;
+        for (UISprite* sp : UIBehaviour::FindActive<UISprite>())
+            if (CheckIfRelated(atlas, sp->atlas()))
+            {
+                UIAtlas* remembered = sp->atlas();
+                sp->set_atlas(nullptr);
+                sp->set_atlas(remembered);
+            }
+    }
+}
+
+bool UIAtlas::Upgrade()
+{
+    UIAtlas* rep = Target();
+    if (rep != this)
+        return rep->Upgrade();
+    if (!mSprites.empty() || sprites.empty() || material == nullptr)
+        return false;
+    Texture* tex = MainTextureOf(material);
+    const int width = tex != nullptr ? tex->GetDataWidth() : 512;
+    const int height = tex != nullptr ? tex->GetDataHeight() : 512;
+    for (const Sprite& old : sprites)
+    {
+        Rect outer = old.outer, inner = old.inner;
+        if (mCoordinates == Coordinates::TexCoords)
+        {
+            outer = WexelMath::ConvertToPixels(outer, width, height, true);
+            inner = WexelMath::ConvertToPixels(inner, width, height, true);
+        }
+        UISpriteData sd;
+        sd.name = old.name;
+        sd.x = Mathf::RoundToInt(outer.xMin());
+        sd.y = Mathf::RoundToInt(outer.yMin());
+        sd.width = Mathf::RoundToInt(outer.width());
+        sd.height = Mathf::RoundToInt(outer.height());
+        sd.paddingLeft = Mathf::RoundToInt(old.paddingLeft * outer.width());
+        sd.paddingRight = Mathf::RoundToInt(old.paddingRight * outer.width());
+        sd.paddingBottom = Mathf::RoundToInt(old.paddingBottom * outer.height());
+        sd.paddingTop = Mathf::RoundToInt(old.paddingTop * outer.height());
+        sd.borderLeft = Mathf::RoundToInt(inner.xMin() - outer.xMin());
+        sd.borderRight = Mathf::RoundToInt(outer.xMax() - inner.xMax());
+        sd.borderBottom = Mathf::RoundToInt(outer.yMax() - inner.yMax());
+        sd.borderTop = Mathf::RoundToInt(inner.yMin() - outer.yMin());
+        mSprites.push_back(sd);
+    }
+    sprites.clear();
+    return true;
+}
+} // namespace UI

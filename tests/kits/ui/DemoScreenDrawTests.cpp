@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Support/MesaScene.h"
+#include "tests/Support/PixelChecks.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace DemoScreenDrawTestsFile
+{
+using namespace UIKitTestSupport;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+// The demonstration atlas, 64 x 64, regions of 16 x 16 from the top left:
+// row 0: "frame" (light rim, dark inside), "bar" (green, darker rim), "dot"
+// (a soft disc), "stripes"; row 1: "arrow" (points left), "leaf", "gem",
+// "white".
+ColorRGBA32 DemoAtlasTexel(int x, int y)
+{
+    const int cell = x / 16 + (y / 16) * 4;
+    const int u = x % 16, v = y % 16;
+    const float cx = float(u) - 7.5f, cy = float(v) - 7.5f;
+    switch (cell)
+    {
+    case 0:
+    {
+        const int edge = std::min(std::min(u, 15 - u), std::min(v, 15 - v));
+        if (edge == 0)
+            return ColorRGBA32(40, 30, 20, 255);
+        if (edge < 3)
+            return ColorRGBA32(222, 196, 140, 255);
+        return ColorRGBA32(52, 64, 58, 230);
+    }
+    case 1:
+    {
+        const int edge = std::min(std::min(u, 15 - u), std::min(v, 15 - v));
+        return edge < 2 ? ColorRGBA32(30, 90, 40, 255) : ColorRGBA32(96, 200, 80, 255);
+    }
+    case 2:
+    {
+        const float d = std::sqrt(cx * cx + cy * cy);
+        const float a = std::clamp(7.5f - d, 0.0f, 1.0f);
+        return ColorRGBA32(250, 220, 90, uint8_t(255 * a));
+    }
+    case 3:
+        return ((u + v) / 4) % 2 == 0 ? ColorRGBA32(200, 90, 60, 255) : ColorRGBA32(240, 170, 90, 255);
+    case 4:
+        return (u >= 2 && u <= 13 && std::abs(cy) <= float(u) * 0.55f) ? ColorRGBA32(240, 240, 255, 255) : ColorRGBA32(0, 0, 0, 0);
+    case 5:
+    {
+        const float d1 = std::sqrt((cx - 3) * (cx - 3) + (cy + 3) * (cy + 3));
+        const float d2 = std::sqrt((cx + 3) * (cx + 3) + (cy - 3) * (cy - 3));
+        return (d1 < 8 && d2 < 8) ? ColorRGBA32(70, 170, 70, 255) : ColorRGBA32(0, 0, 0, 0);
+    }
+    case 6:
+        return (std::abs(cx) + std::abs(cy) < 7.5f) ? ColorRGBA32(110, 160, 250, 255) : ColorRGBA32(0, 0, 0, 0);
+    default:
+        return ColorRGBA32(255, 255, 255, 255);
+    }
+}
+
+struct DemoScreenDrawTest : UIScene
+{
+    GLESDeviceHarness harness;
+    UIAtlas atlas{"demo"};
+
+    void StartShaders() override
+    {
+        std::string error;
+        ASSERT_TRUE(StartMesaScene(harness, kWidth, kHeight, error)) << error;
+    }
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        SetScreenSizeOverride(kWidth, kHeight);
+        atlas.set_spriteMaterial(MakeTextureMaterial("demo atlas", 64, 64, DemoAtlasTexel, true));
+        const char* names[] = {"frame", "bar", "dot", "stripes", "arrow", "leaf", "gem", "white"};
+        std::vector<UISpriteData> sprites;
+        for (int i = 0; i < 8; ++i)
+        {
+            UISpriteData sd;
+            sd.name = names[i];
+            sd.SetRect((i % 4) * 16, (i / 4) * 16, 16, 16);
+            if (i == 0)
+                sd.SetBorder(4, 4, 4, 4);
+            if (i == 1)
+                sd.SetBorder(3, 3, 3, 3);
+            sprites.push_back(sd);
+        }
+        atlas.set_spriteList(sprites);
+    }
+
+    UISprite* Sprite(GameObject& parent, const char* spriteName, UISprite::Type type, int depth, float x, float y, int w, int h)
+    {
+        GameObject& go = Make(spriteName, &parent);
+        UISprite* s = UIBehaviour::Add<UISprite>(go);
+        s->set_atlas(&atlas);
+        s->set_spriteName(spriteName);
+        s->set_type(type);
+        s->set_depth(depth);
+        s->SetDimensions(w, h);
+        SetLocalPosition(T(go), Vector3(x, y, 0));
+        return s;
+    }
+};
+
+TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
+{
+    MakeRootCameraPanel(5);
+    root->minimumHeight = 100;
+    camera->SetBackgroundColor(ColorRGBAf(0.16f, 0.2f, 0.3f, 1));
+    GameObject& rootObject = *root->gameObject();
+
+    // A window: a sliced frame, a title strip of tiles, a progress bar, a
+    // radial clock, a flipped arrow, and a scrolled list clipped softly.
+    UISprite* window = Sprite(rootObject, "frame", UISprite::Type::Sliced, 0, 0, 0, 300, 180);
+    window->set_color(Color(1, 1, 1, 0.95f));
+    Sprite(rootObject, "stripes", UISprite::Type::Tiled, 1, 0, 74, 280, 16);
+    UISprite* track = Sprite(rootObject, "frame", UISprite::Type::Sliced, 1, -60, 40, 160, 20);
+    track->set_color(Color(0.6f, 0.6f, 0.6f, 1));
+    UISprite* bar = Sprite(rootObject, "bar", UISprite::Type::Filled, 2, -60, 40, 156, 16);
+    bar->set_fillDirection(UISprite::FillDirection::Horizontal);
+    bar->set_fillAmount(0.65f);
+    UISprite* clock = Sprite(rootObject, "dot", UISprite::Type::Filled, 2, 90, 30, 48, 48);
+    clock->set_fillDirection(UISprite::FillDirection::Radial360);
+    clock->set_fillAmount(0.7f);
+    UISprite* right = Sprite(rootObject, "arrow", UISprite::Type::Simple, 2, 40, 40, 24, 24);
+    UISprite* left = Sprite(rootObject, "arrow", UISprite::Type::Simple, 2, 12, 40, 24, 24);
+    left->mFlip = UISprite::Flip::Horizontally;
+    right->set_color(Color(1, 0.9f, 0.5f, 1));
+
+    GameObject& listObject = Make("list", &rootObject);
+    UIPanel* list = UIBehaviour::Add<UIPanel>(listObject);
+    list->set_depth(1);
+    list->set_clipping(UIDrawCall::Clipping::SoftClip);
+    list->set_baseClipRegion(Vector4(0, -35, 260, 60));
+    list->set_clipSoftness(Vector2(16, 4));
+    const char* icons[] = {"leaf", "gem", "dot", "leaf", "gem", "dot", "leaf", "gem"};
+    for (int i = 0; i < 8; ++i)
+    {
+        UISprite* tile = Sprite(listObject, "frame", UISprite::Type::Sliced, 0, -120.0f + 48.0f * float(i), -35, 44, 44);
+        tile->set_color(Color(0.85f, 0.85f, 1, 1));
+        Sprite(listObject, icons[i], UISprite::Type::Simple, 1, -120.0f + 48.0f * float(i), -35, 32, 32);
+    }
+    // Scrolled by 30 units: the panel moves left and its region right.
+    SetLocalPosition(T(listObject), Vector3(-30, 0, 0));
+    list->set_clipOffset(Vector2(30, 0));
+
+    for (int i = 0; i < 4; ++i)
+        UIBehaviour::RunFrame(0.25f);
+    EXPECT_EQ(root->activeHeight(), kHeight);
+    // The window's panel: frame | stripes | track, bar, arrows, clock all on the
+    // one atlas material: one draw call; the list: one more.
+    EXPECT_EQ(panel->drawCalls.size, 1);
+    EXPECT_EQ(list->drawCalls.size, 1);
+    EXPECT_EQ(list->drawCalls.buffer[0]->renderQueue(), 3001);
+
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> pixels = RenderCamerasFrame(*harness.device, kWidth, kHeight);
+    // The window's dark inside at its centre-left, the background outside.
+    EXPECT_TRUE(Near(PixelColorAt(pixels, kWidth, 5, 100), ColorRGBA32(41, 51, 77, 255), 3)) << "background";
+    ExpectMatchesGolden(pixels, kWidth, kHeight, "ui_demo", 2, 8);
+}
+} // namespace DemoScreenDrawTestsFile

@@ -1,0 +1,159 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kits/ui/Localization.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace LocalizationTestsFile
+{
+using namespace UIKitTestSupport;
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::string> Fields(BetterList<std::string>* row)
+{
+    return row != nullptr ? std::vector<std::string>(row->buffer.begin(), row->buffer.begin() + row->size) : std::vector<std::string>();
+}
+
+TEST(ByteReader, LinesSkippingAndKeepingEmptyOnes)
+{
+    ByteReader skip(Bytes("a\r\nb"));
+    std::string line;
+    ASSERT_TRUE(skip.ReadLine(line));
+    EXPECT_EQ(line, "a");
+    ASSERT_TRUE(skip.ReadLine(line));
+    EXPECT_EQ(line, "b");
+    EXPECT_FALSE(skip.ReadLine(line));
+    ByteReader keep(Bytes("a\r\nb"));
+    std::vector<std::string> lines;
+    while (keep.ReadLine(line, false))
+        lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>({"a", "", "b"}));
+}
+
+TEST(ByteReader, KeyValueLines)
+{
+    ByteReader reader(Bytes("// a comment\ntitle = Main\\nMenu\nno equals sign\n=x\nquit=Quit\nquit = Leave\n"));
+    std::map<std::string, std::string> dict = reader.ReadDictionary();
+    EXPECT_EQ(dict.size(), 2u);
+    EXPECT_EQ(dict["title"], "Main\nMenu");
+    EXPECT_EQ(dict["quit"], "Leave");
+}
+
+TEST(ByteReader, CsvRecordsWithQuotes)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"KEY,English,Deutsch\n", {"KEY", "English", "Deutsch"}},
+        {"\"a,b\nc\"\n", {"a,b\nc"}},
+        {"x,\"say \"\"hi\"\"\"\n", {"x", "say \"hi\""}},
+        {"\"say \"\"hi\"\"\",y\n", {"say \"hi\"", "y"}},
+        {"a,\n", {"a"}},
+        // A closing quote followed by more text: one field, nothing read twice.
+        {"a,\"b\"x,c\n", {"a", "bx", "c"}},
+    };
+    for (const Case& c : cases)
+    {
+        ByteReader reader(Bytes(c.text));
+        EXPECT_EQ(Fields(reader.ReadCSV()), c.fields) << c.text;
+    }
+    ByteReader open(Bytes("\"never closed,\n"));
+    EXPECT_EQ(open.ReadCSV(), nullptr);
+}
+
+// Receives the roots' broadcasts.
+class LocalizeCounter : public QuadWidget, public UIMessageReceiver
+{
+public:
+    int localized = 0;
+    bool ReceiveMessage(const std::string& name) override
+    {
+        if (name != "OnLocalize")
+            return false;
+        ++localized;
+        return true;
+    }
+};
+
+struct LocalizationTest : UIScene
+{
+    std::map<std::string, std::string> prefs;
+    std::map<std::string, std::string> assets;
+    Localization::Services saved;
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        Localization::Reset();
+        Localization::Services s;
+        s.loadTextAsset = [this](const std::string& name, std::vector<uint8_t>& bytes) {
+            auto it = assets.find(name);
+            if (it == assets.end())
+                return false;
+            bytes = Bytes(it->second);
+            return true;
+        };
+        s.getPreference = [this](const std::string& key, const std::string& def) { return prefs.count(key) ? prefs[key] : def; };
+        s.setPreference = [this](const std::string& key, const std::string& value) { prefs[key] = value; };
+        s.deletePreference = [this](const std::string& key) { prefs.erase(key); };
+        saved = Localization::SetServices(s);
+    }
+    void TearDown() override
+    {
+        Localization::Reset();
+        Localization::SetServices(saved);
+        UIScene::TearDown();
+    }
+};
+
+TEST_F(LocalizationTest, SwitchingLanguagesTellsEveryRoot)
+{
+    assets["Localization"] = "Key,English,Deutsch\nHello,Hello,Hallo\nPlay,Play,Spielen\nPlay Mobile,Tap,Tippen\nOk,Ok\n";
+    MakeRootCameraPanel();
+    GameObject& go = Make("label", root->gameObject());
+    LocalizeCounter* counter = UIBehaviour::Add<LocalizeCounter>(go);
+
+    EXPECT_EQ(Localization::Get("Play"), "Tap");
+    EXPECT_EQ(Localization::language(), "English");
+    EXPECT_EQ(Localization::knownLanguages(), std::vector<std::string>({"English", "Deutsch"}));
+    EXPECT_EQ(counter->localized, 1);
+    EXPECT_EQ(prefs["Language"], "English");
+
+    Localization::set_language("Deutsch");
+    EXPECT_EQ(counter->localized, 2);
+    EXPECT_EQ(Localization::Get("Hello"), "Hallo");
+    EXPECT_EQ(Localization::Get("Play"), "Tippen");
+    EXPECT_EQ(Localization::Get("Ok"), "Ok") << "no German text: the key";
+    EXPECT_EQ(Localization::Get("Unknown"), "Unknown");
+    EXPECT_TRUE(Localization::Exists("Hello"));
+    EXPECT_EQ(prefs["Language"], "Deutsch");
+
+    // A language nobody has: the old one stays, the saved choice goes.
+    Localization::set_language("Klingon");
+    EXPECT_EQ(Localization::language(), "Deutsch");
+    EXPECT_EQ(prefs.count("Language"), 0u);
+    EXPECT_EQ(counter->localized, 2);
+}
+
+TEST_F(LocalizationTest, OneLanguageFilesFromResourcesAndTheComponent)
+{
+    assets["Francais"] = "title = Menu\\nPrincipal\n";
+    prefs["Language"] = "Francais";
+    EXPECT_EQ(Localization::Get("title"), "Menu\nPrincipal");
+    EXPECT_EQ(Localization::knownLanguages(), std::vector<std::string>({"Francais"}));
+    Localization::SetLanguageFiles({{"Italiano", Bytes("title=Menu principale\n")}});
+    Localization::set_language("Italiano");
+    EXPECT_EQ(Localization::Get("title"), "Menu principale");
+    EXPECT_FALSE(Localization::Exists("nothing"));
+}
+} // namespace LocalizationTestsFile

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/RenderManager.h"
+#include "kits/ui/UIAnchor.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace ScreenAnchorTestsFile
+{
+using namespace UIKitTestSupport;
+
+struct ScreenAnchorTest : UIScene
+{
+    Rectf savedWindow;
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        savedWindow = GetRenderManager().GetWindowRect();
+    }
+    void TearDown() override
+    {
+        GetRenderManager().SetWindowRect(savedWindow);
+        UIScene::TearDown();
+    }
+};
+
+TEST_F(ScreenAnchorTest, AnAnchorGoesToTheCameraCornerAndFollowsAResize)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 960, 640));
+    MakeRootCameraPanel();
+    camera->SetOrthographicSize(320.0f);
+    GameObject& go = Make("corner");
+    UIAnchor* anchor = UIBehaviour::Add<UIAnchor>(go);
+    anchor->uiCamera = camera;
+    anchor->side = UIAnchor::Side::TopRight;
+    anchor->pixelOffset = Vector2(-10, -10);
+    UIBehaviour::RunFrame();
+    const Vector3f expect = camera->ScreenToWorldPoint(Vector3f(950, 630, camera->WorldToScreenPoint(Vector3f(0, 0, 0)).z));
+    const Vector3 at = Position(T(go));
+    EXPECT_NEAR(at.x, expect.x, 1e-3f);
+    EXPECT_NEAR(at.y, expect.y, 1e-3f);
+    EXPECT_FALSE(anchor->enabled()) << "runs once";
+
+    // A resize runs it once more.
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 480, 320));
+    SetScreenSizeOverride(480, 320);
+    UIBehaviour::RunFrame();
+    const Vector3f after = camera->ScreenToWorldPoint(Vector3f(470, 310, camera->WorldToScreenPoint(Vector3f(0, 0, 0)).z));
+    EXPECT_NEAR(Position(T(go)).x, after.x, 1e-3f);
+    EXPECT_NEAR(Position(T(go)).y, after.y, 1e-3f);
+}
+
+TEST_F(ScreenAnchorTest, AnAnchorOnAPanelUsesTheScreenInUIUnits)
+{
+    SetScreenSizeOverride(2048, 1536);
+    MakeRootCameraPanel();
+    root->maximumHeight = 768;
+    GameObject& go = Make("corner", root->gameObject());
+    UIAnchor* anchor = UIBehaviour::Add<UIAnchor>(go);
+    anchor->container = root->gameObject();
+    anchor->side = UIAnchor::Side::TopRight;
+    UIBehaviour::RunFrame();
+    EXPECT_NEAR(LocalPosition(T(go)).x, 512.0f, 1e-2f);
+    EXPECT_NEAR(LocalPosition(T(go)).y, 384.0f, 1e-2f);
+}
+
+TEST_F(ScreenAnchorTest, StretchKeepsRatiosAndSizesSprites)
+{
+    MakeRootCameraPanel();
+    QuadWidget* box = AddQuad(*root->gameObject(), "box", 0, MakeMaterial("M"), 1600, 900);
+    GameObject& fillObject = Make("fill", root->gameObject());
+    UIStretch* fill = UIBehaviour::Add<UIStretch>(fillObject);
+    fill->container = box->gameObject();
+    fill->style = UIStretch::Style::FillKeepingRatio;
+    fill->initialSize = Vector2(4, 3);
+    GameObject& fitObject = Make("fit", root->gameObject());
+    UIStretch* fit = UIBehaviour::Add<UIStretch>(fitObject);
+    fit->container = box->gameObject();
+    fit->style = UIStretch::Style::FitInternalKeepingRatio;
+    fit->initialSize = Vector2(4, 3);
+    QuadWidget* bar = AddQuad(*root->gameObject(), "bar", 1, MakeMaterial("N"), 10, 20);
+    UIStretch* wide = UIBehaviour::Add<UIStretch>(*bar->gameObject());
+    wide->container = box->gameObject();
+    wide->style = UIStretch::Style::Horizontal;
+    wide->relativeSize = Vector2(0.5f, 1);
+    wide->borderPadding = Vector2(10, 10);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(LocalScale(T(fillObject)), Vector3(1600, 1200, 1));
+    EXPECT_EQ(LocalScale(T(fitObject)), Vector3(1200, 900, 1));
+    EXPECT_EQ(bar->width(), 790);
+    EXPECT_EQ(bar->height(), 20);
+}
+} // namespace ScreenAnchorTestsFile
