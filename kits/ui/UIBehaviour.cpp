@@ -16,6 +16,9 @@ namespace
 struct UIBehaviourRegistry
 {
     std::vector<UIBehaviour*> all;
+    // Grows with every addition and removal, so a walk over a copy of `all`
+    // looks a component up again only when the list changed under it.
+    uint64_t version = 0;
     std::unordered_map<const GameObject*, std::vector<UIBehaviour*>> byObject;
     int32_t nextInstanceID = 1;
     float realTime = 0.0f;
@@ -60,6 +63,7 @@ void UIBehaviour::Attach(GameObject& gameObject)
     m_GameObject = &gameObject;
     m_InstanceID = r.nextInstanceID++;
     r.all.push_back(this);
+    ++r.version;
     r.byObject[&gameObject].push_back(this);
     Awake();
     m_WasActive = isActiveAndEnabled();
@@ -72,6 +76,7 @@ UIBehaviour::~UIBehaviour()
 {
     UIBehaviourRegistry& r = Registry();
     r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
+    ++r.version;
     auto it = r.byObject.find(m_GameObject);
     if (it != r.byObject.end())
     {
@@ -145,11 +150,15 @@ void UIBehaviour::set_layer(int value)
 void UIBehaviour::SyncActivation()
 {
     // A copy: the messages may add or remove components.
-    std::vector<UIBehaviour*> all = Registry().all;
+    UIBehaviourRegistry& r = Registry();
+    std::vector<UIBehaviour*> all = r.all;
+    const uint64_t version = r.version;
     for (UIBehaviour* b : all)
     {
+        if (r.version != version && std::find(r.all.begin(), r.all.end(), b) == r.all.end())
+            continue;
         // Components being added or destroyed get their messages from there.
-        if (std::find(Registry().all.begin(), Registry().all.end(), b) == Registry().all.end() || !b->m_Attached || b->m_Destroying)
+        if (!b->m_Attached || b->m_Destroying)
             continue;
         const bool active = b->isActiveAndEnabled();
         if (active == b->m_WasActive)
@@ -176,7 +185,10 @@ void UIBehaviour::RunFrame(float deltaTime)
     r.realTime += deltaTime;
     SyncActivation();
     UIScreenPlacer::CheckScreenSize();
-    auto live = [&](UIBehaviour* b) { return std::find(r.all.begin(), r.all.end(), b) != r.all.end() && b->m_WasActive; };
+    uint64_t version = r.version;
+    auto live = [&](UIBehaviour* b) {
+        return (r.version == version || std::find(r.all.begin(), r.all.end(), b) != r.all.end()) && b->m_WasActive;
+    };
     std::vector<UIBehaviour*> all = r.all;
     for (UIBehaviour* b : all)
         if (live(b) && !b->m_Started)
@@ -185,10 +197,12 @@ void UIBehaviour::RunFrame(float deltaTime)
             b->Start();
         }
     all = r.all;
+    version = r.version;
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
             b->Update();
     all = r.all;
+    version = r.version;
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
             b->LateUpdate();

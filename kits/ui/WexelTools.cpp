@@ -1,5 +1,6 @@
 #include "kits/ui/WexelTools.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "kits/ui/UIAnchor.h"
+#include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIKitLog.h"
+#include "kits/ui/UISprite.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIWidget.h"
@@ -211,6 +215,112 @@ int WexelTools::CalculateRaycastDepth(GameObject* go)
         if (w->enabled())
             depth = std::min(depth, w->raycastDepth());
     return depth;
+}
+
+UISprite* WexelTools::AddSprite(GameObject* go, UIAtlas* atlas, const std::string& spriteName)
+{
+    UISpriteData* sp = atlas != nullptr ? atlas->GetSprite(spriteName) : nullptr;
+    UISprite* sprite = AddWidget<UISprite>(go);
+    sprite->set_type(sp == nullptr || !sp->hasBorder() ? UISprite::Type::Simple : UISprite::Type::Sliced);
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(spriteName);
+    return sprite;
+}
+
+int WexelTools::AdjustDepth(GameObject* go, int adjustment)
+{
+    if (go == nullptr)
+        return 0;
+    Transform* t = static_cast<Transform*>(go->GetTransform());
+    if (UIBehaviour::Get<UIPanel>(go) != nullptr)
+    {
+        std::vector<UIPanel*> panels;
+        UIBehaviour::GetInChildren<UIPanel>(t, true, panels);
+        for (UIPanel* p : panels)
+            p->set_depth(p->depth() + adjustment);
+        return 1;
+    }
+    std::vector<UIWidget*> widgets;
+    UIBehaviour::GetInChildren<UIWidget>(t, true, widgets);
+    for (UIWidget* w : widgets)
+        w->set_depth(w->depth() + adjustment);
+    return 2;
+}
+
+void WexelTools::BringForward(GameObject* go)
+{
+    const int val = AdjustDepth(go, 1000);
+    if (val == 1)
+        NormalizePanelDepths();
+    else if (val == 2)
+        NormalizeWidgetDepths();
+}
+
+void WexelTools::PushBack(GameObject* go)
+{
+    const int val = AdjustDepth(go, -1000);
+    if (val == 1)
+        NormalizePanelDepths();
+    else if (val == 2)
+        NormalizeWidgetDepths();
+}
+
+void WexelTools::NormalizeDepths()
+{
+    NormalizeWidgetDepths();
+    NormalizePanelDepths();
+}
+
+namespace
+{
+// Renumbers in the given order, equal neighbours keeping equal numbers.
+template <class T, class GetDepth, class SetDepth> void WexelRenumber(std::vector<T*>& list, GetDepth get, SetDepth set)
+{
+    if (list.empty())
+        return;
+    int start = 0;
+    int current = get(list[0]);
+    set(list[0], 0);
+    for (size_t i = 1; i < list.size(); ++i)
+    {
+        const int d = get(list[i]);
+        if (d != current)
+        {
+            current = d;
+            ++start;
+        }
+        set(list[i], start);
+    }
+}
+} // namespace
+
+void WexelTools::NormalizeWidgetDepths()
+{
+    std::vector<UIWidget*> list = UIBehaviour::FindActive<UIWidget>();
+    std::stable_sort(list.begin(), list.end(), [](UIWidget* a, UIWidget* b) { return UIWidget::FullCompareFunc(a, b) < 0; });
+    WexelRenumber(list, [](UIWidget* w) { return w->depth(); }, [](UIWidget* w, int d) { w->set_depth(d); });
+}
+
+void WexelTools::NormalizePanelDepths()
+{
+    std::vector<UIPanel*> list = UIBehaviour::FindActive<UIPanel>();
+    std::stable_sort(list.begin(), list.end(), [](UIPanel* a, UIPanel* b) { return UIPanel::CompareFunc(a, b) < 0; });
+    WexelRenumber(list, [](UIPanel* p) { return p->depth(); }, [](UIPanel* p, int d) { p->set_depth(d); });
+}
+
+void WexelTools::MakePixelPerfect(Transform* t)
+{
+    if (t == nullptr)
+        return;
+    if (UIWidget* w = UIBehaviour::Get<UIWidget>(t))
+        w->MakePixelPerfect();
+    if (UIBehaviour::Get<UIAnchor>(t) == nullptr && UIBehaviour::Get<UIRoot>(t) == nullptr)
+    {
+        SetLocalPosition(*t, Round(LocalPosition(*t)));
+        SetLocalScale(*t, Round(LocalScale(*t)));
+    }
+    for (Transform* child : t->GetChildren())
+        MakePixelPerfect(child);
 }
 
 void WexelTools::MarkParentAsChanged(GameObject* go)

@@ -11,7 +11,9 @@ class Camera;
 
 namespace UI
 {
+class UIAtlas;
 class UIPanel;
+class UISprite;
 class UIWidget;
 const Transform* UIBehaviourTransformOf(const GameObject* go);
 
@@ -59,6 +61,20 @@ public:
     static int CalculateRaycastDepth(GameObject* go);
     // A new child with a T widget of 100 x 100, one depth above the rest.
     template <class T> static T* AddWidget(GameObject* go);
+    // A new sprite child: sliced when the atlas's sprite has a border.
+    static UISprite* AddSprite(GameObject* go, UIAtlas* atlas, const std::string& spriteName);
+    // Shifts every panel's depth under go (1 answered) or, without a panel
+    // there, every widget's (2); 0 for none.
+    static int AdjustDepth(GameObject* go, int adjustment);
+    static void BringForward(GameObject* go);
+    static void PushBack(GameObject* go);
+    // Depths renumbered 0, 1, 2 ... in drawing order, equal ones kept equal.
+    static void NormalizeDepths();
+    static void NormalizeWidgetDepths();
+    static void NormalizePanelDepths();
+    // Whole units for the hierarchy: widgets snap themselves, others round
+    // their position and scale (not anchors and roots).
+    static void MakePixelPerfect(Transform* t);
     static void MarkParentAsChanged(GameObject* go);
     static void CallCreatePanel(Transform* t);
     static void SetActive(GameObject* go, bool state);
@@ -80,6 +96,18 @@ public:
 
 namespace UI
 {
+// The child takes go's layer from AddChild.
+template <class T> T* WexelTools::AddWidget(GameObject* go)
+{
+    const int depth = CalculateNextDepth(go);
+    GameObject* child = AddChild(go, "Widget");
+    T* widget = UIBehaviour::Add<T>(*child);
+    widget->set_width(100);
+    widget->set_height(100);
+    widget->set_depth(depth);
+    return widget;
+}
+
 template <class T> T* WexelTools::FindInParents(const GameObject* go)
 {
     return go != nullptr ? FindInParents<T>(static_cast<const Transform*>(UIBehaviourTransformOf(go))) : nullptr;

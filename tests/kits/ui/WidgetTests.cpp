@@ -174,3 +174,41 @@ TEST(WexelTools, PlainFileNamesOnly)
     EXPECT_EQ(WexelTools::ApplyPMA(Color(1, 1, 1, 0.5f)), Color(0.5f, 0.5f, 0.5f, 0.5f));
 }
 } // namespace WidgetTestsFile
+
+namespace WidgetTestsFile
+{
+TEST_F(WidgetTest, DepthsNormaliseAndMoveForwardAndBack)
+{
+    MakeRootCameraPanel();
+    Material* m = MakeMaterial("M");
+    QuadWidget* a = AddQuad(*root->gameObject(), "a", 5, m);
+    QuadWidget* b = AddQuad(*root->gameObject(), "b", 5, m);
+    QuadWidget* c = AddQuad(*root->gameObject(), "c", 9, m);
+    WexelTools::NormalizeWidgetDepths();
+    EXPECT_EQ(a->depth(), 0);
+    EXPECT_EQ(b->depth(), 0);
+    EXPECT_EQ(c->depth(), 1);
+    WexelTools::PushBack(c->gameObject());
+    EXPECT_EQ(c->depth(), 0);
+    EXPECT_EQ(a->depth(), 1);
+    WexelTools::BringForward(c->gameObject());
+    EXPECT_EQ(c->depth(), 1);
+    EXPECT_EQ(a->depth(), 0);
+    EXPECT_EQ(WexelTools::AdjustDepth(nullptr, 3), 0);
+    EXPECT_EQ(WexelTools::AdjustDepth(root->gameObject(), 3), 1);
+    EXPECT_EQ(panel->depth(), 3);
+}
+
+TEST_F(WidgetTest, AddedWidgetsComeOneDepthAbove)
+{
+    MakeRootCameraPanel();
+    AddQuad(*root->gameObject(), "a", 4, MakeMaterial("M"));
+    QuadWidget* added = WexelTools::AddWidget<QuadWidget>(root->gameObject());
+    EXPECT_EQ(added->depth(), 5);
+    EXPECT_EQ(added->width(), 100);
+    EXPECT_EQ(added->layer(), root->layer());
+    SetLocalPosition(T(*added), Vector3(1.4f, 2.6f, 0));
+    WexelTools::MakePixelPerfect(&T(*root));
+    EXPECT_EQ(LocalPosition(T(*added)), Vector3(1, 3, 0));
+}
+} // namespace WidgetTestsFile
