@@ -286,13 +286,19 @@ void JobQueue::SleepWorker()
 void* JobQueue::WorkerLoop(void* userData)
 {
     JobQueue* queue = static_cast<JobQueue*>(userData);
-    while (queue->m_Quit.load() != kShutdownImmediate)
+    for (;;)
     {
+        // Read before looking for work: a thread waiting on a fence holds the
+        // ready jobs it passes over for a moment, so an empty look taken
+        // before the drain was asked for proves nothing about the jobs left.
+        const int32_t quit = queue->m_Quit.load();
+        if (quit == kShutdownImmediate)
+            break;
         if (queue->RunReadyJob())
             continue;
         if (queue->ProcessQueuedGroup())
             continue;
-        if (queue->m_Quit.load() == kShutdownDrain)
+        if (quit == kShutdownDrain)
             break;
         queue->SleepWorker();
     }
