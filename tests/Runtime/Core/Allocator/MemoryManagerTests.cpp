@@ -475,8 +475,11 @@ TEST(MemoryManagerDeathTest, AfterMainThreadCleanupTheFallbackServes)
             delete late;
             // Blocks of the destroyed allocators may still be freed.
             VELKO_FREE(kMemDefault, beforeCleanup);
+            // Asked by address, kept where the compiler cannot follow it: the
+            // pointer itself is dead once deleted.
+            volatile uintptr_t viaNewAddress = reinterpret_cast<uintptr_t>(viaNew);
             delete viaNew;
-            ok = ok && !systemHeap->Contains(viaNew);
+            ok = ok && !systemHeap->Contains(reinterpret_cast<const void*>(viaNewAddress));
             _exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
