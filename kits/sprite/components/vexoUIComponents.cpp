@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoUIInput.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -102,13 +103,22 @@ void vexoUIMask::OnDestroy()
 
 namespace
 {
-const ScriptBehaviourRegistration<vexoUIMask> s_VexoUIMaskScript(kVexoAssemblyName, "", "vexoUIMask", [](auto& c) {
-    c.Field("anchor", &vexoUIMask::anchor);
-    c.Field("size", &vexoUIMask::size);
-    c.Field("depth", &vexoUIMask::depth);
-    c.Field("createBoxCollider", &vexoUIMask::createBoxCollider);
-    AddScriptApiMethods<vexoUIMask>(c);
-});
+const ScriptBehaviourRegistration<vexoUIMask> s_VexoUIMaskScript(kVexoAssemblyName, "", "vexoUIMask",
+                                                                 [](auto& c)
+                                                                 {
+                                                                     c.Field("anchor", &vexoUIMask::anchor);
+                                                                     c.Field("size", &vexoUIMask::size);
+                                                                     c.Field("depth", &vexoUIMask::depth);
+                                                                     c.Field("createBoxCollider", &vexoUIMask::createBoxCollider);
+                                                                     AddScriptApiMethods<vexoUIMask>(c);
+                                                                 });
 } // namespace
-void RegisterUIKitScripts() {}
+void RegisterUIKitScripts()
+{
+    RegisterUIInputKitScripts();
+    RegisterUIControlKitScripts();
+    RegisterUIScrollingKitScripts();
+    RegisterUITextInputKitScripts();
+    RegisterButtonKitScripts();
+}
 } // namespace VexoScripts

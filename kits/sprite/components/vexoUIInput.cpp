@@ -1,0 +1,983 @@
+#include "kits/sprite/components/vexoUIInput.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Input/Input.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Transform/Transform.h"
+
+namespace VexoScripts
+{
+using VelkoEngine::Vector2;
+using VelkoEngine::Vector3;
+using VexoKit::Hook;
+using VexoKit::Unhook;
+using VexoKit::VexoLogError;
+using VexoKit::VexoLogInfo;
+
+// ---- shared helpers ----
+
+bool KitAlive(Trellis::ScriptObject* object)
+{
+    return KitNative<::Object>(object) != nullptr;
+}
+
+namespace
+{
+::GameObject* NativeUIObject(VelkoEngine::GameObject* gameObject)
+{
+    return KitNative<::GameObject>(gameObject);
+}
+
+::GameObject* NativeUIObjectOf(Trellis::ScriptObject* component)
+{
+    auto* self = KitNative<::Component>(component);
+    return self != nullptr ? self->GetGameObjectPtr() : nullptr;
+}
+
+std::string UIObjectName(VelkoEngine::GameObject* gameObject)
+{
+    ::GameObject* native = NativeUIObject(gameObject);
+    return native != nullptr ? std::string(native->GetName()) : std::string();
+}
+
+// The mouse's pointer in screen pixels, without its z.
+Vector2 UIMousePosition()
+{
+    return Vector2(VelkoEngine::Input::mousePosition());
+}
+
+// Pointer phases, the engine's touch phases.
+enum UITouchPhase
+{
+    kUIBegan = 0,
+    kUIMoved = 1,
+    kUIStationary = 2,
+    kUIEnded = 3,
+    kUICanceled = 4,
+};
+
+// The engine's Vector2 equality: a squared distance below 1e-10.
+bool UISameVector(const Vector2& a, const Vector2& b)
+{
+    return Vector2::SqrMagnitude(a - b) < 9.99999944e-11f;
+}
+
+std::vector<vexoUICamera*>& AllUICameras()
+{
+    static std::vector<vexoUICamera*> s_AllUICameras;
+    return s_AllUICameras;
+}
+
+vexoUIManager* s_UIManagerInstance = nullptr;
+vexoUIAudioManager* s_UIAudioManagerInstance = nullptr;
+} // namespace
+
+Trellis::ScriptObject* KitScriptOnObject(VelkoEngine::GameObject* gameObject, ScriptingClassPtr klass)
+{
+    ::GameObject* native = NativeUIObject(gameObject);
+    if (native == nullptr)
+        return nullptr;
+    for (int i = 0; i < native->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&native->GetComponentAtIndex(i)))
+            if (ScriptingObjectPtr instance = behaviour->GetInstance())
+                if (Trellis::IsInstanceOf(instance, klass))
+                    return instance;
+    return nullptr;
+}
+
+Trellis::ScriptObject* AddKitScript(VelkoEngine::GameObject* gameObject, ScriptingClassPtr klass)
+{
+    ::GameObject* native = NativeUIObject(gameObject);
+    if (native == nullptr)
+        return nullptr;
+    std::string error;
+    auto* added = dynamic_cast<::TrellisBehaviour*>(AddComponent(*native, ClassID::TrellisBehaviour, klass, &error));
+    if (added == nullptr || added->GetInstance() == nullptr)
+    {
+        VexoLogError("Unable to add a kit component to '" + std::string(native->GetName()) + "': " + error);
+        return nullptr;
+    }
+    return added->GetInstance();
+}
+
+Trellis::ScriptObject* EngineComponentOn(VelkoEngine::GameObject* gameObject, int classID)
+{
+    ::GameObject* native = NativeUIObject(gameObject);
+    if (native == nullptr)
+        return nullptr;
+    for (int i = 0; i < native->GetComponentCount(); ++i)
+    {
+        ::Component& component = native->GetComponentAtIndex(i);
+        if (::Object::IsDerivedFrom(component.GetCachedClassID(), classID))
+            return ScriptingWrapperFor(&component);
+    }
+    return nullptr;
+}
+
+bool IsEmpty(Trellis::ScriptString* text)
+{
+    return text == nullptr || text->m_Length == 0;
+}
+
+void SendUIMessage(VelkoEngine::GameObject* target, Trellis::ScriptString* name, Trellis::ScriptObject* argument)
+{
+    if (KitAlive(target) && !IsEmpty(name))
+        target->SendMessage(name, argument, VelkoEngine::SendMessageOptions::RequireReceiver);
+}
+
+Vector3 UIClickWorldPosition(VelkoEngine::GameObject* control, vexoUIItem* item)
+{
+    vexoUIManager* manager = vexoUIManager::Instance();
+    VelkoEngine::Camera* camera = manager != nullptr ? manager->GetUICameraForControl(control) : nullptr;
+    VelkoEngine::Transform* itemTransform = item->get_transform();
+    const Vector3 itemPosition = itemTransform->position();
+    if (!KitAlive(camera))
+        return itemPosition;
+    const Vector2 screen = item->Touch().position;
+    const float depth = itemPosition.z - camera->get_transform()->position().z;
+    const Vector3 world = camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, depth));
+    return Vector3(world.x, world.y, itemPosition.z);
+}
+
+// ---- vexoUITouch ----
+
+vexoUITouch::vexoUITouch(const VelkoEngine::Touch& engineTouch)
+    : phase(int32_t(engineTouch.m_Phase)), fingerId(engineTouch.m_FingerId), position(engineTouch.m_Position)
+{
+}
+
+std::string vexoUITouch::ToString() const
+{
+    static const char* const kPhaseNames[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    char text[256];
+    std::snprintf(text, sizeof(text), "%s,%d,(%.1f, %.1f),(%.1f, %.1f),%g", phase >= 0 && phase < 5 ? kPhaseNames[phase] : "?", fingerId,
+                  double(position.x), double(position.y), double(deltaPosition.x), double(deltaPosition.y), double(deltaTime));
+    return text;
+}
+
+// ---- vexoUICamera ----
+
+VelkoEngine::Camera* vexoUICamera::HostCamera()
+{
+    return static_cast<VelkoEngine::Camera*>(EngineComponentOn(get_gameObject(), ClassID::Camera));
+}
+
+int32_t vexoUICamera::FilteredMask()
+{
+    VelkoEngine::Camera* camera = HostCamera();
+    return raycastLayerMask & (camera != nullptr ? camera->cullingMask() : 0);
+}
+
+void vexoUICamera::OnEnable()
+{
+    if (HostCamera() == nullptr)
+    {
+        VexoLogError("vexoUICamera should only be attached to a camera.");
+        set_enabled(false);
+        return;
+    }
+    vexoUIManager::RegisterCamera(this);
+}
+
+void vexoUICamera::OnDisable()
+{
+    vexoUIManager::UnregisterCamera(this);
+}
+
+// ---- vexoUITime ----
+
+double vexoUITime::lastRealTime = 0.0;
+float vexoUITime::_deltaTime = 1.0f / 60.0f;
+
+void vexoUITime::Init()
+{
+    lastRealTime = VelkoEngine::Time::realtimeSinceStartup();
+    _deltaTime = VelkoEngine::Time::maximumDeltaTime();
+}
+
+void vexoUITime::Update()
+{
+    const double now = VelkoEngine::Time::realtimeSinceStartup();
+    const float scale = VelkoEngine::Time::timeScale();
+    if (scale < 0.001f)
+        _deltaTime = std::min(0.06666667f, float(now - lastRealTime));
+    else
+        _deltaTime = VelkoEngine::Time::deltaTime() / scale;
+    lastRealTime = now;
+}
+
+// ---- vexoUIManager ----
+
+double vexoUIManager::version = 1.0;
+int32_t vexoUIManager::releaseId = 0;
+
+vexoUIManager* vexoUIManager::Instance_NoCreate()
+{
+    return KitAlive(s_UIManagerInstance) ? s_UIManagerInstance : nullptr;
+}
+
+vexoUIManager* vexoUIManager::Instance()
+{
+    if (vexoUIManager* live = Instance_NoCreate())
+        return live;
+    // A manager in the scene wakes before anyone asks: none is live, so make one.
+    ::GameObject* holder = CreateGameObjectWithHideFlags("vexoUIManager", true, 0, "Transform", nullptr);
+    if (holder == nullptr)
+        return nullptr;
+    AddKitScriptOf<vexoUIManager>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(holder)));
+    return Instance_NoCreate();
+}
+
+void vexoUIManager::RegisterCamera(vexoUICamera* camera)
+{
+    AllUICameras().push_back(camera);
+}
+
+void vexoUIManager::UnregisterCamera(vexoUICamera* camera)
+{
+    auto& cameras = AllUICameras();
+    const auto found = std::find(cameras.begin(), cameras.end(), camera);
+    if (found != cameras.end())
+        cameras.erase(found);
+}
+
+VelkoEngine::Camera* vexoUIManager::GetUICameraForControl(VelkoEngine::GameObject* control)
+{
+    const int32_t layer = KitAlive(control) ? control->get_layer() : 0;
+    for (vexoUICamera* camera : AllUICameras())
+        if (KitAlive(camera) && (camera->FilteredMask() & (1 << layer)) != 0)
+            return camera->HostCamera();
+    VexoLogError("Unable to find UI camera for " + UIObjectName(control));
+    return nullptr;
+}
+
+void vexoUIManager::Awake()
+{
+    if (Instance_NoCreate() == nullptr)
+    {
+        s_UIManagerInstance = this;
+        if (get_transform()->childCount() > 0)
+            VexoLogError(
+                "You should not attach anything to the vexoUIManager object. The vexoUIManager will not get destroyed between scene "
+                "switches and any children will persist as well.");
+        if (VelkoEngine::Application::isPlaying())
+            VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    }
+    else if (s_UIManagerInstance != this)
+    {
+        VexoLogInfo("Discarding unnecessary vexoUIManager instance.");
+        if (KitAlive(uiCamera))
+        {
+            HookUpLegacyCamera(uiCamera);
+            uiCamera = nullptr;
+        }
+        VelkoEngine::Object::Destroy(this);
+        return;
+    }
+    vexoUITime::Init();
+    Setup();
+}
+
+void vexoUIManager::Setup()
+{
+    if (!areHoverEventsTracked)
+        checkForHovers = false;
+}
+
+void vexoUIManager::Start()
+{
+    if (KitAlive(uiCamera))
+    {
+        VexoLogInfo("It is no longer necessary to hook up a camera to the vexoUIManager. You can simply attach a vexoUICamera script to "
+                    "the cameras that interact with UI.");
+        HookUpLegacyCamera(uiCamera);
+        uiCamera = nullptr;
+    }
+    if (AllUICameras().empty())
+        VexoLogError(
+            "Unable to find any vexoUICameras, and no cameras are connected to the vexoUIManager. You will not be able to interact "
+            "with the UI.");
+}
+
+void vexoUIManager::OnDestroy()
+{
+    if (s_UIManagerInstance == this)
+        s_UIManagerInstance = nullptr;
+}
+
+void vexoUIManager::HookUpLegacyCamera(VelkoEngine::Camera* camera)
+{
+    VelkoEngine::GameObject* holder = camera->get_gameObject();
+    if (KitScriptOn<vexoUICamera>(holder) != nullptr)
+        return;
+    if (vexoUICamera* added = AddKitScriptOf<vexoUICamera>(holder))
+        added->AssignRaycastLayerMask(raycastLayerMask);
+}
+
+void vexoUIManager::SortCameras()
+{
+    sortedCameras.clear();
+    for (vexoUICamera* camera : AllUICameras())
+        if (KitAlive(camera))
+            sortedCameras.push_back(camera);
+    std::sort(sortedCameras.begin(), sortedCameras.end(),
+              [](vexoUICamera* a, vexoUICamera* b)
+              {
+                  VelkoEngine::Camera* ca = a->HostCamera();
+                  VelkoEngine::Camera* cb = b->HostCamera();
+                  return (ca != nullptr ? ca->depth() : 0.0f) > (cb != nullptr ? cb->depth() : 0.0f);
+              });
+}
+
+void vexoUIManager::Update()
+{
+    vexoUITime::Update();
+    if (!inputEnabled)
+        return;
+    SortCameras();
+    if (useMultiTouch)
+        CheckMultiTouchInputs();
+    else
+        CheckInputs();
+    OnInputUpdate.Fire();
+    if (OnScrollWheelChange.HasCallbacks())
+    {
+        const float wheel = VelkoEngine::Input::GetAxis(VelkoEngine::InputName("Mouse ScrollWheel"));
+        if (wheel != 0.0f)
+            OnScrollWheelChange.Fire(wheel);
+    }
+}
+
+vexoUIItem* vexoUIManager::RaycastForUIItem(const Vector2& screenPosition)
+{
+    for (vexoUICamera* uiCamera : sortedCameras)
+    {
+        VelkoEngine::Camera* camera = uiCamera->HostCamera();
+        if (camera == nullptr)
+            continue;
+        const VelkoEngine::Ray ray = camera->ScreenPointToRay(Vector3(screenPosition.x, screenPosition.y, 0.0f));
+        VelkoEngine::RaycastHit hit;
+        if (VelkoEngine::Physics::Raycast(ray, hit, camera->farClipPlane(), uiCamera->FilteredMask()))
+        {
+            VelkoEngine::Collider* collider = hit.collider();
+            return collider != nullptr ? KitScriptOn<vexoUIItem>(collider->get_gameObject()) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool vexoUIManager::MouseTouch(Vector2 pressPoint, bool pressed, vexoUITouch& result)
+{
+    const Vector2 mouse = UIMousePosition();
+    if (VelkoEngine::Input::GetMouseButtonDown(0))
+    {
+        result = vexoUITouch(kUIBegan, vexoUITouch::MOUSE_POINTER_FINGER_ID, mouse, Vector2::zero(), 0.0f);
+        return true;
+    }
+    const bool up = VelkoEngine::Input::GetMouseButtonUp(0);
+    if (!VelkoEngine::Input::GetMouseButton(0) && !up)
+        return false;
+    // The press point minus the current point, not a per-frame delta.
+    const Vector2 delta = pressed ? pressPoint - mouse : Vector2::zero();
+    const int32_t phase = up ? kUIEnded : UISameVector(delta, Vector2::zero()) ? kUIStationary : kUIMoved;
+    result = vexoUITouch(phase, vexoUITouch::MOUSE_POINTER_FINGER_ID, mouse, delta, vexoUITime::deltaTime());
+    return true;
+}
+
+void vexoUIManager::CheckInputs()
+{
+    primaryTouch = secondaryTouch = resultTouch = vexoUITouch();
+    hitUIItem = nullptr;
+    bool primaryFound = false, secondaryFound = false;
+    if (!KitAlive(pressedUIItem))
+        pressedUIItem = nullptr;
+    const int32_t touchCount = inputEnabled ? VelkoEngine::Input::touchCount() : 0;
+    if (touchCount > 0)
+    {
+        for (int32_t i = 0; i < touchCount; ++i)
+        {
+            const VelkoEngine::Touch engineTouch = VelkoEngine::Input::GetTouch(i);
+            if (engineTouch.m_Phase == VelkoEngine::TouchPhase::Began)
+            {
+                primaryTouch = vexoUITouch(engineTouch);
+                primaryFound = true;
+            }
+            else if (pressedUIItem != nullptr && engineTouch.m_FingerId == firstPressedUIItemTouch.fingerId)
+            {
+                secondaryTouch = vexoUITouch(engineTouch);
+                secondaryFound = true;
+            }
+        }
+        checkForHovers = false;
+    }
+    else if (inputEnabled)
+    {
+        vexoUITouch mouse;
+        if (MouseTouch(firstPressedUIItemTouch.position, pressedUIItem != nullptr, mouse))
+        {
+            if (mouse.phase == kUIBegan)
+            {
+                primaryTouch = mouse;
+                primaryFound = true;
+            }
+            else
+            {
+                secondaryTouch = mouse;
+                secondaryFound = true;
+            }
+        }
+    }
+
+    if (primaryFound || secondaryFound)
+    {
+        resultTouch = primaryFound ? primaryTouch : secondaryTouch;
+        hitUIItem = RaycastForUIItem(resultTouch.position);
+        switch (resultTouch.phase)
+        {
+        case kUIBegan:
+            if (pressedUIItem != nullptr)
+            {
+                pressedUIItem->CurrentOverUIItem(hitUIItem);
+                if (pressedUIItem != hitUIItem)
+                {
+                    pressedUIItem->Release();
+                    pressedUIItem = nullptr;
+                }
+                else
+                    firstPressedUIItemTouch = resultTouch;
+            }
+            if (hitUIItem != nullptr)
+                hitUIItem->Press(resultTouch);
+            pressedUIItem = hitUIItem;
+            firstPressedUIItemTouch = resultTouch;
+            break;
+        case kUIEnded:
+            if (pressedUIItem != nullptr)
+            {
+                pressedUIItem->CurrentOverUIItem(hitUIItem);
+                pressedUIItem->UpdateTouch(resultTouch);
+                pressedUIItem->Release();
+                pressedUIItem = nullptr;
+            }
+            break;
+        default:
+            if (pressedUIItem != nullptr)
+            {
+                pressedUIItem->CurrentOverUIItem(hitUIItem);
+                pressedUIItem->UpdateTouch(resultTouch);
+            }
+            break;
+        }
+    }
+    else if (pressedUIItem != nullptr)
+    {
+        pressedUIItem->CurrentOverUIItem(nullptr);
+        pressedUIItem->Release();
+        pressedUIItem = nullptr;
+    }
+
+    if (checkForHovers)
+    {
+        if (inputEnabled)
+        {
+            if (!primaryFound && !secondaryFound && hitUIItem == nullptr && !VelkoEngine::Input::GetMouseButton(0))
+                hitUIItem = RaycastForUIItem(UIMousePosition());
+            else if (VelkoEngine::Input::GetMouseButton(0))
+                hitUIItem = nullptr;
+        }
+        if (!KitAlive(overUIItem))
+            overUIItem = nullptr;
+        if (hitUIItem != nullptr && hitUIItem->isHoverEnabled)
+        {
+            const bool found = hitUIItem->HoverOver(overUIItem);
+            if (!found && overUIItem != nullptr)
+                overUIItem->HoverOut(hitUIItem);
+            overUIItem = hitUIItem;
+        }
+        else if (overUIItem != nullptr)
+            overUIItem->HoverOut(nullptr);
+    }
+    if (primaryFound)
+        OnAnyPress.Fire();
+}
+
+void vexoUIManager::CheckMultiTouchInputs()
+{
+    touchCounter = 0;
+    if (inputEnabled)
+    {
+        const int32_t touchCount = VelkoEngine::Input::touchCount();
+        if (touchCount == 0)
+        {
+            vexoUITouch mouse;
+            const bool down = VelkoEngine::Input::GetMouseButtonDown(0);
+            if (MouseTouch(mouseDownFirstPos, true, mouse))
+            {
+                if (down)
+                    mouseDownFirstPos = mouse.position;
+                allTouches[touchCounter++] = mouse;
+            }
+        }
+        else
+            for (int32_t i = 0; i < touchCount && touchCounter < MAX_MULTI_TOUCH_COUNT; ++i)
+                allTouches[touchCounter++] = vexoUITouch(VelkoEngine::Input::GetTouch(i));
+        for (int32_t i = 0; i < touchCounter; ++i)
+            pressedUIItems[i] = RaycastForUIItem(allTouches[i].position);
+    }
+
+    for (size_t i = 0; i < prevPressedUIItemList.size();)
+    {
+        vexoUIItem* previous = prevPressedUIItemList[i];
+        if (!KitAlive(previous))
+        {
+            ++i;
+            continue;
+        }
+        int32_t j = 0;
+        while (j < touchCounter && allTouches[j].fingerId != previous->Touch().fingerId)
+            ++j;
+        if (j == touchCounter)
+        {
+            previous->CurrentOverUIItem(nullptr);
+            previous->Release();
+            prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        vexoUIItem* over = KitAlive(pressedUIItems[j]) ? pressedUIItems[j] : nullptr;
+        const int32_t phase = allTouches[j].phase;
+        previous->CurrentOverUIItem(over);
+        if (phase == kUIBegan)
+        {
+            if (previous != over)
+            {
+                previous->Release();
+                prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+        }
+        else if (phase == kUIEnded)
+        {
+            previous->UpdateTouch(allTouches[j]);
+            previous->Release();
+            prevPressedUIItemList.erase(prevPressedUIItemList.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        else
+            previous->UpdateTouch(allTouches[j]);
+        ++i;
+    }
+
+    bool began = false;
+    for (int32_t j = 0; j < touchCounter; ++j)
+    {
+        if (allTouches[j].phase != kUIBegan)
+            continue;
+        began = true;
+        if (KitAlive(pressedUIItems[j]) && pressedUIItems[j]->Press(allTouches[j]))
+            prevPressedUIItemList.push_back(pressedUIItems[j]);
+    }
+    if (began)
+        OnAnyPress.Fire();
+}
+
+vexoUIItem* vexoUIManager::PressedUIItem()
+{
+    // Multi-touch: the last slot, as it stands (see the note on the slots).
+    vexoUIItem* item = useMultiTouch ? pressedUIItems[MAX_MULTI_TOUCH_COUNT - 1] : pressedUIItem;
+    return KitAlive(item) ? item : nullptr;
+}
+
+void vexoUIManager::set_InputEnabled(bool value)
+{
+    if (inputEnabled && !value)
+    {
+        SortCameras();
+        inputEnabled = false;
+        if (useMultiTouch)
+            CheckMultiTouchInputs();
+        else
+            CheckInputs();
+        return;
+    }
+    inputEnabled = value;
+}
+
+void vexoUIManager::set_UseMultiTouch(bool value)
+{
+    if (value != useMultiTouch && inputEnabled)
+    {
+        set_InputEnabled(false);
+        useMultiTouch = value;
+        inputEnabled = true;
+        return;
+    }
+    useMultiTouch = value;
+}
+
+void vexoUIManager::OverrideClearAllChildrenPresses(vexoUIItem* item)
+{
+    if (useMultiTouch)
+    {
+        for (vexoUIItem* pressed : pressedUIItems)
+            if (KitAlive(pressed) && item->CheckIsUIItemChildOfMe(pressed))
+                pressed->CurrentOverUIItem(item);
+    }
+    else if (KitAlive(pressedUIItem) && item->CheckIsUIItemChildOfMe(pressedUIItem))
+        pressedUIItem->CurrentOverUIItem(item);
+}
+
+// ---- vexoUIItem ----
+
+vexoUIItem* vexoUIItem::GetParentUIItem()
+{
+    for (VelkoEngine::Transform* parent = get_transform()->parent(); parent != nullptr; parent = parent->parent())
+        if (vexoUIItem* item = KitScriptOn<vexoUIItem>(parent->get_gameObject()))
+            return item;
+    return nullptr;
+}
+
+void vexoUIItem::UpdateParent()
+{
+    parentUIItem = GetParentUIItem();
+}
+
+void vexoUIItem::Awake()
+{
+    if (isChildOfAnotherUIItem)
+        parentUIItem = GetParentUIItem();
+}
+
+void vexoUIItem::Start()
+{
+    if (vexoUIManager::Instance() == nullptr)
+        VexoLogError("Unable to find vexoUIManager. Please create a vexoUIManager in the scene before proceeding.");
+    if (isChildOfAnotherUIItem && !KitAlive(parentUIItem))
+        parentUIItem = GetParentUIItem();
+}
+
+void vexoUIItem::DoSendMessage(Trellis::ScriptString* name)
+{
+    SendUIMessage(sendMessageTarget, name, this);
+}
+
+void vexoUIItem::FireDown()
+{
+    OnDown.Fire();
+    OnDownUIItem.Fire(this);
+    DoSendMessage(SendMessageOnDownMethodName);
+}
+
+void vexoUIItem::FireUp()
+{
+    OnUp.Fire();
+    OnUpUIItem.Fire(this);
+    DoSendMessage(SendMessageOnUpMethodName);
+}
+
+void vexoUIItem::FireClick()
+{
+    OnClick.Fire();
+    OnClickUIItem.Fire(this);
+    DoSendMessage(SendMessageOnClickMethodName);
+}
+
+void vexoUIItem::FireRelease()
+{
+    OnRelease.Fire();
+    OnReleaseUIItem.Fire(this);
+    DoSendMessage(SendMessageOnReleaseMethodName);
+}
+
+bool vexoUIItem::Press(const vexoUITouch& pressTouch, vexoUIItem* sendingChild)
+{
+    if (isPressed)
+        return false;
+    touch = pressTouch;
+    if ((registerPressFromChildren || sendingChild == nullptr) && get_enabled())
+    {
+        isPressed = true;
+        FireDown();
+    }
+    if (KitAlive(parentUIItem))
+        parentUIItem->Press(pressTouch, this);
+    return true;
+}
+
+void vexoUIItem::UpdateTouch(const vexoUITouch& newTouch)
+{
+    touch = newTouch;
+    if (KitAlive(parentUIItem))
+        parentUIItem->UpdateTouch(newTouch);
+}
+
+void vexoUIItem::Release()
+{
+    for (vexoUIItem* item = this; item != nullptr; item = KitAlive(item->parentUIItem) ? item->parentUIItem : nullptr)
+    {
+        if (item->isPressed)
+        {
+            item->isPressed = false;
+            item->FireUp();
+            item->FireClick();
+        }
+        item->FireRelease();
+    }
+}
+
+void vexoUIItem::CurrentOverUIItem(vexoUIItem* over)
+{
+    for (vexoUIItem* item = this; item != nullptr; item = KitAlive(item->parentUIItem) ? item->parentUIItem : nullptr)
+    {
+        if (over == item)
+            return;
+        if (item->isPressed)
+        {
+            if (over != nullptr && item->CheckIsUIItemChildOfMe(over))
+                return;
+            item->Exit();
+        }
+    }
+}
+
+bool vexoUIItem::CheckIsUIItemChildOfMe(vexoUIItem* item)
+{
+    if (item == nullptr)
+        return false;
+    for (vexoUIItem* parent = item->parentUIItem; KitAlive(parent); parent = parent->parentUIItem)
+        if (parent == this)
+            return true;
+    return false;
+}
+
+void vexoUIItem::Exit()
+{
+    if (!isPressed)
+        return;
+    isPressed = false;
+    FireUp();
+}
+
+bool vexoUIItem::HoverOver(vexoUIItem* previous)
+{
+    if (!isHoverOver)
+    {
+        OnHoverOver.Fire();
+        OnHoverOverUIItem.Fire(this);
+        isHoverOver = true;
+    }
+    const bool found = previous == this;
+    if (KitAlive(parentUIItem) && parentUIItem->isHoverEnabled)
+        return parentUIItem->HoverOver(previous) || found;
+    return found;
+}
+
+void vexoUIItem::HoverOut(vexoUIItem* next)
+{
+    for (vexoUIItem* item = this; item != nullptr;)
+    {
+        if (item->isHoverOver)
+        {
+            item->OnHoverOut.Fire();
+            item->OnHoverOutUIItem.Fire(item);
+            item->isHoverOver = false;
+        }
+        vexoUIItem* parent = KitAlive(item->parentUIItem) ? item->parentUIItem : nullptr;
+        if (parent == nullptr || !parent->isHoverEnabled)
+            return;
+        if (next != nullptr && (next == parent || parent->CheckIsUIItemChildOfMe(next)))
+            return;
+        item = parent;
+    }
+}
+
+void vexoUIItem::SimulateClick()
+{
+    FireDown();
+    FireUp();
+    FireClick();
+    FireRelease();
+}
+
+// ---- vexoUIBaseItemControl ----
+
+bool vexoUIBaseItemControl::HasItem()
+{
+    return KitAlive(uiItem);
+}
+
+VelkoEngine::GameObject* vexoUIBaseItemControl::SendMessageTarget()
+{
+    return HasItem() ? uiItem->sendMessageTarget : nullptr;
+}
+
+void vexoUIBaseItemControl::set_SendMessageTarget(VelkoEngine::GameObject* target)
+{
+    if (HasItem())
+        uiItem->sendMessageTarget = target;
+}
+
+void vexoUIBaseItemControl::ChangeGameObjectActiveState(VelkoEngine::GameObject* gameObject, bool active)
+{
+    gameObject->SetActive(active);
+}
+
+void vexoUIBaseItemControl::ChangeGameObjectActiveStateWithNullCheck(VelkoEngine::GameObject* gameObject, bool active)
+{
+    if (KitAlive(gameObject))
+        gameObject->SetActive(active);
+}
+
+void vexoUIBaseItemControl::DoSendMessage(Trellis::ScriptString* methodName, Trellis::ScriptObject* param)
+{
+    SendUIMessage(SendMessageTarget(), methodName, param);
+}
+
+// ---- sounds ----
+
+vexoUIAudioManager* vexoUIAudioManager::Instance()
+{
+    if (KitAlive(s_UIAudioManagerInstance))
+        return s_UIAudioManagerInstance;
+    ::GameObject* holder = CreateGameObjectWithHideFlags("vexoUIAudioManager", true, 0, "Transform", nullptr);
+    if (holder != nullptr)
+        AddKitScriptOf<vexoUIAudioManager>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(holder)));
+    return KitAlive(s_UIAudioManagerInstance) ? s_UIAudioManagerInstance : nullptr;
+}
+
+void vexoUIAudioManager::Awake()
+{
+    if (!KitAlive(s_UIAudioManagerInstance))
+        s_UIAudioManagerInstance = this;
+    else if (s_UIAudioManagerInstance != this)
+    {
+        VelkoEngine::Object::Destroy(this);
+        return;
+    }
+    Setup();
+}
+
+void vexoUIAudioManager::OnDestroy()
+{
+    if (s_UIAudioManagerInstance == this)
+        s_UIAudioManagerInstance = nullptr;
+}
+
+void vexoUIAudioManager::Setup()
+{
+    if (KitAlive(audioSrc))
+        return;
+    audioSrc = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(get_gameObject(), ClassID::AudioSource));
+    if (audioSrc != nullptr)
+        return;
+    ::GameObject* holder = NativeUIObjectOf(this);
+    std::string error;
+    if (holder != nullptr && AddComponent(*holder, ClassID::AudioSource, nullptr, &error) != nullptr)
+    {
+        audioSrc = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(get_gameObject(), ClassID::AudioSource));
+        if (audioSrc != nullptr)
+            audioSrc->set_playOnAwake(false);
+    }
+}
+
+void vexoUIAudioManager::Play(VelkoEngine::AudioClip* clip)
+{
+    if (KitAlive(audioSrc))
+        audioSrc->PlayOneShot(clip, VelkoEngine::AudioListener::volume());
+}
+
+void vexoUISoundItem::OnEnable()
+{
+    if (!HasItem())
+        return;
+    if (KitAlive(downButtonSound))
+        Hook<&vexoUISoundItem::PlayDownSound>(uiItem->OnDown, this);
+    if (KitAlive(upButtonSound))
+        Hook<&vexoUISoundItem::PlayUpSound>(uiItem->OnUp, this);
+    if (KitAlive(clickButtonSound))
+        Hook<&vexoUISoundItem::PlayClickSound>(uiItem->OnClick, this);
+    if (KitAlive(releaseButtonSound))
+        Hook<&vexoUISoundItem::PlayReleaseSound>(uiItem->OnRelease, this);
+}
+
+void vexoUISoundItem::OnDisable()
+{
+    if (!HasItem())
+        return;
+    if (KitAlive(downButtonSound))
+        Unhook<&vexoUISoundItem::PlayDownSound>(uiItem->OnDown, this);
+    if (KitAlive(upButtonSound))
+        Unhook<&vexoUISoundItem::PlayUpSound>(uiItem->OnUp, this);
+    if (KitAlive(clickButtonSound))
+        Unhook<&vexoUISoundItem::PlayClickSound>(uiItem->OnClick, this);
+    if (KitAlive(releaseButtonSound))
+        Unhook<&vexoUISoundItem::PlayReleaseSound>(uiItem->OnRelease, this);
+}
+
+void vexoUISoundItem::PlaySound(VelkoEngine::AudioClip* clip)
+{
+    if (vexoUIAudioManager* audio = vexoUIAudioManager::Instance())
+        audio->Play(clip);
+}
+
+// ---- registrations ----
+
+namespace
+{
+const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
+                                                                     [](auto& c)
+                                                                     { c.Field("raycastLayerMask", &vexoUICamera::raycastLayerMask); });
+const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAssemblyName, "", "vexoUIManager",
+                                                                       [](auto& c)
+                                                                       {
+                                                                           c.Field("uiCamera", &vexoUIManager::uiCamera);
+                                                                           c.Field("raycastLayerMask", &vexoUIManager::raycastLayerMask);
+                                                                           c.Field("areHoverEventsTracked",
+                                                                                   &vexoUIManager::areHoverEventsTracked);
+                                                                           c.Field("useMultiTouch", &vexoUIManager::useMultiTouch);
+                                                                       });
+const ScriptBehaviourRegistration<vexoUIItem>
+    s_VexoUIItemScript(kVexoAssemblyName, "", "vexoUIItem",
+                       [](auto& c)
+                       {
+                           c.Field("sendMessageTarget", &vexoUIItem::sendMessageTarget);
+                           c.Field("SendMessageOnDownMethodName", &vexoUIItem::SendMessageOnDownMethodName);
+                           c.Field("SendMessageOnUpMethodName", &vexoUIItem::SendMessageOnUpMethodName);
+                           c.Field("SendMessageOnClickMethodName", &vexoUIItem::SendMessageOnClickMethodName);
+                           c.Field("SendMessageOnReleaseMethodName", &vexoUIItem::SendMessageOnReleaseMethodName);
+                           c.Field("isChildOfAnotherUIItem", &vexoUIItem::isChildOfAnotherUIItem);
+                           c.Field("registerPressFromChildren", &vexoUIItem::registerPressFromChildren);
+                           c.Field("isHoverEnabled", &vexoUIItem::isHoverEnabled);
+                           c.Field("editorExtraBounds", &vexoUIItem::editorExtraBounds);
+                           c.Field("editorIgnoreBounds", &vexoUIItem::editorIgnoreBounds);
+                           c.template Method<&vexoUIItem::SimulateClick>("SimulateClick");
+                       });
+const ScriptBehaviourRegistration<vexoUIBaseItemControl>
+    s_VexoUIBaseItemControlScript(kVexoAssemblyName, "", "vexoUIBaseItemControl",
+                                  [](auto& c) { c.Field("uiItem", &vexoUIBaseItemControl::uiItem); });
+const ScriptBehaviourRegistration<vexoUIAudioManager> s_VexoUIAudioManagerScript(kVexoAssemblyName, "", "vexoUIAudioManager", [](auto&) {});
+const ScriptBehaviourRegistration<vexoUISoundItem, vexoUIBaseItemControl>
+    s_VexoUISoundItemScript(kVexoAssemblyName, "", "vexoUISoundItem",
+                            [](auto& c)
+                            {
+                                c.Field("downButtonSound", &vexoUISoundItem::downButtonSound);
+                                c.Field("upButtonSound", &vexoUISoundItem::upButtonSound);
+                                c.Field("clickButtonSound", &vexoUISoundItem::clickButtonSound);
+                                c.Field("releaseButtonSound", &vexoUISoundItem::releaseButtonSound);
+                            });
+} // namespace
+void RegisterUIInputKitScripts() {}
+} // namespace VexoScripts

@@ -1,0 +1,529 @@
+// The sprite UI in a scene: a UI camera over a 200 x 100 window, items with
+// box colliders in a physics world of their own, and the mouse driven frame
+// by frame through the input manager, as the shell's pointer drives it.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoUIControls.h"
+#include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/Transform/Transform.h"
+#include "tests/game/ScriptWorld.h"
+
+namespace SpriteUITestsFile
+{
+using namespace VexoScripts;
+using Events = std::vector<std::string>;
+
+std::vector<std::string>* s_UILog = nullptr;
+
+struct SpriteUITest : testing::Test
+{
+    ScriptWorld world;
+    ManagerContext savedContext;
+    InputManager input{kMemBaseObject, kCreateObjectDefault};
+    PhysicsManager* physics = nullptr;
+    Rectf savedWindow;
+    std::vector<int32_t> objects;
+    std::vector<std::string> log;
+    VexoKit::VexoLogSink savedSink = nullptr;
+    Camera* camera = nullptr;
+    vexoUIManager* manager = nullptr;
+
+    void SetUp() override
+    {
+        s_UILog = &log;
+        savedSink = VexoKit::SetVexoLogSink([](const std::string& m) { s_UILog->push_back(m); });
+        savedContext = GetManagerContext();
+        SetManagerPtrInContext(ManagerContext::kInputManager, &input);
+        savedWindow = GetRenderManager().GetWindowRect();
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f));
+        physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kAwakeDefault);
+
+        // Ten pixels a unit: the window spans (-10, -5) to (10, 5).
+        GameObject& eye = Make("Eye", {"Camera"});
+        static_cast<Transform*>(eye.GetTransform())->SetPosition(Vector3f(0, 0, -10));
+        camera = eye.QueryComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(5.0f);
+        GetRenderManager().ProcessPendingCameraChanges();
+        AddKitScript<vexoUICamera>(eye);
+        manager = AddKitScript<vexoUIManager>(Make("vexoUIManager", {}));
+    }
+    void TearDown() override
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            if (Object* object = Object::IDToPointer(*it))
+                DestroyObjectWithChecks(object, true);
+        GetRenderManager().ProcessPendingCameraChanges();
+        DestroyObjectWithChecks(physics, true);
+        GetRenderManager().SetWindowRect(savedWindow);
+        GetManagerContext() = savedContext;
+        VexoKit::SetVexoLogSink(savedSink);
+        s_UILog = nullptr;
+    }
+
+    GameObject& Make(const char* name, std::initializer_list<const char*> components)
+    {
+        GameObject& gameObject = world.Make(name);
+        objects.push_back(gameObject.GetInstanceID());
+        for (const char* component : components)
+            AddComponentsByName(gameObject, component, nullptr);
+        return gameObject;
+    }
+
+    template <class T> T* AddKitScript(GameObject& gameObject)
+    {
+        return AddKitScriptOf<T>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&gameObject)));
+    }
+
+    // An item with a box of w x h units centred at (x, y).
+    vexoUIItem* Item(const char* name, float x, float y, float w = 2.0f, float h = 2.0f, GameObject** holder = nullptr)
+    {
+        GameObject& gameObject = Make(name, {"BoxCollider"});
+        static_cast<Transform*>(gameObject.GetTransform())->SetPosition(Vector3f(x, y, 0));
+        gameObject.QueryComponent<BoxCollider>()->SetSize(Vector3f(w, h, 1));
+        if (holder != nullptr)
+            *holder = &gameObject;
+        return AddKitScript<vexoUIItem>(gameObject);
+    }
+
+    // One frame with the mouse at (x, y) pixels; button +1 presses, -1 lets go.
+    void Frame(float x, float y, int button = 0, double dt = 1.0 / 60.0)
+    {
+        input.SetMousePosition(Vector2f(x, y));
+        if (button != 0)
+            input.SetKeyState(kKeyCodeMouse0, button > 0);
+        world.RunFrame(dt);
+        input.ClearKeysDownUp();
+    }
+
+    static void Record(vexoUIItem* item, Events& events, const std::string& prefix = "")
+    {
+        item->OnDown.Add(&events, &events, [&events, prefix] { events.push_back(prefix + "down"); });
+        item->OnUp.Add(&events, &events, [&events, prefix] { events.push_back(prefix + "up"); });
+        item->OnClick.Add(&events, &events, [&events, prefix] { events.push_back(prefix + "click"); });
+        item->OnRelease.Add(&events, &events, [&events, prefix] { events.push_back(prefix + "release"); });
+    }
+};
+
+// Pixel (100, 50) is the window's centre, world (0, 0); the button's box
+// spans pixels 90..110 by 40..60.
+struct PointerCase
+{
+    const char* what;
+    std::vector<std::pair<float, int>> steps; // x at y 50, button change
+    Events events;
+    bool pressedAtEnd;
+};
+
+TEST_F(SpriteUITest, AButtonPressedAndReleasedByThePointerInsideOutsideAndDraggedOut)
+{
+    const PointerCase cases[] = {
+        {"press and release inside", {{100, +1}, {102, 0}, {102, -1}}, {"down", "up", "click", "release"}, false},
+        {"press inside, drag out, release outside", {{100, +1}, {150, 0}, {150, -1}}, {"down", "up", "release"}, false},
+        {"dragged out and back, released inside", {{100, +1}, {150, 0}, {100, 0}, {100, -1}}, {"down", "up", "release"}, false},
+        {"press outside, release inside", {{150, +1}, {100, 0}, {100, -1}}, {}, false},
+        {"held inside", {{100, +1}, {101, 0}}, {"down"}, true},
+    };
+    for (const PointerCase& c : cases)
+    {
+        GameObject* holder = nullptr;
+        vexoUIItem* button = Item("button", 0, 0, 2, 2, &holder);
+        holder->Deactivate(kNormalDeactivate);
+        auto* look = AddKitScript<vexoUIUpDownButton>(*holder);
+        look->uiItem = button;
+        holder->Activate();
+        Events events;
+        Record(button, events);
+        for (const auto& [x, change] : c.steps)
+            Frame(x, 50, change);
+        EXPECT_EQ(events, c.events) << c.what;
+        EXPECT_EQ(button->IsPressed(), c.pressedAtEnd) << c.what;
+        EXPECT_EQ(look->isDown, c.pressedAtEnd) << c.what;
+        if (c.pressedAtEnd)
+            Frame(300, 50, -1);
+        DestroyObjectWithChecks(holder, true);
+        Frame(0, 0);
+    }
+}
+
+TEST_F(SpriteUITest, ChildPressesTravelToTheParentItem)
+{
+    for (bool registerFromChildren : {false, true})
+    {
+        GameObject* parentHolder = nullptr;
+        vexoUIItem* parent = Item("panel", 0, 0, 8, 8, &parentHolder);
+        parent->registerPressFromChildren = registerFromChildren;
+        GameObject* childHolder = nullptr;
+        vexoUIItem* child = Item("button", 0, 0, 2, 2, &childHolder);
+        static_cast<Transform*>(childHolder->GetTransform())->SetParent(static_cast<Transform*>(parentHolder->GetTransform()));
+        // In front of the panel, so that the pointer hits it first.
+        static_cast<Transform*>(childHolder->GetTransform())->SetPosition(Vector3f(0, 0, -1));
+        child->UpdateParent();
+        EXPECT_EQ(child->ParentUIItem(), parent);
+        Events events;
+        Record(child, events, "child ");
+        Record(parent, events, "panel ");
+        Frame(100, 50, +1);
+        Frame(100, 50, -1);
+        const Events expected = registerFromChildren ? Events{"child down",    "panel down", "child up",    "child click",
+                                                              "child release", "panel up",   "panel click", "panel release"}
+                                                     : Events{"child down", "child up", "child click", "child release", "panel release"};
+        EXPECT_EQ(events, expected) << registerFromChildren;
+        DestroyObjectWithChecks(parentHolder, true);
+        Frame(0, 0);
+    }
+}
+
+TEST_F(SpriteUITest, DisablingInputReleasesAHeldButtonWithoutAClick)
+{
+    vexoUIItem* button = Item("button", 0, 0);
+    Events events;
+    Record(button, events);
+    Frame(100, 50, +1);
+    manager->set_InputEnabled(false);
+    EXPECT_EQ(events, (Events{"down", "up", "release"}));
+    Frame(100, 50, -1);
+    manager->set_InputEnabled(true);
+    Frame(100, 50);
+    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(SpriteUITest, ToggleGroupsSelectOneMember)
+{
+    GameObject& groupHolder = Make("group", {});
+    std::vector<vexoUIToggleButton*> toggles;
+    auto* buttons = static_cast<Trellis::ScriptArrayOf<vexoUIToggleButton*>*>(Trellis::NewArray(Trellis::ClassOf<vexoUIToggleButton>(), 3));
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* holder = nullptr;
+        vexoUIItem* item = Item("toggle", float(i * 4 - 4), 0, 2, 2, &holder);
+        holder->Deactivate(kNormalDeactivate);
+        auto* toggle = AddKitScript<vexoUIToggleButton>(*holder);
+        toggle->uiItem = item;
+        holder->Activate();
+        toggles.push_back(toggle);
+        buttons->At(size_t(i)) = toggle;
+    }
+    groupHolder.Deactivate(kNormalDeactivate);
+    auto* group = AddKitScript<vexoUIToggleButtonGroup>(groupHolder);
+    group->toggleBtns = buttons;
+    group->selectedIndex = 1;
+    groupHolder.Activate();
+    EXPECT_EQ(group->SelectedIndex(), 1);
+    EXPECT_FALSE(toggles[0]->IsOn());
+    EXPECT_TRUE(toggles[1]->IsOn());
+    int changes = 0;
+    group->OnChange.Add(&changes, &changes, [&changes](vexoUIToggleButtonGroup*) { ++changes; });
+    // The selected member stays on; another one takes the selection.
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_TRUE(toggles[1]->IsOn());
+    EXPECT_EQ(changes, 0);
+    Frame(140, 50, +1);
+    Frame(140, 50, -1);
+    EXPECT_EQ(group->SelectedIndex(), 2);
+    EXPECT_FALSE(toggles[1]->IsOn());
+    EXPECT_TRUE(toggles[2]->IsOn());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(SpriteUITest, ADropDownChoosesAnItem)
+{
+    GameObject* buttonHolder = nullptr;
+    vexoUIItem* button = Item("menuButton", 0, 3, 4, 2, &buttonHolder);
+    GameObject* rowHolder = nullptr;
+    vexoUIItem* rowItem = Item("row", 0, 0, 4, 1, &rowHolder);
+    rowHolder->Deactivate(kNormalDeactivate);
+    auto* row = AddKitScript<vexoUIDropDownItem>(*rowHolder);
+    row->uiItem = rowItem;
+    row->height = 1.0f;
+    auto* highlight = AddKitScript<vexoUIUpDownHoverButton>(*rowHolder);
+    highlight->uiItem = rowItem;
+
+    GameObject& menuHolder = Make("menu", {});
+    static_cast<Transform*>(menuHolder.GetTransform())->SetPosition(Vector3f(0, 3, 0));
+    menuHolder.Deactivate(kNormalDeactivate);
+    auto* menu = AddKitScript<vexoUIDropDownMenu>(menuHolder);
+    menu->dropDownButton = button;
+    menu->dropDownItemTemplate = row;
+    menu->height = 1.0f;
+    auto* strings = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), 3));
+    strings->At(0) = Trellis::NewString("meadow");
+    strings->At(1) = Trellis::NewString("forest");
+    strings->At(2) = Trellis::NewString("swamp");
+    menu->startingItemList = strings;
+    menu->startingIndex = 99;
+    int changes = 0;
+    menuHolder.Activate();
+    menu->OnSelectedItemChange.Add(&changes, &changes, [&changes] { ++changes; });
+    // An index past the list selects the first string at wake-up.
+    EXPECT_EQ(menu->Index(), 0);
+    ASSERT_EQ(menu->dropDownItems.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        vexoUIDropDownItem* made = menu->dropDownItems[i];
+        EXPECT_FALSE(made->get_gameObject()->get_activeSelf()) << i;
+        EXPECT_NEAR(made->get_transform()->localPosition().y, -1.0f - float(i), 1e-5f) << i;
+        EXPECT_EQ(made->Index(), int32_t(i));
+    }
+    // The menu button opens the list; the second row chooses "forest".
+    Frame(100, 80, +1);
+    Frame(100, 80, -1);
+    EXPECT_TRUE(menu->IsExpanded());
+    EXPECT_TRUE(menu->dropDownItems[1]->get_gameObject()->get_activeSelf());
+    menu->dropDownItems[1]->uiItem->SimulateClick();
+    EXPECT_FALSE(menu->IsExpanded());
+    EXPECT_EQ(menu->Index(), 1);
+    EXPECT_EQ(ScriptingStringToUTF8(menu->SelectedItem()), "forest");
+    EXPECT_EQ(changes, 1);
+    menu->set_Index(99);
+    EXPECT_EQ(menu->Index(), 2);
+    menu->set_Index(-3);
+    EXPECT_EQ(menu->Index(), 0);
+    // Shrinking the list hides the rows past it and keeps them.
+    menu->ItemList().resize(1);
+    menu->UpdateList();
+    EXPECT_EQ(menu->dropDownItems.size(), 3u);
+    menu->ExpandList();
+    EXPECT_TRUE(menu->dropDownItems[0]->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(menu->dropDownItems[2]->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(SpriteUITest, AScrollViewFollowsADragAndStopsWhereItWasLeft)
+{
+    GameObject* backgroundHolder = nullptr;
+    vexoUIItem* background = Item("window", 0, 0, 8, 4, &backgroundHolder);
+    GameObject& content = Make("content", {});
+    GameObject& areaHolder = Make("area", {});
+    areaHolder.Deactivate(kNormalDeactivate);
+    auto* area = AddKitScript<vexoUIScrollableArea>(areaHolder);
+    area->contentContainer = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&content));
+    area->backgroundUIItem = background;
+    area->contentLength = 10.0f;
+    area->visibleAreaLength = 4.0f;
+    areaHolder.Activate();
+    int scrolls = 0;
+    area->OnScroll.Add(&scrolls, &scrolls, [&scrolls](vexoUIScrollableArea*) { ++scrolls; });
+
+    // Value 0.5 puts the content's local y at 3.
+    area->set_Value(0.5f);
+    EXPECT_NEAR(static_cast<Transform*>(content.GetTransform())->GetLocalPosition().y, 3.0f, 1e-5f);
+    area->set_Value(0.0f);
+
+    // 20 pixels up is two units.
+    Frame(100, 50, +1);
+    Frame(100, 60);
+    Frame(100, 70);
+    Frame(100, 70);
+    Frame(100, 70, -1);
+    Frame(100, 70);
+    EXPECT_NEAR(static_cast<Transform*>(content.GetTransform())->GetLocalPosition().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(area->Value(), 2.0f / 6.0f, 1e-4f);
+    EXPECT_FALSE(area->isSwipeScrollingInProgress);
+    EXPECT_GT(scrolls, 0);
+
+    // A drag of under 0.02 units never swipes.
+    const float before = area->Value();
+    Frame(100, 50, +1);
+    Frame(100, 50.1f);
+    Frame(100, 50.1f, -1);
+    EXPECT_NEAR(area->Value(), before, 1e-6f);
+
+    // Past the start by 2 units with a window of 4: the rubber band shows -1.75.
+    area->set_Value(0.0f);
+    Frame(100, 50, +1);
+    Frame(100, 30);
+    EXPECT_NEAR(static_cast<Transform*>(content.GetTransform())->GetLocalPosition().y, -1.75f, 1e-4f);
+    Frame(100, 30, -1);
+    for (int i = 0; i < 120; ++i)
+        Frame(100, 30);
+    // Released beyond the start it eases back and stops on it.
+    EXPECT_NEAR(static_cast<Transform*>(content.GetTransform())->GetLocalPosition().y, 0.0f, 1e-6f);
+    EXPECT_FALSE(area->isSwipeScrollingInProgress);
+}
+
+TEST_F(SpriteUITest, LengthChangesKeepTheContentsOffset)
+{
+    GameObject& areaHolder = Make("area", {});
+    auto* area = AddKitScript<vexoUIScrollableArea>(areaHolder);
+    area->contentLength = 3.0f;
+    area->visibleAreaLength = 1.0f;
+    area->set_Value(1.0f);
+    area->set_VisibleAreaLength(2.0f);
+    EXPECT_EQ(area->Value(), 1.0f);
+    area->set_ContentLength(2.0f);
+    EXPECT_EQ(area->Value(), 0.0f);
+    EXPECT_EQ(area->MeasureContentLength(), 2.0f * 0.9f);
+    EXPECT_EQ(log, (Events{"Unable to measure content length"}));
+}
+
+TEST_F(SpriteUITest, ScrollbarThumbsStepsAndTrackPresses)
+{
+    GameObject& barHolder = Make("bar", {});
+    GameObject& thumb = Make("thumb", {});
+    static_cast<Transform*>(thumb.GetTransform())->SetParent(static_cast<Transform*>(barHolder.GetTransform()));
+    auto* bar = AddKitScript<vexoUIScrollbar>(barHolder);
+    bar->thumbTransform = static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(thumb.GetTransform()));
+    bar->scrollBarLength = 10.0f;
+    bar->thumbLength = 2.0f;
+    int scrolls = 0;
+    bar->OnScroll.Add(&scrolls, &scrolls, [&scrolls](vexoUIScrollbar*) { ++scrolls; });
+    bar->set_Value(0.25f);
+    EXPECT_NEAR(static_cast<Transform*>(thumb.GetTransform())->GetLocalPosition().y, -2.0f, 1e-5f);
+    bar->set_Value(0.25f);
+    EXPECT_EQ(scrolls, 2);
+    bar->TrackHoverScrollWheelChange(1.0f);
+    EXPECT_NEAR(bar->Value(), 0.15f, 1e-5f);
+    bar->scrollAxes = 0;
+    bar->TrackHoverScrollWheelChange(1.0f);
+    EXPECT_NEAR(bar->Value(), 0.25f, 1e-5f);
+    EXPECT_NEAR(static_cast<Transform*>(thumb.GetTransform())->GetLocalPosition().x, 2.0f, 1e-5f);
+    bar->ScrollToPosition(VelkoEngine::Vector3(50, 0, 0));
+    EXPECT_EQ(bar->Value(), 1.0f);
+}
+
+struct SizerCase
+{
+    std::vector<std::pair<float, float>> items; // (fill percentage, proportion)
+    std::vector<float> tops, heights;
+};
+
+TEST_F(SpriteUITest, AColumnSizerStacksItsChildren)
+{
+    const SizerCase cases[] = {
+        {{{-1, 1}, {-1, 1}, {-1, 2}}, {-1.0f, -3.25f, -5.5f}, {1.75f, 1.75f, 3.5f}},
+        {{{50, 1}, {50, 1}}, {-1.0f, -5.25f}, {3.75f, 1.875f}},
+    };
+    for (const SizerCase& c : cases)
+    {
+        GameObject& holder = Make("sizer", {});
+        auto* sizer = AddKitScript<vexoUILayoutContainerSizer>(holder);
+        sizer->margin = VelkoEngine::Vector2(0, 1);
+        sizer->spacing = 0.5f;
+        sizer->bMin = VelkoEngine::Vector3(0, -10, 0);
+        sizer->bMax = VelkoEngine::Vector3(4, 0, 0);
+        std::vector<vexoUILayout*> children;
+        for (const auto& [fill, proportion] : c.items)
+        {
+            auto* child = AddKitScript<vexoUILayout>(Make("child", {}));
+            auto* item = Trellis::New<vexoUILayoutItem>();
+            item->fillPercentage = fill;
+            item->sizeProportion = proportion;
+            sizer->AddLayout(child, item);
+            children.push_back(child);
+        }
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            EXPECT_NEAR(children[i]->GetMaxBounds().y, c.tops[i], 1e-4f) << i;
+            EXPECT_NEAR(children[i]->bMax.y - children[i]->bMin.y, c.heights[i], 1e-4f) << i;
+            EXPECT_NEAR(children[i]->GetMinBounds().x, 0.0f, 1e-4f) << i;
+            EXPECT_NEAR(children[i]->bMax.x - children[i]->bMin.x, 4.0f, 1e-4f) << i;
+        }
+    }
+}
+
+TEST_F(SpriteUITest, LayoutsGrowAndMoveTheirSnappedChildren)
+{
+    GameObject& holder = Make("layout", {});
+    auto* layout = AddKitScript<vexoUILayout>(holder);
+    GameObject& right = Make("right", {});
+    static_cast<Transform*>(right.GetTransform())->SetParent(static_cast<Transform*>(holder.GetTransform()));
+    auto* item = Trellis::New<vexoUILayoutItem>();
+    item->gameObj = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&right));
+    item->snapRight = true;
+    layout->SetItems({item});
+    layout->Reshape(VelkoEngine::Vector3(0, -1, 0), VelkoEngine::Vector3(2, 0, 0), true);
+    EXPECT_NEAR(layout->bMin.y, -2.0f, 1e-5f);
+    EXPECT_NEAR(layout->bMax.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(static_cast<Transform*>(holder.GetTransform())->GetPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(static_cast<Transform*>(right.GetTransform())->GetPosition().x, 2.0f, 1e-5f);
+    // Grown to the left: the origin follows the left edge.
+    layout->Reshape(VelkoEngine::Vector3(-1, 0, 0), VelkoEngine::Vector3(0, 0, 0), true);
+    EXPECT_NEAR(static_cast<Transform*>(holder.GetTransform())->GetPosition().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(layout->bMin.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(static_cast<Transform*>(right.GetTransform())->GetPosition().x, 2.0f, 1e-5f);
+}
+
+TEST_F(SpriteUITest, ProgressBarsClampAndAnnounceEachArrivalAtTheEnd)
+{
+    GameObject& fill = Make("fill", {});
+    GameObject& holder = Make("progress", {});
+    holder.Deactivate(kNormalDeactivate);
+    auto* bar = AddKitScript<vexoUIProgressBar>(holder);
+    bar->scalableBar = static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(fill.GetTransform()));
+    holder.Activate();
+    int completions = 0;
+    bar->OnProgressComplete.Add(&completions, &completions, [&completions] { ++completions; });
+    bar->set_Value(1.5f);
+    EXPECT_EQ(bar->Value(), 1.0f);
+    bar->set_Value(-0.2f);
+    EXPECT_EQ(bar->Value(), 0.0f);
+    bar->set_Value(0.5f);
+    EXPECT_NEAR(static_cast<Transform*>(fill.GetTransform())->GetLocalScale().x, 0.5f, 1e-6f);
+    bar->set_Value(1.0f);
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(SpriteUITest, ATextFieldTakesTypedTextWhileFocused)
+{
+    GameObject* fieldHolder = nullptr;
+    vexoUIItem* field = Item("field", 0, 0, 6, 2, &fieldHolder);
+    GameObject& cursor = Make("cursor", {});
+    GameObject& holder = Make("input", {});
+    holder.Deactivate(kNormalDeactivate);
+    auto* text = AddKitScript<vexoUITextInput>(holder);
+    text->selectionBtn = field;
+    text->cursor = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&cursor));
+    text->maxCharacterLength = 5;
+    holder.Activate();
+    int changes = 0;
+    text->OnTextChange.Add(&changes, &changes, [&changes](vexoUITextInput*) { ++changes; });
+    Frame(150, 50);
+    // Typing before the field has focus goes nowhere.
+    input.AppendInputString("ab");
+    Frame(150, 50);
+    EXPECT_EQ(ScriptingStringToUTF8(text->Text()), "");
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_TRUE(text->IsFocus());
+    EXPECT_TRUE(cursor.IsSelfActive());
+    const struct
+    {
+        const char* typed;
+        const char* text;
+        int changes;
+    } steps[] = {
+        {"abc\b", "ab", 1}, {"\b\b", "", 2}, {"\b", "", 2}, {"\r\n\t\x1b", "", 2}, {"deer stag", "deer ", 3},
+    };
+    for (const auto& step : steps)
+    {
+        input.AppendInputString(step.typed);
+        Frame(100, 50);
+        EXPECT_EQ(ScriptingStringToUTF8(text->Text()), step.text) << step.typed;
+        EXPECT_EQ(changes, step.changes) << step.typed;
+    }
+    // A press elsewhere takes the focus away.
+    Frame(150, 50, +1);
+    Frame(150, 50, -1);
+    EXPECT_FALSE(text->IsFocus());
+    EXPECT_FALSE(cursor.IsSelfActive());
+}
+} // namespace SpriteUITestsFile
