@@ -122,6 +122,34 @@ bool ParseIPv4(const char* text, uint32_t& binaryAddress)
     return true;
 }
 
+bool IsKitRaisedMessage(uint8_t id)
+{
+    switch (id)
+    {
+    case kMessageConnectionAccepted:
+    case kMessageConnectionFailed:
+    case kMessageNewIncomingConnection:
+    case kMessageNoFreeIncomingConnections:
+    case kMessageDisconnectionNotification:
+    case kMessageConnectionLost:
+    case kMessageInvalidPassword:
+    case kMessagePong:
+        return true;
+    default:
+        return id >= kMessageNatTargetNotConnected && id <= kMessageNatPunchthroughSucceeded;
+    }
+}
+
+void Peer::OpenNAT(uint64_t targetGuid, const SystemAddress& facilitator)
+{
+    Packet packet;
+    packet.sender = facilitator;
+    packet.guid = targetGuid;
+    // The identifier, then the initiated bit (the top bit of the next byte).
+    packet.data = {kMessageNatPunchthroughFailed, 0x80};
+    m_Pending.push_back(std::move(packet));
+}
+
 Peer::~Peer()
 {
     Shutdown(0);
@@ -374,7 +402,14 @@ void Peer::Pump()
                 packet.sender = FromENet(event.peer->address);
                 packet.guid = event.peer->connectID;
                 packet.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
-                if (packet.data.size() >= 9 && packet.data[0] == kMessageTimestamp)
+                const bool stamped = packet.data[0] == kMessageTimestamp;
+                if (IsKitRaisedMessage(packet.data[0]) || (stamped && packet.data.size() >= 10 && IsKitRaisedMessage(packet.data[9])))
+                {
+                    ++m_ForgedMessages;
+                    enet_packet_destroy(event.packet);
+                    break;
+                }
+                if (packet.data.size() >= 9 && stamped)
                     PutUInt64(packet.data.data() + 1,
                               LocalTimeFromAge(GetUInt64(packet.data.data() + 1), event.peer->roundTripTime));
                 m_Pending.push_back(std::move(packet));

@@ -27,7 +27,21 @@ enum MessageID : uint8_t
     kMessageConnectionLost = 20,
     kMessageInvalidPassword = 23,
     kMessageTimestamp = 27,
+    kMessagePong = 28,
+    // What NAT punch-through reports: the target is not known to the
+    // facilitator, the link to it was lost, the attempt failed or succeeded.
+    kMessageNatTargetNotConnected = 69,
+    kMessageNatTargetUnresponsive = 70,
+    kMessageNatConnectionToTargetLost = 71,
+    kMessageNatAlreadyInProgress = 72,
+    kMessageNatPunchthroughFailed = 73,
+    kMessageNatPunchthroughSucceeded = 74,
 };
+
+// Whether the identifier is one the kit raises itself (connection events,
+// pongs, punch-through results). Such a message arriving from the wire is a
+// forgery: it would speak for the kit, so the kit drops it.
+bool IsKitRaisedMessage(uint8_t id);
 
 // An IPv4 address (network byte order) and port; all ones when unassigned.
 struct SystemAddress
@@ -112,6 +126,14 @@ public:
     // empty when the call ran. A malformed call runs nothing.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
 
+    // Punch a path through NAT to the peer the facilitator knows by the
+    // GUID. This kit has no punch-through (its transport offers none), so the
+    // attempt fails at once: a kMessageNatPunchthroughFailed with the
+    // initiated bit set is queued, naming the target.
+    void OpenNAT(uint64_t targetGuid, const SystemAddress& facilitator);
+    // Received messages dropped because they carried an identifier the kit raises itself.
+    uint64_t GetForgedMessageCount() const { return m_ForgedMessages; }
+
     // Message bytes handed to the socket since start-up (the kit's own framing not counted).
     uint64_t GetBytesSent() const { return m_BytesSent; }
     SystemAddress GetInternalAddress() const { return m_BoundAddress; }
@@ -132,6 +154,7 @@ private:
     std::deque<Packet> m_Pending;
     std::map<std::string, RPCHandler> m_RPCs;
     uint64_t m_BytesSent = 0;
+    uint64_t m_ForgedMessages = 0;
     size_t m_MaxIncoming = 0;
     std::string m_IncomingPassword;
     // Per peer in the handshake: the challenge we sent, or the password we

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Platform/NetKit/NetKitBitStream.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
@@ -49,22 +50,47 @@ bool ReadInvertedAddress(NetKit::BitStream& stream, NetKit::SystemAddress& addre
 }
 } // namespace
 
-MasterServerInterface::MasterServerInterface(NetworkManager& manager)
-    : m_Manager(manager), m_Clock(&MasterServerWallClock), m_AddressSource(&GetIPs)
+MasterServerInterface::MasterServerInterface(MemLabelIdentifier label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Clock(&MasterServerWallClock), m_AddressSource(&GetIPs)
 {
     m_LastQueryTime = Now();
-    m_Manager.SetMasterServerInterface(this);
 }
 
 MasterServerInterface::~MasterServerInterface()
 {
-    m_Manager.SetMasterServerInterface(nullptr);
+    if (m_Manager != nullptr)
+        m_Manager->SetMasterServerInterface(nullptr);
     m_QueryPeer.Shutdown(0);
+}
+
+void MasterServerInterface::CleanupBeforeDestroy()
+{
+    if (m_Manager != nullptr)
+        m_Manager->SetMasterServerInterface(nullptr);
+    m_Manager = nullptr;
+    m_QueryPeer.Shutdown(0);
+    Super::CleanupBeforeDestroy();
+}
+
+void MasterServerInterface::SetNetworkManager(NetworkManager& manager)
+{
+    if (m_Manager != nullptr && m_Manager != &manager)
+        m_Manager->SetMasterServerInterface(nullptr);
+    m_Manager = &manager;
+    manager.SetMasterServerInterface(this);
+}
+
+NetworkManager* MasterServerInterface::Manager()
+{
+    if (m_Manager == nullptr)
+        if (NetworkManager* project = GetNetworkManagerPtr())
+            SetNetworkManager(*project);
+    return m_Manager;
 }
 
 void MasterServerInterface::Notify(const char* message, int argument)
 {
-    m_Manager.SendMessageToEveryone(message, argument);
+    m_Manager->SendMessageToEveryone(message, argument);
 }
 
 bool MasterServerInterface::ResolveMasterAddress()
@@ -77,6 +103,8 @@ bool MasterServerInterface::ResolveMasterAddress()
 void MasterServerInterface::SubmitHostRegistration(const std::string& gameType, const std::string& gameName,
                                                    const std::string& comment)
 {
+    if (Manager() == nullptr)
+        return;
     if (m_RegistrationPending || Now() - 2 < m_LastUpdateTime)
         return;
     if (gameType.empty())
@@ -91,7 +119,7 @@ void MasterServerInterface::SubmitHostRegistration(const std::string& gameType, 
         Notify("OnMasterServerEvent", kRegistrationFailedGameName);
         return;
     }
-    if (m_Manager.GetPort() == 0)
+    if (m_Manager->GetPort() == 0)
     {
         MasterServerError("It's not possible to register a host until it is running.");
         Notify("OnMasterServerEvent", kRegistrationFailedNoServer);
@@ -106,8 +134,8 @@ void MasterServerInterface::SubmitHostRegistration(const std::string& gameType, 
     m_LastUpdateTime = Now();
     std::vector<uint8_t> request =
         NetKit::WriteDatabaseUpdateRow(m_ProtocolBytes, m_GameType, 1, false, 0, m_HostRow);
-    m_Manager.GetPeer().Send(request.data(), request.size(), m_MasterServerAddress);
-    m_Manager.NetworkLog("Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, "
+    m_Manager->GetPeer().Send(request.data(), request.size(), m_MasterServerAddress);
+    m_Manager->NetworkLog("Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, "
                          "%d, %s, \"%s\"",
                          m_HostRow[0].number != 0 ? "" : "non-", m_GameName.c_str(), CellInt(m_HostRow[2].number),
                          CellInt(m_HostRow[3].number),
@@ -119,7 +147,7 @@ void MasterServerInterface::SubmitHostRegistration(const std::string& gameType, 
 bool MasterServerInterface::EnsureMasterConnection()
 {
     ResolveMasterAddress();
-    NetKit::Peer& peer = m_Manager.GetPeer();
+    NetKit::Peer& peer = m_Manager->GetPeer();
     if (peer.IsActive() && peer.IsConnected(m_MasterServerAddress))
         return true;
     ConnectMasterServer();
@@ -130,12 +158,12 @@ void MasterServerInterface::ConnectMasterServer()
 {
     NetKit::SystemAddress address = m_MasterServerAddress;
     std::string text = address.HostText();
-    if (!m_Manager.GetPeer().Connect(text.c_str(), address.port))
+    if (!m_Manager->GetPeer().Connect(text.c_str(), address.port))
     {
         MasterServerError("Internal error while attempting to connect to master server\n");
         Notify("OnFailedToConnectToMasterServer", -5);
     }
-    m_Manager.NetworkInfo("Attempting to connect to master server at %s:%d", text.c_str(), int(address.port));
+    m_Manager->NetworkInfo("Attempting to connect to master server at %s:%d", text.c_str(), int(address.port));
     m_RegistrationPending = true;
 }
 
@@ -147,13 +175,13 @@ bool MasterServerInterface::RefreshHostRow()
         std::memcpy(addressCell.data() + i * 16, ips[i].data(), std::min<size_t>(ips[i].size(), 15));
     int local = m_NoLocalPlayer ? 0 : 1;
     NetKit::DatabaseRow row = {
-        NetKit::DatabaseCell::Numeric(0),
+        NetKit::DatabaseCell::Numeric(m_Manager->GetUsePunchthrough() ? 1 : 0),
         NetKit::DatabaseCell::Text(m_GameName),
-        NetKit::DatabaseCell::Numeric(m_Manager.GetConnectionCount() + local),
-        NetKit::DatabaseCell::Numeric(m_Manager.GetMaxConnections() + local),
-        NetKit::DatabaseCell::Numeric(m_Manager.IsPasswordProtected() ? 1 : 0),
+        NetKit::DatabaseCell::Numeric(m_Manager->GetConnectionCount() + local),
+        NetKit::DatabaseCell::Numeric(m_Manager->GetMaxConnections() + local),
+        NetKit::DatabaseCell::Numeric(m_Manager->IsPasswordProtected() ? 1 : 0),
         NetKit::DatabaseCell::Binary(addressCell),
-        NetKit::DatabaseCell::Numeric(m_Manager.GetPort()),
+        NetKit::DatabaseCell::Numeric(m_Manager->GetPort()),
         NetKit::DatabaseCell::Text(m_Comment),
     };
     if (ips.empty())
@@ -172,16 +200,18 @@ void MasterServerInterface::SendHostUpdate()
     bool hasIdentifier = m_HostIdentifier != -1;
     std::vector<uint8_t> request = NetKit::WriteDatabaseUpdateRow(m_ProtocolBytes, m_GameType, 1, hasIdentifier,
                                                                   uint32_t(m_HostIdentifier), m_HostRow);
-    m_Manager.GetPeer().Send(request.data(), request.size(), m_MasterServerAddress);
+    m_Manager->GetPeer().Send(request.data(), request.size(), m_MasterServerAddress);
     if (hasIdentifier)
-        m_Manager.NetworkInfo("Sent host update to master server with identifier %d", m_HostIdentifier);
+        m_Manager->NetworkInfo("Sent host update to master server with identifier %d", m_HostIdentifier);
     else
-        m_Manager.NetworkInfo("Sent new host update to master server");
+        m_Manager->NetworkInfo("Sent new host update to master server");
     m_Registered = true;
 }
 
 void MasterServerInterface::QueryHostList(const std::string& gameType)
 {
+    if (Manager() == nullptr)
+        return;
     m_LastQueryTime = Now();
     if (m_QueryPending)
         return;
@@ -216,7 +246,9 @@ void MasterServerInterface::StartQueryPeer()
 
 void MasterServerInterface::WithdrawHostRegistration()
 {
-    NetKit::Peer& peer = m_Manager.GetPeer();
+    if (Manager() == nullptr)
+        return;
+    NetKit::Peer& peer = m_Manager->GetPeer();
     if (peer.IsActive() && peer.IsConnected(m_MasterServerAddress) && m_HostIdentifier != -1)
     {
         std::vector<uint8_t> request = NetKit::WriteDatabaseRemoveRow(m_GameType, uint32_t(m_HostIdentifier));
@@ -236,6 +268,8 @@ void MasterServerInterface::StopQueryPeer()
 
 void MasterServerInterface::Update()
 {
+    if (Manager() == nullptr)
+        return;
     double now = Now();
     if (m_HostUpdateInterval >= 1 && m_Registered && now - m_LastUpdateTime > m_HostUpdateInterval &&
         m_GameName.size() >= 2 && !m_RegistrationPending)
@@ -254,13 +288,15 @@ void MasterServerInterface::Update()
 
 void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
 {
+    if (Manager() == nullptr)
+        return;
     if (packet.data.empty())
         return;
     const std::string sender = packet.sender.ToString();
     switch (packet.data[0])
     {
     case NetKit::kMessageConnectionAccepted:
-        m_Manager.NetworkInfo("Connected to master server at %s", sender.c_str());
+        m_Manager->NetworkInfo("Connected to master server at %s", sender.c_str());
         if (m_RegistrationPending)
         {
             m_RegistrationPending = false;
@@ -282,14 +318,14 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
         m_Registered = false;
         break;
     case NetKit::kMessageDisconnectionNotification:
-        m_Manager.NetworkInfo("Disconnected from master server");
+        m_Manager->NetworkInfo("Disconnected from master server");
         Notify("OnDisconnectedFromMasterServer", NetKit::kMessageDisconnectionNotification);
         m_QueryPending = false;
         break;
     case NetKit::kMessageConnectionLost:
-        if (m_Manager.IsServer())
+        if (m_Manager->IsServer())
         {
-            m_Manager.NetworkInfo("Lost connection to master server, reconnecting and resending host info");
+            m_Manager->NetworkInfo("Lost connection to master server, reconnecting and resending host info");
             m_RegistrationPending = false;
             m_Registered = false;
             m_HostRow.clear();
@@ -321,7 +357,7 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
             MasterServerError("Malformed row identifier from master server " + sender);
             break;
         }
-        m_Manager.NetworkInfo("Received identifier %u from master server", identifier);
+        m_Manager->NetworkInfo("Received identifier %u from master server", identifier);
         Notify("OnMasterServerEvent", kRegistrationSucceeded);
         m_HostIdentifier = int(identifier);
         break;
@@ -345,14 +381,14 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
         break;
     }
     default:
-        m_Manager.NetworkError("Unknown message from master server (%s) %d", sender.c_str(), int(packet.data[0]));
+        m_Manager->NetworkError("Unknown message from master server (%s) %d", sender.c_str(), int(packet.data[0]));
         break;
     }
 }
 
 void MasterServerInterface::ReadHostList(const NetKit::Packet& packet)
 {
-    m_Manager.NetworkInfo("Incoming host list query response from master server.");
+    m_Manager->NetworkInfo("Incoming host list query response from master server.");
     std::vector<NetKit::DatabaseRow> rows;
     m_HostList.clear();
     if (NetKit::ReadDatabaseTable(packet.data.data() + 1, packet.data.size() - 1, rows))
@@ -411,24 +447,24 @@ void MasterServerInterface::Redirect(const NetKit::Packet& packet)
         MasterServerError("Malformed redirect from master server " + packet.sender.ToString());
         return;
     }
-    m_Manager.ChangeFacilitator(facilitator);
-    m_Manager.SetOldMasterServerAddress(m_MasterServerAddress);
+    m_Manager->ChangeFacilitator(facilitator);
+    m_Manager->SetOldMasterServerAddress(m_MasterServerAddress);
     NetKit::SystemAddress old = m_MasterServerAddress;
     m_MasterServerAddress = master;
     m_RegistrationPending = false;
     m_Registered = false;
-    if (m_Manager.IsServer())
+    if (m_Manager->IsServer())
     {
-        m_Manager.GetPeer().CloseConnection(old, true);
-        m_Manager.NetworkInfo("Redirecting master server host updates to %s", master.ToString().c_str());
-        m_Manager.NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
+        m_Manager->GetPeer().CloseConnection(old, true);
+        m_Manager->NetworkInfo("Redirecting master server host updates to %s", master.ToString().c_str());
+        m_Manager->NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
         m_HostRow.clear();
         SendHostUpdate();
     }
     else
     {
-        m_Manager.NetworkInfo("Redirecting master server host list queries to %s", master.ToString().c_str());
-        m_Manager.NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
+        m_Manager->NetworkInfo("Redirecting master server host list queries to %s", master.ToString().c_str());
+        m_Manager->NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
         m_QueryPeer.Shutdown(200);
         QueryHostList(m_GameType);
     }
@@ -447,3 +483,12 @@ void MasterServerInterface::ShutdownOnQuit()
     m_HostUpdateInterval = 10;
     m_NoLocalPlayer = false;
 }
+
+MasterServerInterface* GetMasterServerInterfacePtr()
+{
+    Object* manager = GetManagerFromContext(ManagerContext::kMasterServerInterface);
+    return manager != nullptr && manager->IsDerivedFrom<MasterServerInterface>() ? static_cast<MasterServerInterface*>(manager)
+                                                                                  : nullptr;
+}
+
+VELKO_IMPLEMENT_CLASS(MasterServerInterface)

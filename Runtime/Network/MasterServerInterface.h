@@ -6,6 +6,7 @@
 
 #include "Platform/NetKit/NetKitDatabase.h"
 #include "Platform/NetKit/NetKitPeer.h"
+#include "Runtime/BaseClasses/GameManager.h"
 
 class NetworkManager;
 
@@ -26,9 +27,13 @@ struct HostListEntry
 // Connects the game to a master server, a directory of running game servers:
 // a server registers one row in the table of its game type and keeps it
 // current; a client asks for the rows of a game type. Registration goes over
-// the network manager's peer, queries over a peer of its own.
-class MasterServerInterface
+// the network manager's peer, queries over a peer of its own. The project's
+// one interface lives in its slot of the manager table and works with the
+// project's network manager; tests may make more and give each its manager.
+class MasterServerInterface : public GlobalGameManager
 {
+    VELKO_DECLARE_OBJECT_CLASS(MasterServerInterface, GlobalGameManager)
+
 public:
     enum Event
     {
@@ -40,10 +45,15 @@ public:
     };
     static const uint16_t kDefaultPort = 23466;
 
-    explicit MasterServerInterface(NetworkManager& manager);
-    ~MasterServerInterface();
-    MasterServerInterface(const MasterServerInterface&) = delete;
-    MasterServerInterface& operator=(const MasterServerInterface&) = delete;
+    MasterServerInterface(MemLabelIdentifier label, ObjectCreationMode mode);
+    ~MasterServerInterface() override;
+    void CleanupBeforeDestroy() override;
+
+    // The manager whose peer registers and whose scripts hear the events;
+    // until one is given, the project's, once there is one.
+    void SetNetworkManager(NetworkManager& manager);
+    // The manager is going away.
+    void ForgetNetworkManager() { m_Manager = nullptr; }
 
     void SubmitHostRegistration(const std::string& gameType, const std::string& gameName, const std::string& comment);
     void QueryHostList(const std::string& gameType);
@@ -82,8 +92,10 @@ private:
     void Redirect(const NetKit::Packet& packet);
     void Notify(const char* message, int argument);
     double Now() const { return m_Clock(); }
+    // The manager, bound to the project's on first need; null without one.
+    NetworkManager* Manager();
 
-    NetworkManager& m_Manager;
+    NetworkManager* m_Manager = nullptr;
     NetKit::Peer m_QueryPeer;
     bool m_RegistrationPending = false;
     bool m_QueryPending = false;
@@ -102,3 +114,8 @@ private:
     double (*m_Clock)();
     std::vector<std::string> (*m_AddressSource)();
 };
+
+// The interface of the table's slot, null when there is none.
+MasterServerInterface* GetMasterServerInterfacePtr();
+
+VELKO_DECLARE_CLASS_CALLBACKS(MasterServerInterface)

@@ -93,6 +93,8 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
 
 NetworkManager::~NetworkManager()
 {
+    if (m_MasterServer != nullptr)
+        m_MasterServer->ForgetNetworkManager();
     m_ConnectionTester.reset();
     m_Peer.Shutdown(0);
     DetachViews();
@@ -100,6 +102,9 @@ NetworkManager::~NetworkManager()
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    if (m_MasterServer != nullptr)
+        m_MasterServer->ForgetNetworkManager();
+    m_MasterServer = nullptr;
     m_ConnectionTester.reset();
     m_Peer.Shutdown(0);
     DetachViews();
@@ -289,6 +294,7 @@ int NetworkManager::InitializeServer(int connections, uint16_t listenPort, const
 int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::string& password)
 {
     RegisterScriptRPCNames();
+    m_UsePunchthrough = false;
     if (!m_Peer.IsActive() && !m_Peer.Startup(1, 0, nullptr))
     {
         NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
@@ -322,6 +328,96 @@ int NetworkManager::ClientConnect(const char* ip, uint16_t port, const std::stri
     m_ServerPassword = password;
     NetworkInfo("Running as client. No player ID set yet.");
     return 0;
+}
+
+int NetworkManager::ClientConnectThroughFacilitator(uint64_t targetGuid, const std::string& password)
+{
+    RegisterScriptRPCNames();
+    m_UsePunchthrough = false;
+    if ((!m_Peer.IsActive() && !m_Peer.Startup(1, 0, nullptr)) || !ConnectToFacilitator())
+    {
+        NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                           "connections.");
+        return -3;
+    }
+    m_UsePunchthrough = true;
+    m_NATTarget = targetGuid;
+    m_ServerAddress = NetKit::SystemAddress();
+    m_ServerPassword = password;
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    ResolveAddress(m_FacilitatorAddress, m_DefaultServiceHost,
+                   "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to "
+                   "a server.");
+    return m_Peer.Connect(m_FacilitatorAddress.HostText().c_str(), m_FacilitatorAddress.port, std::string());
+}
+
+void NetworkManager::ProcessNatResult(const NetKit::Packet& packet, uint8_t id)
+{
+    const std::vector<uint8_t>& data = packet.data;
+    const std::string target = std::to_string(packet.guid);
+    switch (id)
+    {
+    case NetKit::kMessageNatPunchthroughSucceeded:
+    {
+        if (data.size() < 2)
+        {
+            Refuse("Malformed punch-through result from %s; ignored.", packet.sender.ToString().c_str());
+            return;
+        }
+        if (data[1] == 0)
+        {
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", packet.sender.ToString().c_str());
+            return;
+        }
+        // Only the path to the server this client asked for becomes its server.
+        if (!m_UsePunchthrough || m_PeerType == kServer || packet.guid != m_NATTarget)
+        {
+            Refuse("Punch-through result from %s for a target this peer did not ask for; ignored.",
+                   packet.sender.ToString().c_str());
+            return;
+        }
+        NetworkInfo("Successfully performed NAT punchthrough to %s\n", packet.sender.ToString().c_str());
+        m_ServerAddress = packet.sender;
+        if (!m_Peer.Connect(packet.sender.HostText().c_str(), packet.sender.port, m_ServerPassword))
+            NetworkAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                               "existing connections.");
+        return;
+    }
+    case NetKit::kMessageNatPunchthroughFailed:
+        // No bit after the identifier reads as not initiated here.
+        if (data.size() >= 2 && (data[1] & 0x80) != 0)
+        {
+            NetworkAlwaysError("Initiating NAT punchthrough attempt to target " + target + " failed\n");
+            SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageNatPunchthroughFailed);
+        }
+        else
+            NetworkAlwaysError("Receiving NAT punchthrough attempt from target " + target + " failed\n");
+        return;
+    default:
+    {
+        // 69 and 71 name the target: 64 bits, most significant byte first.
+        if (data.size() < 9)
+        {
+            Refuse("Malformed punch-through result %d from %s; ignored.", int(id), packet.sender.ToString().c_str());
+            return;
+        }
+        uint64_t guid = 0;
+        for (size_t i = 1; i < 9; ++i)
+            guid = guid << 8 | data[i];
+        if (id == NetKit::kMessageNatTargetNotConnected)
+            NetworkAlwaysError("NAT target " + std::to_string(guid) + " not connected to NAT facilitator " +
+                               packet.sender.ToString() + "\n");
+        else
+            NetworkAlwaysError("Connection to target " + std::to_string(guid) + " lost\n");
+        SendMessageToEveryone("OnFailedToConnect", id);
+        return;
+    }
+    }
 }
 
 void NetworkManager::Disconnect(int timeoutMilliseconds, bool resetSecurity)
@@ -391,6 +487,7 @@ void NetworkManager::AdoptOfflineSession(int peerType, const NetKit::SystemAddre
 void NetworkManager::NetworkOnApplicationQuit()
 {
     Disconnect(100, true);
+    m_UsePunchthrough = false;
     m_MinimumAllocatableViewIDs = 100;
     m_FacilitatorAddress = NetKit::SystemAddress{0, 50005};
     m_ConnectionTesterAddress = NetKit::SystemAddress{0, 10737};
@@ -625,6 +722,12 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
     case NetKit::kMessageConnectionLost:
         ProcessDisconnection(packet, id);
         break;
+    case NetKit::kMessageNatTargetNotConnected:
+    case NetKit::kMessageNatConnectionToTargetLost:
+    case NetKit::kMessageNatPunchthroughFailed:
+    case NetKit::kMessageNatPunchthroughSucceeded:
+        ProcessNatResult(packet, id);
+        break;
     case kStateUpdate:
     case kInitialState:
         MsgStateUpdate(packet, packet.sender, 0);
@@ -665,6 +768,17 @@ bool NetworkManager::ConnectToProxy()
 
 void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)
 {
+    if (packet.sender == m_FacilitatorAddress)
+    {
+        NetworkInfo("Connected to facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+        if (m_UsePunchthrough && m_PeerType != kServer)
+        {
+            NetworkInfo("Doing NAT punch through to %s using %s\n", std::to_string(m_NATTarget).c_str(),
+                        m_FacilitatorAddress.ToString().c_str());
+            m_Peer.OpenNAT(m_NATTarget, m_FacilitatorAddress);
+        }
+        return;
+    }
     if (packet.sender == m_ProxyAddress && m_PeerType == kServer)
     {
         if (!m_UseProxy)
@@ -714,10 +828,14 @@ void NetworkManager::ProcessJoinAccepted(const NetKit::Packet& packet)
 
 void NetworkManager::ChangeFacilitator(const NetKit::SystemAddress& address)
 {
-    if (m_Peer.IsActive() && m_Peer.IsConnected(m_FacilitatorAddress))
+    const bool wasConnected = m_Peer.IsActive() && m_Peer.IsConnected(m_FacilitatorAddress);
+    if (wasConnected)
         m_Peer.CloseConnection(m_FacilitatorAddress, true);
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
+    // A peer that was using a facilitator moves to the new one.
+    if (wasConnected && !m_Peer.Connect(address.HostText().c_str(), address.port, std::string()))
+        NetworkAlwaysError("Internal problem connecting to new facilitator address");
 }
 
 void NetworkManager::ProcessDisconnection(const NetKit::Packet& packet, uint8_t id)
@@ -726,6 +844,18 @@ void NetworkManager::ProcessDisconnection(const NetKit::Packet& packet, uint8_t 
         return;
     if (packet.sender == m_ConnectionTesterAddress)
         return;
+    if (packet.sender == m_FacilitatorAddress)
+    {
+        // A server stays known to its facilitator: one reconnection per loss.
+        if (m_PeerType == kServer)
+        {
+            if (m_Peer.Connect(m_FacilitatorAddress.HostText().c_str(), m_FacilitatorAddress.port, std::string()))
+                NetworkReport("Connection lost to NAT facilitator, reconnecting.\n", kLogMode);
+            else
+                NetworkAlwaysError("Failed to reconnect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+        }
+        return;
+    }
     if (m_UseProxy && packet.sender == m_ProxyAddress)
     {
         NetworkLog("Lost connection to proxy server at %s", packet.sender.ToString().c_str());

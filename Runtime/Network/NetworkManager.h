@@ -151,6 +151,12 @@ public:
     int InitializeServer(int connections, uint16_t listenPort, const char* bindHost = "127.0.0.1");
     // 0 when the attempt started, -3 when the kit refused it.
     int ClientConnect(const char* ip, uint16_t port, const std::string& password);
+    // Reaches a server known to the facilitator by its kit GUID: connects to
+    // the facilitator, then punches through NAT to the server. 0 when the
+    // attempt started, -3 when the kit refused it.
+    int ClientConnectThroughFacilitator(uint64_t targetGuid, const std::string& password);
+    bool GetUsePunchthrough() const { return m_UsePunchthrough; }
+    void SetFacilitatorAddress(const NetKit::SystemAddress& address) { m_FacilitatorAddress = address; }
     void Disconnect(int timeoutMilliseconds, bool resetSecurity);
     // Once a frame: the message loop and the timed state passes.
     void NetworkUpdate();
@@ -287,6 +293,8 @@ public:
 private:
     friend class NetworkView;
     void ProcessJoinAccepted(const NetKit::Packet& packet);
+    void ProcessNatResult(const NetKit::Packet& packet, uint8_t id);
+    bool ConnectToFacilitator();
     void ProcessDisconnection(const NetKit::Packet& packet, uint8_t id);
     void ProcessNamedRPC(const NetKit::Packet& packet);
     void MsgNewConnection(const NetKit::Packet& packet, const NetKit::SystemAddress& relayedSender, size_t offset);
@@ -353,6 +361,8 @@ private:
     uint16_t m_RelayPort = 0;
     NetKit::SystemAddress m_FacilitatorAddress{0, 50005};
     NetKit::SystemAddress m_OldMasterServerAddress, m_OldFacilitatorAddress;
+    bool m_UsePunchthrough = false;
+    uint64_t m_NATTarget = 0;
     double m_StartTime = 0.0;
     std::map<NetworkPrefabGUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, NetworkPrefabGUID> m_PrefabToAsset;

@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkModule.h"
 
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -10,6 +11,7 @@ void RegisterNetworkClasses()
 {
     RegisterClassCallbacks_NetworkManager();
     RegisterClassCallbacks_NetworkView();
+    RegisterClassCallbacks_MasterServerInterface();
 }
 } // namespace
 
@@ -25,10 +27,14 @@ void NetworkManagersUpdate()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
         manager->NetworkUpdate();
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+        master->Update();
 }
 
 void NetworkShutdownOnQuit()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
         manager->NetworkOnApplicationQuit();
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+        master->ShutdownOnQuit();
 }

@@ -5,6 +5,7 @@
 #include "game/GameScripts.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/PauseMenu.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
@@ -280,7 +281,11 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
     void doDeleteFade() { Model().DoDeleteFade(); }
     void doEndFade() { Model().DoEndFade(); }
     void deerReturnFade() { Model().DeerReturnFade(); }
-    void networkFade() { Model().NetworkFade(); }
+    void networkFade(VelkoEngine::NetworkMessageInfo info)
+    {
+        if (CalledByHost(info, "networkFade"))
+            Model().NetworkFade();
+    }
     void loadGameOver() { VelkoEngine::Application::LoadLevel(Text("mp-gameover")); }
     void loadMenu()
     {

@@ -2,11 +2,13 @@
 // level, the switch that keeps host-only objects off a client, the copies of
 // moving objects following their owners, and the fresh save data a
 // multiplayer game starts from.
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/GameScripts.h"
 #include "game/menu/TitleMenu.h"
+#include "game/world/HostCalls.h"
 #include "game/world/MultiplayerRules.h"
 #include "game/world/NetworkGlide.h"
 #include "game/world/SlotKeys.h"
@@ -103,11 +105,16 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
                     clientPlayer = deer;
             }
         }
-        if (!Object::op_Implicit(targetPlayer) && !Object::op_Implicit(clientPlayer))
+        // The game ends once: the fade goes out a single time, not every frame
+        // the watch finds no deer.
+        if (!Object::op_Implicit(targetPlayer) && !Object::op_Implicit(clientPlayer) && !fadeSent)
         {
             VelkoEngine::NetworkView* fader = ViewOf(GameObject::Find(Text("GUI/Fader")));
             if (Object::op_Implicit(fader))
+            {
                 fader->RPC(Text("networkFade"), VelkoEngine::RPCMode::All, nullptr);
+                fadeSent = true;
+            }
         }
     }
 
@@ -119,6 +126,8 @@ struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
     }
 
 private:
+    bool fadeSent = false;
+
     void Spawn(const Vector3& position, bool asFawn)
     {
         if (Object::op_Implicit(targetPlayer))
@@ -417,6 +426,335 @@ const GameScript<connectionMouse> s_ConnectionMouse("connectionMouse",
                                                         c.Field("over", &connectionMouse::over);
                                                     });
 
+using FrameTextures = Trellis::ScriptArrayOf<VelkoEngine::Texture*>;
+
+// Where a character controller stands: -1 on the ground, else falling at 50
+// units a second squared.
+float LobbyFall(VelkoEngine::CharacterController* controller, float speed, float dt)
+{
+    return Object::op_Implicit(controller) && controller->isGrounded() ? -1.0f : speed + dt * -50.0f;
+}
+
+void SetScaleX(Transform* transform, float x)
+{
+    const Vector3 scale = transform->localScale();
+    transform->set_localScale(Vector3(x, scale.y, scale.z));
+}
+
+// One of the lobby's two decorative deer: walks in from its side when told,
+// idles and runs through its frames.
+struct lobbyDeer : VelkoEngine::TrellisBehaviour
+{
+    bool leftDeer = false;
+    bool rightDeer = false;
+    FrameTextures* runTextures = nullptr;
+    FrameTextures* idleTextures = nullptr;
+    VelkoEngine::CharacterController* controller = nullptr;
+    float origX = 0.0f;
+    Vector3 vel;
+    Vector3 oldVel;
+    float transSpeed = 3.0f;
+    float goTime = 0.0f;
+    bool goingLeft = false;
+    bool goingRight = false;
+    float counter = 0.0f;
+    int32_t i = 0;
+
+    void Start()
+    {
+        origX = get_transform()->localScale().x;
+        controller = OwnComponent<VelkoEngine::CharacterController>(this, "CharacterController");
+    }
+
+    // The right deer walks in to the left, the left one to the right.
+    void doRight()
+    {
+        if (rightDeer)
+            goingLeft = true;
+    }
+    void doLeft()
+    {
+        if (leftDeer)
+            goingRight = true;
+    }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        Transform* transform = get_transform();
+        vel.y = LobbyFall(controller, vel.y, dt);
+        const float speed = Object::op_Implicit(controller) ? controller->velocity().x : 0.0f;
+        if (speed < 0.0f)
+            SetScaleX(transform, -origX);
+        else if (speed > 0.0f)
+            SetScaleX(transform, origX);
+        Walk(goingLeft, -8.0f, transform->position().x < 7.75f, speed);
+        Walk(goingRight, 8.0f, transform->position().x > -11.75f, speed);
+        Animate(std::fabs(speed), dt);
+        goTime += dt * transSpeed;
+        if (Object::op_Implicit(controller))
+        {
+            const float t = std::clamp(goTime, 0.0f, 1.0f);
+            const float x = oldVel.x * dt + (vel.x * dt - oldVel.x * dt) * t;
+            controller->Move(Vector3(x, vel.y, 0.0f));
+        }
+    }
+
+private:
+    void Walk(bool& going, float speed, bool arrived, float currentSpeed)
+    {
+        if (!going)
+            return;
+        oldVel.x = vel.x = speed;
+        goTime = 1.0f;
+        if (!arrived)
+            return;
+        going = false;
+        vel.x = 0.0f;
+        oldVel.x = currentSpeed;
+        goTime = 0.0f;
+    }
+
+    void Animate(float speed, float dt)
+    {
+        FrameTextures* frames = speed > 0.0f ? runTextures : idleTextures;
+        counter += speed > 0.0f ? speed * dt * 1.5f : dt * 8.0f;
+        const float count = frames != nullptr ? float(frames->Length()) : 0.0f;
+        if (counter < count && counter > float(i))
+        {
+            auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+            VelkoEngine::Material* material = Object::op_Implicit(renderer) ? renderer->material() : nullptr;
+            if (Object::op_Implicit(material) && material->mainTexture() != frames->Data()[i])
+            {
+                material->set_mainTexture(frames->Data()[i]);
+                ++i;
+            }
+        }
+        else if (counter > count)
+        {
+            counter = 0.0f;
+            i = 0;
+        }
+    }
+};
+
+const GameScript<lobbyDeer> s_LobbyDeer("lobbyDeer",
+                                        [](auto& c)
+                                        {
+                                            c.Field("leftDeer", &lobbyDeer::leftDeer);
+                                            c.Field("rightDeer", &lobbyDeer::rightDeer);
+                                            c.Field("runTextures", &lobbyDeer::runTextures);
+                                            c.Field("idleTextures", &lobbyDeer::idleTextures);
+                                            c.Field("controller", &lobbyDeer::controller);
+                                            c.Field("origX", &lobbyDeer::origX);
+                                            c.Field("vel", &lobbyDeer::vel);
+                                            c.Field("oldVel", &lobbyDeer::oldVel);
+                                            c.Field("transSpeed", &lobbyDeer::transSpeed);
+                                            c.Field("goTime", &lobbyDeer::goTime);
+                                            c.Field("goingLeft", &lobbyDeer::goingLeft);
+                                            c.Field("goingRight", &lobbyDeer::goingRight);
+                                            c.Field("counter", &lobbyDeer::counter);
+                                            c.Field("i", &lobbyDeer::i);
+                                            c.template Method<&lobbyDeer::doRight>("doRight");
+                                            c.template Method<&lobbyDeer::doLeft>("doLeft");
+                                        });
+
+// The elder who teaches both players: faces the one in front of him and
+// tells the skill teacher who came and went.
+struct multiplayerElder : VelkoEngine::TrellisBehaviour
+{
+    GameObject* learnObj = nullptr;
+    GameObject* target = nullptr;
+    VelkoEngine::CharacterController* controller = nullptr;
+    float origX = 0.0f;
+    float yVel = 0.0f;
+
+    void Start()
+    {
+        controller = OwnComponent<VelkoEngine::CharacterController>(this, "CharacterController");
+        origX = get_transform()->localScale().x;
+        SetScaleX(get_transform(), -origX);
+    }
+
+    void Update()
+    {
+        Transform* transform = get_transform();
+        if (Object::op_Implicit(target))
+            SetScaleX(transform, target->get_transform()->position().x >= transform->position().x ? origX : -origX);
+        const float dt = VelkoEngine::Time::deltaTime();
+        yVel = LobbyFall(controller, yVel, dt);
+        if (Object::op_Implicit(controller))
+            controller->Move(Vector3(0.0f, yVel * dt, 0.0f));
+    }
+
+    // Hits on the elder do nothing.
+    void networkHit() {}
+
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (!EnteredByDeer(other))
+            return;
+        if (auto* own = OwnComponent<VelkoEngine::Collider>(this, "Collider"); Object::op_Implicit(own))
+            VelkoEngine::Physics::IgnoreCollision(other, own);
+        if (Object::op_Implicit(target))
+            return;
+        target = other->get_gameObject();
+        Send(learnObj, "increase");
+    }
+
+    void OnTriggerExit(VelkoEngine::Collider* other)
+    {
+        if (!Object::op_Implicit(other) || !Object::op_Implicit(target) || other->get_gameObject() != target)
+            return;
+        Send(learnObj, "decrease");
+        target = nullptr;
+    }
+};
+
+const GameScript<multiplayerElder> s_MultiplayerElder("multiplayerElder",
+                                                      [](auto& c)
+                                                      {
+                                                          c.Field("learnObj", &multiplayerElder::learnObj);
+                                                          c.Field("target", &multiplayerElder::target);
+                                                          c.Field("controller", &multiplayerElder::controller);
+                                                          c.Field("origX", &multiplayerElder::origX);
+                                                          c.Field("yVel", &multiplayerElder::yVel);
+                                                          c.template Method<&multiplayerElder::networkHit>("networkHit");
+                                                      });
+
+// ---- The session ----------------------------------------------------------------
+
+// The lobby's manager: hosts a game or joins one on the engine's network
+// layer when the lobby's items say so, loads the multiplayer level on both
+// peers when the host starts it, tells the level's game manager, and takes
+// both players to the lost-connection screen when the other leaves. Lives
+// from the lobby to the end of the game.
+struct multiplayerConnection : VelkoEngine::TrellisBehaviour
+{
+    int32_t port = 9999;
+    Trellis::ScriptString* hostAddress = nullptr;
+    Trellis::ScriptString* levelName = nullptr;
+    Trellis::ScriptString* disconnectedLevel = nullptr;
+    Trellis::ScriptString* slot = nullptr;
+    GameObject* leftDeer = nullptr;
+    GameObject* rightDeer = nullptr;
+    bool loading = false;
+    bool playing = false;
+
+    void Awake()
+    {
+        Object::DontDestroyOnLoad(get_gameObject());
+        if (hostAddress == nullptr)
+            hostAddress = Text("127.0.0.1");
+        if (levelName == nullptr)
+            levelName = Text("multiplayerLevel");
+        if (disconnectedLevel == nullptr)
+            disconnectedLevel = Text("mp-disconnected");
+    }
+
+    void connectSlot(Trellis::ScriptString* name) { slot = name; }
+
+    void gotStart()
+    {
+        if (NetworkGame())
+            return;
+        if (MultiplayerSession::Host(uint16_t(port)) == 0)
+        {
+            Print("Hosting a game on port " + std::to_string(port));
+            Send(leftDeer, "doLeft");
+        }
+    }
+
+    void gotCheck()
+    {
+        if (NetworkGame())
+            return;
+        const std::string host = ToText(hostAddress);
+        if (MultiplayerSession::Join(host, uint16_t(port)) == 0)
+            Print("Joining the game at " + host + ":" + std::to_string(port));
+    }
+
+    // Only the host starts; a buffered call, so a late joiner loads too.
+    void gotLoadGame()
+    {
+        VelkoEngine::NetworkView* view = ViewOf(get_gameObject());
+        if (VelkoEngine::Network::isServer() && Object::op_Implicit(view) && !playing)
+            view->RPC(Text("loadMultiplayerLevel"), VelkoEngine::RPCMode::AllBuffered, nullptr);
+    }
+
+    // Messages stay queued while the level loads: the other peer's deer
+    // must not arrive into the lobby and leave with it.
+    void loadMultiplayerLevel(VelkoEngine::NetworkMessageInfo info)
+    {
+        if (!CalledByHost(info, "loadMultiplayerLevel") || playing)
+            return;
+        MultiplayerSession::SetMessageQueueRunning(false);
+        loading = true;
+        VelkoEngine::Application::LoadLevel(levelName);
+    }
+
+    void OnLevelWasLoaded(int32_t)
+    {
+        if (loading)
+        {
+            loading = false;
+            playing = true;
+            MultiplayerSession::SetMessageQueueRunning(true);
+            Send(GameObject::Find(Text("multiplayerGameManager")), "OnNetworkLoadedLevel");
+            return;
+        }
+        // Any other level ends the session.
+        if (playing)
+            End(false);
+    }
+
+    void OnPlayerConnected() { Send(rightDeer, "doRight"); }
+    void OnConnectedToServer()
+    {
+        Send(leftDeer, "doLeft");
+        Send(rightDeer, "doRight");
+    }
+    void OnPlayerDisconnected() { Lost(); }
+    void OnDisconnectedFromServer() { Lost(); }
+
+private:
+    void Lost()
+    {
+        if (playing)
+            End(true);
+    }
+
+    void End(bool toScreen)
+    {
+        playing = false;
+        MultiplayerSession::Leave();
+        if (toScreen)
+            VelkoEngine::Application::LoadLevel(disconnectedLevel);
+        Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<multiplayerConnection> s_MultiplayerConnection(
+    "multiplayerConnection",
+    [](auto& c)
+    {
+        c.Field("port", &multiplayerConnection::port);
+        c.Field("hostAddress", &multiplayerConnection::hostAddress);
+        c.Field("levelName", &multiplayerConnection::levelName);
+        c.Field("disconnectedLevel", &multiplayerConnection::disconnectedLevel);
+        c.Field("slot", &multiplayerConnection::slot);
+        c.Field("leftDeer", &multiplayerConnection::leftDeer);
+        c.Field("rightDeer", &multiplayerConnection::rightDeer);
+        c.Field("loading", &multiplayerConnection::loading);
+        c.Field("playing", &multiplayerConnection::playing);
+        c.template Method<&multiplayerConnection::connectSlot>("connectSlot");
+        c.template Method<&multiplayerConnection::gotStart>("gotStart");
+        c.template Method<&multiplayerConnection::gotCheck>("gotCheck");
+        c.template Method<&multiplayerConnection::gotLoadGame>("gotLoadGame");
+        c.template Method<&multiplayerConnection::loadMultiplayerLevel>("loadMultiplayerLevel")
+            .template Attribute<VelkoEngine::RPC>();
+    });
+
 // ---- Partner markers -----------------------------------------------------------
 
 // On this peer's deer: arrows at the screen edge toward the partner, and the
@@ -629,6 +967,8 @@ const GameScript<disconnectedManager> s_DisconnectedManager("disconnectedManager
 // line to all peers, buffered for those that arrive later.
 struct mpGameover : VelkoEngine::TrellisBehaviour
 {
+    using Info = VelkoEngine::NetworkMessageInfo;
+
     VelkoEngine::GUIText* traveled = nullptr;
     VelkoEngine::GUIText* powers = nullptr;
     VelkoEngine::GUIText* skills = nullptr;
@@ -671,16 +1011,17 @@ struct mpGameover : VelkoEngine::TrellisBehaviour
             VelkoEngine::Application::LoadLevel(Text("mainMenu"));
     }
 
-    void updateTraveled(float v) { Show(traveled, TraveledLine(v)); }
-    void updatePowers(int32_t n) { Show(powers, PowersLine(n)); }
-    void updateSkills(int32_t n) { Show(skills, SkillsLine(n)); }
-    void updateEnemies(int32_t n) { Show(enemies, EnemiesLine(n)); }
-    void updateScore(float x) { Show(score, ScoreLine(x)); }
+    // The shared score is the host's word.
+    void updateTraveled(float v, Info info) { Show(traveled, TraveledLine(v), info, "updateTraveled"); }
+    void updatePowers(int32_t n, Info info) { Show(powers, PowersLine(n), info, "updatePowers"); }
+    void updateSkills(int32_t n, Info info) { Show(skills, SkillsLine(n), info, "updateSkills"); }
+    void updateEnemies(int32_t n, Info info) { Show(enemies, EnemiesLine(n), info, "updateEnemies"); }
+    void updateScore(float x, Info info) { Show(score, ScoreLine(x), info, "updateScore"); }
 
 private:
-    static void Show(VelkoEngine::GUIText* line, const std::string& text)
+    static void Show(VelkoEngine::GUIText* line, const std::string& text, const Info& info, const char* call)
     {
-        if (Object::op_Implicit(line))
+        if (CalledByHost(info, call) && Object::op_Implicit(line))
             line->set_text(Text(text));
     }
 };

@@ -328,15 +328,27 @@ void WWW::Dispose()
     DestroyWWW(true);
 }
 
+namespace
+{
+// A request the script dropped without Dispose lets go of its native side
+// when collected; a running transfer goes on for whoever else holds it.
+void FinalizeWWW(Trellis::ScriptObject* object)
+{
+    static_cast<WWW*>(object)->DestroyWWW(false);
+}
+} // namespace
+
 VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url), ".ctor")
 {
     m_Ptr = 0;
+    Trellis::DestroyWhenCollected(this, &FinalizeWWW);
     InitWWW(url, nullptr, nullptr);
 }
 
 VELKO_API_OVERLOAD(WWW, void, Construct, (Trellis::ScriptString * url, WWWForm* form), ".ctor")
 {
     m_Ptr = 0;
+    Trellis::DestroyWhenCollected(this, &FinalizeWWW);
     if (form == nullptr)
         RaiseNullExceptionForObject(nullptr);
     InitWWW(url, form->data(), FlattenedHeadersFrom(form->headers()));

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -27,6 +28,24 @@ public:
 
 private:
     NetworkManager* m_Manager;
+};
+
+class TestMasterServer
+{
+public:
+    explicit TestMasterServer(NetworkManager& manager)
+        : m_Master(static_cast<MasterServerInterface*>(Object::Produce(ClassID::MasterServerInterface)))
+    {
+        m_Master->SetNetworkManager(manager);
+    }
+    ~TestMasterServer() { DeleteObjectUnderLock(m_Master); }
+    TestMasterServer(const TestMasterServer&) = delete;
+    TestMasterServer& operator=(const TestMasterServer&) = delete;
+
+    MasterServerInterface& operator*() const { return *m_Master; }
+
+private:
+    MasterServerInterface* m_Master;
 };
 
 class TestNetworkView

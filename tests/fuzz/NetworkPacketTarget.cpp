@@ -33,7 +33,8 @@ struct FuzzNetwork
 {
     TestNetworkManager managerObject;
     NetworkManager& manager = *managerObject;
-    MasterServerInterface master{manager};
+    TestMasterServer masterObject{manager};
+    MasterServerInterface& master = *masterObject;
     std::vector<TestNetworkView> views;
     float state[2][3] = {};
 

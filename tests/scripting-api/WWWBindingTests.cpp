@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Audio/WWW.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Network/WWW.h"
@@ -60,6 +61,24 @@ WWWForm* NewForm()
 class WWWBindingTest : public ObjectBindingTest
 {
 };
+
+// A request the script drops without Dispose; the test keeps its own hold
+// on the native request to watch it.
+__attribute__((noinline)) ::WWW* DropUndisposed(const std::string& url)
+{
+    WWW* request = Download(url);
+    ::WWW* native = reinterpret_cast<::WWW*>(request->m_Ptr);
+    native->Retain();
+    return native;
+}
+
+// Overwrites dead stack, so that a stale copy of a pointer does not keep the
+// dropped request alive in a conservative scan.
+__attribute__((noinline)) void ClearStack()
+{
+    volatile char buffer[32768];
+    std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
+}
 } // namespace
 
 TEST_F(WWWBindingTest, EveryCallIsOneRowOfItsTable)
@@ -157,6 +176,22 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
     EXPECT_EQ(ScriptBytes(stalled->bytes()), "");
     EXPECT_EQ(Raised([stalled] { stalled->text(); }).second, "WWW is not ready downloading yet");
     stalled->Dispose();
+}
+
+TEST_F(WWWBindingTest, ARequestDroppedWithoutDisposeLetsGoWhenCollectedWithoutCancelling)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    ::WWW* native = DropUndisposed(server.Url("/stall"));
+    for (int attempt = 0; attempt < 64 && native->GetReferenceCount() > 1; ++attempt)
+    {
+        ClearStack();
+        Trellis::CollectGarbage();
+    }
+    EXPECT_EQ(native->GetReferenceCount(), 1);
+    // Dispose would have cancelled the stalled transfer; the collector does not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(native->IsDone());
+    native->Release();
 }
 
 TEST_F(WWWBindingTest, HeaderTextReadsIntoADictionaryOfUpperCasedNames)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Platform/NetKit/NetKitPeer.h"
 
@@ -30,6 +31,18 @@ bool WaitFor(Peer& a, Peer& b, Peer& expecting, uint8_t id, Packet& out)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Starts both peers on loopback and joins the client to the server.
+testing::AssertionResult Joined(Peer& server, Peer& client, Packet& accepted, Packet& incoming)
+{
+    if (!server.Startup(4, 0, "127.0.0.1") || !client.Startup(1, 0, "127.0.0.1") ||
+        !client.Connect("127.0.0.1", server.GetPort()))
+        return testing::AssertionFailure() << "the peers did not start";
+    if (!WaitFor(server, client, server, kMessageNewIncomingConnection, incoming) ||
+        !WaitFor(server, client, client, kMessageConnectionAccepted, accepted))
+        return testing::AssertionFailure() << "the client did not join";
+    return testing::AssertionSuccess();
 }
 
 TEST(NetKitPeer, ConnectSendAndDisconnectOverLoopback)
@@ -66,6 +79,37 @@ TEST(NetKitPeer, ConnectSendAndDisconnectOverLoopback)
     EXPECT_FALSE(server.IsConnected(incoming.sender));
 }
 
+// Connection events, pongs and punch-through results are the kit's own word;
+// a peer sending them would speak for the kit (a forged disconnection, a
+// forged punch-through success that redirects a client), so they never pass.
+TEST(NetKitPeer, MessagesOnlyTheKitRaisesAreDroppedWhenTheyComeFromTheWire)
+{
+    Peer server, client;
+    Packet accepted, incoming;
+    ASSERT_TRUE(Joined(server, client, accepted, incoming));
+
+    const std::vector<std::vector<uint8_t>> forged = {
+        {kMessageConnectionAccepted},
+        {kMessageDisconnectionNotification},
+        {kMessageConnectionLost, 0},
+        {kMessageInvalidPassword},
+        {kMessagePong, 0, 0},
+        {kMessageNatTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 1},
+        {kMessageNatPunchthroughSucceeded, 1},
+        // Behind a time stamp too.
+        {kMessageTimestamp, 0, 0, 0, 0, 0, 0, 0, 0, kMessageDisconnectionNotification},
+    };
+    for (const std::vector<uint8_t>& message : forged)
+        ASSERT_TRUE(client.Send(message.data(), message.size(), accepted.sender));
+    // What may travel still does, after them.
+    const uint8_t program[] = {130, 9};
+    ASSERT_TRUE(client.Send(program, sizeof program, accepted.sender));
+    Packet received;
+    ASSERT_TRUE(WaitFor(server, client, server, 130, received));
+    EXPECT_EQ(server.GetForgedMessageCount(), forged.size());
+    EXPECT_TRUE(server.IsConnected(incoming.sender));
+}
+
 TEST(NetKitPeer, AddressText)
 {
     SystemAddress address;
@@ -78,12 +122,8 @@ TEST(NetKitPeer, AddressText)
 TEST(NetKitPeer, NamedCallsAndStampsCrossTheWire)
 {
     Peer server, client;
-    ASSERT_TRUE(server.Startup(4, 0, "127.0.0.1"));
-    ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.GetPort()));
     Packet accepted, incoming;
-    ASSERT_TRUE(WaitFor(server, client, server, kMessageNewIncomingConnection, incoming));
-    ASSERT_TRUE(WaitFor(server, client, client, kMessageConnectionAccepted, accepted));
+    ASSERT_TRUE(Joined(server, client, accepted, incoming));
 
     std::vector<uint8_t> got;
     uint32_t bits = 0;

@@ -33,7 +33,8 @@ struct Game
 {
     TestNetworkManager managerObject;
     NetworkManager& manager = *managerObject;
-    MasterServerInterface master{manager};
+    TestMasterServer masterObject{manager};
+    MasterServerInterface& master = *masterObject;
     std::vector<std::string> events;
 
     explicit Game(uint16_t masterPort)

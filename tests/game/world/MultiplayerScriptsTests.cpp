@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "scripting-api/Math/Vector.h"
+#include "game/world/HostCalls.h"
+#include "scripting-api/Network/Network.h"
+#include "scripting-api/Object/GameObject.h"
 #include "tests/Support/NetworkTestObjects.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -54,10 +59,62 @@ protected:
         return object;
     }
 
+    // Pumps both managers, each as the project's while it runs, until the condition holds.
+    template <class Condition> bool PumpUntil(NetworkManager& a, NetworkManager& b, Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            for (NetworkManager* manager : {&a, &b})
+            {
+                Play(manager);
+                manager->NetworkUpdate();
+            }
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
     ScriptWorld world;
     TestNetworkManager server, client;
     Object* m_Saved = GetManagerFromContext(ManagerContext::kNetworkManager);
 };
+
+// A physics world for the character controllers of one test.
+class ControllerPhysics
+{
+public:
+    ControllerPhysics() : m_Saved(GetManagerFromContext(ManagerContext::kPhysicsManager))
+    {
+        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        m_Physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
+        m_Physics->AwakeAfterLoad(kAwakeDefault);
+    }
+    ~ControllerPhysics()
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Saved);
+        DestroyObjectWithChecks(m_Physics, true);
+    }
+    ControllerPhysics(const ControllerPhysics&) = delete;
+    ControllerPhysics& operator=(const ControllerPhysics&) = delete;
+
+private:
+    PhysicsManager* m_Physics = nullptr;
+    Object* m_Saved = nullptr;
+};
+
+float PositionX(GameObject& object)
+{
+    return object.QueryComponent<Transform>()->GetPosition().x;
+}
+
+float ScaleX(GameObject& object)
+{
+    return object.QueryComponent<Transform>()->GetLocalScale().x;
+}
 
 TEST_F(MultiplayerScriptsTest, HostOnlyObjectsLeaveAClientAndStayOnTheHostAndInSinglePlay)
 {
@@ -127,4 +184,119 @@ TEST_F(MultiplayerScriptsTest, AFollowerOutsideANetworkGameRemovesItself)
     world.RunFrame(0.02);
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
+// The lobby's manager hosts on its port and joins the host's address; each
+// lobby deer walks in from its side as its player comes.
+TEST_F(MultiplayerScriptsTest, TheLobbyHostsAndJoinsAndItsDeerWalkIn)
+{
+    ControllerPhysics physics;
+    TestNetworkManager host, guest;
+    GameObject& leftDeer = world.Make("Left Deer");
+    GameObject& rightDeer = world.Make("Right Deer");
+    AddComponentsByName(leftDeer, "CharacterController", nullptr);
+    AddComponentsByName(rightDeer, "CharacterController", nullptr);
+    leftDeer.QueryComponent<Transform>()->SetPosition(Vector3f(-20, 0, 0));
+    rightDeer.QueryComponent<Transform>()->SetPosition(Vector3f(20, 0, 0));
+    TrellisBehaviour* left = world.AddScript(leftDeer, "lobbyDeer");
+    TrellisBehaviour* right = world.AddScript(rightDeer, "lobbyDeer");
+    ScriptField<bool>(left, "leftDeer") = true;
+    ScriptField<bool>(right, "rightDeer") = true;
+
+    GameObject& hostLobby = world.Make("Lobby");
+    GameObject& guestLobby = world.Make("Lobby");
+    TrellisBehaviour* hosting = world.AddScript(hostLobby, "multiplayerConnection");
+    TrellisBehaviour* joining = world.AddScript(guestLobby, "multiplayerConnection");
+    for (TrellisBehaviour* lobby : {hosting, joining})
+    {
+        ScriptField<VelkoEngine::GameObject*>(lobby, "leftDeer") =
+            static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&leftDeer));
+        ScriptField<VelkoEngine::GameObject*>(lobby, "rightDeer") =
+            static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&rightDeer));
+    }
+    world.RunFrame(0.02);
+
+    // Any free port for the host; the guest is told it.
+    ScriptField<int32_t>(hosting, "port") = 0;
+    Play(&*host);
+    ASSERT_TRUE(hosting->CallMethodByName("gotStart"));
+    ASSERT_TRUE(host->IsServer());
+    EXPECT_TRUE(ScriptField<bool>(left, "goingRight"));
+    EXPECT_FALSE(ScriptField<bool>(right, "goingLeft"));
+    // A second press does not start another server.
+    ASSERT_TRUE(hosting->CallMethodByName("gotStart"));
+
+    ScriptField<int32_t>(joining, "port") = host->GetPort();
+    Play(&*guest);
+    ASSERT_TRUE(joining->CallMethodByName("gotCheck"));
+    ASSERT_TRUE(PumpUntil(*host, *guest, [&] { return guest->IsClient() && host->GetConnectionCount() == 1; }));
+    EXPECT_TRUE(ScriptField<bool>(right, "goingLeft"));
+
+    // The deer walk in, face the way they go and stop at their places.
+    Play(&*host);
+    world.RunFor(0.5, 0.02);
+    EXPECT_LT(ScaleX(rightDeer), 0.0f);
+    EXPECT_GT(ScaleX(leftDeer), 0.0f);
+    world.RunFor(3.0, 0.02);
+    EXPECT_FALSE(ScriptField<bool>(left, "goingRight"));
+    EXPECT_FALSE(ScriptField<bool>(right, "goingLeft"));
+    EXPECT_GT(PositionX(leftDeer), -11.75f);
+    EXPECT_LT(PositionX(leftDeer), -8.0f);
+    EXPECT_LT(PositionX(rightDeer), 7.75f);
+    EXPECT_GT(PositionX(rightDeer), 4.0f);
+    guest->Disconnect(0, true);
+    host->Disconnect(0, true);
+}
+
+// Starting the level is the host's word: the same call from the client is
+// refused by the host, while the host's own goes through.
+TEST_F(MultiplayerScriptsTest, AClientsCallToStartTheLevelIsRefusedByTheHost)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& hostLobby = Networked("Lobby", *server, id);
+    GameObject& guestLobby = Networked("Lobby", *client, id);
+    TrellisBehaviour* hosting = world.AddScript(hostLobby, "multiplayerConnection");
+    world.AddScript(guestLobby, "multiplayerConnection");
+    world.RunFrame(0.02);
+
+    NetworkView& guestView = *guestLobby.QueryComponent<NetworkView>();
+    // No arguments: the script calls' argument count, 0.
+    guestView.SendViewRPC("loadMultiplayerLevel", kRPCServer, [](NetKit::BitStream& payload) {
+        payload.WriteUInt8(0);
+        return true;
+    });
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return server->GetRefusedPacketCount() == 1; }));
+    EXPECT_FALSE(ScriptField<bool>(hosting, "loading"));
+
+    VelkoEngine::NetworkMessageInfo own;
+    own.m_Sender.index = 0;
+    Play(&*server);
+    EXPECT_TRUE(CalledByHost(own, "loadMultiplayerLevel"));
+}
+
+// With no deer left after the first ten seconds the host ends the game once:
+// one fade goes to every peer, not one a frame.
+TEST_F(MultiplayerScriptsTest, TheHostSendsTheGameOverFadeOnce)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& gui = world.Make("GUI");
+    GameObject& fader = Networked("Fader", *server, id);
+    fader.QueryComponent<Transform>()->SetParent(gui.QueryComponent<Transform>());
+    GameObject& clientFader = Networked("Fader", *client, id);
+    int fades = 0;
+    clientFader.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&fades](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) {
+            fades += name == "networkFade";
+        });
+
+    Play(&*server);
+    GameObject& managerObject = world.Make("multiplayerGameManager");
+    world.AddScript(managerObject, "multiplayerGameManager");
+    world.RunFor(9.5);
+    world.RunFor(1.0);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return fades > 0; }));
+    // Whatever else was sent arrives with it, in order; a little longer to be sure.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    PumpUntil(*server, *client, [&] { return std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(fades, 1);
+}
+
 } // namespace
