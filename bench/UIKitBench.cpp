@@ -17,7 +17,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "bench/SpriteBenchDevice.h"
+#include "kits/ui/BMFont.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIFont.h"
+#include "kits/ui/UILabel.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
@@ -29,13 +32,102 @@ using namespace UI;
 
 const int kUIWidgetCount = 1000;
 
-struct UIBenchScreen
+// Both screens stay built for the binary's run; only the one being measured
+// is active, so a frame walks that panel alone.
+std::vector<GameObject*>& BenchRoots()
 {
+    static std::vector<GameObject*> roots;
+    return roots;
+}
+
+void ShowOnly(GameObject* keep)
+{
+    bool changed = false;
+    for (GameObject* go : BenchRoots())
+    {
+        const bool want = go == keep;
+        if (go->IsSelfActive() != want)
+        {
+            UIBehaviour::SetActive(*go, want);
+            changed = true;
+        }
+    }
+    if (changed)
+    {
+        UIBehaviour::RunFrame();
+        UIBehaviour::RunFrame();
+    }
+}
+
+// An icon and a nine-sliced frame side by side on a 64 x 64 atlas.
+void AddIconAndFrame(UIAtlas& atlas, Velko::Material* material)
+{
+    atlas.set_spriteMaterial(material);
+    UISpriteData icon, frame;
+    icon.name = "icon";
+    icon.SetRect(0, 0, 32, 32);
+    frame.name = "frame";
+    frame.SetRect(32, 0, 32, 32);
+    frame.SetBorder(8, 8, 8, 8);
+    atlas.set_spriteList({icon, frame});
+}
+
+// The root scaled to the screen and its panel; gone with the screen.
+struct UIBenchRoot
+{
+    GameObject* rootObject = nullptr;
+    UIPanel* panel = nullptr;
+
+    void Make()
+    {
+        rootObject = CreateGameObjectWithComponents("UI Root", "Transform", nullptr);
+        BenchRoots().push_back(rootObject);
+        UIBehaviour::Add<UIRoot>(*rootObject);
+        panel = UIBehaviour::Add<UIPanel>(*rootObject);
+    }
+    GameObject* Child(const char* name, int i) const
+    {
+        GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        Transform& t = *static_cast<Transform*>(go->GetTransform());
+        t.SetParent(static_cast<Transform*>(rootObject->GetTransform()), kWorldPositionStays);
+        t.SetLocalPosition(Vector3f(float(i % 40) * 46.0f - 900.0f, float(i / 40) * 40.0f - 500.0f, 0.0f));
+        return go;
+    }
+    // Before the screen's atlases and fonts go.
+    void Release()
+    {
+        if (rootObject != nullptr)
+            UIBehaviour::DestroyHierarchy(*rootObject);
+        rootObject = nullptr;
+        UIDrawCall::ReleaseAll();
+        UIPanel::ResetSharedUpdate();
+        SetScreenSizeOverride(0, 0);
+    }
+};
+
+// Every widget's colour flips each iteration: each refills its geometry
+// (labels lay their text out again), and the panel rebuilds and uploads
+// every draw call.
+template <class W> void MeasureFullRebuilds(benchmark::State& state, UIPanel* panel, const std::vector<W*>& widgets)
+{
+    int flip = 0;
+    for (auto _ : state)
+    {
+        flip ^= 1;
+        const Color c = flip != 0 ? Color(1, 0.9f, 0.9f, 1) : Color(1, 1, 1, 1);
+        for (W* w : widgets)
+            w->set_color(c);
+        panel->RebuildAllDrawCalls();
+        UIBehaviour::RunFrame();
+    }
+}
+
+struct UIBenchScreen : UIBenchRoot
+{
+    ~UIBenchScreen() { Release(); }
     SpriteBenchDevice& d = GetSpriteBenchDevice();
     Velko::Material* materials[2] = {nullptr, nullptr};
     UIAtlas atlases[2] = {UIAtlas("left"), UIAtlas("right")};
-    GameObject* rootObject = nullptr;
-    UIPanel* panel = nullptr;
     std::vector<UISprite*> sprites;
 
     UIBenchScreen()
@@ -53,24 +145,12 @@ struct UIBenchScreen
                 t[3] = 255;
             });
             materials[a]->SetTexture(ShaderPropertyID("_MainTex"), texture);
-            atlases[a].set_spriteMaterial(materials[a]);
-            UISpriteData icon, frame;
-            icon.name = "icon";
-            icon.SetRect(0, 0, 32, 32);
-            frame.name = "frame";
-            frame.SetRect(32, 0, 32, 32);
-            frame.SetBorder(8, 8, 8, 8);
-            atlases[a].set_spriteList({icon, frame});
+            AddIconAndFrame(atlases[a], materials[a]);
         }
-        rootObject = CreateGameObjectWithComponents("UI Root", "Transform", nullptr);
-        UIBehaviour::Add<UIRoot>(*rootObject);
-        panel = UIBehaviour::Add<UIPanel>(*rootObject);
+        Make();
         for (int i = 0; i < kUIWidgetCount; ++i)
         {
-            GameObject* go = CreateGameObjectWithComponents("sprite", "Transform", nullptr);
-            Transform& t = *static_cast<Transform*>(go->GetTransform());
-            t.SetParent(static_cast<Transform*>(rootObject->GetTransform()), kWorldPositionStays);
-            t.SetLocalPosition(Vector3f(float(i % 40) * 46.0f - 900.0f, float(i / 40) * 40.0f - 500.0f, 0.0f));
+            GameObject* go = Child("sprite", i);
             UISprite* s = UIBehaviour::Add<UISprite>(*go);
             const int a = i < kUIWidgetCount / 2 ? 0 : 1;
             s->set_atlas(&atlases[a]);
@@ -82,14 +162,6 @@ struct UIBenchScreen
         }
         UIBehaviour::RunFrame();
         UIBehaviour::RunFrame();
-    }
-    ~UIBenchScreen()
-    {
-        if (rootObject != nullptr)
-            UIBehaviour::DestroyHierarchy(*rootObject);
-        UIDrawCall::ReleaseAll();
-        UIPanel::ResetSharedUpdate();
-        SetScreenSizeOverride(0, 0);
     }
 };
 
@@ -105,23 +177,14 @@ void ReportUIDrawCalls(benchmark::State& state, UIBenchScreen& s)
     state.counters["widgets"] = double(s.panel->widgets.size);
 }
 
-// Every widget's colour changes: each refills its geometry, and the panel
-// rebuilds and uploads every draw call.
+// Every widget's colour changes.
 void BM_UIPanelFullRebuild(benchmark::State& state)
 {
     UIBenchScreen& s = GetUIBenchScreen();
     if (!s.d.Ready(state, s.materials[1]))
         return;
-    int flip = 0;
-    for (auto _ : state)
-    {
-        flip ^= 1;
-        const Color c = flip != 0 ? Color(1, 0.9f, 0.9f, 1) : Color(1, 1, 1, 1);
-        for (UISprite* sprite : s.sprites)
-            sprite->set_color(c);
-        s.panel->RebuildAllDrawCalls();
-        UIBehaviour::RunFrame();
-    }
+    ShowOnly(s.rootObject);
+    MeasureFullRebuilds(state, s.panel, s.sprites);
     ReportUIDrawCalls(state, s);
 }
 BENCHMARK(BM_UIPanelFullRebuild)->Unit(benchmark::kMillisecond);
@@ -132,9 +195,138 @@ void BM_UIPanelUnchangedFrame(benchmark::State& state)
     UIBenchScreen& s = GetUIBenchScreen();
     if (!s.d.Ready(state, s.materials[1]))
         return;
+    ShowOnly(s.rootObject);
     for (auto _ : state)
         UIBehaviour::RunFrame();
     ReportUIDrawCalls(state, s);
 }
 BENCHMARK(BM_UIPanelUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// A panel of 500 sprites on an atlas and 500 labels ("Score 1234" and the
+// like) in a bitmap font on a material of its own, in two runs of depth, under
+// the same root: the frame after every widget changed (the labels' text laid
+// out again, all geometry refilled and both draw calls rebuilt) against the
+// unchanged frame. draw_calls should equal material_changes (2).
+struct UIMixedBenchScreen : UIBenchRoot
+{
+    ~UIMixedBenchScreen() { Release(); }
+    SpriteBenchDevice& d = GetSpriteBenchDevice();
+    Velko::Material* atlasMaterial = nullptr;
+    Velko::Material* fontMaterial = nullptr;
+    UIAtlas atlas{"icons"};
+    UIFont font{"digits"};
+    std::vector<UIWidget*> widgets;
+
+    UIMixedBenchScreen()
+    {
+        SetScreenSizeOverride(SpriteBenchDevice::kWidth, SpriteBenchDevice::kHeight);
+        const std::string shader = ReadContentShaderText("UI-Transparent-Colored.shader");
+        atlasMaterial = d.MakeMaterial(shader.c_str(), "the kit's shader");
+        fontMaterial = d.MakeMaterial(shader.c_str(), "the kit's shader");
+        if (atlasMaterial == nullptr || fontMaterial == nullptr)
+            return;
+        auto shade = [](int x, int y, uint8_t* t) {
+            t[0] = uint8_t(x * 4);
+            t[1] = uint8_t(y * 4);
+            t[2] = 128;
+            t[3] = 255;
+        };
+        atlasMaterial->SetTexture(ShaderPropertyID("_MainTex"), d.MakeAtlas(64, 64, shade));
+        fontMaterial->SetTexture(ShaderPropertyID("_MainTex"), d.MakeAtlas(128, 128, shade));
+        AddIconAndFrame(atlas, atlasMaterial);
+        font.set_material(fontMaterial);
+        BMFont& bm = *font.bmFont();
+        bm.set_charSize(16);
+        bm.set_texWidth(128);
+        bm.set_texHeight(128);
+        for (int ch = 32; ch < 127; ++ch)
+        {
+            BMGlyph* g = bm.GetGlyph(ch, true);
+            g->x = (ch % 16) * 8;
+            g->y = ((ch - 32) / 16) * 16;
+            g->width = 7;
+            g->height = 12;
+            g->offsetY = 2;
+            g->advance = 8;
+        }
+        Make();
+        for (int i = 0; i < kUIWidgetCount; ++i)
+        {
+            GameObject* go = Child(i % 2 == 0 ? "sprite" : "label", i);
+            if (i % 2 == 0)
+            {
+                UISprite* s = UIBehaviour::Add<UISprite>(*go);
+                s->set_atlas(&atlas);
+                s->set_spriteName(i % 4 == 0 ? "icon" : "frame");
+                s->set_type(i % 4 == 0 ? UISprite::Type::Simple : UISprite::Type::Sliced);
+                s->set_depth(i % 3);
+                s->SetDimensions(40, 36);
+                widgets.push_back(s);
+            }
+            else
+            {
+                UILabel* l = UIBehaviour::Add<UILabel>(*go);
+                l->set_bitmapFont(&font);
+                l->set_overflowMethod(UILabel::Overflow::ClampContent);
+                l->SetDimensions(88, 36);
+                l->set_depth(10 + i % 3);
+                l->set_text("Score " + std::to_string(1000 + i) + "\n[ffd040]x" + std::to_string(i % 7) + "[-]");
+                widgets.push_back(l);
+            }
+        }
+        UIBehaviour::RunFrame();
+        UIBehaviour::RunFrame();
+    }
+    // How often the material changes along the panel's drawing order.
+    int MaterialChanges() const
+    {
+        int changes = 0;
+        const Velko::Material* last = nullptr;
+        for (int i = 0; i < panel->widgets.size; ++i)
+        {
+            const Velko::Material* m = panel->widgets.buffer[size_t(i)]->material();
+            changes += (i == 0 || m != last) ? 1 : 0;
+            last = m;
+        }
+        return changes;
+    }
+};
+
+UIMixedBenchScreen& GetUIMixedBenchScreen()
+{
+    static UIMixedBenchScreen screen;
+    return screen;
+}
+
+void ReportMixedDrawCalls(benchmark::State& state, UIMixedBenchScreen& s)
+{
+    state.counters["draw_calls"] = double(s.panel->drawCalls.size);
+    state.counters["material_changes"] = double(s.MaterialChanges());
+    state.counters["widgets"] = double(s.panel->widgets.size);
+}
+
+// Every sprite and label changes colour.
+void BM_UIPanelSpritesAndLabelsFullRebuild(benchmark::State& state)
+{
+    UIMixedBenchScreen& s = GetUIMixedBenchScreen();
+    if (!s.d.Ready(state, s.fontMaterial))
+        return;
+    ShowOnly(s.rootObject);
+    MeasureFullRebuilds(state, s.panel, s.widgets);
+    ReportMixedDrawCalls(state, s);
+}
+BENCHMARK(BM_UIPanelSpritesAndLabelsFullRebuild)->Unit(benchmark::kMillisecond);
+
+// Nothing changes: the frame walks the 1,000 widgets and leaves the draw calls.
+void BM_UIPanelSpritesAndLabelsUnchangedFrame(benchmark::State& state)
+{
+    UIMixedBenchScreen& s = GetUIMixedBenchScreen();
+    if (!s.d.Ready(state, s.fontMaterial))
+        return;
+    ShowOnly(s.rootObject);
+    for (auto _ : state)
+        UIBehaviour::RunFrame();
+    ReportMixedDrawCalls(state, s);
+}
+BENCHMARK(BM_UIPanelSpritesAndLabelsUnchangedFrame)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -232,6 +232,11 @@ void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback)
     gTextureRebuiltCallback = callback;
 }
 
+FontTextureRebuiltCallback GetFontTextureRebuiltCallback()
+{
+    return gTextureRebuiltCallback;
+}
+
 uint32_t NextPowerOfTwo(uint32_t n)
 {
     uint32_t v = n - 1;

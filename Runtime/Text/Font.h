@@ -169,6 +169,8 @@ Font* GetBuiltinFont();
 // only); the script side installs it.
 using FontTextureRebuiltCallback = void (*)(Font& font);
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
+// The callback installed, so that another listener can chain to it.
+FontTextureRebuiltCallback GetFontTextureRebuiltCallback();
 // Next power of two of n (0 for 0).
 uint32_t NextPowerOfTwo(uint32_t n);
 // The frame counter glyphs and text meshes are stamped with (0 before time runs).

@@ -1,4 +1,5 @@
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/ReplacementChain.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,11 +17,6 @@ Texture* MainTextureOf(const Velko::Material* material);
 
 namespace
 {
-std::vector<UIAtlas*>& AtlasRegistry()
-{
-    static std::vector<UIAtlas*> atlases;
-    return atlases;
-}
 
 std::string AtlasLower(std::string text)
 {
@@ -32,21 +28,17 @@ std::string AtlasLower(std::string text)
 
 UIAtlas::UIAtlas(std::string atlasName) : m_Name(std::move(atlasName))
 {
-    AtlasRegistry().push_back(this);
+    InstancesOf<UIAtlas>().push_back(this);
 }
 
 UIAtlas::~UIAtlas()
 {
-    std::vector<UIAtlas*>& all = AtlasRegistry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    for (UIAtlas* other : all)
-        if (other->mReplacement == this)
-            other->mReplacement = nullptr;
+    ForgetInstance(InstancesOf<UIAtlas>(), this);
 }
 
 const std::vector<UIAtlas*>& UIAtlas::All()
 {
-    return AtlasRegistry();
+    return InstancesOf<UIAtlas>();
 }
 
 const UIAtlas* UIAtlas::Target() const
@@ -56,22 +48,7 @@ const UIAtlas* UIAtlas::Target() const
 
 UIAtlas* UIAtlas::Target()
 {
-    UIAtlas* rep = this;
-    for (int steps = 0; rep->mReplacement != nullptr; ++steps)
-    {
-        if (steps == kMaxReplacementDepth)
-        {
-            // A loop of three or more atlases: the chain is cut here.
-            if (!m_LoopReported)
-            {
-                m_LoopReported = true;
-                UIKitError("UIAtlas '" + m_Name + "' - its replacement atlases replace each other in a loop; using '" + rep->m_Name + "'");
-            }
-            break;
-        }
-        rep = rep->mReplacement;
-    }
-    return rep;
+    return ReplacementEnd(this, kMaxReplacementDepth, m_LoopReported, "UIAtlas", "atlases");
 }
 
 Velko::Material* UIAtlas::spriteMaterial() const
@@ -142,15 +119,7 @@ void UIAtlas::set_pixelSize(float value)
 
 void UIAtlas::set_replacement(UIAtlas* value)
 {
-    UIAtlas* rep = value == this ? nullptr : value;
-    if (mReplacement == rep)
-        return;
-    if (rep != nullptr && rep->mReplacement == this)
-        rep->set_replacement(nullptr);
-    if (mReplacement != nullptr)
-        MarkAsChanged();
-    mReplacement = rep;
-    MarkAsChanged();
+    SetReplacement(this, value);
 }
 
 UISpriteData* UIAtlas::GetSprite(const std::string& spriteName)
@@ -223,16 +192,7 @@ BetterList<std::string> UIAtlas::GetListOfSprites(const std::string& match)
 
 bool UIAtlas::References(UIAtlas* atlas)
 {
-    if (atlas == nullptr)
-        return false;
-    UIAtlas* current = this;
-    for (int steps = 0; current != nullptr && steps <= kMaxReplacementDepth; ++steps)
-    {
-        if (current == atlas)
-            return true;
-        current = current->mReplacement;
-    }
-    return false;
+    return ReplacementReaches(this, atlas, kMaxReplacementDepth);
 }
 
 bool UIAtlas::CheckIfRelated(UIAtlas* a, UIAtlas* b)

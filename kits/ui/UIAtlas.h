@@ -119,6 +119,9 @@ private:
     bool References(UIAtlas* atlas);
     bool Upgrade();
 
+    template <class T> friend void ForgetInstance(std::vector<T*>& all, T* self);
+    template <class T> friend void SetReplacement(T* self, T* value);
+
     std::string m_Name;
     UIAtlas* mReplacement = nullptr;
     int mPMA = -1;

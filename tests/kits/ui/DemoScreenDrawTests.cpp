@@ -7,6 +7,8 @@
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Support/MesaScene.h"
 #include "tests/Support/PixelChecks.h"
+#include "kits/ui/UILabel.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace DemoScreenDrawTestsFile
@@ -68,6 +70,8 @@ struct DemoScreenDrawTest : UIScene
 {
     GLESDeviceHarness harness;
     UIAtlas atlas{"demo"};
+    FontObjects fonts;
+    Font* liberation = nullptr;
 
     void StartShaders() override
     {
@@ -93,6 +97,30 @@ struct DemoScreenDrawTest : UIScene
             sprites.push_back(sd);
         }
         atlas.set_spriteList(sprites);
+
+        // Liberation Sans through the font backend, drawn with the kit's
+        // text shader (its glyph texture's coverage times the vertex colour).
+        Shader* text = LoadShader("UI-Text.shader");
+        LoadShader("UI-Text-SoftClip.shader");
+        liberation = fonts.MakeDynamic(kLiberationSansPath, 16, "Liberation Sans");
+        Material* m = Material::CreateMaterial(text, 0);
+        assets.push_back(m);
+        m->SetTexture(ShaderPropertyID("_MainTex"), liberation->m_Texture.Get());
+        liberation->m_DefaultMaterial = m;
+    }
+
+    UILabel* Label(GameObject& parent, const char* text, int depth, float x, float y, int w, int h, int size)
+    {
+        GameObject& go = Make("label", &parent);
+        UILabel* l = UIBehaviour::Add<UILabel>(go);
+        l->set_trueTypeFont(liberation);
+        l->set_fontSize(size);
+        l->set_depth(depth);
+        l->set_overflowMethod(UILabel::Overflow::ClampContent);
+        l->SetDimensions(w, h);
+        l->set_text(text);
+        SetLocalPosition(T(go), Vector3(x, y, 0));
+        return l;
     }
 
     UISprite* Sprite(GameObject& parent, const char* spriteName, UISprite::Type type, int depth, float x, float y, int w, int h)
@@ -147,6 +175,23 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
         tile->set_color(Color(0.85f, 0.85f, 1, 1));
         Sprite(listObject, icons[i], UISprite::Type::Simple, 1, -120.0f + 48.0f * float(i), -35, 32, 32);
     }
+    // Text: a shadowed title on the strip, the bar's percentage, an outlined
+    // caption, a line of markup colour and a wrapped note, and a caption
+    // under every list tile (clipped with the list).
+    UILabel* title = Label(rootObject, "Meadow Journal", 3, 0, 74, 200, 18, 16);
+    title->set_effectStyle(UILabel::Effect::Shadow);
+    title->set_effectColor(Color(0.1f, 0.05f, 0, 0.8f));
+    Label(rootObject, "[ffd040]65%[-] grazed", 3, -60, 40, 150, 18, 14)->set_color(Color(1, 1, 1, 1));
+    UILabel* clockCaption = Label(rootObject, "Dusk", 3, 90, 30, 48, 18, 14);
+    clockCaption->set_effectStyle(UILabel::Effect::Outline);
+    clockCaption->set_effectColor(Color(0.1f, 0.1f, 0.2f, 1));
+    UILabel* note = Label(rootObject, "The herd rests by the [80c0ff]river[-] tonight; wolves were heard to the north.", 3, -40, 6,
+                          200, 32, 12);
+    note->set_alignment(WexelText::Alignment::Left);
+    note->set_color(Color(0.9f, 0.95f, 0.85f, 1));
+    for (int i = 0; i < 8; ++i)
+        Label(listObject, icons[i], 2, -120.0f + 48.0f * float(i), -50, 46, 14, 11)->set_color(Color(0.2f, 0.2f, 0.3f, 1));
+
     // Scrolled by 30 units: the panel moves left and its region right.
     SetLocalPosition(T(listObject), Vector3(-30, 0, 0));
     list->set_clipOffset(Vector2(30, 0));
@@ -154,11 +199,12 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
     for (int i = 0; i < 4; ++i)
         UIBehaviour::RunFrame(0.25f);
     EXPECT_EQ(root->activeHeight(), kHeight);
-    // The window's panel: frame | stripes | track, bar, arrows, clock all on the
-    // one atlas material: one draw call; the list: one more.
-    EXPECT_EQ(panel->drawCalls.size, 1);
-    EXPECT_EQ(list->drawCalls.size, 1);
-    EXPECT_EQ(list->drawCalls.buffer[0]->renderQueue(), 3001);
+    // The window's panel: every sprite on the one atlas material below every
+    // label on the font's: two draw calls; the list: tiles and icons, then
+    // captions: two more.
+    EXPECT_EQ(panel->drawCalls.size, 2);
+    EXPECT_EQ(list->drawCalls.size, 2);
+    EXPECT_EQ(list->drawCalls.buffer[0]->renderQueue(), 3002);
 
     ProcessPendingRendererUpdates();
     const std::vector<uint8_t> pixels = RenderCamerasFrame(*harness.device, kWidth, kHeight);

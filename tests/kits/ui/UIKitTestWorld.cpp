@@ -1,5 +1,5 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
-// scripting bridge and script API, rendering assets and cameras.
+// scripting bridge and script API, rendering assets, cameras and text.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -8,6 +8,7 @@
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Support/TestWorld.h"
@@ -15,5 +16,5 @@
 namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
-                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule);
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule);
 } // namespace UIKitTestWorldFile

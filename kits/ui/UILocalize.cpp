@@ -1,0 +1,31 @@
+#include "kits/ui/UILocalize.h"
+
+#include "kits/ui/Localization.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UISprite.h"
+
+namespace UI
+{
+void UILocalize::set_value(const std::string& v)
+{
+    if (v.empty())
+        return;
+    UIWidget* w = UIBehaviour::Get<UIWidget>(gameObject());
+    if (auto* lbl = dynamic_cast<UILabel*>(w))
+        lbl->set_text(v);
+    else if (auto* sp = dynamic_cast<UISprite*>(w))
+    {
+        sp->set_spriteName(v);
+        sp->MakePixelPerfect();
+    }
+}
+
+void UILocalize::OnLocalize()
+{
+    if (key.empty())
+        if (UILabel* lbl = UIBehaviour::Get<UILabel>(gameObject()))
+            key = lbl->text();
+    if (!key.empty())
+        set_value(Localization::Get(key));
+}
+} // namespace UI

@@ -1,0 +1,64 @@
+#include "kits/ui/UISpriteAnimation.h"
+
+#include <algorithm>
+
+#include "kits/ui/UIAtlas.h"
+#include "kits/ui/UISprite.h"
+
+namespace UI
+{
+void UISpriteAnimation::set_namePrefix(const std::string& value)
+{
+    if (mPrefix == value)
+        return;
+    mPrefix = value;
+    RebuildSpriteList();
+}
+
+void UISpriteAnimation::RebuildSpriteList()
+{
+    if (mSprite == nullptr)
+        mSprite = UIBehaviour::Get<UISprite>(gameObject());
+    mSpriteNames.clear();
+    if (mSprite == nullptr || mSprite->atlas() == nullptr)
+        return;
+    for (const UISpriteData& sd : mSprite->atlas()->spriteList())
+        if (mPrefix.empty() || sd.name.compare(0, mPrefix.size(), mPrefix) == 0)
+            mSpriteNames.push_back(sd.name);
+    std::sort(mSpriteNames.begin(), mSpriteNames.end());
+}
+
+void UISpriteAnimation::Show()
+{
+    mSprite->set_spriteName(mSpriteNames[size_t(mIndex)]);
+    mSprite->MakePixelPerfect();
+}
+
+void UISpriteAnimation::Reset()
+{
+    mActive = true;
+    mIndex = 0;
+    if (mSprite != nullptr && !mSpriteNames.empty())
+        Show();
+}
+
+void UISpriteAnimation::Update()
+{
+    if (!mActive || mSpriteNames.size() < 2 || !UIBehaviour::isPlaying() || mFPS <= 0)
+        return;
+    mDelta += RealTime::deltaTime();
+    const float rate = 1.0f / float(mFPS);
+    if (rate < mDelta)
+    {
+        mDelta = rate > 0.0f ? mDelta - rate : 0.0f;
+        if (++mIndex >= int(mSpriteNames.size()))
+        {
+            mIndex = 0;
+            mActive = mLoop;
+        }
+        if (mActive)
+            Show();
+    }
+}
+} // namespace UI
+

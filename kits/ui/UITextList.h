@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/ui/BetterList.h"
+#include "kits/ui/UIBehaviour.h"
+
+namespace UI
+{
+class UILabel;
+
+// A scrolling list of paragraphs shown in one label: a log (read from the
+// top) or a chat (read from the bottom), with a bounded history.
+class UITextList : public UIBehaviour
+{
+public:
+    enum class Style : int32_t
+    {
+        Text = 0,
+        Chat = 1,
+    };
+    struct Paragraph
+    {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+
+    UILabel* textLabel = nullptr;
+    Style style = Style::Text;
+    int paragraphHistory = 50;
+
+    void Add(const std::string& text) { Add(text, true); }
+    void Clear();
+    float scrollValue() const { return mScroll; }
+    void set_scrollValue(float value);
+    bool isValid() const;
+    const BetterList<Paragraph*>& paragraphs() const { return mParagraphs; }
+    void OnScroll(float val);
+    void OnDrag(const Vector2& delta);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+protected:
+    void Add(const std::string& text, bool updateVisible);
+    float lineHeight() const;
+    int scrollHeight() const;
+    void Rebuild();
+    void UpdateVisibleText();
+
+private:
+    BetterList<Paragraph*> mParagraphs;
+    float mScroll = 0.0f;
+    int mTotalLines = 0;
+    int mLastWidth = 0;
+    int mLastHeight = 0;
+};
+} // namespace UI

@@ -1,0 +1,430 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kits/ui/BMFont.h"
+#include "kits/ui/Localization.h"
+#include "kits/ui/UIFont.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UILocalize.h"
+#include "kits/ui/UISpriteAnimation.h"
+#include "kits/ui/UITextList.h"
+#include "kits/ui/WexelDebug.h"
+#include "kits/ui/UITexture.h"
+#include "kits/ui/WexelText.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace LabelTestsFile
+{
+using namespace UIKitTestSupport;
+
+// Every printable character 8 x 12, advancing 10; 'W' advances 41.
+void FillFont(UIFont& font)
+{
+    BMFont& bm = *font.bmFont();
+    bm.set_charSize(16);
+    bm.set_texWidth(256);
+    bm.set_texHeight(256);
+    for (int ch = 32; ch < 127; ++ch)
+    {
+        BMGlyph* g = bm.GetGlyph(ch, true);
+        g->x = (ch % 16) * 16;
+        g->y = (ch / 16) * 16;
+        g->width = ch == 'W' ? 41 : 8;
+        g->height = 12;
+        g->offsetY = 2;
+        g->advance = ch == 'W' ? 41 : 10;
+    }
+}
+
+// A label whose offset step can be called on its own.
+class OffsetLabel : public UILabel
+{
+public:
+    using UILabel::ApplyOffset;
+};
+
+struct LabelScene : UIScene
+{
+    UIFont font{"Mono"};
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        WexelText::ResetSettings();
+        FillFont(font);
+        font.set_material(MakeMaterial("font"));
+        MakeRootCameraPanel(5);
+    }
+    void TearDown() override
+    {
+        UIScene::TearDown();
+        WexelText::ResetSettings();
+    }
+    template <class L = UILabel> L* Label(const char* text, int w, int h, UILabel::Overflow overflow)
+    {
+        GameObject& go = Make("label", root->gameObject());
+        L* label = UIBehaviour::Add<L>(go);
+        label->set_bitmapFont(&font);
+        label->set_overflowMethod(overflow);
+        label->SetDimensions(w, h);
+        label->set_text(text);
+        return label;
+    }
+};
+
+TEST_F(LabelScene, ShrinkResizeAndClamp)
+{
+    // 80 units of text in 50: 16, 14 and 12 are too big, 10 fits exactly.
+    UILabel* shrink = Label("abcdefgh", 50, 20, UILabel::Overflow::ShrinkContent);
+    EXPECT_EQ(shrink->processedText(), "abcdefgh");
+    EXPECT_FLOAT_EQ(shrink->printedSize().x, 50.0f);
+    EXPECT_FLOAT_EQ(shrink->printedSize().y, 10.0f);
+    // Grown to the printed size, raised to even numbers.
+    UILabel* grow = Label("Wabcdef", 10, 10, UILabel::Overflow::ResizeFreely);
+    grow->processedText();
+    EXPECT_EQ(grow->width(), 102);
+    EXPECT_EQ(grow->height(), 16);
+    UILabel* tall = Label("ab cd ef", 30, 10, UILabel::Overflow::ResizeHeight);
+    EXPECT_EQ(tall->processedText(), "ab\ncd\nef");
+    EXPECT_EQ(tall->width(), 30);
+    EXPECT_EQ(tall->height(), 48);
+    // Clamped: what fits two lines, nothing added where it was cut.
+    UILabel* clamp = Label("ab cd ef gh", 30, 32, UILabel::Overflow::ClampContent);
+    EXPECT_EQ(clamp->processedText(), "ab\ncd");
+    clamp->set_multiLine(false);
+    EXPECT_EQ(clamp->maxLineCount(), 1);
+    EXPECT_EQ(clamp->processedText(), "ab");
+    clamp->set_fontSize(300);
+    EXPECT_EQ(clamp->fontSize(), 256);
+    clamp->set_fontSize(-5);
+    EXPECT_EQ(clamp->fontSize(), 0);
+}
+
+TEST_F(LabelScene, PivotOffsetsAsATable)
+{
+    struct Case
+    {
+        Pivot pivot;
+        int w, h;
+        Vector2 offset;
+    };
+    const Case cases[] = {
+        {Pivot::TopLeft, 100, 40, Vector2(0, 0)},
+        {Pivot::BottomRight, 100, 40, Vector2(-100, 20)},
+        // -50.5 rounds away from zero.
+        {Pivot::Center, 101, 40, Vector2(-51, 10)},
+    };
+    for (const Case& c : cases)
+    {
+        OffsetLabel* label = Label<OffsetLabel>("ab", c.w, c.h, UILabel::Overflow::ClampContent);
+        label->set_spacingY(4);
+        label->set_pivot(c.pivot);
+        EXPECT_FLOAT_EQ(label->printedSize().y, 20.0f);
+        BetterList<Vector3> verts;
+        verts.Add(Vector3(0, 0, 0));
+        const Vector2 offset = label->ApplyOffset(verts, 0);
+        EXPECT_EQ(offset, c.offset) << int(c.pivot);
+        EXPECT_EQ(verts[0], Vector3(c.offset.x, c.offset.y, 0));
+    }
+}
+
+TEST_F(LabelScene, EffectsCopyTheTextUnderneath)
+{
+    UILabel* label = Label("abcdefghij", 200, 20, UILabel::Overflow::ClampContent);
+    label->set_pivot(Pivot::TopLeft);
+    label->set_color(Color(1, 0, 0, 1));
+    UIBehaviour::RunFrame();
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(label->geometry.verts.size, 40);
+    const Vector3 plain = label->geometry.verts[0];
+    label->set_effectStyle(UILabel::Effect::Shadow);
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(label->geometry.verts.size, 80);
+    // The shadow first, moved by (1, -1) and black; the text after it.
+    EXPECT_EQ(label->geometry.verts[0], plain + Vector3(1, -1, 0));
+    EXPECT_EQ(label->geometry.cols[0].r, 0);
+    EXPECT_EQ(label->geometry.verts[40], plain);
+    EXPECT_EQ(label->geometry.cols[40].r, 255);
+    label->set_effectStyle(UILabel::Effect::Outline);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(label->geometry.verts.size, 200);
+    EXPECT_EQ(label->geometry.verts[160], plain);
+}
+
+TEST_F(LabelScene, MarkupColourReachesTheVertices)
+{
+    UILabel* label = Label("a[00ff00]b[-]c", 200, 20, UILabel::Overflow::ClampContent);
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(label->geometry.cols.size, 12);
+    EXPECT_EQ(label->geometry.cols[0].g, 255);
+    EXPECT_EQ(label->geometry.cols[4].r, 0);
+    EXPECT_EQ(label->geometry.cols[4].g, 255);
+    EXPECT_EQ(label->geometry.cols[8].r, 255);
+    label->set_supportEncoding(false);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(label->geometry.cols.size, 14 * 4);
+}
+
+TEST_F(LabelScene, WordsLinksAndCaretKeys)
+{
+    UILabel* label = Label("see [url=http://a.b]this link[/url] now", 1000, 20, UILabel::Overflow::ClampContent);
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(22), "http://a.b");
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(2), "");
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(36), "");
+    EXPECT_EQ(label->GetWordAtCharacterIndex(3), "");
+    EXPECT_EQ(label->GetWordAtCharacterIndex(38), "now");
+    EXPECT_EQ(label->GetWordAtCharacterIndex(39), "");
+
+    UILabel* lines = Label("ab cd", 30, 40, UILabel::Overflow::ClampContent);
+    lines->set_pivot(Pivot::TopLeft);
+    EXPECT_EQ(lines->processedText(), "ab\ncd");
+    EXPECT_EQ(lines->GetCharacterIndex(1, VelkoEngine::KeyCode::UpArrow), 0);
+    EXPECT_EQ(lines->GetCharacterIndex(4, VelkoEngine::KeyCode::End), 5);
+    EXPECT_EQ(lines->GetCharacterIndex(4, VelkoEngine::KeyCode::UpArrow), 1);
+    EXPECT_EQ(lines->GetCharacterIndexAtPosition(Vector2(21, -24)), 5);
+}
+
+TEST_F(LabelScene, LabelsAndSpritesBatchByMaterialAndDepth)
+{
+    // Two labels on one font around a sprite of another material: the
+    // depth order makes three draw calls; the same depths on the font's
+    // side make two.
+    Material* other = MakeMaterial("other");
+    UILabel* a = Label("ab", 100, 20, UILabel::Overflow::ClampContent);
+    UILabel* b = Label("cd", 100, 20, UILabel::Overflow::ClampContent);
+    QuadWidget* q = AddQuad(*root->gameObject(), "quad", 1, other);
+    a->set_depth(0);
+    b->set_depth(2);
+    for (int i = 0; i < 2; ++i)
+        UIBehaviour::RunFrame();
+    EXPECT_EQ(panel->drawCalls.size, 3);
+    q->set_depth(5);
+    for (int i = 0; i < 2; ++i)
+        UIBehaviour::RunFrame();
+    EXPECT_EQ(panel->drawCalls.size, 2);
+    // An unchanged frame keeps the same draw calls.
+    UIDrawCall* first = panel->drawCalls[0];
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(panel->drawCalls[0], first);
+    EXPECT_FALSE(first->isDirty);
+}
+
+TEST_F(LabelScene, LocalizedLabelsSwitchLanguage)
+{
+    std::map<std::string, std::string> prefs;
+    const Localization::Services saved = Localization::SetServices(
+        {[](const std::string&, std::vector<uint8_t>&) { return false; },
+         [&](const std::string& k, const std::string& d) { return prefs.count(k) != 0 ? prefs[k] : d; },
+         [&](const std::string& k, const std::string& v) { prefs[k] = v; }, [&](const std::string& k) { prefs.erase(k); }});
+    const std::string csv = "KEY,English,Deutsch\nTitle,Deer,Hirsch\nQuit,Quit,Beenden\n";
+    ASSERT_TRUE(Localization::LoadCSV(std::vector<uint8_t>(csv.begin(), csv.end())));
+    Localization::set_language("English");
+
+    UILabel* title = Label("Title", 200, 20, UILabel::Overflow::ClampContent);
+    UILocalize* byText = UIBehaviour::Add<UILocalize>(*title->gameObject());
+    UILabel* quit = Label("", 200, 20, UILabel::Overflow::ClampContent);
+    UILocalize* byKey = UIBehaviour::Add<UILocalize>(*quit->gameObject());
+    byKey->key = "Quit";
+    UILabel* missing = Label("", 200, 20, UILabel::Overflow::ClampContent);
+    UIBehaviour::Add<UILocalize>(*missing->gameObject())->key = "Nothing";
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(byText->key, "Title");
+    EXPECT_EQ(title->text(), "Deer");
+    EXPECT_EQ(quit->text(), "Quit");
+    // A key the table does not have shows itself.
+    EXPECT_EQ(missing->text(), "Nothing");
+
+    Localization::set_language("Deutsch");
+    EXPECT_EQ(title->text(), "Hirsch");
+    EXPECT_EQ(quit->text(), "Beenden");
+    EXPECT_EQ(prefs["Language"], "Deutsch");
+    // A label switched off catches up when it is switched on again.
+    UIBehaviour::SetActive(*quit->gameObject(), false);
+    Localization::set_language("English");
+    EXPECT_EQ(quit->text(), "Beenden");
+    UIBehaviour::SetActive(*quit->gameObject(), true);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(quit->text(), "Quit");
+    Localization::Reset();
+    Localization::SetServices(saved);
+}
+
+TEST_F(LabelScene, TextureWidget)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(texture);
+    ASSERT_TRUE(texture->CreateStorage(101, 64, kTexFormatRGBA32, 0, 1));
+    GameObject& go = Make("texture", root->gameObject());
+    UITexture* t = UIBehaviour::Add<UITexture>(go);
+    EXPECT_EQ(t->shader(), Shader::Find("Unlit/Transparent Colored"));
+    t->SetDimensions(101, 64);
+    t->set_pivot(Pivot::BottomLeft);
+    t->set_mainTexture(texture);
+    EXPECT_EQ(t->drawingDimensions(), Vector4(0, 0, 100, 64));
+    t->MakePixelPerfect();
+    EXPECT_EQ(t->width(), 102);
+    EXPECT_EQ(t->height(), 64);
+    t->set_uvRect(Rect(0, 0, 0.5f, 1));
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(t->geometry.uvs.size, 4);
+    EXPECT_FLOAT_EQ(t->geometry.uvs[2].x, 0.5f);
+    EXPECT_EQ(panel->drawCalls.size, 1);
+}
+
+TEST_F(LabelScene, TextListsShowTheirLines)
+{
+    struct Case
+    {
+        UITextList::Style style;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {{UITextList::Style::Text, "l1", "l10"}, {UITextList::Style::Chat, "l21", "l30"}};
+    for (const Case& c : cases)
+    {
+        UILabel* label = Label("", 200, 160, UILabel::Overflow::ClampContent);
+        UITextList* list = UIBehaviour::Add<UITextList>(*label->gameObject());
+        list->style = c.style;
+        UIBehaviour::RunFrame();
+        for (int i = 1; i <= 30; ++i)
+            list->Add("l" + std::to_string(i));
+        EXPECT_FLOAT_EQ(list->scrollValue(), c.style == UITextList::Style::Chat ? 1.0f : 0.0f);
+        const std::string shown = label->text();
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.first);
+        EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), c.last);
+        list->set_scrollValue(1.5f);
+        EXPECT_FLOAT_EQ(list->scrollValue(), 1.0f);
+        // Twenty hidden lines of 16: a wheel step of 0.1 scrolls by 0.08.
+        list->OnScroll(0.1f);
+        EXPECT_NEAR(list->scrollValue(), 0.92f, 1e-5f);
+    }
+    UILabel* label = Label("", 200, 160, UILabel::Overflow::ClampContent);
+    UITextList* history = UIBehaviour::Add<UITextList>(*label->gameObject());
+    history->paragraphHistory = 2;
+    UIBehaviour::RunFrame();
+    history->Add("one");
+    history->Add("two");
+    history->Add("three");
+    EXPECT_EQ(label->text(), "two\nthree");
+}
+
+TEST_F(LabelScene, SpriteFlipBooks)
+{
+    UIAtlas atlas("walk");
+    atlas.set_spriteMaterial(MakeMaterial("walk atlas"));
+    std::vector<UISpriteData> frames;
+    for (const char* name : {"walk10", "walk2", "walk1", "idle"})
+    {
+        UISpriteData sd;
+        sd.name = name;
+        sd.SetRect(0, 0, 8, 8);
+        frames.push_back(sd);
+    }
+    atlas.set_spriteList(frames);
+    GameObject& go = Make("deer", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(go);
+    sprite->set_atlas(&atlas);
+    sprite->set_spriteName("idle");
+    UISpriteAnimation* anim = UIBehaviour::Add<UISpriteAnimation>(go);
+    anim->set_namePrefix("walk");
+    anim->set_loop(false);
+    // At 30 a second and 0.05 s a frame: one step every frame, never two.
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i)
+    {
+        UIBehaviour::RunFrame(0.05f);
+        shown.push_back(sprite->spriteName());
+    }
+    EXPECT_EQ(anim->frames(), 3);
+    // Plain string order; a non-looping book stops on its last frame.
+    EXPECT_EQ(shown, std::vector<std::string>({"walk10", "walk2", "walk2", "walk2"}));
+    EXPECT_FALSE(anim->isPlaying());
+    anim->Reset();
+    EXPECT_EQ(sprite->spriteName(), "walk1");
+    EXPECT_TRUE(anim->isPlaying());
+    anim->set_framesPerSecond(0);
+    UIBehaviour::RunFrame(0.5f);
+    EXPECT_EQ(sprite->spriteName(), "walk1");
+    UIBehaviour::Destroy(anim);
+    UIBehaviour::Destroy(sprite);
+}
+
+TEST(WexelDebugLog, KeepsTheNewestLines)
+{
+    for (int i = 1; i <= 25; ++i)
+        WexelDebug::Log({"line", std::to_string(i)});
+    ASSERT_EQ(WexelDebug::lines().size(), 21u);
+    EXPECT_EQ(WexelDebug::lines().front(), "line, 5");
+    EXPECT_EQ(WexelDebug::lines().back(), "line, 25");
+    ASSERT_NE(WexelDebug::instance(), nullptr);
+    EXPECT_EQ(std::string(WexelDebug::instance()->gameObject()->GetName()), "_Wexel Debug");
+    // A logged line wins over the object under the pointer.
+    WexelDebug::set_debugRaycast(true);
+    EXPECT_EQ(WexelDebug::OverlayText(WexelDebug::instance()->gameObject()).size(), 21u);
+    WexelDebug::Reset();
+    WexelDebug::set_debugRaycast(true);
+    GameObject* go = WexelDebug::instance()->gameObject();
+    EXPECT_EQ(WexelDebug::OverlayText(go), std::vector<std::string>({"Last Hit: _Wexel Debug"}));
+    WexelDebug::Reset();
+    // Outside play nothing switches on.
+    UIBehaviour::SetPlaying(false);
+    WexelDebug::set_debugRaycast(true);
+    EXPECT_FALSE(WexelDebug::debugRaycast());
+    UIBehaviour::SetPlaying(true);
+}
+
+struct DynamicLabelScene : LabelScene
+{
+    FontObjects fonts;
+};
+
+TEST_F(DynamicLabelScene, LiberationSansThroughTheFontBackend)
+{
+    Font* liberation = fonts.MakeDynamic(kLiberationSansPath, 16);
+    ASSERT_NE(liberation, nullptr);
+    liberation->m_DefaultMaterial = MakeMaterial("liberation");
+    GameObject& go = Make("ttf", root->gameObject());
+    UILabel* a = UIBehaviour::Add<UILabel>(go);
+    a->set_trueTypeFont(liberation);
+    a->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+    a->set_text("Deer [ff8000]meadow[-]");
+    GameObject& go2 = Make("ttf2", root->gameObject());
+    UILabel* b = UIBehaviour::Add<UILabel>(go2);
+    b->set_trueTypeFont(liberation);
+    b->set_text("Fawn");
+    EXPECT_EQ(UILabel::fontUsage().at(liberation), 2);
+    UIBehaviour::RunFrame();
+    // Every visible glyph a quad (the space none).
+    EXPECT_EQ(a->geometry.verts.size, 10 * 4);
+    EXPECT_GT(a->width(), 80);
+    EXPECT_LT(a->width(), 200);
+    EXPECT_EQ(a->height() % 2, 0);
+    const Vector2 size = a->printedSize();
+    EXPECT_GT(size.x, 80.0f);
+    EXPECT_FLOAT_EQ(size.y, 16.0f);
+    // The first disabling keeps the font's registration, the second ends it.
+    b->set_enabled(false);
+    EXPECT_EQ(UILabel::fontUsage().at(liberation), 1);
+    a->set_enabled(false);
+    EXPECT_EQ(UILabel::fontUsage().count(liberation), 0u);
+}
+
+TEST_F(DynamicLabelScene, BaselineWithoutReferenceGlyphsIsZero)
+{
+    Font* liberation = fonts.MakeDynamic(kLiberationSansPath, 16);
+    WexelText::dynamicFont = liberation;
+    WexelText::baseline = 7;
+    WexelText::Update();
+    EXPECT_NE(WexelText::baseline, 7.0f);
+    // A font without glyphs (no file behind it) has neither ')' nor 'A'.
+    Font* empty = fonts.Make();
+    empty->m_ConvertCase = Font::kDynamicFont;
+    WexelText::dynamicFont = empty;
+    WexelText::Update();
+    EXPECT_EQ(WexelText::baseline, 0.0f);
+}
+} // namespace LabelTestsFile
