@@ -177,3 +177,9 @@ float NightShadeAlpha(float daylight, float darkest)
 {
     return darkest * std::clamp((0.6f - daylight) / 0.4f, 0.0f, 1.0f);
 }
+
+NightColour NightTint(NightColour shade, float alpha)
+{
+    const float a = std::clamp(alpha, 0.0f, 1.0f);
+    return {1.0f + (shade.r - 1.0f) * a, 1.0f + (shade.g - 1.0f) * a, 1.0f + (shade.b - 1.0f) * a};
+}

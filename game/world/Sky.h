@@ -154,3 +154,12 @@ struct ObjectFade
 // midnight), none while the sky is brighter than 0.6, `darkest` once it is
 // at 0.2 or darker, in between in proportion.
 float NightShadeAlpha(float daylight, float darkest);
+
+// What a layer drawn over the sky (a cloud) looks like under a shade of
+// `alpha`: white mixed towards the shade's colour as the land is, so the
+// clouds darken with the land instead of shining white at night.
+struct NightColour
+{
+    float r, g, b;
+};
+NightColour NightTint(NightColour shade, float alpha);

@@ -190,6 +190,8 @@ struct stars : VelkoEngine::TrellisBehaviour
 struct nightShade : VelkoEngine::TrellisBehaviour
 {
     float darkest = 0.6f;
+    // Layers drawn after the shade (the clouds) that darken with the land.
+    GameObjectArray* tinted = nullptr;
 
     void Update()
     {
@@ -197,8 +199,26 @@ struct nightShade : VelkoEngine::TrellisBehaviour
         if (!Object::op_Implicit(sky))
             return;
         const float alpha = NightShadeAlpha(sky->GetFloat(Text("_Blend")), darkest);
-        if (alpha != MaterialAlpha(this))
-            SetMaterialAlpha(this, alpha);
+        if (alpha == MaterialAlpha(this))
+            return;
+        SetMaterialAlpha(this, alpha);
+        VelkoEngine::Material* own = SkyMaterial(this);
+        if (own == nullptr || tinted == nullptr)
+            return;
+        const VelkoEngine::Color shade = own->color();
+        const NightColour tint = NightTint({shade.r, shade.g, shade.b}, alpha);
+        for (size_t i = 0; i < tinted->Length(); ++i)
+        {
+            GameObject* layer = tinted->Data()[i];
+            VelkoEngine::Material* material = Object::op_Implicit(layer) ? SkyMaterial(layer->get_transform()) : nullptr;
+            if (material == nullptr)
+                continue;
+            VelkoEngine::Color colour = material->color();
+            colour.r = tint.r;
+            colour.g = tint.g;
+            colour.b = tint.b;
+            material->set_color(colour);
+        }
     }
 };
 
@@ -389,7 +409,10 @@ const GameScript<sun> s_Sun("sun", [](auto& c) {
     c.template Method<&sun::doNight>("doNight");
 });
 
-const GameScript<nightShade> s_NightShade("nightShade", [](auto& c) { c.Field("darkest", &nightShade::darkest); });
+const GameScript<nightShade> s_NightShade("nightShade", [](auto& c) {
+    c.Field("darkest", &nightShade::darkest);
+    c.Field("tinted", &nightShade::tinted);
+});
 const GameScript<stars> s_Stars("stars", [](auto& c) {
     c.Field("speed", &stars::speed);
     c.Field("doingDay", &stars::doingDay);

@@ -4,6 +4,7 @@
 // content copy, and the positions the world script's trace logs.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -24,6 +25,25 @@ inline bool ReplaceLine(const std::filesystem::path& file, const std::string& fr
         return false;
     content.replace(at, line.size(), "\n" + to + "\n");
     std::ofstream(file) << content;
+    return true;
+}
+
+// Makes block 3 of the world file `world` (the first one the world file
+// makes, blocks 0 to 2 standing in the play scene) the prefab `clone` (its
+// name with "(Clone)"); false unless block 3 is where a new world has it,
+// level at x 111.
+inline bool PutOnBlockThree(const std::filesystem::path& world, const std::string& clone)
+{
+    std::ifstream in(world);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string open = "<3><type>", close = "</type>";
+    const size_t from = text.find(open);
+    const size_t to = from == std::string::npos ? from : text.find(close, from);
+    if (to == std::string::npos || text.find("<x>111</x>", to) != to + close.size())
+        return false;
+    text.replace(from + open.size(), to - from - open.size(), clone);
+    std::ofstream(world, std::ios::trunc) << text;
     return true;
 }
 

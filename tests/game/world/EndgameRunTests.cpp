@@ -4,14 +4,13 @@
 // deer walks to the altar, the last relic goes in, the screen darkens and
 // the choice opens; the deer's stone is picked and chosen, and the play
 // scene opens again on a finished game.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/game/PlayerRunSupport.h"
+#include "tests/game/PlayerTrace.h"
 
 namespace EndgameRunTestsFile
 {
@@ -27,29 +26,13 @@ struct EndgameRun : PlayerRunSuite
     }
 };
 
-// The prepared world has the altar's block as block 3, the first one the
-// world file makes (blocks 0 to 2 stand in the play scene), level like the
-// block a new world has there.
-bool PutTheAltarOnBlockThree(const std::filesystem::path& world)
-{
-    std::ifstream in(world);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string open = "<3><type>", close = "</type>";
-    const size_t from = text.find(open);
-    const size_t to = from == std::string::npos ? from : text.find(close, from);
-    if (to == std::string::npos || text.find("<x>111</x>", to) != to + close.size())
-        return false;
-    text.replace(from + open.size(), to - from - open.size(), "orchard-altar01(Clone)");
-    std::ofstream(world, std::ios::trunc) << text;
-    return true;
-}
-
 TEST_F(EndgameRun, TheSixthRelicOnTheAltarLeadsToTheChoiceAndTheDeersStoneEndsTheGame)
 {
     ASSERT_TRUE(s_Built);
     const ProcessResult first = PlayIn(Home(), "endStart", "30 key down space\n32 key up space\n", AfterTitle(120), 0);
     ASSERT_EQ(0, first.exitCode) << first.output;
-    ASSERT_TRUE(PutTheAltarOnBlockThree(Home() / "data" / "velko" / "SaveData1.xml")) << first.output;
+    // The altar's block as block 3, next to the save point.
+    ASSERT_TRUE(PlayerTrace::PutOnBlockThree(Home() / "data" / "velko" / "SaveData1.xml", "orchard-altar01(Clone)")) << first.output;
     const std::string prefs = (Home() / "config" / "velko" / "player.prefs").string();
     ASSERT_TRUE(SetIntKeys(prefs, {{"relicStage1", 6}, {"altarStage1", 5}, {"playerBlock1", 3}, {"saveBlock1", 3}}));
     ASSERT_TRUE(SetFloatKeys(prefs, {{"saveX1", 114.0}, {"saveY1", 1.08}}));

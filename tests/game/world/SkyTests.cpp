@@ -276,3 +276,22 @@ TEST(SkyBody, TheNightShadeDeepensAsTheSkyDarkens)
     for (const auto& c : cases)
         EXPECT_NEAR(NightShadeAlpha(c.daylight, 0.6f), c.alpha, 1e-5f) << c.daylight;
 }
+
+// A cloud under the shade: white by day, the shade's own colour at full
+// shade, in between in proportion; an alpha outside 0 to 1 is held to it.
+TEST(SkyBody, CloudsDarkenWithTheNightShade)
+{
+    const NightColour navy{0.2f, 0.26f, 0.5f};
+    const struct
+    {
+        float alpha, r, g, b;
+    } cases[] = {{0.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.6f, 0.63f, 0.75f}, {0.85f, 0.32f, 0.371f, 0.575f}, {1.0f, 0.2f, 0.26f, 0.5f},
+                 {-1.0f, 1.0f, 1.0f, 1.0f}, {2.0f, 0.2f, 0.26f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        const NightColour tint = NightTint(navy, c.alpha);
+        EXPECT_NEAR(tint.r, c.r, 1e-5f) << c.alpha;
+        EXPECT_NEAR(tint.g, c.g, 1e-5f) << c.alpha;
+        EXPECT_NEAR(tint.b, c.b, 1e-5f) << c.alpha;
+    }
+}

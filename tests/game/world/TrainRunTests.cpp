@@ -1,0 +1,152 @@
+// The desert's train block in the player, as separate processes on the
+// game's content: a slot prepared with the train block next to the deer's
+// save point. The train shunts on its looping clip; the robber gets up as
+// the deer comes near, follows it after their talk, leaps when it walks on
+// and lies dead where he lands, and the hermit is thrown off the train;
+// the rail cart carries the deer over the block's gap. The player logs the
+// positions of the objects named in VELKO_TRACE_OBJECTS each frame.
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/PlayerRunSupport.h"
+#include "tests/game/PlayerTrace.h"
+
+namespace TrainRunTestsFile
+{
+using PlayerTrace::Position;
+
+struct TrainRun : PlayerRunSuite
+{
+    static std::filesystem::path Home() { return s_Scratch->Path() / "train"; }
+
+    // A new game's slot whose block 3 (the first the world file makes,
+    // level like the block a new world has there) is the train block, with
+    // the deer's save point at its start.
+    static void Prepare()
+    {
+        const ProcessResult first = PlayIn(Home(), "trainStart", "30 key down space\n32 key up space\n", AfterTitle(120), 0);
+        ASSERT_EQ(0, first.exitCode) << first.output;
+        ASSERT_TRUE(PlayerTrace::PutOnBlockThree(Home() / "data" / "velko" / "SaveData1.xml", "desert-uncommon-large06train(Clone)"))
+            << first.output;
+        const std::string prefs = PrefsFile(Home());
+        ASSERT_TRUE(SetIntKeys(prefs, {{"playerBlock1", 3}, {"saveBlock1", 3}}));
+        ASSERT_TRUE(SetFloatKeys(prefs, {{"saveX1", 114.0}, {"saveY1", 1.08}}));
+    }
+
+    std::map<std::string, std::map<int, Position>> Trace(const std::string& name, const std::string& input, int frames,
+                                                         const std::string& objects, std::string& output)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        const ProcessResult traced = RunCommand("VELKO_TRACE_OBJECTS='" + objects + "' " + ScratchHomeEnvironment(Home()) + "'" VELKO_PLAYER_PATH
+                                                "' -dataPath '" + s_Data + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
+                                                std::to_string(frames) + " -input-script '" + script.string() + "'");
+        EXPECT_EQ(traced.exitCode, 0) << traced.output;
+        output = traced.output;
+        return PlayerTrace::ReadTrace(traced.output);
+    }
+};
+
+// The first frame at which `track` is at or past `x` (0 when never).
+int FirstFrameAt(const std::map<int, Position>& track, float x)
+{
+    for (const auto& [frame, at] : track)
+        if (at.x >= x)
+            return frame;
+    return 0;
+}
+
+TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesTheDeer)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare();
+    if (HasFatalFailure())
+        return;
+    // Continue at the block's start (x 114); run right to x 121, short of
+    // the robber at 123 (his zone reaches out 3.6); down to talk, down again
+    // after his three lines; then on to the leave zone (x 133) and the bank
+    // of the gap (x 136), where the cart comes over to carry the deer.
+    const std::string input = AfterTitle("30 key down space\n32 key up space\n300 key down right\n337 key up right\n"
+                                         "360 key down down\n362 key up down\n560 key down down\n562 key up down\n"
+                                         "600 key down right\n675 key up right\n1002 key down right\n1024 key up right\n"
+                                         "1242 key down right\n1290 key up right\n");
+    std::string output;
+    auto trace = Trace("trainRun", input, AfterTitle(1400), "Player,Robber,RobberFallen,Train,RailCart,ThrownHermit,Passenger", output);
+    EXPECT_EQ(output.find("NullReferenceException"), std::string::npos) << output;
+    EXPECT_EQ(output.find("no \"train-loop\""), std::string::npos) << output;
+    const std::map<int, Position>& deer = trace["Player"];
+    const std::map<int, Position>& robber = trace["Robber"];
+    const std::map<int, Position>& train = trace["Train"];
+    ASSERT_FALSE(deer.empty()) << output;
+    ASSERT_FALSE(robber.empty()) << "no robber on the train block\n" << output;
+    ASSERT_FALSE(train.empty()) << "no train on the train block";
+
+    // The train moves on its clip (it starts out at the block, x 129).
+    float trainLeast = train.begin()->second.x, trainMost = trainLeast;
+    for (const auto& [frame, at] : train)
+    {
+        trainLeast = std::min(trainLeast, at.x);
+        trainMost = std::max(trainMost, at.x);
+    }
+    EXPECT_GT(trainMost - trainLeast, 5.0f) << "the train stood still";
+
+    // The robber followed the deer to the right, then was put at his jump
+    // point (x 132, 6 up) and lies where he landed, left of it.
+    EXPECT_GT(FirstFrameAt(robber, 125.0f), 0) << "the robber never followed the deer";
+    const int leapt = [&] {
+        for (const auto& [frame, at] : robber)
+            if (at.y > 5.0f)
+                return frame;
+        return 0;
+    }();
+    ASSERT_GT(leapt, 0) << "the robber never leapt";
+    EXPECT_NEAR(robber.at(leapt).x, 132.0f, 0.3f);
+    const std::map<int, Position>& fallen = trace["RobberFallen"];
+    ASSERT_FALSE(fallen.empty()) << "the robber never died";
+    EXPECT_GT(fallen.begin()->first, leapt);
+    EXPECT_LT(fallen.rbegin()->second.x, 132.0f);
+    EXPECT_LT(fallen.rbegin()->second.y, 2.0f);
+
+    // The hermit is thrown off the train and is away into the distance.
+    const std::map<int, Position>& hermit = trace["ThrownHermit"];
+    ASSERT_FALSE(hermit.empty()) << "the hermit was never thrown";
+    float highest = 0.0f;
+    for (const auto& [frame, at] : hermit)
+        highest = std::max(highest, at.y);
+    EXPECT_GT(highest, hermit.begin()->second.y + 10.0f);
+
+    // The cart shuttles over the gap (x 136 to 144) and the deer crosses it
+    // on the cart, never falling below the ground.
+    const std::map<int, Position>& cart = trace["RailCart"];
+    ASSERT_FALSE(cart.empty());
+    float cartLeast = 1e9f, cartMost = -1e9f;
+    for (const auto& [frame, at] : cart)
+    {
+        cartLeast = std::min(cartLeast, at.x);
+        cartMost = std::max(cartMost, at.x);
+    }
+    EXPECT_NEAR(cartLeast, 138.0f, 0.2f);
+    EXPECT_NEAR(cartMost, 142.0f, 0.2f);
+    // Stepped on at the near bank, the deer stands still while the cart
+    // goes over and keeps its place on the deck; it walks off on the far
+    // bank, the ride earning the train achievement.
+    const int boarded = AfterTitle(1090), across = AfterTitle(1240);
+    ASSERT_TRUE(deer.count(boarded) && deer.count(across) && cart.count(boarded) && cart.count(across));
+    EXPECT_NEAR(deer.at(boarded).x - cart.at(boarded).x, deer.at(across).x - cart.at(across).x, 0.05f);
+    EXPECT_GT(cart.at(across).x - cart.at(boarded).x, 3.5f);
+    for (int frame = boarded; frame <= across; ++frame)
+    {
+        if (deer.count(frame))
+        {
+            EXPECT_NEAR(deer.at(frame).y, 2.08f, 0.05f) << frame;
+        }
+    }
+    EXPECT_GT(deer.rbegin()->second.x, 145.0f) << "the deer never reached the far bank";
+    EXPECT_NEAR(deer.rbegin()->second.y, 2.08f, 0.05f);
+    EXPECT_NE(output.find("achievement \"trainRider\" at 100 percent"), std::string::npos);
+    EXPECT_EQ(IntKeyOf(PrefsFile(Home()), "trainRider"), 1);
+}
+} // namespace TrainRunTestsFile
