@@ -196,7 +196,22 @@ Localization::Services Localization::EngineServices()
         VelkoEngine::PlayerPrefs::SetString(Trellis::NewString(key.c_str()), Trellis::NewString(value.c_str()));
     };
     s.deletePreference = [](const std::string& key) { VelkoEngine::PlayerPrefs::DeleteKey(Trellis::NewString(key.c_str())); };
+    s.hasPreference = [](const std::string& key) { return VelkoEngine::PlayerPrefs::HasKey(Trellis::NewString(key.c_str())); };
     return s;
+}
+
+const Localization::Services& Localization::services()
+{
+    return LocalizationServices();
+}
+
+bool Localization::HasPreference(const std::string& key)
+{
+    const Services& s = LocalizationServices();
+    if (s.hasPreference)
+        return s.hasPreference(key);
+    const std::string unlikely("\x01\x02");
+    return s.getPreference(key, unlikely) != unlikely;
 }
 
 void Localization::Reset()

@@ -43,8 +43,13 @@ public:
         std::function<std::string(const std::string& key, const std::string& defaultValue)> getPreference;
         std::function<void(const std::string& key, const std::string& value)> setPreference;
         std::function<void(const std::string& key)> deletePreference;
+        // Missing: a key counts as held when it reads other than a default.
+        std::function<bool(const std::string& key)> hasPreference;
     };
     static Services SetServices(Services services);
+    // The services in use (the kit's other preference users read them too).
+    static const Services& services();
+    static bool HasPreference(const std::string& key);
     static Services EngineServices();
 
     static const std::string& language() { return mLanguage; }

@@ -1,8 +1,10 @@
 #include "kits/ui/UILocalize.h"
 
 #include "kits/ui/Localization.h"
+#include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/WexelTools.h"
 
 namespace UI
 {
@@ -12,7 +14,14 @@ void UILocalize::set_value(const std::string& v)
         return;
     UIWidget* w = UIBehaviour::Get<UIWidget>(gameObject());
     if (auto* lbl = dynamic_cast<UILabel*>(w))
-        lbl->set_text(v);
+    {
+        // The label of a text field shows the field's default text.
+        UIInput* input = WexelTools::FindInParents<UIInput>(static_cast<const Transform*>(lbl->transform()));
+        if (input != nullptr && input->label == lbl)
+            input->set_defaultText(v);
+        else
+            lbl->set_text(v);
+    }
     else if (auto* sp = dynamic_cast<UISprite*>(w))
     {
         sp->set_spriteName(v);

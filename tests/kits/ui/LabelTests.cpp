@@ -219,7 +219,8 @@ TEST_F(LabelScene, LocalizedLabelsSwitchLanguage)
     const Localization::Services saved = Localization::SetServices(
         {[](const std::string&, std::vector<uint8_t>&) { return false; },
          [&](const std::string& k, const std::string& d) { return prefs.count(k) != 0 ? prefs[k] : d; },
-         [&](const std::string& k, const std::string& v) { prefs[k] = v; }, [&](const std::string& k) { prefs.erase(k); }});
+         [&](const std::string& k, const std::string& v) { prefs[k] = v; }, [&](const std::string& k) { prefs.erase(k); },
+         [&](const std::string& k) { return prefs.count(k) != 0; }});
     const std::string csv = "KEY,English,Deutsch\nTitle,Deer,Hirsch\nQuit,Quit,Beenden\n";
     ASSERT_TRUE(Localization::LoadCSV(std::vector<uint8_t>(csv.begin(), csv.end())));
     Localization::set_language("English");
