@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
@@ -693,6 +695,8 @@ void UILabel::UpgradeFrom265()
     mMaxLineWidth = 0;
     mMaxLineHeight = 0;
     mShrinkToFit = false;
+    if (dynamic_cast<BoxCollider*>(gameObject()->QueryComponent<Collider>()) != nullptr)
+        WexelTools::AddWidgetCollider(gameObject(), true);
 }
 
 void UILabel::OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols)

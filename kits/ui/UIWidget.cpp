@@ -224,6 +224,53 @@ Vector4 UIWidget::drawingDimensions()
                    mDrawRegion.w == 1.0f ? y1 : Mathf::Lerp(y0, y1, mDrawRegion.w));
 }
 
+Vector4 UIWidget::DrawingDimensionsOfSource(int w, int h) const
+{
+    const Vector2 offset = pivotOffset();
+    const float W = float(mWidth), H = float(mHeight);
+    const float x0 = -offset.x * W;
+    const float y0 = -offset.y * H;
+    float x1 = x0 + W;
+    float y1 = y0 + H;
+    if ((w & 1) != 0)
+        x1 -= W / float(w);
+    if ((h & 1) != 0)
+        y1 -= H / float(h);
+    const Vector4& d = mDrawRegion;
+    return Vector4(d.x == 0.0f ? x0 : Mathf::Lerp(x0, x1, d.x), d.y == 0.0f ? y0 : Mathf::Lerp(y0, y1, d.y),
+                   d.z == 1.0f ? x1 : Mathf::Lerp(x0, x1, d.z), d.w == 1.0f ? y1 : Mathf::Lerp(y0, y1, d.w));
+}
+
+void UIWidget::SetEvenSize(int w, int h)
+{
+    set_width((w & 1) == 1 ? w + 1 : w);
+    set_height((h & 1) == 1 ? h + 1 : h);
+}
+
+void UIWidget::FillOneQuad(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols, const Rect& uv, bool premultiplied)
+{
+    Color c = mColor;
+    c.a = finalAlpha;
+    if (premultiplied && c.a != 1.0f)
+    {
+        c.r *= c.a;
+        c.g *= c.a;
+        c.b *= c.a;
+    }
+    const Color32 col(c);
+    const Vector4 v = drawingDimensions();
+    verts.Add(Vector3(v.x, v.y, 0));
+    verts.Add(Vector3(v.x, v.w, 0));
+    verts.Add(Vector3(v.z, v.w, 0));
+    verts.Add(Vector3(v.z, v.y, 0));
+    uvs.Add(Vector2(uv.xMin(), uv.yMin()));
+    uvs.Add(Vector2(uv.xMin(), uv.yMax()));
+    uvs.Add(Vector2(uv.xMax(), uv.yMax()));
+    uvs.Add(Vector2(uv.xMax(), uv.yMin()));
+    for (int i = 0; i < 4; ++i)
+        cols.Add(col);
+}
+
 void UIWidget::set_material(Material*)
 {
     UIKitError(std::string(typeName()) + " has no material setter");
@@ -674,13 +721,6 @@ void UIWidget::OnInit()
         SetLocalScale(*cachedTransform(), Vector3(1, 1, 1));
     }
     UIRect::Update();
-}
-
-void UIWidget::UpgradeFrom265()
-{
-    const Vector3 scale = LocalScale(*cachedTransform());
-    mWidth = Mathf::Abs(Mathf::RoundToInt(scale.x));
-    mHeight = Mathf::Abs(Mathf::RoundToInt(scale.y));
 }
 
 void UIWidget::OnDisable()

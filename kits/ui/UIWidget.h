@@ -137,7 +137,17 @@ protected:
         (void)cols;
     }
     void UpdateFinalAlpha(int frameID);
-    void ResizeCollider() {}
+    // The drawn rectangle of a widget showing a source image of w x h pixels:
+    // an odd source loses one of its pixels' width at the right (or top), so
+    // that it is not stretched by half a pixel on each side.
+    Vector4 DrawingDimensionsOfSource(int w, int h) const;
+    // The size of a w x h source, each raised to even.
+    void SetEvenSize(int w, int h);
+    // One quad over drawingDimensions with the uv rectangle, in the widget's
+    // colour at its final alpha (premultiplied when asked).
+    void FillOneQuad(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols, const Rect& uv, bool premultiplied);
+    // Refits the object's box collider to the widget.
+    void ResizeCollider();
 
     Color mColor = Color::white();
     Pivot mPivot = Pivot::Center;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "kits/ui/UIBehaviour.h"
 
+class BoxCollider;
 class Camera;
 
 namespace UI
@@ -81,6 +82,28 @@ public:
     static void Destroy(GameObject* go);
     // The root, camera and panel a transform's UI needs, made when missing.
     static UIPanel* CreateUI(Transform* trans, bool advanced3D, int layer);
+
+    // A trigger box fitted to the object's widget (or the widgets below it):
+    // the object's box collider is kept, any other collider replaced.
+    static BoxCollider* AddWidgetCollider(GameObject* go) { return AddWidgetCollider(go, false); }
+    static BoxCollider* AddWidgetCollider(GameObject* go, bool considerInactive);
+    static void UpdateWidgetCollider(GameObject* go) { UpdateWidgetCollider(go, false); }
+    static void UpdateWidgetCollider(GameObject* go, bool considerInactive);
+    static void UpdateWidgetCollider(BoxCollider* box) { UpdateWidgetCollider(box, false); }
+    static void UpdateWidgetCollider(BoxCollider* box, bool considerInactive);
+
+    // min when equal, else a whole number from min to max inclusive.
+    static int RandomRange(int min, int max);
+    // The type name without a leading "UI" (else "VelkoEngine."); "Null".
+    static std::string GetTypeName(const char* typeName);
+    static std::string GetTypeName(const UIWidget* obj);
+    static GameObject* GetRoot(GameObject* go);
+    // Activates t's object, then its children the same way unless one of
+    // them was already active in itself.
+    static void Activate(Transform* t);
+    static void Deactivate(Transform* t);
+    static void SetActiveSelf(GameObject* go, bool state);
+    static void SetActiveChildren(GameObject* go, bool state);
 
     // Files under the persistent data folder: a plain file name only.
     static bool fileAccess();

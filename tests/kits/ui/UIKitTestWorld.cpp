@@ -1,5 +1,6 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
-// scripting bridge and script API, rendering assets, cameras and text.
+// scripting bridge and script API, rendering assets, cameras, text, sprites and
+// colliders.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -7,7 +8,9 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
@@ -16,5 +19,6 @@
 namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
-                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule);
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule,
+                 &kSpritesModule, &kPhysicsModule);
 } // namespace UIKitTestWorldFile
