@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+
 WWW::WWW(std::string url) : m_Url(std::move(url)) {}
 
 void WWW::Retain()
@@ -65,4 +68,57 @@ void WWW::Cancel()
 {
     if (!IsDone() && m_Transport)
         m_Transport->Cancel();
+}
+
+namespace
+{
+struct WWWWait
+{
+    WWW* request;
+    void (*callback)(Object* behaviour, void* userData);
+    void* userData;
+    void (*cleanup)(void* userData);
+};
+
+bool IsThisWait(void* callUserData, void* matchData)
+{
+    return callUserData == matchData;
+}
+
+// Every frame: nothing until the request is done; then the callback, and the wait ends.
+void CheckWWWWait(Object* behaviour, void* userData)
+{
+    WWWWait* wait = static_cast<WWWWait*>(userData);
+    if (!wait->request->IsDone())
+        return;
+    // The callback may destroy the behaviour.
+    const int32_t instanceID = behaviour->GetInstanceID();
+    wait->callback(behaviour, wait->userData);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->CancelCallDelayed(instanceID, &CheckWWWWait, &IsThisWait, wait);
+}
+
+void EndWWWWait(void* userData)
+{
+    WWWWait* wait = static_cast<WWWWait*>(userData);
+    wait->request->Release();
+    if (wait->cleanup != nullptr)
+        wait->cleanup(wait->userData);
+    delete wait;
+}
+} // namespace
+
+void CallWhenDone(WWW* request, void (*callback)(Object* behaviour, void* userData), Object* behaviour, void* userData,
+                  void (*cleanup)(void* userData))
+{
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
+    if (calls == nullptr || request == nullptr || behaviour == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    request->Retain();
+    calls->CallDelayed(&CheckWWWWait, behaviour->GetInstanceID(), new WWWWait{request, callback, userData, cleanup}, &EndWWWWait,
+                       DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame, 0.0f, -1.0f);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class AudioClip;
+class Object;
 
 // The transfer behind a request the engine downloads itself; it lives as long
 // as the request and may be told to stop.
@@ -77,3 +78,10 @@ private:
     bool m_Done = false;
     std::unique_ptr<WWWTransport> m_Transport;
 };
+
+// Makes a coroutine wait for the request: from the next frame on, once the
+// request is done, `callback` runs for the behaviour and the wait ends.
+// `cleanup` gets the user data when the wait ends, is cancelled, or its
+// behaviour goes away. The wait holds a reference to the request.
+void CallWhenDone(WWW* request, void (*callback)(Object* behaviour, void* userData), Object* behaviour, void* userData,
+                  void (*cleanup)(void* userData));

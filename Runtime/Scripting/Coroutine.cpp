@@ -25,6 +25,7 @@ bool IsA(ScriptingClassPtr klass, ScriptingClassPtr base)
 }
 
 std::atomic<const CoroutineOperationCalls*> s_OperationCalls{nullptr};
+std::atomic<const CoroutineDownloadCalls*> s_DownloadCalls{nullptr};
 
 // The script AsyncOperation's layout: the object header, then the native
 // operation (null for one a script built itself).
@@ -37,6 +38,11 @@ struct ScriptAsyncOperationLayout : Trellis::ScriptObject
 void SetCoroutineOperationCalls(const CoroutineOperationCalls* calls)
 {
     s_OperationCalls.store(calls);
+}
+
+void SetCoroutineDownloadCalls(const CoroutineDownloadCalls* calls)
+{
+    s_DownloadCalls.store(calls);
 }
 
 // ---- The record's list ---------------------------------------------------------
@@ -181,6 +187,20 @@ void CoroutineRecord::HandleYield(ScriptingObjectPtr value)
             WaitForOperation(operation);
         }
     }
+    else if (const CoroutineDownloadCalls* downloads = s_DownloadCalls.load();
+             value != nullptr && downloads != nullptr && IsA(klass, common.www) && downloads->request(value) != nullptr)
+    {
+        void* request = downloads->request(value);
+        if (downloads->isDone(request))
+        {
+            ScheduleContinue(kNextFrame, 0.0f);
+        }
+        else
+        {
+            ++m_RefCount;
+            downloads->callWhenDone(request, &ContinueCoroutineAfterDownload, m_Behaviour, this, &CoroutineCleanup);
+        }
+    }
     else
     {
         // Null, and everything without a wait of its own, resume next frame.
@@ -265,6 +285,15 @@ void CoroutineRecord::Stop()
         ForgetOperation(true);
         Release();
     }
+}
+
+// Stopping a coroutine leaves its download's wait in place; when the download
+// is done the wait finds the coroutine let go and ends without a word.
+void ContinueCoroutineAfterDownload(Object* target, void* userData)
+{
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
+    if (target != nullptr && target == record->m_Behaviour)
+        record->Run();
 }
 
 void ContinueCoroutine(Object* target, void* userData)

@@ -86,3 +86,19 @@ void SetCoroutineOperationCalls(const CoroutineOperationCalls* calls);
 // The callback a waiting coroutine sets on its operation: forgets the
 // operation, then continues as ContinueCoroutine.
 void ContinueCoroutineAfterOperation(Object* target, void* record);
+// The callback of a coroutine's wait on a download: continues it unless it was stopped.
+void ContinueCoroutineAfterDownload(Object* target, void* record);
+
+// Downloads as a coroutine waits on them: the script request's native
+// request (null once disposed), whether it is done, and a wait that runs the
+// callback for the behaviour once it is. The scripting API installs them;
+// without them a yielded download resumes the next frame like any object.
+struct CoroutineDownloadCalls
+{
+    void* (*request)(ScriptingObjectPtr download);
+    bool (*isDone)(void* request);
+    void (*callWhenDone)(void* request, void (*callback)(Object* behaviour, void* userData), Object* behaviour, void* userData,
+                         void (*cleanup)(void* userData));
+};
+// Not owned; null removes them.
+void SetCoroutineDownloadCalls(const CoroutineDownloadCalls* calls);

@@ -12,6 +12,7 @@
 #include "Runtime/Audio/WWWDownload.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Textures/ImageDecoding.h"
@@ -604,7 +605,29 @@ const InternalCallTable* GetWWWInternalCallTables(int& outCount)
     return tables;
 }
 
+namespace
+{
+void* DownloadRequestOf(ScriptingObjectPtr download)
+{
+    return reinterpret_cast<void*>(static_cast<VelkoEngine::WWW*>(download)->m_Ptr);
+}
+
+bool DownloadIsDone(void* request)
+{
+    return static_cast<::WWW*>(request)->IsDone();
+}
+
+void WaitForDownload(void* request, void (*callback)(Object*, void*), Object* behaviour, void* userData, void (*cleanup)(void*))
+{
+    CallWhenDone(static_cast<::WWW*>(request), callback, behaviour, userData, cleanup);
+}
+
+const CoroutineDownloadCalls kDownloadCalls = {&DownloadRequestOf, &DownloadIsDone, &WaitForDownload};
+} // namespace
+
 void RegisterWWWInternalCalls()
 {
     RegisterInternalCallTables(&GetWWWInternalCallTables);
+    // A coroutine that yields a request waits until it is done.
+    SetCoroutineDownloadCalls(&kDownloadCalls);
 }

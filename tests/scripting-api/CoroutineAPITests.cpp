@@ -9,6 +9,8 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Audio/WWW.h"
+#include "scripting-api/Network/WWW.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
 namespace CoroutineAPITestsFile {
@@ -46,6 +48,12 @@ struct asyncYielder : VelkoEngine::TrellisBehaviour
     {
         RecordScriptEvent("waits");
         co_yield operation;
+        RecordScriptEvent("resumed");
+    }
+    ScriptEnumerator* WaitsForDownload(VelkoEngine::WWW* request)
+    {
+        RecordScriptEvent("waits");
+        co_yield request;
         RecordScriptEvent("resumed");
     }
     ScriptEnumerator* Finishes()
@@ -187,6 +195,41 @@ TEST_F(ScriptCoroutineAPITest, StoppingAWaitingCoroutineLetsGoOfTheOperation)
     EXPECT_EQ(TakeReports(), std::vector<std::string>());
     scriptOperation->InternalDestroy();
     operation->Release();
+}
+
+// A yielded download holds its coroutine until it is done, with a reference
+// of its own; a stopped coroutine's wait ends without resuming it.
+TEST_F(ScriptCoroutineAPITest, ADownloadHoldsItsCoroutineUntilItIsDone)
+{
+    asyncYielder& script = MakeScript();
+    auto download = [] {
+        VelkoEngine::WWW* request = Trellis::New<VelkoEngine::WWW>();
+        request->m_Ptr = reinterpret_cast<intptr_t>(new ::WWW("http://127.0.0.1/"));
+        return request;
+    };
+    auto native = [](VelkoEngine::WWW* request) { return reinterpret_cast<::WWW*>(request->m_Ptr); };
+    VelkoEngine::WWW* first = download();
+    script.StartCoroutine_Auto(script.WaitsForDownload(first));
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Events{"waits@outside"}));
+    EXPECT_EQ(native(first)->GetReferenceCount(), 2);
+    native(first)->MarkDone();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Events{"resumed@update"}));
+    EXPECT_EQ(native(first)->GetReferenceCount(), 1);
+
+    VelkoEngine::WWW* second = download();
+    script.StartCoroutine_Auto(script.WaitsForDownload(second));
+    script.StopAllCoroutines();
+    native(second)->MarkDone();
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Events{"waits@outside"}));
+    EXPECT_EQ(native(second)->GetReferenceCount(), 1);
+    EXPECT_EQ(TakeReports(), std::vector<std::string>());
+    first->Dispose();
+    second->Dispose();
 }
 
 TEST_F(ScriptCoroutineAPITest, StartCoroutineAndStartCoroutineAutoAreOneCall)
