@@ -53,10 +53,6 @@ bool IsDigit(char16_t c)
 
 UIInput::~UIInput()
 {
-    for (EventDelegate* d : onSubmit)
-        delete d;
-    for (EventDelegate* d : onChange)
-        delete d;
     if (selection == this)
     {
         selection = nullptr;

@@ -52,8 +52,8 @@ public:
     Color activeTextColor = Color::white();
     Color caretColor = Color(1, 1, 1, 0.8f);
     Color selectionColor = Color(1, 223.0f / 255.0f, 141.0f / 255.0f, 0.5f);
-    std::vector<EventDelegate*> onSubmit;
-    std::vector<EventDelegate*> onChange;
+    EventDelegate::List onSubmit;
+    EventDelegate::List onChange;
     OnValidate onValidate;
     std::string mValue;
 
