@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/ui/SwooshEasing.h"
+#include "kits/ui/SwooshSmoothed.h"
 
 namespace SwooshEasingTestsFile
 {
@@ -88,3 +89,46 @@ TEST(SwooshEasing, EdgesAndUnknownTypes)
     }
 }
 } // namespace SwooshEasingTestsFile
+
+
+namespace SwooshSmoothedTestsFile
+{
+using namespace UI;
+
+float gFakeTime = 0.0f;
+float FakeTime()
+{
+    return gFakeTime;
+}
+
+TEST(SwooshSmoothed, GlidesOverItsDurationFromWhereItIs)
+{
+    gFakeTime = 10.0f;
+    const SwooshClock::Source saved = SwooshClock::SetSource(&FakeTime);
+    SwooshSmoothedVector3 v(Vector3(0, 0, 0));
+    EXPECT_EQ(v.smoothValue(), Vector3(0, 0, 0));
+    v.set_smoothValue(Vector3(2, 0, 0));
+    // Time standing still: no movement.
+    EXPECT_EQ(v.smoothValue(), Vector3(0, 0, 0));
+    gFakeTime = 10.1f;
+    EXPECT_NEAR(v.smoothValue().x, 1.0f, 1e-4f);
+    // A new target mid-glide starts from the value reached.
+    v.set_smoothValue(Vector3(1, 2, 3));
+    EXPECT_NEAR(v.smoothValue().x, 1.0f, 1e-4f);
+    gFakeTime = 10.3f;
+    EXPECT_EQ(v.smoothValue(), Vector3(1, 2, 3));
+    v.set_y(5);
+    EXPECT_EQ(v.target(), Vector3(1, 5, 3));
+    // No duration: at the target at once, never NaN.
+    SwooshSmoothedVector3 now(Vector3(0, 0, 0));
+    now.duration = 0;
+    now.set_smoothValue(Vector3(4, 4, 4));
+    EXPECT_EQ(now.smoothValue(), Vector3(4, 4, 4));
+    SwooshSmoothedQuaternion q(Quaternion::identity());
+    q.set_smoothValue(Quaternion(0, 0, 1, 0));
+    gFakeTime = 11.0f;
+    EXPECT_NEAR(q.smoothValue().z, 1.0f, 1e-5f);
+    EXPECT_NEAR(q.w(), 0.0f, 1e-5f);
+    SwooshClock::SetSource(saved);
+}
+} // namespace SwooshSmoothedTestsFile
