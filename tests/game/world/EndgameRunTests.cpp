@@ -57,3 +57,50 @@ TEST_F(EndgameRun, TheSixthRelicOnTheAltarLeadsToTheChoiceAndTheDeersStoneEndsTh
     EXPECT_NE(IntKey("choseHuman1"), 1) << "the human was not chosen";
 }
 } // namespace EndgameRunTestsFile
+
+namespace EndgameRunTestsFile
+{
+struct ObeliskRun : PlayerRunSuite
+{
+    static std::filesystem::path Home() { return s_Scratch->Path() / "obelisk"; }
+    static double FloatKey(const char* key)
+    {
+        UserDefaults keys(PrefsFile(Home()));
+        PlayerPrefsValue value;
+        return keys.GetValue(key, value) ? value.real : -999.0;
+    }
+};
+
+// A soul reborn as an animal (its reincarnation type 2, carnivore, dark
+// karma 40 and light 12.5) continues on block 0, where the orchard's save
+// block has its obelisk at x 7. Walking into it stops the form, makes the
+// dark karma the light, and the HUD fades to "returnDeer", which clears the
+// reincarnation and opens the play scene again.
+TEST_F(ObeliskRun, TheObeliskGivesAnAnimalBackItsDeer)
+{
+    ASSERT_TRUE(s_Built);
+    const ProcessResult first = PlayIn(Home(), "obeliskStart", "30 key down space\n32 key up space\n", AfterTitle(120), 0);
+    ASSERT_EQ(0, first.exitCode) << first.output;
+    const std::string prefs = PrefsFile(Home());
+    ASSERT_TRUE(SetIntKeys(prefs, {{"reincarnationType1", 2}, {"isCarnivore1", 1}, {"playerBlock1", 1}, {"saveBlock1", 0}}));
+    ASSERT_TRUE(SetFloatKeys(prefs, {{"saveX1", 3.0}, {"saveY1", 1.08}, {"darkKarma1", 40.0}, {"lightKarma1", 12.5}}));
+
+    const ProcessResult run = PlayIn(Home(), "obelisk", AfterTitle("30 key down space\n32 key up space\n300 key down right\n318 key up right\n"),
+                                     AfterTitle(900), 0);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
+    EXPECT_EQ(IntKeyOf(prefs, "reincarnationType1"), 0) << run.output;
+    EXPECT_EQ(IntKeyOf(prefs, "isCarnivore1"), 0);
+    EXPECT_NEAR(FloatKey("darkKarma1"), 12.5, 1e-4);
+    EXPECT_NEAR(FloatKey("lightKarma1"), 12.5, 1e-4);
+    // The play scene opened twice (its world manager logs the data folder
+    // each time): the continued game, and after the return as the deer.
+    size_t opened = 0;
+    for (size_t at = run.output.find("/data/velko\n"); at != std::string::npos; at = run.output.find("/data/velko\n", at + 1))
+        ++opened;
+    EXPECT_EQ(opened, 2u) << run.output;
+    const size_t reborn = run.output.find("Reincarnation type 2");
+    ASSERT_NE(reborn, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Reincarnation type 2", reborn + 1), std::string::npos) << "the deer again the second time";
+}
+} // namespace EndgameRunTestsFile
