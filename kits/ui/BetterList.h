@@ -40,10 +40,17 @@ public:
         std::vector<T>().swap(buffer);
     }
 
+    // The item may be an entry of this list: it is copied before the
+    // storage grows.
     void Add(const T& item)
     {
         if (size == capacity())
+        {
+            T copy = item;
             AllocateMore();
+            buffer[static_cast<size_t>(size++)] = std::move(copy);
+            return;
+        }
         buffer[static_cast<size_t>(size++)] = item;
     }
 
@@ -51,16 +58,17 @@ public:
     {
         if (index < 0)
             RaiseIndexOutOfRangeException("Index %d is negative", index);
+        T copy = item;
         if (size == capacity())
             AllocateMore();
         if (index >= size)
         {
-            buffer[static_cast<size_t>(size++)] = item;
+            buffer[static_cast<size_t>(size++)] = std::move(copy);
             return;
         }
         for (int i = size; i > index; --i)
             buffer[static_cast<size_t>(i)] = std::move(buffer[static_cast<size_t>(i - 1)]);
-        buffer[static_cast<size_t>(index)] = item;
+        buffer[static_cast<size_t>(index)] = std::move(copy);
         ++size;
     }
 

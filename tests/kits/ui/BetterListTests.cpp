@@ -32,6 +32,20 @@ TEST(BetterList, GrowsBy32ThenDoublesKeepingTheElements)
         EXPECT_EQ(list.buffer[size_t(i)], i);
 }
 
+TEST(BetterList, AddingAnEntryOfTheListWhileItGrows)
+{
+    // The entry added lives in the storage that growing replaces.
+    BetterList<std::string> list;
+    for (int i = 0; i < 32; ++i)
+        list.Add("entry number " + std::to_string(i) + " of a full list");
+    ASSERT_EQ(list.capacity(), 32);
+    list.Add(list[0]);
+    list.Insert(0, list[32]);
+    EXPECT_EQ(list.size, 34);
+    EXPECT_EQ(list[33], "entry number 0 of a full list");
+    EXPECT_EQ(list[0], "entry number 0 of a full list");
+}
+
 TEST(BetterList, InsertRemoveAndPop)
 {
     BetterList<int> list;

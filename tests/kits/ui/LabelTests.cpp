@@ -188,6 +188,26 @@ TEST_F(LabelScene, WordsLinksAndCaretKeys)
     EXPECT_EQ(lines->GetCharacterIndexAtPosition(Vector2(21, -24)), 5);
 }
 
+TEST_F(LabelScene, CaretAndSelectionOverlay)
+{
+    UILabel* label = Label("abcd", 100, 20, UILabel::Overflow::ClampContent);
+    label->set_pivot(Pivot::TopLeft);
+    UIGeometry caret, highlight;
+    highlight.verts.Add(Vector3(9, 9, 9));
+    // Start equal to end: the caret only, the old highlight cleared.
+    label->PrintOverlay(2, 2, caret, &highlight, Color(1, 1, 1, 1), Color(0, 0, 1, 0.5f));
+    EXPECT_EQ(caret.verts.size, 4);
+    EXPECT_EQ(highlight.verts.size, 0);
+    EXPECT_FLOAT_EQ(caret.verts[0].x, 19.0f);
+    EXPECT_EQ(caret.uvs[0], Vector2(0.5f, 0.5f));
+    label->PrintOverlay(1, 3, caret, &highlight, Color(1, 1, 1, 1), Color(0, 0, 1, 0.5f));
+    ASSERT_EQ(highlight.verts.size, 4);
+    EXPECT_FLOAT_EQ(highlight.verts[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(highlight.verts[2].x, 30.0f);
+    EXPECT_EQ(highlight.cols[0].b, 255);
+    EXPECT_EQ(highlight.cols[0].a, 127);
+}
+
 TEST_F(LabelScene, LabelsAndSpritesBatchByMaterialAndDepth)
 {
     // Two labels on one font around a sprite of another material: the
