@@ -121,15 +121,8 @@ VELKO_API_CALL_AS(Animation, "Play", (static_cast<PlayByName>(&Animation::Play))
 VELKO_API_ROW(Animation, "Play", (static_cast<PlayByName>(&Animation::Play)))
 bool Animation::Play(Trellis::ScriptString* animation, PlayMode mode)
 {
-    ::Animation& component = NativeObjectFor<::Animation>(this);
-    const std::string name = Text(animation);
-    if (int32_t(mode) == 1)
-    {
-        component.QueueCrossFade(name, 0.0f, false, int32_t(PlayMode::StopSameLayer));
-        return true;
-    }
-    component.CrossFade(name, 0.0f, int32_t(mode));
-    return true;
+    // False when nothing plays: no state has the name.
+    return NativeObjectFor<::Animation>(this).Play(Text(animation), int32_t(mode));
 }
 
 VELKO_API_ROW(Animation, "Play", (static_cast<PlayByNameOnly>(&Animation::Play)))

@@ -8,6 +8,7 @@
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipBaking.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -364,6 +365,28 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
     m_Animator->Update(0.5f);
     EXPECT_NEAR(renderer.GetBlendShapeWeight(1), 50.0f, 1e-3f);
     EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+
+    // A clip as the content describes it: a float curve on the renderer's
+    // "blendShape.squash" under the path, baked as the content builder bakes.
+    AnimationClip& described = Make<AnimationClip>();
+    described.m_Legacy = false;
+    FloatCurve squash;
+    squash.path = "body";
+    squash.classID = ClassID::SkinnedMeshRenderer;
+    squash.attribute = "blendShape.squash";
+    for (const float time : {0.0f, 2.0f})
+    {
+        KeyframeTpl<float> key(time, time * 50.0f);
+        key.inSlope = key.outSlope = 50.0f;
+        squash.curve.AddKey(key);
+    }
+    described.m_FloatCurves.push_back(squash);
+    ASSERT_TRUE(BakeMuscleClipFromCurves(described));
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(described, "squash"));
+    m_Animator->Update(0.0f);
+    m_Animator->Update(1.0f);
+    EXPECT_NEAR(renderer.GetBlendShapeWeight(0), 50.0f, 1e-2f);
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 // The controller's behaviours on "walk" (the first disabled) are cloned for
@@ -752,6 +775,20 @@ TEST_F(LegacyStateBindingTest, StatesAreFoundByNameIndexAndEnumerator)
     GetTime getTime = RegisteredCall<GetTime>("VelkoEngine.AnimationState::get_time");
     ASSERT_NE(getTime, nullptr);
     EXPECT_EQ(RaisedBy([&] { getTime(nullptr); }), "System.NullReferenceException: GetRef");
+}
+
+// Play answers whether anything plays: a name no state has plays nothing.
+TEST_F(LegacyStateBindingTest, PlayByNameAnswersWhetherAStatePlays)
+{
+    VelkoEngine::Animation& animation = Legacy();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(animation.Play(Text("gallop")));
+    EXPECT_FALSE(animation.Play(Text("gallop"), VelkoEngine::PlayMode(1)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(animation.isPlaying());
+    EXPECT_TRUE(animation.Play(Text("trot")));
+    EXPECT_TRUE(animation.IsPlaying(Text("trot")));
+    EXPECT_TRUE(animation.Play(Text("leap"), VelkoEngine::PlayMode(1))) << "queued behind trot";
 }
 
 TEST_F(LegacyStateBindingTest, ALegacyEventCarriesItsStateToAMethodTakingTheEvent)
