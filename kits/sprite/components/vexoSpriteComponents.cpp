@@ -1,6 +1,7 @@
 #include "kits/sprite/components/vexoSpriteComponents.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -123,6 +124,21 @@ void vexoBaseSprite::PullFields()
 // The mesh a kit component owns is named so, and never saved.
 constexpr const char* kKitMeshName = "vexoMesh";
 
+// The meshes the kit made, by instance ID, with the filter each was made for.
+std::unordered_map<int32_t, int32_t>& KitMeshOwners()
+{
+    static std::unordered_map<int32_t, int32_t> s_KitMeshOwners;
+    return s_KitMeshOwners;
+}
+
+bool OwnsKitMesh(const MeshFilter& filter, const Mesh* mesh)
+{
+    if (mesh == nullptr || mesh->GetName() != std::string(kKitMeshName))
+        return false;
+    const auto found = KitMeshOwners().find(mesh->GetInstanceID());
+    return found != KitMeshOwners().end() && found->second == filter.GetInstanceID();
+}
+
 void PushKitMesh(Trellis::ScriptObject* component, const VexoKit::vexoMeshBuffers& buffers, int (&seen)[4])
 {
     ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(component);
@@ -133,13 +149,15 @@ void PushKitMesh(Trellis::ScriptObject* component, const VexoKit::vexoMeshBuffer
     if (filter != nullptr)
     {
         Mesh* mesh = filter->GetSharedMesh();
-        // A mesh of its own, made on first need.
-        if (mesh == nullptr || mesh->GetName() != std::string(kKitMeshName))
+        // A mesh of its own, made on first need; a clone's filter comes with
+        // its source's mesh and gets one of its own.
+        if (!OwnsKitMesh(*filter, mesh))
         {
             mesh = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
             mesh->SetName(kKitMeshName);
             mesh->SetHideFlags(::Object::kDontSave);
             filter->SetSharedMesh(PPtr<Mesh>(mesh));
+            KitMeshOwners()[mesh->GetInstanceID()] = filter->GetInstanceID();
             seen[0] = -1;
         }
         const int writes[4] = {buffers.vertexWrites, buffers.colorWrites, buffers.triangleWrites, buffers.materialWrites};
@@ -169,8 +187,9 @@ void ReleaseKitMesh(Trellis::ScriptObject* component)
     GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
     Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
-    if (mesh != nullptr && mesh->GetName() == std::string(kKitMeshName))
+    if (filter != nullptr && OwnsKitMesh(*filter, mesh))
     {
+        KitMeshOwners().erase(mesh->GetInstanceID());
         filter->SetSharedMesh(PPtr<Mesh>());
         DestroyObjectWithChecks(mesh, true);
     }

@@ -13,6 +13,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -257,6 +259,10 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     row->height = 1.0f;
     auto* highlight = AddKitScript<vexoUIUpDownHoverButton>(*rowHolder);
     highlight->uiItem = rowItem;
+    GameObject& labelHolder = Make("label", {"MeshFilter", "MeshRenderer"});
+    static_cast<Transform*>(labelHolder.GetTransform())->SetParent(static_cast<Transform*>(rowHolder->GetTransform()));
+    row->label = AddKitScript<vexoTextMesh>(labelHolder);
+    row->label->data = Trellis::New<vexoTextMeshData>();
 
     GameObject& menuHolder = Make("menu", {});
     static_cast<Transform*>(menuHolder.GetTransform())->SetPosition(Vector3f(0, 3, 0));
@@ -283,7 +289,10 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
         EXPECT_FALSE(made->get_gameObject()->get_activeSelf()) << i;
         EXPECT_NEAR(made->get_transform()->localPosition().y, -1.0f - float(i), 1e-5f) << i;
         EXPECT_EQ(made->Index(), int32_t(i));
+        ASSERT_NE(made->label, row->label);
     }
+    EXPECT_EQ(ScriptingStringToUTF8(menu->dropDownItems[0]->LabelText()), "meadow");
+    EXPECT_EQ(ScriptingStringToUTF8(menu->dropDownItems[2]->LabelText()), "swamp");
     // The menu button opens the list; the second row chooses "forest".
     Frame(100, 80, +1);
     Frame(100, 80, -1);
@@ -525,5 +534,34 @@ TEST_F(SpriteUITest, ATextFieldTakesTypedTextWhileFocused)
     Frame(150, 50, -1);
     EXPECT_FALSE(text->IsFocus());
     EXPECT_FALSE(cursor.IsSelfActive());
+}
+} // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+// A clone of an object whose kit mesh is made (as the drop-down's rows are of
+// their template) draws into a mesh of its own; destroying it leaves the
+// source's mesh.
+TEST_F(SpriteUITest, AClonedKitObjectDrawsIntoAMeshOfItsOwn)
+{
+    GameObject& holder = Make("label", {"MeshFilter", "MeshRenderer"});
+    auto* label = AddKitScript<vexoTextMesh>(holder);
+    label->set_text(Trellis::NewString("VEX"));
+    label->Commit();
+    Mesh* sourceMesh = holder.QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(sourceMesh, nullptr);
+    const int32_t sourceMeshID = sourceMesh->GetInstanceID();
+    auto* clone = static_cast<VelkoEngine::GameObject*>(
+        VelkoEngine::Object::Instantiate(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&holder)), VelkoEngine::Vector3::zero(),
+                                         VelkoEngine::Quaternion::identity()));
+    ::GameObject* cloned = KitNative<::GameObject>(clone);
+    ASSERT_NE(cloned, nullptr);
+    KitScriptOn<vexoTextMesh>(clone)->set_text(Trellis::NewString("OXO"));
+    KitScriptOn<vexoTextMesh>(clone)->Commit();
+    Mesh* clonedMesh = cloned->QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(clonedMesh, nullptr);
+    EXPECT_NE(clonedMesh->GetInstanceID(), sourceMeshID);
+    DestroyObjectWithChecks(cloned, true);
+    EXPECT_NE(Object::IDToPointer(sourceMeshID), nullptr);
+    EXPECT_EQ(static_cast<Mesh*>(holder.QueryComponent<MeshFilter>()->GetSharedMesh()), sourceMesh);
 }
 } // namespace SpriteUITestsFile

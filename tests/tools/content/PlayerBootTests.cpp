@@ -305,3 +305,49 @@ TEST_F(PlayerBootTest, TheSpriteKitDemonstrationSceneDrawsPixelExactThroughThePl
     EXPECT_EQ(at(121, 25), (std::vector<int>{200, 150, 42})) << "the batch's first ball";
     EXPECT_EQ(at(137, 25), (std::vector<int>{140, 210, 42})) << "the batch's mirrored ball";
 }
+
+// The sprite UI's demonstration scene driven by an input script's touches
+// and typed text, at 160 x 104 (a screen pixel a native pixel): the third
+// toggle taken, the menu's third string chosen and the menu opened again,
+// "EXO VEX" typed into the field, the list swiped up under its mask, and
+// the button held in its down look.
+TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyping)
+{
+    const std::filesystem::path script = m_Scratch.Path() / "ui.input";
+    // Game-view points, origin top left.
+    std::ofstream(script) << "4 touch began 1 48 52\n5 touch ended 1\n"
+                             "7 touch began 1 104 12\n8 touch ended 1\n"
+                             "10 touch began 1 104 48\n11 touch ended 1\n"
+                             "13 touch began 1 40 88\n14 touch ended 1\n15 text EXO VEX\n"
+                             "17 touch began 1 120 76\n18 touch moved 1 120 68\n19 touch moved 1 120 60\n20 touch ended 1\n"
+                             "24 touch began 1 104 12\n25 touch ended 1\n"
+                             "27 touch began 1 28 28\n";
+    const std::filesystem::path shot = m_Scratch.Path() / "vexo_ui_demo.png";
+    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" +
+                                                        script.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame 34");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    for (const char* report : {"Unable to find", "has no stored data", "not found in collection"})
+        EXPECT_EQ(std::string::npos, result.output.find(report)) << result.output;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(width, 160) << result.output;
+    ASSERT_EQ(height, 104);
+    auto at = [&](int x, int y)
+    {
+        const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> sky{140, 191, 242};
+    EXPECT_EQ(at(48, 52), (std::vector<int>{60, 200, 75})) << "the third toggle, on";
+    EXPECT_EQ(at(16, 52), (std::vector<int>{180, 180, 180})) << "the first toggle, off again";
+    EXPECT_EQ(at(20, 72), (std::vector<int>{42, 90, 156})) << "the held button's down look";
+    EXPECT_EQ(at(9, 69), sky) << "the held button, shrunk";
+    EXPECT_EQ(at(44, 36), (std::vector<int>{156, 210, 60})) << "the bar up to 60 %";
+    EXPECT_EQ(at(60, 36), (std::vector<int>{90, 90, 90})) << "the track past 60 %";
+    EXPECT_EQ(at(14, 17), (std::vector<int>{38, 38, 63})) << "the typed text's first letter";
+    EXPECT_EQ(at(88, 92), (std::vector<int>{255, 255, 255})) << "the chosen string on the menu";
+    EXPECT_EQ(at(100, 53), (std::vector<int>{248, 230, 122})) << "the chosen row, highlighted, in front of the mask";
+    EXPECT_EQ(at(140, 56), sky) << "the list's first row, swiped above its window, masked";
+    EXPECT_EQ(at(100, 46), (std::vector<int>{255, 255, 255})) << "the list's second row's text at the window's top";
+}
