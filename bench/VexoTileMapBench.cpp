@@ -268,14 +268,17 @@ void BM_VexoTileMapBuild256x256x4(benchmark::State& state)
 BENCHMARK(BM_VexoTileMapBuild256x256x4)->Unit(benchmark::kMillisecond);
 
 // The baseline build: the same quads of every layer, position, texture
-// coordinates and colour, written into one array by plain loops.
+// coordinates and colour, written into one array by plain loops, with the
+// index list its one draw call reads.
 void BM_RawTileQuadsBuild256x256x4(benchmark::State& state)
 {
     TileBenchFixture& f = TileFixture();
     std::vector<TileBenchVertex> out;
+    std::vector<uint32_t> indices;
     for (auto _ : state)
     {
         out.clear();
+        indices.clear();
         for (int l = 0; l < kTileBenchLayers; ++l)
             for (int y = 0; y < kTileBenchSide; ++y)
                 for (int x = 0; x < kTileBenchSide; ++x)
@@ -284,11 +287,15 @@ void BM_RawTileQuadsBuild256x256x4(benchmark::State& state)
                     if (tile < 0)
                         continue;
                     const vexoSpriteDefinition& def = f.collection.spriteDefinitions[size_t(tile)];
+                    const uint32_t base = uint32_t(out.size());
+                    for (int32_t index : def.indices)
+                        indices.push_back(base + uint32_t(index));
                     for (int k = 0; k < 4; ++k)
                         out.push_back(TileBenchVertex{def.positions[k].x + float(x * kTileBenchPixels), def.positions[k].y + float(y * kTileBenchPixels),
                                                       -0.1f * float(l), {255, 255, 255, 255}, def.uvs[k].x, def.uvs[k].y});
                 }
         benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(indices.data());
     }
     state.counters["quads"] = double(out.size() / 4);
 }

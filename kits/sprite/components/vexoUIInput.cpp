@@ -933,6 +933,13 @@ void vexoUISoundItem::PlaySound(VelkoEngine::AudioClip* clip)
         audio->Play(clip);
 }
 
+// ---- the UI's sprite animator ----
+
+void vexoUISpriteAnimator::LateUpdate()
+{
+    m_Model.UpdateAnimation(vexoUITime::deltaTime());
+}
+
 // ---- registrations ----
 
 namespace
@@ -968,6 +975,8 @@ const ScriptBehaviourRegistration<vexoUIItem>
 const ScriptBehaviourRegistration<vexoUIBaseItemControl>
     s_VexoUIBaseItemControlScript(kVexoAssemblyName, "", "vexoUIBaseItemControl",
                                   [](auto& c) { c.Field("uiItem", &vexoUIBaseItemControl::uiItem); });
+const ScriptBehaviourRegistration<vexoUISpriteAnimator, vexoSpriteAnimator>
+    s_VexoUISpriteAnimatorScript(kVexoAssemblyName, "", "vexoUISpriteAnimator", [](auto&) {});
 const ScriptBehaviourRegistration<vexoUIAudioManager> s_VexoUIAudioManagerScript(kVexoAssemblyName, "", "vexoUIAudioManager", [](auto&) {});
 const ScriptBehaviourRegistration<vexoUISoundItem, vexoUIBaseItemControl>
     s_VexoUISoundItemScript(kVexoAssemblyName, "", "vexoUISoundItem",

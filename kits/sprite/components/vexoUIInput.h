@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/ui/vexoUICallbacks.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Input/Input.h"
@@ -210,6 +211,12 @@ struct vexoUISoundItem : vexoUIBaseItemControl
     void PlayClickSound() { PlaySound(clickButtonSound); }
     void PlayReleaseSound() { PlaySound(releaseButtonSound); }
     void PlaySound(VelkoEngine::AudioClip* clip);
+};
+
+// A sprite animator on the UI's clock: it runs while the game's time scale is 0.
+struct vexoUISpriteAnimator : vexoSpriteAnimator
+{
+    void LateUpdate();
 };
 
 // ---- helpers the UI's components share ----

@@ -1,6 +1,7 @@
 // The sprite UI in a scene: a UI camera over a 200 x 100 window, items with
 // box colliders in a physics world of their own, and the mouse driven frame
 // by frame through the input manager, as the shell's pointer drives it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/sprite/components/vexoButton.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -31,6 +34,26 @@ using namespace VexoScripts;
 using Events = std::vector<std::string>;
 
 std::vector<std::string>* s_UILog = nullptr;
+
+int s_UIMessages = 0;
+int MessageCount()
+{
+    return s_UIMessages;
+}
+void ResetMessageCount()
+{
+    s_UIMessages = 0;
+}
+
+// Counts the messages it receives by the name "Count".
+struct uiTestMessageCounter : VelkoEngine::TrellisBehaviour
+{
+    void Count() { ++s_UIMessages; }
+};
+const ScriptBehaviourRegistration<uiTestMessageCounter> s_UITestMessageCounter(kGameAssemblyName, "", "uiTestMessageCounter",
+                                                                               [](auto& c) {
+                                                                                   c.template Method<&uiTestMessageCounter::Count>("Count");
+                                                                               });
 
 struct SpriteUITest : testing::Test
 {
@@ -563,5 +586,138 @@ TEST_F(SpriteUITest, AClonedKitObjectDrawsIntoAMeshOfItsOwn)
     DestroyObjectWithChecks(cloned, true);
     EXPECT_NE(Object::IDToPointer(sourceMeshID), nullptr);
     EXPECT_EQ(static_cast<Mesh*>(holder.QueryComponent<MeshFilter>()->GetSharedMesh()), sourceMesh);
+}
+} // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+struct OlderButtonCase
+{
+    const char* what;
+    std::vector<std::pair<float, int>> steps; // x at y 50, button change
+    Events events;
+    int messages;
+};
+
+// The older button polls the mouse itself and hits its own collider.
+TEST_F(SpriteUITest, TheOlderButtonFollowsThePointerOnAndOffAndSendsItsMessageOnACompletedPress)
+{
+    const OlderButtonCase cases[] = {
+        {"press and release", {{100, +1}, {100, 0}, {100, -1}}, {"down", "up", "pressed"}, 1},
+        {"off and back on", {{100, +1}, {150, 0}, {100, 0}, {100, -1}}, {"down", "up", "down", "up", "pressed"}, 1},
+        {"released off the button", {{100, +1}, {150, 0}, {150, -1}}, {"down", "up"}, 0},
+    };
+    for (const OlderButtonCase& c : cases)
+    {
+        GameObject& target = Make("target", {});
+        world.AddScript(target, "uiTestMessageCounter");
+        GameObject& holder = Make("old button", {"BoxCollider"});
+        holder.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 1));
+        holder.Deactivate(kNormalDeactivate);
+        auto* button = AddKitScript<vexoButton>(holder);
+        button->viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+        button->targetScale = 1.0f;
+        button->targetObject = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&target));
+        button->messageName = Trellis::NewString("Count");
+        holder.Activate();
+        Events events;
+        button->ButtonDownEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("down"); });
+        button->ButtonUpEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("up"); });
+        button->ButtonPressedEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("pressed"); });
+        Frame(0, 0);
+        for (const auto& [x, change] : c.steps)
+            Frame(x, 50, change);
+        EXPECT_EQ(events, c.events) << c.what;
+        EXPECT_EQ(MessageCount(), c.messages) << c.what;
+        // The pressed look stays 0.3 s of real time, then the press is over.
+        EXPECT_EQ(button->buttonDown, c.messages > 0) << c.what;
+        for (int i = 0; i < 20; ++i)
+            Frame(0, 0);
+        EXPECT_FALSE(button->buttonDown) << c.what;
+        DestroyObjectWithChecks(&holder, true);
+        DestroyObjectWithChecks(&target, true);
+        ResetMessageCount();
+    }
+}
+
+TEST_F(SpriteUITest, HoverLooksFollowTheMouseWhileNoButtonIsHeld)
+{
+    GameObject* holder = nullptr;
+    vexoUIItem* item = Item("hover", 0, 0, 2, 2, &holder);
+    item->isHoverEnabled = true;
+    holder->Deactivate(kNormalDeactivate);
+    auto* look = AddKitScript<vexoUIHoverItem>(*holder);
+    look->uiItem = item;
+    holder->Activate();
+    Frame(100, 50);
+    EXPECT_TRUE(look->IsOver());
+    Frame(150, 50);
+    EXPECT_FALSE(look->IsOver());
+    Frame(100, 50);
+    EXPECT_TRUE(look->IsOver());
+    // A held button ends the hover.
+    Frame(100, 50, +1);
+    EXPECT_FALSE(look->IsOver());
+}
+
+TEST_F(SpriteUITest, MultiTouchModePressesAndReleasesThroughTheMouse)
+{
+    manager->set_UseMultiTouch(true);
+    vexoUIItem* button = Item("button", 0, 0);
+    Events events;
+    Record(button, events);
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    Frame(100, 50, +1);
+    Frame(150, 50);
+    Frame(150, 50, -1);
+    EXPECT_EQ(events, (Events{"down", "up", "click", "release", "down", "up", "release"}));
+}
+
+TEST_F(SpriteUITest, ATweenItemThatCannotBeHeldShrinksAndGrowsBackOnTheUIClockWhileTimeIsStopped)
+{
+    GameObject* holder = nullptr;
+    vexoUIItem* item = Item("tweened", 0, 0, 2, 2, &holder);
+    holder->Deactivate(kNormalDeactivate);
+    auto* tween = AddKitScript<vexoUITweenItem>(*holder);
+    tween->uiItem = item;
+    tween->canButtonBeHeldDown = false;
+    tween->onDownScale = VelkoEngine::Vector3(0.5f, 0.5f, 0.5f);
+    holder->Activate();
+    GetTimeManager().SetTimeScale(0.0f);
+    Transform& place = *static_cast<Transform*>(holder->GetTransform());
+    Frame(100, 50, +1, 0.02);
+    float smallest = 1.0f;
+    for (int i = 0; i < 15; ++i)
+    {
+        Frame(100, 50, 0, 0.02);
+        smallest = std::min(smallest, place.GetLocalScale().x);
+    }
+    EXPECT_NEAR(smallest, 0.5f, 1e-5f);
+    EXPECT_NEAR(place.GetLocalScale().x, 1.0f, 1e-5f);
+    GetTimeManager().SetTimeScale(1.0f);
+}
+
+TEST_F(SpriteUITest, APasswordFieldShowsAMaskCharacterPerCharacter)
+{
+    GameObject* fieldHolder = nullptr;
+    vexoUIItem* field = Item("field", 0, 0, 6, 2, &fieldHolder);
+    GameObject& labelHolder = Make("label", {"MeshFilter", "MeshRenderer"});
+    auto* label = AddKitScript<vexoTextMesh>(labelHolder);
+    GameObject& holder = Make("input", {});
+    holder.Deactivate(kNormalDeactivate);
+    auto* text = AddKitScript<vexoUITextInput>(holder);
+    text->selectionBtn = field;
+    text->inputLabel = label;
+    text->isPasswordField = true;
+    text->fieldLength = 100.0f;
+    holder.Activate();
+    for (const char* mask : {"#", ""})
+    {
+        text->passwordChar = Trellis::NewString(mask);
+        text->set_Text(Trellis::NewString(""));
+        text->set_Text(Trellis::NewString("stag42"));
+        EXPECT_EQ(ScriptingStringToUTF8(label->text()), std::string(6, *mask != '\0' ? *mask : '*')) << mask;
+        EXPECT_EQ(ScriptingStringToUTF8(text->Text()), "stag42");
+    }
 }
 } // namespace SpriteUITestsFile
