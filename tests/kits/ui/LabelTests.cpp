@@ -188,6 +188,64 @@ TEST_F(LabelScene, WordsLinksAndCaretKeys)
     EXPECT_EQ(lines->GetCharacterIndexAtPosition(Vector2(21, -24)), 5);
 }
 
+TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
+{
+    UIAtlas atlas("ui");
+    atlas.set_spriteMaterial(MakeTextureMaterial("ui atlas", 64, 64, [](int, int) { return ColorRGBA32(255, 255, 255, 255); }, false));
+    UISpriteData sheet, smile, wink;
+    sheet.name = "Glyphs";
+    sheet.SetRect(16, 0, 32, 32);
+    sheet.SetPadding(2, 0, 0, 0);
+    smile.name = "smile";
+    smile.SetRect(0, 48, 16, 16);
+    smile.SetPadding(1, 0, 2, 0);
+    wink.name = "wink";
+    wink.SetRect(16, 48, 16, 16);
+    atlas.set_spriteList({sheet, smile, wink});
+    UIFont onAtlas("Glyphs");
+    onAtlas.bmFont()->set_texWidth(32);
+    onAtlas.bmFont()->set_texHeight(32);
+    BMGlyph* g = onAtlas.bmFont()->GetGlyph('a', true);
+    g->x = 0, g->width = 10, g->height = 10, g->advance = 10;
+    // A sprite name the atlas lacks: the sprite named like the font is used
+    // and the stored name stays.
+    onAtlas.set_spriteName("missing");
+    onAtlas.set_atlas(&atlas);
+    ASSERT_NE(onAtlas.sprite(), nullptr);
+    EXPECT_EQ(onAtlas.sprite()->name, "Glyphs");
+    EXPECT_EQ(onAtlas.spriteName(), "missing");
+    // Two pixels of padding on the left widen the glyph area and trim the glyphs.
+    EXPECT_FLOAT_EQ(onAtlas.uvRect().xMin(), 14.0f / 64.0f);
+    EXPECT_FLOAT_EQ(onAtlas.uvRect().width(), 34.0f / 64.0f);
+    EXPECT_EQ(g->x, 2);
+    EXPECT_EQ(g->width, 8);
+    EXPECT_EQ(g->offsetX, 2);
+    EXPECT_EQ(onAtlas.material(), atlas.spriteMaterial());
+
+    // The earlier symbol wins over a longer one with the same start.
+    onAtlas.AddSymbol(":)", "wink");
+    onAtlas.AddSymbol(":)))", "smile");
+    const WString text = ToWString("a:)))");
+    BMSymbol* found = onAtlas.MatchSymbol(text, 1, int(text.size()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->sequence, ":)");
+    onAtlas.RemoveSymbol(":)");
+    found = onAtlas.MatchSymbol(text, 1, int(text.size()));
+    ASSERT_NE(found, nullptr);
+    // Its advance counts its padding.
+    EXPECT_EQ(found->advance(), 19);
+    EXPECT_TRUE(onAtlas.UsesSprite("smile"));
+    EXPECT_FALSE(onAtlas.UsesSprite(""));
+
+    // Without an atlas the whole texture; a shader name with "Premultiplied".
+    UIFont plain("Plain");
+    plain.mUVRect = Rect(0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(plain.uvRect(), Rect(0, 0, 1, 1));
+    EXPECT_EQ(plain.defaultSize(), 16);
+    EXPECT_FALSE(plain.premultipliedAlphaShader());
+    onAtlas.set_atlas(nullptr);
+}
+
 TEST_F(LabelScene, CaretAndSelectionOverlay)
 {
     UILabel* label = Label("abcd", 100, 20, UILabel::Overflow::ClampContent);
