@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -288,3 +293,53 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
     EXPECT_TRUE(IsFarBlock(10, 6));
 }
 } // namespace
+
+// Every block the play scene's generator can make (its seven terrain lists)
+// is a block prefab of the content, and its entry comes back from the world
+// file whole, far along the world: the props on those blocks (the train and
+// its cart, the obelisks, the altar, doors, statues, traps) return with
+// their block when a slot is continued.
+TEST(WorldText, EveryBlockOfTheGeneratorsListsRoundTripsThroughTheWorldFile)
+{
+    const std::filesystem::path content = VELKO_CONTENT_FOLDER;
+    std::set<std::string> prefabs;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(content))
+    {
+        if (file.path().extension() != ".blocks")
+            continue;
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            std::string word, name;
+            if (words >> word >> name && word == "block")
+                prefabs.insert(name);
+        }
+    }
+    std::ifstream level(content / "scenes" / "mainLevel.content");
+    const std::string text((std::istreambuf_iterator<char>(level)), std::istreambuf_iterator<char>());
+    const size_t lists = text.find("orchardTerrain = [");
+    ASSERT_NE(lists, std::string::npos);
+    std::vector<std::string> listed;
+    for (size_t at = text.find('@', lists); at != std::string::npos && at < text.find("\n    }", lists); at = text.find('@', at + 1))
+    {
+        // References write a name's '-' as '_'.
+        std::string name = text.substr(at + 1, text.find_first_of(",]", at) - at - 1);
+        std::replace(name.begin(), name.end(), '_', '-');
+        listed.push_back(name);
+    }
+    ASSERT_GE(listed.size(), 63u);
+    int32_t number = 1000;
+    for (const std::string& name : listed)
+    {
+        EXPECT_TRUE(prefabs.count(name)) << name << " is listed but no block prefab";
+        const WorldBlockEntry entry{number, name + "(Clone)", 37.0f * float(number), -6.0f, 0.0f};
+        WorldBlockEntry read;
+        std::string reason;
+        ASSERT_TRUE(ParseBlockEntry(FormatBlockEntry(entry), read, reason)) << name << ": " << reason;
+        EXPECT_EQ(read, entry);
+        EXPECT_EQ(read.PrefabName(), name);
+        ++number;
+    }
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "desert-uncommon-large06train"), listed.end());
+}
