@@ -61,8 +61,7 @@ void UILabel::OnFontTextureChanged(DynamicFont& font)
 {
     if (sPreviousRebuilt != nullptr)
         sPreviousRebuilt(font);
-    if (FontUsage().find(&font) == FontUsage().end())
-        return;
+    // Every dynamic font's labels: glyph positions of all of them may have moved.
     BetterList<UILabel*>& labels = list();
     for (int i = 0; i < labels.size; ++i)
     {

@@ -485,6 +485,12 @@ TEST_F(DynamicLabelScene, LiberationSansThroughTheFontBackend)
     const Vector2 size = a->printedSize();
     EXPECT_GT(size.x, 80.0f);
     EXPECT_FLOAT_EQ(size.y, 16.0f);
+    // A rebuilt glyph texture: every dynamic label lays its text out again.
+    UIBehaviour::RunFrame();
+    EXPECT_FALSE(a->changed());
+    liberation->NotifyTextureRebuilt();
+    EXPECT_TRUE(a->changed());
+    EXPECT_TRUE(b->changed());
     // The first disabling keeps the font's registration, the second ends it.
     b->set_enabled(false);
     EXPECT_EQ(UILabel::fontUsage().at(liberation), 1);
