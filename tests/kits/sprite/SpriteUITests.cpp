@@ -721,3 +721,53 @@ TEST_F(SpriteUITest, APasswordFieldShowsAMaskCharacterPerCharacter)
     }
 }
 } // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+// A dragged object keeps its offset to the pointer and its own depth.
+TEST_F(SpriteUITest, ADragItemFollowsThePointerWithoutAJump)
+{
+    GameObject* holder = nullptr;
+    vexoUIItem* item = Item("dragged", 1, 0, 4, 2, &holder);
+    static_cast<Transform*>(holder->GetTransform())->SetPosition(Vector3f(1, 0, 2));
+    holder->Deactivate(kNormalDeactivate);
+    auto* drag = AddKitScript<vexoUIDragItem>(*holder);
+    drag->uiItem = item;
+    holder->Activate();
+    Transform& place = *static_cast<Transform*>(holder->GetTransform());
+    Frame(100, 50, +1);
+    EXPECT_NEAR(place.GetPosition().x, 1.0f, 1e-4f);
+    // 30 pixels right and 10 up: three units and one.
+    Frame(130, 60);
+    EXPECT_NEAR(place.GetPosition().x, 4.0f, 1e-4f);
+    EXPECT_NEAR(place.GetPosition().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(place.GetPosition().z, 2.0f, 1e-4f);
+    Frame(130, 60, -1);
+    Frame(160, 60);
+    EXPECT_NEAR(place.GetPosition().x, 4.0f, 1e-4f) << "released";
+}
+
+// A held down button steps at once, after 0.55 s and every 0.45 s after that.
+TEST_F(SpriteUITest, AHeldScrollbarButtonRepeatsItsStep)
+{
+    GameObject* downHolder = nullptr;
+    vexoUIItem* down = Item("down", 0, 0, 2, 2, &downHolder);
+    GameObject& holder = Make("bar", {});
+    holder.Deactivate(kNormalDeactivate);
+    auto* bar = AddKitScript<vexoUIScrollbar>(holder);
+    bar->downButton = down;
+    holder.Activate();
+    Frame(100, 50, +1, 0.1);
+    EXPECT_NEAR(bar->Value(), 0.1f, 1e-5f);
+    // Frame k comes 0.1 k s after the press.
+    const float expected[] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.3f};
+    for (int k = 1; k <= 11; ++k)
+    {
+        Frame(100, 50, 0, 0.1);
+        EXPECT_NEAR(bar->Value(), expected[k - 1], 1e-5f) << k;
+    }
+    Frame(100, 50, -1, 0.1);
+    for (int i = 0; i < 10; ++i)
+        Frame(100, 50, 0, 0.1);
+    EXPECT_NEAR(bar->Value(), 0.3f, 1e-5f) << "released";
+}
+} // namespace SpriteUITestsFile
