@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kits/ui/UIBehaviour.h"
+
+namespace UI
+{
+class UIPanel;
+
+// Moves its transform towards a target by a frame-rate independent spring,
+// snaps when close (a thousandth of the starting squared distance), reports
+// the arrival and switches itself off.
+class SpringPosition : public UIBehaviour
+{
+public:
+    using OnFinished = std::function<void()>;
+
+    static SpringPosition* current;
+
+    Vector3 target = Vector3(0, 0, 0);
+    float strength = 10.0f;
+    bool worldSpace = false;
+    bool ignoreTimeScale = false;
+    bool updateScrollView = false;
+    OnFinished onFinished;
+
+    static SpringPosition* Begin(GameObject& go, const Vector3& pos, float strength);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    Transform* mTrans = nullptr;
+    float mThreshold = 0.0f;
+};
+
+// Moves a clipped panel while its clip region stays on screen, so that the
+// content under the region scrolls; snaps at half a percent of the distance.
+class SpringPanel : public UIBehaviour
+{
+public:
+    using OnFinished = std::function<void()>;
+
+    static SpringPanel* current;
+
+    Vector3 target = Vector3(0, 0, 0);
+    float strength = 10.0f;
+    OnFinished onFinished;
+
+    static SpringPanel* Begin(GameObject& go, const Vector3& pos, float strength);
+
+    void Start() override;
+    void Update() override { AdvanceTowardsPosition(); }
+
+protected:
+    virtual void AdvanceTowardsPosition();
+
+private:
+    UIPanel* mPanel = nullptr;
+    Transform* mTrans = nullptr;
+    float mThreshold = 0.0f;
+};
+} // namespace UI
