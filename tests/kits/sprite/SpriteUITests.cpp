@@ -771,3 +771,39 @@ TEST_F(SpriteUITest, AHeldScrollbarButtonRepeatsItsStep)
     EXPECT_NEAR(bar->Value(), 0.3f, 1e-5f) << "released";
 }
 } // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+// The mask component: its mesh and thin box when it wakes, the box taken
+// away when it builds without one, and resized by a layout that snaps it.
+TEST_F(SpriteUITest, AMaskBuildsItsRectangleAndBoxAndALayoutResizesIt)
+{
+    GameObject& holder = Make("mask", {"MeshFilter", "MeshRenderer"});
+    holder.Deactivate(kNormalDeactivate);
+    auto* mask = AddKitScript<vexoUIMask>(holder);
+    mask->size = VelkoEngine::Vector2(2, 1);
+    holder.Activate();
+    Mesh* mesh = holder.QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    BoxCollider* box = holder.QueryComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetCenter(), Vector3f(0, 0, -1));
+    EXPECT_EQ(box->GetSize(), Vector3f(2, 1, 0.0002f));
+
+    GameObject& layoutHolder = Make("layout", {});
+    auto* layout = AddKitScript<vexoUILayout>(layoutHolder);
+    static_cast<Transform*>(holder.GetTransform())->SetParent(static_cast<Transform*>(layoutHolder.GetTransform()));
+    auto* item = Trellis::New<vexoUILayoutItem>();
+    item->gameObj = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&holder));
+    item->UIMask = mask;
+    item->snapLeft = item->snapRight = true;
+    layout->SetItems({item});
+    layout->Reshape(VelkoEngine::Vector3(0, 0, 0), VelkoEngine::Vector3(1, 0, 0), true);
+    EXPECT_NEAR(mask->size.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(box->GetSize().x, 3.0f, 1e-5f);
+
+    mask->createBoxCollider = false;
+    mask->Build();
+    Frame(0, 0);
+    EXPECT_EQ(holder.QueryComponent<BoxCollider>(), nullptr);
+}
+} // namespace SpriteUITestsFile
