@@ -101,7 +101,8 @@ TEST_F(DoorRun, TheOaksDoorTakesTheDeerIntoTheBurrowAndItsTeleporterBringsItBack
 TEST_F(DoorRun, TheDeersAttackBreaksTheTreasureBlockAndItScattersItsItems)
 {
     ASSERT_TRUE(s_Built);
-    // Run past the oak to the treasure block at x 20, attacking (x) on the way.
+    // Run past the oak and the hermit to the treasure block at x 25,
+    // attacking (x) on the way.
     std::string input = "30 key down space\n32 key up space\n140 key down right\n540 key up right\n";
     for (int press = 470; press <= 530; press += 20)
         input += std::to_string(press) + " key down x\n" + std::to_string(press + 4) + " key up x\n";
@@ -112,7 +113,7 @@ TEST_F(DoorRun, TheDeersAttackBreaksTheTreasureBlockAndItScattersItsItems)
     auto trace = Trace("treasure", input, 620, objects);
     const std::map<int, Position>& block = trace["treasure-block"];
     ASSERT_FALSE(block.empty()) << "no treasure block by the oak";
-    EXPECT_NEAR(block.begin()->second.x, 20.0f, 0.01f);
+    EXPECT_NEAR(block.begin()->second.x, 25.0f, 0.01f);
     const int broken = block.rbegin()->first + 1;
     EXPECT_LT(broken, 600) << "the treasure block was never broken";
     // Its items come out where it stood, after it went.
@@ -124,12 +125,12 @@ TEST_F(DoorRun, TheDeersAttackBreaksTheTreasureBlockAndItScattersItsItems)
             continue;
         ++dropped;
         EXPECT_GE(at.begin()->first, broken - 1) << item;
-        EXPECT_NEAR(at.begin()->second.x, 20.0f, 1.0f) << item;
+        EXPECT_NEAR(at.begin()->second.x, 25.0f, 1.0f) << item;
     }
     EXPECT_GE(dropped, 1) << "nothing came out of the treasure block";
     // The deer was there and hit it.
     ASSERT_TRUE(trace["Player"].count(broken - 1));
-    EXPECT_NEAR(trace["Player"].at(broken - 1).x, 20.0f, 2.0f);
+    EXPECT_NEAR(trace["Player"].at(broken - 1).x, 25.0f, 2.0f);
 }
 
 // A cliff block has a loose stone block; this run puts one on a copy of
