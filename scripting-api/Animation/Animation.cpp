@@ -279,10 +279,9 @@ VELKO_API_ROW(AnimationCurve, "Init", &AnimationCurve::Init)
 void AnimationCurve::Init(Trellis::ScriptArrayOf<Keyframe>* keys)
 {
     // The script object's own construction already made a curve that its
-    // finaliser frees: that one takes the keys, so none is lost.
-    if (m_Ptr == nullptr)
-        m_Ptr = VELKO_NEW(::AnimationCurve, kMemAnimation)(kMemAnimation);
-    ::AnimationCurve* curve = static_cast<::AnimationCurve*>(m_Ptr);
+    // finaliser frees: that one takes the keys, so none is lost. A curve made
+    // here (an object made without its constructor) gets that finaliser too.
+    ::AnimationCurve* curve = &GetScriptWrapperNative<::AnimationCurve>(this);
     const auto* first = keys != nullptr ? reinterpret_cast<const ::AnimationCurve::Keyframe*>(keys->Data()) : nullptr;
     curve->Assign(first, first + (keys != nullptr ? keys->Length() : 0));
     auto& stored = const_cast<dynamic_array<::AnimationCurve::Keyframe>&>(curve->GetKeys());

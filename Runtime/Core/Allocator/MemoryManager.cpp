@@ -103,9 +103,22 @@ const size_t kWorkerThreadStackSize = 65536;
 // allocator's layers. Set while the standard allocators live, null otherwise.
 std::atomic<SmallBlockHeap*> s_LabelSmallBlocks[kMemLabelCount];
 
-// The global operators' system-heap allocator outlives shutdown: static
-// destructors still free its blocks, and each is a plain system block.
-BaseAllocator* s_SystemHeapAllocator = nullptr;
+// The standard allocators outlive shutdown, retired: static destructors and
+// the script collector's last finalizers still free blocks they handed out,
+// and each is given back to its owner instead of dropped. New requests go to
+// the fallback.
+BaseAllocator* s_RetiredAllocators[MemoryManager::kMaxAllocators] = {};
+int s_RetiredAllocatorCount = 0;
+
+BaseAllocator* RetiredOwnerOf(const void* ptr)
+{
+    for (int i = 0; i < s_RetiredAllocatorCount; ++i)
+    {
+        if (s_RetiredAllocators[i]->Contains(ptr))
+            return s_RetiredAllocators[i];
+    }
+    return nullptr;
+}
 
 inline SmallBlockHeap* LabelSmallBlocks(MemLabelIdentifier label)
 {
@@ -173,7 +186,6 @@ void MemoryManager::InitializeDefaultAllocators()
 
     BaseAllocator* newDelete = StaticNew<IphoneNewLabelAllocator>("IOS new_delete");
     m_Labels[kMemNewDelete].allocator = newDelete;
-    s_SystemHeapAllocator = newDelete;
 
     BaseAllocator* gameObject = StaticNew<DefaultAllocator>("ALLOC_GAMEOBJECT");
     m_Labels[kMemBaseObject].allocator = gameObject;
@@ -334,8 +346,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
     }
     if (!IsInitialized())
     {
-        if (s_SystemHeapAllocator != nullptr && s_SystemHeapAllocator->Contains(ptr))
-            return s_SystemHeapAllocator->Reallocate(ptr, size, static_cast<int>(alignment));
+        if (BaseAllocator* retired = RetiredOwnerOf(ptr))
+            return retired->Reallocate(ptr, size, static_cast<int>(alignment));
         return m_FallbackAllocator->Reallocate(ptr, size, static_cast<int>(alignment));
     }
 
@@ -383,8 +395,11 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
     }
     if (m_FallbackAllocator->Contains(ptr))
         return m_FallbackAllocator;
-    if (m_NumAllocators == 0 && s_SystemHeapAllocator != nullptr && s_SystemHeapAllocator->Contains(ptr))
-        return s_SystemHeapAllocator;
+    if (m_NumAllocators == 0)
+    {
+        if (BaseAllocator* retired = RetiredOwnerOf(ptr))
+            return retired;
+    }
     {
         MutexAutoLock lock(*m_CustomLock);
         for (uintptr_t value : m_CustomAllocators)
@@ -439,10 +454,9 @@ void MemoryManager::ThreadCleanup()
     m_Initialized.store(false);
     for (std::atomic<SmallBlockHeap*>& heap : s_LabelSmallBlocks)
         heap.store(nullptr, std::memory_order_release);
-    for (int i = m_NumAllocators - 1; i >= 0; --i)
+    for (int i = 0; i < m_NumAllocators; ++i)
     {
-        if (m_Allocators[i] != s_SystemHeapAllocator)
-            m_Allocators[i]->~BaseAllocator();
+        s_RetiredAllocators[s_RetiredAllocatorCount++] = m_Allocators[i];
         m_Allocators[i] = nullptr;
     }
     m_NumAllocators = 0;

@@ -473,10 +473,15 @@ TEST(MemoryManagerDeathTest, AfterMainThreadCleanupTheFallbackServes)
             int* late = new int(2);
             ok = ok && MM().GetFallbackAllocator()->Contains(late);
             delete late;
-            // Blocks of the destroyed allocators may still be freed.
-            VELKO_FREE(kMemDefault, beforeCleanup);
+            // The other standard allocators' blocks are given back too: the
+            // script collector's last finalizers free them after shutdown.
+            BaseAllocator* defaultOwner = MM().GetAllocatorContainingPtr(beforeCleanup);
+            ok = ok && defaultOwner != nullptr && defaultOwner != MM().GetFallbackAllocator() && defaultOwner != systemHeap;
             // Asked by address, kept where the compiler cannot follow it: the
-            // pointer itself is dead once deleted.
+            // pointer itself is dead once freed or deleted.
+            volatile uintptr_t beforeCleanupAddress = reinterpret_cast<uintptr_t>(beforeCleanup);
+            VELKO_FREE(kMemDefault, beforeCleanup);
+            ok = ok && defaultOwner != nullptr && !defaultOwner->Contains(reinterpret_cast<const void*>(beforeCleanupAddress));
             volatile uintptr_t viaNewAddress = reinterpret_cast<uintptr_t>(viaNew);
             delete viaNew;
             ok = ok && !systemHeap->Contains(reinterpret_cast<const void*>(viaNewAddress));
