@@ -125,6 +125,15 @@ void UIInput::set_defaultText(const std::string& value)
 
 void UIInput::set_isSelected(bool value)
 {
+    // The UI camera keeps the selection where there is one.
+    if (UICamera::list().size > 0)
+    {
+        if (value)
+            UICamera::set_selectedObject(gameObject());
+        else if (isSelected())
+            UICamera::set_selectedObject(nullptr);
+        return;
+    }
     if (value)
         set_selectedObject(gameObject());
     else if (isSelected())

@@ -7,6 +7,7 @@
 
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UIBehaviour.h"
+#include "kits/ui/UICamera.h"
 #include "scripting-api/Input/TouchScreenKeyboard.h"
 
 class KeyboardOnScreen;
@@ -19,7 +20,7 @@ class UILabel;
 // keyboard's text each frame, validated and limited, shown in the label
 // (scrolled so the cursor at the end stays in view); unselected and empty,
 // it shows a default text. Changes and submissions run delegate lists.
-class UIInput : public UIBehaviour
+class UIInput : public UIBehaviour, public UIEventReceiver
 {
 public:
     enum class InputType : int32_t
@@ -77,6 +78,11 @@ public:
     void Submit();
     void UpdateLabel();
     virtual void OnSelect(bool isSelected);
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override
+    {
+        if (name == "OnSelect" && std::holds_alternative<bool>(arg))
+            OnSelect(std::get<bool>(arg));
+    }
 
     void Start() override;
     void Update() override;

@@ -1,0 +1,250 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "kits/ui/UICamera.h"
+#include "kits/ui/WexelTools.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace UICameraTestsFile
+{
+using namespace UIKitTestSupport;
+
+// Writes down every UI event its object receives.
+class EventLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string>* out = nullptr;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override
+    {
+        std::string line = gameObject()->GetName() + std::string(" ") + name;
+        if (std::holds_alternative<bool>(arg))
+            line += std::get<bool>(arg) ? " true" : " false";
+        if (std::holds_alternative<int>(arg))
+            line += " " + std::to_string(std::get<int>(arg));
+        out->push_back(line);
+    }
+};
+
+// The mouse, keys and touches a test plays, frame by frame.
+struct ScriptedInput
+{
+    Vector2 mouse;
+    std::set<int> held, down, up;
+    std::vector<UITouchSample> touches;
+
+    UICamera::Input Make()
+    {
+        UICamera::Input in;
+        in.mousePosition = [this] { return mouse; };
+        in.key = [this](int k) { return held.count(k) != 0; };
+        in.keyDown = [this](int k) { return down.count(k) != 0; };
+        in.keyUp = [this](int k) { return up.count(k) != 0; };
+        in.axis = [](const std::string&) { return 0.0f; };
+        in.touches = [this] { return touches; };
+        return in;
+    }
+};
+
+struct UICameraScene : UIScene
+{
+    ScriptedInput input;
+    UICamera::Input saved;
+    std::vector<std::string> events;
+    UICamera* uiCamera = nullptr;
+    PhysicsManager* physics = nullptr;
+    Rectf savedWindow;
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        // The widgets' colliders are what the pointer's ray hits.
+        physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
+        physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kAwakeDefault);
+        UICamera::ResetState();
+        saved = UICamera::SetInput(input.Make());
+        // A window of 128 x 128 pixels, one unit a pixel.
+        savedWindow = GetRenderManager().GetWindowRect();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+        SetScreenSizeOverride(128, 128);
+        MakeRootCameraPanel(5);
+        root->minimumHeight = 100;
+        uiCamera = UIBehaviour::Add<UICamera>(*camera->GetGameObjectPtr());
+        uiCamera->useTouch = false;
+        // Past the double-click window of the clock's start.
+        UIBehaviour::RunFrame(1.0f);
+    }
+    void TearDown() override
+    {
+        UIScene::TearDown();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroyObjectWithChecks(physics, true);
+        UICamera::SetInput(saved);
+        UICamera::ResetState();
+        GetRenderManager().SetWindowRect(savedWindow);
+    }
+    GameObject& Button(const char* name, float x, float y, int depth)
+    {
+        QuadWidget* q = AddQuad(*root->gameObject(), name, depth, MakeMaterial(name), 100, 50);
+        SetLocalPosition(T(*q), Vector3(x, y, 0));
+        GameObject& go = *q->gameObject();
+        WexelTools::AddWidgetCollider(&go);
+        UIBehaviour::Add<EventLog>(go)->out = &events;
+        return go;
+    }
+    // One frame with the mouse at screen pixel (x, y) (origin bottom left).
+    void Frame(float x, float y, std::set<int> down = {}, std::set<int> up = {})
+    {
+        input.mouse = Vector2(x, y);
+        input.down = down;
+        input.up = up;
+        for (int k : down)
+            input.held.insert(k);
+        UIBehaviour::RunFrame(1.0f / 60.0f);
+        for (int k : up)
+            input.held.erase(k);
+    }
+};
+
+TEST_F(UICameraScene, AMouseClickPressesSelectsAndClicks)
+{
+    Button("ok", 0, 0, 1);
+    Frame(5, 5);
+    Frame(5, 5);
+    events.clear();
+    // Over the button (screen centre) the hover comes, then a click.
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnHover true", "ok OnPress true", "ok OnPress false", "ok OnHover true",
+                                                "ok OnSelect true", "ok OnClick"}));
+    EXPECT_EQ(UICamera::selectedObject(), &*UICamera::hoveredObject);
+    // A second click soon after is a double click.
+    events.clear();
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    EXPECT_EQ(events.back(), "ok OnDoubleClick");
+    // Leaving: the hover goes.
+    events.clear();
+    Frame(5, 5);
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnHover false"}));
+}
+
+TEST_F(UICameraScene, TheHigherWidgetTakesThePressAndDragsPastTheThreshold)
+{
+    Button("below", 0, 0, 1);
+    Button("above", 20, 0, 5);
+    Frame(74, 64);
+    events.clear();
+    Frame(74, 64, {323});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0], "above OnPress true");
+    events.clear();
+    // Four pixels is no drag; five is.
+    Frame(78, 64);
+    EXPECT_TRUE(events.empty());
+    Frame(79, 64);
+    EXPECT_EQ(events, std::vector<std::string>({"above OnDragStart", "above OnDragOver", "above OnDrag"}));
+    events.clear();
+    Frame(79, 64, {}, {323});
+    EXPECT_EQ(events[0], "above OnDragOut");
+    EXPECT_EQ(events[1], "above OnDragEnd");
+}
+
+TEST_F(UICameraScene, ATouchThatBeginsAndEndsInOneFrame)
+{
+    GameObject& ok = Button("ok", 0, 0, 1);
+    uiCamera->useTouch = true;
+    UITouchSample tap;
+    tap.fingerId = 3;
+    tap.position = Vector2(64, 64);
+    tap.phase = UITouchSample::Phase::Ended;
+    input.touches = {tap};
+    Frame(0, 0);
+    input.touches.clear();
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnPress true", "ok OnPress false", "ok OnSelect true", "ok OnClick"}));
+    EXPECT_EQ(UICamera::selectedObject(), &ok);
+    // Pressing empty space clears the selection at the end of the frame.
+    events.clear();
+    tap.position = Vector2(5, 5);
+    input.touches = {tap};
+    Frame(0, 0);
+    input.touches.clear();
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnSelect false"}));
+    EXPECT_EQ(UICamera::selectedObject(), nullptr);
+}
+
+TEST_F(UICameraScene, KeysGoToTheSelection)
+{
+    GameObject& ok = Button("ok", 0, 0, 1);
+    UICamera::set_selectedObject(&ok);
+    Frame(10, 10);
+    events.clear();
+    Frame(10, 10, {273});
+    Frame(10, 10, {}, {273});
+    Frame(10, 10, {9});
+    Frame(10, 10, {}, {9});
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnKey 273", "ok OnKey 9"}));
+    // Escape tells the selection and then clears it.
+    events.clear();
+    Frame(10, 10, {27});
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnKey 27", "ok OnSelect false"}));
+    EXPECT_EQ(UICamera::selectedObject(), nullptr);
+}
+TEST_F(UICameraScene, HiddenRejectingOrClippedWidgetsLetThePointerThrough)
+{
+    GameObject& below = Button("below", 0, 0, 1);
+    GameObject& above = Button("above", 0, 0, 5);
+    UIBehaviour::RunFrame();
+    UICamera::Hit hit;
+    ASSERT_TRUE(UICamera::Raycast(Vector3(64, 64, 0), hit));
+    EXPECT_EQ(hit.gameObject, &above);
+    // A hit test that says no.
+    UIBehaviour::Get<UIWidget>(&above)->hitCheck = [](const Vector3&) { return false; };
+    ASSERT_TRUE(UICamera::Raycast(Vector3(64, 64, 0), hit));
+    EXPECT_EQ(hit.gameObject, &below);
+    UIBehaviour::Get<UIWidget>(&above)->hitCheck = nullptr;
+    // Not drawn (transparent): the one behind takes it.
+    UIBehaviour::Get<UIWidget>(&above)->set_alpha(0);
+    UIBehaviour::RunFrame();
+    ASSERT_TRUE(UICamera::Raycast(Vector3(64, 64, 0), hit));
+    EXPECT_EQ(hit.gameObject, &below);
+    // Outside the camera's view nothing is tested.
+    EXPECT_FALSE(UICamera::Raycast(Vector3(-5, 64, 0), hit));
+    EXPECT_EQ(hit.gameObject, nullptr);
+    // A clipping panel that does not show the point.
+    GameObject& clipObject = Make("clip", root->gameObject());
+    UIPanel* clip = UIBehaviour::Add<UIPanel>(clipObject);
+    clip->set_clipping(UIDrawCall::Clipping::SoftClip);
+    clip->set_baseClipRegion(Vector4(-40, 0, 20, 20));
+    QuadWidget* inside = AddQuad(clipObject, "inside", 9, MakeMaterial("inside"), 100, 50);
+    WexelTools::AddWidgetCollider(inside->gameObject());
+    UIBehaviour::RunFrame();
+    ASSERT_TRUE(UICamera::Raycast(Vector3(64 + 20, 64, 0), hit));
+    EXPECT_EQ(hit.gameObject, &below);
+    ASSERT_TRUE(UICamera::Raycast(Vector3(64 - 40, 64, 0), hit));
+    EXPECT_EQ(hit.gameObject, inside->gameObject());
+}
+
+TEST_F(UICameraScene, PausingMidDragReleasesWithoutAClick)
+{
+    Button("ok", 0, 0, 1);
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(80, 64);
+    Frame(80, 64);
+    events.clear();
+    uiCamera->OnApplicationPause();
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnDragOut", "ok OnDragEnd", "ok OnPress false", "ok OnHover true", "ok OnSelect true"}));
+    EXPECT_EQ(UICamera::touchCount(), 0);
+}
+} // namespace UICameraTestsFile
