@@ -79,7 +79,11 @@ struct UICameraScene : UIScene
         MakeRootCameraPanel(5);
         root->minimumHeight = 100;
         uiCamera = UIBehaviour::Add<UICamera>(*camera->GetGameObjectPtr());
+        // The player reports the phone platform, whose defaults take touches
+        // only: these tests play the mouse and keys.
+        EXPECT_FALSE(uiCamera->useMouse);
         uiCamera->useTouch = false;
+        uiCamera->useMouse = uiCamera->useKeyboard = uiCamera->useController = true;
         // Past the double-click window of the clock's start.
         UIBehaviour::RunFrame(1.0f);
     }
