@@ -807,3 +807,102 @@ TEST_F(SpriteUITest, AMaskBuildsItsRectangleAndBoxAndALayoutResizesIt)
     EXPECT_EQ(holder.QueryComponent<BoxCollider>(), nullptr);
 }
 } // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+// The higher-depth UI camera is tried first; a collider without an item that
+// it hits ends the search, so nothing is pressed.
+TEST_F(SpriteUITest, TheDeeperDrawnUICameraHitsFirstAndABareColliderHidesTheItemsBehindIt)
+{
+    vexoUIItem* button = Item("button", 0, 0);
+    Events events;
+    Record(button, events);
+    GameObject& front = Make("front camera", {"Camera"});
+    static_cast<Transform*>(front.GetTransform())->SetPosition(Vector3f(0, 0, -10));
+    Camera& frontCamera = *front.QueryComponent<Camera>();
+    frontCamera.SetOrthographic(true);
+    frontCamera.SetOrthographicSize(5.0f);
+    frontCamera.SetDepth(3.0f);
+    GetRenderManager().ProcessPendingCameraChanges();
+    AddKitScript<vexoUICamera>(front);
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(events, (Events{"down", "up", "click", "release"}));
+    events.clear();
+    // A bare box in front of the button, on a layer only the deeper-drawn
+    // camera's rays see: the other camera would hit the button.
+    GameObject& cover = Make("cover", {"BoxCollider"});
+    cover.SetLayer(8);
+    static_cast<Transform*>(cover.GetTransform())->SetPosition(Vector3f(0, 0, -1));
+    cover.QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 4, 0.2f));
+    KitScriptOn<vexoUICamera>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&camera->GetGameObject())))
+        ->AssignRaycastLayerMask(~(1 << 8));
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(events, Events{});
+    // The deeper-drawn camera gone, the other one's ray reaches the button.
+    DestroyObjectWithChecks(&front, true);
+    GetRenderManager().ProcessPendingCameraChanges();
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(events, (Events{"down", "up", "click", "release"}));
+}
+
+// The older button does not start a press when a collider lies in front of it.
+TEST_F(SpriteUITest, TheOlderButtonIsBlockedByAColliderInFrontOfIt)
+{
+    GameObject& holder = Make("old button", {"BoxCollider"});
+    holder.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 1));
+    holder.Deactivate(kNormalDeactivate);
+    auto* button = AddKitScript<vexoButton>(holder);
+    button->viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+    button->targetScale = 1.0f;
+    holder.Activate();
+    GameObject& cover = Make("cover", {"BoxCollider"});
+    static_cast<Transform*>(cover.GetTransform())->SetPosition(Vector3f(0, 0, -2));
+    cover.QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 4, 0.2f));
+    int downs = 0;
+    button->ButtonDownEvent.Add(&downs, &downs, [&downs](vexoButton*) { ++downs; });
+    Frame(0, 0);
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(downs, 0);
+    EXPECT_FALSE(button->buttonDown);
+}
+
+// Three states: each click shows the next; index 3 shows none, and the next
+// click goes back to the first.
+TEST_F(SpriteUITest, AMultiStateButtonCyclesItsLooks)
+{
+    GameObject* holder = nullptr;
+    vexoUIItem* item = Item("states", 0, 0, 2, 2, &holder);
+    auto* looks = static_cast<GameObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 3));
+    std::vector<GameObject*> states;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        GameObject& state = Make("state", {});
+        states.push_back(&state);
+        looks->At(i) = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&state));
+    }
+    holder->Deactivate(kNormalDeactivate);
+    auto* button = AddKitScript<vexoUIMultiStateToggleButton>(*holder);
+    button->uiItem = item;
+    button->states = looks;
+    holder->Activate();
+    Frame(0, 0);
+    auto shown = [&]
+    {
+        std::string s;
+        for (GameObject* state : states)
+            s += state->IsSelfActive() ? "1" : "0";
+        return s;
+    };
+    EXPECT_EQ(shown(), "100");
+    item->SimulateClick();
+    EXPECT_EQ(shown(), "010");
+    button->set_Index(3);
+    EXPECT_EQ(shown(), "000");
+    item->SimulateClick();
+    EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(button->Index(), 0);
+}
+} // namespace SpriteUITestsFile
