@@ -2,6 +2,7 @@
 // box colliders in a physics world of their own, and the mouse driven frame
 // by frame through the input manager, as the shell's pointer drives it.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Input/TouchInput.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/Collider.h"
@@ -904,5 +907,105 @@ TEST_F(SpriteUITest, AMultiStateButtonCyclesItsLooks)
     item->SimulateClick();
     EXPECT_EQ(shown(), "100");
     EXPECT_EQ(button->Index(), 0);
+}
+} // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+// Fingers through the engine's touch layer, over a game view as large as the
+// window, so that a point is a pixel (origin top left).
+struct SpriteUITouchTest : SpriteUITest
+{
+    ScreenManagerIPhone savedScreen;
+    std::shared_ptr<TouchView> view = std::make_shared<TouchView>(TouchView{0.0f, 0.0f, 200.0f, 100.0f});
+    std::vector<TouchHandle> down;
+    std::vector<TouchHandle> fingers;
+
+    void SetUp() override
+    {
+        SpriteUITest::SetUp();
+        savedScreen = GetScreenManager();
+        GetScreenManager() = ScreenManagerIPhone();
+        GetScreenManager().UpdateSurface(200, 100, kPortrait);
+        SetTouchGameView(view);
+        InitTouches();
+    }
+    void TearDown() override
+    {
+        CleanupInput();
+        SetTouchGameView(nullptr);
+        GetScreenManager() = savedScreen;
+        SpriteUITest::TearDown();
+    }
+    // A finger at pixel (x, y), y from the bottom as the screen counts.
+    int Begin(float x, float y)
+    {
+        TouchHandle touch = std::make_shared<PlatformTouch>();
+        touch->view = view;
+        touch->location = touch->previousLocation = Vector2f(x, 100.0f - y);
+        touch->phase = kTouchBegan;
+        fingers.push_back(touch);
+        down.push_back(touch);
+        Send(touch);
+        return int(fingers.size()) - 1;
+    }
+    void Move(int finger, float x, float y)
+    {
+        fingers[size_t(finger)]->previousLocation = fingers[size_t(finger)]->location;
+        fingers[size_t(finger)]->location = Vector2f(x, 100.0f - y);
+        fingers[size_t(finger)]->phase = kTouchMoved;
+        Send(fingers[size_t(finger)]);
+    }
+    void End(int finger)
+    {
+        fingers[size_t(finger)]->phase = kTouchEnded;
+        Send(fingers[size_t(finger)]);
+        std::erase(down, fingers[size_t(finger)]);
+    }
+    void Send(const TouchHandle& touch)
+    {
+        const TouchHandle changed[] = {touch};
+        ProcessTouches(changed, down);
+    }
+    void TouchFrame()
+    {
+        UpdateTouches();
+        world.RunFrame(1.0 / 60.0);
+        input.ClearKeysDownUp();
+    }
+};
+
+TEST_F(SpriteUITouchTest, ASecondFingerEndsAHeldPressUnlessItTouchesTheSameItem)
+{
+    vexoUIItem* left = Item("left", -4, 0);
+    vexoUIItem* right = Item("right", 4, 0);
+    Events events;
+    Record(left, events, "left ");
+    Record(right, events, "right ");
+    const int first = Begin(60, 50);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"left down"}));
+    // A second finger on the other item: the held one leaves without a click.
+    const int second = Begin(140, 50);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"left down", "left up", "left release", "right down"}));
+    End(second);
+    TouchFrame();
+    End(first);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"left down", "left up", "left release", "right down", "right up", "right click", "right release"}));
+    // A second finger on the same item keeps it pressed, following the new finger.
+    events.clear();
+    const int third = Begin(60, 50);
+    TouchFrame();
+    const int fourth = Begin(62, 52);
+    TouchFrame();
+    End(third);
+    TouchFrame();
+    EXPECT_TRUE(left->IsPressed());
+    Move(fourth, 64, 50);
+    TouchFrame();
+    End(fourth);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"left down", "left up", "left click", "left release"}));
 }
 } // namespace SpriteUITestsFile
