@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -28,6 +29,7 @@
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Transform/Transform.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -1007,5 +1009,58 @@ TEST_F(SpriteUITouchTest, ASecondFingerEndsAHeldPressUnlessItTouchesTheSameItem)
     End(fourth);
     TouchFrame();
     EXPECT_EQ(events, (Events{"left down", "left up", "left click", "left release"}));
+}
+} // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+// Glyphs 0.4 wide, 0.5 apart: n letters are 0.5 n - 0.1 wide.
+TEST_F(SpriteUITest, ATextWiderThanItsFieldShowsItsEndAndALayoutWidensTheField)
+{
+    VexoKit::vexoFontData font;
+    font.version = 2;
+    font.lineHeight = 1.0f;
+    font.texelSize = VexoKit::Vector2(0.01f, 0.01f);
+    font.chars.resize(128);
+    for (VexoKit::vexoFontChar& g : font.chars)
+    {
+        g.p0 = VexoKit::Vector3(0, 1, 0);
+        g.p1 = VexoKit::Vector3(0.4f, 0, 0);
+        g.advance = 0.5f;
+    }
+    auto* asset = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    const std::vector<uint8_t> bytes = VexoKit::WriteStoredFont(font);
+    asset->SetScript(std::string(bytes.begin(), bytes.end()));
+    objects.push_back(asset->GetInstanceID());
+    GameObject& fontHolder = Make("font", {});
+    fontHolder.Deactivate(kNormalDeactivate);
+    auto* fontData = AddKitScript<vexoFontData>(fontHolder);
+    fontData->storedData = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(asset));
+    fontHolder.Activate();
+
+    GameObject& labelHolder = Make("label", {"MeshFilter", "MeshRenderer"});
+    labelHolder.Deactivate(kNormalDeactivate);
+    auto* label = AddKitScript<vexoTextMesh>(labelHolder);
+    label->Record().version = 1;
+    label->Record().font = fontData;
+    labelHolder.Activate();
+
+    GameObject* fieldHolder = nullptr;
+    vexoUIItem* field = Item("field", 0, 0, 6, 2, &fieldHolder);
+    GameObject& layoutHolder = Make("layout", {});
+    auto* layout = AddKitScript<vexoUILayout>(layoutHolder);
+    GameObject& holder = Make("input", {});
+    holder.Deactivate(kNormalDeactivate);
+    auto* text = AddKitScript<vexoUITextInput>(holder);
+    text->selectionBtn = field;
+    text->inputLabel = label;
+    text->fieldLength = 2.0f;
+    text->layoutItem = layout;
+    holder.Activate();
+    text->set_Text(Trellis::NewString("abcdefgh"));
+    EXPECT_EQ(ScriptingStringToUTF8(label->text()), "efgh");
+    EXPECT_EQ(ScriptingStringToUTF8(text->Text()), "abcdefgh");
+    layout->Reshape(VelkoEngine::Vector3(0, 0, 0), VelkoEngine::Vector3(2, 0, 0), true);
+    EXPECT_FLOAT_EQ(text->fieldLength, 4.0f);
+    EXPECT_EQ(ScriptingStringToUTF8(label->text()), "abcdefgh");
 }
 } // namespace SpriteUITestsFile
