@@ -20,13 +20,15 @@ using PlayerTrace::Position;
 
 struct TrainRun : PlayerRunSuite
 {
-    static std::filesystem::path Home() { return s_Scratch->Path() / "train"; }
+    static std::filesystem::path Home() { return s_Scratch->Path() / s_Home; }
+    inline static std::string s_Home = "train";
 
     // A new game's slot whose block 3 (the first the world file makes,
     // level like the block a new world has there) is the train block, with
     // the deer's save point at its start.
-    static void Prepare()
+    static void Prepare(const std::string& home)
     {
+        s_Home = home;
         const ProcessResult first = PlayIn(Home(), "trainStart", "30 key down space\n32 key up space\n", AfterTitle(120), 0);
         ASSERT_EQ(0, first.exitCode) << first.output;
         ASSERT_TRUE(PlayerTrace::PutOnBlockThree(Home() / "data" / "velko" / "SaveData1.xml", "desert-uncommon-large06train(Clone)"))
@@ -62,7 +64,7 @@ int FirstFrameAt(const std::map<int, Position>& track, float x)
 TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesTheDeer)
 {
     ASSERT_TRUE(s_Built);
-    Prepare();
+    Prepare("train");
     if (HasFatalFailure())
         return;
     // Continue at the block's start (x 114); run right to x 121, short of
@@ -148,5 +150,29 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
     EXPECT_NEAR(deer.rbegin()->second.y, 2.08f, 0.05f);
     EXPECT_NE(output.find("achievement \"trainRider\" at 100 percent"), std::string::npos);
     EXPECT_EQ(IntKeyOf(PrefsFile(Home()), "trainRider"), 1);
+}
+// The passenger keeps silent while the robber lives; once he lies dead the
+// deer walks back to her, she speaks, and her coffee bean lies at her feet.
+TEST_F(TrainRun, ThePassengerSpeaksOnceTheRobberIsDead)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("passenger");
+    if (HasFatalFailure())
+        return;
+    // As the first run up to the leave zone; then back left to her (x 127,
+    // her zone 124 to 130), down to talk, down again after her lines.
+    const std::string input = AfterTitle("30 key down space\n32 key up space\n300 key down right\n337 key up right\n"
+                                         "360 key down down\n362 key up down\n560 key down down\n562 key up down\n"
+                                         "600 key down right\n675 key up right\n720 key down left\n750 key up left\n"
+                                         "770 key down down\n772 key up down\n940 key down down\n942 key up down\n");
+    std::string output;
+    auto trace = Trace("passengerRun", input, AfterTitle(1040), "Player,RobberFallen,itemCoffeeBean(Clone)", output);
+    EXPECT_EQ(output.find("NullReferenceException"), std::string::npos) << output;
+    const std::map<int, Position>& fallen = trace["RobberFallen"];
+    ASSERT_FALSE(fallen.empty()) << "the robber never died";
+    const std::map<int, Position>& bean = trace["itemCoffeeBean(Clone)"];
+    ASSERT_FALSE(bean.empty()) << "the passenger gave nothing\n" << output;
+    EXPECT_GT(bean.begin()->first, fallen.begin()->first);
+    EXPECT_NEAR(bean.begin()->second.x, 127.0f, 2.0f);
 }
 } // namespace TrainRunTestsFile
