@@ -19,6 +19,7 @@
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/components/vexoTileMapComponents.h"
+#include "kits/sprite/components/vexoUIInput.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoStoredForm.h"
@@ -242,6 +243,49 @@ TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
     EXPECT_EQ(MeshVertices(gameObject)[0], Vector3f(-2, 0, 0));
     animator->StopAndResetFrame();
     EXPECT_FALSE(animator->Playing());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// While the game's time is stopped a sprite animator stands still, and the
+// UI's animator goes on at the UI's frame time (10 frames a second here).
+TEST_F(SpriteScriptFixture, TheUIsSpriteAnimatorRunsWhileTimeIsStopped)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
+    std::vector<VexoScripts::vexoBaseSprite*> sprites;
+    for (const char* kind : {"vexoSpriteAnimator", "vexoUISpriteAnimator"})
+    {
+        GameObject& gameObject = MakeInactive(kind, {"MeshFilter", "MeshRenderer"});
+        auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+        sprite->collection = collection;
+        auto* animator = AddKitScript<VexoScripts::vexoSpriteAnimator>(gameObject, kind);
+        animator->library = animation;
+        animator->playAutomatically = true;
+        gameObject.Activate();
+        sprites.push_back(sprite);
+    }
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        world.RunFrame(0.1);
+        GetLateBehaviourManager().Update();
+    }
+    GetTimeManager().SetTimeScale(0.0f);
+    const float savedUIDelta = VexoScripts::vexoUITime::_deltaTime;
+    VexoScripts::vexoUITime::_deltaTime = 0.1f;
+    std::vector<int> game, ui;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        world.RunFrame(0.1);
+        GetLateBehaviourManager().Update();
+        game.push_back(sprites[0]->_spriteId);
+        ui.push_back(sprites[1]->_spriteId);
+    }
+    VexoScripts::vexoUITime::_deltaTime = savedUIDelta;
+    GetTimeManager().SetTimeScale(1.0f);
+    EXPECT_EQ(game[0], game[2]);
+    EXPECT_EQ(game[1], game[2]);
+    EXPECT_NE(ui[0], ui[1]);
+    EXPECT_NE(ui[1], ui[2]);
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
