@@ -2,8 +2,9 @@
 // player's frame on the title and in the play scene, each against filling
 // the screen once with one opaque textured quad, measured in the same run.
 // Beside them, the play scene's frame at 1136x640, 600 real-time title
-// frames, and the rainy play scene against the same without weather. Run with LP_NUM_THREADS=2, pinned to two cores:
-//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene1136|SixHundred|Rainy'
+// frames, and what each layer of the play scene costs. Run with
+// LP_NUM_THREADS=2, pinned to two cores:
+//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene|SixHundred'
 // The player's frames are read from its exit line: a scene's own frames are
 // the difference of a long and a short run with the same input.
 #include <benchmark/benchmark.h>
@@ -68,19 +69,30 @@ struct FillContent
         built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'").exitCode == 0;
     }
 
-    // The game's content with the one line `from` of `file` (under
-    // content/) replaced by `to`.
-    FillContent(const char* file, const std::string& from, const std::string& to)
+    // The game's content with every line `from` of each edit's file (under
+    // content/) replaced by its `to`; not built when a line is missing.
+    struct Edit
+    {
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    explicit FillContent(const std::vector<Edit>& edits)
     {
         const std::filesystem::path source = scratch.Path() / "content";
         std::filesystem::copy(VELKO_CONTENT_FOLDER, source, std::filesystem::copy_options::recursive);
-        std::ifstream in(source / file);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t at = text.find("\n" + from + "\n");
-        if (at == std::string::npos)
-            return;
-        text.replace(at + 1, from.size(), to);
-        std::ofstream(source / file) << text;
+        for (const Edit& edit : edits)
+        {
+            std::ifstream in(source / edit.file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string from = std::string("\n") + edit.from + "\n", to = std::string("\n") + edit.to + "\n";
+            size_t at = text.find(from);
+            if (at == std::string::npos)
+                return;
+            for (; at != std::string::npos; at = text.find(from, at + to.size() - 1))
+                text.replace(at, from.size(), to);
+            std::ofstream(source / edit.file) << text;
+        }
         data = (scratch.Path() / "Data").string();
         built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + source.string() + "' '" + data + "'").exitCode == 0;
     }
@@ -144,11 +156,25 @@ FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* s
     return {(totals[1] - totals[0]) / double(to - from), (cpu[1] - cpu[0]) / double(to - from)};
 }
 
-// One opaque textured quad over the whole 1920x1080 screen, after the clear
-// a camera makes; the median of 31 frames and the processor time of the
-// average one. Negative with the reason when there is no 1920x1080 OpenGL
-// ES surface.
-FillTimes OpaqueQuadFrameMs(std::string& error)
+// How a full-screen layer is drawn: the baseline, one opaque textured quad;
+// the same with the depth test and writes the scene's opaque layers use;
+// blended as the see-through ones are; alpha-tested (nothing cut) as the
+// cut-out ones are; and a second quad behind the first, which the depth
+// test rejects at every pixel.
+enum class QuadLayer
+{
+    kOpaque,
+    kDepthTested,
+    kBlended,
+    kAlphaTested,
+    kHiddenBehind,
+};
+
+// One textured quad over the whole 1920x1080 screen drawn as `layer` says,
+// after the clear a camera makes; the median of 31 frames and the processor
+// time of the average one. Negative with the reason when there is no
+// 1920x1080 OpenGL ES surface.
+FillTimes QuadFrameMs(std::string& error, QuadLayer layer = QuadLayer::kOpaque)
 {
     if (GetGfxDevicePtr() == nullptr)
     {
@@ -169,8 +195,10 @@ FillTimes OpaqueQuadFrameMs(std::string& error)
     ApiLayerGLES& gl = *api;
     const char vertexSource[] = "#version 300 es\nin vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nout vec2 xlv_uv;\n"
                                 "void main() { gl_Position = _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }\n";
-    const char fragmentSource[] = "#version 300 es\nprecision mediump float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 fragColor;\n"
-                                  "void main() { fragColor = texture(_MainTex, xlv_uv); }\n";
+    const char opaqueSource[] = "#version 300 es\nprecision mediump float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 fragColor;\n"
+                                "void main() { fragColor = texture(_MainTex, xlv_uv); }\n";
+    const char cutOutSource[] = "#version 300 es\nprecision mediump float;\nin vec2 xlv_uv;\nuniform sampler2D _MainTex;\nout vec4 fragColor;\n"
+                                "void main() { vec4 c = texture(_MainTex, xlv_uv); if (c.a < 0.5) discard; fragColor = c; }\n";
     const float vertices[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
     // A 256x256 picture, as the game's layers are, stretched over the screen.
     std::vector<uint8_t> texels(size_t(256 * 256 * 4));
@@ -181,10 +209,22 @@ FillTimes OpaqueQuadFrameMs(std::string& error)
         texels[size_t(i) * 4 + 2] = uint8_t((i % 256) ^ (i / 256));
         texels[size_t(i) * 4 + 3] = 255;
     }
-    RawGLESQuad quad = CreateRawGLESQuad(gl, vertexSource, fragmentSource, vertices, texels.data(), 256);
+    RawGLESQuad quad =
+        CreateRawGLESQuad(gl, vertexSource, layer == QuadLayer::kAlphaTested ? cutOutSource : opaqueSource, vertices, texels.data(), 256);
 
     UseRawGLESQuadOnScreen(gl, quad, kFillWidth, kFillHeight);
-    gl.glDisable(GL_BLEND);
+    if (layer == QuadLayer::kBlended)
+    {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    else
+        gl.glDisable(GL_BLEND);
+    if (layer == QuadLayer::kDepthTested || layer == QuadLayer::kAlphaTested || layer == QuadLayer::kHiddenBehind)
+    {
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(GL_LESS);
+    }
     std::vector<double> times;
     double cpuStart = 0.0;
     for (int frame = 0; frame < 33; ++frame)
@@ -195,17 +235,63 @@ FillTimes OpaqueQuadFrameMs(std::string& error)
         gl.glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        // At the same depth: GL_LESS rejects every pixel of the second.
+        if (layer == QuadLayer::kHiddenBehind)
+            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         gl.glFinish();
         // The first two frames compile the driver's code.
         if (frame >= 2)
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const double cpu = (ProcessCpuMs() - cpuStart) / double(times.size());
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_DEPTH_TEST);
     DestroyRawGLESQuad(gl, quad);
     device->InvalidateState();
     std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
     return {times[times.size() / 2], cpu};
 }
+
+// What a full-screen layer of each kind costs, in opaque quads of the same
+// run: the fill floor the scenes' ratios stand on.
+void BM_FillLayerKinds1080p(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    const QuadLayer kinds[] = {QuadLayer::kOpaque, QuadLayer::kDepthTested, QuadLayer::kBlended, QuadLayer::kAlphaTested, QuadLayer::kHiddenBehind};
+    const char* names[] = {"opaque_ms", "depth_tested", "blended", "alpha_tested"};
+    FillTimes sums[5];
+    for (FillTimes& sum : sums)
+        sum.wallMs = sum.cpuMs = 0.0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < 5; ++k)
+        {
+            std::string error;
+            const FillTimes times = QuadFrameMs(error, kinds[k]);
+            if (times.wallMs < 0.0)
+            {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            sums[k].wallMs += times.wallMs;
+            sums[k].cpuMs += times.cpuMs;
+            if (k == 0)
+                state.SetIterationTime(times.wallMs * 1e-3);
+        }
+    }
+    state.counters[names[0]] = sums[0].wallMs / double(state.iterations());
+    state.counters["opaque_cpu_ms"] = sums[0].cpuMs / double(state.iterations());
+    for (int k = 1; k < 4; ++k)
+    {
+        state.counters[std::string(names[k]) + "_in_quads"] = sums[k].wallMs / sums[0].wallMs;
+        state.counters[std::string(names[k]) + "_cpu_in_quads"] = sums[k].cpuMs / sums[0].cpuMs;
+    }
+    // The rejected quad alone: the frame with it less the depth-tested one.
+    state.counters["hidden_in_quads"] = (sums[4].wallMs - sums[1].wallMs) / sums[0].wallMs;
+    state.counters["hidden_cpu_in_quads"] = (sums[4].cpuMs - sums[1].cpuMs) / sums[0].cpuMs;
+}
+BENCHMARK(BM_FillLayerKinds1080p)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The scene's frame, then the quad, once per iteration.
 void SceneAgainstOpaqueQuad(benchmark::State& state, const std::string& input, int from, int to)
@@ -218,7 +304,7 @@ void SceneAgainstOpaqueQuad(benchmark::State& state, const std::string& input, i
     {
         const FillTimes scene = SceneFrameMs(input, from, to);
         std::string error;
-        const FillTimes quad = OpaqueQuadFrameMs(error);
+        const FillTimes quad = QuadFrameMs(error);
         if (scene.wallMs < 0.0 || quad.wallMs < 0.0)
         {
             state.SkipWithError(scene.wallMs < 0.0 ? "the player run failed" : error.c_str());
@@ -264,41 +350,76 @@ void BM_FillPlayScene1080pCleared(benchmark::State& state)
 }
 BENCHMARK(BM_FillPlayScene1080pCleared)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rain over the play scene: the same run with the weather and with its
-// generator switched off, both at 1920x1080, frames 420 to 540 (the deer
-// running over a new world's first blocks). Seed 1 brings rain at once.
-void BM_RainyPlayScene1080p(benchmark::State& state)
+// What each layer of the play scene costs at 1920x1080, frames 420 to 540
+// (the deer running over a new world's first blocks, seed 1 bringing rain
+// at once): the frame as built, and with the layer left out of the content,
+// each against the opaque quad of the same run.
+struct PlayLayer
+{
+    const char* name;
+    std::vector<FillContent::Edit> edits;
+};
+
+const std::vector<PlayLayer>& PlayLayers()
+{
+    const auto off = [](const char* line) { return std::string("        m_Enabled = 0\n") + line; };
+    // The rain's renderers, not its generator: the generator draws random
+    // numbers, and the world built from seed 1 must stay the same.
+    static const std::string rain = off("        m_Materials = [@raindropMaterial]");
+    static const std::string shade = off("        m_Materials = [@nightShadeMaterial]");
+    static const std::string far = off("        m_Materials = [@farHillsMaterial]");
+    static const std::string near = off("        m_Materials = [@nearHillsMaterial]");
+    static const std::vector<PlayLayer> s_Layers = {
+        {"rain", {{"prefabs/weather.content", "        m_Materials = [@raindropMaterial]", rain.c_str()}}},
+        {"night shade", {{"scenes/night.content", "        m_Materials = [@nightShadeMaterial]", shade.c_str()}}},
+        {"sky box", {{"scenes/mainLevel.content", "        m_ClearFlags = 1", "        m_ClearFlags = 2"}}},
+        {"far mountains", {{"scenes/sky.content", "        m_Materials = [@farHillsMaterial]", far.c_str()}}},
+        {"near hills", {{"scenes/sky.content", "        m_Materials = [@nearHillsMaterial]", near.c_str()}}},
+        {"orchard backdrop",
+         {{"scenes/mainLevel.blocks", "backdrop orchard orchardBackdropMaterial 14", ""},
+          {"prefabs/blocks.blocks", "backdrop orchard orchardBackdropMaterial 14", ""}}},
+        {"HUD", {{"scenes/mainLevel.content", "    component GUILayer {", "    component GUILayer {\n        m_Enabled = 0"}}},
+    };
+    return s_Layers;
+}
+
+void BM_PlaySceneLayer1080p(benchmark::State& state)
 {
     if (!TwoLlvmpipeThreads(state))
         return;
-    static FillContent s_WeatherOff("prefabs/weather.content", "        m_Script = @weatherGeneratorScript",
-                                    "        m_Enabled = 0\n        m_Script = @weatherGeneratorScript");
-    FillTimes on, off;
-    on.wallMs = on.cpuMs = off.wallMs = off.cpuMs = 0.0;
+    const PlayLayer& layer = PlayLayers()[size_t(state.range(0))];
+    state.SetLabel(layer.name);
+    FillContent without(layer.edits);
+    FillTimes on, off, quad;
+    on.wallMs = on.cpuMs = off.wallMs = off.cpuMs = quad.wallMs = quad.cpuMs = 0.0;
     for (auto _ : state)
     {
-        const FillTimes rainy = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
-        const FillTimes dry = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", s_WeatherOff, "-random-seed 1");
-        if (rainy.wallMs < 0.0 || dry.wallMs < 0.0)
+        const FillTimes with = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
+        const FillTimes left = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", without, "-random-seed 1");
+        std::string error;
+        const FillTimes one = QuadFrameMs(error);
+        if (with.wallMs < 0.0 || left.wallMs < 0.0 || one.wallMs < 0.0)
         {
-            state.SkipWithError("the player run failed");
+            state.SkipWithError(one.wallMs < 0.0 ? error.c_str() : "the player run failed");
             return;
         }
-        state.SetIterationTime(rainy.wallMs * 1e-3);
-        on.wallMs += rainy.wallMs;
-        on.cpuMs += rainy.cpuMs;
-        off.wallMs += dry.wallMs;
-        off.cpuMs += dry.cpuMs;
+        state.SetIterationTime(with.wallMs * 1e-3);
+        on.wallMs += with.wallMs;
+        on.cpuMs += with.cpuMs;
+        off.wallMs += left.wallMs;
+        off.cpuMs += left.cpuMs;
+        quad.wallMs += one.wallMs;
+        quad.cpuMs += one.cpuMs;
     }
     const double runs = double(state.iterations());
-    state.counters["weather_on_ms"] = on.wallMs / runs;
-    state.counters["weather_off_ms"] = off.wallMs / runs;
-    state.counters["weather_share"] = (on.wallMs - off.wallMs) / on.wallMs;
-    state.counters["weather_on_cpu_ms"] = on.cpuMs / runs;
-    state.counters["weather_off_cpu_ms"] = off.cpuMs / runs;
-    state.counters["weather_cpu_share"] = (on.cpuMs - off.cpuMs) / on.cpuMs;
+    state.counters["with_ms"] = on.wallMs / runs;
+    state.counters["without_ms"] = off.wallMs / runs;
+    state.counters["layer_in_quads"] = (on.wallMs - off.wallMs) / quad.wallMs;
+    state.counters["with_cpu_ms"] = on.cpuMs / runs;
+    state.counters["without_cpu_ms"] = off.cpuMs / runs;
+    state.counters["layer_cpu_in_quads"] = (on.cpuMs - off.cpuMs) / quad.cpuMs;
 }
-BENCHMARK(BM_RainyPlayScene1080p)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneLayer1080p)->DenseRange(0, 6)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The play scene at the headless default size, 1136x640, frames 420 to 540:
 // 60 frames a second leave 16.7 ms a frame.

@@ -181,9 +181,9 @@ uint64_t Transform::s_ChangeCount = 0;
 uint64_t Transform::s_PoseVersionCount = 0;
 
 Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Component(label, mode), m_CachedWorldScaleKind(0), m_CacheValid(0), m_HasChanged(1), m_PendingChangeMask(kTRSChanged),
-      m_LocalScaleKind(0), m_WantsChangedMessages(0), m_SubtreeQuiet(0), m_Children(label), m_Father(nullptr),
-      m_CheckedAtChange(~uint64_t(0)), m_PoseVersion(0), m_ParentPoseVersion(0), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
+    : Component(label, mode), m_Father(nullptr), m_CheckedAtChange(~uint64_t(0)), m_PoseVersion(0), m_ParentPoseVersion(0),
+      m_CachedWorldScaleKind(0), m_CacheValid(0), m_HasChanged(1), m_PendingChangeMask(kTRSChanged), m_LocalScaleKind(0),
+      m_WantsChangedMessages(0), m_SubtreeQuiet(0), m_Children(label), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
 {
 }
 
@@ -729,7 +729,7 @@ void Transform::CheckPoseSlow() const
         {
             node.m_ParentPoseVersion = node.m_Father->m_PoseVersion;
             node.m_PoseVersion = ++s_PoseVersionCount;
-            node.m_CacheValid = 0;
+            node.m_CacheValid &= kLocalFrameCached;
         }
         node.m_CheckedAtChange = s_ChangeCount;
     }
@@ -851,11 +851,24 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 Vector3f Transform::GetPosition() const
 {
-    if (m_Father == nullptr)
+    const Transform* father = m_Father;
+    if (father == nullptr)
         return CopyVector(m_LocalPosition);
     // A moved tree read parent first checks and computes each node once,
-    // from its parent's.
-    CheckPose();
+    // from its parent's: the parent is checked (a root needs no check) and
+    // its frame is ready.
+    if (m_CheckedAtChange != s_ChangeCount && (father->m_CheckedAtChange == s_ChangeCount || father->m_Father == nullptr))
+    {
+        if (m_ParentPoseVersion != father->m_PoseVersion)
+        {
+            m_ParentPoseVersion = father->m_PoseVersion;
+            m_PoseVersion = ++s_PoseVersionCount;
+            m_CacheValid &= kLocalFrameCached;
+        }
+        m_CheckedAtChange = s_ChangeCount;
+    }
+    else
+        CheckPose();
     if ((m_CacheValid & kPositionCached) == 0)
         ComputePositionCache();
     return VectorAt(m_CachedWorldPositionFrame + 12);
@@ -863,41 +876,57 @@ Vector3f Transform::GetPosition() const
 
 namespace
 {
-// The world position frame of a node from its parent's (null for a root).
-// The rotation is written out in scalars, as QuaternionToRotationColumns
-// computes it, so the frame stays in registers.
-[[gnu::always_inline]] inline void BuildPositionFrame(const float* parent, const Quaternionf& q, const Vector3f& t, const Vector3f& s, float* out)
+// The local rotation's columns times the local scale. The rotation is
+// written out in scalars, as QuaternionToRotationColumns computes it, so
+// the columns stay in registers.
+[[gnu::always_inline]] inline void BuildLocalFrame(const Quaternionf& q, const Vector3f& s, float* out)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float r00 = 1.0f - (q.y * y2 + q.z * z2), r10 = q.x * y2 + q.w * z2, r20 = q.x * z2 - q.w * y2;
     const float r01 = q.x * y2 - q.w * z2, r11 = 1.0f - (q.x * x2 + q.z * z2), r21 = q.y * z2 + q.w * x2;
     const float r02 = q.x * z2 + q.w * y2, r12 = q.y * z2 - q.w * x2, r22 = 1.0f - (q.x * x2 + q.y * y2);
-    const Float4 local[3] = {Float4{r00, r10, r20, 0.0f} * s.x, Float4{r01, r11, r21, 0.0f} * s.y, Float4{r02, r12, r22, 0.0f} * s.z};
+    StoreFloat4(out, Float4{r00, r10, r20, 0.0f} * s.x);
+    StoreFloat4(out + 4, Float4{r01, r11, r21, 0.0f} * s.y);
+    StoreFloat4(out + 8, Float4{r02, r12, r22, 0.0f} * s.z);
+}
+
+// The world position frame of a node from its parent's (null for a root)
+// and its local frame and position.
+[[gnu::always_inline]] inline void BuildPositionFrame(const float* parent, const float* local, const Vector3f& t, float* out)
+{
+    const Float4 l0 = LoadFloat4(local), l1 = LoadFloat4(local + 4), l2 = LoadFloat4(local + 8);
     if (parent == nullptr)
     {
-        for (int column = 0; column < 3; ++column)
-            StoreFloat4(out + column * 4, local[column]);
+        StoreFloat4(out, l0);
+        StoreFloat4(out + 4, l1);
+        StoreFloat4(out + 8, l2);
         StoreFloat4(out + 12, Float4{t.x, t.y, t.z, 0.0f});
         return;
     }
     const Float4 p0 = LoadFloat4(parent), p1 = LoadFloat4(parent + 4), p2 = LoadFloat4(parent + 8);
-    const Float4 c0 = p0 * local[0][0] + p1 * local[0][1] + p2 * local[0][2];
-    const Float4 c1 = p0 * local[1][0] + p1 * local[1][1] + p2 * local[1][2];
-    const Float4 c2 = p0 * local[2][0] + p1 * local[2][1] + p2 * local[2][2];
-    const Float4 position = LoadFloat4(parent + 12) + p0 * t.x + p1 * t.y + p2 * t.z;
-    StoreFloat4(out, c0);
-    StoreFloat4(out + 4, c1);
-    StoreFloat4(out + 8, c2);
-    StoreFloat4(out + 12, position);
+    StoreFloat4(out, p0 * l0[0] + p1 * l0[1] + p2 * l0[2]);
+    StoreFloat4(out + 4, p0 * l1[0] + p1 * l1[1] + p2 * l1[2]);
+    StoreFloat4(out + 8, p0 * l2[0] + p1 * l2[1] + p2 * l2[2]);
+    StoreFloat4(out + 12, LoadFloat4(parent + 12) + p0 * t.x + p1 * t.y + p2 * t.z);
 }
 } // namespace
+
+const float* Transform::LocalFrame() const
+{
+    if ((m_CacheValid & kLocalFrameCached) == 0)
+    {
+        BuildLocalFrame(m_LocalRotation, m_LocalScale, m_LocalFrame);
+        m_CacheValid |= kLocalFrameCached;
+    }
+    return m_LocalFrame;
+}
 
 void Transform::ComputePositionCache() const
 {
     // Read parent first, the parent is ready.
     if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
     {
-        BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, m_LocalRotation, m_LocalPosition, m_LocalScale, m_CachedWorldPositionFrame);
+        BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, LocalFrame(), m_LocalPosition, m_CachedWorldPositionFrame);
         m_CacheValid |= kPositionCached;
         return;
     }
@@ -922,8 +951,8 @@ void Transform::ComputePositionCacheWithAncestors() const
     for (int i = count - 1; i >= 0; --i)
     {
         const Transform& node = *chain[i];
-        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, node.m_LocalRotation, node.m_LocalPosition,
-                           node.m_LocalScale, node.m_CachedWorldPositionFrame);
+        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, node.LocalFrame(), node.m_LocalPosition,
+                           node.m_CachedWorldPositionFrame);
         node.m_CacheValid |= kPositionCached;
         top = &node;
     }

@@ -209,6 +209,8 @@ private:
     // World position and rotation-and-scale of this node and its invalid
     // ancestors, each built on its parent's.
     void ComputePositionCache() const;
+    // m_LocalFrame, built when a local value changed since.
+    const float* LocalFrame() const;
     [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
     // Marks the world pose of this transform, and so of its subtree, changed;
     // no notification. Descendants find out when next read (CheckPose).
@@ -237,16 +239,21 @@ protected:
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     // Bits of m_CacheValid; cleared together whenever a local value changes.
+    // A change of the parent's pose keeps kLocalFrameCached.
     enum : uint8_t
     {
         kMatrixCached = 1,
         kPositionCached = 2,
+        kLocalFrameCached = 4,
     };
-    mutable Matrix4x4f m_CachedWorldMatrix;
-    // Columns 0-2: the world rotation and scale with every local scale
-    // applied, the tiny ones the matrix skips too; column 3: the world
-    // position. The fourth row is padding.
-    mutable float m_CachedWorldPositionFrame[16];
+    // What a moved tree read parent first touches, together.
+    Transform* m_Father;
+    // s_ChangeCount when this pose was last checked against the parent's.
+    mutable uint64_t m_CheckedAtChange;
+    // New whenever this world pose may have changed; 0 until the first change.
+    mutable uint64_t m_PoseVersion;
+    // The parent's m_PoseVersion the caches were built on.
+    mutable uint64_t m_ParentPoseVersion;
     mutable uint8_t m_CachedWorldScaleKind;
     mutable uint8_t m_CacheValid;
     uint8_t m_HasChanged;
@@ -256,14 +263,15 @@ protected:
     // No transform of the subtree wants change messages or holds pending
     // changes: a move without a parent change need not walk it.
     uint8_t m_SubtreeQuiet;
+    // Columns 0-2: the world rotation and scale with every local scale
+    // applied, the tiny ones the matrix skips too; column 3: the world
+    // position. The fourth row is padding.
+    alignas(16) mutable float m_CachedWorldPositionFrame[16];
+    // The local rotation's columns times the local scale, as the frame
+    // above builds on them; the fourth row is padding.
+    alignas(16) mutable float m_LocalFrame[12];
+    mutable Matrix4x4f m_CachedWorldMatrix;
     TransformList m_Children;
-    Transform* m_Father;
-    // s_ChangeCount when this pose was last checked against the parent's.
-    mutable uint64_t m_CheckedAtChange;
-    // New whenever this world pose may have changed; 0 until the first change.
-    mutable uint64_t m_PoseVersion;
-    // The parent's m_PoseVersion the caches were built on.
-    mutable uint64_t m_ParentPoseVersion;
     // s_ChangeCount after the last change of this transform sent with
     // notification, and when its changed flag was last cleared.
     uint64_t m_NotifiedAtChange;

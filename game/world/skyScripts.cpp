@@ -200,7 +200,11 @@ struct nightShade : VelkoEngine::TrellisBehaviour
             return;
         const float alpha = NightShadeAlpha(sky->GetFloat(Text("_Blend")), darkest);
         if (alpha == MaterialAlpha(this))
+        {
+            // Clear by day from the start: the tint's alpha was never set.
+            ShowWhileVisible(this, alpha);
             return;
+        }
         SetMaterialAlpha(this, alpha);
         VelkoEngine::Material* own = SkyMaterial(this);
         if (own == nullptr || tinted == nullptr)

@@ -353,6 +353,16 @@ void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef
     m_AlphaRef = alphaRef;
 }
 
+namespace
+{
+// A test that passes every fragment and writes nothing is left off: the
+// same pixels, and a software rasterizer then reads no depth for them.
+bool DepthTestReadsDepth(const GfxDepthDesc& desc)
+{
+    return desc.depthFunc != kFuncDisabled && (desc.depthFunc != kFuncAlways || desc.depthWrite);
+}
+} // namespace
+
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* baseState)
 {
     const DeviceDepthStateGLES* state = static_cast<const DeviceDepthStateGLES*>(baseState);
@@ -363,16 +373,14 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* baseState)
         return;
     const DeviceDepthStateGLES* old = m_CurrentDepth;
     m_CurrentDepth = state;
-    if (old->sourceState.depthFunc != state->sourceState.depthFunc)
+    const bool wasTesting = DepthTestReadsDepth(old->sourceState), testing = DepthTestReadsDepth(state->sourceState);
+    if (testing && (!wasTesting || old->sourceState.depthFunc != state->sourceState.depthFunc))
     {
-        if (state->sourceState.depthFunc != kFuncDisabled)
-        {
-            m_Api.EnableCap(kGLCapDepthTest);
-            m_Api.glDepthFunc(state->depthFunc);
-        }
-        else
-            m_Api.DisableCap(kGLCapDepthTest);
+        m_Api.EnableCap(kGLCapDepthTest);
+        m_Api.glDepthFunc(state->depthFunc);
     }
+    else if (!testing && wasTesting)
+        m_Api.DisableCap(kGLCapDepthTest);
     if (old->sourceState.depthWrite != state->sourceState.depthWrite)
         m_Api.glDepthMask(state->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
 }

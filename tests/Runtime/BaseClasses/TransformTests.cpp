@@ -370,6 +370,12 @@ TEST_F(TransformQuietTreeTest, CachedWorldValuesFollowEveryKindOfChange)
         {"root moved again", [](TransformQuietTreeTest& t) { t.root->SetLocalRotation(AxisAngle(Vector3f(1, 0, 0), 0.8f)); }},
         {"middle scaled", [](TransformQuietTreeTest& t) { t.chain[1]->SetLocalScale(Vector3f(2, 1, 3)); }},
         {"root moved silently", [](TransformQuietTreeTest& t) { t.root->SetLocalPositionWithoutNotification(Vector3f(-2, 1, 0)); }},
+        // A node keeps its own rotation and scale columns across its
+        // parent's moves; its own changes must drop them.
+        {"middle turned silently",
+         [](TransformQuietTreeTest& t) { t.chain[1]->SetLocalRotationWithoutNotification(AxisAngle(Vector3f(0, 1, 0), 1.3f)); }},
+        {"middle scaled silently", [](TransformQuietTreeTest& t) { t.chain[1]->SetLocalScaleWithoutNotification(Vector3f(0.5f, 2, 1)); }},
+        {"leaf parent given the root's locals", [](TransformQuietTreeTest& t) { t.chain[2]->CopyLocalTransform(*t.root); }},
         {"middle moved silently by world",
          [](TransformQuietTreeTest& t) { t.chain[2]->SetPositionWithoutNotification(Vector3f(4, 4, 4)); }},
         {"side relinked only", [](TransformQuietTreeTest& t) { EXPECT_TRUE(t.side->SetParent(t.chain[3], kDisableTransformMessage)); }},
