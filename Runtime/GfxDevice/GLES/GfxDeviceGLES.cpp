@@ -137,6 +137,7 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
+    m_DepthHoldsFarClear = false;
     m_MatrixDirty = 7;
     m_Api.InvalidateCache();
     m_Api.ResetState();
@@ -222,6 +223,8 @@ void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRG
             api.glStencilMask(0xFF);
     }
     api.glClear(gGraphicsCaps.gles.hasCoverageSample ? mask | GL_COVERAGE_BUFFER_BIT_NV : mask);
+    if ((mask & GL_DEPTH_BUFFER_BIT) != 0)
+        device.m_DepthHoldsFarClear = depth >= 1.0f && !api.IsCapEnabled(kGLCapScissorTest);
     if ((mask & GL_COLOR_BUFFER_BIT) != 0 && colorMask != 15)
         api.glColorMask((colorMask & 8) != 0, (colorMask & 4) != 0, (colorMask & 2) != 0, (colorMask & 1) != 0);
     if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && !depthWrite)
@@ -373,16 +376,23 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* baseState)
         return;
     const DeviceDepthStateGLES* old = m_CurrentDepth;
     m_CurrentDepth = state;
-    const bool wasTesting = DepthTestReadsDepth(old->sourceState), testing = DepthTestReadsDepth(state->sourceState);
-    if (testing && (!wasTesting || old->sourceState.depthFunc != state->sourceState.depthFunc))
-    {
-        m_Api.EnableCap(kGLCapDepthTest);
+    if (old->sourceState.depthFunc != state->sourceState.depthFunc && state->sourceState.depthFunc != kFuncDisabled)
         m_Api.glDepthFunc(state->depthFunc);
-    }
-    else if (!testing && wasTesting)
-        m_Api.DisableCap(kGLCapDepthTest);
     if (old->sourceState.depthWrite != state->sourceState.depthWrite)
         m_Api.glDepthMask(state->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+    ApplyDepthTest();
+}
+
+void GfxDeviceGLES::ApplyDepthTest()
+{
+    const GfxDepthDesc& desc = m_CurrentDepth->sourceState;
+    bool testing = DepthTestReadsDepth(desc);
+    if (testing && m_DepthHoldsFarClear && !desc.depthWrite && desc.depthFunc == kFuncLEqual)
+        testing = false;
+    if (testing)
+        m_Api.EnableCap(kGLCapDepthTest);
+    else
+        m_Api.DisableCap(kGLCapDepthTest);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* baseState, int stencilRef)
@@ -820,6 +830,9 @@ void GfxDeviceGLES::ApplyFixedFunction()
 void GfxDeviceGLES::BeforeDrawCall()
 {
     m_Framebuffers->ApplyPending();
+    ApplyDepthTest();
+    if (m_CurrentDepth->sourceState.depthWrite && m_Api.IsCapEnabled(kGLCapDepthTest))
+        m_DepthHoldsFarClear = false;
     if (m_Compute != nullptr)
         m_Compute->barriers.Issue(m_Api);
     if (m_Program == nullptr)
@@ -1028,6 +1041,7 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     pass.depthSlice = setup.depthSlice;
     if (pass == m_Framebuffers->GetCurrentPass())
         return;
+    m_DepthHoldsFarClear = false;
     m_Framebuffers->ActivatePass(pass);
     m_Viewport = m_Framebuffers->GetViewport();
     GetRealGfxDevice().GetFrameStats().AddRenderTargetChange();
@@ -1088,6 +1102,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
+    m_DepthHoldsFarClear = false;
     m_Framebuffers->ActivateDefaultPass(true);
     m_Viewport = m_Framebuffers->GetViewport();
 }
@@ -1100,6 +1115,7 @@ void GfxDeviceGLES::EndFrame()
         m_Framebuffers->InvalidateDepthStencil();
     }
     m_Framebuffers->ActivateDefaultPass(false);
+    m_DepthHoldsFarClear = false;
     m_Viewport = m_Framebuffers->GetViewport();
     GetBufferManagerGLES().AdvanceFrame();
     m_InsideFrame = false;

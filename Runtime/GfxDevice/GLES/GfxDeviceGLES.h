@@ -236,6 +236,8 @@ private:
     static void ClearWithMasks(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
     static VertexStreamSource ProvideDefaultStream(void* context, int kind, int vertexCount);
     void ApplyFrontFace();
+    // GL's depth test on or off for the current depth state.
+    void ApplyDepthTest();
     void ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef);
     // Draws without a program through a program generated for the state.
     void ApplyFixedFunction();
@@ -279,6 +281,10 @@ private:
     RectInt m_Viewport, m_Scissor;
     bool m_ScissorEnabled = false;
     bool m_OddNegativeScale = false;
+    // Since the bound targets were set, their depth was cleared whole to the
+    // far value and no draw wrote depth: a less-or-equal test that writes
+    // nothing passes every fragment and is left off (a sky after a clear).
+    bool m_DepthHoldsFarClear = false;
 
     GlslGpuProgramGLES* m_Program = nullptr;
     // The parameter table the current program was applied with.

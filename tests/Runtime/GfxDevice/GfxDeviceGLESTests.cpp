@@ -60,12 +60,12 @@ protected:
 
     // A quad over the given clip-space square, drawn with one colour, or
     // from a mesh without colours when `withColors` is false.
-    void DrawQuad(float left, float bottom, float right, float top, const uint8_t color[4], bool withColors = true)
+    void DrawQuad(float left, float bottom, float right, float top, const uint8_t color[4], bool withColors = true, float z = 0.0f)
     {
-        const ColoredVertex vertices[4] = {{left, bottom, 0, color[0], color[1], color[2], color[3]},
-                                           {right, bottom, 0, color[0], color[1], color[2], color[3]},
-                                           {right, top, 0, color[0], color[1], color[2], color[3]},
-                                           {left, top, 0, color[0], color[1], color[2], color[3]}};
+        const ColoredVertex vertices[4] = {{left, bottom, z, color[0], color[1], color[2], color[3]},
+                                           {right, bottom, z, color[0], color[1], color[2], color[3]},
+                                           {right, top, z, color[0], color[1], color[2], color[3]},
+                                           {left, top, z, color[0], color[1], color[2], color[3]}};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
         VertexBuffer* vb = m_Device->CreateVertexBuffer();
         IndexBuffer* ib = m_Device->CreateIndexBuffer();
@@ -92,6 +92,19 @@ protected:
         EXPECT_TRUE(program != nullptr && program->IsSupported());
         m_Device->SetShadersThreadable(program, nullptr, nullptr);
         return program;
+    }
+
+    // A frame on a cleared target, identity matrices, no culling.
+    void BeginClearedFrame()
+    {
+        m_Device->BeginFrame();
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetWorldMatrix(Matrix4x4f());
+        GfxRasterDesc noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
     }
 
     void ReadPixel(int x, int y, uint8_t out[4]) { ASSERT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, out)); }
@@ -228,14 +241,7 @@ TEST_F(GLESDeviceTest, BlendSwitchesTouchOnlyWhatChanged)
 TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
 {
     GpuProgram* program = UseColorProgram();
-    m_Device->BeginFrame();
-    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-    m_Device->SetViewMatrix(Matrix4x4f());
-    m_Device->SetProjectionMatrix(Matrix4x4f());
-    m_Device->SetWorldMatrix(Matrix4x4f());
-    GfxRasterDesc noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    BeginClearedFrame();
     m_Device->ResetFrameStats();
     const uint8_t green[4] = {0, 255, 0, 255};
     // The left half of the target.
@@ -251,6 +257,52 @@ TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
     EXPECT_EQ(stats.drawCalls, 1u);
     EXPECT_EQ(stats.primitives, 2u);
     EXPECT_EQ(stats.vertices, 4u);
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// After a whole clear to the far value a less-or-equal test that writes
+// nothing passes every fragment, so GL's test stays off (a sky drawn after
+// the clear); once a draw wrote depth, or after a scissored clear, the test
+// is made again and hides what lies behind.
+TEST_F(GLESDeviceTest, ALessOrEqualTestAfterAFarClearIsLeftOffUntilDepthIsWritten)
+{
+    GpuProgram* program = UseColorProgram();
+    BeginClearedFrame();
+    GfxDepthDesc sky, opaque;
+    sky.depthFunc = kFuncLEqual;
+    sky.depthWrite = 0;
+    DeviceDepthState* skyState = m_Device->CreateDepthState(sky);
+    DeviceDepthState* opaqueState = m_Device->CreateDepthState(opaque);
+    const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    const auto pixel = [&](int x) {
+        uint8_t out[4] = {};
+        ReadPixel(x, 16, out);
+        return std::vector<int>{out[0], out[1], out[2]};
+    };
+
+    m_Device->SetDepthState(skyState);
+    m_Device->BeforeDrawCall();
+    EXPECT_FALSE(m_Device->GetApi().IsCapEnabled(kGLCapDepthTest));
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, red, true, 0.9f);
+    EXPECT_EQ(pixel(8), (std::vector<int>{255, 0, 0}));
+    // The left half writes depth; blue behind it stays hidden there only.
+    m_Device->SetDepthState(opaqueState);
+    DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+    m_Device->SetDepthState(skyState);
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, blue, true, 0.5f);
+    EXPECT_TRUE(m_Device->GetApi().IsCapEnabled(kGLCapDepthTest));
+    EXPECT_EQ(pixel(8), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(pixel(56), (std::vector<int>{0, 0, 255}));
+
+    // A clear of the right half only leaves the green half's depth.
+    m_Device->SetScissorRect(RectInt{32, 0, 32, 32});
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->DisableScissor();
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, red, true, 0.5f);
+    EXPECT_EQ(pixel(8), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(pixel(56), (std::vector<int>{255, 0, 0}));
     m_Device->EndFrame();
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
