@@ -1,0 +1,322 @@
+#include "kits/ui/UITweener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "kits/ui/UIRect.h"
+#include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelMath.h"
+
+namespace UI
+{
+UITweener* UITweener::current = nullptr;
+
+namespace
+{
+float TweenClamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// The engine's clock, or the kit's real time where no engine clock runs.
+void TweenClock(bool ignoreTimeScale, float& delta, float& now)
+{
+    if (!ignoreTimeScale)
+        if (const TimeManager* time = GetTimeManagerPtr())
+        {
+            delta = time->GetDeltaTime();
+            now = time->GetTime();
+            return;
+        }
+    delta = RealTime::deltaTime();
+    now = RealTime::time();
+}
+} // namespace
+
+float UITweener::amountPerDelta()
+{
+    if (mDuration != duration)
+    {
+        mDuration = duration;
+        mAmountPerDelta = std::fabs(duration > 0.0f ? 1.0f / duration : 1000.0f);
+    }
+    return mAmountPerDelta;
+}
+
+void UITweener::set_tweenFactor(float value)
+{
+    mFactor = TweenClamp01(value);
+}
+
+void UITweener::Play(bool forward)
+{
+    mAmountPerDelta = std::fabs(amountPerDelta());
+    if (!forward)
+        mAmountPerDelta = -mAmountPerDelta;
+    set_enabled(true);
+    Update();
+}
+
+void UITweener::Toggle()
+{
+    if (mFactor > 0.0f)
+        mAmountPerDelta = -amountPerDelta();
+    else
+        mAmountPerDelta = std::fabs(amountPerDelta());
+    set_enabled(true);
+}
+
+void UITweener::ResetToBeginning()
+{
+    mStarted = false;
+    mFactor = mAmountPerDelta < 0.0f ? 1.0f : 0.0f;
+    Sample(mFactor, false);
+}
+
+void UITweener::RemoveOnFinished(const EventDelegate& del)
+{
+    EventDelegate::Remove(&onFinished, del);
+    if (mTemp != nullptr)
+        EventDelegate::Remove(mTemp, del);
+}
+
+void UITweener::Update()
+{
+    float delta = 0.0f, now = 0.0f;
+    TweenClock(ignoreTimeScale, delta, now);
+    if (!mStarted)
+    {
+        mStarted = true;
+        mStartTime = now + delay;
+    }
+    if (now < mStartTime)
+        return;
+    mFactor += amountPerDelta() * delta;
+    if (style == Style::Loop)
+    {
+        if (mFactor > 1.0f)
+            mFactor -= std::floor(mFactor);
+    }
+    else if (style == Style::PingPong)
+    {
+        if (mFactor > 1.0f)
+        {
+            mFactor = 1.0f - (mFactor - std::floor(mFactor));
+            mAmountPerDelta = -mAmountPerDelta;
+        }
+        else if (mFactor < 0.0f)
+        {
+            mFactor = -mFactor;
+            mFactor -= std::floor(mFactor);
+            mAmountPerDelta = -mAmountPerDelta;
+        }
+    }
+    if (style == Style::Once && (duration == 0.0f || mFactor > 1.0f || mFactor < 0.0f))
+        Finish();
+    else
+        Sample(mFactor, false);
+}
+
+void UITweener::Finish()
+{
+    mFactor = TweenClamp01(mFactor);
+    Sample(mFactor, true);
+    if (duration == 0.0f || (mFactor == 1.0f && mAmountPerDelta > 0.0f) || (mFactor == 0.0f && mAmountPerDelta < 0.0f))
+        set_enabled(false);
+    current = this;
+    // The callbacks run from a detached list: ones they add come first, the
+    // surviving old ones after them.
+    EventDelegate::List detached;
+    detached.swap(onFinished);
+    mTemp = &detached;
+    EventDelegate::Execute(&detached);
+    if (mTemp == &detached)
+    {
+        for (const EventDelegate::Ptr& del : detached)
+            if (del != nullptr)
+                EventDelegate::Add(&onFinished, *del, del->oneShot);
+        mTemp = nullptr;
+    }
+    current = nullptr;
+}
+
+float UITweener::BounceLogic(float val)
+{
+    if (val < 0.363636f)
+        return 7.5685f * val * val;
+    if (val < 0.727272f)
+    {
+        val -= 0.545454f;
+        return 7.5625f * val * val + 0.75f;
+    }
+    if (val < 0.90909f)
+    {
+        val -= 0.818181f;
+        return 7.5625f * val * val + 0.9375f;
+    }
+    val -= 0.9545454f;
+    return 7.5625f * val * val + 0.984375f;
+}
+
+void UITweener::Sample(float factor, bool isFinished)
+{
+    float v = TweenClamp01(factor);
+    const float halfPi = 1.5707964f, twoPi = 6.2831855f;
+    switch (method)
+    {
+    case Method::EaseIn:
+        v = 1.0f - std::sin(halfPi * (1.0f - v));
+        if (steeperCurves)
+            v *= v;
+        break;
+    case Method::EaseOut:
+        v = std::sin(halfPi * v);
+        if (steeperCurves)
+        {
+            v = 1.0f - v;
+            v = 1.0f - v * v;
+        }
+        break;
+    case Method::EaseInOut:
+        v = v - std::sin(v * twoPi) / twoPi;
+        if (steeperCurves)
+        {
+            float w = v * 2.0f - 1.0f;
+            const float sign = w >= 0.0f ? 1.0f : -1.0f;
+            w = 1.0f - std::fabs(w);
+            w = 1.0f - w * w;
+            v = sign * w * 0.5f + 0.5f;
+        }
+        break;
+    case Method::BounceIn:
+        v = BounceLogic(v);
+        break;
+    case Method::BounceOut:
+        v = 1.0f - BounceLogic(1.0f - v);
+        break;
+    default:
+        break;
+    }
+    if (animationCurve)
+        v = animationCurve(v);
+    OnUpdate(v, isFinished);
+}
+
+UIRect* TweenAlpha::cachedRect()
+{
+    if (mRect == nullptr)
+    {
+        mRect = UIBehaviour::Get<UIRect>(gameObject());
+        if (mRect == nullptr)
+        {
+            std::vector<UIRect*> rects;
+            UIBehaviour::GetInChildren<UIRect>(transform(), false, rects);
+            mRect = rects.empty() ? nullptr : rects.front();
+        }
+    }
+    return mRect;
+}
+
+float TweenAlpha::value()
+{
+    UIRect* r = cachedRect();
+    return r != nullptr ? r->alpha() : 0.0f;
+}
+
+void TweenAlpha::set_value(float v)
+{
+    if (UIRect* r = cachedRect())
+        r->set_alpha(v);
+}
+
+void TweenAlpha::OnUpdate(float factor, bool)
+{
+    set_value(Mathf::Lerp(from, to, factor));
+}
+
+TweenAlpha* TweenAlpha::Begin(GameObject& go, float duration, float alpha)
+{
+    return BeginFromTo<TweenAlpha>(go, duration, alpha);
+}
+
+void TweenColor::Cache()
+{
+    mCached = true;
+    mWidget = UIBehaviour::Get<UIWidget>(gameObject());
+    if (mWidget == nullptr)
+    {
+        std::vector<UIWidget*> widgets;
+        UIBehaviour::GetInChildren<UIWidget>(transform(), false, widgets);
+        mWidget = widgets.empty() ? nullptr : widgets.front();
+    }
+}
+
+Color TweenColor::value()
+{
+    if (!mCached)
+        Cache();
+    return mWidget != nullptr ? mWidget->color() : Color::black();
+}
+
+void TweenColor::set_value(const Color& v)
+{
+    if (!mCached)
+        Cache();
+    if (mWidget != nullptr)
+        mWidget->set_color(v);
+}
+
+void TweenColor::OnUpdate(float factor, bool)
+{
+    set_value(Color::Lerp(from, to, factor));
+}
+
+TweenColor* TweenColor::Begin(GameObject& go, float duration, const Color& color)
+{
+    return BeginFromTo<TweenColor>(go, duration, color);
+}
+
+void TweenPosition::Awake()
+{
+    mRect = UIBehaviour::Get<UIRect>(gameObject());
+}
+
+Vector3 TweenPosition::value() const
+{
+    return worldSpace ? Position(*transform()) : LocalPosition(*transform());
+}
+
+void TweenPosition::set_value(const Vector3& v)
+{
+    if (mRect != nullptr && mRect->isAnchored() && !worldSpace)
+    {
+        const Vector3 now = LocalPosition(*transform());
+        WexelMath::MoveRect(*mRect, v.x - now.x, v.y - now.y);
+    }
+    else if (worldSpace)
+        SetPosition(*transform(), v);
+    else
+        SetLocalPosition(*transform(), v);
+}
+
+void TweenPosition::OnUpdate(float factor, bool)
+{
+    set_value(from * (1.0f - factor) + to * factor);
+}
+
+TweenPosition* TweenPosition::Begin(GameObject& go, float duration, const Vector3& pos)
+{
+    return BeginFromTo<TweenPosition>(go, duration, pos);
+}
+
+void TweenScale::OnUpdate(float factor, bool)
+{
+    set_value(from * (1.0f - factor) + to * factor);
+}
+
+TweenScale* TweenScale::Begin(GameObject& go, float duration, const Vector3& scale)
+{
+    return BeginFromTo<TweenScale>(go, duration, scale);
+}
+} // namespace UI

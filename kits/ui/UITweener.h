@@ -1,0 +1,234 @@
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kits/ui/EventDelegate.h"
+#include "kits/ui/UIBehaviour.h"
+
+namespace UI
+{
+class UIRect;
+class UIWidget;
+
+namespace AnimationOrTween
+{
+enum class Direction : int32_t
+{
+    Reverse = -1,
+    Toggle = 0,
+    Forward = 1,
+};
+} // namespace AnimationOrTween
+
+// The base of the kit's tweens: a factor running 0..1 over `duration` after
+// `delay`, once, in a loop or back and forth, shaped by an easing and a
+// curve and handed to the concrete tween; a one-shot tween switches itself
+// off at its end and runs its finished callbacks.
+class UITweener : public UIBehaviour
+{
+public:
+    enum class Method : int32_t
+    {
+        Linear = 0,
+        EaseIn = 1,
+        EaseOut = 2,
+        EaseInOut = 3,
+        BounceIn = 4,
+        BounceOut = 5,
+    };
+    enum class Style : int32_t
+    {
+        Once = 0,
+        Loop = 1,
+        PingPong = 2,
+    };
+    // The shape applied after the easing; the default is the straight line
+    // from (0, 0) to (1, 1). Empty: none.
+    using Curve = std::function<float(float)>;
+    static Curve DefaultCurve()
+    {
+        return [](float v) { return v; };
+    }
+
+    static UITweener* current;
+
+    Method method = Method::Linear;
+    Style style = Style::Once;
+    Curve animationCurve = DefaultCurve();
+    bool ignoreTimeScale = true;
+    float delay = 0.0f;
+    float duration = 1.0f;
+    bool steeperCurves = false;
+    int tweenGroup = 0;
+    EventDelegate::List onFinished;
+
+    float amountPerDelta();
+    float tweenFactor() const { return mFactor; }
+    void set_tweenFactor(float value);
+    AnimationOrTween::Direction direction() const
+    {
+        return mAmountPerDelta < 0.0f ? AnimationOrTween::Direction::Reverse : AnimationOrTween::Direction::Forward;
+    }
+
+    void Play() { Play(true); }
+    void PlayForward() { Play(true); }
+    void PlayReverse() { Play(false); }
+    void Play(bool forward);
+    void Toggle();
+    void ResetToBeginning();
+    void Sample(float factor, bool isFinished);
+    void SetOnFinished(EventDelegate::Callback callback) { EventDelegate::Set(&onFinished, std::move(callback)); }
+    void AddOnFinished(EventDelegate::Callback callback) { EventDelegate::Add(&onFinished, std::move(callback)); }
+    void AddOnFinished(const EventDelegate& del) { EventDelegate::Add(&onFinished, del); }
+    void RemoveOnFinished(const EventDelegate& del);
+    virtual void SetStartToCurrentValue() {}
+    virtual void SetEndToCurrentValue() {}
+
+    void Start() override { Update(); }
+    void Update() override;
+    void OnDisable() override { mStarted = false; }
+
+    // The tween of kind T on go that `Begin` reuses (group 0), or a new one,
+    // set to play once over `duration` from factor 0.
+    template <class T> static T* Begin(GameObject& go, float duration);
+
+protected:
+    // Begin, then from the current value to `to`; no duration shows the end.
+    template <class T, class V> static T* BeginFromTo(GameObject& go, float duration, const V& to)
+    {
+        T* comp = Begin<T>(go, duration);
+        comp->from = comp->value();
+        comp->to = to;
+        if (duration <= 0.0f)
+        {
+            comp->Sample(1.0f, true);
+            comp->set_enabled(false);
+        }
+        return comp;
+    }
+    virtual void OnUpdate(float factor, bool isFinished) = 0;
+
+private:
+    static float BounceLogic(float val);
+    void Finish();
+
+    bool mStarted = false;
+    float mStartTime = 0.0f;
+    float mDuration = 0.0f;
+    float mAmountPerDelta = 1000.0f;
+    float mFactor = 0.0f;
+    EventDelegate::List* mTemp = nullptr;
+};
+
+// A widget's (or any rectangle's) alpha.
+class TweenAlpha : public UITweener
+{
+public:
+    float from = 1.0f;
+    float to = 1.0f;
+    UIRect* cachedRect();
+    float value();
+    void set_value(float v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenAlpha* Begin(GameObject& go, float duration, float alpha);
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    UIRect* mRect = nullptr;
+};
+
+// A widget's colour.
+class TweenColor : public UITweener
+{
+public:
+    Color from = Color::white();
+    Color to = Color::white();
+    Color value();
+    void set_value(const Color& v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenColor* Begin(GameObject& go, float duration, const Color& color);
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    void Cache();
+    bool mCached = false;
+    UIWidget* mWidget = nullptr;
+};
+
+// A transform's position (local unless `worldSpace`); an anchored rectangle
+// moves with its anchors.
+class TweenPosition : public UITweener
+{
+public:
+    Vector3 from = Vector3(0, 0, 0);
+    Vector3 to = Vector3(0, 0, 0);
+    bool worldSpace = false;
+    Vector3 value() const;
+    void set_value(const Vector3& v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenPosition* Begin(GameObject& go, float duration, const Vector3& pos);
+    void Awake() override;
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    UIRect* mRect = nullptr;
+};
+
+// A transform's local scale.
+class TweenScale : public UITweener
+{
+public:
+    Vector3 from = Vector3(1, 1, 1);
+    Vector3 to = Vector3(1, 1, 1);
+    Vector3 value() const { return LocalScale(*transform()); }
+    void set_value(const Vector3& v) { SetLocalScale(*transform(), v); }
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenScale* Begin(GameObject& go, float duration, const Vector3& scale);
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+};
+
+template <class T> T* UITweener::Begin(GameObject& go, float duration)
+{
+    T* comp = UIBehaviour::Get<T>(&go);
+    if (comp != nullptr && comp->tweenGroup != 0)
+    {
+        comp = nullptr;
+        for (UIBehaviour* b : UIBehaviour::On(&go))
+            if (T* t = dynamic_cast<T*>(b); t != nullptr && t->tweenGroup == 0)
+            {
+                comp = t;
+                break;
+            }
+    }
+    if (comp == nullptr)
+        comp = UIBehaviour::Add<T>(go);
+    comp->mStarted = false;
+    comp->duration = duration;
+    comp->mFactor = 0.0f;
+    comp->mAmountPerDelta = std::fabs(comp->mAmountPerDelta);
+    comp->style = Style::Once;
+    comp->animationCurve = DefaultCurve();
+    comp->set_enabled(true);
+    if (duration <= 0.0f)
+    {
+        comp->Sample(1.0f, true);
+        comp->set_enabled(false);
+    }
+    return comp;
+}
+} // namespace UI

@@ -1,0 +1,107 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kits/ui/UITweener.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace TweenerTestsFile
+{
+using namespace UIKitTestSupport;
+
+struct TweenerScene : UIScene
+{
+    QuadWidget* quad = nullptr;
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        MakeRootCameraPanel(5);
+        quad = AddQuad(*root->gameObject(), "quad", 0, MakeMaterial("quad"));
+    }
+    GameObject& go() { return *quad->gameObject(); }
+};
+
+TEST_F(TweenerScene, StylesWrapAtTheEnds)
+{
+    struct Case
+    {
+        UITweener::Style style;
+        float start;
+        bool backwards;
+        float step;
+        float factor;
+        AnimationOrTween::Direction direction;
+    };
+    const Case cases[] = {
+        {UITweener::Style::PingPong, 0.9f, false, 0.3f, 0.8f, AnimationOrTween::Direction::Reverse},
+        {UITweener::Style::PingPong, 0.05f, true, 0.3f, 0.25f, AnimationOrTween::Direction::Forward},
+        {UITweener::Style::Loop, 0.9f, false, 0.3f, 0.2f, AnimationOrTween::Direction::Forward},
+    };
+    for (const Case& c : cases)
+    {
+        TweenAlpha* t = UIBehaviour::Add<TweenAlpha>(go());
+        t->from = 0;
+        t->to = 1;
+        t->style = c.style;
+        UIBehaviour::RunFrame(0.0f);
+        if (c.backwards)
+            t->Play(false);
+        t->set_tweenFactor(c.start);
+        UIBehaviour::RunFrame(c.step);
+        EXPECT_NEAR(t->tweenFactor(), c.factor, 1e-5f) << int(c.style);
+        EXPECT_EQ(t->direction(), c.direction) << int(c.style);
+        EXPECT_TRUE(t->enabled());
+        EXPECT_NEAR(quad->alpha(), c.factor, 1e-5f);
+        UIBehaviour::Destroy(t);
+    }
+}
+
+TEST_F(TweenerScene, AOneShotTweenFinishesSwitchesOffAndCallsBack)
+{
+    TweenColor* t = TweenColor::Begin(go(), 0.5f, Color(1, 0, 0, 1));
+    std::vector<std::string> calls;
+    t->AddOnFinished([&] { calls.push_back(UITweener::current == t ? "finished" : "?"); });
+    for (int i = 0; i < 10 && t->enabled(); ++i)
+        UIBehaviour::RunFrame(0.1f);
+    EXPECT_FALSE(t->enabled());
+    EXPECT_EQ(calls, std::vector<std::string>({"finished"}));
+    EXPECT_EQ(quad->color(), Color(1, 0, 0, 1));
+    EXPECT_EQ(UITweener::current, nullptr);
+    // Played forward again from its end: it finishes within the call.
+    t->PlayForward();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(t->enabled());
+    // Toggle from the end plays it back.
+    t->Toggle();
+    EXPECT_EQ(t->direction(), AnimationOrTween::Direction::Reverse);
+    t->set_tweenFactor(1.5f);
+    EXPECT_EQ(t->tweenFactor(), 1.0f);
+
+    // No duration: the end shows inside Begin, the tween is left off.
+    TweenScale* s = TweenScale::Begin(go(), 0, Vector3(2, 2, 2));
+    EXPECT_EQ(LocalScale(T(go())), Vector3(2, 2, 2));
+    EXPECT_FALSE(s->enabled());
+}
+
+TEST_F(TweenerScene, BeginReusesTheTweenOfGroupZero)
+{
+    TweenAlpha* grouped = UIBehaviour::Add<TweenAlpha>(go());
+    grouped->tweenGroup = 2;
+    TweenAlpha* begun = TweenAlpha::Begin(go(), 1, 0.5f);
+    EXPECT_NE(begun, grouped);
+    EXPECT_EQ(TweenAlpha::Begin(go(), 1, 0.25f), begun);
+    EXPECT_FLOAT_EQ(begun->to, 0.25f);
+    // A delay holds the first steps back.
+    TweenPosition* move = TweenPosition::Begin(go(), 1, Vector3(100, 0, 0));
+    move->delay = 0.5f;
+    move->ResetToBeginning();
+    UIBehaviour::RunFrame(0.25f);
+    EXPECT_EQ(LocalPosition(T(go())).x, 0.0f);
+    for (int i = 0; i < 8; ++i)
+        UIBehaviour::RunFrame(0.25f);
+    EXPECT_FLOAT_EQ(LocalPosition(T(go())).x, 100.0f);
+    EXPECT_FALSE(move->enabled());
+}
+} // namespace TweenerTestsFile
