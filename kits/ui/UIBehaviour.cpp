@@ -102,11 +102,17 @@ void UIBehaviour::Destroy(UIBehaviour* behaviour)
 
 void UIBehaviour::DestroyHierarchy(GameObject& gameObject)
 {
-    std::vector<UIBehaviour*> below;
-    GetInChildren<UIBehaviour>(static_cast<Transform*>(gameObject.GetTransform()), true, below);
-    // Children's components go before their parents'.
-    for (auto it = below.rbegin(); it != below.rend(); ++it)
-        Destroy(*it);
+    // Children's components go before their parents'; components a dying one
+    // adds on its way out (a button resetting its colour tween) go too.
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        std::vector<UIBehaviour*> below;
+        GetInChildren<UIBehaviour>(static_cast<Transform*>(gameObject.GetTransform()), true, below);
+        if (below.empty())
+            break;
+        for (auto it = below.rbegin(); it != below.rend(); ++it)
+            Destroy(*it);
+    }
     DestroyGameObjectHierarchy(gameObject);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HierarchyQueries.h"

@@ -9,7 +9,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UITweener.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -250,5 +252,53 @@ TEST_F(UICameraScene, PausingMidDragReleasesWithoutAClick)
     uiCamera->OnApplicationPause();
     EXPECT_EQ(events, std::vector<std::string>({"ok OnDragOut", "ok OnDragEnd", "ok OnPress false", "ok OnHover true", "ok OnSelect true"}));
     EXPECT_EQ(UICamera::touchCount(), 0);
+}
+TEST_F(UICameraScene, AButtonClickedByMouseAndByTouch)
+{
+    GameObject& go = Button("ok", 0, 0, 1);
+    UIButton* button = UIBehaviour::Add<UIButton>(go);
+    button->duration = 0.1f;
+    int clicks = 0;
+    EventDelegate::Add(&button->onClick, [&] {
+        EXPECT_EQ(UIButton::current, button);
+        ++clicks;
+    });
+    // The mouse: pressed and released over it, the button ends hovered.
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    EXPECT_EQ(button->state(), UIButtonColor::State::Pressed);
+    Frame(64, 64, {}, {323});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(UIButton::current, nullptr);
+    EXPECT_EQ(button->state(), UIButtonColor::State::Hover);
+    for (int i = 0; i < 10; ++i)
+        Frame(64, 64);
+    EXPECT_EQ(UIBehaviour::Get<UIWidget>(&go)->color(), button->hover);
+    Frame(5, 5);
+    EXPECT_EQ(button->state(), UIButtonColor::State::Normal);
+
+    // A touch: tapped, the button ends normal.
+    uiCamera->useTouch = true;
+    UITouchSample tap;
+    tap.position = Vector2(64, 64);
+    tap.phase = UITouchSample::Phase::Began;
+    input.touches = {tap};
+    Frame(0, 0);
+    tap.phase = UITouchSample::Phase::Ended;
+    input.touches = {tap};
+    Frame(0, 0);
+    input.touches.clear();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(button->state(), UIButtonColor::State::Normal);
+
+    // Switched off: the collider goes (no more hits) and it fades to grey.
+    button->set_isEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->state(), UIButtonColor::State::Disabled);
+    for (int i = 0; i < 10; ++i)
+        Frame(0, 0);
+    EXPECT_EQ(UIBehaviour::Get<UIWidget>(&go)->color(), button->disabledColor);
+    UICamera::Hit hit;
+    EXPECT_FALSE(UICamera::Raycast(Vector3(64, 64, 0), hit));
 }
 } // namespace UICameraTestsFile

@@ -1,0 +1,266 @@
+#include "kits/ui/UIButton.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Physics/Collider.h"
+#include "kits/ui/UISprite.h"
+#include "kits/ui/UITweener.h"
+#include "kits/ui/UIWidget.h"
+
+namespace UI
+{
+UIButton* UIButton::current = nullptr;
+
+void UIButtonColor::OnInit()
+{
+    mInitDone = true;
+    if (tweenTarget == nullptr)
+        tweenTarget = gameObject();
+    mWidget = UIBehaviour::Get<UIWidget>(tweenTarget);
+    if (mWidget != nullptr)
+        mColor = mWidget->color();
+    else
+    {
+        // Nothing to tint: try again next time.
+        tweenTarget = nullptr;
+        mInitDone = false;
+    }
+}
+
+Color UIButtonColor::defaultColor()
+{
+    if (!mInitDone)
+        OnInit();
+    return mColor;
+}
+
+void UIButtonColor::set_defaultColor(const Color& value)
+{
+    if (!mInitDone)
+        OnInit();
+    mColor = value;
+}
+
+void UIButtonColor::SetState(State state, bool instant)
+{
+    if (!mInitDone)
+        OnInit();
+    if (mState == state)
+        return;
+    mState = state;
+    if (tweenTarget == nullptr)
+        return;
+    const Color c = state == State::Hover ? hover : state == State::Pressed ? pressed : state == State::Disabled ? disabledColor : mColor;
+    TweenColor* tc = TweenColor::Begin(*tweenTarget, duration, c);
+    if (instant && tc != nullptr)
+    {
+        tc->set_value(tc->to);
+        tc->set_enabled(false);
+    }
+}
+
+void UIButtonColor::OnHover(bool isOver)
+{
+    if (!isEnabled())
+        return;
+    if (!mInitDone)
+        OnInit();
+    if (tweenTarget != nullptr)
+        SetState(isOver ? State::Hover : State::Normal, false);
+}
+
+void UIButtonColor::OnPress(bool isPressed)
+{
+    if (!isEnabled() || UICamera::currentTouch == nullptr)
+        return;
+    if (!mInitDone)
+        OnInit();
+    if (tweenTarget == nullptr)
+        return;
+    if (isPressed)
+        SetState(State::Pressed, false);
+    else if ((UICamera::currentTouch->current == gameObject() && UICamera::currentScheme == UICamera::ControlScheme::Controller) ||
+             (UICamera::currentScheme == UICamera::ControlScheme::Mouse && UICamera::hoveredObject == gameObject()))
+        SetState(State::Hover, false);
+    else
+        SetState(State::Normal, false);
+}
+
+void UIButtonColor::OnDragOver()
+{
+    if (!isEnabled())
+        return;
+    if (!mInitDone)
+        OnInit();
+    if (tweenTarget != nullptr)
+        SetState(State::Pressed, false);
+}
+
+void UIButtonColor::OnDragOut()
+{
+    if (!isEnabled())
+        return;
+    if (!mInitDone)
+        OnInit();
+    if (tweenTarget != nullptr)
+        SetState(State::Normal, false);
+}
+
+void UIButtonColor::OnSelect(bool isSelected)
+{
+    if (!isEnabled())
+        return;
+    if (!isSelected || UICamera::currentScheme == UICamera::ControlScheme::Controller)
+        OnHover(isSelected);
+}
+
+void UIButtonColor::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    const bool flag = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
+    if (name == "OnHover")
+        OnHover(flag);
+    else if (name == "OnPress")
+        OnPress(flag);
+    else if (name == "OnDragOver")
+        OnDragOver();
+    else if (name == "OnDragOut")
+        OnDragOut();
+    else if (name == "OnSelect")
+        OnSelect(flag);
+    else if (name == "OnClick")
+        OnClick();
+}
+
+void UIButtonColor::OnEnable()
+{
+    if (mInitDone)
+        OnHover(UICamera::IsHighlighted(gameObject()));
+    if (UICamera::currentTouch != nullptr)
+    {
+        if (UICamera::currentTouch->pressed == gameObject())
+            OnPress(true);
+        else if (UICamera::currentTouch->current == gameObject())
+            OnHover(true);
+    }
+}
+
+void UIButtonColor::OnDisable()
+{
+    if (!mInitDone || tweenTarget == nullptr)
+        return;
+    SetState(State::Normal, true);
+    if (TweenColor* tc = UIBehaviour::Get<TweenColor>(tweenTarget))
+    {
+        tc->set_value(mColor);
+        tc->set_enabled(false);
+    }
+}
+
+bool UIButton::isEnabled() const
+{
+    if (!enabled())
+        return false;
+    const Collider* col = gameObject() != nullptr ? gameObject()->QueryComponent<Collider>() : nullptr;
+    return col != nullptr && col->GetEnabled();
+}
+
+void UIButton::set_isEnabled(bool value)
+{
+    if (Collider* col = gameObject()->QueryComponent<Collider>())
+    {
+        col->SetEnabled(value);
+        SetState(value ? State::Normal : State::Disabled, false);
+    }
+    else
+        set_enabled(value);
+}
+
+void UIButton::OnInit()
+{
+    UIButtonColor::OnInit();
+    mSprite = dynamic_cast<UISprite*>(mWidget);
+    if (mSprite != nullptr)
+        mNormalSprite = mSprite->spriteName();
+}
+
+const std::string& UIButton::normalSprite()
+{
+    if (!mInitDone)
+        OnInit();
+    return mNormalSprite;
+}
+
+void UIButton::set_normalSprite(const std::string& value)
+{
+    mNormalSprite = value;
+    if (mState == State::Normal)
+        SetSprite(value);
+}
+
+void UIButton::SetSprite(const std::string& sp)
+{
+    if (mSprite == nullptr || sp.empty() || mSprite->spriteName() == sp)
+        return;
+    mSprite->set_spriteName(sp);
+    if (pixelSnap)
+        mSprite->MakePixelPerfect();
+}
+
+void UIButton::SetState(State state, bool instant)
+{
+    UIButtonColor::SetState(state, instant);
+    switch (state)
+    {
+    case State::Normal:
+        SetSprite(mNormalSprite);
+        break;
+    case State::Hover:
+        SetSprite(hoverSprite);
+        break;
+    case State::Pressed:
+        SetSprite(pressedSprite);
+        break;
+    case State::Disabled:
+        SetSprite(disabledSprite);
+        break;
+    }
+}
+
+void UIButton::OnDragOver()
+{
+    if (isEnabled() && (dragHighlight || (UICamera::currentTouch != nullptr && UICamera::currentTouch->pressed == gameObject())))
+        UIButtonColor::OnDragOver();
+}
+
+void UIButton::OnDragOut()
+{
+    if (isEnabled() && (dragHighlight || (UICamera::currentTouch != nullptr && UICamera::currentTouch->pressed == gameObject())))
+        UIButtonColor::OnDragOut();
+}
+
+void UIButton::OnEnable()
+{
+    if (isEnabled())
+    {
+        if (mInitDone)
+        {
+            if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+                OnHover(UICamera::selectedObject() == gameObject());
+            else if (UICamera::currentScheme == UICamera::ControlScheme::Mouse)
+                OnHover(UICamera::hoveredObject == gameObject());
+            else
+                SetState(State::Normal, false);
+        }
+    }
+    else
+        SetState(State::Disabled, true);
+}
+
+void UIButton::OnClick()
+{
+    if (!isEnabled())
+        return;
+    current = this;
+    EventDelegate::Execute(&onClick);
+    current = nullptr;
+}
+} // namespace UI
