@@ -292,6 +292,10 @@ Quaternion LocalRotation(const Transform& t)
 {
     return FromEngine(t.GetLocalRotation());
 }
+void SetLocalRotation(Transform& t, const Quaternion& q)
+{
+    t.SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+}
 Quaternion Rotation(const Transform& t)
 {
     return FromEngine(t.GetRotation());

@@ -150,6 +150,7 @@ void SetPosition(Transform& t, const Vector3& v);
 Vector3 LocalScale(const Transform& t);
 void SetLocalScale(Transform& t, const Vector3& v);
 Quaternion LocalRotation(const Transform& t);
+void SetLocalRotation(Transform& t, const Quaternion& q);
 Quaternion Rotation(const Transform& t);
 Vector3 LossyScale(const Transform& t);
 Vector3 TransformPoint(const Transform& t, const Vector3& v);

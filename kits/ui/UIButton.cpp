@@ -5,6 +5,7 @@
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelTools.h"
 
 namespace UI
 {
@@ -262,5 +263,102 @@ void UIButton::OnClick()
     current = this;
     EventDelegate::Execute(&onClick);
     current = nullptr;
+}
+} // namespace UI
+
+namespace UI
+{
+template <class TweenT, class RestT> void UIButtonTransformEffect<TweenT, RestT>::Start()
+{
+    if (mStarted)
+        return;
+    mStarted = true;
+    if (tweenTarget == nullptr)
+        tweenTarget = transform();
+    mRest = Capture();
+}
+
+template <class TweenT, class RestT> void UIButtonTransformEffect<TweenT, RestT>::OnDisable()
+{
+    if (!mStarted || tweenTarget == nullptr)
+        return;
+    if (TweenT* tween = UIBehaviour::Get<TweenT>(UIBehaviour::ObjectOf(tweenTarget)))
+    {
+        Rest(*tween);
+        tween->set_enabled(false);
+    }
+}
+
+template <class TweenT, class RestT> void UIButtonTransformEffect<TweenT, RestT>::OnHover(bool isOver)
+{
+    if (!enabled())
+        return;
+    if (!mStarted)
+        Start();
+    TweenTo(isOver ? Hovered() : mRest);
+}
+
+template <class TweenT, class RestT> void UIButtonTransformEffect<TweenT, RestT>::OnPress(bool isPressed)
+{
+    if (!enabled())
+        return;
+    if (!mStarted)
+        Start();
+    TweenTo(isPressed ? Pressed() : (UICamera::IsHighlighted(gameObject()) ? Hovered() : mRest));
+}
+
+template class UIButtonTransformEffect<TweenPosition, Vector3>;
+template class UIButtonTransformEffect<TweenRotation, Quaternion>;
+template class UIButtonTransformEffect<TweenScale, Vector3>;
+
+Vector3 UIButtonOffset::Capture() const
+{
+    return LocalPosition(*tweenTarget);
+}
+
+void UIButtonOffset::TweenTo(const Vector3& value)
+{
+    TweenPosition::Begin(*UIBehaviour::ObjectOf(tweenTarget), duration, value)->method = UITweener::Method::EaseInOut;
+}
+
+void UIButtonOffset::Rest(TweenPosition& tween)
+{
+    tween.set_value(mRest);
+}
+
+Quaternion UIButtonRotation::Capture() const
+{
+    return LocalRotation(*tweenTarget);
+}
+
+void UIButtonRotation::TweenTo(const Quaternion& value)
+{
+    TweenRotation::Begin(*UIBehaviour::ObjectOf(tweenTarget), duration, value)->method = UITweener::Method::EaseInOut;
+}
+
+void UIButtonRotation::Rest(TweenRotation& tween)
+{
+    tween.set_value(mRest);
+}
+
+Vector3 UIButtonScale::Capture() const
+{
+    return LocalScale(*tweenTarget);
+}
+
+void UIButtonScale::TweenTo(const Vector3& value)
+{
+    TweenScale::Begin(*UIBehaviour::ObjectOf(tweenTarget), duration, value)->method = UITweener::Method::EaseInOut;
+}
+
+void UIButtonScale::Rest(TweenScale& tween)
+{
+    tween.set_value(mRest);
+}
+
+void UIButtonActivate::OnClick()
+{
+    if (target != nullptr)
+        WexelTools::SetActive(target, state);
 }
 } // namespace UI

@@ -99,3 +99,106 @@ private:
     UISprite* mSprite = nullptr;
 };
 } // namespace UI
+
+namespace UI
+{
+// Moves, turns or scales a target on hover and press through the kit's
+// tweens, from the rest value it had at start.
+template <class TweenT, class RestT> class UIButtonTransformEffect : public UIBehaviour, public UIEventReceiver
+{
+public:
+    Transform* tweenTarget = nullptr;
+    float duration = 0.2f;
+
+    void Start() override;
+    void OnEnable() override
+    {
+        if (mStarted)
+            OnHover(UICamera::IsHighlighted(gameObject()));
+    }
+    void OnDisable() override;
+    void OnHover(bool isOver);
+    void OnPress(bool isPressed);
+    void OnSelect(bool isSelected)
+    {
+        if (enabled() && (!isSelected || UICamera::currentScheme == UICamera::ControlScheme::Controller))
+            OnHover(isSelected);
+    }
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override
+    {
+        const bool flag = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
+        if (name == "OnHover")
+            OnHover(flag);
+        else if (name == "OnPress")
+            OnPress(flag);
+        else if (name == "OnSelect")
+            OnSelect(flag);
+    }
+
+protected:
+    virtual RestT Capture() const = 0;
+    virtual RestT Hovered() const = 0;
+    virtual RestT Pressed() const = 0;
+    virtual void TweenTo(const RestT& value) = 0;
+    virtual void Rest(TweenT& tween) = 0;
+
+    RestT mRest{};
+    bool mStarted = false;
+};
+
+class UIButtonOffset : public UIButtonTransformEffect<class TweenPosition, Vector3>
+{
+public:
+    Vector3 hover = Vector3(0, 0, 0);
+    Vector3 pressed = Vector3(2, -2, 0);
+
+protected:
+    Vector3 Capture() const override;
+    Vector3 Hovered() const override { return mRest + hover; }
+    Vector3 Pressed() const override { return mRest + pressed; }
+    void TweenTo(const Vector3& value) override;
+    void Rest(TweenPosition& tween) override;
+};
+
+class UIButtonRotation : public UIButtonTransformEffect<class TweenRotation, Quaternion>
+{
+public:
+    Vector3 hover = Vector3(0, 0, 0);
+    Vector3 pressed = Vector3(0, 0, 0);
+
+protected:
+    Quaternion Capture() const override;
+    Quaternion Hovered() const override { return mRest * Quaternion::Euler(hover); }
+    Quaternion Pressed() const override { return mRest * Quaternion::Euler(pressed); }
+    void TweenTo(const Quaternion& value) override;
+    void Rest(TweenRotation& tween) override;
+};
+
+class UIButtonScale : public UIButtonTransformEffect<class TweenScale, Vector3>
+{
+public:
+    Vector3 hover = Vector3(1.1f, 1.1f, 1.1f);
+    Vector3 pressed = Vector3(1.05f, 1.05f, 1.05f);
+
+protected:
+    Vector3 Capture() const override;
+    Vector3 Hovered() const override { return Vector3(mRest.x * hover.x, mRest.y * hover.y, mRest.z * hover.z); }
+    Vector3 Pressed() const override { return Vector3(mRest.x * pressed.x, mRest.y * pressed.y, mRest.z * pressed.z); }
+    void TweenTo(const Vector3& value) override;
+    void Rest(TweenScale& tween) override;
+};
+
+// Shows or hides an object on click.
+class UIButtonActivate : public UIBehaviour, public UIEventReceiver
+{
+public:
+    GameObject* target = nullptr;
+    bool state = true;
+    void OnClick();
+    void OnUIEvent(const std::string& name, const UIEventArgument&) override
+    {
+        if (name == "OnClick")
+            OnClick();
+    }
+};
+} // namespace UI

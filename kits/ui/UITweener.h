@@ -202,6 +202,22 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
 
+// A transform's local rotation, interpolated as Euler angles (plain numbers).
+class TweenRotation : public UITweener
+{
+public:
+    Vector3 from = Vector3(0, 0, 0);
+    Vector3 to = Vector3(0, 0, 0);
+    Quaternion value() const { return LocalRotation(*transform()); }
+    void set_value(const Quaternion& q);
+    void SetStartToCurrentValue() override;
+    void SetEndToCurrentValue() override;
+    static TweenRotation* Begin(GameObject& go, float duration, const Quaternion& rot);
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+};
+
 template <class T> T* UITweener::Begin(GameObject& go, float duration)
 {
     T* comp = UIBehaviour::Get<T>(&go);

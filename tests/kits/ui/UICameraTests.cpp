@@ -301,4 +301,35 @@ TEST_F(UICameraScene, AButtonClickedByMouseAndByTouch)
     UICamera::Hit hit;
     EXPECT_FALSE(UICamera::Raycast(Vector3(64, 64, 0), hit));
 }
+TEST_F(UICameraScene, ScaleAndOffsetButtonsFollowHoverAndPress)
+{
+    GameObject& go = Button("ok", 0, 0, 1);
+    GameObject& art = Make("art", root->gameObject());
+    SetLocalScale(T(art), Vector3(2, 2, 2));
+    UIButtonScale* scale = UIBehaviour::Add<UIButtonScale>(go);
+    scale->tweenTarget = &T(art);
+    UIButtonOffset* offset = UIBehaviour::Add<UIButtonOffset>(go);
+    GameObject& shown = Make("shown", root->gameObject());
+    UIBehaviour::SetActive(shown, false);
+    UIButtonActivate* activate = UIBehaviour::Add<UIButtonActivate>(go);
+    activate->target = &shown;
+    auto settle = [&](float x, std::set<int> down = {}, std::set<int> up = {}) {
+        Frame(x, 64, down, up);
+        for (int i = 0; i < 20; ++i)
+            Frame(x, 64);
+    };
+    settle(64);
+    EXPECT_NEAR(LocalScale(T(art)).x, 2.2f, 1e-4f);
+    settle(64, {323});
+    EXPECT_NEAR(LocalScale(T(art)).x, 2.1f, 1e-4f);
+    EXPECT_NEAR(LocalPosition(T(go)).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(LocalPosition(T(go)).y, -2.0f, 1e-4f);
+    settle(64, {}, {323});
+    EXPECT_NEAR(LocalScale(T(art)).x, 2.2f, 1e-4f);
+    EXPECT_NEAR(LocalPosition(T(go)).x, 0.0f, 1e-4f);
+    EXPECT_TRUE(shown.IsSelfActive());
+    settle(5);
+    EXPECT_NEAR(LocalScale(T(art)).x, 2.0f, 1e-4f);
+    (void)offset;
+}
 } // namespace UICameraTestsFile
