@@ -144,6 +144,14 @@ struct SpriteUITest : testing::Test
         input.ClearKeysDownUp();
     }
 
+    // Pointer steps along the window's middle row: x, and the button change.
+    using PointerSteps = std::vector<std::pair<float, int>>;
+    void Play(const PointerSteps& steps)
+    {
+        for (const auto& [x, change] : steps)
+            Frame(x, 50, change);
+    }
+
     static void Record(vexoUIItem* item, Events& events, const std::string& prefix = "")
     {
         item->OnDown.Add(&events, &events, [&events, prefix] { events.push_back(prefix + "down"); });
@@ -158,7 +166,7 @@ struct SpriteUITest : testing::Test
 struct PointerCase
 {
     const char* what;
-    std::vector<std::pair<float, int>> steps; // x at y 50, button change
+    SpriteUITest::PointerSteps steps;
     Events events;
     bool pressedAtEnd;
 };
@@ -182,8 +190,7 @@ TEST_F(SpriteUITest, AButtonPressedAndReleasedByThePointerInsideOutsideAndDragge
         holder->Activate();
         Events events;
         Record(button, events);
-        for (const auto& [x, change] : c.steps)
-            Frame(x, 50, change);
+        Play(c.steps);
         EXPECT_EQ(events, c.events) << c.what;
         EXPECT_EQ(button->IsPressed(), c.pressedAtEnd) << c.what;
         EXPECT_EQ(look->isDown, c.pressedAtEnd) << c.what;
@@ -598,7 +605,7 @@ namespace SpriteUITestsFile
 struct OlderButtonCase
 {
     const char* what;
-    std::vector<std::pair<float, int>> steps; // x at y 50, button change
+    SpriteUITest::PointerSteps steps;
     Events events;
     int messages;
 };
@@ -629,8 +636,7 @@ TEST_F(SpriteUITest, TheOlderButtonFollowsThePointerOnAndOffAndSendsItsMessageOn
         button->ButtonUpEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("up"); });
         button->ButtonPressedEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("pressed"); });
         Frame(0, 0);
-        for (const auto& [x, change] : c.steps)
-            Frame(x, 50, change);
+        Play(c.steps);
         EXPECT_EQ(events, c.events) << c.what;
         EXPECT_EQ(MessageCount(), c.messages) << c.what;
         // The pressed look stays 0.3 s of real time, then the press is over.
