@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIEventListener.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -331,5 +333,41 @@ TEST_F(UICameraScene, ScaleAndOffsetButtonsFollowHoverAndPress)
     settle(5);
     EXPECT_NEAR(LocalScale(T(art)).x, 2.0f, 1e-4f);
     (void)offset;
+}
+TEST_F(UICameraScene, ListenersTriggersAndForwarders)
+{
+    GameObject& go = Button("ok", 0, 0, 1);
+    GameObject& other = Button("other", 0, 100, 1);
+    UIEventListener* listener = UIEventListener::Get(go);
+    EXPECT_EQ(UIEventListener::Get(go), listener);
+    UICamera::Notify(&go, "OnClick");
+    std::vector<std::string> seen;
+    listener->onHover = [&](GameObject* g, bool over) { seen.push_back(std::string(g->GetName()) + (over ? " over" : " out")); };
+    listener->onDrop = [&](GameObject*, GameObject* dropped) { seen.push_back(std::string("drop ") + dropped->GetName()); };
+    UICamera::Notify(&go, "OnHover", true);
+    UICamera::Notify(&go, "OnDrop", &other);
+    EXPECT_EQ(seen, std::vector<std::string>({"ok over", "drop other"}));
+
+    UIEventTrigger* trigger = UIBehaviour::Add<UIEventTrigger>(go);
+    int clicks = 0;
+    EventDelegate::Add(&trigger->onClick, [&] {
+        EXPECT_EQ(UIEventTrigger::current, trigger);
+        ++clicks;
+    }, true);
+    UICamera::Notify(&go, "OnClick");
+    UICamera::Notify(&go, "OnClick");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(UIEventTrigger::current, nullptr);
+
+    UIForwardEvents* forward = UIBehaviour::Add<UIForwardEvents>(go);
+    forward->onPress = true;
+    events.clear();
+    UICamera::Notify(&go, "OnPress", true);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "other OnPress true"), 0);
+    forward->target = &other;
+    UICamera::Notify(&go, "OnPress", true);
+    UICamera::Notify(&go, "OnClick");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "other OnPress true"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "other OnClick"), 0);
 }
 } // namespace UICameraTestsFile
