@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -350,4 +351,26 @@ TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyp
     EXPECT_EQ(at(100, 53), (std::vector<int>{248, 230, 122})) << "the chosen row, highlighted, in front of the mask";
     EXPECT_EQ(at(140, 56), sky) << "the list's first row, swiped above its window, masked";
     EXPECT_EQ(at(100, 46), (std::vector<int>{255, 255, 255})) << "the list's second row's text at the window's top";
+
+    // The whole frame against the reference looked at when the scene was
+    // made: at most 8 apart in a channel but on 16 pixels. VELKO_WRITE_GOLDEN
+    // writes the reference instead.
+    const std::filesystem::path golden = std::filesystem::path(VELKO_CONTENT_FOLDER).parent_path() / "tests/tools/content/golden/vexo_ui_demo.png";
+    if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
+        std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+    int goldenWidth = 0, goldenHeight = 0;
+    const std::vector<uint8_t> reference = ReadShot(golden, goldenWidth, goldenHeight);
+    ASSERT_EQ(goldenWidth, width) << golden;
+    ASSERT_EQ(goldenHeight, height) << golden;
+    int off = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 8)
+            {
+                ++off;
+                break;
+            }
+    if (off > 16)
+        std::filesystem::copy_file(shot, "vexo_ui_demo.actual.png", std::filesystem::copy_options::overwrite_existing);
+    EXPECT_LE(off, 16) << "pixels off the reference " << golden << "; the frame is vexo_ui_demo.actual.png in the test's folder";
 }
