@@ -75,6 +75,11 @@ UICamera::Input UICamera::SetInput(Input input)
     return previous;
 }
 
+const UICamera::Input& UICamera::input()
+{
+    return CameraInput();
+}
+
 UICamera::Input UICamera::EngineInput()
 {
     Input in;

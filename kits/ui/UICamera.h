@@ -100,6 +100,8 @@ public:
     };
     static Input SetInput(Input input);
     static Input EngineInput();
+    // The input in use (key bindings read it too).
+    static const Input& input();
 
     EventType eventType = EventType::UI;
     int eventReceiverMask = -1;

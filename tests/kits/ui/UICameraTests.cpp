@@ -13,6 +13,7 @@
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIEventListener.h"
+#include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -369,5 +370,38 @@ TEST_F(UICameraScene, ListenersTriggersAndForwarders)
     UICamera::Notify(&go, "OnClick");
     EXPECT_EQ(std::count(events.begin(), events.end(), "other OnPress true"), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "other OnClick"), 0);
+}
+TEST_F(UICameraScene, KeyBindingsAndKeyNavigation)
+{
+    GameObject& ok = Button("ok", 0, 0, 1);
+    UIKeyBinding* binding = UIBehaviour::Add<UIKeyBinding>(ok);
+    binding->keyCode = 'e';
+    Frame(5, 5);
+    events.clear();
+    Frame(5, 5, {'e'});
+    Frame(5, 5);
+    Frame(5, 5, {}, {'e'});
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnPress true", "ok OnPress false", "ok OnClick"}));
+    // An unmet modifier: nothing.
+    events.clear();
+    binding->modifier = UIKeyBinding::Modifier::Control;
+    Frame(5, 5, {'e'});
+    Frame(5, 5, {}, {'e'});
+    EXPECT_TRUE(events.empty());
+
+    // Tab with shift: the first link that counts, left then up.
+    GameObject& left = Button("left", -100, 0, 1);
+    GameObject& up = Button("up", 0, 100, 1);
+    UIButtonKeys* keys = UIBehaviour::Add<UIButtonKeys>(ok);
+    UIButtonKeys* leftKeys = UIBehaviour::Add<UIButtonKeys>(left);
+    keys->selectOnLeft = leftKeys;
+    keys->selectOnUp = UIBehaviour::Add<UIButtonKeys>(up);
+    leftKeys->set_enabled(false);
+    UICamera::set_selectedObject(&ok);
+    Frame(5, 5);
+    input.held.insert(304);
+    Frame(5, 5, {9});
+    Frame(5, 5, {}, {9});
+    EXPECT_EQ(UICamera::selectedObject(), &up);
 }
 } // namespace UICameraTestsFile

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "kits/ui/UICamera.h"
+
+namespace UI
+{
+// Makes a key act on its object: a press and click, or selecting it.
+class UIKeyBinding : public UIBehaviour
+{
+public:
+    enum class Modifier : int32_t
+    {
+        None = 0,
+        Shift = 1,
+        Control = 2,
+        Alt = 3,
+    };
+    enum class Action : int32_t
+    {
+        PressAndClick = 0,
+        Select = 1,
+    };
+
+    int keyCode = 0;
+    Modifier modifier = Modifier::None;
+    Action action = Action::PressAndClick;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    bool IsModifierActive() const;
+    void OnSubmit();
+
+    bool mIgnoreUp = false;
+    bool mIsInput = false;
+};
+
+// Links selectable objects so that the arrow keys, Tab and clicks move the
+// selection between them.
+class UIButtonKeys : public UIBehaviour, public UIEventReceiver
+{
+public:
+    bool startsSelected = false;
+    UIButtonKeys* selectOnClick = nullptr;
+    UIButtonKeys* selectOnUp = nullptr;
+    UIButtonKeys* selectOnDown = nullptr;
+    UIButtonKeys* selectOnLeft = nullptr;
+    UIButtonKeys* selectOnRight = nullptr;
+
+    void OnEnable() override;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+
+private:
+    void OnKey(int key);
+    static bool Counts(const UIButtonKeys* link);
+    static void Select(UIButtonKeys* link);
+};
+} // namespace UI
