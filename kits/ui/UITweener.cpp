@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIRect.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
@@ -351,5 +353,78 @@ TweenRotation* TweenRotation::Begin(GameObject& go, float duration, const Quater
         comp->set_enabled(false);
     }
     return comp;
+}
+namespace
+{
+Camera* TweenCameraOf(const UIBehaviour& tween)
+{
+    return tween.gameObject() != nullptr ? tween.gameObject()->QueryComponent<Camera>() : nullptr;
+}
+} // namespace
+
+template <class Derived, bool Height> UIWidget* TweenWidgetSize<Derived, Height>::cachedWidget()
+{
+    if (mWidget == nullptr)
+        mWidget = UIBehaviour::Get<UIWidget>(gameObject());
+    return mWidget;
+}
+
+template <class Derived, bool Height> Derived* TweenWidgetSize<Derived, Height>::Begin(UIWidget& widget, float duration, int size)
+{
+    return BeginFromTo<Derived>(*widget.gameObject(), duration, size);
+}
+
+template <class Derived, bool Height> int TweenWidgetSize<Derived, Height>::value()
+{
+    UIWidget* w = cachedWidget();
+    return w == nullptr ? 0 : Height ? w->height() : w->width();
+}
+
+template <class Derived, bool Height> void TweenWidgetSize<Derived, Height>::set_value(int v)
+{
+    if (UIWidget* w = cachedWidget())
+    {
+        if (Height)
+            w->set_height(v);
+        else
+            w->set_width(v);
+    }
+}
+
+template class TweenWidgetSize<TweenWidth, false>;
+template class TweenWidgetSize<TweenHeight, true>;
+
+float TweenFOV::value() const
+{
+    const Camera* cam = TweenCameraOf(*this);
+    return cam != nullptr ? cam->GetFieldOfView() : 0.0f;
+}
+
+void TweenFOV::set_value(float v)
+{
+    if (Camera* cam = TweenCameraOf(*this))
+        cam->SetFieldOfView(v);
+}
+
+TweenFOV* TweenFOV::Begin(GameObject& go, float duration, float to)
+{
+    return BeginFromTo<TweenFOV>(go, duration, to);
+}
+
+float TweenOrthoSize::value() const
+{
+    const Camera* cam = TweenCameraOf(*this);
+    return cam != nullptr ? cam->GetOrthographicSize() : 0.0f;
+}
+
+void TweenOrthoSize::set_value(float v)
+{
+    if (Camera* cam = TweenCameraOf(*this))
+        cam->SetOrthographicSize(v);
+}
+
+TweenOrthoSize* TweenOrthoSize::Begin(GameObject& go, float duration, float to)
+{
+    return BeginFromTo<TweenOrthoSize>(go, duration, to);
 }
 } // namespace UI

@@ -218,6 +218,71 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
 
+// A widget's width or height, in whole units (no table step: tables are not
+// part of the kit yet, so `updateTable` clears itself).
+template <class Derived, bool Height> class TweenWidgetSize : public UITweener
+{
+public:
+    int from = 100;
+    int to = 100;
+    bool updateTable = false;
+    UIWidget* cachedWidget();
+    int value();
+    void set_value(int v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static Derived* Begin(UIWidget& widget, float duration, int size);
+
+protected:
+    void OnUpdate(float factor, bool) override
+    {
+        set_value(Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
+        updateTable = false;
+    }
+
+private:
+    UIWidget* mWidget = nullptr;
+};
+
+class TweenWidth : public TweenWidgetSize<TweenWidth, false>
+{
+};
+
+class TweenHeight : public TweenWidgetSize<TweenHeight, true>
+{
+};
+
+// A camera's field of view, or its orthographic size.
+class TweenFOV : public UITweener
+{
+public:
+    float from = 45.0f;
+    float to = 45.0f;
+    float value() const;
+    void set_value(float v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenFOV* Begin(GameObject& go, float duration, float to);
+
+protected:
+    void OnUpdate(float factor, bool) override { set_value(from * (1.0f - factor) + to * factor); }
+};
+
+class TweenOrthoSize : public UITweener
+{
+public:
+    float from = 1.0f;
+    float to = 1.0f;
+    float value() const;
+    void set_value(float v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenOrthoSize* Begin(GameObject& go, float duration, float to);
+
+protected:
+    void OnUpdate(float factor, bool) override { set_value(from * (1.0f - factor) + to * factor); }
+};
+
 template <class T> T* UITweener::Begin(GameObject& go, float duration)
 {
     T* comp = UIBehaviour::Get<T>(&go);

@@ -104,4 +104,22 @@ TEST_F(TweenerScene, BeginReusesTheTweenOfGroupZero)
     EXPECT_FLOAT_EQ(LocalPosition(T(go())).x, 100.0f);
     EXPECT_FALSE(move->enabled());
 }
+TEST_F(TweenerScene, SizesAndCameraTweens)
+{
+    TweenWidth* w = TweenWidth::Begin(*quad, 0, 240);
+    EXPECT_EQ(quad->width(), 240);
+    EXPECT_FALSE(w->enabled());
+    // 100 to 101 halfway rounds away from zero.
+    TweenHeight* h = UIBehaviour::Add<TweenHeight>(go());
+    h->from = 100;
+    h->to = 101;
+    h->Sample(0.5f, false);
+    EXPECT_EQ(quad->height(), 101);
+    TweenOrthoSize* o = TweenOrthoSize::Begin(*camera->GetGameObjectPtr(), 0, 3);
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 3.0f);
+    EXPECT_FLOAT_EQ(o->from, 1.0f);
+    TweenFOV* f = TweenFOV::Begin(*camera->GetGameObjectPtr(), 1, 30);
+    f->Sample(0.5f, false);
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), (f->from + 30.0f) * 0.5f);
+}
 } // namespace TweenerTestsFile
