@@ -224,7 +224,15 @@ void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRG
     }
     api.glClear(gGraphicsCaps.gles.hasCoverageSample ? mask | GL_COVERAGE_BUFFER_BIT_NV : mask);
     if ((mask & GL_DEPTH_BUFFER_BIT) != 0)
-        device.m_DepthHoldsFarClear = depth >= 1.0f && !api.IsCapEnabled(kGLCapScissorTest);
+    {
+        // A camera clears through a scissor as large as its viewport.
+        const RenderSurfaceGLES* surface = device.m_Framebuffers->GetCurrentPass().depth;
+        const RectInt& scissor = device.m_Scissor;
+        const bool whole = !api.IsCapEnabled(kGLCapScissorTest) ||
+                           (surface != nullptr && scissor.x <= 0 && scissor.y <= 0 && scissor.x + scissor.width >= surface->width &&
+                            scissor.y + scissor.height >= surface->height);
+        device.m_DepthHoldsFarClear = depth >= 1.0f && whole;
+    }
     if ((mask & GL_COLOR_BUFFER_BIT) != 0 && colorMask != 15)
         api.glColorMask((colorMask & 8) != 0, (colorMask & 4) != 0, (colorMask & 2) != 0, (colorMask & 1) != 0);
     if ((mask & GL_DEPTH_BUFFER_BIT) != 0 && !depthWrite)

@@ -303,6 +303,13 @@ TEST_F(GLESDeviceTest, ALessOrEqualTestAfterAFarClearIsLeftOffUntilDepthIsWritte
     DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, red, true, 0.5f);
     EXPECT_EQ(pixel(8), (std::vector<int>{0, 255, 0}));
     EXPECT_EQ(pixel(56), (std::vector<int>{255, 0, 0}));
+    // Through a scissor over the whole target, as a full-screen camera
+    // clears, the clear is whole.
+    m_Device->SetScissorRect(RectInt{0, 0, 64, 32});
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device->DisableScissor();
+    m_Device->BeforeDrawCall();
+    EXPECT_FALSE(m_Device->GetApi().IsCapEnabled(kGLCapDepthTest));
     m_Device->EndFrame();
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     m_Device->DestroyGpuProgram(program);
