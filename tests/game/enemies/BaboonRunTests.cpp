@@ -93,7 +93,7 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
         const fs::path input = scratch.Path() / (name + ".input");
         std::ofstream(input) << script;
         return RunCommand("VELKO_TRACE_OBJECTS='Player,Baboon(Clone),Coconut(Clone)' " + ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH
-                          "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 2 -frames " + std::to_string(frames) +
+                          "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 7 -frames " + std::to_string(frames) +
                           " -input-script '" + input.string() + "'");
     };
     // First the deer runs on past the baboons, to find where the first one

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/player/DeerCondition.h"
 #include "game/player/ItemUses.h"
 #include "tests/game/world/WorldTestSupport.h"
 
@@ -93,5 +94,52 @@ TEST(PowerRuleTest, CostsAndGroundedPowers)
     }
     for (int32_t other : {0, 100, 111, 1001, 1004, 16})
         EXPECT_EQ(ItemUses::PowerFor(other), nullptr) << other;
+}
+// Powers used one after another over a fake clock: each pays its cost from
+// the deer's energy, one energy comes back each second, and a power asked
+// for with too little waits until enough has come back.
+TEST(PowerRuleTest, PowersOverFakeTimePayTheirCostAndWaitForEnergy)
+{
+    MemoryPreferences preferences;
+    preferences.floats["energy1"] = 10.0f;
+    DeerCondition condition(preferences, 1);
+    condition.Start();
+    const struct
+    {
+        float at; // seconds since the start
+        int32_t id;
+        bool used;
+        float energyAfter;
+    } steps[] = {
+        // at, id, used, energy after
+        {0.0f, 109, true, 0.0f},    // the divine antler takes all ten
+        {0.5f, 106, false, 0.0f},   // the light needs 2
+        {2.125f, 106, true, 0.0f},  // two seconds have brought them back
+        {5.125f, 101, true, 0.0f},  // a fire ball for three
+        {7.875f, 101, false, 2.0f}, // 2 of 3 back: refused
+        {8.125f, 101, true, 0.0f},  // the third came on the eighth second
+        {13.125f, 102, true, 0.0f}, // the ice ball for five
+        {19.125f, 103, true, 0.0f}, // a hail storm for six
+        {25.125f, 104, true, 0.0f}, // the fire shield for six
+        {31.875f, 105, false, 6.0f}, // lightning needs seven
+        {32.125f, 105, true, 0.0f},
+        {36.125f, 108, true, 0.0f}, // teleport for four
+        {39.125f, 107, true, 0.0f}, // growth for three
+        {46.125f, 110, true, 0.0f}, // taming for seven
+    };
+    float now = 0.0f;
+    for (const auto& step : steps)
+    {
+        // Frames of an eighth of a second add up exactly.
+        for (; now < step.at - 0.001f; now += 0.125f)
+            condition.Update(0.125f);
+        const ItemUses::PowerRule* rule = ItemUses::PowerFor(step.id);
+        ASSERT_NE(rule, nullptr);
+        const bool used = ItemUses::CanAfford(*rule, condition.Energy());
+        EXPECT_EQ(used, step.used) << step.id << " at " << step.at << " s with " << condition.Energy();
+        if (used)
+            condition.DoEnergy(rule->cost);
+        EXPECT_FLOAT_EQ(condition.Energy(), step.energyAfter) << step.id << " at " << step.at << " s";
+    }
 }
 } // namespace
