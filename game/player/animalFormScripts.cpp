@@ -189,14 +189,25 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
             motion.RunStart(toRight, VelocityX());
     }
 
-    void ControllerInput()
+    // Without a controller, a keyboard is read as one while one of the
+    // form's keys is held or let go: the touch stick alone would leave a
+    // keyboard player no way to move the form. Only the controller's stick
+    // stops the form by coming back to the middle.
+    static bool KeyboardInUse()
     {
-        const float axis = Input::GetAxis("p1horizontal");
+        return Input::GetButton("key1left") || Input::GetButtonUp("key1left") || Input::GetButton("key1right") ||
+               Input::GetButtonUp("key1right") || Input::GetButtonDown("key1jump") || Input::GetButtonUp("key1jump") ||
+               Input::GetButtonDown("key1skill");
+    }
+
+    void ControllerInput(bool withStick)
+    {
+        const float axis = withStick ? Input::GetAxis("p1horizontal") : 0.0f;
         if (Input::GetButton("key1left") || axis < 0.0f)
             StartRunning(false);
         if (Input::GetButton("key1right") || axis > 0.0f)
             StartRunning(true);
-        if (Input::GetButtonUp("key1left") || Input::GetButtonUp("key1right") || axis == 0.0f)
+        if (Input::GetButtonUp("key1left") || Input::GetButtonUp("key1right") || (withStick && axis == 0.0f))
             if (motion.velX != 0.0f)
             {
                 if (VelkoEngine::AudioSource* source = Source(); Exists(source))
@@ -387,7 +398,9 @@ struct animalPlayerControls : VelkoEngine::TrellisBehaviour, AnimalForm::FormSet
             if (!canControl)
                 motion.left = motion.right = false;
             else if (connected)
-                ControllerInput();
+                ControllerInput(true);
+            else if (KeyboardInUse())
+                ControllerInput(false);
             else
                 TouchInput(dt);
         }
