@@ -1,7 +1,9 @@
 #include "kits/ui/UIButton.h"
+#include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics/Collider.h"
+#include "kits/ui/UIAtlas.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
@@ -360,5 +362,124 @@ void UIButtonActivate::OnClick()
 {
     if (target != nullptr)
         WexelTools::SetActive(target, state);
+}
+} // namespace UI
+
+namespace UI
+{
+bool UIImageButton::isEnabled() const
+{
+    const Collider* col = gameObject() != nullptr ? gameObject()->QueryComponent<Collider>() : nullptr;
+    return col != nullptr && col->GetEnabled();
+}
+
+void UIImageButton::set_isEnabled(bool value)
+{
+    Collider* col = gameObject()->QueryComponent<Collider>();
+    if (col == nullptr || col->GetEnabled() == value)
+        return;
+    col->SetEnabled(value);
+    UpdateImage();
+}
+
+void UIImageButton::SetSprite(const std::string& sprite)
+{
+    if (target == nullptr || target->atlas() == nullptr || target->atlas()->GetSprite(sprite) == nullptr)
+        return;
+    target->set_spriteName(sprite);
+    if (pixelSnap)
+        target->MakePixelPerfect();
+}
+
+void UIImageButton::UpdateImage()
+{
+    if (target == nullptr)
+        return;
+    if (isEnabled())
+        SetSprite(UICamera::IsHighlighted(gameObject()) ? hoverSprite : normalSprite);
+    else
+        SetSprite(disabledSprite);
+}
+
+void UIImageButton::OnEnable()
+{
+    if (target == nullptr)
+    {
+        std::vector<UISprite*> sprites;
+        UIBehaviour::GetInChildren<UISprite>(transform(), false, sprites);
+        target = sprites.empty() ? nullptr : sprites.front();
+    }
+    UpdateImage();
+}
+
+void UIImageButton::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    const bool flag = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
+    if (name == "OnHover" && isEnabled() && target != nullptr)
+        SetSprite(flag ? hoverSprite : normalSprite);
+    else if (name == "OnPress")
+    {
+        if (flag)
+            SetSprite(pressedSprite);
+        else
+            UpdateImage();
+    }
+}
+
+void UIButtonMessage::OnHover(bool isOver)
+{
+    if (!enabled())
+        return;
+    if ((isOver && trigger == Trigger::OnMouseOver) || (!isOver && trigger == Trigger::OnMouseOut))
+        Send();
+}
+
+void UIButtonMessage::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    if (!enabled())
+        return;
+    const bool flag = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
+    if (name == "OnHover")
+        OnHover(flag);
+    else if (name == "OnPress")
+    {
+        if ((flag && trigger == Trigger::OnPress) || (!flag && trigger == Trigger::OnRelease))
+            Send();
+    }
+    else if (name == "OnSelect")
+    {
+        if (!flag || UICamera::currentScheme == UICamera::ControlScheme::Controller)
+            OnHover(flag);
+    }
+    else if (name == "OnClick" && trigger == Trigger::OnClick)
+        Send();
+    else if (name == "OnDoubleClick" && trigger == Trigger::OnDoubleClick)
+        Send();
+}
+
+void UIButtonMessage::Send()
+{
+    if (functionName.empty())
+        return;
+    GameObject* to = target != nullptr ? target : gameObject();
+    std::vector<GameObject*> receivers;
+    if (includeChildren)
+    {
+        std::vector<UIBehaviour*> below;
+        UIBehaviour::GetInChildren<UIBehaviour>(UIBehaviourTransformOf(to) != nullptr ? const_cast<Transform*>(UIBehaviourTransformOf(to)) : nullptr,
+                                                false, below);
+        for (UIBehaviour* b : below)
+            if (std::find(receivers.begin(), receivers.end(), b->gameObject()) == receivers.end())
+                receivers.push_back(b->gameObject());
+    }
+    else
+        receivers.push_back(to);
+    for (GameObject* go : receivers)
+    {
+        const std::vector<UIBehaviour*> components = UIBehaviour::On(go);
+        for (UIBehaviour* b : components)
+            if (auto* r = dynamic_cast<UIEventReceiver*>(b); r != nullptr && b != this)
+                r->OnUIEvent(functionName, gameObject());
+    }
 }
 } // namespace UI

@@ -404,4 +404,47 @@ TEST_F(UICameraScene, KeyBindingsAndKeyNavigation)
     Frame(5, 5, {}, {9});
     EXPECT_EQ(UICamera::selectedObject(), &up);
 }
+TEST_F(UICameraScene, MessageAndImageButtons)
+{
+    GameObject& ok = Button("ok", 0, 0, 1);
+    GameObject& door = Button("door", 0, 100, 1);
+    UIButtonMessage* message = UIBehaviour::Add<UIButtonMessage>(ok);
+    message->target = &door;
+    message->functionName = "OnOpen";
+    UICamera::Notify(&ok, "OnHover", true);
+    UICamera::Notify(&ok, "OnClick");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "door OnOpen"), 1);
+    message->functionName.clear();
+    UICamera::Notify(&ok, "OnClick");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "door OnOpen"), 1);
+
+    UIAtlas atlas("buttons");
+    atlas.set_spriteMaterial(MakeMaterial("buttons"));
+    std::vector<UISpriteData> list;
+    for (const char* name : {"up", "over", "down", "off"})
+    {
+        UISpriteData sd;
+        sd.name = name;
+        sd.SetRect(0, 0, 10, 10);
+        list.push_back(sd);
+    }
+    atlas.set_spriteList(list);
+    GameObject& image = Make("image", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(image);
+    sprite->set_atlas(&atlas);
+    sprite->set_spriteName("up");
+    WexelTools::AddWidgetCollider(&image);
+    UIImageButton* button = UIBehaviour::Add<UIImageButton>(image);
+    button->normalSprite = "up";
+    button->hoverSprite = "over";
+    button->pressedSprite = "down";
+    button->disabledSprite = "off";
+    button->target = sprite;
+    UICamera::Notify(&image, "OnHover", true);
+    EXPECT_EQ(sprite->spriteName(), "over");
+    UICamera::Notify(&image, "OnPress", true);
+    EXPECT_EQ(sprite->spriteName(), "down");
+    button->set_isEnabled(false);
+    EXPECT_EQ(sprite->spriteName(), "off");
+}
 } // namespace UICameraTestsFile
