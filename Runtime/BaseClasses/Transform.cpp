@@ -849,31 +849,6 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 // --- World values ---
 
-Vector3f Transform::GetPosition() const
-{
-    const Transform* father = m_Father;
-    if (father == nullptr)
-        return CopyVector(m_LocalPosition);
-    // A moved tree read parent first checks and computes each node once,
-    // from its parent's: the parent is checked (a root needs no check) and
-    // its frame is ready.
-    if (m_CheckedAtChange != s_ChangeCount && (father->m_CheckedAtChange == s_ChangeCount || father->m_Father == nullptr))
-    {
-        if (m_ParentPoseVersion != father->m_PoseVersion)
-        {
-            m_ParentPoseVersion = father->m_PoseVersion;
-            m_PoseVersion = ++s_PoseVersionCount;
-            m_CacheValid &= kLocalFrameCached;
-        }
-        m_CheckedAtChange = s_ChangeCount;
-    }
-    else
-        CheckPose();
-    if ((m_CacheValid & kPositionCached) == 0)
-        ComputePositionCache();
-    return VectorAt(m_CachedWorldPositionFrame + 12);
-}
-
 namespace
 {
 // The local rotation's columns times the local scale. The rotation is
@@ -911,7 +886,7 @@ namespace
 }
 } // namespace
 
-const float* Transform::LocalFrame() const
+[[gnu::always_inline]] inline const float* Transform::LocalFrame() const
 {
     if ((m_CacheValid & kLocalFrameCached) == 0)
     {
@@ -921,7 +896,7 @@ const float* Transform::LocalFrame() const
     return m_LocalFrame;
 }
 
-void Transform::ComputePositionCache() const
+[[gnu::always_inline]] inline void Transform::ComputePositionCache() const
 {
     // Read parent first, the parent is ready.
     if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
@@ -931,6 +906,31 @@ void Transform::ComputePositionCache() const
         return;
     }
     ComputePositionCacheWithAncestors();
+}
+
+Vector3f Transform::GetPosition() const
+{
+    const Transform* father = m_Father;
+    if (father == nullptr)
+        return CopyVector(m_LocalPosition);
+    // A moved tree read parent first checks and computes each node once,
+    // from its parent's: the parent is checked (a root needs no check) and
+    // its frame is ready.
+    if (m_CheckedAtChange != s_ChangeCount && (father->m_CheckedAtChange == s_ChangeCount || father->m_Father == nullptr))
+    {
+        if (m_ParentPoseVersion != father->m_PoseVersion)
+        {
+            m_ParentPoseVersion = father->m_PoseVersion;
+            m_PoseVersion = ++s_PoseVersionCount;
+            m_CacheValid &= kLocalFrameCached;
+        }
+        m_CheckedAtChange = s_ChangeCount;
+    }
+    else
+        CheckPose();
+    if ((m_CacheValid & kPositionCached) == 0)
+        ComputePositionCache();
+    return VectorAt(m_CachedWorldPositionFrame + 12);
 }
 
 void Transform::ComputePositionCacheWithAncestors() const
