@@ -74,6 +74,13 @@ struct PlayerRunSuite : testing::Test
         PlayerPrefsValue value;
         return keys.GetValue(key, value) ? value.integer : -999;
     }
+    // A real-number key of it, as IntKeyOf.
+    static double FloatKeyOf(const std::string& prefs, const char* key)
+    {
+        UserDefaults keys(prefs);
+        PlayerPrefsValue value;
+        return keys.GetValue(key, value) ? value.real : -999.0;
+    }
 
     inline static ScratchFolder* s_Scratch = nullptr;
     inline static std::string s_Data;

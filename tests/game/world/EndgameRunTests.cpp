@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Shell/UserDefaults.h"
 #include "tests/game/PlayerRunSupport.h"
 #include "tests/game/PlayerTrace.h"
 
@@ -18,12 +17,7 @@ struct EndgameRun : PlayerRunSuite
 {
     static std::filesystem::path Home() { return s_Scratch->Path() / "end"; }
 
-    static int64_t IntKey(const char* key)
-    {
-        UserDefaults keys((Home() / "config" / "velko" / "player.prefs").string());
-        PlayerPrefsValue value;
-        return keys.GetValue(key, value) ? value.integer : -999;
-    }
+    static int64_t IntKey(const char* key) { return IntKeyOf(PrefsFile(Home()), key); }
 };
 
 TEST_F(EndgameRun, TheSixthRelicOnTheAltarLeadsToTheChoiceAndTheDeersStoneEndsTheGame)
@@ -63,12 +57,7 @@ namespace EndgameRunTestsFile
 struct ObeliskRun : PlayerRunSuite
 {
     static std::filesystem::path Home() { return s_Scratch->Path() / "obelisk"; }
-    static double FloatKey(const char* key)
-    {
-        UserDefaults keys(PrefsFile(Home()));
-        PlayerPrefsValue value;
-        return keys.GetValue(key, value) ? value.real : -999.0;
-    }
+    static double FloatKey(const char* key) { return FloatKeyOf(PrefsFile(Home()), key); }
 };
 
 // A soul reborn as an animal (its reincarnation type 2, carnivore, dark
