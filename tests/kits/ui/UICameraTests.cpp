@@ -14,6 +14,8 @@
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIKeyBinding.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UITooltip.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -446,5 +448,35 @@ TEST_F(UICameraScene, MessageAndImageButtons)
     EXPECT_EQ(sprite->spriteName(), "down");
     button->set_isEnabled(false);
     EXPECT_EQ(sprite->spriteName(), "off");
+}
+TEST_F(UICameraScene, TheTooltipFadesInBesideThePointerAndOut)
+{
+    // No tooltip in the scene: nothing happens.
+    UITooltip::ShowText("nobody");
+    EXPECT_FALSE(UITooltip::isVisible());
+    // A tooltip on a layer no camera draws places itself in screen units.
+    GameObject& tipObject = Make("tooltip", root->gameObject());
+    tipObject.SetLayer(8);
+    UITooltip* tip = UIBehaviour::Add<UITooltip>(tipObject);
+    QuadWidget* window = AddQuad(tipObject, "window", 0, MakeMaterial("window"), 40, 20);
+    GameObject& textObject = Make("text", &tipObject);
+    tip->text = UIBehaviour::Add<UILabel>(textObject);
+    Frame(120, 10);
+    EXPECT_FLOAT_EQ(window->alpha(), 0.0f);
+    UITooltip::ShowText("A deer's path");
+    EXPECT_TRUE(UITooltip::isVisible());
+    EXPECT_EQ(tip->text->text(), "A deer's path");
+    for (int i = 0; i < 60; ++i)
+        Frame(120, 10);
+    EXPECT_FLOAT_EQ(window->alpha(), 1.0f);
+    EXPECT_EQ(LocalPosition(T(tipObject)), Vector3(56, -54, 0));
+    EXPECT_FLOAT_EQ(LocalScale(T(tipObject)).x, 1.0f);
+    UITooltip::ShowText("");
+    EXPECT_FALSE(UITooltip::isVisible());
+    for (int i = 0; i < 60; ++i)
+        Frame(120, 10);
+    // Colours compare nearly equal below a hundred-thousandth: the last tiny
+    // step is not written.
+    EXPECT_NEAR(window->alpha(), 0.0f, 1e-5f);
 }
 } // namespace UICameraTestsFile
