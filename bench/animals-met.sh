@@ -6,8 +6,9 @@
 #
 #   bench/animals-met.sh [seconds] [seeds...]     (defaults: 200, seeds 1 to 5)
 #
-# Needs the dev tree's player and content (`./velko content`). Prints each
-# run's count and species, then the mean per minute.
+# Needs the dev tree's player and content (`./velko content`), or another
+# player and data given as VELKO_PLAYER and VELKO_DATA. Prints each run's
+# count and species, then the mean per minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +17,8 @@ shift || true
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5)
 
-player=$PWD/build/dev/Classes/velko_player
-data=$PWD/build/dev/Classes/Data
+player=${VELKO_PLAYER:-$PWD/build/dev/Classes/velko_player}
+data=${VELKO_DATA:-$PWD/build/dev/Classes/Data}
 [ -x "$player" ] && [ -f "$data/mainData" ] || { echo "animals-met: build the player and its content first (./velko content)" >&2; exit 2; }
 
 scratch=$(mktemp -d /tmp/velko-animals.XXXXXX)

@@ -10,29 +10,6 @@ WolverineBrain::WolverineBrain(int32_t health, float speed, WolverineBody& body,
 {
 }
 
-void WolverineBrain::RunPending(float dt)
-{
-    // Steps due now run in the order they were set; steps they set wait
-    // for later frames.
-    std::vector<Pending> due;
-    for (auto it = m_Pending.begin(); it != m_Pending.end();)
-    {
-        it->left -= dt;
-        if (it->left <= 0.0f)
-        {
-            due.push_back(std::move(*it));
-            it = m_Pending.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-    for (Pending& step : due)
-        if (!m_Dead)
-            step.step();
-}
-
 void WolverineBrain::Update(float dt, const WolverineSight& sight)
 {
     if (m_Dead)
@@ -106,7 +83,7 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight)
         m_IsStomping = false;
         m_Body.Signal(WolverineBody::kCameraShake);
     }
-    RunPending(dt);
+    m_Steps.Run(dt, [this] { return !m_Dead; });
 }
 
 bool WolverineBrain::NewTarget(const std::string& tag, bool same)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/TimedSteps.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 class GeneratorRandom;
@@ -84,9 +85,7 @@ public:
     const EnemyVector& NewVel() const { return m_NewVel; }
 
 private:
-    using Step = std::function<void()>;
-    void After(float seconds, Step step) { m_Pending.push_back({seconds, std::move(step)}); }
-    void RunPending(float dt);
+    void After(float seconds, TimedSteps::Step step) { m_Steps.After(seconds, std::move(step)); }
     // Off toward the target at `speedFactor` times its speed, rising at `rise`.
     void Leap(const WolverineSight& sight, float speedFactor, float rise);
     void SlowDownAfter(float seconds, bool restoreRate);
@@ -117,10 +116,5 @@ private:
     float m_AttackCounter = 0.0f;
     bool m_CanControl = true;
     bool m_Dead = false;
-    struct Pending
-    {
-        float left;
-        Step step;
-    };
-    std::vector<Pending> m_Pending;
+    TimedSteps m_Steps;
 };

@@ -5,25 +5,20 @@
 
 #include "game/GameScripts.h"
 #include "game/bosses/WolverineBrain.h"
-#include "game/enemies/EnemyScriptSupport.h"
+#include "game/bosses/BossScriptSupport.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
 namespace WolverineScripts
 {
-using namespace EnemyScripts;
+using namespace BossScriptSupport;
 using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
 struct wolverineBehavior;
 
-struct WolverineScriptBody final : WolverineBody
+struct WolverineScriptBody final : ControllerBody<WolverineBody, wolverineBehavior>
 {
-    wolverineBehavior* owner = nullptr;
-    bool Grounded() override;
-    EnemyVector Velocity() override;
-    EnemyVector Position() override;
-    void Move(float dx, float dy) override;
     void Signal(Event event) override;
 };
 
@@ -61,28 +56,13 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        body.owner = this;
-        Transform* transform = get_transform();
-        origX = std::abs(transform->localScale().x);
-        VelkoEngine::Renderer* picture = AnimalRenderer(this);
-        if (Exists(picture))
-            origMaterial = picture->material();
-        controller = EngineComponent<CharacterController>(this, "CharacterController");
-        music = Find("Music");
+        TakeBossParts(*this);
         Brain();
     }
 
     void Update()
     {
-        Transform* transform = get_transform();
-        const Vector3 position = transform->position();
-        if (position.z != 0.0f)
-            transform->set_position(Vector3(position.x, position.y, 0.0f));
-        const float vx = ControllerVelocity(controller).x;
-        if (vx < 0.0f)
-            SetScaleX(transform, -origX);
-        else if (vx > 0.0f)
-            SetScaleX(transform, origX);
+        KeepInPlaneFacing(this, controller, origX);
 
         WolverineSight sight;
         sight.hasTarget = Exists(target);
@@ -172,44 +152,11 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour
         VelkoEngine::Renderer* picture = AnimalRenderer(this);
         if (!Exists(picture) || !Exists(hurtMaterial))
             co_return;
-        SwapMaterial(picture, static_cast<VelkoEngine::Material*>(hurtMaterial));
+        SwapMaterialKeepingFrame(picture, static_cast<VelkoEngine::Material*>(hurtMaterial));
         co_yield VelkoEngine::WaitForSeconds::New(0.1f);
-        SwapMaterial(picture, origMaterial);
-    }
-
-    // Another material, keeping the frame on show.
-    static void SwapMaterial(VelkoEngine::Renderer* picture, VelkoEngine::Material* material)
-    {
-        if (!Exists(picture) || !Exists(material))
-            return;
-        VelkoEngine::Texture* frame = picture->material()->mainTexture();
-        picture->set_material(material);
-        picture->material()->set_mainTexture(frame);
+        SwapMaterialKeepingFrame(picture, origMaterial);
     }
 };
-
-bool WolverineScriptBody::Grounded()
-{
-    return ControllerGrounded(owner->controller);
-}
-
-EnemyVector WolverineScriptBody::Velocity()
-{
-    const Vector3 v = ControllerVelocity(owner->controller);
-    return EnemyVector{v.x, v.y, v.z};
-}
-
-EnemyVector WolverineScriptBody::Position()
-{
-    const Vector3 p = owner->get_transform()->position();
-    return EnemyVector{p.x, p.y, p.z};
-}
-
-void WolverineScriptBody::Move(float dx, float dy)
-{
-    if (Exists(owner->controller))
-        owner->controller->Move(Vector3(dx, dy, 0.0f));
-}
 
 void WolverineScriptBody::Signal(Event event)
 {
@@ -224,14 +171,7 @@ void WolverineScriptBody::Signal(Event event)
     case kDoDash: Broadcast(object, "doDash"); break;
     case kDoStomp: Broadcast(object, "doStomp"); break;
     case kBiteOn:
-    case kBiteOff:
-        if (Exists(self.bite))
-        {
-            Collider* collider = EngineComponent<Collider>(self.bite->get_transform(), "Collider");
-            if (Exists(collider))
-                collider->set_enabled(event == kBiteOn);
-        }
-        break;
+    case kBiteOff: SetColliderEnabled(self.bite, event == kBiteOn); break;
     case kCameraShake: Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f)); break;
     case kDefeated:
     {

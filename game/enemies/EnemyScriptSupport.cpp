@@ -3,9 +3,46 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Audio/Audio.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
 
 namespace EnemyScripts
 {
+namespace
+{
+bool SameRootOf(Transform* a, Transform* b)
+{
+    while (Exists(a->parent()))
+        a = a->parent();
+    while (Exists(b->parent()))
+        b = b->parent();
+    return VelkoEngine::Object::op_Equality(a, b);
+}
+
+} // namespace
+
+EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
+{
+    EnemyRayHit nearest;
+    Trellis::ScriptArrayOf<VelkoEngine::RaycastHit>* hits = VelkoEngine::Physics::RaycastAll(self->position(), direction);
+    if (hits == nullptr)
+        return nearest;
+    for (size_t i = 0; i < hits->Length(); ++i)
+    {
+        const VelkoEngine::RaycastHit& hit = hits->Data()[i];
+        VelkoEngine::Collider* collider = hit.collider();
+        if (!Exists(collider) || SameRootOf(collider->get_transform(), self))
+            continue;
+        if (nearest.hit && hit.distance() >= nearest.distance)
+            continue;
+        nearest.hit = true;
+        nearest.distance = hit.distance();
+        nearest.tag = TagOf(collider);
+        nearest.name = NameOf(collider->get_gameObject());
+        nearest.isTrigger = collider->isTrigger();
+    }
+    return nearest;
+}
+
 Trellis::ScriptSystemType* EngineComponentType(const char* className)
 {
     ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", className);
@@ -88,5 +125,31 @@ bool Launch(VelkoEngine::GameObject* shot, float x, float y, bool whole)
         velocity.y = y;
     body->set_velocity(velocity);
     return true;
+}
+void SwapMaterialKeepingFrame(VelkoEngine::Renderer* picture, VelkoEngine::Material* material)
+{
+    if (!Exists(picture) || !Exists(material))
+        return;
+    VelkoEngine::Texture* frame = picture->material()->mainTexture();
+    picture->set_material(material);
+    picture->material()->set_mainTexture(frame);
+}
+
+void SetColliderEnabled(VelkoEngine::GameObject* holder, bool enabled)
+{
+    auto* collider = Exists(holder) ? EngineComponent<VelkoEngine::Collider>(holder->get_transform(), "Collider") : nullptr;
+    if (Exists(collider))
+        collider->set_enabled(enabled);
+}
+
+void SetParticles(VelkoEngine::GameObject* holder, bool play)
+{
+    auto* system = Exists(holder) ? EngineComponent<VelkoEngine::ParticleSystem>(holder->get_transform(), "ParticleSystem") : nullptr;
+    if (!Exists(system))
+        return;
+    if (play)
+        system->Play();
+    else
+        system->Stop();
 }
 } // namespace EnemyScripts

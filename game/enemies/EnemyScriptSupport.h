@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "game/enemies/GroundEnemyBrain.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Physics/Physics.h"
@@ -151,6 +152,19 @@ void StepCycle(VelkoEngine::Renderer* picture, ObjectArray* frames, float& count
 
 // The other collider and this one stop colliding, when both are enabled.
 void IgnoreEachOther(VelkoEngine::Component* self, VelkoEngine::GameObject* other);
+
+// The nearest hit along the ray from `self` that is not part of `self`'s
+// object tree (a ray starting inside the animal must not find the animal).
+EnemyRayHit NearestHit(VelkoEngine::Transform* self, const VelkoEngine::Vector3& direction);
+
+// Another material on `picture`, keeping the frame on show.
+void SwapMaterialKeepingFrame(VelkoEngine::Renderer* picture, VelkoEngine::Material* material);
+
+// The collider of `holder` switched on or off, when both are there.
+void SetColliderEnabled(VelkoEngine::GameObject* holder, bool enabled);
+
+// The particle system of `holder` played or stopped, when both are there.
+void SetParticles(VelkoEngine::GameObject* holder, bool play);
 
 // `prefab`'s rigid body velocity set where the speeds are not 0 (`whole`
 // writes all of it); false when it has none.

@@ -180,14 +180,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
     }
 
     // The frame shown stays: it moves to the material put on.
-    void SwapMaterial(VelkoEngine::Material* material)
-    {
-        if (!Exists(picture) || !Exists(material))
-            return;
-        VelkoEngine::Texture* frame = picture->material()->mainTexture();
-        picture->set_material(material);
-        picture->material()->set_mainTexture(frame);
-    }
+    void SwapMaterial(VelkoEngine::Material* material) { SwapMaterialKeepingFrame(picture, material); }
 };
 
 void EnemyHealthScriptEvents::Act(const EnemyHealthAction& action)

@@ -16,40 +16,6 @@ using namespace EnemyScripts;
 using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 
-bool SameRoot(Transform* a, Transform* b)
-{
-    while (Exists(a->parent()))
-        a = a->parent();
-    while (Exists(b->parent()))
-        b = b->parent();
-    return VelkoEngine::Object::op_Equality(a, b);
-}
-
-// The nearest hit along the ray that is not part of `self`'s object tree
-// (a ray starting inside the animal must not find the animal).
-EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
-{
-    EnemyRayHit nearest;
-    Trellis::ScriptArrayOf<VelkoEngine::RaycastHit>* hits = VelkoEngine::Physics::RaycastAll(self->position(), direction);
-    if (hits == nullptr)
-        return nearest;
-    for (size_t i = 0; i < hits->Length(); ++i)
-    {
-        const VelkoEngine::RaycastHit& hit = hits->Data()[i];
-        Collider* collider = hit.collider();
-        if (!Exists(collider) || SameRoot(collider->get_transform(), self))
-            continue;
-        if (nearest.hit && hit.distance() >= nearest.distance)
-            continue;
-        nearest.hit = true;
-        nearest.distance = hit.distance();
-        nearest.tag = TagOf(collider);
-        nearest.name = NameOf(collider->get_gameObject());
-        nearest.isTrigger = collider->isTrigger();
-    }
-    return nearest;
-}
-
 struct groundEnemyBehavior;
 
 // The animal's body as its brain sees it: one per animal, held by it.

@@ -140,8 +140,16 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
         const Vector3 own = get_transform()->position();
         const Vector3 dist = target->get_transform()->position() - own;
         GameObject* shot = InstantiateAt(projectile, Exists(projectilePoint) ? projectilePoint->get_transform()->position() : own);
-        if (Exists(shot))
-            shot->SendMessage(Text("distance"), Boxed(dist), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        if (!Exists(shot))
+            co_return;
+        // The coconut passes through the deer, so that its trigger reaches
+        // it: its controller would land on the deer's shoulder and break it
+        // before the trigger reported the touch.
+        auto* body = EngineComponent<Collider>(shot->get_transform(), "Collider");
+        auto* deer = EngineComponent<Collider>(target->get_transform(), "Collider");
+        if (Exists(body) && Exists(deer))
+            VelkoEngine::Physics::IgnoreCollision(body, deer);
+        shot->SendMessage(Text("distance"), Boxed(dist), VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
 };
 

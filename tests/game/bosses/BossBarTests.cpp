@@ -54,4 +54,24 @@ TEST(BossScripts, AnswerTheirMessages)
         {"bossHealthBar", "updateHealth", 1}, {"bossHealthBar", "deleteBar", 0},     {"bossHealthBar", "getTarget", 1},
     });
 }
+
+TEST(BossScripts, TheBossesRidesAndCompanionsAnswerTheirMessages)
+{
+    ExpectGameScriptMethods({
+        {"toadBehavior", "newTarget", 1},        {"toadBehavior", "takeHealth", 1},         {"toadBehavior", "tongueHitTarget", 0},
+        {"toadBehavior", "doDeath", 0},          {"toadAnimator", "tongueAttack", 0},       {"toadAnimator", "babyAttack", 0},
+        {"toadTongueTip", "OnTriggerEnter", 1},  {"cobraBehavior", "newTarget", 1},         {"cobraBehavior", "takeHealth", 1},
+        {"cobraBehavior", "setupAttack", 0},     {"cobraBehavior", "stalactiteHit", 0},     {"cobraBehavior", "doDestroy", 0},
+        {"cobraAnimator", "doAttack", 0},        {"cobraAnimator", "gotDazed", 0},          {"stalactite", "gotHit", 0},
+        {"stalactite", "OnTriggerEnter", 1},     {"turtleBossBehavior", "newTarget", 1},    {"turtleBossBehavior", "setupAttack", 0},
+        {"turtleBossBehavior", "takeHealth", 1}, {"turtleBossAnimator", "doHide", 0},       {"turtleBossAnimator", "doAttack", 0},
+        {"eagleBehavior", "newTarget", 1},       {"eagleBehavior", "getPlayer", 1},         {"eagleBehavior", "gotHit", 1},
+        {"eagleBehavior", "babiesDied", 0},      {"eagleGrabTrigger", "OnTriggerEnter", 1}, {"babyEagleBehavior", "newTarget", 1},
+        {"cardinalBehavior", "newTarget", 1},    {"cardinalBehavior", "OnTriggerEnter", 1}, {"turtlePlatform", "OnTriggerEnter", 1},
+        {"turtleBite", "OnTriggerEnter", 1},     {"turtleBite", "canAttack", 0},            {"whaleBehavior", "startRise", 0},
+        {"whaleBehavior", "stopRise", 0},        {"whaleBehavior", "onWhale", 0},           {"whaleBehavior", "offWhale", 0},
+        {"whaleAnimator", "openMouth", 0},       {"whaleAnimator", "closeMouth", 0},        {"whaleFire", "lightFire", 0},
+        {"whaleFire", "OnTriggerEnter", 1},      {"whaleHermit", "lightFire", 0},
+    });
+}
 } // namespace

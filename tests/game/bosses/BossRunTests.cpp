@@ -1,8 +1,8 @@
-// The wolverine's fight in the player: a slot prepared with the snow's
-// wolverine arena as block 3, the deer standing at its start. Standing still
-// the deer is hunted down; attacking a wolverine of a few points it wins,
-// and the defeat is written. The fight's frame, with the boss's bar, is kept
-// under VELKO_SAVE_FRAMES.
+// The bosses' fights in the player: a slot prepared with a boss's arena as
+// block 3, the deer standing at its start. Standing still the deer is
+// hunted down; attacking a boss of a few points it wins, and the defeat is
+// written. The fight's frame, with the boss's bar, is kept under
+// VELKO_SAVE_FRAMES.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,8 +18,8 @@ struct BossRun : PlayerRunSuite
     static std::filesystem::path Home(const char* name) { return s_Scratch->Path() / name; }
     static std::string Prefs(const char* name) { return PrefsFile(Home(name)); }
 
-    // A new game in slot 1, continued on the wolverine's arena (block 3).
-    static void Prepare(const char* name, const std::string& data)
+    // A new game in slot 1, continued on the arena `arena` (block 3).
+    static void Prepare(const char* name, const std::string& data, const std::string& arena = "snow-uncommon-wolverine01")
     {
         const ProcessResult start = PlayWith(data, Home(name), std::string(name) + "Start", "30 key down space\n32 key up space\n",
                                              AfterTitle(120), 0);
@@ -28,7 +28,7 @@ struct BossRun : PlayerRunSuite
             << "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
                "<1><type>orchard-brook01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
                "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n"
-               "<3><type>snow-uncommon-wolverine01(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n"
+               "<3><type>" + arena + "(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n"
                "<lastEndPosition><x>148.5</x><y>0</y></lastEndPosition>\n";
         ASSERT_TRUE(SetIntKeys(Prefs(name), {{"playerBlock1", 3}, {"saveBlock1", 3}}));
         ASSERT_TRUE(SetFloatKeys(Prefs(name), {{"saveX1", 115.0}, {"saveY1", 0.0}, {"playerX1", 115.0}, {"playerY1", 0.0}}));
@@ -61,6 +61,35 @@ struct BossRun : PlayerRunSuite
                                        std::filesystem::copy_options::overwrite_existing, ignored);
         return run;
     }
+
+    // The content with one line of a prefab file replaced, built apart.
+    static std::string DataWith(ScratchFolder& scratch, const char* file, const std::string& from, const std::string& to)
+    {
+        const std::filesystem::path content = scratch.Path() / "content";
+        std::error_code failure;
+        std::filesystem::copy(VELKO_CONTENT_FOLDER, content, std::filesystem::copy_options::recursive, failure);
+        EXPECT_FALSE(failure) << failure.message();
+        EXPECT_TRUE(PlayerTrace::ReplaceLine(content / "prefabs" / file, from, to));
+        const std::string data = (scratch.Path() / "Data").string();
+        const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data + "'");
+        EXPECT_EQ(0, built.exitCode) << built.output;
+        return data;
+    }
+
+    // Up to the boss from frame `from`, then running to and fro over it
+    // until `until` with the attack key pressed again and again.
+    static std::string AttackScript(int from, int until)
+    {
+        std::multimap<int, std::string> events{{300, "key down right"}, {until, "key up right"}};
+        for (int frame = from; frame < until; frame += 48)
+            events.insert({{frame, "key up right"}, {frame, "key down left"}, {frame + 24, "key up left"}, {frame + 24, "key down right"}});
+        for (int frame = 330; frame < until; frame += 8)
+            events.insert({{frame, "key down x"}, {frame + 3, "key up x"}});
+        std::string input;
+        for (const auto& [frame, event] : events)
+            input += std::to_string(frame) + " " + event + "\n";
+        return input;
+    }
 };
 
 // Standing in the arena, the deer is bitten (and, more often than not, run
@@ -76,33 +105,130 @@ TEST_F(BossRun, TheWolverineHuntsADeerThatStandsStill)
     EXPECT_NE(IntKeyOf(Prefs("lost"), "wolverineDefeated"), 1);
 }
 
+
 // A wolverine of four points, attacked again and again, is brought down:
 // its defeat is written for every slot.
 TEST_F(BossRun, AnAttackingDeerBringsDownAWeakWolverine)
 {
     ASSERT_TRUE(s_Built);
     ScratchFolder scratch;
-    const std::filesystem::path content = scratch.Path() / "content";
-    std::error_code failure;
-    std::filesystem::copy(VELKO_CONTENT_FOLDER, content, std::filesystem::copy_options::recursive, failure);
-    ASSERT_FALSE(failure) << failure.message();
-    ASSERT_TRUE(PlayerTrace::ReplaceLine(content / "prefabs" / "bosses.content", "        health = 40", "        health = 4"));
-    const std::string data = (scratch.Path() / "Data").string();
-    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + data + "'");
-    ASSERT_EQ(0, built.exitCode) << built.output;
+    const std::string data = DataWith(scratch, "bosses.content", "        health = 40", "        health = 4");
     Prepare("won", data);
-    // Up to it, then running to and fro over it (the fight lets the deer
-    // pass through) with the attack key pressed again and again.
-    std::multimap<int, std::string> events{{300, "key down right"}, {1400, "key up right"}};
-    for (int frame = 380; frame < 1400; frame += 48)
-        events.insert({{frame, "key up right"}, {frame, "key down left"}, {frame + 24, "key up left"}, {frame + 24, "key down right"}});
-    for (int frame = 330; frame < 1400; frame += 8)
+    // The fight lets the deer pass through the wolverine.
+    const ProcessResult run = Continue(data, "won", AttackScript(380, 1400), 1500, 0);
+    EXPECT_EQ(IntKeyOf(Prefs("won"), "wolverineDefeated"), 1) << run.output;
+    EXPECT_NE(run.output.find("bar received message"), std::string::npos) << run.output;
+}
+
+// Before the giant toad the deer is bitten by its baby toads and struck by
+// its tongue; the toad keeps its defeat key at 0.
+TEST_F(BossRun, TheToadWearsDownADeerThatStandsBeforeIt)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("toadLost", s_Data, "swamp-uncommon-toad01");
+    // Into its sight (16 around it at x 139), then standing 8 to its left.
+    const ProcessResult run = Continue(s_Data, "toadLost", "300 key down right\n400 key up right\n", 1800, 700);
+    const bool died = run.output.find("playerHealth: the deer died") != std::string::npos;
+    EXPECT_TRUE(died || IntKeyOf(Prefs("toadLost"), "health1") < 10) << run.output;
+    EXPECT_NE(IntKeyOf(Prefs("toadLost"), "toadDefeated"), 1);
+}
+
+// A toad of three points, attacked while its mouth opens again and again,
+// is brought down.
+TEST_F(BossRun, AnAttackingDeerBringsDownAWeakToad)
+{
+    ASSERT_TRUE(s_Built);
+    ScratchFolder scratch;
+    const std::string data = DataWith(scratch, "arenas.content", "        health = 30", "        health = 3");
+    Prepare("toadWon", data, "swamp-uncommon-toad01");
+    const ProcessResult run = Continue(data, "toadWon", AttackScript(420, 2000), 2100, 0);
+    EXPECT_EQ(IntKeyOf(Prefs("toadWon"), "toadDefeated"), 1) << run.output;
+}
+
+// The snapping turtle bites a deer that stands near it; one of three points
+// is brought down by hits between its hides.
+TEST_F(BossRun, TheSnappingTurtleBitesAStandingDeerAndAWeakOneFalls)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("turtleLost", s_Data, "jungle-uncommon-turtle01");
+    const ProcessResult lost = Continue(s_Data, "turtleLost", "300 key down right\n380 key up right\n", 1500, 700);
+    EXPECT_TRUE(lost.output.find("playerHealth: the deer died") != std::string::npos || IntKeyOf(Prefs("turtleLost"), "health1") < 10)
+        << lost.output;
+    EXPECT_NE(IntKeyOf(Prefs("turtleLost"), "turtleDefeated"), 1);
+
+    ScratchFolder scratch;
+    const std::string data = DataWith(scratch, "arenas.content", "        health = 40 speed = 6", "        health = 3 speed = 6");
+    Prepare("turtleWon", data, "jungle-uncommon-turtle01");
+    const ProcessResult won = Continue(data, "turtleWon", AttackScript(380, 1600), 1700, 0);
+    EXPECT_EQ(IntKeyOf(Prefs("turtleWon"), "turtleDefeated"), 1) << won.output;
+}
+
+// The cobra lunges at a deer that stands before it; it cannot be hurt until
+// a stalactite the deer brought down falls on its head: a cobra of one
+// point under the stalactite the deer jumped into is dazed and struck.
+TEST_F(BossRun, TheCobraBitesAStandingDeerAndFallsWhenAStalactiteDazesIt)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("cobraLost", s_Data, "cave-uncommon-cobra01");
+    const ProcessResult lost = Continue(s_Data, "cobraLost", "300 key down right\n380 key up right\n", 1500, 700);
+    EXPECT_TRUE(lost.output.find("playerHealth: the deer died") != std::string::npos || IntKeyOf(Prefs("cobraLost"), "health1") < 10)
+        << lost.output;
+    EXPECT_NE(IntKeyOf(Prefs("cobraLost"), "cobraDefeated"), 1);
+
+    ScratchFolder scratch;
+    const std::string data = DataWith(scratch, "arenas.content", "        health = 40", "        health = 1");
+    Prepare("cobraWon", data, "cave-uncommon-cobra01");
+    // Right to the stalactite at x 128 with a jump into it, then standing
+    // under it while the cobra comes; once it has fallen on the cobra, the
+    // deer runs to and fro over it attacking (its attack is a running one).
+    std::multimap<int, std::string> events{{300, "key down right"}, {358, "key down space"}, {366, "key up space"}, {372, "key up right"}};
+    for (int frame = 500; frame < 1500; frame += 24)
+        events.insert({{frame, "key down right"}, {frame + 12, "key up right"}, {frame + 12, "key down left"}, {frame + 24, "key up left"}});
+    for (int frame = 500; frame < 1500; frame += 8)
         events.insert({{frame, "key down x"}, {frame + 3, "key up x"}});
     std::string input;
     for (const auto& [frame, event] : events)
         input += std::to_string(frame) + " " + event + "\n";
-    const ProcessResult run = Continue(data, "won", input, 1500, 0);
-    EXPECT_EQ(IntKeyOf(Prefs("won"), "wolverineDefeated"), 1) << run.output;
-    EXPECT_NE(run.output.find("bar received message"), std::string::npos) << run.output;
+    const ProcessResult won = Continue(data, "cobraWon", input, 1600, 560);
+    EXPECT_EQ(IntKeyOf(Prefs("cobraWon"), "cobraDefeated"), 1) << won.output;
+}
+
+// While its chicks live, the eagle seizes a deer that comes under its perch
+// and carries it up by its first nest point to the nest, where it lets go.
+TEST_F(BossRun, TheEagleCarriesTheDeerToItsNest)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("eagle", s_Data, "cliff-uncommon-eagle01");
+    setenv("VELKO_TRACE_OBJECTS", "Player", 1);
+    const ProcessResult run = Continue(s_Data, "eagle", "300 key down right\n400 key up right\n", 1300, 336);
+    unsetenv("VELKO_TRACE_OBJECTS");
+    const std::map<int, PlayerTrace::Position> deer = PlayerTrace::ReadTrace(run.output)["Player"];
+    ASSERT_FALSE(deer.empty()) << run.output;
+    float highest = -100.0f;
+    for (const auto& [frame, at] : deer)
+        highest = std::max(highest, at.y);
+    EXPECT_GT(highest, 6.0f) << "carried up to the first nest point";
+    EXPECT_LT(deer.rbegin()->second.x, 126.0f) << "let go at the nest, at x 119";
+}
+
+// The whale asleep in its lake rises under a deer that wades onto its
+// back, and once surfaced carries the deer that steps onto it again (a
+// hop) across the lake.
+TEST_F(BossRun, TheWhaleRisesUnderTheDeerAndCarriesItAcross)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("whale", s_Data, "swamp-uncommon-whale01");
+    setenv("VELKO_TRACE_OBJECTS", "Player,Whale", 1);
+    const ProcessResult run =
+        Continue(s_Data, "whale", "300 key down right\n420 key up right\n800 key down space\n808 key up space\n", 1700, 1100);
+    unsetenv("VELKO_TRACE_OBJECTS");
+    auto trace = PlayerTrace::ReadTrace(run.output);
+    const std::map<int, PlayerTrace::Position>& whale = trace["Whale"];
+    const std::map<int, PlayerTrace::Position>& deer = trace["Player"];
+    ASSERT_FALSE(whale.empty()) << run.output;
+    ASSERT_FALSE(deer.empty());
+    EXPECT_GT(whale.rbegin()->second.y, whale.begin()->second.y + 2.0f) << "it surfaced";
+    EXPECT_GT(whale.rbegin()->second.x, whale.begin()->second.x + 10.0f) << "it swam across" << run.output;
+    EXPECT_GT(deer.rbegin()->second.x, 128.0f) << "the deer rode it";
 }
 } // namespace

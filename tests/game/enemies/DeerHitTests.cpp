@@ -132,4 +132,41 @@ TEST(DeerCollision, AMeshColliderThatTouchesTheDeerNoLongerCollidesWithIt)
     EXPECT_GT(static_cast<Transform*>(crate.GetTransform())->GetPosition().x, 0.5f) << "the crate meets the deer";
     EXPECT_NEAR(static_cast<Transform*>(rock.GetTransform())->GetPosition().x, 0.0f, 0.01f) << "the rock goes straight through";
 }
+
+// A coconut's controller landed on the deer's shoulder and broke there, in
+// the frame it touched, before its trigger reported the deer: its point of
+// damage was rarely done. The baboon's coconut now passes through the deer
+// it is thrown at, so that its trigger reaches it.
+TEST(BaboonThrow, TheCoconutPassesThroughTheDeerItIsThrownAt)
+{
+    PhysicsForTest physics;
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    AddComponentsByName(deer, "CharacterController", nullptr);
+    GameObject& coconut = world.Make("Coconut");
+    AddComponentsByName(coconut, "CharacterController", nullptr);
+    static_cast<Transform*>(coconut.GetTransform())->SetPosition(Vector3f(50.0f, 50.0f, 0.0f));
+    GameObject& baboon = world.Make("Baboon");
+    static_cast<Transform*>(baboon.GetTransform())->SetPosition(Vector3f(4.0f, 7.0f, 0.0f));
+    TrellisBehaviour* thrower = world.AddScript(baboon, "baboonBehavior");
+    ASSERT_NE(thrower, nullptr);
+    ScriptField<VelkoEngine::GameObject*>(thrower, "projectile") = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&coconut));
+    world.RunFrame(0.02);
+    auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&baboon));
+    WorldScripts::Send(wrapped, "newTarget", static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&deer)));
+    WorldScripts::Send(wrapped, "doAttack");
+    world.RunFor(0.6, 0.02);
+
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+    GameObject* thrown = nullptr;
+    for (Object* object : objects)
+        if (auto* candidate = dynamic_cast<GameObject*>(object); candidate != nullptr && candidate->GetName() == std::string("Coconut(Clone)"))
+            thrown = candidate;
+    ASSERT_NE(thrown, nullptr) << "the baboon threw nothing";
+    Collider* body = thrown->QueryComponent<Collider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(deer.QueryComponent<Collider>()->IsIgnoring(body) || body->IsIgnoring(deer.QueryComponent<Collider>()));
+    DeleteWithComponents(*thrown);
+}
 } // namespace DeerHitTestsFile

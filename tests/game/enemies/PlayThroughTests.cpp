@@ -6,12 +6,16 @@
 // markers spawn wolves at random, and only for a deer past its fawn stage).
 // The fight's frame and the world of the next game are saved as artefacts.
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <png.h>
 
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerRunSupport.h"
+#include "tests/game/PlayerTrace.h"
 #include "tests/game/enemies/PlayThroughScript.h"
 
 namespace
@@ -102,4 +106,73 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     EXPECT_NE(second.output.find("menuManager: a new game in slot 1"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("menuManager: continuing slot"), std::string::npos) << second.output;
     EXPECT_GT(DrawnPixels(back), 20000u) << back;
+}
+
+// The game goes on past the first biome: a new game in a fresh slot, the
+// deer running right and jumping every three quarters of a second, through the
+// orchard's run and two more biomes, meeting their animals on the way; then
+// a restart continues the slot where the deer left it. (The first life's
+// death and rebirth are the test above; a boss reached from a prepared slot
+// is BossRun's.) Runs without pictures.
+TEST(PlayThrough, ThroughThreeBiomesThenTheSlotContinuesAfterARestart)
+{
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
+    ScratchFolder scratch;
+    const std::filesystem::path home = scratch.Path() / "home";
+    const int played = 170 * 60;
+    std::ostringstream script;
+    script << "30 key down space\n32 key up space\n" << AfterTitle(90) << " key down right\n";
+    for (int frame = AfterTitle(300); frame < AfterTitle(played); frame += 45)
+        script << frame << " key down up\n" << frame + 10 << " key up up\n";
+    const std::filesystem::path input = scratch.Path() / "run.input";
+    std::ofstream(input) << script.str();
+    const ProcessResult run = RunCommand("VELKO_COUNT_ANIMALS=1 VELKO_TRACE_OBJECTS=Player " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+                                         "' -batchmode -fixed-fps 60 -random-seed " + Seed() + " -frames " +
+                                         std::to_string(AfterTitle(played)) + " -input-script '" + input.string() + "'");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(run.output.find("menuManager: a new game in slot 1"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
+
+    // The biomes of the blocks the deer reached (its furthest x in the
+    // trace), from the slot's world file.
+    const std::map<int, PlayerTrace::Position> deer = PlayerTrace::ReadTrace(run.output)["Player"];
+    float furthest = 0.0f;
+    for (const auto& [frame, at] : deer)
+        furthest = std::max(furthest, at.x);
+    const std::string prefs = PlayerRunSuite::PrefsFile(home);
+    std::ifstream world(home / "data" / "velko" / "SaveData1.xml");
+    std::stringstream text;
+    text << world.rdbuf();
+    const std::string blocks = text.str();
+    std::set<std::string> biomes;
+    for (int k = 0;; ++k)
+    {
+        const std::string open = "<" + std::to_string(k) + "><type>";
+        const size_t at = blocks.find(open);
+        if (at == std::string::npos)
+            break;
+        const size_t x = blocks.find("<x>", at);
+        if (x == std::string::npos || std::stof(blocks.substr(x + 3)) > furthest)
+            break;
+        biomes.insert(blocks.substr(at + open.size(), blocks.find('-', at + open.size()) - at - open.size()));
+    }
+    EXPECT_GE(biomes.size(), 3u) << "the deer reached x " << furthest << " of\n" << blocks;
+    const int64_t block = PlayerRunSuite::IntKeyOf(prefs, "playerBlock1");
+    // The animals it met (each counted once, within 12 of it).
+    size_t met = 0;
+    for (size_t at = run.output.find(" met "); at != std::string::npos; at = run.output.find(" met ", at + 1))
+        ++met;
+    EXPECT_GE(met, 2u) << run.output;
+
+    // A restart: the title's key continues the slot, on the deer's block.
+    const std::filesystem::path again = scratch.Path() / "again.input";
+    std::ofstream(again) << "30 key down space\n32 key up space\n";
+    const ProcessResult second = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+                                            "' -batchmode -fixed-fps 60 -random-seed " + Seed() + " -frames " +
+                                            std::to_string(AfterTitle(400)) + " -input-script '" + again.string() + "'");
+    ASSERT_EQ(0, second.exitCode) << second.output;
+    EXPECT_NE(second.output.find("menuManager: continuing slot 1"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("menuManager: a new game"), std::string::npos) << second.output;
+    EXPECT_GE(PlayerRunSuite::IntKeyOf(prefs, "playerBlock1"), block - 1) << "the deer goes on where it was";
 }

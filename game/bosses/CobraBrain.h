@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/bosses/TimedSteps.h"
+#include "game/enemies/GroundEnemyBrain.h"
+
+class GeneratorRandom;
+
+// What the cobra asks of its object and says to it.
+class CobraBody
+{
+public:
+    enum Event
+    {
+        kHiss,        // the idle hiss (its hurt sound)
+        kAttackSound,
+        kDoAttack,    // to the animator
+        kBiteOn,
+        kBiteOff,
+        kDazed,       // the hurt sound and "gotDazed" to the animator
+        kDazedDown,   // the camera shakes; stars on, the head collider on, the head trigger lowered
+        kDazedUp,     // the head collider off, the head trigger raised, stars off
+        kBarUpdate,   // "updateHealth" with the health to the bar
+        kHurtFlash,   // the hurt material for 0.1 s
+        kDefeated,    // the defeat key and the achievement check
+        kDeath,       // the death effect, rewards, the bar's and the song's end, gone
+        kGiveUp,      // the target is dropped: the bar goes at once, the song ends
+    };
+
+    virtual ~CobraBody() = default;
+    virtual bool Grounded() = 0;
+    virtual EnemyVector Velocity() = 0;
+    virtual EnemyVector Position() = 0;
+    virtual void Move(float dx, float dy) = 0;
+    virtual void Signal(Event event) = 0;
+};
+
+// The cobra boss: crawls at the deer and lunges within 7.5; it is hurt
+// only while a stalactite that fell on its head keeps it dazed (4 s).
+class CobraBrain
+{
+public:
+    static constexpr float kLungeDistance = 7.5f;
+    static constexpr float kGiveUpDistance = 60.0f;
+
+    CobraBrain(int32_t health, float speed, CobraBody& body, GeneratorRandom& random);
+
+    void Update(float dt, bool hasTarget, float targetX);
+    // True when the object of `tag` becomes the target (`hasTarget`: one is set).
+    bool NewTarget(const std::string& tag, bool hasTarget);
+    void SetupAttack(bool hasTarget, float targetX);
+    void StalactiteHit();
+    bool TakeHealth(int32_t amount);
+    bool Touch(const std::string& tag);
+
+    int32_t Health() const { return m_Health; }
+    bool IsAggro() const { return m_IsAggro; }
+    bool IsWalking() const { return m_IsWalking; }
+    bool IsAttacking() const { return m_IsAttacking; }
+    bool IsDazed() const { return m_IsDazed; }
+    bool Dead() const { return m_Dead; }
+    const EnemyVector& NewVel() const { return m_NewVel; }
+
+private:
+    CobraBody& m_Body;
+    GeneratorRandom& m_Random;
+    int32_t m_Health;
+    int32_t m_OrigHealth;
+    float m_Speed;
+    EnemyVector m_NewVel;
+    EnemyVector m_OldVel;
+    EnemyVector m_Vel;
+    float m_GoTime = 0.0f;
+    bool m_IsAggro = false;
+    bool m_IsWalking = false;
+    bool m_IsDazed = false;
+    bool m_IsAttacking = false;
+    bool m_GoingLeft = false;
+    bool m_GoingRight = false;
+    bool m_CanDamage = true;
+    bool m_CanHurt = true;
+    float m_RandIdle = 5.0f;
+    float m_IdleCounter = 0.0f;
+    bool m_Dead = false;
+    TimedSteps m_Steps;
+};

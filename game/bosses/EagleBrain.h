@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/bosses/TimedSteps.h"
+#include "game/enemies/GroundEnemyBrain.h"
+
+class GeneratorRandom;
+
+// What the eagle asks of its object and says to it.
+class EagleBody
+{
+public:
+    enum Event
+    {
+        kScream,
+        kGrab,       // "grabbedByEagle" to the deer, carried under the eagle
+        kLetGo,      // the deer left at the nest, "eagleLetGo"
+        kStrike,     // "OnDamage" 3 to the deer
+        kBarUpdate,  // "updateHealth" with the health to the bar
+        kDefeated,   // the achievement check, the bar's end, the song's end
+        kHurtOn,     // the hurt material, keeping the frame
+        kHurtOff,    // the first material again, keeping the frame
+        kFlicker,    // the other of the two materials, keeping the frame
+        kDeathEnd,   // the reward, the death effect, the achievement, gone
+    };
+
+    virtual ~EagleBody() = default;
+    virtual EnemyVector Velocity() = 0;
+    virtual EnemyVector Position() = 0;
+    virtual void Move(float dx, float dy) = 0;
+    virtual void Signal(Event event) = 0;
+};
+
+struct EagleSight
+{
+    bool hasTarget = false;
+    EnemyVector target;
+    EnemyVector nestOne;
+    EnemyVector nestTwo;
+};
+
+// The eagle: while its chicks live it seizes the deer that comes near and
+// carries it through two nest points to the nest, then flies home; once
+// they are dead it circles above the deer, dives at it for 3 and can be
+// wounded. At 0 it flickers, rises and is gone.
+class EagleBrain
+{
+public:
+    EagleBrain(int32_t health, float speed, EnemyVector perch, EagleBody& body, GeneratorRandom& random);
+
+    void Update(float dt, const EagleSight& sight);
+    // False once the chicks are dead: the target stays the last one set.
+    bool NewTarget() const { return !m_BabiesGone; }
+    bool GetPlayer();
+    void TriggerEntered(const std::string& tag, const EagleSight& sight);
+    bool GotHit(int32_t damage, const EagleSight& sight);
+    void BabiesDied();
+
+    int32_t Health() const { return m_Health; }
+    float Speed() const { return m_Speed; }
+    bool Grabbing() const { return m_GrabbingPlayer; }
+    bool Carrying() const { return m_HavePlayerOne || m_HavePlayerTwo; }
+    bool CarryingToSecond() const { return m_HavePlayerTwo; }
+    bool GoingHome() const { return m_GoHome; }
+    bool BabiesGone() const { return m_BabiesGone; }
+    bool IsAttacking() const { return m_IsAttacking; }
+    bool IsDead() const { return m_IsDead; }
+    const EnemyVector& Heading() const { return m_Vel; }
+    const EnemyVector& AttackPoint() const { return m_AttackPoint; }
+
+private:
+    void UpdateOldVel();
+    void ResetAttack(bool struck, const EagleSight& sight);
+    void HeadFor(const EnemyVector& point);
+    float DistanceTo(const EnemyVector& point);
+
+    EagleBody& m_Body;
+    GeneratorRandom& m_Random;
+    int32_t m_Health;
+    float m_Speed;
+    EnemyVector m_OrigPos;
+    EnemyVector m_Vel;
+    EnemyVector m_OldVel;
+    float m_GoTime = 0.0f;
+    float m_TransSpeed = 1.5f;
+    bool m_GrabbingPlayer = false;
+    bool m_HavePlayerOne = false;
+    bool m_HavePlayerTwo = false;
+    bool m_GoHome = false;
+    bool m_BabiesGone = false;
+    bool m_IsAttacking = false;
+    float m_AttackCounter = 0.0f;
+    bool m_SwitchDir = false;
+    EnemyVector m_AttackPoint;
+    bool m_CanHurt = false;
+    bool m_IsDead = false;
+    TimedSteps m_Steps;
+};

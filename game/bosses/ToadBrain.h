@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/bosses/TimedSteps.h"
+
+class GeneratorRandom;
+
+// What the toad asks of its object and says to it.
+class ToadBody
+{
+public:
+    enum Event
+    {
+        kTongueOpen,  // "tongueAttack" to the animator
+        kTongueSound,
+        kBabyOpen,    // "babyAttack" to the animator, its particles, the growl, the camera shake
+        kBabyToad,    // a baby toad at the tongue's anchor
+        kBabyEnd,     // the particles stop
+        kBarUpdate,   // "updateHealth" with the health to the bar
+        kHurtFlash,   // the hurt material for 0.1 s
+        kDefeated,    // the defeat key and the achievement check
+        kDeath,       // the death effect, rewards, the anchor, the bar's and the song's end, gone
+        kGiveUp,      // the target is dropped: the bar goes at once, the song ends
+    };
+
+    virtual ~ToadBody() = default;
+    virtual void Signal(Event event) = 0;
+};
+
+// The toad boss: sits still and, after more than 3 s of waiting, shoots
+// its tongue at a deer well to its left or spits six baby toads; it can be
+// hurt only with its mouth open. What the Parts run as coroutines are
+// timed steps run after each update.
+class ToadBrain
+{
+public:
+    static constexpr float kWait = 3.0f;
+    static constexpr float kTongueReach = 20.0f;
+    static constexpr float kTongueSpeed = 60.0f;
+    static constexpr float kGiveUpDistance = 60.0f;
+
+    ToadBrain(int32_t health, ToadBody& body, GeneratorRandom& random);
+
+    // `hasTarget`: the component's target exists; x's are world positions.
+    void Update(float dt, bool hasTarget, float targetX, float ownX);
+    // True when the object of `tag` becomes the target (`hasTarget`: one is set).
+    bool NewTarget(const std::string& tag, bool hasTarget);
+    bool TakeHealth(int32_t amount);
+    void TongueHitTarget() { m_Growing = !m_TongueAttack; }
+    // The touch damage: true when the deer is hurt now.
+    bool Touch(const std::string& tag);
+
+    int32_t Health() const { return m_Health; }
+    bool IsAggro() const { return m_IsAggro; }
+    bool IsAttacking() const { return m_IsAttacking; }
+    bool MouthOpen() const { return m_MouthOpen; }
+    bool TongueOut() const { return m_TongueAttack; }
+    bool BabyAttack() const { return m_BabyAttack; }
+    float TongueLength() const { return m_TongueLength; }
+    bool Dead() const { return m_Dead; }
+
+private:
+    void TongueAttack();
+    void BabyAttack();
+
+    ToadBody& m_Body;
+    GeneratorRandom& m_Random;
+    int32_t m_Health;
+    int32_t m_OrigHealth;
+    bool m_IsAggro = false;
+    bool m_TongueAttack = false;
+    bool m_BabyAttack = false;
+    bool m_IsAttacking = false;
+    bool m_Growing = true;
+    float m_AttackCounter = 0.0f;
+    bool m_CanDamage = true;
+    bool m_MouthOpen = false;
+    bool m_CanHurt = true;
+    bool m_Dead = false;
+    float m_TongueLength = 0.0f;
+    TimedSteps m_Steps;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/bosses/TimedSteps.h"
+#include "game/enemies/GroundEnemyBrain.h"
+
+// What the snapping turtle asks of its object and says to it.
+class TurtleBossBody
+{
+public:
+    enum Event
+    {
+        kDoAttack,   // to the animator
+        kBiteOn,
+        kBiteOff,
+        kBarUpdate,  // "updateHealth" with the health to the bar
+        kHurtFlash,  // the hurt material for 0.05 s
+        kDoHide,     // to the animator
+        kDefeated,   // the defeat key and the achievement check
+        kDeath,      // the bar's end, the death effect, the reward, the song's end, gone
+        kGiveUp,     // the target is dropped: the bar goes at once, the song ends
+    };
+
+    virtual ~TurtleBossBody() = default;
+    virtual bool Grounded() = 0;
+    virtual EnemyVector Velocity() = 0;
+    virtual EnemyVector Position() = 0;
+    virtual void Move(float dx, float dy) = 0;
+    virtual void Signal(Event event) = 0;
+};
+
+// The snapping turtle: walks after the deer, stands within 4.5 of it and
+// lunges with a bite; every counted hit sends its head into the shell for
+// 1.7 s, and it comes out biting.
+class TurtleBossBrain
+{
+public:
+    static constexpr float kStandDistance = 4.5f;
+    static constexpr float kGiveUpDistance = 60.0f;
+    static constexpr float kHide = 1.7f;
+
+    TurtleBossBrain(int32_t health, float speed, TurtleBossBody& body);
+
+    // `hasTarget`: the component's target exists.
+    void Update(float dt, bool hasTarget, float targetX);
+    // A target other than the current one starts or redirects the fight.
+    void NewTarget() { m_IsAggro = m_IsWalking = true; }
+    void SetupAttack(bool hasTarget, float targetX);
+    bool TakeHealth(int32_t amount, bool hasTarget, float targetX);
+    // Anything entering its trigger makes it lunge.
+    void TriggerEntered(bool hasTarget, float targetX);
+    bool Touch(const std::string& tag);
+
+    int32_t Health() const { return m_Health; }
+    bool IsAggro() const { return m_IsAggro; }
+    bool IsWalking() const { return m_IsWalking; }
+    bool IsHiding() const { return m_IsHiding; }
+    bool IsAttacking() const { return m_IsAttacking; }
+    bool Standing() const { return m_GoingLeft && m_GoingRight; }
+    bool Dead() const { return m_Dead; }
+    const EnemyVector& Vel() const { return m_Vel; }
+
+private:
+    TurtleBossBody& m_Body;
+    int32_t m_Health;
+    int32_t m_OrigHealth;
+    float m_Speed;
+    EnemyVector m_Vel;
+    EnemyVector m_OldVel;
+    float m_GoTime = 0.0f;
+    bool m_IsAggro = false;
+    bool m_IsWalking = false;
+    bool m_IsHiding = false;
+    bool m_IsAttacking = false;
+    bool m_GoingLeft = false;
+    bool m_GoingRight = false;
+    bool m_CanDamage = true;
+    bool m_Dead = false;
+    // The last target position seen, for the lunge that ends a hide.
+    bool m_HasTarget = false;
+    float m_TargetX = 0.0f;
+    TimedSteps m_Steps;
+};

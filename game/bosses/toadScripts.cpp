@@ -1,0 +1,297 @@
+// The toad boss: `ToadBrain` on a toad that sits still, its tongue on an
+// anchor left in the world at its start, the baby toads it spits, its bar,
+// song, hurt flash, touch damage and death; the tongue's tip that tells it
+// what it reached; and the toad's frames (idle, the mouth opening and
+// closing).
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/bosses/BossScriptSupport.h"
+#include "game/bosses/ToadBrain.h"
+#include "game/world/WorldGenerator.h"
+#include "scripting-api/Application/Time.h"
+
+namespace ToadScripts
+{
+using namespace BossScriptSupport;
+using VelkoEngine::Collider;
+
+struct toadBehavior;
+
+struct ToadScriptBody final : ToadBody
+{
+    toadBehavior* owner = nullptr;
+    void Signal(Event event) override;
+};
+
+struct toadBehavior : VelkoEngine::TrellisBehaviour
+{
+    int32_t health = 30;
+    GameObject* babyToad = nullptr;
+    GameObject* babyToad2 = nullptr;
+    GameObject* tonguePoint = nullptr;
+    GameObject* tongue = nullptr;
+    GameObject* tongueTip = nullptr;
+    VelkoEngine::AudioClip* growlSound = nullptr;
+    VelkoEngine::AudioClip* tongueSound = nullptr;
+    GameObject* healthBar = nullptr;
+    GameObject* blood = nullptr;
+    Object* hurtMaterial = nullptr;
+    GameObject* deathAnimation = nullptr;
+    GameObjectArray* reward = nullptr;
+    GameObject* toadParticle = nullptr;
+
+    GameObject* target = nullptr;
+    GameObject* bossBar = nullptr;
+    GameObject* music = nullptr;
+    VelkoEngine::Material* origMaterial = nullptr;
+    ToadScriptBody body;
+    std::unique_ptr<ToadBrain> brain;
+
+    ToadBrain& Brain()
+    {
+        if (brain == nullptr)
+        {
+            body.owner = this;
+            brain = std::make_unique<ToadBrain>(health, body, GetScriptRandom());
+        }
+        return *brain;
+    }
+
+    void Start()
+    {
+        body.owner = this;
+        // The anchor stays where it is in the world.
+        if (Exists(tonguePoint))
+            tonguePoint->get_transform()->set_parent(nullptr);
+        music = Find("Music");
+        VelkoEngine::Renderer* picture = AnimalRenderer(this);
+        if (Exists(picture))
+            origMaterial = picture->material();
+        Brain();
+    }
+
+    void Update()
+    {
+        ToadBrain& toad = Brain();
+        const bool hasTarget = Exists(target);
+        const float targetX = hasTarget ? target->get_transform()->position().x : 0.0f;
+        const bool fighting = hasTarget && toad.IsAggro();
+        toad.Update(VelkoEngine::Time::deltaTime(), hasTarget, targetX, get_transform()->position().x);
+        health = toad.Health();
+        if (toad.Dead())
+            return;
+        if (fighting && FellOut(this))
+        {
+            DropFight(bossBar, music);
+            Object::Destroy(get_gameObject());
+            return;
+        }
+        if (!fighting)
+            return;
+        ShowTongue(toad.TongueLength());
+        if (!toad.TongueOut() && Exists(tonguePoint) && Exists(target))
+            tonguePoint->get_transform()->LookAt(target->get_transform()->position(), Vector3(0.0f, 1.0f, 0.0f));
+    }
+
+    // The tongue stretches forward from the anchor along its z axis, the tip
+    // at its far end.
+    void ShowTongue(float length)
+    {
+        if (Exists(tongue))
+        {
+            Transform* stretch = tongue->get_transform();
+            Vector3 scale = stretch->localScale();
+            scale.x = length;
+            stretch->set_localScale(scale);
+            Vector3 at = stretch->localPosition();
+            at.z = length * 0.5f;
+            stretch->set_localPosition(at);
+        }
+        if (Exists(tongueTip))
+        {
+            Transform* tip = tongueTip->get_transform();
+            Vector3 at = tip->localPosition();
+            at.z = length;
+            tip->set_localPosition(at);
+        }
+    }
+
+    void newTarget(GameObject* other)
+    {
+        if (!Exists(other) || !Brain().NewTarget(TagOf(other), Exists(target)))
+            return;
+        bossBar = StartFight(bossBar, healthBar, music, brain->Health());
+        target = other;
+    }
+
+    void networkTarget() {}
+    void takeHealth(int32_t amount) { Brain().TakeHealth(amount); }
+    void tongueHitTarget()
+    {
+        Print("hit worked");
+        Brain().TongueHitTarget();
+    }
+
+    void doDeath()
+    {
+        LeaveRemains(this, deathAnimation, reward, bossBar, music);
+        if (Exists(tonguePoint))
+            Object::Destroy(tonguePoint);
+        Object::Destroy(get_gameObject());
+    }
+
+    void OnTriggerStay(Collider* other)
+    {
+        if (!Exists(other) || !Brain().Touch(TagOf(other)))
+            return;
+        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
+        BloodBetween(this, other, blood);
+    }
+};
+
+void ToadScriptBody::Signal(Event event)
+{
+    toadBehavior& self = *owner;
+    GameObject* object = self.get_gameObject();
+    switch (event)
+    {
+    case kTongueOpen: Broadcast(object, "tongueAttack"); break;
+    case kTongueSound: PlayOnce(&self, self.tongueSound); break;
+    case kBabyOpen:
+        Broadcast(object, "babyAttack");
+        SetParticles(self.toadParticle, true);
+        PlayOnce(&self, self.growlSound);
+        Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(3.4f));
+        break;
+    case kBabyToad:
+        if (Exists(self.tonguePoint))
+            InstantiateAt(self.babyToad, self.tonguePoint->get_transform()->position());
+        break;
+    case kBabyEnd: SetParticles(self.toadParticle, false); break;
+    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
+    case kHurtFlash:
+        self.StartCoroutine(HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.1f, true));
+        break;
+    case kDefeated:
+        PlayerPrefs::SetInt(Text("toadDefeated"), 1);
+        Send(Find("achievementManager"), "checkBossesAchieve");
+        break;
+    case kDeath: self.doDeath(); break;
+    case kGiveUp:
+        self.target = nullptr;
+        DropFight(self.bossBar, self.music);
+        break;
+    }
+}
+
+const GameScript<toadBehavior> s_ToadBehavior("toadBehavior", [](auto& c) {
+    c.Field("health", &toadBehavior::health);
+    c.Field("babyToad", &toadBehavior::babyToad);
+    c.Field("babyToad2", &toadBehavior::babyToad2);
+    c.Field("tonguePoint", &toadBehavior::tonguePoint);
+    c.Field("tongue", &toadBehavior::tongue);
+    c.Field("tongueTip", &toadBehavior::tongueTip);
+    c.Field("growlSound", &toadBehavior::growlSound);
+    c.Field("tongueSound", &toadBehavior::tongueSound);
+    c.Field("healthBar", &toadBehavior::healthBar);
+    c.Field("blood", &toadBehavior::blood);
+    c.Field("hurtMaterial", &toadBehavior::hurtMaterial);
+    c.Field("deathAnimation", &toadBehavior::deathAnimation);
+    c.Field("reward", &toadBehavior::reward);
+    c.Field("toadParticle", &toadBehavior::toadParticle);
+    c.template Method<&toadBehavior::newTarget>("newTarget");
+    c.template Method<&toadBehavior::networkTarget>("networkTarget");
+    c.template Method<&toadBehavior::takeHealth>("takeHealth");
+    c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
+    c.template Method<&toadBehavior::doDeath>("doDeath");
+});
+
+// The tongue's tip: what it reaches turns the tongue back, and the deer it
+// reaches is hurt by one.
+struct toadTongueTip : VelkoEngine::TrellisBehaviour
+{
+    GameObject* toad = nullptr;
+    int32_t attackPower = 1;
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Exists(other) || !EnteredByDeer(other))
+            return;
+        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(attackPower));
+        Send(toad, "tongueHitTarget");
+    }
+};
+
+const GameScript<toadTongueTip> s_ToadTongueTip("toadTongueTip", [](auto& c) {
+    c.Field("toad", &toadTongueTip::toad);
+    c.Field("attackPower", &toadTongueTip::attackPower);
+});
+
+struct toadAnimator : VelkoEngine::TrellisBehaviour
+{
+    ObjectArray* idleTextures = nullptr;
+    ObjectArray* attackTextures = nullptr;
+    ObjectArray* hurtTextures = nullptr;
+
+    VelkoEngine::Renderer* picture = nullptr;
+    bool isAttacking = false;
+    bool open = false;
+    bool close = false;
+    float counter = 0.0f;
+    int32_t i = 0;
+
+    void Start() { picture = AnimalRenderer(this); }
+
+    void Update()
+    {
+        const float dt = VelkoEngine::Time::deltaTime();
+        if (!isAttacking)
+        {
+            counter += dt * 8.0f;
+            const int32_t length = static_cast<int32_t>(FrameCount(idleTextures));
+            if (counter > static_cast<float>(i) && i < length)
+                ShowFrame(picture, FrameAt(idleTextures, static_cast<size_t>(i++)), false);
+            if (i >= length)
+                counter = 0.0f, i = 0;
+        }
+        // The mouth opens over frames 0-3 and closes over 4-7.
+        if (open || close)
+        {
+            counter += dt * 8.0f;
+            if (counter > static_cast<float>(i) && i <= 3)
+                ShowFrame(picture, FrameAt(attackTextures, static_cast<size_t>(i++ + (close ? 4 : 0))), false);
+            if (i >= 4)
+            {
+                if (close)
+                    isAttacking = open = close = false;
+                open = false;
+                counter = 0.0f;
+                i = 0;
+            }
+        }
+    }
+
+    ScriptEnumerator* Mouth(float openFor)
+    {
+        isAttacking = true;
+        counter = 0.0f;
+        i = 0;
+        open = true;
+        co_yield VelkoEngine::WaitForSeconds::New(openFor);
+        counter = 0.0f;
+        i = 0;
+        close = true;
+    }
+    void tongueAttack() { StartCoroutine(Mouth(0.75f)); }
+    void babyAttack() { StartCoroutine(Mouth(3.4f)); }
+};
+
+const GameScript<toadAnimator> s_ToadAnimator("toadAnimator", [](auto& c) {
+    c.Field("idleTextures", &toadAnimator::idleTextures);
+    c.Field("attackTextures", &toadAnimator::attackTextures);
+    c.Field("hurtTextures", &toadAnimator::hurtTextures);
+    c.template Method<&toadAnimator::tongueAttack>("tongueAttack");
+    c.template Method<&toadAnimator::babyAttack>("babyAttack");
+});
+} // namespace ToadScripts

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/bosses/TimedSteps.h"
+#include "game/enemies/GroundEnemyBrain.h"
+
+// What the cardinal asks of its object and says to it.
+class CardinalBody
+{
+public:
+    enum Event
+    {
+        kAttackSound,
+        kPeck,      // "enemyHit" 10 to the touched enemy
+        kTame,      // "birdTame" to the touched enemy
+        kGoingUp,   // the log line of a climb over an obstacle
+        kGoingAway, // the log line of the leaving; gone 10 s later
+        kGone,
+    };
+
+    virtual ~CardinalBody() = default;
+    virtual EnemyVector Velocity() = 0;
+    virtual EnemyVector Position() = 0;
+    virtual void Move(float dx, float dy) = 0;
+    // A ray from the bird along +x (`side` 1) or -x (-1), and straight down.
+    virtual EnemyRayHit SideRay(float side) = 0;
+    virtual EnemyRayHit DownRay() = 0;
+    virtual void Signal(Event event) = 0;
+};
+
+struct CardinalSight
+{
+    bool hasPlayer = false;
+    EnemyVector player;
+    bool hasEnemy = false; // the enemy it was sent after still exists
+    EnemyVector enemy;
+};
+
+// The cardinal companion: follows the deer, hovering 4 to 6 above it, lands
+// near it and perches; sent after an enemy it darts at it and pecks it for
+// 10, up to `attackAmount` times, then flies up and away. A taming cardinal
+// tames the birds it touches and leaves after 300 s.
+class CardinalBrain
+{
+public:
+    enum Target
+    {
+        kNoTarget,
+        kPlayerTarget,
+        kEnemyTarget,
+    };
+
+    CardinalBrain(float flightSpeed, float transitionSpeed, bool canAttack, bool tameBirds, int32_t attackAmount, CardinalBody& body);
+
+    void Update(float dt, const CardinalSight& sight);
+    // True when the bird takes the enemy as its target.
+    bool NewTarget();
+    void TriggerEntered(const std::string& tag);
+
+    Target CurrentTarget() const { return m_Target; }
+    bool WithPlayer() const { return m_WithPlayer; }
+    bool IsFlying() const { return m_IsFlying; }
+    bool Perched() const { return m_Perched; }
+    bool IsAggro() const { return m_IsAggro; }
+    bool CanAttack() const { return m_CanAttack; }
+    bool Leaving() const { return m_Leaving; }
+    int32_t AttackAmount() const { return m_AttackAmount; }
+    const EnemyVector& NewVel() const { return m_NewVel; }
+
+private:
+    void Course(float x, float y);
+    void Follow(const EnemyVector& at, float d);
+
+    CardinalBody& m_Body;
+    float m_FlightSpeed;
+    float m_TransitionSpeed;
+    bool m_CanAttack;
+    bool m_TameBirds;
+    int32_t m_AttackAmount;
+    Target m_Target = kPlayerTarget;
+    bool m_WithPlayer = false;
+    bool m_IsFlying = false;
+    bool m_CanSwitch = false;
+    bool m_Perched = true;
+    float m_GoTime = 0.0f;
+    EnemyVector m_OldVel;
+    EnemyVector m_NewVel;
+    bool m_IsAggro = false;
+    bool m_GoingAway = false;
+    bool m_CanDamage = true;
+    float m_TameCounter = 0.0f;
+    bool m_GoingUp = false;
+    bool m_Leaving = false;
+    TimedSteps m_Steps;
+};
