@@ -133,15 +133,27 @@ TEST_F(BossRun, TheToadWearsDownADeerThatStandsBeforeIt)
     EXPECT_NE(IntKeyOf(Prefs("toadLost"), "toadDefeated"), 1);
 }
 
-// A toad of three points, attacked while its mouth opens again and again,
-// is brought down.
+// A toad of one point, attacked again and again, is brought down by the
+// first hit that lands while its mouth is open (its tongue and its babies
+// wear a fawn down within the half minute).
 TEST_F(BossRun, AnAttackingDeerBringsDownAWeakToad)
 {
     ASSERT_TRUE(s_Built);
     ScratchFolder scratch;
-    const std::string data = DataWith(scratch, "arenas.content", "        health = 30", "        health = 3");
+    const std::string data = DataWith(scratch, "arenas.content", "        health = 30", "        health = 1");
     Prepare("toadWon", data, "swamp-uncommon-toad01");
-    const ProcessResult run = Continue(data, "toadWon", AttackScript(420, 2000), 2100, 0);
+    // At the toad's right, where it spits its babies with its mouth open
+    // for 3.4 s (its tongue, shot at a deer on its left, knocks the deer
+    // away in the moment its mouth is open), running to and fro attacking.
+    std::multimap<int, std::string> events{{300, "key down right"}, {460, "key up right"}};
+    for (int frame = 460; frame < 2000; frame += 48)
+        events.insert({{frame, "key down left"}, {frame + 20, "key up left"}, {frame + 24, "key down right"}, {frame + 44, "key up right"}});
+    for (int frame = 460; frame < 2000; frame += 8)
+        events.insert({{frame, "key down x"}, {frame + 3, "key up x"}});
+    std::string input;
+    for (const auto& [frame, event] : events)
+        input += std::to_string(frame) + " " + event + "\n";
+    const ProcessResult run = Continue(data, "toadWon", input, 2100, 0);
     EXPECT_EQ(IntKeyOf(Prefs("toadWon"), "toadDefeated"), 1) << run.output;
 }
 
@@ -231,4 +243,5 @@ TEST_F(BossRun, TheWhaleRisesUnderTheDeerAndCarriesItAcross)
     EXPECT_GT(whale.rbegin()->second.x, whale.begin()->second.x + 10.0f) << "it swam across" << run.output;
     EXPECT_GT(deer.rbegin()->second.x, 128.0f) << "the deer rode it";
 }
+
 } // namespace
