@@ -128,11 +128,13 @@ TEST_F(BossRun, TheToadWearsDownADeerThatStandsBeforeIt)
     Prepare("toadLost", s_Data, "swamp-uncommon-toad01");
     // Into its sight (16 around it at x 139), then standing 8 to its left.
     const ProcessResult run = Continue(s_Data, "toadLost", "300 key down right\n400 key up right\n", 1800, 700);
-    // The tongue's tip tells the toad each time it reaches the deer.
+    // The tongue's tip tells the toad each time it reaches the deer; the
+    // deer's health grows back between the strikes, unless it dies.
     size_t struck = 0;
     for (size_t at = run.output.find("hit worked"); at != std::string::npos; at = run.output.find("hit worked", at + 1))
         ++struck;
-    EXPECT_GE(struck, 3u) << run.output;
+    const bool died = run.output.find("playerHealth: the deer died") != std::string::npos;
+    EXPECT_TRUE(died || struck >= 3) << run.output;
     EXPECT_NE(IntKeyOf(Prefs("toadLost"), "toadDefeated"), 1);
 }
 
