@@ -607,10 +607,8 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     // its arrays once, not once a chunk.
     static vexoTileMeshData s_TileChunkMesh;
     static std::vector<std::vector<int32_t>> s_TileChunkLists;
+    static std::vector<size_t> s_TileChunkListSizes;
     vexoTileMeshData& mesh = s_TileChunkMesh;
-    mesh.vertices.clear();
-    mesh.uvs.clear();
-    mesh.colors.clear();
     mesh.subMeshes.clear();
     const vexoSpriteDefinition* first = inst->FirstValidDefinition();
     mesh.recalculateNormals = first != nullptr && !first->normals.empty();
@@ -619,69 +617,171 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     const size_t r = divX + 1;
     if (colorChunk == nullptr || colorChunk->colors.size() != r * (divY + 1))
         useColor = false;
+    std::vector<std::vector<int32_t>>& indexLists = s_TileChunkLists;
     if (chunk.spriteIds.size() != divX * divY)
+    {
+        mesh.vertices.clear();
+        mesh.uvs.clear();
+        mesh.colors.clear();
         return;
+    }
     int x0, x1, dx, y0, y1, dy;
     BuilderUtil::GetLoopOrder(map.data->sortMethod, map.partitionSizeX, map.partitionSizeY, x0, x1, dx, y0, y1, dy);
     const float xOffsetStep = map.data->tileType == vexoTileMapData::TileType::Isometric ? 0.5f : 0.0f;
     const Vector3 tileSize = map.data->tileSize;
-    std::vector<std::vector<int32_t>>& indexLists = s_TileChunkLists;
-    indexLists.resize(std::max(inst->materials.size(), inst->materialInsts.size()));
-    for (std::vector<int32_t>& list : indexLists)
-        list.clear();
-    // Room for a quad a tile: one allocation a list in the common case.
-    const size_t tiles = divX * divY;
-    mesh.vertices.reserve(tiles * 4);
-    mesh.uvs.reserve(tiles * 4);
-    mesh.colors.reserve(tiles * 4);
+    // Sizes and arrays in locals: the writes below through pointers would
+    // otherwise make the compiler read them again for every tile.
+    const vexoSpriteDefinition* const definitions = inst->spriteDefinitions.data();
+    const size_t definitionCount = inst->spriteDefinitions.size();
+    const int32_t* const prefabs = map.data->tilePrefabs.data();
+    const size_t prefabCount = skipPrefabs ? map.data->tilePrefabs.size() : 0;
+    // The tile a raw value draws, or null: empty, past the collection (the
+    // pass that writes counts those) or left to its prefab.
+    auto drawn = [&](int32_t raw) -> const vexoSpriteDefinition*
+    {
+        if (raw == -1)
+            return nullptr;
+        const size_t tile = static_cast<size_t>(GetTileFromRawTile(raw));
+        if (tile >= definitionCount || (tile < prefabCount && prefabs[tile] != 0))
+            return nullptr;
+        return &definitions[tile];
+    };
+    // A first pass sizes the arrays exactly, so the second writes through
+    // pointers; the scratch keeps its room from chunk to chunk, and only
+    // growth past the last chunk's size is filled twice.
+    std::vector<size_t>& listSizes = s_TileChunkListSizes;
+    listSizes.assign(std::max(inst->materials.size(), inst->materialInsts.size()), 0);
+    size_t vertexCount = 0;
+    for (const int32_t raw : chunk.spriteIds)
+        if (const vexoSpriteDefinition* def = drawn(raw))
+        {
+            vertexCount += def->positions.size();
+            const size_t materialId = static_cast<size_t>(std::max(def->materialId, 0));
+            if (materialId >= listSizes.size())
+                listSizes.resize(materialId + 1, 0);
+            listSizes[materialId] += def->indices.size();
+        }
+    if (indexLists.size() < listSizes.size())
+        indexLists.resize(listSizes.size());
+    static std::vector<int32_t*> s_TileChunkListEnds;
+    std::vector<int32_t*>& listEnds = s_TileChunkListEnds;
+    listEnds.assign(indexLists.size(), nullptr);
+    for (size_t id = 0; id < listSizes.size(); ++id)
+    {
+        indexLists[id].resize(listSizes[id]);
+        listEnds[id] = indexLists[id].data();
+    }
+    for (size_t id = listSizes.size(); id < indexLists.size(); ++id)
+        indexLists[id].clear();
+    mesh.vertices.resize(vertexCount);
+    mesh.uvs.resize(vertexCount);
+    mesh.colors.resize(vertexCount);
+    Vector3* outVertices = mesh.vertices.data();
+    Vector2* outUVs = mesh.uvs.data();
+    Color32* outColors = mesh.colors.data();
+    int32_t base = 0;
     for (int y = y0; y != y1; y += dy)
         for (int x = x0; x != x1; x += dx)
         {
             const int32_t raw = chunk.spriteIds[static_cast<size_t>(y) * divX + static_cast<size_t>(x)];
-            int32_t tile = -1;
-            const vexoSpriteDefinition* def = TileDefinition(map, inst, raw, tile, true);
-            if (def == nullptr || (skipPrefabs && TileHasPrefab(map, tile)))
+            const vexoSpriteDefinition* def = drawn(raw);
+            if (def == nullptr)
+            {
+                if (raw != -1 && static_cast<size_t>(GetTileFromRawTile(raw)) >= definitionCount)
+                    ++map.lastBuildBadTiles;
                 continue;
+            }
             const float xOffset = xOffsetStep * float((y + baseY) & 1);
             const Vector3 tilePos(tileSize.x * (float(x) + xOffset), tileSize.y * float(y), 0.0f);
-            const int32_t base = static_cast<int32_t>(mesh.vertices.size());
             const bool flipX = (raw & vexoTileFlags_FlipX) != 0, flipY = (raw & vexoTileFlags_FlipY) != 0,
                        rot90 = (raw & vexoTileFlags_Rot90) != 0;
-            for (size_t i = 0; i < def->positions.size(); ++i)
-            {
-                const Vector3 v = flipX || flipY || rot90
-                                      ? BuilderUtil::ApplySpriteVertexTileFlags(map, *def, def->positions[i], flipX, flipY, rot90)
-                                      : def->positions[i];
-                Color32 colour = clear;
-                if (useColor)
-                {
-                    const size_t at = static_cast<size_t>(y) * r + static_cast<size_t>(x);
-                    const Color c00 = colorChunk->colors[at], c10 = colorChunk->colors[at + 1], c01 = colorChunk->colors[at + r],
-                                c11 = colorChunk->colors[at + r + 1];
-                    const Vector3 u = v - def->UntrimmedCenter() + tileSize * 0.5f;
-                    const float tx = std::clamp(u.x / tileSize.x, 0.0f, 1.0f), ty = std::clamp(u.y / tileSize.y, 0.0f, 1.0f);
-                    colour = Color32(Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty));
-                }
-                mesh.vertices.push_back(tilePos + v);
-                mesh.uvs.push_back(i < def->uvs.size() ? def->uvs[i] : Vector2());
-                mesh.colors.push_back(colour);
-            }
-            const size_t materialId = static_cast<size_t>(std::max(def->materialId, 0));
-            if (materialId >= indexLists.size())
-                indexLists.resize(materialId + 1);
-            std::vector<int32_t>& list = indexLists[materialId];
-            if (list.capacity() == 0)
-                list.reserve(tiles * def->indices.size());
+            const size_t nv = def->positions.size(), nuv = def->uvs.size();
+            const Vector3* positions = def->positions.data();
+            const Vector2* uvs = def->uvs.data();
+            const int32_t* indices = def->indices.data();
             const size_t n = def->indices.size();
-            const bool reverse = flipX != flipY;
-            for (size_t j = 0; j < n; ++j)
+            int32_t*& out = listEnds[static_cast<size_t>(std::max(def->materialId, 0))];
+            const bool plain = !flipX && !flipY && !rot90 && !useColor;
+            // Most tiles: a plain quad of four vertices and two triangles,
+            // all six indices its own (their bits together stay under 4).
+            if (plain && nv == 4 && nuv >= 4 && n == 6 &&
+                static_cast<uint32_t>(indices[0] | indices[1] | indices[2] | indices[3] | indices[4] | indices[5]) < 4u)
             {
-                const int32_t index = def->indices[reverse ? n - 1 - j : j];
-                // An index past the sprite's own vertices would reach another tile's.
-                if (index >= 0 && static_cast<size_t>(index) < def->positions.size())
-                    list.push_back(base + index);
+                // Written out: the compiler leaves these short loops rolled.
+                outVertices[0] = tilePos + positions[0];
+                outVertices[1] = tilePos + positions[1];
+                outVertices[2] = tilePos + positions[2];
+                outVertices[3] = tilePos + positions[3];
+                outUVs[0] = uvs[0];
+                outUVs[1] = uvs[1];
+                outUVs[2] = uvs[2];
+                outUVs[3] = uvs[3];
+                outColors[0] = outColors[1] = outColors[2] = outColors[3] = clear;
+                out[0] = base + indices[0];
+                out[1] = base + indices[1];
+                out[2] = base + indices[2];
+                out[3] = base + indices[3];
+                out[4] = base + indices[4];
+                out[5] = base + indices[5];
+                out += 6;
+                outVertices += 4;
+                outUVs += 4;
+                outColors += 4;
+                base += 4;
+                continue;
             }
+            if (plain)
+            {
+                for (size_t i = 0; i < nv; ++i)
+                {
+                    outVertices[i] = tilePos + positions[i];
+                    outUVs[i] = i < nuv ? uvs[i] : Vector2();
+                    outColors[i] = clear;
+                }
+            }
+            else
+            {
+                for (size_t i = 0; i < nv; ++i)
+                {
+                    const Vector3 v = flipX || flipY || rot90
+                                          ? BuilderUtil::ApplySpriteVertexTileFlags(map, *def, positions[i], flipX, flipY, rot90)
+                                          : positions[i];
+                    Color32 colour = clear;
+                    if (useColor)
+                    {
+                        const size_t at = static_cast<size_t>(y) * r + static_cast<size_t>(x);
+                        const Color c00 = colorChunk->colors[at], c10 = colorChunk->colors[at + 1], c01 = colorChunk->colors[at + r],
+                                    c11 = colorChunk->colors[at + r + 1];
+                        const Vector3 u = v - def->UntrimmedCenter() + tileSize * 0.5f;
+                        const float tx = std::clamp(u.x / tileSize.x, 0.0f, 1.0f), ty = std::clamp(u.y / tileSize.y, 0.0f, 1.0f);
+                        colour = Color32(Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty));
+                    }
+                    outVertices[i] = tilePos + v;
+                    outUVs[i] = i < nuv ? uvs[i] : Vector2();
+                    outColors[i] = colour;
+                }
+            }
+            outVertices += nv;
+            outUVs += nv;
+            outColors += nv;
+            // An index past the sprite's own vertices would reach another tile's.
+            if (flipX == flipY)
+                for (size_t j = 0; j < n; ++j)
+                {
+                    if (static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv)
+                        *out++ = base + indices[j];
+                }
+            else
+                for (size_t j = n; j-- > 0;)
+                {
+                    if (static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv)
+                        *out++ = base + indices[j];
+                }
+            base += static_cast<int32_t>(nv);
         }
+    // Indices left out shorten their lists.
+    for (size_t id = 0; id < listSizes.size(); ++id)
+        indexLists[id].resize(static_cast<size_t>(listEnds[id] - indexLists[id].data()));
     if (chunk.mesh == 0 || !host.Exists(chunk.mesh))
         chunk.mesh = host.CreateMesh();
     std::vector<VelkoEngine::Material*> materials;

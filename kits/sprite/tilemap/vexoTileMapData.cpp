@@ -8,11 +8,6 @@ namespace VexoKit
 {
 namespace vexoRuntime::TileMap
 {
-int32_t GetTileFromRawTile(int32_t raw)
-{
-    return raw == -1 ? -1 : raw & Layer::tileMask;
-}
-
 bool IsRawTileFlagSet(int32_t raw, int32_t flag)
 {
     return raw != -1 && (raw & flag) != 0;

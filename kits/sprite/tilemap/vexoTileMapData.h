@@ -198,8 +198,11 @@ private:
 
 namespace vexoRuntime::TileMap
 {
-// Raw tile values.
-int32_t GetTileFromRawTile(int32_t raw);
+// Raw tile values. Inline: a build reads one a tile.
+inline int32_t GetTileFromRawTile(int32_t raw)
+{
+    return raw == -1 ? -1 : raw & Layer::tileMask;
+}
 bool IsRawTileFlagSet(int32_t raw, int32_t flag);
 void SetRawTileFlag(int32_t& raw, int32_t flag, bool on);
 void InvertRawTileFlag(int32_t& raw, int32_t flag);
