@@ -16,6 +16,7 @@
 #include "game/player/DeerScriptSupport.h"
 #include "game/player/DeerSkills.h"
 #include "game/player/DeerTouch.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -126,6 +127,12 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         usingSwipe = PlayerPrefs::GetInt(Text("swipeSet")) == 0;
         usingButton = !usingSwipe;
         StartCoroutine(CheckForControllers());
+        // Another peer's deer is driven by its own peer, and the camera is not given to it.
+        if (IsNetworkCopy(this))
+        {
+            set_enabled(false);
+            co_return;
+        }
         saveNum = CurrentSlot();
         PlayerPrefs::SetInt(Text(SlotKey("isCarnivore", saveNum)), 0);
         Input::set_multiTouchEnabled(true);

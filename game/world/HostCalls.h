@@ -12,6 +12,10 @@
 // A client hears every call through its one connection, the host's.
 bool CalledByHost(const VelkoEngine::NetworkMessageInfo& info, const char* call);
 
+// Whether `component`'s object is another peer's copy in a network game:
+// its network view is not this peer's. Such a copy is not driven from here.
+bool IsNetworkCopy(VelkoEngine::Component* component);
+
 // The session the lobby starts on the project's network manager: hosting on
 // a port (any interface) or joining a host; 0 on success, else the network
 // layer's error, which it has reported.

@@ -63,6 +63,15 @@ bool OwnedElsewhere(VelkoEngine::Component* self)
     return Object::op_Implicit(view) && !view->isMine();
 }
 
+} // namespace
+
+bool IsNetworkCopy(VelkoEngine::Component* component)
+{
+    return NetworkGame() && OwnedElsewhere(component);
+}
+
+namespace
+{
 // Owns this peer's deer and, on the host, the level's shared objects; ends
 // the game when no deer is left.
 struct multiplayerGameManager : VelkoEngine::TrellisBehaviour
@@ -635,21 +644,22 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
     Trellis::ScriptString* hostAddress = nullptr;
     Trellis::ScriptString* levelName = nullptr;
     Trellis::ScriptString* disconnectedLevel = nullptr;
+    Trellis::ScriptString* gameOverLevel = nullptr;
     Trellis::ScriptString* slot = nullptr;
     GameObject* leftDeer = nullptr;
     GameObject* rightDeer = nullptr;
     bool loading = false;
+    bool started = false;
     bool playing = false;
 
     void Awake()
     {
         Object::DontDestroyOnLoad(get_gameObject());
-        if (hostAddress == nullptr)
-            hostAddress = Text("127.0.0.1");
-        if (levelName == nullptr)
-            levelName = Text("multiplayerLevel");
-        if (disconnectedLevel == nullptr)
-            disconnectedLevel = Text("mp-disconnected");
+        // Values the scene leaves empty take their defaults.
+        Default(hostAddress, "127.0.0.1");
+        Default(levelName, "multiplayerLevel");
+        Default(disconnectedLevel, "mp-disconnected");
+        Default(gameOverLevel, "mp-gameover");
     }
 
     void connectSlot(Trellis::ScriptString* name) { slot = name; }
@@ -689,7 +699,7 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
         if (!CalledByHost(info, "loadMultiplayerLevel") || playing)
             return;
         MultiplayerSession::SetMessageQueueRunning(false);
-        loading = true;
+        loading = started = true;
         VelkoEngine::Application::LoadLevel(levelName);
     }
 
@@ -703,9 +713,15 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
             Send(GameObject::Find(Text("multiplayerGameManager")), "OnNetworkLoadedLevel");
             return;
         }
-        // Any other level ends the session.
-        if (playing)
-            End(false);
+        // Once the game has started, its own screens keep the session (the
+        // game-over screen hears the host's score over it); any other level
+        // ends it.
+        const std::string level = ToText(VelkoEngine::Application::loadedLevelName());
+        if (!started || level == ToText(levelName) || level == ToText(disconnectedLevel) || level == ToText(gameOverLevel))
+            return;
+        playing = false;
+        MultiplayerSession::Leave();
+        Object::Destroy(get_gameObject());
     }
 
     void OnPlayerConnected() { Send(rightDeer, "doRight"); }
@@ -714,23 +730,23 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
         Send(leftDeer, "doLeft");
         Send(rightDeer, "doRight");
     }
+    // The other player left the game: both go to the lost-connection screen.
     void OnPlayerDisconnected() { Lost(); }
     void OnDisconnectedFromServer() { Lost(); }
 
 private:
-    void Lost()
+    static void Default(Trellis::ScriptString*& text, const char* value)
     {
-        if (playing)
-            End(true);
+        if (text == nullptr || ToText(text).empty())
+            text = Text(value);
     }
 
-    void End(bool toScreen)
+    void Lost()
     {
+        if (!playing)
+            return;
         playing = false;
-        MultiplayerSession::Leave();
-        if (toScreen)
-            VelkoEngine::Application::LoadLevel(disconnectedLevel);
-        Object::Destroy(get_gameObject());
+        VelkoEngine::Application::LoadLevel(disconnectedLevel);
     }
 };
 
@@ -742,10 +758,12 @@ const GameScript<multiplayerConnection> s_MultiplayerConnection(
         c.Field("hostAddress", &multiplayerConnection::hostAddress);
         c.Field("levelName", &multiplayerConnection::levelName);
         c.Field("disconnectedLevel", &multiplayerConnection::disconnectedLevel);
+        c.Field("gameOverLevel", &multiplayerConnection::gameOverLevel);
         c.Field("slot", &multiplayerConnection::slot);
         c.Field("leftDeer", &multiplayerConnection::leftDeer);
         c.Field("rightDeer", &multiplayerConnection::rightDeer);
         c.Field("loading", &multiplayerConnection::loading);
+        c.Field("started", &multiplayerConnection::started);
         c.Field("playing", &multiplayerConnection::playing);
         c.template Method<&multiplayerConnection::connectSlot>("connectSlot");
         c.template Method<&multiplayerConnection::gotStart>("gotStart");
