@@ -94,17 +94,17 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     auto hostTrace = PlayerTrace::ReadTrace(hostLog);
     auto guestTrace = PlayerTrace::ReadTrace(guestLog);
 
-    // Both at rest after their runs: each peer's copy of the other's deer
-    // stands where that deer's owner has it.
-    const int at = 590;
-    ASSERT_TRUE(hostTrace["Player"].count(at) && hostTrace["PartnerDeer(Clone)"].count(at)) << hostLog;
-    ASSERT_TRUE(guestTrace["Player"].count(at) && guestTrace["PartnerDeer(Clone)"].count(at)) << guestLog;
-    EXPECT_TRUE(Near(hostTrace["PartnerDeer(Clone)"][at], guestTrace["Player"][at]))
-        << hostTrace["PartnerDeer(Clone)"][at].x << " " << guestTrace["Player"][at].x;
-    EXPECT_TRUE(Near(guestTrace["PartnerDeer(Clone)"][at], hostTrace["Player"][at]))
-        << guestTrace["PartnerDeer(Clone)"][at].x << " " << hostTrace["Player"][at].x;
+    // Both at rest at the end: each peer's copy of the other's deer, as it
+    // last saw it, stands where that deer's owner last had it.
+    auto last = [](std::map<int, PlayerTrace::Position>& positions) { return positions.rbegin()->second; };
+    ASSERT_TRUE(!hostTrace["Player"].empty() && !hostTrace["PartnerDeer(Clone)"].empty()) << hostLog;
+    ASSERT_TRUE(!guestTrace["Player"].empty() && !guestTrace["PartnerDeer(Clone)"].empty()) << guestLog;
+    EXPECT_TRUE(Near(last(hostTrace["PartnerDeer(Clone)"]), last(guestTrace["Player"])))
+        << last(hostTrace["PartnerDeer(Clone)"]).x << " " << last(guestTrace["Player"]).x;
+    EXPECT_TRUE(Near(last(guestTrace["PartnerDeer(Clone)"]), last(hostTrace["Player"])))
+        << last(guestTrace["PartnerDeer(Clone)"]).x << " " << last(hostTrace["Player"]).x;
     // The joining player ran left of the host's deer, which stayed.
-    EXPECT_LT(guestTrace["Player"][at].x, hostTrace["Player"][at].x - 1.0f);
+    EXPECT_LT(last(guestTrace["Player"]).x, last(hostTrace["Player"]).x - 1.0f);
 
     // The joining player quit: the host's level gives way to the
     // lost-connection screen, where neither deer is.

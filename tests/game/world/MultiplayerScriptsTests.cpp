@@ -10,7 +10,10 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "scripting-api/Math/Vector.h"
+#include "Runtime/Physics/Collider.h"
+#include "game/player/HeartMeterScript.h"
 #include "game/world/HostCalls.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/Support/NetworkTestObjects.h"
@@ -297,6 +300,45 @@ TEST_F(MultiplayerScriptsTest, TheHostSendsTheGameOverFadeOnce)
     const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     PumpUntil(*server, *client, [&] { return std::chrono::steady_clock::now() > settled; });
     EXPECT_EQ(fades, 1);
+}
+
+// The lobby's elder turns to the player that comes before him and tells the
+// lesson it came; another object's trigger means nothing to him.
+TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
+{
+    ControllerPhysics physics;
+    auto Activated = [](TrellisBehaviour* meter) { return static_cast<heartMeter*>(meter->GetInstance())->isActivated; };
+    auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    GameObject& lesson = world.Make("Lesson");
+    TrellisBehaviour* heart = world.AddScript(lesson, "heartMeter");
+    GameObject& elder = world.Make("Elder");
+    elder.QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 2, 1));
+    AddComponentsByName(elder, "CharacterController", nullptr);
+    TrellisBehaviour* teacher = world.AddScript(elder, "multiplayerElder");
+    ScriptField<VelkoEngine::GameObject*>(teacher, "learnObj") = wrapper(lesson);
+    GameObject& deer = world.Make("Player");
+    deer.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+    deer.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    AddComponentsByName(deer, "BoxCollider", nullptr);
+    GameObject& rock = world.Make("Rock");
+    AddComponentsByName(rock, "BoxCollider", nullptr);
+    world.RunFrame(0.02);
+    // He starts turned the other way.
+    EXPECT_EQ(ScaleX(elder), -2.0f);
+
+    auto trigger = [&](const char* message, GameObject& other) {
+        WorldScripts::Send(wrapper(elder), message, ScriptingWrapperFor(other.QueryComponent<Collider>()));
+        world.RunFrame(0.02);
+    };
+    trigger("OnTriggerEnter", rock);
+    EXPECT_FALSE(Activated(heart));
+    trigger("OnTriggerEnter", deer);
+    EXPECT_TRUE(Activated(heart));
+    EXPECT_EQ(ScaleX(elder), 2.0f);
+    trigger("OnTriggerExit", rock);
+    EXPECT_TRUE(Activated(heart));
+    trigger("OnTriggerExit", deer);
+    EXPECT_FALSE(Activated(heart));
 }
 
 } // namespace
