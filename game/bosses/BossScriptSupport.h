@@ -108,6 +108,27 @@ inline bool FellOut(VelkoEngine::Component* boss)
     return !VelkoEngine::Physics::Raycast(boss->get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f));
 }
 
+// The x of what the boss hunts, 0 without one.
+inline float TargetXOf(GameObject* target)
+{
+    return Exists(target) ? target->get_transform()->position().x : 0.0f;
+}
+
+// The frame of a boss whose brain reads only its target's x: it faces the
+// way it moves, its brain steps, and it leaves the fight when it falls out
+// of the world.
+template <class Boss> void RunBossFrame(Boss& boss, float deltaTime)
+{
+    KeepInPlaneFacing(&boss, boss.controller, boss.origX);
+    boss.Brain().Update(deltaTime, Exists(boss.target), TargetXOf(boss.target));
+    boss.health = boss.brain->Health();
+    if (!boss.brain->Dead() && FellOut(&boss))
+    {
+        DropFight(boss.bossBar, boss.music);
+        Object::Destroy(boss.get_gameObject());
+    }
+}
+
 // Blood half-way between the boss and what it touched.
 inline void BloodBetween(VelkoEngine::Component* boss, VelkoEngine::Component* other, GameObject* blood)
 {

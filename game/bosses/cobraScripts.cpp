@@ -61,7 +61,7 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour
         return *brain;
     }
 
-    float TargetX() { return Exists(target) ? target->get_transform()->position().x : 0.0f; }
+    float TargetX() { return TargetXOf(target); }
 
     void Start()
     {
@@ -69,17 +69,7 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour
         Brain();
     }
 
-    void Update()
-    {
-        KeepInPlaneFacing(this, controller, origX);
-        Brain().Update(VelkoEngine::Time::deltaTime(), Exists(target), TargetX());
-        health = brain->Health();
-        if (!brain->Dead() && FellOut(this))
-        {
-            DropFight(bossBar, music);
-            Object::Destroy(get_gameObject());
-        }
-    }
+    void Update() { RunBossFrame(*this, VelkoEngine::Time::deltaTime()); }
 
     void newTarget(GameObject* other)
     {
@@ -132,26 +122,43 @@ void CobraScriptBody::Signal(Event event)
     GameObject* object = self.get_gameObject();
     switch (event)
     {
-    case kHiss: PlayOnce(&self, self.hurtSound); break;
-    case kAttackSound: PlayOnce(&self, self.attackSound); break;
-    case kDoAttack: Broadcast(object, "doAttack"); break;
+    case kHiss:
+        PlayOnce(&self, self.hurtSound);
+        break;
+    case kAttackSound:
+        PlayOnce(&self, self.attackSound);
+        break;
+    case kDoAttack:
+        Broadcast(object, "doAttack");
+        break;
     case kBiteOn:
-    case kBiteOff: SetColliderEnabled(self.bite, event == kBiteOn); break;
+    case kBiteOff:
+        SetColliderEnabled(self.bite, event == kBiteOn);
+        break;
     case kDazed:
         PlayOnce(&self, self.hurtSound);
         Broadcast(object, "gotDazed");
         break;
-    case kDazedDown: self.Dazed(true); break;
-    case kDazedUp: self.Dazed(false); break;
-    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
+    case kDazedDown:
+        self.Dazed(true);
+        break;
+    case kDazedUp:
+        self.Dazed(false);
+        break;
+    case kBarUpdate:
+        Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health()));
+        break;
     case kHurtFlash:
-        self.StartCoroutine(HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.1f, true));
+        self.StartCoroutine(
+            HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.1f, true));
         break;
     case kDefeated:
         PlayerPrefs::SetInt(Text("cobraDefeated"), 1);
         Send(Find("achievementManager"), "checkBossesAchieve");
         break;
-    case kDeath: self.doDeath(); break;
+    case kDeath:
+        self.doDeath();
+        break;
     case kGiveUp:
         self.target = nullptr;
         DropFight(self.bossBar, self.music);
@@ -159,29 +166,31 @@ void CobraScriptBody::Signal(Event event)
     }
 }
 
-const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior", [](auto& c) {
-    c.Field("health", &cobraBehavior::health);
-    c.Field("speed", &cobraBehavior::speed);
-    c.Field("bite", &cobraBehavior::bite);
-    c.Field("blood", &cobraBehavior::blood);
-    c.Field("hurtMaterial", &cobraBehavior::hurtMaterial);
-    c.Field("deathAnimation", &cobraBehavior::deathAnimation);
-    c.Field("headTrigger", &cobraBehavior::headTrigger);
-    c.Field("headCollider", &cobraBehavior::headCollider);
-    c.Field("starParticle", &cobraBehavior::starParticle);
-    c.Field("healthBar", &cobraBehavior::healthBar);
-    c.Field("attackSound", &cobraBehavior::attackSound);
-    c.Field("hurtSound", &cobraBehavior::hurtSound);
-    c.Field("reward", &cobraBehavior::reward);
-    c.template Method<&cobraBehavior::newTarget>("newTarget");
-    c.template Method<&cobraBehavior::takeHealth>("takeHealth");
-    c.template Method<&cobraBehavior::setupAttack>("setupAttack");
-    c.template Method<&cobraBehavior::stalactiteHit>("stalactiteHit");
-    c.template Method<&cobraBehavior::doDeath>("doDeath");
-    c.template Method<&cobraBehavior::doDestroy>("doDestroy");
-    c.template Method<&cobraBehavior::networkTarget>("networkTarget");
-    c.template Method<&cobraBehavior::networkHit>("networkHit");
-});
+const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior",
+                                                [](auto& c)
+                                                {
+                                                    c.Field("health", &cobraBehavior::health);
+                                                    c.Field("speed", &cobraBehavior::speed);
+                                                    c.Field("bite", &cobraBehavior::bite);
+                                                    c.Field("blood", &cobraBehavior::blood);
+                                                    c.Field("hurtMaterial", &cobraBehavior::hurtMaterial);
+                                                    c.Field("deathAnimation", &cobraBehavior::deathAnimation);
+                                                    c.Field("headTrigger", &cobraBehavior::headTrigger);
+                                                    c.Field("headCollider", &cobraBehavior::headCollider);
+                                                    c.Field("starParticle", &cobraBehavior::starParticle);
+                                                    c.Field("healthBar", &cobraBehavior::healthBar);
+                                                    c.Field("attackSound", &cobraBehavior::attackSound);
+                                                    c.Field("hurtSound", &cobraBehavior::hurtSound);
+                                                    c.Field("reward", &cobraBehavior::reward);
+                                                    c.template Method<&cobraBehavior::newTarget>("newTarget");
+                                                    c.template Method<&cobraBehavior::takeHealth>("takeHealth");
+                                                    c.template Method<&cobraBehavior::setupAttack>("setupAttack");
+                                                    c.template Method<&cobraBehavior::stalactiteHit>("stalactiteHit");
+                                                    c.template Method<&cobraBehavior::doDeath>("doDeath");
+                                                    c.template Method<&cobraBehavior::doDestroy>("doDestroy");
+                                                    c.template Method<&cobraBehavior::networkTarget>("networkTarget");
+                                                    c.template Method<&cobraBehavior::networkHit>("networkHit");
+                                                });
 
 struct cobraAnimator : VelkoEngine::TrellisBehaviour
 {
@@ -278,14 +287,16 @@ struct cobraAnimator : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<cobraAnimator> s_CobraAnimator("cobraAnimator", [](auto& c) {
-    c.Field("walkTextures", &cobraAnimator::walkTextures);
-    c.Field("attackTextures", &cobraAnimator::attackTextures);
-    c.Field("dazedTextures", &cobraAnimator::dazedTextures);
-    c.Field("headTrigger", &cobraAnimator::headTrigger);
-    c.template Method<&cobraAnimator::doAttack>("doAttack");
-    c.template Method<&cobraAnimator::gotDazed>("gotDazed");
-});
+const GameScript<cobraAnimator> s_CobraAnimator("cobraAnimator",
+                                                [](auto& c)
+                                                {
+                                                    c.Field("walkTextures", &cobraAnimator::walkTextures);
+                                                    c.Field("attackTextures", &cobraAnimator::attackTextures);
+                                                    c.Field("dazedTextures", &cobraAnimator::dazedTextures);
+                                                    c.Field("headTrigger", &cobraAnimator::headTrigger);
+                                                    c.template Method<&cobraAnimator::doAttack>("doAttack");
+                                                    c.template Method<&cobraAnimator::gotDazed>("gotDazed");
+                                                });
 
 // A stalactite: slides 2 out of the ceiling, shakes 2 s when the deer
 // comes under it or strikes it, falls, and breaks on the floor's stopper,
@@ -372,16 +383,19 @@ struct stalactite : VelkoEngine::TrellisBehaviour
         {
             Transform* cobra = other->get_transform()->parent();
             if (Exists(cobra))
-                cobra->get_gameObject()->BroadcastMessage(Text("stalactiteHit"), nullptr, VelkoEngine::SendMessageOptions::DontRequireReceiver);
+                cobra->get_gameObject()->BroadcastMessage(Text("stalactiteHit"), nullptr,
+                                                          VelkoEngine::SendMessageOptions::DontRequireReceiver);
             Break();
         }
     }
 };
 
-const GameScript<stalactite> s_Stalactite("stalactite", [](auto& c) {
-    c.Field("breakParticle", &stalactite::breakParticle);
-    c.template Method<&stalactite::gotHit>("gotHit");
-});
+const GameScript<stalactite> s_Stalactite("stalactite",
+                                          [](auto& c)
+                                          {
+                                              c.Field("breakParticle", &stalactite::breakParticle);
+                                              c.template Method<&stalactite::gotHit>("gotHit");
+                                          });
 
 // A point of the ceiling that grows a stalactite, and a new one 3 s after
 // the last is gone.
@@ -396,8 +410,8 @@ struct stalactiteSpawner : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(stalactite))
             return;
-        obj = static_cast<GameObject*>(Object::Instantiate(stalactite, get_transform()->position(),
-                                                           VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 180.0f)));
+        obj = static_cast<GameObject*>(
+            Object::Instantiate(stalactite, get_transform()->position(), VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 180.0f)));
     }
 
     void Start() { Grow(); }
@@ -415,7 +429,6 @@ struct stalactiteSpawner : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<stalactiteSpawner> s_StalactiteSpawner("stalactiteSpawner", [](auto& c) {
-    c.Field("stalactite", &stalactiteSpawner::stalactite);
-});
+const GameScript<stalactiteSpawner> s_StalactiteSpawner("stalactiteSpawner",
+                                                        [](auto& c) { c.Field("stalactite", &stalactiteSpawner::stalactite); });
 } // namespace CobraScripts

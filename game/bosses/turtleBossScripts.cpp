@@ -51,7 +51,7 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour
         return *brain;
     }
 
-    float TargetX() { return Exists(target) ? target->get_transform()->position().x : 0.0f; }
+    float TargetX() { return TargetXOf(target); }
 
     void Start()
     {
@@ -59,17 +59,7 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour
         Brain();
     }
 
-    void Update()
-    {
-        KeepInPlaneFacing(this, controller, origX);
-        Brain().Update(VelkoEngine::Time::deltaTime(), Exists(target), TargetX());
-        health = brain->Health();
-        if (!brain->Dead() && FellOut(this))
-        {
-            DropFight(bossBar, music);
-            Object::Destroy(get_gameObject());
-        }
-    }
+    void Update() { RunBossFrame(*this, VelkoEngine::Time::deltaTime()); }
 
     void newTarget(GameObject* other)
     {
@@ -104,15 +94,23 @@ void TurtleBossScriptBody::Signal(Event event)
     GameObject* object = self.get_gameObject();
     switch (event)
     {
-    case kDoAttack: Broadcast(object, "doAttack"); break;
+    case kDoAttack:
+        Broadcast(object, "doAttack");
+        break;
     case kBiteOn:
-    case kBiteOff: SetColliderEnabled(self.bite, event == kBiteOn); break;
-    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
+    case kBiteOff:
+        SetColliderEnabled(self.bite, event == kBiteOn);
+        break;
+    case kBarUpdate:
+        Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health()));
+        break;
     case kHurtFlash:
         self.StartCoroutine(
             HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.05f, false));
         break;
-    case kDoHide: Broadcast(object, "doHide"); break;
+    case kDoHide:
+        Broadcast(object, "doHide");
+        break;
     case kDefeated:
         PlayerPrefs::SetInt(Text("turtleDefeated"), 1);
         Send(Find("achievementManager"), "checkBossesAchieve");
@@ -134,19 +132,21 @@ void TurtleBossScriptBody::Signal(Event event)
     }
 }
 
-const GameScript<turtleBossBehavior> s_TurtleBossBehavior("turtleBossBehavior", [](auto& c) {
-    c.Field("health", &turtleBossBehavior::health);
-    c.Field("speed", &turtleBossBehavior::speed);
-    c.Field("bite", &turtleBossBehavior::bite);
-    c.Field("blood", &turtleBossBehavior::blood);
-    c.Field("hurtMaterial", &turtleBossBehavior::hurtMaterial);
-    c.Field("deathAnimation", &turtleBossBehavior::deathAnimation);
-    c.Field("healthBar", &turtleBossBehavior::healthBar);
-    c.Field("reward", &turtleBossBehavior::reward);
-    c.template Method<&turtleBossBehavior::newTarget>("newTarget");
-    c.template Method<&turtleBossBehavior::setupAttack>("setupAttack");
-    c.template Method<&turtleBossBehavior::takeHealth>("takeHealth");
-});
+const GameScript<turtleBossBehavior> s_TurtleBossBehavior("turtleBossBehavior",
+                                                          [](auto& c)
+                                                          {
+                                                              c.Field("health", &turtleBossBehavior::health);
+                                                              c.Field("speed", &turtleBossBehavior::speed);
+                                                              c.Field("bite", &turtleBossBehavior::bite);
+                                                              c.Field("blood", &turtleBossBehavior::blood);
+                                                              c.Field("hurtMaterial", &turtleBossBehavior::hurtMaterial);
+                                                              c.Field("deathAnimation", &turtleBossBehavior::deathAnimation);
+                                                              c.Field("healthBar", &turtleBossBehavior::healthBar);
+                                                              c.Field("reward", &turtleBossBehavior::reward);
+                                                              c.template Method<&turtleBossBehavior::newTarget>("newTarget");
+                                                              c.template Method<&turtleBossBehavior::setupAttack>("setupAttack");
+                                                              c.template Method<&turtleBossBehavior::takeHealth>("takeHealth");
+                                                          });
 
 struct turtleBossAnimator : VelkoEngine::TrellisBehaviour
 {
@@ -240,12 +240,14 @@ struct turtleBossAnimator : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<turtleBossAnimator> s_TurtleBossAnimator("turtleBossAnimator", [](auto& c) {
-    c.Field("walkTextures", &turtleBossAnimator::walkTextures);
-    c.Field("hideTextures", &turtleBossAnimator::hideTextures);
-    c.Field("attackTextures", &turtleBossAnimator::attackTextures);
-    c.Field("headTrigger", &turtleBossAnimator::headTrigger);
-    c.template Method<&turtleBossAnimator::doAttack>("doAttack");
-    c.template Method<&turtleBossAnimator::doHide>("doHide");
-});
+const GameScript<turtleBossAnimator> s_TurtleBossAnimator("turtleBossAnimator",
+                                                          [](auto& c)
+                                                          {
+                                                              c.Field("walkTextures", &turtleBossAnimator::walkTextures);
+                                                              c.Field("hideTextures", &turtleBossAnimator::hideTextures);
+                                                              c.Field("attackTextures", &turtleBossAnimator::attackTextures);
+                                                              c.Field("headTrigger", &turtleBossAnimator::headTrigger);
+                                                              c.template Method<&turtleBossAnimator::doAttack>("doAttack");
+                                                              c.template Method<&turtleBossAnimator::doHide>("doHide");
+                                                          });
 } // namespace TurtleBossScripts
