@@ -202,6 +202,10 @@ struct RecipeGroundLook
     // The earth and rock under the ground's face, down past the screen's
     // bottom; none when empty.
     std::string earthMaterial;
+    // The far wall of a chasm under each gap, the earth falling away into
+    // shadow, so the backdrop and the sky do not show down the gap; none
+    // when empty.
+    std::string chasmMaterial;
 };
 
 const double kGroundThickness = 2.0;
@@ -255,6 +259,48 @@ void AddRecipeGroundBox(std::vector<ContentObject>& objects, const std::string& 
         }
         objects.push_back(std::move(earth));
     }
+}
+
+// How far behind the ground's face a chasm's far wall stands: behind the
+// deer (half a unit behind the face) as it falls, in front of the backdrop.
+const double kChasmZ = 1.0;
+// How far the wall reaches under the ground on each side of its gap: seen
+// from the side of the screen, a wall behind the face would show a strip
+// of the backdrop beside it; the earth in front hides what is more.
+const double kChasmOverlap = 1.25;
+
+// How far below the ground's line the wall's top stands: seen from the
+// camera, a little above the ground, a top as high as the line would stand
+// out over the grass beside the gap as a dark rim.
+const double kChasmTopBelow = 0.1;
+
+// The far wall under the gap from `x0` to `x1`: from just under the
+// ground's line down as deep as the earth beside it reaches, turned with
+// the ground.
+ContentObject RecipeChasm(const std::string& rootTransform, double x0, double y0, double x1, double y1, const RecipeGroundLook& look,
+                          const std::string& source, int line)
+{
+    const double angle = std::atan2(y1 - y0, x1 - x0);
+    const double depth = kGroundThickness + kEarthDepth - kChasmTopBelow;
+    y0 -= kChasmTopBelow / std::cos(angle);
+    y1 -= kChasmTopBelow / std::cos(angle);
+    ContentObject chasm = RecipeGroundVisual(rootTransform, std::hypot(x1 - x0, y1 - y0) + 2.0 * kChasmOverlap, depth, look.quad,
+                                             look.chasmMaterial, source, line);
+    chasm.gameObjectName = "Chasm";
+    ContentObject& transform = chasm.components[0];
+    for (ContentField& field : transform.fields)
+    {
+        if (field.path == "m_LocalPosition")
+            field.value.items = {RecipeNumber(RecipeNumberText((x0 + x1) / 2.0 + std::sin(angle) * depth / 2.0), line),
+                                 RecipeNumber(RecipeNumberText((y0 + y1) / 2.0 - std::cos(angle) * depth / 2.0), line),
+                                 RecipeNumber(RecipeNumberText(kChasmZ), line)};
+    }
+    transform.fields.push_back(RecipeField("m_LocalRotation",
+                                           RecipeList({RecipeNumber("0", line), RecipeNumber("0", line),
+                                                       RecipeNumber(RecipeNumberText(std::sin(angle / 2.0)), line),
+                                                       RecipeNumber(RecipeNumberText(std::cos(angle / 2.0)), line)},
+                                                      line)));
+    return chasm;
 }
 
 // What a block may set into its ground besides gaps: water and quicksand
@@ -332,13 +378,18 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
                      const RecipeGroundLook& look, const std::string& quad, const std::map<std::string, std::string>& surfaces,
                      const std::string& source, int line)
 {
+    const auto heightAt = [&](double x) { return endX == startX ? startY : startY + (endY - startY) * (x - startX) / (endX - startX); };
+    if (!look.chasmMaterial.empty())
+    {
+        for (const auto& [gapFrom, gapTo] : gaps)
+            objects.push_back(RecipeChasm(rootTransform, gapFrom, heightAt(gapFrom), gapTo, heightAt(gapTo), look, source, line));
+    }
     for (const RecipeTerrain& terrain : terrains)
     {
         if (terrain.kind != RecipeTerrain::kIce)
             gaps.emplace_back(terrain.from, terrain.to);
     }
     std::sort(gaps.begin(), gaps.end());
-    const auto heightAt = [&](double x) { return endX == startX ? startY : startY + (endY - startY) * (x - startX) / (endX - startX); };
     std::vector<std::pair<double, double>> spans;
     double from = startX;
     for (const auto& [gapFrom, gapTo] : gaps)
@@ -500,16 +551,18 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             file->objects.push_back(std::move(material));
             continue;
         }
-        // "ground <biome> <material> [<earth material>]": the look of that
-        // biome's ground, and of the earth under it.
-        if (keyword == "ground" && (parts.size() == 3 || parts.size() == 4))
+        // "ground <biome> <material> [<earth material> [<chasm material>]]":
+        // the look of that biome's ground, of the earth under it and of the
+        // chasm under its gaps.
+        if (keyword == "ground" && parts.size() >= 3 && parts.size() <= 5)
         {
             if (quad.empty())
             {
                 error = where + "a ground look needs a 'quad' before it";
                 return false;
             }
-            groundLooks.emplace_back(parts[1], RecipeGroundLook{quad, parts[2], parts.size() == 4 ? parts[3] : std::string()});
+            groundLooks.emplace_back(parts[1], RecipeGroundLook{quad, parts[2], parts.size() >= 4 ? parts[3] : std::string(),
+                                                                parts.size() == 5 ? parts[4] : std::string()});
             continue;
         }
         // "backdrop <biome> <material> <height>": a picture behind each of
@@ -559,7 +612,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         {
             error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
                             "'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', "
-                            "'ground <biome> <material> [<earth material>]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
+                            "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";

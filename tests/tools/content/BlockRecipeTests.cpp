@@ -151,7 +151,7 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material>]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
         {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'"},
         {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'"},
     };
@@ -164,22 +164,24 @@ TEST(BlockRecipes, FaultsNameTheLine)
     }
 }
 // A biome's earth hangs under each of its ground boxes, as long as the box
-// and deep enough to reach past the screen's bottom, and none under a gap;
+// and deep enough to reach past the screen's bottom, and none under a gap,
+// where a chasm's far wall stands behind the deer, as deep as the earth
+// and a little wider than the gap;
 // its backdrop stands behind each of its blocks, as wide as the block, from
-// the lower end's ground face up. Other biomes get neither.
-TEST(BlockRecipes, EarthHangsUnderTheGroundAndABackdropStandsBehindEachBlockOfItsBiome)
+// the lower end's ground face up. Other biomes get none of them.
+TEST(BlockRecipes, EarthHangsUnderTheGroundAChasmUnderEachGapAndABackdropStandsBehindEachBlockOfItsBiome)
 {
     ContentDescription description;
     std::string error;
-    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nquad q\nground cliff grass earth\nbackdrop cliff crags 14\nground cave rock\n"
-                                  "block cliff-gap  0.5 0  37.5 -2  Gap 10 14\nblock cave-exit01  0.5 0  37.5 0\n",
+    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nquad q\nground cliff grass earth chasm\nbackdrop cliff crags 14\nground cave rock\n"
+                                  "block cliff-gap  0.5 0  37.5 -2  Gap 10 14\nblock cave-gap  0.5 0  37.5 0  Gap 20 24\n",
                                   "b.blocks", description, error))
         << error;
     std::map<std::string, std::vector<const ContentObject*>> named;
     for (const ContentObject& object : description.files[0].objects)
         named[object.gameObjectName].push_back(&object);
-    ASSERT_EQ(named["Ground"].size(), 3u);
-    ASSERT_EQ(named["Ground Visual"].size(), 3u);
+    ASSERT_EQ(named["Ground"].size(), 4u);
+    ASSERT_EQ(named["Ground Visual"].size(), 4u);
     ASSERT_EQ(named["Ground Earth"].size(), 2u) << "under the cliff's two boxes only";
     const double boxLengths[] = {std::hypot(9.5, 2.0 * 9.5 / 37.0), std::hypot(23.5, 2.0 * 23.5 / 37.0)};
     for (size_t i = 0; i < 2; ++i)
@@ -194,6 +196,31 @@ TEST(BlockRecipes, EarthHangsUnderTheGroundAndABackdropStandsBehindEachBlockOfIt
         EXPECT_NEAR(NumberAt(FieldOf(transform, "m_LocalPosition")->value, 1) + NumberAt(scale, 1) / 2.0, -1.0, 1e-4);
         EXPECT_EQ(FieldOf(named["Ground Earth"][i]->components[2], "m_Materials")->value.items[0].text, "earth");
     }
+    // The chasm's top runs just under the ground's line over the gap (x 10
+    // to 14 of a line falling 2 over 37), its bottom as deep as the earth's.
+    ASSERT_EQ(named["Chasm"].size(), 1u) << "under the cliff's gap only";
+    const ContentObject& chasm = named["Chasm"][0]->components[0];
+    EXPECT_EQ(FieldOf(chasm, "m_Father")->value.text, "cliff_gap_transform");
+    const ContentValue& chasmAt = FieldOf(chasm, "m_LocalPosition")->value;
+    const ContentValue& chasmSize = FieldOf(chasm, "m_LocalScale")->value;
+    const double slope = -2.0 / 37.0, gapTop = slope * (12.0 - 0.5);
+    // It reaches a little under the ground on both sides, where the earth
+    // hides it, so that no strip of the backdrop shows beside it.
+    EXPECT_GT(NumberAt(chasmSize, 0), std::hypot(4.0, 4.0 * slope) + 1.0);
+    EXPECT_LT(NumberAt(chasmSize, 0), std::hypot(4.0, 4.0 * slope) + 4.0);
+    const double turn = std::atan(slope);
+    const double topX = NumberAt(chasmAt, 0) - std::sin(turn) * NumberAt(chasmSize, 1) / 2.0;
+    const double topY = NumberAt(chasmAt, 1) + std::cos(turn) * NumberAt(chasmSize, 1) / 2.0;
+    const double below = std::cos(turn) * (gapTop - topY);
+    EXPECT_GE(below, 0.0) << "the top under the ground's line";
+    EXPECT_LT(below, 0.5);
+    EXPECT_NEAR(topX, 12.0, 1e-3);
+    EXPECT_NEAR(below + NumberAt(chasmSize, 1), 2.0 + NumberAt(FieldOf(named["Ground Earth"][0]->components[0], "m_LocalScale")->value, 1),
+                1e-3);
+    EXPECT_GT(NumberAt(chasmAt, 2), 0.5) << "behind the deer";
+    EXPECT_LT(NumberAt(chasmAt, 2), NumberAt(FieldOf(named["Backdrop"].at(0)->components[0], "m_LocalPosition")->value, 2));
+    EXPECT_NEAR(NumberAt(FieldOf(chasm, "m_LocalRotation")->value, 2), std::sin(turn / 2.0), 1e-5);
+    EXPECT_EQ(FieldOf(named["Chasm"][0]->components[2], "m_Materials")->value.items[0].text, "chasm");
     ASSERT_EQ(named["Backdrop"].size(), 1u) << "the cave has no backdrop line";
     const ContentObject& backdrop = named["Backdrop"][0]->components[0];
     EXPECT_EQ(FieldOf(backdrop, "m_Father")->value.text, "cliff_gap_transform");
