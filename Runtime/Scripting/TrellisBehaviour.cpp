@@ -96,7 +96,14 @@ template <class TransferFunction> void TrellisBehaviour::Transfer(TransferFuncti
         function = s_FieldTransfer.readSwapped;
     else if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         function = s_FieldTransfer.safeRead;
-    if (function != nullptr)
+    if (function == nullptr)
+        return;
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
+    {
+        DeferredScriptReferenceScope deferral(GetInstanceID());
+        function(transfer, instance, GetClass(), ScriptAsset(m_Script));
+    }
+    else
         function(transfer, instance, GetClass(), ScriptAsset(m_Script));
 }
 
@@ -363,6 +370,7 @@ std::string TrellisBehaviour::GetScriptFullClassName() const
 
 void TrellisBehaviour::ClearInstance()
 {
+    DropDeferredScriptReferences(GetInstanceID());
     if (GetInstance() != nullptr)
         SetCachedScriptingObject(nullptr);
     if (m_Cache != nullptr)
@@ -533,6 +541,7 @@ void TrellisBehaviour::CallAwake()
 
 void TrellisBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
+    ResolveDeferredScriptReferences(GetInstanceID());
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->UpdateSupportedMessages();
 
@@ -742,6 +751,7 @@ void TrellisBehaviour::ContinueLivenessWalk(ScriptingLivenessWalkPtr walk) const
 
 void TrellisBehaviour::CleanupBeforeDestroy()
 {
+    DropDeferredScriptReferences(GetInstanceID());
     UnlinkAllNodes();
     // The records may outlive the behaviour only through script objects.
     while (m_Coroutines != nullptr)

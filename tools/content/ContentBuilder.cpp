@@ -28,6 +28,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -223,6 +224,11 @@ private:
                 manager->AwakeAfterLoad(kAwakeLoadedFromFile);
             }
         }
+        // A script field naming a script component set later in the loop
+        // found it without its script object: it is filled in now.
+        for (const BuiltObject& built : m_Objects)
+            if (dynamic_cast<TrellisBehaviour*>(built.object) != nullptr)
+                ResolveDeferredScriptReferences(built.object->GetInstanceID());
         return true;
     }
 

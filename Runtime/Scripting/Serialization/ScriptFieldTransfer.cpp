@@ -411,7 +411,11 @@ template <class TF> void TransferObjectReferenceCommand(const SerializationComma
         if constexpr (IsStreamReading<TF>())
         {
             if (found && slot != nullptr && IsReadIntact(transfer))
+            {
                 *slot = ScriptFieldObjectForInstanceID(instanceID, transfer.GetFlags());
+                if (*slot == nullptr && frame.target.isObject)
+                    DeferScriptReference(static_cast<ScriptingObjectPtr>(frame.target.pointer), slot, instanceID);
+            }
         }
     }
 }
@@ -693,7 +697,16 @@ template <class TF> void TransferObjectReferenceArrayCommand(const Serialization
             return;
         ResizeScriptArray(holder, data.commandClass, int32_t(vector.size()));
         for (size_t i = 0; i < vector.size(); ++i)
-            ScriptingArraySetElement(holder.array, int(i), ScriptFieldObjectForInstanceID(vector[i].instanceID, transfer.GetFlags()));
+        {
+            ScriptingObjectPtr element = ScriptFieldObjectForInstanceID(vector[i].instanceID, transfer.GetFlags());
+            ScriptingArraySetElement(holder.array, int(i), element);
+            if constexpr (IsStreamReading<TF>())
+            {
+                if (element == nullptr)
+                    DeferScriptReference(holder.array, static_cast<ScriptingObjectPtr*>(Trellis::ScriptArrayData(holder.array)) + i,
+                                         vector[i].instanceID);
+            }
+        }
     }
 }
 

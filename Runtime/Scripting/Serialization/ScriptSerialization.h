@@ -76,6 +76,30 @@ typedef ScriptingObjectPtr (*ScriptingObjectForInstanceIDFunction)(int32_t insta
 void SetScriptFieldObjectResolver(ScriptingObjectForInstanceIDFunction resolver);
 ScriptingObjectPtr ScriptFieldObjectForInstanceID(int32_t instanceID, uint32_t transferFlags);
 
+// A file is read in order, so a stored reference to a script component read
+// later in the same load finds it without its script object yet. While a
+// behaviour reads its fields inside this scope, such references are kept
+// (their holder pinned) and filled in when the behaviour wakes, by then every
+// object of the load has been read.
+class DeferredScriptReferenceScope
+{
+public:
+    explicit DeferredScriptReferenceScope(int32_t behaviourID);
+    ~DeferredScriptReferenceScope();
+    DeferredScriptReferenceScope(const DeferredScriptReferenceScope&) = delete;
+    DeferredScriptReferenceScope& operator=(const DeferredScriptReferenceScope&) = delete;
+
+private:
+    int32_t m_Previous;
+};
+// Called by the field reads when a reference resolved to nothing: `holder` is
+// the script object or array whose memory holds `slot`.
+void DeferScriptReference(ScriptingObjectPtr holder, ScriptingObjectPtr* slot, int32_t instanceID);
+// Fills in what the behaviour's last read kept (a slot still empty only).
+void ResolveDeferredScriptReferences(int32_t behaviourID);
+// Forgets it: the behaviour lost its script object or is destroyed.
+void DropDeferredScriptReferences(int32_t behaviourID);
+
 // The instance ID of the script asset of a script class, or 0: names the
 // context object of the serialization depth error. The script manager
 // installs it; it is asked on the main thread only.

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -119,6 +122,82 @@ ScriptingObjectPtr ScriptFieldObjectForInstanceID(int32_t instanceID, uint32_t t
     if (ScriptingObjectForInstanceIDFunction resolver = s_ObjectResolver.load())
         return resolver(instanceID, transferFlags);
     return static_cast<ScriptingObjectPtr>(DefaultObjectLookup(instanceID, transferFlags));
+}
+
+// ---- References to objects read later -------------------------------------------
+
+namespace
+{
+struct DeferredReference
+{
+    ScriptingGCHandle holder;
+    ScriptingObjectPtr* slot;
+    int32_t instanceID;
+};
+
+thread_local int32_t t_DeferringBehaviour = 0;
+
+struct DeferredReferences
+{
+    std::mutex mutex;
+    std::unordered_map<int32_t, std::vector<DeferredReference>> byBehaviour;
+};
+
+DeferredReferences& Deferred()
+{
+    static DeferredReferences* references = new DeferredReferences;
+    return *references;
+}
+
+std::vector<DeferredReference> TakeDeferred(int32_t behaviourID)
+{
+    DeferredReferences& deferred = Deferred();
+    std::lock_guard<std::mutex> lock(deferred.mutex);
+    auto found = deferred.byBehaviour.find(behaviourID);
+    if (found == deferred.byBehaviour.end())
+        return {};
+    std::vector<DeferredReference> taken = std::move(found->second);
+    deferred.byBehaviour.erase(found);
+    return taken;
+}
+} // namespace
+
+DeferredScriptReferenceScope::DeferredScriptReferenceScope(int32_t behaviourID) : m_Previous(t_DeferringBehaviour)
+{
+    // A read again replaces what an earlier read kept.
+    DropDeferredScriptReferences(behaviourID);
+    t_DeferringBehaviour = behaviourID;
+}
+
+DeferredScriptReferenceScope::~DeferredScriptReferenceScope()
+{
+    t_DeferringBehaviour = m_Previous;
+}
+
+void DeferScriptReference(ScriptingObjectPtr holder, ScriptingObjectPtr* slot, int32_t instanceID)
+{
+    if (t_DeferringBehaviour == 0 || holder == nullptr || slot == nullptr || instanceID == 0)
+        return;
+    const DeferredReference reference{ScriptingGCHandleNewPinned(holder), slot, instanceID};
+    DeferredReferences& deferred = Deferred();
+    std::lock_guard<std::mutex> lock(deferred.mutex);
+    deferred.byBehaviour[t_DeferringBehaviour].push_back(reference);
+}
+
+void ResolveDeferredScriptReferences(int32_t behaviourID)
+{
+    for (const DeferredReference& reference : TakeDeferred(behaviourID))
+    {
+        if (*reference.slot == nullptr)
+            *reference.slot = ScriptFieldObjectForInstanceID(reference.instanceID, 0);
+        ScriptingGCHandleFree(reference.holder);
+    }
+}
+
+void DropDeferredScriptReferences(int32_t behaviourID)
+{
+    for (const DeferredReference& reference : TakeDeferred(behaviourID))
+        ScriptingGCHandleFree(reference.holder);
 }
 
 // ---- Field selection ---------------------------------------------------------

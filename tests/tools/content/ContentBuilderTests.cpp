@@ -11,11 +11,14 @@
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "game/GameScripts.h"
 #include "tests/Support/ChildProcess.h"
@@ -461,4 +464,84 @@ object AnimationClip idle { m_Name = "idle" }
 object AnimatorController deer { states = [["idle", @idle, ["run", 0.1]]] }
 )"));
     EXPECT_NE(m_Error.find("no state is named 'run'"), std::string::npos) << m_Error;
+}
+
+namespace
+{
+// A script that names another script's component.
+struct contentTestLink : VelkoEngine::TrellisBehaviour
+{
+    contentTestCounter* other = nullptr;
+    Trellis::ScriptArrayOf<contentTestCounter*>* others = nullptr;
+};
+
+const Trellis::ClassRegistrationOf<contentTestLink> s_ContentTestLink(kGameAssemblyName, "", "contentTestLink",
+                                                                      [](auto& c)
+                                                                      {
+                                                                          c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                          c.Field("other", &contentTestLink::other);
+                                                                          c.Field("others", &contentTestLink::others);
+                                                                      });
+} // namespace
+
+// A stored reference to a script component resolves whether the component
+// comes before or after the one naming it: a file is read in order, and a
+// later component has no script object yet when the earlier one is read.
+TEST_F(ContentBuildTest, ScriptFieldsNamingLaterAndEarlierComponentsBothResolve)
+{
+    static int s_Run = 0;
+    const std::string scripts = "link-scripts-" + std::to_string(++s_Run) + ".assets";
+    const std::string path = "links-" + std::to_string(s_Run) + ".assets";
+    ASSERT_TRUE(Build("file \"" + scripts + R"("
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@link, @counter] }
+object TrellisScript link { m_ClassName = "contentTestLink" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
+file ")" + path + R"("
+gameobject "Early" { component Transform {} component TrellisBehaviour at 10 { m_Script = @link other = @late others = [@late, null, @late] } }
+gameobject "Late" { component Transform {} component TrellisBehaviour late at 11 { m_Script = @counter start = 7 } }
+gameobject "After" { component Transform {} component TrellisBehaviour at 12 { m_Script = @link other = @late } }
+)")) << m_Error;
+
+    // The scripts' manager is awake before a scene is read, as in the player.
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> scriptIDs, instanceIDs;
+    for (const std::string* file : {&scripts, &path})
+    {
+        manager.SetPathRemap(*file, (m_Folder.Path() / *file).string());
+        manager.LoadFileCompletelyThreaded(*file, pathIDs, file == &scripts ? scriptIDs : instanceIDs, -1, false, nullptr);
+        manager.IntegrateAllQueuedObjects();
+        if (file == &scripts)
+            for (int32_t instanceID : scriptIDs)
+                if (auto* scriptManager = dynamic_cast<TrellisManager*>(InstanceIDToObject(instanceID)))
+                    SetManagerPtrInContext(ManagerContext::kTrellisManager, scriptManager);
+    }
+
+    auto behaviour = [&](int64_t pathID)
+    { return dynamic_cast<TrellisBehaviour*>(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(path, pathID))); };
+    TrellisBehaviour* earlyBehaviour = behaviour(10);
+    TrellisBehaviour* late = behaviour(11);
+    TrellisBehaviour* after = behaviour(12);
+    ASSERT_TRUE(earlyBehaviour != nullptr && late != nullptr && after != nullptr);
+    ASSERT_NE(nullptr, late->GetInstance());
+    const void* lateScript = late->GetInstance();
+    for (TrellisBehaviour* holder : {earlyBehaviour, after})
+    {
+        ASSERT_NE(nullptr, holder->GetInstance());
+        const contentTestLink& link = *static_cast<const contentTestLink*>(static_cast<const void*>(holder->GetInstance()));
+        EXPECT_EQ(lateScript, static_cast<const void*>(link.other));
+    }
+    const contentTestLink& early = *static_cast<const contentTestLink*>(static_cast<const void*>(earlyBehaviour->GetInstance()));
+    ASSERT_NE(nullptr, early.others);
+    ASSERT_EQ(3u, early.others->Length());
+    EXPECT_EQ(lateScript, static_cast<const void*>(early.others->Data()[0]));
+    EXPECT_EQ(nullptr, early.others->Data()[1]);
+    EXPECT_EQ(lateScript, static_cast<const void*>(early.others->Data()[2]));
+    EXPECT_EQ(7, static_cast<const contentTestCounter*>(lateScript)->start);
+
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+    for (const std::vector<int32_t>* ids : {&instanceIDs, &scriptIDs})
+        for (int32_t instanceID : *ids)
+            if (Object* object = InstanceIDToObject(instanceID))
+                ObjectDestroyAndUnregister(object);
 }
