@@ -21,6 +21,7 @@
 #include "Runtime/Textures/TexturesModule.h"
 #include "game/GameModule.h"
 #include "kits/sprite/SpriteKitModule.h"
+#include "kits/tween/Swoosh.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
 namespace
@@ -47,6 +48,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kAnimationModule,
     &kNetworkModule,
     &kSpriteKitModule,
+    &kTweenKitModule,
     &kGameModule,
 };
 } // namespace

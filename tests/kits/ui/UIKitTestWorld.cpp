@@ -1,6 +1,6 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
 // scripting bridge and script API, rendering assets, cameras, text, sprites and
-// colliders.
+// colliders, and the tween library.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -13,6 +13,7 @@
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "kits/tween/Swoosh.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Support/TestWorld.h"
 
@@ -20,5 +21,5 @@ namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
                  &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule,
-                 &kSpritesModule, &kPhysicsModule);
+                 &kSpritesModule, &kPhysicsModule, &kTweenKitModule);
 } // namespace UIKitTestWorldFile

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-namespace UI
+namespace SwooshKit
 {
 // How a tween shapes its progress.
 enum class SwooshEaseType : int32_t
@@ -57,13 +56,6 @@ struct SwooshEaseElastic
     static float Punch(float t, float b, float c, float d);
 };
 
-struct SwooshTweenUtils
-{
-    // The function an ease type selects; an unknown type is linear.
-    static SwooshEaseFunction easeFunctionFor(SwooshEaseType type);
-    static std::function<float(float, float, float, float)> easeFunctionForType(SwooshEaseType type)
-    {
-        return easeFunctionFor(type);
-    }
-};
-} // namespace UI
+// The function an ease type selects; an unknown type is linear.
+SwooshEaseFunction SwooshEaseFunctionFor(SwooshEaseType type);
+} // namespace SwooshKit

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "kits/ui/SwooshEasing.h"
-#include "kits/ui/SwooshSmoothed.h"
+#include "kits/tween/SwooshEasing.h"
+#include "kits/tween/SwooshProperties.h"
+#include "kits/tween/SwooshSmoothed.h"
 
 namespace SwooshEasingTestsFile
 {
-using namespace UI;
+using namespace SwooshKit;
 
 // Every ease at a fifth, a quarter ... of a 2-second tween from 1 by 3: the
 // values worked out from the formulas in double precision.
@@ -57,7 +58,7 @@ TEST(SwooshEasing, EveryFunctionAtFivePoints)
     EXPECT_EQ(sizeof(rows) / sizeof(rows[0]), 32u);
     for (const Row& row : rows)
     {
-        const SwooshEaseFunction f = SwooshTweenUtils::easeFunctionFor(row.type);
+        const SwooshEaseFunction f = SwooshTweenUtils::easeFunctionForType(row.type);
         for (int i = 0; i < 5; ++i)
             EXPECT_NEAR(f(2.0f * 0.25f * float(i), 1.0f, 3.0f, 2.0f), row.expected[i], 2e-5f) << int(row.type) << " at " << i;
     }
@@ -66,8 +67,8 @@ TEST(SwooshEasing, EveryFunctionAtFivePoints)
 TEST(SwooshEasing, EdgesAndUnknownTypes)
 {
     // Outside the enumeration: linear.
-    EXPECT_EQ(SwooshTweenUtils::easeFunctionFor(SwooshEaseType(40)), &SwooshEaseLinear::EaseNone);
-    EXPECT_EQ(SwooshTweenUtils::easeFunctionFor(SwooshEaseType(-1)), &SwooshEaseLinear::EaseNone);
+    EXPECT_EQ(SwooshTweenUtils::easeFunctionForType(SwooshEaseType(40)), &SwooshEaseLinear::EaseNone);
+    EXPECT_EQ(SwooshTweenUtils::easeFunctionForType(SwooshEaseType(-1)), &SwooshEaseLinear::EaseNone);
     // Punch ends at 0 whatever the start.
     EXPECT_EQ(SwooshEaseElastic::Punch(0, 5, 1, 1), 0.0f);
     EXPECT_EQ(SwooshEaseElastic::Punch(1, 5, 1, 1), 0.0f);
@@ -93,7 +94,7 @@ TEST(SwooshEasing, EdgesAndUnknownTypes)
 
 namespace SwooshSmoothedTestsFile
 {
-using namespace UI;
+using namespace SwooshKit;
 
 float gFakeTime = 0.0f;
 float FakeTime()

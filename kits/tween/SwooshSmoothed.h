@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "kits/ui/UITypes.h"
+#include "kits/tween/SwooshTypes.h"
 
-namespace UI
+namespace SwooshKit
 {
 enum class SwooshSmoothingType : int32_t
 {
@@ -81,4 +81,4 @@ public:
     float w() const { return _currentValue.w; }
     void set_w(float v) { SetComponent(&Quaternion::w, v); }
 };
-} // namespace UI
+} // namespace SwooshKit

@@ -1,8 +1,8 @@
-#include "kits/ui/SwooshEasing.h"
+#include "kits/tween/SwooshEasing.h"
 
 #include <cmath>
 
-namespace UI
+namespace SwooshKit
 {
 namespace
 {
@@ -276,7 +276,7 @@ float SwooshEaseBounce::EaseInOut(float t, float b, float c, float d)
     return EaseOut(2.0f * t - d, 0.0f, c, d) * 0.5f + c * 0.5f + b;
 }
 
-SwooshEaseFunction SwooshTweenUtils::easeFunctionFor(SwooshEaseType type)
+SwooshEaseFunction SwooshEaseFunctionFor(SwooshEaseType type)
 {
     static const SwooshEaseFunction kFunctions[] = {
         &SwooshEaseLinear::EaseNone,
@@ -295,4 +295,4 @@ SwooshEaseFunction SwooshTweenUtils::easeFunctionFor(SwooshEaseType type)
     const int i = int(type);
     return i >= 0 && i < int(sizeof(kFunctions) / sizeof(kFunctions[0])) ? kFunctions[i] : &SwooshEaseLinear::EaseNone;
 }
-} // namespace UI
+} // namespace SwooshKit

@@ -1,8 +1,8 @@
-#include "kits/ui/SwooshSmoothed.h"
+#include "kits/tween/SwooshSmoothed.h"
 
-#include "Runtime/BaseClasses/TimeManager.h"
+#include "scripting-api/Application/Time.h"
 
-namespace UI
+namespace SwooshKit
 {
 namespace
 {
@@ -13,8 +13,7 @@ float SwooshClock::time()
 {
     if (sSwooshClock != nullptr)
         return sSwooshClock();
-    const TimeManager* manager = GetTimeManagerPtr();
-    return manager != nullptr ? manager->GetTime() : 0.0f;
+    return VelkoEngine::Time::time();
 }
 
 SwooshClock::Source SwooshClock::SetSource(Source source)
@@ -23,4 +22,4 @@ SwooshClock::Source SwooshClock::SetSource(Source source)
     sSwooshClock = source;
     return previous;
 }
-} // namespace UI
+} // namespace SwooshKit

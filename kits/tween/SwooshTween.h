@@ -1,0 +1,314 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kits/tween/SwooshEasing.h"
+#include "kits/tween/SwooshTypes.h"
+
+struct ScriptEnumerator;
+namespace VelkoEngine
+{
+struct Transform;
+struct Material;
+} // namespace VelkoEngine
+
+namespace SwooshKit
+{
+class AbstractGoTween;
+class AbstractTweenProperty;
+class SwooshTween;
+class SwooshSpline;
+
+using SwooshTweenHandler = std::function<void(AbstractGoTween*)>;
+using SwooshPropertyPtr = std::shared_ptr<AbstractTweenProperty>;
+using SwooshTweenPtr = std::shared_ptr<AbstractGoTween>;
+
+inline constexpr float kSwooshInfinity = std::numeric_limits<float>::infinity();
+
+// One time line: a tween, or a chain or flow of them.
+class AbstractGoTween
+{
+public:
+    virtual ~AbstractGoTween() = default;
+
+    // What each step reads comes first, in one cache line.
+    SwooshTweenState state = SwooshTweenState::Running;
+    float duration = 0.0f;
+    float totalDuration = 0.0f;
+    float timeScale = 1.0f;
+    SwooshUpdateType updateType = SwooshUpdateType::Update;
+    SwooshLoopType loopType = SwooshLoopType::RestartFromBeginning;
+    // Below 0: infinite.
+    int iterations = 1;
+    bool autoRemoveOnComplete = false;
+    bool isReversed = false;
+
+protected:
+    bool _didStart = false;
+    bool _didComplete = false;
+    bool _isLoopingBackOnPingPong = false;
+    float _elapsedTime = 0.0f;
+    float _totalElapsedTime = 0.0f;
+    int _completedIterations = 0;
+
+public:
+    int id = 0;
+
+    float totalElapsedTime() const { return _totalElapsedTime; }
+    bool isLoopoingBackOnPingPong() const { return _isLoopingBackOnPingPong; }
+    int completedIterations() const { return _completedIterations; }
+
+    void setOnStartHandler(SwooshTweenHandler handler) { Handlers().onStart = std::move(handler); }
+    void setOnCompleteHandler(SwooshTweenHandler handler) { Handlers().onComplete = std::move(handler); }
+
+    void pause() { state = SwooshTweenState::Paused; }
+    void play() { state = SwooshTweenState::Running; }
+    void playForward();
+    void playBackwards();
+    void reverse() { isReversed = !isReversed; }
+    // The start handler and the properties' start values do not run again.
+    void restart(bool skipDelay = true);
+    virtual void rewind() = 0;
+    virtual void complete();
+    // Shows that moment at once, also while paused.
+    virtual void goTo(float time);
+    void goToAndPlay(float time);
+    // A coroutine that ends once the tween is complete or destroyed; it
+    // keeps the tween alive while it waits.
+    static ScriptEnumerator* waitForCompletion(SwooshTweenPtr tween);
+
+    // One step of time already scaled by `timeScale`; true when this step
+    // completed the tween (or asks the manager to drop it).
+    virtual bool update(float deltaTime);
+    virtual bool isValid() const = 0;
+    virtual bool removeTweenProperty(const AbstractTweenProperty* property) = 0;
+    virtual bool containsTweenProperty(const AbstractTweenProperty* property) const = 0;
+    virtual std::vector<SwooshPropertyPtr> allTweenProperties() const = 0;
+    virtual void destroy() { state = SwooshTweenState::Destroyed; }
+
+    // Chains and flows answer true (their members are searched too).
+    virtual bool isCollection() const { return false; }
+
+protected:
+    virtual void onStart();
+    virtual void onComplete();
+    // The iteration bookkeeping from `_totalElapsedTime`.
+    void UpdateIterations();
+    void StepTime(float deltaTime);
+
+    // The handlers live apart, so the step's fields of a derived tween
+    // stay near the base's.
+    struct HandlerPair
+    {
+        SwooshTweenHandler onStart;
+        SwooshTweenHandler onComplete;
+    };
+    HandlerPair& Handlers()
+    {
+        if (_handlers == nullptr)
+            _handlers = std::make_unique<HandlerPair>();
+        return *_handlers;
+    }
+    std::unique_ptr<HandlerPair> _handlers;
+};
+
+// How a tween is made: settings and the properties it animates. Every
+// setter returns the config so that calls chain; one config may start any
+// number of tweens.
+class SwooshTweenConfig
+{
+public:
+    SwooshTweenConfig();
+
+    int id = 0;
+    float delay = 0.0f;
+    int iterations = 1;
+    int timeScale = 1;
+    SwooshLoopType loopType;
+    SwooshEaseType easeType;
+    bool isPaused = false;
+    SwooshUpdateType propertyUpdateType;
+    bool isFrom = false;
+    SwooshTweenHandler onCompleteHandler;
+    SwooshTweenHandler onStartHandler;
+
+    const std::vector<SwooshPropertyPtr>& tweenProperties() const { return _tweenProperties; }
+
+    SwooshTweenConfig& setDelay(float seconds);
+    SwooshTweenConfig& setIterations(int count);
+    SwooshTweenConfig& setIterations(int count, SwooshLoopType loop);
+    SwooshTweenConfig& setTimeScale(int scale);
+    SwooshTweenConfig& setEaseType(SwooshEaseType ease);
+    SwooshTweenConfig& startPaused();
+    SwooshTweenConfig& setUpdateType(SwooshUpdateType type);
+    SwooshTweenConfig& setIsFrom();
+    SwooshTweenConfig& onComplete(SwooshTweenHandler handler);
+    SwooshTweenConfig& onStart(SwooshTweenHandler handler);
+    SwooshTweenConfig& setId(int value);
+    SwooshTweenConfig& addTweenProperty(SwooshPropertyPtr property);
+    SwooshTweenConfig& clearProperties();
+
+    SwooshTweenConfig& position(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& localPosition(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& positionPath(std::shared_ptr<SwooshSpline> path, bool isRelative = false,
+                                    SwooshLookAtType lookAtType = SwooshLookAtType::None, VelkoEngine::Transform* lookTarget = nullptr);
+    SwooshTweenConfig& scale(float endValue, bool isRelative = false);
+    SwooshTweenConfig& scale(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& scalePath(std::shared_ptr<SwooshSpline> path, bool isRelative = false);
+    SwooshTweenConfig& eulerAngles(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& localEulerAngles(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& rotation(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& localRotation(const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& rotation(const Quaternion& endValue, bool isRelative = false);
+    SwooshTweenConfig& localRotation(const Quaternion& endValue, bool isRelative = false);
+    SwooshTweenConfig& materialColor(const Color& endValue, const std::string& colorName = "_Color", bool isRelative = false);
+    SwooshTweenConfig& shake(const Vector3& shakeMagnitude, SwooshShakeType shakeType = SwooshShakeType::Position, int frameMod = 1,
+                             bool useLocalProperties = false);
+    SwooshTweenConfig& vector2Prop(const std::string& propertyName, const Vector2& endValue, bool isRelative = false);
+    SwooshTweenConfig& vector3Prop(const std::string& propertyName, const Vector3& endValue, bool isRelative = false);
+    SwooshTweenConfig& vector4Prop(const std::string& propertyName, const Vector4& endValue, bool isRelative = false);
+    SwooshTweenConfig& colorProp(const std::string& propertyName, const Color& endValue, bool isRelative = false);
+    SwooshTweenConfig& intProp(const std::string& propertyName, int endValue, bool isRelative = false);
+    SwooshTweenConfig& floatProp(const std::string& propertyName, float endValue, bool isRelative = false);
+    SwooshTweenConfig& vector3XProp(const std::string& propertyName, float endValue, bool isRelative = false);
+    SwooshTweenConfig& vector3YProp(const std::string& propertyName, float endValue, bool isRelative = false);
+    SwooshTweenConfig& vector3ZProp(const std::string& propertyName, float endValue, bool isRelative = false);
+    SwooshTweenConfig& vector3PathProp(const std::string& propertyName, std::shared_ptr<SwooshSpline> path, bool isRelative = false);
+
+private:
+    std::vector<SwooshPropertyPtr> _tweenProperties;
+};
+
+// A tween of one target: its properties write the target's values.
+class SwooshTween : public AbstractGoTween
+{
+public:
+    SwooshTween(Trellis::ScriptObject* target, float duration, const SwooshTweenConfig& config, SwooshTweenHandler onComplete = nullptr);
+    ~SwooshTween() override;
+
+    Trellis::ScriptObject* target() const { return _target.get(); }
+    float delay = 0.0f;
+    bool isFrom = false;
+
+    SwooshEaseType easeType() const { return _easeType; }
+    void set_easeType(SwooshEaseType value);
+
+    void addTweenProperty(SwooshPropertyPtr property);
+    bool removeTweenProperty(const AbstractTweenProperty* property) override;
+    bool containsTweenProperty(const AbstractTweenProperty* property) const override;
+    void clearTweenProperties() { _tweenPropertyList.clear(); }
+    std::vector<SwooshPropertyPtr> allTweenProperties() const override { return _tweenPropertyList; }
+
+    bool update(float deltaTime) override;
+    bool isValid() const override { return _target.get() != nullptr; }
+    void destroy() override;
+    void rewind() override { rewind(true); }
+    void rewind(bool skipDelay);
+    void complete() override;
+    void goTo(float time) override;
+
+protected:
+    void onStart() override;
+
+private:
+    float _elapsedDelay = 0.0f;
+    bool _delayComplete = false;
+    SwooshEaseType _easeType = SwooshEaseType::Linear;
+    std::vector<SwooshPropertyPtr> _tweenPropertyList;
+    SwooshObjectRef _target;
+
+public:
+    std::string targetTypeString;
+};
+
+// Settings of a chain or flow.
+class SwooshTweenCollectionConfig
+{
+public:
+    SwooshTweenCollectionConfig();
+
+    int id = 0;
+    int iterations = 1;
+    SwooshLoopType loopType;
+    SwooshUpdateType propertyUpdateType;
+    SwooshTweenHandler onCompleteHandler;
+    SwooshTweenHandler onStartHandler;
+
+    SwooshTweenCollectionConfig& setIterations(int count);
+    SwooshTweenCollectionConfig& setIterations(int count, SwooshLoopType loop);
+    SwooshTweenCollectionConfig& setUpdateType(SwooshUpdateType type);
+    SwooshTweenCollectionConfig& onComplete(SwooshTweenHandler handler);
+    SwooshTweenCollectionConfig& onStart(SwooshTweenHandler handler);
+    SwooshTweenCollectionConfig& setId(int value);
+};
+
+// Members on one time line, each moved to its own local time at every step.
+class AbstractGoTweenCollection : public AbstractGoTween
+{
+public:
+    struct TweenFlowItem
+    {
+        TweenFlowItem(float start, SwooshTweenPtr member);
+        // A pure delay.
+        TweenFlowItem(float start, float length) : startTime(start), duration(length) {}
+        float startTime = 0.0f;
+        float duration = 0.0f;
+        SwooshTweenPtr tween;
+    };
+
+    bool update(float deltaTime) override;
+    bool isValid() const override { return true; }
+    void rewind() override;
+    void complete() override;
+    bool removeTweenProperty(const AbstractTweenProperty* property) override;
+    bool containsTweenProperty(const AbstractTweenProperty* property) const override;
+    std::vector<SwooshPropertyPtr> allTweenProperties() const override;
+    bool isCollection() const override { return true; }
+
+    std::vector<std::shared_ptr<SwooshTween>> tweensWithTarget(Trellis::ScriptObject* target) const;
+    const std::vector<TweenFlowItem>& items() const { return _tweenFlows; }
+
+protected:
+    explicit AbstractGoTweenCollection(const SwooshTweenCollectionConfig& config);
+    // The checks every insertion makes; false when the item is refused.
+    bool Admit(const TweenFlowItem& item, const char* kindName);
+    void RecomputeTotal();
+
+    std::vector<TweenFlowItem> _tweenFlows;
+};
+
+// Members one after the other.
+class SwooshTweenChain : public AbstractGoTweenCollection
+{
+public:
+    // Made paused and already in the manager; `play` starts it.
+    static std::shared_ptr<SwooshTweenChain> Create(const SwooshTweenCollectionConfig& config = SwooshTweenCollectionConfig());
+
+    SwooshTweenChain& append(SwooshTweenPtr tween);
+    SwooshTweenChain& appendDelay(float delay);
+    SwooshTweenChain& prepend(SwooshTweenPtr tween);
+    SwooshTweenChain& prependDelay(float delay);
+
+    explicit SwooshTweenChain(const SwooshTweenCollectionConfig& config) : AbstractGoTweenCollection(config) {}
+
+private:
+    void Append(TweenFlowItem item);
+    void Prepend(TweenFlowItem item);
+};
+
+// Members each at a start time of its own; they may overlap.
+class SwooshTweenFlow : public AbstractGoTweenCollection
+{
+public:
+    static std::shared_ptr<SwooshTweenFlow> Create(const SwooshTweenCollectionConfig& config = SwooshTweenCollectionConfig());
+
+    SwooshTweenFlow& insert(float startTime, SwooshTweenPtr tween);
+
+    explicit SwooshTweenFlow(const SwooshTweenCollectionConfig& config) : AbstractGoTweenCollection(config) {}
+};
+} // namespace SwooshKit
