@@ -1,0 +1,468 @@
+#include "kits/ui/UIProgressBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Physics/Collider.h"
+#include "kits/ui/UIEventListener.h"
+#include "kits/ui/UIKitLog.h"
+#include "kits/ui/UISprite.h"
+#include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelTools.h"
+
+namespace UI
+{
+UIProgressBar* UIProgressBar::current = nullptr;
+
+namespace
+{
+float Clamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// Halves away from zero.
+float RoundHalfAway(float v)
+{
+    return std::round(v);
+}
+
+Vector3 LerpPoint(const Vector3& a, const Vector3& b, float t)
+{
+    return Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+}
+
+void EnableColliderByAlpha(UIWidget& widget)
+{
+    if (Collider* col = widget.gameObject()->QueryComponent<Collider>())
+        col->SetEnabled(widget.alpha() > 0.001f);
+}
+
+// Adds a handler to a listener's callback, after whatever it held.
+template <class F, class G> void Chain(F& slot, G handler)
+{
+    if (!slot)
+    {
+        slot = handler;
+        return;
+    }
+    F previous = slot;
+    slot = [previous, handler](auto... args) {
+        previous(args...);
+        handler(args...);
+    };
+}
+} // namespace
+
+Transform* UIProgressBar::cachedTransform()
+{
+    if (mTrans == nullptr)
+        mTrans = transform();
+    return mTrans;
+}
+
+Camera* UIProgressBar::cachedCamera()
+{
+    if (mCam == nullptr)
+        mCam = WexelTools::FindCameraForLayer(layer());
+    return mCam;
+}
+
+void UIProgressBar::set_foregroundWidget(UIWidget* value)
+{
+    if (mFG != value)
+    {
+        mFG = value;
+        mIsDirty = true;
+    }
+}
+
+void UIProgressBar::set_backgroundWidget(UIWidget* value)
+{
+    if (mBG != value)
+    {
+        mBG = value;
+        mIsDirty = true;
+    }
+}
+
+void UIProgressBar::set_fillDirection(FillDirection value)
+{
+    if (mFill != value)
+    {
+        mFill = value;
+        ForceUpdate();
+    }
+}
+
+float UIProgressBar::value() const
+{
+    if (numberOfSteps > 1)
+        return RoundHalfAway(mValue * float(numberOfSteps - 1)) / float(numberOfSteps - 1);
+    return mValue;
+}
+
+void UIProgressBar::set_value(float v)
+{
+    const float clamped = Clamp01(v);
+    if (clamped == mValue)
+        return;
+    const float before = value();
+    mValue = clamped;
+    if (before == value())
+        return;
+    ForceUpdate();
+    if (WexelTools::GetActive(this) && EventDelegate::IsValid(&onChange))
+        RunOnChange();
+}
+
+void UIProgressBar::RunOnChange()
+{
+    current = this;
+    EventDelegate::Execute(&onChange);
+    current = nullptr;
+}
+
+float UIProgressBar::alpha() const
+{
+    if (mFG != nullptr)
+        return mFG->alpha();
+    if (mBG != nullptr)
+        return mBG->alpha();
+    return 1.0f;
+}
+
+void UIProgressBar::set_alpha(float value)
+{
+    for (UIWidget* w : {mFG, mBG})
+        if (w != nullptr)
+        {
+            w->set_alpha(value);
+            EnableColliderByAlpha(*w);
+        }
+    if (thumb != nullptr)
+        if (UIWidget* w = UIBehaviour::Get<UIWidget>(thumb))
+        {
+            w->set_alpha(value);
+            EnableColliderByAlpha(*w);
+        }
+}
+
+void UIProgressBar::Start()
+{
+    Upgrade();
+    if (UIBehaviour::isPlaying())
+    {
+        if (mFG == nullptr)
+        {
+            UIKitWarning("Progress bar needs a foreground widget to work with");
+            set_enabled(false);
+            return;
+        }
+        if (mBG != nullptr)
+            mBG->autoResizeBoxCollider = true;
+        OnStart();
+        RunOnChange();
+    }
+    ForceUpdate();
+}
+
+void UIProgressBar::Update()
+{
+    if (mIsDirty)
+        ForceUpdate();
+}
+
+void UIProgressBar::OnValidate()
+{
+    const bool active = WexelTools::GetActive(this);
+    if (active)
+    {
+        Upgrade();
+        mIsDirty = true;
+    }
+    mValue = Clamp01(mValue);
+    numberOfSteps = std::clamp(numberOfSteps, 0, 20);
+    if (active)
+        ForceUpdate();
+}
+
+void UIProgressBar::ForceUpdate()
+{
+    mIsDirty = false;
+    const float v = value();
+    if (mFG != nullptr)
+    {
+        auto* sprite = dynamic_cast<UISprite*>(mFG);
+        if (sprite != nullptr && sprite->type() == UISprite::Type::Filled)
+        {
+            sprite->set_fillDirection(isHorizontal() ? UISprite::FillDirection::Horizontal : UISprite::FillDirection::Vertical);
+            sprite->set_invert(isInverted());
+            sprite->set_fillAmount(v);
+        }
+        else
+        {
+            switch (mFill)
+            {
+            case FillDirection::LeftToRight: mFG->set_drawRegion(Vector4(0, 0, v, 1)); break;
+            case FillDirection::RightToLeft: mFG->set_drawRegion(Vector4(1 - v, 0, 1, 1)); break;
+            case FillDirection::BottomToTop: mFG->set_drawRegion(Vector4(0, 0, 1, v)); break;
+            case FillDirection::TopToBottom: mFG->set_drawRegion(Vector4(0, 1 - v, 1, 1)); break;
+            }
+        }
+    }
+    if (thumb != nullptr && (mFG != nullptr || mBG != nullptr))
+        PlaceThumb(mFG != nullptr ? *mFG : *mBG, v);
+}
+
+void UIProgressBar::PlaceThumb(UIWidget& reference, float v)
+{
+    const Vector3* c = reference.localCorners();
+    const Vector4 b = reference.border();
+    Vector3 corners[4] = {
+        Vector3(c[0].x + b.x, c[0].y + b.y, c[0].z),
+        Vector3(c[1].x + b.x, c[1].y - b.w, c[1].z),
+        Vector3(c[2].x - b.z, c[2].y - b.w, c[2].z),
+        Vector3(c[3].x - b.z, c[3].y + b.y, c[3].z),
+    };
+    for (Vector3& corner : corners)
+        corner = TransformPoint(*reference.transform(), corner);
+    Vector3 from;
+    Vector3 to;
+    if (isHorizontal())
+    {
+        from = LerpPoint(corners[0], corners[1], 0.5f);
+        to = LerpPoint(corners[2], corners[3], 0.5f);
+    }
+    else
+    {
+        from = LerpPoint(corners[0], corners[3], 0.5f);
+        to = LerpPoint(corners[1], corners[2], 0.5f);
+    }
+    SetThumbPosition(LerpPoint(from, to, isInverted() ? 1.0f - v : v));
+}
+
+void UIProgressBar::SetThumbPosition(const Vector3& worldPos)
+{
+    Transform* parent = thumb->GetParent();
+    if (parent != nullptr)
+    {
+        Vector3 local = InverseTransformPoint(*parent, worldPos);
+        local = Vector3(RoundHalfAway(local.x), RoundHalfAway(local.y), 0.0f);
+        const Vector3 now = LocalPosition(*thumb);
+        if (Vector3::SqrMagnitude(now - local) > 0.001f * 0.001f)
+            SetLocalPosition(*thumb, local);
+    }
+    else if (Vector3::SqrMagnitude(Position(*thumb) - worldPos) > 0.00001f * 0.00001f)
+        SetPosition(*thumb, worldPos);
+}
+
+float UIProgressBar::ScreenToValue(const Vector2& screenPos)
+{
+    Transform& t = *cachedTransform();
+    const Vector3 origin = Position(t);
+    const Vector3 normal = Rotation(t) * Vector3(0, 0, -1);
+    Camera* cam = cachedCamera();
+    if (cam == nullptr)
+        return value();
+    const CameraRay ray = cam->ScreenPointToRay(Vector2f(screenPos.x, screenPos.y));
+    const Vector3 rayOrigin(ray.origin.x, ray.origin.y, ray.origin.z);
+    const Vector3 rayDir(ray.direction.x, ray.direction.y, ray.direction.z);
+    const float denom = Vector3::Dot(rayDir, normal);
+    if (std::fabs(denom) < 1e-8f)
+        return value();
+    const float distance = Vector3::Dot(origin - rayOrigin, normal) / denom;
+    if (distance < 0.0f)
+        return value();
+    const Vector3 local = InverseTransformPoint(t, rayOrigin + rayDir * distance);
+    return LocalToValue(Vector2(local.x, local.y));
+}
+
+float UIProgressBar::LocalToValue(const Vector2& localPos)
+{
+    if (mFG == nullptr)
+        return value();
+    const Vector3* c = mFG->localCorners();
+    const Vector3 size = c[2] - c[0];
+    const float d = isHorizontal() ? (localPos.x - c[0].x) / size.x : (localPos.y - c[0].y) / size.y;
+    return isInverted() ? 1.0f - d : d;
+}
+
+// ---- UISlider ---------------------------------------------------------------------------
+
+void UISlider::Upgrade()
+{
+    if (direction == Direction::Upgraded)
+        return;
+    mValue = oldRawValue;
+    if (foreground != nullptr)
+        mFG = UIBehaviour::Get<UIWidget>(foreground);
+    if (direction == Direction::Horizontal)
+        mFill = mInverted ? FillDirection::RightToLeft : FillDirection::LeftToRight;
+    else
+        mFill = mInverted ? FillDirection::TopToBottom : FillDirection::BottomToTop;
+    direction = Direction::Upgraded;
+}
+
+void UISlider::OnStart()
+{
+    GameObject* track = mBG != nullptr && mBG->gameObject()->QueryComponent<Collider>() != nullptr ? mBG->gameObject() : gameObject();
+    UIEventListener* listener = UIEventListener::Get(*track);
+    Chain(listener->onPress, [this](GameObject* go, bool pressed) { OnPressBackground(go, pressed); });
+    Chain(listener->onDrag, [this](GameObject* go, Vector2 delta) { OnDragBackground(go, delta); });
+    if (thumb != nullptr && UIBehaviour::ObjectOf(thumb)->QueryComponent<Collider>() != nullptr &&
+        (mFG == nullptr || thumb != mFG->transform()))
+        ListenForeground(*UIBehaviour::ObjectOf(thumb));
+}
+
+void UISlider::ListenForeground(GameObject& go)
+{
+    UIEventListener* listener = UIEventListener::Get(go);
+    Chain(listener->onPress, [this](GameObject* g, bool pressed) { OnPressForeground(g, pressed); });
+    Chain(listener->onDrag, [this](GameObject* g, Vector2 delta) { OnDragForeground(g, delta); });
+}
+
+void UISlider::OnPressBackground(GameObject*, bool isPressed)
+{
+    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+        return;
+    mCam = UICamera::currentCamera;
+    set_value(ScreenToValue(UICamera::lastTouchPosition));
+    if (!isPressed && onDragFinished)
+        onDragFinished();
+}
+
+void UISlider::OnDragBackground(GameObject*, Vector2)
+{
+    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+        return;
+    mCam = UICamera::currentCamera;
+    set_value(ScreenToValue(UICamera::lastTouchPosition));
+}
+
+void UISlider::OnPressForeground(GameObject*, bool isPressed)
+{
+    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+        return;
+    if (isPressed)
+        mOffset = mFG == nullptr ? 0.0f : value() - ScreenToValue(UICamera::lastTouchPosition);
+    else if (onDragFinished)
+        onDragFinished();
+}
+
+void UISlider::OnDragForeground(GameObject*, Vector2)
+{
+    if (UICamera::currentScheme == UICamera::ControlScheme::Controller)
+        return;
+    mCam = UICamera::currentCamera;
+    set_value(mOffset + ScreenToValue(UICamera::lastTouchPosition));
+}
+
+void UISlider::OnKey(int key)
+{
+    if (!enabled())
+        return;
+    const float step = numberOfSteps > 1 ? 1.0f / float(numberOfSteps - 1) : 0.125f;
+    const int more = isHorizontal() ? 275 : 273;
+    const int less = isHorizontal() ? 276 : 274;
+    if (key == more)
+        set_value(mValue + step);
+    else if (key == less)
+        set_value(mValue - step);
+}
+
+void UISlider::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    if (name == "OnKey" && std::holds_alternative<int>(arg))
+        OnKey(std::get<int>(arg));
+}
+
+// ---- UIScrollBar -------------------------------------------------------------------------
+
+void UIScrollBar::set_barSize(float value)
+{
+    const float clamped = Clamp01(value);
+    if (clamped == mSize)
+        return;
+    mSize = clamped;
+    mIsDirty = true;
+    if (!WexelTools::GetActive(this))
+        return;
+    RunOnChange();
+    ForceUpdate();
+}
+
+void UIScrollBar::Upgrade()
+{
+    if (mDir == Direction::Upgraded)
+        return;
+    mValue = mScroll;
+    if (mDir == Direction::Horizontal)
+        mFill = mInverted ? FillDirection::RightToLeft : FillDirection::LeftToRight;
+    else
+        mFill = mInverted ? FillDirection::BottomToTop : FillDirection::TopToBottom;
+    mDir = Direction::Upgraded;
+}
+
+void UIScrollBar::OnStart()
+{
+    UISlider::OnStart();
+    if (mFG != nullptr && mFG->gameObject()->QueryComponent<Collider>() != nullptr && mFG->gameObject() != gameObject())
+    {
+        ListenForeground(*mFG->gameObject());
+        mFG->autoResizeBoxCollider = true;
+    }
+}
+
+void UIScrollBar::ForceUpdate()
+{
+    if (mFG == nullptr)
+    {
+        UIProgressBar::ForceUpdate();
+        return;
+    }
+    mIsDirty = false;
+    const float h = Clamp01(mSize) * 0.5f;
+    const float pos = h + (1.0f - h - h) * value();
+    const float lo = pos - h;
+    const float hi = pos + h;
+    if (isHorizontal())
+        mFG->set_drawRegion(isInverted() ? Vector4(1 - hi, 0, 1 - lo, 1) : Vector4(lo, 0, hi, 1));
+    else
+        mFG->set_drawRegion(isInverted() ? Vector4(0, 1 - hi, 1, 1 - lo) : Vector4(0, lo, 1, hi));
+    if (thumb != nullptr)
+    {
+        const Vector4 d = mFG->drawingDimensions();
+        SetThumbPosition(TransformPoint(*mFG->transform(), Vector3((d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f)));
+    }
+}
+
+float UIScrollBar::LocalToValue(const Vector2& localPos)
+{
+    if (mFG == nullptr)
+        return UIProgressBar::LocalToValue(localPos);
+    const float h = Clamp01(mSize) * 0.5f;
+    const Vector3* c = mFG->localCorners();
+    float a;
+    float b;
+    float p;
+    if (isHorizontal())
+    {
+        a = c[0].x + (c[2].x - c[0].x) * h;
+        b = c[0].x + (c[2].x - c[0].x) * (1.0f - h);
+        p = localPos.x;
+    }
+    else
+    {
+        a = c[0].y + (c[1].y - c[0].y) * h;
+        b = c[3].y + (c[2].y - c[3].y) * (1.0f - h);
+        p = localPos.y;
+    }
+    if (b - a == 0.0f)
+        return value();
+    return isInverted() ? (b - p) / (b - a) : (p - a) / (b - a);
+}
+} // namespace UI

@@ -1,0 +1,196 @@
+// Value controls played by the scripted mouse and keys: progress bars,
+// sliders and scroll bars.
+#include <gtest/gtest.h>
+
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UISprite.h"
+#include "tests/kits/ui/UICameraScene.h"
+
+namespace UIControlTestsFile
+{
+using namespace UIKitTestSupport;
+
+void ExpectRegion(const UIWidget& w, const Vector4& r)
+{
+    const Vector4& d = w.drawRegion();
+    EXPECT_NEAR(d.x, r.x, 1e-5f);
+    EXPECT_NEAR(d.y, r.y, 1e-5f);
+    EXPECT_NEAR(d.z, r.z, 1e-5f);
+    EXPECT_NEAR(d.w, r.w, 1e-5f);
+}
+
+struct ControlScene : UICameraScene
+{
+    int changes = 0;
+    float lastChange = -1.0f;
+
+    // A bar of 100 x 20 at the screen's centre (screen x 14 to 114): a track
+    // with a collider, a fill, and a 10 x 10 knob with one.
+    template <class Bar> Bar* MakeBar(const char* name, bool knob)
+    {
+        GameObject& holder = Make(name, root->gameObject());
+        QuadWidget* track = AddQuad(holder, "track", 1, MakeMaterial("track"), 100, 20);
+        WexelTools::AddWidgetCollider(track->gameObject());
+        QuadWidget* fill = AddQuad(holder, "fill", 2, MakeMaterial("fill"), 100, 20);
+        Bar* bar = UIBehaviour::Add<Bar>(holder);
+        bar->set_backgroundWidget(track);
+        bar->set_foregroundWidget(fill);
+        if (knob)
+        {
+            QuadWidget* k = AddQuad(holder, "knob", 3, MakeMaterial("knob"), 10, 10);
+            WexelTools::AddWidgetCollider(k->gameObject());
+            bar->thumb = k->transform();
+        }
+        EventDelegate::Add(&bar->onChange, [this] {
+            ++changes;
+            lastChange = UIProgressBar::current->value();
+        });
+        return bar;
+    }
+};
+
+TEST_F(ControlScene, ASliderDraggedByTheMouse)
+{
+    auto* slider = MakeBar<UISlider>("slider", true);
+    int finished = 0;
+    slider->onDragFinished = [&] { ++finished; };
+    Frame(5, 5);
+    // Its start announces the value and draws it.
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(lastChange, 1.0f);
+    ExpectRegion(*slider->foregroundWidget(), Vector4(0, 0, 1, 1));
+
+    // A press on the track at a quarter.
+    Frame(39, 64);
+    Frame(39, 64, {323});
+    EXPECT_NEAR(slider->value(), 0.25f, 1e-4f);
+    ExpectRegion(*slider->foregroundWidget(), Vector4(0, 0, 0.25f, 1));
+    EXPECT_EQ(LocalPosition(*slider->thumb), Vector3(-25, 0, 0));
+    // Dragged to three quarters, then let go.
+    Frame(60, 64);
+    Frame(89, 64);
+    EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+    EXPECT_NEAR(lastChange, 0.75f, 1e-4f);
+    EXPECT_EQ(finished, 0);
+    Frame(89, 64, {}, {323});
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(LocalPosition(*slider->thumb), Vector3(25, 0, 0));
+
+    // Grabbing the knob off its centre keeps the offset while dragging.
+    Frame(91, 64);
+    Frame(91, 64, {323});
+    EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+    Frame(71, 64);
+    Frame(61, 64);
+    EXPECT_NEAR(slider->value(), 0.45f, 1e-4f);
+    Frame(61, 64, {}, {323});
+    EXPECT_EQ(finished, 2);
+
+    // Arrow keys: an eighth a press; up does nothing on a horizontal slider.
+    slider->OnKey(275);
+    EXPECT_NEAR(slider->value(), 0.575f, 1e-4f);
+    slider->OnKey(273);
+    EXPECT_NEAR(slider->value(), 0.575f, 1e-4f);
+    slider->numberOfSteps = 11;
+    slider->OnKey(276);
+    EXPECT_NEAR(slider->rawValue(), 0.475f, 1e-4f);
+    EXPECT_NEAR(slider->value(), 0.5f, 1e-4f);
+}
+
+TEST_F(ControlScene, SteppedValuesAndFillDirections)
+{
+    auto* bar = MakeBar<UIProgressBar>("bar", false);
+    Frame(5, 5);
+    changes = 0;
+    bar->numberOfSteps = 5;
+    bar->set_value(0.375f);
+    EXPECT_EQ(bar->value(), 0.5f);
+    EXPECT_EQ(changes, 1);
+    // The same step: stored, but nothing drawn or announced.
+    bar->set_value(0.4f);
+    EXPECT_EQ(bar->rawValue(), 0.4f);
+    EXPECT_EQ(changes, 1);
+    bar->numberOfSteps = -3;
+    bar->OnValidate();
+    EXPECT_EQ(bar->numberOfSteps, 0);
+    bar->numberOfSteps = 25;
+    bar->OnValidate();
+    EXPECT_EQ(bar->numberOfSteps, 20);
+
+    bar->numberOfSteps = 0;
+    bar->set_fillDirection(UIProgressBar::FillDirection::RightToLeft);
+    bar->set_value(0.25f);
+    ExpectRegion(*bar->foregroundWidget(), Vector4(0.75f, 0, 1, 1));
+    bar->set_fillDirection(UIProgressBar::FillDirection::TopToBottom);
+    ExpectRegion(*bar->foregroundWidget(), Vector4(0, 0.75f, 1, 1));
+    // Disabled: drawn, not announced.
+    bar->set_enabled(false);
+    const int before = changes;
+    bar->set_value(0.5f);
+    EXPECT_EQ(changes, before);
+    ExpectRegion(*bar->foregroundWidget(), Vector4(0, 0.5f, 1, 1));
+
+    // A filled sprite is filled instead of cut.
+    GameObject& holder = Make("filled", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(holder);
+    sprite->set_type(UISprite::Type::Filled);
+    auto* filled = UIBehaviour::Add<UIProgressBar>(holder);
+    filled->set_foregroundWidget(sprite);
+    filled->set_fillDirection(UIProgressBar::FillDirection::RightToLeft);
+    filled->set_value(0.25f);
+    EXPECT_EQ(sprite->fillAmount(), 0.25f);
+    EXPECT_TRUE(sprite->invert());
+    EXPECT_EQ(sprite->fillDirection(), UISprite::FillDirection::Horizontal);
+
+    // Without a foreground the bar warns and turns itself off.
+    GameObject& bare = Make("bare", root->gameObject());
+    auto* empty = UIBehaviour::Add<UIProgressBar>(bare);
+    log.clear();
+    Frame(5, 5);
+    EXPECT_FALSE(empty->enabled());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Progress bar needs a foreground widget to work with");
+}
+
+TEST_F(ControlScene, AScrollBarWindowSlidesAlongItsTrack)
+{
+    auto* bar = MakeBar<UIScrollBar>("scroll", false);
+    Frame(5, 5);
+    changes = 0;
+    bar->set_barSize(0.2f);
+    EXPECT_EQ(changes, 1);
+    bar->set_value(0.0f);
+    ExpectRegion(*bar->foregroundWidget(), Vector4(0, 0, 0.2f, 1));
+    bar->set_value(1.0f);
+    ExpectRegion(*bar->foregroundWidget(), Vector4(0.8f, 0, 1, 1));
+    // The window's middle follows the pointer along the track less the
+    // window: from screen x 24 (0) to 104 (1).
+    Frame(44, 64);
+    Frame(44, 64, {323});
+    EXPECT_NEAR(bar->value(), 0.25f, 1e-4f);
+    Frame(64, 64);
+    Frame(84, 64);
+    EXPECT_NEAR(bar->value(), 0.75f, 1e-4f);
+    Frame(84, 64, {}, {323});
+    // A window as long as the track takes no pointer input.
+    bar->set_barSize(1.0f);
+    Frame(20, 64);
+    Frame(20, 64, {323});
+    EXPECT_NEAR(bar->value(), 0.75f, 1e-4f);
+    Frame(20, 64, {}, {323});
+
+    // Stored data of older versions.
+    GameObject& old = Make("old", root->gameObject());
+    auto* legacy = UIBehaviour::Add<UIScrollBar>(old);
+    legacy->mDir = UIScrollBar::Direction::Vertical;
+    legacy->mScroll = 0.3f;
+    legacy->Start();
+    EXPECT_EQ(legacy->fillDirection(), UIProgressBar::FillDirection::TopToBottom);
+    EXPECT_EQ(legacy->rawValue(), 0.3f);
+    GameObject& oldSlider = Make("oldSlider", root->gameObject());
+    auto* legacySlider = UIBehaviour::Add<UISlider>(oldSlider);
+    legacySlider->direction = UISlider::Direction::Vertical;
+    legacySlider->Start();
+    EXPECT_EQ(legacySlider->fillDirection(), UIProgressBar::FillDirection::BottomToTop);
+}
+} // namespace UIControlTestsFile
