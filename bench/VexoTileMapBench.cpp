@@ -1,6 +1,8 @@
 // A 256 x 256 tile map of four layers through the sprite kit, against plain
-// code. Build: the kit builds every chunk's mesh and collider from scratch;
-// the baseline writes the same quads into one array. Frame at 1920 x 1080:
+// code. Build: the kit builds every chunk's mesh from scratch into the
+// engine's meshes, as the tile map's component does, and the meshes upload
+// their buffers; the baseline writes the same quads into one array and
+// uploads it with glBufferData. Frame at 1920 x 1080:
 // the kit draws each visible chunk's mesh in a call of its own with the
 // chunk's matrix; the baseline draws the same quads from one vertex buffer
 // in one call, with the same program, texture and blending.
@@ -11,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "bench/SpriteBenchDevice.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
+#include "kits/sprite/components/vexoTileMapMesh.h"
 #include "kits/sprite/tilemap/vexoTileMap.h"
 #include "tests/Support/ContentShaderText.h"
 
@@ -32,16 +37,37 @@ struct TileBenchVertex
     float u, v;
 };
 
-// Engine objects as plain records: what a build makes, kept in memory.
+// Game objects as plain records; the meshes are the engine's, written as
+// the tile map's component writes them.
 struct TileBenchHost final : vexoTileMapHost
 {
-    std::map<int32_t, vexoTileMeshData> meshes;
+    std::map<int32_t, Mesh*> meshes;
     std::map<int32_t, Vector3> places;
     std::map<int32_t, int32_t> parents;
-    int32_t next = 0;
+    // Records count from here, clear of the engine's instance IDs.
+    static constexpr int32_t kFirstRecord = 1 << 30;
+    int32_t next = kFirstRecord;
 
-    bool Exists(int32_t id) override { return id != 0 && id <= next; }
-    void DestroyImmediate(int32_t id) override { meshes.erase(id); }
+    ~TileBenchHost()
+    {
+        for (auto& [id, mesh] : meshes)
+            DestroyObjectWithChecks(mesh, true);
+    }
+    bool Exists(int32_t id) override { return meshes.count(id) != 0 || (id > kFirstRecord && id <= next); }
+    void DestroyImmediate(int32_t id) override
+    {
+        if (auto it = meshes.find(id); it != meshes.end())
+        {
+            DestroyObjectWithChecks(it->second, true);
+            meshes.erase(it);
+        }
+    }
+    // What a renderer does before its first draw of a changed mesh.
+    void UploadMeshes(GfxDevice& device)
+    {
+        for (auto& [id, mesh] : meshes)
+            mesh->UploadBuffers(device);
+    }
     std::string MapName() override { return "Bench"; }
     Vector3 MapWorldPosition() override { return Vector3(); }
     Matrix4x4 MapWorldToLocal() override { return Matrix4x4::identity(); }
@@ -60,9 +86,15 @@ struct TileBenchHost final : vexoTileMapHost
     std::vector<int32_t> Children(int32_t) override { return {}; }
     int32_t Instantiate(int32_t) override { return 0; }
     void AddMeshFilterAndRenderer(int32_t) override {}
-    int32_t CreateMesh() override { return ++next; }
-    void ClearMesh(int32_t mesh) override { meshes[mesh] = vexoTileMeshData(); }
-    void SetMesh(int32_t mesh, const vexoTileMeshData& data) override { meshes[mesh] = data; }
+    int32_t CreateMesh() override
+    {
+        auto* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        mesh->SetHideFlags(Object::kDontSave);
+        meshes[mesh->GetInstanceID()] = mesh;
+        return mesh->GetInstanceID();
+    }
+    void ClearMesh(int32_t mesh) override { meshes.at(mesh)->Clear(true); }
+    void SetMesh(int32_t mesh, const vexoTileMeshData& data) override { VexoScripts::WriteTileMapMesh(*meshes.at(mesh), data); }
     void SetFilterMesh(int32_t, int32_t) override {}
     void SetRendererMaterials(int32_t, const std::vector<VelkoEngine::Material*>&) override {}
     void SetSorting(int32_t, const std::string&, int32_t) override {}
@@ -156,7 +188,8 @@ struct TileBenchFixture
 
     static bool ChunkVisible(const Vector3& offset, float w, float h)
     {
-        return offset.x < float(SpriteBenchDevice::kWidth) && offset.x + w > 0 && offset.y < float(SpriteBenchDevice::kHeight) && offset.y + h > 0;
+        return offset.x < float(SpriteBenchDevice::kWidth) && offset.x + w > 0 && offset.y < float(SpriteBenchDevice::kHeight) &&
+               offset.y + h > 0;
     }
 
     // The chunks a frame shows, in the shared buffers: the kit's meshes as
@@ -177,23 +210,32 @@ struct TileBenchFixture
                 const Vector3 chunkPlace = host.places[chunk->gameObject] + host.places[layer.gameObject];
                 if (!ChunkVisible(chunkPlace, chunkSide, chunkSide))
                     continue;
-                const vexoTileMeshData& mesh = host.meshes[chunk->mesh];
+                const Mesh& mesh = *host.meshes.at(chunk->mesh);
+                const uint32_t n = mesh.GetVertexCount();
+                std::vector<Vector3f> positions(n);
+                std::vector<Vector2f> uvs(n);
+                std::vector<ColorRGBA32> colors(n);
+                mesh.GetVertices(positions.data());
+                mesh.GetUV(0, uvs.data());
+                mesh.GetColors32(colors.data());
                 const uint32_t base = uint32_t(kitVertices.size()), rawBase = uint32_t(rawVertices.size());
-                for (size_t i = 0; i < mesh.vertices.size(); ++i)
+                for (uint32_t i = 0; i < n; ++i)
                 {
-                    const Vector3& p = mesh.vertices[i];
-                    const Color32 c = mesh.colors[i];
-                    kitVertices.push_back(TileBenchVertex{p.x, p.y, p.z, {c.r, c.g, c.b, c.a}, mesh.uvs[i].x, mesh.uvs[i].y});
-                    rawVertices.push_back(TileBenchVertex{p.x + chunkPlace.x, p.y + chunkPlace.y, 0.0f, {255, 255, 255, 255}, mesh.uvs[i].x,
-                                                          mesh.uvs[i].y});
+                    const Vector3f& p = positions[i];
+                    const ColorRGBA32 c = colors[i];
+                    kitVertices.push_back(TileBenchVertex{p.x, p.y, p.z, {c.r, c.g, c.b, c.a}, uvs[i].x, uvs[i].y});
+                    rawVertices.push_back(
+                        TileBenchVertex{p.x + chunkPlace.x, p.y + chunkPlace.y, 0.0f, {255, 255, 255, 255}, uvs[i].x, uvs[i].y});
                 }
-                for (const std::vector<int32_t>& sub : mesh.subMeshes)
+                for (uint32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
                 {
+                    std::vector<uint32_t> sub;
+                    mesh.AppendSubMeshTriangles(sub, s);
                     kitDraws.push_back(ChunkDraw{chunkPlace, kitIndices.size(), sub.size()});
-                    for (int32_t index : sub)
+                    for (uint32_t index : sub)
                     {
-                        kitIndices.push_back(base + uint32_t(index));
-                        rawIndices.push_back(rawBase + uint32_t(index));
+                        kitIndices.push_back(base + index);
+                        rawIndices.push_back(rawBase + index);
                     }
                 }
             }
@@ -247,6 +289,8 @@ TileBenchFixture& TileFixture()
 void BM_VexoTileMapBuild256x256x4(benchmark::State& state)
 {
     TileBenchFixture& f = TileFixture();
+    if (!f.d.Ready(state, f.material))
+        return;
     size_t vertices = 0;
     for (auto _ : state)
     {
@@ -255,10 +299,11 @@ void BM_VexoTileMapBuild256x256x4(benchmark::State& state)
         std::unique_ptr<vexoTileMap> map = f.MakeMap(*host);
         state.ResumeTiming();
         map->ForceBuild();
+        host->UploadMeshes(*f.d.device);
         state.PauseTiming();
         vertices = 0;
         for (const auto& [id, mesh] : host->meshes)
-            vertices += mesh.vertices.size();
+            vertices += mesh->GetVertexCount();
         map.reset();
         host.reset();
         state.ResumeTiming();
@@ -269,10 +314,15 @@ BENCHMARK(BM_VexoTileMapBuild256x256x4)->Unit(benchmark::kMillisecond);
 
 // The baseline build: the same quads of every layer, position, texture
 // coordinates and colour, written into one array by plain loops, with the
-// index list its one draw call reads.
+// index list its one draw call reads, both uploaded into buffers of their own.
 void BM_RawTileQuadsBuild256x256x4(benchmark::State& state)
 {
     TileBenchFixture& f = TileFixture();
+    if (!f.d.Ready(state, f.material))
+        return;
+    ApiLayerGLES& gl = f.d.device->GetApi();
+    GLuint buffers[2] = {0, 0};
+    gl.glGenBuffers(2, buffers);
     std::vector<TileBenchVertex> out;
     std::vector<uint32_t> indices;
     for (auto _ : state)
@@ -291,12 +341,21 @@ void BM_RawTileQuadsBuild256x256x4(benchmark::State& state)
                     for (int32_t index : def.indices)
                         indices.push_back(base + uint32_t(index));
                     for (int k = 0; k < 4; ++k)
-                        out.push_back(TileBenchVertex{def.positions[k].x + float(x * kTileBenchPixels), def.positions[k].y + float(y * kTileBenchPixels),
-                                                      -0.1f * float(l), {255, 255, 255, 255}, def.uvs[k].x, def.uvs[k].y});
+                        out.push_back(TileBenchVertex{def.positions[k].x + float(x * kTileBenchPixels),
+                                                      def.positions[k].y + float(y * kTileBenchPixels),
+                                                      -0.1f * float(l),
+                                                      {255, 255, 255, 255},
+                                                      def.uvs[k].x,
+                                                      def.uvs[k].y});
                 }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::DoNotOptimize(indices.data());
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(out.size() * sizeof(TileBenchVertex)), out.data(), GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.glDeleteBuffers(2, buffers);
+    f.d.device->InvalidateState();
     state.counters["quads"] = double(out.size() / 4);
 }
 BENCHMARK(BM_RawTileQuadsBuild256x256x4)->Unit(benchmark::kMillisecond);

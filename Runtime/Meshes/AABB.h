@@ -36,15 +36,16 @@ struct MinMaxAABB
     MinMaxAABB(const Vector3f& minimum, const Vector3f& maximum) : m_Min(minimum), m_Max(maximum) {}
 
     // Widens to the point; a NaN coordinate never replaces.
+    // (Written as selects so that it compiles to min and max instructions.)
     void Encapsulate(const Vector3f& p)
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            if (p[i] < m_Min[i])
-                m_Min[i] = p[i];
-            if (p[i] > m_Max[i])
-                m_Max[i] = p[i];
-        }
+        const float x = p.x, y = p.y, z = p.z;
+        m_Min.x = x < m_Min.x ? x : m_Min.x;
+        m_Min.y = y < m_Min.y ? y : m_Min.y;
+        m_Min.z = z < m_Min.z ? z : m_Min.z;
+        m_Max.x = x > m_Max.x ? x : m_Max.x;
+        m_Max.y = y > m_Max.y ? y : m_Max.y;
+        m_Max.z = z > m_Max.z ? z : m_Max.z;
     }
     AABB ToAABB() const { return AABB((m_Max + m_Min) * 0.5f, (m_Max - m_Min) * 0.5f); }
 };

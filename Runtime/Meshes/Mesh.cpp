@@ -268,8 +268,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     const uint32_t n = std::min(data.GetVertexCount(), count);
     const StrideIterator it = data.GetChannelIterator(kVertexChannelPosition);
     if (it.pointer != nullptr && positions != nullptr)
-        for (uint32_t v = 0; v < n; ++v)
-            memcpy(it.pointer + size_t(v) * it.stride, &positions[v], 12);
+        CopyStridedElements(it.pointer, it.stride, reinterpret_cast<const uint8_t*>(positions), 12, 12, n);
     SetChannelsDirty(kMaskPosition, false);
     if (old != n)
         RecalculateBounds();
@@ -288,8 +287,8 @@ bool Mesh::SetChannelArray(int channel, uint8_t format, uint8_t dimension, const
         SetChannelFormat(channel, format, dimension);
         const StrideIterator it = m_Shared->vertexData.GetChannelIterator(channel);
         const size_t bytes = size_t(GetChannelFormatSize(format)) * dimension;
-        for (uint32_t v = 0; v < count && it.pointer != nullptr; ++v)
-            memcpy(it.pointer + size_t(v) * it.stride, static_cast<const uint8_t*>(values) + v * bytes, bytes);
+        if (it.pointer != nullptr)
+            CopyStridedElements(it.pointer, it.stride, static_cast<const uint8_t*>(values), bytes, bytes, count);
     }
     else
         RemoveChannel(channel);
@@ -356,23 +355,35 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
         ErrorStringObject("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.", GetInstanceID());
         return false;
     }
-    if (!(flags & kReserveRange))
+    // The smallest and largest index, in a loop of one form each: the check
+    // below, and the submesh's vertex range.
+    uint32_t smallest = 0xFFFFFFFFu, largest = 0;
+    const bool checked = !(flags & kReserveRange);
+    if (checked)
     {
         const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const uint32_t index =
-                (flags & kIndices16) ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
-            if (index >= vertexCount)
+        if (flags & kIndices16)
+            for (uint32_t i = 0; i < count; ++i)
             {
-                ErrorStringObject(
-                    FormatString("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, "
-                                 "VertexCount: %d",
-                                 int(count), int(vertexCount))
-                        .c_str(),
-                    GetInstanceID());
-                return false;
+                const uint32_t index = static_cast<const uint16_t*>(indices)[i];
+                smallest = std::min(smallest, index);
+                largest = std::max(largest, index);
             }
+        else
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const uint32_t index = static_cast<const uint32_t*>(indices)[i];
+                smallest = std::min(smallest, index);
+                largest = std::max(largest, index);
+            }
+        if (count != 0 && largest >= vertexCount)
+        {
+            ErrorStringObject(FormatString("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, "
+                                           "VertexCount: %d",
+                                           int(count), int(vertexCount))
+                                  .c_str(),
+                              GetInstanceID());
+            return false;
         }
     }
     ResizeSubMeshIndices(submesh, count, indices, topology, flags);
@@ -385,7 +396,15 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
     }
     else
     {
-        RecalculateSubMeshVertexRange(submesh);
+        if (!checked)
+            RecalculateSubMeshVertexRange(submesh);
+        else if (count == 0)
+            sub.firstVertex = sub.vertexCount = 0;
+        else
+        {
+            sub.firstVertex = smallest;
+            sub.vertexCount = largest + 1 - smallest;
+        }
         if (!(flags & kKeepBounds))
         {
             RecalculateSubMeshBounds(submesh);
@@ -416,10 +435,16 @@ void Mesh::ResizeSubMeshIndices(uint32_t submesh, uint32_t count, const void* so
     if (flags & kReserveRange)
         return;
     uint8_t* out = buffer.data() + at;
+    if (flags & kIndices16)
+    {
+        if (count != 0)
+            memcpy(out, source, size_t(count) * 2);
+        return;
+    }
+    const uint32_t* wide = static_cast<const uint32_t*>(source);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint16_t index =
-            (flags & kIndices16) ? static_cast<const uint16_t*>(source)[i] : uint16_t(static_cast<const uint32_t*>(source)[i]);
+        const uint16_t index = uint16_t(wide[i]);
         memcpy(out + size_t(i) * 2, &index, 2);
     }
 }
@@ -595,8 +620,7 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBoneBounds()
     const uint32_t n = std::min<uint32_t>(GetVertexCount(), uint32_t(skin.size()));
     if (positions.pointer == nullptr)
         return m_CachedBoneBounds;
-    ComputeBoneBounds(bones != 0 ? m_Shared->bindPoses.data() : nullptr, positions, skin.data(), n, m_Shapes,
-                      m_CachedBoneBounds.data());
+    ComputeBoneBounds(bones != 0 ? m_Shared->bindPoses.data() : nullptr, positions, skin.data(), n, m_Shapes, m_CachedBoneBounds.data());
     return m_CachedBoneBounds;
 }
 
@@ -619,8 +643,8 @@ BoneBoundsCorners::~BoneBoundsCorners()
         VELKO_FREE(kMemTempAlloc, m_Allocated);
 }
 
-void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& positions, const BoneInfluence* weights,
-                       uint32_t vertexCount, const BlendShapeData& shapes, MinMaxAABB* boxes)
+void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& positions, const BoneInfluence* weights, uint32_t vertexCount,
+                       const BlendShapeData& shapes, MinMaxAABB* boxes)
 {
     const uint32_t n = vertexCount;
     if (shapes.vertices.empty())

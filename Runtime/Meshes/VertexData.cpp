@@ -343,6 +343,40 @@ void VertexData::InitSingleChannel(void* memory, uint32_t vertexCount, int chann
     m_Channels[channel] = ChannelInfo{0, 0, format, dimension};
 }
 
+namespace
+{
+template <size_t kBytes> void CopyStridedFixed(uint8_t* dest, size_t destStride, const uint8_t* source, size_t sourceStride, uint32_t count)
+{
+    if (destStride == kBytes && sourceStride == kBytes)
+    {
+        memcpy(dest, source, size_t(count) * kBytes);
+        return;
+    }
+    for (uint32_t v = 0; v < count; ++v, source += sourceStride, dest += destStride)
+        memcpy(dest, source, kBytes);
+}
+} // namespace
+
+void CopyStridedElements(uint8_t* dest, size_t destStride, const uint8_t* source, size_t sourceStride, size_t bytes, uint32_t count)
+{
+    switch (bytes)
+    {
+    case 0:
+        return;
+    case 4:
+        return CopyStridedFixed<4>(dest, destStride, source, sourceStride, count);
+    case 8:
+        return CopyStridedFixed<8>(dest, destStride, source, sourceStride, count);
+    case 12:
+        return CopyStridedFixed<12>(dest, destStride, source, sourceStride, count);
+    case 16:
+        return CopyStridedFixed<16>(dest, destStride, source, sourceStride, count);
+    default:
+        for (uint32_t v = 0; v < count; ++v, source += sourceStride, dest += destStride)
+            memcpy(dest, source, bytes);
+    }
+}
+
 void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexStream* sourceStreams, const ChannelInfo* sourceChannels,
                   const uint8_t* sourceData, const VertexStream* destStreams, const ChannelInfo* destChannels, uint8_t* destData)
 {
@@ -362,11 +396,10 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexStream
         if (from.format == to.format)
         {
             const size_t bytes = size_t(common) * destSize;
-            for (uint32_t v = 0; v < vertexCount; ++v, source += sourceStride, dest += destStride)
-            {
-                memcpy(dest, source, bytes);
-                memset(dest + bytes, 0, tailBytes);
-            }
+            CopyStridedElements(dest, destStride, source, sourceStride, bytes, vertexCount);
+            if (tailBytes != 0)
+                for (uint32_t v = 0; v < vertexCount; ++v, dest += destStride)
+                    memset(dest + bytes, 0, tailBytes);
             continue;
         }
         if (!IsSupportedConversion(from.format, to.format))

@@ -143,6 +143,9 @@ private:
 };
 
 // Copies or converts each masked channel of the first `vertexCount` vertices.
+// `count` elements of `bytes` each from one strided array to another; the
+// usual channel sizes copy with a fixed size, not a call per element.
+void CopyStridedElements(uint8_t* dest, size_t destStride, const uint8_t* source, size_t sourceStride, size_t bytes, uint32_t count);
 void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexStream* sourceStreams, const ChannelInfo* sourceChannels,
                   const uint8_t* sourceData, const VertexStream* destStreams, const ChannelInfo* destChannels, uint8_t* destData);
 void CopyVertexChannels(uint32_t vertexCount, uint32_t channelMask, const VertexData& source, VertexData& destination);

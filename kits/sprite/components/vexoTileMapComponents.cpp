@@ -19,6 +19,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoTileMapMesh.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -44,6 +45,27 @@ VexoKit::Matrix4x4 TileMapMatrix(const Matrix4x4f& m)
     return out;
 }
 } // namespace
+
+void WriteTileMapMesh(Mesh& mesh, const VexoKit::vexoTileMeshData& data)
+{
+    mesh.Clear(true);
+    const uint32_t n = uint32_t(data.vertices.size());
+    // The block in its final layout first, so that no channel set below
+    // moves the others.
+    mesh.ResizeVertices(n, kMaskPosition | kMaskTexCoord0 | kMaskColor);
+    mesh.SetVertices(reinterpret_cast<const Vector3f*>(data.vertices.data()), n);
+    mesh.SetUV(0, reinterpret_cast<const Vector2f*>(data.uvs.data()), n);
+    mesh.SetColors32(reinterpret_cast<const ColorRGBA32*>(data.colors.data()), n);
+    if (!data.subMeshes.empty())
+        mesh.SetSubMeshCount(uint32_t(data.subMeshes.size()), false);
+    // The bounds, the mesh's and each sub-mesh's, once at the end.
+    for (size_t s = 0; s < data.subMeshes.size(); ++s)
+        mesh.SetIndices(data.subMeshes[s].data(), uint32_t(data.subMeshes[s].size()), uint32_t(s), kMeshTopologyTriangles,
+                        Mesh::kInvalidatePhysicsMesh | Mesh::kKeepBounds);
+    mesh.RecalculateBounds();
+    if (data.recalculateNormals)
+        mesh.RecalculateNormals();
+}
 
 // The engine's game objects, meshes and components for a tile map.
 class vexoEngineTileMapHost final : public VexoKit::vexoTileMapHost
@@ -187,21 +209,8 @@ public:
     }
     void SetMesh(int32_t id, const VexoKit::vexoTileMeshData& data) override
     {
-        Mesh* mesh = KitObject<Mesh>(id);
-        if (mesh == nullptr)
-            return;
-        mesh->Clear(true);
-        const uint32_t n = uint32_t(data.vertices.size());
-        mesh->SetVertices(reinterpret_cast<const Vector3f*>(data.vertices.data()), n);
-        mesh->SetUV(0, reinterpret_cast<const Vector2f*>(data.uvs.data()), n);
-        mesh->SetColors32(reinterpret_cast<const ColorRGBA32*>(data.colors.data()), n);
-        if (!data.subMeshes.empty())
-            mesh->SetSubMeshCount(uint32_t(data.subMeshes.size()), false);
-        for (size_t s = 0; s < data.subMeshes.size(); ++s)
-            mesh->SetTriangles(reinterpret_cast<const uint32_t*>(data.subMeshes[s].data()), uint32_t(data.subMeshes[s].size()), uint32_t(s));
-        mesh->RecalculateBounds();
-        if (data.recalculateNormals)
-            mesh->RecalculateNormals();
+        if (Mesh* mesh = KitObject<Mesh>(id))
+            WriteTileMapMesh(*mesh, data);
     }
     void SetFilterMesh(int32_t id, int32_t mesh) override
     {

@@ -655,6 +655,16 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     ASSERT_NE(chunkObject, nullptr);
     EXPECT_EQ(std::string(chunkObject->GetName()), "Chunk 0 0");
     EXPECT_EQ(MeshVertices(*chunkObject).size(), 8u);
+    // The engine mesh: positions, uvs and colours, one sub-mesh, and bounds
+    // over the two blocks.
+    const Mesh* mesh = chunkObject->QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetChannelMask(), uint32_t(kMaskPosition | kMaskTexCoord0 | kMaskColor));
+    ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 12u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 8u);
+    EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.x, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->GetSubMesh(0).localAABB.m_Extent.x, 1.0f);
     auto* edge = chunkObject->QueryComponent<EdgeCollider2D>();
     ASSERT_NE(edge, nullptr);
     // Around the 2 x 1 rectangle, closed; the shared side cancelled.
@@ -667,6 +677,10 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     map->ClearTile(1, 0, 0);
     map->Build();
     EXPECT_EQ(MeshVertices(*chunkObject).size(), 4u);
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 6u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 4u);
+    EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.x, 0.5f);
+    EXPECT_FLOAT_EQ(mesh->GetSubMesh(0).localAABB.m_Extent.x, 0.5f);
     EXPECT_EQ(chunkObject->QueryComponent<EdgeCollider2D>()->GetPoints().size(), 5u);
 
     DestroyObjectWithChecks(&mapObject, true);
