@@ -1,7 +1,8 @@
 // The sprite kit tests' one engine start: objects, the scene layer, the
 // scripting bridge and script API, rendering assets and cameras, both
-// physics (the sprites keep colliders), the kit.
+// physics (the sprites keep colliders), audio (the UI's sounds), the kit.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
@@ -21,5 +22,5 @@ namespace SpriteKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
                  &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSpritesModule, &kPhysicsModule, &kPhysics2DModule,
-                 &kSpriteKitModule);
+                 &kAudioModule, &kSpriteKitModule);
 } // namespace SpriteKitTestWorldFile

@@ -2,12 +2,21 @@
 // box colliders in a physics world of their own, and the mouse driven frame
 // by frame through the input manager, as the shell's pointer drives it.
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "Platform/AudioKit/AudioKit.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TextAsset.h"
@@ -121,6 +130,20 @@ struct SpriteUITest : testing::Test
     template <class T> T* AddKitScript(GameObject& gameObject)
     {
         return AddKitScriptOf<T>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&gameObject)));
+    }
+
+    // The older button on a 2 x 2 box at the centre, hit through the camera,
+    // without the scale animation.
+    vexoButton* OlderButton(GameObject*& holder)
+    {
+        holder = &Make("old button", {"BoxCollider"});
+        holder->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 1));
+        holder->Deactivate(kNormalDeactivate);
+        auto* button = AddKitScript<vexoButton>(*holder);
+        button->viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
+        button->targetScale = 1.0f;
+        holder->Activate();
+        return button;
     }
 
     // An item with a box of w x h units centred at (x, y).
@@ -861,13 +884,8 @@ TEST_F(SpriteUITest, TheDeeperDrawnUICameraHitsFirstAndABareColliderHidesTheItem
 // The older button does not start a press when a collider lies in front of it.
 TEST_F(SpriteUITest, TheOlderButtonIsBlockedByAColliderInFrontOfIt)
 {
-    GameObject& holder = Make("old button", {"BoxCollider"});
-    holder.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 1));
-    holder.Deactivate(kNormalDeactivate);
-    auto* button = AddKitScript<vexoButton>(holder);
-    button->viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
-    button->targetScale = 1.0f;
-    holder.Activate();
+    GameObject* holder = nullptr;
+    vexoButton* button = OlderButton(holder);
     GameObject& cover = Make("cover", {"BoxCollider"});
     static_cast<Transform*>(cover.GetTransform())->SetPosition(Vector3f(0, 0, -2));
     cover.QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 4, 0.2f));
@@ -963,9 +981,9 @@ struct SpriteUITouchTest : SpriteUITest
         fingers[size_t(finger)]->phase = kTouchMoved;
         Send(fingers[size_t(finger)]);
     }
-    void End(int finger)
+    void End(int finger, int phase = kTouchEnded)
     {
-        fingers[size_t(finger)]->phase = kTouchEnded;
+        fingers[size_t(finger)]->phase = phase;
         Send(fingers[size_t(finger)]);
         std::erase(down, fingers[size_t(finger)]);
     }
@@ -1068,5 +1086,199 @@ TEST_F(SpriteUITest, ATextWiderThanItsFieldShowsItsEndAndALayoutWidensTheField)
     layout->Reshape(VelkoEngine::Vector3(0, 0, 0), VelkoEngine::Vector3(2, 0, 0), true);
     EXPECT_FLOAT_EQ(text->fieldLength, 4.0f);
     EXPECT_EQ(ScriptingStringToUTF8(label->text()), "abcdefgh");
+}
+} // namespace SpriteUITestsFile
+namespace SpriteUITestsFile
+{
+TEST_F(SpriteUITouchTest, ACanceledTouchMovesThePressWhichEndsWithoutAClickOnceTheFingerIsGone)
+{
+    vexoUIItem* item = Item("held", 0, 0);
+    Events events;
+    Record(item, events);
+    const int finger = Begin(100, 50);
+    TouchFrame();
+    End(finger, kTouchCanceled);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"down"}));
+    EXPECT_TRUE(item->IsPressed());
+    EXPECT_EQ(item->Touch().phase, kTouchCanceled);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"down", "up", "release"}));
+    EXPECT_FALSE(item->IsPressed());
+}
+
+TEST_F(SpriteUITouchTest, OnlyTheFirstFiveOfSixTouchesAreHitInMultiTouchMode)
+{
+    manager->set_UseMultiTouch(true);
+    static const char* const kNames[] = {"0", "1", "2", "3", "4", "5"};
+    Events events;
+    std::vector<vexoUIItem*> items;
+    std::vector<int> touches;
+    // Six items 3 units apart, each under one finger.
+    for (int i = 0; i < 6; ++i)
+    {
+        items.push_back(Item(kNames[i], -7.5f + 3.0f * float(i), 0));
+        Record(items.back(), events, std::string(kNames[i]) + " ");
+    }
+    for (int i = 0; i < 6; ++i)
+        touches.push_back(Begin(25.0f + 30.0f * float(i), 50));
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"0 down", "1 down", "2 down", "3 down", "4 down"}));
+    EXPECT_FALSE(items[5]->IsPressed());
+    events.clear();
+    for (int touch : touches)
+        End(touch);
+    TouchFrame();
+    Events expected;
+    for (int i = 0; i < 5; ++i)
+        for (const char* event : {"up", "click", "release"})
+            expected.push_back(std::string(kNames[i]) + " " + event);
+    EXPECT_EQ(events, expected);
+}
+
+// The older button by fingers: a second finger during a press, and a press
+// whose callback deactivates the button.
+TEST_F(SpriteUITouchTest, TheOlderButtonIgnoresASecondFingerAndSkipsItsWaitWhenItsPressDeactivatesIt)
+{
+    const bool multiTouch = GetMultipleTouchEnabled();
+    SetMultipleTouchEnabled(true);
+    GameObject* holder = nullptr;
+    vexoButton* button = OlderButton(holder);
+    Events events;
+    button->ButtonDownEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("down"); });
+    button->ButtonUpEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("up"); });
+    button->ButtonPressedEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("pressed"); });
+    TouchFrame();
+
+    const int first = Begin(100, 50);
+    TouchFrame();
+    const int second = Begin(102, 52);
+    TouchFrame();
+    End(second);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"down"}));
+    EXPECT_TRUE(button->buttonDown);
+    End(first);
+    TouchFrame();
+    EXPECT_EQ(events, (Events{"down", "up", "pressed"}));
+    EXPECT_TRUE(button->buttonDown);
+    for (int i = 0; i < 20; ++i)
+        TouchFrame();
+    EXPECT_FALSE(button->buttonDown);
+
+    // The pressed callback deactivates the button: the press ends in its own
+    // frame, without the wait (a deactivated object's waits never end).
+    int deactivations = 0;
+    button->ButtonPressedEvent.Add(&deactivations, &deactivations,
+                                   [&deactivations, holder](vexoButton*)
+                                   {
+                                       ++deactivations;
+                                       holder->Deactivate(kNormalDeactivate);
+                                   });
+    const int third = Begin(100, 50);
+    TouchFrame();
+    End(third);
+    TouchFrame();
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_FALSE(holder->IsSelfActive());
+    EXPECT_FALSE(button->buttonDown);
+    SetMultipleTouchEnabled(multiTouch);
+}
+
+// A manual-pump audio manager in its slot, and tone clips written where the
+// audio layer reads them.
+struct SpriteUISoundTest : SpriteUITest
+{
+    AudioManager* audio = nullptr;
+    std::string folder;
+    std::vector<Object*> clips;
+
+    void SetUp() override
+    {
+        SpriteUITest::SetUp();
+        folder = testing::TempDir() + "velko_kit_sprite_sounds_" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        AudioOutputSelection selection;
+        selection.type = AudioKit::OutputType::kManual;
+        selection.fileRoot = folder;
+        SetAudioOutputSelection(selection);
+        audio = static_cast<AudioManager*>(Object::Produce(ClassID::AudioManager));
+        audio->Reset();
+        audio->AwakeAfterLoad(kAwakeDefault);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, audio);
+    }
+    void TearDown() override
+    {
+        // The sources go with the scene's objects before their manager.
+        SpriteUITest::TearDown();
+        for (Object* clip : clips)
+            DestroyObjectWithChecks(clip, true);
+        DestroyObjectWithChecks(audio, true);
+        SetAudioOutputSelection(AudioOutputSelection());
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+
+    VelkoEngine::AudioClip* Tone(const char* fileName, float frequency)
+    {
+        std::vector<float> samples(4800);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * std::sin(6.2831853f * frequency * float(i) / 48000.0f);
+        const std::vector<uint8_t> wav = AudioKit::EncodeWav16(samples.data(), int(samples.size()), 1, 48000);
+        std::ofstream(folder + "/" + fileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        auto* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
+        clip->SetName(fileName);
+        clip->m_Resource.m_Source = fileName;
+        clip->m_Resource.m_Size = wav.size();
+        clip->AwakeAfterLoad(kAwakeDefault);
+        clips.push_back(clip);
+        return static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(clip));
+    }
+};
+
+TEST_F(SpriteUISoundTest, ASoundItemPlaysTheClipsItHookedAtEnableThroughTheOneAudioManager)
+{
+    GameObject* holder = nullptr;
+    vexoUIItem* item = Item("noisy", 0, 0, 2, 2, &holder);
+    holder->Deactivate(kNormalDeactivate);
+    auto* sound = AddKitScript<vexoUISoundItem>(*holder);
+    sound->uiItem = item;
+    sound->downButtonSound = Tone("down.wav", 440.0f);
+    sound->clickButtonSound = Tone("click.wav", 880.0f);
+    holder->Activate();
+
+    // The audio manager is made on first need, with a silent source of its own.
+    vexoUIAudioManager* speaker = vexoUIAudioManager::Instance();
+    ASSERT_NE(speaker, nullptr);
+    auto* speakerObject = KitNative<GameObject>(speaker->get_gameObject());
+    ASSERT_NE(speakerObject, nullptr);
+    objects.push_back(speakerObject->GetInstanceID());
+    EXPECT_EQ(std::string(speakerObject->GetName()), "vexoUIAudioManager");
+    AudioSource* source = speakerObject->QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(source->GetPlayOnAwake());
+    EXPECT_EQ(vexoUIAudioManager::Instance(), speaker);
+
+    // Down and click have clips; up and release none.
+    Play({{100, +1}, {100, -1}});
+    EXPECT_EQ(source->GetOneShotCount(), 2);
+    // A clip set while enabled is hooked at the next enable.
+    sound->upButtonSound = Tone("up.wav", 660.0f);
+    Play({{100, +1}, {100, -1}});
+    EXPECT_EQ(source->GetOneShotCount(), 4);
+    sound->set_enabled(false);
+    Play({{100, +1}, {100, -1}});
+    EXPECT_EQ(source->GetOneShotCount(), 4);
+    sound->set_enabled(true);
+    Play({{100, +1}, {100, -1}});
+    EXPECT_EQ(source->GetOneShotCount(), 7);
+
+    // A second audio manager removes itself.
+    GameObject& other = Make("other speaker", {});
+    vexoUIAudioManager* second = AddKitScript<vexoUIAudioManager>(other);
+    Frame(0, 0);
+    EXPECT_FALSE(KitAlive(second));
+    EXPECT_EQ(vexoUIAudioManager::Instance(), speaker);
 }
 } // namespace SpriteUITestsFile
