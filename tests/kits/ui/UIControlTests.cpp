@@ -1,9 +1,11 @@
 // Value controls played by the scripted mouse and keys: progress bars,
-// sliders and scroll bars.
+// sliders, scroll bars, toggles and saved options.
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UIToggle.h"
 #include "tests/kits/ui/UICameraScene.h"
 
 namespace UIControlTestsFile
@@ -192,5 +194,140 @@ TEST_F(ControlScene, AScrollBarWindowSlidesAlongItsTrack)
     legacySlider->direction = UISlider::Direction::Vertical;
     legacySlider->Start();
     EXPECT_EQ(legacySlider->fillDirection(), UIProgressBar::FillDirection::BottomToTop);
+}
+// Writes down the messages its object hears.
+class MessageLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string> heard;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override
+    {
+        heard.push_back(name + (std::holds_alternative<bool>(arg) && std::get<bool>(arg) ? " true" : " false"));
+    }
+};
+
+struct ToggleScene : ControlScene
+{
+    std::vector<std::string> changed;
+    UIToggle* MakeToggle(GameObject& parent, const char* name, int group)
+    {
+        GameObject& go = Make(name, &parent);
+        QuadWidget* check = AddQuad(go, "check", 1, MakeMaterial(name), 10, 10);
+        auto* toggle = UIBehaviour::Add<UIToggle>(go);
+        toggle->group = group;
+        toggle->activeSprite = check;
+        toggle->instantTween = true;
+        EventDelegate::Add(&toggle->onChange, [this, name] { changed.push_back(std::string(name) + (UIToggle::current->value() ? " on" : " off")); });
+        return toggle;
+    }
+    void TearDown() override
+    {
+        for (const char* key : {"Wexel State: Music", "level", "Sound"})
+            PlayerPrefsDeleteKey(key);
+        WexelTools::ForgetSoundVolume();
+        ControlScene::TearDown();
+    }
+};
+
+TEST_F(ToggleScene, RadioGroupsAndCheckBoxes)
+{
+    GameObject& panelObject = *root->gameObject();
+    UIToggle* a = MakeToggle(panelObject, "a", 3);
+    UIToggle* b = MakeToggle(panelObject, "b", 3);
+    UIToggle* c = MakeToggle(panelObject, "c", 3);
+    UIToggle* box = MakeToggle(panelObject, "box", 0);
+    a->startsActive = true;
+    // Before its start a value is only recorded.
+    box->set_value(true);
+    EXPECT_TRUE(box->startsActive);
+    EXPECT_EQ(box->activeSprite->alpha(), 1.0f);
+    EXPECT_TRUE(changed.empty());
+    Frame(5, 5);
+    // Every start announces its state.
+    EXPECT_EQ(changed, (std::vector<std::string>{"a on", "b off", "c off", "box on"}));
+    EXPECT_EQ(UIToggle::GetActiveToggle(3), a);
+
+    // The others go off, each announcing it, before the new one comes on.
+    changed.clear();
+    c->OnClick();
+    EXPECT_EQ(changed, (std::vector<std::string>{"a off", "c on"}));
+    EXPECT_EQ(a->activeSprite->alpha(), 0.0f);
+    // Clicking the one that is on leaves it on.
+    changed.clear();
+    c->OnClick();
+    EXPECT_TRUE(c->value());
+    EXPECT_TRUE(changed.empty());
+    c->optionCanBeNone = true;
+    c->OnClick();
+    EXPECT_FALSE(c->value());
+    EXPECT_EQ(UIToggle::GetActiveToggle(3), nullptr);
+
+    box->OnClick();
+    box->OnClick();
+    EXPECT_TRUE(box->value());
+    box->set_enabled(false);
+    box->OnClick();
+    EXPECT_TRUE(box->value());
+
+    // A click through the camera.
+    changed.clear();
+    WexelTools::AddWidgetCollider(b->gameObject());
+    b->activeSprite->SetDimensions(100, 100);
+    WexelTools::UpdateWidgetCollider(b->gameObject());
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    EXPECT_TRUE(b->value());
+
+    // Without delegates the older message goes to the receiver.
+    GameObject& legacyObject = Make("legacy", &panelObject);
+    auto* legacy = UIBehaviour::Add<UIToggle>(legacyObject);
+    auto* heard = UIBehaviour::Add<MessageLog>(legacyObject);
+    legacy->eventReceiver = &legacyObject;
+    Frame(5, 5);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"OnActivate false"}));
+}
+
+TEST_F(ToggleScene, SavedOptionsAndTheSoundVolume)
+{
+    GameObject& music = Make("Music", root->gameObject());
+    auto* toggle = UIBehaviour::Add<UIToggle>(music);
+    auto* saved = UIBehaviour::Add<UISavedOption>(music);
+    EXPECT_EQ(saved->key(), "Wexel State: Music");
+    Frame(5, 5);
+    // Nothing stored: on.
+    EXPECT_TRUE(toggle->value());
+    toggle->OnClick();
+    EXPECT_EQ(PlayerPrefsGetInt("Wexel State: Music", 7), 0);
+
+    // Child toggles restored by name, and stored by the one on.
+    PlayerPrefsSetString("level", "Hard");
+    GameObject& levels = Make("levels", root->gameObject());
+    levels.Deactivate(kNormalDeactivate);
+    UIToggle* easy = MakeToggle(levels, "Easy", 1);
+    UIToggle* hard = MakeToggle(levels, "Hard", 1);
+    auto* choice = UIBehaviour::Add<UISavedOption>(levels);
+    choice->keyName = "level";
+    UIBehaviour::SetActive(levels, true);
+    Frame(5, 5);
+    EXPECT_FALSE(easy->value());
+    EXPECT_TRUE(hard->value());
+    easy->OnClick();
+    UIBehaviour::SetActive(levels, false);
+    EXPECT_EQ(PlayerPrefsGetString("level"), "Easy");
+
+    // A fresh installation's volume is 1; the slider writes it back.
+    WexelTools::ForgetSoundVolume();
+    PlayerPrefsDeleteKey("Sound");
+    GameObject& volumeObject = Make("volume", root->gameObject());
+    auto* slider = UIBehaviour::Add<UISlider>(volumeObject);
+    slider->set_foregroundWidget(AddQuad(volumeObject, "fill", 1, MakeMaterial("fill"), 100, 20));
+    slider->set_value(0.5f);
+    UIBehaviour::Add<UISoundVolume>(volumeObject);
+    EXPECT_EQ(slider->value(), 1.0f);
+    Frame(5, 5);
+    slider->set_value(0.25f);
+    EXPECT_EQ(WexelTools::soundVolume(), 0.25f);
+    EXPECT_EQ(PlayerPrefsGetFloat("Sound"), 0.25f);
 }
 } // namespace UIControlTestsFile

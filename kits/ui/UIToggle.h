@@ -1,0 +1,108 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kits/ui/BetterList.h"
+#include "kits/ui/UIProgressBar.h"
+
+namespace UI
+{
+class UIWidget;
+
+// A check box, or a radio button when it shares a non-zero group with
+// others: a click flips it, its sprite fades to show the state, and its
+// change delegates run.
+class UIToggle : public UIWidgetContainer, public UIEventReceiver
+{
+public:
+    // Every enabled toggle.
+    static BetterList<UIToggle*>& list();
+    // The toggle whose change is announced; null at other times.
+    static UIToggle* current;
+
+    int group = 0;
+    UIWidget* activeSprite = nullptr;
+    bool startsActive = false;
+    bool instantTween = false;
+    bool optionCanBeNone = false;
+    EventDelegate::List onChange;
+    // Older versions' notification: a message with the state.
+    GameObject* eventReceiver = nullptr;
+    std::string functionName = "OnActivate";
+    bool startsChecked = false;
+
+    bool value() const { return mIsActive; }
+    void set_value(bool v);
+    bool isChecked() const { return value(); }
+    void set_isChecked(bool v) { set_value(v); }
+    void Set(bool state);
+    static UIToggle* GetActiveToggle(int group);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnClick();
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+
+private:
+    bool mIsActive = true;
+    bool mStarted = false;
+};
+
+// Enables components while a toggle on the same object is on (and others
+// while it is off).
+class UIToggledComponents : public UIBehaviour
+{
+public:
+    std::vector<UIBehaviour*> activate;
+    std::vector<UIBehaviour*> deactivate;
+    UIBehaviour* target = nullptr;
+    bool inverse = false;
+
+    void Awake() override;
+    void Toggle();
+};
+
+// Activates objects while a toggle on the same object is on.
+class UIToggledObjects : public UIBehaviour
+{
+public:
+    std::vector<GameObject*> activate;
+    std::vector<GameObject*> deactivate;
+    GameObject* target = nullptr;
+    bool inverse = false;
+
+    void Awake() override;
+    void Toggle();
+    static void Set(GameObject* go, bool state);
+};
+
+// Keeps a toggle's state, or which child toggle is on, in the player
+// preferences, and restores it when enabled.
+class UISavedOption : public UIBehaviour
+{
+public:
+    std::string keyName;
+
+    std::string key() const;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void SaveState();
+
+private:
+    UIToggle* mCheck = nullptr;
+};
+
+// Binds a slider on the same object to the kit's sound volume.
+class UISoundVolume : public UIBehaviour
+{
+public:
+    void Awake() override;
+    void OnChange();
+
+private:
+    UISlider* mSlider = nullptr;
+};
+} // namespace UI
