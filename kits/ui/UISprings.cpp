@@ -4,7 +4,9 @@
 
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIScrollView.h"
 #include "kits/ui/WexelMath.h"
+#include "kits/ui/WexelTools.h"
 
 namespace UI
 {
@@ -42,6 +44,8 @@ SpringPosition* SpringPosition::Begin(GameObject& go, const Vector3& pos, float 
 void SpringPosition::Start()
 {
     mTrans = transform();
+    if (updateScrollView)
+        mSv = WexelTools::FindInParents<UIScrollView>(mTrans);
 }
 
 void SpringPosition::Update()
@@ -60,6 +64,8 @@ void SpringPosition::Update()
         SetPosition(*mTrans, p);
     else
         SetLocalPosition(*mTrans, p);
+    if (mSv != nullptr)
+        mSv->UpdateScrollbars(true);
     if (!arrived)
         return;
     current = this;
@@ -85,6 +91,7 @@ SpringPanel* SpringPanel::Begin(GameObject& go, const Vector3& pos, float streng
 void SpringPanel::Start()
 {
     mPanel = UIBehaviour::Get<UIPanel>(gameObject());
+    mDrag = UIBehaviour::Get<UIScrollView>(gameObject());
     mTrans = transform();
 }
 
@@ -115,6 +122,8 @@ void SpringPanel::AdvanceTowardsPosition()
         const Vector2 co = mPanel->clipOffset();
         mPanel->set_clipOffset(Vector2(co.x - o.x, co.y - o.y));
     }
+    if (mDrag != nullptr)
+        mDrag->UpdateScrollbars(false);
     if (arrived && onFinished)
     {
         current = this;

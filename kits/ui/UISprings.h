@@ -8,6 +8,7 @@
 namespace UI
 {
 class UIPanel;
+class UIScrollView;
 
 // Moves its transform towards a target by a frame-rate independent spring,
 // snaps when close (a thousandth of the starting squared distance), reports
@@ -33,6 +34,7 @@ public:
 
 private:
     Transform* mTrans = nullptr;
+    UIScrollView* mSv = nullptr;
     float mThreshold = 0.0f;
 };
 
@@ -59,6 +61,7 @@ protected:
 
 private:
     UIPanel* mPanel = nullptr;
+    UIScrollView* mDrag = nullptr;
     Transform* mTrans = nullptr;
     float mThreshold = 0.0f;
 };

@@ -80,13 +80,7 @@ void UIToggle::OnEnable()
 
 void UIToggle::OnDisable()
 {
-    BetterList<UIToggle*>& toggles = list();
-    for (int i = 0; i < toggles.size; ++i)
-        if (toggles[i] == this)
-        {
-            toggles.RemoveAt(i);
-            break;
-        }
+    list().Remove(this);
 }
 
 void UIToggle::Start()

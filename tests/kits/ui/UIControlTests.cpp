@@ -1,9 +1,12 @@
 // Value controls played by the scripted mouse and keys: progress bars,
-// sliders, scroll bars, toggles and saved options.
+// sliders, scroll bars, toggles and saved options, scroll views.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "kits/ui/UIPanel.h"
 #include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UIToggle.h"
 #include "tests/kits/ui/UICameraScene.h"
@@ -329,5 +332,80 @@ TEST_F(ToggleScene, SavedOptionsAndTheSoundVolume)
     slider->set_value(0.25f);
     EXPECT_EQ(WexelTools::soundVolume(), 0.25f);
     EXPECT_EQ(PlayerPrefsGetFloat("Sound"), 0.25f);
+}
+TEST_F(ControlScene, AScrollViewFlickedAndSpringSettled)
+{
+    // A window of 100 x 40 at the screen's centre over five tiles of 40 x 40
+    // from x -50 to 150, each passing its drags to the view.
+    GameObject& viewObject = Make("view", root->gameObject());
+    UIPanel* clip = UIBehaviour::Add<UIPanel>(viewObject);
+    clip->set_clipping(UIDrawCall::Clipping::AlphaClip);
+    clip->set_baseClipRegion(Vector4(0, 0, 100, 40));
+    auto* view = UIBehaviour::Add<UIScrollView>(viewObject);
+    auto* bar = MakeBar<UIScrollBar>("bar", false);
+    SetLocalPosition(T(*bar), Vector3(0, -50, 0));
+    view->horizontalScrollBar = bar;
+    int finished = 0;
+    view->onDragFinished = [&] { ++finished; };
+    for (int i = 0; i < 5; ++i)
+    {
+        QuadWidget* tile = AddQuad(viewObject, "tile", 10 + i, MakeMaterial("tile"), 40, 40);
+        SetLocalPosition(T(*tile), Vector3(-30.0f + 40.0f * float(i), 0, 0));
+        WexelTools::AddWidgetCollider(tile->gameObject());
+        UIBehaviour::Add<UIDragScrollView>(*tile->gameObject());
+    }
+    Frame(5, 5);
+    view->ResetPosition();
+    EXPECT_TRUE(view->shouldMoveHorizontally());
+    EXPECT_FALSE(view->shouldMoveVertically());
+    EXPECT_NEAR(bar->barSize(), 0.5f, 1e-4f);
+    EXPECT_NEAR(bar->value(), 0.0f, 1e-4f);
+
+    // A flick to the left, 35 pixels a frame, released while moving: the
+    // travel before the drag began (5 pixels) is left out.
+    Frame(112, 64);
+    Frame(112, 64, {323});
+    Frame(108, 64);
+    Frame(107, 64);
+    for (float x = 72; x >= 2; x -= 35)
+        Frame(x, 64);
+    const float draggedTo = LocalPosition(T(*view)).x;
+    EXPECT_LT(draggedTo, -100.0f);
+    EXPECT_GE(draggedTo, -105.0f);
+    EXPECT_EQ(LocalPosition(T(*view)).y, 0.0f);
+    Frame(2, 64, {}, {323});
+    EXPECT_EQ(finished, 1);
+    // Past the end: a spring carries it back, content and clip in step.
+    SpringPanel* spring = UIBehaviour::Get<SpringPanel>(&viewObject);
+    ASSERT_NE(spring, nullptr);
+    EXPECT_TRUE(spring->enabled());
+    EXPECT_EQ(spring->target, Vector3(-100, 0, 0));
+    for (int i = 0; i < 180; ++i)
+        Frame(2, 64);
+    EXPECT_FALSE(spring->enabled());
+    EXPECT_EQ(LocalPosition(T(*view)), Vector3(-100, 0, 0));
+    EXPECT_EQ(clip->clipOffset(), Vector2(100, 0));
+    EXPECT_NEAR(bar->value(), 1.0f, 1e-3f);
+    EXPECT_FALSE(view->RestrictWithinBounds(true));
+
+    // The wheel turns into momentum; a turn the other way first drops what
+    // was gathered.
+    view->Scroll(1.0f);
+    view->Scroll(-4.0f);
+    for (int i = 0; i < 120; ++i)
+        Frame(2, 64);
+    EXPECT_GT(LocalPosition(T(*view)).x, -100.0f);
+    EXPECT_LE(LocalPosition(T(*view)).x, 0.0f);
+    EXPECT_GE(finished, 2);
+
+    // Older data: per-axis factors and a reset position.
+    GameObject& oldObject = Make("old", root->gameObject());
+    auto* old = UIBehaviour::Add<UIScrollView>(oldObject);
+    old->scale = Vector3(0.5f, 0, 0);
+    old->relativePositionOnReset = Vector2(1, 0);
+    old->Awake();
+    EXPECT_EQ(old->movement, UIScrollView::Movement::Custom);
+    EXPECT_EQ(old->customMovement, Vector2(0.5f, 0));
+    EXPECT_EQ(old->contentPivot, Pivot::TopRight);
 }
 } // namespace UIControlTestsFile
