@@ -1,8 +1,11 @@
 // Value controls played by the scripted mouse and keys: progress bars,
-// sliders, scroll bars, toggles and saved options, scroll views.
+// sliders, scroll bars, toggles and saved options, scroll views, grids,
+// tables, and drag and drop between grids.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "kits/ui/UIDragDrop.h"
+#include "kits/ui/UIGrid.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
@@ -407,5 +410,125 @@ TEST_F(ControlScene, AScrollViewFlickedAndSpringSettled)
     EXPECT_EQ(old->movement, UIScrollView::Movement::Custom);
     EXPECT_EQ(old->customMovement, Vector2(0.5f, 0));
     EXPECT_EQ(old->contentPivot, Pivot::TopRight);
+}
+TEST_F(ControlScene, GridsAndTablesLayOutTheirChildren)
+{
+    GameObject& gridObject = Make("grid", root->gameObject());
+    gridObject.Deactivate(kNormalDeactivate);
+    auto* grid = UIBehaviour::Add<UIGrid>(gridObject);
+    grid->maxPerLine = 3;
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 8; ++i)
+        cells.push_back(&Make(("cell" + std::to_string(i)).c_str(), &gridObject));
+    cells[7]->Deactivate(kNormalDeactivate);
+    int laidOut = 0;
+    grid->onReposition = [&] { ++laidOut; };
+    UIBehaviour::SetActive(gridObject, true);
+    Frame(5, 5);
+    EXPECT_EQ(laidOut, 1);
+    EXPECT_FALSE(grid->enabled());
+    const Vector3 rows[] = {Vector3(0, 0, 0), Vector3(200, 0, 0), Vector3(400, 0, 0), Vector3(0, -200, 0),
+                            Vector3(200, -200, 0), Vector3(400, -200, 0), Vector3(0, -400, 0)};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(LocalPosition(T(*cells[size_t(i)])), rows[i]) << i;
+    grid->arrangement = UIGrid::Arrangement::Vertical;
+    grid->set_repositionNow(false);
+    EXPECT_FALSE(grid->enabled());
+    grid->set_repositionNow(true);
+    Frame(5, 5);
+    EXPECT_EQ(laidOut, 2);
+    EXPECT_EQ(LocalPosition(T(*cells[1])), Vector3(0, -200, 0));
+    EXPECT_EQ(LocalPosition(T(*cells[3])), Vector3(200, 0, 0));
+    // An inactive child takes a cell once inactive children count.
+    grid->hideInactive = false;
+    grid->arrangement = UIGrid::Arrangement::Horizontal;
+    grid->sorting = UIGrid::Sorting::Alphabetic;
+    grid->Reposition();
+    EXPECT_EQ(LocalPosition(T(*cells[7])), Vector3(200, -400, 0));
+
+    // A table in one row: each cell as wide as its widgets and the padding.
+    GameObject& tableObject = Make("table", root->gameObject());
+    tableObject.Deactivate(kNormalDeactivate);
+    auto* table = UIBehaviour::Add<UITable>(tableObject);
+    table->padding = Vector2(2, 3);
+    GameObject& wide = Make("a", &tableObject);
+    AddQuad(wide, "wide", 1, MakeMaterial("wide"), 40, 10);
+    GameObject& narrow = Make("b", &tableObject);
+    AddQuad(narrow, "narrow", 1, MakeMaterial("narrow"), 10, 20);
+    UIBehaviour::SetActive(tableObject, true);
+    Frame(5, 5);
+    // Both centred in the row of the taller one (20), below the padding.
+    EXPECT_EQ(LocalPosition(T(wide)), Vector3(22, -13, 0));
+    EXPECT_EQ(LocalPosition(T(narrow)), Vector3(44 + 7, -13, 0));
+}
+
+TEST_F(ControlScene, DragAndDropBetweenTwoGrids)
+{
+    // Two boxes, each a container with a background and a grid of 20-unit
+    // cells in one column; items of 16 x 16 are carried under the root.
+    GameObject& carry = Make("carry", root->gameObject());
+    UIBehaviour::Add<UIDragDropRoot>(carry);
+    auto box = [&](const char* name, float x) -> UIGrid* {
+        GameObject& b = Make(name, root->gameObject());
+        SetLocalPosition(T(b), Vector3(x, 0, 0));
+        QuadWidget* bg = AddQuad(b, "background", 1, MakeMaterial(name), 50, 100);
+        WexelTools::AddWidgetCollider(bg->gameObject());
+        GameObject& g = Make("grid", &b);
+        SetLocalPosition(T(g), Vector3(0, 40, 0));
+        auto* grid = UIBehaviour::Add<UIGrid>(g);
+        grid->cellWidth = grid->cellHeight = 20;
+        grid->maxPerLine = 1;
+        UIBehaviour::Add<UIDragDropContainer>(b)->reparentTarget = &T(g);
+        return grid;
+    };
+    UIGrid* left = box("left", -30);
+    UIGrid* right = box("right", 30);
+    auto item = [&](UIGrid* grid, const char* name) -> GameObject& {
+        QuadWidget* q = AddQuad(*grid->gameObject(), name, 5, MakeMaterial(name), 16, 16);
+        WexelTools::AddWidgetCollider(q->gameObject());
+        UIBehaviour::Add<UIDragDropItem>(*q->gameObject());
+        return *q->gameObject();
+    };
+    GameObject& a = item(left, "a");
+    GameObject& b = item(left, "b");
+    GameObject& c = item(right, "c");
+    UIBehaviour::Get<UIDragDropItem>(&c)->restriction = UIDragDropItem::Restriction::Vertical;
+    Frame(5, 5);
+    EXPECT_EQ(LocalPosition(T(b)), Vector3(0, -20, 0));
+
+    // Item a (screen 34, 104) picked up, carried under the root, dropped on
+    // the right box's background.
+    Frame(34, 104);
+    Frame(34, 104, {323});
+    Frame(41, 100);
+    EXPECT_EQ(T(a).GetParent(), &T(carry));
+    Frame(70, 70);
+    Frame(94, 40);
+    Frame(94, 40, {}, {323});
+    EXPECT_EQ(T(a).GetParent(), &T(*right->gameObject()));
+    Frame(5, 5);
+    // Both grids laid out again: b closed the gap, a joined under c.
+    EXPECT_EQ(LocalPosition(T(b)), Vector3(0, 0, 0));
+    EXPECT_EQ(LocalPosition(T(c)), Vector3(0, 0, 0));
+    EXPECT_EQ(LocalPosition(T(a)), Vector3(0, -20, 0));
+    EXPECT_TRUE(a.QueryComponent<Collider>()->GetEnabled());
+
+    // Dropped on nothing: back where it came from.
+    Frame(94, 84);
+    Frame(94, 84, {323});
+    Frame(101, 84);
+    Frame(124, 10);
+    Frame(124, 10, {}, {323});
+    Frame(5, 5);
+    EXPECT_EQ(T(a).GetParent(), &T(*right->gameObject()));
+    EXPECT_EQ(LocalPosition(T(a)), Vector3(0, -20, 0));
+
+    // A vertical-only item is not picked up by a sideways drag.
+    Frame(94, 104);
+    Frame(94, 104, {323});
+    Frame(104, 102);
+    Frame(110, 102, {}, {323});
+    EXPECT_EQ(T(c).GetParent(), &T(*right->gameObject()));
+    EXPECT_FALSE(UIBehaviour::Get<UIDragDropItem>(&c)->isCarried());
 }
 } // namespace UIControlTestsFile

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <climits>
+
+#include "kits/ui/UICamera.h"
+
+class Collider;
+
+namespace UI
+{
+class UIDragScrollView;
+class UIGrid;
+class UIRoot;
+class UITable;
+
+// A widget the pointer picks up, carries and drops into a container; the
+// grids and tables it leaves and joins lay themselves out again.
+class UIDragDropItem : public UIBehaviour, public UIEventReceiver
+{
+public:
+    enum class Restriction : int32_t
+    {
+        None = 0,
+        Horizontal = 1,
+        Vertical = 2,
+        PressAndHold = 3,
+    };
+    static constexpr int kNotCarried = INT_MIN;
+
+    Restriction restriction = Restriction::None;
+    // A copy is carried instead (not built here: the kit cannot copy its
+    // components with their object), so such an item is not picked up.
+    bool cloneOnDrag = false;
+
+    bool isCarried() const { return mTouchID != kNotCarried; }
+    void Start() override;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+
+protected:
+    virtual void OnDragDropStart();
+    virtual void OnDragDropMove(const Vector3& delta);
+    virtual void OnDragDropRelease(GameObject* surface);
+    // The grid and table at or above the parent lay out again.
+    void RepositionLists();
+
+    Transform* mTrans = nullptr;
+    Transform* mParent = nullptr;
+    Collider* mCollider = nullptr;
+    UIRoot* mRoot = nullptr;
+    UIGrid* mGrid = nullptr;
+    UITable* mTable = nullptr;
+    int mTouchID = kNotCarried;
+    float mPressTime = 0.0f;
+    UIDragScrollView* mDragScrollView = nullptr;
+
+private:
+    void OnDragStart();
+};
+
+// Where items may be dropped: under `reparentTarget`, or under itself.
+class UIDragDropContainer : public UIBehaviour
+{
+public:
+    Transform* reparentTarget = nullptr;
+};
+
+// The object under which items are carried, drawn above the rest.
+class UIDragDropRoot : public UIBehaviour
+{
+public:
+    static Transform* root;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+} // namespace UI
