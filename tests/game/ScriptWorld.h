@@ -40,7 +40,9 @@ public:
         {
             // The game's tags, numbered from 20000 as its data gives them.
             ProduceManagerIfMissing<TagManager>(ManagerContext::kTagManager);
-            GetTagManager().ApplyStoredVocabulary({"Enemy", "Friendly", "invisible"}, std::vector<std::string>(32), {});
+            GetTagManager().ApplyStoredVocabulary({"Enemy", "Friendly", "invisible", "terrain", "spikes", "Food", "ignorejump", "bouncy",
+                                                   "rain", "dead", "pickup", "quicksand", "triggerobject"},
+                                                  std::vector<std::string>(32), {});
         }
         GetManagerContext().InitializeClassIDs();
         m_SavedManager = GetManagerFromContext(ManagerContext::kTrellisManager);

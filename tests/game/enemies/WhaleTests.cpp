@@ -1,9 +1,12 @@
 // The whale inside one process, its transform moved as its controller
 // would be: it rises only while below the surface, spouts there, swims the
 // deer on its back to local x 80, opens its mouth and the door, and from
-// then on ignores the deer's steps.
+// then on ignores the deer's steps; the deer on its belly lifts it.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -19,22 +22,39 @@ Vector3f LocalOf(GameObject& object)
     return static_cast<Transform*>(object.GetTransform())->GetLocalPosition();
 }
 
+// A whale sunk at (60, `y`) with its saddle, the saddle's point 2 above it
+// and its door, shut; null when its script is missing.
+struct SunkWhale
+{
+    SunkWhale(ScriptWorld& world, float y)
+        : whale(world.Make("Whale")), saddle(world.Make("platform")), point(world.Make("platformPoint")), door(world.Make("outsideDoor"))
+    {
+        static_cast<Transform*>(point.GetTransform())->SetParent(static_cast<Transform*>(whale.GetTransform()));
+        static_cast<Transform*>(point.GetTransform())->SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
+        static_cast<Transform*>(whale.GetTransform())->SetLocalPosition(Vector3f(60.0f, y, 0.0f));
+        door.SetActive(false);
+        behaviour = world.AddScript(whale, "whaleBehavior");
+        if (behaviour == nullptr)
+            return;
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "platform") = Wrapped(saddle);
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "platformPoint") = Wrapped(point);
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "outsideDoor") = Wrapped(door);
+    }
+    GameObject& whale;
+    GameObject& saddle;
+    GameObject& point;
+    GameObject& door;
+    TrellisBehaviour* behaviour = nullptr;
+};
+
 TEST(Whale, RisesSpoutsSwimsTheDeerOverAndStopsWithItsMouthOpen)
 {
     ScriptWorld world;
-    GameObject& whale = world.Make("Whale");
-    GameObject& saddle = world.Make("platform");
-    GameObject& point = world.Make("platformPoint");
-    GameObject& door = world.Make("outsideDoor");
-    static_cast<Transform*>(point.GetTransform())->SetParent(static_cast<Transform*>(whale.GetTransform()));
-    static_cast<Transform*>(point.GetTransform())->SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
-    static_cast<Transform*>(whale.GetTransform())->SetLocalPosition(Vector3f(60.0f, -8.0f, 0.0f));
-    door.SetActive(false);
-    TrellisBehaviour* behaviour = world.AddScript(whale, "whaleBehavior");
-    ASSERT_NE(behaviour, nullptr);
-    ScriptField<VelkoEngine::GameObject*>(behaviour, "platform") = Wrapped(saddle);
-    ScriptField<VelkoEngine::GameObject*>(behaviour, "platformPoint") = Wrapped(point);
-    ScriptField<VelkoEngine::GameObject*>(behaviour, "outsideDoor") = Wrapped(door);
+    SunkWhale sunk(world, -8.0f);
+    ASSERT_NE(sunk.behaviour, nullptr);
+    GameObject& whale = sunk.whale;
+    GameObject& saddle = sunk.saddle;
+    GameObject& door = sunk.door;
     world.RunFrame(0.05);
     auto send = [&](const char* message) { WorldScripts::Send(Wrapped(whale), message); };
 
@@ -78,5 +98,42 @@ TEST(Whale, RisesSpoutsSwimsTheDeerOverAndStopsWithItsMouthOpen)
     send("onWhale");
     world.RunFor(1.0);
     EXPECT_NEAR(LocalOf(whale).x, end, 0.05f) << "later steps on its back do nothing";
+}
+
+// What the physics sends `object` when `other` comes into or leaves its trigger.
+void Touch(GameObject& object, Collider& other, const MessageIdentifier& message)
+{
+    MessageData withOther;
+    withOther.SetPointer(&other, ClassID::Collider);
+    object.SendMessageAny(message, withOther);
+}
+
+// The deer wading onto the sunk whale's belly lifts it: the belly sends
+// "startRise" up to the whale; stepping off, "stopRise" stops it.
+TEST(Whale, TheDeerOnItsBellyLiftsItAndSteppingOffStopsIt)
+{
+    ScriptWorld world;
+    SunkWhale sunk(world, -12.0f);
+    ASSERT_NE(sunk.behaviour, nullptr);
+    GameObject& belly = world.Make("bellyTrigger");
+    static_cast<Transform*>(belly.GetTransform())->SetParent(static_cast<Transform*>(sunk.whale.GetTransform()));
+    ASSERT_NE(world.AddScript(belly, "bellyTrigger"), nullptr);
+    GameObject& deer = world.Make("Player");
+    deer.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+    AddComponentsByName(deer, "BoxCollider", nullptr);
+    GameObject& bird = world.Make("Cardinal");
+    AddComponentsByName(bird, "BoxCollider", nullptr);
+    world.RunFrame(0.05);
+
+    Touch(belly, *bird.QueryComponent<Collider>(), kOnTriggerEnter);
+    world.RunFor(1.0);
+    EXPECT_FLOAT_EQ(LocalOf(sunk.whale).y, -12.0f) << "only the deer lifts it";
+    Touch(belly, *deer.QueryComponent<Collider>(), kOnTriggerEnter);
+    world.RunFor(1.0);
+    const float risen = LocalOf(sunk.whale).y;
+    EXPECT_GT(risen, -11.5f);
+    Touch(belly, *deer.QueryComponent<Collider>(), kOnTriggerExit);
+    world.RunFor(1.0);
+    EXPECT_NEAR(LocalOf(sunk.whale).y, risen, 0.1f) << "stepped off, it rises no more";
 }
 } // namespace WhaleTestsFile

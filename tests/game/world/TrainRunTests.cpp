@@ -5,6 +5,7 @@
 // and lies dead where he lands, and the hermit is thrown off the train;
 // the rail cart carries the deer over the block's gap. The player logs the
 // positions of the objects named in VELKO_TRACE_OBJECTS each frame.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -76,7 +77,8 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
                                          "600 key down right\n675 key up right\n1002 key down right\n1024 key up right\n"
                                          "1242 key down right\n1290 key up right\n");
     std::string output;
-    auto trace = Trace("trainRun", input, AfterTitle(1400), "Player,Robber,RobberFallen,Train,RailCart,ThrownHermit,Passenger", output);
+    auto trace = Trace("trainRun", input, AfterTitle(1400), "Player,Robber,RobberFallen,Train,TrainSteam,RailCart,ThrownHermit,Passenger",
+                       output);
     EXPECT_EQ(output.find("NullReferenceException"), std::string::npos) << output;
     EXPECT_EQ(output.find("no \"train-loop\""), std::string::npos) << output;
     const std::map<int, Position>& deer = trace["Player"];
@@ -94,6 +96,24 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
         trainMost = std::max(trainMost, at.x);
     }
     EXPECT_GT(trainMost - trainLeast, 5.0f) << "the train stood still";
+    // Its steam, standing in the block, keeps over the chimney (6.6 behind
+    // the train's middle, 6.2 up) as it shunts: where the chimney was in
+    // this frame or the one before (the clip moves the train after the
+    // scripts' update).
+    const std::map<int, Position>& steam = trace["TrainSteam"];
+    ASSERT_FALSE(steam.empty()) << "no steam on the train";
+    int followed = 0;
+    for (const auto& [frame, at] : steam)
+    {
+        if (train.count(frame) == 0 || train.count(frame - 1) == 0)
+            continue;
+        const float now = train.at(frame).x - 6.6f, before = train.at(frame - 1).x - 6.6f;
+        EXPECT_GE(at.x, std::min(now, before) - 0.01f) << frame;
+        EXPECT_LE(at.x, std::max(now, before) + 0.01f) << frame;
+        EXPECT_NEAR(at.y, train.at(frame).y + 6.2f, 0.01f) << frame;
+        ++followed;
+    }
+    EXPECT_GT(followed, 100);
 
     // The robber followed the deer to the right, then was put at his jump
     // point (x 132, 6 up) and lies where he landed, left of it.

@@ -1,0 +1,212 @@
+// The world's small props inside one process, through the engine's message
+// dispatch and the scripts' own frames: objects kept at another's place,
+// quest objects kept only at their step, the ice and the nest's keeper that
+// wait for other objects to go, and the urn a fire ball lights (the whale's
+// belly is with the whale's tests).
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics/Collider.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Application/PlayerPrefs.h"
+#include "tests/game/ScriptWorld.h"
+
+namespace WorldPropTestsFile
+{
+VelkoEngine::GameObject* Wrapped(GameObject& object)
+{
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
+}
+
+Transform& TransformOf(GameObject& object)
+{
+    return *static_cast<Transform*>(object.GetTransform());
+}
+
+bool Gone(int32_t instanceID)
+{
+    return Object::IDToPointer(instanceID) == nullptr;
+}
+
+// What the physics sends `object` when `other` comes into or leaves its trigger.
+void Touch(GameObject& object, Collider& other, const MessageIdentifier& message = kOnTriggerEnter)
+{
+    MessageData withOther;
+    withOther.SetPointer(&other, ClassID::Collider);
+    object.SendMessageAny(message, withOther);
+}
+
+// A follower is kept at its leader's x and y (the platform's a height above
+// it), keeping its own depth: the steam over the train's chimney, the sky's
+// flash at the gameplay camera.
+TEST(WorldProps, AFollowerKeepsToItsLeadersPlaceAndItsOwnDepth)
+{
+    const struct
+    {
+        const char* script;
+        float yOffset;
+    } cases[] = {{"platformFollow", 6.2f}, {"cameraFollow", 0.0f}};
+    for (const auto& c : cases)
+    {
+        ScriptWorld world;
+        GameObject& cameraRoot = world.Make("001 - Camera");
+        GameObject& leader = world.Make(std::string(c.script) == "cameraFollow" ? "Gameplay Camera" : "Chimney");
+        TransformOf(leader).SetParent(&TransformOf(cameraRoot));
+        TransformOf(leader).SetLocalPosition(Vector3f(3.0f, 4.0f, -20.0f));
+        GameObject& follower = world.Make("Follower");
+        TransformOf(follower).SetLocalPosition(Vector3f(0.0f, 0.0f, 60.0f));
+        GameObject& host = std::string(c.script) == "cameraFollow" ? follower : leader;
+        TrellisBehaviour* script = world.AddScript(host, c.script);
+        ASSERT_NE(script, nullptr);
+        if (std::string(c.script) == "platformFollow")
+        {
+            ScriptField<VelkoEngine::GameObject*>(script, "object") = Wrapped(follower);
+            ScriptField<float>(script, "yOffset") = c.yOffset;
+        }
+        world.RunFrame(1.0 / 60.0);
+        for (float x : {3.0f, 9.5f, -2.0f})
+        {
+            TransformOf(leader).SetLocalPosition(Vector3f(x, 4.0f - x, -20.0f));
+            world.RunFrame(1.0 / 60.0);
+            const Vector3f at = TransformOf(follower).GetPosition();
+            EXPECT_FLOAT_EQ(at.x, x) << c.script;
+            EXPECT_FLOAT_EQ(at.y, 4.0f - x + c.yOffset) << c.script;
+            EXPECT_FLOAT_EQ(at.z, 60.0f) << c.script;
+        }
+    }
+}
+
+TEST(WorldProps, WithoutAGameplayCameraTheFollowerStaysWhereItIs)
+{
+    ScriptWorld world;
+    GameObject& follower = world.Make("Follower");
+    TransformOf(follower).SetLocalPosition(Vector3f(5.0f, 6.0f, 60.0f));
+    ASSERT_NE(world.AddScript(follower, "cameraFollow"), nullptr);
+    world.RunFor(0.2);
+    EXPECT_EQ(TransformOf(follower).GetPosition(), Vector3f(5.0f, 6.0f, 60.0f));
+}
+
+// The priest's flower belongs to quest 5 stage 1: at that step of the slot
+// it stays (its switch done, turned off), at any other it is removed; a
+// stage of 0 keeps it for the whole quest.
+TEST(WorldProps, AQuestObjectStaysOnlyAtItsStepOfTheSlotPlayed)
+{
+    const struct
+    {
+        int32_t questId, questStage, slotQuest, slotStage;
+        bool stays;
+    } cases[] = {
+        {5, 1, 5, 1, true}, {5, 1, 5, 2, false}, {5, 1, 4, 2, false}, {5, 0, 5, 2, true}, {5, 0, 6, 1, false},
+    };
+    using VelkoEngine::PlayerPrefs;
+    for (const auto& c : cases)
+    {
+        PlayerPrefs::SetInt(WorldScripts::Text("saveNum"), 2);
+        PlayerPrefs::SetInt(WorldScripts::Text("questNum2"), c.slotQuest);
+        PlayerPrefs::SetInt(WorldScripts::Text("questStage2"), c.slotStage);
+        ScriptWorld world;
+        GameObject& flower = world.Make("Flower");
+        const int32_t flowerID = flower.GetInstanceID();
+        TrellisBehaviour* check = world.AddScript(flower, "checkQuest");
+        ASSERT_NE(check, nullptr);
+        ScriptField<int32_t>(check, "questId") = c.questId;
+        ScriptField<int32_t>(check, "questStage") = c.questStage;
+        world.RunFrame(1.0 / 60.0);
+        world.RunFrame(1.0 / 60.0);
+        const std::string step = std::to_string(c.slotQuest) + "/" + std::to_string(c.slotStage);
+        ASSERT_EQ(!Gone(flowerID), c.stays) << step;
+        if (c.stays)
+        {
+            EXPECT_FALSE(check->GetEnabled()) << step;
+            EXPECT_EQ(ScriptField<int32_t>(check, "saveNum"), 2);
+        }
+        for (const char* key : {"saveNum", "questNum2", "questStage2"})
+            PlayerPrefs::DeleteKey(WorldScripts::Text(key));
+    }
+}
+
+// The nest's keeper waits for all three chicks, however they go: then the
+// two water blockers and the keeper itself go.
+TEST(WorldProps, TheNestsKeeperClearsTheWaterOnlyOnceAllThreeChicksAreGone)
+{
+    ScriptWorld world;
+    GameObject& keeper = world.Make("babyManager");
+    TrellisBehaviour* manager = world.AddScript(keeper, "babyManager");
+    ASSERT_NE(manager, nullptr);
+    GameObject* chicks[3];
+    int32_t blockers[2];
+    for (int i = 0; i < 3; ++i)
+    {
+        chicks[i] = &world.Make("BabyEagle");
+        ScriptField<VelkoEngine::GameObject*>(manager, ("baby" + std::to_string(i + 1)).c_str()) = Wrapped(*chicks[i]);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& blocker = world.Make("waterBlocker");
+        blockers[i] = blocker.GetInstanceID();
+        ScriptField<VelkoEngine::GameObject*>(manager, ("waterBlocker" + std::to_string(i + 1)).c_str()) = Wrapped(blocker);
+    }
+    const int32_t keeperID = keeper.GetInstanceID();
+    world.RunFor(0.2);
+    for (int i = 0; i < 2; ++i)
+    {
+        VelkoEngine::Object::Destroy(Wrapped(*chicks[i]));
+        world.RunFor(0.2);
+        EXPECT_FALSE(Gone(keeperID)) << "with " << 2 - i << " chicks left";
+        EXPECT_FALSE(Gone(blockers[0]) || Gone(blockers[1]));
+    }
+    VelkoEngine::Object::Destroy(Wrapped(*chicks[2]));
+    world.RunFor(0.2);
+    EXPECT_TRUE(Gone(blockers[0]) && Gone(blockers[1]));
+    EXPECT_TRUE(Gone(keeperID));
+}
+
+// The frozen urn's ice melts once the frost crystal in front of it is gone.
+TEST(WorldProps, TheIceMeltsOnlyOnceItsNodeIsGone)
+{
+    ScriptWorld world;
+    GameObject& ice = world.Make("IceWall");
+    GameObject& crystal = world.Make("FrostCrystal");
+    TrellisBehaviour* melt = world.AddScript(ice, "meltIce");
+    ASSERT_NE(melt, nullptr);
+    ScriptField<VelkoEngine::GameObject*>(melt, "node") = Wrapped(crystal);
+    world.RunFor(1.0);
+    EXPECT_FALSE(ScriptField<bool>(melt, "isMelting"));
+    VelkoEngine::Object::Destroy(Wrapped(crystal));
+    world.RunFor(0.1);
+    EXPECT_TRUE(ScriptField<bool>(melt, "isMelting"));
+}
+
+// A thrown fire ball meeting the urn lights it: its flames show and its
+// capsule stands 11 tall; the ball bursts on it.
+TEST(WorldProps, AThrownFireBallLightsTheUrnItMeets)
+{
+    ScriptWorld world;
+    GameObject& urn = world.Make("Urn");
+    urn.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("triggerobject")));
+    AddComponentsByName(urn, "CapsuleCollider", nullptr);
+    GameObject& flames = world.Make("UrnFlames");
+    TransformOf(flames).SetParent(&TransformOf(urn));
+    flames.SetActive(false);
+    TrellisBehaviour* fire = world.AddScript(urn, "urnFire");
+    ASSERT_NE(fire, nullptr);
+    ScriptField<VelkoEngine::GameObject*>(fire, "fire") = Wrapped(flames);
+    GameObject& ball = world.Make("fireball(Clone)");
+    TrellisBehaviour* thrown = world.AddScript(ball, "iceandfireball");
+    ASSERT_NE(thrown, nullptr);
+    world.RunFrame(1.0 / 60.0);
+    auto* capsule = dynamic_cast<CapsuleCollider*>(urn.QueryComponent<Collider>());
+    ASSERT_NE(capsule, nullptr);
+    const float unlit = capsule->GetHeight();
+
+    ASSERT_TRUE(thrown->CallMethodByName("setBlast"));
+    const int32_t ballID = ball.GetInstanceID();
+    Touch(ball, *capsule);
+    world.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(flames.IsSelfActive());
+    EXPECT_FLOAT_EQ(capsule->GetHeight(), 11.0f);
+    EXPECT_NE(unlit, 11.0f);
+    EXPECT_TRUE(Gone(ballID)) << "the ball bursts on the urn";
+}
+} // namespace WorldPropTestsFile
