@@ -1,4 +1,5 @@
-// The texture with holes: texels whose alpha is below the cutoff are not drawn.
+// The texture with holes: texels whose alpha is below the cutoff are not
+// drawn; the rest in the scene's linear fog.
 Shader "Unlit/Transparent Cutout" {
 Properties {
     _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
@@ -16,6 +17,8 @@ SubShader {
                 Matrix 0 [glstate_matrix_mvp]
                 Vector 4 [_MainTex_ST]
                 Float 5 [_Cutoff]
+                Vector 6 [velko_FogParams]
+                Vector 7 [velko_FogColor]
                 SetTexture 0 [_MainTex] 2D 0
                 "!!GLES3#version 300 es
 #ifdef VERTEX
@@ -23,22 +26,28 @@ in vec4 _glesVertex;
 in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
 uniform vec4 _MainTex_ST;
+uniform vec4 velko_FogParams;
 out vec2 xlv_uv;
+out float xlv_fog;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    // No fog (w 0) leaves the colour as it is.
+    xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
 in vec2 xlv_uv;
+in float xlv_fog;
 uniform sampler2D _MainTex;
+uniform vec4 velko_FogColor;
 uniform float _Cutoff;
 out vec4 _fragColor;
 void main() {
     vec4 c = texture(_MainTex, xlv_uv);
     if (c.a < _Cutoff) discard;
-    _fragColor = c;
+    _fragColor = vec4(mix(velko_FogColor.rgb, c.rgb, xlv_fog), c.a);
 }
 #endif
 "

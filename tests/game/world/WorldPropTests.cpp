@@ -1,8 +1,8 @@
 // The world's small props inside one process, through the engine's message
 // dispatch and the scripts' own frames: objects kept at another's place,
 // quest objects kept only at their step, the ice and the nest's keeper that
-// wait for other objects to go, and the urn a fire ball lights (the whale's
-// belly is with the whale's tests).
+// wait for other objects to go, the urn a fire ball lights (the whale's
+// belly is with the whale's tests) and the morning's fog.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -208,5 +208,29 @@ TEST(WorldProps, AThrownFireBallLightsTheUrnItMeets)
     EXPECT_FLOAT_EQ(capsule->GetHeight(), 11.0f);
     EXPECT_NE(unlit, 11.0f);
     EXPECT_TRUE(Gone(ballID)) << "the ball bursts on the urn";
+}
+
+// Dawn's "doDay" closes the fog in at 5 a second from 120 to 35 (17
+// seconds), then it clears again at the same pace; a dawn while it clears
+// closes it in again from where it is.
+TEST(WorldProps, TheMorningFogClosesInAtDawnAndClearsAgain)
+{
+    ScriptWorld world;
+    GameObject& generators = world.Make("Morning Fog");
+    TrellisBehaviour* fog = world.AddScript(generators, "morningFog");
+    ASSERT_NE(fog, nullptr);
+    world.RunFor(1.0);
+    EXPECT_NEAR(ScriptField<float>(fog, "fogAmount"), 120.0f, 0.3f) << "clear before dawn";
+    WorldScripts::Send(Wrapped(generators), "doDay");
+    world.RunFor(8.0);
+    EXPECT_NEAR(ScriptField<float>(fog, "fogAmount"), 80.0f, 0.3f);
+    world.RunFor(9.0);
+    EXPECT_NEAR(ScriptField<float>(fog, "fogAmount"), 35.0f, 0.3f) << "thickest 17 seconds after dawn";
+    world.RunFor(6.0);
+    const float clearing = ScriptField<float>(fog, "fogAmount");
+    EXPECT_NEAR(clearing, 65.0f, 0.6f);
+    WorldScripts::Send(Wrapped(generators), "doDay");
+    world.RunFor(2.0);
+    EXPECT_NEAR(ScriptField<float>(fog, "fogAmount"), clearing - 10.0f, 0.6f);
 }
 } // namespace WorldPropTestsFile

@@ -1,0 +1,60 @@
+// The sky's far hills and mountains: the cut-out texture in the scene's
+// linear fog as if they stood 0.3 as far as they do (36 to 40 away, just
+// behind the land's backdrop at 34): far behind the land for their
+// parallax, a fog that hid the backdrop would hide them whole at any hour.
+Shader "Sky/Skyline" {
+Properties {
+    _MainTex ("Base (RGB) Trans (A)", 2D) = "white" {}
+    _Cutoff ("Alpha cutoff", Range(0, 1)) = 0.5
+}
+SubShader {
+    Tags { "Queue" = "AlphaTest" "IgnoreProjector" = "True" "RenderType" = "TransparentCutout" }
+    LOD 100
+    Lighting Off
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                Float 5 [_Cutoff]
+                Vector 6 [velko_FogParams]
+                Vector 7 [velko_FogColor]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+uniform vec4 velko_FogParams;
+out vec2 xlv_uv;
+out float xlv_fog;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    // No fog (w 0) leaves the colour as it is.
+    xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * 0.3 * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in float xlv_fog;
+uniform sampler2D _MainTex;
+uniform vec4 velko_FogColor;
+uniform float _Cutoff;
+out vec4 _fragColor;
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv);
+    if (c.a < _Cutoff) discard;
+    _fragColor = vec4(mix(velko_FogColor.rgb, c.rgb, xlv_fog), c.a);
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
