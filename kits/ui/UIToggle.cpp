@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIPopupList.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
@@ -44,6 +45,7 @@ template <class T> void UpgradeTarget(T*& target, bool inverse, std::vector<T*>&
 const bool sToggleMethods = [] {
     EventDelegate::RegisterMethod<UIToggledComponents>("Toggle", &UIToggledComponents::Toggle);
     EventDelegate::RegisterMethod<UIToggledObjects>("Toggle", &UIToggledObjects::Toggle);
+    EventDelegate::RegisterMethod<UISavedOption>("SaveSelection", &UISavedOption::SaveSelection);
     EventDelegate::RegisterMethod<UISavedOption>("SaveState", &UISavedOption::SaveState);
     EventDelegate::RegisterMethod<UISoundVolume>("OnChange", &UISoundVolume::OnChange);
     return true;
@@ -209,6 +211,7 @@ std::string UISavedOption::key() const
 
 void UISavedOption::Awake()
 {
+    mList = UIBehaviour::Get<UIPopupList>(gameObject());
     mCheck = UIBehaviour::Get<UIToggle>(gameObject());
 }
 
@@ -222,8 +225,17 @@ void ChildToggles(UIBehaviour& owner, std::vector<UIToggle*>& out)
 
 void UISavedOption::OnEnable()
 {
+    if (mList != nullptr)
+        EventDelegate::Add(&mList->onChange, EventDelegate(this, "SaveSelection"));
     if (mCheck != nullptr)
         EventDelegate::Add(&mCheck->onChange, EventDelegate(this, "SaveState"));
+    if (mList != nullptr)
+    {
+        const std::string stored = Trellis::StringToUTF8(VelkoEngine::PlayerPrefs::GetString(Text(key())));
+        if (!stored.empty())
+            mList->set_value(stored);
+        return;
+    }
     if (mCheck != nullptr)
     {
         mCheck->set_value(VelkoEngine::PlayerPrefs::GetInt(Text(key()), 1) != 0);
@@ -239,10 +251,11 @@ void UISavedOption::OnEnable()
 void UISavedOption::OnDisable()
 {
     if (mCheck != nullptr)
-    {
         EventDelegate::Remove(&mCheck->onChange, EventDelegate(this, "SaveState"));
+    if (mList != nullptr)
+        EventDelegate::Remove(&mList->onChange, EventDelegate(this, "SaveSelection"));
+    if (mCheck != nullptr || mList != nullptr)
         return;
-    }
     std::vector<UIToggle*> toggles;
     ChildToggles(*this, toggles);
     for (UIToggle* t : toggles)
@@ -251,6 +264,12 @@ void UISavedOption::OnDisable()
             VelkoEngine::PlayerPrefs::SetString(Text(key()), Text(t->gameObject()->GetName()));
             return;
         }
+}
+
+void UISavedOption::SaveSelection()
+{
+    if (UIPopupList::current != nullptr)
+        VelkoEngine::PlayerPrefs::SetString(Text(key()), Text(UIPopupList::current->value()));
 }
 
 void UISavedOption::SaveState()

@@ -78,8 +78,10 @@ public:
     static void Set(GameObject* go, bool state);
 };
 
-// Keeps a toggle's state, or which child toggle is on, in the player
-// preferences, and restores it when enabled.
+class UIPopupList;
+
+// Keeps a toggle's state, a pop-up list's choice, or which child toggle is
+// on in the player preferences, and restores it when enabled.
 class UISavedOption : public UIBehaviour
 {
 public:
@@ -89,9 +91,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void SaveSelection();
     void SaveState();
 
 private:
+    UIPopupList* mList = nullptr;
     UIToggle* mCheck = nullptr;
 };
 

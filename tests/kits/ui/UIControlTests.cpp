@@ -1,12 +1,17 @@
 // Value controls played by the scripted mouse and keys: progress bars,
 // sliders, scroll bars, toggles and saved options, scroll views, grids,
-// tables, and drag and drop between grids.
+// tables, drag and drop between grids, and pop-up lists.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIGrid.h"
+#include "kits/ui/BMFont.h"
+#include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIFont.h"
+#include "kits/ui/UILabel.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprings.h"
@@ -530,5 +535,108 @@ TEST_F(ControlScene, DragAndDropBetweenTwoGrids)
     Frame(110, 102, {}, {323});
     EXPECT_EQ(T(c).GetParent(), &T(*right->gameObject()));
     EXPECT_FALSE(UIBehaviour::Get<UIDragDropItem>(&c)->isCarried());
+}
+struct PopupScene : ControlScene
+{
+    UIAtlas atlas{"popup"};
+    UIFont font{"Letters"};
+    std::vector<std::string> chosen;
+
+    void SetUp() override
+    {
+        ControlScene::SetUp();
+        atlas.set_spriteMaterial(MakeMaterial("atlas"));
+        UISpriteData background;
+        background.name = "bg";
+        background.SetRect(0, 0, 8, 8);
+        UISpriteData highlight = background;
+        highlight.name = "hl";
+        atlas.set_spriteList({background, highlight});
+        // Glyphs of 8 x 12 advancing 10, at 16 units a line.
+        BMFont& bm = *font.bmFont();
+        bm.set_charSize(16);
+        bm.set_texWidth(256);
+        bm.set_texHeight(256);
+        for (int ch = 'A'; ch <= 'z'; ++ch)
+        {
+            BMGlyph& g = *bm.GetGlyph(ch, true);
+            g.width = 8;
+            g.height = 12;
+            g.advance = 10;
+        }
+        font.set_material(MakeMaterial("font"));
+    }
+
+    UIPopupList* MakePopup()
+    {
+        // The control: a 60 x 20 button at the top of the screen.
+        QuadWidget* face = AddQuad(*root->gameObject(), "popup", 1, MakeMaterial("face"), 60, 20);
+        SetLocalPosition(T(*face), Vector3(0, 40, 0));
+        WexelTools::AddWidgetCollider(face->gameObject());
+        auto* popup = UIBehaviour::Add<UIPopupList>(*face->gameObject());
+        popup->atlas = &atlas;
+        popup->bitmapFont = &font;
+        popup->backgroundSprite = "bg";
+        popup->highlightSprite = "hl";
+        popup->items = {"Meadow", "Brook", "Orchard"};
+        EventDelegate::Add(&popup->onChange, [this] { chosen.push_back(UIPopupList::current->value()); });
+        return popup;
+    }
+};
+
+TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
+{
+    UIPopupList* popup = MakePopup();
+    Frame(5, 5);
+    // Nothing stored: the first item is chosen and announced at the start.
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Meadow"}));
+
+    // A click opens it below the control (it is in the upper half), the
+    // first label highlighted.
+    Frame(64, 104);
+    Frame(64, 104, {323});
+    Frame(64, 104, {}, {323});
+    ASSERT_TRUE(popup->isOpen());
+    ASSERT_EQ(popup->labels().size(), 3u);
+    EXPECT_EQ(popup->highlightedLabel(), popup->labels()[0]);
+    EXPECT_EQ(LocalPosition(T(*popup->dropDown())), Vector3(-30, 30, 0));
+    // The labels slide into place, 20 units apart below the padding.
+    EXPECT_EQ(LocalPosition(*popup->labels()[1]->transform()).y, 0.0f);
+    for (int i = 0; i < 12; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(LocalPosition(*popup->labels()[0]->transform()).y, -4.0f);
+    EXPECT_EQ(LocalPosition(*popup->labels()[1]->transform()).y, -24.0f);
+    EXPECT_EQ(LocalPosition(*popup->labels()[2]->transform()).y, -44.0f);
+    EXPECT_EQ(UICamera::selectedObject(), popup->gameObject());
+
+    // Down, down, down (no further than the last), up.
+    for (int key : {274, 274, 274, 273})
+    {
+        Frame(5, 5, {key});
+        Frame(5, 5, {}, {key});
+    }
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Meadow", "Brook", "Orchard", "Brook"}));
+    EXPECT_EQ(popup->value(), "Brook");
+    EXPECT_EQ(popup->highlightedLabel(), popup->labels()[1]);
+
+    // Escape closes it; the list fades and goes after 0.15 s.
+    GameObject* list = popup->dropDown();
+    const int listID = list->GetInstanceID();
+    Frame(5, 5, {27});
+    Frame(5, 5, {}, {27});
+    EXPECT_FALSE(popup->isOpen());
+    EXPECT_NE(Object::IDToPointer(listID), nullptr);
+    for (int i = 0; i < 12; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(Object::IDToPointer(listID), nullptr);
+    EXPECT_EQ(chosen.size(), 4u);
+
+    // A saved option keeps the choice and brings it back.
+    PlayerPrefsSetString("Wexel State: popup", "Orchard");
+    UIBehaviour::Add<UISavedOption>(*popup->gameObject());
+    EXPECT_EQ(popup->value(), "Orchard");
+    popup->set_value("Meadow");
+    EXPECT_EQ(PlayerPrefsGetString("Wexel State: popup"), "Meadow");
+    PlayerPrefsDeleteKey("Wexel State: popup");
 }
 } // namespace UIControlTestsFile

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/WexelText.h"
+
+namespace UI
+{
+class UIAtlas;
+class UIFont;
+class UILabel;
+class UIPanel;
+class UISprite;
+class UIWidget;
+
+// A drop-down chooser: a click opens a list of labels beside the control,
+// the pointer or the arrow keys move the highlight, a press chooses, and
+// losing the selection closes it. Every choice runs the change delegates.
+class UIPopupList : public UIWidgetContainer, public UIEventReceiver
+{
+public:
+    enum class Position : int32_t
+    {
+        Auto = 0,
+        Above = 1,
+        Below = 2,
+    };
+    using LegacyEvent = std::function<void(const std::string&)>;
+    static constexpr float animSpeed = 0.15f;
+
+    // The list whose choice is announced; null at other times.
+    static UIPopupList* current;
+
+    UIAtlas* atlas = nullptr;
+    UIFont* bitmapFont = nullptr;
+    DynamicFont* trueTypeFont = nullptr;
+    int fontSize = 16;
+    FontStyle fontStyle = FontStyle::Normal;
+    std::string backgroundSprite;
+    std::string highlightSprite;
+    Position position = Position::Auto;
+    std::vector<std::string> items;
+    Vector2 padding = Vector2(4, 4);
+    Color textColor = Color::white();
+    Color backgroundColor = Color::white();
+    Color highlightColor = Color(225.0f / 255.0f, 200.0f / 255.0f, 150.0f / 255.0f, 1.0f);
+    bool isAnimated = true;
+    bool isLocalized = false;
+    EventDelegate::List onChange;
+    // Older versions' notification and font settings.
+    GameObject* eventReceiver = nullptr;
+    std::string functionName = "OnSelectionChange";
+    float textScale = 0.0f;
+    UIFont* font = nullptr;
+
+    const std::string& value() const { return mSelectedItem; }
+    void set_value(const std::string& v);
+    void ClearValue() { mSelectedItem.clear(); }
+    bool isOpen() const { return mChild != nullptr; }
+    bool isValid() const { return bitmapFont != nullptr || trueTypeFont != nullptr; }
+    int activeFontSize();
+    float activeFontScale();
+    bool handleEvents() const;
+    void set_handleEvents(bool value);
+    LegacyEvent onSelectionChange;
+    // The open list's item labels, in order.
+    const std::vector<UILabel*>& labels() const { return mLabelList; }
+    UILabel* highlightedLabel() const { return mHighlightedLabel; }
+    GameObject* dropDown() const { return mChild; }
+
+    void TriggerCallbacks();
+    void OnClick();
+    void OnKey(int key);
+    void OnSelect(bool isSelected);
+    void OnItemHover(GameObject* go, bool isOver);
+    void OnItemPress(GameObject* go, bool isPressed);
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Highlight(UILabel* lbl, bool instant);
+    void Select(UILabel* lbl, bool instant);
+    void AnimateColor(UIWidget& w);
+    void AnimatePosition(UIWidget& w, bool placeAbove, float bottom);
+    void AnimateScale(UIWidget& w, bool placeAbove, float bottom);
+    void Animate(UIWidget& w, bool placeAbove, float bottom);
+    int IndexOf(const GameObject* go) const;
+
+    std::string mSelectedItem;
+    UIPanel* mPanel = nullptr;
+    GameObject* mChild = nullptr;
+    UISprite* mBackground = nullptr;
+    UISprite* mHighlight = nullptr;
+    UILabel* mHighlightedLabel = nullptr;
+    std::vector<UILabel*> mLabelList;
+    std::vector<std::string> mLabelItems;
+    float mBgBorder = 0.0f;
+    // A closed list's object fading out, and when it goes.
+    GameObject* mClosing = nullptr;
+    float mClosingAt = 0.0f;
+};
+} // namespace UI
