@@ -9,6 +9,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIKitLog.h"
+#include "kits/ui/UIRayPlane.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
@@ -266,18 +267,10 @@ float UIProgressBar::ScreenToValue(const Vector2& screenPos)
     const Vector3 origin = Position(t);
     const Vector3 normal = Rotation(t) * Vector3(0, 0, -1);
     Camera* cam = cachedCamera();
-    if (cam == nullptr)
+    Vector3 hit;
+    if (cam == nullptr || !ScreenRayHitsPlane(*cam, screenPos, origin, normal, hit))
         return value();
-    const CameraRay ray = cam->ScreenPointToRay(Vector2f(screenPos.x, screenPos.y));
-    const Vector3 rayOrigin(ray.origin.x, ray.origin.y, ray.origin.z);
-    const Vector3 rayDir(ray.direction.x, ray.direction.y, ray.direction.z);
-    const float denom = Vector3::Dot(rayDir, normal);
-    if (std::fabs(denom) < 1e-8f)
-        return value();
-    const float distance = Vector3::Dot(origin - rayOrigin, normal) / denom;
-    if (distance < 0.0f)
-        return value();
-    const Vector3 local = InverseTransformPoint(t, rayOrigin + rayDir * distance);
+    const Vector3 local = InverseTransformPoint(t, hit);
     return LocalToValue(Vector2(local.x, local.y));
 }
 

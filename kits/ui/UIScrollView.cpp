@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UIRayPlane.h"
 #include "kits/ui/UISprings.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
@@ -388,13 +389,9 @@ void UIScrollView::Drag()
     if (cam == nullptr)
         return;
     const Vector2 at = smoothDragStart ? touch.pos - mDragStartOffset : touch.pos;
-    const CameraRay ray = cam->ScreenPointToRay(Vector2f(at.x, at.y));
-    const Vector3 origin(ray.origin.x, ray.origin.y, ray.origin.z);
-    const Vector3 dir(ray.direction.x, ray.direction.y, ray.direction.z);
-    const float denom = Vector3::Dot(dir, mPlaneNormal);
-    if (std::fabs(denom) < 1e-8f)
+    Vector3 p;
+    if (!ScreenRayHitsPlane(*cam, at, mPlanePoint, mPlaneNormal, p))
         return;
-    const Vector3 p = origin + dir * (Vector3::Dot(mPlanePoint - origin, mPlaneNormal) / denom);
     Vector3 offset = p - mLastPos;
     mLastPos = p;
     if (offset.x != 0.0f || offset.y != 0.0f)

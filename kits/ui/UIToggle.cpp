@@ -1,5 +1,6 @@
 #include "kits/ui/UIToggle.h"
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "kits/ui/UIPopupList.h"

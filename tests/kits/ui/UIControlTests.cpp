@@ -1,10 +1,12 @@
 // Value controls played by the scripted mouse and keys: progress bars,
 // sliders, scroll bars, toggles and saved options, scroll views, grids,
-// tables, drag and drop between grids, and pop-up lists.
+// tables, drag and drop between grids, pop-up lists, dragged and resized
+// windows.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "kits/ui/UIDragDrop.h"
+#include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/BMFont.h"
 #include "kits/ui/UIAtlas.h"
@@ -22,6 +24,13 @@
 namespace UIControlTestsFile
 {
 using namespace UIKitTestSupport;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float tolerance)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
 
 void ExpectRegion(const UIWidget& w, const Vector4& r)
 {
@@ -638,5 +647,46 @@ TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
     popup->set_value("Meadow");
     EXPECT_EQ(PlayerPrefsGetString("Wexel State: popup"), "Meadow");
     PlayerPrefsDeleteKey("Wexel State: popup");
+}
+TEST_F(ControlScene, AWindowDraggedAndResized)
+{
+    QuadWidget* window = AddQuad(*root->gameObject(), "window", 1, MakeMaterial("window"), 40, 40);
+    WexelTools::AddWidgetCollider(window->gameObject());
+    auto* drag = UIBehaviour::Add<UIDragObject>(*window->gameObject());
+    drag->target = window->transform();
+    drag->dragEffect = UIDragObject::DragEffect::None;
+    QuadWidget* handle = AddQuad(*root->gameObject(), "handle", 5, MakeMaterial("handle"), 10, 10);
+    SetLocalPosition(T(*handle), Vector3(30, -30, 0));
+    WexelTools::AddWidgetCollider(handle->gameObject());
+    auto* resize = UIBehaviour::Add<UIDragResize>(*handle->gameObject());
+    resize->target = window;
+    resize->minWidth = resize->minHeight = 30;
+    Frame(5, 5);
+
+    // The first drag step only takes hold; the next ones move the window.
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(70, 64);
+    EXPECT_NEAR(LocalPosition(T(*window)).x, 0.0f, 1e-3f);
+    Frame(80, 58);
+    Frame(80, 58, {}, {323});
+    ExpectNear(LocalPosition(T(*window)), Vector3(10, -6, 0), 1e-3f);
+    for (int i = 0; i < 10; ++i)
+        Frame(5, 5);
+    ExpectNear(LocalPosition(T(*window)), Vector3(10, -6, 0), 1e-3f);
+
+    // The handle at the lower right grows the window right and down, from
+    // where the drag began (6 pixels along).
+    Frame(94, 34);
+    Frame(94, 34, {323});
+    Frame(100, 34);
+    Frame(114, 24);
+    EXPECT_EQ(window->width(), 54);
+    EXPECT_EQ(window->height(), 50);
+    // Never below the smallest size, whatever the travel.
+    Frame(30, 100);
+    EXPECT_EQ(window->width(), 30);
+    EXPECT_EQ(window->height(), 30);
+    Frame(30, 100, {}, {323});
 }
 } // namespace UIControlTestsFile
