@@ -1,7 +1,7 @@
 // Value controls played by the scripted mouse and keys: progress bars,
 // sliders, scroll bars, toggles and saved options, scroll views, grids,
 // tables, drag and drop between grids, pop-up lists, dragged and resized
-// windows.
+// windows, tweens played by events.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
@@ -13,6 +13,7 @@
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
@@ -688,5 +689,62 @@ TEST_F(ControlScene, AWindowDraggedAndResized)
     EXPECT_EQ(window->width(), 30);
     EXPECT_EQ(window->height(), 30);
     Frame(30, 100, {}, {323});
+}
+TEST_F(ControlScene, AClickPlaysAGroupOfTweensAndReportsOnce)
+{
+    QuadWidget* button = AddQuad(*root->gameObject(), "button", 1, MakeMaterial("button"), 40, 40);
+    WexelTools::AddWidgetCollider(button->gameObject());
+    QuadWidget* panelArt = AddQuad(*root->gameObject(), "art", 2, MakeMaterial("art"), 20, 20);
+    GameObject& art = *panelArt->gameObject();
+    TweenAlpha* fade = TweenAlpha::Begin(art, 0.2f, 0.5f);
+    TweenScale* grow = TweenScale::Begin(art, 0.4f, Vector3(2, 2, 1));
+    TweenPosition* slide = TweenPosition::Begin(art, 0.6f, Vector3(0, 30, 0));
+    TweenScale* other = UIBehaviour::Add<TweenScale>(art);
+    other->tweenGroup = 1;
+    for (UITweener* t : std::initializer_list<UITweener*>{fade, grow, slide, other})
+    {
+        t->ResetToBeginning();
+        t->set_enabled(false);
+    }
+    auto* play = UIBehaviour::Add<UIPlayTween>(*button->gameObject());
+    play->tweenTarget = &art;
+    int finished = 0;
+    EventDelegate::Add(&play->onFinished, [&] { ++finished; });
+    Frame(5, 5);
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    EXPECT_TRUE(slide->enabled());
+    EXPECT_FALSE(other->enabled());
+    for (int i = 0; i < 50 && finished == 0; ++i)
+    {
+        EXPECT_EQ(finished, 0);
+        Frame(5, 5);
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(slide->enabled());
+    ExpectNear(LocalPosition(T(art)), Vector3(0, 30, 0), 1e-3f);
+    for (int i = 0; i < 10; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(finished, 1);
+
+    // Played backwards with the deactivation after a reverse end.
+    play->disableWhenFinished = AnimationOrTween::DisableCondition::DisableAfterReverse;
+    play->Play(false);
+    for (int i = 0; i < 60; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(art.IsSelfActive());
+
+    // Colours and alphas driven as plain fields.
+    QuadWidget* tinted = AddQuad(*root->gameObject(), "tinted", 3, MakeMaterial("tinted"), 10, 10);
+    auto* color = UIBehaviour::Add<AnimatedColor>(*tinted->gameObject());
+    color->color = Color(1, 0, 0, 1);
+    Frame(5, 5);
+    EXPECT_EQ(tinted->color(), Color(1, 0, 0, 1));
+    auto* alpha = UIBehaviour::Add<AnimatedAlpha>(*tinted->gameObject());
+    alpha->alpha = 0.25f;
+    Frame(5, 5);
+    EXPECT_EQ(tinted->alpha(), 0.25f);
 }
 } // namespace UIControlTestsFile

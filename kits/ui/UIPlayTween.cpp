@@ -1,0 +1,194 @@
+#include "kits/ui/UIPlayTween.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIPanel.h"
+#include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelTools.h"
+
+namespace UI
+{
+using AnimationOrTween::Direction;
+using AnimationOrTween::Trigger;
+
+namespace
+{
+const bool sPlayTweenMethods = [] {
+    EventDelegate::RegisterMethod<UIPlayTween>("OnFinished", &UIPlayTween::OnFinished);
+    return true;
+}();
+} // namespace
+
+void UIPlayTween::Awake()
+{
+    if (eventReceiver != nullptr && EventDelegate::IsValid(&onFinished))
+    {
+        eventReceiver = nullptr;
+        callWhenFinished.clear();
+    }
+}
+
+void UIPlayTween::Start()
+{
+    mStarted = true;
+    if (tweenTarget == nullptr)
+        tweenTarget = gameObject();
+}
+
+void UIPlayTween::OnEnable()
+{
+    if (mStarted)
+        OnUIEvent("OnHover", UICamera::IsHighlighted(gameObject()));
+    if (UICamera::currentTouch != nullptr)
+    {
+        if (trigger == Trigger::OnPress || trigger == Trigger::OnPressTrue)
+            mActivated = UICamera::currentTouch->pressed == gameObject();
+        if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
+            mActivated = UICamera::currentTouch->current == gameObject();
+    }
+}
+
+void UIPlayTween::PlayOn(Trigger both, Trigger whenTrue, Trigger whenFalse, bool value, bool setActivated)
+{
+    if (trigger == both || (trigger == whenTrue && value) || (trigger == whenFalse && !value))
+    {
+        if (setActivated)
+            mActivated = value && trigger == both;
+        Play(value);
+    }
+}
+
+void UIPlayTween::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    if (!enabled())
+        return;
+    const bool value = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
+    if (name == "OnHover")
+        PlayOn(Trigger::OnHover, Trigger::OnHoverTrue, Trigger::OnHoverFalse, value, true);
+    else if (name == "OnPress")
+        PlayOn(Trigger::OnPress, Trigger::OnPressTrue, Trigger::OnPressFalse, value, true);
+    else if (name == "OnSelect")
+        PlayOn(Trigger::OnSelect, Trigger::OnSelectTrue, Trigger::OnSelectFalse, value, true);
+    else if (name == "OnActivate")
+        PlayOn(Trigger::OnActivate, Trigger::OnActivateTrue, Trigger::OnActivateFalse, value, false);
+    else if (name == "OnClick" && trigger == Trigger::OnClick)
+        Play(true);
+    else if (name == "OnDoubleClick" && trigger == Trigger::OnDoubleClick)
+        Play(true);
+    else if (name == "OnDragOut" && mActivated)
+    {
+        mActivated = false;
+        Play(false);
+    }
+}
+
+void UIPlayTween::Play(bool forward)
+{
+    mActive = 0;
+    GameObject* go = tweenTarget != nullptr ? tweenTarget : gameObject();
+    if (!WexelTools::GetActive(go))
+    {
+        if (ifDisabledOnPlay != AnimationOrTween::EnableCondition::EnableThenPlay)
+            return;
+        WexelTools::SetActive(go, true);
+    }
+    mTweens.clear();
+    if (includeChildren)
+        UIBehaviour::GetInChildren<UITweener>(static_cast<Transform*>(go->GetTransform()), false, mTweens);
+    else
+        for (UIBehaviour* b : UIBehaviour::On(go))
+            if (auto* t = dynamic_cast<UITweener*>(b))
+                mTweens.push_back(t);
+    if (mTweens.empty())
+    {
+        if (disableWhenFinished != AnimationOrTween::DisableCondition::DoNotDisable)
+            WexelTools::SetActive(tweenTarget, false);
+        return;
+    }
+    if (playDirection == Direction::Reverse)
+        forward = !forward;
+    const EventDelegate finished(this, "OnFinished");
+    for (UITweener* tw : mTweens)
+    {
+        if (tw->tweenGroup != tweenGroup)
+            continue;
+        if (!WexelTools::GetActive(go))
+            WexelTools::SetActive(go, true);
+        ++mActive;
+        if (playDirection == Direction::Toggle)
+        {
+            EventDelegate::Add(&tw->onFinished, finished, true);
+            tw->Toggle();
+            continue;
+        }
+        if (resetOnPlay || (resetIfDisabled && !tw->enabled()))
+            tw->ResetToBeginning();
+        EventDelegate::Add(&tw->onFinished, finished, true);
+        tw->Play(forward);
+    }
+}
+
+void UIPlayTween::OnFinished()
+{
+    if (--mActive != 0)
+        return;
+    EventDelegate::Execute(&onFinished);
+    if (eventReceiver != nullptr && !callWhenFinished.empty())
+        for (UIBehaviour* b : UIBehaviour::On(eventReceiver))
+            if (auto* r = dynamic_cast<UIEventReceiver*>(b))
+                r->OnUIEvent(callWhenFinished, std::monostate());
+    eventReceiver = nullptr;
+}
+
+void UIPlayTween::Update()
+{
+    if (disableWhenFinished == AnimationOrTween::DisableCondition::DoNotDisable || mTweens.empty())
+        return;
+    bool allFinished = true;
+    bool properDirection = true;
+    for (UITweener* tw : mTweens)
+    {
+        if (tw->tweenGroup != tweenGroup)
+            continue;
+        if (tw->enabled())
+        {
+            allFinished = false;
+            break;
+        }
+        if (int(tw->direction()) != int(disableWhenFinished))
+            properDirection = false;
+    }
+    if (!allFinished)
+        return;
+    if (properDirection)
+        WexelTools::SetActive(tweenTarget, false);
+    mTweens.clear();
+}
+
+void AnimatedAlpha::OnEnable()
+{
+    mWidget = UIBehaviour::Get<UIWidget>(gameObject());
+    mPanel = UIBehaviour::Get<UIPanel>(gameObject());
+    LateUpdate();
+}
+
+void AnimatedAlpha::LateUpdate()
+{
+    if (mWidget != nullptr)
+        mWidget->set_alpha(alpha);
+    if (mPanel != nullptr)
+        mPanel->set_alpha(alpha);
+}
+
+void AnimatedColor::OnEnable()
+{
+    mWidget = UIBehaviour::Get<UIWidget>(gameObject());
+    LateUpdate();
+}
+
+void AnimatedColor::LateUpdate()
+{
+    if (mWidget != nullptr)
+        mWidget->set_color(color);
+}
+} // namespace UI
