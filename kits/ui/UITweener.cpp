@@ -6,9 +6,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIRect.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace UI
 {
@@ -246,7 +250,10 @@ void TweenColor::Cache()
 {
     mCached = true;
     mWidget = UIBehaviour::Get<UIWidget>(gameObject());
-    if (mWidget == nullptr)
+    if (Renderer* renderer = gameObject()->QueryComponent<Renderer>())
+        mMat = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer))->material();
+    mLight = gameObject()->QueryComponent<Light>();
+    if (mWidget == nullptr && mMat == nullptr && mLight == nullptr)
     {
         std::vector<UIWidget*> widgets;
         UIBehaviour::GetInChildren<UIWidget>(transform(), false, widgets);
@@ -258,7 +265,14 @@ Color TweenColor::value()
 {
     if (!mCached)
         Cache();
-    return mWidget != nullptr ? mWidget->color() : Color::black();
+    if (mWidget != nullptr)
+        return mWidget->color();
+    if (mLight != nullptr)
+    {
+        const ColorRGBAf& c = mLight->GetColor();
+        return Color(c.r, c.g, c.b, c.a);
+    }
+    return mMat != nullptr ? mMat->color() : Color::black();
 }
 
 void TweenColor::set_value(const Color& v)
@@ -267,6 +281,13 @@ void TweenColor::set_value(const Color& v)
         Cache();
     if (mWidget != nullptr)
         mWidget->set_color(v);
+    if (mMat != nullptr)
+        mMat->set_color(v);
+    if (mLight != nullptr)
+    {
+        mLight->SetColor(ColorRGBAf(v.r, v.g, v.b, v.a));
+        mLight->SetEnabled(v.r + v.g + v.b > 0.01f);
+    }
 }
 
 void TweenColor::OnUpdate(float factor, bool)
@@ -426,5 +447,40 @@ void TweenOrthoSize::set_value(float v)
 TweenOrthoSize* TweenOrthoSize::Begin(GameObject& go, float duration, float to)
 {
     return BeginFromTo<TweenOrthoSize>(go, duration, to);
+}
+TweenTransform* TweenTransform::Begin(GameObject& go, float duration, Transform* fromTransform, Transform* toTransform)
+{
+    TweenTransform* comp = UITweener::Begin<TweenTransform>(go, duration);
+    comp->from = fromTransform;
+    comp->to = toTransform;
+    if (duration <= 0.0f)
+    {
+        comp->Sample(1.0f, true);
+        comp->set_enabled(false);
+    }
+    return comp;
+}
+
+void TweenTransform::OnUpdate(float f, bool isFinished)
+{
+    if (to == nullptr)
+        return;
+    if (mTrans == nullptr)
+    {
+        mTrans = transform();
+        mPos = Position(*mTrans);
+        mRot = Rotation(*mTrans);
+        mScale = LocalScale(*mTrans);
+    }
+    const Vector3 pos0 = from != nullptr ? Position(*from) : mPos;
+    const Quaternion rot0 = from != nullptr ? Rotation(*from) : mRot;
+    const Vector3 scale0 = from != nullptr ? LocalScale(*from) : mScale;
+    SetPosition(*mTrans, pos0 * (1.0f - f) + Position(*to) * f);
+    SetLocalScale(*mTrans, scale0 * (1.0f - f) + LocalScale(*to) * f);
+    const Quaternion rot = Quaternion::Slerp(rot0, Rotation(*to), f);
+    Transform* parent = mTrans->GetParent();
+    SetLocalRotation(*mTrans, parent != nullptr ? Quaternion::Inverse(Rotation(*parent)) * rot : rot);
+    if (parentWhenFinished && isFinished)
+        mTrans->SetParent(to, kWorldPositionStays);
 }
 } // namespace UI

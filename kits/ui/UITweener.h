@@ -8,6 +8,12 @@
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UIBehaviour.h"
 
+class Light;
+namespace VelkoEngine
+{
+struct Material;
+}
+
 namespace UI
 {
 class UIRect;
@@ -162,6 +168,10 @@ private:
     void Cache();
     bool mCached = false;
     UIWidget* mWidget = nullptr;
+    // The renderer's own material, through the script API (which makes the
+    // per-renderer copy), and a light.
+    VelkoEngine::Material* mMat = nullptr;
+    Light* mLight = nullptr;
 };
 
 // A transform's position (local unless `worldSpace`); an anchored rectangle
@@ -281,6 +291,28 @@ public:
 
 protected:
     void OnUpdate(float factor, bool) override { set_value(from * (1.0f - factor) + to * factor); }
+};
+
+// The own transform from one transform (or where it stood at the first
+// step) to another: position, rotation and scale.
+class TweenTransform : public UITweener
+{
+public:
+    Transform* from = nullptr;
+    Transform* to = nullptr;
+    bool parentWhenFinished = false;
+
+    static TweenTransform* Begin(GameObject& go, float duration, Transform* to) { return Begin(go, duration, nullptr, to); }
+    static TweenTransform* Begin(GameObject& go, float duration, Transform* from, Transform* to);
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    Transform* mTrans = nullptr;
+    Vector3 mPos;
+    Quaternion mRot;
+    Vector3 mScale;
 };
 
 template <class T> T* UITweener::Begin(GameObject& go, float duration)

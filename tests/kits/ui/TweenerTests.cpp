@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Lighting/Light.h"
 #include "kits/ui/UITweener.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -121,5 +122,39 @@ TEST_F(TweenerScene, SizesAndCameraTweens)
     TweenFOV* f = TweenFOV::Begin(*camera->GetGameObjectPtr(), 1, 30);
     f->Sample(0.5f, false);
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), (f->from + 30.0f) * 0.5f);
+}
+TEST_F(TweenerScene, ColoursOfAWidgetAndALightAndWholeTransforms)
+{
+    // A widget and a light on one object: read from the widget, written to both.
+    AddComponentByName(go(), "Light", nullptr);
+    Light* light = go().QueryComponent<Light>();
+    ASSERT_NE(light, nullptr);
+    quad->set_color(Color(0.2f, 0.4f, 0.6f, 1.0f));
+    TweenColor* c = TweenColor::Begin(go(), 1, Color(0.003f, 0.003f, 0.003f, 1.0f));
+    EXPECT_EQ(c->from, Color(0.2f, 0.4f, 0.6f, 1.0f));
+    c->Sample(1.0f, true);
+    EXPECT_NEAR(quad->color().g, 0.003f, 1e-6f);
+    EXPECT_NEAR(light->GetColor().r, 0.003f, 1e-6f);
+    EXPECT_FALSE(light->GetEnabled());
+    c->Sample(0.0f, false);
+    EXPECT_TRUE(light->GetEnabled());
+
+    // To another transform, from where it stood, then under it.
+    GameObject& goal = Make("goal", root->gameObject());
+    SetLocalPosition(T(goal), Vector3(10, 20, 0));
+    SetLocalScale(T(goal), Vector3(2, 2, 2));
+    SetLocalPosition(T(go()), Vector3(0, 0, 0));
+    TweenTransform* t = TweenTransform::Begin(go(), 1.0f, &T(goal));
+    t->parentWhenFinished = true;
+    t->Sample(0.5f, false);
+    const Vector3 half = LocalPosition(T(go()));
+    EXPECT_NEAR(half.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(half.y, 10.0f, 1e-3f);
+    EXPECT_NE(T(go()).GetParent(), &T(goal));
+    t->Sample(1.0f, true);
+    EXPECT_EQ(T(go()).GetParent(), &T(goal));
+    const Vector3 there = LocalPosition(T(go()));
+    EXPECT_NEAR(there.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(there.y, 0.0f, 1e-3f);
 }
 } // namespace TweenerTestsFile
