@@ -22,6 +22,7 @@
 #include "game/GameModule.h"
 #include "kits/sprite/SpriteKitModule.h"
 #include "kits/tween/Swoosh.h"
+#include "kits/ui/UIKitModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
 namespace
@@ -49,6 +50,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kNetworkModule,
     &kSpriteKitModule,
     &kTweenKitModule,
+    &kUIKitModule,
     &kGameModule,
 };
 } // namespace

@@ -37,6 +37,7 @@
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
+#include "tools/content/ContentUIKit.h"
 #include "tools/content/ContentVexo.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentSprites.h"
@@ -420,7 +421,7 @@ bool ReadAndExpandContent(const std::string& folder, ContentDescription& descrip
 {
     return ReadContentDescriptions(folder, description, error) && ExpandTextureRecipes(description, folder, error) &&
            ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error) &&
-           ExpandVexoRecipes(description, folder, error);
+           ExpandVexoRecipes(description, folder, error) && ExpandUIKitRecipes(description, folder, error);
 }
 
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)

@@ -8,11 +8,8 @@
 #include "kits/sprite/vexoRecipes.h"
 #include "kits/sprite/vexoStoredForm.h"
 
-namespace
-{
-// A recipe file under the content folder, or false naming where it was asked for.
-bool ReadVexoRecipe(const std::string& contentFolder, const std::string& name, const std::string& location, std::string& text,
-                    std::string& error)
+bool ReadKitRecipe(const std::string& contentFolder, const std::string& name, const std::string& location, std::string& text,
+                   std::string& error)
 {
     std::ifstream stream(std::filesystem::path(contentFolder) / name, std::ios::binary);
     text.assign((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
@@ -23,60 +20,73 @@ bool ReadVexoRecipe(const std::string& contentFolder, const std::string& name, c
     }
     return true;
 }
-} // namespace
 
-bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
+bool ExpandKitRecipeFields(ContentDescription& description, const std::string& contentFolder, std::initializer_list<const char*> fields,
+                           const KitRecipeExpander& expand, std::string& error)
 {
     for (ContentFile& file : description.files)
         for (ContentObject& object : file.objects)
         {
             if (object.className != "TextAsset")
                 continue;
-            auto named = std::find_if(object.fields.begin(), object.fields.end(),
-                                      [](const ContentField& f)
-                                      { return f.path == "vexoCollection" || f.path == "vexoFont" || f.path == "vexoAnimation"; });
+            auto named =
+                std::find_if(object.fields.begin(), object.fields.end(),
+                             [&](const ContentField& f)
+                             { return std::any_of(fields.begin(), fields.end(), [&](const char* field) { return f.path == field; }); });
             if (named == object.fields.end())
                 continue;
             const std::string location = ContentLocation(object.source, named->line);
-            const std::string& name = named->value.text;
+            const std::string name = named->value.text;
             if (!IsContentRelativePath(named->value))
             {
                 error = location + ": " + named->path + " wants a recipe file under content/";
                 return false;
             }
-            std::string text;
-            if (!ReadVexoRecipe(contentFolder, name, location, text, error))
+            std::string text, script;
+            if (!ReadKitRecipe(contentFolder, name, location, text, error) || !expand(named->path, name, text, script, error))
                 return false;
+            named->path = "m_Script";
+            named->value.text = std::move(script);
+        }
+    return true;
+}
+
+bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error)
+{
+    return ExpandKitRecipeFields(
+        description, contentFolder, {"vexoCollection", "vexoFont", "vexoAnimation"},
+        [&](const std::string& field, const std::string& name, const std::string& text, std::string& script, std::string& fail)
+        {
             std::vector<uint8_t> bytes;
-            if (named->path == "vexoCollection")
+            if (field == "vexoCollection")
             {
                 VexoKit::vexoSpriteCollectionData collection;
-                if (!VexoKit::ParseCollectionRecipe(text, name, collection, error))
+                if (!VexoKit::ParseCollectionRecipe(text, name, collection, fail))
                     return false;
                 bytes = VexoKit::WriteStoredCollection(collection);
             }
-            else if (named->path == "vexoAnimation")
+            else if (field == "vexoAnimation")
             {
                 // The frames show a collection made from its own recipe.
                 std::string collectionPath, collectionText;
                 VexoKit::vexoSpriteCollectionData collection;
                 VexoKit::vexoSpriteAnimation library;
-                if (!VexoKit::AnimationRecipeCollection(text, name, collectionPath, error) ||
-                    !ReadVexoRecipe(contentFolder, collectionPath, name, collectionText, error) ||
-                    !VexoKit::ParseCollectionRecipe(collectionText, collectionPath, collection, error) ||
-                    !VexoKit::ParseAnimationRecipe(text, name, collection, library, error))
+                if (!VexoKit::AnimationRecipeCollection(text, name, collectionPath, fail) ||
+                    !ReadKitRecipe(contentFolder, collectionPath, name, collectionText, fail) ||
+                    !VexoKit::ParseCollectionRecipe(collectionText, collectionPath, collection, fail) ||
+                    !VexoKit::ParseAnimationRecipe(text, name, collection, library, fail))
                     return false;
                 bytes = VexoKit::WriteStoredAnimation(library, {&collection});
             }
             else
             {
                 VexoKit::vexoFontData font;
-                if (!VexoKit::ParseFontRecipe(text, name, font, error))
+                if (!VexoKit::ParseFontRecipe(text, name, font, fail))
                     return false;
                 bytes = VexoKit::WriteStoredFont(font);
             }
-            named->path = "m_Script";
-            named->value.text.assign(bytes.begin(), bytes.end());
-        }
-    return true;
+            script.assign(bytes.begin(), bytes.end());
+            return true;
+        },
+        error);
 }

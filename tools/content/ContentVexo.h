@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "tools/content/ContentDescription.h"
@@ -10,3 +12,17 @@
 // stored form of the collection, font or animation library the recipe makes
 // (an animation's frames index the one collection its recipe names).
 bool ExpandVexoRecipes(ContentDescription& description, const std::string& contentFolder, std::string& error);
+
+// A kit's recipe file under the content folder (no "..", not absolute), or
+// false with `error` naming `location`, where it was asked for.
+bool ReadKitRecipe(const std::string& contentFolder, const std::string& name, const std::string& location, std::string& text,
+                   std::string& error);
+
+// Every TextAsset with one of `fields` naming a recipe file under content/:
+// the file's text goes to `expand` (the field, the file's name, its text),
+// whose `script` becomes the asset's m_Script; false with `error` at the
+// first refusal.
+using KitRecipeExpander = std::function<bool(const std::string& field, const std::string& name, const std::string& text,
+                                             std::string& script, std::string& error)>;
+bool ExpandKitRecipeFields(ContentDescription& description, const std::string& contentFolder, std::initializer_list<const char*> fields,
+                           const KitRecipeExpander& expand, std::string& error);

@@ -65,6 +65,33 @@ protected:
         return false;
     }
 
+    // The whole frame against the reference looked at when the scene was
+    // made: at most 8 apart in a channel but on 16 pixels. VELKO_WRITE_GOLDEN
+    // writes the reference instead.
+    static void ExpectMatchesReference(const std::filesystem::path& shot, const std::vector<uint8_t>& pixels, int width, int height,
+                                       const std::string& name)
+    {
+        const std::filesystem::path golden =
+            std::filesystem::path(VELKO_CONTENT_FOLDER).parent_path() / ("tests/tools/content/golden/" + name + ".png");
+        if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
+            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+        int goldenWidth = 0, goldenHeight = 0;
+        const std::vector<uint8_t> reference = ReadShot(golden, goldenWidth, goldenHeight);
+        ASSERT_EQ(goldenWidth, width) << golden;
+        ASSERT_EQ(goldenHeight, height) << golden;
+        int off = 0;
+        for (size_t i = 0; i < pixels.size(); i += 3)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 8)
+                {
+                    ++off;
+                    break;
+                }
+        if (off > 16)
+            std::filesystem::copy_file(shot, name + ".actual.png", std::filesystem::copy_options::overwrite_existing);
+        EXPECT_LE(off, 16) << "pixels off the reference " << golden << "; the frame is " << name << ".actual.png in the test's folder";
+    }
+
     // A screenshot's pixels as RGB rows from the bottom (x, y as the screen
     // counts them); empty when it cannot be read.
     static std::vector<uint8_t> ReadShot(const std::filesystem::path& path, int& width, int& height)
@@ -352,25 +379,51 @@ TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyp
     EXPECT_EQ(at(140, 56), sky) << "the list's first row, swiped above its window, masked";
     EXPECT_EQ(at(100, 46), (std::vector<int>{255, 255, 255})) << "the list's second row's text at the window's top";
 
-    // The whole frame against the reference looked at when the scene was
-    // made: at most 8 apart in a channel but on 16 pixels. VELKO_WRITE_GOLDEN
-    // writes the reference instead.
-    const std::filesystem::path golden = std::filesystem::path(VELKO_CONTENT_FOLDER).parent_path() / "tests/tools/content/golden/vexo_ui_demo.png";
-    if (std::getenv("VELKO_WRITE_GOLDEN") != nullptr)
-        std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-    int goldenWidth = 0, goldenHeight = 0;
-    const std::vector<uint8_t> reference = ReadShot(golden, goldenWidth, goldenHeight);
-    ASSERT_EQ(goldenWidth, width) << golden;
-    ASSERT_EQ(goldenHeight, height) << golden;
-    int off = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3)
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(int(pixels[i + c]) - int(reference[i + c])) > 8)
-            {
-                ++off;
-                break;
-            }
-    if (off > 16)
-        std::filesystem::copy_file(shot, "vexo_ui_demo.actual.png", std::filesystem::copy_options::overwrite_existing);
-    EXPECT_LE(off, 16) << "pixels off the reference " << golden << "; the frame is vexo_ui_demo.actual.png in the test's folder";
+    ExpectMatchesReference(shot, pixels, width, height, "vexo_ui_demo");
+}
+
+// The UI kit's demonstration screen at 320 x 200, built from its content
+// (atlas, sprite list, bitmap font, Liberation Sans, the localization
+// table in German) and run by the engine's frame.
+TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContent)
+{
+    const std::filesystem::path shot = m_Scratch.Path() / "ui_kit_demo.png";
+    // The picture does not depend on the rasterizer's threads.
+    const ProcessResult result = RunPlayerUnder("env LP_NUM_THREADS=2", "-headless -fixed-fps 60 -frames 6 -screen-size 320x200 -scene uiDemo "
+                                                                        "-screenshot '" + shot.string() + "' -screenshot-frame 4");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("clipped shader version")) << result.output;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(width, 320) << result.output;
+    ASSERT_EQ(height, 200);
+    // (x, y) from the top left, as the picture is looked at.
+    auto at = [&](int x, int y)
+    {
+        const uint8_t* p = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& test)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(at(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto near = [](const std::vector<int>& a, const std::vector<int>& b)
+    { return std::abs(a[0] - b[0]) <= 3 && std::abs(a[1] - b[1]) <= 3 && std::abs(a[2] - b[2]) <= 3; };
+    EXPECT_TRUE(near(at(5, 100), {41, 51, 76})) << "the camera's background outside the window";
+    EXPECT_TRUE(near(at(12, 100), {210, 187, 135})) << "the window's sliced rim, 95 % opaque";
+    EXPECT_TRUE(near(at(40, 22), {200, 90, 60})) << "the tiled title strip";
+    EXPECT_TRUE(near(at(40, 60), {30, 90, 40})) << "the progress bar's rim";
+    EXPECT_TRUE(near(at(258, 80), {250, 220, 90})) << "the radial clock";
+    EXPECT_GT(count(80, 12, 230, 32, [](const std::vector<int>& c) { return c[0] + c[1] + c[2] > 700; }), 60) << "the localized title";
+    EXPECT_GT(count(230, 12, 310, 32, [](const std::vector<int>& c) { return c[0] > 230 && c[1] > 220 && c[2] > 150; }), 60)
+        << "the day counter in the bitmap font";
+    EXPECT_GT(count(40, 50, 100, 66, [](const std::vector<int>& c) { return c[0] > 200 && c[1] > 170 && c[2] < 120; }), 12)
+        << "the percentage's markup colour";
+    EXPECT_GT(count(100, 80, 220, 100, [](const std::vector<int>& c) { return c[2] > 200 && c[0] < 160; }), 4) << "the note's blue word";
+    ExpectMatchesReference(shot, pixels, width, height, "ui_kit_demo");
 }
