@@ -13,17 +13,13 @@ namespace UI
 SpringPosition* SpringPosition::current = nullptr;
 SpringPanel* SpringPanel::current = nullptr;
 
-namespace
-{
-// The engine's frame time, or the kit's real time where no engine clock runs.
-float SpringFrameTime(bool ignoreTimeScale)
+float UIFrameTime(bool ignoreTimeScale)
 {
     if (!ignoreTimeScale)
         if (const TimeManager* time = GetTimeManagerPtr())
             return time->GetDeltaTime();
     return RealTime::deltaTime();
 }
-} // namespace
 
 SpringPosition* SpringPosition::Begin(GameObject& go, const Vector3& pos, float strength)
 {
@@ -52,7 +48,7 @@ void SpringPosition::Update()
 {
     if (mTrans == nullptr)
         mTrans = transform();
-    const float delta = SpringFrameTime(ignoreTimeScale);
+    const float delta = UIFrameTime(ignoreTimeScale);
     Vector3 p = worldSpace ? Position(*mTrans) : LocalPosition(*mTrans);
     if (mThreshold == 0.0f)
         mThreshold = Vector3::SqrMagnitude(target - p) * 0.001f;

@@ -7,6 +7,10 @@
 
 namespace UI
 {
+// The engine's frame time, or the kit's real time when the time scale is
+// ignored or no engine clock runs.
+float UIFrameTime(bool ignoreTimeScale);
+
 class UIPanel;
 class UIScrollView;
 

@@ -1,7 +1,7 @@
 // Value controls played by the scripted mouse and keys: progress bars,
 // sliders, scroll bars, toggles and saved options, scroll views, grids,
 // tables, drag and drop between grids, pop-up lists, dragged and resized
-// windows, tweens played by events.
+// windows, tweens played by events, the example components.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
@@ -13,7 +13,10 @@
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIExamples.h"
+#include "kits/ui/UIInput.h"
 #include "kits/ui/UIPlayTween.h"
+#include "kits/ui/UITextList.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIScrollView.h"
@@ -746,5 +749,86 @@ TEST_F(ControlScene, AClickPlaysAGroupOfTweensAndReportsOnce)
     alpha->alpha = 0.25f;
     Frame(5, 5);
     EXPECT_EQ(tinted->alpha(), 0.25f);
+}
+TEST_F(PopupScene, ExampleComponents)
+{
+    // Chat lines into a text list; markup alone adds nothing.
+    GameObject& listObject = Make("log", root->gameObject());
+    auto* list = UIBehaviour::Add<UITextList>(listObject);
+    GameObject& chatObject = Make("chat", root->gameObject());
+    auto* chat = UIBehaviour::Add<ChatInput>(chatObject);
+    chat->textList = list;
+    chat->fillWithDummyData = true;
+    Frame(5, 5);
+    ASSERT_EQ(list->paragraphs().size, 30);
+    EXPECT_EQ(list->paragraphs().buffer[7]->text, "[AAAAAA]This is an example paragraph for the text list, testing line 7[-]");
+    UIInput* input = UIBehaviour::Get<UIInput>(&chatObject);
+    ASSERT_NE(input, nullptr);
+    input->set_value("[ff0000][-]");
+    chat->OnSubmit();
+    EXPECT_EQ(list->paragraphs().size, 30);
+    EXPECT_EQ(input->value(), "[ff0000][-]");
+    input->set_value("Hello [00ff00]doe[-]");
+    chat->OnSubmit();
+    EXPECT_EQ(list->paragraphs().size, 31);
+    EXPECT_EQ(list->paragraphs().buffer[30]->text, "Hello doe");
+    EXPECT_EQ(input->value(), "");
+
+    // A typewriter at 0 characters a second types one a second.
+    GameObject& typed = Make("typed", root->gameObject());
+    UILabel* label = UIBehaviour::Add<UILabel>(typed);
+    label->set_bitmapFont(&font);
+    label->set_text("Fawn");
+    auto* writer = UIBehaviour::Add<TypewriterEffect>(typed);
+    writer->charsPerSecond = 0;
+    Frame(5, 5);
+    EXPECT_EQ(label->text(), "F");
+    Frame(5, 5);
+    EXPECT_EQ(label->text(), "F");
+    for (int i = 0; i < 60; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(label->text(), "Fa");
+
+    // Colours along a bar: three colours at 0.75 lie halfway from yellow to green.
+    auto* bar = MakeBar<UIProgressBar>("bar", false);
+    GameObject& art = Make("art", root->gameObject());
+    UISprite* sprite = UIBehaviour::Add<UISprite>(art);
+    auto* colors = UIBehaviour::Add<UISliderColors>(*bar->gameObject());
+    colors->sprite = sprite;
+    bar->set_value(0.75f);
+    Frame(5, 5);
+    const Color half = Color::Lerp(Color::yellow(), Color::green(), 0.5f);
+    EXPECT_NEAR(sprite->color().r, half.r, 1e-5f);
+    EXPECT_NEAR(sprite->color().g, half.g, 1e-5f);
+    bar->set_value(1.0f);
+    Frame(5, 5);
+    EXPECT_EQ(sprite->color(), Color::green());
+
+    // A colour chosen by name; an unknown one changes nothing.
+    auto* tint = UIBehaviour::Add<SetColorOnSelection>(art);
+    UIPopupList* popup = MakePopup();
+    EventDelegate::Add(&popup->onChange, EventDelegate(tint, "SetSpriteBySelection"));
+    popup->items = {"Red", "Purple"};
+    popup->set_value("Red");
+    EXPECT_EQ(sprite->color(), Color::red());
+    popup->set_value("Purple");
+    EXPECT_EQ(sprite->color(), Color::red());
+
+    // Motion: a range below 0.1 is raised; lagging without a parent stays;
+    // a spin turns.
+    auto* pan = UIBehaviour::Add<PanWithMouse>(art);
+    pan->range = 0.0f;
+    Frame(5, 5);
+    EXPECT_EQ(pan->range, 0.1f);
+    GameObject& loose = Make("loose", nullptr);
+    SetLocalPosition(T(loose), Vector3(3, 4, 5));
+    UIBehaviour::Add<LagPosition>(loose);
+    auto* spin = UIBehaviour::Add<Spin>(loose);
+    spin->rotationsPerSecond = Vector3(0, 0, 0.25f);
+    spin->ApplyDelta(1.0f);
+    EXPECT_NEAR(std::fabs(LocalRotation(T(loose)).z), std::sqrt(0.5f), 1e-3f);
+    spin->set_enabled(false);
+    Frame(5, 5);
+    EXPECT_EQ(LocalPosition(T(loose)), Vector3(3, 4, 5));
 }
 } // namespace UIControlTestsFile

@@ -1,0 +1,292 @@
+#include "kits/ui/UIExamples.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "kits/ui/Localization.h"
+#include "kits/ui/UIInput.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/UIPopupList.h"
+#include "kits/ui/UIProgressBar.h"
+#include "kits/ui/UISprings.h"
+#include "kits/ui/UISprite.h"
+#include "kits/ui/UITextList.h"
+#include "kits/ui/UITweener.h"
+#include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelMath.h"
+#include "kits/ui/WexelText.h"
+#include "kits/ui/WexelTools.h"
+
+namespace UI
+{
+namespace
+{
+float ExampleClamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+const bool sExampleMethods = [] {
+    EventDelegate::RegisterMethod<ChatInput>("OnSubmit", &ChatInput::OnSubmit);
+    EventDelegate::RegisterMethod<SetColorOnSelection>("SetSpriteBySelection", &SetColorOnSelection::SetSpriteBySelection);
+    EventDelegate::RegisterMethod<Tutorial5>("SetDurationToCurrentProgress", &Tutorial5::SetDurationToCurrentProgress);
+    EventDelegate::RegisterMethod<LanguageSelection>("OnChange", &LanguageSelection::OnChange);
+    return true;
+}();
+} // namespace
+
+void ChatInput::Start()
+{
+    mInput = UIBehaviour::Get<UIInput>(gameObject());
+    if (mInput == nullptr)
+        mInput = UIBehaviour::Add<UIInput>(*gameObject());
+    if (mInput->label != nullptr)
+        mInput->label->set_maxLineCount(1);
+    if (fillWithDummyData && textList != nullptr)
+        for (int i = 0; i < 30; ++i)
+            textList->Add(std::string(i % 2 == 0 ? "[FFFFFF]" : "[AAAAAA]") + "This is an example paragraph for the text list, testing line " +
+                          std::to_string(i) + "[-]");
+}
+
+void ChatInput::OnSubmit()
+{
+    if (textList == nullptr || mInput == nullptr)
+        return;
+    const std::string text = ToUTF8(WexelText::StripSymbols(ToWString(mInput->value())));
+    if (text.empty())
+        return;
+    textList->Add(text);
+    mInput->set_value(std::string());
+    mInput->set_isSelected(false);
+}
+
+void LagPosition::OnEnable()
+{
+    mTrans = transform();
+    mAbsolute = Position(*mTrans);
+    mRelative = LocalPosition(*mTrans);
+}
+
+void LagPosition::Update()
+{
+    Transform* parent = mTrans->GetParent();
+    if (parent == nullptr)
+        return;
+    const float delta = UIFrameTime(ignoreTimeScale);
+    const Vector3 target = Position(*parent) + Rotation(*parent) * mRelative;
+    mAbsolute.x = Mathf::Lerp(mAbsolute.x, target.x, ExampleClamp01(delta * speed.x));
+    mAbsolute.y = Mathf::Lerp(mAbsolute.y, target.y, ExampleClamp01(delta * speed.y));
+    mAbsolute.z = Mathf::Lerp(mAbsolute.z, target.z, ExampleClamp01(delta * speed.z));
+    SetPosition(*mTrans, mAbsolute);
+}
+
+void LagRotation::OnEnable()
+{
+    mTrans = transform();
+    mRelative = LocalRotation(*mTrans);
+    mAbsolute = Rotation(*mTrans);
+}
+
+namespace
+{
+void SetWorldRotation(Transform& t, const Quaternion& q)
+{
+    Transform* parent = t.GetParent();
+    SetLocalRotation(t, parent != nullptr ? Quaternion::Inverse(Rotation(*parent)) * q : q);
+}
+} // namespace
+
+void LagRotation::Update()
+{
+    Transform* parent = mTrans->GetParent();
+    if (parent == nullptr)
+        return;
+    const float delta = UIFrameTime(ignoreTimeScale);
+    mAbsolute = Quaternion::Slerp(mAbsolute, Rotation(*parent) * mRelative, delta * speed);
+    SetWorldRotation(*mTrans, mAbsolute);
+}
+
+void LookAtTarget::LateUpdate()
+{
+    if (target == nullptr)
+        return;
+    Transform& t = *transform();
+    const Vector3 dir = Position(*target) - Position(t);
+    if (Vector3::Magnitude(dir) > 0.001f)
+        SetWorldRotation(t, Quaternion::Slerp(Rotation(t), Quaternion::LookRotation(dir), ExampleClamp01(speed * UIFrameTime(false))));
+}
+
+void PanWithMouse::Start()
+{
+    mTrans = transform();
+    mStart = LocalRotation(*mTrans);
+}
+
+void PanWithMouse::Update()
+{
+    const float delta = RealTime::deltaTime();
+    const Vector2 pos = UICamera::input().mousePosition ? UICamera::input().mousePosition() : Vector2(0, 0);
+    if (range < 0.1f)
+        range = 0.1f;
+    const Vector2 screen = ScreenSize();
+    const float halfWidth = screen.x * 0.5f;
+    const float halfHeight = screen.y * 0.5f;
+    const float x = std::clamp((pos.x - halfWidth) / halfWidth / range, -1.0f, 1.0f);
+    const float y = std::clamp((pos.y - halfHeight) / halfHeight / range, -1.0f, 1.0f);
+    mRot = Vector2::Lerp(mRot, Vector2(x, y), delta * 5.0f);
+    SetLocalRotation(*mTrans, mStart * Quaternion::Euler(-mRot.y * degrees.y, mRot.x * degrees.x, 0.0f));
+}
+
+void SetColorOnSelection::SetSpriteBySelection()
+{
+    if (UIPopupList::current == nullptr)
+        return;
+    if (mWidget == nullptr)
+        mWidget = UIBehaviour::Get<UIWidget>(gameObject());
+    if (mWidget == nullptr)
+        return;
+    static const std::pair<const char*, Color> kNamed[] = {
+        {"White", Color::white()}, {"Red", Color::red()},   {"Green", Color::green()},     {"Blue", Color::blue()},
+        {"Yellow", Color::yellow()}, {"Cyan", Color::cyan()}, {"Magenta", Color::magenta()},
+    };
+    for (const auto& [name, color] : kNamed)
+        if (UIPopupList::current->value() == name)
+            mWidget->set_color(color);
+}
+
+void Spin::Update()
+{
+    ApplyDelta(UIFrameTime(ignoreTimeScale));
+}
+
+void Spin::ApplyDelta(float delta)
+{
+    const Vector3 r = rotationsPerSecond * (delta * 360.0f);
+    Transform& t = *transform();
+    SetWorldRotation(t, Rotation(t) * Quaternion::Euler(r));
+}
+
+void SpinWithMouse::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    if (name != "OnDrag" || !std::holds_alternative<Vector2>(arg))
+        return;
+    if (UICamera::currentTouch != nullptr)
+        UICamera::currentTouch->clickNotification = UICamera::ClickNotification::None;
+    Transform& t = target != nullptr ? *target : *transform();
+    SetLocalRotation(t, Quaternion::Euler(0.0f, -0.5f * std::get<Vector2>(arg).x * speed, 0.0f) * LocalRotation(t));
+}
+
+void Tutorial5::SetDurationToCurrentProgress()
+{
+    if (UIProgressBar::current == nullptr)
+        return;
+    std::vector<UITweener*> tweens;
+    UIBehaviour::GetInChildren<UITweener>(transform(), false, tweens);
+    for (UITweener* tw : tweens)
+        tw->duration = Mathf::Lerp(2.0f, 0.5f, UIProgressBar::current->value());
+}
+
+void TypewriterEffect::Update()
+{
+    if (mLabel == nullptr)
+    {
+        mLabel = UIBehaviour::Get<UILabel>(gameObject());
+        if (mLabel == nullptr)
+            return;
+        mText = ToWString(mLabel->processedText());
+    }
+    if (mOffset >= int(mText.size()))
+    {
+        UIBehaviour::Destroy(this);
+        return;
+    }
+    if (mNextChar > RealTime::time())
+        return;
+    charsPerSecond = std::max(1, charsPerSecond);
+    float delay = 1.0f / float(charsPerSecond);
+    const char16_t c = mText[size_t(mOffset)];
+    if (c == u'.' || c == u'!' || c == u'?' || c == u'\n')
+        delay *= 4.0f;
+    WexelText::ParseSymbol(mText, mOffset);
+    mNextChar = RealTime::time() + delay;
+    ++mOffset;
+    mLabel->set_text(ToUTF8(mText.substr(0, size_t(std::min<int>(mOffset, int(mText.size()))))));
+}
+
+void UISliderColors::Start()
+{
+    mBar = UIBehaviour::Get<UIProgressBar>(gameObject());
+    Update();
+}
+
+void UISliderColors::Update()
+{
+    if (sprite == nullptr || colors.empty() || mBar == nullptr)
+        return;
+    const float v = mBar->value() * float(colors.size() - 1);
+    const int i = int(std::floor(v));
+    Color c = colors[0];
+    if (i >= 0)
+        c = size_t(i + 1) < colors.size() ? Color::Lerp(colors[size_t(i)], colors[size_t(i + 1)], v - float(i)) : colors.back();
+    c.a = sprite->color().a;
+    sprite->set_color(c);
+}
+
+void WindowAutoYaw::OnEnable()
+{
+    if (uiCamera == nullptr)
+        uiCamera = WexelTools::FindCameraForLayer(layer());
+    mTrans = transform();
+}
+
+void WindowAutoYaw::OnDisable()
+{
+    SetLocalRotation(*mTrans, Quaternion::identity());
+}
+
+void WindowAutoYaw::Update()
+{
+    if (uiCamera == nullptr)
+        return;
+    const Vector3 p = Position(*mTrans);
+    const float x = uiCamera->WorldToViewportPoint(Vector3f(p.x, p.y, p.z)).x;
+    SetLocalRotation(*mTrans, Quaternion::Euler(0.0f, (x * 2.0f - 1.0f) * yawAmount, 0.0f));
+}
+
+void WindowDragTilt::OnEnable()
+{
+    mTrans = transform();
+    mLastPos = Position(*mTrans);
+}
+
+void WindowDragTilt::Update()
+{
+    const Vector3 now = Position(*mTrans);
+    mAngle += (now.x - mLastPos.x) * degrees;
+    mLastPos = now;
+    mAngle = WexelMath::SpringLerp(mAngle, 0.0f, 20.0f, UIFrameTime(false));
+    SetLocalRotation(*mTrans, Quaternion::Euler(0.0f, 0.0f, -mAngle));
+}
+
+void LanguageSelection::Start()
+{
+    mList = UIBehaviour::Get<UIPopupList>(gameObject());
+    if (mList == nullptr)
+        return;
+    if (!Localization::knownLanguages().empty())
+    {
+        mList->items = Localization::knownLanguages();
+        mList->set_value(Localization::language());
+    }
+    EventDelegate::Add(&mList->onChange, EventDelegate(this, "OnChange"));
+}
+
+void LanguageSelection::OnChange()
+{
+    if (UIPopupList::current != nullptr)
+        Localization::set_language(UIPopupList::current->value());
+}
+} // namespace UI
