@@ -831,4 +831,55 @@ TEST_F(PopupScene, ExampleComponents)
     Frame(5, 5);
     EXPECT_EQ(LocalPosition(T(loose)), Vector3(3, 4, 5));
 }
+TEST_F(ControlScene, AScrollViewCentresOnTheNearestOrTheClickedChild)
+{
+    // A window of 40 x 40 over a row of five 40-unit tiles laid out by a grid.
+    GameObject& viewObject = Make("view", root->gameObject());
+    UIPanel* clip = UIBehaviour::Add<UIPanel>(viewObject);
+    clip->set_clipping(UIDrawCall::Clipping::AlphaClip);
+    clip->set_baseClipRegion(Vector4(0, 0, 40, 40));
+    auto* view = UIBehaviour::Add<UIScrollView>(viewObject);
+    GameObject& gridObject = Make("grid", &viewObject);
+    gridObject.Deactivate(kNormalDeactivate);
+    auto* grid = UIBehaviour::Add<UIGrid>(gridObject);
+    grid->cellWidth = grid->cellHeight = 40;
+    std::vector<QuadWidget*> tiles;
+    for (int i = 0; i < 5; ++i)
+    {
+        QuadWidget* tile = AddQuad(gridObject, ("tile" + std::to_string(i)).c_str(), 10, MakeMaterial("tile"), 40, 40);
+        WexelTools::AddWidgetCollider(tile->gameObject());
+        UIBehaviour::Add<UIDragScrollView>(*tile->gameObject());
+        UIBehaviour::Add<UICenterOnClick>(*tile->gameObject());
+        tiles.push_back(tile);
+    }
+    auto* center = UIBehaviour::Add<UICenterOnChild>(gridObject);
+    UIBehaviour::SetActive(gridObject, true);
+    Frame(5, 5);
+    EXPECT_EQ(center->centeredObject(), tiles[0]->gameObject());
+
+    // Released between tiles 2 and 3 but nearer 2: it springs to centre 2.
+    view->MoveRelative(Vector3(-70, 0, 0));
+    center->Recenter();
+    EXPECT_EQ(center->centeredObject(), tiles[2]->gameObject());
+    for (int i = 0; i < 120; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(LocalPosition(T(viewObject)), Vector3(-80, 0, 0));
+
+    // A click centres the clicked tile through the centring component.
+    Frame(84, 64);
+    Frame(84, 64, {323});
+    Frame(84, 64, {}, {323});
+    EXPECT_EQ(center->centeredObject(), tiles[3]->gameObject());
+    for (int i = 0; i < 120; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(LocalPosition(T(viewObject)), Vector3(-120, 0, 0));
+
+    // Without a scroll view above, it warns and turns off.
+    GameObject& lone = Make("lone", root->gameObject());
+    log.clear();
+    auto* orphan = UIBehaviour::Add<UICenterOnChild>(lone);
+    EXPECT_FALSE(orphan->enabled());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "UICenterOnChild requires UIScrollView on a parent object in order to work");
+}
 } // namespace UIControlTestsFile
