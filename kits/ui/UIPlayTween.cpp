@@ -19,13 +19,40 @@ const bool sPlayTweenMethods = [] {
 }();
 } // namespace
 
+void SendUIMessage(GameObject* go, const std::string& name, const UIEventArgument& arg)
+{
+    if (go == nullptr)
+        return;
+    const std::vector<UIBehaviour*> components = UIBehaviour::On(go);
+    for (UIBehaviour* b : components)
+        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
+            r->OnUIEvent(name, arg);
+}
+
+void DropLegacyReceiver(const EventDelegate::List& onFinished, GameObject*& receiver, std::string& message)
+{
+    if (receiver != nullptr && EventDelegate::IsValid(&onFinished))
+    {
+        receiver = nullptr;
+        message.clear();
+    }
+}
+
+void SyncWithCurrentTouch(UIEventReceiver& self, GameObject* go, bool started, Trigger trigger, bool& activated)
+{
+    if (started)
+        self.OnUIEvent("OnHover", UICamera::IsHighlighted(go));
+    if (UICamera::currentTouch == nullptr)
+        return;
+    if (trigger == Trigger::OnPress || trigger == Trigger::OnPressTrue)
+        activated = UICamera::currentTouch->pressed == go;
+    if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
+        activated = UICamera::currentTouch->current == go;
+}
+
 void UIPlayTween::Awake()
 {
-    if (eventReceiver != nullptr && EventDelegate::IsValid(&onFinished))
-    {
-        eventReceiver = nullptr;
-        callWhenFinished.clear();
-    }
+    DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
 }
 
 void UIPlayTween::Start()
@@ -37,15 +64,7 @@ void UIPlayTween::Start()
 
 void UIPlayTween::OnEnable()
 {
-    if (mStarted)
-        OnUIEvent("OnHover", UICamera::IsHighlighted(gameObject()));
-    if (UICamera::currentTouch != nullptr)
-    {
-        if (trigger == Trigger::OnPress || trigger == Trigger::OnPressTrue)
-            mActivated = UICamera::currentTouch->pressed == gameObject();
-        if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
-            mActivated = UICamera::currentTouch->current == gameObject();
-    }
+    SyncWithCurrentTouch(*this, gameObject(), mStarted, trigger, mActivated);
 }
 
 void UIPlayTween::PlayOn(Trigger both, Trigger whenTrue, Trigger whenFalse, bool value, bool setActivated)
@@ -134,9 +153,7 @@ void UIPlayTween::OnFinished()
         return;
     EventDelegate::Execute(&onFinished);
     if (eventReceiver != nullptr && !callWhenFinished.empty())
-        for (UIBehaviour* b : UIBehaviour::On(eventReceiver))
-            if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-                r->OnUIEvent(callWhenFinished, std::monostate());
+        SendUIMessage(eventReceiver, callWhenFinished);
     eventReceiver = nullptr;
 }
 

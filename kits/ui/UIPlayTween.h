@@ -44,6 +44,15 @@ enum class DisableCondition : int32_t
 };
 } // namespace AnimationOrTween
 
+// A message to the kit's components on `go` that no receiver need answer.
+void SendUIMessage(GameObject* go, const std::string& name, const UIEventArgument& arg = std::monostate());
+
+// With delegates to run, the older receiver and message are forgotten.
+void DropLegacyReceiver(const EventDelegate::List& onFinished, GameObject*& receiver, std::string& message);
+// On enable: the hover the camera sees now, and whether the current touch
+// already presses or hovers the object for a press or hover trigger.
+void SyncWithCurrentTouch(UIEventReceiver& self, GameObject* go, bool started, AnimationOrTween::Trigger trigger, bool& activated);
+
 // Plays a group of tweens on a target when its object receives one of the
 // UI camera's events, and reports once all of them finished.
 class UIPlayTween : public UIBehaviour, public UIEventReceiver

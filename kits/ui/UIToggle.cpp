@@ -3,6 +3,8 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIActiveAnimation.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
@@ -15,18 +17,6 @@ UIToggle* UIToggle::current = nullptr;
 
 namespace
 {
-// The kit's components on `go` hear the message, as a message sent without
-// requiring a receiver.
-void SendToReceivers(GameObject* go, const std::string& name, const UIEventArgument& arg)
-{
-    if (go == nullptr)
-        return;
-    const std::vector<UIBehaviour*> components = UIBehaviour::On(go);
-    for (UIBehaviour* b : components)
-        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-            r->OnUIEvent(name, arg);
-}
-
 Trellis::ScriptString* Text(const std::string& s)
 {
     return Trellis::NewString(s.c_str());
@@ -139,8 +129,10 @@ void UIToggle::Set(bool state)
     if (EventDelegate::IsValid(&onChange))
         EventDelegate::Execute(&onChange);
     else if (eventReceiver != nullptr && !functionName.empty())
-        SendToReceivers(eventReceiver, functionName, mIsActive);
+        SendUIMessage(eventReceiver, functionName, mIsActive);
     current = nullptr;
+    if (activeAnimation != nullptr)
+        ActiveAnimation::Play(activeAnimation, state ? AnimationOrTween::Direction::Forward : AnimationOrTween::Direction::Reverse);
 }
 
 void UIToggle::OnClick()

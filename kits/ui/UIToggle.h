@@ -6,6 +6,8 @@
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UIProgressBar.h"
 
+class Animation;
+
 namespace UI
 {
 class UIWidget;
@@ -23,6 +25,7 @@ public:
 
     int group = 0;
     UIWidget* activeSprite = nullptr;
+    Animation* activeAnimation = nullptr;
     bool startsActive = false;
     bool instantTween = false;
     bool optionCanBeNone = false;

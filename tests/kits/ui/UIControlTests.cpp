@@ -4,7 +4,10 @@
 // windows, tweens played by events, the example components.
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
 #include "kits/ui/UIGrid.h"
@@ -881,5 +884,62 @@ TEST_F(ControlScene, AScrollViewCentresOnTheNearestOrTheClickedChild)
     EXPECT_FALSE(orphan->enabled());
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "UICenterOnChild requires UIScrollView on a parent object in order to work");
+}
+TEST_F(ControlScene, AClickPlaysAnAnimationOnRealTimeAndTogglesBack)
+{
+    // A legacy clip moving the child "bone" along x from 0 to 1 in a second.
+    GameObject& holder = Make("holder", root->gameObject());
+    AddComponentByName(holder, "Animation", nullptr);
+    GameObject& bone = Make("bone", &holder);
+    Animation* anim = holder.QueryComponent<Animation>();
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject));
+    assets.push_back(clip);
+    clip->SetName("slide");
+    clip->m_Legacy = true;
+    Vector3Curve curve;
+    curve.path = "bone";
+    KeyframeTpl<Vector3f> a(0.0f, Vector3f(0, 0, 0));
+    KeyframeTpl<Vector3f> b(1.0f, Vector3f(1, 0, 0));
+    a.outSlope = b.inSlope = Vector3f(1, 0, 0);
+    const KeyframeTpl<Vector3f> keys[] = {a, b};
+    curve.curve.Assign(keys, keys + 2);
+    clip->m_PositionCurves.push_back(curve);
+    clip->AwakeAfterLoad(kAwakeCreatedFromCode);
+    anim->GetClips().push_back(clip);
+    anim->SetClip(clip);
+    anim->BuildAnimationStates();
+
+    QuadWidget* button = AddQuad(*root->gameObject(), "button", 1, MakeMaterial("button"), 40, 40);
+    WexelTools::AddWidgetCollider(button->gameObject());
+    auto* play = UIBehaviour::Add<UIPlayAnimation>(*button->gameObject());
+    play->target = anim;
+    int finished = 0;
+    EventDelegate::Add(&play->onFinished, [&] { ++finished; });
+    Frame(5, 5);
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    ActiveAnimation* active = UIBehaviour::Get<ActiveAnimation>(&holder);
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(active->isPlaying());
+    // Sampled by hand on the kit's real time: it reaches the end in a second.
+    for (int i = 0; i < 30; ++i)
+        Frame(5, 5);
+    EXPECT_GT(LocalPosition(T(bone)).x, 0.3f);
+    EXPECT_LT(LocalPosition(T(bone)).x, 0.7f);
+    for (int i = 0; i < 40; ++i)
+        Frame(5, 5);
+    EXPECT_NEAR(LocalPosition(T(bone)).x, 1.0f, 1e-4f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(active->enabled());
+
+    // Toggle plays it back, and deactivates after the reverse end when asked.
+    ActiveAnimation::Play(anim, "", AnimationOrTween::Direction::Toggle, AnimationOrTween::EnableCondition::DoNothing,
+                          AnimationOrTween::DisableCondition::DisableAfterReverse);
+    for (int i = 0; i < 70; ++i)
+        Frame(5, 5);
+    EXPECT_NEAR(LocalPosition(T(bone)).x, 0.0f, 1e-4f);
+    EXPECT_FALSE(holder.IsSelfActive());
+    EXPECT_EQ(ActiveAnimation::Play(anim, AnimationOrTween::Direction::Forward), nullptr);
 }
 } // namespace UIControlTestsFile

@@ -1,6 +1,7 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
 // scripting bridge and script API, rendering assets, cameras, text, sprites and
-// colliders, and the tween library.
+// colliders, legacy animation, and the tween library.
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -21,5 +22,5 @@ namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
                  &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule,
-                 &kSpritesModule, &kPhysicsModule, &kTweenKitModule);
+                 &kSpritesModule, &kPhysicsModule, &kAnimationModule, &kTweenKitModule);
 } // namespace UIKitTestWorldFile

@@ -1,0 +1,262 @@
+#include "kits/ui/UIActiveAnimation.h"
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIButton.h"
+#include "kits/ui/UIPanel.h"
+#include "kits/ui/WexelTools.h"
+
+namespace UI
+{
+using AnimationOrTween::Direction;
+using AnimationOrTween::Trigger;
+
+ActiveAnimation* ActiveAnimation::current = nullptr;
+
+namespace
+{
+const bool sActiveAnimationMethods = [] {
+    EventDelegate::RegisterMethod<UIPlayAnimation>("OnFinished", &UIPlayAnimation::OnFinished);
+    return true;
+}();
+
+// Every state of the animation, or those of one name.
+template <class F> void ForStates(Animation& anim, const std::string& name, F&& f)
+{
+    for (int i = 0, n = anim.GetStateCount(); i < n; ++i)
+        if (AnimationState* state = anim.GetStateAtIndex(i); state != nullptr && (name.empty() || state->GetName() == name))
+            f(*state);
+}
+} // namespace
+
+ActiveAnimation* ActiveAnimation::Play(Animation* anim, const std::string& clipName, Direction playDirection,
+                                       AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition)
+{
+    if (anim == nullptr)
+        return nullptr;
+    GameObject* go = anim->GetGameObjectPtr();
+    if (!WexelTools::GetActive(go))
+    {
+        if (enableBeforePlay != AnimationOrTween::EnableCondition::EnableThenPlay)
+            return nullptr;
+        WexelTools::SetActive(go, true);
+        std::vector<UIPanel*> panels;
+        UIBehaviour::GetInChildren<UIPanel>(static_cast<Transform*>(go->GetTransform()), false, panels);
+        for (UIPanel* p : panels)
+            p->Refresh();
+    }
+    ActiveAnimation* aa = UIBehaviour::Get<ActiveAnimation>(go);
+    if (aa == nullptr)
+        aa = UIBehaviour::Add<ActiveAnimation>(*go);
+    aa->mAnim = anim;
+    aa->mDisableDirection = Direction(int(disableCondition));
+    aa->onFinished.clear();
+    aa->PlayClip(clipName, playDirection);
+    return aa;
+}
+
+void ActiveAnimation::PlayClip(const std::string& clipName, Direction dir)
+{
+    if (dir == Direction::Toggle)
+        dir = mLastDirection == Direction::Forward ? Direction::Reverse : Direction::Forward;
+    set_enabled(true);
+    mAnim->SetEnabled(false);
+    if (clipName.empty())
+    {
+        if (!mAnim->IsPlaying())
+            mAnim->PlayDefaultAnimation(Animation::kStopSameLayer);
+    }
+    else if (!mAnim->IsPlaying(clipName))
+        mAnim->Play(clipName, Animation::kStopSameLayer);
+    const float sign = float(int(dir));
+    ForStates(*mAnim, clipName, [dir, sign](AnimationState& state) {
+        state.SetSpeed(std::fabs(state.GetSpeed()) * sign);
+        if (dir == Direction::Reverse && state.GetTime() == 0.0f)
+            state.SetTime(state.GetLength());
+        else if (dir == Direction::Forward && state.GetTime() == state.GetLength())
+            state.SetTime(0.0f);
+    });
+    mLastDirection = dir;
+    mNotify = true;
+    mAnim->Sample();
+}
+
+void ActiveAnimation::Reset()
+{
+    if (mAnim == nullptr)
+        return;
+    ForStates(*mAnim, std::string(), [this](AnimationState& state) {
+        if (mLastDirection == Direction::Reverse)
+            state.SetTime(state.GetLength());
+        else if (mLastDirection == Direction::Forward)
+            state.SetTime(0.0f);
+    });
+}
+
+bool ActiveAnimation::isPlaying()
+{
+    if (mAnim == nullptr)
+        return false;
+    bool playing = false;
+    ForStates(*mAnim, std::string(), [this, &playing](AnimationState& state) {
+        if (!mAnim->IsPlaying(state.GetName()))
+            return;
+        if (mLastDirection == Direction::Forward)
+            playing = playing || state.GetTime() < state.GetLength();
+        else if (mLastDirection == Direction::Reverse)
+            playing = playing || state.GetTime() > 0.0f;
+        else
+            playing = true;
+    });
+    return playing;
+}
+
+void ActiveAnimation::Start()
+{
+    DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
+}
+
+void ActiveAnimation::Update()
+{
+    const float delta = RealTime::deltaTime();
+    if (delta == 0.0f)
+        return;
+    if (mAnim == nullptr)
+    {
+        set_enabled(false);
+        return;
+    }
+    bool playing = false;
+    ForStates(*mAnim, std::string(), [this, delta, &playing](AnimationState& state) {
+        if (!mAnim->IsPlaying(state.GetName()))
+            return;
+        const float movement = state.GetSpeed() * delta;
+        state.SetTime(state.GetTime() + movement);
+        if (movement < 0.0f)
+        {
+            if (state.GetTime() > 0.0f)
+                playing = true;
+            else
+                state.SetTime(0.0f);
+        }
+        else if (state.GetTime() < state.GetLength())
+            playing = true;
+        else
+            state.SetTime(state.GetLength());
+    });
+    mAnim->Sample();
+    if (playing)
+        return;
+    set_enabled(false);
+    if (!mNotify)
+        return;
+    mNotify = false;
+    current = this;
+    EventDelegate::Execute(&onFinished);
+    if (eventReceiver != nullptr && !callWhenFinished.empty())
+        SendUIMessage(eventReceiver, callWhenFinished);
+    current = nullptr;
+    if (mDisableDirection != Direction::Toggle && mLastDirection == mDisableDirection)
+        WexelTools::SetActive(gameObject(), false);
+}
+
+// ---- UIPlayAnimation ----------------------------------------------------------------------
+
+void UIPlayAnimation::Awake()
+{
+    if (UIButton* button = UIBehaviour::Get<UIButton>(gameObject()))
+        dragHighlight = button->dragHighlight;
+    DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
+}
+
+void UIPlayAnimation::Start()
+{
+    mStarted = true;
+    if (target == nullptr)
+    {
+        // The first legacy animation on the object or below it, driven by hand.
+        std::vector<Transform*> pending{transform()};
+        while (!pending.empty() && target == nullptr)
+        {
+            Transform* t = pending.front();
+            pending.erase(pending.begin());
+            target = UIBehaviour::ObjectOf(t)->QueryComponent<Animation>();
+            for (int i = 0; i < t->GetChildrenCount(); ++i)
+                pending.push_back(&t->GetChild(i));
+        }
+    }
+    if (target != nullptr && target->GetEnabled())
+        target->SetEnabled(false);
+}
+
+void UIPlayAnimation::OnEnable()
+{
+    SyncWithCurrentTouch(*this, gameObject(), mStarted, trigger, mActivated);
+}
+
+void UIPlayAnimation::OnUIEvent(const std::string& name, const UIEventArgument& arg)
+{
+    if (!enabled())
+        return;
+    const bool value = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
+    auto onEither = [&](Trigger both, Trigger whenTrue, Trigger whenFalse) {
+        if (trigger == both || (trigger == whenTrue && value) || (trigger == whenFalse && !value))
+            Play(value, dualState());
+    };
+    if (name == "OnHover")
+        onEither(Trigger::OnHover, Trigger::OnHoverTrue, Trigger::OnHoverFalse);
+    else if (name == "OnPress")
+        onEither(Trigger::OnPress, Trigger::OnPressTrue, Trigger::OnPressFalse);
+    else if (name == "OnSelect")
+        onEither(Trigger::OnSelect, Trigger::OnSelectTrue, Trigger::OnSelectFalse);
+    else if (name == "OnActivate")
+        onEither(Trigger::OnActivate, Trigger::OnActivateTrue, Trigger::OnActivateFalse);
+    else if (name == "OnClick" && trigger == Trigger::OnClick)
+        Play(true, false);
+    else if (name == "OnDoubleClick" && trigger == Trigger::OnDoubleClick)
+        Play(true, false);
+    else if (name == "OnDragOver" && dualState() && UICamera::currentTouch != nullptr &&
+             (UICamera::currentTouch->dragged == gameObject() || (dragHighlight && trigger == Trigger::OnPress)))
+        Play(true, true);
+    else if (name == "OnDragOut" && dualState() && UICamera::hoveredObject != gameObject())
+        Play(false, true);
+    else if (name == "OnDrop" && trigger == Trigger::OnPress && UICamera::currentTouch != nullptr &&
+             UICamera::currentTouch->dragged != gameObject())
+        Play(false, true);
+}
+
+void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
+{
+    if (target == nullptr)
+        return;
+    if (onlyIfDifferent)
+    {
+        if (mActivated == forward)
+            return;
+        mActivated = forward;
+    }
+    if (clearSelection && UICamera::selectedObject() == gameObject())
+        UICamera::set_selectedObject(nullptr);
+    const Direction dir = forward ? playDirection : Direction(-int(playDirection));
+    ActiveAnimation* anim = ActiveAnimation::Play(target, clipName, dir, ifDisabledOnPlay, disableWhenFinished);
+    if (anim == nullptr)
+        return;
+    if (resetOnPlay)
+        anim->Reset();
+    for (size_t i = 0; i < onFinished.size(); ++i)
+        EventDelegate::Add(&anim->onFinished, EventDelegate(this, "OnFinished"), true);
+}
+
+void UIPlayAnimation::OnFinished()
+{
+    EventDelegate::Execute(&onFinished);
+    if (eventReceiver != nullptr && !callWhenFinished.empty())
+        SendUIMessage(eventReceiver, callWhenFinished);
+    eventReceiver = nullptr;
+}
+} // namespace UI

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+
+#include "kits/ui/UIPlayTween.h"
+
+class Animation;
+
+namespace UI
+{
+// Plays a legacy animation forward or backward on real time, sampling it by
+// hand so it runs while the game is paused; reports the end once and can
+// then deactivate its object.
+class ActiveAnimation : public UIBehaviour
+{
+public:
+    static ActiveAnimation* current;
+
+    EventDelegate::List onFinished;
+    GameObject* eventReceiver = nullptr;
+    std::string callWhenFinished;
+
+    // Null when the object is inactive and may not be activated.
+    static ActiveAnimation* Play(Animation* anim, const std::string& clipName, AnimationOrTween::Direction playDirection,
+                                 AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition);
+    static ActiveAnimation* Play(Animation* anim, const std::string& clipName, AnimationOrTween::Direction playDirection)
+    {
+        return Play(anim, clipName, playDirection, AnimationOrTween::EnableCondition::DoNothing,
+                    AnimationOrTween::DisableCondition::DoNotDisable);
+    }
+    static ActiveAnimation* Play(Animation* anim, AnimationOrTween::Direction playDirection) { return Play(anim, std::string(), playDirection); }
+
+    void Reset();
+    bool isPlaying();
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void PlayClip(const std::string& clipName, AnimationOrTween::Direction dir);
+
+    Animation* mAnim = nullptr;
+    AnimationOrTween::Direction mLastDirection = AnimationOrTween::Direction::Toggle;
+    AnimationOrTween::Direction mDisableDirection = AnimationOrTween::Direction::Toggle;
+    bool mNotify = false;
+};
+
+// Plays a legacy animation when its object receives one of the UI camera's
+// events.
+class UIPlayAnimation : public UIBehaviour, public UIEventReceiver
+{
+public:
+    Animation* target = nullptr;
+    std::string clipName;
+    AnimationOrTween::Trigger trigger = AnimationOrTween::Trigger::OnClick;
+    AnimationOrTween::Direction playDirection = AnimationOrTween::Direction::Forward;
+    bool resetOnPlay = false;
+    bool clearSelection = false;
+    AnimationOrTween::EnableCondition ifDisabledOnPlay = AnimationOrTween::EnableCondition::DoNothing;
+    AnimationOrTween::DisableCondition disableWhenFinished = AnimationOrTween::DisableCondition::DoNotDisable;
+    EventDelegate::List onFinished;
+    GameObject* eventReceiver = nullptr;
+    std::string callWhenFinished;
+
+    void Play(bool forward) { Play(forward, true); }
+    void Play(bool forward, bool onlyIfDifferent);
+    void OnFinished();
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+
+private:
+    bool dualState() const { return trigger == AnimationOrTween::Trigger::OnHover || trigger == AnimationOrTween::Trigger::OnPress; }
+
+    bool mStarted = false;
+    bool mActivated = false;
+    bool dragHighlight = false;
+};
+} // namespace UI
