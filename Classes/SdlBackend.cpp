@@ -8,6 +8,7 @@
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
+#include "Platform/Shell/Pasteboard.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
@@ -193,6 +194,16 @@ bool SdlBackend::Open(std::string& error)
     }
     SDL_StartTextInput();
     SetGameControllerSource(&kSdlControllers);
+    // Copy and paste go through the desktop's clipboard while the window is open.
+    SetPasteboardBackend(
+        []
+        {
+            char* text = SDL_GetClipboardText();
+            std::string copied = text != nullptr ? text : "";
+            SDL_free(text);
+            return copied;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     return true;
 }
 
@@ -385,6 +396,7 @@ void SdlBackend::Close()
     ReleaseShellGLSurface(m_GLSurface);
     m_Swap = nullptr;
     SetGameControllerSource(nullptr);
+    SetPasteboardBackend(nullptr, nullptr);
     CloseControllers();
     if (m_Window != nullptr)
     {

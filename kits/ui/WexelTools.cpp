@@ -14,9 +14,9 @@
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UIKitLog.h"
-#include "kits/ui/UISprite.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRoot.h"
+#include "kits/ui/UISprite.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "scripting-api/Application/Application.h"
@@ -171,15 +171,18 @@ GameObject* WexelTools::AddChild(GameObject* parent, const char* name)
 {
     GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
     if (parent != nullptr)
-    {
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        t.SetParent(static_cast<Transform*>(parent->GetTransform()), kWorldPositionStays);
-        t.SetLocalPosition(Vector3f(0, 0, 0));
-        t.SetLocalRotation(Quaternionf(0, 0, 0, 1));
-        t.SetLocalScale(Vector3f(1, 1, 1));
-        go->SetLayer(parent->GetLayer());
-    }
+        PlaceUnder(*go, *parent);
     return go;
+}
+
+void WexelTools::PlaceUnder(GameObject& go, GameObject& parent)
+{
+    Transform& t = *static_cast<Transform*>(go.GetTransform());
+    t.SetParent(static_cast<Transform*>(parent.GetTransform()), kWorldPositionStays);
+    t.SetLocalPosition(Vector3f(0, 0, 0));
+    t.SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    t.SetLocalScale(Vector3f(1, 1, 1));
+    go.SetLayer(parent.GetLayer());
 }
 
 int WexelTools::CalculateNextDepth(GameObject* go)
@@ -299,14 +302,16 @@ void WexelTools::NormalizeWidgetDepths()
 {
     std::vector<UIWidget*> list = UIBehaviour::FindActive<UIWidget>();
     std::stable_sort(list.begin(), list.end(), [](UIWidget* a, UIWidget* b) { return UIWidget::FullCompareFunc(a, b) < 0; });
-    WexelRenumber(list, [](UIWidget* w) { return w->depth(); }, [](UIWidget* w, int d) { w->set_depth(d); });
+    WexelRenumber(
+        list, [](UIWidget* w) { return w->depth(); }, [](UIWidget* w, int d) { w->set_depth(d); });
 }
 
 void WexelTools::NormalizePanelDepths()
 {
     std::vector<UIPanel*> list = UIBehaviour::FindActive<UIPanel>();
     std::stable_sort(list.begin(), list.end(), [](UIPanel* a, UIPanel* b) { return UIPanel::CompareFunc(a, b) < 0; });
-    WexelRenumber(list, [](UIPanel* p) { return p->depth(); }, [](UIPanel* p, int d) { p->set_depth(d); });
+    WexelRenumber(
+        list, [](UIPanel* p) { return p->depth(); }, [](UIPanel* p, int d) { p->set_depth(d); });
 }
 
 void WexelTools::MakePixelPerfect(Transform* t)

@@ -7,8 +7,20 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "kits/ui/UIBehaviour.h"
 
+class AudioClip;
+class AudioSource;
 class BoxCollider;
 class Camera;
+class Object;
+namespace Trellis
+{
+struct ScriptObject;
+}
+namespace VelkoEngine
+{
+struct WWW;
+struct WWWForm;
+} // namespace VelkoEngine
 
 namespace UI
 {
@@ -56,6 +68,8 @@ public:
 
     // A new empty child (layer and local placement of its parent).
     static GameObject* AddChild(GameObject* parent, const char* name = "GameObject");
+    // Under the parent at its origin, unrotated, scale one, on its layer.
+    static void PlaceUnder(GameObject& go, GameObject& parent);
     // One more than the highest widget depth under the object (0 for none).
     static int CalculateNextDepth(GameObject* go);
     static int CalculateNextDepth(GameObject* go, bool ignoreChildrenWithColliders);
@@ -114,6 +128,26 @@ public:
     static float soundVolume();
     static void set_soundVolume(float value);
     static void ForgetSoundVolume();
+    // The clip once at volume times soundVolume (nothing at 0.01 or less),
+    // from the scene's listener (one is added to the main camera, or the
+    // first camera, when the scene has none): the source playing it, or null.
+    static AudioSource* PlaySound(AudioClip* clip, float volume = 1.0f, float pitch = 1.0f);
+    // A web request for the url, posting the form when one is given; null,
+    // with the failure logged as an error, when it cannot start.
+    static VelkoEngine::WWW* OpenURL(const std::string& url, VelkoEngine::WWWForm* form = nullptr);
+    // The message by name, with the parameter when given, to every game
+    // object of the loaded scenes, no receiver required.
+    static void Broadcast(const std::string& functionName, Trellis::ScriptObject* parameter = nullptr);
+    // After the frame's update: there is no editor in which it would be at once.
+    static void DestroyImmediate(Object* object);
+    // An instance of the prefab placed under the parent as AddChild places a
+    // new object; null when the prefab gives none.
+    static GameObject* AddChild(GameObject* parent, GameObject* prefab);
+    // The text the kit copies and pastes.
+    static std::string clipboard();
+    static void set_clipboard(const std::string& text);
+    // Every active and enabled kit component of type T.
+    template <class T> static std::vector<T*> FindActive() { return UIBehaviour::FindActive<T>(); }
 };
 } // namespace UI
 

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Audio/Audio.h"
+#include "tests/Support/ManualAudio.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
@@ -57,31 +59,23 @@ protected:
     void SetUp() override
     {
         m_ScriptManager = MakeScriptManagerIfMissing();
-        AudioOutputSelection selection;
-        selection.type = AudioKit::OutputType::kManual;
-        SetAudioOutputSelection(selection);
-        m_Saved = GetManagerFromContext(ManagerContext::kAudioManager);
-        m_Manager = static_cast<AudioManager*>(Object::Produce(ClassID::AudioManager));
-        m_Manager->Reset();
-        m_Manager->AwakeAfterLoad(kAwakeDefault);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, m_Manager);
+        m_Audio = std::make_unique<ManualAudio>("velko_scripting_api_audio");
+        m_Manager = &m_Audio->Manager();
         m_Object = CreateGameObjectWithComponents("Speaker", "Transform", "AudioSource", nullptr);
         m_Source = m_Object->QueryComponent<AudioSource>();
     }
     void TearDown() override
     {
         DestroyGameObjectHierarchy(*m_Object);
-        DestroyObjectWithChecks(m_Manager, true);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, m_Saved);
-        SetAudioOutputSelection(AudioOutputSelection());
+        m_Audio.reset();
         TakeAwayScriptManager(m_ScriptManager);
     }
 
     ScriptingObjectPtr Wrapper() { return ScriptingWrapperFor(m_Source); }
     VelkoEngine::AudioSource* Script() { return static_cast<VelkoEngine::AudioSource*>(Wrapper()); }
 
-    Object* m_Saved = nullptr;
     Object* m_ScriptManager = nullptr;
+    std::unique_ptr<ManualAudio> m_Audio;
     AudioManager* m_Manager = nullptr;
     GameObject* m_Object = nullptr;
     AudioSource* m_Source = nullptr;

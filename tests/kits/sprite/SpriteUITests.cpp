@@ -2,20 +2,12 @@
 // box colliders in a physics world of their own, and the mouse driven frame
 // by frame through the input manager, as the shell's pointer drives it.
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "Platform/AudioKit/AudioKit.h"
-
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -40,6 +32,7 @@
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Transform/Transform.h"
+#include "tests/Support/ManualAudio.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace SpriteUITestsFile
@@ -1185,55 +1178,25 @@ TEST_F(SpriteUITouchTest, TheOlderButtonIgnoresASecondFingerAndSkipsItsWaitWhenI
     SetMultipleTouchEnabled(multiTouch);
 }
 
-// A manual-pump audio manager in its slot, and tone clips written where the
-// audio layer reads them.
+// A manual-pump audio manager in its slot and tone clips for the test.
 struct SpriteUISoundTest : SpriteUITest
 {
-    AudioManager* audio = nullptr;
-    std::string folder;
-    std::vector<Object*> clips;
+    std::unique_ptr<ManualAudio> audio;
 
     void SetUp() override
     {
         SpriteUITest::SetUp();
-        folder = testing::TempDir() + "velko_kit_sprite_sounds_" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        AudioOutputSelection selection;
-        selection.type = AudioKit::OutputType::kManual;
-        selection.fileRoot = folder;
-        SetAudioOutputSelection(selection);
-        audio = static_cast<AudioManager*>(Object::Produce(ClassID::AudioManager));
-        audio->Reset();
-        audio->AwakeAfterLoad(kAwakeDefault);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, audio);
+        audio = std::make_unique<ManualAudio>("velko_kit_sprite_sounds");
     }
     void TearDown() override
     {
         // The sources go with the scene's objects before their manager.
         SpriteUITest::TearDown();
-        for (Object* clip : clips)
-            DestroyObjectWithChecks(clip, true);
-        DestroyObjectWithChecks(audio, true);
-        SetAudioOutputSelection(AudioOutputSelection());
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        audio.reset();
     }
-
     VelkoEngine::AudioClip* Tone(const char* fileName, float frequency)
     {
-        std::vector<float> samples(4800);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.5f * std::sin(6.2831853f * frequency * float(i) / 48000.0f);
-        const std::vector<uint8_t> wav = AudioKit::EncodeWav16(samples.data(), int(samples.size()), 1, 48000);
-        std::ofstream(folder + "/" + fileName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-        auto* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip));
-        clip->SetName(fileName);
-        clip->m_Resource.m_Source = fileName;
-        clip->m_Resource.m_Size = wav.size();
-        clip->AwakeAfterLoad(kAwakeDefault);
-        clips.push_back(clip);
-        return static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(clip));
+        return static_cast<VelkoEngine::AudioClip*>(ScriptingWrapperFor(audio->Tone(fileName, frequency)));
     }
 };
 

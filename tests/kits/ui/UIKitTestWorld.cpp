@@ -1,15 +1,16 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
 // scripting bridge and script API, rendering assets, cameras, text, sprites and
-// colliders, legacy animation, and the tween library.
+// colliders, audio (the kit's sounds), legacy animation, and the tween library.
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
@@ -21,6 +22,6 @@
 namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
-                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule,
-                 &kSpritesModule, &kPhysicsModule, &kAnimationModule, &kTweenKitModule);
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kPhysicsModule,
+                 &kAudioModule, &kAnimationModule, &kTweenKitModule);
 } // namespace UIKitTestWorldFile

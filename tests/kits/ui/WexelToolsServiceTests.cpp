@@ -1,0 +1,118 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/WexelTools.h"
+#include "tests/Support/ManualAudio.h"
+#include "tests/Support/ScriptManagerSlot.h"
+#include "tests/kits/ui/UIKitTestSupport.h"
+
+namespace WexelToolsServiceTestsFile
+{
+using namespace UIKitTestSupport;
+
+int s_WexelToolsPings = 0;
+
+// Counts the messages it receives by the name "OnPing".
+struct wexelToolsTestListener : VelkoEngine::TrellisBehaviour
+{
+    void OnPing() { ++s_WexelToolsPings; }
+};
+const ScriptBehaviourRegistration<wexelToolsTestListener>
+    s_WexelToolsTestListener("Assembly-CSharp-firstpass.dll", "", "wexelToolsTestListener",
+                             [](auto& c) { c.template Method<&wexelToolsTestListener::OnPing>("OnPing"); });
+
+struct WexelToolsServiceScene : UIScene
+{
+    std::unique_ptr<ManualAudio> audio;
+
+    void SetUp() override
+    {
+        UIScene::SetUp();
+        MakeRootCameraPanel(5);
+        audio = std::make_unique<ManualAudio>("velko_kit_ui_sounds");
+        s_WexelToolsPings = 0;
+    }
+    void TearDown() override
+    {
+        UIScene::TearDown();
+        audio.reset();
+        WexelTools::set_clipboard("");
+    }
+};
+
+TEST_F(WexelToolsServiceScene, SoundsPlayFromTheScenesListenerAtTheKitsVolume)
+{
+    AudioClip* clip = audio->Tone("ping.wav", 660.0f);
+    EXPECT_EQ(WexelTools::PlaySound(nullptr), nullptr);
+    // 0.01 is not exceeded: nothing plays, and no listener is made.
+    EXPECT_EQ(WexelTools::PlaySound(clip, 0.01f), nullptr);
+    EXPECT_EQ(camera->GetGameObject().QueryComponent<AudioListener>(), nullptr);
+    // The scene has no listener: one goes on its only camera, with a source.
+    AudioSource* source = WexelTools::PlaySound(clip, 0.5f, 1.25f);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(&source->GetGameObject(), &camera->GetGameObject());
+    EXPECT_NE(camera->GetGameObject().QueryComponent<AudioListener>(), nullptr);
+    EXPECT_EQ(source->GetOneShotCount(), 1);
+    EXPECT_FLOAT_EQ(source->GetPitch(), 1.25f);
+    EXPECT_EQ(WexelTools::PlaySound(clip), source);
+    EXPECT_EQ(source->GetOneShotCount(), 2);
+}
+
+TEST_F(WexelToolsServiceScene, BroadcastsPrefabChildrenDestructionAndTheClipboard)
+{
+    // Every game object hears a broadcast; none needs a receiver.
+    Object* scriptManager = MakeScriptManagerIfMissing();
+    for (const char* name : {"one", "two"})
+    {
+        GameObject& go = Make(name);
+        std::string error;
+        AddComponent(go, ClassID::TrellisBehaviour,
+                     Trellis::FindClass(Trellis::FindImage("Assembly-CSharp-firstpass.dll"), "", "wexelToolsTestListener"), &error);
+        EXPECT_EQ(error, "");
+    }
+    WexelTools::Broadcast("OnPing");
+    WexelTools::Broadcast("OnNothing");
+    EXPECT_EQ(s_WexelToolsPings, 2);
+    TakeAwayScriptManager(scriptManager);
+
+    // A prefab's instance under a parent, placed and layered as a new child is.
+    GameObject& prefab = Make("prefab");
+    Make("part", &prefab);
+    T(prefab).SetLocalPosition(Vector3f(5, 6, 7));
+    GameObject& parent = Make("parent");
+    parent.SetLayer(3);
+    GameObject* made = WexelTools::AddChild(&parent, &prefab);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, &prefab);
+    EXPECT_EQ(T(*made).GetParent(), &T(parent));
+    EXPECT_EQ(made->GetLayer(), 3u);
+    EXPECT_EQ(T(*made).GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(T(*made).GetChildrenCount(), 1);
+    EXPECT_EQ(WexelTools::AddChild(&parent, static_cast<GameObject*>(nullptr)), nullptr);
+
+    // Destroyed after the frame's update, not at once.
+    Object* savedCalls = GetManagerFromContext(ManagerContext::kDelayedCallManager);
+    auto* calls = static_cast<DelayedCallManager*>(Object::Produce(ClassID::DelayedCallManager));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, calls);
+    GameObject& doomed = Make("doomed");
+    const int32_t id = doomed.GetInstanceID();
+    WexelTools::DestroyImmediate(&doomed);
+    WexelTools::DestroyImmediate(nullptr);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    calls->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, savedCalls);
+    DestroyObjectWithChecks(calls, true);
+
+    WexelTools::set_clipboard("meadow");
+    EXPECT_EQ(WexelTools::clipboard(), "meadow");
+}
+} // namespace WexelToolsServiceTestsFile
