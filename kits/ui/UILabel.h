@@ -110,6 +110,12 @@ public:
     bool Wrap(const std::string& text, std::string& final, int height);
     int CalculateOffsetToFit(const std::string& text);
 
+    // Targets for change delegates: the running progress bar's value ("F",
+    // two decimals) or percentage, or the running pop-up list's choice
+    // (localized when the list is); nothing while none runs.
+    void SetCurrentProgress();
+    void SetCurrentPercent();
+    void SetCurrentSelection();
     void PrintOverlay(int start, int end, UIGeometry& caret, UIGeometry* highlight, const Color& caretColor, const Color& highlightColor);
     int GetCharacterIndexAtPosition(const Vector3& worldPos);
     int GetCharacterIndexAtPosition(const Vector2& localPos);

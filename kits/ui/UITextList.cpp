@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kits/ui/EventDelegate.h"
 #include "kits/ui/UILabel.h"
+#include "kits/ui/UIProgressBar.h"
 #include "kits/ui/WexelText.h"
 
 namespace UI
@@ -50,6 +52,8 @@ void UITextList::Start()
         if (!labels.empty())
             textLabel = labels.front();
     }
+    if (scrollBar != nullptr)
+        EventDelegate::Add(&scrollBar->onChange, [this] { OnScrollBar(); });
     if (textLabel == nullptr)
         return;
     textLabel->set_overflowMethod(UILabel::Overflow::ClampContent);
@@ -78,11 +82,23 @@ void UITextList::Update()
 void UITextList::set_scrollValue(float value)
 {
     value = std::clamp(value, 0.0f, 1.0f);
-    if (isValid() && mScroll != value)
+    if (!isValid() || mScroll == value)
+        return;
+    if (scrollBar != nullptr)
+        scrollBar->set_value(value);
+    else
     {
         mScroll = value;
         UpdateVisibleText();
     }
+}
+
+void UITextList::OnScrollBar()
+{
+    if (UIProgressBar::current == nullptr)
+        return;
+    mScroll = UIProgressBar::current->value();
+    UpdateVisibleText();
 }
 
 void UITextList::OnScroll(float val)
@@ -151,6 +167,8 @@ void UITextList::Rebuild()
         for (Paragraph* p : mParagraphs)
             mTotalLines += int(p->lines.size());
     }
+    if (auto* bar = dynamic_cast<UIScrollBar*>(scrollBar))
+        bar->set_barSize(mTotalLines == 0 ? 1.0f : 1.0f - float(scrollHeight()) / float(mTotalLines));
     UpdateVisibleText();
 }
 

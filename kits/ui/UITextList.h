@@ -9,6 +9,7 @@
 namespace UI
 {
 class UILabel;
+class UIProgressBar;
 
 // A scrolling list of paragraphs shown in one label: a log (read from the
 // top) or a chat (read from the bottom), with a bounded history.
@@ -27,6 +28,8 @@ public:
     };
 
     UILabel* textLabel = nullptr;
+    // Drives and shows the scroll position when set.
+    UIProgressBar* scrollBar = nullptr;
     Style style = Style::Text;
     int paragraphHistory = 50;
 
@@ -38,6 +41,8 @@ public:
     const BetterList<Paragraph*>& paragraphs() const { return mParagraphs; }
     void OnScroll(float val);
     void OnDrag(const Vector2& delta);
+    // The scroll bar's change: the list follows the running bar's value.
+    void OnScrollBar();
 
     void Start() override;
     void Update() override;

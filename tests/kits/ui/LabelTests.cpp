@@ -9,10 +9,12 @@
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
+#include "kits/ui/UIPopupList.h"
+#include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UISpriteAnimation.h"
 #include "kits/ui/UITextList.h"
-#include "kits/ui/WexelDebug.h"
 #include "kits/ui/UITexture.h"
+#include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelText.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -191,7 +193,8 @@ TEST_F(LabelScene, WordsLinksAndCaretKeys)
 TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
 {
     UIAtlas atlas("ui");
-    atlas.set_spriteMaterial(MakeTextureMaterial("ui atlas", 64, 64, [](int, int) { return ColorRGBA32(255, 255, 255, 255); }, false));
+    atlas.set_spriteMaterial(MakeTextureMaterial(
+        "ui atlas", 64, 64, [](int, int) { return ColorRGBA32(255, 255, 255, 255); }, false));
     UISpriteData sheet, smile, wink;
     sheet.name = "Glyphs";
     sheet.SetRect(16, 0, 32, 32);
@@ -389,6 +392,67 @@ TEST_F(LabelScene, TextListsShowTheirLines)
     history->Add("two");
     history->Add("three");
     EXPECT_EQ(label->text(), "two\nthree");
+}
+
+// Labels named by change delegates show the value of the bar or list whose
+// delegates run, and nothing changes while none runs.
+TEST_F(LabelScene, LabelsShowTheRunningBarsValueAndTheRunningListsChoice)
+{
+    UILabel* progress = Label("", 100, 20, UILabel::Overflow::ClampContent);
+    UILabel* percent = Label("", 100, 20, UILabel::Overflow::ClampContent);
+    UILabel* choice = Label("", 100, 20, UILabel::Overflow::ClampContent);
+    auto* bar = UIBehaviour::Add<UIProgressBar>(Make("bar", root->gameObject()));
+    bar->set_foregroundWidget(AddQuad(*bar->gameObject(), "fill", 1, MakeMaterial("fill")));
+    EventDelegate byProgress, byPercent, byChoice;
+    byProgress.Set(progress, "SetCurrentProgress");
+    byPercent.Set(percent, "SetCurrentPercent");
+    byChoice.Set(choice, "SetCurrentSelection");
+    EventDelegate::Add(&bar->onChange, byProgress);
+    EventDelegate::Add(&bar->onChange, byPercent);
+    UIBehaviour::RunFrame();
+    bar->set_value(0.656f);
+    EXPECT_EQ(progress->text(), "0.66");
+    EXPECT_EQ(percent->text(), "66%");
+    progress->SetCurrentProgress();
+    choice->SetCurrentSelection();
+    EXPECT_EQ(progress->text(), "0.66");
+    EXPECT_EQ(choice->text(), "");
+
+    const std::string csv = "KEY,English,Deutsch\nBrook,Brook,Bach\n";
+    ASSERT_TRUE(Localization::LoadCSV(std::vector<uint8_t>(csv.begin(), csv.end())));
+    GameObject& listObject = Make("list", root->gameObject());
+    auto* list = UIBehaviour::Add<UIPopupList>(listObject);
+    EventDelegate::Add(&list->onChange, byChoice);
+    list->set_value("Brook");
+    EXPECT_EQ(choice->text(), "Brook");
+    list->isLocalized = true;
+    Localization::Set("Deutsch", {{"Brook", "Bach"}});
+    list->set_value("Brook");
+    EXPECT_EQ(choice->text(), "Bach");
+    Localization::Reset();
+}
+
+// A text list with a scroll bar: the bar's size shows the part in view, and
+// scrolling goes through the bar, whose change the list follows.
+TEST_F(LabelScene, ATextListScrollsThroughItsScrollBar)
+{
+    UILabel* label = Label("", 200, 160, UILabel::Overflow::ClampContent);
+    UITextList* list = UIBehaviour::Add<UITextList>(*label->gameObject());
+    auto* bar = UIBehaviour::Add<UIScrollBar>(Make("scroll bar", root->gameObject()));
+    bar->set_foregroundWidget(AddQuad(*bar->gameObject(), "thumb", 1, MakeMaterial("thumb")));
+    list->scrollBar = bar;
+    UIBehaviour::RunFrame();
+    for (int i = 1; i <= 30; ++i)
+        list->Add("l" + std::to_string(i));
+    // Ten of thirty lines in view.
+    EXPECT_NEAR(bar->barSize(), 1.0f / 3.0f, 1e-5f);
+    list->set_scrollValue(1.0f);
+    EXPECT_FLOAT_EQ(bar->value(), 1.0f);
+    EXPECT_FLOAT_EQ(list->scrollValue(), 1.0f);
+    EXPECT_EQ(label->text().substr(0, label->text().find('\n')), "l21");
+    bar->set_value(0.5f);
+    EXPECT_FLOAT_EQ(list->scrollValue(), 0.5f);
+    EXPECT_EQ(label->text().substr(0, label->text().find('\n')), "l11");
 }
 
 TEST_F(LabelScene, SpriteFlipBooks)
