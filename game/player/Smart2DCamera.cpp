@@ -1,8 +1,9 @@
-// The gameplay camera: follows the deer with a spring per axis and zooms in
-// while it stands still (the numbers in SmartCamera).
+// The gameplay camera: follows the deer with a spring per axis, zooms in
+// while it stands still (the numbers in SmartCamera), and shakes its rig.
 #include "game/GameScripts.h"
 #include "game/player/SmartCamera.h"
 #include "game/world/WorldScriptSupport.h"
+#include "kits/tween/Swoosh.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/Camera.h"
@@ -54,6 +55,15 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
     }
 
     void instantZoom() { InstantZoom(state); }
+
+    // The parent (the camera's rig) shakes in world space every frame, by
+    // `power` on each axis, for `duration` seconds, and comes to rest where
+    // it started.
+    void Shake(Vector3 power, float duration)
+    {
+        if (Transform* rig = get_transform()->parent())
+            SwooshKit::SwoosherTweenExtensions::shake(rig, duration, power, SwooshKit::SwooshShakeType::Position, 1, false);
+    }
 
     void findController()
     {
@@ -107,6 +117,7 @@ const GameScript<Smart2DCamera> s_Smart2DCamera("Smart2DCamera", [](auto& c) {
     c.template Method<&Smart2DCamera::zoomOut>("zoomOut");
     c.template Method<&Smart2DCamera::cancelZoom>("cancelZoom");
     c.template Method<&Smart2DCamera::instantZoom>("instantZoom");
+    c.template Method<&Smart2DCamera::Shake>("Shake");
     c.template Method<&Smart2DCamera::findController>("findController");
 });
 } // namespace
