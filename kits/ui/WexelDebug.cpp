@@ -2,6 +2,12 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Text/GUIText.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
 #include "scripting-api/Application/Debug.h"
@@ -26,6 +32,8 @@ void WexelDebug::CreateInstance()
     if (mInstance != nullptr)
         return;
     GameObject* go = CreateGameObjectWithComponents("_Wexel Debug", "Transform", nullptr);
+    // It lives until the application ends.
+    MarkDontDestroyOnLoad(go);
     mInstance = UIBehaviour::Add<WexelDebug>(*go);
 }
 
@@ -77,6 +85,61 @@ std::vector<std::string> WexelDebug::OverlayText(const GameObject* hovered)
         return {"Last Hit: " + clean};
     }
     return {};
+}
+
+namespace
+{
+// The camera drawn last (the largest depth), or null.
+Camera* WexelDebugTopCamera()
+{
+    std::vector<Object*> cameras;
+    Object::FindObjectsOfTypeCount(ClassID::Camera, &cameras, true);
+    Camera* top = nullptr;
+    for (Object* o : cameras)
+    {
+        auto* camera = static_cast<Camera*>(o);
+        if (camera->GetEnabled() && camera->GetGameObject().IsActiveInHierarchy() &&
+            (top == nullptr || camera->GetDepth() > top->GetDepth()))
+            top = camera;
+    }
+    return top;
+}
+} // namespace
+
+void WexelDebug::LateUpdate()
+{
+    std::string text;
+    for (const std::string& line : OverlayText(UICamera::hoveredObject))
+        text += (text.empty() ? "" : "\n") + line;
+    GameObject& go = *gameObject();
+    GUIText* label = go.QueryComponent<GUIText>();
+    if (label == nullptr && text.empty())
+        return;
+    std::string error;
+    if (label == nullptr)
+    {
+        label = static_cast<GUIText*>(AddComponent(go, ClassID::GUIText, nullptr, &error));
+        if (label == nullptr)
+            return;
+        // The upper left corner, a few pixels in.
+        static_cast<Transform*>(go.GetTransform())->SetPosition(Vector3f(0, 1, 0));
+        label->m_PixelOffset = Vector2f(4, -4);
+    }
+    label->SetText(text);
+    Camera* camera = text.empty() ? nullptr : WexelDebugTopCamera();
+    if (camera == nullptr)
+        return;
+    if (camera->GetGameObject().QueryComponent<GUILayer>() == nullptr)
+        AddComponent(camera->GetGameObject(), ClassID::GUILayer, nullptr, &error);
+    // On a layer that camera draws.
+    const uint32_t mask = camera->GetCullingMask();
+    if (mask != 0 && (mask & (1u << go.GetLayer())) == 0)
+        for (uint32_t layer = 0; layer < 32; ++layer)
+            if (mask & (1u << layer))
+            {
+                go.SetLayer(layer);
+                break;
+            }
 }
 
 void WexelDebug::Reset()

@@ -32,6 +32,10 @@ public:
         if (mInstance == this)
             mInstance = nullptr;
     }
+    // Draws the overlay's lines at the screen's upper left, over every
+    // camera's picture: a screen text on the helper object, shown by the
+    // deepest-drawn camera's GUI layer (one is added when it has none).
+    void LateUpdate() override;
 
 private:
     static void AddLine(const std::string& text);

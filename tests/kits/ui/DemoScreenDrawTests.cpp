@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Text/GUIText.h"
+#include "kits/ui/UILabel.h"
+#include "kits/ui/WexelDebug.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/MesaScene.h"
 #include "tests/Support/PixelChecks.h"
-#include "kits/ui/UILabel.h"
-#include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace DemoScreenDrawTestsFile
@@ -185,8 +188,8 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
     UILabel* clockCaption = Label(rootObject, "Dusk", 3, 90, 30, 48, 18, 14);
     clockCaption->set_effectStyle(UILabel::Effect::Outline);
     clockCaption->set_effectColor(Color(0.1f, 0.1f, 0.2f, 1));
-    UILabel* note = Label(rootObject, "The herd rests by the [80c0ff]river[-] tonight; wolves were heard to the north.", 3, -40, 6,
-                          200, 32, 12);
+    UILabel* note =
+        Label(rootObject, "The herd rests by the [80c0ff]river[-] tonight; wolves were heard to the north.", 3, -40, 6, 200, 32, 12);
     note->set_alignment(WexelText::Alignment::Left);
     note->set_color(Color(0.9f, 0.95f, 0.85f, 1));
     for (int i = 0; i < 8; ++i)
@@ -211,5 +214,44 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
     // The window's dark inside at its centre-left, the background outside.
     EXPECT_TRUE(Near(PixelColorAt(pixels, kWidth, 5, 100), ColorRGBA32(41, 51, 77, 255), 3)) << "background";
     ExpectMatchesGolden(pixels, kWidth, kHeight, "ui_demo", 2, 8);
+}
+
+// The debug overlay over a screen: the logged lines at the upper left, in
+// the built-in font, over what the deepest camera draws.
+TEST_F(DemoScreenDrawTest, TheDebugOverlayDrawsItsLinesOverTheScreen)
+{
+    MakeRootCameraPanel(5);
+    camera->SetBackgroundColor(ColorRGBAf(0.16f, 0.2f, 0.3f, 1));
+    Sprite(*root->gameObject(), "frame", UISprite::Type::Sliced, 0, 0, 0, 300, 180);
+    UIBehaviour::SetPlaying(true);
+    WexelDebug::Log({"herd", "12"});
+    WexelDebug::Log({"wolves near"});
+    for (int i = 0; i < 2; ++i)
+        UIBehaviour::RunFrame(0.25f);
+    ASSERT_NE(WexelDebug::instance(), nullptr);
+    GameObject* overlay = WexelDebug::instance()->gameObject();
+    ASSERT_NE(overlay->QueryComponent<GUIText>(), nullptr);
+    EXPECT_EQ(overlay->QueryComponent<GUIText>()->GetText(), "herd, 12\nwolves near");
+    EXPECT_NE(camera->GetGameObject().QueryComponent<GUILayer>(), nullptr);
+    EXPECT_EQ(overlay->GetLayer(), 5u);
+    // The test world has no built-in font, which the player's text takes.
+    overlay->QueryComponent<GUIText>()->m_Font = liberation;
+
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> pixels = RenderCamerasFrame(*harness.device, kWidth, kHeight);
+    // Light text in the top 40 rows' left third, none beside it.
+    auto lit = [&](int x0, int x1)
+    {
+        int n = 0;
+        for (int y = kHeight - 40; y < kHeight; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += PixelColorAt(pixels, kWidth, x, y).r > 200 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(lit(0, 100), 100);
+    EXPECT_EQ(lit(120, 320), 0);
+    ExpectMatchesGolden(pixels, kWidth, kHeight, "ui_debug_overlay", 2, 8);
+    WexelDebug::Reset();
+    UIBehaviour::SetPlaying(false);
 }
 } // namespace DemoScreenDrawTestsFile
