@@ -14,6 +14,7 @@
 #include "kits/ui/UIKeyBinding.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIPanel.h"
+#include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/WexelMath.h"
@@ -335,6 +336,9 @@ void UIPopupList::Select(UILabel* lbl, bool instant)
     const int i = IndexOf(lbl->gameObject());
     if (i >= 0)
         set_value(mLabelItems[size_t(i)]);
+    for (UIBehaviour* b : UIBehaviour::On(gameObject()))
+        if (auto* sound = dynamic_cast<UIPlaySound*>(b); sound != nullptr && sound->trigger == UIPlaySound::Trigger::OnClick)
+            WexelTools::PlaySound(sound->audioClip, sound->volume, 1.0f);
 }
 
 void UIPopupList::OnKey(int key)

@@ -5,10 +5,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIRect.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
@@ -448,6 +450,49 @@ TweenOrthoSize* TweenOrthoSize::Begin(GameObject& go, float duration, float to)
 {
     return BeginFromTo<TweenOrthoSize>(go, duration, to);
 }
+AudioSource* TweenVolume::audioSource()
+{
+    if (mSource == nullptr)
+    {
+        mSource = gameObject()->QueryComponent<AudioSource>();
+        if (mSource == nullptr)
+        {
+            UIKitError("TweenVolume needs an AudioSource to work with");
+            set_enabled(false);
+        }
+    }
+    return mSource;
+}
+
+float TweenVolume::value()
+{
+    AudioSource* source = audioSource();
+    return source != nullptr ? source->GetVolume() : 0.0f;
+}
+
+void TweenVolume::set_value(float v)
+{
+    if (AudioSource* source = audioSource())
+        source->SetVolume(v);
+}
+
+void TweenVolume::OnUpdate(float factor, bool)
+{
+    set_value(from * (1.0f - factor) + to * factor);
+    if (AudioSource* source = audioSource())
+        source->SetEnabled(source->GetVolume() > 0.01f);
+}
+
+// The base samples the end before the new end is set, so a duration of 0
+// leaves the volume where the tween's previous end put it.
+TweenVolume* TweenVolume::Begin(GameObject& go, float duration, float targetVolume)
+{
+    TweenVolume* comp = UITweener::Begin<TweenVolume>(go, duration);
+    comp->from = comp->value();
+    comp->to = targetVolume;
+    return comp;
+}
+
 TweenTransform* TweenTransform::Begin(GameObject& go, float duration, Transform* fromTransform, Transform* toTransform)
 {
     TweenTransform* comp = UITweener::Begin<TweenTransform>(go, duration);

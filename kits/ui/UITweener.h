@@ -8,6 +8,7 @@
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UIBehaviour.h"
 
+class AudioSource;
 class Light;
 namespace VelkoEngine
 {
@@ -291,6 +292,26 @@ public:
 
 protected:
     void OnUpdate(float factor, bool) override { set_value(from * (1.0f - factor) + to * factor); }
+};
+
+// An audio source's volume; the source plays only while it can be heard.
+class TweenVolume : public UITweener
+{
+public:
+    float from = 1.0f;
+    float to = 1.0f;
+    AudioSource* audioSource();
+    float value();
+    void set_value(float v);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    static TweenVolume* Begin(GameObject& go, float duration, float targetVolume);
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    AudioSource* mSource = nullptr;
 };
 
 // The own transform from one transform (or where it stood at the first

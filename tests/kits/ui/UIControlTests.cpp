@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIDragDrop.h"
@@ -26,6 +27,7 @@
 #include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UIToggle.h"
+#include "tests/Support/ManualAudio.h"
 #include "tests/kits/ui/UICameraScene.h"
 
 namespace UIControlTestsFile
@@ -941,5 +943,45 @@ TEST_F(ControlScene, AClickPlaysAnAnimationOnRealTimeAndTogglesBack)
     EXPECT_NEAR(LocalPosition(T(bone)).x, 0.0f, 1e-4f);
     EXPECT_FALSE(holder.IsSelfActive());
     EXPECT_EQ(ActiveAnimation::Play(anim, AnimationOrTween::Direction::Forward), nullptr);
+}
+TEST_F(ControlScene, SoundsOnEventsAndAVolumeTween)
+{
+    ManualAudio audio("velko_kit_ui_control_sounds");
+    AudioClip* clip = audio.Tone("tick.wav", 880.0f);
+    QuadWidget* button = AddQuad(*root->gameObject(), "button", 1, MakeMaterial("button"), 40, 40);
+    WexelTools::AddWidgetCollider(button->gameObject());
+    auto* click = UIBehaviour::Add<UIPlaySound>(*button->gameObject());
+    click->audioClip = clip;
+    auto* over = UIBehaviour::Add<UIPlaySound>(*button->gameObject());
+    over->audioClip = clip;
+    over->trigger = UIPlaySound::Trigger::OnMouseOver;
+    Frame(5, 5);
+    // Entering plays once, staying over does not, a click plays.
+    Frame(64, 64);
+    Frame(66, 64);
+    AudioSource* source = camera->GetGameObject().QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetOneShotCount(), 1);
+    Frame(66, 64, {323});
+    Frame(66, 64, {}, {323});
+    EXPECT_EQ(source->GetOneShotCount(), 2);
+
+    // A volume tween switches the source off at 0 and on again above 0.01.
+    TweenVolume* fade = TweenVolume::Begin(camera->GetGameObject(), 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(fade->from, source->GetVolume());
+    fade->Sample(1.0f, true);
+    EXPECT_EQ(source->GetVolume(), 0.0f);
+    EXPECT_FALSE(source->GetEnabled());
+    fade->Sample(0.5f, false);
+    EXPECT_TRUE(source->GetEnabled());
+    // Without a source: an error, and the tween turns itself off.
+    log.clear();
+    TweenVolume* lost = TweenVolume::Begin(*button->gameObject(), 1.0f, 0.5f);
+    EXPECT_FALSE(lost->enabled());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "TweenVolume needs an AudioSource to work with");
+    for (GameObject* go : {&camera->GetGameObject()})
+        if (AudioSource* s = go->QueryComponent<AudioSource>())
+            DestroyObjectWithChecks(s, true);
 }
 } // namespace UIControlTestsFile
