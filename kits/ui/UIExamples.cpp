@@ -19,6 +19,9 @@
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelText.h"
 #include "kits/ui/WexelTools.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/QualitySettings.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace UI
 {
@@ -269,6 +272,54 @@ void WindowDragTilt::Update()
     mLastPos = now;
     mAngle = WexelMath::SpringLerp(mAngle, 0.0f, 20.0f, UIFrameTime(false));
     SetLocalRotation(*mTrans, Quaternion::Euler(0.0f, 0.0f, -mAngle));
+}
+
+void ExampleDragDropItem::OnDragDropRelease(GameObject* surface)
+{
+    ExampleDragDropSurface* dds = surface != nullptr ? UIBehaviour::Get<ExampleDragDropSurface>(surface) : nullptr;
+    if (dds == nullptr)
+    {
+        UIDragDropItem::OnDragDropRelease(surface);
+        return;
+    }
+    if (GameObject* child = WexelTools::AddChild(dds->gameObject(), prefab))
+    {
+        Transform& t = *static_cast<Transform*>(child->GetTransform());
+        SetLocalScale(t, LocalScale(*dds->transform()));
+        SetPosition(t, UICamera::lastHit.point);
+        // The hit carries no normal: a flat surface faces back along its own z.
+        if (dds->rotatePlacedObject)
+            SetWorldRotation(t, Quaternion::LookRotation(Rotation(*dds->transform()) * Vector3(0, 0, -1)) * Quaternion::Euler(90, 0, 0));
+    }
+    WexelTools::Destroy(gameObject());
+}
+
+void LoadLevelOnClick::OnUIEvent(const std::string& name, const UIEventArgument&)
+{
+    if (name == "OnClick" && !levelName.empty())
+        VelkoEngine::Application::LoadLevel(Trellis::NewString(levelName.c_str()));
+}
+
+void OpenURLOnClick::OnUIEvent(const std::string& name, const UIEventArgument&)
+{
+    if (name != "OnClick")
+        return;
+    if (UILabel* label = UIBehaviour::Get<UILabel>(gameObject()))
+    {
+        const std::string url = label->GetUrlAtPosition(UICamera::lastHit.point);
+        if (!url.empty())
+            VelkoEngine::Application::OpenURL(Trellis::NewString(url.c_str()));
+    }
+}
+
+void ShaderQuality::Update()
+{
+    const int level = (VelkoEngine::QualitySettings::GetQualityLevel() + 1) * 100;
+    if (level != mCurrent)
+    {
+        mCurrent = level;
+        VelkoEngine::Shader::set_globalMaximumLOD(level);
+    }
 }
 
 void LanguageSelection::Start()

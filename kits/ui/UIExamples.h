@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIDragDrop.h"
 
 namespace UI
 {
@@ -178,6 +179,48 @@ private:
     Transform* mTrans = nullptr;
     Vector3 mLastPos;
     float mAngle = 0.0f;
+};
+
+// Where the example item is placed.
+class ExampleDragDropSurface : public UIBehaviour
+{
+public:
+    bool rotatePlacedObject = false;
+};
+
+// An item that, dropped on a surface, leaves an instance of its prefab there.
+class ExampleDragDropItem : public UIDragDropItem
+{
+public:
+    GameObject* prefab = nullptr;
+
+protected:
+    void OnDragDropRelease(GameObject* surface) override;
+};
+
+// A click loads a level by name.
+class LoadLevelOnClick : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::string levelName;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+};
+
+// A click on a label's link opens it.
+class OpenURLOnClick : public UIBehaviour, public UIEventReceiver
+{
+public:
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+};
+
+// Shaders' level of detail follows the quality level.
+class ShaderQuality : public UIBehaviour
+{
+public:
+    void Update() override;
+
+private:
+    int mCurrent = 600;
 };
 
 // A pop-up list of the known languages that chooses the language.

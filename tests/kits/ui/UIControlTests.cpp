@@ -8,6 +8,9 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Shaders/Shader.h"
+#include "scripting-api/Application/ApplicationBindings.h"
+#include "scripting-api/Application/QualitySettings.h"
 #include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
@@ -983,5 +986,67 @@ TEST_F(ControlScene, SoundsOnEventsAndAVolumeTween)
     for (GameObject* go : {&camera->GetGameObject()})
         if (AudioSource* s = go->QueryComponent<AudioSource>())
             DestroyObjectWithChecks(s, true);
+}
+std::string* s_OpenedURL = nullptr;
+
+TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
+{
+    // An item dropped on an example surface leaves its prefab's instance at
+    // the pointer and goes.
+    GameObject& prefab = Make("flower", nullptr);
+    Make("petal", &prefab);
+    QuadWidget* field = AddQuad(*root->gameObject(), "field", 1, MakeMaterial("field"), 60, 60);
+    SetLocalPosition(T(*field), Vector3(30, 0, 0));
+    WexelTools::AddWidgetCollider(field->gameObject());
+    UIBehaviour::Add<ExampleDragDropSurface>(*field->gameObject());
+    QuadWidget* seed = AddQuad(*root->gameObject(), "seed", 5, MakeMaterial("seed"), 16, 16);
+    SetLocalPosition(T(*seed), Vector3(-40, 0, 0));
+    WexelTools::AddWidgetCollider(seed->gameObject());
+    auto* item = UIBehaviour::Add<ExampleDragDropItem>(*seed->gameObject());
+    item->prefab = &prefab;
+    const int seedID = seed->gameObject()->GetInstanceID();
+    Frame(5, 5);
+    Frame(24, 64);
+    Frame(24, 64, {323});
+    Frame(31, 64);
+    Frame(80, 70);
+    Frame(100, 70);
+    Frame(100, 70, {}, {323});
+    Frame(5, 5);
+    ASSERT_EQ(T(*field).GetChildrenCount(), 1);
+    Transform& placed = T(*field).GetChild(0);
+    EXPECT_EQ(placed.GetChildrenCount(), 1);
+    const Vector3 at = LocalPosition(placed);
+    EXPECT_NEAR(at.x, 6.0f, 1.0f);
+    EXPECT_NEAR(at.y, 6.0f, 1.0f);
+    EXPECT_EQ(Object::IDToPointer(seedID), nullptr);
+
+    // A click on a label's link opens it.
+    std::string opened;
+    s_OpenedURL = &opened;
+    SetOpenURLHandler([](const std::string& url) { *s_OpenedURL = url; });
+    GameObject& linkObject = Make("link", root->gameObject());
+    SetLocalPosition(T(linkObject), Vector3(0, 40, 0));
+    UILabel* link = UIBehaviour::Add<UILabel>(linkObject);
+    link->set_bitmapFont(&font);
+    link->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+    link->set_text("[url=meadow]Graze[/url]");
+    link->processedText();
+    WexelTools::AddWidgetCollider(&linkObject);
+    UIBehaviour::Add<OpenURLOnClick>(linkObject);
+    Frame(64, 104);
+    Frame(64, 104, {323});
+    Frame(64, 104, {}, {323});
+    EXPECT_EQ(opened, "meadow");
+    SetOpenURLHandler(nullptr);
+    s_OpenedURL = nullptr;
+
+    // Shaders' level of detail follows the quality level.
+    const int savedLOD = Shader::GetGlobalMaximumLOD();
+    GameObject& quality = Make("quality", root->gameObject());
+    UIBehaviour::Add<ShaderQuality>(quality);
+    Frame(5, 5);
+    EXPECT_EQ(Shader::GetGlobalMaximumLOD(), (VelkoEngine::QualitySettings::GetQualityLevel() + 1) * 100);
+    Shader::SetGlobalMaximumLOD(savedLOD);
 }
 } // namespace UIControlTestsFile
