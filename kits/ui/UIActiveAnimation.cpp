@@ -18,6 +18,20 @@ using AnimationOrTween::Trigger;
 
 ActiveAnimation* ActiveAnimation::current = nullptr;
 
+Animation* FindAnimationAtOrBelow(Transform* trans)
+{
+    std::vector<Transform*> pending{trans};
+    for (size_t next = 0; next < pending.size(); ++next)
+    {
+        Transform* t = pending[next];
+        if (Animation* anim = UIBehaviour::ObjectOf(t)->QueryComponent<Animation>())
+            return anim;
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            pending.push_back(&t->GetChild(i));
+    }
+    return nullptr;
+}
+
 namespace
 {
 const bool sActiveAnimationMethods = [] {
@@ -178,18 +192,7 @@ void UIPlayAnimation::Start()
 {
     mStarted = true;
     if (target == nullptr)
-    {
-        // The first legacy animation on the object or below it, driven by hand.
-        std::vector<Transform*> pending{transform()};
-        while (!pending.empty() && target == nullptr)
-        {
-            Transform* t = pending.front();
-            pending.erase(pending.begin());
-            target = UIBehaviour::ObjectOf(t)->QueryComponent<Animation>();
-            for (int i = 0; i < t->GetChildrenCount(); ++i)
-                pending.push_back(&t->GetChild(i));
-        }
-    }
+        target = FindAnimationAtOrBelow(transform());
     if (target != nullptr && target->GetEnabled())
         target->SetEnabled(false);
 }

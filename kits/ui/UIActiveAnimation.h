@@ -8,6 +8,9 @@ class Animation;
 
 namespace UI
 {
+// The first legacy animation on the object or below it, nearest first.
+Animation* FindAnimationAtOrBelow(Transform* trans);
+
 // Plays a legacy animation forward or backward on real time, sampling it by
 // hand so it runs while the game is paused; reports the end once and can
 // then deactivate its object.

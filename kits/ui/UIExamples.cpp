@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/Localization.h"
+#include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIPopupList.h"
@@ -18,8 +21,11 @@
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelText.h"
+#include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
 #include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Math/Random.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
@@ -272,6 +278,57 @@ void WindowDragTilt::Update()
     mLastPos = now;
     mAngle = WexelMath::SpringLerp(mAngle, 0.0f, 20.0f, UIFrameTime(false));
     SetLocalRotation(*mTrans, Quaternion::Euler(0.0f, 0.0f, -mAngle));
+}
+
+void PlayIdleAnimations::Start()
+{
+    mAnim = FindAnimationAtOrBelow(transform());
+    if (mAnim == nullptr)
+    {
+        UIKitWarning(WexelTools::GetHierarchy(gameObject()) + " has no Animation component");
+        UIBehaviour::Destroy(this);
+        return;
+    }
+    for (int i = 0, n = mAnim->GetStateCount(); i < n; ++i)
+    {
+        AnimationState* state = mAnim->GetStateAtIndex(i);
+        if (state == nullptr)
+            continue;
+        const std::string& clip = state->GetName();
+        if (clip == "idle")
+        {
+            state->SetLayer(0);
+            mIdle = state;
+            mAnim->Play(*state, Animation::kStopSameLayer);
+        }
+        else if (clip.rfind("idle", 0) == 0)
+        {
+            state->SetLayer(1);
+            mBreaks.push_back(state);
+        }
+    }
+    if (mBreaks.empty())
+        UIBehaviour::Destroy(this);
+}
+
+void PlayIdleAnimations::Update()
+{
+    const float now = VelkoEngine::Time::time();
+    if (mNextBreak >= now || mBreaks.empty())
+        return;
+    AnimationState* next = mBreaks[0];
+    float rest = VelkoEngine::Random::Range(5.0f, 15.0f);
+    if (mBreaks.size() > 1)
+    {
+        int index = VelkoEngine::Random::Range(0, int(mBreaks.size()) - 1);
+        if (index == mLastIndex)
+            index = (index + 1) % int(mBreaks.size());
+        mLastIndex = index;
+        next = mBreaks[size_t(index)];
+        rest = VelkoEngine::Random::Range(2.0f, 8.0f);
+    }
+    mAnim->CrossFade(*next, Animation::kStopSameLayer, 0.3f, true);
+    mNextBreak = now + next->GetLength() + rest;
 }
 
 void ExampleDragDropItem::OnDragDropRelease(GameObject* surface)

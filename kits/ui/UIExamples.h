@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+class Animation;
+class AnimationState;
+
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 
@@ -179,6 +182,21 @@ private:
     Transform* mTrans = nullptr;
     Vector3 mLastPos;
     float mAngle = 0.0f;
+};
+
+// Breaks an idle loop now and then with another "idle..." clip.
+class PlayIdleAnimations : public UIBehaviour
+{
+public:
+    void Start() override;
+    void Update() override;
+
+private:
+    Animation* mAnim = nullptr;
+    AnimationState* mIdle = nullptr;
+    std::vector<AnimationState*> mBreaks;
+    float mNextBreak = 0.0f;
+    int mLastIndex = 0;
 };
 
 // Where the example item is placed.

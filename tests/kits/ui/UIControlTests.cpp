@@ -890,16 +890,13 @@ TEST_F(ControlScene, AScrollViewCentresOnTheNearestOrTheClickedChild)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "UICenterOnChild requires UIScrollView on a parent object in order to work");
 }
-TEST_F(ControlScene, AClickPlaysAnAnimationOnRealTimeAndTogglesBack)
+// A legacy clip of the animation moving the child "bone" along x from 0 to
+// 1 in a second.
+AnimationClip* AddSlideClip(Animation& anim, const char* name, std::vector<Object*>& assets)
 {
-    // A legacy clip moving the child "bone" along x from 0 to 1 in a second.
-    GameObject& holder = Make("holder", root->gameObject());
-    AddComponentByName(holder, "Animation", nullptr);
-    GameObject& bone = Make("bone", &holder);
-    Animation* anim = holder.QueryComponent<Animation>();
     auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject));
     assets.push_back(clip);
-    clip->SetName("slide");
+    clip->SetName(name);
     clip->m_Legacy = true;
     Vector3Curve curve;
     curve.path = "bone";
@@ -910,8 +907,18 @@ TEST_F(ControlScene, AClickPlaysAnAnimationOnRealTimeAndTogglesBack)
     curve.curve.Assign(keys, keys + 2);
     clip->m_PositionCurves.push_back(curve);
     clip->AwakeAfterLoad(kAwakeCreatedFromCode);
-    anim->GetClips().push_back(clip);
-    anim->SetClip(clip);
+    anim.GetClips().push_back(clip);
+    return clip;
+}
+
+TEST_F(ControlScene, AClickPlaysAnAnimationOnRealTimeAndTogglesBack)
+{
+    // A legacy clip moving the child "bone" along x from 0 to 1 in a second.
+    GameObject& holder = Make("holder", root->gameObject());
+    AddComponentByName(holder, "Animation", nullptr);
+    GameObject& bone = Make("bone", &holder);
+    Animation* anim = holder.QueryComponent<Animation>();
+    anim->SetClip(AddSlideClip(*anim, "slide", assets));
     anim->BuildAnimationStates();
 
     QuadWidget* button = AddQuad(*root->gameObject(), "button", 1, MakeMaterial("button"), 40, 40);
@@ -1048,5 +1055,28 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
     Frame(5, 5);
     EXPECT_EQ(Shader::GetGlobalMaximumLOD(), (VelkoEngine::QualitySettings::GetQualityLevel() + 1) * 100);
     Shader::SetGlobalMaximumLOD(savedLOD);
+}
+TEST_F(ControlScene, IdleBreaksNeedAnAnimationAndBreakClips)
+{
+    // Only an "idle" clip: it plays, and the component goes.
+    GameObject& deer = Make("deer", root->gameObject());
+    AddComponentByName(deer, "Animation", nullptr);
+    Make("bone", &deer);
+    Animation* anim = deer.QueryComponent<Animation>();
+    AddSlideClip(*anim, "idle", assets);
+    anim->BuildAnimationStates();
+    UIBehaviour::Add<PlayIdleAnimations>(deer);
+    Frame(5, 5);
+    EXPECT_EQ(UIBehaviour::Get<PlayIdleAnimations>(&deer), nullptr);
+    EXPECT_TRUE(anim->IsPlaying("idle"));
+
+    // No animation at all: a warning with the object's path.
+    GameObject& statue = Make("statue", root->gameObject());
+    log.clear();
+    UIBehaviour::Add<PlayIdleAnimations>(statue);
+    Frame(5, 5);
+    EXPECT_EQ(UIBehaviour::Get<PlayIdleAnimations>(&statue), nullptr);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("statue has no Animation component"), std::string::npos);
 }
 } // namespace UIControlTestsFile
