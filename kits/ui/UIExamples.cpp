@@ -56,8 +56,13 @@ void ChatInput::Start()
         mInput->label->set_maxLineCount(1);
     if (fillWithDummyData && textList != nullptr)
         for (int i = 0; i < 30; ++i)
-            textList->Add(std::string(i % 2 == 0 ? "[FFFFFF]" : "[AAAAAA]") + "This is an example paragraph for the text list, testing line " +
-                          std::to_string(i) + "[-]");
+        {
+            std::string line = i % 2 == 0 ? "[FFFFFF]" : "[AAAAAA]";
+            line += "This is an example paragraph for the text list, testing line ";
+            line += std::to_string(i);
+            line += "[-]";
+            textList->Add(line);
+        }
 }
 
 void ChatInput::OnSubmit()
