@@ -10,10 +10,12 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/ui/UIGrid.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIRect.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
+#include "kits/ui/WexelTools.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace UI
@@ -338,6 +340,21 @@ TweenPosition* TweenPosition::Begin(GameObject& go, float duration, const Vector
 void TweenScale::OnUpdate(float factor, bool)
 {
     set_value(from * (1.0f - factor) + to * factor);
+    TweenTableStep(*this, updateTable, mTable);
+}
+
+void TweenTableStep(UIBehaviour& tween, bool& updateTable, UITable*& table)
+{
+    if (!updateTable)
+        return;
+    if (table == nullptr)
+        table = WexelTools::FindInParents<UITable>(tween.transform());
+    if (table == nullptr)
+    {
+        updateTable = false;
+        return;
+    }
+    table->set_repositionNow(true);
 }
 
 TweenScale* TweenScale::Begin(GameObject& go, float duration, const Vector3& scale)

@@ -18,6 +18,7 @@ struct Material;
 namespace UI
 {
 class UIRect;
+class UITable;
 class UIWidget;
 
 namespace AnimationOrTween
@@ -203,6 +204,7 @@ class TweenScale : public UITweener
 public:
     Vector3 from = Vector3(1, 1, 1);
     Vector3 to = Vector3(1, 1, 1);
+    bool updateTable = false;
     Vector3 value() const { return LocalScale(*transform()); }
     void set_value(const Vector3& v) { SetLocalScale(*transform(), v); }
     void SetStartToCurrentValue() override { from = value(); }
@@ -211,6 +213,9 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    UITable* mTable = nullptr;
 };
 
 // A transform's local rotation, interpolated as Euler angles (plain numbers).
@@ -229,8 +234,11 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
 
-// A widget's width or height, in whole units (no table step: tables are not
-// part of the kit yet, so `updateTable` clears itself).
+// After a size or scale step with `updateTable`: the table at or above the
+// tween lays out again; without one the flag clears itself.
+void TweenTableStep(UIBehaviour& tween, bool& updateTable, UITable*& table);
+
+// A widget's width or height, in whole units.
 template <class Derived, bool Height> class TweenWidgetSize : public UITweener
 {
 public:
@@ -248,11 +256,12 @@ protected:
     void OnUpdate(float factor, bool) override
     {
         set_value(Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
-        updateTable = false;
+        TweenTableStep(*this, updateTable, mTable);
     }
 
 private:
     UIWidget* mWidget = nullptr;
+    UITable* mTable = nullptr;
 };
 
 class TweenWidth : public TweenWidgetSize<TweenWidth, false>

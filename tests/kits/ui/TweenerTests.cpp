@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Lighting/Light.h"
+#include "kits/ui/UIGrid.h"
 #include "kits/ui/UITweener.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -156,5 +157,23 @@ TEST_F(TweenerScene, ColoursOfAWidgetAndALightAndWholeTransforms)
     const Vector3 there = LocalPosition(T(go()));
     EXPECT_NEAR(there.x, 0.0f, 1e-3f);
     EXPECT_NEAR(there.y, 0.0f, 1e-3f);
+}
+TEST_F(TweenerScene, SizeAndScaleTweensAskTheirTableToLayOutAgain)
+{
+    GameObject& tableObject = Make("table", root->gameObject());
+    auto* table = UIBehaviour::Add<UITable>(tableObject);
+    GameObject& cell = Make("cell", &tableObject);
+    UIBehaviour::RunFrame();
+    EXPECT_FALSE(table->enabled());
+    TweenScale* grow = TweenScale::Begin(cell, 1.0f, Vector3(2, 2, 2));
+    grow->updateTable = true;
+    grow->Sample(0.5f, false);
+    EXPECT_TRUE(table->enabled());
+    // Without a table above, the flag clears itself.
+    TweenWidth* wide = TweenWidth::Begin(*quad, 1.0f, 120);
+    wide->updateTable = true;
+    wide->Sample(0.5f, false);
+    EXPECT_FALSE(wide->updateTable);
+    EXPECT_EQ(quad->width(), 110);
 }
 } // namespace TweenerTestsFile
