@@ -188,6 +188,20 @@ TEST_F(SwooshWorld, APathTweenWalksItsSplineAtConstantSpeed)
     ExpectNear(values->vector, Vector3(1, 0, 2));
 }
 
+TEST_F(SwooshWorld, PathFilesStayInTheirFolder)
+{
+    // A name that climbs out of the folder, or an absolute one, reads nothing.
+    EXPECT_EQ(SwooshSpline::nodeListFromAsset("../../etc/passwd"), nullptr);
+    EXPECT_EQ(SwooshSpline::nodeListFromAsset("/etc/passwd"), nullptr);
+    EXPECT_EQ(MessagesContaining("path node file name leaves its folder"), 2);
+    EXPECT_EQ(SwooshSpline::nodeListFromAsset("no such path"), nullptr);
+    EXPECT_EQ(MessagesContaining("could not read the path node file"), 1);
+    // A spline of no nodes stays at the origin.
+    SwooshSpline empty(std::vector<Vector3>{});
+    empty.buildPath();
+    ExpectNear(empty.getPointOnPath(0.5f), Vector3(0, 0, 0));
+}
+
 TEST_F(SwooshWorld, SmoothedValuesFollowTheGameClock)
 {
     SwooshSmoothedVector3 v(Vector3(0, 0, 0));
