@@ -243,6 +243,10 @@ void LoadSceneOperation::IntegrateMainThread()
 {
     LoadOperation::IntegrateMainThread();
     s_SceneActivation(m_ScenePath, m_LevelIndex, m_LoadMode, m_LoadQueue);
+    // What a load that activates nothing read never joined the object table,
+    // and nothing else holds it.
+    if (m_LoadMode == kSceneLoadNoActivation || m_LoadMode == kSceneLoadNoActivationKeep)
+        m_LoadQueue.DeleteAll();
     std::vector<int32_t>().swap(m_PreloadInstanceIDs);
     m_LoadQueue.Clear();
     m_IntegrationQueue.FreeChunks();

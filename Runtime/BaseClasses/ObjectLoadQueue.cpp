@@ -185,3 +185,13 @@ void ObjectLoadQueue::Clear()
     for (int group = 0; group < kGroupCount; ++group)
         ClearGroup(Group(group));
 }
+
+void ObjectLoadQueue::DeleteAll()
+{
+    for (dynamic_array<Entry>& queue : m_Queues)
+    {
+        for (const Entry& entry : queue)
+            Object::DeleteObject(entry.object);
+        queue.clear_dealloc();
+    }
+}

@@ -66,6 +66,9 @@ public:
     void ClearGroup(Group group) { m_Queues[group].clear_dealloc(); }
     void ClearQueue(Group group) { ClearGroup(group); }
     void Clear();
+    // Deletes every queued object and empties the queue: for objects that
+    // never joined the object table.
+    void DeleteAll();
     size_t GetGroupSize(Group group) const { return m_Queues[group].size(); }
     // The group's instance IDs in queue order, appended.
     void GetGroupInstanceIDs(Group group, std::vector<int32_t>& outInstanceIDs) const

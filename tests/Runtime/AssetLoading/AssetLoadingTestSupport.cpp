@@ -52,7 +52,11 @@ void LoadTestAsset::CheckConsistency()
 }
 
 LoadTestAsset::LoadTestAsset(MemLabelIdentifier label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
-LoadTestAsset::~LoadTestAsset() = default;
+int LoadTestAsset::s_Destroyed = 0;
+LoadTestAsset::~LoadTestAsset()
+{
+    ++s_Destroyed;
+}
 void LoadTestAsset::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     m_AwakeModes.push_back(int(mode));

@@ -51,6 +51,8 @@ class LoadTestAsset : public EditorExtension
 
     // Runs inside every AwakeAfterLoad when set.
     static std::function<void(LoadTestAsset&)> s_OnAwake;
+    // How many were destroyed, ever.
+    static int s_Destroyed;
 
     int32_t m_Value = 0;
     float m_Scale = 1.0f;

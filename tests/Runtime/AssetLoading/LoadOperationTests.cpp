@@ -150,6 +150,7 @@ TEST_F(LoadOperationTest, ReplacingLoadQueuesTheUnloadBehindIt)
 {
     const std::string scene = m_Folder.Path("level2");
     WriteFile(scene, {{1, MakeAsset(1)}});
+    const int destroyedBefore = LoadTestAsset::s_Destroyed;
     // Mode 3 activates nothing, but still queues the unload like a replacing load.
     LoadSceneOperation* operation = CreateLoadSceneOperation(scene, "", 2, kSceneLoadNoActivation, false);
     EXPECT_TRUE(GetPreloadManager().HasPendingOperations());
@@ -164,6 +165,25 @@ TEST_F(LoadOperationTest, ReplacingLoadQueuesTheUnloadBehindIt)
     GetPreloadManager().WaitForAllOperations();
     EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
     operation->Release();
+    // What it read was never activated, so it is gone, not left unowned.
+    EXPECT_EQ(nullptr, Object::IDToPointer(IDOf(scene, 1)));
+    EXPECT_EQ(LoadTestAsset::s_Destroyed, destroyedBefore + 1);
+}
+
+TEST_F(LoadOperationTest, ALoadThatKeepsButActivatesNothingLeavesNothingBehind)
+{
+    const std::string scene = m_Folder.Path("level3");
+    WriteFile(scene, {{1, MakeAsset(1)}, {2, Make<LoadTestComponent>()}, {3, MakeAsset(3)}});
+    const int destroyedBefore = LoadTestAsset::s_Destroyed;
+    LoadEvents::Clear();
+    LoadSceneOperation* operation = CreateLoadSceneOperation(scene, "", 3, kSceneLoadNoActivationKeep, false);
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    EXPECT_TRUE(LoadEvents::AwakeOrder().empty());
+    for (int64_t pathID : {1, 2, 3})
+        EXPECT_EQ(nullptr, Object::IDToPointer(IDOf(scene, pathID))) << pathID;
+    EXPECT_EQ(LoadTestAsset::s_Destroyed, destroyedBefore + 2);
 }
 
 // The loading thread's objects are finished within the frame's budget while
