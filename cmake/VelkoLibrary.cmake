@@ -338,7 +338,9 @@ function(velko_test target folder)
     if(ARG_ASAN)
         add_dependencies(velko_asan_tests ${target})
     endif()
-    if(VELKO_TEST_WHOLE_BINARIES AND NOT tsan_subset)
+    # (The loader tree's subsets run whole as well: the tests it keeps are
+    # the whole binary there.)
+    if(VELKO_TEST_WHOLE_BINARIES AND (NOT tsan_subset OR VELKO_LOADER_TESTS))
         # One process per binary: a test that leaves the engine in a state
         # the next one trips over fails here, and start-ups are paid once.
         set(rest "")
