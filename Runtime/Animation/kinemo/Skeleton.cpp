@@ -108,8 +108,10 @@ void SkeletonPoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& loc
     if (skeleton.m_Count == 0)
         return;
     out[0] = in[0];
+    // A stored skeleton may hold more than one root: a node without a parent
+    // is where it is, as in the chains below.
     for (uint32_t i = 1; i < skeleton.m_Count; ++i)
-        out[i] = XMul(out[nodes[i].m_ParentId], in[i]);
+        out[i] = nodes[i].m_ParentId == -1 ? in[i] : XMul(out[nodes[i].m_ParentId], in[i]);
 }
 
 void SkeletonPoseLocalToGlobalChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node, int32_t stop)

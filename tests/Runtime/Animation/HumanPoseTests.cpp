@@ -242,6 +242,29 @@ TEST(HumanPoseOperations, MissingBonesAndFeet)
     EXPECT_EQ(feet.m_GoalArray[0].m_WeightT, 1.0f);
 }
 
+// A stored skeleton may hold a second root after the first: it keeps its
+// own transform instead of composing with a parent it does not have.
+TEST(SkeletonPoses, ANodeWithoutAParentIsARootWhereverItStands)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_Node[2].m_ParentId = -1;
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    local->m_X[0].t = float4{1, 0, 0, 0};
+    local->m_X[1].t = float4{0, 1, 0, 0};
+    local->m_X[2].t = float4{0, 0, 5, 0};
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    const float expected[3][3] = {{1, 0, 0}, {1, 1, 0}, {0, 0, 5}};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(global->m_X[i].t.x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(global->m_X[i].t.y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(global->m_X[i].t.z, expected[i][2]) << i;
+    }
+}
+
 TEST(LimbTwist, SharingKeepsTheChildsRotationAndTransfersNothingForZeroPasses)
 {
     HumanFixture avatar;
