@@ -3,6 +3,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
 
 namespace EnemyScripts
@@ -19,6 +20,11 @@ bool SameRootOf(Transform* a, Transform* b)
 }
 
 } // namespace
+
+bool InNetworkGame()
+{
+    return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+}
 
 EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
 {

@@ -38,12 +38,8 @@ inline std::string TagOf(VelkoEngine::Component* component)
     return Exists(component) ? ToText(component->get_tag()) : std::string();
 }
 
-// Single play for now: the game has no network session yet, so every
-// networked branch takes its offline form.
-inline bool InNetworkGame()
-{
-    return false;
-}
+// This peer hosts or has joined a local multiplayer game.
+bool InNetworkGame();
 
 inline void SendUpwards(VelkoEngine::Component* from, const char* message, Trellis::ScriptObject* argument = nullptr)
 {

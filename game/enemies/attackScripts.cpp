@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyRules.h"
 #include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
@@ -181,7 +182,13 @@ struct attackScript : VelkoEngine::TrellisBehaviour
         if (!Window().Touch(isTarget, NameOf(touched), TagOf(touched)))
             return;
         PlayOnce(this, attackSound);
-        Broadcast(touched, "OnDamage", Boxed(attackPower));
+        // In a network game the hurt goes to every peer through the victim's
+        // view, with the view's owner as this peer reads it, so that only the
+        // owner's deer takes it.
+        if (!InNetworkGame())
+            Broadcast(touched, "OnDamage", Boxed(attackPower));
+        else
+            CallOnView(touched, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(touched)), Boxed(attackPower)});
         Broadcast(touched, "enemyHit", Boxed(attackPower));
         if (TagOf(get_gameObject()) != "Untagged")
             Broadcast(touched, "hitByTarget", get_gameObject());

@@ -9,6 +9,7 @@
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Network/Network.h"
 
 namespace
 {
@@ -252,8 +253,8 @@ const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
     c.Field("saveParticle", &enemyHealth::saveParticle);
     c.Field("saveSound", &enemyHealth::saveSound);
     c.template Method<&enemyHealth::gotHit>("gotHit");
-    c.template Method<&enemyHealth::networkHit>("networkHit");
-    c.template Method<&enemyHealth::networkDamage>("networkDamage");
+    c.template Method<&enemyHealth::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&enemyHealth::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
     c.template Method<&enemyHealth::enemyHit>("enemyHit");
     c.template Method<&enemyHealth::spikeHit>("spikeHit");
     c.template Method<&enemyHealth::hitWithFire>("hitWithFire");
@@ -261,7 +262,7 @@ const GameScript<enemyHealth> s_EnemyHealth("enemyHealth", [](auto& c) {
     c.template Method<&enemyHealth::addHealth>("addHealth");
     c.template Method<&enemyHealth::eatMeat>("eatMeat");
     c.template Method<&enemyHealth::gotFrozen>("gotFrozen");
-    c.template Method<&enemyHealth::networkFrozen>("networkFrozen");
+    c.template Method<&enemyHealth::networkFrozen>("networkFrozen").template Attribute<VelkoEngine::RPC>();
     c.template Method<&enemyHealth::startAggro>("startAggro");
     c.template Method<&enemyHealth::endAggro>("endAggro");
     c.template Method<&enemyHealth::gotTamed>("gotTamed");

@@ -5,8 +5,9 @@
 
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyFrameAnimator.h"
-#include "game/enemies/GroundEnemyBrain.h"
 #include "game/enemies/EnemyScriptSupport.h"
+#include "game/enemies/GroundEnemyBrain.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -82,6 +83,12 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
 
     void Start()
     {
+        // The host moves the animal; a client's copy only shows it.
+        if (VelkoEngine::Network::isClient())
+        {
+            Object::Destroy(this);
+            return;
+        }
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         // The animal leaves the block it was spawned in.
         get_transform()->set_parent(nullptr);
@@ -277,7 +284,7 @@ const GameScript<groundEnemyBehavior> s_GroundEnemyBehavior("groundEnemyBehavior
     c.Field("isTortoise", &GroundEnemySettings::isTortoise);
     c.template Method<&groundEnemyBehavior::newTarget>("newTarget");
     c.template Method<&groundEnemyBehavior::hitByTarget>("hitByTarget");
-    c.template Method<&groundEnemyBehavior::networkTarget>("networkTarget");
+    c.template Method<&groundEnemyBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
     c.template Method<&groundEnemyBehavior::hitFromLeft>("hitFromLeft");
     c.template Method<&groundEnemyBehavior::hitFromRight>("hitFromRight");
     c.template Method<&groundEnemyBehavior::scaredAway>("scaredAway");
@@ -370,7 +377,14 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
             }
             return;
         }
-        const Vector3 velocity = Exists(controller) ? controller->velocity() : Vector3(0.0f, 0.0f, 0.0f);
+        // Another peer's animal moves as its owner says.
+        Vector3 velocity;
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, velocity, grounded))
+        {
+            velocity = Exists(controller) ? controller->velocity() : Vector3(0.0f, 0.0f, 0.0f);
+            grounded = Exists(controller) && controller->isGrounded();
+        }
         Transform* transform = get_transform();
         Vector3 scale = transform->localScale();
         if (velocity.x < -0.25f && scale.x != -origX)
@@ -383,7 +397,6 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
             scale.x = origX;
             transform->set_localScale(scale);
         }
-        const bool grounded = Exists(controller) && controller->isGrounded();
         Frames().Step(dt, velocity.x, velocity.y, grounded, [this](EnemyFrameAnimator::Set set, size_t index, bool onlyIfDifferent) {
             ObjectArray* textures = SetOf(set);
             return textures != nullptr && index < textures->Length() && ShowTexture(textures->Data()[index], onlyIfDifferent);

@@ -5,9 +5,10 @@
 // set and the size; growing flickers between the old and the new look.
 #include "game/GameScripts.h"
 #include "game/player/DeerAnimation.h"
-#include "game/player/GrowthStages.h"
-#include "game/world/SlotKeys.h"
 #include "game/player/DeerScriptSupport.h"
+#include "game/player/GrowthStages.h"
+#include "game/world/HostCalls.h"
+#include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
@@ -121,8 +122,12 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Start()
     {
         StartCoroutine(checkElderAchieve());
-        saveNum = CurrentSlot();
-        deerType = GetScriptPreferences().GetInt(SlotKey("deerType", saveNum));
+        // Another peer's deer keeps stage 0 until its owner's stage arrives.
+        if (!IsNetworkCopy(this))
+        {
+            saveNum = CurrentSlot();
+            deerType = GetScriptPreferences().GetInt(SlotKey("deerType", saveNum));
+        }
         UseSet(0);
         // The picture may sit on a child object (a quad under the deer).
         static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
@@ -154,12 +159,20 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     {
         const float dt = VelkoEngine::Time::deltaTime();
         DeerAnimationInput input;
-        if (Object::op_Implicit(controller))
+        // Another peer's deer moves as its owner says, not by its controller here.
+        Vector3 velocity;
+        bool grounded = false;
+        const bool copy = NetworkCopyMotion(this, velocity, grounded);
+        if (copy || Object::op_Implicit(controller))
         {
-            const Vector3 velocity = controller->velocity();
+            if (!copy)
+            {
+                velocity = controller->velocity();
+                grounded = controller->isGrounded();
+            }
             input.velocityX = velocity.x;
             input.velocityY = velocity.y;
-            input.grounded = controller->isGrounded();
+            input.grounded = grounded;
         }
         input.onRamp = onRamp;
         input.pushing = isPushing;

@@ -128,6 +128,8 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         usingButton = !usingSwipe;
         StartCoroutine(CheckForControllers());
         // Another peer's deer is driven by its own peer, and the camera is not given to it.
+        // The two players' deer start in one place and pass each other.
+        KeepPlayersApart(this);
         if (IsNetworkCopy(this))
         {
             set_enabled(false);
@@ -559,8 +561,20 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     void Hit(GameObject* target, const std::string& tag)
     {
         const int32_t damage = DeerSkills::HitDamage(usingVenom, antlerPower);
-        Broadcast(target, "gotHit", Boxed<int32_t>(damage));
-        Broadcast(target, "hitByTarget", get_gameObject());
+        // In a network game the hit reaches every peer's copy through the
+        // target's view; the host, whose animals they are, hears who hit.
+        const bool networked = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+        if (!networked)
+            Broadcast(target, "gotHit", Boxed<int32_t>(damage));
+        else
+        {
+            Print("attempted to send a network hit");
+            CallOnView(target, "networkHit", VelkoEngine::RPCMode::All, {Boxed<int32_t>(damage)});
+        }
+        if (VelkoEngine::Network::isClient())
+            CallOnView(target, "networkTarget", VelkoEngine::RPCMode::Server);
+        else
+            Broadcast(target, "hitByTarget", get_gameObject());
         if (usingRazor)
             Broadcast(target, "razorHit", Boxed<int32_t>(damage));
         Broadcast(target, ControllerVelocityX() > 0.0f ? "hitFromRight" : "hitFromLeft");

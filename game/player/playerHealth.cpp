@@ -7,6 +7,7 @@
 #include "game/player/DeathDecision.h"
 #include "game/player/DeerCondition.h"
 #include "game/player/DeerScriptSupport.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
@@ -151,6 +152,16 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     }
 
     void OnDamage(int32_t amount) { if (condition) condition->OnDamage(amount); }
+    // A hurt sent to every peer: `mine` is the sender's reading of this
+    // deer's view, so the server takes it when true and a client when false,
+    // which is the deer's owner. Only the host's animals hurt the deer.
+    void networkDamage(bool mine, int32_t amount, VelkoEngine::NetworkMessageInfo info)
+    {
+        if (!CalledByHost(info, "networkDamage"))
+            return;
+        if (mine ? VelkoEngine::Network::isServer() : VelkoEngine::Network::isClient())
+            OnDamage(amount);
+    }
     void doDeath() { if (condition) Die(); }
     void gotFood(int32_t amount) { if (condition) condition->GotFood(amount); }
     void gotHealth(int32_t amount) { if (condition) condition->GotHealth(amount); }
@@ -185,6 +196,7 @@ void HealthScriptEvents::Notify(const std::string& message, float value)
 const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
     c.Field("deathSound", &playerHealth::deathSound);
     c.template Method<&playerHealth::OnDamage>("OnDamage");
+    c.template Method<&playerHealth::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::doDeath>("doDeath");
     c.template Method<&playerHealth::gotFood>("gotFood");
     c.template Method<&playerHealth::gotHealth>("gotHealth");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "scripting-api/Network/Network.h"
@@ -15,6 +16,23 @@ bool CalledByHost(const VelkoEngine::NetworkMessageInfo& info, const char* call)
 // Whether `component`'s object is another peer's copy in a network game:
 // its network view is not this peer's. Such a copy is not driven from here.
 bool IsNetworkCopy(VelkoEngine::Component* component);
+
+// How such a copy moves: the velocity and grounded flag its owner last sent
+// through the object's synchroniser (`objectNetUpdate`). False, and both left
+// as they are, when `component`'s object is no copy or has no synchroniser.
+bool NetworkCopyMotion(VelkoEngine::Component* component, VelkoEngine::Vector3& velocity, bool& grounded);
+
+// In a network game, `deer`'s collider and every other player's deer's
+// (tagged "Player" or "invisible", with a network view) stop colliding:
+// the players' deer start in one place and pass through each other.
+void KeepPlayersApart(VelkoEngine::Component* deer);
+
+// A remote call on `object`'s network view with these arguments; false,
+// and nothing sent, when the object has no network view.
+bool CallOnView(VelkoEngine::GameObject* object, const char* name, VelkoEngine::RPCMode mode,
+                std::initializer_list<Trellis::ScriptObject*> arguments = {});
+// Whether `object` has a network view and it is this peer's.
+bool ViewIsMine(VelkoEngine::GameObject* object);
 
 // The session the lobby starts on the project's network manager: hosting on
 // a port (any interface) or joining a host; 0 on success, else the network

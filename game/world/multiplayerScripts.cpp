@@ -287,6 +287,65 @@ struct objectNetUpdate : GlidingBehaviour
     bool checkGround() { return syncGround; }
 };
 
+} // namespace
+
+bool CallOnView(GameObject* object, const char* name, VelkoEngine::RPCMode mode, std::initializer_list<Trellis::ScriptObject*> arguments)
+{
+    VelkoEngine::NetworkView* view = ViewOf(object);
+    if (!Object::op_Implicit(view))
+        return false;
+    Trellis::ScriptArrayOf<Trellis::ScriptObject*>* list = nullptr;
+    if (arguments.size() > 0)
+    {
+        list = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(
+            Trellis::NewArray(Trellis::GetSystemObjectClass(), arguments.size()));
+        std::copy(arguments.begin(), arguments.end(), list->Data());
+    }
+    view->RPC(Text(name), mode, list);
+    return true;
+}
+
+void KeepPlayersApart(VelkoEngine::Component* deer)
+{
+    if (!NetworkGame())
+        return;
+    auto* own = ComponentOf<VelkoEngine::Collider>(deer->get_gameObject(), "Collider");
+    if (!Object::op_Implicit(own))
+        return;
+    for (const char* tag : {"Player", "invisible"})
+    {
+        GameObjectArray* found = GameObject::FindGameObjectsWithTag(Text(tag));
+        for (size_t i = 0; found != nullptr && i < found->Length(); ++i)
+        {
+            GameObject* other = found->Data()[i];
+            auto* theirs = ComponentOf<VelkoEngine::Collider>(other, "Collider");
+            if (other != deer->get_gameObject() && Object::op_Implicit(ViewOf(other)) && Object::op_Implicit(theirs))
+                VelkoEngine::Physics::IgnoreCollision(own, theirs);
+        }
+    }
+}
+
+bool ViewIsMine(GameObject* object)
+{
+    VelkoEngine::NetworkView* view = ViewOf(object);
+    return Object::op_Implicit(view) && view->isMine();
+}
+
+bool NetworkCopyMotion(VelkoEngine::Component* component, Vector3& velocity, bool& grounded)
+{
+    static ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "objectNetUpdate");
+    if (klass == nullptr || !IsNetworkCopy(component))
+        return false;
+    auto* sync = static_cast<objectNetUpdate*>(component->GetComponent(Trellis::GetSystemType(klass)));
+    if (!Object::op_Implicit(sync))
+        return false;
+    velocity = sync->checkVelocity();
+    grounded = sync->checkGround();
+    return true;
+}
+
+namespace
+{
 template <class T> void AddGlideFields(auto& c)
 {
     c.Field("lastSynchronizationTime", &T::lastSynchronizationTime);
@@ -345,13 +404,7 @@ const GameScript<objectpositionupdate> s_ObjectPositionUpdate("objectpositionupd
 // A buffered call with one argument to every peer, on the object's own view.
 void CallAllBuffered(VelkoEngine::Component* self, const char* name, Trellis::ScriptObject* argument)
 {
-    VelkoEngine::NetworkView* view = ViewOf(self->get_gameObject());
-    if (!Object::op_Implicit(view))
-        return;
-    auto* arguments =
-        static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), 1));
-    arguments->Data()[0] = argument;
-    view->RPC(Text(name), VelkoEngine::RPCMode::AllBuffered, arguments);
+    CallOnView(self->get_gameObject(), name, VelkoEngine::RPCMode::AllBuffered, {argument});
 }
 
 // ---- Menu and lobby items ----------------------------------------------------

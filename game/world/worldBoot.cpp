@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisGCAllocator.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace
@@ -20,8 +22,9 @@ namespace
 using VelkoEngine::Debug;
 
 // Tests that run the player name objects in this variable, separated by
-// commas; their positions are logged each frame they exist, which is how a
-// run without pictures shows what moved where.
+// commas; their positions, x scales and whether they show are logged each
+// frame they exist, which is how a run without pictures shows what moved
+// where.
 constexpr const char* kTraceVariable = "VELKO_TRACE_OBJECTS";
 
 std::vector<std::string> TracedNames()
@@ -82,7 +85,16 @@ struct worldBoot : VelkoEngine::TrellisBehaviour
                 continue;
             const VelkoEngine::Vector3 position = object->get_transform()->position();
             std::ostringstream line;
-            line << "worldBoot: frame " << frames << " " << name << " at " << position.x << " " << position.y;
+            // The x scale's sign is the way it faces; a screen picture or a
+            // drawn object tells whether it shows.
+            line << "worldBoot: frame " << frames << " " << name << " at " << position.x << " " << position.y << " scale "
+                 << object->get_transform()->localScale().x;
+            if (auto* picture = WorldScripts::ComponentOf<VelkoEngine::GUITexture>(object, "GUITexture");
+                VelkoEngine::Object::op_Implicit(picture))
+                line << " shown " << picture->get_enabled();
+            else if (auto* drawn = WorldScripts::ComponentOf<VelkoEngine::Renderer>(object, "Renderer");
+                     VelkoEngine::Object::op_Implicit(drawn))
+                line << " shown " << drawn->enabled();
             Log(line.str());
         }
     }

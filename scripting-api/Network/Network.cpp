@@ -636,7 +636,12 @@ bool PackScriptRPCArguments(NetKit::BitStream& payload, Trellis::ScriptArrayOf<T
             break;
         }
     }
-    payload.WriteBits(packed.GetData(), uint32_t(packed.GetNumberOfBitsUsed()));
+    // Bit by bit: the arguments need not fill their last byte (a flag is one
+    // bit), and a partial byte handed to WriteBits gives its low bits, not
+    // the ones written.
+    packed.ResetReadPointer();
+    for (bool bit = false; packed.ReadBit(bit);)
+        payload.WriteBit(bit);
     return true;
 }
 

@@ -51,9 +51,13 @@ struct Position
 {
     float x = 0.0f;
     float y = 0.0f;
+    // Negative while it faces left.
+    float scaleX = 1.0f;
+    // Its screen picture or renderer is on (true when it has neither).
+    bool shown = true;
 };
 
-// "worldBoot: frame N NAME at X Y" lines, by name and frame.
+// "worldBoot: frame N NAME at X Y scale SX [shown 0|1]" lines, by name and frame.
 inline std::map<std::string, std::map<int, Position>> ReadTrace(const std::string& output)
 {
     std::map<std::string, std::map<int, Position>> trace;
@@ -61,12 +65,19 @@ inline std::map<std::string, std::map<int, Position>> ReadTrace(const std::strin
     for (std::string line; std::getline(lines, line);)
     {
         std::istringstream fields(line);
-        std::string boot, frameWord, name, at;
+        std::string boot, frameWord, name, at, scale;
         int frame = 0;
         Position position;
         if (fields >> boot >> frameWord >> frame >> name >> at >> position.x >> position.y && boot == "worldBoot:" &&
             frameWord == "frame" && at == "at")
+        {
+            std::string shown;
+            if (fields >> scale && scale == "scale")
+                fields >> position.scaleX;
+            if (fields >> shown && shown == "shown")
+                fields >> position.shown;
             trace[name][frame] = position;
+        }
     }
     return trace;
 }

@@ -349,6 +349,12 @@ TEST_F(NetworkBindingTest, ScriptCallsCarryTheirArgumentsToMarkedMethodsOnBothPe
     EXPECT_EQ(s_Calls, std::vector<std::string>{hit});
     ASSERT_TRUE(PumpUntil(*server, *client, [&] { return s_Calls.size() == 2; }));
     EXPECT_EQ(s_Calls.back(), hit);
+    // After the flag's one bit the arguments end inside a byte: the last
+    // bit ('a' ends in a 1) arrives as it was sent.
+    onClient->RPC(Text("Hit"), VelkoEngine::RPCMode::Server,
+                  Arguments({Boxed<int32_t>(7), Boxed(2.5f), Boxed(true), Boxed(VelkoEngine::Vector3(1, 2, 3)), Text("ja")}));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return s_Calls.size() == 3; }));
+    EXPECT_EQ(s_Calls.back(), "Hit 7 2.500000 true 1.000000,3.000000 ja");
 
     onHost->RPC(Text("Stamp"), VelkoEngine::RPCMode::Others, Arguments({Boxed<int32_t>(42)}));
     ASSERT_TRUE(PumpUntil(*server, *client, [&] { return Seen("Stamp 42 from 0"); }));

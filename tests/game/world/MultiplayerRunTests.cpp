@@ -1,10 +1,12 @@
 // Two players on one machine: two player processes open the lobby, one
 // hosts and starts, the other joins; each sees the other's deer where its
-// owner has it, and when the joining player quits the host is told.
+// owner has it, facing its way, and the host's wolf where the host has it;
+// when the joining player quits the host is told.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -74,17 +76,20 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     // Frames paced by the clock, so that both players' frames keep time
     // with the network between them. The lobby's items: Host, Join and
     // Start at a quarter, half and three quarters across, 0.7 up. The host
-    // starts; after the deer wake up the joining player runs left a moment,
-    // and quits first.
-    const std::string host = "40 touch began 0 284 192\n43 touch ended 0\n160 touch began 0 852 192\n163 touch ended 0\n";
+    // starts; after the deer wake up the host runs right past its wolf, the
+    // joining player runs left a moment, and quits first.
+    const std::string host =
+        "40 touch began 0 284 192\n43 touch ended 0\n160 touch began 0 852 192\n163 touch ended 0\n480 key down right\n545 key up right\n";
     const std::string guest = "40 touch began 0 568 192\n43 touch ended 0\n500 key down left\n508 key up left\n";
     auto player = [&](const std::string& name, const std::string& input, int frames) {
         const std::filesystem::path script = scratch.Path() / (name + ".input");
         std::ofstream(script) << input;
-        return "VELKO_TRACE_OBJECTS='Player,PartnerDeer(Clone)' " + ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH
-               "' -dataPath '" + data + "' -headless -frames " + std::to_string(frames) +
-               " -scene multiplayerMenu -input-script '" + script.string() + "' > '" + (scratch.Path() / (name + ".log")).string() +
-               "' 2>&1";
+        // One rasterizer thread: what is drawn is not looked at here.
+        return "LP_NUM_THREADS=1 VELKO_TRACE_OBJECTS='Player,Player-new(Clone),Wolf(Clone),Player/MarkerHolder/Marker,"
+               "multiplayerGUI/LeftArrow,multiplayerGUI/RightArrow' " +
+               ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data + "' -headless -frames " +
+               std::to_string(frames) + " -scene multiplayerMenu -input-script '" + script.string() + "' > '" +
+               (scratch.Path() / (name + ".log")).string() + "' 2>&1";
     };
     const ProcessResult run =
         RunCommand("{ " + player("host", host, 720) + " & } ; sleep 1; " + player("guest", guest, 620) + "; wait");
@@ -97,14 +102,68 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     // Both at rest at the end: each peer's copy of the other's deer, as it
     // last saw it, stands where that deer's owner last had it.
     auto last = [](std::map<int, PlayerTrace::Position>& positions) { return positions.rbegin()->second; };
-    ASSERT_TRUE(!hostTrace["Player"].empty() && !hostTrace["PartnerDeer(Clone)"].empty()) << hostLog;
-    ASSERT_TRUE(!guestTrace["Player"].empty() && !guestTrace["PartnerDeer(Clone)"].empty()) << guestLog;
-    EXPECT_TRUE(Near(last(hostTrace["PartnerDeer(Clone)"]), last(guestTrace["Player"])))
-        << last(hostTrace["PartnerDeer(Clone)"]).x << " " << last(guestTrace["Player"]).x;
-    EXPECT_TRUE(Near(last(guestTrace["PartnerDeer(Clone)"]), last(hostTrace["Player"])))
-        << last(guestTrace["PartnerDeer(Clone)"]).x << " " << last(hostTrace["Player"]).x;
-    // The joining player ran left of the host's deer, which stayed.
-    EXPECT_LT(last(guestTrace["Player"]).x, last(hostTrace["Player"]).x - 1.0f);
+    ASSERT_TRUE(!hostTrace["Player"].empty() && !hostTrace["Player-new(Clone)"].empty()) << hostLog;
+    ASSERT_TRUE(!guestTrace["Player"].empty() && !guestTrace["Player-new(Clone)"].empty()) << guestLog;
+    EXPECT_TRUE(Near(last(hostTrace["Player-new(Clone)"]), last(guestTrace["Player"])))
+        << last(hostTrace["Player-new(Clone)"]).x << " " << last(guestTrace["Player"]).x;
+    EXPECT_TRUE(Near(last(guestTrace["Player-new(Clone)"]), last(hostTrace["Player"])))
+        << last(guestTrace["Player-new(Clone)"]).x << " " << last(hostTrace["Player"]).x;
+    // The joining player ran left, the host right, more than 20 apart.
+    EXPECT_LT(last(guestTrace["Player"]).x, last(hostTrace["Player"]).x - 20.0f);
+    // Each copy faces the way its owner's deer does: the joining player's
+    // left, the host's right.
+    EXPECT_LT(last(guestTrace["Player"]).scaleX, 0.0f);
+    EXPECT_LT(last(hostTrace["Player-new(Clone)"]).scaleX, 0.0f);
+    EXPECT_GT(last(hostTrace["Player"]).scaleX, 0.0f);
+    EXPECT_GT(last(guestTrace["Player-new(Clone)"]).scaleX, 0.0f);
+
+    // The markers: each player's own deer wore its marker while the two
+    // stood together, and not once apart; then the arrow at the edge toward
+    // the other, left on the host's screen and right on the other's, and
+    // never the one away from it.
+    auto everShown = [](std::map<int, PlayerTrace::Position>& states)
+    { return std::any_of(states.begin(), states.end(), [](const auto& state) { return state.second.shown; }); };
+    for (auto* trace : {&hostTrace, &guestTrace})
+    {
+        std::map<int, PlayerTrace::Position>& marker = (*trace)["Player/MarkerHolder/Marker"];
+        ASSERT_FALSE(marker.empty());
+        EXPECT_TRUE(everShown(marker));
+        EXPECT_FALSE(last(marker).shown);
+    }
+    EXPECT_TRUE(everShown(hostTrace["multiplayerGUI/LeftArrow"])) << hostLog;
+    EXPECT_FALSE(everShown(hostTrace["multiplayerGUI/RightArrow"]));
+    EXPECT_TRUE(everShown(guestTrace["multiplayerGUI/RightArrow"])) << guestLog;
+    EXPECT_FALSE(everShown(guestTrace["multiplayerGUI/LeftArrow"]));
+
+    // The host's wolf is on both screens; the joining player's copy goes
+    // only where the host's wolf went, and rests where it stood.
+    std::map<int, PlayerTrace::Position>& wolf = hostTrace["Wolf(Clone)"];
+    std::map<int, PlayerTrace::Position>& copy = guestTrace["Wolf(Clone)"];
+    ASSERT_FALSE(wolf.empty()) << hostLog;
+    ASSERT_FALSE(copy.empty()) << guestLog;
+    auto nearestOnPath = [&wolf](const PlayerTrace::Position& at)
+    {
+        float nearest = 1e9f;
+        for (const auto& [frame, was] : wolf)
+            nearest = std::min(nearest, std::hypot(was.x - at.x, was.y - at.y));
+        return nearest;
+    };
+    float farthest = 0.0f;
+    float moved = 0.0f;
+    // From the first state on: before it the copy stands where it was made.
+    for (auto at = std::next(copy.begin(), std::min<size_t>(copy.size() - 1, 30)); at != copy.end(); ++at)
+    {
+        farthest = std::max(farthest, nearestOnPath(at->second));
+        moved = std::max(moved, std::fabs(at->second.x - copy.begin()->second.x));
+    }
+    EXPECT_LT(farthest, 0.75f);
+    EXPECT_LT(nearestOnPath(last(copy)), 0.25f);
+    // The host's animal moves (it patrols or hunts), and the copy with it.
+    float wandered = 0.0f;
+    for (const auto& [frame, was] : wolf)
+        wandered = std::max(wandered, std::fabs(was.x - wolf.begin()->second.x));
+    EXPECT_GT(wandered, 1.0f);
+    EXPECT_GT(moved, 0.5f);
 
     // The joining player quit: the host's level gives way to the
     // lost-connection screen, where neither deer is.

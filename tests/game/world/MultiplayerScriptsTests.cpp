@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +302,86 @@ TEST_F(MultiplayerScriptsTest, TheHostSendsTheGameOverFadeOnce)
     const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     PumpUntil(*server, *client, [&] { return std::chrono::steady_clock::now() > settled; });
     EXPECT_EQ(fades, 1);
+}
+
+// The host's animal and the joining player's copy of it: a hit sent to every
+// peer through its view, by either player's deer, lowers both healths alike.
+TEST_F(MultiplayerScriptsTest, AHitOnTheHostsAnimalLowersItsHealthOnEveryPeer)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& wolf = Networked("Wolf(Clone)", *server, id);
+    GameObject& copy = Networked("Wolf(Clone)", *client, id);
+    TrellisBehaviour* owned = world.AddScript(wolf, "enemyHealth");
+    TrellisBehaviour* seen = world.AddScript(copy, "enemyHealth");
+    for (TrellisBehaviour* health : {owned, seen})
+    {
+        ScriptField<bool>(health, "canHurt") = true;
+        ScriptField<int32_t>(health, "healthAmount") = 3;
+    }
+    Play(&*server);
+    world.RunFrame(0.02);
+    auto hit = [&](NetworkManager& by, GameObject& through)
+    {
+        Play(&by);
+        EXPECT_TRUE(CallOnView(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&through)), "networkHit",
+                               VelkoEngine::RPCMode::All, {WorldScripts::Boxed<int32_t>(1)}));
+    };
+    auto both = [&](int32_t health)
+    { return ScriptField<int32_t>(owned, "healthAmount") == health && ScriptField<int32_t>(seen, "healthAmount") == health; };
+
+    // The joining player's deer hits the copy it sees; then, past the half
+    // second an animal is untouchable after a hit, the host's deer.
+    hit(*client, copy);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return both(2); }));
+    world.RunFor(0.6);
+    hit(*server, wolf);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return both(1); }));
+    EXPECT_EQ(server->GetRefusedPacketCount(), 0);
+}
+
+// The host's animals hurt a deer through the deer's view, saying whose it
+// is as the host sees it, so that only the deer's owner takes the hurt; a
+// client's call of the same is a forgery, refused by the host.
+TEST_F(MultiplayerScriptsTest, AnAnimalsBiteReachesTheDeersOwnerAndAClientCannotHurtTheHostsDeer)
+{
+    ControllerPhysics physics;
+    const NetworkViewID guestDeerID = client->AllocateViewID();
+    GameObject& guestDeer = Networked("Player", *client, guestDeerID);
+    GameObject& guestDeerOnHost = Networked("Player-new(Clone)", *server, guestDeerID);
+    AddComponentsByName(guestDeerOnHost, "BoxCollider", nullptr);
+    std::vector<std::pair<bool, int32_t>> hurts;
+    guestDeer.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&hurts](NetworkView&, const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo&)
+        {
+            uint8_t count = 0, kind = 0;
+            bool mine = true;
+            int32_t amount = 0;
+            if (name == "networkDamage" && arguments.ReadUInt8(count) && count == 2 && arguments.ReadUInt8(kind) &&
+                arguments.ReadBit(mine) && arguments.ReadUInt8(kind) && arguments.ReadInt32(amount))
+                hurts.emplace_back(mine, amount);
+        });
+
+    // The host's wolf bites the joining player's deer it is after.
+    Play(&*server);
+    GameObject& bite = world.Make("bite");
+    TrellisBehaviour* attack = world.AddScript(bite, "attackScript");
+    world.RunFrame(0.02);
+    auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    WorldScripts::Send(wrapper(bite), "startAggro", wrapper(guestDeerOnHost));
+    WorldScripts::Send(wrapper(bite), "OnTriggerStay", ScriptingWrapperFor(guestDeerOnHost.QueryComponent<Collider>()));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !hurts.empty(); }));
+    EXPECT_EQ(hurts.front(), std::make_pair(false, ScriptField<int32_t>(attack, "attackPower")));
+
+    // The joining player's call to hurt the host's deer goes no further.
+    const NetworkViewID hostDeerID = server->AllocateViewID();
+    GameObject& hostDeer = Networked("Player", *server, hostDeerID);
+    GameObject& hostDeerOnGuest = Networked("Player-new(Clone)", *client, hostDeerID);
+    world.AddScript(hostDeer, "playerHealth");
+    world.RunFrame(0.02);
+    Play(&*client);
+    EXPECT_TRUE(CallOnView(wrapper(hostDeerOnGuest), "networkDamage", VelkoEngine::RPCMode::Server,
+                           {WorldScripts::Boxed(true), WorldScripts::Boxed<int32_t>(10)}));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return server->GetRefusedPacketCount() == 1; }));
 }
 
 // The lobby's elder turns to the player that comes before him and tells the
