@@ -242,7 +242,8 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
         GUITexture* cover = OwnTexture(this);
         if (Model().Finished() || !Alive(cover))
             return;
-        const SceneFade::Result result = Model().Step(cover->color().a, dt, false, false);
+        const bool server = VelkoEngine::Network::isServer();
+        const SceneFade::Result result = Model().Step(cover->color().a, dt, server || VelkoEngine::Network::isClient(), server);
         SetAlpha(cover, result.alpha);
         isFinished = Model().Finished();
         for (SceneFade::Ending ending : result.endings)
@@ -269,7 +270,9 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
             VelkoEngine::Application::LoadLevel(Text("returnDeer"));
             break;
         case SceneFade::Ending::kNetworkGameOver:
-            loadGameOver();
+            // The host takes every peer there, a late one too; a client
+            // waits for the host's word.
+            CallOnView(get_gameObject(), "loadGameOver", VelkoEngine::RPCMode::AllBuffered);
             break;
         case SceneFade::Ending::kNone:
             break;
@@ -286,7 +289,17 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
         if (CalledByHost(info, "networkFade"))
             Model().NetworkFade();
     }
-    void loadGameOver() { VelkoEngine::Application::LoadLevel(Text("mp-gameover")); }
+    void loadGameOver(VelkoEngine::NetworkMessageInfo info)
+    {
+        if (!CalledByHost(info, "loadGameOver"))
+            return;
+        // The host's score goes to the game-over screen's view, which this
+        // level lacks: what the host sends next waits until the screen is
+        // loaded (the session takes it up again there).
+        if (VelkoEngine::Network::isClient())
+            MultiplayerSession::SetMessageQueueRunning(false);
+        VelkoEngine::Application::LoadLevel(Text("mp-gameover"));
+    }
     void loadMenu()
     {
         Broadcast(Find("Generators/MainTerrain"), "deleteGame");
@@ -301,7 +314,7 @@ const GameScript<sceneFader> s_SceneFader("sceneFader", [](auto& c) {
     c.template Method<&sceneFader::doEndFade>("doEndFade");
     c.template Method<&sceneFader::deerReturnFade>("deerReturnFade");
     c.template Method<&sceneFader::networkFade>("networkFade").template Attribute<VelkoEngine::RPC>();
-    c.template Method<&sceneFader::loadGameOver>("loadGameOver");
+    c.template Method<&sceneFader::loadGameOver>("loadGameOver").template Attribute<VelkoEngine::RPC>();
     c.template Method<&sceneFader::loadMenu>("loadMenu");
 });
 } // namespace

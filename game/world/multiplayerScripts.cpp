@@ -767,9 +767,15 @@ struct multiplayerConnection : VelkoEngine::TrellisBehaviour
             return;
         }
         // Once the game has started, its own screens keep the session (the
-        // game-over screen hears the host's score over it); any other level
-        // ends it.
+        // game-over screen hears the host's score over it, held back while
+        // it loaded); any other level ends it.
         const std::string level = ToText(VelkoEngine::Application::loadedLevelName());
+        // The game is over there: the other player leaving it is no loss.
+        if (started && level == ToText(gameOverLevel))
+        {
+            playing = false;
+            MultiplayerSession::SetMessageQueueRunning(true);
+        }
         if (!started || level == ToText(levelName) || level == ToText(disconnectedLevel) || level == ToText(gameOverLevel))
             return;
         playing = false;

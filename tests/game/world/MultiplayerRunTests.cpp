@@ -74,22 +74,24 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     ASSERT_EQ(0, built.exitCode) << built.output;
 
     // Frames paced by the clock, so that both players' frames keep time
-    // with the network between them. The lobby's items: Host, Join and
-    // Start at a quarter, half and three quarters across, 0.7 up. The host
+    // with the network between them, on a small view, which keeps them
+    // cheap enough to keep time. The lobby's items: Host, Join and Start at
+    // a quarter, half and three quarters across, 0.7 up. The host
     // starts; after the deer wake up the host runs right past its wolf, the
     // joining player runs left a moment, and quits first.
     const std::string host =
-        "40 touch began 0 284 192\n43 touch ended 0\n160 touch began 0 852 192\n163 touch ended 0\n480 key down right\n545 key up right\n";
-    const std::string guest = "40 touch began 0 568 192\n43 touch ended 0\n500 key down left\n508 key up left\n";
+        "40 touch began 0 71 48\n43 touch ended 0\n160 touch began 0 213 48\n163 touch ended 0\n480 key down right\n545 key up right\n";
+    const std::string guest = "40 touch began 0 142 48\n43 touch ended 0\n500 key down left\n508 key up left\n";
     auto player = [&](const std::string& name, const std::string& input, int frames) {
         const std::filesystem::path script = scratch.Path() / (name + ".input");
         std::ofstream(script) << input;
         // One rasterizer thread: what is drawn is not looked at here.
         return "LP_NUM_THREADS=1 VELKO_TRACE_OBJECTS='Player,Player-new(Clone),Wolf(Clone),Player/MarkerHolder/Marker,"
                "multiplayerGUI/LeftArrow,multiplayerGUI/RightArrow' " +
-               ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data + "' -headless -frames " +
-               std::to_string(frames) + " -scene multiplayerMenu -input-script '" + script.string() + "' > '" +
-               (scratch.Path() / (name + ".log")).string() + "' 2>&1";
+               ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
+               "' -headless -screen-size 284x160 -random-seed 5 -frames " + std::to_string(frames) +
+               " -scene multiplayerMenu -input-script '" + script.string() + "' > '" + (scratch.Path() / (name + ".log")).string() +
+               "' 2>&1";
     };
     const ProcessResult run =
         RunCommand("{ " + player("host", host, 720) + " & } ; sleep 1; " + player("guest", guest, 620) + "; wait");

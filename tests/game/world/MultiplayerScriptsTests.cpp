@@ -10,12 +10,13 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Physics/PhysicsManager.h"
-#include "scripting-api/Math/Vector.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "game/player/HeartMeterScript.h"
 #include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Math/Vector.h"
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/Support/NetworkTestObjects.h"
@@ -251,25 +252,41 @@ TEST_F(MultiplayerScriptsTest, TheLobbyHostsAndJoinsAndItsDeerWalkIn)
     host->Disconnect(0, true);
 }
 
-// Starting the level is the host's word: the same call from the client is
-// refused by the host, while the host's own goes through.
-TEST_F(MultiplayerScriptsTest, AClientsCallToStartTheLevelIsRefusedByTheHost)
+// Starting the level and ending the game are the host's word: the same
+// calls from the client are refused by the host, while the host's own go
+// through.
+TEST_F(MultiplayerScriptsTest, AClientsCallsToStartTheLevelOrEndTheGameAreRefusedByTheHost)
 {
-    const NetworkViewID id = server->AllocateViewID();
-    GameObject& hostLobby = Networked("Lobby", *server, id);
-    GameObject& guestLobby = Networked("Lobby", *client, id);
-    TrellisBehaviour* hosting = world.AddScript(hostLobby, "multiplayerConnection");
-    world.AddScript(guestLobby, "multiplayerConnection");
-    world.RunFrame(0.02);
+    struct Case
+    {
+        const char* script;
+        const char* call;
+    };
+    const Case cases[] = {{"multiplayerConnection", "loadMultiplayerLevel"}, {"sceneFader", "networkFade"}, {"sceneFader", "loadGameOver"}};
+    int refused = 0;
+    for (const Case& c : cases)
+    {
+        const NetworkViewID id = server->AllocateViewID();
+        GameObject& onHost = Networked(c.script, *server, id);
+        GameObject& onGuest = Networked(c.script, *client, id);
+        TrellisBehaviour* hosting = world.AddScript(onHost, c.script);
+        world.AddScript(onGuest, c.script);
+        world.RunFrame(0.02);
 
-    NetworkView& guestView = *guestLobby.QueryComponent<NetworkView>();
-    // No arguments: the script calls' argument count, 0.
-    guestView.SendViewRPC("loadMultiplayerLevel", kRPCServer, [](NetKit::BitStream& payload) {
-        payload.WriteUInt8(0);
-        return true;
-    });
-    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return server->GetRefusedPacketCount() == 1; }));
-    EXPECT_FALSE(ScriptField<bool>(hosting, "loading"));
+        // No arguments: the script calls' argument count, 0.
+        onGuest.QueryComponent<NetworkView>()->SendViewRPC(c.call, kRPCServer,
+                                                           [](NetKit::BitStream& payload)
+                                                           {
+                                                               payload.WriteUInt8(0);
+                                                               return true;
+                                                           });
+        ++refused;
+        ASSERT_TRUE(PumpUntil(*server, *client, [&] { return server->GetRefusedPacketCount() == refused; })) << c.call;
+        if (std::string(c.script) == "multiplayerConnection")
+        {
+            EXPECT_FALSE(ScriptField<bool>(hosting, "loading"));
+        }
+    }
 
     VelkoEngine::NetworkMessageInfo own;
     own.m_Sender.index = 0;
@@ -382,6 +399,60 @@ TEST_F(MultiplayerScriptsTest, AnAnimalsBiteReachesTheDeersOwnerAndAClientCannot
     EXPECT_TRUE(CallOnView(wrapper(hostDeerOnGuest), "networkDamage", VelkoEngine::RPCMode::Server,
                            {WorldScripts::Boxed(true), WorldScripts::Boxed<int32_t>(10)}));
     ASSERT_TRUE(PumpUntil(*server, *client, [&] { return server->GetRefusedPacketCount() == 1; }));
+}
+
+// The game-over screen: the host reckons the shared score from the slot and
+// sends each value to every peer, buffered, so that a player who comes to
+// the screen later hears them too.
+TEST_F(MultiplayerScriptsTest, TheGameOverScreenSendsTheHostsScoreToEveryPeerBuffered)
+{
+    const std::pair<const char*, float> keys[] = {{"playerDistance", 25000.0f}, {"darkPowerRank0", 1},
+                                                  {"lightPowerRank0", 3},       {"dashPower0", 1},
+                                                  {"razorPower0", 1},           {"enemyCount0", 100}};
+    for (const auto& [key, value] : keys)
+        if (std::string(key) == "playerDistance")
+            PlayerPrefsSetFloat(key, value);
+        else
+            PlayerPrefsSetInt(key, int(value));
+    // What a peer's screen hears: each call's name and its one value.
+    using Heard = std::vector<std::pair<std::string, float>>;
+    auto listen = [](NetworkView& view, Heard& heard)
+    {
+        view.SetRPCInvoker(
+            [&heard](NetworkView&, const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo&)
+            {
+                uint8_t count = 0, kind = 0;
+                int32_t whole = 0;
+                float real = 0.0f;
+                if (!arguments.ReadUInt8(count) || count != 1 || !arguments.ReadUInt8(kind))
+                    return;
+                if (kind == 1 && arguments.ReadInt32(whole))
+                    heard.emplace_back(name, float(whole));
+                else if (kind == 2 && arguments.ReadFloat(real))
+                    heard.emplace_back(name, real);
+            });
+    };
+    const Heard expected = {
+        {"updateTraveled", 25000.0f}, {"updatePowers", 4.0f}, {"updateSkills", 2.0f}, {"updateEnemies", 100.0f}, {"updateScore", 47.5f}};
+
+    const NetworkViewID id = server->AllocateViewID();
+    Heard onGuest, onLate;
+    listen(*Networked("Game Over", *client, id).QueryComponent<NetworkView>(), onGuest);
+    GameObject& hostScreen = Networked("Game Over", *server, id);
+    world.AddScript(hostScreen, "mpGameover");
+    Play(&*server);
+    world.RunFrame(0.02);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return onGuest.size() == expected.size(); }));
+    EXPECT_EQ(onGuest, expected);
+
+    TestNetworkManager late;
+    listen(*Networked("Game Over", *late, id).QueryComponent<NetworkView>(), onLate);
+    ASSERT_EQ(late->ClientConnect("127.0.0.1", server->GetPort(), ""), 0);
+    ASSERT_TRUE(PumpUntil(*server, *late, [&] { return onLate.size() == expected.size(); }));
+    EXPECT_EQ(onLate, expected);
+    late->Disconnect(0, true);
+    for (const auto& [key, value] : keys)
+        PlayerPrefsDeleteKey(key);
 }
 
 // The lobby's elder turns to the player that comes before him and tells the
