@@ -12,6 +12,8 @@
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Text/Text.h"
+#include "scripting-api/Network/Network.h"
 
 namespace
 {
@@ -90,6 +92,8 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         context.alreadyDead = condition->IsDead();
         GameObject* fawn = context.engineTime > 5.0f && !context.alreadyDead ? FurthestFawn() : nullptr;
         context.hasFawn = fawn != nullptr;
+        context.networked = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+        context.ownedHere = !IsNetworkCopy(this);
         const DeathDecision decision = DecideDeath(GetScriptPreferences(), saveNum, context);
         if (decision.outcome == DeathOutcome::kTeleport)
         {
@@ -108,9 +112,17 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             StartCoroutine(Revive());
             co_return;
         }
-        Send(Find("Music"), "musicFade");
+        if (!context.networked)
+            Send(Find("Music"), "musicFade");
         Broadcast(get_gameObject(), "died");
         Print("playerHealth: the deer died (" + std::string(DeathOutcomeName(decision.outcome)) + ")");
+        if (decision.outcome == DeathOutcome::kSpectate)
+        {
+            StartCoroutine(Spectate());
+            co_return;
+        }
+        if (decision.outcome == DeathOutcome::kRemoteCopy)
+            co_return;
         if (decision.outcome == DeathOutcome::kFawnContinues && fawn != nullptr)
         {
             Broadcast(fawn, "setBlock");
@@ -120,6 +132,26 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             Send(Find("GUI/Fader"), decision.fadeMessage.c_str());
         if (decision.disableCondition)
             set_enabled(false);
+    }
+
+    // A multiplayer death: the bars empty, and after a while the deer
+    // leaves the game on every peer and its player watches the other's;
+    // with neither deer left the host ends the game.
+    ScriptEnumerator* Spectate()
+    {
+        GameObject* bars = Find("GUI/Bars");
+        Send(bars, "updateHealth", Boxed<int32_t>(0));
+        Send(bars, "updateHunger", Boxed(0.0f));
+        Send(bars, "updateEnergy", Boxed(0.0f));
+        Send(bars, "loseTarget");
+        co_yield VelkoEngine::WaitForSeconds::New(3.0f);
+        GameObject* notice = Find("multiplayerGUI/spectating");
+        auto* text = Object::op_Implicit(notice) ? ComponentOf<VelkoEngine::GUIText>(notice, "GUIText") : nullptr;
+        if (Object::op_Implicit(text))
+            text->set_enabled(true);
+        Send(Find("tutorialBox"), "setTutorial", Boxed(VelkoEngine::Vector2(12.0f, 1.0f)));
+        VelkoEngine::PlayerPrefs::SetFloat(Text("playerDistance"), get_transform()->position().x + 20.0f);
+        VelkoEngine::Network::Destroy(get_gameObject());
     }
 
     // A life essence brings the deer back: it lies down while the essence

@@ -455,6 +455,31 @@ TEST_F(MultiplayerScriptsTest, TheGameOverScreenSendsTheHostsScoreToEveryPeerBuf
         PlayerPrefsDeleteKey(key);
 }
 
+// A deer that dies in a network game leaves it on every peer after a
+// moment, and its player's distance is kept for the shared score.
+TEST_F(MultiplayerScriptsTest, ADeerThatDiesInANetworkGameLeavesEveryPeer)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& deer = Networked("Player", *server, id);
+    GameObject& copy = Networked("Player-new(Clone)", *client, id);
+    deer.QueryComponent<Transform>()->SetPosition(Vector3f(30, 1, 0));
+    world.AddScript(deer, "playerHealth");
+    const int32_t deerID = deer.GetInstanceID(), copyID = copy.GetInstanceID();
+    Play(&*server);
+    // A death in the first five seconds is only a teleport.
+    world.RunFor(5.5);
+    WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&deer)), "doDeath");
+    world.RunFor(2.5);
+    EXPECT_NE(Object::IDToPointer(deerID), nullptr) << "the deer lies a while before it goes";
+    world.RunFor(1.0);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return Object::IDToPointer(copyID) == nullptr; }));
+    EXPECT_EQ(Object::IDToPointer(deerID), nullptr);
+    EXPECT_FLOAT_EQ(PlayerPrefsGetFloat("playerDistance"), 50.0f);
+    // The slot's next life, as a death writes it, and the distance.
+    for (const char* key : {"playerDistance", "deerType0", "health0", "hunger0", "energy0", "experience0"})
+        PlayerPrefsDeleteKey(key);
+}
+
 // The lobby's elder turns to the player that comes before him and tells the
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
