@@ -1,5 +1,6 @@
 #include "kits/ui/UIKitScripts.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/EventDelegate.h"
 #include "kits/ui/Localization.h"
+#include "kits/ui/UIButton.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
@@ -163,6 +167,8 @@ void UIDemoScreen::Awake()
     {
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0.16f, 0.2f, 0.3f, 1));
+        // The screen answers touches and the mouse through this camera.
+        UIBehaviour::Add<UICamera>(camera->GetGameObject());
     }
     UIDemoBuilder b{m_Atlas.get(), m_Glyphs.get(), dynamicFont};
     GameObject& top = *m_Root;
@@ -203,14 +209,30 @@ void UIDemoScreen::Awake()
     UILabel* title = b.Localized(top, "Title", 3, -20, 74, 200, 18, 16);
     title->set_effectStyle(UILabel::Effect::Shadow);
     title->set_effectColor(Color(0.1f, 0.05f, 0, 0.8f));
-    UILabel* grazed = b.Label(top, "[ffd040]65%[-] " + Localization::Get("Grazed"), 3, -60, 40, 150, 18, 14);
-    grazed->set_color(Color(1, 1, 1, 1));
+    b.Label(top, "[ffd040]65%[-]", 3, -105, 40, 50, 18, 14)->set_color(Color(1, 1, 1, 1));
+    b.Localized(top, "Grazed", 3, -50, 40, 90, 18, 14)->set_color(Color(1, 1, 1, 1));
     UILabel* dusk = b.Localized(top, "Dusk", 3, 90, 30, 60, 18, 14);
     dusk->set_effectStyle(UILabel::Effect::Outline);
     dusk->set_effectColor(Color(0.1f, 0.1f, 0.2f, 1));
     UILabel* note = b.Localized(top, "Note", 3, -40, 6, 200, 32, 12);
     note->set_alignment(WexelText::Alignment::Left);
     note->set_color(Color(0.9f, 0.95f, 0.85f, 1));
+    // A button that shows the next language in the table's order.
+    UISprite* face = b.Sprite(top, "white", UISprite::Type::Simple, 2, 104, -2, 76, 18);
+    face->set_color(Color(0.75f, 0.85f, 1, 1));
+    WexelTools::AddWidgetCollider(face->gameObject());
+    UIButton* next = UIBehaviour::Add<UIButton>(*face->gameObject());
+    EventDelegate::Add(&next->onClick,
+                       []
+                       {
+                           const std::vector<std::string>& languages = Localization::knownLanguages();
+                           auto at = std::find(languages.begin(), languages.end(), Localization::language());
+                           if (!languages.empty())
+                               Localization::set_language(at == languages.end() || at + 1 == languages.end() ? languages.front()
+                                                                                                             : *(at + 1));
+                       });
+    UILabel* caption = b.Localized(*face->gameObject(), "Language", 3, 0, 0, 72, 16, 12);
+    caption->set_color(Color(0.1f, 0.12f, 0.2f, 1));
     UILabel* day = UIBehaviour::Add<UILabel>(b.Child(top, "day", 110, 74));
     day->set_bitmapFont(m_Glyphs.get());
     day->set_fontSize(12);

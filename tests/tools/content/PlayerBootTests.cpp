@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -351,8 +351,9 @@ TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyp
                              "24 touch began 1 104 12\n25 touch ended 1\n"
                              "27 touch began 1 28 28\n";
     const std::filesystem::path shot = m_Scratch.Path() / "vexo_ui_demo.png";
-    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" +
-                                                        script.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame 34");
+    const ProcessResult result =
+        RunPlayerUnder("", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" + script.string() +
+                               "' -screenshot '" + shot.string() + "' -screenshot-frame 34");
     EXPECT_EQ(0, result.exitCode) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
     for (const char* report : {"Unable to find", "has no stored data", "not found in collection"})
@@ -384,13 +385,18 @@ TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyp
 
 // The UI kit's demonstration screen at 320 x 200, built from its content
 // (atlas, sprite list, bitmap font, Liberation Sans, the localization
-// table in German) and run by the engine's frame.
-TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContent)
+// table) and run by the engine's frame: it opens in English, and a tap on
+// its language button through the UI camera switches it to German.
+TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContentAndSwitchesLanguage)
 {
+    const std::filesystem::path script = m_Scratch.Path() / "tap.input";
+    // The button's centre, game-view points from the top left.
+    std::ofstream(script) << "3 touch began 1 264 102\n4 touch ended 1\n";
     const std::filesystem::path shot = m_Scratch.Path() / "ui_kit_demo.png";
     // The picture does not depend on the rasterizer's threads.
-    const ProcessResult result = RunPlayerUnder("env LP_NUM_THREADS=2", "-headless -fixed-fps 60 -frames 6 -screen-size 320x200 -scene uiDemo "
-                                                                        "-screenshot '" + shot.string() + "' -screenshot-frame 4");
+    const ProcessResult result =
+        RunPlayerUnder("env LP_NUM_THREADS=2", "-headless -fixed-fps 60 -frames 10 -screen-size 320x200 -scene uiDemo -input-script '" +
+                                                   script.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame 8");
     EXPECT_EQ(0, result.exitCode) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("clipped shader version")) << result.output;
@@ -420,6 +426,7 @@ TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContent)
     EXPECT_TRUE(near(at(40, 60), {30, 90, 40})) << "the progress bar's rim";
     EXPECT_TRUE(near(at(258, 80), {250, 220, 90})) << "the radial clock";
     EXPECT_GT(count(80, 12, 230, 32, [](const std::vector<int>& c) { return c[0] + c[1] + c[2] > 700; }), 60) << "the localized title";
+    EXPECT_TRUE(near(at(230, 95), {190, 213, 245})) << "the language button";
     EXPECT_GT(count(230, 12, 310, 32, [](const std::vector<int>& c) { return c[0] > 230 && c[1] > 220 && c[2] > 150; }), 60)
         << "the day counter in the bitmap font";
     EXPECT_GT(count(40, 50, 100, 66, [](const std::vector<int>& c) { return c[0] > 200 && c[1] > 170 && c[2] < 120; }), 12)
