@@ -1,10 +1,12 @@
 #include "kits/ui/UIActiveAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "kits/ui/UIButton.h"
@@ -48,12 +50,9 @@ template <class F> void ForStates(Animation& anim, const std::string& name, F&& 
 }
 } // namespace
 
-ActiveAnimation* ActiveAnimation::Play(Animation* anim, const std::string& clipName, Direction playDirection,
-                                       AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition)
+ActiveAnimation* ActiveAnimation::Prepare(GameObject* go, AnimationOrTween::EnableCondition enableBeforePlay,
+                                          AnimationOrTween::DisableCondition disableCondition)
 {
-    if (anim == nullptr)
-        return nullptr;
-    GameObject* go = anim->GetGameObjectPtr();
     if (!WexelTools::GetActive(go))
     {
         if (enableBeforePlay != AnimationOrTween::EnableCondition::EnableThenPlay)
@@ -67,11 +66,54 @@ ActiveAnimation* ActiveAnimation::Play(Animation* anim, const std::string& clipN
     ActiveAnimation* aa = UIBehaviour::Get<ActiveAnimation>(go);
     if (aa == nullptr)
         aa = UIBehaviour::Add<ActiveAnimation>(*go);
-    aa->mAnim = anim;
     aa->mDisableDirection = Direction(int(disableCondition));
     aa->onFinished.clear();
-    aa->PlayClip(clipName, playDirection);
     return aa;
+}
+
+ActiveAnimation* ActiveAnimation::Play(Animation* anim, const std::string& clipName, Direction playDirection,
+                                       AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition)
+{
+    ActiveAnimation* aa = anim != nullptr ? Prepare(anim->GetGameObjectPtr(), enableBeforePlay, disableCondition) : nullptr;
+    if (aa != nullptr)
+    {
+        aa->mAnim = anim;
+        aa->PlayClip(clipName, playDirection);
+    }
+    return aa;
+}
+
+ActiveAnimation* ActiveAnimation::Play(Animator* anim, const std::string& clipName, Direction playDirection,
+                                       AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition)
+{
+    ActiveAnimation* aa = anim != nullptr ? Prepare(anim->GetGameObjectPtr(), enableBeforePlay, disableCondition) : nullptr;
+    if (aa != nullptr)
+    {
+        aa->mAnimator = anim;
+        aa->PlayState(clipName, playDirection);
+    }
+    return aa;
+}
+
+void ActiveAnimation::PlayState(const std::string& clipName, Direction dir)
+{
+    if (dir == Direction::Toggle)
+        dir = mLastDirection == Direction::Forward ? Direction::Reverse : Direction::Forward;
+    if (enabled() && isPlaying() && mClip == clipName)
+    {
+        mLastDirection = dir;
+        return;
+    }
+    set_enabled(true);
+    mNotify = true;
+    mLastDirection = dir;
+    mClip = clipName;
+    mAnimator->Play(mClip, 0, dir == Direction::Forward ? 0.0f : 1.0f);
+}
+
+float ActiveAnimation::playbackTime()
+{
+    return std::clamp(mAnimator->GetCurrentStateInfo(0).normalizedTime, 0.0f, 1.0f);
 }
 
 void ActiveAnimation::PlayClip(const std::string& clipName, Direction dir)
@@ -103,7 +145,11 @@ void ActiveAnimation::PlayClip(const std::string& clipName, Direction dir)
 void ActiveAnimation::Reset()
 {
     if (mAnim == nullptr)
+    {
+        if (mAnimator != nullptr)
+            mAnimator->Play(mClip, 0, mLastDirection == Direction::Reverse ? 1.0f : 0.0f);
         return;
+    }
     ForStates(*mAnim, std::string(), [this](AnimationState& state) {
         if (mLastDirection == Direction::Reverse)
             state.SetTime(state.GetLength());
@@ -115,7 +161,11 @@ void ActiveAnimation::Reset()
 bool ActiveAnimation::isPlaying()
 {
     if (mAnim == nullptr)
-        return false;
+    {
+        if (mAnimator == nullptr)
+            return false;
+        return playbackTime() != (mLastDirection == Direction::Reverse ? 0.0f : 1.0f);
+    }
     bool playing = false;
     ForStates(*mAnim, std::string(), [this, &playing](AnimationState& state) {
         if (!mAnim->IsPlaying(state.GetName()))
@@ -142,7 +192,16 @@ void ActiveAnimation::Update()
         return;
     if (mAnim == nullptr)
     {
-        set_enabled(false);
+        if (mAnimator == nullptr)
+        {
+            set_enabled(false);
+            return;
+        }
+        mAnimator->Update(mLastDirection == Direction::Reverse ? -delta : delta);
+        if (isPlaying())
+            return;
+        mAnimator->SetEnabled(false);
+        Finish();
         return;
     }
     bool playing = false;
@@ -164,8 +223,12 @@ void ActiveAnimation::Update()
             state.SetTime(state.GetLength());
     });
     mAnim->Sample();
-    if (playing)
-        return;
+    if (!playing)
+        Finish();
+}
+
+void ActiveAnimation::Finish()
+{
     set_enabled(false);
     if (!mNotify)
         return;
@@ -191,6 +254,22 @@ void UIPlayAnimation::Awake()
 void UIPlayAnimation::Start()
 {
     mStarted = true;
+    if (target == nullptr && animator == nullptr)
+    {
+        std::vector<Transform*> pending{transform()};
+        for (size_t next = 0; next < pending.size() && animator == nullptr; ++next)
+        {
+            animator = UIBehaviour::ObjectOf(pending[next])->QueryComponent<Animator>();
+            for (int i = 0; i < pending[next]->GetChildrenCount(); ++i)
+                pending.push_back(&pending[next]->GetChild(i));
+        }
+    }
+    // Driven by hand from here.
+    if (animator != nullptr)
+    {
+        animator->SetEnabled(false);
+        return;
+    }
     if (target == nullptr)
         target = FindAnimationAtOrBelow(transform());
     if (target != nullptr && target->GetEnabled())
@@ -235,7 +314,7 @@ void UIPlayAnimation::OnUIEvent(const std::string& name, const UIEventArgument& 
 
 void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
 {
-    if (target == nullptr)
+    if (target == nullptr && animator == nullptr)
         return;
     if (onlyIfDifferent)
     {
@@ -246,7 +325,8 @@ void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
     if (clearSelection && UICamera::selectedObject() == gameObject())
         UICamera::set_selectedObject(nullptr);
     const Direction dir = forward ? playDirection : Direction(-int(playDirection));
-    ActiveAnimation* anim = ActiveAnimation::Play(target, clipName, dir, ifDisabledOnPlay, disableWhenFinished);
+    ActiveAnimation* anim = target != nullptr ? ActiveAnimation::Play(target, clipName, dir, ifDisabledOnPlay, disableWhenFinished)
+                                              : ActiveAnimation::Play(animator, clipName, dir, ifDisabledOnPlay, disableWhenFinished);
     if (anim == nullptr)
         return;
     if (resetOnPlay)

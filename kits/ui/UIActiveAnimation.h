@@ -5,6 +5,7 @@
 #include "kits/ui/UIPlayTween.h"
 
 class Animation;
+class Animator;
 
 namespace UI
 {
@@ -32,6 +33,9 @@ public:
                     AnimationOrTween::DisableCondition::DoNotDisable);
     }
     static ActiveAnimation* Play(Animation* anim, AnimationOrTween::Direction playDirection) { return Play(anim, std::string(), playDirection); }
+    // The same for an animator: its state `clipName` on layer 0.
+    static ActiveAnimation* Play(Animator* anim, const std::string& clipName, AnimationOrTween::Direction playDirection,
+                                 AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition);
 
     void Reset();
     bool isPlaying();
@@ -40,9 +44,16 @@ public:
     void Update() override;
 
 private:
+    static ActiveAnimation* Prepare(GameObject* go, AnimationOrTween::EnableCondition enableBeforePlay,
+                                    AnimationOrTween::DisableCondition disableCondition);
     void PlayClip(const std::string& clipName, AnimationOrTween::Direction dir);
+    void PlayState(const std::string& clipName, AnimationOrTween::Direction dir);
+    float playbackTime();
+    void Finish();
 
     Animation* mAnim = nullptr;
+    Animator* mAnimator = nullptr;
+    std::string mClip;
     AnimationOrTween::Direction mLastDirection = AnimationOrTween::Direction::Toggle;
     AnimationOrTween::Direction mDisableDirection = AnimationOrTween::Direction::Toggle;
     bool mNotify = false;
@@ -54,6 +65,7 @@ class UIPlayAnimation : public UIBehaviour, public UIEventReceiver
 {
 public:
     Animation* target = nullptr;
+    Animator* animator = nullptr;
     std::string clipName;
     AnimationOrTween::Trigger trigger = AnimationOrTween::Trigger::OnClick;
     AnimationOrTween::Direction playDirection = AnimationOrTween::Direction::Forward;

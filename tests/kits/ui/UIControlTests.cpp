@@ -6,6 +6,8 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Shaders/Shader.h"
@@ -30,6 +32,7 @@
 #include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UIToggle.h"
+#include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/kits/ui/UICameraScene.h"
 
@@ -1078,5 +1081,52 @@ TEST_F(ControlScene, IdleBreaksNeedAnAnimationAndBreakClips)
     EXPECT_EQ(UIBehaviour::Get<PlayIdleAnimations>(&statue), nullptr);
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("statue has no Animation component"), std::string::npos);
+}
+TEST_F(ControlScene, AClickPlaysAnAnimatorStateByHand)
+{
+    // An animator whose one state "hop" holds "bone" for a second.
+    GameObject& holder = Make("holder", root->gameObject());
+    AddComponentByName(holder, "Animator", nullptr);
+    GameObject& bone = Make("bone", &holder);
+    Animator* animator = holder.QueryComponent<Animator>();
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject));
+    assets.push_back(clip);
+    clip->SetName("hop");
+    BakeHeldPositionClip(*clip, "bone", 2.0f);
+    kinemo::ControllerDescription description;
+    kinemo::StateDescription state;
+    state.nameID = kinemo::ComputeCRC32("hop");
+    kinemo::BlendNodeDescription leaf;
+    leaf.clipID = 0;
+    state.tree = {leaf};
+    description.states = {state};
+    auto* controller = static_cast<AnimatorController*>(Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject));
+    assets.push_back(controller);
+    controller->Build(description, {clip});
+    animator->SetRuntimeAnimatorController(controller);
+
+    QuadWidget* button = AddQuad(holder, "button", 1, MakeMaterial("button"), 40, 40);
+    WexelTools::AddWidgetCollider(button->gameObject());
+    auto* play = UIBehaviour::Add<UIPlayAnimation>(*button->gameObject());
+    play->clipName = "hop";
+    play->animator = animator;
+    int finished = 0;
+    EventDelegate::Add(&play->onFinished, [&] { ++finished; });
+    Frame(5, 5);
+    EXPECT_FALSE(animator->GetEnabled());
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(64, 64, {}, {323});
+    ActiveAnimation* active = UIBehaviour::Get<ActiveAnimation>(&holder);
+    ASSERT_NE(active, nullptr);
+    for (int i = 0; i < 30; ++i)
+        Frame(5, 5);
+    EXPECT_TRUE(active->isPlaying());
+    EXPECT_EQ(finished, 0);
+    for (int i = 0; i < 40; ++i)
+        Frame(5, 5);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(active->enabled());
+    EXPECT_NEAR(LocalPosition(T(bone)).x, 2.0f, 1e-4f);
 }
 } // namespace UIControlTestsFile
