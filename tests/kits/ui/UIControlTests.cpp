@@ -1129,4 +1129,71 @@ TEST_F(ControlScene, AClickPlaysAnAnimatorStateByHand)
     EXPECT_FALSE(active->enabled());
     EXPECT_NEAR(LocalPosition(T(bone)).x, 2.0f, 1e-4f);
 }
+TEST_F(ControlScene, ACameraDraggedAndMovingExamples)
+{
+    // Without its bounds the draggable camera reports itself and turns off.
+    GameObject& lost = Make("lost", root->gameObject());
+    log.clear();
+    auto* lostCamera = UIBehaviour::Add<UIDraggableCamera>(lost);
+    EXPECT_FALSE(lostCamera->enabled());
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("lost needs the 'Root For Bounds' parameter to be set"), std::string::npos);
+
+    // The first drag step after a press is swallowed; the next pans against it.
+    GameObject& map = Make("map", root->gameObject());
+    AddQuad(map, "land", 1, MakeMaterial("land"), 400, 400);
+    GameObject& eye = Make("eye", root->gameObject());
+    auto* dragCamera = UIBehaviour::Add<UIDraggableCamera>(eye);
+    dragCamera->rootForBounds = &T(map);
+    dragCamera->dragEffect = UIDragObject::DragEffect::None;
+    Frame(5, 5);
+    dragCamera->Press(true);
+    dragCamera->Drag(Vector2(10, 0));
+    EXPECT_EQ(LocalPosition(T(eye)).x, 0.0f);
+    dragCamera->Drag(Vector2(10, 4));
+    EXPECT_LT(LocalPosition(T(eye)).x, 0.0f);
+    EXPECT_LT(LocalPosition(T(eye)).y, 0.0f);
+    dragCamera->Press(false);
+
+    // A lagging turn follows its parent; a looker turns to its target; a
+    // dragged spinner turns about y.
+    GameObject& parent = Make("parent", root->gameObject());
+    GameObject& follower = Make("follower", &parent);
+    auto* lag = UIBehaviour::Add<LagRotation>(follower);
+    lag->ignoreTimeScale = true;
+    SetLocalRotation(T(parent), Quaternion::Euler(0, 0, 90));
+    for (int i = 0; i < 60; ++i)
+        Frame(5, 5);
+    EXPECT_NEAR(std::fabs(Rotation(T(follower)).z), std::sqrt(0.5f), 1e-2f);
+    GameObject& looker = Make("looker", root->gameObject());
+    GameObject& sight = Make("sight", root->gameObject());
+    SetPosition(T(sight), Position(T(looker)) + Vector3(1, 0, 0));
+    UIBehaviour::Add<LookAtTarget>(looker)->target = &T(sight);
+    UIBehaviour::Add<SpinWithMouse>(sight)->OnUIEvent("OnDrag", Vector2(20, 0));
+    EXPECT_NEAR(LocalRotation(T(sight)).eulerAngles().y, 350.0f, 1e-2f);
+
+    // A window tilts as it moves sideways and springs back.
+    GameObject& window = Make("window", root->gameObject());
+    UIBehaviour::Add<WindowDragTilt>(window);
+    Frame(5, 5);
+    SetPosition(T(window), Position(T(window)) + Vector3(0.5f, 0, 0));
+    Frame(5, 5);
+    const float tilted = LocalRotation(T(window)).eulerAngles().z;
+    EXPECT_GT(std::min(tilted, 360.0f - tilted), 0.1f);
+    for (int i = 0; i < 120; ++i)
+        Frame(5, 5);
+    const float settled = LocalRotation(T(window)).eulerAngles().z;
+    EXPECT_LT(std::min(settled, 360.0f - settled), 0.01f);
+
+    // A bar's value sets how fast the tweens below run.
+    auto* speed = MakeBar<UIProgressBar>("speed", false);
+    GameObject& runner = Make("runner", speed->gameObject());
+    TweenScale* pulse = TweenScale::Begin(runner, 1.0f, Vector3(2, 2, 2));
+    auto* tutorial = UIBehaviour::Add<Tutorial5>(*speed->gameObject());
+    EventDelegate::Add(&speed->onChange, EventDelegate(tutorial, "SetDurationToCurrentProgress"));
+    speed->set_value(0.0f);
+    EXPECT_FLOAT_EQ(pulse->duration, 2.0f);
+    speed->set_value(1.0f);
+    EXPECT_FLOAT_EQ(pulse->duration, 0.5f);
+}
 } // namespace UIControlTestsFile
