@@ -2,11 +2,13 @@
 // dispatch and the scripts' own frames: objects kept at another's place,
 // quest objects kept only at their step, the ice and the nest's keeper that
 // wait for other objects to go, the urn a fire ball lights (the whale's
-// belly is with the whale's tests) and the morning's fog.
+// belly is with the whale's tests), the morning's fog and the thunder's
+// light.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/PlayerPrefs.h"
@@ -232,5 +234,56 @@ TEST(WorldProps, TheMorningFogClosesInAtDawnAndClearsAgain)
     WorldScripts::Send(Wrapped(generators), "doDay");
     world.RunFor(2.0);
     EXPECT_NEAR(ScriptField<float>(fog, "fogAmount"), clearing - 10.0f, 0.6f);
+}
+
+// The thunder's light is dark from the first frame, whatever the scene gave
+// it; switched on, a flash comes within 6 to 17 seconds: a flicker between
+// 0.3 and 0.6, then 0.6 and the fade to dark in a quarter second. Switched
+// off in the middle of a flicker, that flash still ends in its 0.6; no
+// other follows.
+TEST(WorldProps, TheThunderFlickersItsLightThenFlashesAndFades)
+{
+    ScriptWorld world;
+    GameObject& thunder = world.Make("Thunder");
+    GameObject& flash = world.Make("ThunderFlash");
+    AddComponentsByName(flash, "Light", nullptr);
+    Light& light = *flash.QueryComponent<Light>();
+    light.SetIntensity(1.5f);
+    TrellisBehaviour* manager = world.AddScript(thunder, "thunderManager");
+    ASSERT_NE(manager, nullptr);
+    ScriptField<VelkoEngine::GameObject*>(manager, "thunderLight") = Wrapped(flash);
+    const double step = 1.0 / 60.0;
+    world.RunFrame(step);
+    EXPECT_EQ(light.GetIntensity(), 0.0f) << "dark from the first frame";
+    const float wait = ScriptField<float>(manager, "thunderTime");
+    EXPECT_GE(wait, 6.0f);
+    EXPECT_LE(wait, 17.0f);
+
+    WorldScripts::Send(Wrapped(thunder), "startParticle");
+    int frames = 0;
+    while (light.GetIntensity() == 0.0f && frames < 18 * 60)
+    {
+        world.RunFrame(step);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * step, wait, 0.05) << "the first flash when its time runs out";
+    ASSERT_GT(light.GetIntensity(), 0.0f);
+    WorldScripts::Send(Wrapped(thunder), "stopParticle");
+    // The flicker's steps take two frames each (0.025 s at 60 a second).
+    int flashFrame = -1, darkFrame = -1;
+    for (int i = 0; i < 120 && darkFrame < 0; ++i)
+    {
+        EXPECT_LE(light.GetIntensity(), 0.6f + 1e-5f);
+        if (flashFrame < 0 && ScriptField<float>(manager, "lightFloat") == 0.6f)
+            flashFrame = i;
+        if (flashFrame >= 0 && light.GetIntensity() <= 0.0f)
+            darkFrame = i;
+        world.RunFrame(step);
+    }
+    EXPECT_GE(flashFrame, 8 * 2 - 2) << "the flicker ends in the flash after 8 to 29 steps";
+    EXPECT_LE(flashFrame, 29 * 2 + 1);
+    EXPECT_NEAR((darkFrame - flashFrame) * step, 0.24, 2.0 * step) << "the flash fades in a quarter second";
+    world.RunFor(20.0, step);
+    EXPECT_EQ(light.GetIntensity(), 0.0f) << "switched off, no other flash";
 }
 } // namespace WorldPropTestsFile
