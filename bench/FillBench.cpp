@@ -2,9 +2,10 @@
 // player's frame on the title and in the play scene, each against filling
 // the screen once with one opaque textured quad, measured in the same run.
 // Beside them, the play scene's frame at 1136x640, 600 real-time title
-// frames, and what each layer of the play scene costs. Run with
+// frames, what each layer of the play scene costs and the weather's share
+// of a rainy frame. Run with
 // LP_NUM_THREADS=2, pinned to two cores:
-//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene|SixHundred'
+//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene|SixHundred|Weather'
 // The player's frames are read from its exit line: a scene's own frames are
 // the difference of a long and a short run with the same input.
 #include <benchmark/benchmark.h>
@@ -420,6 +421,55 @@ void BM_PlaySceneLayer1080p(benchmark::State& state)
     state.counters["layer_cpu_in_quads"] = (on.cpuMs - off.cpuMs) / quad.cpuMs;
 }
 BENCHMARK(BM_PlaySceneLayer1080p)->DenseRange(0, 6)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the weather costs of a rainy frame in "mainLevel" at 1920x1080
+// (seed 1 brings the orchard's rain at once; frames 420 to 540 of the deer
+// running over a new world's first blocks): the same run with the rain
+// falling and drawn, and dry (the rain's and the heavy rain's renderers off
+// and their emission at 0), in turns, five times each. The medians, so
+// that a run the machine's other work slowed does not decide; the share is
+// the weather's part of the rainy frame, on the wall clock and in the
+// processor time of all the player's threads.
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_WeatherOnOff1080p(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    const auto off = [](const char* line) { return std::string("        m_Enabled = 0\n") + line; };
+    static const std::string rainOff = off("        m_Materials = [@raindropMaterial]");
+    FillContent dry({{"prefabs/weather.content", "        m_Materials = [@raindropMaterial]", rainOff.c_str()},
+                     {"prefabs/weather.content", "        EmissionModule.rate.scalar = 260", "        EmissionModule.rate.scalar = 0"},
+                     {"prefabs/weather.content", "        EmissionModule.rate.scalar = 700", "        EmissionModule.rate.scalar = 0"}});
+    std::vector<double> onWall, onCpu, offWall, offCpu;
+    for (auto _ : state)
+    {
+        const FillTimes rainy = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
+        const FillTimes clear = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", dry, "-random-seed 1");
+        if (rainy.wallMs < 0.0 || clear.wallMs < 0.0)
+        {
+            state.SkipWithError("the player run failed");
+            return;
+        }
+        state.SetIterationTime(rainy.wallMs * 1e-3);
+        onWall.push_back(rainy.wallMs);
+        onCpu.push_back(rainy.cpuMs);
+        offWall.push_back(clear.wallMs);
+        offCpu.push_back(clear.cpuMs);
+    }
+    const double on = MedianOf(onWall), dryMs = MedianOf(offWall), onCpuMs = MedianOf(onCpu), dryCpuMs = MedianOf(offCpu);
+    state.counters["weather_on_ms"] = on;
+    state.counters["weather_off_ms"] = dryMs;
+    state.counters["weather_share"] = (on - dryMs) / on;
+    state.counters["weather_on_cpu_ms"] = onCpuMs;
+    state.counters["weather_off_cpu_ms"] = dryCpuMs;
+    state.counters["weather_cpu_share"] = (onCpuMs - dryCpuMs) / onCpuMs;
+}
+BENCHMARK(BM_WeatherOnOff1080p)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The play scene at the headless default size, 1136x640, frames 420 to 540:
 // 60 frames a second leave 16.7 ms a frame.
