@@ -1196,4 +1196,34 @@ TEST_F(ControlScene, ACameraDraggedAndMovingExamples)
     speed->set_value(1.0f);
     EXPECT_FLOAT_EQ(pulse->duration, 0.5f);
 }
+TEST_F(ControlScene, WidgetsPassDragsToTheCameraAndWindowsYaw)
+{
+    GameObject& map = Make("map", root->gameObject());
+    QuadWidget* land = AddQuad(map, "land", 1, MakeMaterial("land"), 60, 60);
+    WexelTools::AddWidgetCollider(land->gameObject());
+    GameObject& eye = Make("eye", root->gameObject());
+    auto* dragCamera = UIBehaviour::Add<UIDraggableCamera>(eye);
+    dragCamera->rootForBounds = &T(map);
+    dragCamera->dragEffect = UIDragObject::DragEffect::None;
+    UIBehaviour::Add<UIDragCamera>(*land->gameObject())->draggableCamera = dragCamera;
+    Frame(5, 5);
+    Frame(64, 64);
+    Frame(64, 64, {323});
+    Frame(70, 64);
+    Frame(80, 64);
+    Frame(80, 64, {}, {323});
+    EXPECT_LT(LocalPosition(T(eye)).x, 0.0f);
+
+    // A window yaws with its place across the view: none at the middle.
+    GameObject& window = Make("window", root->gameObject());
+    auto* yaw = UIBehaviour::Add<WindowAutoYaw>(window);
+    yaw->uiCamera = camera;
+    Frame(5, 5);
+    EXPECT_NEAR(LocalRotation(T(window)).eulerAngles().y, 0.0f, 1e-3f);
+    SetLocalPosition(T(window), Vector3(32, 0, 0));
+    Frame(5, 5);
+    EXPECT_NEAR(LocalRotation(T(window)).eulerAngles().y, 10.0f, 0.5f);
+    yaw->set_enabled(false);
+    EXPECT_NEAR(LocalRotation(T(window)).w, 1.0f, 1e-6f);
+}
 } // namespace UIControlTestsFile
