@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/QualitySettings.h"
+#include "kits/ui/Localization.h"
 #include "kits/ui/UIActiveAnimation.h"
 #include "kits/ui/UIDragDrop.h"
 #include "kits/ui/UIDragObject.h"
@@ -1225,5 +1226,30 @@ TEST_F(ControlScene, WidgetsPassDragsToTheCameraAndWindowsYaw)
     EXPECT_NEAR(LocalRotation(T(window)).eulerAngles().y, 10.0f, 0.5f);
     yaw->set_enabled(false);
     EXPECT_NEAR(LocalRotation(T(window)).w, 1.0f, 1e-6f);
+}
+TEST_F(PopupScene, ALanguageListOffersTheKnownLanguagesAndChooses)
+{
+    std::map<std::string, std::string> prefs;
+    Localization::Reset();
+    Localization::Services services;
+    services.getPreference = [&prefs](const std::string& key, const std::string& def) { return prefs.count(key) ? prefs[key] : def; };
+    services.setPreference = [&prefs](const std::string& key, const std::string& value) { prefs[key] = value; };
+    services.deletePreference = [&prefs](const std::string& key) { prefs.erase(key); };
+    const Localization::Services saved = Localization::SetServices(services);
+    const std::string table = "Key,English,Deutsch\nHello,Hello,Hallo\n";
+    ASSERT_TRUE(Localization::LoadCSV(std::vector<uint8_t>(table.begin(), table.end())));
+    Localization::set_language("English");
+
+    UIPopupList* popup = MakePopup();
+    UIBehaviour::Add<LanguageSelection>(*popup->gameObject());
+    Frame(5, 5);
+    EXPECT_EQ(popup->items, (std::vector<std::string>{"English", "Deutsch"}));
+    EXPECT_EQ(popup->value(), "English");
+    popup->set_value("Deutsch");
+    EXPECT_EQ(Localization::language(), "Deutsch");
+    EXPECT_EQ(Localization::Get("Hello"), "Hallo");
+
+    Localization::Reset();
+    Localization::SetServices(saved);
 }
 } // namespace UIControlTestsFile
