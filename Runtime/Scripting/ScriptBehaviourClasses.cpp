@@ -5,6 +5,7 @@
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisObject.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -161,6 +162,21 @@ void* ScriptEnumerator::promise_type::operator new(size_t size)
     return Trellis::ScriptArrayData(storage);
 }
 
+namespace
+{
+// The frame's locals (and the copies of its arguments) are destroyed with the
+// enumerator, whether the coroutine ended or was abandoned midway: only the
+// frame's memory belongs to the collector.
+void DestroyEnumeratorFrame(Trellis::ScriptObject* object)
+{
+    ScriptEnumerator* enumerator = static_cast<ScriptEnumerator*>(object);
+    if (enumerator->m_Frame == nullptr)
+        return;
+    std::coroutine_handle<ScriptEnumerator::promise_type>::from_address(enumerator->m_Frame).destroy();
+    enumerator->m_Frame = nullptr;
+}
+} // namespace
+
 ScriptEnumerator* ScriptEnumerator::promise_type::get_return_object()
 {
     ScriptEnumerator* enumerator = static_cast<ScriptEnumerator*>(Trellis::NewObject(Trellis::ClassSlot<ScriptEnumerator>::s_Class));
@@ -169,6 +185,7 @@ ScriptEnumerator* ScriptEnumerator::promise_type::get_return_object()
     enumerator->m_FrameStorage =
         reinterpret_cast<Trellis::ScriptArrayOf<void*>*>(static_cast<char*>(enumerator->m_Frame) - Trellis::kArrayHeaderSize);
     m_Enumerator = enumerator;
+    Trellis::DestroyWhenCollected(enumerator, &DestroyEnumeratorFrame);
     return enumerator;
 }
 

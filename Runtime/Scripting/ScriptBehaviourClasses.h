@@ -192,9 +192,11 @@ struct SetupCoroutine : Trellis::ScriptObject
 // ScriptEnumerator* may `co_yield` null, a yield instruction, a Coroutine or
 // any script object, and `co_return`. In signatures it stands for
 // System.Collections.IEnumerator. The coroutine frame lives on the script
-// heap, so script objects held in its locals stay alive; a coroutine that is
-// abandoned before it ends does not run its locals' destructors, so keep
-// only script objects and plain values in them.
+// heap, so script objects held in its locals stay alive. Locals with
+// destructors may be held too: when the collector frees the enumerator, the
+// frame is destroyed with it, also for a coroutine abandoned midway. As in a
+// script class's destructor, those destructors must not touch other script
+// objects.
 struct ScriptEnumerator : System::Collections::IEnumerator
 {
     struct promise_type

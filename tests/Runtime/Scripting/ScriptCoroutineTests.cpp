@@ -1,3 +1,6 @@
+#include <atomic>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -8,6 +11,40 @@
 namespace
 {
 typedef std::vector<std::string> Lines;
+
+// A coroutine's local with a destructor, and a text long enough to own heap
+// memory.
+std::atomic<int> s_FrameLocalsDestroyed{0};
+struct FrameLocal
+{
+    std::string text = std::string(64, 'x');
+    ~FrameLocal() { s_FrameLocalsDestroyed.fetch_add(1); }
+};
+
+ScriptEnumerator* HoldsALocal()
+{
+    FrameLocal local;
+    co_yield nullptr;
+    co_yield nullptr;
+}
+
+constexpr int kAbandoned = 32;
+
+// Started and left after their first step, in a frame of their own so that no
+// pointer to them is left in the caller's.
+__attribute__((noinline)) void AbandonCoroutines()
+{
+    for (int i = 0; i < kAbandoned; ++i)
+        HoldsALocal()->MoveNext();
+}
+
+// Overwrites dead stack, so that stale copies of pointers do not keep the
+// enumerators alive in a conservative scan.
+__attribute__((noinline)) void ClearStack()
+{
+    volatile char buffer[32768];
+    std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
+}
 
 class ScriptCoroutineTest : public ScriptComponentTest
 {
@@ -225,5 +262,17 @@ TEST_F(ScriptCoroutineTest, CoroutinesSurviveCollections)
     }
     EXPECT_EQ(ScriptLog(), (Lines{"c.a", "c.b", "c.c", "c.i1", "c.i2", "c.d"}));
     EXPECT_FALSE(behaviour->HasCoroutines());
+}
+TEST_F(ScriptCoroutineTest, AnAbandonedCoroutineDestroysItsLocalsWhenCollected)
+{
+    s_FrameLocalsDestroyed = 0;
+    AbandonCoroutines();
+    // The scan is conservative: a stale word may keep a few alive.
+    for (int attempt = 0; attempt < 64 && s_FrameLocalsDestroyed.load() < kAbandoned; ++attempt)
+    {
+        ClearStack();
+        ScriptingGCCollect();
+    }
+    EXPECT_GT(s_FrameLocalsDestroyed.load(), kAbandoned / 2);
 }
 } // namespace
