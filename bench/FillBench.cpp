@@ -152,7 +152,13 @@ FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* s
         const ProcessResult run = RunCommand(command);
         cpu[i] = ChildrenCpuMs() - cpuBefore;
         if (run.exitCode != 0 || !ReadFillFrameTotal(run.output, totals[i]))
+        {
+            // What the player said last tells why.
+            const std::string tail = run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+            std::fprintf(stderr, "the player run of %d frames failed (exit code %d), its output ending:\n%s\n", frames[i], run.exitCode,
+                         tail.c_str());
             return {};
+        }
     }
     return {(totals[1] - totals[0]) / double(to - from), (cpu[1] - cpu[0]) / double(to - from)};
 }
@@ -446,10 +452,22 @@ void BM_WeatherOnOff1080p(benchmark::State& state)
                      {"prefabs/weather.content", "        EmissionModule.rate.scalar = 260", "        EmissionModule.rate.scalar = 0"},
                      {"prefabs/weather.content", "        EmissionModule.rate.scalar = 700", "        EmissionModule.rate.scalar = 0"}});
     std::vector<double> onWall, onCpu, offWall, offCpu;
+    // A pair whose player run failed (its output is on the error stream) is
+    // run again, once in the whole benchmark, and counted.
+    int failed = 0;
     for (auto _ : state)
     {
-        const FillTimes rainy = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
-        const FillTimes clear = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", dry, "-random-seed 1");
+        FillTimes rainy, clear;
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            rainy = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
+            clear = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", dry, "-random-seed 1");
+            if (rainy.wallMs >= 0.0 && clear.wallMs >= 0.0)
+                break;
+            ++failed;
+            if (failed > 1)
+                break;
+        }
         if (rainy.wallMs < 0.0 || clear.wallMs < 0.0)
         {
             state.SkipWithError("the player run failed");
@@ -468,6 +486,7 @@ void BM_WeatherOnOff1080p(benchmark::State& state)
     state.counters["weather_on_cpu_ms"] = onCpuMs;
     state.counters["weather_off_cpu_ms"] = dryCpuMs;
     state.counters["weather_cpu_share"] = (onCpuMs - dryCpuMs) / onCpuMs;
+    state.counters["failed_pairs"] = failed;
 }
 BENCHMARK(BM_WeatherOnOff1080p)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
