@@ -5,8 +5,8 @@
 // timed spawners. Single play: the networked branches take their offline form.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
-#include "game/player/DeerScriptSupport.h"
 #include "game/menu/MenuScriptSupport.h"
+#include "game/player/DeerScriptSupport.h"
 #include "game/player/PowerEffects.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
@@ -158,13 +158,15 @@ struct antlerLight : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<antlerLight> s_AntlerLight("antlerLight", [](auto& c) {
-    c.Field("flareSound", &antlerLight::flareSound);
-    c.Field("lightParticles", &antlerLight::lightParticles);
-    c.template Method<&antlerLight::usedLight>("usedLight");
-    c.template Method<&antlerLight::stopLight>("stopLight");
-    c.template Method<&antlerLight::mobilePowerButtonUp>("mobilePowerButtonUp");
-});
+const GameScript<antlerLight> s_AntlerLight("antlerLight",
+                                            [](auto& c)
+                                            {
+                                                c.Field("flareSound", &antlerLight::flareSound);
+                                                c.Field("lightParticles", &antlerLight::lightParticles);
+                                                c.template Method<&antlerLight::usedLight>("usedLight");
+                                                c.template Method<&antlerLight::stopLight>("stopLight");
+                                                c.template Method<&antlerLight::mobilePowerButtonUp>("mobilePowerButtonUp");
+                                            });
 
 // The dash's flip-book: frames 1 to 8 a 25th of a second each, then the
 // resting frame 0.
@@ -184,10 +186,12 @@ struct dashAnimator : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<dashAnimator> s_DashAnimator("dashAnimator", [](auto& c) {
-    c.Field("textures", &dashAnimator::textures);
-    c.template Method<&dashAnimator::dashed>("dashed");
-});
+const GameScript<dashAnimator> s_DashAnimator("dashAnimator",
+                                              [](auto& c)
+                                              {
+                                                  c.Field("textures", &dashAnimator::textures);
+                                                  c.template Method<&dashAnimator::dashed>("dashed");
+                                              });
 
 // The fire ball, and with `isIce` the ice ball: charged at the deer while
 // the power is held, then thrown the way the deer faces; it burns or freezes
@@ -211,6 +215,7 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
     float speed = 12.0f;
     VelkoEngine::CharacterController* controller = nullptr;
     Vector3 vel{0.0f, 0.0f, 0.0f};
+    bool hasBurst = false;
 
     void Awake()
     {
@@ -267,7 +272,7 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
             if (Exists(controller))
                 controller->Move(Vector3(vel.x * dt, vel.y * dt, 0.0f));
         }
-        if (ControllerGrounded(controller))
+        if (!hasBurst && ControllerGrounded(controller))
         {
             Print("fire was grounded");
             doDestroy();
@@ -297,8 +302,22 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
         vel = Vector3(charge.ThrowSpeed(goingRight), 3.0f, 0.0f);
     }
 
-    void OnTriggerEnter(VelkoEngine::Collider* other)
+    void OnTriggerEnter(VelkoEngine::Collider* other) { Meet(other); }
+
+    // The ball's own body is smaller than its trigger, so what it runs into
+    // or lands on (an animal's controller) its trigger has met as well; but
+    // the physics reports that only in its next step, after the ball has
+    // burst on it. It is met at once.
+    void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* hit)
     {
+        if (hit != nullptr && !hasBurst)
+            Meet(hit->collider());
+    }
+
+    void Meet(VelkoEngine::Collider* other)
+    {
+        if (!Exists(other))
+            return;
         const std::string tag = TagOf(other);
         if (TagIsDeer(tag) && Exists(controller))
             VelkoEngine::Physics::IgnoreCollision(controller, other);
@@ -307,8 +326,9 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
             return;
         const int32_t damage = PowerEffects::BallCharge{goTime, speed, false}.Damage();
         GameObject* hit = ObjectOf(other);
+        // The animals' freeze takes its seconds as a float.
         if (isIce)
-            Broadcast(hit, "gotFrozen", Boxed<int32_t>(damage * 3));
+            Broadcast(hit, "gotFrozen", Boxed(float(damage * 3)));
         else
         {
             Broadcast(hit, "hitWithFire");
@@ -326,6 +346,10 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
 
     void doDestroy()
     {
+        // Once: a ball that met something in its move is also grounded.
+        if (hasBurst)
+            return;
+        hasBurst = true;
         if (Exists(explosionParticle))
         {
             GameObject* burst = InstantiateAt(explosionParticle, get_transform()->position() + Vector3(0.0f, 0.65f, 0.0f));
@@ -338,19 +362,21 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<iceandfireball> s_IceAndFireBall("iceandfireball", [](auto& c) {
-    c.Field("chargeTextures", &iceandfireball::chargeTextures);
-    c.Field("blastTextures", &iceandfireball::blastTextures);
-    c.Field("maxSize", &iceandfireball::maxSize);
-    c.Field("chargeSpeed", &iceandfireball::chargeSpeed);
-    c.Field("speedIncrease", &iceandfireball::speedIncrease);
-    c.Field("explosionParticle", &iceandfireball::explosionParticle);
-    c.Field("isIce", &iceandfireball::isIce);
-    c.template Method<&iceandfireball::mobilePowerButtonUp>("mobilePowerButtonUp");
-    c.template Method<&iceandfireball::setBlast>("setBlast");
-    c.template Method<&iceandfireball::doBlast>("doBlast");
-    c.template Method<&iceandfireball::doDestroy>("doDestroy");
-});
+const GameScript<iceandfireball> s_IceAndFireBall("iceandfireball",
+                                                  [](auto& c)
+                                                  {
+                                                      c.Field("chargeTextures", &iceandfireball::chargeTextures);
+                                                      c.Field("blastTextures", &iceandfireball::blastTextures);
+                                                      c.Field("maxSize", &iceandfireball::maxSize);
+                                                      c.Field("chargeSpeed", &iceandfireball::chargeSpeed);
+                                                      c.Field("speedIncrease", &iceandfireball::speedIncrease);
+                                                      c.Field("explosionParticle", &iceandfireball::explosionParticle);
+                                                      c.Field("isIce", &iceandfireball::isIce);
+                                                      c.template Method<&iceandfireball::mobilePowerButtonUp>("mobilePowerButtonUp");
+                                                      c.template Method<&iceandfireball::setBlast>("setBlast");
+                                                      c.template Method<&iceandfireball::doBlast>("doBlast");
+                                                      c.template Method<&iceandfireball::doDestroy>("doDestroy");
+                                                  });
 
 // The shield of fire around the deer: it sets a flame on every enemy that
 // comes in, and goes out after about ten seconds.
@@ -400,10 +426,12 @@ struct fireShield : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<fireShield> s_FireShield("fireShield", [](auto& c) {
-    c.Field("burnObject", &fireShield::burnObject);
-    c.template Method<&fireShield::networkFireShield>("networkFireShield");
-});
+const GameScript<fireShield> s_FireShield("fireShield",
+                                          [](auto& c)
+                                          {
+                                              c.Field("burnObject", &fireShield::burnObject);
+                                              c.template Method<&fireShield::networkFireShield>("networkFireShield");
+                                          });
 
 // A flame on an enemy: four burns a second apart, then it goes.
 struct burnEnemy : VelkoEngine::TrellisBehaviour
@@ -480,10 +508,12 @@ struct hailStorm : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<hailStorm> s_HailStorm("hailStorm", [](auto& c) {
-    c.Field("hailHit", &hailStorm::hailHit);
-    c.template Method<&hailStorm::setForDestroy>("setForDestroy");
-});
+const GameScript<hailStorm> s_HailStorm("hailStorm",
+                                        [](auto& c)
+                                        {
+                                            c.Field("hailHit", &hailStorm::hailHit);
+                                            c.template Method<&hailStorm::setForDestroy>("setForDestroy");
+                                        });
 
 // The lightning strike: a flash that shakes the camera, hits for 5 what
 // is in it during its first quarter second, and fades out over 8 s.
@@ -520,9 +550,8 @@ struct lightningStrike : VelkoEngine::TrellisBehaviour
     void OnTriggerEnter(VelkoEngine::Collider* other) { Broadcast(ObjectOf(other), "gotHit", Boxed<int32_t>(5)); }
 };
 
-const GameScript<lightningStrike> s_LightningStrike("lightningStrike", [](auto& c) {
-    c.Field("lightningLight", &lightningStrike::lightningLight);
-});
+const GameScript<lightningStrike> s_LightningStrike("lightningStrike",
+                                                    [](auto& c) { c.Field("lightningLight", &lightningStrike::lightningLight); });
 
 // The divine healing and taming fields: whatever is in them in their first
 // half second is healed or tamed.
@@ -595,10 +624,12 @@ struct flareFader : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<flareFader> s_FlareFader("flareFader", [](auto& c) {
-    c.template Method<&flareFader::turnOnFlare>("turnOnFlare");
-    c.template Method<&flareFader::turnOffFlare>("turnOffFlare");
-});
+const GameScript<flareFader> s_FlareFader("flareFader",
+                                          [](auto& c)
+                                          {
+                                              c.template Method<&flareFader::turnOnFlare>("turnOnFlare");
+                                              c.template Method<&flareFader::turnOffFlare>("turnOffFlare");
+                                          });
 
 // The life-essence skull on the screen: it fades in, glides to the lower
 // left corner, shows the count and lights its eyes when an essence is used.
@@ -704,16 +735,18 @@ struct deerSkull : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<deerSkull> s_DeerSkull("deerSkull", [](auto& c) {
-    c.Field("offTxtr", &deerSkull::offTxtr);
-    c.Field("onTxtr", &deerSkull::onTxtr);
-    c.Field("skullParticle", &deerSkull::skullParticle);
-    c.Field("amountText", &deerSkull::amountText);
-    c.template Method<&deerSkull::quickMove>("quickMove");
-    c.template Method<&deerSkull::glowEyes>("glowEyes");
-    c.template Method<&deerSkull::updateAmount>("updateAmount");
-    c.template Method<&deerSkull::checkAchieve>("checkAchieve");
-});
+const GameScript<deerSkull> s_DeerSkull("deerSkull",
+                                        [](auto& c)
+                                        {
+                                            c.Field("offTxtr", &deerSkull::offTxtr);
+                                            c.Field("onTxtr", &deerSkull::onTxtr);
+                                            c.Field("skullParticle", &deerSkull::skullParticle);
+                                            c.Field("amountText", &deerSkull::amountText);
+                                            c.template Method<&deerSkull::quickMove>("quickMove");
+                                            c.template Method<&deerSkull::glowEyes>("glowEyes");
+                                            c.template Method<&deerSkull::updateAmount>("updateAmount");
+                                            c.template Method<&deerSkull::checkAchieve>("checkAchieve");
+                                        });
 
 // The screen's darkening during a revival, and quickly at doors and caves.
 struct essenceFader : VelkoEngine::TrellisBehaviour
@@ -729,8 +762,7 @@ struct essenceFader : VelkoEngine::TrellisBehaviour
         GUITexture* overlay = MenuScripts::OwnTexture(this);
         if (!Exists(overlay))
             return;
-        MenuScripts::SetAlpha(overlay,
-                              PowerEffects::FaderStep(overlay->color().a, fadingIn, fadingOut, fadeSpeed, Time::deltaTime()));
+        MenuScripts::SetAlpha(overlay, PowerEffects::FaderStep(overlay->color().a, fadingIn, fadingOut, fadeSpeed, Time::deltaTime()));
     }
 
     void Fade(float speed, bool in)
@@ -746,13 +778,15 @@ struct essenceFader : VelkoEngine::TrellisBehaviour
     void fastFadeOut() { Fade(0.75f, false); }
 };
 
-const GameScript<essenceFader> s_EssenceFader("essenceFader", [](auto& c) {
-    c.Field("fadeSpeed", &essenceFader::fadeSpeed);
-    c.template Method<&essenceFader::fadeIn>("fadeIn");
-    c.template Method<&essenceFader::fadeOut>("fadeOut");
-    c.template Method<&essenceFader::fastFadeIn>("fastFadeIn");
-    c.template Method<&essenceFader::fastFadeOut>("fastFadeOut");
-});
+const GameScript<essenceFader> s_EssenceFader("essenceFader",
+                                              [](auto& c)
+                                              {
+                                                  c.Field("fadeSpeed", &essenceFader::fadeSpeed);
+                                                  c.template Method<&essenceFader::fadeIn>("fadeIn");
+                                                  c.template Method<&essenceFader::fadeOut>("fadeOut");
+                                                  c.template Method<&essenceFader::fastFadeIn>("fastFadeIn");
+                                                  c.template Method<&essenceFader::fastFadeOut>("fastFadeOut");
+                                              });
 
 // The teleport's ray: it rides 10 ahead of the deer and 100 above it and
 // finds the ground to put the deer on; spikes are passed over.
@@ -815,11 +849,13 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<teleportRaycast> s_TeleportRaycast("teleportRaycast", [](auto& c) {
-    c.Field("teleportParticle", &teleportRaycast::teleportParticle);
-    c.template Method<&teleportRaycast::teleport>("teleport");
-    c.template Method<&teleportRaycast::redoTeleport>("redoTeleport");
-});
+const GameScript<teleportRaycast> s_TeleportRaycast("teleportRaycast",
+                                                    [](auto& c)
+                                                    {
+                                                        c.Field("teleportParticle", &teleportRaycast::teleportParticle);
+                                                        c.template Method<&teleportRaycast::teleport>("teleport");
+                                                        c.template Method<&teleportRaycast::redoTeleport>("redoTeleport");
+                                                    });
 
 // Creates its animal 0.6 s after it is made.
 struct spawnAnimal : VelkoEngine::TrellisBehaviour

@@ -331,3 +331,45 @@ TEST_F(PhysicsScene, ForceModesOutsideTheTableActAsAForce)
     }
 }
 } // namespace
+
+namespace
+{
+// A controller that stands still is met by a trigger coming into it: one
+// carried by a kinematic body, and one riding a body moved by its own
+// controller, which comes up against the standing one and stops there.
+TEST_F(PhysicsScene, TriggersComingIntoAStandingControllerMeetIt)
+{
+    Ground();
+    GameObject& wolf = Make("wolf", Vector3f(4, 0.7f, 0), "CharacterController", "PhysicsProbe");
+    wolf.QueryComponent<CharacterController>()->SetHeight(1.2f);
+    GameObject& volume = Make("volume", Vector3f(0, 0.7f, 3), "SphereCollider", "Rigidbody", "PhysicsProbe");
+    volume.QueryComponent<SphereCollider>()->SetIsTrigger(true);
+    volume.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject& ball = Make("ball", Vector3f(0, 0.7f, 0), "CharacterController", "SphereCollider", "Rigidbody");
+    AddComponentsByName(ball, "PhysicsProbe", nullptr);
+    CharacterController& controller = *ball.QueryComponent<CharacterController>();
+    controller.SetRadius(0.4f);
+    controller.SetHeight(0.8f);
+    ball.QueryComponent<SphereCollider>()->SetIsTrigger(true);
+    ball.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    // Long enough for a body left alone to fall asleep.
+    Step(150);
+    PhysicsLog().clear();
+    Transform& volumeTransform = *static_cast<Transform*>(volume.GetTransform());
+    for (int i = 0; i < 20; ++i)
+    {
+        volumeTransform.SetPosition(Vector3f(0.3f * float(i), 0.7f, 0.0f));
+        controller.Move(Vector3f(0.3f, 0.0f, 0.0f));
+        Step(1);
+    }
+    const Lines& log = PhysicsLog();
+    auto has = [&](const char* line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_TRUE(has("volume OnTriggerEnter wolf"));
+    EXPECT_TRUE(has("wolf OnTriggerEnter volume"));
+    EXPECT_TRUE(has("ball OnTriggerEnter wolf"));
+    EXPECT_TRUE(has("wolf OnTriggerEnter ball"));
+    EXPECT_TRUE(has("ball OnControllerColliderHit wolf"));
+    // Stopped a skin's width before the wolf's radius (0.3) and its own.
+    EXPECT_NEAR(static_cast<Transform*>(ball.GetTransform())->GetPosition().x, 4.0f - 0.3f - 0.4f - controller.m_SkinWidth, 0.02f);
+}
+} // namespace

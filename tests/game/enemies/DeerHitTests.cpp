@@ -6,13 +6,11 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "game/player/DeerSkills.h"
 #include "game/world/WorldScriptSupport.h"
+#include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace DeerHitTestsFile
@@ -52,46 +50,6 @@ TEST(DeerHit, TheDeersAttackLowersAnAnimalsHealthOnceInHalfASecond)
     DeerHits(wolf, deer);
     EXPECT_EQ(ScriptField<int32_t>(health, "healthAmount"), 3 - 2 * damage) << "0.6 s after the first hit it counts";
 }
-
-// A physics world of its own for one test, removed after the objects in it.
-class PhysicsForTest
-{
-public:
-    PhysicsForTest()
-    {
-        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
-        m_Physics->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kAwakeDefault);
-    }
-    ~PhysicsForTest()
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-        DestroyObjectWithChecks(m_Physics, true);
-        for (Mesh* mesh : m_Meshes)
-            DestroyObjectWithChecks(mesh, true);
-    }
-    PhysicsManager& Manager() { return *m_Physics; }
-
-    // A closed box of half size 0.5 about the origin.
-    Mesh& Box()
-    {
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-        mesh->SetName("rock");
-        m_Meshes.push_back(mesh);
-        const Vector3f corners[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
-                                     {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
-        mesh->SetVertices(corners, 8);
-        const uint32_t triangles[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                        3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
-        mesh->SetTriangles(triangles, 36, 0);
-        return *mesh;
-    }
-
-private:
-    PhysicsManager* m_Physics = nullptr;
-    std::vector<Mesh*> m_Meshes;
-};
 
 // Mesh colliders are scenery the deer passes through: a rock with a mesh
 // collider that falls on the deer's controller touches it once, and from

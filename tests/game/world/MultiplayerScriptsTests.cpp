@@ -20,6 +20,7 @@
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/Support/NetworkTestObjects.h"
+#include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace
@@ -86,30 +87,6 @@ protected:
     ScriptWorld world;
     TestNetworkManager server, client;
     Object* m_Saved = GetManagerFromContext(ManagerContext::kNetworkManager);
-};
-
-// A physics world for the character controllers of one test.
-class ControllerPhysics
-{
-public:
-    ControllerPhysics() : m_Saved(GetManagerFromContext(ManagerContext::kPhysicsManager))
-    {
-        m_Physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager));
-        m_Physics->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
-        m_Physics->AwakeAfterLoad(kAwakeDefault);
-    }
-    ~ControllerPhysics()
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Saved);
-        DestroyObjectWithChecks(m_Physics, true);
-    }
-    ControllerPhysics(const ControllerPhysics&) = delete;
-    ControllerPhysics& operator=(const ControllerPhysics&) = delete;
-
-private:
-    PhysicsManager* m_Physics = nullptr;
-    Object* m_Saved = nullptr;
 };
 
 float PositionX(GameObject& object)
@@ -194,7 +171,7 @@ TEST_F(MultiplayerScriptsTest, AFollowerOutsideANetworkGameRemovesItself)
 // lobby deer walks in from its side as its player comes.
 TEST_F(MultiplayerScriptsTest, TheLobbyHostsAndJoinsAndItsDeerWalkIn)
 {
-    ControllerPhysics physics;
+    PhysicsForTest physics;
     TestNetworkManager host, guest;
     GameObject& leftDeer = world.Make("Left Deer");
     GameObject& rightDeer = world.Make("Right Deer");
@@ -361,7 +338,7 @@ TEST_F(MultiplayerScriptsTest, AHitOnTheHostsAnimalLowersItsHealthOnEveryPeer)
 // client's call of the same is a forgery, refused by the host.
 TEST_F(MultiplayerScriptsTest, AnAnimalsBiteReachesTheDeersOwnerAndAClientCannotHurtTheHostsDeer)
 {
-    ControllerPhysics physics;
+    PhysicsForTest physics;
     const NetworkViewID guestDeerID = client->AllocateViewID();
     GameObject& guestDeer = Networked("Player", *client, guestDeerID);
     GameObject& guestDeerOnHost = Networked("Player-new(Clone)", *server, guestDeerID);
@@ -484,7 +461,7 @@ TEST_F(MultiplayerScriptsTest, ADeerThatDiesInANetworkGameLeavesEveryPeer)
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
 {
-    ControllerPhysics physics;
+    PhysicsForTest physics;
     auto Activated = [](TrellisBehaviour* meter) { return static_cast<heartMeter*>(meter->GetInstance())->isActivated; };
     auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
     GameObject& lesson = world.Make("Lesson");
