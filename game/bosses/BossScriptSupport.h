@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "game/enemies/EnemyScriptSupport.h"
@@ -36,15 +38,105 @@ inline void DropFight(GameObject*& bar, GameObject* music)
 
 // The death effect and each reward where the boss dies; the bar ends a
 // second later and the song now.
-inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObjectArray* rewards, GameObject* bar,
-                         GameObject* music)
+inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count,
+                         GameObject* bar, GameObject* music)
 {
     const Vector3 position = boss->get_transform()->position();
     InstantiateAt(deathAnimation, position);
-    for (size_t i = 0; rewards != nullptr && i < rewards->Length(); ++i)
-        InstantiateAt(rewards->Data()[i], position);
+    for (size_t i = 0; i < count; ++i)
+        InstantiateAt(rewards[i], position);
     Broadcast(bar, "deleteBar");
     Send(music, "stopBossSong");
+}
+
+inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObjectArray* rewards, GameObject* bar,
+                         GameObject* music)
+{
+    LeaveRemains(boss, deathAnimation, rewards != nullptr ? rewards->Data() : nullptr, rewards != nullptr ? rewards->Length() : 0, bar,
+                 music);
+}
+
+inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* reward, GameObject* bar, GameObject* music)
+{
+    LeaveRemains(boss, deathAnimation, &reward, 1, bar, music);
+}
+
+// What a boss that walks at the deer holds besides its own fields and its
+// reward: the fields they share, and the fight's state its frame and its
+// brain's signals read (a second base of its behaviour).
+template <class Brain, class Body> struct WalkingBoss
+{
+    int32_t health = 40;
+    float speed = 6.0f;
+    GameObject* bite = nullptr;
+    GameObject* blood = nullptr;
+    Object* hurtMaterial = nullptr;
+    GameObject* deathAnimation = nullptr;
+    GameObject* healthBar = nullptr;
+
+    VelkoEngine::CharacterController* controller = nullptr;
+    GameObject* target = nullptr;
+    VelkoEngine::Material* origMaterial = nullptr;
+    GameObject* bossBar = nullptr;
+    GameObject* music = nullptr;
+    float origX = 1.0f;
+    Body body;
+    std::unique_ptr<Brain> brain;
+};
+
+// The fields of a boss with a bar, a hurt look and remains.
+template <class Boss, class Registration> void FightFields(Registration& c)
+{
+    c.Field("health", &Boss::health);
+    c.Field("blood", &Boss::blood);
+    c.Field("hurtMaterial", &Boss::hurtMaterial);
+    c.Field("deathAnimation", &Boss::deathAnimation);
+    c.Field("healthBar", &Boss::healthBar);
+    c.Field("reward", &Boss::reward);
+}
+
+// And of one that walks at the deer and bites it.
+template <class Boss, class Registration> void WalkerFields(Registration& c)
+{
+    FightFields<Boss>(c);
+    c.Field("speed", &Boss::speed);
+    c.Field("bite", &Boss::bite);
+}
+
+// The boss's brain, made on first need from what its behaviour holds.
+template <class Boss, class... Args> auto& BossBrain(Boss& boss, Args&&... args)
+{
+    if (boss.brain == nullptr)
+    {
+        boss.body.owner = &boss;
+        boss.brain = std::make_unique<typename decltype(boss.brain)::element_type>(std::forward<Args>(args)...);
+    }
+    return *boss.brain;
+}
+
+// A target its brain took: the fight starts (once) and the boss hunts it.
+template <class Boss> void StartHunting(Boss& boss, GameObject* other)
+{
+    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health());
+    boss.target = other;
+}
+
+// What the brains of the bosses signal alike.
+template <class Boss> void UpdateBar(Boss& boss)
+{
+    Broadcast(boss.bossBar, "updateHealth", Boxed<int32_t>(boss.brain->Health()));
+}
+
+inline void Defeated(const char* key)
+{
+    PlayerPrefs::SetInt(Text(key), 1);
+    Send(Find("achievementManager"), "checkBossesAchieve");
+}
+
+template <class Boss> void GiveUp(Boss& boss)
+{
+    boss.target = nullptr;
+    DropFight(boss.bossBar, boss.music);
 }
 
 // A boss's body as its brain sees it, on the owner's character controller
@@ -75,7 +167,8 @@ template <class Body, class Owner> struct ControllerBody : ControllerMotion<Body
 };
 
 // What a boss takes at its start: its x scale without its sign, its
-// picture's material, its character controller and the music.
+// picture's material, its character controller and the music; then its
+// brain is made.
 template <class Boss> void TakeBossParts(Boss& boss)
 {
     boss.body.owner = &boss;
@@ -85,6 +178,7 @@ template <class Boss> void TakeBossParts(Boss& boss)
         boss.origMaterial = picture->material();
     boss.controller = EngineComponent<VelkoEngine::CharacterController>(&boss, "CharacterController");
     boss.music = Find("Music");
+    boss.Brain();
 }
 
 // Every frame first: the boss stays in the plane z 0 and faces the way it
@@ -136,6 +230,16 @@ inline void BloodBetween(VelkoEngine::Component* boss, VelkoEngine::Component* o
     const Vector3 theirs = other->get_transform()->position();
     InstantiateAt(blood, Vector3((own.x + theirs.x) * 0.5f, (own.y + theirs.y) * 0.5f, (own.z + theirs.z) * 0.5f));
 }
+// What the deer touching the boss gets from it (when its brain says so):
+// a point of damage, and blood between the two.
+template <class Boss> void TouchDamage(Boss& boss, VelkoEngine::Collider* other)
+{
+    if (!Exists(other) || !boss.Brain().Touch(TagOf(other)))
+        return;
+    Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
+    BloodBetween(&boss, other, boss.blood);
+}
+
 // The hurt flash: `hurt` for `seconds`, then `original` again; with
 // `keepFrame` each takes the frame on show at its change.
 inline ScriptEnumerator* HurtFlash(VelkoEngine::Renderer* picture, VelkoEngine::Material* hurt, VelkoEngine::Material* original,
@@ -153,4 +257,28 @@ inline ScriptEnumerator* HurtFlash(VelkoEngine::Renderer* picture, VelkoEngine::
     else if (Exists(original))
         picture->set_material(original);
 }
+
+// The boss's own hurt flash, in its coroutines.
+template <class Boss> void FlashHurt(Boss& boss, float seconds, bool keepFrame)
+{
+    boss.StartCoroutine(
+        HurtFlash(AnimalRenderer(&boss), static_cast<VelkoEngine::Material*>(boss.hurtMaterial), boss.origMaterial, seconds, keepFrame));
+}
+
+// The signals every boss with a bar answers alike (the bar's health, the
+// hurt flash, the defeat's key); false for one of its own.
+template <class Body, class Boss>
+bool SharedSignal(Boss& boss, typename Body::Event event, const char* defeatedKey, float flashSeconds, bool keepFrame)
+{
+    if (event == Body::kBarUpdate)
+        UpdateBar(boss);
+    else if (event == Body::kHurtFlash)
+        FlashHurt(boss, flashSeconds, keepFrame);
+    else if (event == Body::kDefeated)
+        Defeated(defeatedKey);
+    else
+        return false;
+    return true;
+}
+
 } // namespace BossScriptSupport

@@ -26,57 +26,27 @@ struct CobraScriptBody final : ControllerBody<CobraBody, cobraBehavior>
     void Signal(Event event) override;
 };
 
-struct cobraBehavior : VelkoEngine::TrellisBehaviour
+struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, CobraScriptBody>
 {
-    int32_t health = 40;
-    float speed = 6.0f;
-    GameObject* bite = nullptr;
-    GameObject* blood = nullptr;
-    Object* hurtMaterial = nullptr;
-    GameObject* deathAnimation = nullptr;
     GameObject* headTrigger = nullptr;
     GameObject* headCollider = nullptr;
     GameObject* starParticle = nullptr;
-    GameObject* healthBar = nullptr;
     VelkoEngine::AudioClip* attackSound = nullptr;
     VelkoEngine::AudioClip* hurtSound = nullptr;
     GameObjectArray* reward = nullptr;
 
-    CharacterController* controller = nullptr;
-    GameObject* target = nullptr;
-    VelkoEngine::Material* origMaterial = nullptr;
-    GameObject* bossBar = nullptr;
-    GameObject* music = nullptr;
-    float origX = 1.0f;
-    CobraScriptBody body;
-    std::unique_ptr<CobraBrain> brain;
-
-    CobraBrain& Brain()
-    {
-        if (brain == nullptr)
-        {
-            body.owner = this;
-            brain = std::make_unique<CobraBrain>(health, speed, body, GetScriptRandom());
-        }
-        return *brain;
-    }
+    CobraBrain& Brain() { return BossBrain(*this, health, speed, body, GetScriptRandom()); }
 
     float TargetX() { return TargetXOf(target); }
 
-    void Start()
-    {
-        TakeBossParts(*this);
-        Brain();
-    }
+    void Start() { TakeBossParts(*this); }
 
     void Update() { RunBossFrame(*this, VelkoEngine::Time::deltaTime()); }
 
     void newTarget(GameObject* other)
     {
-        if (!Exists(other) || !Brain().NewTarget(TagOf(other), Exists(target)))
-            return;
-        bossBar = StartFight(bossBar, healthBar, music, brain->Health());
-        target = other;
+        if (Exists(other) && Brain().NewTarget(TagOf(other), Exists(target)))
+            StartHunting(*this, other);
     }
 
     void takeHealth(int32_t amount)
@@ -96,13 +66,7 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour
     }
     void doDestroy() { Object::Destroy(get_gameObject()); }
 
-    void OnTriggerStay(Collider* other)
-    {
-        if (!Exists(other) || !Brain().Touch(TagOf(other)))
-            return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
-        BloodBetween(this, other, blood);
-    }
+    void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 
     void Dazed(bool down)
     {
@@ -145,23 +109,14 @@ void CobraScriptBody::Signal(Event event)
     case kDazedUp:
         self.Dazed(false);
         break;
-    case kBarUpdate:
-        Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health()));
-        break;
-    case kHurtFlash:
-        self.StartCoroutine(
-            HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.1f, true));
-        break;
-    case kDefeated:
-        PlayerPrefs::SetInt(Text("cobraDefeated"), 1);
-        Send(Find("achievementManager"), "checkBossesAchieve");
-        break;
     case kDeath:
         self.doDeath();
         break;
     case kGiveUp:
-        self.target = nullptr;
-        DropFight(self.bossBar, self.music);
+        GiveUp(self);
+        break;
+    default:
+        SharedSignal<CobraBody>(self, event, "cobraDefeated", 0.1f, true);
         break;
     }
 }
@@ -169,19 +124,12 @@ void CobraScriptBody::Signal(Event event)
 const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior",
                                                 [](auto& c)
                                                 {
-                                                    c.Field("health", &cobraBehavior::health);
-                                                    c.Field("speed", &cobraBehavior::speed);
-                                                    c.Field("bite", &cobraBehavior::bite);
-                                                    c.Field("blood", &cobraBehavior::blood);
-                                                    c.Field("hurtMaterial", &cobraBehavior::hurtMaterial);
-                                                    c.Field("deathAnimation", &cobraBehavior::deathAnimation);
+                                                    WalkerFields<cobraBehavior>(c);
                                                     c.Field("headTrigger", &cobraBehavior::headTrigger);
                                                     c.Field("headCollider", &cobraBehavior::headCollider);
                                                     c.Field("starParticle", &cobraBehavior::starParticle);
-                                                    c.Field("healthBar", &cobraBehavior::healthBar);
                                                     c.Field("attackSound", &cobraBehavior::attackSound);
                                                     c.Field("hurtSound", &cobraBehavior::hurtSound);
-                                                    c.Field("reward", &cobraBehavior::reward);
                                                     c.template Method<&cobraBehavior::newTarget>("newTarget");
                                                     c.template Method<&cobraBehavior::takeHealth>("takeHealth");
                                                     c.template Method<&cobraBehavior::setupAttack>("setupAttack");

@@ -181,7 +181,7 @@ void EagleScriptBody::Signal(Event event)
         Broadcast(self.target, "eagleLetGo");
         break;
     case kStrike: Broadcast(self.target, "OnDamage", Boxed<int32_t>(3)); break;
-    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
+    case kBarUpdate: UpdateBar(self); break;
     case kDefeated:
         Send(Find("achievementManager"), "checkBossesAchieve");
         Broadcast(self.bossBar, "deleteBar");

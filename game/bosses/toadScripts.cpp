@@ -48,15 +48,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
     ToadScriptBody body;
     std::unique_ptr<ToadBrain> brain;
 
-    ToadBrain& Brain()
-    {
-        if (brain == nullptr)
-        {
-            body.owner = this;
-            brain = std::make_unique<ToadBrain>(health, body, GetScriptRandom());
-        }
-        return *brain;
-    }
+    ToadBrain& Brain() { return BossBrain(*this, health, body, GetScriptRandom()); }
 
     void Start()
     {
@@ -119,10 +111,8 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
 
     void newTarget(GameObject* other)
     {
-        if (!Exists(other) || !Brain().NewTarget(TagOf(other), Exists(target)))
-            return;
-        bossBar = StartFight(bossBar, healthBar, music, brain->Health());
-        target = other;
+        if (Exists(other) && Brain().NewTarget(TagOf(other), Exists(target)))
+            StartHunting(*this, other);
     }
 
     void networkTarget() {}
@@ -141,13 +131,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
         Object::Destroy(get_gameObject());
     }
 
-    void OnTriggerStay(Collider* other)
-    {
-        if (!Exists(other) || !Brain().Touch(TagOf(other)))
-            return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
-        BloodBetween(this, other, blood);
-    }
+    void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 };
 
 void ToadScriptBody::Signal(Event event)
@@ -156,8 +140,12 @@ void ToadScriptBody::Signal(Event event)
     GameObject* object = self.get_gameObject();
     switch (event)
     {
-    case kTongueOpen: Broadcast(object, "tongueAttack"); break;
-    case kTongueSound: PlayOnce(&self, self.tongueSound); break;
+    case kTongueOpen:
+        Broadcast(object, "tongueAttack");
+        break;
+    case kTongueSound:
+        PlayOnce(&self, self.tongueSound);
+        break;
     case kBabyOpen:
         Broadcast(object, "babyAttack");
         SetParticles(self.toadParticle, true);
@@ -168,44 +156,39 @@ void ToadScriptBody::Signal(Event event)
         if (Exists(self.tonguePoint))
             InstantiateAt(self.babyToad, self.tonguePoint->get_transform()->position());
         break;
-    case kBabyEnd: SetParticles(self.toadParticle, false); break;
-    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
-    case kHurtFlash:
-        self.StartCoroutine(HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.1f, true));
+    case kBabyEnd:
+        SetParticles(self.toadParticle, false);
         break;
-    case kDefeated:
-        PlayerPrefs::SetInt(Text("toadDefeated"), 1);
-        Send(Find("achievementManager"), "checkBossesAchieve");
+    case kDeath:
+        self.doDeath();
         break;
-    case kDeath: self.doDeath(); break;
     case kGiveUp:
-        self.target = nullptr;
-        DropFight(self.bossBar, self.music);
+        GiveUp(self);
+        break;
+    default:
+        SharedSignal<ToadBody>(self, event, "toadDefeated", 0.1f, true);
         break;
     }
 }
 
-const GameScript<toadBehavior> s_ToadBehavior("toadBehavior", [](auto& c) {
-    c.Field("health", &toadBehavior::health);
-    c.Field("babyToad", &toadBehavior::babyToad);
-    c.Field("babyToad2", &toadBehavior::babyToad2);
-    c.Field("tonguePoint", &toadBehavior::tonguePoint);
-    c.Field("tongue", &toadBehavior::tongue);
-    c.Field("tongueTip", &toadBehavior::tongueTip);
-    c.Field("growlSound", &toadBehavior::growlSound);
-    c.Field("tongueSound", &toadBehavior::tongueSound);
-    c.Field("healthBar", &toadBehavior::healthBar);
-    c.Field("blood", &toadBehavior::blood);
-    c.Field("hurtMaterial", &toadBehavior::hurtMaterial);
-    c.Field("deathAnimation", &toadBehavior::deathAnimation);
-    c.Field("reward", &toadBehavior::reward);
-    c.Field("toadParticle", &toadBehavior::toadParticle);
-    c.template Method<&toadBehavior::newTarget>("newTarget");
-    c.template Method<&toadBehavior::networkTarget>("networkTarget");
-    c.template Method<&toadBehavior::takeHealth>("takeHealth");
-    c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
-    c.template Method<&toadBehavior::doDeath>("doDeath");
-});
+const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
+                                              [](auto& c)
+                                              {
+                                                  FightFields<toadBehavior>(c);
+                                                  c.Field("babyToad", &toadBehavior::babyToad);
+                                                  c.Field("babyToad2", &toadBehavior::babyToad2);
+                                                  c.Field("tonguePoint", &toadBehavior::tonguePoint);
+                                                  c.Field("tongue", &toadBehavior::tongue);
+                                                  c.Field("tongueTip", &toadBehavior::tongueTip);
+                                                  c.Field("growlSound", &toadBehavior::growlSound);
+                                                  c.Field("tongueSound", &toadBehavior::tongueSound);
+                                                  c.Field("toadParticle", &toadBehavior::toadParticle);
+                                                  c.template Method<&toadBehavior::newTarget>("newTarget");
+                                                  c.template Method<&toadBehavior::networkTarget>("networkTarget");
+                                                  c.template Method<&toadBehavior::takeHealth>("takeHealth");
+                                                  c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
+                                                  c.template Method<&toadBehavior::doDeath>("doDeath");
+                                              });
 
 // The tongue's tip: what it reaches turns the tongue back, and the deer it
 // reaches is hurt by one.
@@ -223,10 +206,12 @@ struct toadTongueTip : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<toadTongueTip> s_ToadTongueTip("toadTongueTip", [](auto& c) {
-    c.Field("toad", &toadTongueTip::toad);
-    c.Field("attackPower", &toadTongueTip::attackPower);
-});
+const GameScript<toadTongueTip> s_ToadTongueTip("toadTongueTip",
+                                                [](auto& c)
+                                                {
+                                                    c.Field("toad", &toadTongueTip::toad);
+                                                    c.Field("attackPower", &toadTongueTip::attackPower);
+                                                });
 
 struct toadAnimator : VelkoEngine::TrellisBehaviour
 {
@@ -287,11 +272,13 @@ struct toadAnimator : VelkoEngine::TrellisBehaviour
     void babyAttack() { StartCoroutine(Mouth(3.4f)); }
 };
 
-const GameScript<toadAnimator> s_ToadAnimator("toadAnimator", [](auto& c) {
-    c.Field("idleTextures", &toadAnimator::idleTextures);
-    c.Field("attackTextures", &toadAnimator::attackTextures);
-    c.Field("hurtTextures", &toadAnimator::hurtTextures);
-    c.template Method<&toadAnimator::tongueAttack>("tongueAttack");
-    c.template Method<&toadAnimator::babyAttack>("babyAttack");
-});
+const GameScript<toadAnimator> s_ToadAnimator("toadAnimator",
+                                              [](auto& c)
+                                              {
+                                                  c.Field("idleTextures", &toadAnimator::idleTextures);
+                                                  c.Field("attackTextures", &toadAnimator::attackTextures);
+                                                  c.Field("hurtTextures", &toadAnimator::hurtTextures);
+                                                  c.template Method<&toadAnimator::tongueAttack>("tongueAttack");
+                                                  c.template Method<&toadAnimator::babyAttack>("babyAttack");
+                                              });
 } // namespace ToadScripts

@@ -21,43 +21,15 @@ struct TurtleBossScriptBody final : ControllerBody<TurtleBossBody, turtleBossBeh
     void Signal(Event event) override;
 };
 
-struct turtleBossBehavior : VelkoEngine::TrellisBehaviour
+struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBossBrain, TurtleBossScriptBody>
 {
-    int32_t health = 40;
-    float speed = 6.0f;
-    GameObject* bite = nullptr;
-    GameObject* blood = nullptr;
-    Object* hurtMaterial = nullptr;
-    GameObject* deathAnimation = nullptr;
-    GameObject* healthBar = nullptr;
     GameObject* reward = nullptr;
 
-    CharacterController* controller = nullptr;
-    GameObject* target = nullptr;
-    VelkoEngine::Material* origMaterial = nullptr;
-    GameObject* bossBar = nullptr;
-    GameObject* music = nullptr;
-    float origX = 1.0f;
-    TurtleBossScriptBody body;
-    std::unique_ptr<TurtleBossBrain> brain;
-
-    TurtleBossBrain& Brain()
-    {
-        if (brain == nullptr)
-        {
-            body.owner = this;
-            brain = std::make_unique<TurtleBossBrain>(health, speed, body);
-        }
-        return *brain;
-    }
+    TurtleBossBrain& Brain() { return BossBrain(*this, health, speed, body); }
 
     float TargetX() { return TargetXOf(target); }
 
-    void Start()
-    {
-        TakeBossParts(*this);
-        Brain();
-    }
+    void Start() { TakeBossParts(*this); }
 
     void Update() { RunBossFrame(*this, VelkoEngine::Time::deltaTime()); }
 
@@ -65,8 +37,7 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other) || VelkoEngine::Object::op_Equality(other, target))
             return;
-        target = other;
-        bossBar = StartFight(bossBar, healthBar, music, Brain().Health());
+        StartHunting(*this, other);
         brain->NewTarget();
     }
 
@@ -79,13 +50,7 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour
 
     void OnTriggerEnter(Collider*) { Brain().TriggerEntered(Exists(target), TargetX()); }
 
-    void OnTriggerStay(Collider* other)
-    {
-        if (!Exists(other) || !Brain().Touch(TagOf(other)))
-            return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
-        BloodBetween(this, other, blood);
-    }
+    void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 };
 
 void TurtleBossScriptBody::Signal(Event event)
@@ -101,33 +66,18 @@ void TurtleBossScriptBody::Signal(Event event)
     case kBiteOff:
         SetColliderEnabled(self.bite, event == kBiteOn);
         break;
-    case kBarUpdate:
-        Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health()));
-        break;
-    case kHurtFlash:
-        self.StartCoroutine(
-            HurtFlash(AnimalRenderer(&self), static_cast<VelkoEngine::Material*>(self.hurtMaterial), self.origMaterial, 0.05f, false));
-        break;
     case kDoHide:
         Broadcast(object, "doHide");
         break;
-    case kDefeated:
-        PlayerPrefs::SetInt(Text("turtleDefeated"), 1);
-        Send(Find("achievementManager"), "checkBossesAchieve");
-        break;
     case kDeath:
-    {
-        Broadcast(self.bossBar, "deleteBar");
-        const Vector3 position = self.get_transform()->position();
-        InstantiateAt(self.deathAnimation, position);
-        InstantiateAt(self.reward, position);
-        Send(self.music, "stopBossSong");
+        LeaveRemains(&self, self.deathAnimation, self.reward, self.bossBar, self.music);
         Object::Destroy(object);
         break;
-    }
     case kGiveUp:
-        self.target = nullptr;
-        DropFight(self.bossBar, self.music);
+        GiveUp(self);
+        break;
+    default:
+        SharedSignal<TurtleBossBody>(self, event, "turtleDefeated", 0.05f, false);
         break;
     }
 }
@@ -135,14 +85,7 @@ void TurtleBossScriptBody::Signal(Event event)
 const GameScript<turtleBossBehavior> s_TurtleBossBehavior("turtleBossBehavior",
                                                           [](auto& c)
                                                           {
-                                                              c.Field("health", &turtleBossBehavior::health);
-                                                              c.Field("speed", &turtleBossBehavior::speed);
-                                                              c.Field("bite", &turtleBossBehavior::bite);
-                                                              c.Field("blood", &turtleBossBehavior::blood);
-                                                              c.Field("hurtMaterial", &turtleBossBehavior::hurtMaterial);
-                                                              c.Field("deathAnimation", &turtleBossBehavior::deathAnimation);
-                                                              c.Field("healthBar", &turtleBossBehavior::healthBar);
-                                                              c.Field("reward", &turtleBossBehavior::reward);
+                                                              WalkerFields<turtleBossBehavior>(c);
                                                               c.template Method<&turtleBossBehavior::newTarget>("newTarget");
                                                               c.template Method<&turtleBossBehavior::setupAttack>("setupAttack");
                                                               c.template Method<&turtleBossBehavior::takeHealth>("takeHealth");

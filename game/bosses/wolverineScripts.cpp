@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "game/GameScripts.h"
-#include "game/bosses/WolverineBrain.h"
 #include "game/bosses/BossScriptSupport.h"
+#include "game/bosses/WolverineBrain.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -22,43 +22,15 @@ struct WolverineScriptBody final : ControllerBody<WolverineBody, wolverineBehavi
     void Signal(Event event) override;
 };
 
-struct wolverineBehavior : VelkoEngine::TrellisBehaviour
+struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineBrain, WolverineScriptBody>
 {
-    int32_t health = 40;
-    float speed = 6.0f;
-    GameObject* bite = nullptr;
-    GameObject* blood = nullptr;
-    Object* hurtMaterial = nullptr;
-    GameObject* deathAnimation = nullptr;
-    GameObject* healthBar = nullptr;
     VelkoEngine::AudioClip* attackSound = nullptr;
     VelkoEngine::AudioClip* hurtSound = nullptr;
     GameObjectArray* reward = nullptr;
 
-    CharacterController* controller = nullptr;
-    GameObject* target = nullptr;
-    VelkoEngine::Material* origMaterial = nullptr;
-    GameObject* bossBar = nullptr;
-    GameObject* music = nullptr;
-    float origX = 1.0f;
-    WolverineScriptBody body;
-    std::unique_ptr<WolverineBrain> brain;
+    WolverineBrain& Brain() { return BossBrain(*this, health, speed, body, GetScriptRandom()); }
 
-    WolverineBrain& Brain()
-    {
-        if (brain == nullptr)
-        {
-            body.owner = this;
-            brain = std::make_unique<WolverineBrain>(health, speed, body, GetScriptRandom());
-        }
-        return *brain;
-    }
-
-    void Start()
-    {
-        TakeBossParts(*this);
-        Brain();
-    }
+    void Start() { TakeBossParts(*this); }
 
     void Update()
     {
@@ -94,15 +66,8 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour
 
     void newTarget(GameObject* other)
     {
-        if (!Exists(other) || !Brain().NewTarget(TagOf(other), VelkoEngine::Object::op_Equality(other, target)))
-            return;
-        if (!Exists(bossBar))
-        {
-            bossBar = InstantiateAt(healthBar, Vector3(0.5f, 0.95f, 0.0f));
-            Broadcast(bossBar, "getBossHealth", Boxed<int32_t>(brain->Health()));
-            Send(music, "startBossSong");
-        }
-        target = other;
+        if (Exists(other) && Brain().NewTarget(TagOf(other), VelkoEngine::Object::op_Equality(other, target)))
+            StartHunting(*this, other);
     }
 
     void gotHit(int32_t) { Brain().GotHit(); }
@@ -149,12 +114,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* materialChange()
     {
-        VelkoEngine::Renderer* picture = AnimalRenderer(this);
-        if (!Exists(picture) || !Exists(hurtMaterial))
-            co_return;
-        SwapMaterialKeepingFrame(picture, static_cast<VelkoEngine::Material*>(hurtMaterial));
-        co_yield VelkoEngine::WaitForSeconds::New(0.1f);
-        SwapMaterialKeepingFrame(picture, origMaterial);
+        return HurtFlash(AnimalRenderer(this), static_cast<VelkoEngine::Material*>(hurtMaterial), origMaterial, 0.1f, true);
     }
 };
 
@@ -164,51 +124,55 @@ void WolverineScriptBody::Signal(Event event)
     GameObject* object = self.get_gameObject();
     switch (event)
     {
-    case kAttackSound: PlayOnce(&self, self.attackSound); break;
-    case kHurtSound: PlayOnce(&self, self.hurtSound); break;
-    case kHurtFlash: self.StartCoroutine(self.materialChange()); break;
-    case kBarUpdate: Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health())); break;
-    case kDoDash: Broadcast(object, "doDash"); break;
-    case kDoStomp: Broadcast(object, "doStomp"); break;
-    case kBiteOn:
-    case kBiteOff: SetColliderEnabled(self.bite, event == kBiteOn); break;
-    case kCameraShake: Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f)); break;
-    case kDefeated:
-    {
-        PlayerPrefs::SetInt(Text("wolverineDefeated"), 1);
-        Send(Find("achievementManager"), "checkBossesAchieve");
+    case kAttackSound:
+        PlayOnce(&self, self.attackSound);
         break;
-    }
-    case kDeath: self.doDeath(); break;
+    case kHurtSound:
+        PlayOnce(&self, self.hurtSound);
+        break;
+    case kDoDash:
+        Broadcast(object, "doDash");
+        break;
+    case kDoStomp:
+        Broadcast(object, "doStomp");
+        break;
+    case kBiteOn:
+    case kBiteOff:
+        SetColliderEnabled(self.bite, event == kBiteOn);
+        break;
+    case kCameraShake:
+        Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f));
+        break;
+    case kDeath:
+        self.doDeath();
+        break;
     case kGiveUp:
         self.target = nullptr;
         self.EndFight();
         break;
+    default:
+        SharedSignal<WolverineBody>(self, event, "wolverineDefeated", 0.1f, true);
+        break;
     }
 }
 
-const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior", [](auto& c) {
-    c.Field("health", &wolverineBehavior::health);
-    c.Field("speed", &wolverineBehavior::speed);
-    c.Field("bite", &wolverineBehavior::bite);
-    c.Field("blood", &wolverineBehavior::blood);
-    c.Field("hurtMaterial", &wolverineBehavior::hurtMaterial);
-    c.Field("deathAnimation", &wolverineBehavior::deathAnimation);
-    c.Field("healthBar", &wolverineBehavior::healthBar);
-    c.Field("attackSound", &wolverineBehavior::attackSound);
-    c.Field("hurtSound", &wolverineBehavior::hurtSound);
-    c.Field("reward", &wolverineBehavior::reward);
-    c.template Method<&wolverineBehavior::newTarget>("newTarget");
-    c.template Method<&wolverineBehavior::gotHit>("gotHit");
-    c.template Method<&wolverineBehavior::networkHit>("networkHit");
-    c.template Method<&wolverineBehavior::thornsHit>("thornsHit");
-    c.template Method<&wolverineBehavior::knockbackLeft>("knockbackLeft");
-    c.template Method<&wolverineBehavior::knockbackRight>("knockbackRight");
-    c.template Method<&wolverineBehavior::doDeath>("doDeath");
-    c.template Method<&wolverineBehavior::networkTarget>("networkTarget");
-    c.template Method<&wolverineBehavior::networkDamage>("networkDamage");
-    c.template Method<&wolverineBehavior::materialChange>("materialChange");
-});
+const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior",
+                                                        [](auto& c)
+                                                        {
+                                                            WalkerFields<wolverineBehavior>(c);
+                                                            c.Field("attackSound", &wolverineBehavior::attackSound);
+                                                            c.Field("hurtSound", &wolverineBehavior::hurtSound);
+                                                            c.template Method<&wolverineBehavior::newTarget>("newTarget");
+                                                            c.template Method<&wolverineBehavior::gotHit>("gotHit");
+                                                            c.template Method<&wolverineBehavior::networkHit>("networkHit");
+                                                            c.template Method<&wolverineBehavior::thornsHit>("thornsHit");
+                                                            c.template Method<&wolverineBehavior::knockbackLeft>("knockbackLeft");
+                                                            c.template Method<&wolverineBehavior::knockbackRight>("knockbackRight");
+                                                            c.template Method<&wolverineBehavior::doDeath>("doDeath");
+                                                            c.template Method<&wolverineBehavior::networkTarget>("networkTarget");
+                                                            c.template Method<&wolverineBehavior::networkDamage>("networkDamage");
+                                                            c.template Method<&wolverineBehavior::materialChange>("materialChange");
+                                                        });
 
 struct wolverineAnimator : VelkoEngine::TrellisBehaviour
 {
@@ -293,14 +257,16 @@ struct wolverineAnimator : VelkoEngine::TrellisBehaviour
     void doStomp() { isStomping = true; }
 };
 
-const GameScript<wolverineAnimator> s_WolverineAnimator("wolverineAnimator", [](auto& c) {
-    c.Field("idleTextures", &wolverineAnimator::idleTextures);
-    c.Field("runTextures", &wolverineAnimator::runTextures);
-    c.Field("jumpTextures", &wolverineAnimator::jumpTextures);
-    c.Field("dashTexture", &wolverineAnimator::dashTexture);
-    c.Field("stompTexture", &wolverineAnimator::stompTexture);
-    c.Field("stompParticle", &wolverineAnimator::stompParticle);
-    c.template Method<&wolverineAnimator::doDash>("doDash");
-    c.template Method<&wolverineAnimator::doStomp>("doStomp");
-});
+const GameScript<wolverineAnimator> s_WolverineAnimator("wolverineAnimator",
+                                                        [](auto& c)
+                                                        {
+                                                            c.Field("idleTextures", &wolverineAnimator::idleTextures);
+                                                            c.Field("runTextures", &wolverineAnimator::runTextures);
+                                                            c.Field("jumpTextures", &wolverineAnimator::jumpTextures);
+                                                            c.Field("dashTexture", &wolverineAnimator::dashTexture);
+                                                            c.Field("stompTexture", &wolverineAnimator::stompTexture);
+                                                            c.Field("stompParticle", &wolverineAnimator::stompParticle);
+                                                            c.template Method<&wolverineAnimator::doDash>("doDash");
+                                                            c.template Method<&wolverineAnimator::doStomp>("doStomp");
+                                                        });
 } // namespace WolverineScripts
