@@ -6,8 +6,12 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace GameScriptWorld
 {
@@ -53,6 +57,58 @@ private:
     std::vector<Mesh*> m_Meshes;
 };
 
+// What the physics sends `object` when `other` comes into (or stays in, or
+// leaves) its trigger.
+inline void TriggerMessage(GameObject& object, Collider& other, const MessageIdentifier& message)
+{
+    MessageData withOther;
+    withOther.SetPointer(&other, ClassID::Collider);
+    object.SendMessageAny(message, withOther);
+}
+
+inline void EnterTrigger(GameObject& object, Collider& other)
+{
+    TriggerMessage(object, other, kOnTriggerEnter);
+}
+
+// A script world on the ground of a physics world (its top at y 0), run as
+// the player runs its frames: the physics step, then the scripts.
+struct GroundWorld
+{
+    PhysicsForTest physics;
+    ScriptWorld world;
+
+    GroundWorld()
+    {
+        GameObject& ground = world.Make("ground");
+        static_cast<Transform*>(ground.GetTransform())->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
+        AddComponentsByName(ground, "BoxCollider", nullptr);
+        ground.QueryComponent<BoxCollider>()->SetSize(Vector3f(400.0f, 1.0f, 10.0f));
+    }
+
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds - 1e-6; t += 1.0 / 60.0)
+        {
+            physics.Manager().FixedStep(1.0f / 60.0f);
+            world.RunFrame(1.0 / 60.0);
+        }
+    }
+
+    // An object moved by a character controller of this size.
+    GameObject& Walker(const char* name, const Vector3f& at, float radius, float height)
+    {
+        GameObject& walker = world.Make(name);
+        static_cast<Transform*>(walker.GetTransform())->SetPosition(at);
+        AddComponentsByName(walker, "CharacterController", nullptr);
+        walker.QueryComponent<CharacterController>()->SetRadius(radius);
+        walker.QueryComponent<CharacterController>()->SetHeight(height);
+        return walker;
+    }
+};
 } // namespace GameScriptWorld
 
+using GameScriptWorld::EnterTrigger;
+using GameScriptWorld::GroundWorld;
 using GameScriptWorld::PhysicsForTest;
+using GameScriptWorld::TriggerMessage;

@@ -23,8 +23,14 @@ namespace
 using namespace PlayThrough;
 
 // The scripts' random numbers are seeded, so a run repeats;
-// VELKO_PLAYTHROUGH_SEED tries another world. In some worlds (seeds 3 and
-// 17 today) the deer outlives the wolf's hunt within the run's frames.
+// VELKO_PLAYTHROUGH_SEED tries another world. The wolf patrols at random
+// for the 15 s the deer takes to come, and the third block differs by
+// world, so in some worlds the hunt goes otherwise: the wolf walks into
+// that block's brambles and their thorns kill it (seeds 3 and 10 today), or
+// wanders beyond its sight of where the deer stops (seed 2); or the deer
+// dies as here but an animal killed by thorns on a later block has given
+// it light karma, so its death is not the return to the save point
+// (seed 17: thorns' hits count as the deer's, as the hazards' rules say).
 std::string Seed()
 {
     const char* seed = std::getenv("VELKO_PLAYTHROUGH_SEED");

@@ -4,10 +4,14 @@
 // then on ignores the deer's steps; the deer on its belly lifts it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
+#include "tests/Support/ShellTestSupport.h"
+#include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace WhaleTestsFile
@@ -100,14 +104,6 @@ TEST(Whale, RisesSpoutsSwimsTheDeerOverAndStopsWithItsMouthOpen)
     EXPECT_NEAR(LocalOf(whale).x, end, 0.05f) << "later steps on its back do nothing";
 }
 
-// What the physics sends `object` when `other` comes into or leaves its trigger.
-void Touch(GameObject& object, Collider& other, const MessageIdentifier& message)
-{
-    MessageData withOther;
-    withOther.SetPointer(&other, ClassID::Collider);
-    object.SendMessageAny(message, withOther);
-}
-
 // The deer wading onto the sunk whale's belly lifts it: the belly sends
 // "startRise" up to the whale; stepping off, "stopRise" stops it.
 TEST(Whale, TheDeerOnItsBellyLiftsItAndSteppingOffStopsIt)
@@ -125,15 +121,113 @@ TEST(Whale, TheDeerOnItsBellyLiftsItAndSteppingOffStopsIt)
     AddComponentsByName(bird, "BoxCollider", nullptr);
     world.RunFrame(0.05);
 
-    Touch(belly, *bird.QueryComponent<Collider>(), kOnTriggerEnter);
+    TriggerMessage(belly, *bird.QueryComponent<Collider>(), kOnTriggerEnter);
     world.RunFor(1.0);
     EXPECT_FLOAT_EQ(LocalOf(sunk.whale).y, -12.0f) << "only the deer lifts it";
-    Touch(belly, *deer.QueryComponent<Collider>(), kOnTriggerEnter);
+    TriggerMessage(belly, *deer.QueryComponent<Collider>(), kOnTriggerEnter);
     world.RunFor(1.0);
     const float risen = LocalOf(sunk.whale).y;
     EXPECT_GT(risen, -11.5f);
-    Touch(belly, *deer.QueryComponent<Collider>(), kOnTriggerExit);
+    TriggerMessage(belly, *deer.QueryComponent<Collider>(), kOnTriggerExit);
     world.RunFor(1.0);
     EXPECT_NEAR(LocalOf(sunk.whale).y, risen, 0.1f) << "stepped off, it rises no more";
+}
+
+// The whale's inside: the hermit lit by the deer's fire walks left to his
+// fire place (3 a second for 1.1 s), waits 2 s and lights it; the fire burns
+// 3 s, the whale shakes 3.55 s, and the deer that came into the fire's
+// trigger is knocked up, faded out and blown out 2 above the spout, the
+// slot's matches spent (2); 3 s later the hermit is thrown out after it. A
+// fire lit with no deer inside says so and burns on.
+class WhaleInside : public testing::Test
+{
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
+        for (const char* key : {"saveNum", "matchesPickup3"})
+            PlayerPrefsDeleteKey(key);
+    }
+};
+
+std::vector<GameObject*> Named(const char* name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+    std::vector<GameObject*> found;
+    for (Object* object : objects)
+        if (auto* candidate = dynamic_cast<GameObject*>(object); candidate != nullptr && candidate->GetName() == std::string(name))
+            found.push_back(candidate);
+    return found;
+}
+
+TEST_F(WhaleInside, TheHermitLightsTheFireAndTheDeerIsBlownOutOfTheSpout)
+{
+    PlayerPrefsSetInt("saveNum", 3);
+    GroundWorld ground;
+    ScriptWorld& world = ground.world;
+    // After the world: the script runtime's first start sets its own hook.
+    ReportRecorder reports;
+    GameObject& spout = world.Make("spout");
+    static_cast<Transform*>(spout.GetTransform())->SetPosition(Vector3f(30.0f, 10.0f, 0.0f));
+    GameObject& hermitPrefab = world.Make("thrownHermit");
+    auto fireAt = [&](const char* name, GameObject& light) -> TrellisBehaviour*
+    {
+        light.SetActive(false);
+        GameObject& fire = world.Make(name);
+        TrellisBehaviour* behaviour = world.AddScript(fire, "whaleFire");
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "fireLight") = Wrapped(light);
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "sprayParticle") = Wrapped(spout);
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "thrownHermit") = Wrapped(hermitPrefab);
+        return behaviour;
+    };
+    GameObject& light = world.Make("fireLight");
+    TrellisBehaviour* fire = fireAt("fire", light);
+    TrellisBehaviour* emptyFire = fireAt("emptyFire", world.Make("otherLight"));
+    GameObject& hermit = ground.Walker("hermit", Vector3f(5.0f, 1.1f, 0.0f), 0.3f, 2.0f);
+    TrellisBehaviour* walker = world.AddScript(hermit, "whaleHermit");
+    ScriptField<VelkoEngine::GameObject*>(walker, "fireTarget") = Wrapped(*fire->GetGameObjectPtr());
+    GameObject& deer = world.Make("Player");
+    deer.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+    static_cast<Transform*>(deer.GetTransform())->SetPosition(Vector3f(2.0f, 1.0f, 0.0f));
+    AddComponentsByName(deer, "BoxCollider", nullptr);
+    deer.QueryComponent<Collider>()->SetIsTrigger(true);
+    ground.Run(0.5);
+    EnterTrigger(*fire->GetGameObjectPtr(), *deer.QueryComponent<Collider>());
+    auto hermitX = [&]() { return static_cast<Transform*>(hermit.GetTransform())->GetPosition().x; };
+    auto deerAt = [&]() { return static_cast<Transform*>(deer.GetTransform())->GetPosition(); };
+
+    // Lit as the deer's fire lights him (and the second fire as he lights the first).
+    WorldScripts::Send(Wrapped(hermit), "lightFire");
+    WorldScripts::Send(Wrapped(*emptyFire->GetGameObjectPtr()), "lightFire");
+    ground.Run(1.5);
+    EXPECT_NEAR(hermitX(), 5.0f - 3.3f, 0.25f) << "he walks left 1.1 s at 3";
+    ground.Run(1.4);
+    EXPECT_NEAR(hermitX(), 5.0f - 3.3f, 0.25f) << "and waits at his fire place";
+    EXPECT_FALSE(light.IsSelfActive());
+    ground.Run(0.3);
+    EXPECT_TRUE(light.IsSelfActive()) << "3.1 s after he was lit, he lights the fire";
+
+    ground.Run(6.9);
+    EXPECT_NEAR(deerAt().x, 2.0f, 1e-3f) << "still inside 6.9 s after the fire was lit";
+    EXPECT_EQ(PlayerPrefsGetInt("matchesPickup3", 0), 0);
+    ground.Run(0.4);
+    EXPECT_NEAR(deerAt().x, 30.0f, 1e-3f) << "blown out of the spout";
+    EXPECT_NEAR(deerAt().y, 12.0f, 1e-3f);
+    EXPECT_EQ(PlayerPrefsGetInt("matchesPickup3", 0), 2);
+    EXPECT_TRUE(Named("thrownHermit(Clone)").empty());
+    ground.Run(3.1);
+    const std::vector<GameObject*> thrown = Named("thrownHermit(Clone)");
+    ASSERT_EQ(thrown.size(), 1u) << "the hermit is thrown out after the deer";
+    EXPECT_NEAR(static_cast<Transform*>(thrown[0]->GetTransform())->GetPosition().y, 12.0f, 1e-3f);
+    DeleteWithComponents(*thrown[0]);
+
+    const std::vector<std::string> messages = reports.GetMessages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& line)
+                            { return line.find("whaleFire: no deer entered the fire's trigger") != std::string::npos; }),
+              1)
+        << "the fire with no deer";
 }
 } // namespace WhaleTestsFile

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -16,14 +15,6 @@
 
 namespace FireBallHitTestsFile
 {
-// What the physics sends the ball's object when `other` comes into its trigger.
-void Touch(GameObject& ball, Collider& other)
-{
-    MessageData withOther;
-    withOther.SetPointer(&other, ClassID::Collider);
-    ball.SendMessageAny(kOnTriggerEnter, withOther);
-}
-
 TEST(FireBallHit, AThrownBallBurnsTheWolfItMeetsForItsDamageAndBursts)
 {
     ScriptWorld world;
@@ -41,14 +32,14 @@ TEST(FireBallHit, AThrownBallBurnsTheWolfItMeetsForItsDamageAndBursts)
     world.RunFrame(1.0 / 60.0);
     Collider& wolfBody = *wolf.QueryComponent<Collider>();
 
-    Touch(ball, wolfBody);
+    EnterTrigger(ball, wolfBody);
     world.RunFrame(1.0 / 60.0);
     EXPECT_EQ(ScriptField<int32_t>(health, "healthAmount"), 5) << "a ball being charged passes through";
 
     // Thrown at once: speed 12, so it deals 2.
     ASSERT_TRUE(fire->CallMethodByName("setBlast"));
     const int32_t ballId = ball.GetInstanceID();
-    Touch(ball, wolfBody);
+    EnterTrigger(ball, wolfBody);
     world.RunFrame(1.0 / 60.0);
     EXPECT_EQ(ScriptField<int32_t>(health, "healthAmount"), 3) << "burnt for 2";
     EXPECT_EQ(Object::IDToPointer(ballId), nullptr) << "the ball bursts on the wolf's body";
@@ -58,25 +49,19 @@ TEST(FireBallHit, AThrownBallBurnsTheWolfItMeetsForItsDamageAndBursts)
 namespace FireBallHitTestsFile
 {
 // A grown deer (scale 2.6, its pivot in the middle of its controller) on the
-// ground of a physics world, a wolf standing `distance` ahead with the
+// ground, a wolf standing `distance` ahead with the
 // game's controller and health, and a ball set where the powers put it and
-// thrown at once. The frames run as the player runs them: the physics step,
-// then the scripts.
+// thrown at once.
 struct ThrowAtAStandingWolf
 {
-    PhysicsForTest physics;
-    ScriptWorld world;
+    GroundWorld ground;
+    ScriptWorld& world = ground.world;
     TrellisBehaviour* health = nullptr;
     TrellisBehaviour* ball = nullptr;
     int32_t ballId = 0;
 
     ThrowAtAStandingWolf(float distance, bool ice)
     {
-        GameObject& ground = world.Make("ground");
-        static_cast<Transform*>(ground.GetTransform())->SetPosition(Vector3f(0.0f, -0.5f, 0.5f));
-        AddComponentsByName(ground, "BoxCollider", nullptr);
-        ground.QueryComponent<BoxCollider>()->SetSize(Vector3f(200.0f, 1.0f, 10.0f));
-
         GameObject& deer = world.Make("Player");
         deer.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
         Transform& deerTransform = *static_cast<Transform*>(deer.GetTransform());
@@ -85,12 +70,8 @@ struct ThrowAtAStandingWolf
         AddComponentsByName(deer, "CharacterController", nullptr);
         deer.QueryComponent<CharacterController>()->SetRadius(0.5f);
 
-        GameObject& wolf = world.Make("Wolf(Clone)");
+        GameObject& wolf = ground.Walker("Wolf(Clone)", Vector3f(distance, 0.7f, 0.5f), 0.5f, 1.2f);
         wolf.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Enemy")));
-        static_cast<Transform*>(wolf.GetTransform())->SetPosition(Vector3f(distance, 0.7f, 0.5f));
-        AddComponentsByName(wolf, "CharacterController", nullptr);
-        wolf.QueryComponent<CharacterController>()->SetRadius(0.5f);
-        wolf.QueryComponent<CharacterController>()->SetHeight(1.2f);
         health = world.AddScript(wolf, "enemyHealth");
         ScriptField<bool>(health, "canHurt") = true;
         ScriptField<int32_t>(health, "healthAmount") = 5;
@@ -122,10 +103,7 @@ struct ThrowAtAStandingWolf
     void Fly()
     {
         for (int frame = 0; frame < 120 && Object::IDToPointer(ballId) != nullptr; ++frame)
-        {
-            physics.Manager().FixedStep(1.0f / 60.0f);
-            world.RunFrame(1.0 / 60.0);
-        }
+            ground.Run(1.0 / 60.0);
         EXPECT_EQ(Object::IDToPointer(ballId), nullptr) << "the ball never burst";
     }
 
@@ -159,8 +137,9 @@ TEST(FireBallHit, AThrownBallBurnsAStandingWolfItComesDownOn)
     };
     for (const auto& row : cases)
     {
-        ReportRecorder reports;
         ThrowAtAStandingWolf scene(row.distance, false);
+        // After the world: the script runtime's first start sets its own hook.
+        ReportRecorder reports;
         scene.Fly();
         EXPECT_EQ(scene.Health(), row.health) << "a wolf " << row.distance << " ahead";
         EXPECT_TRUE(Logged(reports, row.burst)) << "a wolf " << row.distance << " ahead";
@@ -171,8 +150,8 @@ TEST(FireBallHit, AThrownBallBurnsAStandingWolfItComesDownOn)
 // its seconds as a float; it does no damage.
 TEST(FireBallHit, AnIceBallFreezesTheWolfItComesDownOn)
 {
-    ReportRecorder reports;
     ThrowAtAStandingWolf scene(6.0f, true);
+    ReportRecorder reports;
     scene.Fly();
     EXPECT_TRUE(Logged(reports, "bite received frozen update"));
     EXPECT_TRUE(Logged(reports, "fire hit Wolf(Clone)"));
