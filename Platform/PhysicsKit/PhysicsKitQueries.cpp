@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
@@ -94,9 +95,64 @@ struct KitRayCallback : btCollisionWorld::RayResultCallback
 
     KitRayCallback(KitHitCollector& c, const btVector3& f, const btVector3& d, float l) : collector(c), from(f), dir(d), length(l) {}
 
+    // A lone box is met here, exactly: Bullet's ray against a convex shape
+    // is an iterative cast that gives up on a long box (a block's ground,
+    // hundreds of units wide) and misses some rays altogether.
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        return collector.AcceptsActor(ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!collector.AcceptsActor(ActorOf(object)))
+            return false;
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return true;
+        MeetBox(object);
+        return false;
+    }
+
+    void MeetBox(const btCollisionObject* object) const
+    {
+        const btBoxShape* box = static_cast<const btBoxShape*>(object->getCollisionShape());
+        const btTransform& pose = object->getWorldTransform();
+        const btVector3 localFrom = pose.invXform(from);
+        const btVector3 localDir = pose.getBasis().transpose() * dir;
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        float enter = 0.0f, leave = length;
+        int enterAxis = -1;
+        float enterSign = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (std::fabs(localDir[axis]) < 1e-12f)
+            {
+                if (std::fabs(localFrom[axis]) > half[axis])
+                    return;
+                continue;
+            }
+            float near = (-half[axis] - localFrom[axis]) / localDir[axis];
+            float far = (half[axis] - localFrom[axis]) / localDir[axis];
+            float sign = -1.0f;
+            if (near > far)
+            {
+                std::swap(near, far);
+                sign = 1.0f;
+            }
+            if (near > enter)
+            {
+                enter = near;
+                enterAxis = axis;
+                enterSign = sign;
+            }
+            leave = std::min(leave, far);
+            if (enter > leave)
+                return;
+        }
+        // A ray that starts inside the box does not meet it.
+        if (enterAxis < 0)
+            return;
+        btVector3 localNormal(0.0f, 0.0f, 0.0f);
+        localNormal[enterAxis] = enterSign;
+        btCollisionWorld::LocalRayResult result(object, nullptr, pose.getBasis() * localNormal, enter / length);
+        // Bullet calls the result callback as a non-const one.
+        const_cast<KitRayCallback*>(this)->addSingleResult(result, true);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
@@ -201,16 +257,48 @@ struct KitOverlapCallback : btCollisionWorld::ContactResultCallback
     }
 };
 
+// How far along `dir` from `from` a cast of `length` can meet anything: to
+// where it leaves the box around every shape in the world (grown by `grow`),
+// 0 when it never enters it. A cast as long as "no limit" (up to 1e18) loses
+// all precision against the shapes it meets, and misses some of them.
+float KitReachInWorld(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& dir, float length, float grow)
+{
+    btVector3 low, high;
+    broadphase.getBroadphaseAabb(low, high);
+    const btVector3 margin(grow + 1.0f, grow + 1.0f, grow + 1.0f);
+    low -= margin;
+    high += margin;
+    float enter = 0.0f, leave = length;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::fabs(dir[axis]) < 1e-12f)
+        {
+            if (from[axis] < low[axis] || from[axis] > high[axis])
+                return 0.0f;
+            continue;
+        }
+        float t1 = (low[axis] - from[axis]) / dir[axis];
+        float t2 = (high[axis] - from[axis]) / dir[axis];
+        if (t1 > t2)
+            std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+    }
+    return enter > leave ? 0.0f : leave;
+}
 } // namespace
 
 bool Scene::Raycast(const Vector3f& origin, const Vector3f& unitDir, float maxDistance, const QueryFilter& filter, QueryHit& block,
                     std::vector<QueryHit>* touches)
 {
     KitHitCollector collector{filter, &block, touches};
-    float length = std::min(maxDistance, 1e18f);
     btVector3 from = ToBt(origin), dir = ToBt(unitDir);
-    KitRayCallback callback(collector, from, dir, length);
-    m_Impl->world->rayTest(from, from + dir * length, callback);
+    const float length = KitReachInWorld(*m_Impl->broadphase, from, dir, std::min(maxDistance, 1e18f), 0.0f);
+    if (length > 0.0f)
+    {
+        KitRayCallback callback(collector, from, dir, length);
+        m_Impl->world->rayTest(from, from + dir * length, callback);
+    }
     collector.Finish();
     return collector.hasBlock;
 }
@@ -226,13 +314,19 @@ bool Scene::Sweep(const Geometry& geometry, const Pose& pose, const Vector3f& un
     }
     btConvexShape* convex = static_cast<btConvexShape*>(shape);
     KitHitCollector collector{filter, &block, touches};
-    float length = std::min(distance, 1e18f);
     btVector3 dir = ToBt(unitDir);
-    KitSweepCallback callback(collector, dir, length);
     btTransform from = ToBt(pose);
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + dir * length);
-    m_Impl->world->convexSweepTest(convex, from, to, callback);
+    btVector3 center;
+    btScalar radius = 0.0f;
+    convex->getBoundingSphere(center, radius);
+    const float length = KitReachInWorld(*m_Impl->broadphase, from.getOrigin(), dir, std::min(distance, 1e18f), radius + center.length());
+    if (length > 0.0f)
+    {
+        KitSweepCallback callback(collector, dir, length);
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + dir * length);
+        m_Impl->world->convexSweepTest(convex, from, to, callback);
+    }
     delete shape;
     collector.Finish();
     return collector.hasBlock;

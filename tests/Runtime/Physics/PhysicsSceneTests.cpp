@@ -335,8 +335,10 @@ TEST_F(PhysicsScene, ForceModesOutsideTheTableActAsAForce)
 namespace
 {
 // A controller that stands still is met by a trigger coming into it: one
-// carried by a kinematic body, and one riding a body moved by its own
-// controller, which comes up against the standing one and stops there.
+// carried by a kinematic body; one moved as a static collider, beside a
+// solid box of the same object (a platform rising under a character); and
+// one riding a body moved by its own controller, which comes up against the
+// standing one and stops there.
 TEST_F(PhysicsScene, TriggersComingIntoAStandingControllerMeetIt)
 {
     Ground();
@@ -345,6 +347,17 @@ TEST_F(PhysicsScene, TriggersComingIntoAStandingControllerMeetIt)
     GameObject& volume = Make("volume", Vector3f(0, 0.7f, 3), "SphereCollider", "Rigidbody", "PhysicsProbe");
     volume.QueryComponent<SphereCollider>()->SetIsTrigger(true);
     volume.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject& plate = Make("plate", Vector3f(4, -3.0f, 0), "BoxCollider", "BoxCollider", "PhysicsProbe");
+    {
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < plate.GetComponentCount(); ++i)
+            if (BoxCollider* box = dynamic_cast<BoxCollider*>(&plate.GetComponentAtIndex(i)))
+                boxes.push_back(box);
+        ASSERT_EQ(boxes.size(), 2u);
+        boxes[0]->SetSize(Vector3f(4, 0.5f, 4));
+        boxes[1]->SetIsTrigger(true);
+        boxes[1]->SetCenter(Vector3f(0, 0.6f, 0));
+    }
     GameObject& ball = Make("ball", Vector3f(0, 0.7f, 0), "CharacterController", "SphereCollider", "Rigidbody");
     AddComponentsByName(ball, "PhysicsProbe", nullptr);
     CharacterController& controller = *ball.QueryComponent<CharacterController>();
@@ -359,6 +372,7 @@ TEST_F(PhysicsScene, TriggersComingIntoAStandingControllerMeetIt)
     for (int i = 0; i < 20; ++i)
     {
         volumeTransform.SetPosition(Vector3f(0.3f * float(i), 0.7f, 0.0f));
+        static_cast<Transform*>(plate.GetTransform())->SetPosition(Vector3f(4.0f, -3.0f + 0.15f * float(i), 0.0f));
         controller.Move(Vector3f(0.3f, 0.0f, 0.0f));
         Step(1);
     }
@@ -369,7 +383,43 @@ TEST_F(PhysicsScene, TriggersComingIntoAStandingControllerMeetIt)
     EXPECT_TRUE(has("ball OnTriggerEnter wolf"));
     EXPECT_TRUE(has("wolf OnTriggerEnter ball"));
     EXPECT_TRUE(has("ball OnControllerColliderHit wolf"));
+    EXPECT_TRUE(has("plate OnTriggerEnter wolf"));
+    EXPECT_TRUE(has("wolf OnTriggerEnter plate"));
     // Stopped a skin's width before the wolf's radius (0.3) and its own.
     EXPECT_NEAR(static_cast<Transform*>(ball.GetTransform())->GetPosition().x, 4.0f - 0.3f - 0.4f - controller.m_SkinWidth, 0.02f);
+}
+} // namespace
+
+namespace
+{
+// A block's ground is one long box: every ray straight down onto it meets
+// its top, wherever along it, and with no length given; a ray that starts
+// inside it does not meet it.
+TEST_F(PhysicsScene, RaysMeetALongBoxAllAlongIt)
+{
+    GameObject& ground = Make("ground", Vector3f(0, -0.5f, 0), "BoxCollider");
+    ground.QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 10));
+    Step(1);
+    int missed = 0;
+    for (int x = -190; x <= 190; ++x)
+    {
+        const Vector3f from(float(x) + 0.37f, 0.68f, 0.5f);
+        RaycastHit hit;
+        if (!m_Manager->Raycast(from, Vector3f(0, -1, 0), std::numeric_limits<float>::infinity(), 0xFFFFFFFFu, &hit))
+        {
+            ++missed;
+            continue;
+        }
+        EXPECT_NEAR(hit.m_Distance, 0.68f, 1e-3f) << x;
+        EXPECT_NEAR(hit.m_Normal.y, 1.0f, 1e-5f) << x;
+        EXPECT_EQ(m_Manager->RaycastAll(from, Vector3f(0, -1, 0), std::numeric_limits<float>::infinity(), 0xFFFFFFFFu).size(), 1u) << x;
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_FALSE(m_Manager->Raycast(Vector3f(3, -0.5f, 0), Vector3f(0, -1, 0), 10.0f, 0xFFFFFFFFu, nullptr));
+    // Sideways, it meets the box's end.
+    RaycastHit end;
+    ASSERT_TRUE(m_Manager->Raycast(Vector3f(-250, -0.5f, 0), Vector3f(1, 0, 0), 100.0f, 0xFFFFFFFFu, &end));
+    EXPECT_NEAR(end.m_Distance, 50.0f, 0.05f);
+    EXPECT_NEAR(end.m_Normal.x, -1.0f, 1e-5f);
 }
 } // namespace
