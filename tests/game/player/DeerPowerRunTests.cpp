@@ -157,6 +157,26 @@ TEST_F(DeerPowerRun, EachPowerMakesItsEffectAndPaysItsCostOnceTheBarAnswers)
     EXPECT_EQ(IntKeyOf(Keys("powers2"), "assign6Id1"), 0);
 }
 
+// The vine grown under a standing deer lifts it: the platform comes up out
+// of the ground under it (from about frame 430) and, in 5.1 s, carries it
+// up with it.
+TEST_F(DeerPowerRun, TheVineLiftsTheDeerStandingOnIt)
+{
+    ASSERT_TRUE(s_BaseReady);
+    ASSERT_NO_FATAL_FAILURE(GrownWithABar("vine", {107}));
+    const ProcessResult run = Continue("vine", UseSlots(420, 1, 40), 840, "Player,vinePlatform(Clone)");
+    ExpectCleanRun(run);
+    EXPECT_EQ(Count(run.output, "playerPowers: power 107 for 3"), 1u) << run.output;
+    const auto trace = PlayerTrace::ReadTrace(run.output);
+    ASSERT_TRUE(trace.count("Player") && trace.count("vinePlatform(Clone)")) << run.output;
+    const std::map<int, Position>& deer = trace.at("Player");
+    const std::map<int, Position>& platform = trace.at("vinePlatform(Clone)");
+    ASSERT_TRUE(deer.count(420) && deer.count(700) && deer.count(839) && platform.count(700) && platform.count(839));
+    EXPECT_GT(deer.at(839).y - deer.at(420).y, 4.0f) << "lifted";
+    EXPECT_NEAR(deer.at(839).y - platform.at(839).y, deer.at(700).y - platform.at(700).y, 0.05f) << "riding the platform";
+    EXPECT_NEAR(deer.at(839).x, deer.at(420).x, 0.05f);
+}
+
 // Reborn as the wolf, the player runs it with the on-screen stick: nothing
 // moves it before the stick goes right, and then it runs right.
 TEST_F(DeerPowerRun, TheWolfFormRunsWhereTheStickPoints)
