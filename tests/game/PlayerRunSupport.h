@@ -20,7 +20,8 @@
 inline const std::string& GameData()
 {
     static ScratchFolder s_GameDataScratch;
-    static const std::string s_GameData = [] {
+    static const std::string s_GameData = []
+    {
         const std::string data = (s_GameDataScratch.Path() / "Data").string();
         const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" VELKO_CONTENT_FOLDER "' '" + data + "'");
         if (built.exitCode == 0)
@@ -50,14 +51,17 @@ struct PlayerRunSuite : testing::Test
     // Runs the player with the home folder `home` for `frames` on the input
     // script `input`; the frame `shotFrame` is written to Shot(name). A run
     // that takes no picture draws nothing, which is several times faster.
+    // With a `seed` the scripts' random numbers repeat from run to run.
     static ProcessResult PlayIn(const std::filesystem::path& home, const std::string& name, const std::string& input, int frames,
-                                int shotFrame)
+                                int shotFrame, int seed = 0)
     {
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
         std::string command = ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data + "' " +
                               (shotFrame > 0 ? "-headless" : "-batchmode") + " -fixed-fps 60 -frames " + std::to_string(frames) +
                               " -input-script '" + script.string() + "'";
+        if (seed != 0)
+            command += " -random-seed " + std::to_string(seed);
         if (shotFrame > 0)
             command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
         return RunCommand(command);
@@ -109,6 +113,24 @@ inline bool SetFloatKeys(const std::string& prefs, std::initializer_list<std::pa
     for (const auto& [key, number] : values)
         keys.SetValue(key, PlayerPrefsValue::Float(float(number)));
     return keys.Synchronize();
+}
+
+// Slot 1's world in the home folder `home`: a new world's first three
+// blocks (the save block, the brook, an orchard block) and `block` as block
+// 3, at x 111; the deer stands on block 3 at x `x` (its save point too).
+inline bool PrepareWorldWithBlock3(const std::filesystem::path& home, const std::string& block, double x)
+{
+    std::ofstream(home / "data" / "velko" / "SaveData1.xml")
+        << "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+           "<1><type>orchard-brook01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+           "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n"
+           "<3><type>" +
+               block +
+               "(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n"
+               "<lastEndPosition><x>148.5</x><y>0</y></lastEndPosition>\n";
+    const std::string prefs = PlayerRunSuite::PrefsFile(home);
+    return SetIntKeys(prefs, {{"playerBlock1", 3}, {"saveBlock1", 3}}) &&
+           SetFloatKeys(prefs, {{"saveX1", x}, {"saveY1", 0.0}, {"playerX1", x}, {"playerY1", 0.0}});
 }
 
 // The screenshot's pixels, bottom row first, cut to the rectangles the

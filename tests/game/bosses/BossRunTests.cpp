@@ -21,37 +21,31 @@ struct BossRun : PlayerRunSuite
     // A new game in slot 1, continued on the arena `arena` (block 3).
     static void Prepare(const char* name, const std::string& data, const std::string& arena = "snow-uncommon-wolverine01")
     {
-        const ProcessResult start = PlayWith(data, Home(name), std::string(name) + "Start", "30 key down space\n32 key up space\n",
-                                             AfterTitle(120), 0);
+        const ProcessResult start =
+            PlayWith(data, Home(name), std::string(name) + "Start", "30 key down space\n32 key up space\n", AfterTitle(120), 0);
         ASSERT_EQ(0, start.exitCode) << start.output;
-        std::ofstream(Home(name) / "data" / "velko" / "SaveData1.xml")
-            << "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
-               "<1><type>orchard-brook01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
-               "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n"
-               "<3><type>" + arena + "(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n"
-               "<lastEndPosition><x>148.5</x><y>0</y></lastEndPosition>\n";
-        ASSERT_TRUE(SetIntKeys(Prefs(name), {{"playerBlock1", 3}, {"saveBlock1", 3}}));
-        ASSERT_TRUE(SetFloatKeys(Prefs(name), {{"saveX1", 115.0}, {"saveY1", 0.0}, {"playerX1", 115.0}, {"playerY1", 0.0}}));
+        ASSERT_TRUE(PrepareWorldWithBlock3(Home(name), arena, 115.0));
     }
 
     static ProcessResult PlayWith(const std::string& data, const std::filesystem::path& home, const std::string& name,
-                                  const std::string& input, int frames, int shotFrame)
+                                  const std::string& input, int frames, int shotFrame, int seed = 0)
     {
         const std::string saved = s_Data;
         s_Data = data;
-        ProcessResult run = PlayIn(home, name, input, frames, shotFrame);
+        ProcessResult run = PlayIn(home, name, input, frames, shotFrame, seed);
         s_Data = saved;
         return run;
     }
 
-    static ProcessResult Continue(const std::string& data, const char* name, const std::string& input, int frames, int shotFrame)
+    static ProcessResult Continue(const std::string& data, const char* name, const std::string& input, int frames, int shotFrame,
+                                  int seed = 0)
     {
         // Drawing costs several times the run: a frame is drawn only when
         // one is to be kept.
         const char* folder = std::getenv("VELKO_SAVE_FRAMES");
         const bool keep = folder != nullptr && shotFrame > 0;
-        ProcessResult run = PlayWith(data, Home(name), name, AfterTitle("30 key down space\n32 key up space\n" + input),
-                                     AfterTitle(frames), keep ? AfterTitle(shotFrame) : 0);
+        ProcessResult run = PlayWith(data, Home(name), name, AfterTitle("30 key down space\n32 key up space\n" + input), AfterTitle(frames),
+                                     keep ? AfterTitle(shotFrame) : 0, seed);
         EXPECT_EQ(0, run.exitCode) << run.output;
         EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
@@ -105,7 +99,6 @@ TEST_F(BossRun, TheWolverineHuntsADeerThatStandsStill)
     EXPECT_NE(IntKeyOf(Prefs("lost"), "wolverineDefeated"), 1);
 }
 
-
 // A wolverine of four points, attacked again and again, is brought down:
 // its defeat is written for every slot.
 TEST_F(BossRun, AnAttackingDeerBringsDownAWeakWolverine)
@@ -152,13 +145,16 @@ TEST_F(BossRun, AnAttackingDeerBringsDownAWeakToad)
     // away in the moment its mouth is open), running to and fro attacking.
     std::multimap<int, std::string> events{{300, "key down right"}, {460, "key up right"}};
     for (int frame = 460; frame < 2000; frame += 48)
-        events.insert({{frame, "key down left"}, {frame + 20, "key up left"}, {frame + 24, "key down right"}, {frame + 44, "key up right"}});
+        events.insert(
+            {{frame, "key down left"}, {frame + 20, "key up left"}, {frame + 24, "key down right"}, {frame + 44, "key up right"}});
     for (int frame = 460; frame < 2000; frame += 8)
         events.insert({{frame, "key down x"}, {frame + 3, "key up x"}});
     std::string input;
     for (const auto& [frame, event] : events)
         input += std::to_string(frame) + " " + event + "\n";
-    const ProcessResult run = Continue(data, "toadWon", input, 2100, 0);
+    // Seeded: unseeded, about one fight in five ended with no hit landed
+    // while the toad's mouth was open.
+    const ProcessResult run = Continue(data, "toadWon", input, 2100, 0, 1);
     EXPECT_EQ(IntKeyOf(Prefs("toadWon"), "toadDefeated"), 1) << run.output;
 }
 
@@ -200,7 +196,8 @@ TEST_F(BossRun, TheCobraBitesAStandingDeerAndFallsWhenAStalactiteDazesIt)
     // deer runs to and fro over it attacking (its attack is a running one).
     std::multimap<int, std::string> events{{300, "key down right"}, {358, "key down space"}, {366, "key up space"}, {372, "key up right"}};
     for (int frame = 500; frame < 1500; frame += 24)
-        events.insert({{frame, "key down right"}, {frame + 12, "key up right"}, {frame + 12, "key down left"}, {frame + 24, "key up left"}});
+        events.insert(
+            {{frame, "key down right"}, {frame + 12, "key up right"}, {frame + 12, "key down left"}, {frame + 24, "key up left"}});
     for (int frame = 500; frame < 1500; frame += 8)
         events.insert({{frame, "key down x"}, {frame + 3, "key up x"}});
     std::string input;

@@ -177,6 +177,27 @@ TEST_F(DeerPowerRun, TheVineLiftsTheDeerStandingOnIt)
     EXPECT_NEAR(deer.at(839).x, deer.at(420).x, 0.05f);
 }
 
+// An elder's lesson: the quest has reached the elder of the double jump
+// (quest 2, stage 3), whose block is block 3. The deer walks up to it,
+// talks ("down"), pages through its two lines and learns the double jump
+// once the heart has filled; the quest moves on to 3, 1.
+TEST_F(DeerPowerRun, AnEldersLessonTeachesItsSkillAndMovesTheQuestOn)
+{
+    ASSERT_TRUE(s_BaseReady);
+    const fs::path home = Prepared("elder", 3, 131.0, {{"deerType1", 2}, {"questNum1", 2}, {"questStage1", 3}});
+    ASSERT_TRUE(PrepareWorldWithBlock3(home, "orchard-elder01", 131.0));
+    // The deer stops 2 short of the elder, inside its reach.
+    std::string input = "420 key down right\n440 key up right\n";
+    for (int frame = 480; frame < 1000; frame += 60)
+        input += std::to_string(frame) + " key down down\n" + std::to_string(frame + 4) + " key up down\n";
+    const ProcessResult run = Continue("elder", input, 1200, "");
+    ExpectCleanRun(run);
+    EXPECT_EQ(Count(run.output, "learned: Learned Double Jump"), 1u) << run.output;
+    EXPECT_EQ(IntKeyOf(Keys("elder"), "jumpPower1"), 1);
+    EXPECT_EQ(IntKeyOf(Keys("elder"), "questNum1"), 3);
+    EXPECT_EQ(IntKeyOf(Keys("elder"), "questStage1"), 1);
+}
+
 // Reborn as the wolf, the player runs it with the on-screen stick: nothing
 // moves it before the stick goes right, and then it runs right.
 TEST_F(DeerPowerRun, TheWolfFormRunsWhereTheStickPoints)
