@@ -367,6 +367,8 @@ struct PlayLayer
     std::vector<FillContent::Edit> edits;
 };
 
+const char kOrchardBackdrop[] = "backdrop orchard orchardBackdropMaterial 14 orchardBackdropQuad orchardBackdropBody orchardBackdropBodyMaterial";
+
 const std::vector<PlayLayer>& PlayLayers()
 {
     const auto off = [](const char* line) { return std::string("        m_Enabled = 0\n") + line; };
@@ -376,15 +378,20 @@ const std::vector<PlayLayer>& PlayLayers()
     static const std::string shade = off("        m_Materials = [@nightShadeMaterial]");
     static const std::string far = off("        m_Materials = [@farHillsMaterial]");
     static const std::string near = off("        m_Materials = [@nearHillsMaterial]");
+    static const std::string farBody = off("        m_Materials = [@farHillsBodyMaterial]");
+    static const std::string nearBody = off("        m_Materials = [@nearHillsBodyMaterial]");
     static const std::vector<PlayLayer> s_Layers = {
         {"rain", {{"prefabs/weather.content", "        m_Materials = [@raindropMaterial]", rain.c_str()}}},
         {"night shade", {{"scenes/night.content", "        m_Materials = [@nightShadeMaterial]", shade.c_str()}}},
         {"sky box", {{"scenes/mainLevel.content", "        m_ClearFlags = 1", "        m_ClearFlags = 2"}}},
-        {"far mountains", {{"scenes/sky.content", "        m_Materials = [@farHillsMaterial]", far.c_str()}}},
-        {"near hills", {{"scenes/sky.content", "        m_Materials = [@nearHillsMaterial]", near.c_str()}}},
+        {"far mountains",
+         {{"scenes/sky.content", "        m_Materials = [@farHillsMaterial]", far.c_str()},
+          {"scenes/sky.content", "        m_Materials = [@farHillsBodyMaterial]", farBody.c_str()}}},
+        {"near hills",
+         {{"scenes/sky.content", "        m_Materials = [@nearHillsMaterial]", near.c_str()},
+          {"scenes/sky.content", "        m_Materials = [@nearHillsBodyMaterial]", nearBody.c_str()}}},
         {"orchard backdrop",
-         {{"scenes/mainLevel.blocks", "backdrop orchard orchardBackdropMaterial 14", ""},
-          {"prefabs/blocks.blocks", "backdrop orchard orchardBackdropMaterial 14", ""}}},
+         {{"scenes/mainLevel.blocks", kOrchardBackdrop, ""}, {"prefabs/blocks.blocks", kOrchardBackdrop, ""}}},
         {"HUD", {{"scenes/mainLevel.content", "    component GUILayer {", "    component GUILayer {\n        m_Enabled = 0"}}},
     };
     return s_Layers;

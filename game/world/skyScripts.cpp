@@ -241,8 +241,15 @@ struct parallax : VelkoEngine::TrellisBehaviour
         if (randomTextures == nullptr || randomTextures->Length() == 0)
             return;
         const int32_t pick = GetScriptRandom().RangeInt(0, int32_t(randomTextures->Length()));
+        VelkoEngine::Texture* picture = randomTextures->Data()[pick];
         if (VelkoEngine::Material* material = SkyMaterial(this))
-            material->set_mainTexture(randomTextures->Data()[pick]);
+            material->set_mainTexture(picture);
+        // The layer's opaque body, drawn apart from its cut-out skyline,
+        // shows the same picture.
+        Transform* transform = get_transform();
+        for (int32_t i = 0; i < transform->childCount(); ++i)
+            if (VelkoEngine::Material* material = SkyMaterial(transform->GetChild(i)))
+                material->set_mainTexture(picture);
     }
 
     void Start()

@@ -177,20 +177,42 @@ ContentObject RecipeGroundVisual(const std::string& groundTransform, double leng
 // in front of the sky's far layers.
 const double kBackdropZ = 14.0;
 
-// A picture behind the block: the quad at (x, y) of the block, `width` by
-// `height`, kBackdropZ behind it.
-ContentObject RecipeBackdrop(const std::string& rootTransform, double x, double y, double width, double height, const std::string& quad,
-                             const std::string& material, const std::string& source, int line)
+// A biome's backdrop: its material and height, and for a picture drawn in
+// two parts, the mesh of its cut-out part (in place of the quad) and the
+// mesh and material of its opaque body.
+struct RecipeBackdropLook
 {
-    ContentObject backdrop = RecipeGroundVisual(rootTransform, width, height, quad, material, source, line);
+    std::string material;
+    double height = 0.0;
+    std::string mesh;
+    std::string bodyMesh;
+    std::string bodyMaterial;
+};
+
+// A picture behind the block: the quad at (x, y) of the block, `width` by
+// `height`, kBackdropZ behind it; with a body, its cut-out part and the
+// opaque body as its child "Backdrop Body".
+void AddRecipeBackdrop(std::vector<ContentObject>& objects, const std::string& rootTransform, double x, double y, double width,
+                       const std::string& quad, const RecipeBackdropLook& look, const std::string& source, int line)
+{
+    const bool twoParts = !look.bodyMesh.empty();
+    ContentObject backdrop = RecipeGroundVisual(rootTransform, width, look.height, twoParts ? look.mesh : quad, look.material, source, line);
     backdrop.gameObjectName = "Backdrop";
+    const std::string backdropTransform = rootTransform + "_backdrop";
     for (ContentField& field : backdrop.components[0].fields)
     {
         if (field.path == "m_LocalPosition")
             field.value.items = {RecipeNumber(RecipeNumberText(x), line), RecipeNumber(RecipeNumberText(y), line),
                                  RecipeNumber(RecipeNumberText(kBackdropZ), line)};
     }
-    return backdrop;
+    if (twoParts)
+        backdrop.components[0].name = backdropTransform;
+    objects.push_back(std::move(backdrop));
+    if (!twoParts)
+        return;
+    ContentObject body = RecipeGroundVisual(backdropTransform, 1.0, 1.0, look.bodyMesh, look.bodyMaterial, source, line);
+    body.gameObjectName = "Backdrop Body";
+    objects.push_back(std::move(body));
 }
 
 // What a block's ground looks like: the quad mesh and the material, both
@@ -471,8 +493,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     // Ground looks by biome, the name's part before its first '-'.
     std::string quad;
     std::vector<std::pair<std::string, RecipeGroundLook>> groundLooks;
-    // Backdrops by biome: the material and the height.
-    std::vector<std::pair<std::string, std::pair<std::string, double>>> backdrops;
+    // Backdrops by biome.
+    std::vector<std::pair<std::string, RecipeBackdropLook>> backdrops;
     std::map<std::string, std::string> surfaces;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
@@ -565,16 +587,27 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
                                                                 parts.size() == 5 ? parts[4] : std::string()});
             continue;
         }
-        // "backdrop <biome> <material> <height>": a picture behind each of
-        // that biome's blocks, as wide as the block, standing on its ground.
-        if (keyword == "backdrop" && parts.size() == 4)
+        // "backdrop <biome> <material> <height> [<mesh> <body mesh> <body
+        // material>]": a picture behind each of that biome's blocks, as wide
+        // as the block, standing on its ground; cut out on the mesh given,
+        // above its body drawn opaque.
+        if (keyword == "backdrop" && (parts.size() == 4 || parts.size() == 7))
         {
             if (quad.empty() || !IsRecipeNumber(parts[3]) || std::strtod(parts[3].c_str(), nullptr) <= 0.0)
             {
-                error = where + "a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'";
+                error = where + "a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'";
                 return false;
             }
-            backdrops.emplace_back(parts[1], std::make_pair(parts[2], std::strtod(parts[3].c_str(), nullptr)));
+            RecipeBackdropLook look;
+            look.material = parts[2];
+            look.height = std::strtod(parts[3].c_str(), nullptr);
+            if (parts.size() == 7)
+            {
+                look.mesh = parts[4];
+                look.bodyMesh = parts[5];
+                look.bodyMaterial = parts[6];
+            }
+            backdrops.emplace_back(parts[1], look);
             continue;
         }
         // "surface <water|quicksand|ice> <material>": how that terrain looks.
@@ -612,7 +645,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         {
             error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
                             "'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', "
-                            "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
+                            "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -753,8 +786,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
                 continue;
             const double startX = std::strtod(parts[2].c_str(), nullptr), endX = std::strtod(parts[4].c_str(), nullptr);
             const double lowY = std::min(std::strtod(parts[3].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr));
-            file->objects.push_back(RecipeBackdrop(rootTransform, (startX + endX) / 2.0, lowY - kGroundThickness + backdrop.second / 2.0,
-                                                   endX - startX, backdrop.second, quad, backdrop.first, source, lineNumber));
+            AddRecipeBackdrop(file->objects, rootTransform, (startX + endX) / 2.0, lowY - kGroundThickness + backdrop.height / 2.0, endX - startX,
+                              quad, backdrop, source, lineNumber);
         }
         AddRecipeGround(file->objects, rootTransform, std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr),
                         std::strtod(parts[4].c_str(), nullptr), std::strtod(parts[5].c_str(), nullptr), std::move(gaps), terrains, look,

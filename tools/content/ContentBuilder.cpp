@@ -46,6 +46,15 @@
 namespace
 {
 const char kSkylineField[] = "skyline";
+const char kSkylineCutOutField[] = "skylineCutOut";
+const char kSkylineBodyField[] = "skylineBody";
+// The alpha the cut-out shader's default cutoff (0.5) keeps, as a byte.
+const int kSkylineCutoff = 128;
+
+bool IsSkylineField(const ContentField& field)
+{
+    return field.path == kSkylineField || field.path == kSkylineCutOutField || field.path == kSkylineBodyField;
+}
 
 struct BuiltObject
 {
@@ -212,7 +221,7 @@ private:
             // So is a controller's state machine, once its clips are baked.
             std::copy_if(description.fields.begin(), description.fields.end(), std::back_inserter(fields),
                          [&](const ContentField& field) {
-                             return (field.path != kSkylineField || description.className != "Mesh") &&
+                             return (!IsSkylineField(field) || description.className != "Mesh") &&
                                     !IsAnimatorControllerRecipeField(description, field);
                          });
             if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
@@ -236,7 +245,9 @@ private:
     // A script asset must name a class the player has.
     // Meshes described without geometry and named after a built-in shape;
     // a mesh with `skyline = [tiles, @texture, ...]` is cut to the skyline
-    // of those textures (made from recipes), tiled that often across.
+    // of those textures (made from recipes), tiled that often across. Drawn
+    // in two parts, `skylineBody = [...]` is the opaque body all of them
+    // fill and `skylineCutOut = [...]` the rest.
     bool BuildMeshes(std::string& error)
     {
         for (const BuiltObject& built : m_Objects)
@@ -244,8 +255,7 @@ private:
             if (built.object->GetClassID() != ClassID::Mesh)
                 continue;
             Mesh& mesh = *static_cast<Mesh*>(built.object);
-            const auto skyline = std::find_if(built.description->fields.begin(), built.description->fields.end(),
-                                              [](const ContentField& field) { return field.path == kSkylineField; });
+            const auto skyline = std::find_if(built.description->fields.begin(), built.description->fields.end(), IsSkylineField);
             if (skyline != built.description->fields.end())
             {
                 if (!BuildSkyline(mesh, *built.description, *skyline, error))
@@ -282,7 +292,11 @@ private:
             error = ContentLocation(description.source, skyline.line) + ": a skyline is [tiles, @texture, ...] with at least one tile and texture";
             return false;
         }
-        BuildSkylineMesh(mesh, SkylineHeights(pictures, width, height), tiles);
+        SkylineBody body;
+        if (skyline.path != kSkylineField)
+            body = SkylineBody{1.0f / float(height), SkylineBodyHeights(pictures, width, height, kSkylineCutoff)};
+        BuildSkylineMesh(mesh, SkylineHeights(pictures, width, height), tiles, body,
+                         skyline.path == kSkylineBodyField ? SkylinePart::kBody : SkylinePart::kCutOut);
         return true;
     }
 

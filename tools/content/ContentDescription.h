@@ -23,8 +23,9 @@
 // takes the next free pathID of its file. Values are numbers, "strings",
 // true, false, null (no reference), @name and [lists]: a list fills an array
 // element by element or a compound value field by field.
-// A few fields are built rather than stored: a Mesh's `skyline` and an
-// AnimatorController's `parameters` and `states` (ContentControllers.h).
+// A few fields are built rather than stored: a Mesh's `skyline`,
+// `skylineCutOut` and `skylineBody`, and an AnimatorController's
+// `parameters` and `states` (ContentControllers.h).
 
 struct ContentValue
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Meshes/Mesh.h"
@@ -199,23 +201,59 @@ std::vector<float> SkylineHeights(const std::vector<std::vector<uint8_t>>& pictu
     return heights;
 }
 
-void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles)
+std::vector<float> SkylineBodyHeights(const std::vector<std::vector<uint8_t>>& pictures, int width, int height, int cutoff)
+{
+    // Rows from the bottom that are drawn whole, per column.
+    std::vector<int> whole(size_t(std::max(width, 0)), height);
+    for (const std::vector<uint8_t>& rgba : pictures)
+        for (int x = 0; x < width; ++x)
+        {
+            int rows = 0;
+            if (rgba.size() >= size_t(width) * size_t(height) * 4)
+                while (rows < height && rgba[(size_t(rows) * size_t(width) + size_t(x)) * 4 + 3] >= cutoff)
+                    ++rows;
+            whole[size_t(x)] = std::min(whole[size_t(x)], rows);
+        }
+    std::vector<float> tops(whole.size(), 0.0f);
+    for (int x = 0; x < width; ++x)
+    {
+        const int reach = std::min({whole[size_t((x + width - 1) % width)], whole[size_t(x)], whole[size_t((x + 1) % width)]});
+        tops[size_t(x)] = reach > 1 ? float(reach - 1) / float(height) : 0.0f;
+    }
+    return tops;
+}
+
+void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles, const SkylineBody& body, SkylinePart part)
 {
     MeshShapeBuilder b;
     const Vector3f normal(0, 0, -1);
     const Vector4f tangent(1, 0, 0, -1);
-    // Runs of eight columns, each as high as its highest column.
+    // Runs of eight columns, each as high as its highest column, its body
+    // as high as its lowest body.
     const int columns = int(heights.size()), run = 8;
-    std::vector<float> tops;
+    const bool hasBody = body.tops.size() == heights.size();
+    std::vector<float> tops, bodies;
     std::vector<float> edges; // u of each run's left edge, then the right end
     for (int tile = 0; tile < tiles && columns > 0; ++tile)
         for (int first = 0; first < columns; first += run)
         {
             const int last = std::min(first + run, columns);
             tops.push_back(*std::max_element(heights.begin() + first, heights.begin() + last));
+            const float bodyTop = hasBody ? std::min(*std::min_element(body.tops.begin() + first, body.tops.begin() + last), tops.back()) : 0.0f;
+            bodies.push_back(bodyTop > body.bottom ? bodyTop : 0.0f);
             edges.push_back((float(tile) + float(first) / float(columns)) / float(tiles));
         }
     edges.push_back(1.0f);
+    // Where a run's side changes: its bottom and top, and its body's ends.
+    const auto breaks = [&](size_t r) {
+        std::vector<float> at;
+        if (r >= tops.size() || tops[r] <= 0.0f)
+            return at;
+        at = {0.0f, tops[r]};
+        if (bodies[r] > 0.0f)
+            at.insert(at.end(), {body.bottom, bodies[r]});
+        return at;
+    };
     // u = x + 0.5 and v = y + 0.5, as on the full quad.
     const auto add = [&](float u, float v) { return b.Add(Vector3f(u - 0.5f, v - 0.5f, 0), normal, Vector2f(u, v), tangent); };
     for (size_t r = 0; r < tops.size(); ++r)
@@ -223,22 +261,47 @@ void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles)
         const float top = tops[r];
         if (top <= 0.0f)
             continue;
-        // A side that a lower neighbour shares gets a corner at the
-        // neighbour's top, so the two share that edge whole and no pixel
-        // falls between them.
-        const float left = r > 0 ? tops[r - 1] : 0.0f, right = r + 1 < tops.size() ? tops[r + 1] : 0.0f;
+        std::vector<std::pair<float, float>> slabs;
+        if (part == SkylinePart::kBody)
+        {
+            if (bodies[r] > 0.0f)
+                slabs.emplace_back(body.bottom, bodies[r]);
+        }
+        else if (bodies[r] > 0.0f)
+            slabs = {{0.0f, body.bottom}, {bodies[r], top}};
+        else
+            slabs.emplace_back(0.0f, top);
+        // A side that a neighbour breaks within the slab gets a corner
+        // there, so the two share their edges whole and no pixel falls
+        // between them.
+        const std::vector<float> left = r > 0 ? breaks(r - 1) : std::vector<float>();
+        const std::vector<float> right = breaks(r + 1);
         const float u0 = edges[r], u1 = edges[r + 1];
-        std::vector<uint32_t> outline{add(u1, 0.0f), add(u0, 0.0f)};
-        if (left > 0.0f && left < top)
-            outline.push_back(add(u0, left));
-        outline.push_back(add(u0, top));
-        outline.push_back(add(u1, top));
-        if (right > 0.0f && right < top)
-            outline.push_back(add(u1, right));
-        // A fan from the bottom right corner, turning as the quad's faces do.
-        for (size_t i = 1; i + 1 < outline.size(); ++i)
-            if (b.positions[outline[i]].x != b.positions[outline[i + 1]].x || b.positions[outline[i]].x != b.positions[outline[0]].x)
-                b.triangles.insert(b.triangles.end(), {outline[0], outline[i], outline[i + 1]});
+        for (const auto& [y0, y1] : slabs)
+        {
+            if (y1 <= y0)
+                continue;
+            std::vector<float> up, down;
+            for (float y : left)
+                if (y > y0 && y < y1)
+                    up.push_back(y);
+            for (float y : right)
+                if (y > y0 && y < y1)
+                    down.push_back(y);
+            std::sort(up.begin(), up.end());
+            std::sort(down.begin(), down.end(), std::greater<float>());
+            std::vector<uint32_t> outline{add(u1, y0), add(u0, y0)};
+            for (float y : up)
+                outline.push_back(add(u0, y));
+            outline.push_back(add(u0, y1));
+            outline.push_back(add(u1, y1));
+            for (float y : down)
+                outline.push_back(add(u1, y));
+            // A fan from the bottom right corner, turning as the quad's faces do.
+            for (size_t i = 1; i + 1 < outline.size(); ++i)
+                if (b.positions[outline[i]].x != b.positions[outline[i + 1]].x || b.positions[outline[i]].x != b.positions[outline[0]].x)
+                    b.triangles.insert(b.triangles.end(), {outline[0], outline[i], outline[i + 1]});
+        }
     }
     b.Into(mesh);
 }

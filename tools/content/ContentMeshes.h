@@ -22,9 +22,36 @@ bool BuildBuiltinMesh(Mesh& mesh);
 // is clear in every picture: an alpha-tested layer draws nothing there.
 std::vector<float> SkylineHeights(const std::vector<std::vector<uint8_t>>& pictures, int width, int height);
 
+// Per texel column, the share of the height from the bottom over which
+// every picture is drawn whole by an alpha test at `cutoff` (0-255):
+// every texel the filter reaches there, in the column and its neighbours
+// (wrapping round) and a row above, has at least that alpha. 0 where the
+// bottom row already falls short.
+std::vector<float> SkylineBodyHeights(const std::vector<std::vector<uint8_t>>& pictures, int width, int height, int cutoff);
+
+// A skyline layer in two meshes: the opaque body, drawn without the alpha
+// test (so hidden pixels are rejected before they are shaded), and the
+// cut-out rest above it and along the bottom texel row, which filtering
+// blends with the picture's top when it wraps.
+enum class SkylinePart
+{
+    kCutOut,
+    kBody,
+};
+struct SkylineBody
+{
+    // The share of the height under the body: the bottom texel row.
+    float bottom = 0.0f;
+    // Per texel column (SkylineBodyHeights); empty: no body.
+    std::vector<float> tops;
+};
+
 // The quad of "Quad.fbx" cut down to a skyline repeated `tiles` times
 // across (as a material tiling its texture that often sees it): runs of
-// columns become quads from the bottom to their highest column. Positions,
-// texture coordinates and facing are those of the full quad, so the layer
-// shows the same pixels without shading the clear ones above.
-void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles);
+// columns become quads from the bottom to their highest column, less the
+// body for the cut-out part; the body part is the body alone. The two
+// parts share every edge they meet on. Positions, texture coordinates and
+// facing are those of the full quad, so the layer shows the same pixels
+// without shading the clear ones above.
+void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles, const SkylineBody& body = SkylineBody(),
+                      SkylinePart part = SkylinePart::kCutOut);

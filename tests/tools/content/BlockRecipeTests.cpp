@@ -151,9 +151,9 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height>', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
-        {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'"},
-        {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height>, with a height above 0, after a 'quad'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
+        {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
     };
     for (const auto& test : cases)
     {
@@ -231,6 +231,39 @@ TEST(BlockRecipes, EarthHangsUnderTheGroundAChasmUnderEachGapAndABackdropStandsB
     EXPECT_NEAR(NumberAt(at, 1) - NumberAt(size, 1) / 2.0, -4.0, 1e-4) << "from the lower end's ground face";
     EXPECT_GT(NumberAt(at, 2), 5.0) << "behind the block";
     EXPECT_EQ(FieldOf(named["Backdrop"][0]->components[2], "m_Materials")->value.items[0].text, "crags");
+}
+
+// A backdrop in two parts: the cut-out part on its own mesh in the quad's
+// place, its opaque body a child on the body's mesh and material.
+TEST(BlockRecipes, ABackdropInTwoPartsCarriesItsBodyAsAChild)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nquad q\nbackdrop cliff crags 14 cragsTop cragsBody cragsOpaque\n"
+                                  "block cliff-exit01  0.5 0  37.5 0\n",
+                                  "b.blocks", description, error))
+        << error;
+    const ContentObject* backdrop = nullptr;
+    const ContentObject* body = nullptr;
+    for (const ContentObject& object : description.files[0].objects)
+    {
+        if (object.gameObjectName == "Backdrop")
+            backdrop = &object;
+        if (object.gameObjectName == "Backdrop Body")
+            body = &object;
+    }
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(FieldOf(backdrop->components[1], "m_Mesh")->value.text, "cragsTop");
+    EXPECT_EQ(FieldOf(backdrop->components[2], "m_Materials")->value.items[0].text, "crags");
+    EXPECT_EQ(FieldOf(body->components[0], "m_Father")->value.text, backdrop->components[0].name);
+    EXPECT_FALSE(backdrop->components[0].name.empty());
+    const ContentValue& scale = FieldOf(body->components[0], "m_LocalScale")->value;
+    for (size_t axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(NumberAt(scale, axis), 1.0, 1e-9) << "the backdrop's own size";
+    EXPECT_NEAR(NumberAt(FieldOf(body->components[0], "m_LocalPosition")->value, 2), 0.0, 1e-9);
+    EXPECT_EQ(FieldOf(body->components[1], "m_Mesh")->value.text, "cragsBody");
+    EXPECT_EQ(FieldOf(body->components[2], "m_Materials")->value.items[0].text, "cragsOpaque");
 }
 
 // A candidates line fills that list of the spawner on the blocks after it.

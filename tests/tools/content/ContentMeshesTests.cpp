@@ -202,10 +202,105 @@ TEST(ContentMeshes, ASkylineMeshCoversEveryTiledColumnToItsHeightAsTheQuadMapsIt
     DeleteObjectUnderLock(mesh);
 }
 
+// A picture whose columns are opaque from the bottom up to `rows[x]` rows,
+// at alpha `alpha`.
+std::vector<uint8_t> Filled(int w, int h, const std::vector<int>& rows, uint8_t alpha = 255)
+{
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 0);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < rows[size_t(x)]; ++y)
+            rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = alpha;
+    return rgba;
+}
+
+TEST(ContentMeshes, ASkylineBodyIsWhatEveryPictureFillsBelowTheFilterReachOfAnyClearTexel)
+{
+    // 8 x 8: column 3 is filled 2 rows in one picture, the rest 6; column 7
+    // 4 rows (its neighbour across the wrap is column 0).
+    const std::vector<std::vector<uint8_t>> pictures = {Filled(8, 8, {6, 6, 6, 2, 6, 6, 6, 4}), Filled(8, 8, {6, 6, 6, 6, 6, 6, 6, 6})};
+    const std::vector<float> tops = SkylineBodyHeights(pictures, 8, 8, 128);
+    ASSERT_EQ(tops.size(), 8u);
+    const std::pair<int, float> expected[] = {{0, 3.0f / 8}, {1, 5.0f / 8}, {2, 1.0f / 8}, {3, 1.0f / 8}, {4, 1.0f / 8},
+                                              {5, 5.0f / 8}, {6, 3.0f / 8}, {7, 3.0f / 8}};
+    for (const auto& [column, top] : expected)
+        EXPECT_FLOAT_EQ(tops[size_t(column)], top) << "column " << column;
+    // Alpha under the cutoff is no body; a single filled row is none either.
+    EXPECT_FLOAT_EQ(SkylineBodyHeights({Filled(2, 4, {4, 4}, 127)}, 2, 4, 128)[0], 0.0f);
+    EXPECT_FLOAT_EQ(SkylineBodyHeights({Filled(2, 4, {4, 4}, 128)}, 2, 4, 128)[0], 3.0f / 4);
+    EXPECT_FLOAT_EQ(SkylineBodyHeights({Filled(2, 4, {1, 1})}, 2, 4, 128)[0], 0.0f);
+}
+
+// The summed area of a mesh's triangles, and the lowest and highest y.
+struct TriangleCover
+{
+    float area = 0.0f, low = 1.0f, high = -1.0f;
+};
+TriangleCover CoverOf(const Mesh& mesh)
+{
+    std::vector<Vector3f> positions(mesh.GetVertexCount());
+    mesh.GetVertices(positions.data());
+    std::vector<uint32_t> triangles;
+    mesh.GetTriangles(triangles);
+    TriangleCover cover;
+    for (size_t t = 0; t < triangles.size(); t += 3)
+    {
+        const Vector3f a = positions[triangles[t]], b = positions[triangles[t + 1]], c = positions[triangles[t + 2]];
+        EXPECT_LE(Cross(b - a, c - a).z, 0.0f) << "facing -z as the quad does";
+        cover.area += -Cross(b - a, c - a).z / 2.0f;
+        for (const Vector3f* p : {&a, &b, &c})
+        {
+            cover.low = std::min(cover.low, p->y);
+            cover.high = std::max(cover.high, p->y);
+        }
+    }
+    return cover;
+}
+
+TEST(ContentMeshes, ASkylinesCutOutPartAndBodyTileTheWholeSkylineWithoutOverlap)
+{
+    std::vector<float> heights(32, 0.5f), bodyTops(32, 0.25f);
+    heights[20] = 1.0f;
+    bodyTops[9] = 0.0f; // a run without a body
+    bodyTops[21] = 0.75f;
+    const SkylineBody body{1.0f / 64.0f, bodyTops};
+    const int tiles = 2;
+    Mesh* whole = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    Mesh* cut = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    Mesh* opaque = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    BuildSkylineMesh(*whole, heights, tiles);
+    BuildSkylineMesh(*cut, heights, tiles, body, SkylinePart::kCutOut);
+    BuildSkylineMesh(*opaque, heights, tiles, body, SkylinePart::kBody);
+    const TriangleCover all = CoverOf(*whole), top = CoverOf(*cut), bottom = CoverOf(*opaque);
+    EXPECT_NEAR(top.area + bottom.area, all.area, 1e-5f) << "together the whole skyline, nothing twice";
+    // Runs of eight: each run's body is its lowest column's, so the run
+    // holding column 9 has none and column 21's run stays at 0.25.
+    EXPECT_NEAR(bottom.area, 0.75f * (0.25f - 1.0f / 64.0f), 1e-5f);
+    EXPECT_FLOAT_EQ(bottom.low + 0.5f, 1.0f / 64.0f) << "the bottom row is left to the alpha test";
+    EXPECT_FLOAT_EQ(bottom.high + 0.5f, 0.25f);
+    EXPECT_FLOAT_EQ(top.low + 0.5f, 0.0f);
+    // Where the two parts meet, every edge of one is an edge of the other:
+    // each vertex of one on the other's outline is a vertex of it too.
+    std::vector<Vector3f> a(cut->GetVertexCount()), b(opaque->GetVertexCount());
+    cut->GetVertices(a.data());
+    opaque->GetVertices(b.data());
+    for (const Vector3f& p : b)
+    {
+        const bool onSeam = std::fabs(p.y + 0.5f - 0.25f) < 1e-6f || std::fabs(p.y + 0.5f - 1.0f / 64.0f) < 1e-6f;
+        if (onSeam)
+        {
+            EXPECT_NE(std::find(a.begin(), a.end(), p), a.end()) << p.x << " " << p.y;
+        }
+    }
+    for (Mesh* mesh : {whole, cut, opaque})
+        DeleteObjectUnderLock(mesh);
+}
+
 TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
 {
     const char* const kCases[] = {
         "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @hills] }",
+        "object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] }",
+        "object Mesh at 1 { m_Name = \"Quad.fbx\" skylineCutOut = [2, @hills] }",
         "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [0, @hills] }",
         "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @missing] }",
     };
@@ -222,7 +317,7 @@ TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
         SetGeneratedTextureFields(texture, 8, 8, Picture(8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}), texture.line);
         ContentBuildSummary summary;
         const bool built = BuildContent(description, folder.Path().string(), summary, error);
-        EXPECT_EQ(built, mesh == kCases[0]) << error;
+        EXPECT_EQ(built, mesh == kCases[0] || mesh == kCases[1] || mesh == kCases[2]) << error;
         if (!built)
         {
             EXPECT_NE(error.find("test.content:3:"), std::string::npos) << error;

@@ -1,0 +1,56 @@
+// The body of the sky's far hills and mountains, what every one of their
+// pictures fills: as "Sky/Skyline" shows it, but without the alpha test,
+// which costs every pixel. Drawn among the cut-out layers, so that it takes
+// its place in their order from front to back.
+Shader "Sky/Skyline Body" {
+Properties {
+    _MainTex ("Base (RGB)", 2D) = "white" {}
+}
+SubShader {
+    Tags { "Queue" = "AlphaTest" "RenderType" = "Opaque" }
+    LOD 100
+    Lighting Off
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                Vector 5 [velko_FogParams]
+                Vector 6 [velko_FogColor]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+uniform vec4 velko_FogParams;
+out vec2 xlv_uv;
+out float xlv_fog;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    // The skyline's fog, as near as 0.3 of the hills' distance.
+    xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * 0.3 * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in float xlv_fog;
+uniform sampler2D _MainTex;
+uniform vec4 velko_FogColor;
+out vec4 _fragColor;
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv);
+    _fragColor = vec4(mix(velko_FogColor.rgb, c.rgb, xlv_fog), c.a);
+}
+#endif
+"
+            }
+        }
+    }
+}
+}

@@ -1,0 +1,53 @@
+// The opaque body of a cut-out picture: the texture as it is, no lighting,
+// in the scene's linear fog, without the alpha test, which costs every
+// pixel. Drawn among the cut-out layers, so that it takes its place in
+// their order from front to back.
+Shader "Unlit/Texture Cut-Out Body" {
+Properties { _MainTex ("Base (RGB)", 2D) = "white" {} }
+SubShader {
+    Tags { "Queue" = "AlphaTest" "RenderType" = "Opaque" }
+    LOD 100
+    Pass {
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_ST]
+                Vector 5 [velko_FogParams]
+                Vector 6 [velko_FogColor]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+uniform vec4 velko_FogParams;
+out vec2 xlv_uv;
+out float xlv_fog;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    // No fog (w 0) leaves the colour as it is.
+    xlv_fog = velko_FogParams.w == 0.0 ? 1.0 : clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in float xlv_fog;
+uniform sampler2D _MainTex;
+uniform vec4 velko_FogColor;
+out vec4 _fragColor;
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv);
+    _fragColor = vec4(mix(velko_FogColor.rgb, c.rgb, xlv_fog), c.a);
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
