@@ -37,10 +37,12 @@ Object* ProduceClone(Object& source, TempRemapTable& remapTable)
 
 // The game object, its components at the same positions and its children
 // under the clone transform, recursively. Game objects and transforms are
-// built here, never serialized.
+// built here, never serialized. A clone is made by its source's class ID,
+// so it is of the source's class: no dynamic cast (which compares type
+// names along the class chain) is needed for it.
 GameObject* CloneGameObjectHierarchy(GameObject& source, Transform* cloneParent, TempRemapTable& remapTable)
 {
-    GameObject* clone = dynamic_cast<GameObject*>(ProduceClone(source, remapTable));
+    GameObject* clone = static_cast<GameObject*>(ProduceClone(source, remapTable));
     if (clone == nullptr)
         return nullptr;
     GameObject::CopyPropertiesForClone(source, *clone);
@@ -50,12 +52,12 @@ GameObject* CloneGameObjectHierarchy(GameObject& source, Transform* cloneParent,
         Component* component = source.GetComponentPtrAtIndex(i);
         if (component == nullptr)
             continue;
-        if (Component* componentClone = dynamic_cast<Component*>(ProduceClone(*component, remapTable)))
+        if (Component* componentClone = static_cast<Component*>(ProduceClone(*component, remapTable)))
             clone->AddComponentEntry(componentClone);
     }
 
-    Transform* sourceTransform = dynamic_cast<Transform*>(source.GetTransform());
-    Transform* cloneTransform = dynamic_cast<Transform*>(clone->GetTransform());
+    Transform* sourceTransform = GetTransformOf(source);
+    Transform* cloneTransform = GetTransformOf(*clone);
     if (sourceTransform == nullptr || cloneTransform == nullptr)
         return clone;
     cloneTransform->CopyLocalTransform(*sourceTransform);
