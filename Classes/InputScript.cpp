@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Classes/ScriptedControllers.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/TouchInput.h"
@@ -79,6 +80,8 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& wh
         }
         return true;
     }
+    if (command == "controller")
+        return ParseScriptedControllerLine(in, event, what);
     if (command == "text")
     {
         event.kind = InputScriptEvent::kText;
@@ -107,6 +110,20 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& wh
     return false;
 }
 } // namespace
+
+const char* const kInputScriptHelp =
+    "Lines of an -input-script FILE, each delivered before the frame it names (frames from 0; '#' starts a comment):\n"
+    "  <frame> key down|up <key name>               e.g. \"3 key down space\", \"9 key up left shift\"\n"
+    "  <frame> touch began|moved <id> <x> <y>       a finger in game-view points, origin top left\n"
+    "  <frame> touch ended|cancelled <id>\n"
+    "  <frame> axis <joystick 1-11> <axis 0-19> <value>   a raw joystick axis of the input manager\n"
+    "  <frame> controller attach|detach <n 1-4>     a game controller; attached ones are joysticks 1, 2, ... in order\n"
+    "  <frame> controller <n> axis <axis> <value>   leftx, lefty, rightx, righty (-1..1, y up), lefttrigger, righttrigger (0..1)\n"
+    "  <frame> controller <n> button <button> down|up   a, b, x, y, up, down, left, right, leftshoulder, rightshoulder, pause\n"
+    "  <frame> text <characters to the end of the line>\n"
+    "  <frame> focus lost|gained\n"
+    "  <frame> background|foreground\n"
+    "  <frame> quit\n";
 
 bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<InputScriptEvent>& outEvents, std::string& error)
 {

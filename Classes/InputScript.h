@@ -12,6 +12,9 @@
 //     <frame> touch began|moved <id> <x> <y>  game-view points, origin top left
 //     <frame> touch ended|cancelled <id>
 //     <frame> axis <joystick 1-11> <axis 0-19> <value>
+//     <frame> controller attach|detach <n 1-4>
+//     <frame> controller <n> axis leftx|lefty|rightx|righty|lefttrigger|righttrigger <value>
+//     <frame> controller <n> button <a|b|x|y|up|down|left|right|leftshoulder|rightshoulder|pause> down|up
 //     <frame> text <characters to the end of the line>
 //     <frame> focus lost|gained
 //     <frame> background|foreground
@@ -23,6 +26,7 @@ struct InputScriptEvent
         kKey,
         kTouch,
         kAxis,
+        kController,
         kText,
         kFocusLost,
         kFocusGained,
@@ -38,12 +42,16 @@ struct InputScriptEvent
     // Keys: down; touches: the phase.
     bool down = false;
     int phase = 0;
+    // Axes: the axis; controllers: the element (ScriptedControllerElement).
     int axis = 0;
     float x = 0.0f;
     float y = 0.0f;
     std::string text;
     int line = 0;
 };
+
+// The lines as -help lists them.
+extern const char* const kInputScriptHelp;
 
 // Parses the whole text; false with "<file>:<line>: <what>" for the first bad
 // line. Events come out in frame order, file order within a frame.

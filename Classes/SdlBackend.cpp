@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/ScriptedControllers.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
 #include "Platform/Shell/Pasteboard.h"
@@ -37,7 +38,10 @@ GameControllerElement Trigger(SDL_GameController* controller, SDL_GameController
 
 bool ReadController(int index, GameControllerState& out)
 {
-    if (index < 0 || index >= int(s_Controllers.size()))
+    // An input script's controllers come after the connected ones.
+    if (index >= int(s_Controllers.size()))
+        return ReadScriptedController(index - int(s_Controllers.size()), out);
+    if (index < 0)
         return false;
     SDL_GameController* c = s_Controllers[size_t(index)];
     out = GameControllerState();
@@ -68,7 +72,7 @@ bool ReadController(int index, GameControllerState& out)
     return true;
 }
 
-const GameControllerSource kSdlControllers = {[] { return int(s_Controllers.size()); }, &ReadController};
+const GameControllerSource kSdlControllers = {[] { return int(s_Controllers.size()) + ScriptedControllerCount(); }, &ReadController};
 
 int ControllerIndexOf(SDL_JoystickID instance)
 {
@@ -193,6 +197,7 @@ bool SdlBackend::Open(std::string& error)
         return false;
     }
     SDL_StartTextInput();
+    ResetScriptedControllers();
     SetGameControllerSource(&kSdlControllers);
     // Copy and paste go through the desktop's clipboard while the window is open.
     SetPasteboardBackend(
@@ -398,6 +403,7 @@ void SdlBackend::Close()
     SetGameControllerSource(nullptr);
     SetPasteboardBackend(nullptr, nullptr);
     CloseControllers();
+    ResetScriptedControllers();
     if (m_Window != nullptr)
     {
         SDL_DestroyWindow(m_Window);

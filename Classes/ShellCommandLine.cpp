@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "Classes/InputScript.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
@@ -213,6 +214,7 @@ std::string FormatShellHelp(const char* programName)
             head += ' ';
         text += head + s.help + "\n";
     }
+    text += std::string("\n") + kInputScriptHelp;
     return text;
 }
 

@@ -84,6 +84,8 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
         auto headless = std::make_unique<HeadlessBackend>(std::move(events));
         if (options.screenWidth > 0)
             headless->SetViewSize(float(options.screenWidth), float(options.screenHeight));
+        // Headless opening cannot fail; it puts the script's controllers in place.
+        headless->Open(error);
         backend = std::move(headless);
     }
 

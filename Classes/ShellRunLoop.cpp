@@ -7,6 +7,7 @@
 #include "Classes/DisplaySurfaceGL.h"
 #include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
+#include "Classes/ScriptedControllers.h"
 #include "Classes/StateHash.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Random.h"
@@ -75,6 +77,9 @@ void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& appl
     case InputScriptEvent::kAxis:
         ShellSetJoystickAxis(event.id, event.axis, event.x);
         break;
+    case InputScriptEvent::kController:
+        ApplyScriptedControllerEvent(event);
+        break;
     case InputScriptEvent::kText:
         ShellAppendInputString(event.text.c_str());
         break;
@@ -96,8 +101,16 @@ void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& appl
     }
 }
 
+namespace
+{
+const GameControllerSource kScriptedControllerSource = {&ScriptedControllerCount, &ReadScriptedController};
+} // namespace
+
 bool HeadlessBackend::Open(std::string&)
 {
+    // The script's controllers are the only ones without a window.
+    ResetScriptedControllers();
+    SetGameControllerSource(&kScriptedControllerSource);
     return true;
 }
 
@@ -115,6 +128,8 @@ GLSurface* HeadlessBackend::CreateGLSurface(std::string& error)
 
 void HeadlessBackend::Close()
 {
+    SetGameControllerSource(nullptr);
+    ResetScriptedControllers();
     ReleaseShellGLSurface(m_GLSurface);
 }
 

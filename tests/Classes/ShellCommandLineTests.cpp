@@ -110,6 +110,10 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
     EXPECT_EQ(GetShellSwitches().size(), 16u);
+    // The input script's lines are listed after the switches.
+    for (const char* line : {"<frame> key down|up", "<frame> touch began|moved <id> <x> <y>", "<frame> controller attach|detach <n 1-4>",
+                             "<frame> controller <n> axis", "<frame> controller <n> button"})
+        EXPECT_NE(help.find(line), std::string::npos) << line;
     const char* arguments[] = {"--player", "--dataPath", "/x", "-batchmode", "--", "-"};
     EXPECT_EQ(NormalizeShellArguments(6, arguments), (std::vector<std::string>{"--player", "-dataPath", "/x", "-batchmode", "--", "-"}));
 }
@@ -126,10 +130,18 @@ TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
                                  "3 axis 1 0 -1\n"
                                  "4 text hello there\n"
                                  "4 focus lost\n"
-                                 "6 quit\n",
+                                 "6 quit\n"
+                                 "7 controller attach 2\n"
+                                 "7 controller 2 axis lefty -0.25\n"
+                                 "7 controller 2 button leftshoulder down\n",
                                  "run.input", events, error))
         << error;
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 10u);
+    EXPECT_EQ(events[7].kind, InputScriptEvent::kController);
+    EXPECT_EQ(events[7].id, 2);
+    EXPECT_EQ(events[8].x, -0.25f);
+    EXPECT_EQ(events[9].axis, 8);
+    EXPECT_TRUE(events[9].down);
     EXPECT_EQ(events[0].kind, InputScriptEvent::kTouch);
     EXPECT_EQ(events[0].frame, 2);
     EXPECT_EQ(events[0].x, 10.5f);
@@ -153,6 +165,17 @@ TEST(InputScriptFormat, LinesBecomeEventsInFrameOrder)
         {"1 touch lifted 0", "run.input:1: touch wants began, moved, ended or cancelled and a finger id"},
         {"1 axis 12 0 1", "run.input:1: axis wants a joystick 1-11, an axis 0-19 and a value"},
         {"1 jump", "run.input:1: unknown event 'jump'"},
+        {"1 controller attach 5", "run.input:1: controller attach and detach want a controller 1-4"},
+        {"1 controller one axis leftx 1", "run.input:1: controller wants attach, detach or a controller 1-4"},
+        {"1 controller 1 axis leftx 1.5",
+         "run.input:1: controller axis wants leftx, lefty, rightx or righty and a value -1..1, or lefttrigger or righttrigger and 0..1"},
+        {"1 controller 1 axis lefttrigger -0.5",
+         "run.input:1: controller axis wants leftx, lefty, rightx or righty and a value -1..1, or lefttrigger or righttrigger and 0..1"},
+        {"1 controller 1 button start down",
+         "run.input:1: controller button wants a, b, x, y, up, down, left, right, leftshoulder, rightshoulder or pause, then down or up"},
+        {"1 controller 1 button a held",
+         "run.input:1: controller button wants a, b, x, y, up, down, left, right, leftshoulder, rightshoulder or pause, then down or up"},
+        {"1 controller 1 press a", "run.input:1: controller <n> wants axis or button"},
         {"1", "run.input:1: the frame number wants an event after it"},
     };
     for (const auto& b : bad)

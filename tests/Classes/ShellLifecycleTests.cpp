@@ -15,7 +15,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PlayerPrefsBackend.h"
+#include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -226,6 +228,56 @@ TEST_F(ShellLifecycleTest, ScriptedInputReachesTheInputManagerBeforeItsFrame)
     EXPECT_EQ(GetFrameTouchCount(), 1);
     EXPECT_TRUE(touches.IsDown(3));
     EXPECT_FALSE(quit);
+    CleanupInput();
+    SetShellApplication(nullptr);
+}
+
+// An input script's controllers are pads the game finds attached: their
+// sticks and buttons reach the joysticks in attachment order, a detached one
+// is gone, and a line for a controller not attached changes nothing.
+TEST_F(ShellLifecycleTest, ScriptedControllersAreAttachedPadsInTheirOrder)
+{
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    SetShellApplication(&application);
+    application.DidFinishLaunching("/app", 320, 480);
+    TouchTracker touches(application.GetGameView().GetTouchView());
+    HeadlessBackend backend({});
+    std::string error;
+    ASSERT_TRUE(backend.Open(error));
+    std::vector<InputScriptEvent> events;
+    ASSERT_TRUE(ParseInputScript("0 controller 3 axis leftx 1\n"
+                                 "0 controller attach 3\n0 controller attach 1\n"
+                                 "0 controller 3 axis leftx 0.5\n0 controller 3 axis lefty 1\n"
+                                 "0 controller 3 button a down\n0 controller 3 axis righttrigger 0.75\n"
+                                 "0 controller 1 button left down\n",
+                                 "x", events, error))
+        << error;
+    bool quit = false;
+    for (const InputScriptEvent& event : events)
+        ApplyInputScriptEvent(event, application, touches, 1.0, quit);
+    UpdateTouches();
+    ASSERT_EQ(GetGameControllerCount(), 2);
+    EXPECT_EQ(GetGameControllerName(0), "[extended,wired] joystick 1 by Scripted Controller 3");
+    EXPECT_FLOAT_EQ(m_Input.GetJoystickAxis(1, 0), 0.5f);
+    // Pushed up, the engine's y axis reads negative.
+    EXPECT_FLOAT_EQ(m_Input.GetJoystickAxis(1, 1), -1.0f);
+    EXPECT_TRUE(m_Input.GetKey(StringToKeyCode("joystick 1 button 14")));
+    EXPECT_TRUE(m_Input.GetKey(StringToKeyCode("joystick 1 button 11")));
+    EXPECT_TRUE(m_Input.GetKey(StringToKeyCode("joystick 2 button 7")));
+    EXPECT_FALSE(m_Input.GetKey(StringToKeyCode("joystick 2 button 14")));
+
+    m_Input.ClearKeysDownUp();
+    ASSERT_TRUE(ParseInputScript("1 controller 3 button a up\n1 controller 3 button pause down\n1 controller detach 1\n", "x", events, error))
+        << error;
+    for (const InputScriptEvent& event : events)
+        ApplyInputScriptEvent(event, application, touches, 1.0, quit);
+    UpdateTouches();
+    EXPECT_EQ(GetGameControllerCount(), 1);
+    EXPECT_FALSE(m_Input.GetKey(StringToKeyCode("joystick 1 button 14")));
+    EXPECT_TRUE(m_Input.GetKey(StringToKeyCode("joystick 1 button 0"))) << "the pause press";
+    backend.Close();
+    EXPECT_EQ(GetGameControllerCount(), 0);
     CleanupInput();
     SetShellApplication(nullptr);
 }

@@ -52,6 +52,9 @@ FuzzSeeds VelkoFuzzSeeds()
                                                                            "6 background\n"
                                                                            "7 foreground\n"
                                                                            "8 key up space\n"
+                                                                           "8 controller attach 1\n"
+                                                                           "8 controller 1 axis leftx 0.5\n"
+                                                                           "8 controller 1 button a down\n"
                                                                            "9 quit\n"),
     };
 }

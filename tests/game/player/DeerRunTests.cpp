@@ -163,12 +163,13 @@ TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)
     EXPECT_EQ(value.integer, 0);
 }
 
-// Touches and a controller's stick through the input script, on the headless
+// Touches and a game controller through the input script, on the headless
 // screen of 1136 x 640 (script positions from the top left): a finger in the
 // lower left places the joystick and pushes its knob right, lets go (the deer
 // stops), a quick swipe right uses the skill (to the right of the middle
-// third, where a finger would eat the bush the deer stands by), then the stick pushed half way
-// runs the deer on at reduced speed.
+// third, where a finger would eat the bush the deer stands by); then a
+// controller is attached, its left stick pushed half way runs the deer on at
+// reduced speed, its A button jumps, and the stick let go stops the deer.
 TEST(DeerRun, TouchJoystickSwipeAndStickSteerTheDeer)
 {
     ScratchFolder scratch;
@@ -178,20 +179,25 @@ TEST(DeerRun, TouchJoystickSwipeAndStickSteerTheDeer)
     std::ofstream(input) << AfterTitle("30 key down space\n32 key up space\n"
                                        "300 touch began 0 100 540\n302 touch moved 0 250 540\n450 touch ended 0\n"
                                        "480 touch began 1 800 300\n483 touch moved 1 900 300\n486 touch ended 1\n"
-                                       "520 axis 1 0 0.5\n");
+                                       "490 controller attach 1\n520 controller 1 axis leftx 0.5\n"
+                                       "580 controller 1 button a down\n586 controller 1 button a up\n"
+                                       "620 controller 1 axis leftx 0\n");
     const std::filesystem::path home = scratch.Path() / "touch";
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -headless -fixed-fps 60 -frames " + std::to_string(AfterTitle(640)) + " -input-script '" + input.string() + "'");
+                                         "' -batchmode -fixed-fps 60 -frames " + std::to_string(AfterTitle(700)) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     // The swipe's skill: a small attack running right.
     EXPECT_NE(run.output.find("False | True"), std::string::npos) << run.output;
     UserDefaults stored((home / "config" / "velko" / "player.prefs").string());
     PlayerPrefsValue value;
     ASSERT_TRUE(stored.GetValue("playerX1", value));
-    // About 25 units on the joystick, a few in the attack, about 10 on the
-    // half-pushed stick: short of the brook (x 57); without either part it
-    // would be short of 33.
-    EXPECT_GT(value.real, 33.0);
-    EXPECT_LT(value.real, 50.0);
+    // About 25 units on the joystick and a few in the attack (short of 33
+    // without them), about 9 on the half-pushed stick; the stick let go
+    // stops the deer (running on, it would pass 47).
+    EXPECT_GT(value.real, 38.0);
+    EXPECT_LT(value.real, 45.0);
+    // The A button's jump earned the run's one point.
+    ASSERT_TRUE(stored.GetValue("experience1", value));
+    EXPECT_EQ(value.integer, 1);
 }
 } // namespace

@@ -1,0 +1,411 @@
+#include "game/controls/VirtualControls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VirtualControls
+{
+void VCTouchWrapper::Set(const VCPlatformTouch& touch)
+{
+    visited = true;
+    position = touch.position;
+    deltaPosition = touch.deltaPosition;
+    phase = touch.phase;
+    fingerId = touch.fingerId;
+}
+
+void VCTouchWrapper::Reset()
+{
+    visited = false;
+    position = {};
+    deltaPosition = {};
+    phase = kVCEnded;
+    fingerId = -1;
+    debugTouch = false;
+}
+
+void VCTouchPool::Update(const std::vector<VCPlatformTouch>& touches, const std::function<void(const char*)>& warn)
+{
+    for (const VCPlatformTouch& touch : touches)
+    {
+        if (VCTouchWrapper* held = GetTouch(touch.fingerId); held != nullptr && touch.fingerId != -1)
+        {
+            held->visited = true;
+            held->deltaPosition = {touch.position.x - held->position.x, touch.position.y - held->position.y};
+            held->position = touch.position;
+            held->phase = touch.phase;
+            continue;
+        }
+        if (VCTouchWrapper* free = GetTouch(-1))
+            free->Set(touch);
+        else if (warn)
+            warn(kNoFreeRecordWarning);
+    }
+    for (VCTouchWrapper& record : m_Touches)
+    {
+        if (record.visited)
+            record.visited = false;
+        else
+            record.Reset();
+    }
+    m_ActiveCacheNeedsUpdate = true;
+}
+
+const std::vector<VCTouchWrapper*>& VCTouchPool::ActiveTouches()
+{
+    if (m_ActiveCacheNeedsUpdate)
+    {
+        m_ActiveCache.clear();
+        for (VCTouchWrapper& record : m_Touches)
+            if (record.Active())
+                m_ActiveCache.push_back(&record);
+    }
+    return m_ActiveCache;
+}
+
+VCTouchWrapper* VCTouchPool::GetTouch(int32_t fingerId)
+{
+    for (VCTouchWrapper& record : m_Touches)
+        if (record.fingerId == fingerId)
+            return &record;
+    return nullptr;
+}
+
+float GetSign(float value)
+{
+    return value < 0.0f ? -1.0f : 1.0f;
+}
+
+float RangeAdjust(float value, float min, float max)
+{
+    const float a = std::fabs(value);
+    if (a < min)
+        return 0.0f;
+    const float s = GetSign(value);
+    if (a > max)
+        return s;
+    return s * (a - min) / (max - min);
+}
+
+// --- Joystick ---
+
+std::vector<VCTouchWrapper*>& VCAnalogJoystickBase::TouchesInUse()
+{
+    static std::vector<VCTouchWrapper*> s_TouchesInUse;
+    return s_TouchesInUse;
+}
+
+VCAnalogJoystickBase::~VCAnalogJoystickBase()
+{
+    // A stick that goes lets go of its finger for the others.
+    std::vector<VCTouchWrapper*>& inUse = TouchesInUse();
+    if (const auto found = std::find(inUse.begin(), inUse.end(), m_Touch); m_Touch != nullptr && found != inUse.end())
+        inUse.erase(found);
+}
+
+std::string VCAnalogJoystickBase::Init()
+{
+    if (m_Settings.rangeMax.x - m_Settings.rangeMin.x <= 0.0f || m_Settings.rangeMax.y - m_Settings.rangeMin.y <= 0.0f)
+        return kInvertedRangeError;
+    m_DeltaPixels = {};
+    m_TouchOriginScreen = m_View.KnobScreenPoint();
+    TapCount = 0;
+    return std::string();
+}
+
+float VCAnalogJoystickBase::AngleRadians() const
+{
+    return std::atan2(AxisY(), AxisX());
+}
+
+void VCAnalogJoystickBase::PerformUpdate(double now, VCTouchPool& pool, VCVec2 screenSize)
+{
+    if (now - m_TapTime >= double(m_Settings.tapCountResetTime))
+        TapCount = 0;
+    if (m_Touch != nullptr && m_Touch->Active())
+    {
+        UpdateDelta();
+        m_View.SetKnobOffset(m_MovingPartOffset);
+        if (m_Settings.stopDraggingOnMoveOut && !m_View.Colliding(*m_Touch))
+        {
+            StopDragging();
+            return;
+        }
+    }
+    else
+    {
+        if (m_WasDragging)
+            StopDragging();
+        bool captured = false;
+        for (VCTouchWrapper& record : pool.Records())
+        {
+            if (record.phase != kVCBegan)
+                continue;
+            if (m_Settings.anyTouchActivatesControl && SetTouch(record, now))
+            {
+                captured = true;
+                break;
+            }
+            if (m_Settings.positionAtTouchLocation)
+            {
+                const float x = screenSize.x > 0.0f ? record.position.x / screenSize.x : 0.0f;
+                const float y = screenSize.y > 0.0f ? record.position.y / screenSize.y : 0.0f;
+                if (x < m_Settings.positionAtTouchLocationAreaMin.x || x > m_Settings.positionAtTouchLocationAreaMax.x ||
+                    y < m_Settings.positionAtTouchLocationAreaMin.y || y > m_Settings.positionAtTouchLocationAreaMax.y)
+                    continue;
+                if (SetTouch(record, now))
+                {
+                    captured = true;
+                    break;
+                }
+            }
+            if (m_View.Colliding(record) && SetTouch(record, now))
+            {
+                captured = true;
+                break;
+            }
+        }
+        if (captured)
+        {
+            // Where the drag is measured from, and a stick placed under the finger.
+            if (m_Settings.measureDeltaRelativeToCenter)
+                m_TouchOriginScreen = m_View.KnobScreenPoint();
+            else
+                m_TouchOriginScreen = m_Touch->position;
+            if (m_Settings.positionAtTouchLocation)
+                m_View.MoveTo(m_TouchOriginScreen);
+        }
+    }
+    const bool visible = m_Settings.visibleWhenNotActive || Dragging();
+    SetVisible(visible, m_Settings.hideMovingPart == m_MovingPartVisible);
+}
+
+bool VCAnalogJoystickBase::SetTouch(VCTouchWrapper& touch, double now)
+{
+    std::vector<VCTouchWrapper*>& inUse = TouchesInUse();
+    if (m_Settings.requireExclusiveTouch &&
+        std::any_of(inUse.begin(), inUse.end(), [&](const VCTouchWrapper* held) { return held->fingerId == touch.fingerId; }))
+        return false;
+    m_Touch = &touch;
+    const int32_t old = TapCount++;
+    if (old == 0)
+        m_TapTime = now;
+    else if (TapCount % 2 == 0)
+        for (const auto& handler : OnDoubleTap)
+            handler(*this);
+    inUse.push_back(&touch);
+    m_WasDragging = true;
+    return true;
+}
+
+void VCAnalogJoystickBase::StopDragging()
+{
+    m_View.SetKnobOffset({});
+    m_DeltaPixels = {};
+    m_WasDragging = false;
+    std::vector<VCTouchWrapper*>& inUse = TouchesInUse();
+    if (const auto found = std::find(inUse.begin(), inUse.end(), m_Touch); found != inUse.end())
+        inUse.erase(found);
+    m_Touch = nullptr;
+}
+
+void VCAnalogJoystickBase::UpdateDelta()
+{
+    VCVec2 delta{(m_Touch->position.x - m_TouchOriginScreen.x) * m_Settings.dragScaleFactor.x,
+                 (m_Touch->position.y - m_TouchOriginScreen.y) * m_Settings.dragScaleFactor.y};
+    const float max = m_Settings.dragDeltaMagnitudeMaxPixels;
+    const float lengthSq = delta.x * delta.x + delta.y * delta.y;
+    if (lengthSq > max * max)
+    {
+        const float length = std::sqrt(lengthSq);
+        delta = {delta.x / length * max, delta.y / length * max};
+    }
+    m_DeltaPixels = delta;
+    m_MovingPartOffset = delta;
+}
+
+void VCAnalogJoystickBase::SetVisible(bool visible, bool forceUpdate)
+{
+    if (!forceUpdate && m_Visible == visible)
+        return;
+    m_View.ShowStick(visible);
+    m_MovingPartVisible = visible && !m_Settings.hideMovingPart;
+    m_View.ShowKnob(m_MovingPartVisible);
+    m_Visible = visible;
+}
+
+// --- Buttons ---
+
+void VCButtonBase::Init()
+{
+    m_LastPressedState = true;
+    SetPressed(false);
+    m_HoldTime = 0.0f;
+}
+
+void VCButtonBase::SetPressed(bool value)
+{
+    if (m_Pressed == value)
+        return;
+    m_Pressed = value;
+    if (value)
+    {
+        for (const auto& handler : OnPress)
+            handler(*this);
+        m_PressBeganThisFrame = true;
+        return;
+    }
+    for (const auto& handler : OnRelease)
+        handler(*this);
+    m_PressEndedThisFrame = true;
+    m_HoldTime = 0.0f;
+    m_Touch = nullptr;
+}
+
+void VCButtonBase::SetForcePressed(bool value)
+{
+    m_ForcePressed = value;
+    if (value)
+        SetPressed(true);
+    else
+        SetPressed(!PressEnded());
+}
+
+bool VCButtonBase::PressEnded()
+{
+    if (m_ForcePressed)
+        return false;
+    if (m_Touch == nullptr || m_Touch->phase == kVCEnded || m_Touch->phase == kVCCanceled)
+        return true;
+    if (m_Settings.anyTouchActivatesControl || !m_Settings.releaseOnMoveOut)
+        return false;
+    return !m_View.Colliding(*m_Touch);
+}
+
+void VCButtonBase::Update(float deltaTime, VCTouchPool& pool)
+{
+    m_PressBeganThisFrame = false;
+    m_PressEndedThisFrame = false;
+    bool walk = !m_Settings.skipCollisionDetection;
+    if (walk && m_Pressed)
+    {
+        if (PressEnded() && !m_Settings.toggle)
+            SetPressed(false);
+        if (m_Pressed && !m_Settings.toggle)
+            walk = false;
+    }
+    if (walk)
+    {
+        for (VCTouchWrapper& record : pool.Records())
+        {
+            if (record.phase == kVCEnded || record.phase == kVCCanceled)
+                continue;
+            if (m_Settings.touchMustBeginOnCollider && record.phase != kVCBegan)
+                continue;
+            if (!m_Settings.anyTouchActivatesControl && !m_View.Colliding(record))
+                continue;
+            m_Touch = &record;
+            SetPressed(m_Settings.toggle ? !m_Pressed : true);
+        }
+    }
+    if (m_Pressed && !m_PressBeganThisFrame)
+    {
+        m_HoldTime += deltaTime;
+        for (const auto& handler : OnHold)
+            handler(*this);
+    }
+    UpdateVisibility();
+}
+
+void VCButtonBase::UpdateVisibility()
+{
+    if (m_Pressed == m_LastPressedState)
+        return;
+    m_LastPressedState = m_Pressed;
+    m_View.ShowPressedState(m_Pressed);
+}
+
+// --- Directional pad ---
+
+std::vector<std::string> VCDPadWithButtons::Init(const Parts& parts, bool joystickMeasuresFromCenter)
+{
+    std::vector<std::string> warnings;
+    if (parts.joystick != nullptr && !joystickMeasuresFromCenter)
+        warnings.push_back(kRelativeToCenterWarning);
+    // The released graphics first: in joystick mode the buttons show the pad.
+    if (parts.joystick != nullptr)
+        for (VCButtonBase* button : {parts.left, parts.right, parts.up, parts.down})
+            if (button != nullptr)
+                button->SetForcePressed(false);
+    if (parts.joystick != nullptr)
+    {
+        const std::pair<VCButtonBase*, const char*> buttons[] = {
+            {parts.left, "LeftButton"}, {parts.right, "RightButton"}, {parts.down, "DownButton"}, {parts.up, "UpButton"}};
+        for (const auto& [button, name] : buttons)
+        {
+            if (button == nullptr || button->Settings().skipCollisionDetection)
+                continue;
+            warnings.push_back(std::string("When DPad is in JoystickMode, Buttons should have skipCollisionDetection set to true.  Setting it automatically for ") + name);
+            button->Settings().skipCollisionDetection = true;
+        }
+    }
+    return warnings;
+}
+
+void VCDPadWithButtons::Update(const Parts& parts)
+{
+    if (parts.joystick != nullptr)
+    {
+        const float x = parts.joystick->AxisX();
+        const float y = parts.joystick->AxisY();
+        SetPressed(parts, kDirectionRight, x > 0.0f && m_Settings.XAxisEnabled);
+        SetPressed(parts, kDirectionLeft, x < 0.0f && m_Settings.XAxisEnabled);
+        SetPressed(parts, kDirectionUp, y > 0.0f && m_Settings.YAxisEnabled);
+        SetPressed(parts, kDirectionDown, y < 0.0f && m_Settings.YAxisEnabled);
+        return;
+    }
+    if (m_Settings.XAxisEnabled)
+    {
+        SetPressed(parts, kDirectionLeft, parts.left != nullptr && parts.left->Pressed());
+        SetPressed(parts, kDirectionRight, parts.right != nullptr && parts.right->Pressed());
+    }
+    if (m_Settings.YAxisEnabled)
+    {
+        SetPressed(parts, kDirectionUp, parts.up != nullptr && parts.up->Pressed());
+        SetPressed(parts, kDirectionDown, parts.down != nullptr && parts.down->Pressed());
+    }
+}
+
+int32_t VCDPadWithButtons::GetOpposite(int32_t direction)
+{
+    switch (direction)
+    {
+    case kDirectionUp:
+        return kDirectionDown;
+    case kDirectionDown:
+        return kDirectionUp;
+    case kDirectionLeft:
+        return kDirectionRight;
+    case kDirectionRight:
+        return kDirectionLeft;
+    default:
+        return kDirectionNone;
+    }
+}
+
+void VCDPadWithButtons::SetPressed(const Parts& parts, int32_t direction, bool value)
+{
+    if (Pressed(direction) == value)
+        return;
+    SetBitfield(direction, value);
+    // In joystick mode the buttons show the directions.
+    if (parts.joystick == nullptr)
+        return;
+    VCButtonBase* button = direction == kDirectionLeft    ? parts.left
+                           : direction == kDirectionRight ? parts.right
+                           : direction == kDirectionUp    ? parts.up
+                                                          : parts.down;
+    if (button != nullptr)
+        button->SetForcePressed(value);
+}
+} // namespace VirtualControls
