@@ -1,0 +1,600 @@
+// The on-screen controls as components: the scene's touch tracker, the
+// analog joystick, buttons and directional pad drawn with GUI textures (as
+// the game's HUD is), each registered by name, and the two demonstrations.
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/controls/VirtualControls.h"
+#include "game/world/WorldScriptSupport.h"
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Input/Input.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/Text/Text.h"
+
+namespace
+{
+using namespace WorldScripts;
+using namespace VirtualControls;
+using VelkoEngine::GUITexture;
+using VelkoEngine::Input;
+using VelkoEngine::Vector2;
+
+// The tracker's records live for the process: controls keep pointers to
+// them across a scene change, when the scene's tracker goes.
+VCTouchPool& SharedTouchPool()
+{
+    static VCTouchPool s_Pool;
+    return s_Pool;
+}
+
+VCVec2 ScreenSize()
+{
+    return {float(VelkoEngine::Screen::width()), float(VelkoEngine::Screen::height())};
+}
+
+VCVec2 ToVC(const Vector2& v)
+{
+    return {v.x, v.y};
+}
+
+// Logs the error and destroys the control's object.
+void DestroyWithError(GameObject* object, const std::string& message);
+
+template <class T> T* ScriptComponentOf(GameObject* object, const char* className)
+{
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", className);
+    if (klass == nullptr || !Object::op_Implicit(object))
+        return nullptr;
+    auto* found = static_cast<T*>(object->GetComponent(Trellis::GetSystemType(klass)));
+    return Object::op_Implicit(found) ? found : nullptr;
+}
+
+GUITexture* TextureOf(GameObject* object)
+{
+    return ComponentOf<GUITexture>(object, "GUITexture");
+}
+
+// A GUI texture's rectangle on the screen, in pixels from the lower left:
+// its position is the centre and its scale the size, as parts of the screen.
+bool TextureContains(GameObject* object, VCVec2 point)
+{
+    if (!Object::op_Implicit(TextureOf(object)))
+        return false;
+    const VCVec2 screen = ScreenSize();
+    const Vector3 centre = object->get_transform()->position();
+    const Vector3 size = object->get_transform()->localScale();
+    const float minX = (centre.x - size.x * 0.5f) * screen.x, maxX = (centre.x + size.x * 0.5f) * screen.x;
+    const float minY = (centre.y - size.y * 0.5f) * screen.y, maxY = (centre.y + size.y * 0.5f) * screen.y;
+    return point.x >= minX && point.y >= minY && point.x <= maxX && point.y <= maxY;
+}
+
+void ShowTexture(GameObject* object, bool shown)
+{
+    if (GUITexture* texture = TextureOf(object); Object::op_Implicit(texture))
+        texture->set_enabled(shown);
+}
+
+// A name registry of one control family; the controls are held where the
+// collector sees them.
+template <class T> using VCRegistry = std::map<std::string, T*, std::less<>, Trellis::gc_allocator<std::pair<const std::string, T*>>>;
+
+template <class T> VCRegistry<T>*& RegistryOf()
+{
+    static VCRegistry<T>* s_Registry = nullptr;
+    return s_Registry;
+}
+
+template <class T> void AddInstance(T* control, Trellis::ScriptString*& vcName)
+{
+    std::string name = ToText(vcName);
+    if (name.empty())
+        return;
+    VCRegistry<T>*& registry = RegistryOf<T>();
+    if (registry == nullptr)
+        registry = new VCRegistry<T>();
+    AddVCInstance(
+        *registry, name, control, [](T* held) { return !Object::op_Implicit(held); },
+        [](const std::string& warning) { VelkoEngine::Debug::LogWarning(Text(warning)); });
+    vcName = Text(name);
+}
+
+template <class T> T* GetInstance(const char* name)
+{
+    VCRegistry<T>* registry = RegistryOf<T>();
+    if (registry == nullptr)
+        return nullptr;
+    const auto found = registry->find(name);
+    return found != registry->end() ? found->second : nullptr;
+}
+
+// --- The tracker ---
+
+struct VCTouchController : VelkoEngine::TrellisBehaviour
+{
+    bool multitouch = true;
+
+    static Trellis::gc_vector<VCTouchController*>& InstanceSlot()
+    {
+        static Trellis::gc_vector<VCTouchController*> s_Instance(1, nullptr);
+        return s_Instance;
+    }
+    static VCTouchController* Instance()
+    {
+        VCTouchController* instance = InstanceSlot()[0];
+        return Object::op_Implicit(instance) ? instance : nullptr;
+    }
+    static void ResetInstance() { InstanceSlot()[0] = nullptr; }
+
+    void Awake()
+    {
+        if (Instance() != nullptr && Instance() != this)
+        {
+            DestroyWithError(get_gameObject(), "Only one VCTouchController can be in a scene!  Destroying the gameObject with this component.");
+            return;
+        }
+        InstanceSlot()[0] = this;
+        SharedTouchPool() = VCTouchPool();
+        VCAnalogJoystickBase::TouchesInUse().clear();
+    }
+
+    void Update()
+    {
+        Input::set_multiTouchEnabled(multitouch);
+        std::vector<VCPlatformTouch> touches;
+        const int32_t count = Input::touchCount();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const VelkoEngine::Touch touch = Input::GetTouch(i);
+            touches.push_back(VCPlatformTouch{touch.fingerId(), int32_t(touch.phase()), ToVC(touch.position()), ToVC(touch.deltaPosition())});
+        }
+        SharedTouchPool().Update(touches, [](const char* warning) { VelkoEngine::Debug::LogWarning(Text(warning)); });
+    }
+};
+
+const GameScript<VCTouchController> s_VCTouchController("VCTouchController", [](auto& c) { c.Field("multitouch", &VCTouchController::multitouch); });
+
+void DestroyWithError(GameObject* object, const std::string& message)
+{
+    VelkoEngine::Debug::LogError(Text(message));
+    if (VCTouchController* tracker = VCTouchController::Instance(); tracker != nullptr && tracker->get_gameObject() == object)
+        VCTouchController::ResetInstance();
+    Object::Destroy(object);
+}
+
+// A control's start: a tracker must be in the scene.
+void EnsureTouchController(GameObject* object)
+{
+    if (VCTouchController::Instance() != nullptr)
+        return;
+    VelkoEngine::Debug::LogWarning(Text("Cannot find VCTouchController!\nVirtualControls requires a gameObject which has VCTouchController "
+                                        "component attached in scene. Adding one for you..."));
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "VCTouchController");
+    if (klass != nullptr)
+        object->AddComponent(Trellis::GetSystemType(klass));
+}
+
+// --- The joystick ---
+
+struct VCAnalogJoystickGUITexture;
+
+// Draws the stick with GUI textures: the base's and the knob's, the knob
+// moved in pixels from its rest point.
+struct VCJoystickTextures final : VCJoystickView
+{
+    explicit VCJoystickTextures(VCAnalogJoystickGUITexture& owner) : owner(owner) {}
+    bool Colliding(const VCTouchWrapper& touch) override;
+    VCVec2 KnobScreenPoint() override;
+    void MoveTo(VCVec2 screenPoint) override;
+    void SetKnobOffset(VCVec2 offsetPixels) override;
+    void ShowStick(bool visible) override;
+    void ShowKnob(bool visible) override;
+    VCAnalogJoystickGUITexture& owner;
+    // The knob's rest point, as parts of the screen.
+    Vector3 knobRest;
+};
+
+struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* vcName = nullptr;
+    GameObject* movingPart = nullptr;
+    GameObject* basePart = nullptr;
+    GameObject* colliderObject = nullptr;
+    bool visibleWhenNotActive = true;
+    bool positionAtTouchLocation = false;
+    Vector2 positionAtTouchLocationAreaMin{0.0f, 0.0f};
+    Vector2 positionAtTouchLocationAreaMax{1.0f, 1.0f};
+    bool stopDraggingOnMoveOut = false;
+    bool anyTouchActivatesControl = false;
+    bool measureDeltaRelativeToCenter = false;
+    bool hideMovingPart = false;
+    bool useLateUpdate = false;
+    bool requireExclusiveTouch = false;
+    float dragDeltaMagnitudeMaxPixels = 50.0f;
+    float tapCountResetTime = 0.2f;
+    Vector2 dragScaleFactor{1.0f, 1.0f};
+    Vector2 rangeMin{0.0f, 0.0f};
+    Vector2 rangeMax{1.0f, 1.0f};
+    // Keyboard emulation: kept with the control, no behaviour on the device.
+    bool debugKeysEnabled = false;
+    float debugTouchMovementSpeedPixels = 100.0f;
+
+    VCAnalogJoystickSettings settings;
+    VCJoystickTextures view{*this};
+    std::unique_ptr<VCAnalogJoystickBase> logic;
+
+    static VCAnalogJoystickGUITexture* GetInstance(const char* name) { return ::GetInstance<VCAnalogJoystickGUITexture>(name); }
+    VCAnalogJoystickBase* Logic() { return Object::op_Implicit(this) ? logic.get() : nullptr; }
+
+    void Start()
+    {
+        EnsureTouchController(get_gameObject());
+        if (!Object::op_Implicit(movingPart))
+        {
+            DestroyWithError(get_gameObject(), "movingPart is null, VCAnalogJoystick requires it to be assigned to a gameObject! Destroying this control.");
+            return;
+        }
+        if (!Object::op_Implicit(basePart))
+            basePart = get_gameObject();
+        if (!Object::op_Implicit(colliderObject))
+            colliderObject = movingPart;
+        if (!Object::op_Implicit(TextureOf(colliderObject)))
+        {
+            DestroyWithError(get_gameObject(), "No collider attached to colliderGameObject!  Destroying this gameObject.");
+            return;
+        }
+        settings = VCAnalogJoystickSettings{visibleWhenNotActive, positionAtTouchLocation, ToVC(positionAtTouchLocationAreaMin),
+                                            ToVC(positionAtTouchLocationAreaMax), stopDraggingOnMoveOut, anyTouchActivatesControl,
+                                            measureDeltaRelativeToCenter, hideMovingPart, useLateUpdate, requireExclusiveTouch,
+                                            dragDeltaMagnitudeMaxPixels, tapCountResetTime, ToVC(dragScaleFactor), ToVC(rangeMin), ToVC(rangeMax)};
+        view.knobRest = movingPart->get_transform()->position();
+        logic = std::make_unique<VCAnalogJoystickBase>(settings, view);
+        if (const std::string error = logic->Init(); !error.empty())
+        {
+            logic.reset();
+            DestroyWithError(get_gameObject(), error);
+            return;
+        }
+        AddInstance(this, vcName);
+    }
+    void Update()
+    {
+        if (logic != nullptr && !settings.useLateUpdate)
+            logic->PerformUpdate(VelkoEngine::Time::time(), SharedTouchPool(), ScreenSize());
+    }
+    void LateUpdate()
+    {
+        if (logic != nullptr && settings.useLateUpdate)
+            logic->PerformUpdate(VelkoEngine::Time::time(), SharedTouchPool(), ScreenSize());
+    }
+};
+
+bool VCJoystickTextures::Colliding(const VCTouchWrapper& touch)
+{
+    return touch.Active() && TextureContains(owner.colliderObject, touch.position);
+}
+
+VCVec2 VCJoystickTextures::KnobScreenPoint()
+{
+    const VCVec2 screen = ScreenSize();
+    return {knobRest.x * screen.x, knobRest.y * screen.y};
+}
+
+void VCJoystickTextures::MoveTo(VCVec2 p)
+{
+    const VCVec2 screen = ScreenSize();
+    if (screen.x <= 0.0f || screen.y <= 0.0f)
+        return;
+    for (GameObject* part : {owner.basePart, owner.movingPart})
+    {
+        Transform* transform = part->get_transform();
+        const Vector3 at = transform->position();
+        transform->set_position(Vector3(p.x / screen.x, p.y / screen.y, at.z));
+    }
+    knobRest = owner.movingPart->get_transform()->position();
+}
+
+void VCJoystickTextures::SetKnobOffset(VCVec2 offset)
+{
+    const VCVec2 screen = ScreenSize();
+    if (screen.x <= 0.0f || screen.y <= 0.0f)
+        return;
+    owner.movingPart->get_transform()->set_position(Vector3(knobRest.x + offset.x / screen.x, knobRest.y + offset.y / screen.y, knobRest.z));
+}
+
+void VCJoystickTextures::ShowStick(bool visible)
+{
+    ShowTexture(owner.basePart, visible);
+}
+
+void VCJoystickTextures::ShowKnob(bool visible)
+{
+    ShowTexture(owner.movingPart, visible);
+}
+
+const GameScript<VCAnalogJoystickGUITexture> s_VCAnalogJoystick("VCAnalogJoystickGUITexture", [](auto& c) {
+    using J = VCAnalogJoystickGUITexture;
+    c.Field("vcName", &J::vcName);
+    c.Field("movingPart", &J::movingPart);
+    c.Field("basePart", &J::basePart);
+    c.Field("colliderObject", &J::colliderObject);
+    c.Field("visibleWhenNotActive", &J::visibleWhenNotActive);
+    c.Field("positionAtTouchLocation", &J::positionAtTouchLocation);
+    c.Field("positionAtTouchLocationAreaMin", &J::positionAtTouchLocationAreaMin);
+    c.Field("positionAtTouchLocationAreaMax", &J::positionAtTouchLocationAreaMax);
+    c.Field("stopDraggingOnMoveOut", &J::stopDraggingOnMoveOut);
+    c.Field("anyTouchActivatesControl", &J::anyTouchActivatesControl);
+    c.Field("measureDeltaRelativeToCenter", &J::measureDeltaRelativeToCenter);
+    c.Field("hideMovingPart", &J::hideMovingPart);
+    c.Field("useLateUpdate", &J::useLateUpdate);
+    c.Field("requireExclusiveTouch", &J::requireExclusiveTouch);
+    c.Field("dragDeltaMagnitudeMaxPixels", &J::dragDeltaMagnitudeMaxPixels);
+    c.Field("tapCountResetTime", &J::tapCountResetTime);
+    c.Field("dragScaleFactor", &J::dragScaleFactor);
+    c.Field("rangeMin", &J::rangeMin);
+    c.Field("rangeMax", &J::rangeMax);
+    c.Field("debugKeysEnabled", &J::debugKeysEnabled);
+    c.Field("debugTouchMovementSpeedPixels", &J::debugTouchMovementSpeedPixels);
+});
+
+// --- Buttons ---
+
+struct VCButtonGUITexture;
+
+struct VCButtonTextures final : VCButtonView
+{
+    explicit VCButtonTextures(VCButtonGUITexture& owner) : owner(owner) {}
+    bool Colliding(const VCTouchWrapper& touch) override;
+    void ShowPressedState(bool pressed) override;
+    VCButtonGUITexture& owner;
+};
+
+struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* vcName = nullptr;
+    bool touchMustBeginOnCollider = true;
+    bool releaseOnMoveOut = true;
+    bool anyTouchActivatesControl = false;
+    bool toggle = false;
+    bool skipCollisionDetection = false;
+    bool debugKeyEnabled = false;
+    GameObject* upStateObject = nullptr;
+    GameObject* pressedStateObject = nullptr;
+    GameObject* colliderObject = nullptr;
+
+    VCButtonSettings settings;
+    VCButtonTextures view{*this};
+    std::unique_ptr<VCButtonBase> logic;
+
+    static VCButtonGUITexture* GetInstance(const char* name) { return ::GetInstance<VCButtonGUITexture>(name); }
+    // Made on first need, so a pad can reach its buttons before they start.
+    VCButtonBase* Logic()
+    {
+        if (!Object::op_Implicit(this))
+            return nullptr;
+        if (logic == nullptr)
+        {
+            settings = VCButtonSettings{touchMustBeginOnCollider, releaseOnMoveOut, anyTouchActivatesControl, toggle, skipCollisionDetection};
+            logic = std::make_unique<VCButtonBase>(settings, view);
+        }
+        return logic.get();
+    }
+
+    void Start()
+    {
+        EnsureTouchController(get_gameObject());
+        Logic()->Init();
+        AddInstance(this, vcName);
+        if (!Object::op_Implicit(upStateObject) && !Object::op_Implicit(pressedStateObject))
+        {
+            VelkoEngine::Debug::LogWarning(Text("No up or pressed state GameObjects specified! Setting upStateObject to this.gameObject."));
+            upStateObject = get_gameObject();
+        }
+        if (!Object::op_Implicit(colliderObject))
+            colliderObject = Object::op_Implicit(upStateObject) ? upStateObject : Object::op_Implicit(pressedStateObject) ? pressedStateObject : get_gameObject();
+        if (!Object::op_Implicit(TextureOf(colliderObject)))
+            DestroyWithError(get_gameObject(), "colliderObject must have a Collider component!  Destroying this control.");
+    }
+    void Update()
+    {
+        if (VCButtonBase* button = Logic())
+            button->Update(VelkoEngine::Time::deltaTime(), SharedTouchPool());
+    }
+};
+
+bool VCButtonTextures::Colliding(const VCTouchWrapper& touch)
+{
+    return TextureContains(owner.colliderObject, touch.position);
+}
+
+void VCButtonTextures::ShowPressedState(bool pressed)
+{
+    if (Object::op_Implicit(owner.upStateObject))
+        ShowTexture(owner.upStateObject, !pressed);
+    if (Object::op_Implicit(owner.pressedStateObject))
+        ShowTexture(owner.pressedStateObject, pressed);
+}
+
+const GameScript<VCButtonGUITexture> s_VCButton("VCButtonGUITexture", [](auto& c) {
+    using B = VCButtonGUITexture;
+    c.Field("vcName", &B::vcName);
+    c.Field("touchMustBeginOnCollider", &B::touchMustBeginOnCollider);
+    c.Field("releaseOnMoveOut", &B::releaseOnMoveOut);
+    c.Field("anyTouchActivatesControl", &B::anyTouchActivatesControl);
+    c.Field("toggle", &B::toggle);
+    c.Field("skipCollisionDetection", &B::skipCollisionDetection);
+    c.Field("debugKeyEnabled", &B::debugKeyEnabled);
+    c.Field("upStateObject", &B::upStateObject);
+    c.Field("pressedStateObject", &B::pressedStateObject);
+    c.Field("colliderObject", &B::colliderObject);
+});
+
+// --- The directional pad ---
+
+struct VCDPadGUITexture : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* vcName = nullptr;
+    // The joystick's object: when it carries a stick, the pad is in joystick mode.
+    GameObject* joystick = nullptr;
+    bool XAxisEnabled = true;
+    bool YAxisEnabled = true;
+    GameObject* leftVCButtonObject = nullptr;
+    GameObject* rightVCButtonObject = nullptr;
+    GameObject* upVCButtonObject = nullptr;
+    GameObject* downVCButtonObject = nullptr;
+
+    VCDPadSettings settings;
+    std::unique_ptr<VCDPadWithButtons> logic;
+
+    static VCDPadGUITexture* GetInstance(const char* name) { return ::GetInstance<VCDPadGUITexture>(name); }
+
+    static VCButtonBase* ButtonOn(GameObject* object)
+    {
+        VCButtonGUITexture* button = ScriptComponentOf<VCButtonGUITexture>(object, "VCButtonGUITexture");
+        return button != nullptr ? button->Logic() : nullptr;
+    }
+    VCDPadWithButtons::Parts Parts()
+    {
+        VCAnalogJoystickGUITexture* stick = ScriptComponentOf<VCAnalogJoystickGUITexture>(joystick, "VCAnalogJoystickGUITexture");
+        return {stick != nullptr ? stick->Logic() : nullptr, ButtonOn(leftVCButtonObject), ButtonOn(rightVCButtonObject),
+                ButtonOn(upVCButtonObject), ButtonOn(downVCButtonObject)};
+    }
+
+    void Start()
+    {
+        EnsureTouchController(get_gameObject());
+        AddInstance(this, vcName);
+    }
+    // Set up in the first frame, when the stick and the buttons have started.
+    void SetUp()
+    {
+        settings = VCDPadSettings{XAxisEnabled, YAxisEnabled};
+        logic = std::make_unique<VCDPadWithButtons>(settings);
+        VCAnalogJoystickGUITexture* stick = ScriptComponentOf<VCAnalogJoystickGUITexture>(joystick, "VCAnalogJoystickGUITexture");
+        for (const std::string& warning : logic->Init(Parts(), stick == nullptr || stick->measureDeltaRelativeToCenter))
+            VelkoEngine::Debug::LogWarning(Text(warning));
+    }
+    void Update()
+    {
+        if (logic == nullptr)
+            SetUp();
+        logic->Update(Parts());
+    }
+};
+
+const GameScript<VCDPadGUITexture> s_VCDPad("VCDPadGUITexture", [](auto& c) {
+    using D = VCDPadGUITexture;
+    c.Field("vcName", &D::vcName);
+    c.Field("joystick", &D::joystick);
+    c.Field("XAxisEnabled", &D::XAxisEnabled);
+    c.Field("YAxisEnabled", &D::YAxisEnabled);
+    c.Field("leftVCButtonObject", &D::leftVCButtonObject);
+    c.Field("rightVCButtonObject", &D::rightVCButtonObject);
+    c.Field("upVCButtonObject", &D::upVCButtonObject);
+    c.Field("downVCButtonObject", &D::downVCButtonObject);
+});
+
+// --- The demonstrations ---
+
+std::string FloatText(float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%g", double(value));
+    return buffer;
+}
+
+// Moves and spins a cube with the pad "dpad", the stick "stick" and the
+// button "A". Without the immediate-mode GUI its labels are the lines of the
+// GUI text on its own object.
+struct VCSuiteTest : VelkoEngine::TrellisBehaviour
+{
+    GameObject* cube = nullptr;
+    GameObject* cubeContainer = nullptr;
+    float moveSpeed = 5.0f;
+
+    void Start() {}
+
+    void Update()
+    {
+        const float t = VelkoEngine::Time::deltaTime();
+        VCDPadGUITexture* pad = VCDPadGUITexture::GetInstance("dpad");
+        VCAnalogJoystickGUITexture* stickComponent = VCAnalogJoystickGUITexture::GetInstance("stick");
+        VCAnalogJoystickBase* stick = stickComponent != nullptr ? stickComponent->Logic() : nullptr;
+        VCButtonGUITexture* buttonComponent = VCButtonGUITexture::GetInstance("A");
+        VCButtonBase* button = buttonComponent != nullptr ? buttonComponent->Logic() : nullptr;
+        if (Object::op_Implicit(cubeContainer))
+        {
+            Transform* container = cubeContainer->get_transform();
+            if (Object::op_Implicit(pad) && pad->logic != nullptr)
+            {
+                const float step = moveSpeed * t;
+                if (pad->logic->Left())
+                    container->Translate(-step, 0.0f, 0.0f);
+                if (pad->logic->Right())
+                    container->Translate(step, 0.0f, 0.0f);
+                if (pad->logic->Up())
+                    container->Translate(0.0f, step, 0.0f);
+                if (pad->logic->Down())
+                    container->Translate(0.0f, -step, 0.0f);
+            }
+            if (stick != nullptr)
+                container->Translate(moveSpeed * t * stick->AxisX(), moveSpeed * t * stick->AxisY(), 0.0f);
+        }
+        if (Object::op_Implicit(cube))
+            cube->get_transform()->RotateAroundLocal(Vector3(1.0f, 1.0f, 0.0f), t);
+        if (button != nullptr && Object::op_Implicit(cubeContainer))
+        {
+            static Trellis::ScriptSystemType* particlesType = EngineType("ParticleSystem");
+            auto* particles = particlesType != nullptr ? static_cast<VelkoEngine::ParticleSystem*>(cubeContainer->GetComponentInChildren(particlesType)) : nullptr;
+            if (Object::op_Implicit(particles))
+            {
+                particles->set_emissionRate(button->HoldTime() * 50.0f);
+                if (stick != nullptr && stick->TapCount >= 2)
+                    particles->set_emissionRate(150.0f);
+            }
+        }
+        if (button != nullptr)
+        {
+            if (button->PressBeganThisFrame())
+                Print("Press began on frame " + std::to_string(VelkoEngine::Time::frameCount()));
+            if (button->PressEndedThisFrame())
+                Print("Press ended on frame " + std::to_string(VelkoEngine::Time::frameCount()));
+        }
+        ShowLabels(pad, stick, button);
+    }
+
+    void ShowLabels(VCDPadGUITexture* pad, VCAnalogJoystickBase* stick, VCButtonBase* button)
+    {
+        VelkoEngine::GUIText* label = ComponentOf<VelkoEngine::GUIText>(get_gameObject(), "GUIText");
+        if (!Object::op_Implicit(label))
+            return;
+        std::string text;
+        if (stick != nullptr)
+            text += "Joystick Axes: " + FloatText(stick->AxisX()) + " " + FloatText(stick->AxisY()) + "\n";
+        if (button != nullptr)
+            text += "Button Hold (s): " + FloatText(button->HoldTime()) + "\n";
+        if (Object::op_Implicit(pad) && pad->logic != nullptr)
+        {
+            text += "DPad: ";
+            text += pad->logic->Left() ? "Left " : "";
+            text += pad->logic->Right() ? "Right " : "";
+            text += pad->logic->Up() ? "Up " : "";
+            text += pad->logic->Down() ? "Down " : "";
+            text += pad->logic->Pressed(kDirectionNone) ? "(No Direction)" : "";
+            text += "\n";
+        }
+        text += "Move cube using controls\nDouble tap joystick / Press A for particles";
+        label->set_text(Text(text));
+    }
+};
+
+const GameScript<VCSuiteTest> s_VCSuiteTest("VCSuiteTest", [](auto& c) {
+    c.Field("cube", &VCSuiteTest::cube);
+    c.Field("cubeContainer", &VCSuiteTest::cubeContainer);
+    c.Field("moveSpeed", &VCSuiteTest::moveSpeed);
+});
+} // namespace
