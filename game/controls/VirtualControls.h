@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "scripting-api/Math/Vector.h"
+
 namespace VirtualControls
 {
-struct VCVec2
-{
-    float x = 0.0f;
-    float y = 0.0f;
-};
+using VCVec2 = VelkoEngine::Vector2;
 
 // The engine's touch phases.
 enum VCTouchPhase : int32_t

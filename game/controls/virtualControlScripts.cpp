@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/GameScripts.h"
+#include "game/controls/VirtualControlRegistry.h"
 #include "game/controls/VirtualControls.h"
 #include "game/world/WorldScriptSupport.h"
 #include "Platform/Trellis/TrellisGCAllocator.h"
@@ -37,22 +38,9 @@ VCVec2 ScreenSize()
     return {float(VelkoEngine::Screen::width()), float(VelkoEngine::Screen::height())};
 }
 
-VCVec2 ToVC(const Vector2& v)
-{
-    return {v.x, v.y};
-}
-
 // Logs the error and destroys the control's object.
 void DestroyWithError(GameObject* object, const std::string& message);
 
-template <class T> T* ScriptComponentOf(GameObject* object, const char* className)
-{
-    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", className);
-    if (klass == nullptr || !Object::op_Implicit(object))
-        return nullptr;
-    auto* found = static_cast<T*>(object->GetComponent(Trellis::GetSystemType(klass)));
-    return Object::op_Implicit(found) ? found : nullptr;
-}
 
 GUITexture* TextureOf(GameObject* object)
 {
@@ -150,7 +138,7 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
         for (int32_t i = 0; i < count; ++i)
         {
             const VelkoEngine::Touch touch = Input::GetTouch(i);
-            touches.push_back(VCPlatformTouch{touch.fingerId(), int32_t(touch.phase()), ToVC(touch.position()), ToVC(touch.deltaPosition())});
+            touches.push_back(VCPlatformTouch{touch.fingerId(), int32_t(touch.phase()), touch.position(), touch.deltaPosition()});
         }
         SharedTouchPool().Update(touches, [](const char* warning) { VelkoEngine::Debug::LogWarning(Text(warning)); });
     }
@@ -198,32 +186,17 @@ struct VCJoystickTextures final : VCJoystickView
     Vector3 knobRest;
 };
 
-struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour
+// The settings are the stick's fields (its second base).
+struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour, VCAnalogJoystickSettings
 {
     Trellis::ScriptString* vcName = nullptr;
     GameObject* movingPart = nullptr;
     GameObject* basePart = nullptr;
     GameObject* colliderObject = nullptr;
-    bool visibleWhenNotActive = true;
-    bool positionAtTouchLocation = false;
-    Vector2 positionAtTouchLocationAreaMin{0.0f, 0.0f};
-    Vector2 positionAtTouchLocationAreaMax{1.0f, 1.0f};
-    bool stopDraggingOnMoveOut = false;
-    bool anyTouchActivatesControl = false;
-    bool measureDeltaRelativeToCenter = false;
-    bool hideMovingPart = false;
-    bool useLateUpdate = false;
-    bool requireExclusiveTouch = false;
-    float dragDeltaMagnitudeMaxPixels = 50.0f;
-    float tapCountResetTime = 0.2f;
-    Vector2 dragScaleFactor{1.0f, 1.0f};
-    Vector2 rangeMin{0.0f, 0.0f};
-    Vector2 rangeMax{1.0f, 1.0f};
     // Keyboard emulation: kept with the control, no behaviour on the device.
     bool debugKeysEnabled = false;
     float debugTouchMovementSpeedPixels = 100.0f;
 
-    VCAnalogJoystickSettings settings;
     VCJoystickTextures view{*this};
     std::unique_ptr<VCAnalogJoystickBase> logic;
 
@@ -247,12 +220,8 @@ struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour
             DestroyWithError(get_gameObject(), "No collider attached to colliderGameObject!  Destroying this gameObject.");
             return;
         }
-        settings = VCAnalogJoystickSettings{visibleWhenNotActive, positionAtTouchLocation, ToVC(positionAtTouchLocationAreaMin),
-                                            ToVC(positionAtTouchLocationAreaMax), stopDraggingOnMoveOut, anyTouchActivatesControl,
-                                            measureDeltaRelativeToCenter, hideMovingPart, useLateUpdate, requireExclusiveTouch,
-                                            dragDeltaMagnitudeMaxPixels, tapCountResetTime, ToVC(dragScaleFactor), ToVC(rangeMin), ToVC(rangeMax)};
         view.knobRest = movingPart->get_transform()->position();
-        logic = std::make_unique<VCAnalogJoystickBase>(settings, view);
+        logic = std::make_unique<VCAnalogJoystickBase>(*this, view);
         if (const std::string error = logic->Init(); !error.empty())
         {
             logic.reset();
@@ -263,12 +232,12 @@ struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour
     }
     void Update()
     {
-        if (logic != nullptr && !settings.useLateUpdate)
+        if (logic != nullptr && !useLateUpdate)
             logic->PerformUpdate(VelkoEngine::Time::time(), SharedTouchPool(), ScreenSize());
     }
     void LateUpdate()
     {
-        if (logic != nullptr && settings.useLateUpdate)
+        if (logic != nullptr && useLateUpdate)
             logic->PerformUpdate(VelkoEngine::Time::time(), SharedTouchPool(), ScreenSize());
     }
 };
@@ -318,25 +287,26 @@ void VCJoystickTextures::ShowKnob(bool visible)
 
 const GameScript<VCAnalogJoystickGUITexture> s_VCAnalogJoystick("VCAnalogJoystickGUITexture", [](auto& c) {
     using J = VCAnalogJoystickGUITexture;
+    using S = VCAnalogJoystickSettings;
     c.Field("vcName", &J::vcName);
     c.Field("movingPart", &J::movingPart);
     c.Field("basePart", &J::basePart);
     c.Field("colliderObject", &J::colliderObject);
-    c.Field("visibleWhenNotActive", &J::visibleWhenNotActive);
-    c.Field("positionAtTouchLocation", &J::positionAtTouchLocation);
-    c.Field("positionAtTouchLocationAreaMin", &J::positionAtTouchLocationAreaMin);
-    c.Field("positionAtTouchLocationAreaMax", &J::positionAtTouchLocationAreaMax);
-    c.Field("stopDraggingOnMoveOut", &J::stopDraggingOnMoveOut);
-    c.Field("anyTouchActivatesControl", &J::anyTouchActivatesControl);
-    c.Field("measureDeltaRelativeToCenter", &J::measureDeltaRelativeToCenter);
-    c.Field("hideMovingPart", &J::hideMovingPart);
-    c.Field("useLateUpdate", &J::useLateUpdate);
-    c.Field("requireExclusiveTouch", &J::requireExclusiveTouch);
-    c.Field("dragDeltaMagnitudeMaxPixels", &J::dragDeltaMagnitudeMaxPixels);
-    c.Field("tapCountResetTime", &J::tapCountResetTime);
-    c.Field("dragScaleFactor", &J::dragScaleFactor);
-    c.Field("rangeMin", &J::rangeMin);
-    c.Field("rangeMax", &J::rangeMax);
+    c.Field("visibleWhenNotActive", &S::visibleWhenNotActive);
+    c.Field("positionAtTouchLocation", &S::positionAtTouchLocation);
+    c.Field("positionAtTouchLocationAreaMin", &S::positionAtTouchLocationAreaMin);
+    c.Field("positionAtTouchLocationAreaMax", &S::positionAtTouchLocationAreaMax);
+    c.Field("stopDraggingOnMoveOut", &S::stopDraggingOnMoveOut);
+    c.Field("anyTouchActivatesControl", &S::anyTouchActivatesControl);
+    c.Field("measureDeltaRelativeToCenter", &S::measureDeltaRelativeToCenter);
+    c.Field("hideMovingPart", &S::hideMovingPart);
+    c.Field("useLateUpdate", &S::useLateUpdate);
+    c.Field("requireExclusiveTouch", &S::requireExclusiveTouch);
+    c.Field("dragDeltaMagnitudeMaxPixels", &S::dragDeltaMagnitudeMaxPixels);
+    c.Field("tapCountResetTime", &S::tapCountResetTime);
+    c.Field("dragScaleFactor", &S::dragScaleFactor);
+    c.Field("rangeMin", &S::rangeMin);
+    c.Field("rangeMax", &S::rangeMax);
     c.Field("debugKeysEnabled", &J::debugKeysEnabled);
     c.Field("debugTouchMovementSpeedPixels", &J::debugTouchMovementSpeedPixels);
 });
@@ -353,20 +323,14 @@ struct VCButtonTextures final : VCButtonView
     VCButtonGUITexture& owner;
 };
 
-struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour
+struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour, VCButtonSettings
 {
     Trellis::ScriptString* vcName = nullptr;
-    bool touchMustBeginOnCollider = true;
-    bool releaseOnMoveOut = true;
-    bool anyTouchActivatesControl = false;
-    bool toggle = false;
-    bool skipCollisionDetection = false;
     bool debugKeyEnabled = false;
     GameObject* upStateObject = nullptr;
     GameObject* pressedStateObject = nullptr;
     GameObject* colliderObject = nullptr;
 
-    VCButtonSettings settings;
     VCButtonTextures view{*this};
     std::unique_ptr<VCButtonBase> logic;
 
@@ -377,10 +341,7 @@ struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour
         if (!Object::op_Implicit(this))
             return nullptr;
         if (logic == nullptr)
-        {
-            settings = VCButtonSettings{touchMustBeginOnCollider, releaseOnMoveOut, anyTouchActivatesControl, toggle, skipCollisionDetection};
-            logic = std::make_unique<VCButtonBase>(settings, view);
-        }
+            logic = std::make_unique<VCButtonBase>(*this, view);
         return logic.get();
     }
 
@@ -421,12 +382,13 @@ void VCButtonTextures::ShowPressedState(bool pressed)
 
 const GameScript<VCButtonGUITexture> s_VCButton("VCButtonGUITexture", [](auto& c) {
     using B = VCButtonGUITexture;
+    using S = VCButtonSettings;
     c.Field("vcName", &B::vcName);
-    c.Field("touchMustBeginOnCollider", &B::touchMustBeginOnCollider);
-    c.Field("releaseOnMoveOut", &B::releaseOnMoveOut);
-    c.Field("anyTouchActivatesControl", &B::anyTouchActivatesControl);
-    c.Field("toggle", &B::toggle);
-    c.Field("skipCollisionDetection", &B::skipCollisionDetection);
+    c.Field("touchMustBeginOnCollider", &S::touchMustBeginOnCollider);
+    c.Field("releaseOnMoveOut", &S::releaseOnMoveOut);
+    c.Field("anyTouchActivatesControl", &S::anyTouchActivatesControl);
+    c.Field("toggle", &S::toggle);
+    c.Field("skipCollisionDetection", &S::skipCollisionDetection);
     c.Field("debugKeyEnabled", &B::debugKeyEnabled);
     c.Field("upStateObject", &B::upStateObject);
     c.Field("pressedStateObject", &B::pressedStateObject);
@@ -435,31 +397,28 @@ const GameScript<VCButtonGUITexture> s_VCButton("VCButtonGUITexture", [](auto& c
 
 // --- The directional pad ---
 
-struct VCDPadGUITexture : VelkoEngine::TrellisBehaviour
+struct VCDPadGUITexture : VelkoEngine::TrellisBehaviour, VCDPadSettings
 {
     Trellis::ScriptString* vcName = nullptr;
     // The joystick's object: when it carries a stick, the pad is in joystick mode.
     GameObject* joystick = nullptr;
-    bool XAxisEnabled = true;
-    bool YAxisEnabled = true;
     GameObject* leftVCButtonObject = nullptr;
     GameObject* rightVCButtonObject = nullptr;
     GameObject* upVCButtonObject = nullptr;
     GameObject* downVCButtonObject = nullptr;
 
-    VCDPadSettings settings;
     std::unique_ptr<VCDPadWithButtons> logic;
 
     static VCDPadGUITexture* GetInstance(const char* name) { return ::GetInstance<VCDPadGUITexture>(name); }
 
     static VCButtonBase* ButtonOn(GameObject* object)
     {
-        VCButtonGUITexture* button = ScriptComponentOf<VCButtonGUITexture>(object, "VCButtonGUITexture");
+        VCButtonGUITexture* button = GameScriptOf<VCButtonGUITexture>(object, "VCButtonGUITexture");
         return button != nullptr ? button->Logic() : nullptr;
     }
     VCDPadWithButtons::Parts Parts()
     {
-        VCAnalogJoystickGUITexture* stick = ScriptComponentOf<VCAnalogJoystickGUITexture>(joystick, "VCAnalogJoystickGUITexture");
+        VCAnalogJoystickGUITexture* stick = GameScriptOf<VCAnalogJoystickGUITexture>(joystick, "VCAnalogJoystickGUITexture");
         return {stick != nullptr ? stick->Logic() : nullptr, ButtonOn(leftVCButtonObject), ButtonOn(rightVCButtonObject),
                 ButtonOn(upVCButtonObject), ButtonOn(downVCButtonObject)};
     }
@@ -472,9 +431,8 @@ struct VCDPadGUITexture : VelkoEngine::TrellisBehaviour
     // Set up in the first frame, when the stick and the buttons have started.
     void SetUp()
     {
-        settings = VCDPadSettings{XAxisEnabled, YAxisEnabled};
-        logic = std::make_unique<VCDPadWithButtons>(settings);
-        VCAnalogJoystickGUITexture* stick = ScriptComponentOf<VCAnalogJoystickGUITexture>(joystick, "VCAnalogJoystickGUITexture");
+        logic = std::make_unique<VCDPadWithButtons>(*this);
+        VCAnalogJoystickGUITexture* stick = GameScriptOf<VCAnalogJoystickGUITexture>(joystick, "VCAnalogJoystickGUITexture");
         for (const std::string& warning : logic->Init(Parts(), stick == nullptr || stick->measureDeltaRelativeToCenter))
             VelkoEngine::Debug::LogWarning(Text(warning));
     }
@@ -490,8 +448,8 @@ const GameScript<VCDPadGUITexture> s_VCDPad("VCDPadGUITexture", [](auto& c) {
     using D = VCDPadGUITexture;
     c.Field("vcName", &D::vcName);
     c.Field("joystick", &D::joystick);
-    c.Field("XAxisEnabled", &D::XAxisEnabled);
-    c.Field("YAxisEnabled", &D::YAxisEnabled);
+    c.Field("XAxisEnabled", &VCDPadSettings::XAxisEnabled);
+    c.Field("YAxisEnabled", &VCDPadSettings::YAxisEnabled);
     c.Field("leftVCButtonObject", &D::leftVCButtonObject);
     c.Field("rightVCButtonObject", &D::rightVCButtonObject);
     c.Field("upVCButtonObject", &D::upVCButtonObject);
@@ -598,3 +556,27 @@ const GameScript<VCSuiteTest> s_VCSuiteTest("VCSuiteTest", [](auto& c) {
     c.Field("moveSpeed", &VCSuiteTest::moveSpeed);
 });
 } // namespace
+
+namespace VirtualControlRegistry
+{
+float JoystickAxisX(const char* name)
+{
+    VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance(name);
+    VCAnalogJoystickBase* logic = stick != nullptr ? stick->Logic() : nullptr;
+    return logic != nullptr ? logic->AxisX() : 0.0f;
+}
+
+float JoystickAxisY(const char* name)
+{
+    VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance(name);
+    VCAnalogJoystickBase* logic = stick != nullptr ? stick->Logic() : nullptr;
+    return logic != nullptr ? logic->AxisY() : 0.0f;
+}
+
+bool ButtonPressed(const char* name)
+{
+    VCButtonGUITexture* button = VCButtonGUITexture::GetInstance(name);
+    VCButtonBase* logic = button != nullptr ? button->Logic() : nullptr;
+    return logic != nullptr && logic->Pressed();
+}
+} // namespace VirtualControlRegistry

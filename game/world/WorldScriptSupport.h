@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/GameScripts.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
@@ -126,6 +127,16 @@ template <class T> T* ComponentOf(VelkoEngine::GameObject* object, const char* c
     if (!VelkoEngine::Object::op_Implicit(object) || type == nullptr)
         return nullptr;
     return static_cast<T*>(object->GetComponent(type));
+}
+
+// `object`'s component of the game script class `className`, or null.
+template <class T> T* GameScriptOf(VelkoEngine::GameObject* object, const char* className)
+{
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", className);
+    if (klass == nullptr || !VelkoEngine::Object::op_Implicit(object))
+        return nullptr;
+    auto* found = static_cast<T*>(object->GetComponent(Trellis::GetSystemType(klass)));
+    return VelkoEngine::Object::op_Implicit(found) ? found : nullptr;
 }
 
 // Whether `other` (a collider met by a trigger) is the deer's.

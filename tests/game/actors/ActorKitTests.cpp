@@ -1,10 +1,16 @@
 // The actor kit's state machines (their calls in order, by table) and the
 // patrol path's walk.
+#include <cmath>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/actors/AgentStates.h"
+#include "game/actors/Health.h"
+#include "game/actors/LevelRun.h"
 #include "game/actors/PatrolPath.h"
 #include "game/actors/StateKit.h"
 
@@ -214,5 +220,201 @@ TEST(PatrolPathWalk, WaypointsAreWalkedBackAndForth)
             walked.push_back(walk.GetNextNode(path.count));
         EXPECT_EQ(walked, path.walked) << path.count << " waypoints";
     }
+}
+// An agent on a line: waypoints at x positions, a player who may stand
+// somewhere, the agent's own move toward its target as the component makes
+// it, and what the states asked for.
+struct LineAgent
+{
+    using Node = int;
+    std::vector<float> waypoints{0.0f, 10.0f, 20.0f};
+    PatrolPathWalk walk;
+    float x = 0.0f;
+    std::optional<float> playerX;
+    float speed = 0.0f;
+    Node target = 0;
+    double now = 0.0;
+    bool attacking = false;
+    std::deque<int> randoms;
+    std::vector<int> targets;
+    std::vector<std::string> clips;
+    int attacks = 0;
+    int facing = 1;
+
+    bool HasPath() { return !waypoints.empty(); }
+    Node PathCurrentNode() { return walk.index; }
+    Node PathNextNode() { return walk.GetNextNode(int32_t(waypoints.size())); }
+    void SetTarget(Node node)
+    {
+        if (targets.empty() || targets.back() != node)
+            targets.push_back(node);
+        target = node;
+    }
+    float DistanceToNode(Node node) { return (waypoints[size_t(node)] - x) * (waypoints[size_t(node)] - x); }
+    std::optional<float> DistanceToPlayer()
+    {
+        return playerX ? std::optional<float>((*playerX - x) * (*playerX - x)) : std::nullopt;
+    }
+    void FaceTarget(Node node) { facing = waypoints[size_t(node)] - x > 0.0f ? 1 : -1; }
+    void FacePlayer() { facing = *playerX - x > 0.0f ? 1 : -1; }
+    void SetSpeed(float s) { speed = s; }
+    float WalkSpeed() { return 4.0f; }
+    float RunSpeed() { return 7.0f; }
+    float ChaseDistance() { return 40.0f; }
+    float AttackDistance() { return 10.0f; }
+    float AttackRatio() { return 2.0f; }
+    bool Attacking() { return attacking; }
+    void PlayClip(const char* clip)
+    {
+        if (clips.empty() || clips.back() != clip)
+            clips.push_back(clip);
+    }
+    double Now() { return now; }
+    int RandomRange(int, int)
+    {
+        if (randoms.empty())
+            return 99;
+        const int r = randoms.front();
+        randoms.pop_front();
+        return r;
+    }
+    void Attack() { ++attacks; }
+
+    // One frame: the machine, then the move toward the target.
+    void Frame(Tarnwell::StateKit::SKStateMachine<LineAgent>& machine, float dt)
+    {
+        now += dt;
+        machine.update(dt);
+        const float to = waypoints[size_t(target)] - x;
+        if (to != 0.0f)
+            x += std::copysign(std::min(std::fabs(to), speed * dt), to);
+    }
+};
+
+TEST(AgentStates, APatrollingAgentWalksItsPathBackAndForth)
+{
+    LineAgent agent;
+    auto machine = AgentStates::MakeAgentMachine(agent);
+    for (int frame = 0; frame < 600; ++frame)
+        agent.Frame(*machine, 0.05f);
+    // 30 s at 4 units a second: 120 units, on legs a little short of 10 (a
+    // waypoint counts as reached within 1.41 units).
+    EXPECT_EQ(agent.targets, (std::vector<int>{0, 1, 2, 1, 0, 1, 2, 1, 0, 1, 2, 1, 0, 1, 2}));
+    EXPECT_EQ(agent.clips, std::vector<std::string>{"Walk"});
+    EXPECT_EQ(agent.speed, 4.0f);
+    EXPECT_EQ(agent.facing, 1) << "walking toward waypoint 1 again";
+}
+
+TEST(AgentStates, TheStatesFollowTheTransitionTable)
+{
+    LineAgent agent;
+    auto machine = AgentStates::MakeAgentMachine(agent);
+    const auto state = [&]() -> std::string {
+        auto* current = machine->currentState();
+        if (dynamic_cast<AgentStates::BasePatrollingState<LineAgent>*>(current))
+            return "patrol";
+        if (dynamic_cast<AgentStates::BaseIdleState<LineAgent>*>(current))
+            return "idle";
+        if (dynamic_cast<AgentStates::BaseChaseState<LineAgent>*>(current))
+            return "chase";
+        return "attack";
+    };
+    // A waypoint reached with a draw below 26: idle for 3 seconds, standing.
+    agent.randoms = {0};
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "idle");
+    EXPECT_EQ(agent.speed, 0.0f);
+    for (int frame = 0; frame < 59; ++frame)
+        agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "idle") << "3 s have not passed";
+    agent.Frame(*machine, 0.05f);
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "patrol");
+
+    // The player comes within 6.3 units: chase at run speed.
+    agent.playerX = agent.x + 6.0f;
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "chase");
+    EXPECT_EQ(agent.speed, 7.0f);
+    // Within 3.16 units: the attack starts at once, the next after 2 s.
+    agent.playerX = agent.x + 3.0f;
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "attack");
+    EXPECT_EQ(agent.attacks, 1) << "the attack state's update runs in the frame it begins";
+    agent.attacking = true;
+    for (int frame = 0; frame < 38; ++frame)
+    {
+        agent.playerX = agent.x + 3.0f;
+        agent.Frame(*machine, 0.05f);
+    }
+    EXPECT_EQ(agent.attacks, 1) << "1.9 s later";
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        agent.playerX = agent.x + 3.0f;
+        agent.Frame(*machine, 0.05f);
+    }
+    EXPECT_EQ(agent.attacks, 2);
+    // Out of reach but still attacking: the attack state waits for the end.
+    agent.playerX = agent.x + 5.0f;
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "attack");
+    agent.attacking = false;
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "chase");
+    // Beyond 14.14 units the chase gives up.
+    agent.playerX = agent.x + 15.0f;
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "patrol");
+    EXPECT_EQ(agent.clips, (std::vector<std::string>{"Walk", "Idle", "Walk", "Run", "Walk"}));
+
+    // Idle with the player in range and the timer run out in the same frame
+    // ends patrolling.
+    agent.playerX.reset();
+    agent.randoms = {0};
+    for (int frame = 0; frame < 200 && state() != "idle"; ++frame)
+        agent.Frame(*machine, 0.05f);
+    ASSERT_EQ(state(), "idle");
+    agent.now += 3.5;
+    agent.playerX = agent.x + 1.0f;
+    agent.Frame(*machine, 0.05f);
+    EXPECT_EQ(state(), "patrol");
+}
+TEST(HealthModel, HitsHealingAndTheChangeEvent)
+{
+    HealthModel health;
+    health.hp = 3;
+    health.armor = 2;
+    health.Begin();
+    std::vector<int32_t> heard;
+    const int subscription = health.Subscribe([&](int32_t hp) { heard.push_back(hp); });
+    // Armour comes back on every hit: a hit of 1 against armour 2 heals.
+    EXPECT_FALSE(health.Hit(1));
+    EXPECT_EQ(health.Hp(), 4);
+    // Healing past the start's hit points raises the event with the sum,
+    // then with the cap.
+    health.Add(5);
+    EXPECT_EQ(health.Hp(), 3);
+    health.Subtract(0);
+    EXPECT_EQ(heard, (std::vector<int32_t>{4, 9, 3, 3})) << "also an unchanged value is announced";
+    health.Unsubscribe(subscription);
+    EXPECT_TRUE(health.Hit(10));
+    EXPECT_TRUE(health.Hit(10)) << "a second lethal hit in the frame kills again";
+    EXPECT_EQ(heard.size(), 4u);
+}
+
+TEST(LevelRun, BlocksAreLaidEdgeToEdgeUntilTheLevelIsLong)
+{
+    const auto first = [](int32_t) { return 0; };
+    const std::vector<LevelRun::Placed> run = LevelRun::Lay(500, {37}, first);
+    ASSERT_EQ(run.size(), 14u) << "518 units: the last block runs past 500";
+    EXPECT_EQ(run[13].x, 481);
+    int32_t turn = 0;
+    const std::vector<LevelRun::Placed> mixed = LevelRun::Lay(30, {10, 4}, [&](int32_t count) { return turn++ % count; });
+    ASSERT_EQ(mixed.size(), 5u);
+    EXPECT_EQ(mixed[1].x, 10);
+    EXPECT_EQ(mixed[2].x, 14);
+    EXPECT_EQ(mixed[4].x, 28);
+    EXPECT_TRUE(LevelRun::Lay(500, {}, first).empty());
+    EXPECT_TRUE(LevelRun::Lay(500, {10, 0}, first).empty()) << "a block of no length would never end the run";
 }
 } // namespace ActorKitTestsFile

@@ -1,6 +1,9 @@
-// The on-screen controls' demonstration scene in the player, driven by an
-// input script's touches: a finger on the button A presses it and lifting it
-// releases it, a finger that lands beside it and slides on does nothing.
+// The demonstration scenes of the on-screen controls and of the actor kit in
+// the player, driven by an input script's touches: a finger on the button A
+// presses it and lifting it releases it, a finger that lands beside it and
+// slides on does nothing; the kit's platform player runs by the stick, jumps
+// the patrolling wolf by the "Jump" button, eats the berries, opens the
+// switch and meets the spikes.
 #include <gtest/gtest.h>
 
 #include "tests/game/PlayerRunSupport.h"
@@ -34,5 +37,22 @@ TEST_F(VirtualControlsRun, TheButtonAIsPressedAndReleasedByScriptedTouches)
     const int to = std::stoi(run.output.substr(ended + 21));
     EXPECT_EQ(to - from, 7) << run.output;
     EXPECT_EQ(run.output.find("Destroying"), std::string::npos) << run.output;
+}
+TEST_F(VirtualControlsRun, TheActorKitsPlayerRunsJumpsTheWolfAndMeetsTheSpikes)
+{
+    ASSERT_TRUE(s_Built);
+    const std::filesystem::path home = s_Scratch->Path() / "actordemo";
+    const std::filesystem::path script = s_Scratch->Path() / "actordemo.input";
+    // The stick's knob pushed right and held; the "Jump" button as the wolf comes near.
+    std::ofstream(script) << "5 touch began 0 159 486\n8 touch moved 0 209 486\n60 touch began 1 1022 512\n70 touch ended 1\n";
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                                         "' -batchmode -fixed-fps 60 -frames 300 -scene actorDemo -input-script '" + script.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The spikes take the player's life once: the slot records it.
+    const size_t hit = run.output.find("spike hit is: 0");
+    ASSERT_NE(hit, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("spike hit is:", hit + 1), std::string::npos) << run.output;
+    EXPECT_EQ(IntKeyOf(PrefsFile(home), "killedInSpikes0"), 1);
+    EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
 }
 } // namespace VirtualControlsRunTestsFile
