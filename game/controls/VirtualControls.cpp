@@ -76,6 +76,16 @@ float GetSign(float value)
     return value < 0.0f ? -1.0f : 1.0f;
 }
 
+void ScaleRect(VelkoEngine::Rect& rect, float sx, float sy)
+{
+    const float centreX = rect.m_XMin + rect.m_Width * 0.5f;
+    const float centreY = rect.m_YMin + rect.m_Height * 0.5f;
+    rect.m_Width *= sx;
+    rect.m_Height *= sy;
+    rect.m_XMin = centreX - rect.m_Width * 0.5f;
+    rect.m_YMin = centreY - rect.m_Height * 0.5f;
+}
+
 float RangeAdjust(float value, float min, float max)
 {
     const float a = std::fabs(value);

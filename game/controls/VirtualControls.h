@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scripting-api/Math/Rect.h"
 #include "scripting-api/Math/Vector.h"
 
 namespace VirtualControls
@@ -79,6 +80,12 @@ private:
 // Dead zone and saturation of one axis.
 float RangeAdjust(float value, float min, float max);
 float GetSign(float value);
+// Keeps the centre, scales the width by sx and the height by sy.
+void ScaleRect(VelkoEngine::Rect& rect, float sx, float sy);
+inline void ScaleRect(VelkoEngine::Rect& rect, VCVec2 scale)
+{
+    ScaleRect(rect, scale.x, scale.y);
+}
 
 // A control family's names: a name in use gets "_copy" appended (with the
 // warning) until it is free; an entry whose control is gone gives its name

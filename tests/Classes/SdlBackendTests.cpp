@@ -11,6 +11,7 @@
 #include "Classes/ShellServices.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
@@ -53,6 +54,7 @@ TEST(SdlKeys, KeysMapToTheEngineCodes)
 
 std::vector<std::string> s_Log;
 int s_Frames = 0;
+SDL_Joystick* s_VirtualPad = nullptr;
 
 void Push(SDL_Event event)
 {
@@ -100,6 +102,24 @@ void WindowFrame(bool)
             s_Log.push_back("text typed");
         if (GetFrameTouchCount() == 1)
             s_Log.push_back("mouse is a touch");
+        break;
+    case 6:
+    {
+        // A game controller plugged in: SDL's virtual one, its left stick
+        // pushed half way right and its A button held.
+        const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        s_VirtualPad = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+        if (s_VirtualPad != nullptr)
+        {
+            SDL_JoystickSetVirtualAxis(s_VirtualPad, SDL_CONTROLLER_AXIS_LEFTX, 16384);
+            SDL_JoystickSetVirtualButton(s_VirtualPad, SDL_CONTROLLER_BUTTON_A, 1);
+        }
+        break;
+    }
+    case 7:
+        if (GetGameControllerCount() == 1 && input.GetJoystickAxis(1, 0) > 0.49f && input.GetJoystickAxis(1, 0) < 0.51f &&
+            input.GetKey(StringToKeyCode("joystick 1 button 14")))
+            s_Log.push_back("controller stick and A");
         break;
     case 8:
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -167,6 +187,8 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     EXPECT_NE(display, nullptr);
     EXPECT_NE(nativeWindow, 0u);
     EXPECT_EQ(RunShellApplication(application, window, "/app"), 0);
+    if (s_VirtualPad != nullptr)
+        SDL_JoystickClose(s_VirtualPad);
     SetConsoleHook(nullptr);
     CleanupInput();
     GetManagerContext() = saved;
@@ -175,7 +197,7 @@ TEST(SdlWindow, ThirtyFramesInARealWindow)
     EXPECT_EQ(s_Frames, 2 + 30);
     // The window system may give the new window its focus once more.
     s_Log.erase(std::unique(s_Log.begin(), s_Log.end()), s_Log.end());
-    EXPECT_EQ(s_Log, (std::vector<std::string>{"focus", "space held", "text typed", "mouse is a touch", "no focus", "focus",
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"focus", "space held", "text typed", "mouse is a touch", "controller stick and A", "no focus", "focus",
                                                "frame after the focus came back", "cleanup"}));
 }
 } // namespace

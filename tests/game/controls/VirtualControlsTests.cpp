@@ -140,6 +140,12 @@ TEST_F(Controls, RangeAdjustGivesTheDeadZoneAndSaturation)
         EXPECT_NEAR(RangeAdjust(c.value, c.min, c.max), c.expected, 1e-6f) << c.value << " in " << c.min << ".." << c.max;
     EXPECT_EQ(GetSign(0.0f), 1.0f);
     EXPECT_EQ(GetSign(-0.0001f), -1.0f);
+    VelkoEngine::Rect rect(10.0f, 20.0f, 40.0f, 10.0f);
+    ScaleRect(rect, 0.5f, 3.0f);
+    EXPECT_EQ(rect.m_XMin, 20.0f);
+    EXPECT_EQ(rect.m_YMin, 10.0f);
+    EXPECT_EQ(rect.m_Width, 20.0f);
+    EXPECT_EQ(rect.m_Height, 30.0f);
 }
 
 // A finger lands on the stick's area at (100, 100) and moves; the axes,
