@@ -1,0 +1,101 @@
+// The actor kit's components in one process, through the engine's messages
+// and the scripts' own frames: the switch's firing rules and the timed
+// components' delays.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics/Collider.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ScriptWorld.h"
+
+namespace ActorKitComponentTestsFile
+{
+VelkoEngine::GameObject* Wrapped(GameObject& object)
+{
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
+}
+
+void Enter(GameObject& object, Collider& other)
+{
+    MessageData withOther;
+    withOther.SetPointer(&other, ClassID::Collider);
+    object.SendMessageAny(kOnTriggerEnter, withOther);
+}
+
+// A collider on an object with the tag.
+Collider& Visitor(ScriptWorld& world, const char* tag)
+{
+    GameObject& visitor = world.Make("Visitor");
+    visitor.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag(tag)));
+    AddComponentsByName(visitor, "BoxCollider", nullptr);
+    return *visitor.QueryComponent<Collider>();
+}
+
+// Which visitors switch the target on: a "Player" trigger answers the
+// invisible deer too, another tag does not; a trigger that needs the dash
+// ignores entries; a delay without its switch set is no delay.
+TEST(ActorKitComponents, TheSwitchFiresForItsTagAndOnlyOnce)
+{
+    const struct
+    {
+        const char* triggeredBy;
+        const char* visitor;
+        bool requiresDash;
+        bool fires;
+    } cases[] = {
+        {"Player", "Player", false, true},  {"Player", "invisible", false, true}, {"Enemy", "invisible", false, false},
+        {"Enemy", "Enemy", false, true},    {"Player", "Player", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptWorld world;
+        GameObject& target = world.Make("Target");
+        target.SetActive(false);
+        GameObject& trigger = world.Make("SmartTrigger");
+        TrellisBehaviour* smart = world.AddScript(trigger, "SmartTrigger");
+        ASSERT_NE(smart, nullptr);
+        ScriptField<VelkoEngine::GameObject*>(smart, "GameObjectTarget") = Wrapped(target);
+        ScriptField<Trellis::ScriptString*>(smart, "TriggeredByTag") = Trellis::NewString(c.triggeredBy);
+        ScriptField<bool>(smart, "RequiresDash") = c.requiresDash;
+        ScriptField<float>(smart, "DelaySeconds") = 5.0f;
+        world.RunFrame(1.0 / 60.0);
+        Enter(trigger, Visitor(world, c.visitor));
+        world.RunFor(0.1, 1.0 / 60.0);
+        EXPECT_EQ(target.IsSelfActive(), c.fires) << c.triggeredBy << " / " << c.visitor;
+        // Once fired, the switch is off: hiding the target again stays hidden.
+        target.SetActive(false);
+        Enter(trigger, Visitor(world, c.visitor));
+        world.RunFor(0.1, 1.0 / 60.0);
+        EXPECT_FALSE(target.IsSelfActive() && c.fires) << c.triggeredBy << " / " << c.visitor;
+    }
+}
+
+// Destroyed a fixed time after its start, or switched off that long after
+// each activation.
+TEST(ActorKitComponents, TimedObjectsGoAfterTheirSeconds)
+{
+    ScriptWorld world;
+    GameObject& shortLived = world.Make("Spark");
+    TrellisBehaviour* destroying = world.AddScript(shortLived, "DisableAfterSeconds");
+    ASSERT_NE(destroying, nullptr);
+    const int32_t sparkID = shortLived.GetInstanceID();
+    GameObject& pooled = world.Make("Pooled");
+    TrellisBehaviour* disabling = world.AddScript(pooled, "DisableAfterSeconds");
+    ASSERT_NE(disabling, nullptr);
+    ScriptField<bool>(disabling, "Disable") = true;
+    ScriptField<float>(disabling, "Seconds") = 1.0f;
+    // The setting reaches the component before its first activation.
+    pooled.SetActive(false);
+    pooled.SetActive(true);
+    world.RunFor(0.9);
+    EXPECT_TRUE(pooled.IsSelfActive());
+    EXPECT_NE(Object::IDToPointer(sparkID), nullptr);
+    world.RunFor(0.2);
+    EXPECT_FALSE(pooled.IsSelfActive());
+    pooled.SetActive(true);
+    world.RunFor(1.1);
+    EXPECT_FALSE(pooled.IsSelfActive()) << "off again a second after its next activation";
+    EXPECT_EQ(Object::IDToPointer(sparkID), nullptr) << "the default: destroyed 2 s after its start";
+}
+} // namespace ActorKitComponentTestsFile
