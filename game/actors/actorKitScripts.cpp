@@ -10,6 +10,7 @@
 #include "game/actors/Health.h"
 #include "game/actors/LevelRun.h"
 #include "game/actors/PatrolPath.h"
+#include "game/actors/PlatformPlayer.h"
 #include "game/controls/VirtualControlRegistry.h"
 #include "game/player/DeerScriptSupport.h"
 #include "game/world/HostCalls.h"
@@ -248,29 +249,16 @@ const GameScript<InputManager> s_InputManager("InputManager");
 
 // --- The platform player ---
 
-struct PlayerController : VelkoEngine::TrellisBehaviour
+// The frame's rules are the model's; its settings are the component's fields.
+struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
 {
-    float gravity = -15.0f;
-    float runSpeed = 8.0f;
-    float groundDamping = 20.0f;
-    float inAirDamping = 5.0f;
-    float jumpHeight = 3.0f;
     GameObject* DashEffect = nullptr;
-    float dashSpeedMulti = 2.8f;
-    float dashDuration = 0.3f;
-    float dashCooldown = 2.0f;
     int32_t layerMask = 0;
     GameObject* JumpEffect = nullptr;
     VelkoEngine::ParticleSystem* DustEffect = nullptr;
 
-    float normalizedHorizontalSpeed = 0.0f;
     CharacterController* _controller = nullptr;
-    Vector3 _velocity;
-    int32_t counter = 0;
-    bool falling = false;
-    bool jumping = true;
-    bool dash = false;
-    float lastDash = 0.0f;
+    PlatformPlayerModel model;
     std::string lastClip;
 
     Vector3 Position() { return get_transform()->position(); }
@@ -306,85 +294,31 @@ struct PlayerController : VelkoEngine::TrellisBehaviour
     {
         if (!Object::op_Implicit(_controller))
             return;
-        InputManager* input = InputManager::Instance();
+        InputManager* kitInput = InputManager::Instance();
+        PlatformPlayerInput input;
+        if (Object::op_Implicit(kitInput))
+            input = {kitInput->jump, kitInput->left, kitInput->right, kitInput->dash};
+        Transform* transform = get_transform();
+        const Vector3 scale = transform->localScale();
+        const Vector3 velocity = _controller->velocity();
         const float dt = VelkoEngine::Time::deltaTime();
-        _velocity = _controller->velocity();
-        const bool grounded = _controller->isGrounded();
-        if (Object::op_Implicit(input) && input->dash && !dash && lastDash < VelkoEngine::Time::time() && normalizedHorizontalSpeed != 0.0f)
-            StartCoroutine(DashAttack());
-        if (!dash)
-        {
-            if (grounded)
-            {
-                counter = 0;
-                falling = false;
-                jumping = false;
-            }
-            else if (++counter >= 6 &&
-                     !VelkoEngine::Physics::Raycast(Position(), Vector3(0.0f, -1.0f, 0.0f), 2.0f, layerMask))
-                falling = true;
-            if (!falling && !jumping && Object::op_Implicit(input) && input->jump)
-            {
-                if (Object::op_Implicit(JumpEffect) && Object::op_Implicit(DustEffect))
-                    InstantiateAt(JumpEffect, DustEffect->get_transform()->position());
-                _velocity.y = jumpHeight;
-                jumping = true;
-            }
-            Transform* transform = get_transform();
-            const Vector3 scale = transform->localScale();
-            if (Object::op_Implicit(input) && input->right)
-            {
-                normalizedHorizontalSpeed = 1.0f;
-                if (scale.x < 0.0f)
-                    transform->set_localScale(Vector3(-scale.x, scale.y, scale.z));
-            }
-            else if (Object::op_Implicit(input) && input->left)
-            {
-                normalizedHorizontalSpeed = -1.0f;
-                if (scale.x > 0.0f)
-                    transform->set_localScale(Vector3(-scale.x, scale.y, scale.z));
-            }
-            else
-                normalizedHorizontalSpeed = 0.0f;
-            UpdateAnimations(grounded);
-        }
-        const float damping = grounded ? groundDamping : inAirDamping;
-        const float blend = std::clamp(damping * dt, 0.0f, 1.0f);
-        _velocity.x += (normalizedHorizontalSpeed * runSpeed - _velocity.x) * blend;
-        _velocity.y += gravity * dt;
-        _velocity.z = 0.0f;
-        _controller->Move(_velocity * dt);
-    }
-
-    void UpdateAnimations(bool grounded)
-    {
-        if (normalizedHorizontalSpeed != 0.0f && grounded)
-            Play("Run");
-        else if (normalizedHorizontalSpeed == 0.0f && grounded)
-            Play("Idle");
-        else if (jumping)
-            Play("Jump");
-        else if (falling && !grounded)
-            Play("Falling");
-    }
-
-    ScriptEnumerator* DashAttack()
-    {
-        dash = true;
-        if (Object::op_Implicit(DashEffect))
+        const PlatformPlayerModel::Step step =
+            model.Frame(*this, input, _controller->isGrounded(), velocity.x, velocity.y, scale.x >= 0.0f, VelkoEngine::Time::time(), dt,
+                        [&] { return VelkoEngine::Physics::Raycast(Position(), Vector3(0.0f, -1.0f, 0.0f), 2.0f, layerMask); });
+        if (step.dashStarted && Object::op_Implicit(DashEffect))
             DashEffect->SetActive(true);
-        const float speed = runSpeed;
-        runSpeed *= dashSpeedMulti;
-        Play("Attack");
-        lastDash = VelkoEngine::Time::time() + dashCooldown;
-        co_yield VelkoEngine::WaitForSeconds::New(dashDuration);
-        runSpeed = speed;
-        dash = false;
+        if (step.jumped && Object::op_Implicit(JumpEffect) && Object::op_Implicit(DustEffect))
+            InstantiateAt(JumpEffect, DustEffect->get_transform()->position());
+        if (step.flip)
+            transform->set_localScale(Vector3(-scale.x, scale.y, scale.z));
+        if (step.clip != nullptr)
+            Play(step.clip);
+        _controller->Move(Vector3(step.velocityX, step.velocityY, 0.0f) * dt);
     }
 
     void OnTriggerEnter(Collider* other)
     {
-        if (!Object::op_Implicit(other) || ToText(other->get_tag()) != "Enemy" || !dash)
+        if (!Object::op_Implicit(other) || ToText(other->get_tag()) != "Enemy" || !model.dash)
             return;
         BroadcastTo(other, "gotHit", Boxed<int32_t>(1));
         if (Health* health = GameScriptOf<Health>(other->get_gameObject(), "Health"))
@@ -406,21 +340,21 @@ struct PlayerController : VelkoEngine::TrellisBehaviour
 
 const GameScript<PlayerController> s_PlayerController("PlayerController", [](auto& c) {
     using P = PlayerController;
-    c.Field("gravity", &P::gravity);
-    c.Field("runSpeed", &P::runSpeed);
-    c.Field("groundDamping", &P::groundDamping);
-    c.Field("inAirDamping", &P::inAirDamping);
-    c.Field("jumpHeight", &P::jumpHeight);
+    using S = PlatformPlayerSettings;
+    c.Field("gravity", &S::gravity);
+    c.Field("runSpeed", &S::runSpeed);
+    c.Field("groundDamping", &S::groundDamping);
+    c.Field("inAirDamping", &S::inAirDamping);
+    c.Field("jumpHeight", &S::jumpHeight);
     c.Field("DashEffect", &P::DashEffect);
-    c.Field("dashSpeedMulti", &P::dashSpeedMulti);
-    c.Field("dashDuration", &P::dashDuration);
-    c.Field("dashCooldown", &P::dashCooldown);
+    c.Field("dashSpeedMulti", &S::dashSpeedMulti);
+    c.Field("dashDuration", &S::dashDuration);
+    c.Field("dashCooldown", &S::dashCooldown);
     c.Field("layerMask", &P::layerMask);
     c.Field("JumpEffect", &P::JumpEffect);
     c.Field("DustEffect", &P::DustEffect);
     c.template Method<&P::OnDamage>("OnDamage");
     c.template Method<&P::OnDeath>("OnDeath");
-    c.template Method<&P::DashAttack>("DashAttack");
 });
 
 PlayerController* GameManager::Player()

@@ -12,6 +12,7 @@
 #include "game/actors/Health.h"
 #include "game/actors/LevelRun.h"
 #include "game/actors/PatrolPath.h"
+#include "game/actors/PlatformPlayer.h"
 #include "game/actors/StateKit.h"
 
 namespace ActorKitTestsFile
@@ -416,5 +417,81 @@ TEST(LevelRun, BlocksAreLaidEdgeToEdgeUntilTheLevelIsLong)
     EXPECT_EQ(mixed[4].x, 28);
     EXPECT_TRUE(LevelRun::Lay(500, {}, first).empty());
     EXPECT_TRUE(LevelRun::Lay(500, {10, 0}, first).empty()) << "a block of no length would never end the run";
+}
+// The platform player's frame rules, frame by frame.
+struct PlatformRun
+{
+    PlatformPlayerSettings settings;
+    PlatformPlayerModel model;
+    double now = 0.0;
+    bool groundBelow = true;
+    int probes = 0;
+    PlatformPlayerModel::Step Frame(bool grounded, PlatformPlayerInput input, float vx = 0.0f)
+    {
+        now += 0.05;
+        return model.Frame(settings, input, grounded, vx, 0.0f, true, now, 0.05f, [this] {
+            ++probes;
+            return groundBelow;
+        });
+    }
+};
+
+TEST(PlatformPlayer, NoJumpBeforeTheGroundAndFallingFromTheSixthFrameInTheAir)
+{
+    PlatformRun run;
+    EXPECT_FALSE(run.Frame(false, {true, false, false, false}).jumped) << "the first frames count as jumping";
+    EXPECT_EQ(run.Frame(true, {}).clip, std::string("Idle"));
+    const PlatformPlayerModel::Step jump = run.Frame(true, {true, false, false, false});
+    EXPECT_TRUE(jump.jumped);
+    EXPECT_FLOAT_EQ(jump.velocityY, 3.0f - 15.0f * 0.05f);
+    EXPECT_EQ(jump.clip, std::string("Idle")) << "still grounded in the take-off frame";
+    EXPECT_FALSE(run.Frame(false, {true, false, false, false}).jumped) << "no second jump in the air";
+
+    // Walking off a ledge: the ground probe starts at the 6th airborne frame.
+    PlatformRun ledge;
+    ledge.Frame(true, {false, false, true, false});
+    ledge.groundBelow = false;
+    for (int frame = 1; frame <= 5; ++frame)
+        EXPECT_EQ(ledge.Frame(false, {false, false, true, false}).clip, nullptr) << frame;
+    EXPECT_EQ(ledge.probes, 0);
+    EXPECT_EQ(ledge.Frame(false, {false, false, true, false}).clip, std::string("Falling"));
+    EXPECT_EQ(ledge.probes, 1);
+    // Ground within 2 units below: not a fall.
+    PlatformRun step;
+    step.Frame(true, {});
+    for (int frame = 1; frame <= 8; ++frame)
+        EXPECT_EQ(step.Frame(false, {}).clip, nullptr);
+    EXPECT_FALSE(step.model.falling);
+}
+
+TEST(PlatformPlayer, TheDashNeedsADirectionLastsItsTimeAndCoolsDown)
+{
+    PlatformRun run;
+    run.Frame(true, {});
+    EXPECT_FALSE(run.Frame(true, {false, false, false, true}).dashStarted) << "standing still";
+    run.Frame(true, {false, false, true, false});
+    const PlatformPlayerModel::Step dash = run.Frame(true, {false, false, true, true}, 8.0f);
+    ASSERT_TRUE(dash.dashStarted);
+    EXPECT_EQ(dash.clip, std::string("Attack"));
+    EXPECT_FLOAT_EQ(run.settings.runSpeed, 8.0f * 2.8f);
+    // During the dash: no jump, no turn, the direction kept.
+    const PlatformPlayerModel::Step during = run.Frame(true, {true, true, false, false}, 8.0f);
+    EXPECT_FALSE(during.jumped);
+    EXPECT_FALSE(during.flip);
+    EXPECT_GT(during.velocityX, 8.0f);
+    for (int frame = 0; frame < 6; ++frame)
+        run.Frame(true, {false, false, true, false});
+    EXPECT_FALSE(run.model.dash) << "0.3 s later";
+    EXPECT_FLOAT_EQ(run.settings.runSpeed, 8.0f);
+    // The next dash waits 2 s from the start of the last.
+    for (int frame = 0; frame < 20 && !run.Frame(true, {false, false, true, true}).dashStarted; ++frame)
+    {
+    }
+    EXPECT_FALSE(run.model.dash) << "1.35 s after the first dash began";
+    bool again = false;
+    for (int frame = 0; frame < 20 && !again; ++frame)
+        again = run.Frame(true, {false, false, true, true}).dashStarted;
+    EXPECT_TRUE(again);
+    EXPECT_GE(run.now, 2.0);
 }
 } // namespace ActorKitTestsFile
