@@ -183,13 +183,24 @@ struct GameManager : VelkoEngine::TrellisBehaviour
 
 const GameScript<GameManager> s_GameManager("GameManager");
 
+// The registered camera's Shake (power, duration), called by its name.
+void ShakeRegisteredCamera(Vector3 power, float duration)
+{
+    VelkoEngine::Behaviour* camera = GameManager::Camera();
+    const Trellis::ScriptMethod* shake = Trellis::GetObjectClass(camera)->FindOwnMethod("Shake", 2);
+    if (shake == nullptr)
+        return;
+    void* args[2] = {&power, &duration};
+    Trellis::ScriptObject* exception = nullptr;
+    Trellis::Invoke(shake, camera, args, &exception);
+}
+
 void Health::OnDeath()
 {
     if (Custom)
         return;
-    // The registered camera shakes as the game's cameras do, by message.
     if (ShakeCamera && GameManager::Camera() != nullptr)
-        Broadcast(GameManager::Camera()->get_gameObject(), "startShaking", Boxed<float>(0.5f));
+        ShakeRegisteredCamera(Vector3(1.0f, 1.0f, 1.0f), 0.5f);
     if (Object::op_Implicit(DeathPrefab))
         InstantiateAt(DeathPrefab, get_transform()->position());
     Object::Destroy(get_gameObject());
