@@ -1,7 +1,8 @@
 // Two players on one machine: two player processes open the lobby, one
 // hosts and starts, the other joins; each sees the other's deer where its
-// owner has it, facing its way, and the host's wolf where the host has it;
-// when the joining player quits the host is told.
+// owner has it, facing its way, the markers toward the other, and the
+// host's wolf where the host has it, each from a fresh slot 0; when the
+// joining player quits the host is told.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -86,7 +87,7 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
         const std::filesystem::path script = scratch.Path() / (name + ".input");
         std::ofstream(script) << input;
         // One rasterizer thread: what is drawn is not looked at here.
-        return "LP_NUM_THREADS=1 VELKO_TRACE_OBJECTS='Player,Player-new(Clone),Wolf(Clone),Player/MarkerHolder/Marker,"
+        return "LP_NUM_THREADS=1 VELKO_TRACE_OBJECTS='Player,Player-new(Clone),Wolf(Clone),Player/Picture/Marker,"
                "multiplayerGUI/LeftArrow,multiplayerGUI/RightArrow' " +
                ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                "' -headless -screen-size 284x160 -random-seed 5 -frames " + std::to_string(frames) +
@@ -127,7 +128,7 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     { return std::any_of(states.begin(), states.end(), [](const auto& state) { return state.second.shown; }); };
     for (auto* trace : {&hostTrace, &guestTrace})
     {
-        std::map<int, PlayerTrace::Position>& marker = (*trace)["Player/MarkerHolder/Marker"];
+        std::map<int, PlayerTrace::Position>& marker = (*trace)["Player/Picture/Marker"];
         ASSERT_FALSE(marker.empty());
         EXPECT_TRUE(everShown(marker));
         EXPECT_FALSE(last(marker).shown);
@@ -166,6 +167,17 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
         wandered = std::max(wandered, std::fabs(was.x - wolf.begin()->second.x));
     EXPECT_GT(wandered, 1.0f);
     EXPECT_GT(moved, 0.5f);
+
+    // Each player's lobby started slot 0 afresh: a new world of three blocks.
+    for (const char* name : {"host", "guest"})
+    {
+        EXPECT_NE(FileText(scratch.Path() / (std::string(name) + ".log")).find("file not found"), std::string::npos) << name;
+        EXPECT_EQ(FileText(scratch.Path() / name / "data" / "velko" / "SaveData0.xml"),
+                  "<0><type>orchard-save-large01(Clone)</type><x>0</x><y>0</y><z>0</z></0>\n"
+                  "<1><type>orchard-uncommon-large01(Clone)</type><x>37</x><y>0</y><z>0</z></1>\n"
+                  "<2><type>orchard-common-large02(Clone)</type><x>74</x><y>0</y><z>0</z></2>\n")
+            << name;
+    }
 
     // The joining player quit: the host's level gives way to the
     // lost-connection screen, where neither deer is.
