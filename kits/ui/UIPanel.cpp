@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIRoot.h"
+#include "kits/ui/UIScrollView.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
@@ -138,6 +139,9 @@ void UIPanel::set_baseClipRegion(const Vector4& value)
         StartCullSuspension();
         mClipRange = value;
         mMatrixFrame = -1;
+        // The view puts its content back where its bars say, in the new clip.
+        if (UIScrollView* view = UIBehaviour::Get<UIScrollView>(gameObject()))
+            view->UpdatePosition();
     }
 }
 

@@ -117,6 +117,11 @@ void UIPopupList::OnEnable()
 
 void UIPopupList::Start()
 {
+    if (textLabel != nullptr)
+    {
+        EventDelegate::Add(&onChange, EventDelegate(textLabel, "SetCurrentSelection"));
+        textLabel = nullptr;
+    }
     if (!UIBehaviour::isPlaying())
         return;
     if (mSelectedItem.empty())

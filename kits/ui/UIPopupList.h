@@ -53,6 +53,8 @@ public:
     // Older versions' notification and font settings.
     GameObject* eventReceiver = nullptr;
     std::string functionName = "OnSelectionChange";
+    // Shows the choice: becomes a change delegate at start.
+    UILabel* textLabel = nullptr;
     float textScale = 0.0f;
     UIFont* font = nullptr;
 

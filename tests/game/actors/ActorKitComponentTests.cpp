@@ -1,10 +1,15 @@
 // The actor kit's components in one process, through the engine's messages
 // and the scripts' own frames: the switch's firing rules and the timed
 // components' delays.
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
@@ -97,5 +102,66 @@ TEST(ActorKitComponents, TimedObjectsGoAfterTheirSeconds)
     world.RunFor(1.1);
     EXPECT_FALSE(pooled.IsSelfActive()) << "off again a second after its next activation";
     EXPECT_EQ(Object::IDToPointer(sparkID), nullptr) << "the default: destroyed 2 s after its start";
+}
+
+// While a number key is held, a copy of its gem appears every frame within
+// `spread` of the spawner; a key whose gem is not set makes nothing.
+TEST(ActorKitComponents, GemsAppearWhileTheirKeysAreHeld)
+{
+    ScriptWorld world;
+    if (Object::ClassIDToRTTI(InputManager::GetClassIDStatic()) == nullptr)
+        InputManager::RegisterThisClass();
+    InputManager input{kMemBaseObject, kCreateObjectDefault};
+    const ManagerContext savedContext = GetManagerContext();
+    SetManagerPtrInContext(ManagerContext::kInputManager, &input);
+    GameObject& spawnerObject = world.Make("Spawner");
+    static_cast<Transform*>(spawnerObject.GetTransform())->SetPosition(Vector3f(10, 0, 0));
+    TrellisBehaviour* spawner = world.AddScript(spawnerObject, "GemSpawner");
+    ASSERT_NE(spawner, nullptr);
+    const char* names[] = {"Ruby", "Opal", "Jade"};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& gem = world.Make(names[i]);
+        const std::string field = "gem" + std::to_string(i + 1);
+        ScriptField<VelkoEngine::Transform*>(spawner, field.c_str()) =
+            static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(gem.GetTransform()));
+    }
+    ScriptField<float>(spawner, "spread") = 2.0f;
+    const auto copies = [] {
+        std::vector<Object*> all;
+        Object::FindAllObjectsOfType(ClassID::GameObject, &all, false);
+        std::vector<GameObject*> out;
+        for (Object* o : all)
+            if (std::string(static_cast<GameObject*>(o)->GetName()).find("(Clone)") != std::string::npos)
+                out.push_back(static_cast<GameObject*>(o));
+        return out;
+    };
+    // One frame with the keys given held.
+    const auto frame = [&](std::initializer_list<int> held) {
+        for (int key : held)
+            input.SetKeyState(key, true);
+        world.RunFrame(1.0 / 60.0);
+        for (int key : held)
+            input.SetKeyState(key, false);
+        input.ClearKeysDownUp();
+    };
+    frame({});
+    EXPECT_TRUE(copies().empty());
+    // "1" and "4" held for two frames ("4" has no gem), then "3" for one.
+    frame({49, 52});
+    frame({49, 52});
+    frame({51});
+    frame({});
+    std::map<std::string, int> made;
+    for (GameObject* copy : copies())
+    {
+        ++made[copy->GetName()];
+        const Vector3f at = static_cast<Transform*>(copy->GetTransform())->GetPosition();
+        EXPECT_LE(Magnitude(at - Vector3f(10, 0, 0)), 2.0f + 1e-4f) << copy->GetName();
+    }
+    EXPECT_EQ(made, (std::map<std::string, int>{{"Ruby(Clone)", 2}, {"Jade(Clone)", 1}}));
+    for (GameObject* copy : copies())
+        DeleteWithComponents(*copy);
+    GetManagerContext() = savedContext;
 }
 } // namespace ActorKitComponentTestsFile

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Shaders/Shader.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/QualitySettings.h"
@@ -420,6 +421,13 @@ TEST_F(ControlScene, AScrollViewFlickedAndSpringSettled)
     EXPECT_EQ(clip->clipOffset(), Vector2(100, 0));
     EXPECT_NEAR(bar->value(), 1.0f, 1e-3f);
     EXPECT_FALSE(view->RestrictWithinBounds(true));
+    // A wider clip keeps the bar's value: the content's end stays at its
+    // right edge. Narrowed again, it goes back.
+    clip->set_baseClipRegion(Vector4(0, 0, 140, 40));
+    EXPECT_NEAR(LocalPosition(T(*view)).x, -80.0f, 1e-3f);
+    EXPECT_NEAR(bar->value(), 1.0f, 1e-3f);
+    clip->set_baseClipRegion(Vector4(0, 0, 100, 40));
+    EXPECT_NEAR(LocalPosition(T(*view)).x, -100.0f, 1e-3f);
 
     // The wheel turns into momentum; a turn the other way first drops what
     // was gathered.
@@ -612,9 +620,16 @@ struct PopupScene : ControlScene
 TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
 {
     UIPopupList* popup = MakePopup();
+    // The older label setting shows each choice through the label's handler.
+    GameObject& shownObject = Make("shown", root->gameObject());
+    UILabel* shown = UIBehaviour::Add<UILabel>(shownObject);
+    shown->set_bitmapFont(&font);
+    popup->textLabel = shown;
     Frame(5, 5);
     // Nothing stored: the first item is chosen and announced at the start.
     EXPECT_EQ(chosen, (std::vector<std::string>{"Meadow"}));
+    EXPECT_EQ(shown->text(), "Meadow");
+    EXPECT_EQ(popup->textLabel, nullptr);
 
     // A click opens it below the control (it is in the upper half), the
     // first label highlighted.
@@ -642,6 +657,7 @@ TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
     }
     EXPECT_EQ(chosen, (std::vector<std::string>{"Meadow", "Brook", "Orchard", "Brook"}));
     EXPECT_EQ(popup->value(), "Brook");
+    EXPECT_EQ(shown->text(), "Brook");
     EXPECT_EQ(popup->highlightedLabel(), popup->labels()[1]);
 
     // Escape closes it; the list fades and goes after 0.15 s.
@@ -999,6 +1015,7 @@ TEST_F(ControlScene, SoundsOnEventsAndAVolumeTween)
             DestroyObjectWithChecks(s, true);
 }
 std::string* s_OpenedURL = nullptr;
+std::vector<std::string>* s_AskedLevels = nullptr;
 
 TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
 {
@@ -1051,6 +1068,32 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
     EXPECT_EQ(opened, "meadow");
     SetOpenURLHandler(nullptr);
     s_OpenedURL = nullptr;
+
+    // A click loads the level it names; one without a name asks for none.
+    std::vector<std::string> askedLevels;
+    s_AskedLevels = &askedLevels;
+    PlayerStartupServices& services = GetPlayerStartupServices();
+    const auto savedFind = services.FindBundleScene;
+    services.FindBundleScene = [](const std::string& name, std::string&) {
+        s_AskedLevels->push_back(name);
+        return false;
+    };
+    for (const auto& [x, level] : {std::pair{-40.0f, ""}, std::pair{40.0f, "grove"}})
+    {
+        QuadWidget* door = AddQuad(*root->gameObject(), "door", 5, MakeMaterial("door"), 16, 16);
+        SetLocalPosition(T(*door), Vector3(x, -40, 0));
+        WexelTools::AddWidgetCollider(door->gameObject());
+        UIBehaviour::Add<LoadLevelOnClick>(*door->gameObject())->levelName = level;
+    }
+    for (float x : {24.0f, 104.0f})
+    {
+        Frame(x, 24);
+        Frame(x, 24, {323});
+        Frame(x, 24, {}, {323});
+    }
+    services.FindBundleScene = savedFind;
+    s_AskedLevels = nullptr;
+    EXPECT_EQ(askedLevels, (std::vector<std::string>{"grove"}));
 
     // Shaders' level of detail follows the quality level.
     const int savedLOD = Shader::GetGlobalMaximumLOD();
