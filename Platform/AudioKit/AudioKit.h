@@ -100,6 +100,8 @@ enum class TimeUnit
 enum class DSPType
 {
     kMaster = 0,
+    // Only sums its inputs.
+    kMixer = 1,
     kLowPass = 3,
     kHighPass = 5,
     kEcho = 6,
@@ -233,6 +235,37 @@ private:
     bool m_ReleaseWhenLoaded = false;
 };
 
+// One parameter of a unit made from a description.
+struct DSPParameterDesc
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    float defaultValue = 0.0f;
+    char name[16] = {};
+    char label[16] = {};
+    const char* description = nullptr;
+};
+
+// A unit whose work is the caller's. The read callback runs on the mixer
+// thread for every block the unit processes (input and output may be the same
+// buffer); create, release, reset, position and parameter callbacks run on
+// the thread that calls the kit. A null callback answers kOK. The unit's user
+// data starts as `userData`; parameters beyond 16 reach only the callbacks.
+struct DSPDescription
+{
+    char name[32] = {};
+    int numParameters = 0;
+    const DSPParameterDesc* parameters = nullptr;
+    Result (*create)(DSP* dsp) = nullptr;
+    Result (*release)(DSP* dsp) = nullptr;
+    Result (*reset)(DSP* dsp) = nullptr;
+    Result (*read)(DSP* dsp, float* input, float* output, unsigned int length, int inChannels, int outChannels) = nullptr;
+    Result (*setPosition)(DSP* dsp, unsigned int position) = nullptr;
+    Result (*setParameter)(DSP* dsp, int index, float value) = nullptr;
+    Result (*getParameter)(DSP* dsp, int index, float* value, char* valueText) = nullptr;
+    void* userData = nullptr;
+};
+
 // A link from one unit's output into another's input, at a mix level.
 class DSPConnection
 {
@@ -275,6 +308,10 @@ public:
 
     Result setParameter(int index, float value);
     Result getParameter(int index, float* value) const;
+    // Units made from a description have its parameters; others none.
+    Result getNumParameters(int* count) const;
+    Result getParameterInfo(int index, DSPParameterDesc* info) const;
+    Result reset();
     Result setBypass(bool bypass);
     Result getBypass(bool* bypass) const;
     Result setActive(bool active);
@@ -310,6 +347,8 @@ private:
     bool m_Active = true;
     void* m_UserData = nullptr;
     ProcessFunction m_Process = nullptr;
+    // Set for units made by createDSP; the caller keeps its parameter list.
+    std::unique_ptr<DSPDescription> m_Description;
     ChannelGroup* m_Group = nullptr;
     State* m_State = nullptr;
     std::vector<DSPConnection*> m_Inputs;
@@ -592,6 +631,9 @@ public:
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createDSPByType(DSPType type, DSP** dsp);
     Result createCustomDSP(const char* name, DSP::ProcessFunction process, DSP** dsp);
+    // A unit from a description; a failing create callback fails the call
+    // and leaves no unit.
+    Result createDSP(const DSPDescription* description, DSP** dsp);
 
     Result getDSPClock(uint64_t* clock) const;
     Result getSoftwareFormat(int* rate, int* channels) const;

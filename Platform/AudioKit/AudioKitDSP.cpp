@@ -119,10 +119,11 @@ const char* DSP::GetName() const
     case DSPType::kDistortion: return "Distortion";
     case DSPType::kSFXReverb: return "SFX Reverb";
     case DSPType::kMaster: return "Master";
+    case DSPType::kMixer: return "Mixer";
     case DSPType::kChannelGroupHead: return "ChannelGroup";
     case DSPType::kChannelUnit: return "Channel";
     case DSPType::kSoundCard: return "SoundCard";
-    default: return "Custom";
+    default: return m_Description != nullptr ? m_Description->name : "Custom";
     }
 }
 
@@ -138,6 +139,12 @@ void DSP::Process(float* samples, int frames)
     if (m_Process != nullptr)
     {
         m_Process(this, samples, frames, kOutputChannels);
+        return;
+    }
+    if (m_Description != nullptr)
+    {
+        if (m_Description->read != nullptr)
+            m_Description->read(this, samples, samples, unsigned(frames), kOutputChannels, kOutputChannels);
         return;
     }
     if (m_State == nullptr)
@@ -261,19 +268,68 @@ void DSP::Process(float* samples, int frames)
 
 Result DSP::setParameter(int index, float value)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    if (m_Description != nullptr)
+    {
+        if (index < 0 || index >= m_Description->numParameters)
+            return kErrInvalidParam;
+        if (index < 16)
+            m_Params[index] = value;
+        return m_Description->setParameter != nullptr ? m_Description->setParameter(this, index, value) : kOK;
+    }
     if (index < 0 || index >= 16)
         return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
     m_Params[index] = value;
     return kOK;
 }
 
 Result DSP::getParameter(int index, float* value) const
 {
-    if (index < 0 || index >= 16 || value == nullptr)
+    if (value == nullptr)
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    if (m_Description != nullptr)
+    {
+        if (index < 0 || index >= m_Description->numParameters)
+            return kErrInvalidParam;
+        if (m_Description->getParameter != nullptr)
+        {
+            char text[32] = {};
+            return m_Description->getParameter(const_cast<DSP*>(this), index, value, text);
+        }
+        *value = index < 16 ? m_Params[index] : 0.0f;
+        return kOK;
+    }
+    if (index < 0 || index >= 16)
+        return kErrInvalidParam;
     *value = m_Params[index];
+    return kOK;
+}
+
+Result DSP::getNumParameters(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = m_Description != nullptr ? m_Description->numParameters : 0;
+    return kOK;
+}
+
+Result DSP::getParameterInfo(int index, DSPParameterDesc* info) const
+{
+    if (info == nullptr || m_Description == nullptr || m_Description->parameters == nullptr || index < 0 ||
+        index >= m_Description->numParameters)
+        return kErrInvalidParam;
+    *info = m_Description->parameters[index];
+    return kOK;
+}
+
+Result DSP::reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_System->m_Lock);
+    if (m_Description != nullptr && m_Description->reset != nullptr)
+        return m_Description->reset(this);
+    delete m_State;
+    m_State = nullptr;
     return kOK;
 }
 
@@ -353,6 +409,8 @@ Result DSP::release()
     remove();
     // A voice playing the unit goes on in silence.
     disconnectAll(true, true);
+    if (m_Description != nullptr && m_Description->release != nullptr)
+        m_Description->release(this);
     std::vector<DSP*>& all = system->m_DSPs;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     delete this;
@@ -745,6 +803,19 @@ Result System::createDSPByType(DSPType type, DSP** dsp)
 {
     if (dsp == nullptr)
         return kErrInvalidParam;
+    switch (type)
+    {
+    case DSPType::kMaster:
+    case DSPType::kMixer:
+    case DSPType::kLowPass:
+    case DSPType::kHighPass:
+    case DSPType::kEcho:
+    case DSPType::kChorus:
+    case DSPType::kDistortion:
+    case DSPType::kSFXReverb:
+    case DSPType::kCustom: break;
+    default: return kErrUnsupported; // not a unit the kit makes
+    }
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     DSP* unit = new DSP();
     unit->m_System = this;
@@ -792,6 +863,33 @@ Result System::createDSPByType(DSPType type, DSP** dsp)
         break;
     }
     m_DSPs.push_back(unit);
+    *dsp = unit;
+    return kOK;
+}
+
+Result System::createDSP(const DSPDescription* description, DSP** dsp)
+{
+    if (description == nullptr || dsp == nullptr || description->numParameters < 0 ||
+        (description->numParameters > 0 && description->parameters == nullptr))
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    DSP* unit = nullptr;
+    createDSPByType(DSPType::kCustom, &unit);
+    unit->m_Description.reset(new DSPDescription(*description));
+    unit->m_Description->name[sizeof(unit->m_Description->name) - 1] = 0;
+    unit->m_UserData = description->userData;
+    for (int i = 0; i < description->numParameters && i < 16; ++i)
+        unit->m_Params[i] = description->parameters[i].defaultValue;
+    if (description->create != nullptr)
+    {
+        Result created = description->create(unit);
+        if (created != kOK)
+        {
+            // Never created, so its release callback does not run.
+            DestroyUnit(unit);
+            return created;
+        }
+    }
     *dsp = unit;
     return kOK;
 }

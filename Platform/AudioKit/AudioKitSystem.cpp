@@ -731,6 +731,13 @@ Result System::close()
     for (Sound* sound : m_Sounds)
         delete sound;
     m_Sounds.clear();
+    // Units the caller describes hear their release, so their own state goes too.
+    for (DSP* dsp : std::vector<DSP*>(m_DSPs))
+        if (dsp->m_Description != nullptr && dsp->m_Description->release != nullptr)
+        {
+            dsp->m_Description->release(dsp);
+            dsp->m_Description->release = nullptr;
+        }
     // Every connection is some unit's input.
     for (DSP* dsp : m_DSPs)
         for (DSPConnection* connection : dsp->m_Inputs)

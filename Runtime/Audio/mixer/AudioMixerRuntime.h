@@ -1,0 +1,128 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/mixer/AudioMixerConstant.h"
+
+class EffectDefinitionEntry;
+
+enum AudioMixerFaderFlags : uint32_t
+{
+    kMixerFaderAppliesGain = 1,
+    kMixerFaderDetectsLevel = 4,
+};
+
+// A fader unit's state. The main thread writes the target and the countdown,
+// the mixer thread the gain reached, the level and the countdown.
+struct AudioMixerFaderState
+{
+    std::atomic<float> targetGain{1.0f};
+    float currentGain = 1.0f;
+    float levelCoefficient = 0.0f;
+    std::atomic<float> suspendLevel{0.0f};
+    std::atomic<uint32_t> flags{0};
+    std::atomic<int32_t> suspendCountdown{0};
+};
+
+struct AudioMixerEffectState
+{
+    AudioKit::DSP* dsp = nullptr;
+    AudioKit::DSPConnection* wetConnection = nullptr;
+    AudioKit::DSPConnection* dryConnection = nullptr;
+    std::atomic<float> wetLevel{0.0f};
+    float* sideChainBuffer = nullptr;
+    // Floats in each side-chain buffer: no block may use more.
+    size_t sideChainLength = 0;
+};
+
+struct DuckVolumeState
+{
+    float envelope = 0.0f;
+    float gain = 0.0f;
+    float threshold = -10.0f;
+    float ratio = 2.0f;
+    float attackTime = 0.1f;
+    float releaseTime = 0.3f;
+    float makeUpGain = 0.0f;
+    float knee = 10.0f;
+    float sidechainMix = 1.0f;
+    size_t sideChainLength = 0;
+};
+
+// 10^(level/20) by the mixer's fast power of two; 0 at -80 dB and below.
+float MixerDecibelsToGain(float decibels);
+// 2^x by a quadratic on the fraction, x clamped below at -127.
+float MixerFastPow2(float x);
+
+// The live side of one mixer: a channel group per mixer group, the groups'
+// effects as kit units, a muted holding group, and per frame the snapshot
+// blend and the exposed overrides pushed into the kit where they changed.
+// Main thread; the units' process callbacks run on the kit's mixer thread.
+class AudioMixerRuntime
+{
+public:
+    static AudioMixerRuntime* Create(const AudioMixerConstant& constant, AudioKit::System& system, int32_t startSnapshot, bool enableSuspend);
+    static void Destroy(AudioMixerRuntime* runtime, AudioKit::System& system);
+    ~AudioMixerRuntime();
+
+    void Update(AudioKit::System& system, float deltaTime, float suspendThreshold);
+    void SetTargetSnapshot(int32_t snapshot, float duration);
+    void SetExposedParameterValue(uint32_t exposedIndex, float value);
+    void ClearExposedParameterValue(uint32_t exposedIndex);
+    void ClearAllExposedParameterValues();
+    AudioKit::ChannelGroup* GetGroupChannelGroup(const MixerGUID& id) const;
+    // Hangs the master under `parent`; refused (false) when `parent` is the
+    // master or lies below it, which would close a loop.
+    bool AttachOutput(AudioKit::ChannelGroup* parent);
+    void SetGroupMuted(uint32_t group, bool muted);
+    void ApplyEffectBypass();
+    void SetSuspended(bool suspended);
+    static bool IsAnyChannelPlaying(AudioKit::ChannelGroup* group);
+    static EffectDefinitionEntry* FindPluginEffectDefinition(const AudioMixerConstant& constant, int32_t type);
+
+    AudioKit::ChannelGroup* GetMasterChannelGroup() const { return m_GroupChannelGroups[0]; }
+    AudioKit::ChannelGroup* GetChannelGroup(uint32_t group) const { return m_GroupChannelGroups[group]; }
+    AudioKit::ChannelGroup* GetMuteGroup() const { return m_MuteGroup; }
+    const std::vector<float>& GetCurrentValues() const { return m_CurrentValues; }
+    const AudioMixerFaderState& GetVUFaderState(uint32_t group) const { return m_VUFaderStates[group]; }
+    const AudioMixerFaderState& GetEmbeddedFaderState(uint32_t group) const { return m_EmbeddedFaderStates[group]; }
+    const AudioMixerEffectState& GetEffectState(uint32_t effect) const { return m_Effects[effect]; }
+    AudioKit::DSP* GetVUFader(uint32_t group) const { return m_VUFaders[group]; }
+    bool IsGroupMuted(uint32_t group) const { return m_MutedGroups[group] != 0; }
+    float GetTransitionProgress() const { return m_TransitionProgress; }
+    int32_t GetTargetSnapshot() const { return m_TargetSnapshot; }
+    bool IsSuspended() const;
+
+private:
+    AudioMixerRuntime(const AudioMixerConstant& constant) : m_Constant(constant) {}
+    void MakeEffectUnit(uint32_t index, AudioKit::System& system);
+    bool IsBypassed(uint32_t effect, float wetLevel) const;
+    void ApplyBypass(uint32_t effect, float wetLevel);
+
+    const AudioMixerConstant& m_Constant;
+    std::vector<AudioKit::ChannelGroup*> m_GroupChannelGroups;
+    // Where a group's voices and children join, ahead of its effects.
+    std::vector<AudioKit::DSP*> m_GroupInputs;
+    std::vector<AudioKit::DSP*> m_VUFaders;
+    std::unique_ptr<AudioMixerFaderState[]> m_EmbeddedFaderStates;
+    std::unique_ptr<AudioMixerFaderState[]> m_VUFaderStates;
+    std::unique_ptr<AudioMixerEffectState[]> m_Effects;
+    size_t m_ValueCount = 0;
+    std::vector<float> m_SourceValues;
+    std::vector<float> m_CurrentValues;
+    std::vector<float> m_AppliedValues;
+    std::vector<uint8_t> m_Changed;
+    std::vector<float> m_ExposedOverrides;
+    float m_TransitionProgress = 1.0f;
+    float m_TransitionDuration = 0.0f;
+    int32_t m_TargetSnapshot = 0;
+    std::vector<uint8_t> m_MutedGroups;
+    AudioKit::ChannelGroup* m_MuteGroup = nullptr;
+    std::vector<float> m_SideChainBuffers;
+    size_t m_FrameLength = 0;
+    int m_SampleRate = AudioKit::kOutputRate;
+};

@@ -1,0 +1,570 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Audio/mixer/AudioEffectHost.h"
+#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include "tests/Runtime/Audio/AudioTestSupport.h"
+
+namespace AudioMixerRuntimeTestsFile
+{
+using namespace AudioTests;
+
+constexpr int kBlock = AudioKit::kBlockFrames;
+
+MixerGUID Guid(uint32_t n)
+{
+    MixerGUID id;
+    id.data[0] = n;
+    id.data[3] = 0xA0D10000u + n;
+    return id;
+}
+
+void AppendName(std::vector<char>& buffer, const char* name)
+{
+    buffer.insert(buffer.end(), name, name + std::strlen(name) + 1);
+}
+
+// A constant built in code: groups first, then effects, then snapshots.
+struct ConstantBuilder
+{
+    AudioMixerConstant c;
+
+    uint32_t Group(const char* name, int32_t parent, uint32_t volumeIndex, uint32_t pitchIndex)
+    {
+        GroupConstant group;
+        group.parentConstantIndex = parent;
+        group.volumeIndex = volumeIndex;
+        group.pitchIndex = pitchIndex;
+        c.groups.push_back(group);
+        c.groupGUIDs.push_back(Guid(uint32_t(c.groups.size())));
+        AppendName(c.groupNameBuffer, name);
+        return uint32_t(c.groups.size() - 1);
+    }
+    uint32_t Effect(int32_t type, uint32_t group, uint32_t wetIndex = kMixerNoIndex, uint32_t sendTarget = kMixerNoIndex,
+                    std::vector<uint32_t> parameters = {})
+    {
+        EffectConstant effect;
+        effect.type = type;
+        effect.groupConstantIndex = group;
+        effect.wetMixLevelIndex = wetIndex;
+        effect.sendTargetEffectIndex = sendTarget;
+        for (size_t i = c.effects.size(); i-- > 0;)
+            if (c.effects[i].groupConstantIndex == group)
+            {
+                effect.prevEffectIndex = uint32_t(i);
+                break;
+            }
+        effect.parameterIndices = std::move(parameters);
+        if (MixerEffectTypeOwnsSideChain(type))
+            ++c.numSideChainBuffers;
+        c.effects.push_back(effect);
+        c.effectGUIDs.push_back(Guid(100 + uint32_t(c.effects.size())));
+        return uint32_t(c.effects.size() - 1);
+    }
+    void Snapshot(const char* name, std::vector<float> values, std::vector<uint32_t> types = {}, std::vector<uint32_t> indices = {})
+    {
+        SnapshotConstant snapshot;
+        snapshot.nameHash = MixerNameHash(name);
+        snapshot.values = std::move(values);
+        snapshot.transitionTypes = std::move(types);
+        snapshot.transitionIndices = std::move(indices);
+        c.snapshots.push_back(snapshot);
+        c.snapshotGUIDs.push_back(Guid(200 + uint32_t(c.snapshots.size())));
+        AppendName(c.snapshotNameBuffer, name);
+    }
+    void Expose(const char* name, uint32_t valueIndex)
+    {
+        c.exposedParameterNames.push_back(MixerNameHash(name));
+        c.exposedParameterIndices.push_back(valueIndex);
+    }
+};
+
+// A manual-pump kit with looping sine voices that play into mixer groups.
+class MixerKit
+{
+public:
+    MixerKit() : system(*fixture.Manager().GetKitSystem()) {}
+    ~MixerKit()
+    {
+        if (runtime != nullptr)
+            AudioMixerRuntime::Destroy(runtime, system);
+        for (AudioKit::Sound* sound : sounds)
+            sound->release();
+    }
+
+    AudioMixerRuntime& Build(const AudioMixerConstant& constant, bool suspend = false, int32_t start = 0)
+    {
+        EXPECT_EQ("", constant.Validate());
+        runtime = AudioMixerRuntime::Create(constant, system, start, suspend);
+        EXPECT_NE(nullptr, runtime);
+        EXPECT_TRUE(runtime->AttachOutput(fixture.Manager().GetChannelGroup_FX_UseVolume()));
+        return *runtime;
+    }
+    AudioKit::Channel* Play(uint32_t group, float frequency, float amplitude = 0.5f)
+    {
+        std::vector<float> sine = Sine(frequency, AudioKit::kOutputRate, AudioKit::kOutputRate, amplitude);
+        bytes.push_back(AudioKit::EncodeWav16(sine.data(), int(sine.size()), 1, AudioKit::kOutputRate));
+        AudioKit::CreateSoundInfo info;
+        info.memory = bytes.back().data();
+        info.memoryLength = bytes.back().size();
+        AudioKit::Sound* sound = nullptr;
+        EXPECT_EQ(AudioKit::kOK, system.createSound("sine.wav", AudioKit::kModeCreateSample | AudioKit::kModeLoopNormal, &info, &sound));
+        sounds.push_back(sound);
+        AudioKit::Channel* channel = nullptr;
+        EXPECT_EQ(AudioKit::kOK, system.playSound(sound, true, &channel));
+        channel->setChannelGroup(runtime->GetChannelGroup(group));
+        channel->setPaused(false);
+        return channel;
+    }
+    // One frame: the mixer's update, then blocks of sound; the level of the last block.
+    float Frame(float deltaTime, int blocks = 2, float suspendThreshold = 0.0f)
+    {
+        runtime->Update(system, deltaTime, suspendThreshold);
+        std::vector<float> out(size_t(blocks) * kBlock * 2);
+        EXPECT_EQ(AudioKit::kOK, system.Pump(out.data(), blocks * kBlock));
+        return LeftRms(out, size_t(blocks - 1) * kBlock);
+    }
+
+    AudioFixture fixture;
+    AudioKit::System& system;
+    AudioMixerRuntime* runtime = nullptr;
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<AudioKit::Sound*> sounds;
+};
+
+float Db(float ratio)
+{
+    return 20.0f * std::log10(std::max(ratio, 1e-9f));
+}
+
+TEST(AudioMixerRuntime, DecibelConversionIsTheFastPowerOfTwoAndSilentAtMinus80)
+{
+    EXPECT_EQ(0.0f, MixerDecibelsToGain(-80.0f));
+    EXPECT_EQ(0.0f, MixerDecibelsToGain(-200.0f));
+    EXPECT_NEAR(1.0f, MixerDecibelsToGain(0.0f), 1e-6f);
+    for (float db : {-60.0f, -20.0f, -6.0f, 6.0f, 12.0f})
+        EXPECT_NEAR(std::pow(10.0f, db / 20.0f), MixerDecibelsToGain(db), 0.005f * std::pow(10.0f, db / 20.0f)) << db;
+}
+
+// Music at 0 dB in "Calm", at -20 dB in "Combat"; the move takes one second,
+// each curve measured at its midpoint through the pump.
+TEST(AudioMixerRuntime, SnapshotBlendFollowsEachCurveInTheOutputLevel)
+{
+    struct Case
+    {
+        uint32_t curve;
+        float expectedDbAtHalf;
+    } cases[] = {
+        {0, -10.0f},                  // linear in decibels
+        {1, -10.0f},                  // smoothstep is 0.5 at the middle
+        {2, -5.0f},                   // t squared
+        {3, -20.0f * std::sqrt(0.5f)}, // square root
+        {4, -20.0f},                  // jumps at the start
+        {5, 0.0f},                    // holds until the end
+    };
+    for (const Case& c : cases)
+    {
+        ConstantBuilder b;
+        b.Group("Master", -1, 0, 1);
+        b.Group("Music", 0, 2, 1);
+        b.Snapshot("Calm", {0.0f, 1.0f, 0.0f});
+        b.Snapshot("Combat", {0.0f, 1.0f, -20.0f}, {c.curve}, {2});
+        MixerKit kit;
+        AudioMixerRuntime& runtime = kit.Build(b.c);
+        kit.Play(1, 375.0f);
+        const float reference = kit.Frame(0.0f);
+        ASSERT_GT(reference, 0.2f);
+        runtime.SetTargetSnapshot(1, 1.0f);
+        EXPECT_NEAR(c.expectedDbAtHalf, Db(kit.Frame(0.5f) / reference), 0.3f) << "curve " << c.curve;
+        EXPECT_NEAR(-20.0f, Db(kit.Frame(0.5f) / reference), 0.3f) << "curve " << c.curve;
+        EXPECT_EQ(1.0f, runtime.GetTransitionProgress());
+    }
+}
+
+TEST(AudioMixerRuntime, EqualValuesLandExactlyWhateverTheCurveAndZeroDurationAppliesAtOnce)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Snapshot("A", {-3.0f, 1.0f, 5.0f});
+    b.Snapshot("B", {-3.0f, 1.0f, 7.0f}, {9, 9}, {0, 2});
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c);
+    runtime.SetTargetSnapshot(1, 2.0f);
+    runtime.Update(kit.system, 0.5f, 0.0f);
+    EXPECT_EQ(-3.0f, runtime.GetCurrentValues()[0]);
+    EXPECT_EQ(0.0f, runtime.GetCurrentValues()[2]); // an unknown curve gives 0
+    runtime.SetTargetSnapshot(0, 0.0f);
+    runtime.Update(kit.system, 0.0f, 0.0f);
+    EXPECT_EQ(5.0f, runtime.GetCurrentValues()[2]);
+}
+
+// A send in "Voice" feeds the receive in "Bus"; Voice's own output is at
+// -80 dB, so what is heard is the send alone, at the send level.
+TEST(AudioMixerRuntime, SendLevelsReachTheReceiveThroughThePump)
+{
+    struct Case
+    {
+        float sendDb;
+        float expectedGain;
+    } cases[] = {{0.0f, 1.0f}, {-6.0f, 0.501f}, {-20.0f, 0.1f}, {-80.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        ConstantBuilder b;
+        b.Group("Master", -1, 0, 1);
+        b.Group("Voice", 0, 2, 1);
+        b.Group("Bus", 0, 0, 1);
+        const uint32_t receive = b.Effect(-4, 2);
+        b.Effect(-3, 1, 3, receive);
+        b.Snapshot("Only", {0.0f, 1.0f, -80.0f, c.sendDb});
+        MixerKit kit;
+        kit.Build(b.c);
+        kit.Play(1, 375.0f, 0.5f);
+        const float level = kit.Frame(0.0f, 3);
+        EXPECT_NEAR(c.expectedGain * 0.5f / std::sqrt(2.0f), level, 0.01f) << c.sendDb;
+        if (c.sendDb <= -80.0f)
+        {
+            bool bypassed = false;
+            kit.runtime->GetEffectState(1).dsp->getBypass(&bypassed);
+            EXPECT_TRUE(bypassed);
+        }
+    }
+}
+
+TEST(AudioMixerRuntime, DuckVolumeLowersMusicWhileTheSideChainIsLoud)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    // The voice is not heard itself (-80 dB); its send still reaches the duck.
+    b.Group("Voice", 0, 10, 1);
+    b.Group("Music", 0, 0, 1);
+    const uint32_t duck = b.Effect(-5, 2, kMixerNoIndex, kMixerNoIndex, {3, 4, 5, 6, 7, 8, 9});
+    b.Effect(-3, 1, 2, duck);
+    // threshold -30 dB, ratio 4, fast attack and release, no make-up, knee 2 dB, side chain only
+    b.Snapshot("Talk", {0.0f, 1.0f, 0.0f, -30.0f, 4.0f, 0.001f, 0.001f, 0.0f, 2.0f, 1.0f, -80.0f});
+    b.Snapshot("Quiet", {0.0f, 1.0f, -80.0f, -30.0f, 4.0f, 0.001f, 0.001f, 0.0f, 2.0f, 1.0f, -80.0f});
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c, false, 1);
+    kit.Play(2, 187.5f, 0.3f);
+    kit.Play(1, 750.0f, 0.5f);
+    const float music = kit.Frame(0.0f, 4);
+    runtime.SetTargetSnapshot(0, 0.0f);
+    const float ducked = kit.Frame(0.0f, 4);
+    EXPECT_NEAR(0.3f / std::sqrt(2.0f), music, 0.01f);
+    // 21 dB over the threshold at ratio 4 takes about 15.7 dB off.
+    EXPECT_NEAR(-15.7f, Db(ducked / music), 1.5f);
+    runtime.SetTargetSnapshot(1, 0.0f);
+    EXPECT_NEAR(0.0f, Db(kit.Frame(0.0f, 4) / music), 0.3f);
+}
+
+TEST(AudioMixerRuntime, KitEffectWetLevelCrossFadesWithTheDryPathAndIsBypassedAtMinus80)
+{
+    struct Case
+    {
+        float wetDb;
+        bool bypassed;
+    } cases[] = {{-80.0f, true}, {-6.0f, false}, {0.0f, false}};
+    float levels[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ConstantBuilder b;
+        b.Group("Master", -1, 0, 1);
+        const uint32_t lowPass = b.Effect(int32_t(AudioKit::DSPType::kLowPass), 0, 2, kMixerNoIndex, {3});
+        (void)lowPass;
+        b.Snapshot("Only", {0.0f, 1.0f, cases[i].wetDb, 300.0f});
+        MixerKit kit;
+        kit.Build(b.c);
+        kit.Play(0, 6000.0f, 0.5f);
+        levels[i] = kit.Frame(0.0f, 4);
+        bool bypassed = false;
+        kit.runtime->GetEffectState(0).dsp->getBypass(&bypassed);
+        EXPECT_EQ(cases[i].bypassed, bypassed) << cases[i].wetDb;
+        EXPECT_NE(nullptr, kit.runtime->GetEffectState(0).dryConnection);
+    }
+    const float dry = 0.5f / std::sqrt(2.0f);
+    EXPECT_NEAR(dry, levels[0], 0.01f);
+    EXPECT_LT(levels[2], 0.05f * dry); // 6 kHz through a 300 Hz low-pass
+    EXPECT_NEAR(0.5f * dry, levels[1], 0.04f); // half dry, half an almost silent wet
+}
+
+TEST(AudioMixerRuntime, ExposedOverrideReplacesTheSnapshotValueUntilCleared)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Snapshot("Only", {0.0f, 1.0f});
+    b.Expose("MasterVolume", 0);
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c);
+    kit.Play(0, 375.0f);
+    const float reference = kit.Frame(0.0f);
+    runtime.SetExposedParameterValue(b.c.FindExposedParameter("MasterVolume"), -12.0f);
+    EXPECT_NEAR(-12.0f, Db(kit.Frame(0.0f) / reference), 0.2f);
+    runtime.ClearExposedParameterValue(0);
+    EXPECT_NEAR(0.0f, Db(kit.Frame(0.0f) / reference), 0.2f);
+    EXPECT_EQ(kMixerNoIndex, b.c.FindExposedParameter("Unknown"));
+}
+
+TEST(AudioMixerRuntime, AnIdleMixerSuspendsAndWakesWhenAVoicePlaysIntoIt)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Snapshot("Only", {0.0f, 1.0f});
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c, true);
+    EXPECT_TRUE(runtime.IsSuspended());
+    EXPECT_EQ(-1, runtime.GetVUFaderState(0).suspendCountdown.load());
+    AudioKit::Channel* voice = kit.Play(0, 375.0f);
+    const float threshold = 1e-8f; // -80 dB as a power ratio
+    kit.Frame(0.0f, 2, threshold);
+    EXPECT_FALSE(runtime.IsSuspended());
+    // The countdown starts at the next update and the blocks count it down.
+    EXPECT_GT(kit.Frame(0.0f, 2, threshold), 0.2f);
+    EXPECT_EQ(AudioKit::kOutputRate - 2 * kBlock, runtime.GetVUFaderState(0).suspendCountdown.load());
+    voice->stop();
+    kit.system.update();
+    // One second of countdown and the level's fall, then it stops.
+    int frames = 0;
+    for (; frames < 60 && !runtime.IsSuspended(); ++frames)
+        kit.Frame(0.05f, 4, threshold);
+    EXPECT_TRUE(runtime.IsSuspended());
+    EXPECT_GT(frames, 20);
+}
+
+TEST(AudioMixerRuntime, TheMasterIsNeverHungBelowItselfAndMutedGroupsAnswerTheMuteGroup)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Group("Child", 0, 0, 1);
+    b.Snapshot("Only", {0.0f, 1.0f});
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c);
+    EXPECT_FALSE(runtime.AttachOutput(runtime.GetChannelGroup(1)));
+    EXPECT_FALSE(runtime.AttachOutput(runtime.GetMasterChannelGroup()));
+    EXPECT_EQ(runtime.GetChannelGroup(1), runtime.GetGroupChannelGroup(b.c.groupGUIDs[1]));
+    runtime.SetGroupMuted(1, true);
+    EXPECT_EQ(runtime.GetMuteGroup(), runtime.GetGroupChannelGroup(b.c.groupGUIDs[1]));
+    EXPECT_EQ(nullptr, runtime.GetGroupChannelGroup(Guid(999)));
+}
+
+// Stored constants that break what the runtime relies on are refused.
+TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
+{
+    auto valid = [] {
+        ConstantBuilder b;
+        b.Group("Master", -1, 0, 1);
+        b.Group("A", 0, 0, 1);
+        b.Group("B", 1, 0, 1);
+        const uint32_t receive = b.Effect(-4, 2);
+        b.Effect(-3, 1, 2, receive, {1});
+        b.Snapshot("S", {0.0f, 1.0f, 0.0f});
+        b.Expose("X", 2);
+        return b.c;
+    };
+    EXPECT_EQ("", valid().Validate());
+    struct Case
+    {
+        const char* name;
+        void (*breakIt)(AudioMixerConstant&);
+    } cases[] = {
+        {"no groups", [](AudioMixerConstant& c) { c.groups.clear(), c.groupGUIDs.clear(); }},
+        {"GUID count", [](AudioMixerConstant& c) { c.groupGUIDs.pop_back(); }},
+        {"effect GUID count", [](AudioMixerConstant& c) { c.effectGUIDs.push_back({}); }},
+        {"no snapshots", [](AudioMixerConstant& c) { c.snapshots.clear(), c.snapshotGUIDs.clear(); }},
+        {"value counts differ", [](AudioMixerConstant& c) { c.snapshots.push_back(c.snapshots[0]), c.snapshotGUIDs.push_back({}), c.snapshots[1].values.pop_back(); }},
+        {"transition lists", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes.push_back(1); }},
+        {"transition index", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes = {1}, c.snapshots[0].transitionIndices = {3}; }},
+        {"master with parent", [](AudioMixerConstant& c) { c.groups[0].parentConstantIndex = 1; }},
+        {"parent out of range", [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = 3; }},
+        {"second root", [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = -1; }},
+        {"parent cycle", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 2; }},
+        {"volume index", [](AudioMixerConstant& c) { c.groups[1].volumeIndex = 3; }},
+        {"pitch index", [](AudioMixerConstant& c) { c.groups[2].pitchIndex = 0xFFFFFFFFu; }},
+        {"effect group", [](AudioMixerConstant& c) { c.effects[0].groupConstantIndex = 3; }},
+        {"wet index", [](AudioMixerConstant& c) { c.effects[1].wetMixLevelIndex = 3; }},
+        {"send target", [](AudioMixerConstant& c) { c.effects[1].sendTargetEffectIndex = 2; }},
+        {"previous effect", [](AudioMixerConstant& c) { c.effects[1].prevEffectIndex = 0; }},
+        {"parameter index", [](AudioMixerConstant& c) { c.effects[1].parameterIndices = {7}; }},
+        {"exposed count", [](AudioMixerConstant& c) { c.exposedParameterIndices.push_back(0); }},
+        {"exposed index", [](AudioMixerConstant& c) { c.exposedParameterIndices[0] = 3; }},
+    };
+    for (const Case& c : cases)
+    {
+        AudioMixerConstant constant = valid();
+        c.breakIt(constant);
+        EXPECT_NE("", constant.Validate()) << c.name;
+    }
+}
+
+TEST(AudioMixerConstant, LookupsByNameHashGuidAndPluginNumber)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Group("Music", 0, 0, 1);
+    b.Snapshot("Day", {0.0f, 1.0f});
+    b.Snapshot("Night", {0.0f, 1.0f});
+    AppendName(b.c.pluginEffectNameBuffer, "Alpha");
+    AppendName(b.c.pluginEffectNameBuffer, "Beta");
+    AppendName(b.c.pluginEffectNameBuffer, "Gamma");
+    EXPECT_EQ(1u, b.c.FindSnapshot("Night"));
+    EXPECT_EQ(kMixerNoIndex, b.c.FindSnapshot(""));
+    b.c.snapshots[1].nameHash = 0; // the hash of no bytes
+    EXPECT_EQ(1u, b.c.FindSnapshot(""));
+    EXPECT_EQ(0x352441C2u, MixerNameHash("abc"));
+    EXPECT_EQ(1u, b.c.FindGroup(Guid(2)));
+    EXPECT_EQ("Gamma", b.c.GetPluginEffectName(1002));
+    EXPECT_EQ("", b.c.GetPluginEffectName(1003));
+    EXPECT_EQ("Music", b.c.GetGroupName(1));
+    EXPECT_EQ("", b.c.GetGroupName(5));
+}
+
+// --- The effect host ---
+
+int s_HostReleases = 0;
+int s_HostProcessed = 0;
+float s_HostSideChainSeen = 0.0f;
+
+int HostTestProcess(EffectState* state, float* input, float* output, unsigned int length, int channels, int)
+{
+    ++s_HostProcessed;
+    s_HostSideChainSeen = state->sideChainBuffer != nullptr ? state->sideChainBuffer[0] : -1.0f;
+    std::memcpy(output, input, size_t(length) * size_t(channels) * sizeof(float));
+    return 0;
+}
+
+int HostTestRelease(EffectState*)
+{
+    ++s_HostReleases;
+    return 0;
+}
+
+EffectDefinition HostTestDefinition(const char* name, EffectParameterDefinition* parameters, uint32_t count, uint64_t flags)
+{
+    EffectDefinition definition;
+    std::memset(&definition, 0, sizeof(definition));
+    definition.structSize = sizeof(EffectDefinition);
+    definition.parameterDefinitionSize = sizeof(EffectParameterDefinition);
+    std::strncpy(definition.name, name, sizeof(definition.name) - 1);
+    definition.parameterCount = count;
+    definition.parameterDefinitions = parameters;
+    definition.flags = flags;
+    definition.process = &HostTestProcess;
+    definition.release = &HostTestRelease;
+    return definition;
+}
+
+TEST(AudioEffectHost, ParametersAreCopiedAndTheDescriptionLivesWhileAUnitDoes)
+{
+    AudioFixture fixture;
+    AudioKit::System& system = *fixture.Manager().GetKitSystem();
+    std::vector<std::string> texts = {"first", "second", "third"};
+    EffectParameterDefinition parameters[3];
+    std::memset(parameters, 0, sizeof(parameters));
+    for (int i = 0; i < 3; ++i)
+    {
+        std::snprintf(parameters[i].name, sizeof(parameters[i].name), "P%d", i);
+        std::snprintf(parameters[i].unit, sizeof(parameters[i].unit), "u%d", i);
+        parameters[i].description = texts[size_t(i)].c_str();
+        parameters[i].min = float(i);
+        parameters[i].max = float(i + 10);
+        parameters[i].defaultValue = float(i + 5);
+    }
+    s_HostReleases = 0;
+    AudioKit::DSP* unit = nullptr;
+    {
+        EffectDefinitionEntry entry(HostTestDefinition("Tester", parameters, 3, 0), false);
+        unit = Instantiate(entry, system, nullptr, nullptr);
+        ASSERT_NE(nullptr, unit);
+        EXPECT_EQ(2, entry.GetDescription()->referenceCount);
+    }
+    texts.assign(3, std::string("gone"));
+    int count = 0;
+    unit->getNumParameters(&count);
+    ASSERT_EQ(3, count);
+    for (int i = 0; i < 3; ++i)
+    {
+        AudioKit::DSPParameterDesc info;
+        ASSERT_EQ(AudioKit::kOK, unit->getParameterInfo(i, &info));
+        EXPECT_EQ(float(i), info.min);
+        EXPECT_EQ(float(i + 10), info.max);
+        EXPECT_EQ(float(i + 5), info.defaultValue);
+        EXPECT_EQ("P" + std::to_string(i), std::string(info.name));
+        EXPECT_EQ("u" + std::to_string(i), std::string(info.label));
+        EXPECT_STREQ(i == 0 ? "first" : i == 1 ? "second" : "third", info.description);
+    }
+    EXPECT_EQ(AudioKit::kErrInvalidParam, unit->setParameter(3, 1.0f));
+    EXPECT_EQ(AudioKit::kOK, unit->release());
+    EXPECT_EQ(1, s_HostReleases);
+}
+
+TEST(AudioEffectHost, ASideChainTargetClearsItsBufferAfterEachBlockAndAfterAGap)
+{
+    AudioFixture fixture;
+    AudioKit::System& system = *fixture.Manager().GetKitSystem();
+    std::vector<float> chain(kBlock * 2, 0.0f);
+    EffectDefinitionEntry entry(HostTestDefinition("Target", nullptr, 0, kEffectDefinitionSideChainTarget), false);
+    AudioKit::DSP* unit = Instantiate(entry, system, nullptr, chain.data());
+    ASSERT_NE(nullptr, unit);
+    AudioKit::ChannelGroup* master = nullptr;
+    system.getMasterChannelGroup(&master);
+    master->addDSP(unit);
+    std::vector<float> out(kBlock * 2);
+    system.Pump(out.data(), kBlock);
+    chain.assign(chain.size(), 0.25f);
+    system.Pump(out.data(), kBlock);
+    EXPECT_EQ(0.25f, s_HostSideChainSeen); // consecutive: read, then cleared
+    EXPECT_EQ(0.0f, chain[0]);
+    unit->setBypass(true);
+    system.Pump(out.data(), kBlock);
+    unit->setBypass(false);
+    chain.assign(chain.size(), 0.5f);
+    system.Pump(out.data(), kBlock);
+    EXPECT_EQ(0.0f, s_HostSideChainSeen); // after a missed block it is stale
+    unit->release();
+}
+
+EffectDefinition s_PluginDefinitions[3];
+EffectDefinition* s_PluginA[2] = {&s_PluginDefinitions[0], &s_PluginDefinitions[1]};
+EffectDefinition* s_PluginB[1] = {&s_PluginDefinitions[2]};
+int s_PluginACount = 2;
+
+int PluginA(EffectDefinition*** definitions)
+{
+    *definitions = s_PluginA;
+    return s_PluginACount;
+}
+
+int PluginB(EffectDefinition*** definitions)
+{
+    *definitions = s_PluginB;
+    return 1;
+}
+
+TEST(AudioEffectHost, TheRegistryKeepsOneEntryANameAndDropsWhatPlugInsNoLongerExport)
+{
+    AudioFixture fixture;
+    AudioKit::System& system = *fixture.Manager().GetKitSystem();
+    s_PluginDefinitions[0] = HostTestDefinition("Shared", nullptr, 0, 0);
+    s_PluginDefinitions[1] = HostTestDefinition("OnlyA", nullptr, 0, 0);
+    s_PluginDefinitions[2] = HostTestDefinition("Shared", nullptr, 0, 0);
+    s_PluginACount = 2;
+    RegisterEffectPlugin(&PluginA);
+    RegisterEffectPlugin(&PluginB);
+    int count = 0;
+    EffectDefinitionEntry** entries = GetEffectDefinitions(&count);
+    ASSERT_EQ(2, count);
+    EffectDefinitionEntry* onlyA = std::strcmp(entries[0]->GetDefinition().name, "OnlyA") == 0 ? entries[0] : entries[1];
+    s_HostReleases = 0;
+    ASSERT_NE(nullptr, Instantiate(*onlyA, system, nullptr, nullptr));
+    ASSERT_NE(nullptr, Instantiate(*onlyA, system, nullptr, nullptr));
+    s_PluginACount = 1;
+    GetEffectDefinitions(&count);
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(2, s_HostReleases);
+    UnregisterEffectPlugin(&PluginA);
+    UnregisterEffectPlugin(&PluginB);
+    EXPECT_EQ(nullptr, GetEffectDefinitions(&count));
+    EXPECT_EQ(0, count);
+    ClearEffectDefinitions();
+}
+} // namespace AudioMixerRuntimeTestsFile
