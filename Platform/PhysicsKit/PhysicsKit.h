@@ -21,6 +21,8 @@ class Shape;
 class Material;
 class TriangleMesh;
 class ConvexMesh;
+class Joint;
+enum class JointType;
 
 struct Pose
 {
@@ -357,6 +359,13 @@ public:
     virtual ~SimulationEventCallback() = default;
     virtual void OnContact(const ContactPairHeader& header, const ContactPair* pairs, uint32_t count) = 0;
     virtual void OnTrigger(const TriggerPair* pairs, uint32_t count) = 0;
+    // Joints that broke in the step: they hold no more, and stay until
+    // released.
+    virtual void OnConstraintBreak(Joint* const* joints, uint32_t count)
+    {
+        (void)joints;
+        (void)count;
+    }
 };
 
 // Queries. PreFilter sees each candidate shape: none, touch (reported, the
@@ -426,6 +435,7 @@ public:
     void SetBounceThresholdVelocity(float velocity) { m_BounceThreshold = velocity; }
     float GetBounceThresholdVelocity() const { return m_BounceThreshold; }
     void SetSimulationEventCallback(SimulationEventCallback* callback) { m_Events = callback; }
+    SimulationEventCallback* GetSimulationEventCallback() const { return m_Events; }
 
     // Null, with an error reported, for a pose that is not finite.
     RigidActor* CreateStaticActor(const Pose& pose);
@@ -435,6 +445,12 @@ public:
     void ReleaseActor(RigidActor* actor);
     uint32_t GetActorCount(bool statics, bool dynamics) const;
     std::vector<RigidActor*> GetActors(bool statics, bool dynamics) const;
+
+    // Joints between two actors, or an actor and the world (null). An actor
+    // released while joined leaves its joints holding to the world.
+    Joint* CreateJoint(JointType type, RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1);
+    void ReleaseJoint(Joint* joint);
+    uint32_t GetJointCount() const;
 
     // Makes the filter shader see the actor's pairs again.
     void ResetFiltering(RigidActor* actor);

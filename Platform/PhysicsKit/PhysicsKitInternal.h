@@ -115,6 +115,7 @@ struct Scene::Impl
     std::vector<btBroadphasePair*> reportPairs; // filled during the step
     std::unordered_map<ShapePairKey, TouchState, ShapePairHash> touching;
     std::vector<TriggerPair> removedTriggers;
+    std::vector<Joint*> joints;
     bool simulated = false;
 
     // The step as a kit task: Bullet's whole step, on whichever thread the
@@ -174,6 +175,16 @@ inline btVector3 WorldNormalOf(const btCollisionObject* object, const btVector3&
 {
     return (inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal).normalized();
 }
+
+// The scene's joints around its step: built or rebuilt in Bullet before it,
+// checked for breaking after it, let go of with an actor or the scene.
+struct SceneJoints
+{
+    static void Sync(Scene::Impl& scene, float dt);
+    static void CheckBreaks(Scene::Impl& scene);
+    static void DetachActor(Scene::Impl& scene, RigidActor* actor);
+    static void ReleaseAll(Scene::Impl& scene);
+};
 
 // A Bullet shape for a kit geometry (owned by the caller).
 btCollisionShape* CreateBulletShape(const Geometry& geometry);

@@ -278,6 +278,7 @@ Scene::~Scene()
 {
     while (!CheckResults())
         std::this_thread::yield();
+    SceneJoints::ReleaseAll(*m_Impl);
     while (!m_Impl->actors.empty())
         ReleaseActor(m_Impl->actors.back());
     delete m_Impl->world;
@@ -395,6 +396,7 @@ void Scene::ReleaseActor(RigidActor* actor)
     if (actor == nullptr)
         return;
     m_Impl->ForgetShapes(actor);
+    SceneJoints::DetachActor(*m_Impl, actor);
     auto it = std::find(m_Impl->actors.begin(), m_Impl->actors.end(), actor);
     if (it != m_Impl->actors.end())
         m_Impl->actors.erase(it);
@@ -471,6 +473,7 @@ void Scene::Simulate(float dt, BaseTask* completionTask)
         body->setInterpolationWorldTransform(impl->target);
         impl->hasTarget = false;
     }
+    SceneJoints::Sync(*m_Impl, dt);
     m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
     if (iterations > 0)
         m_Impl->world->getSolverInfo().m_numIterations = iterations;
@@ -655,6 +658,7 @@ void Scene::FetchResults()
         return;
     m_Impl->simulated = false;
     m_Impl->CollectEvents();
+    SceneJoints::CheckBreaks(*m_Impl);
     m_Impl->reportPairs.clear();
 }
 } // namespace PhysicsKit

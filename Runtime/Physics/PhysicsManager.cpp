@@ -21,7 +21,9 @@
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -641,6 +643,50 @@ void PhysicsManager::OnTrigger(const PhysicsKit::TriggerPair* pairs, uint32_t co
     }
 }
 
+void PhysicsManager::OnConstraintBreak(PhysicsKit::Joint* const* joints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (Joint* joint = static_cast<Joint*>(joints[i]->userData))
+            m_BrokenJoints.push_back(joint->GetInstanceID());
+}
+
+namespace
+{
+Joint* LiveJointOfID(int32_t id)
+{
+    Object* object = Object::IDToPointer(id);
+    return object != nullptr && Object::IsDerivedFrom(object->GetClassID(), ClassID::Joint) ? static_cast<Joint*>(object) : nullptr;
+}
+} // namespace
+
+// A broken joint tells its game object how hard it was pulled, then goes.
+void PhysicsManager::ProcessJointBreaks()
+{
+    std::vector<int32_t> broken;
+    broken.swap(m_BrokenJoints);
+    for (int32_t id : broken)
+    {
+        Joint* joint = LiveJointOfID(id);
+        if (joint == nullptr)
+            continue;
+        if (joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActiveInHierarchy())
+        {
+            Vector3f force, torque;
+            joint->GetConstraintForce(force, torque);
+            MessageData data;
+            data.SetFloat(Magnitude(force));
+            joint->GetGameObject().SendMessageAny(kOnJointBreak, data);
+        }
+        joint = LiveJointOfID(id);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            SetDisableImmediateDestruction(false);
+            DestroyObjectWithChecks(joint, true);
+            SetDisableImmediateDestruction(true);
+        }
+    }
+}
+
 void PhysicsManager::FixedStep(float dt)
 {
     if (s_PhysicsScene == nullptr)
@@ -678,6 +724,7 @@ void PhysicsManager::FixedStep(float dt)
     ProcessTriggerEvents();
     ProcessTriggerStays();
     ProcessCollisions();
+    ProcessJointBreaks();
     SetDisableImmediateDestruction(false);
 }
 

@@ -152,6 +152,7 @@ class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEv
     // Kit callbacks: records only; delivery happens after the step.
     void OnContact(const PhysicsKit::ContactPairHeader& header, const PhysicsKit::ContactPair* pairs, uint32_t count) override;
     void OnTrigger(const PhysicsKit::TriggerPair* pairs, uint32_t count) override;
+    void OnConstraintBreak(PhysicsKit::Joint* const* joints, uint32_t count) override;
 
     static uint32_t SimulationFilterShader(uint32_t attributes0, const PhysicsKit::FilterData& data0, uint32_t attributes1,
                                            const PhysicsKit::FilterData& data1, uint32_t& pairFlags, void* userData);
@@ -167,6 +168,7 @@ private:
     void ProcessTriggerEvents();
     void ProcessTriggerStays();
     void ProcessCollisions();
+    void ProcessJointBreaks();
     void SendTriggerMessage(Collider& trigger, Collider& other, const struct MessageIdentifier& message);
     void SendCollisionMessage(CollisionRecord& record, int side, const struct MessageIdentifier& message);
 
@@ -186,6 +188,7 @@ private:
 
     std::vector<TriggerEventRecord> m_TriggerEvents;
     std::vector<CollisionRecord> m_Collisions;
+    std::vector<int32_t> m_BrokenJoints;
     std::map<TriggerPairKey, TriggerPairColliders> m_TriggerStays;
     std::map<TriggerPairKey, TriggerPairColliders> m_TriggerTouches;
     std::vector<Rigidbody*> m_Rigidbodies;

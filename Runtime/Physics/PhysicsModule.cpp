@@ -10,6 +10,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterfaces.h"
@@ -30,6 +31,12 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_CharacterController();
     RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_Joint();
+    RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_HingeJoint();
+    RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_CharacterJoint();
+    RegisterClassCallbacks_ConfigurableJoint();
 }
 
 // A collider reset by hand fits its object's renderer, in the object's own

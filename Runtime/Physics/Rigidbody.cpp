@@ -202,6 +202,12 @@ void Rigidbody::Create()
     RecreateColliders();
 }
 
+void Rigidbody::EnsureActor()
+{
+    if (m_Actor == nullptr && GetGameObjectPtr() != nullptr && IsActive())
+        Create();
+}
+
 void Rigidbody::Release()
 {
     if (m_Actor == nullptr)

@@ -34,6 +34,9 @@ class Rigidbody : public Component
     void SupportedMessagesDidChange(uint32_t mask) override;
 
     PhysicsKit::RigidActor* GetActor() const { return m_Actor; }
+    // Makes the actor when the body is active and has none (for joints and
+    // wheels that need it now).
+    void EnsureActor();
 
     float GetMass() const { return m_Mass; }
     void SetMass(float mass);

@@ -49,6 +49,12 @@ void ProbeControllerHit(Component* receiver, int messageID, MessageData& data)
     PhysicsLog().push_back(ProbeNameOf(receiver) + " " + GetMessageHandler().GetMessageName(messageID) + " " + ProbeNameOf(record->other));
 }
 
+void ProbeJointBreak(Component* receiver, int messageID, MessageData& data)
+{
+    PhysicsLog().push_back(ProbeNameOf(receiver) + " " + GetMessageHandler().GetMessageName(messageID) + " " +
+                           std::to_string(int(data.GetFloat() + 0.5f)));
+}
+
 const EngineModule kPhysicsTestModule = {
     .name = "PhysicsTests",
     .registerClasses =
@@ -74,6 +80,7 @@ void PhysicsProbe::InitializeClass()
     for (const MessageIdentifier* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
         RegisterMessageHandler(kPhysicsProbeClassID, *message, &ProbeCollisionMessage, kMessageParameterCollision);
     RegisterMessageHandler(kPhysicsProbeClassID, kOnControllerColliderHit, &ProbeControllerHit, kOnControllerColliderHit.parameterType);
+    RegisterMessageHandler(kPhysicsProbeClassID, kOnJointBreak, &ProbeJointBreak, kMessageParameterFloat);
 }
 
 VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(PhysicsProbe, &PhysicsProbe::InitializeClass, nullptr, nullptr)
