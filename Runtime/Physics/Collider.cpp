@@ -321,6 +321,9 @@ void Collider::UpdateFilterData()
     PhysicsKit::FilterData data;
     data.word0 = (GetGameObject().GetLayer() & 0xFF) | PhysicsFilter::RequestedPairFlags(messages);
     PhysicsFilter::SetColliderWords(data, this);
+    // A vehicle's own shapes carry its tag, so its wheel rays pass them.
+    if (body != nullptr && body->GetVehicleIndex() >= 0)
+        data.word2 = uint32_t(body->GetVehicleIndex() + 1) << 16;
     PhysicsKit::FilterData simulation = data;
     simulation.word2 = body != nullptr ? PhysicsFilter::kDynamicActor : PhysicsFilter::kStaticActor;
     if (body != nullptr)

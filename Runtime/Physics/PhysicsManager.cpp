@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Joints.h"
+#include "Runtime/Physics/VehicleRegistry.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -180,6 +181,7 @@ void PhysicsManager::InitializeClass()
     }
     s_PhysicsFoundationOwned = true;
     s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(PhysicsSceneDesc());
+    VehicleRegistry::SetUp();
     s_PhysicsDefaultMaterial = PhysicsKit::Material();
     s_PhysicsDefaultMaterial.staticFriction = 1.0f;
     s_PhysicsDefaultMaterial.dynamicFriction = 1.0f;
@@ -193,6 +195,7 @@ void PhysicsManager::CleanupClass()
     RemovePhysicsRaycast();
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
+    VehicleRegistry::Release();
     s_PhysicsScene.reset();
     if (s_PhysicsFoundationOwned)
         PhysicsKit::ReleaseFoundation();
@@ -210,7 +213,9 @@ void PhysicsManager::RebuildEmptySceneAfterUnload()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     s_PhysicsScene->SetSimulationEventCallback(nullptr);
     s_PhysicsControllers.reset();
+    VehicleRegistry::Release();
     s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(PhysicsSceneDesc());
+    VehicleRegistry::SetUp();
     s_PhysicsControllers = std::make_unique<PhysicsKit::ControllerManager>(*s_PhysicsScene);
     if (manager != nullptr)
     {
@@ -702,6 +707,7 @@ void PhysicsManager::FixedStep(float dt)
             body->m_PreviousRotation = pose.q;
         }
     }
+    VehicleRegistry::UpdateVehicles(dt);
     SimulateAndFetch(*s_PhysicsScene, s_DynamicsCompletionTask, dt);
     m_TotalSimulatedTime += dt;
 

@@ -15,6 +15,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterfaces.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
@@ -37,6 +38,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_WheelCollider();
 }
 
 // A collider reset by hand fits its object's renderer, in the object's own

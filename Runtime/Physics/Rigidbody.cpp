@@ -12,6 +12,9 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Physics/PhysicsFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Platform/PhysicsKit/PhysicsKitVehicle.h"
+#include "Runtime/Physics/VehicleRegistry.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/BaseClasses/RootMotion.h"
 
 namespace
@@ -50,6 +53,30 @@ Rigidbody::Rigidbody(MemLabelIdentifier label, ObjectCreationMode mode) : Compon
 Rigidbody::~Rigidbody()
 {
     Release();
+    delete[] m_WheelQueryResults;
+}
+
+void Rigidbody::SetVehicle(PhysicsKit::Vehicle* vehicle, PhysicsKit::WheelQueryResult* results, int32_t index)
+{
+    if (results != m_WheelQueryResults)
+        delete[] m_WheelQueryResults;
+    m_Vehicle = vehicle;
+    m_WheelQueryResults = results;
+    m_VehicleIndex = index;
+}
+
+void Rigidbody::ForgetVehicle(PhysicsKit::Vehicle* vehicle)
+{
+    if (m_Vehicle != vehicle)
+        return;
+    m_Vehicle = nullptr;
+    m_VehicleIndex = -1;
+}
+
+void Rigidbody::UpdateVehicleSprungMasses()
+{
+    if (m_Vehicle != nullptr)
+        WheelCollider::UpdateSprungMasses(*this, *m_Vehicle, m_Mass);
 }
 
 namespace
@@ -204,7 +231,7 @@ void Rigidbody::Create()
 
 void Rigidbody::EnsureActor()
 {
-    if (m_Actor == nullptr && GetGameObjectPtr() != nullptr && IsActive())
+    if (m_Actor == nullptr && !m_ReleasingActor && GetGameObjectPtr() != nullptr && IsActive())
         Create();
 }
 
@@ -224,12 +251,22 @@ void Rigidbody::Release()
         CollectRigidbodyColliders(GetTransform(), *this, colliders);
     for (Collider* collider : colliders)
         collider->Cleanup();
+    // Every wheel left it; a vehicle still here has no wheel that knows it.
+    if (m_Vehicle != nullptr)
+    {
+        VehicleRegistry::UnregisterVehicle(m_Vehicle, uint32_t(m_VehicleIndex));
+        PhysicsKit::Vehicle::Free(m_Vehicle);
+        ForgetVehicle(m_Vehicle);
+    }
     if (PhysicsKit::Scene* scene = GetDynamicsScene())
         scene->ReleaseActor(m_Actor);
     m_Actor = nullptr;
+    // The colliders and wheels find another body; this one is going.
+    m_ReleasingActor = true;
     if (GetGameObjectPtr() != nullptr && !GetGameObject().IsDestroying())
         for (Collider* collider : colliders)
             collider->Recreate();
+    m_ReleasingActor = false;
 }
 
 void Rigidbody::RecreateColliders()
@@ -264,7 +301,10 @@ void Rigidbody::SetMass(float mass)
     if (m_AutoMassDistribution)
         UpdateMassDistribution();
     else
+    {
         m_Actor->SetMass(m_Mass);
+        UpdateVehicleSprungMasses();
+    }
 }
 
 void Rigidbody::UpdateMassDistribution()
@@ -277,7 +317,10 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     if (!m_AutoMassDistribution)
+    {
+        UpdateVehicleSprungMasses();
         return;
+    }
     bool solid = false;
     for (PhysicsKit::Shape* shape : m_Actor->GetShapes())
         solid = solid || !shape->IsTrigger();
@@ -297,6 +340,7 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (m_Constraints != 0)
         ApplyConstraints();
+    UpdateVehicleSprungMasses();
 }
 
 void Rigidbody::ApplyConstraints()
@@ -388,6 +432,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& local)
     PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
     frame.p = local;
     m_Actor->SetCMassLocalPose(frame);
+    UpdateVehicleSprungMasses();
 }
 
 Quaternionf Rigidbody::GetInertiaTensorRotation() const
@@ -403,6 +448,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
     PhysicsKit::Pose frame = m_Actor->GetCMassLocalPose();
     frame.q = rotation;
     m_Actor->SetCMassLocalPose(frame);
+    UpdateVehicleSprungMasses();
 }
 
 Vector3f Rigidbody::GetInertiaTensor() const

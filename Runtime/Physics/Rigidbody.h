@@ -7,6 +7,11 @@
 #include "Runtime/Physics/Collider.h"
 
 class Transform;
+namespace PhysicsKit
+{
+class Vehicle;
+struct WheelQueryResult;
+} // namespace PhysicsKit
 
 // A simulated body: one dynamic kit actor carrying the shapes of the
 // colliders on its game object and below it.
@@ -37,6 +42,17 @@ class Rigidbody : public Component
     // Makes the actor when the body is active and has none (for joints and
     // wheels that need it now).
     void EnsureActor();
+    bool IsReleasingActor() const { return m_ReleasingActor; }
+
+    // The vehicle of the wheel colliders that ride on this body.
+    PhysicsKit::Vehicle* GetVehicle() const { return m_Vehicle; }
+    PhysicsKit::WheelQueryResult* GetWheelQueryResults() const { return m_WheelQueryResults; }
+    int32_t GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int32_t index) { m_VehicleIndex = index; }
+    // Takes the vehicle and its wheels' records (the old records go).
+    void SetVehicle(PhysicsKit::Vehicle* vehicle, PhysicsKit::WheelQueryResult* results, int32_t index);
+    // The vehicle is gone (its records stay until the next one).
+    void ForgetVehicle(PhysicsKit::Vehicle* vehicle);
 
     float GetMass() const { return m_Mass; }
     void SetMass(float mass);
@@ -132,6 +148,11 @@ private:
     PhysicsKit::RigidActor* m_Actor = nullptr;
     friend class PhysicsManager;
     int m_OrderingList = -1;
+    bool m_ReleasingActor = false;
+    PhysicsKit::Vehicle* m_Vehicle = nullptr;
+    PhysicsKit::WheelQueryResult* m_WheelQueryResults = nullptr;
+    int32_t m_VehicleIndex = -1;
+    void UpdateVehicleSprungMasses();
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Rigidbody)
