@@ -305,10 +305,12 @@ struct learnElder : learnBase
 
     void Finish()
     {
+        // Finished first: a lesson whose step fails (a prefab missing) is
+        // reported once, not again every frame.
+        isFinished = true;
         SpawnRay();
         learnedSkill();
         ShowHeart(false);
-        isFinished = true;
     }
 
     void Update()
@@ -340,8 +342,9 @@ struct learnSkill : learnBase
     {
         if (!isFinished && StepHeart())
         {
-            doLearn();
+            // As the elder's lesson: finished before its steps run.
             isFinished = true;
+            doLearn();
         }
     }
 

@@ -3,6 +3,7 @@
 // A world for game scripts inside the test process: the managers script
 // components need, installed for one test and put back after it, objects
 // made and deleted with it, and frames on a clock the test moves.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -134,7 +136,25 @@ template <class T> T& ScriptField(TrellisBehaviour* behaviour, const char* name)
     static T none{};
     return none;
 }
+
+// A test whose preference keys `keys` are cleared before and after it.
+class KeysClearedTest : public testing::Test
+{
+protected:
+    explicit KeysClearedTest(std::initializer_list<const char*> keys) : m_Keys(keys) {}
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    void Clear() const
+    {
+        for (const char* key : m_Keys)
+            PlayerPrefsDeleteKey(key);
+    }
+
+private:
+    std::vector<const char*> m_Keys;
+};
 } // namespace GameScriptWorld
 
+using GameScriptWorld::KeysClearedTest;
 using GameScriptWorld::ScriptField;
 using GameScriptWorld::ScriptWorld;

@@ -1,11 +1,23 @@
 // Skill learning: what each learn object teaches and writes, a lesson
 // already learned, an elder with nothing left, the heart over fake time, the
-// elder's way back to where it stood, and the talk touch.
+// elder's way back to where it stood, the talk touch, and a teacher whose
+// light ray is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/player/Elders.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ScriptWorld.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace ElderLessonTestsFile
@@ -105,5 +117,130 @@ TEST(ElderLessonTest, AnElderWanderingFarTurnsBackAndTalksOnlyInTheMiddle)
     } touches[] = {{100.0f, false}, {320.0f, false}, {321.0f, true}, {639.0f, true}, {640.0f, false}, {900.0f, false}};
     for (const auto& c : touches)
         EXPECT_EQ(TouchTalks(c.x, 960), c.talks) << c.x;
+}
+
+// Every teacher in the content, in the world's blocks and in the
+// multiplayer level, has what its lesson makes: the light ray, the words
+// and the glow.
+TEST(ElderLessonTest, EveryTeacherInTheContentHasItsRayWordsAndGlow)
+{
+    int teachers = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(VELKO_CONTENT_FOLDER))
+    {
+        if (file.path().extension() != ".content")
+            continue;
+        std::ifstream in(file.path());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        for (size_t at = 0; at < lines.size(); ++at)
+        {
+            if (lines[at].find("m_Script = @learnSkillScript") == std::string::npos &&
+                lines[at].find("m_Script = @learnElderScript") == std::string::npos)
+                continue;
+            ++teachers;
+            std::string component;
+            for (size_t k = at; k < lines.size() && lines[k] != "    }"; ++k)
+                component += lines[k] + "\n";
+            for (const char* field : {"lightRay = @", "learnText = @", "learnGUI = @"})
+                EXPECT_NE(component.find(field), std::string::npos) << file.path().filename() << ":" << at + 1 << " lacks " << field;
+        }
+    }
+    EXPECT_GE(teachers, 5);
+}
+
+// A plain teacher's heart filled by a player standing by (the multiplayer
+// elder's "increase"): full, it lets its light ray fall twice and teaches.
+// Without a light ray its lesson stops at the first one, reported once:
+// the heart is done, and does not fail again every frame after.
+class ElderLessonScript : public KeysClearedTest
+{
+protected:
+    ElderLessonScript() : KeysClearedTest({"saveNum", "jumpPower0"}) {}
+};
+
+// Counts, while it lives, the console lines (where a script's exception is
+// reported) that hold `text`, and keeps them off the console.
+class ConsoleLines
+{
+public:
+    explicit ConsoleLines(const char* text)
+    {
+        s_Text = text;
+        s_Count = 0;
+        SetConsoleHook(&Count);
+    }
+    ~ConsoleLines() { SetConsoleHook(nullptr); }
+    ConsoleLines(const ConsoleLines&) = delete;
+    ConsoleLines& operator=(const ConsoleLines&) = delete;
+    int Seen() const { return s_Count; }
+
+private:
+    static int Count(int, const char* format, va_list arguments)
+    {
+        char line[2048];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        if (std::strstr(line, s_Text) != nullptr)
+            ++s_Count;
+        return 0;
+    }
+    inline static const char* s_Text = "";
+    inline static int s_Count = 0;
+};
+
+size_t CountNamed(const std::string& name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+    return size_t(std::count_if(objects.begin(), objects.end(),
+                                [&](Object* object)
+                                {
+                                    auto* gameObject = dynamic_cast<GameObject*>(object);
+                                    return gameObject != nullptr && gameObject->GetName() == name;
+                                }));
+}
+
+void DeleteNamed(const std::string& name)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+    for (Object* object : objects)
+        if (auto* gameObject = dynamic_cast<GameObject*>(object); gameObject != nullptr && gameObject->GetName() == name)
+            DeleteWithComponents(*gameObject);
+}
+
+TEST_F(ElderLessonScript, AFullHeartTeachesOnceAndAMissingLightRayIsReportedOnce)
+{
+    for (const bool withRay : {true, false})
+    {
+        Clear();
+        ScriptWorld world;
+        ConsoleLines failures("The thing you want to instantiate is null.");
+        GameObject& ray = world.Make("lessonRay");
+        GameObject& lesson = world.Make("Lesson");
+        TrellisBehaviour* teacher = world.AddScript(lesson, "learnSkill");
+        ASSERT_NE(teacher, nullptr);
+        ScriptField<bool>(teacher, "firstElder") = true;
+        if (withRay)
+            ScriptField<VelkoEngine::GameObject*>(teacher, "lightRay") = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&ray));
+        world.RunFrame(0.05);
+        WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&lesson)), "increase");
+        world.RunFor(1.5);
+        EXPECT_EQ(PlayerPrefsGetInt("jumpPower0", 0), 0) << "the heart is not full yet";
+        world.RunFor(2.5);
+
+        if (withRay)
+        {
+            EXPECT_EQ(failures.Seen(), 0);
+            EXPECT_EQ(CountNamed("lessonRay(Clone)"), 2u) << "the ray falls, and again for a new lesson";
+            EXPECT_EQ(PlayerPrefsGetInt("jumpPower0", 0), 1) << "taught";
+        }
+        else
+        {
+            EXPECT_EQ(failures.Seen(), 1) << "reported once, not every frame";
+            EXPECT_EQ(PlayerPrefsGetInt("jumpPower0", 0), 0);
+        }
+        DeleteNamed("lessonRay(Clone)");
+    }
 }
 } // namespace ElderLessonTestsFile
