@@ -318,7 +318,8 @@ struct whaleFire : VelkoEngine::TrellisBehaviour
         {
             target->get_transform()->set_position(AboveSpout());
             Broadcast(target, "knockbackUp");
-            if (GameObject* camera = Find("001 - Camera"); Exists(camera))
+            // The gameplay camera, as a door moves it: its rig's root stays.
+            if (GameObject* camera = Find("001 - Camera/Gameplay Camera"); Exists(camera))
             {
                 const Vector3 at = target->get_transform()->position();
                 Transform* view = camera->get_transform();

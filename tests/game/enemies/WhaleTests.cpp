@@ -137,18 +137,13 @@ TEST(Whale, TheDeerOnItsBellyLiftsItAndSteppingOffStopsIt)
 // fire place (3 a second for 1.1 s), waits 2 s and lights it; the fire burns
 // 3 s, the whale shakes 3.55 s, and the deer that came into the fire's
 // trigger is knocked up, faded out and blown out 2 above the spout, the
-// slot's matches spent (2); 3 s later the hermit is thrown out after it. A
-// fire lit with no deer inside says so and burns on.
-class WhaleInside : public testing::Test
+// gameplay camera with it, the slot's matches spent (2); 3 s later the
+// hermit is thrown out after it. A fire lit with no deer inside says so and
+// burns on.
+class WhaleInside : public KeysClearedTest
 {
 protected:
-    void SetUp() override { Clear(); }
-    void TearDown() override { Clear(); }
-    static void Clear()
-    {
-        for (const char* key : {"saveNum", "matchesPickup3"})
-            PlayerPrefsDeleteKey(key);
-    }
+    WhaleInside() : KeysClearedTest({"saveNum", "matchesPickup3"}) {}
 };
 
 std::vector<GameObject*> Named(const char* name)
@@ -172,6 +167,11 @@ TEST_F(WhaleInside, TheHermitLightsTheFireAndTheDeerIsBlownOutOfTheSpout)
     GameObject& spout = world.Make("spout");
     static_cast<Transform*>(spout.GetTransform())->SetPosition(Vector3f(30.0f, 10.0f, 0.0f));
     GameObject& hermitPrefab = world.Make("thrownHermit");
+    // The camera's rig: its root at the origin, the gameplay camera under it.
+    GameObject& rig = world.Make("001 - Camera");
+    GameObject& view = world.Make("Gameplay Camera");
+    static_cast<Transform*>(view.GetTransform())->SetParent(static_cast<Transform*>(rig.GetTransform()));
+    static_cast<Transform*>(view.GetTransform())->SetLocalPosition(Vector3f(12.0f, 6.0f, -20.0f));
     auto fireAt = [&](const char* name, GameObject& light) -> TrellisBehaviour*
     {
         light.SetActive(false);
@@ -216,6 +216,11 @@ TEST_F(WhaleInside, TheHermitLightsTheFireAndTheDeerIsBlownOutOfTheSpout)
     EXPECT_NEAR(deerAt().x, 30.0f, 1e-3f) << "blown out of the spout";
     EXPECT_NEAR(deerAt().y, 12.0f, 1e-3f);
     EXPECT_EQ(PlayerPrefsGetInt("matchesPickup3", 0), 2);
+    const Vector3f viewAt = static_cast<Transform*>(view.GetTransform())->GetPosition();
+    EXPECT_NEAR(viewAt.x, 30.0f, 1e-3f) << "the gameplay camera comes out with the deer";
+    EXPECT_NEAR(viewAt.y, 12.0f, 1e-3f);
+    EXPECT_NEAR(viewAt.z, -20.0f, 1e-3f) << "at its own depth";
+    EXPECT_NEAR(static_cast<Transform*>(rig.GetTransform())->GetPosition().x, 0.0f, 1e-3f) << "its rig stays";
     EXPECT_TRUE(Named("thrownHermit(Clone)").empty());
     ground.Run(3.1);
     const std::vector<GameObject*> thrown = Named("thrownHermit(Clone)");
