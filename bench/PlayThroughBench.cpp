@@ -29,6 +29,38 @@ bool ReadFrameTimes(const std::string& output, double& average, double& worst)
            std::sscanf(output.c_str() + line, "headless run: %ld frames, average %lf ms, worst %lf ms", &frames, &average, &worst) == 3;
 }
 
+// One player run an iteration at 1920x1080 with -fixed-fps 60 on two
+// llvmpipe threads, for `frames` on `input`, each in a fresh home that
+// `makeHome` prepares; the iteration's time is the run's average frame, and
+// the counters the average and the worst of all runs.
+template <class MakeHome>
+void TimePlayerRuns(benchmark::State& state, const std::string& data, const std::filesystem::path& scratch,
+                    const std::filesystem::path& input, int frames, MakeHome makeHome)
+{
+    double averageSum = 0.0, worst = 0.0;
+    int runs = 0;
+    for (auto _ : state)
+    {
+        const std::filesystem::path home = scratch / ("home" + std::to_string(runs));
+        makeHome(home);
+        const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + data +
+                                             "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames) +
+                                             " -input-script '" + input.string() + "'");
+        double average = 0.0, runWorst = 0.0;
+        if (run.exitCode != 0 || !ReadFrameTimes(run.output, average, runWorst))
+        {
+            state.SkipWithError("the player run failed");
+            return;
+        }
+        state.SetIterationTime(average * 1e-3);
+        averageSum += average;
+        worst = std::max(worst, runWorst);
+        ++runs;
+    }
+    state.counters["average_ms"] = averageSum / runs;
+    state.counters["worst_ms"] = worst;
+}
+
 void BM_PlayThrough1080p(benchmark::State& state)
 {
     ScratchFolder scratch;
@@ -43,28 +75,7 @@ void BM_PlayThrough1080p(benchmark::State& state)
     }
     const std::filesystem::path input = scratch.Path() / "life.input";
     PlayThrough::WriteLifeInput(input);
-    double averageSum = 0.0, worst = 0.0;
-    int runs = 0;
-    for (auto _ : state)
-    {
-        const std::filesystem::path home = scratch.Path() / ("home" + std::to_string(runs));
-        const ProcessResult run =
-            RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                       "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(PlayThrough::kFrames) +
-                       " -input-script '" + input.string() + "'");
-        double average = 0.0, runWorst = 0.0;
-        if (run.exitCode != 0 || !ReadFrameTimes(run.output, average, runWorst))
-        {
-            state.SkipWithError("the player run failed");
-            return;
-        }
-        state.SetIterationTime(average * 1e-3);
-        averageSum += average;
-        worst = std::max(worst, runWorst);
-        ++runs;
-    }
-    state.counters["average_ms"] = averageSum / runs;
-    state.counters["worst_ms"] = worst;
+    TimePlayerRuns(state, data, scratch.Path(), input, PlayThrough::kFrames, [](const std::filesystem::path&) {});
 }
 BENCHMARK(BM_PlayThrough1080p)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -115,29 +126,9 @@ void BM_BossFight1080p(benchmark::State& state)
     }
     const std::filesystem::path input = scratch.Path() / "fight.input";
     std::ofstream(input) << AfterTitle("30 key down space\n32 key up space\n300 key down right\n400 key up right\n");
-    double averageSum = 0.0, worst = 0.0;
-    int runs = 0;
-    for (auto _ : state)
-    {
-        const std::filesystem::path home = scratch.Path() / ("home" + std::to_string(runs));
-        std::filesystem::copy(prepared, home, std::filesystem::copy_options::recursive);
-        const ProcessResult run =
-            RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                       "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(AfterTitle(1500)) +
-                       " -input-script '" + input.string() + "'");
-        double average = 0.0, runWorst = 0.0;
-        if (run.exitCode != 0 || !ReadFrameTimes(run.output, average, runWorst))
-        {
-            state.SkipWithError("the player run failed");
-            return;
-        }
-        state.SetIterationTime(average * 1e-3);
-        averageSum += average;
-        worst = std::max(worst, runWorst);
-        ++runs;
-    }
-    state.counters["average_ms"] = averageSum / runs;
-    state.counters["worst_ms"] = worst;
+    TimePlayerRuns(state, data, scratch.Path(), input, AfterTitle(1500),
+                   [&](const std::filesystem::path& home)
+                   { std::filesystem::copy(prepared, home, std::filesystem::copy_options::recursive); });
 }
 BENCHMARK(BM_BossFight1080p)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -266,7 +266,8 @@ template <class Boss> void FlashHurt(Boss& boss, float seconds, bool keepFrame)
 }
 
 // The signals every boss with a bar answers alike (the bar's health, the
-// hurt flash, the defeat's key); false for one of its own.
+// hurt flash, the defeat's key, its death by its own `doDeath`, the fight
+// given up); false for one of its own.
 template <class Body, class Boss>
 bool SharedSignal(Boss& boss, typename Body::Event event, const char* defeatedKey, float flashSeconds, bool keepFrame)
 {
@@ -276,9 +277,21 @@ bool SharedSignal(Boss& boss, typename Body::Event event, const char* defeatedKe
         FlashHurt(boss, flashSeconds, keepFrame);
     else if (event == Body::kDefeated)
         Defeated(defeatedKey);
+    else if (event == Body::kDeath)
+        boss.doDeath();
+    else if (event == Body::kGiveUp)
+        GiveUp(boss);
     else
         return false;
     return true;
+}
+
+// The messages every boss that hunts the deer answers by name: the deer
+// seen, a hit on its hit box.
+template <class Boss, class Registration> void HuntMethods(Registration& c)
+{
+    c.template Method<&Boss::newTarget>("newTarget");
+    c.template Method<&Boss::takeHealth>("takeHealth");
 }
 
 } // namespace BossScriptSupport

@@ -109,12 +109,6 @@ void CobraScriptBody::Signal(Event event)
     case kDazedUp:
         self.Dazed(false);
         break;
-    case kDeath:
-        self.doDeath();
-        break;
-    case kGiveUp:
-        GiveUp(self);
-        break;
     default:
         SharedSignal<CobraBody>(self, event, "cobraDefeated", 0.1f, true);
         break;
@@ -130,8 +124,7 @@ const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior",
                                                     c.Field("starParticle", &cobraBehavior::starParticle);
                                                     c.Field("attackSound", &cobraBehavior::attackSound);
                                                     c.Field("hurtSound", &cobraBehavior::hurtSound);
-                                                    c.template Method<&cobraBehavior::newTarget>("newTarget");
-                                                    c.template Method<&cobraBehavior::takeHealth>("takeHealth");
+                                                    HuntMethods<cobraBehavior>(c);
                                                     c.template Method<&cobraBehavior::setupAttack>("setupAttack");
                                                     c.template Method<&cobraBehavior::stalactiteHit>("stalactiteHit");
                                                     c.template Method<&cobraBehavior::doDeath>("doDeath");

@@ -159,12 +159,6 @@ void ToadScriptBody::Signal(Event event)
     case kBabyEnd:
         SetParticles(self.toadParticle, false);
         break;
-    case kDeath:
-        self.doDeath();
-        break;
-    case kGiveUp:
-        GiveUp(self);
-        break;
     default:
         SharedSignal<ToadBody>(self, event, "toadDefeated", 0.1f, true);
         break;
@@ -183,9 +177,8 @@ const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
                                                   c.Field("growlSound", &toadBehavior::growlSound);
                                                   c.Field("tongueSound", &toadBehavior::tongueSound);
                                                   c.Field("toadParticle", &toadBehavior::toadParticle);
-                                                  c.template Method<&toadBehavior::newTarget>("newTarget");
+                                                  HuntMethods<toadBehavior>(c);
                                                   c.template Method<&toadBehavior::networkTarget>("networkTarget");
-                                                  c.template Method<&toadBehavior::takeHealth>("takeHealth");
                                                   c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
                                                   c.template Method<&toadBehavior::doDeath>("doDeath");
                                               });

@@ -50,6 +50,12 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBos
 
     void OnTriggerEnter(Collider*) { Brain().TriggerEntered(Exists(target), TargetX()); }
 
+    void doDeath()
+    {
+        LeaveRemains(this, deathAnimation, reward, bossBar, music);
+        Object::Destroy(get_gameObject());
+    }
+
     void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 };
 
@@ -69,13 +75,6 @@ void TurtleBossScriptBody::Signal(Event event)
     case kDoHide:
         Broadcast(object, "doHide");
         break;
-    case kDeath:
-        LeaveRemains(&self, self.deathAnimation, self.reward, self.bossBar, self.music);
-        Object::Destroy(object);
-        break;
-    case kGiveUp:
-        GiveUp(self);
-        break;
     default:
         SharedSignal<TurtleBossBody>(self, event, "turtleDefeated", 0.05f, false);
         break;
@@ -86,9 +85,8 @@ const GameScript<turtleBossBehavior> s_TurtleBossBehavior("turtleBossBehavior",
                                                           [](auto& c)
                                                           {
                                                               WalkerFields<turtleBossBehavior>(c);
-                                                              c.template Method<&turtleBossBehavior::newTarget>("newTarget");
+                                                              HuntMethods<turtleBossBehavior>(c);
                                                               c.template Method<&turtleBossBehavior::setupAttack>("setupAttack");
-                                                              c.template Method<&turtleBossBehavior::takeHealth>("takeHealth");
                                                           });
 
 struct turtleBossAnimator : VelkoEngine::TrellisBehaviour

@@ -143,9 +143,6 @@ void WolverineScriptBody::Signal(Event event)
     case kCameraShake:
         Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f));
         break;
-    case kDeath:
-        self.doDeath();
-        break;
     case kGiveUp:
         self.target = nullptr;
         self.EndFight();
