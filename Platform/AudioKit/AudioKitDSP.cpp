@@ -607,22 +607,37 @@ const float* System::Render(DSP* unit, int frames, uint64_t clock)
         return unit->m_Buffer.data();
     unit->m_RenderedBlock = m_BlockIndex;
     const size_t count = size_t(frames) * kOutputChannels;
-    unit->m_Buffer.assign(count, 0.0f);
+    unit->m_Buffer.resize(count);
     float* buffer = unit->m_Buffer.data();
     ChannelGroup* group = unit->m_HeadOf;
     Channel* voice = unit->m_VoiceOf;
     // Paused and inactive parts of the graph are not pulled, so their voices
     // keep their place.
     if (!unit->m_Active || (group != nullptr && group->m_Paused) || (voice != nullptr && (voice->m_Ended || voice->m_Paused)))
+    {
+        std::fill(buffer, buffer + count, 0.0f);
         return buffer;
+    }
+    // The first heard input is copied (most units have one), the rest added.
+    bool empty = true;
     for (const DSPConnection* connection : unit->m_Inputs)
     {
         const float* input = Render(connection->m_Input, frames, clock);
         const float mix = connection->m_Mix;
-        if (mix != 0.0f)
+        if (mix == 0.0f)
+            continue;
+        if (empty && mix == 1.0f)
+            std::copy(input, input + count, buffer);
+        else if (empty)
+            for (size_t i = 0; i < count; ++i)
+                buffer[i] = input[i] * mix;
+        else
             for (size_t i = 0; i < count; ++i)
                 buffer[i] += input[i] * mix;
+        empty = false;
     }
+    if (empty)
+        std::fill(buffer, buffer + count, 0.0f);
     if (voice != nullptr)
     {
         if (voice->m_PlayedDSP != nullptr)

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -279,6 +280,9 @@ void AudioManager::StopSystem()
     Object::FindAllObjectsOfType(ClassID::AudioClip, &objects, true);
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->ReleaseSound();
+    // Mixer graphs go before the kit; the next use builds them again.
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        mixer->ReleaseRuntime();
     // Sounds still opening are waited for before they are released.
     delete m_SoundManager;
     m_SoundManager = nullptr;
@@ -479,6 +483,7 @@ void AudioManager::CleanupBeforeDestroy()
     m_ScriptBuffer.reset();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    m_Mixers.clear();
     Super::CleanupBeforeDestroy();
 }
 
@@ -496,6 +501,10 @@ void AudioManager::Update()
             SetListenerPause(timePaused);
         }
     }
+    if (TimeManager* time = GetTimeManagerPtr())
+        for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+            if (std::find(m_Mixers.begin(), m_Mixers.end(), mixer) != m_Mixers.end())
+                mixer->Update(time->GetDeltaTime());
     StartScheduledSources();
     for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
         listener->Update();
@@ -594,6 +603,33 @@ void AudioManager::RemoveListener(AudioListener* listener)
 void AudioManager::AddReverbZone(AudioReverbZone* zone)
 {
     AppendToAudioList(m_ReverbZones, zone);
+}
+
+void AudioManager::AddMixer(AudioMixer* mixer)
+{
+    AppendToAudioList(m_Mixers, mixer);
+}
+
+void AudioManager::RemoveMixer(AudioMixer* mixer)
+{
+    RemoveFromAudioList(m_Mixers, mixer);
+}
+
+void AudioManager::UpdateMixerRouting()
+{
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        if (IsSourceActive(source))
+            source->AttachGroups();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        if (std::find(m_Mixers.begin(), m_Mixers.end(), mixer) != m_Mixers.end())
+            mixer->RouteOutput();
+}
+
+void AudioManager::MixerOutputsChanged(AudioMixer* mixer)
+{
+    for (AudioMixer* feeding : std::vector<AudioMixer*>(m_Mixers))
+        if (feeding != mixer && AudioMixer::MixerOfGroup(feeding->m_OutputGroup) == mixer)
+            feeding->Cleanup();
 }
 
 void AudioManager::RemoveReverbZone(AudioReverbZone* zone)

@@ -13,6 +13,7 @@
 class AudioClip;
 class AudioSource;
 class AudioListener;
+class AudioMixer;
 class AudioReverbZone;
 struct AudioScriptBuffer;
 class GameObject;
@@ -94,6 +95,13 @@ public:
     AudioListener* GetActiveListener() const;
     void AddReverbZone(AudioReverbZone* zone);
     void RemoveReverbZone(AudioReverbZone* zone);
+    void AddMixer(AudioMixer* mixer);
+    void RemoveMixer(AudioMixer* mixer);
+    // Every active source finds its output again, then every mixer routes its own.
+    void UpdateMixerRouting();
+    // Cleans up every mixer whose output group belongs to `mixer`.
+    void MixerOutputsChanged(AudioMixer* mixer);
+    const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
 
     AudioKit::System* GetKitSystem() const { return m_SystemStarted ? m_KitSystem : nullptr; }
@@ -147,6 +155,7 @@ private:
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioReverbZone*> m_ReverbZones;
+    std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioSource*> m_ScheduledSources;
     AudioKit::System* m_KitSystem = nullptr;
     SoundManager* m_SoundManager = nullptr;

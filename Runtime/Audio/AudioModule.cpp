@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptAudioFilters.h"
@@ -34,6 +35,9 @@ void RegisterAudioClasses()
     RegisterClassCallbacks_AudioLowPassFilter();
     RegisterClassCallbacks_AudioDistortionFilter();
     RegisterClassCallbacks_AudioFilter();
+    RegisterClassCallbacks_AudioMixer();
+    RegisterClassCallbacks_AudioMixerSnapshot();
+    RegisterClassCallbacks_AudioMixerGroup();
     RegisterClassCallbacks_BaseVideoTexture();
     RegisterClassCallbacks_WebCamTexture();
 }

@@ -186,6 +186,8 @@ void AudioSource::SetupGroups()
                                 GetInstanceID());
     }
     AttachGroups();
+    if (AudioMixer* mixer = AudioMixer::MixerOfGroup(OutputAudioMixerGroup))
+        mixer->ResumeProcessing();
 }
 
 void AudioSource::AttachGroups()
@@ -193,7 +195,12 @@ void AudioSource::AttachGroups()
     if (m_dryGroup == nullptr || m_wetGroup == nullptr || !IsAudioOn())
         return;
     AudioManager& manager = GetAudioManager();
-    AudioKit::ChannelGroup* target = BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+    AudioKit::ChannelGroup* target = nullptr;
+    if (AudioMixerGroup* output = OutputAudioMixerGroup.Get())
+        if (AudioMixer* mixer = output->m_AudioMixer.Get())
+            target = mixer->GetGroupChannelGroup(output->m_GroupID);
+    if (target == nullptr)
+        target = BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
     AudioKit::ChannelGroup* parent = nullptr;
     if (BypassEffects)
     {

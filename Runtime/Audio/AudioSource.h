@@ -6,17 +6,12 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3.h"
 
-// The stored type name of the source's mixer output; the mixer group class
-// itself is not part of this engine yet.
-struct AudioMixerGroupReference
-{
-    static const char* GetClassStringStatic() { return "AudioMixerGroup"; }
-};
 
 // The component that plays clips at its game object's place: one main voice
 // and any number of one-shots, through its own dry and wet groups (the wet
@@ -112,7 +107,7 @@ public:
     bool BypassListenerEffects = false;
     bool BypassReverbZones = false;
     PPtr<AudioClip> m_audioClip;
-    PPtr<AudioMixerGroupReference> OutputAudioMixerGroup;
+    PPtr<AudioMixerGroup> OutputAudioMixerGroup;
     bool m_PlayOnAwake = true;
 
 protected:

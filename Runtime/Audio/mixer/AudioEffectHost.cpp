@@ -31,7 +31,10 @@ std::vector<EffectPluginDefinitionsCallback>& EffectPlugins()
 void RefreshEffectState(EffectState& state, AudioKit::DSP* dsp)
 {
     const EffectHostState& host = *state.hostState;
-    state.flags = (state.flags & ~uint32_t(kEffectStatePlaying | kEffectStatePaused)) | (host.flags & (kEffectStatePlaying | kEffectStatePaused));
+    // Written only when the host's bits moved: the main thread owns the muted bit.
+    const uint32_t flags = (state.flags & ~uint32_t(kEffectStatePlaying | kEffectStatePaused)) | (host.flags & (kEffectStatePlaying | kEffectStatePaused));
+    if (flags != state.flags)
+        state.flags = flags;
     state.currentSampleTick = host.sampleTick;
     state.sampleRate = host.sampleRate;
     AudioKit::System* system = nullptr;

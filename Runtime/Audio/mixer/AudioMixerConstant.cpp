@@ -116,9 +116,12 @@ std::string AudioMixerConstant::Validate() const
             continue;
         if (group.parentConstantIndex < 0 || size_t(group.parentConstantIndex) >= groupCount)
             return "group " + std::to_string(i) + " has no valid parent";
-        // Every chain of parents must end at the master; a loop never would.
+    }
+    // With every parent in range: each chain must end at the master; a loop never would.
+    for (size_t i = 1; i < groupCount; ++i)
+    {
         size_t walked = 0;
-        for (int32_t parent = group.parentConstantIndex; parent > 0; parent = groups[size_t(parent)].parentConstantIndex)
+        for (int32_t parent = groups[i].parentConstantIndex; parent > 0; parent = groups[size_t(parent)].parentConstantIndex)
             if (++walked > groupCount)
                 return "the parents of group " + std::to_string(i) + " form a cycle";
     }

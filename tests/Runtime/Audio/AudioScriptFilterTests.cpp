@@ -60,6 +60,19 @@ struct throwingFilter : VelkoEngine::TrellisBehaviour
 };
 const ScriptBehaviourRegistration<throwingFilter> s_ThrowingFilter(kImage, "AudioFilterTests", "throwingFilter");
 
+// What each block looked like: its array's length and the channel count.
+size_t s_SeenLength = 0;
+int32_t s_SeenChannels = 0;
+struct blockShapeFilter : VelkoEngine::TrellisBehaviour
+{
+    void OnAudioFilterRead(Trellis::ScriptArrayOf<float>* data, int32_t channels)
+    {
+        s_SeenLength = data->Length();
+        s_SeenChannels = channels;
+    }
+};
+const ScriptBehaviourRegistration<blockShapeFilter> s_BlockShapeFilter(kImage, "AudioFilterTests", "blockShapeFilter");
+
 struct plainScript : VelkoEngine::TrellisBehaviour
 {
     void Update() {}
@@ -332,5 +345,28 @@ TEST_F(AudioScriptFilterTest, AKitRestartKeepsEachScriptFiltersBypass)
     }
     SourceOf(speaker).Play();
     EXPECT_GT(LeftRms(m_Fixture->Render(4800), 1024), 0.3f);
+}
+} // namespace AudioScriptFilterTestsFile
+
+namespace AudioScriptFilterTestsFile
+{
+// A stereo block of 1024 frames is 2048 floats with 2 channels, and what the
+// script leaves in the array is all that goes back: no more than the block.
+TEST_F(AudioScriptFilterTest, AScriptSeesTheWholeBlockAndWritesNoMoreThanIt)
+{
+    m_Fixture->Manager().m_DSPBufferSize = 1024;
+    m_Fixture->Manager().RestartSystem();
+    GameObject& speaker = m_Fixture->MakeObject("Speaker", "AudioSource");
+    ASSERT_NE(AddScript<blockShapeFilter>(speaker), nullptr);
+    AudioSource& source = SourceOf(speaker);
+    source.SetClip(m_Fixture->MakeSineClip("shape.wav", 500.0f, 48000));
+    s_SeenLength = 0;
+    source.Play();
+    const std::vector<float> heard = m_Fixture->Render(2048);
+    EXPECT_EQ(2048u, s_SeenLength);
+    EXPECT_EQ(2, s_SeenChannels);
+    EXPECT_NEAR(LeftRms(heard, 1024), 0.5f / std::sqrt(2.0f), 0.03f);
+    source.Stop(true);
+    m_Fixture->Manager().m_DSPBufferSize = 0;
 }
 } // namespace AudioScriptFilterTestsFile
