@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -468,4 +469,74 @@ TEST(AudioKitFiles, SoundsReadThroughFileCallbacksAndRawSamplesInTheGivenFormat)
     rawInfo.format = SoundFormat::kNone;
     EXPECT_EQ(kErrFormat, kit.system.createSound("", kModeOpenRaw, &rawInfo, &rawSound));
 }
+// A unit whose work is the caller's: its read callback runs on the output's
+// thread while the main thread sets its parameters and bypass, and its release
+// callback runs once, also when the kit closes with the unit still there.
+std::atomic<int> s_DescribedReads{0};
+int s_DescribedReleases = 0;
+float s_DescribedGain = 1.0f;
+
+Result DescribedRead(DSP*, float* input, float* output, unsigned int length, int inChannels, int)
+{
+    ++s_DescribedReads;
+    for (size_t i = 0; i < size_t(length) * size_t(inChannels); ++i)
+        output[i] = input[i] * s_DescribedGain;
+    return kOK;
+}
+
+Result DescribedSetParameter(DSP*, int, float value)
+{
+    s_DescribedGain = value;
+    return kOK;
+}
+
+Result DescribedRelease(DSP*)
+{
+    ++s_DescribedReleases;
+    return kOK;
+}
+
+TEST(AudioKitGraph, DescribedUnitsRunOnTheMixerThreadAndHearTheirRelease)
+{
+    DSPParameterDesc gain;
+    gain.max = 1.0f;
+    gain.defaultValue = 1.0f;
+    std::strncpy(gain.name, "Gain", sizeof(gain.name) - 1);
+    DSPDescription description;
+    std::strncpy(description.name, "Described", sizeof(description.name) - 1);
+    description.numParameters = 1;
+    description.parameters = &gain;
+    description.read = &DescribedRead;
+    description.setParameter = &DescribedSetParameter;
+    description.release = &DescribedRelease;
+    s_DescribedReleases = 0;
+    s_DescribedReads = 0;
+    {
+        System system;
+        ASSERT_EQ(kOK, system.init(OutputType::kNull));
+        ChannelGroup* master = nullptr;
+        system.getMasterChannelGroup(&master);
+        DSP* first = nullptr;
+        DSP* second = nullptr;
+        ASSERT_EQ(kOK, system.createDSP(&description, &first));
+        ASSERT_EQ(kOK, system.createDSP(&description, &second));
+        EXPECT_STREQ("Described", first->GetName());
+        master->addDSP(first);
+        master->addDSP(second);
+        for (int i = 0; i < 200 && s_DescribedReads.load() < 8; ++i)
+        {
+            first->setParameter(0, float(i % 2));
+            first->setBypass(i % 3 == 0);
+            float value = 0.0f;
+            EXPECT_EQ(kOK, first->getParameter(0, &value));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GE(s_DescribedReads.load(), 8);
+        EXPECT_EQ(kErrInvalidParam, first->setParameter(1, 0.0f));
+        EXPECT_EQ(kOK, first->release());
+        EXPECT_EQ(1, s_DescribedReleases);
+    }
+    EXPECT_EQ(2, s_DescribedReleases); // the second went with the kit
+}
+
 } // namespace AudioKitGraphTestsFile

@@ -283,6 +283,93 @@ TEST(AudioMixerRuntime, TheMasterIsNeverHungBelowItselfAndMutedGroupsAnswerTheMu
     EXPECT_EQ(nullptr, runtime.GetGroupChannelGroup(Guid(999)));
 }
 
+TEST(AudioMixerRuntime, AnEmbeddedFaderCarriesTheVolumeAndGroupPitchScalesItsVoices)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Group("Music", 0, 2, 3);
+    b.Effect(-2, 1);
+    b.Snapshot("Low", {0.0f, 1.0f, -12.0f, 2.0f});
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c);
+    EXPECT_EQ(nullptr, runtime.GetVUFader(1));
+    EXPECT_NE(nullptr, runtime.GetVUFader(0));
+    EXPECT_NEAR(MixerDecibelsToGain(-12.0f), runtime.GetEmbeddedFaderState(1).targetGain.load(), 1e-6f);
+    kit.Play(1, 375.0f, 0.5f);
+    runtime.Update(kit.system, 0.0f, 0.0f);
+    std::vector<float> out(size_t(8 * kBlock) * 2);
+    kit.system.Pump(out.data(), 8 * kBlock);
+    EXPECT_NEAR(-12.0f, Db(LeftRms(out, kBlock) / (0.5f / std::sqrt(2.0f))), 0.3f);
+    EXPECT_NEAR(750.0f, LeftFrequency(out), 20.0f); // pitch 2 an octave up
+}
+
+// A plug-in's definition is found by the constant's name for it and gets a
+// side-chain buffer when it asks for one; a missing one is named.
+int s_PlateCreated = 0;
+float* s_PlateChain = nullptr;
+uint32_t s_PlateFlags = 0;
+int PlateCreate(EffectState* state)
+{
+    ++s_PlateCreated;
+    s_PlateChain = state->sideChainBuffer;
+    return 0;
+}
+int PlateProcess(EffectState* state, float* input, float* output, unsigned int length, int channels, int)
+{
+    s_PlateFlags = state->flags;
+    std::memcpy(output, input, size_t(length) * size_t(channels) * sizeof(float));
+    return 0;
+}
+EffectDefinition s_PlateDefinition;
+EffectDefinition* s_PlateList[1] = {&s_PlateDefinition};
+int PlatePlugin(EffectDefinition*** definitions)
+{
+    *definitions = s_PlateList;
+    return 1;
+}
+
+TEST(AudioMixerRuntime, PlugInEffectsAreFoundByNameAndHearTheirGroupsMute)
+{
+    std::memset(&s_PlateDefinition, 0, sizeof(s_PlateDefinition));
+    std::strncpy(s_PlateDefinition.name, "Plate", sizeof(s_PlateDefinition.name) - 1);
+    s_PlateDefinition.flags = kEffectDefinitionSideChainTarget;
+    s_PlateDefinition.create = &PlateCreate;
+    s_PlateDefinition.process = &PlateProcess;
+    RegisterEffectPlugin(&PlatePlugin);
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Group("Room", 0, 0, 1);
+    b.Effect(1001, 1);
+    b.Effect(1000, 1);
+    b.Effect(50, 1); // no kit unit has this number
+    b.c.numSideChainBuffers = 1;
+    AppendName(b.c.pluginEffectNameBuffer, "Missing");
+    AppendName(b.c.pluginEffectNameBuffer, "Plate");
+    b.Snapshot("Only", {0.0f, 1.0f});
+    {
+        ReportCapture capture;
+        s_PlateCreated = 0;
+        MixerKit kit;
+        AudioMixerRuntime& runtime = kit.Build(b.c);
+        EXPECT_EQ(1, capture.Count("Audio effect Missing could not be found."));
+        EXPECT_EQ(1, capture.Count("Could not initialise internal audio effect"));
+        EXPECT_EQ(1, capture.Count("AudioMixer: Instantiation of DSP effect of type 50 failed."));
+        EXPECT_EQ(1, s_PlateCreated);
+        EXPECT_NE(nullptr, s_PlateChain);
+        EXPECT_EQ(s_PlateChain, runtime.GetEffectState(0).sideChainBuffer);
+        runtime.SetGroupMuted(1, true);
+        kit.Frame(0.0f);
+        EXPECT_NE(0u, s_PlateFlags & kEffectStateMuted);
+        runtime.SetGroupMuted(1, false);
+        kit.Frame(0.0f);
+        EXPECT_EQ(0u, s_PlateFlags & kEffectStateMuted);
+    }
+    UnregisterEffectPlugin(&PlatePlugin);
+    int count = 0;
+    GetEffectDefinitions(&count);
+    EXPECT_EQ(0, count);
+}
+
 // Stored constants that break what the runtime relies on are refused.
 TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
 {

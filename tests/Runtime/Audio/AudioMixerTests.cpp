@@ -108,6 +108,24 @@ TEST(AudioMixer, ASourceRoutedToAGroupFollowsSnapshotsAndExposedParametersInTheO
     EXPECT_NEAR(0.0f, Db(FrameLevel(fixture) / calm), 0.3f);
 }
 
+TEST(AudioMixer, AKitRestartLetsTheGraphGoAndTheNextFrameBuildsItAgain)
+{
+    AudioFixture fixture;
+    MusicMixer m(fixture, "Mixer");
+    PlayInto(fixture, m.music, 375.0f);
+    const float calm = FrameLevel(fixture);
+    m.mixer->JumpToSnapshot(m.combat);
+    EXPECT_NEAR(-20.0f, Db(FrameLevel(fixture) / calm), 0.3f);
+    fixture.Manager().RestartSystem();
+    EXPECT_EQ(nullptr, m.mixer->GetRuntime());
+    EXPECT_NE(nullptr, m.mixer->GetConstant()); // the description stays
+    PlayInto(fixture, m.music, 375.0f);
+    // Built again in its start snapshot, with the source routed into it.
+    EXPECT_NEAR(0.0f, Db(FrameLevel(fixture) / calm), 0.3f);
+    ASSERT_NE(nullptr, m.mixer->GetRuntime());
+    EXPECT_EQ(0, m.mixer->GetRuntime()->GetTargetSnapshot());
+}
+
 TEST(AudioMixer, UnknownNamesWarnAndTheFirstSnapshotStandsIn)
 {
     AudioFixture fixture;
