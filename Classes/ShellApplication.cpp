@@ -310,6 +310,8 @@ void ShellApplication::RunFrameBody()
     DisplayManager& displays = DisplayManager::Instance();
     displays.StartFrameRendering();
     ++m_FrameBodies;
+    if (m_FrameBodyStart)
+        m_FrameBodyStart(m_FrameBodies);
     m_Player.playerLoop(m_Options.batchMode);
     displays.EndFrameRendering();
     // Until a graphics device presents (and calls NotifyPresent), the frame

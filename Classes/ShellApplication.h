@@ -109,6 +109,9 @@ public:
 
     // Where presents go (the window's swap); null for none.
     void SetPresentHandler(std::function<void()> present) { m_Present = std::move(present); }
+    // Called as each frame body starts, with its number (counted from 1, as
+    // GetFrameBodyCount); null for none.
+    void SetFrameBodyStartHandler(std::function<void(long)> start) { m_FrameBodyStart = std::move(start); }
     // At most one rendering plug-in delegate; null for none.
     void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
     // Re-creates the main surface when the view's size or the engine's wanted
@@ -130,6 +133,7 @@ private:
     ShellGameView m_GameView;
     RootViewControllers m_ViewControllers;
     std::function<void()> m_Present;
+    std::function<void(long)> m_FrameBodyStart;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     bool m_RenderingInited = false;
     bool m_AppReady = false;

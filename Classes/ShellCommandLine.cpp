@@ -69,6 +69,8 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
+        {"rasterize-screenshot-only", "",
+         "headless: fill pixels only in the frame -screenshot saves (none without it); every frame still runs and submits its draws"},
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
@@ -170,6 +172,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
                 return false;
             }
         }
+        else if (key == "rasterize-screenshot-only")
+            options.rasterizeScreenshotOnly = true;
         else if (key == "random-seed")
         {
             char* end = nullptr;

@@ -27,6 +27,9 @@ struct ShellOptions
     std::string screenshot;
     // 0: the last frame.
     long screenshotFrame = 0;
+    // Headless: only the frame the screenshot saves fills pixels (none
+    // without one); the others run and submit every draw as usual.
+    bool rasterizeScreenshotOnly = false;
     // The headless view in pixels; 0 for the default.
     long screenWidth = 0;
     long screenHeight = 0;

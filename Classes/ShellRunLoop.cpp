@@ -11,6 +11,7 @@
 #include "Classes/StateHash.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
+#include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -203,6 +204,18 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         }
         backend.Present();
     });
+    // A headless frame nobody reads back is never seen: it runs and submits
+    // its draws, and the device drops them before they fill pixels.
+    if (options.rasterizeScreenshotOnly && !backend.IsHeadless())
+        WarningString("-rasterize-screenshot-only is for headless runs; a window shows every frame");
+    else if (options.rasterizeScreenshotOnly && (!screenshot.IsWanted() || screenshot.GetTargetFrame() > 0))
+    {
+        const long shown = screenshot.IsWanted() ? screenshot.GetTargetFrame() : 0;
+        application.SetFrameBodyStartHandler([shown](long frameBody) {
+            if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && api->glEnable != nullptr && api->glDisable != nullptr)
+                (frameBody == shown ? api->glDisable : api->glEnable)(GL_RASTERIZER_DISCARD);
+        });
+    }
     if (options.hasRandomSeed)
         RandomSeed(GetScriptingRandomState(), options.randomSeed);
     // The fixed clock is in place before the time manager loads, so the start
@@ -249,6 +262,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     if (options.stateHash)
         PrintConsole("state hash: %s\n", ComputeStateHash().c_str());
     application.SetPresentHandler([&backend] { backend.Present(); });
+    application.SetFrameBodyStartHandler(nullptr);
     application.WillTerminate();
     backend.Close();
     SetShellApplication(nullptr);

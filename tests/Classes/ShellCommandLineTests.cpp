@@ -25,7 +25,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
                                                 d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
                                                 d + "screenshot-frame", "40", d + "screen-size", "1920x1080",
-                                                d + "random-seed", "4294967295"};
+                                                d + "random-seed", "4294967295", d + "rasterize-screenshot-only"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -40,6 +40,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.audioOut, "heard.wav");
         EXPECT_EQ(options.screenshot, "shot.png");
         EXPECT_EQ(options.screenshotFrame, 40);
+        EXPECT_TRUE(options.rasterizeScreenshotOnly);
         EXPECT_EQ(options.screenWidth, 1920);
         EXPECT_EQ(options.screenHeight, 1080);
         EXPECT_TRUE(options.hasRandomSeed);
@@ -109,7 +110,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 16u);
+    EXPECT_EQ(GetShellSwitches().size(), 17u);
     // The input script's lines are listed after the switches.
     for (const char* line : {"<frame> key down|up", "<frame> touch began|moved <id> <x> <y>", "<frame> controller attach|detach <n 1-4>",
                              "<frame> controller <n> axis", "<frame> controller <n> button"})

@@ -50,7 +50,8 @@ struct PlayerRunSuite : testing::Test
 
     // Runs the player with the home folder `home` for `frames` on the input
     // script `input`; the frame `shotFrame` is written to Shot(name). A run
-    // that takes no picture draws nothing, which is several times faster.
+    // that takes no picture draws nothing, which is several times faster;
+    // one that takes a picture fills the pixels of that frame only.
     // With a `seed` the scripts' random numbers repeat from run to run.
     static ProcessResult PlayIn(const std::filesystem::path& home, const std::string& name, const std::string& input, int frames,
                                 int shotFrame, int seed = 0)
@@ -63,7 +64,7 @@ struct PlayerRunSuite : testing::Test
         if (seed != 0)
             command += " -random-seed " + std::to_string(seed);
         if (shotFrame > 0)
-            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
+            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame) + " -rasterize-screenshot-only";
         return RunCommand(command);
     }
 

@@ -430,6 +430,8 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
     if (!lastInBatch || s_SkinningJobs.empty())
         return;
 
+    // The frame may already drop its pixels (a headless frame nobody reads back).
+    const bool wasDiscarding = m_Api.glIsEnabled(GL_RASTERIZER_DISCARD) == GL_TRUE;
     m_Api.glEnable(GL_RASTERIZER_DISCARD);
     for (auto& entry : s_SkinningJobs)
     {
@@ -449,7 +451,8 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
         data->MarkUsed();
     }
     s_SkinningJobs.clear();
-    m_Api.glDisable(GL_RASTERIZER_DISCARD);
+    if (!wasDiscarding)
+        m_Api.glDisable(GL_RASTERIZER_DISCARD);
     m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
     m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     GetConstantBufferCache().ForgetBoundSlots();

@@ -80,7 +80,7 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                                          "' -headless -fixed-fps 60 -random-seed " + Seed() + " -frames " + std::to_string(kFrames) + " -input-script '" +
                                          input.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame " +
-                                         std::to_string(kFightFrame));
+                                         std::to_string(kFightFrame) + " -rasterize-screenshot-only");
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_NE(run.output.find("menuManager: a new game in slot 1"), std::string::npos) << run.output;
     // The wolf's bites, one a second, take the deer's ten points.
@@ -107,7 +107,7 @@ TEST(PlayThrough, NewGameWalkEatJumpMeetAWolfDieThenPlayAgainAfterARestart)
     const ProcessResult second = RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                                             "' -headless -fixed-fps 60 -random-seed " + Seed() + " -frames " + std::to_string(AfterTitle(400)) + " -input-script '" +
                                             again.string() + "' -screenshot '" + back.string() + "' -screenshot-frame " +
-                                            std::to_string(AfterTitle(380)));
+                                            std::to_string(AfterTitle(380)) + " -rasterize-screenshot-only");
     ASSERT_EQ(0, second.exitCode) << second.output;
     EXPECT_NE(second.output.find("menuManager: a new game in slot 1"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("menuManager: continuing slot"), std::string::npos) << second.output;

@@ -26,7 +26,8 @@ struct DeerLifeRun : PlayerRunSuite
     }
 
     // Continues the game for `frames`, the animals' dice thrown from seed 1,
-    // the frame `shotFrame` (when above 0) written to Shot(name).
+    // the frame `shotFrame` (when above 0, the only one that fills pixels)
+    // written to Shot(name).
     static ProcessResult Continue(const std::string& name, int frames, int shotFrame)
     {
         const fs::path script = s_Scratch->Path() / (name + ".input");
@@ -35,7 +36,7 @@ struct DeerLifeRun : PlayerRunSuite
                               (shotFrame > 0 ? "-headless" : "-batchmode") + " -fixed-fps 60 -random-seed 1 -frames " +
                               std::to_string(frames) + " -input-script '" + script.string() + "'";
         if (shotFrame > 0)
-            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame);
+            command += " -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(shotFrame) + " -rasterize-screenshot-only";
         return RunCommand(command);
     }
 };

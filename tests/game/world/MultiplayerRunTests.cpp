@@ -86,16 +86,21 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     auto player = [&](const std::string& name, const std::string& input, int frames) {
         const std::filesystem::path script = scratch.Path() / (name + ".input");
         std::ofstream(script) << input;
-        // One rasterizer thread: what is drawn is not looked at here.
+        // What is drawn is not looked at here: one rasterizer thread, and no
+        // frame fills pixels.
         return "LP_NUM_THREADS=1 VELKO_TRACE_OBJECTS='Player,Player-new(Clone),Wolf(Clone),Player/Picture/Marker,"
                "multiplayerGUI/LeftArrow,multiplayerGUI/RightArrow' " +
                ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-               "' -headless -screen-size 284x160 -random-seed 5 -frames " + std::to_string(frames) +
+               "' -headless -rasterize-screenshot-only -screen-size 284x160 -random-seed 5 -frames " + std::to_string(frames) +
                " -scene multiplayerMenu -input-script '" + script.string() + "' > '" + (scratch.Path() / (name + ".log")).string() +
                "' 2>&1";
     };
+    // The host runs on for seconds after the joining player's quit (about
+    // its frame 680 when both keep time), so that a joining player slowed by
+    // a loaded machine still quits while the host runs.
+    const int hostFrames = 900;
     const ProcessResult run =
-        RunCommand("{ " + player("host", host, 720) + " & } ; sleep 1; " + player("guest", guest, 620) + "; wait");
+        RunCommand("{ " + player("host", host, hostFrames) + " & } ; sleep 1; " + player("guest", guest, 620) + "; wait");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string hostLog = FileText(scratch.Path() / "host.log");
     const std::string guestLog = FileText(scratch.Path() / "guest.log");
@@ -181,7 +186,7 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
 
     // The joining player quit: the host's level gives way to the
     // lost-connection screen, where neither deer is.
-    EXPECT_LT(hostTrace["Player"].rbegin()->first, 715) << hostLog;
+    EXPECT_LT(hostTrace["Player"].rbegin()->first, hostFrames - 5) << hostLog;
     EXPECT_EQ(hostLog.find("couldn't be loaded"), std::string::npos) << hostLog;
 }
 } // namespace MultiplayerRunTestsFile

@@ -17,6 +17,15 @@
 namespace
 {
 const char* const kStartedLine = "worldBoot: the world started";
+// Touches and typing through the sprite UI's demonstration scene, in
+// game-view points from the top left of its 160 x 104 view.
+const char* const kSpriteUIDemoInput = "4 touch began 1 48 52\n5 touch ended 1\n"
+                                       "7 touch began 1 104 12\n8 touch ended 1\n"
+                                       "10 touch began 1 104 48\n11 touch ended 1\n"
+                                       "13 touch began 1 40 88\n14 touch ended 1\n15 text EXO VEX\n"
+                                       "17 touch began 1 120 76\n18 touch moved 1 120 68\n19 touch moved 1 120 60\n20 touch ended 1\n"
+                                       "24 touch began 1 104 12\n25 touch ended 1\n"
+                                       "27 touch began 1 28 28\n";
 
 class PlayerBootTest : public testing::Test
 {
@@ -342,14 +351,7 @@ TEST_F(PlayerBootTest, TheSpriteKitDemonstrationSceneDrawsPixelExactThroughThePl
 TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyping)
 {
     const std::filesystem::path script = m_Scratch.Path() / "ui.input";
-    // Game-view points, origin top left.
-    std::ofstream(script) << "4 touch began 1 48 52\n5 touch ended 1\n"
-                             "7 touch began 1 104 12\n8 touch ended 1\n"
-                             "10 touch began 1 104 48\n11 touch ended 1\n"
-                             "13 touch began 1 40 88\n14 touch ended 1\n15 text EXO VEX\n"
-                             "17 touch began 1 120 76\n18 touch moved 1 120 68\n19 touch moved 1 120 60\n20 touch ended 1\n"
-                             "24 touch began 1 104 12\n25 touch ended 1\n"
-                             "27 touch began 1 28 28\n";
+    std::ofstream(script) << kSpriteUIDemoInput;
     const std::filesystem::path shot = m_Scratch.Path() / "vexo_ui_demo.png";
     const ProcessResult result =
         RunPlayerUnder("", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" + script.string() +
@@ -381,6 +383,36 @@ TEST_F(PlayerBootTest, TheSpriteUIDemonstrationSceneAnswersScriptedTouchesAndTyp
     EXPECT_EQ(at(100, 46), (std::vector<int>{255, 255, 255})) << "the list's second row's text at the window's top";
 
     ExpectMatchesReference(shot, pixels, width, height, "vexo_ui_demo");
+}
+
+// A headless run that fills pixels only in the frame it saves (the others
+// run and submit their draws, which the device drops) saves the picture a
+// run that fills every frame does, through scripted touches that change
+// the screen from frame to frame.
+TEST_F(PlayerBootTest, AHeadlessRunThatFillsOnlyItsScreenshotSavesTheSamePicture)
+{
+    const std::filesystem::path script = m_Scratch.Path() / "ui.input";
+    std::ofstream(script) << kSpriteUIDemoInput;
+    std::vector<uint8_t> pictures[2];
+    for (int only = 0; only < 2; ++only)
+    {
+        SCOPED_TRACE(only);
+        const std::filesystem::path shot = m_Scratch.Path() / (only ? "only.png" : "every.png");
+        const ProcessResult result =
+            RunPlayerUnder("", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" +
+                                   script.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame 34" +
+                                   (only ? " -rasterize-screenshot-only" : ""));
+        EXPECT_EQ(0, result.exitCode) << result.output;
+        EXPECT_FALSE(ReportsError(result.output)) << result.output;
+        int width = 0, height = 0;
+        pictures[only] = ReadShot(shot, width, height);
+        ASSERT_EQ(width, 160) << result.output;
+        ASSERT_EQ(height, 104);
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+        differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 // The UI kit's demonstration screen at 320 x 200, built from its content
