@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
@@ -120,6 +121,11 @@ bool AudioMixer::SetExposedParameter(const char* name, float value)
     if (index == kMixerNoIndex)
     {
         WarningStringObject(FormatString("Exposed name does not exist: %s", name).c_str(), GetInstanceID());
+        return false;
+    }
+    if (!std::isfinite(value))
+    {
+        WarningStringObject(FormatString("Exposed parameter %s cannot take a value that is not a finite number", name).c_str(), GetInstanceID());
         return false;
     }
     m_Runtime->SetExposedParameterValue(index, value);

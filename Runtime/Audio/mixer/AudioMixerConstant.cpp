@@ -1,5 +1,6 @@
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Utilities/Checksum.h"
@@ -98,6 +99,9 @@ std::string AudioMixerConstant::Validate() const
         if (snapshot.values.size() != valueCount)
             return "snapshot " + std::to_string(i) + " holds " + std::to_string(snapshot.values.size()) + " values, snapshot 0 " +
                    std::to_string(valueCount);
+        for (float value : snapshot.values)
+            if (!std::isfinite(value))
+                return "snapshot " + std::to_string(i) + " holds a value that is not a finite number";
         if (snapshot.transitionIndices.size() != snapshot.transitionTypes.size())
             return "snapshot " + std::to_string(i) + " lists a different number of transition types and indices";
         for (uint32_t index : snapshot.transitionIndices)

@@ -245,7 +245,9 @@ int32_t KitTypeOfEffect(int32_t type)
 
 float MixerFastPow2(float x)
 {
-    x = std::max(x, -127.0f);
+    // Also bounded above, and a value that is not a number is silence: the
+    // integer part must fit the exponent.
+    x = std::isnan(x) ? -127.0f : std::clamp(x, -127.0f, 127.0f);
     const float n = std::floor(x);
     const float f = x - n;
     return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * std::ldexp(1.0f, int(n));
@@ -253,7 +255,7 @@ float MixerFastPow2(float x)
 
 float MixerDecibelsToGain(float decibels)
 {
-    return decibels <= -80.0f ? 0.0f : MixerFastPow2(3.322996f * decibels / 20.0f);
+    return !(decibels > -80.0f) ? 0.0f : MixerFastPow2(3.322996f * decibels / 20.0f);
 }
 
 AudioMixerRuntime::~AudioMixerRuntime() = default;

@@ -53,7 +53,7 @@ struct DuckVolumeState
     size_t sideChainLength = 0;
 };
 
-// 10^(level/20) by the mixer's fast power of two; 0 at -80 dB and below.
+// 10^(level/20) by the mixer's fast power of two; 0 at -80 dB and below (and for NaN).
 float MixerDecibelsToGain(float decibels);
 // 2^x by a quadratic on the fraction, x clamped below at -127.
 float MixerFastPow2(float x);

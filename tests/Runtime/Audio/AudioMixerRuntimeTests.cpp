@@ -80,6 +80,9 @@ TEST(AudioMixerRuntime, DecibelConversionIsTheFastPowerOfTwoAndSilentAtMinus80)
     EXPECT_EQ(0.0f, MixerDecibelsToGain(-80.0f));
     EXPECT_EQ(0.0f, MixerDecibelsToGain(-200.0f));
     EXPECT_NEAR(1.0f, MixerDecibelsToGain(0.0f), 1e-6f);
+    // Stored or given values far out of range stay defined: NaN is silence.
+    EXPECT_EQ(0.0f, MixerDecibelsToGain(std::nanf("")));
+    EXPECT_EQ(std::ldexp(1.0f, 127), MixerFastPow2(1e30f));
     for (float db : {-60.0f, -20.0f, -6.0f, 6.0f, 12.0f})
         EXPECT_NEAR(std::pow(10.0f, db / 20.0f), MixerDecibelsToGain(db), 0.005f * std::pow(10.0f, db / 20.0f)) << db;
 }
@@ -395,6 +398,8 @@ TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
         {"effect GUID count", [](AudioMixerConstant& c) { c.effectGUIDs.push_back({}); }},
         {"no snapshots", [](AudioMixerConstant& c) { c.snapshots.clear(), c.snapshotGUIDs.clear(); }},
         {"value counts differ", [](AudioMixerConstant& c) { c.snapshots.push_back(c.snapshots[0]), c.snapshotGUIDs.push_back({}), c.snapshots[1].values.pop_back(); }},
+        {"value not a number", [](AudioMixerConstant& c) { c.snapshots[0].values[2] = std::nanf(""); }},
+        {"infinite value", [](AudioMixerConstant& c) { c.snapshots[0].values[0] = INFINITY; }},
         {"transition lists", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes.push_back(1); }},
         {"transition index", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes = {1}, c.snapshots[0].transitionIndices = {3}; }},
         {"master with parent", [](AudioMixerConstant& c) { c.groups[0].parentConstantIndex = 1; }},

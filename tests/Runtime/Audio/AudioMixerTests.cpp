@@ -134,6 +134,8 @@ TEST(AudioMixer, UnknownNamesWarnAndTheFirstSnapshotStandsIn)
     EXPECT_FALSE(m.mixer->SetExposedParameter("Nope", 1.0f));
     EXPECT_FALSE(m.mixer->ClearExposedParameter("Nope"));
     EXPECT_EQ(2, capture.Count("Exposed name does not exist: Nope"));
+    EXPECT_FALSE(m.mixer->SetExposedParameter("MusicVolume", std::nanf("")));
+    EXPECT_EQ(1, capture.Count("Exposed parameter MusicVolume cannot take a value that is not a finite number"));
     AudioMixerSnapshot& stranger = Make<AudioMixerSnapshot>(fixture, "Stranger");
     EXPECT_EQ(0u, m.mixer->FindSnapshotIndex(&stranger));
     EXPECT_EQ(1, capture.Count("Snapshot name does not exist: Stranger"));
