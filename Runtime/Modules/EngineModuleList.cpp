@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Canvas/CanvasModule.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -47,6 +48,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kTextModule,
     &kAudioModule,
     &kAnimationModule,
+    &kCanvasModule,
     &kNetworkModule,
     &kSpriteKitModule,
     &kTweenKitModule,

@@ -1,0 +1,12 @@
+// The canvas tests' one engine start: objects, shaders, textures, meshes,
+// lights, cameras and the canvas.
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Canvas/CanvasModule.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/TexturesModule.h"
+#include "tests/Support/TestWorld.h"
+
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kCanvasModule);
