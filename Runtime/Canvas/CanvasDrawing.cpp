@@ -303,7 +303,10 @@ void CanvasManager::EmitCanvasesForCamera(Camera& camera)
 void InvokeWillRenderCanvases()
 {
     ScriptingInvocation invocation(kEngineImageName, "VelkoEngine", "Canvas", "SendWillRenderCanvases");
-    if (invocation.method != nullptr)
-        invocation.Invoke(nullptr);
+    if (invocation.method == nullptr)
+        return;
+    // A script exception is logged by the invocation; the frame goes on.
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 } // namespace UI

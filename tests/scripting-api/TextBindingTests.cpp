@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Canvas/CanvasDrawing.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Text/Font.h"
@@ -225,6 +226,9 @@ TEST_F(TextBindingTest, FontNamesDynamicAndTheRebuildNotice)
     VelkoEngine::Canvas::willRenderCanvases = [] { ++gCallbackCalls; };
     VelkoEngine::Canvas::SendWillRenderCanvases();
     EXPECT_EQ(gCallbackCalls, 2);
+    // The engine's will-render step reaches it by name.
+    UI::InvokeWillRenderCanvases();
+    EXPECT_EQ(gCallbackCalls, 3);
     VelkoEngine::Canvas::willRenderCanvases = nullptr;
 }
 
