@@ -16,6 +16,8 @@
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Player/IVRDevice.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1161,4 +1163,10 @@ void Camera::UpdateDepthTextures(const CullResults& results)
         GetGlobalProperties().SetTexture(s_DepthNormalsTextureID, m_DepthNormalsTexture);
         ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
     }
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    IVRDevice* device = GetIVRDevice();
+    return device != nullptr && device->ShouldRenderStereo();
 }

@@ -98,6 +98,9 @@ public:
     float GetOrthographicSize() const { return m_OrthographicSize; }
     void SetOrthographicSize(float size);
     bool GetOrthographic() const { return m_Orthographic; }
+    // Whether the VR device asks for stereo (the screen itself never is
+    // stereoscopic here); the camera renders once when not.
+    bool GetStereoEnabled() const;
     void SetOrthographic(bool orthographic);
     float GetAspect() const { return m_Aspect; }
     void SetAspect(float aspect);

@@ -20,6 +20,7 @@
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/VR/VRModule.h"
 #include "game/GameModule.h"
 #include "kits/sprite/SpriteKitModule.h"
 #include "kits/tween/Swoosh.h"
@@ -49,6 +50,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kAudioModule,
     &kAnimationModule,
     &kCanvasModule,
+    &kVRModule,
     &kNetworkModule,
     &kSpriteKitModule,
     &kTweenKitModule,

@@ -1,5 +1,5 @@
 // The canvas tests' one engine start: objects, shaders, textures, meshes,
-// lights, cameras and the canvas.
+// lights, cameras, the canvas and the VR device.
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Canvas/CanvasModule.h"
@@ -7,6 +7,8 @@
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/VR/VRModule.h"
 #include "tests/Support/TestWorld.h"
 
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kCanvasModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kCanvasModule,
+                 &kVRModule);

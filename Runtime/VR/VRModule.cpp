@@ -1,0 +1,68 @@
+#include "Runtime/VR/VRModule.h"
+
+#include <string>
+
+#include "Runtime/Player/GfxDeviceResetCallbacks.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/VR/VRDevice.h"
+
+namespace
+{
+void VRGraphicsStarted()
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->OnGraphicsStarted();
+}
+
+void VRGraphicsShutdown()
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->OnGraphicsShutdown();
+}
+
+void VRSceneLoaded(const std::string&, ObjectLoadQueue&, int loadMode)
+{
+    IVRDevice* device = GetIVRDevice();
+    if (device == nullptr)
+        return;
+    if (loadMode == 2 || loadMode == 4)
+        device->SceneLoadHookA();
+    else if (loadMode == 3)
+        device->SceneLoadHookB();
+}
+
+void VRPauseChanged(bool paused)
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->SetPaused(paused);
+}
+
+void InstallVRFrameSteps()
+{
+    GetGfxDeviceResetCallbacks().beforeReset.Register(&VRGraphicsShutdown);
+    GetGfxDeviceResetCallbacks().afterReset.Register(&VRGraphicsStarted);
+    GlobalCallbackLists& lists = GetGlobalCallbackLists();
+    lists.gfxDeviceInitialized.Register(&CreateVRDevice);
+    lists.engineGraphicsInitialized.Register(&VRGraphicsStarted);
+    lists.playerCleanup.Register(&VRGraphicsShutdown);
+    lists.sceneAwake.Register(&VRSceneLoaded);
+    GetPlayerStartupServices().NotifyVRPause = &VRPauseChanged;
+}
+
+void CleanupVR()
+{
+    DestroyVRDevice();
+    GetGfxDeviceResetCallbacks().beforeReset.Unregister(&VRGraphicsShutdown);
+    GetGfxDeviceResetCallbacks().afterReset.Unregister(&VRGraphicsStarted);
+    GlobalCallbackLists& lists = GetGlobalCallbackLists();
+    lists.gfxDeviceInitialized.Unregister(&CreateVRDevice);
+    lists.engineGraphicsInitialized.Unregister(&VRGraphicsStarted);
+    lists.playerCleanup.Unregister(&VRGraphicsShutdown);
+    lists.sceneAwake.Unregister(&VRSceneLoaded);
+    GetPlayerStartupServices().NotifyVRPause = nullptr;
+}
+} // namespace
+
+const EngineModule kVRModule = {.name = "VR", .installFrameSteps = &InstallVRFrameSteps, .cleanup = &CleanupVR};

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Player/GfxDeviceResetCallbacks.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/VR/VRDevice.h"
+#include "tests/Support/MesaScene.h"
+
+namespace VRDeviceTestsFile
+{
+// The device exists from graphics start; a test world without graphics
+// makes it by hand and takes it away again.
+struct VRDeviceTest : testing::Test
+{
+    void SetUp() override { CreateVRDevice(); }
+    void TearDown() override { DestroyVRDevice(); }
+};
+
+TEST_F(VRDeviceTest, TheNullDeviceAnswersAsIfNoDisplayWereAttached)
+{
+    IVRDevice* device = GetIVRDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->ShouldRenderStereo());
+    // The graphics device makes the surfaces marked for VR itself, and presents as usual.
+    EXPECT_FALSE(device->CreateRenderSurface());
+    EXPECT_TRUE(device->ShouldPresentNormally());
+    EXPECT_EQ(device->Reserved25(), 0);
+    EXPECT_TRUE(device->Reserved26().empty());
+    EXPECT_TRUE(device->Reserved27());
+    EXPECT_NE(GetPlayerLoopHooks().VRFrameBegin, nullptr);
+
+    // A camera renders once, not in stereo.
+    std::vector<GameObject*> objects;
+    Camera& camera = MakeOrthoTestCamera(objects);
+    EXPECT_FALSE(camera.GetStereoEnabled());
+    device->BeginStereoCamera(&camera);
+    EXPECT_EQ(static_cast<VRDevice*>(device)->GetCurrentCamera(), &camera);
+    device->EndStereoCamera();
+    DestroySceneObjects(objects);
+
+    // Pausing and resuming reach it without effect; nor does a frame change it.
+    ASSERT_NE(GetPlayerStartupServices().NotifyVRPause, nullptr);
+    GetPlayerStartupServices().NotifyVRPause(true);
+    GetPlayerStartupServices().NotifyVRPause(false);
+    GetPlayerLoopHooks().VRFrameBegin();
+    EXPECT_EQ(GetIVRDevice(), device);
+}
+
+TEST_F(VRDeviceTest, ARequestedResetMakesANewDeviceBetweenTheResetListsAtTheNextFrame)
+{
+    // Only the device's own creation on the graphics-device list, and two
+    // markers on the reset lists, for the length of the test.
+    GlobalCallbackLists& lists = GetGlobalCallbackLists();
+    GfxDeviceResetCallbacks& resets = GetGfxDeviceResetCallbacks();
+    const auto savedCreated = lists.gfxDeviceInitialized;
+    const auto savedBefore = resets.beforeReset;
+    const auto savedAfter = resets.afterReset;
+    lists.gfxDeviceInitialized.Clear();
+    lists.gfxDeviceInitialized.Register(&CreateVRDevice);
+    static std::vector<int> s_Order;
+    s_Order.clear();
+    resets.beforeReset.Clear();
+    resets.afterReset.Clear();
+    resets.beforeReset.Register([] { s_Order.push_back(1); });
+    resets.afterReset.Register([] { s_Order.push_back(2); });
+
+    static_cast<VRDevice*>(GetIVRDevice())->RequestReset();
+    EXPECT_TRUE(static_cast<VRDevice*>(GetIVRDevice())->IsResetRequested());
+    GetPlayerLoopHooks().VRFrameBegin();
+    ASSERT_NE(GetIVRDevice(), nullptr);
+    EXPECT_FALSE(static_cast<VRDevice*>(GetIVRDevice())->IsResetRequested());
+    EXPECT_EQ(s_Order, (std::vector<int>{1, 2}));
+
+    lists.gfxDeviceInitialized = savedCreated;
+    resets.beforeReset = savedBefore;
+    resets.afterReset = savedAfter;
+}
+
+TEST(VRModule, TakesItsDeviceAndFrameHooksAwayAtCleanUp)
+{
+    CreateVRDevice();
+    DestroyVRDevice();
+    EXPECT_EQ(GetIVRDevice(), nullptr);
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    EXPECT_EQ(hooks.VRFrameBegin, nullptr);
+    EXPECT_EQ(hooks.VRLateUpdateBegin, nullptr);
+    EXPECT_EQ(hooks.VRPostPresent, nullptr);
+    // The graphics-device-created list makes it.
+    bool registered = false;
+    for (int i = 0; i < kCallbackArraySlotCount; ++i)
+        registered = registered || GetGlobalCallbackLists().gfxDeviceInitialized.GetSlot(i) == &CreateVRDevice;
+    EXPECT_TRUE(registered);
+}
+} // namespace VRDeviceTestsFile
