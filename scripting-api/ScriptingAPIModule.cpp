@@ -26,6 +26,7 @@
 #include "scripting-api/Network/WWW.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextInternalCalls.h"
+#include "scripting-api/Transform/RectTransform.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace
@@ -82,6 +83,7 @@ void InstallScriptingAPIConverters()
                                        &VelkoEngine::SerializeScriptNetworkState};
     GetNetworkScriptCalls() = {&VelkoEngine::InvokeScriptRPC, &VelkoEngine::RegisterScriptRPCNames};
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
+    VelkoEngine::InstallRectTransformReapplyHook(true);
 }
 
 void CleanupScriptingAPI()
@@ -91,6 +93,7 @@ void CleanupScriptingAPI()
     GetNetworkScriptCalls() = NetworkScriptCalls();
     SetDontDestroyOnLoadFunction(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
+    VelkoEngine::InstallRectTransformReapplyHook(false);
 }
 } // namespace
 

@@ -47,6 +47,11 @@ void SetRectTransformHooks(const RectTransformHooks* hooks)
     s_RectTransformHooks = hooks ? *hooks : RectTransformHooks{};
 }
 
+void SetRectTransformReapplyHook(void (*sendReapplyDrivenProperties)(RectTransform& rectTransform))
+{
+    s_RectTransformHooks.sendReapplyDrivenProperties = sendReapplyDrivenProperties;
+}
+
 RectTransform::RectTransform(MemLabelIdentifier label, ObjectCreationMode mode)
     : Transform(label, mode), m_AnchorMin(0.5f, 0.5f), m_AnchorMax(0.5f, 0.5f), m_SizeDelta(100.0f, 100.0f), m_Pivot(0.5f, 0.5f)
 {

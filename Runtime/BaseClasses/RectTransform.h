@@ -23,6 +23,9 @@ struct RectTransformHooks
 };
 // Null restores the empty hooks. Main thread.
 void SetRectTransformHooks(const RectTransformHooks* hooks);
+// The script side's part alone, filled by the script API when it starts
+// (null empties it). Main thread.
+void SetRectTransformReapplyHook(void (*sendReapplyDrivenProperties)(RectTransform& rectTransform));
 
 // The transform of UI elements: a rectangle placed relative to the parent's
 // rectangle by anchors, a pivot, an anchored position and a size delta, from

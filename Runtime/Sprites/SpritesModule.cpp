@@ -33,7 +33,7 @@ bool GetRendererSprite(Component& component, Vector2f& rectSize, float& pixelsPe
     return true;
 }
 
-// The script side's part stays empty until the UI kit's script class exists.
+// The script side's part is the script API's (SetRectTransformReapplyHook).
 const RectTransformHooks kSpriteRectTransformHooks = {&GetRendererSprite, nullptr};
 
 void StartSprites()

@@ -8,12 +8,14 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
+#include "scripting-api/Transform/RectTransform.h"
 #include "tests/scripting-api/TransformTestSupport.h"
 
 namespace TransformAPITestsFile {
@@ -47,12 +49,6 @@ struct transformMover : Trellis::ScriptObject
     static Vector3 ReadPosition(ScriptTransform* transform) { return transform->position(); }
 };
 
-// Stands for the UI's rectangle transform class, which this API does not
-// define; only its name matters to the parent setter.
-struct TestRectTransform : ScriptTransform
-{
-};
-
 const Trellis::ClassRegistrationOf<transformMover> s_Mover(kTestImage, "", "transformMover",
                                                            [](auto& c)
                                                            {
@@ -60,8 +56,6 @@ const Trellis::ClassRegistrationOf<transformMover> s_Mover(kTestImage, "", "tran
                                                                c.template Method<&transformMover::MoveLocally>("MoveLocally");
                                                                c.template Method<&transformMover::ReadPosition>("ReadPosition");
                                                            });
-const Trellis::ClassRegistrationOf<TestRectTransform> s_RectTransform(kTestImage, "VelkoEngine", "RectTransform",
-                                                                      [](auto& c) { c.template Parent<ScriptTransform>(); });
 
 const char* const kRectTransformWarning =
     "Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, with the "
@@ -327,12 +321,12 @@ TEST_F(TransformAPITest, ParentSetterKeepsTheWorldPoseAndWarnsOnlyForRectTransfo
     EXPECT_TRUE(VectorsNear(NativeOf(child).GetPosition(), Vector3f(1.0f, 1.0f, 1.0f)));
     EXPECT_EQ(ConsoleCapture::Count(kRectTransformWarning), 0);
 
-    // A rectangle transform whose wrapper is of the script class of that name.
+    // A rectangle transform, whose wrapper is of the script class of that name.
     GameObject* ui = CreateGameObjectWithComponents("ui", "RectTransform", nullptr);
     ASSERT_NE(ui, nullptr);
     m_Owned.push_back(ui->GetInstanceID());
-    ScriptingObjectPtr wrapper = ScriptingObjectNew(FindScriptingClass(kTestImage, "VelkoEngine", "RectTransform"));
-    ASSERT_EQ(BindScriptingWrapperToObject(wrapper, GetTransformOf(*ui)), wrapper);
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(GetTransformOf(*ui));
+    ASSERT_EQ(ScriptingObjectGetClass(wrapper), FindScriptingClass(kEngineImageName, "VelkoEngine", "RectTransform"));
     static_cast<ScriptTransform*>(wrapper)->set_parent(ScriptOf(parent));
     EXPECT_EQ(GetTransformOf(*ui)->GetParent(), &NativeOf(parent));
     EXPECT_EQ(ConsoleCapture::Count(kRectTransformWarning), 1) << ConsoleCapture::Text();
@@ -340,6 +334,33 @@ TEST_F(TransformAPITest, ParentSetterKeepsTheWorldPoseAndWarnsOnlyForRectTransfo
     static_cast<ScriptTransform*>(wrapper)->set_parentInternal(nullptr);
     EXPECT_EQ(GetTransformOf(*ui)->GetParent(), nullptr);
     EXPECT_EQ(ConsoleCapture::Count(kRectTransformWarning), 1);
+}
+
+TEST_F(TransformAPITest, ARectTransformCallsTheScriptsThatDriveItBackByName)
+{
+    GameObject* ui = CreateGameObjectWithComponents("ui", "RectTransform", nullptr);
+    ASSERT_NE(ui, nullptr);
+    m_Owned.push_back(ui->GetInstanceID());
+    auto& native = *static_cast<::RectTransform*>(GetTransformOf(*ui));
+    using Driven = VelkoEngine::RectTransform;
+    // With no callback stored, the call has no effect.
+    ASSERT_EQ(Driven::reapplyDrivenProperties, nullptr);
+    native.SendReapplyDrivenProperties();
+
+    static std::vector<std::pair<int, Driven*>> s_Calls;
+    s_Calls.clear();
+    Driven::ReapplyDrivenProperties* first =
+        Driven::ReapplyDrivenProperties::New([](Trellis::ScriptObject*, Driven* driven) { s_Calls.emplace_back(1, driven); }, nullptr);
+    Driven::ReapplyDrivenProperties* second =
+        Driven::ReapplyDrivenProperties::New([](Trellis::ScriptObject*, Driven* driven) { s_Calls.emplace_back(2, driven); }, nullptr);
+    Driven::reapplyDrivenProperties = Driven::ReapplyDrivenProperties::Combine(first, second);
+    // The native rect transform calls the script method by name with its wrapper.
+    native.SendReapplyDrivenProperties();
+    Driven::reapplyDrivenProperties = nullptr;
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(&native);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(wrapper)), "RectTransform");
+    EXPECT_EQ(s_Calls, (std::vector<std::pair<int, Driven*>>{{1, static_cast<Driven*>(wrapper)}, {2, static_cast<Driven*>(wrapper)}}));
 }
 
 TEST_F(TransformAPITest, EnumeratorStepsThroughTheChildrenAsTheyAreAtEachStep)
