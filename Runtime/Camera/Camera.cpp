@@ -18,6 +18,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -960,6 +961,10 @@ void Camera::RestoreRenderState(const SavedRenderState& state)
 void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementTag)
 {
     ProcessPendingRendererUpdates();
+    // A render outside the frame: canvases are placed and told first.
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    CallPlayerLoopHook(hooks.CanvasUpdateBatches);
+    CallPlayerLoopHook(hooks.CanvasSendWillRenderCanvases);
     GetGlobalCallbackLists().beforeCameraRender.Invoke(*this);
     const bool restore = !(flags & kRenderFlagDontRestoreState);
     SavedRenderState saved;

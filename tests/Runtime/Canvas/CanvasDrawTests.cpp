@@ -186,4 +186,37 @@ TEST_F(CanvasDrawTest, WorldAndCameraCanvasesBecomeOneFrameRenderersInEmissionOr
     // Without its camera the canvas is an overlay.
     EXPECT_EQ(screen.GetEffectiveRenderMode(), kCanvasScreenSpaceOverlay);
 }
+TEST_F(CanvasDrawTest, AManualCameraRenderPlacesItsCanvasAndDrawsTheCanvasesItSees)
+{
+    std::vector<GameObject*> cameras;
+    Camera& camera = MakeOrthoTestCamera(cameras);
+    Canvas& screen = m_Scene.MakeCanvas("screen", nullptr, kCanvasScreenSpaceCamera);
+    screen.SetCamera(&camera);
+    screen.SetPlaneDistance(5.0f);
+    // Fitted to the camera (16 canvas pixels a unit) but not yet placed.
+    screen.FitRootRectTransform(false);
+    Transform& placed = *screen.GetGameObjectPtr()->QueryComponent<Transform>();
+    EXPECT_EQ(placed.GetLocalScale(), Vector3f(1.0f / 16, 1.0f / 16, 1.0f / 16));
+    m_Scene.MakeImage("square", *screen.GetGameObjectPtr(), Rectf(-8, -8, 16, 16), m_Plain, m_White, ColorRGBA32(240, 200, 40, 255));
+    Canvas& world = m_Scene.MakeCanvas("world", nullptr, kCanvasWorldSpace);
+    m_Scene.MakeImage("bar", *world.GetGameObjectPtr(), Rectf(-2, -1.5f, 1, 0.5f), m_Plain, m_White, ColorRGBA32(40, 200, 60, 255));
+
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    camera.Render(kRenderFlagKeepIntermediateRenderers);
+    std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, frame.data()));
+    device.EndFrame();
+    WriteFramePng(testing::TempDir() + "canvas-camera.png", frame, kWidth, kHeight);
+
+    // Placed five units before the camera, facing as it does.
+    EXPECT_EQ(placed.GetPosition(), Vector3f(0, 0, -5));
+    // Both canvases went to this camera.
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 2);
+    EXPECT_TRUE(Near(At(frame, 48, 32), ColorRGBA32(240, 200, 40, 255))) << "the camera canvas's square, one unit wide";
+    EXPECT_TRUE(Near(At(frame, 58, 32), ColorRGBA32(31, 41, 56, 255))) << "beside it";
+    EXPECT_TRUE(Near(At(frame, 24, 12), ColorRGBA32(40, 200, 60, 255))) << "the world canvas's bar";
+    camera.GetIntermediateRenderers().Clear(0);
+    DestroySceneObjects(cameras);
+}
 } // namespace CanvasDrawTestsFile
