@@ -4,7 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Canvas/CanvasBatchBuilder.h"
+#include "Runtime/Math/FloatMath.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -220,6 +223,23 @@ TEST_F(CanvasTreeTest, RootCanvasesFitTheScreenOrTheirCamera)
     canvas.SetScaleFactor(0.0f);
     canvas.CheckConsistency();
     EXPECT_FLOAT_EQ(canvas.GetScaleFactor(), 0.001f);
+
+    // Before a perspective camera of 60 degrees whose pixel rect is 640 high,
+    // at plane distance 100: a world unit is 2 x 100 x tan(30) / 640 pixels.
+    RenderManager& renderManager = GetRenderManager();
+    const Rectf window = renderManager.GetWindowRect();
+    renderManager.SetWindowRect(Rectf(0, 0, 1136, 640));
+    GameObject& cameraObject = scene.Make("camera", nullptr, "Camera");
+    Camera& camera = *cameraObject.QueryComponent<Camera>();
+    camera.SetFieldOfView(60.0f);
+    Canvas& before = scene.MakeCanvas("before camera", nullptr, kCanvasScreenSpaceCamera);
+    before.SetCamera(&camera);
+    before.FitRootRectTransform(true);
+    RectTransform& placed = *static_cast<RectTransform*>(before.GetGameObjectPtr()->QueryComponent<Transform>());
+    EXPECT_NEAR(placed.GetLocalScale().x, 0.1804f, 1e-4f);
+    EXPECT_EQ(placed.GetSizeDelta(), Vector2f(1136, 640));
+    EXPECT_TRUE(CompareApproximately(placed.GetPosition().z, 100.0f, 1e-4f));
+    renderManager.SetWindowRect(window);
 }
 
 TEST(CanvasSortingKeys, ShiftLayerAndOrderSoThatTheyOrderAsUnsignedHalves)
