@@ -1,7 +1,9 @@
 // 5,000 sprites of one atlas on a 1920 x 1080 frame: through the render
 // loop's draw batcher and the sprite renderer's batched draw (as the forward
 // loop hands them over when they share a pass set-up) against raw GLES calls
-// streaming the same quads with the same program and texture.
+// streaming the same quads with the same program and texture. And a canvas of
+// 2,000 images of the same quads, rebuilt every frame, against the sprite
+// path drawing those 2,000.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,9 +12,13 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/DrawBatcher.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -124,7 +130,8 @@ bool SpriteBenchReady(benchmark::State& state)
     return f.d.Ready(state, f.material);
 }
 
-void BM_SpriteRenderer5000(benchmark::State& state)
+// The first `count` sprites, a frame an iteration.
+void RunSpriteRendererFrames(benchmark::State& state, int count)
 {
     if (!SpriteBenchReady(state))
         return;
@@ -147,16 +154,101 @@ void BM_SpriteRenderer5000(benchmark::State& state)
                 if (bindings->source[target] >= 0)
                     channels.Bind(bindings->source[target], target);
         DrawBatcher batcher(&device);
-        for (int i = 0; i < kSpriteCount; ++i)
+        for (int i = 0; i < count; ++i)
             batcher.Add(*f.renderers[size_t(i)], f.matrices[size_t(i)], 0, 0, channels);
         batcher.Flush();
         device.GetApi().glFinish();
         device.EndFrame();
     }
-    state.counters["sprites"] = kSpriteCount;
+    state.counters["sprites"] = count;
     state.counters["draw_calls"] = double(device.GetFrameStats().GetCounters().drawCalls);
 }
+
+void BM_SpriteRenderer5000(benchmark::State& state)
+{
+    RunSpriteRendererFrames(state, kSpriteCount);
+}
 BENCHMARK(BM_SpriteRenderer5000)->Unit(benchmark::kMillisecond);
+
+const int kCanvasImageCount = 2000;
+
+// The first 2,000 sprites' quads as images of one overlay canvas fitted to
+// the frame: the same positions, atlas cells, material and texture.
+struct CanvasBenchFixture
+{
+    GameObject* root = nullptr;
+    UI::Canvas* canvas = nullptr;
+    std::vector<UI::CanvasRenderer*> images;
+
+    CanvasBenchFixture()
+    {
+        SpriteBenchFixture& f = SpriteFixture();
+        if (f.material == nullptr)
+            return;
+        GetScreenManager().SetBackBufferSize(kFrameWidth, kFrameHeight);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(kFrameWidth), float(kFrameHeight)));
+        root = CreateGameObjectWithComponents("canvas", "RectTransform", "Canvas", nullptr);
+        canvas = root->QueryComponent<UI::Canvas>();
+        canvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+        canvas->FitRootRectTransform(false);
+        const Vector3f centre(kFrameWidth / 2.0f, kFrameHeight / 2.0f, 0);
+        for (int i = 0; i < kCanvasImageCount; ++i)
+        {
+            GameObject* image = CreateGameObjectWithComponents("image", "RectTransform", "CanvasRenderer", nullptr);
+            image->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>(), 0);
+            UI::CanvasRenderer* renderer = image->QueryComponent<UI::CanvasRenderer>();
+            const std::vector<SpriteVertex>& quad = f.sprites[size_t(i) % f.sprites.size()]->GetRenderData().vertices;
+            // The sprite's strip order 0, 1, 3, 2 goes round the quad.
+            UI::UIVertex vertices[4];
+            const int corner[4] = {0, 1, 3, 2};
+            for (int k = 0; k < 4; ++k)
+            {
+                const SpriteVertex& s = quad[size_t(corner[k])];
+                vertices[k].position = f.matrices[size_t(i)].MultiplyPoint3(s.pos) - centre;
+                vertices[k].uv0 = s.uv;
+            }
+            renderer->SetVertices(vertices, 4);
+            renderer->SetMaterial(f.material->GetInstanceID());
+            renderer->SetTexture(f.atlas->GetInstanceID());
+            images.push_back(renderer);
+        }
+    }
+};
+
+// A frame an iteration: one image changes colour, so the canvas rebuilds its
+// batch of all 2,000 quads and draws it.
+void BM_CanvasRebuild2000(benchmark::State& state)
+{
+    if (!SpriteBenchReady(state))
+        return;
+    static CanvasBenchFixture s_Canvas;
+    GfxDeviceGLES& device = *SpriteFixture().d.device;
+    SetGfxDevice(&device);
+    device.InvalidateState();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        device.ResetFrameStats();
+        device.BeginFrame();
+        device.SetViewport(RectInt{0, 0, kFrameWidth, kFrameHeight});
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        ++frame;
+        s_Canvas.images[size_t(frame) % s_Canvas.images.size()]->SetColor(frame % 2 == 0 ? ColorRGBAf(1, 1, 1, 1) : ColorRGBAf(1, 0.9f, 0.9f, 1));
+        UI::GetCanvasManagerPtr()->DrawOverlayCanvases();
+        device.GetApi().glFinish();
+        device.EndFrame();
+    }
+    state.counters["images"] = kCanvasImageCount;
+    state.counters["draw_calls"] = double(device.GetFrameStats().GetCounters().drawCalls);
+}
+BENCHMARK(BM_CanvasRebuild2000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same 2,000 quads through the sprite path.
+void BM_CanvasSpritePath2000(benchmark::State& state)
+{
+    RunSpriteRendererFrames(state, kCanvasImageCount);
+}
+BENCHMARK(BM_CanvasSpritePath2000)->Unit(benchmark::kMillisecond);
 
 // The same quads streamed with plain GLES: one buffer update and draw per
 // sprite, the matrix as a uniform.

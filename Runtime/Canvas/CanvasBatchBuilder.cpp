@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -186,6 +188,13 @@ void BuildBatchMesh(const ElementRun* runs, int runCount, CanvasBatch& batch, fl
     const StrideIterator uv1s = mesh.GetChannelIterator(kVertexChannelTexCoord1, kChannelFormatFloat, 2);
     const StrideIterator tangents = mesh.GetChannelIterator(kVertexChannelTangent, kChannelFormatFloat, 4);
 
+    // One interleaved stream in the vertex's own layout takes whole vertices.
+    UIVertex* packed = nullptr;
+    auto at = [&](const StrideIterator& channel, size_t offset)
+    { return channel.stride == sizeof(UIVertex) && channel.pointer == positions.pointer + offset; };
+    if (at(positions, 0) && at(normals, 12) && at(colors, 24) && at(uv0s, 28) && at(uv1s, 36) && at(tangents, 44))
+        packed = reinterpret_cast<UIVertex*>(positions.pointer);
+
     MinMaxAABB meshBounds;
     uint32_t out = 0;
     for (int r = 0; r < runCount; ++r)
@@ -218,15 +227,33 @@ void BuildBatchMesh(const ElementRun* runs, int runCount, CanvasBatch& batch, fl
                         n(row, col) = m(row, col) * inverse;
             }
             const bool plainColor = !linear && c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
+            // Without rotation or scale, normals and tangents stay and
+            // positions only move.
+            bool rigid = true;
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 3; ++row)
+                    rigid = rigid && n(row, col) == (row == col ? 1.0f : 0.0f);
+            const Vector3f move(m(0, 3), m(1, 3), m(2, 3));
             for (int32_t v = 0; v < e.vertexCount; ++v, ++out)
             {
                 const UIVertex& in = e.vertices[v];
-                const Vector3f p = m.MultiplyPoint3(in.position);
-                positions.At<Vector3f>(out) = p;
-                runBounds.Encapsulate(p);
-                normals.At<Vector3f>(out) = n.MultiplyVector3(in.normal);
+                UIVertex o;
+                if (rigid)
+                {
+                    o.position = in.position + move;
+                    o.normal = in.normal;
+                    o.tangent = in.tangent;
+                }
+                else
+                {
+                    o.position = m.MultiplyPoint3(in.position);
+                    o.normal = n.MultiplyVector3(in.normal);
+                    const Vector3f t = n.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+                    o.tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
+                }
+                runBounds.Encapsulate(o.position);
                 if (plainColor)
-                    colors.At<ColorRGBA32>(out) = in.color;
+                    o.color = in.color;
                 else
                 {
                     ColorRGBAf vc(in.color.r / 255.0f, in.color.g / 255.0f, in.color.b / 255.0f, in.color.a / 255.0f);
@@ -236,12 +263,21 @@ void BuildBatchMesh(const ElementRun* runs, int runCount, CanvasBatch& batch, fl
                         vc.g = CanvasToLinear(vc.g);
                         vc.b = CanvasToLinear(vc.b);
                     }
-                    colors.At<ColorRGBA32>(out) = ColorRGBA32::FromColorRGBAf(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
+                    o.color = ColorRGBA32::FromColorRGBAf(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
                 }
-                uv0s.At<Vector2f>(out) = in.uv0;
-                uv1s.At<Vector2f>(out) = in.uv1;
-                const Vector3f t = n.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
-                tangents.At<Vector4f>(out) = Vector4f(t.x, t.y, t.z, in.tangent.w);
+                o.uv0 = in.uv0;
+                o.uv1 = in.uv1;
+                if (packed != nullptr)
+                {
+                    packed[out] = o;
+                    continue;
+                }
+                positions.At<Vector3f>(out) = o.position;
+                normals.At<Vector3f>(out) = o.normal;
+                colors.At<ColorRGBA32>(out) = o.color;
+                uv0s.At<Vector2f>(out) = o.uv0;
+                uv1s.At<Vector2f>(out) = o.uv1;
+                tangents.At<Vector4f>(out) = o.tangent;
             }
         }
         if (runBounds.m_Min.x <= runBounds.m_Max.x)
@@ -396,12 +432,18 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchMap
 {
     ClearCanvasBatches(batches);
     CanvasElement stackElements[kCanvasStackElements];
-    std::vector<CanvasElement> heapElements;
+    // The sort copies whole elements in: the block needs no construction.
+    static_assert(std::is_trivially_copyable_v<CanvasElement>);
+    struct AlignedFree
+    {
+        void operator()(void* block) const { ::operator delete(block, std::align_val_t(16)); }
+    };
+    std::unique_ptr<void, AlignedFree> heapElements;
     CanvasElement* scratch = stackElements;
     if (count > kCanvasStackElements)
     {
-        heapElements.resize(size_t(count));
-        scratch = heapElements.data();
+        heapElements.reset(::operator new(sizeof(CanvasElement) * size_t(count), std::align_val_t(16)));
+        scratch = static_cast<CanvasElement*>(heapElements.get());
     }
     const int n = count > 0 ? SortCanvasElements(elements, count, scratch) : 0;
     const std::vector<ElementRun> runs = CollectElementRuns(scratch, n);

@@ -219,6 +219,25 @@ TEST_F(CanvasBatchTest, VertexColoursTakeTheElementColourTheCanvasAlphaAndTheGro
     EXPECT_EQ(positions[2], Vector3f(13, 14, 5));
     EXPECT_EQ(mesh.GetBounds().m_Center, Vector3f(8, 9, 5));
 
+    // Turned a quarter about z and doubled: positions turn and scale,
+    // normals and tangents only turn.
+    Matrix4x4f turn;
+    turn.SetIdentity();
+    turn(0, 0) = 0;
+    turn(0, 1) = -2;
+    turn(1, 0) = 2;
+    turn(1, 1) = 0;
+    turn(2, 2) = 2;
+    built.elements[0].matrix = turn;
+    BuildCanvasBatches(built.elements.data(), 1, batches, 1.0f);
+    Mesh& turned = *batches[0].mesh;
+    turned.GetVertices(positions.data());
+    EXPECT_EQ(positions[3], Vector3f(0, 20, 0)) << "the corner (10, 0)";
+    const StrideIterator tangents = turned.GetChannelIterator(kVertexChannelTangent, kChannelFormatFloat, 4);
+    const StrideIterator normals = turned.GetChannelIterator(kVertexChannelNormal, kChannelFormatFloat, 3);
+    EXPECT_EQ(tangents.At<Vector4f>(0), Vector4f(0, 1, 0, -1));
+    EXPECT_EQ(normals.At<Vector3f>(0), Vector3f(0, 0, -1));
+
     // A fully transparent canvas builds with no elements: no sub-mesh.
     BuildCanvasBatches(built.elements.data(), 0, batches, 0.0f);
     EXPECT_EQ(batches[0].GetSubMeshCount(), 0);
