@@ -20,6 +20,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -302,9 +303,13 @@ void CanvasManager::EmitCanvasesForCamera(Camera& camera)
 
 void InvokeWillRenderCanvases()
 {
-    ScriptingInvocation invocation(kEngineImageName, "VelkoEngine", "Canvas", "SendWillRenderCanvases");
-    if (invocation.method == nullptr)
+    // Script classes do not change once they are loaded: found once.
+    static ScriptingMethodPtr s_SendWillRenderCanvases = nullptr;
+    if (s_SendWillRenderCanvases == nullptr)
+        s_SendWillRenderCanvases = FindScriptingMethodByNames(kEngineImageName, "VelkoEngine", "Canvas", "SendWillRenderCanvases");
+    if (s_SendWillRenderCanvases == nullptr)
         return;
+    ScriptingInvocation invocation(s_SendWillRenderCanvases);
     // A script exception is logged by the invocation; the frame goes on.
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(&exception);

@@ -13,6 +13,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tests/Runtime/Canvas/CanvasTestSupport.h"
+#include "tests/Support/ContentShaderText.h"
 
 namespace CanvasTreeTestsFile
 {
@@ -140,7 +141,22 @@ TEST_F(CanvasTreeTest, AMaskHasAnElementAtItsPlaceAndAnEndAfterItsLastDescendant
     EXPECT_EQ(values(mask.GetStencilWriteMaterial()), (std::vector<float>{2, 1, 2, 3, 15}));
     EXPECT_EQ(values(mask.GetStencilRestoreMaterial()), (std::vector<float>{1, 3, 2, 3, 0}));
 
+    // A material without stencil properties: the write copy gets none, the
+    // restore copy still its operation and colour mask.
+    Shader* sprites = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(sprites->SetScriptAndParse(ReadContentShaderText("Sprites-Default.shader")));
+    Velko::Material* plain = Velko::Material::CreateMaterial(sprites, 0);
+    mask.SetMaterial(plain->GetInstanceID());
+    EXPECT_FALSE(dynamic_cast<Velko::Material*>(InstanceIDToObject(mask.GetStencilWriteMaterial()))->HasProperty(kOp.Get()));
+    EXPECT_EQ(values(mask.GetStencilRestoreMaterial()), (std::vector<float>{1, 0, 0, 0, 0}));
+    // A material id that resolves to nothing makes no copies: the mask draws nothing.
+    mask.SetMaterial(1000);
+    EXPECT_EQ(mask.GetStencilWriteMaterial(), 0);
+    EXPECT_EQ(mask.GetStencilRestoreMaterial(), 0);
+
     scene.Clear();
+    DestroyObjectWithChecks(plain, true);
+    DestroyObjectWithChecks(sprites, true);
     DestroyObjectWithChecks(material, true);
     DestroyObjectWithChecks(shader, true);
     Shader::CleanupShaderAssets();
