@@ -1,7 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <mutex>
 
@@ -9,6 +8,8 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioEffectHost.h"
+#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -70,7 +71,19 @@ void ReportAudioKitError(const char* sourcePath, int line, const char* callText,
                       contextInstanceID);
 }
 
-AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+namespace
+{
+bool IsProjectAudioDisabled()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->IsAudioDisabled();
+}
+} // namespace
+
+AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+    SetEffectHostAudioDisabledQuery(&IsProjectAudioDisabled);
+}
 
 AudioManager::~AudioManager()
 {
@@ -449,32 +462,9 @@ AudioScriptBuffer& AudioManager::GetScriptBuffer()
     return *m_ScriptBuffer;
 }
 
-namespace
-{
-// log2 from the exponent bits plus a polynomial on the mantissa.
-float AudioFastLog2(float x)
-{
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const float exponent = float(int((bits >> 23) & 0xFF) - 127);
-    const float m = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u) - 1.0f;
-    return exponent + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f);
-}
-
-// 2^f from a polynomial on the fraction times 2 to the integer part.
-float AudioFastExp2(float f)
-{
-    const float whole = std::floor(f);
-    const float fraction = f - whole;
-    return std::ldexp(fraction * fraction * 0.31772992f + fraction * 0.6822701f + 1.0f, int(whole));
-}
-} // namespace
-
 float AudioManager::ComputeSmoothingCoefficient(float fraction, float samples)
 {
-    if (samples <= 0.0f)
-        return 1.0f;
-    const float exponent = std::max(AudioFastLog2(1.0f - fraction) / samples, -127.0f);
-    return 1.0f - AudioFastExp2(exponent);
+    return MixerSmoothingCoefficient(fraction, samples);
 }
 
 void AudioManager::CleanupBeforeDestroy()

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Audio/AudioManager.h"
 
 namespace
 {
@@ -210,12 +209,18 @@ EffectDescription* BuildEffectDescription(const EffectDefinition& source)
     return description;
 }
 
+bool (*s_EffectHostAudioDisabledQuery)() = nullptr;
+
 bool IsEffectAudioDisabled()
 {
-    AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && manager->IsAudioDisabled();
+    return s_EffectHostAudioDisabledQuery != nullptr && s_EffectHostAudioDisabledQuery();
 }
 } // namespace
+
+void SetEffectHostAudioDisabledQuery(bool (*query)())
+{
+    s_EffectHostAudioDisabledQuery = query;
+}
 
 EffectHostState& GetEffectHostState()
 {

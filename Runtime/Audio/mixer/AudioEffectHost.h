@@ -128,6 +128,9 @@ typedef int (*EffectPluginDefinitionsCallback)(EffectDefinition*** definitions);
 void RegisterEffectPlugin(EffectPluginDefinitionsCallback callback);
 void UnregisterEffectPlugin(EffectPluginDefinitionsCallback callback);
 
+// Whether the project turned audio off; the audio manager answers (no query:
+// audio is on).
+void SetEffectHostAudioDisabledQuery(bool (*query)());
 // The registry's entries after asking every plug-in again; null (count 0)
 // when audio is disabled or none exist.
 EffectDefinitionEntry** GetEffectDefinitions(int* count);

@@ -1,11 +1,11 @@
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioEffectHost.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
@@ -253,6 +253,21 @@ float MixerFastPow2(float x)
     return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * std::ldexp(1.0f, int(n));
 }
 
+float MixerFastLog2(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const float exponent = float(int((bits >> 23) & 0xFF) - 127);
+    const float m = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u) - 1.0f;
+    return exponent + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f);
+}
+
+float MixerSmoothingCoefficient(float fraction, float samples)
+{
+    if (samples <= 0.0f)
+        return 1.0f;
+    return 1.0f - MixerFastPow2(std::max(MixerFastLog2(1.0f - fraction) / samples, -127.0f));
+}
+
 float MixerDecibelsToGain(float decibels)
 {
     return !(decibels > -80.0f) ? 0.0f : MixerFastPow2(3.322996f * decibels / 20.0f);
@@ -302,7 +317,7 @@ AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant,
         blockLength = 0;
     r.m_SampleRate = rate;
     r.m_FrameLength = size_t(blockLength) * size_t(std::max(channels, 0));
-    const float embeddedCoefficient = AudioManager::ComputeSmoothingCoefficient(0.99f, 0.3f * float(rate));
+    const float embeddedCoefficient = MixerSmoothingCoefficient(0.99f, 0.3f * float(rate));
 
     for (size_t i = 0; i < numGroups; ++i)
     {

@@ -55,8 +55,14 @@ struct DuckVolumeState
 
 // 10^(level/20) by the mixer's fast power of two; 0 at -80 dB and below (and for NaN).
 float MixerDecibelsToGain(float decibels);
-// 2^x by a quadratic on the fraction, x clamped below at -127.
+// 2^x by a quadratic on the fraction, x clamped to [-127, 127].
 float MixerFastPow2(float x);
+// log2 from the exponent bits plus a polynomial on the mantissa.
+float MixerFastLog2(float x);
+// The per-sample coefficient that closes `fraction` of a gap over `samples`
+// samples, 1 - (1 - fraction)^(1 / samples) by the fast log and power; 1
+// when samples <= 0.
+float MixerSmoothingCoefficient(float fraction, float samples);
 
 // The live side of one mixer: a channel group per mixer group, the groups'
 // effects as kit units, a muted holding group, and per frame the snapshot
