@@ -306,6 +306,41 @@ TEST(AudioMixerRuntime, AnEmbeddedFaderCarriesTheVolumeAndGroupPitchScalesItsVoi
     EXPECT_NEAR(750.0f, LeftFrequency(out), 20.0f); // pitch 2 an octave up
 }
 
+TEST(AudioMixerRuntime, StartSnapshotsAreClampedAndAMasterWithAnEmbeddedFaderSuspendsOnlyOnce)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 2, 1);
+    b.Effect(-2, 0);
+    b.Snapshot("Quiet", {0.0f, 1.0f, -12.0f});
+    b.Snapshot("Full", {0.0f, 1.0f, 0.0f});
+    for (int32_t start : {5, -3})
+    {
+        MixerKit kit;
+        kit.Build(b.c, false, start);
+        EXPECT_EQ(start > 0 ? 1 : 0, kit.runtime->GetTargetSnapshot()) << start;
+    }
+    MixerKit kit;
+    AudioMixerRuntime& runtime = kit.Build(b.c, true);
+    // Nothing counts the master's countdown down: suspended at once, and
+    // after a resume has set the countdown, never again.
+    EXPECT_TRUE(runtime.IsSuspended());
+    AudioKit::Channel* voice = kit.Play(0, 375.0f);
+    kit.Frame(0.0f, 2, 1e-8f);
+    kit.Frame(0.0f, 2, 1e-8f);
+    EXPECT_NEAR(0.25f, runtime.GetEmbeddedFaderState(0).currentGain, 0.01f);
+    voice->stop();
+    kit.system.update();
+    for (int frame = 0; frame < 40; ++frame)
+        kit.Frame(0.05f, 4, 1e-8f);
+    EXPECT_FALSE(runtime.IsSuspended());
+    // A target within 0.001 of 1 passes the sound unchanged and keeps the
+    // gain reached, so the next ramp starts from there.
+    runtime.SetTargetSnapshot(1, 0.0f);
+    kit.Play(0, 375.0f, 0.5f);
+    EXPECT_NEAR(0.5f / std::sqrt(2.0f), kit.Frame(0.0f), 0.01f);
+    EXPECT_NEAR(0.25f, runtime.GetEmbeddedFaderState(0).currentGain, 0.01f);
+}
+
 // A plug-in's definition is found by the constant's name for it and gets a
 // side-chain buffer when it asks for one; a missing one is named.
 int s_PlateCreated = 0;
