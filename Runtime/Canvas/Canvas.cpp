@@ -306,6 +306,14 @@ void Canvas::RemoveFromManager()
         oldParent->MarkBoundsDirtyUpwards();
     ClearCanvasBatches(m_Batches);
     ClearCanvasElements();
+    // Renderers that named this canvas find theirs again when it is listed.
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        std::vector<Component*> renderers;
+        GetComponentsInChildren(*gameObject, true, ClassID::CanvasRenderer, renderers);
+        for (Component* renderer : renderers)
+            static_cast<CanvasRenderer*>(renderer)->ForgetCanvas(*this);
+    }
 }
 
 // --- The tree ---

@@ -402,7 +402,8 @@ void ClearCanvasBatches(CanvasBatchMap& batches)
     for (auto& entry : batches)
     {
         CanvasBatch& batch = entry.second;
-        if (batch.mesh != nullptr)
+        // Only while it lives: the engine's clean-up may have taken it first.
+        if (batch.mesh != nullptr && InstanceIDToObject(batch.meshInstanceID) == batch.mesh)
             ObjectDestroyAndUnregister(batch.mesh);
         batch.mesh = nullptr;
         batch.materials.clear();
@@ -426,6 +427,7 @@ void EnsureBatchMesh(CanvasBatch& batch)
     mesh->SetHideFlags(Object::kHideAndDontSave);
     mesh->SetName("BatchedMesh");
     batch.mesh = mesh;
+    batch.meshInstanceID = mesh->GetInstanceID();
 }
 
 void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatchMap& batches, float canvasAlpha)

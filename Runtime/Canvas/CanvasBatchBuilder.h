@@ -72,6 +72,7 @@ struct CanvasBatch
     // Null, or the sub-mesh's texture under "_MainTex".
     std::vector<std::unique_ptr<PropertyBlock>> parameterBlocks;
     Mesh* mesh = nullptr;
+    int32_t meshInstanceID = 0;
     std::vector<uint8_t> nestedSlots;
 
     int GetSubMeshCount() const { return int(nestedSlots.size()); }

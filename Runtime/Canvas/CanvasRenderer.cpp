@@ -178,6 +178,15 @@ void CanvasRenderer::DetachHandles()
     }
 }
 
+void CanvasRenderer::ForgetCanvas(const Canvas& canvas)
+{
+    if (m_Canvas != &canvas)
+        return;
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(m_Canvas, this);
+    m_Canvas = nullptr;
+}
+
 void CanvasRenderer::MaterialChanged(int32_t oldMaterial)
 {
     if (oldMaterial != 0)

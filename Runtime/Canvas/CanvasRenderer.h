@@ -94,6 +94,8 @@ public:
     void MarkDirty(uint16_t bits);
     // Called by the canvas that clears its element list.
     void DetachHandles();
+    // A canvas leaving its manager: the renderer no longer names it.
+    void ForgetCanvas(const Canvas& canvas);
 
 private:
     void ApplyBit(uint16_t bit, ElementHandle& handle, bool maskEnd);

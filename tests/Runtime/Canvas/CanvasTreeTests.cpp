@@ -206,7 +206,7 @@ TEST_F(CanvasTreeTest, RootsKeepTheirSortingOrderAndNestedCanvasesFindTheirParen
 
     // Its renderers go to it, and its parent keeps a placeholder for it.
     scene.MakeImage("back", *first.GetGameObjectPtr(), Rectf(0, 0, 10, 10), 1000);
-    scene.MakeImage("inner", *nested.GetGameObjectPtr(), Rectf(0, 0, 10, 10), 1000);
+    CanvasRenderer& inner = scene.MakeImage("inner", *nested.GetGameObjectPtr(), Rectf(0, 0, 10, 10), 1000);
     first.UpdateCanvas();
     int placeholders = 0;
     for (const CanvasElement& e : first.GetBatchData().elements)
@@ -216,6 +216,22 @@ TEST_F(CanvasTreeTest, RootsKeepTheirSortingOrderAndNestedCanvasesFindTheirParen
     middle.UpdateCanvas();
     EXPECT_TRUE(middle.GetBatchData().elements.size() == 1 && middle.GetBatchData().elements[0].nestedCanvas);
     EXPECT_TRUE(nested.UpdateCanvas());
+
+    // A canvas leaving its manager lets go of its renderers, which it lists
+    // again when it comes back; its removal leaves them naming nothing.
+    EXPECT_EQ(inner.GetCanvas(), &nested);
+    nested.SetEnabled(false);
+    EXPECT_EQ(inner.GetCanvas(), nullptr);
+    inner.SetColor(ColorRGBAf(1, 0, 0, 1));
+    nested.SetEnabled(true);
+    EXPECT_TRUE(nested.UpdateCanvas());
+    EXPECT_EQ(inner.GetCanvas(), &nested);
+    EXPECT_EQ(nested.GetBatchData().elements[0].color, ColorRGBAf(1, 0, 0, 1));
+    DestroyObjectWithChecks(&nested, true);
+    EXPECT_EQ(inner.GetCanvas(), nullptr);
+    inner.SetColor(ColorRGBAf(0, 1, 0, 1));
+    EXPECT_TRUE(middle.UpdateCanvas());
+    EXPECT_EQ(inner.GetCanvas(), &middle);
 }
 
 TEST_F(CanvasTreeTest, RootCanvasesFitTheScreenOrTheirCamera)
