@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <limits>
 
@@ -650,6 +651,34 @@ void SkinnedMeshRenderer::SkinToDevice(PreparedSkin& skin, bool lastGPU)
     device->EndVertexBufferWrite(m_OutputBuffer, size);
 }
 
+bool SkinnedMeshRenderer::SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& normals, int& stride)
+{
+    PreparedSkin skin;
+    if (!PrepareSkin(kSkinIntoCPUBuffer, skin) || skin.info.destination == nullptr)
+        return false;
+    DeformSkinnedMesh(skin.info);
+    const VertexData& vertices = GetMesh()->GetVertexData();
+    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
+    positions = m_CPUSkinBuffer.data() + position.offset;
+    normals = skin.info.hasNormals ? m_CPUSkinBuffer.data() + skin.info.normalOffset : nullptr;
+    stride = skin.info.destinationStride;
+    return true;
+}
+
+void SkinnedMeshRenderer::UploadCPUSkinBuffer()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_OutputBuffer == nullptr || m_CPUSkinBuffer.empty())
+        return;
+    const int size = int(m_CPUSkinBuffer.size());
+    void* mapped = device->BeginVertexBufferWrite(m_OutputBuffer, 0, size);
+    if (mapped == nullptr)
+        return;
+    std::memcpy(mapped, m_CPUSkinBuffer.data(), size_t(size));
+    device->EndVertexBufferWrite(m_OutputBuffer, size);
+    m_NeedsSkin = false;
+}
+
 bool SkinnedMeshRenderer::SkinImmediately()
 {
     PreparedSkin skin;
@@ -679,6 +708,9 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     size_t lastGPU = SIZE_MAX;
     for (SkinnedListNode* node = head.next; node != &head; node = node->next)
     {
+        // A cloth's renderer was skinned by the cloth's step.
+        if (node->owner->m_Cloth != nullptr)
+            continue;
         PreparedSkin skin;
         if (!node->owner->PrepareSkin(kSkinAllowGPU, skin))
             continue;
@@ -702,7 +734,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
     Mesh* mesh = GetMesh();
     if (device == nullptr || mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return;
-    if ((m_NeedsSkin || m_OutputBuffer == nullptr) && !SkinImmediately())
+    if ((m_OutputBuffer == nullptr || (m_NeedsSkin && m_Cloth == nullptr)) && !SkinImmediately())
         return;
     if (m_OutputBuffer == nullptr)
         return;

@@ -108,6 +108,17 @@ public:
     const std::vector<uint8_t>& GetCPUSkinBuffer() const { return m_CPUSkinBuffer; }
     bool IsOnSkinnedList() const { return m_SkinnedNode.IsLinked(); }
 
+    // A cloth on the renderer's game object takes over its skinning: the
+    // cloth's step skins into the CPU buffer, writes the simulated vertices
+    // back into it and hands it to the device.
+    Component* GetCloth() const { return m_Cloth; }
+    void SetCloth(Component* cloth) { m_Cloth = cloth; }
+    // The skin of this frame in the CPU buffer: where its positions and
+    // normals (null without) start, and the vertex stride.
+    bool SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& normals, int& stride);
+    // The CPU buffer becomes the vertices the renderer draws.
+    void UploadCPUSkinBuffer();
+
     // Deforms every renderer on the skinned list, before the cameras draw.
     static void UpdateAllSkinnedMeshes();
     static int CountSkinnedRenderers();
@@ -139,6 +150,7 @@ private:
     int m_OutputUsage = -1;
     std::vector<uint8_t> m_CPUSkinBuffer;
     void* m_PoseBuffer = nullptr;
+    Component* m_Cloth = nullptr;
     SkinnedListNode m_SkinnedNode;
     // A cache of the animator binding, made on first use.
     mutable Component* m_BoundAnimator = nullptr;

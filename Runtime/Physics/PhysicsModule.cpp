@@ -7,6 +7,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/MeshPhysicsCache.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -39,6 +40,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_ConfigurableJoint();
     RegisterClassCallbacks_WheelCollider();
+    Velko::RegisterClassCallbacks_Cloth();
 }
 
 // A collider reset by hand fits its object's renderer, in the object's own
@@ -84,6 +86,7 @@ void StartPhysics()
 
 void CleanupPhysics()
 {
+    ReleaseClothScene();
     SetMeshPhysicsServices(nullptr);
     SetRendererBoundsFunction(nullptr);
     RemovePhysicsInterface();
@@ -113,6 +116,13 @@ void PhysicsInterpolate()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
         manager->InterpolateRigidbodies();
+}
+
+void PhysicsClothUpdate()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && IsWorldPlaying())
+        StepClothScene(time->GetDeltaTime());
 }
 
 void PhysicsFirstFixedStep()

@@ -10,5 +10,8 @@ extern const EngineModule kPhysicsModule;
 // without a physics manager or while the world does not play.
 void PhysicsFixedUpdate();
 void PhysicsInterpolate();
+// After the late update: the cloth scene's step and its exchange with the
+// skinned meshes.
+void PhysicsClothUpdate();
 // Before the first fixed step of a frame: the bodies' poses as simulated.
 void PhysicsFirstFixedStep();

@@ -292,6 +292,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
         ParticleSystem::UpdateAll();
 
     Timed(stats.behaviours, true, [&] { GetLateBehaviourManager().Update(); });
+    if (areas.physics)
+        Timed(stats.physics, true, [&] { PhysicsClothUpdate(); });
     CallPlayerLoopHook(hooks.VRLateUpdateBegin);
     CallPlayerLoopHook(hooks.VRLateUpdateEnd);
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);

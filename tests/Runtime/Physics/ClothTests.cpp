@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/PhysicsKit/PhysicsKitCloth.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/Cloth.h"
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+#include "tests/Support/FakeTimeManager.h"
+
+namespace ClothTestsFile
+{
+class ClothTest : public PhysicsWorldTest
+{
+protected:
+    void TearDown() override
+    {
+        PhysicsWorldTest::TearDown();
+        for (Mesh* mesh : m_Meshes)
+            DestroyObjectWithChecks(mesh, true);
+        // The scene goes with its last cloth.
+        StepClothScene(0.02f);
+    }
+
+    // A square of side 2 in the xz plane, n by n cells, its vertices split
+    // along the middle column as a seam (the two sides share positions).
+    Mesh& Grid(int n)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        m_Meshes.push_back(mesh);
+        std::vector<Vector3f> positions, normals;
+        std::vector<uint32_t> triangles;
+        auto vertex = [&](int x, int z)
+        {
+            positions.emplace_back(-1.0f + 2.0f * float(x) / float(n), 0.0f, -1.0f + 2.0f * float(z) / float(n));
+            normals.emplace_back(0.0f, 1.0f, 0.0f);
+            return uint32_t(positions.size() - 1);
+        };
+        for (int half = 0; half < 2; ++half)
+        {
+            int from = half == 0 ? 0 : n / 2, to = half == 0 ? n / 2 : n;
+            uint32_t first = uint32_t(positions.size());
+            int columns = to - from + 1;
+            for (int z = 0; z <= n; ++z)
+                for (int x = from; x <= to; ++x)
+                    vertex(x, z);
+            for (int z = 0; z < n; ++z)
+                for (int x = 0; x < columns - 1; ++x)
+                {
+                    uint32_t a = first + uint32_t(z * columns + x), b = a + 1, c = a + uint32_t(columns), d = c + 1;
+                    triangles.insert(triangles.end(), {a, c, b, b, c, d});
+                }
+        }
+        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+        mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+        mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0);
+        return *mesh;
+    }
+
+    Velko::Cloth& MakeCloth(Mesh& mesh, const Vector3f& at)
+    {
+        GameObject& object = Make("cloth", at, "SkinnedMeshRenderer");
+        object.QueryComponent<SkinnedMeshRenderer>()->SetMesh(&mesh);
+        AddComponentsByName(object, "Cloth", nullptr);
+        return *static_cast<Velko::Cloth*>(object.QueryComponentExact(ClassID::Cloth));
+    }
+
+    // One frame of the player: the clock, the cloth's late update, the
+    // cloth step.
+    void Frame(Velko::Cloth& cloth, float dt = 0.02f)
+    {
+        m_Time.Advance(dt);
+        cloth.LateUpdate();
+        StepClothScene(dt);
+    }
+
+    std::vector<Mesh*> m_Meshes;
+    ScopedFakeTimeManager m_Time;
+};
+
+// A cloth of 2 by 2 dropped from 1 above a sphere of radius 0.5 comes to
+// rest draped over it: its middle on the sphere's top, its corners hanging
+// below it, no particle inside, and what the renderer draws is the cloth.
+TEST_F(ClothTest, ClothSettlesOverASphere)
+{
+    GameObject& ball = Make("ball", Vector3f(), "SphereCollider");
+    SphereCollider& sphere = *ball.QueryComponent<SphereCollider>();
+    Mesh& grid = Grid(12);
+    Velko::Cloth& cloth = MakeCloth(grid, Vector3f(0, 1, 0));
+    cloth.m_SphereColliders.emplace_back(&sphere, PPtr<SphereCollider>());
+    cloth.m_Friction = 0.5f;
+    cloth.m_Damping = 0.1f;
+    cloth.m_BendingStiffness = 0.2f;
+    cloth.CreateCloth();
+    PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    // The seam's doubled vertices are one particle each.
+    EXPECT_EQ(kit->GetNbParticles(), 13u * 13u);
+    EXPECT_EQ(grid.GetVertexCount(), 13u * 14u);
+    EXPECT_EQ(kit->GetNbCollisionSpheres(), 1u);
+
+    std::vector<Vector3f> before;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        if (frame == 199)
+            before = cloth.GetParticlePositions();
+        Frame(cloth);
+    }
+    const std::vector<Vector3f>& positions = cloth.GetParticlePositions();
+    ASSERT_EQ(positions.size(), 169u);
+    float lowest = 10.0f, highest = -10.0f, moved = 0.0f, nearest = 10.0f;
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        Vector3f world = positions[i] + Vector3f(0, 1, 0);
+        lowest = std::min(lowest, world.y);
+        highest = std::max(highest, world.y);
+        nearest = std::min(nearest, Magnitude(world));
+        moved = std::max(moved, Magnitude(positions[i] - before[i]));
+    }
+    EXPECT_GT(nearest, 0.47f);             // nothing inside the ball
+    EXPECT_NEAR(highest, 0.5f, 0.06f);     // the middle rests on its top
+    EXPECT_LT(lowest, 0.0f);               // the sides hang down around it
+    EXPECT_LT(moved, 0.01f);               // and it has come to rest
+
+    // The renderer's vertices are the cloth's: both sides of the seam alike.
+    SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+    EXPECT_EQ(renderer.GetCloth(), &cloth);
+    const std::vector<uint16_t>& map = cloth.GetVertexToParticle();
+    const std::vector<uint8_t>& skinned = renderer.GetCPUSkinBuffer();
+    ASSERT_FALSE(skinned.empty());
+    const size_t stride = skinned.size() / grid.GetVertexCount();
+    for (size_t i = 0; i < map.size(); ++i)
+    {
+        Vector3f drawn;
+        std::memcpy(&drawn, skinned.data() + i * stride, sizeof(Vector3f));
+        Vector3f expected = cloth.GetBlendWeight() == 1.0f ? positions[map[i]] : drawn;
+        EXPECT_NEAR(Magnitude(drawn - expected), 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(ClothTest, SettingsAreCheckedAndReachTheKit)
+{
+    PhysicsReportCapture capture;
+    Velko::Cloth& cloth = MakeCloth(Grid(2), Vector3f());
+    cloth.SetDamping(1.5f);
+    EXPECT_EQ(cloth.m_Damping, 1.0f);
+    EXPECT_EQ(cloth.GetKitCloth()->GetDampingCoefficient().y, 1.0f);
+    cloth.SetSolverFrequency(0);
+    EXPECT_EQ(cloth.m_SolverFrequency, 1u);
+    cloth.SetFriction(-1.0f);
+    EXPECT_EQ(cloth.m_Friction, 0.0f);
+    EXPECT_EQ(PhysicsReportCapture::Count("value must be smaller than or equal to 1"), 1);
+    EXPECT_EQ(PhysicsReportCapture::Count("value must be greater than or equal to 1"), 1);
+    EXPECT_EQ(PhysicsReportCapture::Count("value must be greater than or equal to 0"), 1);
+    cloth.SetBendingStiffness(0.25f);
+    EXPECT_EQ(cloth.GetKitCloth()->GetStretchConfig(PhysicsKit::ClothPhaseType::Bending).stiffness, 0.25f);
+    cloth.SetUseVirtualParticles(true);
+    EXPECT_EQ(cloth.GetKitCloth()->GetNbVirtualParticles(), 8u); // one per triangle
+    cloth.SetUseVirtualParticles(false);
+    EXPECT_EQ(cloth.GetKitCloth()->GetNbVirtualParticles(), 0u);
+
+    // Reset gives the defaults back and keeps the coefficients.
+    size_t coefficients = cloth.m_Coefficients.size();
+    cloth.Reset();
+    EXPECT_EQ(cloth.m_Damping, 0.0f);
+    EXPECT_EQ(cloth.m_SolverFrequency, 120u);
+    EXPECT_EQ(cloth.m_Coefficients.size(), coefficients);
+
+    // Disabled, the cloth sleeps and its renderer draws on its own. (The
+    // clock's first frames are its start-up ones.)
+    Frame(cloth, 0.05f);
+    Frame(cloth, 0.05f);
+    cloth.SetEnabled(false);
+    EXPECT_TRUE(cloth.GetKitCloth()->IsSleeping());
+    EXPECT_EQ(cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>()->GetCloth(), nullptr);
+    cloth.SetEnabled(true);
+    EXPECT_FALSE(cloth.GetKitCloth()->IsSleeping());
+    // Enabled again, the simulation blends in over 0.1 s of frames.
+    EXPECT_EQ(cloth.GetBlendWeight(), 0.0f);
+    Frame(cloth, 0.05f);
+    EXPECT_NEAR(cloth.GetBlendWeight(), 0.5f, 1e-6f);
+    Frame(cloth, 0.05f);
+    EXPECT_EQ(cloth.GetBlendWeight(), 1.0f);
+    Frame(cloth, 0.05f);
+    EXPECT_EQ(cloth.GetBlendWeight(), 1.0f);
+}
+
+TEST_F(ClothTest, PinnedParticlesHoldTheirSkinnedPlaceAndTheRandomGeneratorIsSeeded)
+{
+    Velko::Cloth& cloth = MakeCloth(Grid(4), Vector3f(0, 2, 0));
+    ASSERT_EQ(cloth.m_Coefficients.size(), 25u);
+    // The far row pinned: it stays, the rest hangs from it.
+    const std::vector<Vector3f> rest = cloth.GetParticlePositions();
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (rest[i].z > 0.99f)
+            cloth.m_Coefficients[i].maxDistance = 0.0f;
+    cloth.CreateCloth();
+    for (int frame = 0; frame < 100; ++frame)
+        Frame(cloth);
+    const std::vector<Vector3f>& positions = cloth.GetParticlePositions();
+    for (size_t i = 0; i < rest.size(); ++i)
+    {
+        if (rest[i].z > 0.99f)
+        {
+            EXPECT_NEAR(Magnitude(positions[i] - rest[i]), 0.0f, 1e-4f);
+        }
+        else if (rest[i].z < -0.99f)
+        {
+            EXPECT_LT(positions[i].y, -1.5f); // the free edge hangs about 2 below the pinned one
+        }
+    }
+
+    cloth.m_Coefficients.assign(cloth.m_Coefficients.size(), ClothConstrainCoefficients{0.0f, 3.4028235e38f});
+    PhysicsReportCapture capture;
+    cloth.CreateCloth();
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(PhysicsReportCapture::Count("All cloth particles are fixed so the Cloth component is not initialized"), 1);
+
+    Velko::Cloth::ResetRandom();
+    float first = Velko::Cloth::RandomValue();
+    Velko::Cloth::ResetRandom();
+    EXPECT_EQ(Velko::Cloth::RandomValue(), first);
+    EXPECT_GE(first, 0.0f);
+    EXPECT_LE(first, 1.0f);
+}
+} // namespace ClothTestsFile
