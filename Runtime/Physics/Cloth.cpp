@@ -16,6 +16,8 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/ColliderGeometry.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -762,7 +764,8 @@ void StepClothScene(float dt)
         int stride = 0;
         if (renderer == nullptr || !renderer->SkinIntoCPUBuffer(positions, normals, stride))
             continue;
-        cloth->SetSkinnedInput(positions, normals, nullptr, stride);
+        if (IPhysics* physics = GetIPhysics())
+            physics->UpdateClothFromSkinnedMesh(*cloth, positions, normals, nullptr, stride, false);
         skinned.push_back(renderer);
     }
     if (GetClothScene() == nullptr)

@@ -14,6 +14,7 @@ class Rigidbody;
 class CapsuleCollider;
 class Collider;
 class MeshCollider;
+class Component;
 class GameObject;
 class Mesh;
 struct CollisionRecord;
@@ -74,6 +75,14 @@ public:
     virtual CollisionMesh* CreateMeshFromCookedData(bool convex, const void* data, uint32_t size) = 0;
     // The rigidbody of the game object, if it has one.
     virtual Rigidbody* FindRigidbody(const GameObject& gameObject) = 0;
+    // A cloth's exchange with its renderer's freshly skinned vertices (the
+    // three streams share one stride): the skinned pose goes in, and with
+    // writeBack the cloth's vertices come out into the same buffers.
+    virtual void UpdateClothFromSkinnedMesh(Component& cloth, uint8_t* positions, uint8_t* normals, uint8_t* tangents, int stride,
+                                            bool writeBack)
+    {
+        (void)cloth, (void)positions, (void)normals, (void)tangents, (void)stride, (void)writeBack;
+    }
 
 protected:
     ~IPhysics() = default;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -121,6 +122,16 @@ public:
     }
 
     Rigidbody* FindRigidbody(const GameObject& gameObject) override { return gameObject.QueryComponent<Rigidbody>(); }
+    void UpdateClothFromSkinnedMesh(Component& component, uint8_t* positions, uint8_t* normals, uint8_t* tangents, int stride,
+                                    bool writeBack) override
+    {
+        if (component.GetClassID() != ClassID::Cloth)
+            return;
+        Velko::Cloth& cloth = static_cast<Velko::Cloth&>(component);
+        cloth.SetSkinnedInput(positions, normals, tangents, stride);
+        if (writeBack)
+            cloth.WriteSkinnedOutput();
+    }
 
 private:
     // Hands the caller a mesh of its own to release.

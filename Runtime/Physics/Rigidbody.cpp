@@ -483,6 +483,9 @@ void Rigidbody::SetAngularDrag(float drag)
 
 void Rigidbody::SetUseGravity(bool use)
 {
+    // A sleeping body given gravity falls at once.
+    if (use && m_Actor != nullptr && !m_IsKinematic)
+        m_Actor->WakeUp();
     m_UseGravity = use;
     if (m_Actor != nullptr)
         m_Actor->SetGravityEnabled(use);

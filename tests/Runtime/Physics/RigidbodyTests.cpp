@@ -70,6 +70,17 @@ TEST_F(RigidbodyTest, MassIsClampedWhenSetAndWhenStored)
     }
 }
 
+TEST_F(RigidbodyTest, GravityTurnedOnWakesASleepingBody)
+{
+    Rigidbody& body = Body(Vector3f(0, 0, 0));
+    body.Sleep();
+    ASSERT_TRUE(body.IsSleeping());
+    body.SetUseGravity(false);
+    EXPECT_TRUE(body.IsSleeping());
+    body.SetUseGravity(true);
+    EXPECT_FALSE(body.IsSleeping());
+}
+
 TEST_F(RigidbodyTest, FrozenAxesDropOutOfVelocitiesAndHoldThroughSteps)
 {
     Rigidbody& body = Body(Vector3f(0, 0, 0));
