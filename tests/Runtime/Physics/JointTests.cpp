@@ -6,7 +6,15 @@
 
 #include "Platform/PhysicsKit/PhysicsKitJoint.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectTransferUtility.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Joints.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
@@ -387,5 +395,55 @@ TEST_F(JointTest, AJointToAConnectedBodyHoldsBothAndDestroyingOneWakesTheOther)
     joint.m_ConnectedBody = joint.GetOwnBody();
     joint.CheckConsistency();
     EXPECT_EQ(joint.m_ConnectedBody.GetInstanceID(), 0);
+}
+} // namespace JointTestsFile
+
+
+namespace JointTestsFile
+{
+// Each new component's stored form reads back through its type tree into
+// the same bytes: every field written is read by name in its place.
+TEST_F(JointTest, JointWheelAndClothFieldsRoundTripThroughTheirTypeTrees)
+{
+    GameObject& object = Make("stored", Vector3f(), "Rigidbody");
+    for (const char* kind : {"FixedJoint", "HingeJoint", "SpringJoint", "CharacterJoint", "ConfigurableJoint", "WheelCollider", "Cloth"})
+    {
+        SCOPED_TRACE(kind);
+        AddComponentsByName(object, kind, nullptr);
+        Component* source = object.GetComponentPtrAtIndex(object.GetComponentCount() - 1);
+        if (Joint* joint = dynamic_cast<Joint*>(source))
+        {
+            joint->m_BreakForce = 5.5f;
+            joint->m_Anchor = Vector3f(1, 2, 3);
+        }
+        if (HingeJoint* hinge = dynamic_cast<HingeJoint*>(source))
+            hinge->m_Limits.max = 33.0f, hinge->m_Motor.force = 7.0f, hinge->m_UseSpring = true;
+        if (CharacterJoint* character = dynamic_cast<CharacterJoint*>(source))
+            character->m_Swing2Limit.limit = 12.0f, character->m_ProjectionAngle = 9.0f;
+        if (ConfigurableJoint* configurable = dynamic_cast<ConfigurableJoint*>(source))
+            configurable->m_SlerpDrive.maximumForce = 4.0f, configurable->m_SwapBodies = true, configurable->m_TargetRotation.z = 0.5f;
+        if (WheelCollider* wheel = dynamic_cast<WheelCollider*>(source))
+            wheel->m_SidewaysFriction.stiffness = 2.0f, wheel->m_Radius = 0.7f;
+        if (Velko::Cloth* cloth = dynamic_cast<Velko::Cloth*>(source))
+            cloth->m_Coefficients = {{0.5f, 1.0f}, {2.0f, 3.0f}}, cloth->m_SolverFrequency = 77, cloth->m_UseGravity = false;
+        dynamic_array<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*source), bytes, kLeaveOutOwnerReferences));
+        TypeTree tree;
+        GenerateTypeTreeTransfer generate(tree, kLeaveOutOwnerReferences, nullptr, 0);
+        static_cast<Object&>(*source).VirtualRedirectTransfer(generate);
+
+        Object* copy = Object::Produce(source->GetClassID());
+        Object::AllocateInstanceID(copy);
+        copy->Reset();
+        MemoryCacheReader cacher(bytes);
+        SafeBinaryRead read(tree.Root(), 0, bytes.size(), kLeaveOutOwnerReferences, copy->GetMemoryLabel());
+        read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        copy->VirtualRedirectTransfer(read);
+        read.GetCachedReader().End();
+        dynamic_array<uint8_t> again;
+        ASSERT_TRUE(WriteObjectToBuffer(*copy, again, kLeaveOutOwnerReferences));
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::vector<uint8_t>(again.begin(), again.end()));
+        DestroyObjectWithChecks(copy, true);
+    }
 }
 } // namespace JointTestsFile
