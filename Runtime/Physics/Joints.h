@@ -63,6 +63,40 @@ struct SoftJointLimitSpring
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// The first stored form of a soft limit, which carried its own spring.
+struct SoftJointLimitVelko4
+{
+    float limit = 0.0f;
+    float bounciness = 0.0f;
+    float spring = 0.0f;
+    float damper = 0.0f;
+
+    static const char* GetTypeString() { return "SoftJointLimit_Velko4"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(limit, "limit");
+        transfer.Transfer(bounciness, "bounciness");
+        transfer.Transfer(spring, "spring");
+        transfer.Transfer(damper, "damper");
+    }
+    SoftJointLimit Limit() const { return SoftJointLimit{limit, bounciness, 0.0f}; }
+};
+
+// Two first-form limits read as today's pair and their shared spring: the
+// larger spring and the larger damper.
+template <class TransferFunction>
+void TransferFirstFormLimits(TransferFunction& transfer, const char* lowName, const char* highName, SoftJointLimit& low,
+                             SoftJointLimit& high, SoftJointLimitSpring& spring)
+{
+    SoftJointLimitVelko4 first, second;
+    transfer.Transfer(first, lowName);
+    transfer.Transfer(second, highName);
+    low = first.Limit();
+    high = second.Limit();
+    spring = SoftJointLimitSpring{first.spring > second.spring ? first.spring : second.spring,
+                                  first.damper > second.damper ? first.damper : second.damper};
+}
+
 // Mode bits: 1 position, 2 velocity.
 struct JointDrive
 {
@@ -417,12 +451,23 @@ template <class TransferFunction> void CharacterJoint::Transfer(TransferFunction
     transfer.SetVersion(2);
     TransferConnection(transfer, true, true);
     transfer.Transfer(m_SwingAxis, "m_SwingAxis", kCompoundValueMetaFlag);
-    transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
-    transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
-    transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
-    transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
-    transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
-    transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    bool firstForm = false;
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        firstForm = transfer.IsVersionSmallerOrEqual(1);
+    if (firstForm)
+    {
+        TransferFirstFormLimits(transfer, "m_LowTwistLimit", "m_HighTwistLimit", m_LowTwistLimit, m_HighTwistLimit, m_TwistLimitSpring);
+        TransferFirstFormLimits(transfer, "m_Swing1Limit", "m_Swing2Limit", m_Swing1Limit, m_Swing2Limit, m_SwingLimitSpring);
+    }
+    else
+    {
+        transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
+        transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
+        transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
+        transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
+        transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
+        transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    }
     transfer.Transfer(m_EnableProjection, "m_EnableProjection");
     transfer.Align();
     transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
@@ -442,14 +487,30 @@ template <class TransferFunction> void ConfigurableJoint::Transfer(TransferFunct
     transfer.Transfer(m_AngularXMotion, "m_AngularXMotion");
     transfer.Transfer(m_AngularYMotion, "m_AngularYMotion");
     transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
-    transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
-    transfer.Transfer(m_LinearLimit, "m_LinearLimit");
-    transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
-    transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
-    transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
-    transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
-    transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
-    transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    bool firstForm = false;
+    if constexpr (TransferFunction::IsSafeBinaryRead())
+        firstForm = transfer.IsVersionSmallerOrEqual(1);
+    if (firstForm)
+    {
+        SoftJointLimitVelko4 linear;
+        transfer.Transfer(linear, "m_LinearLimit");
+        m_LinearLimit = linear.Limit();
+        m_LinearLimitSpring = SoftJointLimitSpring{linear.spring, linear.damper};
+        TransferFirstFormLimits(transfer, "m_LowAngularXLimit", "m_HighAngularXLimit", m_LowAngularXLimit, m_HighAngularXLimit,
+                                m_AngularXLimitSpring);
+        TransferFirstFormLimits(transfer, "m_AngularYLimit", "m_AngularZLimit", m_AngularYLimit, m_AngularZLimit, m_AngularYZLimitSpring);
+    }
+    else
+    {
+        transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
+        transfer.Transfer(m_LinearLimit, "m_LinearLimit");
+        transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
+        transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
+        transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
+        transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
+        transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
+        transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    }
     transfer.Transfer(m_TargetPosition, "m_TargetPosition", kCompoundValueMetaFlag);
     transfer.Transfer(m_TargetVelocity, "m_TargetVelocity", kCompoundValueMetaFlag);
     transfer.Transfer(m_XDrive, "m_XDrive");

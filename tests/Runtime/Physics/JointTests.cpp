@@ -447,3 +447,122 @@ TEST_F(JointTest, JointWheelAndClothFieldsRoundTripThroughTheirTypeTrees)
     }
 }
 } // namespace JointTestsFile
+
+namespace JointTestsFile
+{
+// The first stored forms of the character and configurable joints, whose
+// soft limits carried their own springs.
+struct FirstFormLimits
+{
+    SoftJointLimitVelko4 low{-30.0f, 0.1f, 5.0f, 1.0f}, high{60.0f, 0.0f, 2.0f, 3.0f};
+    SoftJointLimitVelko4 swing1{20.0f, 0.0f, 1.0f, 1.0f}, swing2{25.0f, 0.2f, 4.0f, 0.5f};
+    SoftJointLimitVelko4 linear{1.0f, 0.2f, 50.0f, 5.0f};
+};
+
+struct FirstFormCharacterJoint : FirstFormLimits
+{
+    Vector3f swingAxis{0.0f, 1.0f, 0.0f};
+    static const char* GetTypeString() { return "CharacterJoint"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(swingAxis, "m_SwingAxis");
+        transfer.Transfer(low, "m_LowTwistLimit");
+        transfer.Transfer(high, "m_HighTwistLimit");
+        transfer.Transfer(swing1, "m_Swing1Limit");
+        transfer.Transfer(swing2, "m_Swing2Limit");
+    }
+};
+
+struct FirstFormConfigurableJoint : FirstFormLimits
+{
+    JointDrive drive{1, 3.0f, 0.0f, 10.0f};
+    static const char* GetTypeString() { return "ConfigurableJoint"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(linear, "m_LinearLimit");
+        transfer.Transfer(low, "m_LowAngularXLimit");
+        transfer.Transfer(high, "m_HighAngularXLimit");
+        transfer.Transfer(swing1, "m_AngularYLimit");
+        transfer.Transfer(swing2, "m_AngularZLimit");
+        transfer.Transfer(drive, "m_XDrive");
+    }
+};
+
+// Older hinge limits kept a bounce for each end.
+struct OlderJointLimits
+{
+    float min = -10.0f, max = 20.0f, minBounce = 0.3f, maxBounce = 0.5f;
+    static const char* GetTypeString() { return "JointLimits"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(min, "min");
+        transfer.Transfer(max, "max");
+        transfer.Transfer(minBounce, "minBounce");
+        transfer.Transfer(maxBounce, "maxBounce");
+    }
+};
+
+struct OlderHingeJoint
+{
+    OlderJointLimits limits;
+    static const char* GetTypeString() { return "HingeJoint"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(limits, "m_Limits"); }
+};
+
+template <class Form> void ReadFirstForm(Form& form, Object& into)
+{
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(form, bytes, kLeaveOutOwnerReferences));
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, kLeaveOutOwnerReferences, nullptr, 0);
+    generate.TransferRoot(form, "Base");
+    // The drive record of the first form was at version 1.
+    for (TypeTreeIterator field = tree.Root().Children(); field; field = field.Next())
+        if (std::string(field.Name()) == "m_XDrive")
+            tree.EditNode(field).m_Version = 1;
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), kLeaveOutOwnerReferences, into.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    into.VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+}
+
+TEST_F(JointTest, FirstFormSoftLimitsReadAsLimitsWithASharedSpring)
+{
+    FirstFormCharacterJoint characterForm;
+    CharacterJoint& character = Hang<CharacterJoint>("CharacterJoint");
+    ReadFirstForm(characterForm, character);
+    EXPECT_EQ(character.m_TwistLimitSpring.spring, 5.0f);
+    EXPECT_EQ(character.m_TwistLimitSpring.damper, 3.0f);
+    EXPECT_EQ(character.m_LowTwistLimit.limit, -30.0f);
+    EXPECT_EQ(character.m_LowTwistLimit.bounciness, 0.1f);
+    EXPECT_EQ(character.m_LowTwistLimit.contactDistance, 0.0f);
+    EXPECT_EQ(character.m_HighTwistLimit.limit, 60.0f);
+    EXPECT_EQ(character.m_SwingLimitSpring.spring, 4.0f);
+    EXPECT_EQ(character.m_SwingLimitSpring.damper, 1.0f);
+    EXPECT_EQ(character.m_Swing2Limit.bounciness, 0.2f);
+
+    FirstFormConfigurableJoint configurableForm;
+    GameObject& other = Make("other", Vector3f(), "Rigidbody");
+    AddComponentsByName(other, "ConfigurableJoint", nullptr);
+    ConfigurableJoint& configurable = *other.QueryComponent<ConfigurableJoint>();
+    ReadFirstForm(configurableForm, configurable);
+    EXPECT_EQ(configurable.m_LinearLimitSpring.spring, 50.0f);
+    EXPECT_EQ(configurable.m_LinearLimitSpring.damper, 5.0f);
+    EXPECT_EQ(configurable.m_LinearLimit.limit, 1.0f);
+    EXPECT_EQ(configurable.m_LinearLimit.bounciness, 0.2f);
+    EXPECT_EQ(configurable.m_AngularXLimitSpring.spring, 5.0f);
+    EXPECT_EQ(configurable.m_AngularYZLimitSpring.spring, 4.0f);
+    // A position drive of the first form has no force limit.
+    EXPECT_EQ(configurable.m_XDrive.maximumForce, 3.4028235e38f);
+    EXPECT_EQ(configurable.m_XDrive.positionSpring, 3.0f);
+
+    OlderHingeJoint hingeForm;
+    HingeJoint& hinge = Hang<HingeJoint>("HingeJoint", Vector3f(5, 5, 5));
+    ReadFirstForm(hingeForm, hinge);
+    EXPECT_EQ(hinge.m_Limits.bounciness, 0.5f);
+    EXPECT_EQ(hinge.m_Limits.max, 20.0f);
+}
+} // namespace JointTestsFile
