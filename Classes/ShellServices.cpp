@@ -8,6 +8,7 @@
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 
 namespace
@@ -35,9 +36,39 @@ void FrameRateChanged(int rate)
 }
 } // namespace
 
+namespace
+{
+// The GUI's modifier bits from the keys held now.
+int HeldKeyModifiers()
+{
+    int modifiers = 0;
+    WithInput(
+        [&](InputManager& input)
+        {
+            if (input.GetKey(303) || input.GetKey(304))
+                modifiers |= kModifierShift;
+            if (input.GetKey(305) || input.GetKey(306))
+                modifiers |= kModifierControl;
+            if (input.GetKey(307) || input.GetKey(308))
+                modifiers |= kModifierAlt;
+            if (input.GetKey(309) || input.GetKey(310))
+                modifiers |= kModifierCommand;
+        });
+    return modifiers;
+}
+} // namespace
+
 void ShellSetKeyState(int keyCode, bool down)
 {
     WithInput([&](InputManager& input) { input.SetKeyState(keyCode, down); });
+    // The immediate-mode GUI gets the press as a key event; Tab and Return
+    // carry their characters (typed text arrives on its own).
+    uint16_t character = 0;
+    if (keyCode == 9)
+        character = 9;
+    else if (keyCode == 13 || keyCode == 271)
+        character = '\n';
+    QueueGUIKeyEvent(down, keyCode, down ? character : 0, HeldKeyModifiers());
 }
 
 void ShellSetJoystickAxis(int joystick, int axis, float value)
@@ -48,6 +79,7 @@ void ShellSetJoystickAxis(int joystick, int axis, float value)
 void ShellAppendInputString(const char* utf8)
 {
     WithInput([&](InputManager& input) { input.AppendInputString(utf8); });
+    QueueGUITextInput(utf8);
 }
 
 void InstallShellServices()

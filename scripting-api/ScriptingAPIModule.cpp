@@ -28,6 +28,7 @@
 #include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Transform/RectTransform.h"
 #include "scripting-api/Transform/Transform.h"
+#include "scripting-api/gui/GUIContentNative.h"
 
 namespace
 {
@@ -84,6 +85,7 @@ void InstallScriptingAPIConverters()
     GetNetworkScriptCalls() = {&VelkoEngine::InvokeScriptRPC, &VelkoEngine::RegisterScriptRPCNames};
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
     VelkoEngine::InstallRectTransformReapplyHook(true);
+    VelkoEngine::InstallGUIScriptCallbacks(true);
 }
 
 void CleanupScriptingAPI()
@@ -94,6 +96,7 @@ void CleanupScriptingAPI()
     SetDontDestroyOnLoadFunction(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
     VelkoEngine::InstallRectTransformReapplyHook(false);
+    VelkoEngine::InstallGUIScriptCallbacks(false);
 }
 } // namespace
 

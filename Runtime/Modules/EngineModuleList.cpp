@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/VR/VRModule.h"
 #include "game/GameModule.h"
@@ -47,6 +48,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kSpritesModule,
     &kParticleSystemModule,
     &kTextModule,
+    &kIMGUIModule,
     &kAudioModule,
     &kAnimationModule,
     &kCanvasModule,

@@ -56,7 +56,11 @@ TrellisBehaviour::TrellisBehaviour(MemLabelIdentifier label, ObjectCreationMode 
 {
 }
 
-TrellisBehaviour::~TrellisBehaviour() = default;
+TrellisBehaviour::~TrellisBehaviour()
+{
+    if (m_ObjectGUIState != nullptr && GetGUIScriptHooks().destroyState != nullptr)
+        GetGUIScriptHooks().destroyState(m_ObjectGUIState);
+}
 
 VELKO_IMPLEMENT_CLASS_FULL(TrellisBehaviour, &ProduceObjectHelper<TrellisBehaviour>, false, &TrellisBehaviour::InitializeClass, nullptr,
                            &TrellisBehaviour::CleanupClass)
@@ -590,7 +594,8 @@ void TrellisBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // The GUI manager's list belongs to an area this build does not have.
+    if (GetMethod(kScriptOnGUI) != nullptr && GetGUIScriptHooks().add != nullptr)
+        GetGUIScriptHooks().add(m_GUINode);
     if (GetMethod(kScriptOnRenderObject) != nullptr && GetRenderObjectScriptHooks().add != nullptr)
         GetRenderObjectScriptHooks().add(m_RenderObjectNode);
     if (ScriptingMethodPtr onRenderImage = GetMethod(kScriptOnRenderImage))
@@ -625,6 +630,12 @@ void TrellisBehaviour::AddToManager()
 ImageFilterScriptHooks& GetImageFilterScriptHooks()
 {
     static ImageFilterScriptHooks s_Hooks;
+    return s_Hooks;
+}
+
+GUIScriptHooks& GetGUIScriptHooks()
+{
+    static GUIScriptHooks s_Hooks;
     return s_Hooks;
 }
 

@@ -70,6 +70,12 @@ public:
     // Handed to the immediate-mode GUI's begin and end calls.
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    // In the immediate-mode GUI's list of OnGUI behaviours.
+    bool IsInGUIList() const { return m_GUINode.IsInList(); }
+    // The GUI's per-behaviour state, made by the GUI on first use and
+    // destroyed with the behaviour.
+    void* GetObjectGUIState() const { return m_ObjectGUIState; }
+    void SetObjectGUIState(void* state) { m_ObjectGUIState = state; }
     bool IsStartCalled() const { return m_StartCalled; }
     // Its destruction callbacks are running.
     bool IsBeingDestroyed() const { return m_Destroying; }
@@ -153,6 +159,7 @@ private:
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;
     bool m_Destroying = false;
+    void* m_ObjectGUIState = nullptr;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(TrellisBehaviour)
@@ -185,6 +192,16 @@ const ScriptFieldTransferFunctions& GetScriptFieldTransferFunctions();
 // For objects created at run time by type: both resets, then awake with
 // mode 4.
 void ResetAndAwakeNewObject(Object& object);
+
+// Filled by the immediate-mode GUI: a script whose class has OnGUI joins the
+// GUI manager's list with its node while it is enabled; its GUI state goes
+// with it.
+struct GUIScriptHooks
+{
+    void (*add)(BehaviourListNode& node) = nullptr;
+    void (*destroyState)(void* state) = nullptr;
+};
+GUIScriptHooks& GetGUIScriptHooks();
 
 // Filled by the rendering side: a script whose class has OnRenderImage joins
 // (and leaves) the image filters of the camera on its object.

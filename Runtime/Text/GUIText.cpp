@@ -147,16 +147,22 @@ void GUIText::DrawElement(const Rectf& cameraRect)
     }
     device.SetViewMatrix(view);
     device.SetWorldMatrix(Matrix4x4f());
-    const int passCount = material->GetPassCount();
+    DrawTextMeshAllPasses(*mesh, *material);
+}
+
+void DrawTextMeshAllPasses(Mesh& mesh, Material& material)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int passCount = material.GetPassCount();
     for (int i = 0; i < passCount; ++i)
     {
-        const Tintwork::ChannelBindings* bindings = material->SetPass(i, GetGlobalShaderState());
+        const Tintwork::ChannelBindings* bindings = material.SetPass(i, GetGlobalShaderState());
         if (bindings == nullptr)
             continue;
         ChannelAssigns channels;
         ChannelAssignsFromBindings(*bindings, channels);
-        for (uint32_t sub = 0; sub < mesh->GetSubMeshCount(); ++sub)
-            mesh->DrawSubMesh(device, sub, channels);
+        for (uint32_t sub = 0; sub < mesh.GetSubMeshCount(); ++sub)
+            mesh.DrawSubMesh(device, sub, channels);
     }
 }
 

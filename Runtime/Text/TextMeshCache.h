@@ -8,6 +8,10 @@
 #include "Runtime/Math/Rect.h"
 
 class Mesh;
+namespace Velko
+{
+class Material;
+}
 
 namespace TextRenderingPrivate
 {
@@ -68,6 +72,9 @@ void RefreshAllTextMeshes();
 // After a graphics-device reset: every dynamic font's texture is cleared (its
 // characters come back on demand) and every text mesh is laid out again.
 void RebuildAllDynamicFontTextures();
+// Draws the text mesh with every pass of the material, with the device's
+// matrices as they are.
+void DrawTextMeshAllPasses(Mesh& mesh, Velko::Material& material);
 // A mesh owned by text code: never saved, never shown in a hierarchy.
 Mesh* CreateHiddenTextMesh();
 void FlushTextMeshGenerators();

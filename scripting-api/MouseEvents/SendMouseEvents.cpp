@@ -1,5 +1,7 @@
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
 
+#include "Runtime/imgui/GUIState.h"
+
 #include <cmath>
 #include <vector>
 
@@ -247,6 +249,8 @@ void SendMouseEventsFrameStep()
     BuildSettings* settings = GetBuildSettingsPtr();
     if (settings != nullptr && !settings->GetUsesOnMouseEvents())
         return;
-    SendMouseEvents::DoSendMouseEvents(0, 1);
+    // Mouse events the immediate-mode GUI used do not reach scene objects.
+    const GUIManager* gui = GetGUIManagerPtr();
+    SendMouseEvents::DoSendMouseEvents(gui != nullptr && gui->GetMouseUsed() ? 1 : 0, 1);
 }
 } // namespace VelkoEngine

@@ -23,6 +23,7 @@
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Text/TextModule.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
@@ -46,7 +47,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule,
+                 &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule,
                  &kNetworkModule, &kAnimationModule);
 } // namespace
 

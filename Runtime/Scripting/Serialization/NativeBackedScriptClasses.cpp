@@ -50,11 +50,28 @@ struct ScriptAnimationCurve : NativeBacked<AnimationCurve>
 struct ScriptGradient : NativeBacked<Gradient>
 {
 };
+// The script API's RectOffset and GUIStyle view these objects: the field
+// layouts are theirs. An offset or state made for a style's sub-record
+// points into the style (kept in m_SourceStyle) and is never freed itself.
 struct ScriptRectOffset : NativeBacked<RectOffset>
 {
+    Trellis::ScriptObject* m_SourceStyle;
 };
 struct ScriptGUIStyle : NativeBacked<GUIStyle>
 {
+    // The wrappers of the states and offsets, made on first access.
+    Trellis::ScriptObject* m_Normal;
+    Trellis::ScriptObject* m_Hover;
+    Trellis::ScriptObject* m_Active;
+    Trellis::ScriptObject* m_Focused;
+    Trellis::ScriptObject* m_OnNormal;
+    Trellis::ScriptObject* m_OnHover;
+    Trellis::ScriptObject* m_OnActive;
+    Trellis::ScriptObject* m_OnFocused;
+    Trellis::ScriptObject* m_Border;
+    Trellis::ScriptObject* m_Padding;
+    Trellis::ScriptObject* m_Margin;
+    Trellis::ScriptObject* m_Overflow;
     // The font's wrapper as the font getter last handed it out; a read
     // replaces the native style, so it is dropped then.
     Trellis::ScriptObject* m_FontInternal;
@@ -73,12 +90,29 @@ const Trellis::ClassRegistrationOf<ScriptAnimationCurve> s_AnimationCurve(kEngin
 const Trellis::ClassRegistrationOf<ScriptGradient> s_Gradient(kEngineImageName, "VelkoEngine", "Gradient",
                                                               [](auto& c) { DescribeNativeBacked(c); });
 const Trellis::ClassRegistrationOf<ScriptRectOffset> s_RectOffset(kEngineImageName, "VelkoEngine", "RectOffset",
-                                                                  [](auto& c) { DescribeNativeBacked(c); });
+                                                                  [](auto& c)
+                                                                  {
+                                                                      DescribeNativeBacked(c);
+                                                                      c.Field("m_SourceStyle", &ScriptRectOffset::m_SourceStyle,
+                                                                              Trellis::kFieldAttrPrivate);
+                                                                  });
 const Trellis::ClassRegistrationOf<ScriptGUIStyle>
     s_GUIStyle(kEngineImageName, "VelkoEngine", "GUIStyle",
                [](auto& c)
                {
                    DescribeNativeBacked(c);
+                   c.Field("m_Normal", &ScriptGUIStyle::m_Normal, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Hover", &ScriptGUIStyle::m_Hover, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Active", &ScriptGUIStyle::m_Active, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Focused", &ScriptGUIStyle::m_Focused, Trellis::kFieldAttrPrivate);
+                   c.Field("m_OnNormal", &ScriptGUIStyle::m_OnNormal, Trellis::kFieldAttrPrivate);
+                   c.Field("m_OnHover", &ScriptGUIStyle::m_OnHover, Trellis::kFieldAttrPrivate);
+                   c.Field("m_OnActive", &ScriptGUIStyle::m_OnActive, Trellis::kFieldAttrPrivate);
+                   c.Field("m_OnFocused", &ScriptGUIStyle::m_OnFocused, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Border", &ScriptGUIStyle::m_Border, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Padding", &ScriptGUIStyle::m_Padding, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Margin", &ScriptGUIStyle::m_Margin, Trellis::kFieldAttrPrivate);
+                   c.Field("m_Overflow", &ScriptGUIStyle::m_Overflow, Trellis::kFieldAttrPrivate);
                    c.Field("m_FontInternal", &ScriptGUIStyle::m_FontInternal, Trellis::kFieldAttrPrivate);
                    c.template Method<&ScriptGUIStyle::InternalOnAfterDeserialize>("InternalOnAfterDeserialize");
                });

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the script GUI classes share about their engine records; included
+// only by the script API's own sources.
+#include "Runtime/imgui/GUIStyle.h"
+#include "scripting-api/gui/GUI.h"
+
+namespace VelkoEngine
+{
+// The content as the GUI core reads it: the strings are viewed in place. A
+// null content is reported and reads as empty.
+::GUIContent NativeContent(GUIContent* content);
+// A live style's record; a null style raises the null-reference error.
+::GUIStyle* NativeStylePtr(GUIStyle* style);
+// An engine object's wrapper whose object still lives.
+inline bool IsAliveObject(const Trellis::ScriptObject* object)
+{
+    return object != nullptr && static_cast<const ScriptingObjectWrapper*>(object)->m_CachedPtr != nullptr;
+}
+// Hands the GUI core the script side's bracket, master event and window
+// callback (false takes them back).
+void InstallGUIScriptCallbacks(bool install);
+// The built-in skin: the stored resource, else the one built in code.
+GUISkin* DefaultGUISkin();
+// The next use builds or loads the built-in skin again (its textures belong
+// to the device they were made on; tests that make a device call it).
+void ForgetDefaultGUISkin();
+} // namespace VelkoEngine

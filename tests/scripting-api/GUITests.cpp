@@ -1,0 +1,618 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/Pasteboard.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/imgui/GUIState.h"
+#include "Runtime/imgui/GUIStyle.h"
+#include "scripting-api/gui/GUI.h"
+#include "scripting-api/gui/GUIContentNative.h"
+#include "scripting-api/gui/GUILayout.h"
+#include "scripting-api/gui/TextEditor.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/scripting-api/ObjectTestWorld.h"
+
+namespace GUITestsFile
+{
+using namespace VelkoEngine;
+
+// What the probe's OnGUI runs, set by each test.
+std::function<void()>& OnGUIBody()
+{
+    static std::function<void()> s_Body;
+    return s_Body;
+}
+
+struct guiProbe : VelkoEngine::TrellisBehaviour
+{
+    void OnGUI()
+    {
+        if (OnGUIBody())
+            OnGUIBody()();
+    }
+};
+
+const Trellis::ClassRegistrationOf<guiProbe> s_GUIProbe("ObjectBindingTests", "ObjTests", "guiProbe",
+                                                        [](auto& c)
+                                                        {
+                                                            c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                            c.template Method<&guiProbe::OnGUI>("OnGUI");
+                                                        });
+
+Trellis::ScriptString* S(const char* text)
+{
+    return Trellis::NewString(text);
+}
+
+class GUITest : public ObjectBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectBindingTest::SetUp();
+        m_SavedWidth = GetScreenManager().GetWidth();
+        m_SavedHeight = GetScreenManager().GetHeight();
+        GetScreenManager().SetBackBufferSize(640, 480);
+        GetGUIEventManager().Clear();
+        GetGUIState().globalState->hotControl = 0;
+        GetGUIManager().GetKeyboardState().keyboardControl = 0;
+        OnGUIBody() = nullptr;
+        // The skin's font: Liberation Sans at 16 pixels.
+        m_Font = m_Fonts.MakeDynamic(kLiberationSansPath, 16);
+        GUIUtility::GetDefaultSkin()->m_Font = reinterpret_cast<VelkoEngine::Font*>(ScriptingWrapperFor(m_Font));
+    }
+    void TearDown() override
+    {
+        OnGUIBody() = nullptr;
+        GUIUtility::GetDefaultSkin()->m_Font = nullptr;
+        SetGUIDefaultFont(nullptr);
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        GetGUIEventManager().Clear();
+        ObjectBindingTest::TearDown();
+        // Drops the windows of the test with a layout pass that declares none.
+        GetGUIManager().Repaint();
+        delete GetGUIManager().GetKeyboardState().windows;
+        GetGUIManager().GetKeyboardState().windows = nullptr;
+        GetGUIState().globalState->hotControl = 0;
+        GetGUIManager().GetKeyboardState().keyboardControl = 0;
+        GetScreenManager().SetBackBufferSize(m_SavedWidth, m_SavedHeight);
+    }
+
+    ::TrellisBehaviour& AddProbe(bool useLayout = true)
+    {
+        ::GameObject& node = MakeNode("gui");
+        ::TrellisBehaviour& probe = AddScript(node, "guiProbe");
+        probe.SetUseGUILayout(useLayout);
+        return probe;
+    }
+
+    static void Mouse(int type, float x, float y, float dx = 0.0f, float dy = 0.0f)
+    {
+        InputEvent event;
+        event.SetType(type);
+        event.mousePosition = Vector2f(x, y);
+        event.delta = Vector2f(dx, dy);
+        GetGUIEventManager().QueueEvent(event);
+        GetGUIManager().SendQueuedEvents();
+        GetGUIEventManager().Clear();
+    }
+
+    static void Key(int keyCode, uint16_t character, int modifiers = 0)
+    {
+        QueueGUIKeyEvent(true, keyCode, character, modifiers);
+        GetGUIManager().SendQueuedEvents();
+        GetGUIEventManager().Clear();
+    }
+
+    int m_SavedWidth = 0;
+    int m_SavedHeight = 0;
+    FontObjects m_Fonts;
+    ::TextRenderingPrivate::Font* m_Font = nullptr;
+};
+
+TEST_F(GUITest, AButtonClickedByMouseInputAnswersTrueOnceAndUsesBothEvents)
+{
+    AddProbe(false);
+    std::vector<int> clicks;
+    int pass = 0;
+    OnGUIBody() = [&]
+    {
+        ++pass;
+        if (GUI::Button(Rect(10, 10, 100, 30), S("Go")))
+            clicks.push_back(pass);
+    };
+    GetGUIManager().Repaint();
+    Mouse(kEventMouseDown, 20, 20);
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0);
+    EXPECT_NE(GetGUIState().globalState->hotControl, 0);
+    Mouse(kEventMouseUp, 25, 22);
+    GetGUIManager().Repaint();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(GetGUIState().globalState->hotControl, 0);
+
+    // Pressed inside, released outside: both used, no click.
+    Mouse(kEventMouseDown, 20, 20);
+    Mouse(kEventMouseUp, 300, 300);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(GetGUIState().globalState->hotControl, 0);
+}
+
+TEST_F(GUITest, TheEmulatedMouseOfTheShellClicksAButton)
+{
+    const ManagerContext saved = GetManagerContext();
+    InputManager input(kMemBaseObject, kCreateObjectDefault);
+    SetManagerPtrInContext(ManagerContext::kInputManager, &input);
+    AddProbe(true);
+    int clicks = 0;
+    OnGUIBody() = [&]
+    {
+        if (GUILayout::Button(S("Graze")))
+            ++clicks;
+    };
+    GetGUIManager().Repaint();
+    // The input manager's mouse has its origin at the bottom left.
+    input.SetMousePosition(Vector2f(10.0f, 480.0f - 8.0f));
+    SendEmulatedMouseButton(0, true);
+    SendEmulatedMouseButton(0, false);
+    EXPECT_GE(GetGUIEventManager().GetCount(), 2);
+    GetGUIManager().SendQueuedEvents();
+    GetGUIEventManager().Clear();
+    EXPECT_EQ(clicks, 1);
+    GetManagerContext() = saved;
+}
+
+TEST_F(GUITest, AGUILayoutScrollViewScrollsItsContentsByDragging)
+{
+    AddProbe(true);
+    Vector2 scroll(0, 0);
+    std::vector<Rect> rows;
+    Rect area;
+    OnGUIBody() = [&]
+    {
+        scroll = GUILayout::BeginScrollView(scroll, GUILayout::Options(GUILayout::Width(120), GUILayout::Height(60)));
+        for (int i = 0; i < 6; ++i)
+        {
+            const Rect r = GUILayoutUtility::GetRect(100, 20, GUI::s_Skin->m_label, nullptr);
+            if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
+                rows.push_back(r);
+        }
+        GUILayout::EndScrollView();
+        if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
+            area = GUILayoutUtility::GetLastRect();
+    };
+    GetGUIManager().Repaint();
+    rows.clear();
+    GetGUIManager().Repaint();
+    ASSERT_EQ(rows.size(), 6u);
+    // The rows lie in the view's own coordinates (inside the label's margin),
+    // one under the other.
+    EXPECT_EQ(rows[0].y(), 4.0f);
+    EXPECT_GT(rows[5].y(), 60.0f);
+    Mouse(kEventMouseDrag, 50, 30, 0, -15);
+    EXPECT_EQ(scroll.y, 15.0f);
+    Mouse(kEventMouseUp, 50, 30);
+    Mouse(kEventMouseDrag, 50, 30, 0, -1000);
+    EXPECT_LE(scroll.y, rows[5].yMax());
+    EXPECT_GT(scroll.y, 15.0f) << "clamped to the content's end";
+    Mouse(kEventMouseUp, 50, 30);
+}
+
+TEST_F(GUITest, AnUnusedEventStaysQueuedAndIgnoreAndContextClickAreDropped)
+{
+    AddProbe(false);
+    OnGUIBody() = [] { GUI::Button(Rect(10, 10, 100, 30), S("Go")); };
+    InputEvent outside;
+    outside.SetType(kEventMouseDown);
+    outside.mousePosition = Vector2f(500, 400);
+    GetGUIEventManager().QueueEvent(outside);
+    GetGUIManager().SendQueuedEvents();
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 1);
+    InputEvent ignore;
+    GetGUIEventManager().QueueEvent(ignore);
+    ignore.SetType(kEventContextClick);
+    GetGUIEventManager().QueueEvent(ignore);
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 1);
+}
+
+TEST_F(GUITest, ControlIDsRepeatForTheSameHintsAndAppendAfterAChangedSequence)
+{
+    AddProbe(false);
+    std::vector<int32_t> ids;
+    std::vector<int32_t> hints = {5, 7};
+    OnGUIBody() = [&]
+    {
+        for (int32_t hint : hints)
+            ids.push_back(GUIUtility::GetControlID(hint, VelkoEngine::FocusType::Passive));
+    };
+    GetGUIManager().Repaint();
+    GetGUIManager().Repaint();
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], ids[2]);
+    EXPECT_EQ(ids[1], ids[3]);
+    ids.clear();
+    hints = {7, 5};
+    GetGUIManager().Repaint();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], ids[1 - 1] /* 7 keeps its ID */);
+    EXPECT_NE(ids[1], ids[0]);
+}
+
+TEST_F(GUITest, TabCyclesKeyboardFocusOverTheLayoutScriptsAndWraps)
+{
+    AddProbe(true);
+    std::vector<int32_t> ids;
+    OnGUIBody() = [&]
+    {
+        ids.clear();
+        for (int i = 0; i < 3; ++i)
+            ids.push_back(GUIUtility::GetControlID(100 + i, VelkoEngine::FocusType::Keyboard));
+    };
+    GetGUIManager().Repaint();
+    Key(0, 9);
+    EXPECT_EQ(GetGUIManager().GetKeyboardState().keyboardControl, ids[0]);
+    Key(0, 9);
+    EXPECT_EQ(GetGUIManager().GetKeyboardState().keyboardControl, ids[1]);
+    Key(0, 9);
+    Key(0, 9);
+    EXPECT_EQ(GetGUIManager().GetKeyboardState().keyboardControl, ids[0]);
+    Key(0, 9, kModifierShift);
+    EXPECT_EQ(GetGUIManager().GetKeyboardState().keyboardControl, ids[2]);
+    // A press that nobody uses clears the focus.
+    Mouse(kEventMouseDown, 600, 470);
+    EXPECT_EQ(GetGUIManager().GetKeyboardState().keyboardControl, 0);
+}
+
+// Positions of GUILayout controls in nested groups.
+struct LayoutRow
+{
+    const char* name;
+    std::function<void()> body;
+    std::vector<Rect> rects;
+};
+
+TEST_F(GUITest, GUILayoutPlacesNestedGroupsAsTheTableGives)
+{
+    AddProbe(true);
+    std::vector<Rect> got;
+    // Only the repaint's rectangles: the layout pass answers placeholders.
+    struct Keeper
+    {
+        std::vector<Rect>& into;
+        void push_back(const Rect& r)
+        {
+            if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
+                into.push_back(r);
+        }
+    } kept{got};
+    const auto fixed = [](float w, float h) { return GUILayout::Options(GUILayout::Width(w), GUILayout::Height(h)); };
+    const std::vector<LayoutRow> rows = {
+        {"a column: the unstyled root takes the outer margins, no wider than its widest",
+         [&]
+         {
+             kept.push_back(GUILayoutUtility::GetRect(100, 20, GUI::s_Skin->m_button, nullptr));
+             kept.push_back(GUILayoutUtility::GetRect(100, 20, GUI::s_Skin->m_button, nullptr));
+         },
+         {Rect(0, 0, 100, 20), Rect(0, 24, 100, 20)}},
+        {"a horizontal row of fixed boxes, then a box below",
+         [&]
+         {
+             GUILayout::BeginHorizontal();
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(50, 20)));
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(60, 30)));
+             GUILayout::EndHorizontal();
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(70, 10)));
+         },
+         {Rect(0, 0, 50, 20), Rect(54, 0, 60, 30), Rect(0, 34, 70, 10)}},
+        {"a row of fixed width: the flexible space takes the spare width",
+         [&]
+         {
+             GUILayout::BeginHorizontal(GUILayout::Options(GUILayout::Width(300)));
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(50, 20)));
+             GUILayout::FlexibleSpace();
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(50, 20)));
+             GUILayout::EndHorizontal();
+         },
+         {Rect(0, 4, 50, 20), Rect(250, 4, 50, 20)}},
+        {"a column inside a row inside the root, with a fixed space",
+         [&]
+         {
+             GUILayout::BeginHorizontal();
+             GUILayout::BeginVertical();
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(40, 10)));
+             GUILayout::Space(6);
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(40, 10)));
+             GUILayout::EndVertical();
+             kept.push_back(GUILayoutUtility::GetRect(0, 0, GUI::s_Skin->m_button, fixed(30, 30)));
+             GUILayout::EndHorizontal();
+         },
+         {Rect(0, 0, 40, 10), Rect(0, 20, 40, 10), Rect(44, 0, 30, 30)}},
+    };
+    for (const LayoutRow& row : rows)
+    {
+        OnGUIBody() = [&] { row.body(); };
+        GetGUIManager().Repaint(); // the layout pass, then the repaint
+        got.clear();
+        GetGUIManager().Repaint();
+        ASSERT_EQ(got.size(), row.rects.size()) << row.name;
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            EXPECT_EQ(got[i].x(), row.rects[i].x()) << row.name << " #" << i;
+            EXPECT_EQ(got[i].y(), row.rects[i].y()) << row.name << " #" << i;
+            EXPECT_EQ(got[i].width(), row.rects[i].width()) << row.name << " #" << i;
+            EXPECT_EQ(got[i].height(), row.rects[i].height()) << row.name << " #" << i;
+        }
+    }
+}
+
+TEST_F(GUITest, AWindowDraggedByItsTitleFollowsTheMouse)
+{
+    AddProbe(true);
+    Rect windowRect(50, 60, 200, 120);
+    static int s_WindowRuns = 0;
+    s_WindowRuns = 0;
+    OnGUIBody() = [&]
+    {
+        windowRect = GUI::Window(7, windowRect,
+                                 WindowFunction::New(
+                                     [](Trellis::ScriptObject*, int32_t)
+                                     {
+                                         ++s_WindowRuns;
+                                         GUI::DragWindow(Rect(0, 0, 10000, 20));
+                                     },
+                                     nullptr),
+                                 S("Herd"));
+    };
+    GetGUIManager().Repaint();
+    EXPECT_GT(s_WindowRuns, 0);
+    Mouse(kEventMouseDown, 100, 65);
+    Mouse(kEventMouseDrag, 130, 85, 30, 20);
+    Mouse(kEventMouseDrag, 140, 95, 10, 10);
+    Mouse(kEventMouseUp, 140, 95);
+    GetGUIManager().Repaint();
+    EXPECT_EQ(windowRect.x(), 90.0f);
+    EXPECT_EQ(windowRect.y(), 90.0f);
+    EXPECT_EQ(windowRect.width(), 200.0f);
+    EXPECT_EQ(GetGUIState().GetWindowRect(7).width, 0.0f) << "the list is the keyboard state's between events";
+    // A press below the title does not move it.
+    Mouse(kEventMouseDown, 150, 150);
+    Mouse(kEventMouseDrag, 170, 170, 20, 20);
+    Mouse(kEventMouseUp, 170, 170);
+    GetGUIManager().Repaint();
+    EXPECT_EQ(windowRect.x(), 90.0f);
+}
+
+TEST_F(GUITest, ATextFieldIsTypedIntoSelectedCopiedAndUndone)
+{
+    AddProbe(true);
+    Trellis::ScriptString* text = S("deer");
+    Rect fieldRect;
+    OnGUIBody() = [&]
+    {
+        text = GUILayout::TextField(text, GUILayout::Options(GUILayout::Width(200)));
+        const Rect r = GUILayoutUtility::GetLastRect();
+        if (GetGUIState().GetCurrentEvent().GetType() != kEventRepaint)
+            return;
+        fieldRect = r;
+    };
+    GetGUIManager().Repaint();
+    EXPECT_GT(fieldRect.height(), 14.0f) << "the text's line and the padding";
+    // A click focuses the field and selects everything.
+    Mouse(kEventMouseDown, 20, 8);
+    Mouse(kEventMouseUp, 20, 8);
+    EXPECT_NE(GetGUIManager().GetKeyboardState().keyboardControl, 0);
+    // Typing replaces the selection.
+    QueueGUITextInput("fawn");
+    GetGUIManager().SendQueuedEvents();
+    GetGUIEventManager().Clear();
+    EXPECT_EQ(Trellis::StringToUTF8(text), "fawn");
+    Key(8, 0); // backspace
+    EXPECT_EQ(Trellis::StringToUTF8(text), "faw");
+    // Shift-left twice selects "aw"; copying puts it in the pasteboard.
+    Key(276, 0, kModifierShift);
+    Key(276, 0, kModifierShift);
+    SetPasteboardString("");
+    Key(99, 0, kModifierControl);
+    EXPECT_EQ(GetPasteboardString(), "aw");
+    QueueGUITextInput("X");
+    GetGUIManager().SendQueuedEvents();
+    GetGUIEventManager().Clear();
+    EXPECT_EQ(Trellis::StringToUTF8(text), "fX");
+    Key(122, 0, kModifierControl); // undo
+    EXPECT_EQ(Trellis::StringToUTF8(text), "faw");
+    // Pasting at the end.
+    Key(279, 0);
+    Key(118, 0, kModifierControl);
+    EXPECT_EQ(Trellis::StringToUTF8(text), "fawaw");
+}
+
+TEST_F(GUITest, TheTextEditorPastesCopiesAndDeletesAsItsCallersExpect)
+{
+    SetPasteboardString("a\r\nb\nc");
+    TextEditor* editor = TextEditor::New();
+    EXPECT_TRUE(editor->Paste());
+    EXPECT_EQ(Trellis::StringToUTF8(editor->content->m_Text), "a b c");
+    EXPECT_EQ(editor->pos, 5);
+    EXPECT_EQ(editor->selectPos, 5);
+
+    editor->content->m_Text = S("hello");
+    editor->OnFocus();
+    SetPasteboardString("");
+    editor->Copy();
+    EXPECT_EQ(GetPasteboardString(), "hello");
+    editor->isPasswordField = true;
+    SetPasteboardString("kept");
+    editor->Copy();
+    EXPECT_EQ(GetPasteboardString(), "kept");
+
+    editor->content->m_Text = S("abcdef");
+    editor->pos = 3;
+    editor->selectPos = 1;
+    EXPECT_TRUE(editor->DeleteSelection());
+    EXPECT_EQ(Trellis::StringToUTF8(editor->content->m_Text), "adef");
+    EXPECT_EQ(editor->pos, 1);
+
+    SetPasteboardString("");
+    EXPECT_FALSE(editor->Paste());
+    TextEditor* multi = TextEditor::New();
+    multi->multiline = true;
+    SetPasteboardString("x\ny");
+    multi->Paste();
+    EXPECT_EQ(Trellis::StringToUTF8(multi->content->m_Text), "x\ny");
+}
+
+TEST_F(GUITest, TheClipStackMapsTheMouseIntoNestedClips)
+{
+    GUIClipState clip;
+    InputEvent event;
+    event.SetType(kEventMouseMove);
+    event.mousePosition = Vector2f(15, 25);
+    clip.BeginScriptGUI(event);
+    EXPECT_EQ(event.mousePosition.x, 15.0f);
+    clip.Push(event, Rectf(10, 20, 100, 50), Vector2f(0, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(event.mousePosition.x, 5.0f);
+    EXPECT_EQ(event.mousePosition.y, 5.0f);
+    EXPECT_TRUE(clip.IsMouseInsideClip());
+    EXPECT_EQ(clip.GetVisibleRect(), Rectf(0, 0, 100, 50));
+    clip.Push(event, Rectf(-5, 0, 30, 10), Vector2f(0, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(clip.GetTop()->physicalRect, Rectf(10, 20, 25, 10));
+    EXPECT_EQ(clip.GetTop()->scrollOffset.x, -5.0f);
+    clip.Pop(event);
+    clip.Push(event, Rectf(500, 0, 30, 10), Vector2f(0, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(clip.GetTop()->physicalRect.width, 0.0f);
+    clip.Pop(event);
+    clip.Pop(event);
+    EXPECT_EQ(CountConsole("Invalid GUIClip stack popping"), 0);
+    clip.Pop(event);
+    EXPECT_EQ(CountConsole("Invalid GUIClip stack popping"), 1);
+    clip.EndScriptGUI(event);
+    EXPECT_EQ(event.mousePosition.x, 15.0f);
+
+    SetGUIClipTextureMatrix(Rectf(-10000, -10000, 40000, 40000));
+    const Matrix4x4f& m = GetGUIClipTextureMatrix();
+    EXPECT_NEAR(m.Get(0, 0) * -10000.0f + m.Get(0, 3), 0.0625f, 1e-6f);
+    EXPECT_NEAR(m.Get(0, 0) * 30000.0f + m.Get(0, 3), 0.9375f, 1e-6f);
+}
+
+TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
+{
+    const auto raised = Raised([] { GUI::skin(); });
+    EXPECT_EQ(raised.second, "You can only call GUI functions from inside OnGUI.");
+}
+} // namespace GUITestsFile
+
+// --- The picture ---
+
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Support/ContentShaderText.h"
+
+namespace GUITestsFile
+{
+constexpr int kSceneWidth = 320, kSceneHeight = 200;
+
+// The controls of a small menu, drawn through the device on Mesa with the
+// built-in skin, the GUI texture shader and the font shader.
+class GUISceneTest : public GUITest
+{
+protected:
+    void SetUp() override
+    {
+        GUITest::SetUp();
+        InitializeShaderSystem();
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(kSceneWidth, kSceneHeight, error)) << error;
+        GetScreenManager().SetBackBufferSize(kSceneWidth, kSceneHeight);
+        m_GUIShader = static_cast<::Shader*>(::Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(m_GUIShader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader")));
+        SetGUITextureShader(m_GUIShader);
+        m_FontShader = static_cast<::Shader*>(::Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(m_FontShader->SetScriptAndParse(ReadContentShaderText("Font.shader")));
+        m_FontMaterial = Velko::Material::CreateMaterial(m_FontShader, 0);
+        // A font whose glyph texture belongs to this device.
+        m_Font = m_Fonts.MakeDynamic(kLiberationSansPath, 16);
+        m_Font->m_DefaultMaterial = m_FontMaterial;
+        // The built-in skin's textures belong to the device they were made on.
+        ForgetDefaultGUISkin();
+        GUIUtility::GetDefaultSkin()->m_Font = reinterpret_cast<VelkoEngine::Font*>(ScriptingWrapperFor(m_Font));
+    }
+    void TearDown() override
+    {
+        GUITest::TearDown();
+        ForgetDefaultGUISkin();
+        if (Velko::Material* material = GetGUITextureMaterial())
+            DestroyObjectWithChecks(material, true);
+        SetGUITextureShader(nullptr);
+        DestroyObjectWithChecks(m_FontMaterial, true);
+        DestroyObjectWithChecks(m_GUIShader, true);
+        DestroyObjectWithChecks(m_FontShader, true);
+        ::Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+    }
+
+    std::vector<uint8_t> RenderFrame()
+    {
+        GfxDevice& device = *m_Harness.device;
+        device.BeginFrame();
+        device.Clear(kGfxClearAll, ColorRGBAf(0.16f, 0.22f, 0.18f, 1.0f), 1.0f, 0);
+        GetGUIManager().Repaint();
+        std::vector<uint8_t> pixels(size_t(kSceneWidth) * kSceneHeight * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSceneWidth, kSceneHeight, pixels.data()));
+        device.EndFrame();
+        return pixels;
+    }
+
+    GLESDeviceHarness m_Harness;
+    ::Shader* m_GUIShader = nullptr;
+    ::Shader* m_FontShader = nullptr;
+    Velko::Material* m_FontMaterial = nullptr;
+};
+
+TEST_F(GUISceneTest, AnOnGUIMenuDrawsItsControlsAsTheGoldenPicture)
+{
+    AddProbe(true);
+    Trellis::ScriptString* name = S("Fawn");
+    bool herd = true;
+    float speed = 0.6f;
+    OnGUIBody() = [&]
+    {
+        GUILayout::BeginVertical(GUI::s_Skin->m_box, GUILayout::Options(GUILayout::Width(180)));
+        GUILayout::Label(S("Name"));
+        name = GUILayout::TextField(name);
+        herd = GUILayout::Toggle(herd, S("Stay with the herd"));
+        speed = GUILayout::HorizontalSlider(speed, 0.0f, 1.0f);
+        GUILayout::BeginHorizontal();
+        GUILayout::Button(S("Graze"));
+        GUILayout::Button(S("Run"));
+        GUILayout::EndHorizontal();
+        GUILayout::EndVertical();
+        GUI::Window(3, Rect(200, 40, 110, 80),
+                    WindowFunction::New(
+                        [](Trellis::ScriptObject*, int32_t)
+                        {
+                            GUILayout::Label(S("Spring"));
+                            GUI::DragWindow();
+                        },
+                        nullptr),
+                    S("Season"));
+    };
+    RenderFrame();
+    const std::vector<uint8_t> pixels = RenderFrame();
+    ExpectMatchesGolden(pixels, kSceneWidth, kSceneHeight, "OnGUIMenu", 8, 160);
+}
+} // namespace GUITestsFile
