@@ -189,3 +189,45 @@ TEST(AudioKitFormats, ModulesTooLongOrNotModulesAreRefused)
     EXPECT_FALSE(AudioKit::IsTrackerModule(text.data(), text.size()));
     EXPECT_EQ(AudioKit::kErrFormat, AudioKit::DecodeTracker(text.data(), text.size(), 48000, decoded));
 }
+
+// Both kinds play as sounds: a voice of each through the mix, at its own
+// length and pitch, the MPEG stream resampled from 44.1 kHz.
+TEST(AudioKitFormats, MpegAndModuleSoundsPlayThroughTheMix)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        unsigned int frames;
+        float frequency;
+        float minimumRms;
+    } cases[] = {
+        {"mpeg", EncodeMp3Sine(440.0f, 44100, 44100), 44100, 440.0f, 0.2f},
+        {"module", BuildModule(1), unsigned(7.78 * AudioKit::kOutputRate), 259.0f, 0.02f},
+    };
+    for (const Case& c : cases)
+    {
+        AudioKit::System system;
+        ASSERT_EQ(AudioKit::kOK, system.init(AudioKit::OutputType::kManual));
+        AudioKit::CreateSoundInfo info;
+        info.memory = c.bytes.data();
+        info.memoryLength = c.bytes.size();
+        AudioKit::Sound* sound = nullptr;
+        ASSERT_EQ(AudioKit::kOK, system.createSound(c.name, AudioKit::kModeCreateSample, &info, &sound)) << c.name;
+        unsigned int length = 0;
+        sound->getLength(&length, AudioKit::TimeUnit::kPCM);
+        EXPECT_NEAR(double(c.frames), double(length), 0.01 * AudioKit::kOutputRate) << c.name;
+        AudioKit::Channel* channel = nullptr;
+        ASSERT_EQ(AudioKit::kOK, system.playSound(sound, false, &channel));
+        AudioKit::DecodedAudio heard;
+        heard.channels = 2;
+        heard.frequency = AudioKit::kOutputRate;
+        heard.frames = 24000;
+        heard.samples.resize(size_t(heard.frames) * 2);
+        // Past the encoder's start-up delay.
+        system.Pump(heard.samples.data(), heard.frames);
+        system.Pump(heard.samples.data(), heard.frames);
+        EXPECT_GT(LeftChannelRms(heard), c.minimumRms) << c.name;
+        EXPECT_NEAR(c.frequency, LeftChannelFrequency(heard), c.frequency * 0.05f) << c.name;
+    }
+}
