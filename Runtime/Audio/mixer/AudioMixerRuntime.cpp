@@ -329,7 +329,11 @@ AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant,
         const std::string name = constant.GetGroupName(uint32_t(i));
         MixerCheck(system.createChannelGroup(name.c_str(), &r.m_GroupChannelGroups[i]), __LINE__);
         if (r.m_GroupChannelGroups[i] == nullptr)
+        {
+            // What was made so far goes back to the kit.
+            Destroy(made.release(), system);
             return nullptr;
+        }
         // Voices and child groups join one summing unit, so the first effect
         // has one input and its dry path carries everything.
         MixerCheck(system.createDSPByType(AudioKit::DSPType::kMixer, &r.m_GroupInputs[i]), __LINE__);

@@ -157,6 +157,14 @@ TEST(AudioMixer, ConsistencyPicksTheFirstSnapshotAndAnUnusedMixerBuildsNothing)
     EXPECT_EQ(0, m.mixer->GetStartSnapshotIndex());
     m.mixer->ClearAllExposedParameters();
     EXPECT_EQ(nullptr, m.mixer->GetRuntime());
+    // Groups and snapshots made in code take a fresh identity; loaded ones keep theirs.
+    const MixerGUID stored = m.music->m_GroupID;
+    m.music->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(stored, m.music->m_GroupID);
+    m.music->AwakeAfterLoad(kAwakeCreatedFromCode);
+    m.calm->AwakeAfterLoad(kAwakeCreatedFromCode);
+    EXPECT_FALSE(stored == m.music->m_GroupID);
+    EXPECT_FALSE(MixerGUID() == m.calm->m_SnapshotID);
     // Suspension off hands the runtime a threshold of 0; on, -80 dB as power.
     EXPECT_EQ(0.0f, m.mixer->GetSuspendThresholdRatio());
     m.mixer->m_EnableSuspend = true;
