@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -416,6 +417,108 @@ void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
     for (size_t i = 0; i < count; ++i)
         batch.Add(Object::IDToPointer(instanceIDs[i]));
     batch.Flush();
+}
+
+namespace
+{
+// What OnDestroy or a destructor makes meanwhile goes in the next round;
+// a script that makes an object for every one it loses does not hold the
+// stop up.
+constexpr int kStopRounds = 4;
+
+bool IsRootGameObjectAtStop(const GameObject& gameObject)
+{
+    Transform* transform = GetTransformOf(gameObject);
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+bool IsGlobalManagerAtStop(const Object* object)
+{
+    const ManagerContext& managers = GetManagerContext();
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        if (managers.GetManager(slot) == object)
+            return true;
+    }
+    return false;
+}
+
+void DestroyGameObjectsAtStop()
+{
+    for (int round = 0; round < kStopRounds; ++round)
+    {
+        std::vector<int32_t> ids;
+        Object::FindAllObjectsOfTypeIDs(ClassID::GameObject, &ids, true);
+        if (ids.empty())
+            return;
+        // Roots first, taking their children with them.
+        for (int32_t id : ids)
+        {
+            GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(id));
+            if (gameObject != nullptr && IsRootGameObjectAtStop(*gameObject))
+                DestroyObjectWithChecks(gameObject, false);
+        }
+        for (int32_t id : ids)
+            DestroyObjectWithChecks(Object::IDToPointer(id), false);
+    }
+}
+
+// Deletes the objects as the unused-asset sweep does: scripts hear of
+// their unload, then the objects go in instance-ID order.
+void DeleteObjectsAtStop(std::vector<int32_t>& ids)
+{
+    std::sort(ids.begin(), ids.end());
+    const ObjectLifetimeScriptingHooks& hooks = GetObjectLifetimeScriptingHooks();
+    if (hooks.willUnloadScriptInstance != nullptr)
+    {
+        for (int32_t id : ids)
+        {
+            Object* object = Object::IDToPointer(id);
+            if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), ClassID::TrellisBehaviour))
+                hooks.willUnloadScriptInstance(*static_cast<Component*>(object));
+        }
+    }
+    DeleteObjectsByInstanceID(ids.data(), ids.size());
+}
+} // namespace
+
+size_t DestroyEveryObject()
+{
+    StopBatchDelete();
+    const int loadedAtStart = Object::FindAllObjectsOfTypeIDs(ClassID::Object, nullptr, false);
+    DestroyGameObjectsAtStop();
+
+    for (int round = 0; round < kStopRounds; ++round)
+    {
+        std::vector<int32_t> all;
+        Object::FindAllObjectsOfTypeIDs(ClassID::Object, &all, false);
+        std::vector<int32_t> assets;
+        for (int32_t id : all)
+        {
+            if (!IsGlobalManagerAtStop(Object::IDToPointer(id)))
+                assets.push_back(id);
+        }
+        if (assets.empty())
+            break;
+        DeleteObjectsAtStop(assets);
+    }
+
+    ManagerContext& managers = GetManagerContext();
+    for (int slot = ManagerContext::kGlobalManagerCount - 1; slot >= 0; --slot)
+    {
+        // Its clean-up empties the slot. A manager the object table does not
+        // hold belongs to someone else.
+        Object* manager = managers.GetManager(slot);
+        int32_t id = manager != nullptr ? manager->GetInstanceID() : 0;
+        if (id != 0 && Object::IDToPointer(id) == manager)
+            DeleteObjectsByInstanceID(&id, 1);
+    }
+
+    // Whatever the managers made as they went.
+    std::vector<int32_t> rest;
+    Object::FindAllObjectsOfTypeIDs(ClassID::Object, &rest, false);
+    DeleteObjectsAtStop(rest);
+    return size_t(loadedAtStart);
 }
 
 void StartBatchDelete()

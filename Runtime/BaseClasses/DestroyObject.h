@@ -34,6 +34,13 @@ void ScheduleDelayedDestroy(Object* object, float delay);
 // that names no loaded object leaves a null entry.
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
 
+// At engine stop, while every module still runs: stops the deleter thread
+// (destructors run here, before the modules clean up), destroys every game
+// object as a scene change does (scripts hear OnDisable and OnDestroy),
+// then deletes every other object as the unused-asset sweep does, the
+// global managers last, last slot first. Answers how many objects there were.
+size_t DestroyEveryObject();
+
 // The deleter thread "BatchDeleteObjects". Without it, batches are deleted
 // on the main thread when they are flushed; with it, too, when the process
 // may use fewer than 8 processors or a batch holds fewer than 128 objects.

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -118,6 +119,8 @@ void StopEngine()
 {
     if (!s_Started)
         return;
+    // The objects go while every module they may call still runs.
+    DestroyEveryObject();
     for (auto it = s_Modules.rbegin(); it != s_Modules.rend(); ++it)
     {
         if (*it != nullptr)

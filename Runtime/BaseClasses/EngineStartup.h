@@ -23,7 +23,8 @@ bool StartEngine(std::span<const EngineModule* const> modules);
 // Empty when every module's needs come before it in the list; otherwise the
 // first fault, naming both modules.
 std::string CheckModuleOrder(std::span<const EngineModule* const> modules);
-// Each started module's clean-up, last module first.
+// Destroys every object still alive (DestroyEveryObject), then runs each
+// started module's clean-up, last module first.
 void StopEngine();
 bool IsEngineStarted();
 // Whether the module is in the running engine's list.

@@ -37,8 +37,8 @@ Mesh* CreateHiddenTextMesh()
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
-        DestroyObjectWithChecks(m_Mesh, true);
+    if (Object* mesh = Object::IDToPointer(m_MeshID))
+        DestroyObjectWithChecks(mesh, true);
 }
 
 TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, int anchor, int alignment, bool richText,
@@ -125,6 +125,7 @@ void TextMeshGenerator::BuildMesh(const TextVertex* vertices, size_t count, cons
     if (m_Mesh == nullptr)
     {
         m_Mesh = CreateHiddenTextMesh();
+        m_MeshID = m_Mesh->GetInstanceID();
         m_Mesh->MarkDynamic();
     }
     else

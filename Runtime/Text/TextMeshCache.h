@@ -44,6 +44,9 @@ private:
     void BuildMesh(const struct TextVertex* vertices, size_t vertexCount, const class TextLayoutPass& pass);
 
     Mesh* m_Mesh = nullptr;
+    // The mesh is destroyed by its ID: the engine's stop may have destroyed
+    // it before the cache is flushed.
+    int32_t m_MeshID = 0;
     int32_t m_Font = 0;
     Rectf m_Rect;
     int32_t m_Anchor = 0;

@@ -62,10 +62,11 @@ template <class T> void SetReplacement(T* self, T* value)
     self->MarkAsChanged();
 }
 
-// Every atlas (or font) alive.
+// Every atlas (or font) alive. Never destroyed: a script that owns one is
+// freed by the collector's last finalizers, after the static destructors.
 template <class T> std::vector<T*>& InstancesOf()
 {
-    static std::vector<T*> all;
+    static std::vector<T*>& all = *new std::vector<T*>();
     return all;
 }
 

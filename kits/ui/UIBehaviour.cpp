@@ -57,6 +57,27 @@ Quaternion FromEngine(const Quaternionf& q)
 int UIBehaviour::s_FrameCount = 0;
 bool UIBehaviour::s_IsPlaying = true;
 
+// The engine destroys a game object without the kit (a scene change, the
+// engine's stop, a script's Destroy): its kit components go with it, as
+// DestroyHierarchy would take them, before its memory does.
+void UIBehaviour::GameObjectEvent(void*, Object* sender, int eventCode)
+{
+    if (eventCode != kObjectWillBeDestroyed)
+        return;
+    UIBehaviourRegistry& r = Registry();
+    auto it = r.byObject.find(static_cast<const GameObject*>(sender));
+    if (it == r.byObject.end())
+        return;
+    // Out of the registry first: their destructors no longer reach the object.
+    const std::vector<UIBehaviour*> on = std::move(it->second);
+    r.byObject.erase(it);
+    for (auto b = on.rbegin(); b != on.rend(); ++b)
+    {
+        (*b)->m_Orphaned = true;
+        Destroy(*b);
+    }
+}
+
 void UIBehaviour::Attach(GameObject& gameObject)
 {
     UIBehaviourRegistry& r = Registry();
@@ -64,7 +85,10 @@ void UIBehaviour::Attach(GameObject& gameObject)
     m_InstanceID = r.nextInstanceID++;
     r.all.push_back(this);
     ++r.version;
-    r.byObject[&gameObject].push_back(this);
+    std::vector<UIBehaviour*>& on = r.byObject[&gameObject];
+    if (on.empty())
+        gameObject.AddEvent(&UIBehaviour::GameObjectEvent, nullptr);
+    on.push_back(this);
     Awake();
     m_WasActive = isActiveAndEnabled();
     m_Attached = true;
@@ -77,12 +101,15 @@ UIBehaviour::~UIBehaviour()
     UIBehaviourRegistry& r = Registry();
     r.all.erase(std::remove(r.all.begin(), r.all.end(), this), r.all.end());
     ++r.version;
-    auto it = r.byObject.find(m_GameObject);
+    auto it = m_Orphaned ? r.byObject.end() : r.byObject.find(m_GameObject);
     if (it != r.byObject.end())
     {
         it->second.erase(std::remove(it->second.begin(), it->second.end(), this), it->second.end());
         if (it->second.empty())
+        {
             r.byObject.erase(it);
+            m_GameObject->RemoveEvent(&UIBehaviour::GameObjectEvent, nullptr);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "kits/ui/UITypes.h"
 
 class GameObject;
+class Object;
 class Transform;
 struct Vector3f;
 class Matrix4x4f;
@@ -116,6 +117,7 @@ protected:
 
 private:
     void Attach(GameObject& gameObject);
+    static void GameObjectEvent(void* userData, Object* sender, int eventCode);
     template <class F> static void ForEachBelow(const Transform* transform, bool includeInactive, F&& f);
     static void VisitBelow(const Transform* transform, bool includeInactive, void (*visit)(UIBehaviour*, void*), void* context);
 
@@ -125,6 +127,8 @@ private:
     bool m_WasActive = false;
     bool m_Attached = false;
     bool m_Destroying = false;
+    // Its game object is being destroyed by the engine.
+    bool m_Orphaned = false;
 
     static int s_FrameCount;
     static bool s_IsPlaying;

@@ -478,6 +478,14 @@ void UIDrawCall::OnDestroy()
     for (UIWidget* w : UIBehaviour::FindAll<UIWidget>())
         if (w->drawCall == this)
             w->drawCall = nullptr;
+    // So do the pools and the panels, when the engine destroys the batch's
+    // object without them (a scene change, the engine's stop).
+    UIDrawCallPools& pools = DrawCallPools();
+    pools.active.Remove(this);
+    pools.inactive.Remove(this);
+    BetterList<UIPanel*>& panels = UIPanel::list();
+    for (int i = 0; i < panels.size; ++i)
+        panels.buffer[size_t(i)]->drawCalls.Remove(this);
     if (mMesh != nullptr)
         DestroyObjectWithChecks(mMesh, true);
     mMesh = nullptr;

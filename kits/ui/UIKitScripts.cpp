@@ -163,6 +163,7 @@ void UIDemoScreen::Awake()
         return;
     root->minimumHeight = 100;
     m_Root = root->gameObject();
+    m_RootID = m_Root->GetInstanceID();
     if (Camera* camera = WexelTools::FindCameraForLayer(kUIDemoLayer))
     {
         camera->SetClearFlags(2);
@@ -244,8 +245,10 @@ void UIDemoScreen::Awake()
 
 void UIDemoScreen::OnDestroy()
 {
-    if (m_Root != nullptr)
-        UIBehaviour::DestroyHierarchy(*m_Root);
+    // The root is an object of its own, which a scene change or the
+    // engine's stop may have destroyed first.
+    if (GameObject* root = m_Root != nullptr ? dynamic_cast<GameObject*>(::Object::IDToPointer(m_RootID)) : nullptr)
+        UIBehaviour::DestroyHierarchy(*root);
     m_Root = nullptr;
 }
 

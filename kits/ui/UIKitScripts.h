@@ -47,5 +47,6 @@ struct UIDemoScreen : VelkoEngine::TrellisBehaviour
     std::unique_ptr<UIAtlas> m_Atlas;
     std::unique_ptr<UIFont> m_Glyphs;
     GameObject* m_Root = nullptr;
+    int32_t m_RootID = 0;
 };
 } // namespace UI

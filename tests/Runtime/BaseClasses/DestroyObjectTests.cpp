@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/InMemoryPersistentManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "tests/Runtime/BaseClasses/LifetimeTestSupport.h"
@@ -157,6 +160,43 @@ TEST_F(DestroyTest, DestructionStartedWhileABatchIsFlushedTravelsSafely)
         EXPECT_FALSE(Exists(id)) << id;
     EXPECT_EQ(LinkComponent::s_Destructed.load() - destructedBefore, 3);
     EXPECT_EQ(s_Batches, (std::vector<Batch>{{3, 3}, {6, 6}}));
+}
+
+// The engine's stop, in a process of its own (a test binary stops its
+// engine once): what the deleter thread was given is deleted before the
+// modules clean up, and every object still alive goes with it: a
+// hierarchy, told as a scene change tells it, and a loose asset.
+TEST_F(DestroyTest, TheEngineStopDeletesEveryObjectBeforeTheModulesCleanUp)
+{
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameObject& handedOver = MakeNode("handed over");
+            for (int i = 1; i < 100; ++i)
+                MakeNode("child", &handedOver);
+            GameObject& alive = MakeNode("alive");
+            MakeNode("alive child", &alive);
+            const int32_t asset = MakeObject<TestTexture>("asset").GetInstanceID();
+            const int destructedBefore = LinkComponent::s_Destructed.load();
+            SceneLog().clear();
+            StartBatchDelete();
+            DestroyObjectWithChecks(&handedOver, false);
+
+            StopEngine();
+            const bool deleterStopped = !IsBatchDeleteRunning();
+            const int destructed = LinkComponent::s_Destructed.load() - destructedBefore;
+            const int left = Object::FindAllObjectsOfTypeIDs(ClassID::Object, nullptr, false);
+            // The hierarchy the stop found heard it as a scene change tells it.
+            const Lines heard = LogWith(" destroy");
+            const bool told = heard.size() == 102 && Lines(heard.end() - 2, heard.end()) == Lines({"alive", "alive child"});
+            std::fprintf(stderr, "deleter stopped %d, destructed %d, left %d, asset left %d, told %d\n", deleterStopped, destructed, left,
+                         Exists(asset), told);
+            std::fflush(stderr);
+            std::_Exit(deleterStopped && destructed == 102 && left == 0 && !Exists(asset) && told ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
 TEST_F(DestroyTest, InstanceIDsAreDeletedInBatchesWithNullEntriesForMissingObjects)

@@ -258,6 +258,29 @@ TEST_F(PanelTest, DisablingTheLastPanelReleasesThePool)
     EXPECT_EQ(UIDrawCall::inactiveList().size, 0);
 }
 
+// The engine destroys objects without the kit (a scene change, the
+// engine's stop): the kit's components on them go too, and the batches and
+// panels forget what went.
+TEST_F(PanelTest, ObjectsTheEngineDestroysTakeTheirKitComponentsAlong)
+{
+    MakeRootCameraPanel();
+    AddQuad(*root->gameObject(), "w0", 0, MakeMaterial("M"));
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(UIDrawCall::activeList().size, 1);
+    ASSERT_EQ(panel->drawCalls.size, 1);
+
+    DestroyObjectWithChecks(UIDrawCall::activeList().buffer[0]->gameObject(), false);
+    EXPECT_EQ(UIDrawCall::activeList().size, 0);
+    EXPECT_EQ(panel->drawCalls.size, 0);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(panel->drawCalls.size, 1) << "drawn again in a batch of its own";
+
+    DestroyObjectWithChecks(root->gameObject(), false);
+    EXPECT_EQ(UIBehaviour::All().size(), 0u) << "the root, its panel and widget, and the batch the last panel released";
+    EXPECT_EQ(UIPanel::list().size, 0);
+    UIBehaviour::RunFrame();
+}
+
 TEST_F(PanelTest, PanelsCompareByDepthThenInstance)
 {
     MakeRootCameraPanel();
