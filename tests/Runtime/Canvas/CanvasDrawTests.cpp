@@ -219,4 +219,27 @@ TEST_F(CanvasDrawTest, AManualCameraRenderPlacesItsCanvasAndDrawsTheCanvasesItSe
     camera.GetIntermediateRenderers().Clear(0);
     DestroySceneObjects(cameras);
 }
+TEST_F(CanvasDrawTest, AWorldCanvasDrawsItsSubMeshesInOrderThroughTheCameras)
+{
+    std::vector<GameObject*> cameras;
+    MakeOrthoTestCamera(cameras);
+    // Red under green under a checker, each of another material (the later
+    // made first, so that no order of materials gives this order), all at
+    // one distance from the camera.
+    const int32_t older = MakeMaterial(0, 8), newer = MakeMaterial(0, 8);
+    Canvas& world = m_Scene.MakeCanvas("world", nullptr, kCanvasWorldSpace);
+    GameObject& root = *world.GetGameObjectPtr();
+    m_Scene.MakeImage("red", root, Rectf(-1, -1, 2, 2), newer, m_White, ColorRGBA32(220, 40, 40, 255));
+    m_Scene.MakeImage("green", root, Rectf(-0.5f, -0.5f, 2, 2), m_Plain, m_White, ColorRGBA32(40, 200, 60, 255));
+    m_Scene.MakeImage("checker", root, Rectf(0, 0, 2, 2), older, m_Checker);
+    GetCanvasManagerPtr()->EmitWorldCanvases();
+    const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+    GetSceneFrameRenderers().Clear(0);
+    WriteFramePng(testing::TempDir() + "canvas-world.png", frame, kWidth, kHeight);
+    // 16 pixels a unit about the centre (48, 32).
+    EXPECT_TRUE(Near(At(frame, 34, 18), ColorRGBA32(220, 40, 40, 255))) << "red alone";
+    EXPECT_TRUE(Near(At(frame, 42, 26), ColorRGBA32(40, 200, 60, 255))) << "green over red";
+    EXPECT_TRUE(Near(At(frame, 50, 34), ColorRGBA32(240, 200, 40, 255))) << "the checker over both";
+    DestroySceneObjects(cameras);
+}
 } // namespace CanvasDrawTestsFile
