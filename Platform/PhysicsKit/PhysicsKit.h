@@ -451,6 +451,7 @@ public:
     Joint* CreateJoint(JointType type, RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1);
     void ReleaseJoint(Joint* joint);
     uint32_t GetJointCount() const;
+    const std::vector<Joint*>& GetJoints() const;
 
     // Makes the filter shader see the actor's pairs again.
     void ResetFiltering(RigidActor* actor);

@@ -400,6 +400,11 @@ uint32_t Scene::GetJointCount() const
     return static_cast<uint32_t>(m_Impl->joints.size());
 }
 
+const std::vector<Joint*>& Scene::GetJoints() const
+{
+    return m_Impl->joints;
+}
+
 namespace
 {
 // The limit's softness for a step of h: an implicit spring as error

@@ -505,6 +505,14 @@ void Cloth::DestroyCloth()
     m_VertexCount = 0;
 }
 
+void Cloth::ForgetKitCloth()
+{
+    if (m_Cloth != nullptr)
+        m_Cloth->GetFabric()->Release();
+    m_Cloth = nullptr;
+    m_ClothScene = nullptr;
+}
+
 void Cloth::ComputeNormals()
 {
     m_ParticleNormals.assign(m_ParticlePositions.size(), Vector3f());
@@ -739,6 +747,11 @@ PhysicsKit::ClothScene* CreateClothScene()
 
 void ReleaseClothScene()
 {
+    if (s_ClothScene == nullptr)
+        return;
+    for (PhysicsKit::Cloth* kit : s_ClothScene->GetCloths())
+        if (Velko::Cloth* cloth = static_cast<Velko::Cloth*>(kit->userData))
+            cloth->ForgetKitCloth();
     s_ClothScene.reset();
 }
 

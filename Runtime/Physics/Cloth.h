@@ -66,6 +66,8 @@ public:
 
     void CreateCloth();
     void DestroyCloth();
+    // The cloth scene goes: the kit cloth with it.
+    void ForgetKitCloth();
     void ComputeNormals();
     void SetupColliders();
     void UpdateColliderSpheres();

@@ -148,6 +148,12 @@ class Joint : public Component
     void GetConstraintForce(Vector3f& force, Vector3f& torque) const;
 
     PhysicsKit::Joint* GetKitJoint() const { return m_Joint; }
+    // The scene goes: the kit joint with it.
+    void ForgetKitJoint()
+    {
+        m_Joint = nullptr;
+        m_FramesInitialized = false;
+    }
     Rigidbody* GetOwnBody() const;
     Rigidbody* GetConnectedBody() const;
 

@@ -21,6 +21,7 @@
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Math/Rotation.h"
+#include "Platform/PhysicsKit/PhysicsKitJoint.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Joints.h"
@@ -168,6 +169,20 @@ PhysicsManager::~PhysicsManager()
         s_PhysicsScene->SetSimulationEventCallback(nullptr);
 }
 
+namespace
+{
+// Components keep no kit objects of a scene that goes.
+void ForgetDynamicsSceneObjects()
+{
+    if (s_PhysicsScene == nullptr)
+        return;
+    for (PhysicsKit::Joint* joint : s_PhysicsScene->GetJoints())
+        if (Joint* component = static_cast<Joint*>(joint->userData))
+            component->ForgetKitJoint();
+    VehicleRegistry::Release();
+}
+} // namespace
+
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
@@ -195,7 +210,7 @@ void PhysicsManager::CleanupClass()
     RemovePhysicsRaycast();
     ReleaseAllSharedCollisionMeshes();
     s_PhysicsControllers.reset();
-    VehicleRegistry::Release();
+    ForgetDynamicsSceneObjects();
     s_PhysicsScene.reset();
     if (s_PhysicsFoundationOwned)
         PhysicsKit::ReleaseFoundation();
@@ -213,7 +228,7 @@ void PhysicsManager::RebuildEmptySceneAfterUnload()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     s_PhysicsScene->SetSimulationEventCallback(nullptr);
     s_PhysicsControllers.reset();
-    VehicleRegistry::Release();
+    ForgetDynamicsSceneObjects();
     s_PhysicsScene = std::make_unique<PhysicsKit::Scene>(PhysicsSceneDesc());
     VehicleRegistry::SetUp();
     s_PhysicsControllers = std::make_unique<PhysicsKit::ControllerManager>(*s_PhysicsScene);

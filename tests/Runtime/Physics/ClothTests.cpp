@@ -186,6 +186,11 @@ TEST_F(ClothTest, SettingsAreCheckedAndReachTheKit)
     EXPECT_EQ(cloth.GetBlendWeight(), 1.0f);
     Frame(cloth, 0.05f);
     EXPECT_EQ(cloth.GetBlendWeight(), 1.0f);
+
+    // The cloth scene going takes the kit cloth, which the component forgets.
+    ReleaseClothScene();
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(GetClothScene(), nullptr);
 }
 
 TEST_F(ClothTest, PinnedParticlesHoldTheirSkinnedPlaceAndTheRandomGeneratorIsSeeded)
