@@ -231,4 +231,45 @@ TEST_F(ClothTest, PinnedParticlesHoldTheirSkinnedPlaceAndTheRandomGeneratorIsSee
     EXPECT_GE(first, 0.0f);
     EXPECT_LE(first, 1.0f);
 }
+// The root's movement pushes a pinned cloth back with its squared speed;
+// a cloth with no pinned particle ignores it. A doubled index drops its
+// triangle before the fabric, and the root's scale scales the particles.
+TEST_F(ClothTest, TheRootsMovementPushesAPinnedClothAndTheBuildDropsDegenerateTrianglesAndScales)
+{
+    Mesh& grid = Grid(2);
+    Velko::Cloth& free = MakeCloth(grid, Vector3f());
+    Velko::Cloth& pinned = MakeCloth(Grid(2), Vector3f(0, 0, 5));
+    pinned.m_Coefficients[0].maxDistance = 0.0f;
+    pinned.CreateCloth();
+    for (Velko::Cloth* cloth : {&free, &pinned})
+    {
+        Frame(*cloth);
+        Transform& root = *static_cast<Transform*>(cloth->GetGameObject().GetTransform());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            root.SetPosition(root.GetPosition() + Vector3f(0.02f, 0, 0)); // 1 a second
+            Frame(*cloth);
+        }
+        const Vector3f a = cloth->GetKitCloth()->GetExternalAcceleration();
+        EXPECT_NEAR(a.x, cloth == &pinned ? -0.5f : 0.0f, 1e-3f);
+        EXPECT_NEAR(a.y, 0.0f, 1e-6f);
+    }
+
+    const size_t triangles = free.GetTriangles().size();
+    std::vector<uint32_t> indices(grid.GetIndexBuffer().size() / sizeof(uint16_t));
+    const uint16_t* stored = reinterpret_cast<const uint16_t*>(grid.GetIndexBuffer().data());
+    indices.assign(stored, stored + indices.size());
+    indices.insert(indices.begin(), {0, 0, 1});
+    grid.SetTriangles(indices.data(), uint32_t(indices.size()), 0);
+    free.CreateCloth();
+    EXPECT_EQ(free.GetTriangles().size(), triangles);
+
+    static_cast<Transform*>(free.GetGameObject().GetTransform())->SetLocalScale(Vector3f(2, 2, 2));
+    free.CreateCloth();
+    const std::vector<PhysicsKit::ClothParticle>& particles = free.GetKitCloth()->GetParticles();
+    float widest = 0.0f;
+    for (const PhysicsKit::ClothParticle& particle : particles)
+        widest = std::max(widest, std::fabs(particle.position.x));
+    EXPECT_NEAR(widest, 2.0f, 1e-5f);
+}
 } // namespace ClothTestsFile
