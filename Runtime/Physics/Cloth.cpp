@@ -96,10 +96,22 @@ namespace Velko
 {
 Cloth::Cloth(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
+// Its game object may be gone by now: only the cloth's own things go.
 Cloth::~Cloth()
 {
+    if (m_Cloth != nullptr && m_ClothScene != nullptr && m_ClothScene == GetClothScene())
+    {
+        PhysicsKit::ClothFabric* fabric = m_Cloth->GetFabric();
+        m_ClothScene->ReleaseCloth(m_Cloth);
+        fabric->Release();
+    }
+    s_AttachedCloths.erase(std::remove(s_AttachedCloths.begin(), s_AttachedCloths.end(), this), s_AttachedCloths.end());
+}
+
+void Cloth::CleanupBeforeDestroy()
+{
     DestroyCloth();
-    AttachRenderer(false);
+    Super::CleanupBeforeDestroy();
 }
 
 const std::vector<Cloth*>& Cloth::GetAttachedCloths()

@@ -46,6 +46,7 @@ public:
     Cloth(MemLabelIdentifier label, ObjectCreationMode mode);
     ~Cloth() override;
 
+    void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void Deactivate(DeactivateOperation operation) override;
