@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
@@ -10,7 +12,6 @@
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/VR/VRDevice.h"
-#include "tests/Support/MesaScene.h"
 
 namespace VRDeviceTestsFile
 {
@@ -36,13 +37,13 @@ TEST_F(VRDeviceTest, TheNullDeviceAnswersAsIfNoDisplayWereAttached)
     EXPECT_NE(GetPlayerLoopHooks().VRFrameBegin, nullptr);
 
     // A camera renders once, not in stereo.
-    std::vector<GameObject*> objects;
-    Camera& camera = MakeOrthoTestCamera(objects);
+    GameObject& cameraObject = *CreateGameObjectWithComponents("camera", "Transform", "Camera", nullptr);
+    Camera& camera = *cameraObject.QueryComponent<Camera>();
     EXPECT_FALSE(camera.GetStereoEnabled());
     device->BeginStereoCamera(&camera);
     EXPECT_EQ(static_cast<VRDevice*>(device)->GetCurrentCamera(), &camera);
     device->EndStereoCamera();
-    DestroySceneObjects(objects);
+    DestroyGameObjectHierarchy(cameraObject);
 
     // Pausing and resuming reach it without effect; nor does a frame change it.
     ASSERT_NE(GetPlayerStartupServices().NotifyVRPause, nullptr);
