@@ -159,21 +159,30 @@ void VehicleStep::Update(Vehicle& vehicle, float dt, const Vector3f& gravity, Wh
         if (w.disabled)
             continue;
         const float inertia = std::max(w.data.momentOfInertia, 1e-6f);
-        // Suspension: the sprung mass at rest, the spring beyond it and the
-        // damper on how fast the wheel moves up.
-        float jounceSpeed = w.hit && w.hadJounce && dt > 0.0f ? (w.jounce - w.previousJounce) / dt : 0.0f;
-        w.previousJounce = w.hit ? w.jounce : 0.0f;
-        w.hadJounce = w.hit;
-        float springForce = 0.0f;
-        Vector3f longDir, latDir, contactPoint;
-        float longSlip = 0.0f, latSlip = 0.0f;
-        if (w.hit)
-            springForce = std::max(w.suspension.sprungMass * g + w.suspension.springStrength * w.jounce +
-                                       w.suspension.springDamperRate * jounceSpeed,
-                                   0.0f);
         const Vector3f up = -VehicleRotate(frame.q, w.travel);
         const Vector3f suspensionPoint = VehicleToWorld(frame, w.suspensionPoint);
         const Vector3f tirePoint = VehicleToWorld(frame, w.tirePoint);
+        // Suspension: the sprung mass at rest, the spring beyond it and the
+        // damper on how fast the wheel is pushed in, taken implicitly over
+        // the step at the chassis' point so that a stiff spring on a light
+        // body stays steady.
+        float springForce = 0.0f;
+        if (w.hit && dt > 0.0f)
+        {
+            btVector3 r = ToBt(suspensionPoint) - body->getCenterOfMassPosition();
+            btVector3 axis = ToBt(up);
+            btVector3 arm = r.cross(axis);
+            float inverseMass = body->getInvMass() + arm.dot(body->getInvInertiaTensorWorld() * arm);
+            float compressionSpeed = -Dot(FromBt(body->getVelocityInLocalPoint(r)), up);
+            float k = w.suspension.springStrength, c = w.suspension.springDamperRate;
+            float soft = dt * k + c;
+            float impulse = dt * (w.suspension.sprungMass * g + k * w.jounce + soft * compressionSpeed) / (1.0f + dt * soft * inverseMass);
+            springForce = std::max(impulse, 0.0f) / dt;
+        }
+        w.previousJounce = w.hit ? w.jounce : 0.0f;
+        w.hadJounce = w.hit;
+        Vector3f longDir, latDir, contactPoint;
+        float longSlip = 0.0f, latSlip = 0.0f;
         if (w.hit)
         {
             const Vector3f n = w.contact.normal;
@@ -206,6 +215,25 @@ void VehicleStep::Update(Vehicle& vehicle, float dt, const Vector3f& gravity, Wh
                 float wheelTorque = 0.0f, longForce = 0.0f, latForce = 0.0f, align = 0.0f;
                 if (vehicle.m_TireForce != nullptr && springForce > 0.0f)
                     vehicle.m_TireForce(w.shaderData, longSlip, latSlip, w.data.radius, springForce, wheelTorque, longForce, latForce, align);
+                // A sub-step's tire impulse at most stops the sliding it
+                // answers, never turns it round: slow and light vehicles
+                // would chatter otherwise.
+                auto inverseMassAlong = [&](const Vector3f& direction)
+                {
+                    btVector3 arm = r.cross(ToBt(direction));
+                    return body->getInvMass() + arm.dot(body->getInvInertiaTensorWorld() * arm);
+                };
+                float latLimit = std::fabs(vLat) / std::max(inverseMassAlong(latDir), 1e-9f) / h;
+                latForce = std::clamp(latForce, -latLimit, latLimit);
+                float rim = wheelSpeed - vLong;
+                float longInverse = inverseMassAlong(longDir) + w.data.radius * w.data.radius / inertia;
+                float longLimit = std::fabs(rim) / std::max(longInverse, 1e-9f) / h;
+                if (std::fabs(longForce) > longLimit)
+                {
+                    float scale = longLimit / std::fabs(longForce);
+                    longForce *= scale;
+                    wheelTorque *= scale;
+                }
                 torque += wheelTorque;
                 Vector3f tireImpulse = (longDir * longForce + latDir * latForce) * h;
                 Vector3f suspensionImpulse = up * (springForce * h);

@@ -221,4 +221,23 @@ TEST_F(WheelTest, AVehicleAcceleratesAndBrakesOnAPlane)
     EXPECT_LT(car.QueryComponent<Transform>()->GetPosition().z - brakeFrom, speed * speed / 2.0f);
     EXPECT_NEAR(car.QueryComponent<Transform>()->GetPosition().y, restY, 0.05f);
 }
+
+// The wheels' stiff springs hold a light body (the Rigidbody's unit mass)
+// steady too: no bounce, no chatter (it may roll on its free wheels).
+TEST_F(WheelTest, ALightBodyOnStiffSuspensionsStandsStill)
+{
+    GameObject& ground = Make("ground", Vector3f(0, -0.5f, 0), "BoxCollider");
+    ground.QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 1, 20));
+    GameObject& cart = Make("cart", Vector3f(0, 1.0f, 0), "BoxCollider", "Rigidbody");
+    cart.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 0.2f, 1.5f));
+    for (const Vector3f& corner : {Vector3f(-0.5f, -0.2f, 0.6f), Vector3f(0.5f, -0.2f, 0.6f), Vector3f(-0.5f, -0.2f, -0.6f),
+                                   Vector3f(0.5f, -0.2f, -0.6f)})
+        AddWheel(cart, corner);
+    Step(100);
+    const float y = cart.QueryComponent<Transform>()->GetPosition().y;
+    Step(50);
+    EXPECT_NEAR(cart.QueryComponent<Transform>()->GetPosition().y, y, 0.002f);
+    EXPECT_LT(std::fabs(VelocityOf(cart).y), 0.005f);
+    EXPECT_GT(y, 0.6f);
+}
 } // namespace WheelColliderTestsFile
