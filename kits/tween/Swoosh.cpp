@@ -4,6 +4,7 @@
 
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/tween/SwooshProperties.h"
+#include "kits/tween/SwooshStep.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Object/GameObject.h"
@@ -29,7 +30,7 @@ SwooshObjectRef& InstanceRef()
 }
 
 bool sApplicationIsQuitting = false;
-const size_t kPrefetchAhead = 4;
+const size_t kPrefetchAhead = 8;
 
 std::string Formatted(const std::string& format, const std::vector<std::string>& params)
 {
@@ -277,7 +278,8 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
         if (i >= tweens.size())
             continue;
         AbstractGoTween* tween = tweens[i].get();
-        // The walk is bound by memory: fetch a tween a few steps ahead.
+        // Fetch a tween's two lines some steps ahead (a load of it here
+        // would wait for it).
         if (i >= kPrefetchAhead)
         {
             const char* ahead = reinterpret_cast<const char*>(tweens[i - kPrefetchAhead].get());
@@ -291,8 +293,9 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
         }
         if (tween->updateType != updateType || tween->state != SwooshTweenState::Running)
             continue;
-        if (tween->update(deltaTime * tween->timeScale) &&
-            (tween->state == SwooshTweenState::Destroyed || tween->autoRemoveOnComplete))
+        const float step = deltaTime * tween->timeScale;
+        const bool completed = tween->isSingle() ? static_cast<SwooshTween*>(tween)->step(step) : tween->update(step);
+        if (completed && (tween->state == SwooshTweenState::Destroyed || tween->autoRemoveOnComplete))
         {
             // Kept alive until it is destroyed: the list held the last owner.
             const SwooshTweenPtr keep = tweens[i];

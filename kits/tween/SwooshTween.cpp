@@ -7,6 +7,7 @@
 #include "kits/tween/Swoosh.h"
 #include "kits/tween/SwooshProperties.h"
 #include "kits/tween/SwooshSpline.h"
+#include "kits/tween/SwooshStep.h"
 
 namespace SwooshKit
 {
@@ -83,7 +84,8 @@ void AbstractGoTween::onComplete()
         _handlers->onComplete(this);
 }
 
-inline void AbstractGoTween::UpdateIterations()
+// Inlined into every step: a call for each tween was a good part of its cost.
+[[gnu::always_inline]] inline void AbstractGoTween::UpdateIterations()
 {
     _isLoopingBackOnPingPong = false;
     if (!(duration > 0.0f))
@@ -100,14 +102,7 @@ inline void AbstractGoTween::UpdateIterations()
     const float iterationStart = float(_completedIterations) * duration;
     if (!(_totalElapsedTime >= iterationStart && _totalElapsedTime < iterationStart + duration))
         _completedIterations = int(std::floor(_totalElapsedTime / duration));
-    if (loopType == SwooshLoopType::PingPong)
-    {
-        const bool odd = _completedIterations % 2 == 1;
-        if (iterations < 0)
-            _isLoopingBackOnPingPong = odd;
-        else
-            _isLoopingBackOnPingPong = (_completedIterations < iterations && odd) || (_completedIterations >= iterations && !odd);
-    }
+    _isLoopingBackOnPingPong = LoopingBack();
     if (iterations >= 1 && _completedIterations >= iterations)
         _elapsedTime = duration;
     else if (_totalElapsedTime < duration)
@@ -118,7 +113,7 @@ inline void AbstractGoTween::UpdateIterations()
 }
 
 // The base time update, inlined into each kind's step.
-inline void AbstractGoTween::StepTime(float deltaTime)
+[[gnu::always_inline]] inline void AbstractGoTween::StepTime(float deltaTime)
 {
     if (!_didStart)
         onStart();
@@ -317,6 +312,7 @@ SwooshTween::SwooshTween(Trellis::ScriptObject* target, float tweenDuration, con
     : _target(target)
 {
     autoRemoveOnComplete = true;
+    _isSingle = true;
     targetTypeString = SwooshTypeName(target);
     duration = tweenDuration;
     id = config.id;
@@ -357,7 +353,14 @@ void SwooshTween::addTweenProperty(SwooshPropertyPtr property)
         return;
     }
     _tweenPropertyList.push_back(property);
+    PropertiesChanged();
     property->init(this);
+}
+
+void SwooshTween::PropertiesChanged()
+{
+    _firstProperty = _tweenPropertyList.empty() ? nullptr : _tweenPropertyList.front().get();
+    _severalProperties = _tweenPropertyList.size() > 1;
 }
 
 bool SwooshTween::removeTweenProperty(const AbstractTweenProperty* property)
@@ -366,6 +369,7 @@ bool SwooshTween::removeTweenProperty(const AbstractTweenProperty* property)
         if ((*it)->Equals(property))
         {
             _tweenPropertyList.erase(it);
+            PropertiesChanged();
             return true;
         }
     return false;
@@ -403,22 +407,14 @@ bool SwooshTween::update(float deltaTime)
         return false;
     }
     StepTime(deltaTime);
-    const float converted = _isLoopingBackOnPingPong ? duration - _elapsedTime : _elapsedTime;
-    for (size_t i = 0; i < _tweenPropertyList.size(); ++i)
-        _tweenPropertyList[i]->tick(converted);
-    if (state == SwooshTweenState::Complete)
-    {
-        if (!_didComplete)
-            onComplete();
-        return true;
-    }
-    return false;
+    return TickProperties();
 }
 
 void SwooshTween::destroy()
 {
     AbstractGoTween::destroy();
     _tweenPropertyList.clear();
+    PropertiesChanged();
     _target.Reset(nullptr);
 }
 

@@ -36,7 +36,7 @@ class AbstractGoTween
 public:
     virtual ~AbstractGoTween() = default;
 
-    // What each step reads comes first, in one cache line.
+    // What each step reads comes first, in the tween's first two cache lines.
     SwooshTweenState state = SwooshTweenState::Running;
     float duration = 0.0f;
     float totalDuration = 0.0f;
@@ -49,6 +49,8 @@ public:
     bool isReversed = false;
 
 protected:
+    // A `SwooshTween`: the manager steps it without a virtual call.
+    bool _isSingle = false;
     bool _didStart = false;
     bool _didComplete = false;
     bool _isLoopingBackOnPingPong = false;
@@ -58,6 +60,8 @@ protected:
 
 public:
     int id = 0;
+
+    bool isSingle() const { return _isSingle; }
 
     float totalElapsedTime() const { return _totalElapsedTime; }
     bool isLoopoingBackOnPingPong() const { return _isLoopingBackOnPingPong; }
@@ -99,6 +103,16 @@ protected:
     virtual void onComplete();
     // The iteration bookkeeping from `_totalElapsedTime`.
     void UpdateIterations();
+    // Whether the iteration `_completedIterations` runs backwards.
+    bool LoopingBack() const
+    {
+        if (loopType != SwooshLoopType::PingPong)
+            return false;
+        const bool odd = _completedIterations % 2 == 1;
+        if (iterations < 0)
+            return odd;
+        return (_completedIterations < iterations && odd) || (_completedIterations >= iterations && !odd);
+    }
     void StepTime(float deltaTime);
 
     // The handlers live apart, so the step's fields of a derived tween
@@ -184,8 +198,9 @@ private:
     std::vector<SwooshPropertyPtr> _tweenProperties;
 };
 
-// A tween of one target: its properties write the target's values.
-class SwooshTween : public AbstractGoTween
+// A tween of one target: its properties write the target's values. Tweens
+// start on a cache line, so that a step reads two lines of it.
+class alignas(64) SwooshTween final : public AbstractGoTween
 {
 public:
     SwooshTween(Trellis::ScriptObject* target, float duration, const SwooshTweenConfig& config, SwooshTweenHandler onComplete = nullptr);
@@ -201,10 +216,16 @@ public:
     void addTweenProperty(SwooshPropertyPtr property);
     bool removeTweenProperty(const AbstractTweenProperty* property) override;
     bool containsTweenProperty(const AbstractTweenProperty* property) const override;
-    void clearTweenProperties() { _tweenPropertyList.clear(); }
+    void clearTweenProperties()
+    {
+        _tweenPropertyList.clear();
+        PropertiesChanged();
+    }
     std::vector<SwooshPropertyPtr> allTweenProperties() const override { return _tweenPropertyList; }
 
     bool update(float deltaTime) override;
+    // The manager's step: `update`, with the common case inline (SwooshStep.h).
+    bool step(float deltaTime);
     bool isValid() const override { return _target.get() != nullptr; }
     void destroy() override;
     void rewind() override { rewind(true); }
@@ -216,11 +237,19 @@ protected:
     void onStart() override;
 
 private:
+    // The first property's step goes straight to it, not through the list.
+    void PropertiesChanged();
+    // The properties at the step's time; true when the step completed it.
+    bool TickProperties();
+
+    // The step's fields first.
     float _elapsedDelay = 0.0f;
     bool _delayComplete = false;
+    bool _severalProperties = false;
+    AbstractTweenProperty* _firstProperty = nullptr;
+    SwooshObjectRef _target;
     SwooshEaseType _easeType = SwooshEaseType::Linear;
     std::vector<SwooshPropertyPtr> _tweenPropertyList;
-    SwooshObjectRef _target;
 
 public:
     std::string targetTypeString;
