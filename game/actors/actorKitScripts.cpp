@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/GameScripts.h"
+#include "game/ScriptInstanceSlot.h"
 #include "game/actors/AgentStates.h"
 #include "game/actors/Health.h"
 #include "game/actors/LevelRun.h"
@@ -166,17 +167,8 @@ struct PlayerController;
 
 struct GameManager : VelkoEngine::TrellisBehaviour
 {
-    static Trellis::gc_vector<VelkoEngine::Object*>& Slots()
-    {
-        static Trellis::gc_vector<VelkoEngine::Object*> s_GameManagerSlots(2, nullptr);
-        return s_GameManagerSlots;
-    }
     static PlayerController* Player();
-    static VelkoEngine::Behaviour* Camera()
-    {
-        auto* camera = static_cast<VelkoEngine::Behaviour*>(Slots()[1]);
-        return Object::op_Implicit(camera) ? camera : nullptr;
-    }
+    static VelkoEngine::Behaviour* Camera() { return ScriptInstanceSlot<VelkoEngine::Behaviour, GameManager>::Get(); }
 
     void Awake();
 };
@@ -225,24 +217,15 @@ struct InputManager : VelkoEngine::TrellisBehaviour
     bool right = false;
     bool dash = false;
 
-    static Trellis::gc_vector<InputManager*>& InstanceSlot()
-    {
-        static Trellis::gc_vector<InputManager*> s_InputManagerInstance(1, nullptr);
-        return s_InputManagerInstance;
-    }
+    // Made on first use.
     static InputManager* Instance()
     {
-        if (!Object::op_Implicit(InstanceSlot()[0]))
+        if (ScriptInstanceSlot<InputManager>::Get() == nullptr)
         {
             auto* object = static_cast<GameObject*>(GameObject::New(Text("Input Manager")));
-            InstanceSlot()[0] = KitAdd(object);
+            ScriptInstanceSlot<InputManager>::Set(AddGameScript<InputManager>(object, "InputManager"));
         }
-        return InstanceSlot()[0];
-    }
-    static InputManager* KitAdd(GameObject* object)
-    {
-        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "InputManager");
-        return klass != nullptr ? static_cast<InputManager*>(object->AddComponent(Trellis::GetSystemType(klass))) : nullptr;
+        return ScriptInstanceSlot<InputManager>::Get();
     }
 
     void Start() { Object::DontDestroyOnLoad(get_gameObject()); }
@@ -370,17 +353,17 @@ const GameScript<PlayerController> s_PlayerController("PlayerController", [](aut
 
 PlayerController* GameManager::Player()
 {
-    auto* player = static_cast<PlayerController*>(Slots()[0]);
-    return Object::op_Implicit(player) ? player : nullptr;
+    return ScriptInstanceSlot<PlayerController>::Get();
 }
 
 void GameManager::Awake()
 {
     VelkoEngine::Application::set_targetFrameRate(60);
     VelkoEngine::Camera* main = VelkoEngine::Camera::main();
-    Slots()[1] = Object::op_Implicit(main) ? GameScriptOf<VelkoEngine::Behaviour>(main->get_gameObject(), "Smart2DCamera") : nullptr;
+    ScriptInstanceSlot<VelkoEngine::Behaviour, GameManager>::Set(
+        Object::op_Implicit(main) ? GameScriptOf<VelkoEngine::Behaviour>(main->get_gameObject(), "Smart2DCamera") : nullptr);
     GameObject* player = GameObject::FindGameObjectWithTag(Text("Player"));
-    Slots()[0] = GameScriptOf<PlayerController>(player, "PlayerController");
+    ScriptInstanceSlot<PlayerController>::Set(GameScriptOf<PlayerController>(player, "PlayerController"));
 }
 
 // --- The agent and the critter ---

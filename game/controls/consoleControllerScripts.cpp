@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/GameScripts.h"
+#include "game/ScriptInstanceSlot.h"
 #include "game/controls/OuyaSDK.h"
 #include "game/world/WorldScriptSupport.h"
 #include "Platform/Trellis/TrellisGCAllocator.h"
@@ -24,24 +25,15 @@ struct OuyaGameObject : VelkoEngine::TrellisBehaviour
     // The game's id for the console's services: configuration of the object.
     Trellis::ScriptString* m_developerId = nullptr;
 
-    static Trellis::gc_vector<OuyaGameObject*>& InstanceSlot()
-    {
-        static Trellis::gc_vector<OuyaGameObject*> s_OuyaInstance(1, nullptr);
-        return s_OuyaInstance;
-    }
+    // The scene's object "OuyaGameObject" when none woke yet.
     static OuyaGameObject* Singleton()
     {
-        if (!Object::op_Implicit(InstanceSlot()[0]))
-        {
-            static ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "OuyaGameObject");
-            GameObject* object = Find("OuyaGameObject");
-            if (Object::op_Implicit(object) && klass != nullptr)
-                InstanceSlot()[0] = static_cast<OuyaGameObject*>(object->GetComponent(Trellis::GetSystemType(klass)));
-        }
-        return Object::op_Implicit(InstanceSlot()[0]) ? InstanceSlot()[0] : nullptr;
+        if (ScriptInstanceSlot<OuyaGameObject>::Get() == nullptr)
+            ScriptInstanceSlot<OuyaGameObject>::Set(GameScriptOf<OuyaGameObject>(Find("OuyaGameObject"), "OuyaGameObject"));
+        return ScriptInstanceSlot<OuyaGameObject>::Get();
     }
 
-    void Awake() { InstanceSlot()[0] = this; }
+    void Awake() { ScriptInstanceSlot<OuyaGameObject>::Set(this); }
     void Start()
     {
         try

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/GameScripts.h"
+#include "game/ScriptInstanceSlot.h"
 #include "game/controls/VirtualControlRegistry.h"
 #include "game/controls/VirtualControls.h"
 #include "game/world/WorldScriptSupport.h"
@@ -106,17 +107,8 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
 {
     bool multitouch = true;
 
-    static Trellis::gc_vector<VCTouchController*>& InstanceSlot()
-    {
-        static Trellis::gc_vector<VCTouchController*> s_Instance(1, nullptr);
-        return s_Instance;
-    }
-    static VCTouchController* Instance()
-    {
-        VCTouchController* instance = InstanceSlot()[0];
-        return Object::op_Implicit(instance) ? instance : nullptr;
-    }
-    static void ResetInstance() { InstanceSlot()[0] = nullptr; }
+    static VCTouchController* Instance() { return ScriptInstanceSlot<VCTouchController>::Get(); }
+    static void ResetInstance() { ScriptInstanceSlot<VCTouchController>::Set(nullptr); }
 
     void Awake()
     {
@@ -125,7 +117,7 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
             DestroyWithError(get_gameObject(), "Only one VCTouchController can be in a scene!  Destroying the gameObject with this component.");
             return;
         }
-        InstanceSlot()[0] = this;
+        ScriptInstanceSlot<VCTouchController>::Set(this);
         SharedTouchPool() = VCTouchPool();
         VCAnalogJoystickBase::TouchesInUse().clear();
     }
@@ -161,9 +153,7 @@ void EnsureTouchController(GameObject* object)
         return;
     VelkoEngine::Debug::LogWarning(Text("Cannot find VCTouchController!\nVirtualControls requires a gameObject which has VCTouchController "
                                         "component attached in scene. Adding one for you..."));
-    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "VCTouchController");
-    if (klass != nullptr)
-        object->AddComponent(Trellis::GetSystemType(klass));
+    AddGameScript<VCTouchController>(object, "VCTouchController");
 }
 
 // --- The joystick ---

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Physics/Collider.h"
+#include "game/ScriptInstanceSlot.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -163,5 +165,26 @@ TEST(ActorKitComponents, GemsAppearWhileTheirKeysAreHeld)
     for (GameObject* copy : copies())
         DeleteWithComponents(*copy);
     GetManagerContext() = savedContext;
+}
+
+// The class-wide instance: a slot per type and tag, none once destroyed.
+struct OtherSlot;
+TEST(ActorKitComponents, AnInstanceSlotForgetsADestroyedInstance)
+{
+    ScriptWorld world;
+    using Slot = ScriptInstanceSlot<VelkoEngine::Behaviour>;
+    using Other = ScriptInstanceSlot<VelkoEngine::Behaviour, OtherSlot>;
+    GameObject& holder = world.Make("Holder");
+    TrellisBehaviour* script = world.AddScript(holder, "DisableAfterSeconds");
+    ASSERT_NE(script, nullptr);
+    auto* instance = static_cast<VelkoEngine::Behaviour*>(script->GetInstance());
+    EXPECT_EQ(Slot::Get(), nullptr);
+    Slot::Set(instance);
+    EXPECT_EQ(Slot::Get(), instance);
+    EXPECT_EQ(Other::Get(), nullptr);
+    DestroyObjectWithChecks(script, true);
+    world.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(Slot::Get(), nullptr);
+    Slot::Set(nullptr);
 }
 } // namespace ActorKitComponentTestsFile
