@@ -7,6 +7,7 @@
 
 #include "game/GameScripts.h"
 #include "game/ScriptInstanceSlot.h"
+#include "game/actors/ActorKitRegistry.h"
 #include "game/actors/AgentStates.h"
 #include "game/actors/Health.h"
 #include "game/actors/LevelRun.h"
@@ -969,3 +970,9 @@ const GameScript<TimedSpriteAnimation> s_TimedSpriteAnimation("TimedSpriteAnimat
 });
 } // namespace
 
+RegisteredHealth RegisteredPlayerHealth()
+{
+    PlayerController* player = GameManager::Player();
+    Health* health = player != nullptr ? GameScriptOf<Health>(player->get_gameObject(), "Health") : nullptr;
+    return health != nullptr ? RegisteredHealth{health, health} : RegisteredHealth{};
+}

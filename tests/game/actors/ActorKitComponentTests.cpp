@@ -14,6 +14,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "game/ScriptInstanceSlot.h"
 #include "game/world/WorldScriptSupport.h"
+#include "kits/ui/UISprite.h"
+#include "kits/ui/UITweener.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace ActorKitComponentTestsFile
@@ -186,5 +188,72 @@ TEST(ActorKitComponents, AnInstanceSlotForgetsADestroyedInstance)
     world.RunFrame(1.0 / 60.0);
     EXPECT_EQ(Slot::Get(), nullptr);
     Slot::Set(nullptr);
+}
+
+// The heart in the user interface follows the registered player's hit
+// points: shown with the sprite named by them (beating faster below 3),
+// faded out five seconds after the last change and switched off when the
+// fade ends; a change during a fade keeps it on. A message "OnDamage" to
+// the heart's own object shows its value as hit points.
+TEST(ActorKitComponents, TheHeartShowsTheHitPointsAndFadesFiveSecondsLater)
+{
+    ScriptWorld world;
+    GameObject& player = world.Make("Deer");
+    player.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+    ASSERT_NE(world.AddScript(player, "PlayerController"), nullptr);
+    TrellisBehaviour* health = world.AddScript(player, "Health");
+    ASSERT_NE(health, nullptr);
+    ScriptField<int32_t>(health, "hp") = 3;
+    GameObject& registry = world.Make("Registry");
+    ASSERT_NE(world.AddScript(registry, "GameManager"), nullptr);
+    GameObject& heartObject = world.Make("Heart");
+    auto* heart = UI::UIBehaviour::Add<UI::UISprite>(heartObject);
+    auto* scale = UI::UIBehaviour::Add<UI::TweenScale>(heartObject);
+    auto* color = UI::UIBehaviour::Add<UI::TweenColor>(heartObject);
+    GameObject& display = world.Make("Display");
+    TrellisBehaviour* gui = world.AddScript(display, "GUIHealth");
+    ASSERT_NE(gui, nullptr);
+    for (const char* field : {"Heart", "Scale", "Color"})
+        ScriptField<VelkoEngine::GameObject*>(gui, field) = Wrapped(heartObject);
+    const auto run = [&](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-6; t += 0.1)
+        {
+            world.RunFrame(0.1);
+            UI::UIBehaviour::RunFrame(0.1f);
+        }
+    };
+    // Nothing changed yet: the first check fades the heart out.
+    run(0.1);
+    EXPECT_EQ(color->direction(), UI::AnimationOrTween::Direction::Reverse);
+    EXPECT_EQ(color->duration, 2.0f);
+    run(2.5);
+    EXPECT_FALSE(heart->enabled());
+
+    // A hit of 1: two hit points, a fast beat, faded in.
+    WorldScripts::Send(Wrapped(player), "OnDamage", WorldScripts::Boxed<int32_t>(1));
+    EXPECT_TRUE(heart->enabled());
+    EXPECT_EQ(heart->spriteName(), "heart2");
+    EXPECT_EQ(scale->duration, 0.25f);
+    EXPECT_EQ(color->direction(), UI::AnimationOrTween::Direction::Forward);
+    // Three, sent to the heart's object: a one-second beat.
+    WorldScripts::Send(Wrapped(display), "OnDamage", WorldScripts::Boxed<int32_t>(3));
+    EXPECT_EQ(heart->spriteName(), "heart3");
+    EXPECT_EQ(scale->duration, 1.0f);
+    run(4.5);
+    EXPECT_TRUE(heart->enabled());
+    EXPECT_EQ(color->direction(), UI::AnimationOrTween::Direction::Forward);
+    // Five seconds on, the fade begins; a change during it keeps the heart,
+    // also when its fade-in ends before the next check.
+    run(1.2);
+    EXPECT_EQ(color->direction(), UI::AnimationOrTween::Direction::Reverse);
+    WorldScripts::Send(Wrapped(display), "OnDamage", WorldScripts::Boxed<int32_t>(4));
+    run(2.5);
+    EXPECT_TRUE(heart->enabled());
+    EXPECT_EQ(heart->spriteName(), "heart4");
+    // Left alone, it fades and goes.
+    run(8.0);
+    EXPECT_FALSE(heart->enabled());
+    UI::UIBehaviour::DestroyHierarchy(heartObject);
+    UI::UIBehaviour::ResetFrames();
 }
 } // namespace ActorKitComponentTestsFile
