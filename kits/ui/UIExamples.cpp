@@ -17,12 +17,18 @@
 #include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITextList.h"
+#include "kits/ui/UITexture.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelText.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Audio/WWW.h"
+#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
@@ -360,6 +366,81 @@ void LoadLevelOnClick::OnUIEvent(const std::string& name, const UIEventArgument&
 {
     if (name == "OnClick" && !levelName.empty())
         VelkoEngine::Application::LoadLevel(Trellis::NewString(levelName.c_str()));
+}
+
+namespace
+{
+std::string& DownloadTextureDefaultAddress()
+{
+    static std::string s_Address;
+    return s_Address;
+}
+} // namespace
+
+void DownloadTexture::SetDefaultAddress(const std::string& address)
+{
+    DownloadTextureDefaultAddress() = address;
+}
+
+const std::string& DownloadTexture::DefaultAddress()
+{
+    return DownloadTextureDefaultAddress();
+}
+
+void DownloadTexture::Start()
+{
+    if (UIBehaviour::Get<UITexture>(gameObject()) == nullptr)
+        UIBehaviour::Add<UITexture>(*gameObject());
+    const std::string& address = url.empty() ? DefaultAddress() : url;
+    if (address.empty() || mRequest != nullptr)
+        return;
+    mRequest = CreateWWW(address, nullptr, -1, {});
+}
+
+// The request's wait, polled each frame. Bytes that are no image give no
+// texture.
+void DownloadTexture::Update()
+{
+    if (mRequest == nullptr || !mRequest->IsDone())
+        return;
+    if (mRequest->GetError().empty())
+    {
+        auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        texture->Reset();
+        texture->AwakeAfterLoad(kAwakeCreatedFromCode);
+        mRequest->LockBuffer();
+        const bool loaded = LoadImageIntoTexture(*texture, mRequest->GetBuffer(), mRequest->GetDownloadedBytes(), false);
+        mRequest->UnlockBuffer();
+        if (loaded)
+            mTex = texture;
+        else
+            DestroyObjectWithChecks(texture, true);
+    }
+    if (mTex != nullptr)
+        if (UITexture* widget = UIBehaviour::Get<UITexture>(gameObject()))
+        {
+            widget->set_mainTexture(mTex);
+            widget->MakePixelPerfect();
+        }
+    Dispose();
+}
+
+void DownloadTexture::Dispose()
+{
+    if (mRequest == nullptr)
+        return;
+    if (!mRequest->IsDone())
+        mRequest->Cancel();
+    mRequest->Release();
+    mRequest = nullptr;
+}
+
+void DownloadTexture::OnDestroy()
+{
+    Dispose();
+    if (mTex != nullptr)
+        DestroyObjectWithChecks(mTex, true);
+    mTex = nullptr;
 }
 
 void OpenURLOnClick::OnUIEvent(const std::string& name, const UIEventArgument&)

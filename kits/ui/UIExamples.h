@@ -9,6 +9,8 @@ class AnimationState;
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIDragDrop.h"
 
+class WWW;
+
 namespace UI
 {
 class UIInput;
@@ -222,6 +224,28 @@ class LoadLevelOnClick : public UIBehaviour, public UIEventReceiver
 public:
     std::string levelName;
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+};
+
+// Shows an image downloaded from `url` on the object's texture widget. No
+// web address is built in: an empty `url` takes the address a program sets
+// with `SetDefaultAddress`, and with neither nothing is requested.
+class DownloadTexture : public UIBehaviour
+{
+public:
+    std::string url;
+    static void SetDefaultAddress(const std::string& address);
+    static const std::string& DefaultAddress();
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    Texture* downloaded() const { return mTex; }
+
+private:
+    void Dispose();
+
+    ::WWW* mRequest = nullptr;
+    Texture* mTex = nullptr;
 };
 
 // A click on a label's link opens it.

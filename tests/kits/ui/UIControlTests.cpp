@@ -2,6 +2,9 @@
 // sliders, scroll bars, toggles and saved options, scroll views, grids,
 // tables, drag and drop between grids, pop-up lists, dragged and resized
 // windows, tweens played by events, the example components.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Animation.h"
@@ -33,10 +36,12 @@
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprings.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/kits/ui/UICameraScene.h"
+#include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 
 namespace UIControlTestsFile
 {
@@ -679,6 +684,55 @@ TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
     popup->set_value("Meadow");
     EXPECT_EQ(PlayerPrefsGetString("Wexel State: popup"), "Meadow");
     PlayerPrefsDeleteKey("Wexel State: popup");
+}
+// The image at the address given, or at the kit's setting when none is
+// given, shown pixel-perfect on the object's texture widget and gone with
+// the component; no address asks for nothing.
+TEST_F(ControlScene, ADownloadedImageShowsOnItsTexture)
+{
+    Texture2D* source = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(source);
+    ASSERT_TRUE(source->CreateStorage(6, 4, kTexFormatRGBA32, 0, 1));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(source->EncodeToPNG(png));
+    HttpKitTests::LoopbackHttpServer server;
+    server.SetJsonAnswer(std::string(png.begin(), png.end()));
+    const auto downloaded = [&](DownloadTexture* d) {
+        for (int i = 0; i < 2000 && d->downloaded() == nullptr; ++i)
+        {
+            Frame(5, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return d->downloaded();
+    };
+
+    GameObject& none = Make("none", root->gameObject());
+    UIBehaviour::Add<DownloadTexture>(none);
+    Frame(5, 5);
+    EXPECT_NE(UIBehaviour::Get<UITexture>(&none), nullptr);
+    EXPECT_TRUE(server.Requests().empty());
+
+    GameObject& given = Make("given", root->gameObject());
+    auto* fromUrl = UIBehaviour::Add<DownloadTexture>(given);
+    fromUrl->url = server.Url("/json/reply/heart.png");
+    Texture* texture = downloaded(fromUrl);
+    ASSERT_NE(texture, nullptr);
+    UITexture* widget = UIBehaviour::Get<UITexture>(&given);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->mainTexture(), texture);
+    EXPECT_EQ(widget->width(), 6);
+    EXPECT_EQ(widget->height(), 4);
+    const int textureID = texture->GetInstanceID();
+    UIBehaviour::Destroy(fromUrl);
+    EXPECT_EQ(Object::IDToPointer(textureID), nullptr);
+
+    DownloadTexture::SetDefaultAddress(server.Url("/json/reply/default.png"));
+    GameObject& fallback = Make("fallback", root->gameObject());
+    Texture* fromSetting = downloaded(UIBehaviour::Add<DownloadTexture>(fallback));
+    DownloadTexture::SetDefaultAddress("");
+    EXPECT_NE(fromSetting, nullptr);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].path, "/json/reply/default.png");
 }
 TEST_F(ControlScene, AWindowDraggedAndResized)
 {
