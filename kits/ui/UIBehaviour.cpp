@@ -23,6 +23,8 @@ struct UIBehaviourRegistry
     int32_t nextInstanceID = 1;
     float realTime = 0.0f;
     float realDelta = 0.0f;
+    // Instance ids of objects that go when the frame is over.
+    std::vector<int32_t> destroyAfterFrame;
 };
 
 UIBehaviourRegistry& Registry()
@@ -143,6 +145,26 @@ void UIBehaviour::DestroyHierarchy(GameObject& gameObject)
     DestroyGameObjectHierarchy(gameObject);
 }
 
+void UIBehaviour::DestroyAfterFrame(GameObject& gameObject)
+{
+    Registry().destroyAfterFrame.push_back(gameObject.GetInstanceID());
+}
+
+void UIBehaviour::CopyHierarchy(const GameObject& source, GameObject& copy)
+{
+    const std::vector<UIBehaviour*> here = On(&source);
+    for (UIBehaviour* b : here)
+        b->CopyOnto(copy);
+    const Transform* from = static_cast<const Transform*>(source.GetTransform());
+    const Transform* to = static_cast<const Transform*>(copy.GetTransform());
+    if (from == nullptr || to == nullptr)
+        return;
+    for (int i = 0; i < from->GetChildrenCount() && i < to->GetChildrenCount(); ++i)
+        if (GameObject* child = ObjectOf(&from->GetChild(i)))
+            if (GameObject* copied = ObjectOf(&to->GetChild(i)))
+                CopyHierarchy(*child, *copied);
+}
+
 Transform* UIBehaviour::transform() const
 {
     return m_GameObject != nullptr ? static_cast<Transform*>(m_GameObject->GetTransform()) : nullptr;
@@ -239,6 +261,14 @@ void UIBehaviour::RunFrame(float deltaTime)
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
             b->LateUpdate();
+    std::vector<int32_t> leaving;
+    leaving.swap(r.destroyAfterFrame);
+    for (int32_t id : leaving)
+        if (auto* go = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
+        {
+            static_cast<Transform*>(go->GetTransform())->SetParent(nullptr, kWorldPositionStays);
+            DestroyHierarchy(*go);
+        }
 }
 
 void UIBehaviour::ResetFrames()

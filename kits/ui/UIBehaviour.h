@@ -53,8 +53,21 @@ public:
     }
     // OnDisable when it was enabled, OnDestroy, then gone.
     static void Destroy(UIBehaviour* behaviour);
+    // A copy of this component's settings added to `target` (the copy of its
+    // object) as `Add` adds it; null for the kinds that are not copied.
+    virtual UIBehaviour* CopyOnto(GameObject& target) const
+    {
+        (void)target;
+        return nullptr;
+    }
+    // The kit's components on `source` and below it, copied onto the objects
+    // at the same places in `copy` (a copy of that hierarchy).
+    static void CopyHierarchy(const GameObject& source, GameObject& copy);
     // Every kit component on the object and below it, then the objects.
     static void DestroyHierarchy(GameObject& gameObject);
+    // The same once the kit's frame is over, as the engine's Destroy waits
+    // for the end of its frame: the camera may still notify the object.
+    static void DestroyAfterFrame(GameObject& gameObject);
 
     // The first component of type T on the object, or null.
     template <class T> static T* Get(const GameObject* gameObject)

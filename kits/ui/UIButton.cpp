@@ -1,5 +1,6 @@
 #include "kits/ui/UIButton.h"
 #include <algorithm>
+#include <typeinfo>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics/Collider.h"
@@ -12,6 +13,21 @@
 namespace UI
 {
 UIButton* UIButton::current = nullptr;
+
+UIBehaviour* UIButtonColor::CopyOnto(GameObject& target) const
+{
+    if (typeid(*this) != typeid(UIButtonColor))
+        return nullptr;
+    auto* copy = UIBehaviour::Add<UIButtonColor>(target);
+    // A target of its own object is the copy's own.
+    copy->tweenTarget = tweenTarget == gameObject() ? &target : tweenTarget;
+    copy->hover = hover;
+    copy->pressed = pressed;
+    copy->disabledColor = disabledColor;
+    copy->duration = duration;
+    copy->set_enabled(enabled());
+    return copy;
+}
 
 void UIButtonColor::OnInit()
 {

@@ -31,6 +31,7 @@ public:
 
     Color defaultColor();
     void set_defaultColor(const Color& value);
+    UIBehaviour* CopyOnto(GameObject& target) const override;
     virtual bool isEnabled() const { return enabled(); }
     virtual void set_isEnabled(bool value) { set_enabled(value); }
     State state() const { return mState; }

@@ -1,10 +1,12 @@
 #include "kits/ui/UIDragDrop.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/Collider.h"
+#include "kits/ui/UIButton.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
@@ -35,6 +37,22 @@ void PutUnder(Transform& item, Transform* parent)
     SetLocalPosition(item, Vector3(pos.x, pos.y, 0.0f));
 }
 } // namespace
+
+UIBehaviour* UIDragDropItem::CopyOnto(GameObject& target) const
+{
+    if (typeid(*this) != typeid(UIDragDropItem))
+        return nullptr;
+    UIDragDropItem* copy = UIBehaviour::Add<UIDragDropItem>(target);
+    CopyItemTo(*copy);
+    return copy;
+}
+
+void UIDragDropItem::CopyItemTo(UIDragDropItem& copy) const
+{
+    copy.restriction = restriction;
+    copy.cloneOnDrag = cloneOnDrag;
+    copy.set_enabled(enabled());
+}
 
 void UIDragDropItem::Start()
 {
@@ -70,7 +88,7 @@ void UIDragDropItem::OnUIEvent(const std::string& name, const UIEventArgument& a
 
 void UIDragDropItem::OnDragStart()
 {
-    if (!enabled() || isCarried() || cloneOnDrag || UICamera::currentTouch == nullptr)
+    if (!enabled() || isCarried() || UICamera::currentTouch == nullptr)
         return;
     const Vector2 travel = UICamera::currentTouch->totalDelta;
     switch (restriction)
@@ -89,7 +107,42 @@ void UIDragDropItem::OnDragStart()
         break;
     case Restriction::None: break;
     }
-    OnDragDropStart();
+    if (cloneOnDrag)
+        StartCarryingACopy();
+    else
+        OnDragDropStart();
+}
+
+// The copy, made beside the item, takes over the touch: the item is let go
+// (straight to it: the camera is delivering "OnDragStart" and would drop a
+// notification now) and the drag's notifications go to the copy.
+void UIDragDropItem::StartCarryingACopy()
+{
+    GameObject* clone = WexelTools::AddChild(UIBehaviour::ObjectOf(mTrans->GetParent()), gameObject());
+    if (clone == nullptr)
+        return;
+    Transform& t = *static_cast<Transform*>(clone->GetTransform());
+    SetLocalPosition(t, LocalPosition(*mTrans));
+    SetLocalRotation(t, LocalRotation(*mTrans));
+    SetLocalScale(t, LocalScale(*mTrans));
+    if (UIButtonColor* colors = UIBehaviour::Get<UIButtonColor>(clone))
+        if (UIButtonColor* mine = UIBehaviour::Get<UIButtonColor>(gameObject()))
+            colors->set_defaultColor(mine->defaultColor());
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+    if (touch->pressed != nullptr)
+    {
+        const std::vector<UIBehaviour*> pressed = UIBehaviour::On(touch->pressed);
+        for (UIBehaviour* b : pressed)
+            if (auto* receiver = dynamic_cast<UIEventReceiver*>(b))
+                receiver->OnUIEvent("OnPress", false);
+    }
+    touch->pressed = clone;
+    touch->dragged = clone;
+    if (UIDragDropItem* item = UIBehaviour::Get<UIDragDropItem>(clone))
+    {
+        item->Start();
+        item->OnDragDropStart();
+    }
 }
 
 void UIDragDropItem::RepositionLists()
@@ -129,6 +182,12 @@ void UIDragDropItem::OnDragDropMove(const Vector3& delta)
 
 void UIDragDropItem::OnDragDropRelease(GameObject* surface)
 {
+    // Only a carried copy gets here with the setting: it goes.
+    if (cloneOnDrag)
+    {
+        UIBehaviour::DestroyAfterFrame(*gameObject());
+        return;
+    }
     mTouchID = kNotCarried;
     if (mCollider != nullptr)
         mCollider->SetEnabled(true);

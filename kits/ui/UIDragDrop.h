@@ -28,15 +28,16 @@ public:
     static constexpr int kNotCarried = INT_MIN;
 
     Restriction restriction = Restriction::None;
-    // A copy is carried instead (not built here: the kit cannot copy its
-    // components with their object), so such an item is not picked up.
+    // A copy is carried instead and goes when dropped; the item stays.
     bool cloneOnDrag = false;
 
     bool isCarried() const { return mTouchID != kNotCarried; }
     void Start() override;
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+    UIBehaviour* CopyOnto(GameObject& target) const override;
 
 protected:
+    void CopyItemTo(UIDragDropItem& copy) const;
     virtual void OnDragDropStart();
     virtual void OnDragDropMove(const Vector3& delta);
     virtual void OnDragDropRelease(GameObject* surface);
@@ -55,6 +56,7 @@ protected:
 
 private:
     void OnDragStart();
+    void StartCarryingACopy();
 };
 
 // Where items may be dropped: under `reparentTarget`, or under itself.

@@ -342,6 +342,14 @@ void PlayIdleAnimations::Update()
     mNextBreak = now + next->GetLength() + rest;
 }
 
+UIBehaviour* ExampleDragDropItem::CopyOnto(GameObject& target) const
+{
+    auto* copy = UIBehaviour::Add<ExampleDragDropItem>(target);
+    CopyItemTo(*copy);
+    copy->prefab = prefab;
+    return copy;
+}
+
 void ExampleDragDropItem::OnDragDropRelease(GameObject* surface)
 {
     ExampleDragDropSurface* dds = surface != nullptr ? UIBehaviour::Get<ExampleDragDropSurface>(surface) : nullptr;
@@ -359,7 +367,8 @@ void ExampleDragDropItem::OnDragDropRelease(GameObject* surface)
         if (dds->rotatePlacedObject)
             SetWorldRotation(t, Quaternion::LookRotation(Rotation(*dds->transform()) * Vector3(0, 0, -1)) * Quaternion::Euler(90, 0, 0));
     }
-    WexelTools::Destroy(gameObject());
+    // Not at once: the camera goes on to tell this object the press ended.
+    UIBehaviour::DestroyAfterFrame(*gameObject());
 }
 
 void LoadLevelOnClick::OnUIEvent(const std::string& name, const UIEventArgument&)

@@ -213,6 +213,7 @@ class ExampleDragDropItem : public UIDragDropItem
 {
 public:
     GameObject* prefab = nullptr;
+    UIBehaviour* CopyOnto(GameObject& target) const override;
 
 protected:
     void OnDragDropRelease(GameObject* surface) override;

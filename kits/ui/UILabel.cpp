@@ -1,5 +1,7 @@
 #include "kits/ui/UILabel.h"
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,6 +110,34 @@ DynamicFont* UILabel::trueTypeFont() const
     if (mTrueTypeFont != nullptr)
         return mTrueTypeFont;
     return mFont != nullptr ? mFont->dynamicFont() : nullptr;
+}
+
+UIBehaviour* UILabel::CopyOnto(GameObject& target) const
+{
+    if (typeid(*this) != typeid(UILabel))
+        return nullptr;
+    UILabel* copy = UIBehaviour::Add<UILabel>(target);
+    copy->set_bitmapFont(bitmapFont());
+    if (DynamicFont* dynamic = trueTypeFont(); dynamic != nullptr && bitmapFont() == nullptr)
+        copy->set_trueTypeFont(dynamic);
+    copy->set_fontSize(fontSize());
+    copy->set_fontStyle(fontStyle());
+    copy->set_alignment(alignment());
+    copy->set_applyGradient(applyGradient());
+    copy->set_gradientTop(gradientTop());
+    copy->set_gradientBottom(gradientBottom());
+    copy->set_spacingX(spacingX());
+    copy->set_spacingY(spacingY());
+    copy->set_supportEncoding(supportEncoding());
+    copy->set_symbolStyle(symbolStyle());
+    copy->set_overflowMethod(overflowMethod());
+    copy->set_maxLineCount(maxLineCount());
+    copy->set_effectStyle(effectStyle());
+    copy->set_effectColor(effectColor());
+    copy->set_effectDistance(effectDistance());
+    CopyWidgetTo(*copy);
+    copy->set_text(text());
+    return copy;
 }
 
 void UILabel::set_text(const std::string& value)

@@ -41,6 +41,7 @@ public:
 
     const std::string& text() const { return mText; }
     void set_text(const std::string& value);
+    UIBehaviour* CopyOnto(GameObject& target) const override;
     UIFont* bitmapFont() const { return mFont; }
     void set_bitmapFont(UIFont* value);
     UIFont* font() const { return mFont; }

@@ -502,6 +502,15 @@ void UIDragScrollView::OnEnable()
         FindScrollView();
 }
 
+UIBehaviour* UIDragScrollView::CopyOnto(GameObject& target) const
+{
+    auto* copy = UIBehaviour::Add<UIDragScrollView>(target);
+    copy->scrollView = scrollView;
+    copy->draggablePanel = draggablePanel;
+    copy->set_enabled(enabled());
+    return copy;
+}
+
 void UIDragScrollView::Start()
 {
     FindScrollView();

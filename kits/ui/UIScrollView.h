@@ -123,6 +123,7 @@ class UIDragScrollView : public UIBehaviour, public UIEventReceiver
 public:
     UIScrollView* scrollView = nullptr;
     UIScrollView* draggablePanel = nullptr;
+    UIBehaviour* CopyOnto(GameObject& target) const override;
 
     void OnEnable() override;
     void Start() override;

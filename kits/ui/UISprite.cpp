@@ -1,5 +1,7 @@
 #include "kits/ui/UISprite.h"
 
+#include <typeinfo>
+
 #include <cmath>
 
 #include "Runtime/Textures/Texture.h"
@@ -140,6 +142,27 @@ bool SpriteRadialCut(Vector2 (&xy)[4], Vector2 (&uv)[4], float fill, bool invert
     return true;
 }
 } // namespace
+
+UIBehaviour* UISprite::CopyOnto(GameObject& target) const
+{
+    if (typeid(*this) != typeid(UISprite))
+        return nullptr;
+    UISprite* copy = UIBehaviour::Add<UISprite>(target);
+    copy->centerType = centerType;
+    copy->leftType = leftType;
+    copy->rightType = rightType;
+    copy->bottomType = bottomType;
+    copy->topType = topType;
+    copy->mFlip = mFlip;
+    copy->set_atlas(atlas());
+    copy->set_spriteName(spriteName());
+    copy->set_type(type());
+    copy->set_fillDirection(fillDirection());
+    copy->set_fillAmount(fillAmount());
+    copy->set_invert(invert());
+    CopyWidgetTo(*copy);
+    return copy;
+}
 
 void UISprite::set_atlas(UIAtlas* value)
 {

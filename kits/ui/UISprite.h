@@ -54,6 +54,7 @@ public:
     bool mFillCenter = true;
 
     UIAtlas* atlas() const { return mAtlas; }
+    UIBehaviour* CopyOnto(GameObject& target) const override;
     void set_atlas(UIAtlas* value);
     const std::string& spriteName() const { return mSpriteName; }
     void set_spriteName(const std::string& value);

@@ -1,5 +1,7 @@
 #include "kits/ui/UITexture.h"
 
+#include <typeinfo>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -15,6 +17,20 @@ template <class T> T* TextureLive(T* object)
     return object != nullptr && Object::IDToPointer(object->GetInstanceID()) != nullptr ? object : nullptr;
 }
 } // namespace
+
+UIBehaviour* UITexture::CopyOnto(GameObject& target) const
+{
+    if (typeid(*this) != typeid(UITexture))
+        return nullptr;
+    UITexture* copy = UIBehaviour::Add<UITexture>(target);
+    copy->set_material(mMat);
+    copy->set_mainTexture(mTexture);
+    if (mShader != nullptr)
+        copy->set_shader(mShader);
+    copy->set_uvRect(mRect);
+    CopyWidgetTo(*copy);
+    return copy;
+}
 
 Texture* UITexture::mainTexture() const
 {

@@ -21,6 +21,7 @@ public:
     Vector4 drawingDimensions() override;
     void MakePixelPerfect() override;
     const char* typeName() const override { return "UITexture"; }
+    UIBehaviour* CopyOnto(GameObject& target) const override;
 
 protected:
     void OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols) override;

@@ -14,6 +14,20 @@
 
 namespace UI
 {
+void UIWidget::CopyWidgetTo(UIWidget& copy) const
+{
+    copy.set_pivot(pivot());
+    copy.set_depth(depth());
+    copy.set_width(width());
+    copy.set_height(height());
+    copy.set_color(color());
+    copy.autoResizeBoxCollider = autoResizeBoxCollider;
+    copy.hideIfOffScreen = hideIfOffScreen;
+    copy.keepAspectRatio = keepAspectRatio;
+    copy.aspectRatio = aspectRatio;
+    copy.set_enabled(enabled());
+}
+
 Texture* MainTextureOf(const Material* material)
 {
     if (material == nullptr)

@@ -121,6 +121,9 @@ public:
     }
 
 protected:
+    // The settings every widget kind copies to its copy.
+    void CopyWidgetTo(UIWidget& copy) const;
+
     void OnInit() override;
     void OnStart() override { CreatePanel(); }
     void OnAnchor() override;

@@ -113,6 +113,9 @@ GameObject* WexelTools::AddChild(GameObject* parent, GameObject* prefab)
     auto* go = dynamic_cast<GameObject*>(made);
     if (go != nullptr && parent != nullptr)
         PlaceUnder(*go, *parent);
+    // The engine copies its own components; the kit's are copied here.
+    if (go != nullptr)
+        UIBehaviour::CopyHierarchy(*prefab, *go);
     return go;
 }
 

@@ -574,6 +574,51 @@ TEST_F(ControlScene, DragAndDropBetweenTwoGrids)
     EXPECT_EQ(T(c).GetParent(), &T(*right->gameObject()));
     EXPECT_FALSE(UIBehaviour::Get<UIDragDropItem>(&c)->isCarried());
 }
+// An item that gives a copy: the copy (its widget, collider, colours and
+// the item) is carried under the root while the item stays in its grid, let
+// go; the copy goes when dropped, and the item gives another next time.
+TEST_F(ControlScene, AnItemThatGivesACopyToCarry)
+{
+    GameObject& carry = Make("carry", root->gameObject());
+    UIBehaviour::Add<UIDragDropRoot>(carry);
+    GameObject& g = Make("grid", root->gameObject());
+    UIBehaviour::Add<UIGrid>(g);
+    QuadWidget* seed = AddQuad(g, "seed", 5, MakeMaterial("seed"), 16, 16);
+    WexelTools::AddWidgetCollider(seed->gameObject());
+    auto* item = UIBehaviour::Add<UIDragDropItem>(*seed->gameObject());
+    item->cloneOnDrag = true;
+    auto* colors = UIBehaviour::Add<UIButtonColor>(*seed->gameObject());
+    Frame(5, 5);
+    for (int round = 0; round < 2; ++round)
+    {
+        Frame(64, 64);
+        Frame(64, 64, {323});
+        EXPECT_EQ(colors->state(), UIButtonColor::State::Pressed);
+        Frame(71, 64);
+        ASSERT_EQ(T(carry).GetChildrenCount(), 1) << round;
+        GameObject* copy = UIBehaviour::ObjectOf(&T(carry).GetChild(0));
+        ASSERT_NE(copy, nullptr);
+        auto* carried = UIBehaviour::Get<UIDragDropItem>(copy);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_TRUE(carried->isCarried());
+        QuadWidget* shown = UIBehaviour::Get<QuadWidget>(copy);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->width(), 16);
+        EXPECT_EQ(shown->mat, seed->mat);
+        ASSERT_NE(UIBehaviour::Get<UIButtonColor>(copy), nullptr);
+        EXPECT_EQ(UIBehaviour::Get<UIButtonColor>(copy)->defaultColor(), colors->defaultColor());
+        // The item stays and is let go.
+        EXPECT_FALSE(item->isCarried());
+        EXPECT_EQ(T(*seed->gameObject()).GetParent(), &T(g));
+        Frame(90, 80);
+        EXPECT_GT(LocalPosition(T(*copy)).x, LocalPosition(T(*seed->gameObject())).x + 10.0f);
+        Frame(90, 80, {}, {323});
+        Frame(5, 5);
+        EXPECT_EQ(T(carry).GetChildrenCount(), 0) << round;
+        EXPECT_EQ(LocalPosition(T(*seed->gameObject())), Vector3(0, 0, 0));
+        EXPECT_EQ(colors->state(), UIButtonColor::State::Normal);
+    }
+}
 struct PopupScene : ControlScene
 {
     UIAtlas atlas{"popup"};
@@ -622,6 +667,38 @@ struct PopupScene : ControlScene
     }
 };
 
+// A prefab's copy carries the kit's components of its objects: a sprite
+// and, on its child, a label, with their settings.
+TEST_F(PopupScene, APrefabsCopyCarriesTheKitsComponents)
+{
+    GameObject& prefab = Make("card", root->gameObject());
+    UISprite* face = UIBehaviour::Add<UISprite>(prefab);
+    face->set_atlas(&atlas);
+    face->set_spriteName("hl");
+    face->set_type(UISprite::Type::Sliced);
+    face->set_width(40);
+    face->set_depth(3);
+    GameObject& caption = Make("caption", &prefab);
+    UILabel* title = UIBehaviour::Add<UILabel>(caption);
+    title->set_bitmapFont(&font);
+    title->set_text("Fern");
+    Frame(5, 5);
+    GameObject* copy = WexelTools::AddChild(root->gameObject(), &prefab);
+    ASSERT_NE(copy, nullptr);
+    UISprite* copiedFace = UIBehaviour::Get<UISprite>(copy);
+    ASSERT_NE(copiedFace, nullptr);
+    EXPECT_EQ(copiedFace->atlas(), &atlas);
+    EXPECT_EQ(copiedFace->spriteName(), "hl");
+    EXPECT_EQ(copiedFace->type(), UISprite::Type::Sliced);
+    EXPECT_EQ(copiedFace->width(), 40);
+    EXPECT_EQ(copiedFace->depth(), 3);
+    ASSERT_EQ(T(*copy).GetChildrenCount(), 1);
+    UILabel* copiedTitle = UIBehaviour::Get<UILabel>(&T(*copy).GetChild(0));
+    ASSERT_NE(copiedTitle, nullptr);
+    EXPECT_EQ(copiedTitle->text(), "Fern");
+    EXPECT_EQ(copiedTitle->bitmapFont(), &font);
+    WexelTools::Destroy(copy);
+}
 TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
 {
     UIPopupList* popup = MakePopup();

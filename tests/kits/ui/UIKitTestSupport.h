@@ -38,6 +38,13 @@ public:
     Material* mat = nullptr;
     Material* material() const override { return mat; }
     const char* typeName() const override { return "QuadWidget"; }
+    UIBehaviour* CopyOnto(GameObject& target) const override
+    {
+        auto* copy = UIBehaviour::Add<QuadWidget>(target);
+        copy->mat = mat;
+        CopyWidgetTo(*copy);
+        return copy;
+    }
 
 protected:
     void OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols) override
