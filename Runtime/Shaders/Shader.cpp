@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -13,10 +14,35 @@
 
 namespace
 {
-std::vector<Shader*>& LiveShaders()
+// Every shader alive and not yet destroyed. Shaders are made on the loading
+// thread and deleted on the deleter thread while the main thread looks
+// through the list: it is read under its lock, or copied. Never destroyed,
+// so a shader that outlives the static destructors still finds it.
+struct LiveShaderList
 {
-    static std::vector<Shader*> s_LiveShaders;
+    Mutex lock;
+    std::vector<Shader*> shaders;
+};
+
+LiveShaderList& LiveShaders()
+{
+    static LiveShaderList& s_LiveShaders = *new LiveShaderList();
     return s_LiveShaders;
+}
+
+// For walks that call into the shaders (a parse may make or find others).
+std::vector<Shader*> LiveShaderSnapshot()
+{
+    LiveShaderList& live = LiveShaders();
+    MutexAutoLock lock(live.lock);
+    return live.shaders;
+}
+
+void ForgetLiveShader(const Shader* shader)
+{
+    LiveShaderList& live = LiveShaders();
+    MutexAutoLock lock(live.lock);
+    live.shaders.erase(std::remove(live.shaders.begin(), live.shaders.end(), shader), live.shaders.end());
 }
 
 Shader* s_ErrorShaderAsset = nullptr;
@@ -42,7 +68,9 @@ void ReleaseAllMaterialProperties()
 
 Shader* LiveShaderWithID(int32_t instanceID)
 {
-    for (Shader* shader : LiveShaders())
+    LiveShaderList& live = LiveShaders();
+    MutexAutoLock lock(live.lock);
+    for (Shader* shader : live.shaders)
         if (shader->GetInstanceID() == instanceID)
             return shader;
     return nullptr;
@@ -60,7 +88,7 @@ void Shader::SetGlobalMaximumLOD(int limit)
     if (limit == Tintwork::GetGlobalMaximumShaderLOD())
         return;
     Tintwork::SetGlobalMaximumShaderLOD(limit);
-    for (Shader* shader : LiveShaders())
+    for (Shader* shader : LiveShaderSnapshot())
         if (shader->m_RuntimeShader != nullptr)
             shader->m_RuntimeShader->PostLoad();
 }
@@ -110,14 +138,14 @@ void Shader::ProcessQueuedShaders()
 
 void Shader::ReloadAllShaders()
 {
-    for (Shader* shader : LiveShaders())
+    for (Shader* shader : LiveShaderSnapshot())
         if (shader->m_RuntimeShader != nullptr && !IsErrorRuntime(shader->m_RuntimeShader))
         {
             shader->ReleaseRuntimeShader();
             shader->m_NeedsParse = true;
         }
     // A copy: parsing may load the shaders a fallback names.
-    const std::vector<Shader*> shaders = LiveShaders();
+    const std::vector<Shader*> shaders = LiveShaderSnapshot();
     for (Shader* shader : shaders)
     {
         if (shader == s_ErrorShaderAsset)
@@ -130,14 +158,15 @@ void Shader::ReloadAllShaders()
 
 Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode) : TextAsset(label, mode), m_Errors(std::make_unique<ShaderErrors>())
 {
-    LiveShaders().push_back(this);
+    LiveShaderList& live = LiveShaders();
+    MutexAutoLock lock(live.lock);
+    live.shaders.push_back(this);
 }
 
 Shader::~Shader()
 {
     ReleaseRuntimeShader();
-    auto& live = LiveShaders();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    ForgetLiveShader(this);
     if (s_ErrorShaderAsset == this)
         s_ErrorShaderAsset = nullptr;
 }
@@ -153,6 +182,8 @@ void Shader::ReleaseRuntimeShader()
 void Shader::CleanupBeforeDestroy()
 {
     ReleaseRuntimeShader();
+    // Found no more from here: its destructor may run on the deleter thread.
+    ForgetLiveShader(this);
 }
 
 const char* Shader::GetName() const
@@ -328,11 +359,13 @@ Shader* Shader::Find(const std::string& name)
         if (Shader* shader = mapper->FindShader(name))
             return shader;
     // Shaders the project's map does not list (built-in and made in code).
-    for (Shader* shader : LiveShaders())
+    LiveShaderList& live = LiveShaders();
+    MutexAutoLock lock(live.lock);
+    for (Shader* shader : live.shaders)
         if (shader->m_ParsedName == name)
             return shader;
     if (const std::optional<std::string> current = TranslateLegacyShaderName(name))
-        for (Shader* shader : LiveShaders())
+        for (Shader* shader : live.shaders)
             if (shader->m_ParsedName == *current)
                 return shader;
     return nullptr;
@@ -430,7 +463,7 @@ void Shader::CleanupShaderAssets()
 {
     s_ClearShaderID = 0;
     Velko::Material::ForgetDefaultMaterials();
-    for (Shader* shader : LiveShaders())
+    for (Shader* shader : LiveShaderSnapshot())
         shader->ReleaseRuntimeShader();
     Tintwork::CleanupErrorRuntimeShader();
 }

@@ -57,6 +57,15 @@ Font::~Font()
     delete m_FaceCache;
 }
 
+void Font::CleanupBeforeDestroy()
+{
+    // The faces go here: the destructor may run on the deleter thread, and
+    // the font library is the main thread's.
+    delete m_FaceCache;
+    m_FaceCache = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
 void Font::Reset()
 {
     Super::Reset();

@@ -62,6 +62,7 @@ public:
 
     Font(MemLabelIdentifier label, ObjectCreationMode mode);
     ~Font() override;
+    void CleanupBeforeDestroy() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;

@@ -45,7 +45,9 @@ RenderTexture::RenderTexture(MemLabelIdentifier label, ObjectCreationMode mode) 
 
 RenderTexture::~RenderTexture()
 {
-    if (IsGfxDevice())
+    // Only for one never registered: the clean-up frees it on the main
+    // thread, and the destructor may run on the deleter thread.
+    if (m_SecondaryTexID != 0 && IsGfxDevice())
         GetGfxDevice().FreeTextureID(m_SecondaryTexID);
 }
 
@@ -56,6 +58,9 @@ void RenderTexture::CleanupBeforeDestroy()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     m_InList = false;
     TextureIdRegistry::Unregister(m_SecondaryTexID);
+    if (IsGfxDevice())
+        GetGfxDevice().FreeTextureID(m_SecondaryTexID);
+    m_SecondaryTexID = 0;
     Super::CleanupBeforeDestroy();
 }
 

@@ -115,6 +115,23 @@ TEST_F(ShaderAssetTest, AShaderLoadedOnTheLoadingThreadParsesOnFirstUse)
     EXPECT_STREQ(user->GetName(), "Test/User") << "the build's own name is kept";
 }
 
+// A delete batch unregisters its objects here and runs their destructors on
+// the deleter thread, while this thread goes on finding shaders by name: a
+// shader handed over is found no more from the moment it leaves the table.
+TEST_F(ShaderAssetTest, AShaderHandedToTheDeleterIsFoundNoMore)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(shader->SetScriptAndParse(R"(Shader "Test/Handed Over" { SubShader { Pass { } } })"));
+    ASSERT_EQ(Shader::Find("Test/Handed Over"), shader);
+    {
+        ObjectCreationAutoLock lock;
+        PrepareObjectForDeletion(shader);
+    }
+    EXPECT_EQ(Shader::Find("Test/Handed Over"), nullptr);
+    Object::DeleteObject(shader);
+    EXPECT_EQ(Shader::Find("Test/Handed Over"), nullptr);
+}
+
 TEST_F(ShaderAssetTest, TheClearShaderComesFromTheBuiltinResourcesOnce)
 {
     Shader* clear = NewShader(R"(Shader "Hidden/InternalClear" { SubShader { Pass { } } })");
