@@ -144,6 +144,16 @@ void Animator::SetUpdateMode(int32_t mode)
     UpdateManagerMembership();
 }
 
+// Unloading hands a batch to the deleter thread after this: the links into
+// the renderers' events and the avatar's users, which may stay, go here on
+// the main thread.
+void Animator::CleanupBeforeDestroy()
+{
+    ReleaseCullingRenderers();
+    m_AvatarUser.Clear();
+    Super::CleanupBeforeDestroy();
+}
+
 void Animator::Deactivate(DeactivateOperation operation)
 {
     Unbind();

@@ -33,6 +33,7 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(DeactivateOperation operation) override;
+    void CleanupBeforeDestroy() override;
 
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetRuntimeAnimatorController() const { return m_Controller; }

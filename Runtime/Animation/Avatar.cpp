@@ -30,6 +30,8 @@ void Avatar::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Avatar::CleanupBeforeDestroy()
 {
     NotifyUsers();
+    // The animators stay; the destructor may run on the deleter thread.
+    m_Users.Clear();
     Super::CleanupBeforeDestroy();
 }
 

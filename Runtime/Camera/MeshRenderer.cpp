@@ -74,6 +74,14 @@ void MeshRenderer::WillDestroyComponent()
     Super::WillDestroyComponent();
 }
 
+// Unloading hands a batch to the deleter thread after this: the link into
+// the mesh's users, which stays, goes here on the main thread.
+void MeshRenderer::CleanupBeforeDestroy()
+{
+    m_Mesh.Unlink();
+    Super::CleanupBeforeDestroy();
+}
+
 void MeshRenderer::SetSharedMesh(PPtr<Mesh> mesh)
 {
     ApplyMeshUpdate(m_Mesh.SetSharedMesh(mesh.GetInstanceID()));

@@ -21,6 +21,7 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void WillDestroyComponent() override;
+    void CleanupBeforeDestroy() override;
     void UpdateLocalAABB() override;
 
     // BaseRenderer

@@ -153,6 +153,19 @@ void SkinnedMeshRenderer::WillDestroyComponent()
     Super::WillDestroyComponent();
 }
 
+// As WillDestroyComponent, for a renderer that is unloaded rather than
+// destroyed: its destructor may run on the deleter thread, so nothing that
+// stays (the mesh, the animator, the skinned list, the device) is touched
+// there.
+void SkinnedMeshRenderer::CleanupBeforeDestroy()
+{
+    UnbindAnimator();
+    m_SkinnedNode.Unlink();
+    m_Mesh.Unlink();
+    ReleaseDeviceObjects();
+    Super::CleanupBeforeDestroy();
+}
+
 void SkinnedMeshRenderer::ReleaseDeviceObjects()
 {
     GfxDevice* device = GetGfxDevicePtr();

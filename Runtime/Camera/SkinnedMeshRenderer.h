@@ -54,6 +54,7 @@ public:
     void Reset() override;
     void Deactivate(DeactivateOperation operation) override;
     void WillDestroyComponent() override;
+    void CleanupBeforeDestroy() override;
     void UpdateTransformInfo() override;
     void UpdateRenderer() override;
     void RendererBecameVisible() override;

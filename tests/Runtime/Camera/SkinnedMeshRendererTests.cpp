@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -245,5 +247,47 @@ TEST_F(SkinnedMeshRendererTest, BoundsComeFromTheBones)
     EXPECT_NEAR(world.m_Extent.x, 1.75f, 1e-5f);
     EXPECT_NEAR(world.m_Center.y, 0.75f, 1e-5f);
     EXPECT_NEAR(world.m_Extent.y, 0.75f, 1e-5f);
+}
+} // namespace
+
+namespace
+{
+Mesh* s_WatchedMesh = nullptr;
+size_t s_UsersWhenHandedOver = 0;
+
+void RecordWatchedMeshUsers(uint32_t, uint32_t)
+{
+    s_UsersWhenHandedOver = s_WatchedMesh->GetUserList().GetCount();
+}
+
+// Unloading deletes a batch on the deleter thread once it is handed over, while
+// the main thread goes on using what stays: by then no renderer going may still
+// be linked into a mesh's users (a destructor unlinking there raced the main
+// thread and corrupted the list).
+TEST_F(SkinnedMeshRendererTest, UnloadedRenderersLeaveTheirMeshsUsersBeforeTheBatchIsHandedOver)
+{
+    Mesh& mesh = MakeStrip(true);
+    for (const char* kind : {"MeshRenderer", "SkinnedMeshRenderer"})
+    {
+        const bool skinned = std::strcmp(kind, "SkinnedMeshRenderer") == 0;
+        GameObject* gameObject = skinned ? CreateGameObjectWithComponents("unloaded", "Transform", kind, nullptr)
+                                         : CreateGameObjectWithComponents("unloaded", "Transform", "MeshFilter", kind, nullptr);
+        if (skinned)
+            gameObject->QueryComponent<SkinnedMeshRenderer>()->SetMesh(PPtr<Mesh>(&mesh));
+        else
+            gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
+        ASSERT_EQ(mesh.GetUserList().GetCount(), 1u) << kind;
+
+        std::vector<int32_t> unloaded{gameObject->GetInstanceID()};
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            unloaded.push_back(gameObject->GetComponentAtIndex(i).GetInstanceID());
+        s_WatchedMesh = &mesh;
+        s_UsersWhenHandedOver = 99;
+        SetDeleteBatchObserver(&RecordWatchedMeshUsers);
+        DeleteObjectsByInstanceID(unloaded.data(), unloaded.size());
+        SetDeleteBatchObserver(nullptr);
+        EXPECT_EQ(s_UsersWhenHandedOver, 0u) << kind;
+        EXPECT_EQ(mesh.GetUserList().GetCount(), 0u) << kind;
+    }
 }
 } // namespace
