@@ -3,8 +3,6 @@
 // unchanged text, which costs one scan of the text mesh cache.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,34 +10,11 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Text/TextMeshCache.h"
+#include "bench/BenchFont.h"
 
 namespace
 {
 using namespace TextRenderingPrivate;
-
-Font* MakeFont()
-{
-    Font* f = static_cast<Font*>(Object::Produce(Font::GetClassIDStatic()));
-    Object::AllocateInstanceID(f);
-    f->Reset();
-    std::ifstream in("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
-    f->m_FontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f->m_ConvertCase = Font::kDynamicFont;
-    f->m_FontSize = 16;
-    f->m_FontNames = {"Arial"};
-    auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic()));
-    Object::AllocateInstanceID(texture);
-    texture->Reset();
-    f->m_Texture = texture;
-    f->AwakeAfterLoad(kAwakeDefault);
-    return f;
-}
-
-void DestroyFont(Font* font)
-{
-    DestroyObjectWithChecks(font->m_Texture.Get(), true);
-    DestroyObjectWithChecks(font, true);
-}
 
 std::vector<std::u16string> Labels()
 {
@@ -59,7 +34,7 @@ const ColorRGBA32 kWhite(255, 255, 255, 255);
 
 void BM_TextLayoutAndMesh1000Labels(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = MakeBenchFont();
     const std::vector<std::u16string> labels = Labels();
     for (auto _ : state)
     {
@@ -70,13 +45,13 @@ void BM_TextLayoutAndMesh1000Labels(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(labels.size()));
-    DestroyFont(font);
+    DestroyBenchFont(font);
 }
 BENCHMARK(BM_TextLayoutAndMesh1000Labels)->Unit(benchmark::kMicrosecond);
 
 void BM_TextFlatAdvanceLoop1000Labels(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = MakeBenchFont();
     const std::vector<std::u16string> labels = Labels();
     for (const std::u16string& label : labels)
         font->RequestCharacters(reinterpret_cast<const uint16_t*>(label.data()), label.size(), 0, 0);
@@ -89,19 +64,19 @@ void BM_TextFlatAdvanceLoop1000Labels(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(labels.size()));
-    DestroyFont(font);
+    DestroyBenchFont(font);
 }
 BENCHMARK(BM_TextFlatAdvanceLoop1000Labels)->Unit(benchmark::kMicrosecond);
 
 void BM_TextCachedUnchangedLabel(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = MakeBenchFont();
     const std::u16string label = Labels()[0];
     GetTextMeshGenerator(label, font, 0, 0, false, false, kWhite, 0, 0, 4, 1, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(GetTextMeshGenerator(label, font, 0, 0, false, false, kWhite, 0, 0, 4, 1, 0));
     FlushTextMeshGenerators();
-    DestroyFont(font);
+    DestroyBenchFont(font);
 }
 BENCHMARK(BM_TextCachedUnchangedLabel);
 } // namespace

@@ -71,6 +71,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterRenderingInternalCalls();
     LinkRenderingScriptClasses();
     RegisterTextInternalCalls();
+    VelkoEngine::RegisterGUIInternalCalls();
     VelkoEngine::LinkTextClasses();
     LinkScriptingAPIClasses();
 }

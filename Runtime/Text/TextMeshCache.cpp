@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -19,6 +21,34 @@ std::vector<TextMeshGenerator*>& Cache()
     static std::vector<TextMeshGenerator*> cache;
     return cache;
 }
+
+// The cached generators by font and text, so a lookup compares only the
+// generators of that text (a GUI asks for a thousand texts a frame).
+std::unordered_multimap<size_t, TextMeshGenerator*>& CacheIndex()
+{
+    static std::unordered_multimap<size_t, TextMeshGenerator*> index;
+    return index;
+}
+
+size_t CacheKey(int32_t fontID, const std::u16string& text)
+{
+    return std::hash<std::u16string>()(text) * 31u + size_t(uint32_t(fontID));
+}
+
+void RemoveFromCacheIndex(TextMeshGenerator* g)
+{
+    auto range = CacheIndex().equal_range(CacheKey(g->GetFontID(), g->GetText()));
+    for (auto i = range.first; i != range.second; ++i)
+    {
+        if (i->second == g)
+        {
+            CacheIndex().erase(i);
+            return;
+        }
+    }
+}
+
+uint64_t s_TextMeshGeneratorSequence = 0;
 
 float SnapIf(bool snap, float v)
 {
@@ -41,9 +71,8 @@ TextMeshGenerator::~TextMeshGenerator()
         DestroyObjectWithChecks(mesh, true);
 }
 
-TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, int anchor, int alignment, bool richText,
-                                        bool pixelCorrect, ColorRGBA32 color, int fontSize, float wrapWidth, float tabSize,
-                                        float lineSpacing, int fontStyle)
+TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, int anchor, int alignment, bool richText, bool pixelCorrect,
+                                        ColorRGBA32 color, int fontSize, float wrapWidth, float tabSize, float lineSpacing, int fontStyle)
 {
     if (font == nullptr)
         font = GetBuiltinFont();
@@ -58,8 +87,14 @@ TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, 
     if (alignment == 3 && anchor >= 0 && anchor <= 8)
         alignment = anchor % 3;
     const int32_t fontID = font->GetInstanceID();
-    for (TextMeshGenerator* g : Cache())
+    // The oldest match, as a walk of the cache in its order would find it.
+    TextMeshGenerator* found = nullptr;
+    auto range = CacheIndex().equal_range(CacheKey(fontID, text));
+    for (auto i = range.first; i != range.second; ++i)
     {
+        TextMeshGenerator* g = i->second;
+        if (found != nullptr && found->m_Sequence < g->m_Sequence)
+            continue;
         if (g->m_Font != fontID || (anchor != 9 && (g->m_Anchor != anchor || g->m_Alignment != alignment)))
             continue;
         if (g->m_WrapWidth != wrapWidth || g->m_TabSize != tabSize || g->m_LineSpacing != lineSpacing || g->m_Text != text)
@@ -68,12 +103,15 @@ TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, 
             continue;
         if (g->m_Color.r != color.r || g->m_Color.g != color.g || g->m_Color.b != color.b || g->m_Color.a != color.a)
             continue;
-        g->m_LastUsedFrame = GetTextFrameCount();
-        return g;
+        found = g;
+    }
+    if (found != nullptr)
+    {
+        found->m_LastUsedFrame = GetTextFrameCount();
+        return found;
     }
     if (overridesIgnored)
-        ReportMessage("Font size and style overrides are only supported for dynamic fonts.", 0, __FILE__, __LINE__,
-                      kScriptingWarning, 0);
+        ReportMessage("Font size and style overrides are only supported for dynamic fonts.", 0, __FILE__, __LINE__, kScriptingWarning, 0);
     auto* g = new TextMeshGenerator();
     g->m_Font = fontID;
     g->m_Anchor = anchor == 9 ? 0 : anchor;
@@ -89,7 +127,9 @@ TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, 
     g->m_Text = text;
     g->Generate();
     g->m_LastUsedFrame = GetTextFrameCount();
+    g->m_Sequence = ++s_TextMeshGeneratorSequence;
     Cache().push_back(g);
+    CacheIndex().emplace(CacheKey(fontID, g->m_Text), g);
     return g;
 }
 
@@ -148,8 +188,8 @@ void TextMeshGenerator::BuildMesh(const TextVertex* vertices, size_t count, cons
     for (int i = 0; i < pass.MaterialCount(); ++i)
         if (!pass.Indices(i).empty())
             m_Mesh->SetTriangles16(pass.Indices(i).data(), uint32_t(pass.Indices(i).size()), uint32_t(i));
-    m_Mesh->SetBounds(AABB(Vector3f(m_Rect.x + m_Rect.width / 2, m_Rect.y + m_Rect.height / 2, 0),
-                           Vector3f(m_Rect.width / 2, m_Rect.height / 2, 0)));
+    m_Mesh->SetBounds(
+        AABB(Vector3f(m_Rect.x + m_Rect.width / 2, m_Rect.y + m_Rect.height / 2, 0), Vector3f(m_Rect.width / 2, m_Rect.height / 2, 0)));
 }
 
 void TextMeshGenerator::GetTextOffset(const Rectf& r, float& x, float& y) const
@@ -158,16 +198,35 @@ void TextMeshGenerator::GetTextOffset(const Rectf& r, float& x, float& y) const
     const float middle = (r.y + (r.y + r.height) - h) / 2, lower = r.y + r.height - h;
     switch (m_Anchor)
     {
-    case 0: x = r.x, y = r.y; break;
-    case 1: x = r.x + r.width / 2, y = r.y; break;
-    case 2: x = r.x + r.width, y = r.y; break;
-    case 3: x = r.x, y = middle; break;
-    case 4: x = r.x + r.width / 2, y = middle; break;
-    case 5: x = r.x + r.width, y = middle; break;
-    case 6: x = r.x, y = lower; break;
-    case 7: x = (r.x + (r.x + r.width)) / 2, y = lower; break;
-    case 8: x = r.x + r.width, y = lower; break;
-    default: x = y = 0.0f;
+    case 0:
+        x = r.x, y = r.y;
+        break;
+    case 1:
+        x = r.x + r.width / 2, y = r.y;
+        break;
+    case 2:
+        x = r.x + r.width, y = r.y;
+        break;
+    case 3:
+        x = r.x, y = middle;
+        break;
+    case 4:
+        x = r.x + r.width / 2, y = middle;
+        break;
+    case 5:
+        x = r.x + r.width, y = middle;
+        break;
+    case 6:
+        x = r.x, y = lower;
+        break;
+    case 7:
+        x = (r.x + (r.x + r.width)) / 2, y = lower;
+        break;
+    case 8:
+        x = r.x + r.width, y = lower;
+        break;
+    default:
+        x = y = 0.0f;
     }
     x = SnapIf(m_PixelCorrect, x);
     y = SnapIf(m_PixelCorrect, y);
@@ -198,7 +257,7 @@ int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& rect, float pointX,
     Font* font = dynamic_cast<Font*>(Object::IDToPointer(m_Font));
     float lineSpacing = font != nullptr ? font->m_LineSpacing : 0.0f;
     float L = (font != nullptr && m_FontSize != 0 && font->m_FontSize != 0) ? float(m_FontSize) * lineSpacing / float(font->m_FontSize)
-                                                                          : lineSpacing;
+                                                                            : lineSpacing;
     const float top = py - SnapIf(m_PixelCorrect, L);
     int lo = 0, hi = last;
     while (lo <= hi)
@@ -241,6 +300,7 @@ void CleanupTextMeshGenerators()
     {
         if (cache[i]->GetLastUsedFrame() < frame - 5)
         {
+            RemoveFromCacheIndex(cache[i]);
             delete cache[i];
             cache.erase(cache.begin() + long(i));
         }
@@ -253,6 +313,7 @@ void FlushTextMeshGenerators()
     for (TextMeshGenerator* g : cache)
         delete g;
     cache.clear();
+    CacheIndex().clear();
 }
 
 size_t GetTextMeshGeneratorCount()

@@ -30,6 +30,7 @@ public:
     int GetAlignment() const { return m_Alignment; }
     const std::u16string& GetText() const { return m_Text; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
+    int32_t GetFontID() const { return m_Font; }
     const std::vector<float>& CursorX() const { return m_CursorX; }
     const std::vector<float>& CursorY() const { return m_CursorY; }
 
@@ -62,12 +63,13 @@ private:
     std::u16string m_Text;
     std::vector<float> m_CursorX, m_CursorY;
     int32_t m_LastUsedFrame = 0;
+    // Creation order in the cache.
+    uint64_t m_Sequence = 0;
 };
 
 // Null only when no font is given and there is no built-in font.
-TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, int anchor, int alignment, bool richText,
-                                        bool pixelCorrect, ColorRGBA32 color, int fontSize, float wrapWidth, float tabSize,
-                                        float lineSpacing, int fontStyle);
+TextMeshGenerator* GetTextMeshGenerator(const std::u16string& text, Font* font, int anchor, int alignment, bool richText, bool pixelCorrect,
+                                        ColorRGBA32 color, int fontSize, float wrapWidth, float tabSize, float lineSpacing, int fontStyle);
 void CleanupTextMeshGenerators();
 // Every cached generator goes and every text mesh is laid out again (after a
 // font texture was rebuilt or a font loaded).

@@ -2,6 +2,7 @@
 
 // What the script GUI classes share about their engine records; included
 // only by the script API's own sources.
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/imgui/GUIStyle.h"
 #include "scripting-api/gui/GUI.h"
 
@@ -17,6 +18,10 @@ inline bool IsAliveObject(const Trellis::ScriptObject* object)
 {
     return object != nullptr && static_cast<const ScriptingObjectWrapper*>(object)->m_CachedPtr != nullptr;
 }
+// The internal calls of the GUI classes by their script-side names, in
+// order of the class name, and their registration at start-up.
+const InternalCallTable* GetGUIInternalCallTables(int& outCount);
+void RegisterGUIInternalCalls();
 // Hands the GUI core the script side's bracket, master event and window
 // callback (false takes them back).
 void InstallGUIScriptCallbacks(bool install);

@@ -84,6 +84,7 @@ protected:
         delete GetGUIManager().GetKeyboardState().windows;
         GetGUIManager().GetKeyboardState().windows = nullptr;
         GetGUIState().globalState->hotControl = 0;
+        GetGUIState().enabled = true;
         GetGUIManager().GetKeyboardState().keyboardControl = 0;
         GetScreenManager().SetBackBufferSize(m_SavedWidth, m_SavedHeight);
     }
@@ -501,6 +502,110 @@ TEST_F(GUITest, TheClipStackMapsTheMouseIntoNestedClips)
     const Matrix4x4f& m = GetGUIClipTextureMatrix();
     EXPECT_NEAR(m.Get(0, 0) * -10000.0f + m.Get(0, 3), 0.0625f, 1e-6f);
     EXPECT_NEAR(m.Get(0, 0) * 30000.0f + m.Get(0, 3), 0.9375f, 1e-6f);
+}
+
+TEST_F(GUITest, TheInternalCallsResolveByTheirScriptNamesAndAnswerAsTheCoreDoes)
+{
+    using RemoveCall = Rect (*)(VelkoEngine::RectOffset*, const Rect&);
+    using HorizontalCall = int32_t (*)(VelkoEngine::RectOffset*);
+    const auto remove = reinterpret_cast<RemoveCall>(
+        Trellis::LookupInternalCall("VelkoEngine.RectOffset::INTERNAL_CALL_Remove(VelkoEngine.RectOffset,VelkoEngine.Rect&)"));
+    const auto horizontal = reinterpret_cast<HorizontalCall>(Trellis::LookupInternalCall("VelkoEngine.RectOffset::get_horizontal()"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    VelkoEngine::RectOffset* offset = VelkoEngine::RectOffset::New(2, 3, 4, 5);
+    const Rect r = remove(offset, Rect(10, 10, 100, 50));
+    EXPECT_EQ(r, Rect(12, 14, 95, 41));
+    offset->set_left(7);
+    offset->set_right(9);
+    EXPECT_EQ(horizontal(offset), 16);
+    EXPECT_EQ(Raised([&] { horizontal(nullptr); }).second, "GetRef");
+    for (const char* name : {"VelkoEngine.GUI::INTERNAL_CALL_DoButton(VelkoEngine.Rect&,VelkoEngine.GUIContent,System.IntPtr)",
+                             "VelkoEngine.GUIUtility::GetControlID(System.Int32,VelkoEngine.FocusType)",
+                             "VelkoEngine.GUIStyle::Internal_CalcSize(System.IntPtr,VelkoEngine.GUIContent,VelkoEngine.Vector2&)",
+                             "VelkoEngine.Event::get_type()", "VelkoEngine.GUILayoutUtility::Internal_GetWindowRect(System.Int32)"})
+        EXPECT_NE(Trellis::LookupInternalCall(name), nullptr) << name;
+    // Without windows any window's rectangle is empty; the copy buffer
+    // gives back what it was given.
+    EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(12), Rect(0, 0, 0, 0));
+    GUIUtility::set_systemCopyBuffer(S("antlers"));
+    EXPECT_EQ(Trellis::StringToUTF8(GUIUtility::systemCopyBuffer()), "antlers");
+}
+
+TEST_F(GUITest, EventsReadAsControlsSeeThemAndCompareByTheirKeysOrPositions)
+{
+    AddProbe(false);
+    std::vector<std::pair<VelkoEngine::EventType, VelkoEngine::EventType>> seen;
+    OnGUIBody() = [&]
+    {
+        GUI::set_enabled(false);
+        seen.push_back({VelkoEngine::Event::current()->type(), VelkoEngine::Event::current()->rawType()});
+    };
+    Mouse(kEventMouseDown, 5, 5);
+    GetGUIState().enabled = true;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, VelkoEngine::EventType::Ignore);
+    EXPECT_EQ(seen[0].second, VelkoEngine::EventType::MouseDown);
+
+    VelkoEngine::Event* a = VelkoEngine::Event::New();
+    VelkoEngine::Event* b = VelkoEngine::Event::New();
+    InputEvent& ea = *static_cast<InputEvent*>(a->m_Ptr);
+    InputEvent& eb = *static_cast<InputEvent*>(b->m_Ptr);
+    ea.SetType(kEventKeyDown);
+    eb.SetType(kEventKeyDown);
+    ea.keyCode = eb.keyCode = 97;
+    ea.modifiers = kModifierShift;
+    eb.modifiers = kModifierShift | kModifierCapsLock;
+    EXPECT_TRUE(a->Equals(b));
+    ea.character = 'a';
+    EXPECT_EQ(Trellis::StringToUTF8(a->ToString()), "Event:KeyDown   Character:97   Modifiers:1   KeyCode:97");
+    ea.SetType(kEventMouseMove);
+    eb.SetType(kEventMouseDown);
+    EXPECT_FALSE(a->Equals(b));
+    a->Finalize();
+    b->Finalize();
+}
+
+TEST_F(GUITest, SkinsFindStylesByNameInAnyCaseAndCustomStylesShadowTheBuiltIns)
+{
+    AddProbe(false);
+    VelkoEngine::GUISkin* skin = nullptr;
+    OnGUIBody() = [&] { skin = GUI::skin(); };
+    GetGUIManager().Repaint();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetStyle(S("Button")), skin->m_button);
+    VelkoEngine::GUIStyle* custom = VelkoEngine::GUIStyle::New();
+    custom->set_name(S("label"));
+    auto* customs = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 1));
+    customs->At(0) = custom;
+    Trellis::ScriptArrayOf<VelkoEngine::GUIStyle*>* saved = skin->m_CustomStyles;
+    skin->set_customStyles(customs);
+    EXPECT_EQ(skin->FindStyle(S("LABEL")), custom);
+    EXPECT_NE(skin->m_label, custom);
+    EXPECT_EQ(skin->GetStyle(S("no such style")), VelkoEngine::GUISkin::error());
+    EXPECT_EQ(CountConsole("Unable to find style 'no such style'"), 1);
+    skin->set_customStyles(saved);
+    // The temporary content never keeps a tooltip.
+    VelkoEngine::GUIContent* temp = VelkoEngine::GUIContent::Temp(S("a"));
+    temp->m_Tooltip = S("tip");
+    EXPECT_EQ(VelkoEngine::GUIContent::Temp(S("b"))->m_Tooltip, nullptr);
+}
+
+TEST_F(GUITest, ABoxTakesAControlIDInEveryEventAndTexturesDrawOnlyInTheRepaint)
+{
+    AddProbe(false);
+    std::vector<int32_t> afterBox;
+    OnGUIBody() = [&]
+    {
+        GUI::Box(Rect(0, 0, 50, 50), S("box"));
+        GUI::DrawTexture(Rect(0, 0, 10, 10), nullptr);
+        afterBox.push_back(GUIUtility::GetControlID(77, VelkoEngine::FocusType::Passive));
+    };
+    GetGUIManager().Repaint();
+    Mouse(kEventMouseDown, 300, 300);
+    ASSERT_EQ(afterBox.size(), 2u);
+    EXPECT_EQ(afterBox[0], afterBox[1]);
+    EXPECT_EQ(CountConsole("null texture passed to GUI.DrawTexture"), 1) << "the repaint warns, the press does not";
 }
 
 TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)

@@ -1,0 +1,198 @@
+// The immediate-mode GUI: one frame of 1,000 GUILayout controls (labels,
+// buttons and toggles in 100 rows of 10), a layout event and a repaint event
+// through the GUI manager, as a script's OnGUI runs them; against the flat
+// loop a hand-written HUD would be: each of the 1,000 texts fetched from the
+// text mesh cache and given a rectangle. Without a device (the GUI's own
+// work) and on the 1920 x 1080 headless device (with the draw calls). Goal:
+// under 2 ms a frame on one core.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Trellis/TrellisGCAllocator.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/imgui/GUIState.h"
+#include "Runtime/imgui/GUIStyle.h"
+#include "bench/BenchFont.h"
+#include "bench/SpriteBenchDevice.h"
+#include "scripting-api/gui/GUIContentNative.h"
+#include "scripting-api/gui/GUILayout.h"
+#include "tests/Support/ContentShaderText.h"
+#include "tests/Support/ScriptManagerSlot.h"
+
+namespace IMGUIBenchFile
+{
+constexpr int kControls = 1000, kPerRow = 10;
+
+// The controls' texts, made once (a script keeps its strings).
+Trellis::gc_vector<Trellis::ScriptString*>& Texts()
+{
+    static auto* texts = new Trellis::gc_vector<Trellis::ScriptString*>();
+    if (texts->empty())
+        for (int i = 0; i < kControls; ++i)
+            texts->push_back(Trellis::NewString(("Deer " + std::to_string(1000 + i)).c_str()));
+    return *texts;
+}
+
+struct imguiBenchMenu : VelkoEngine::TrellisBehaviour
+{
+    void OnGUI()
+    {
+        using namespace VelkoEngine;
+        const Trellis::gc_vector<Trellis::ScriptString*>& texts = Texts();
+        for (int row = 0; row < kControls / kPerRow; ++row)
+        {
+            GUILayout::BeginHorizontal();
+            for (int i = row * kPerRow; i < (row + 1) * kPerRow; ++i)
+            {
+                switch (i % 3)
+                {
+                case 0:
+                    GUILayout::Label(texts[size_t(i)]);
+                    break;
+                case 1:
+                    GUILayout::Button(texts[size_t(i)]);
+                    break;
+                default:
+                    toggles[i % kPerRow] = GUILayout::Toggle(toggles[i % kPerRow], texts[size_t(i)]);
+                    break;
+                }
+            }
+            GUILayout::EndHorizontal();
+        }
+    }
+    bool toggles[kPerRow] = {};
+};
+
+const Trellis::ClassRegistrationOf<imguiBenchMenu> s_IMGUIBenchMenu("Assembly-CSharp.dll", "", "imguiBenchMenu",
+                                                                    [](auto& c)
+                                                                    {
+                                                                        c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                        c.template Method<&imguiBenchMenu::OnGUI>("OnGUI");
+                                                                    });
+
+// The menu's object, the font of the built-in skin and the screen size for
+// one benchmark.
+struct IMGUIBenchScene
+{
+    IMGUIBenchScene()
+    {
+        scriptManager = MakeScriptManagerIfMissing();
+        // A skin whose textures belong to the device of this run.
+        VelkoEngine::ForgetDefaultGUISkin();
+        font = MakeBenchFont();
+        VelkoEngine::GUIUtility::GetDefaultSkin()->m_Font = reinterpret_cast<VelkoEngine::Font*>(ScriptingWrapperFor(font));
+        savedWidth = GetScreenManager().GetWidth();
+        savedHeight = GetScreenManager().GetHeight();
+        GetScreenManager().SetBackBufferSize(1920, 1080);
+        menu = CreateGameObjectWithComponents("imgui bench", "Transform", nullptr);
+        std::string error;
+        AddComponent(*menu, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("Assembly-CSharp.dll"), "", "imguiBenchMenu"),
+                     &error);
+        ready = error.empty() && !GetGUIManager().GetGUIScripts().empty();
+    }
+    ~IMGUIBenchScene()
+    {
+        DestroyGameObjectHierarchy(*menu);
+        VelkoEngine::GUIUtility::GetDefaultSkin()->m_Font = nullptr;
+        SetGUIDefaultFont(nullptr);
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        DestroyBenchFont(font);
+        GetScreenManager().SetBackBufferSize(savedWidth, savedHeight);
+        VelkoEngine::ForgetDefaultGUISkin();
+        TakeAwayScriptManager(scriptManager);
+    }
+    Object* scriptManager = nullptr;
+    TextRenderingPrivate::Font* font = nullptr;
+    GameObject* menu = nullptr;
+    int savedWidth = 0, savedHeight = 0;
+    bool ready = false;
+};
+
+void BM_IMGUI1000ControlsLayoutAndRepaint(benchmark::State& state)
+{
+    IMGUIBenchScene scene;
+    if (!scene.ready)
+    {
+        state.SkipWithError("the menu script did not join the GUI");
+        return;
+    }
+    GetGUIManager().Repaint();
+    for (auto _ : state)
+        GetGUIManager().Repaint();
+    state.SetItemsProcessed(state.iterations() * kControls);
+}
+BENCHMARK(BM_IMGUI1000ControlsLayoutAndRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_IMGUI1000ControlsOnDevice(benchmark::State& state)
+{
+    SpriteBenchDevice& bench = GetSpriteBenchDevice();
+    if (bench.device == nullptr)
+    {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    shader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader"));
+    SetGUITextureShader(shader);
+    {
+        IMGUIBenchScene scene;
+        for (auto _ : state)
+        {
+            bench.device->BeginFrame();
+            GetGUIManager().Repaint();
+            bench.device->FinishRendering();
+            bench.device->EndFrame();
+        }
+        state.SetItemsProcessed(state.iterations() * kControls);
+    }
+    if (Velko::Material* material = GetGUITextureMaterial())
+        DestroyObjectWithChecks(material, true);
+    SetGUITextureShader(nullptr);
+    DestroyObjectWithChecks(shader, true);
+}
+BENCHMARK(BM_IMGUI1000ControlsOnDevice)->Unit(benchmark::kMillisecond);
+
+// The floor: the same texts fetched from the text cache and placed in rows.
+void BM_IMGUIFlatTextAndRectLoop1000(benchmark::State& state)
+{
+    TextRenderingPrivate::Font* font = MakeBenchFont();
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < kControls; ++i)
+        texts.push_back(Trellis::UTF8ToUTF16(("Deer " + std::to_string(1000 + i)).c_str(), 9));
+    const ColorRGBA32 white(255, 255, 255, 255);
+    for (auto _ : state)
+    {
+        float x = 0.0f, y = 0.0f;
+        for (int i = 0; i < kControls; ++i)
+        {
+            TextRenderingPrivate::TextMeshGenerator* g =
+                TextRenderingPrivate::GetTextMeshGenerator(texts[size_t(i)], font, 4, 0, true, true, white, 14, 0.0f, 16.0f, 1.0f, 0);
+            const float w = g != nullptr ? g->GetRect().width + 12.0f : 0.0f;
+            benchmark::DoNotOptimize(Rectf(x, y, w, 24.0f));
+            x += w + 4.0f;
+            if ((i + 1) % kPerRow == 0)
+            {
+                x = 0.0f;
+                y += 28.0f;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kControls);
+    TextRenderingPrivate::FlushTextMeshGenerators();
+    DestroyBenchFont(font);
+}
+BENCHMARK(BM_IMGUIFlatTextAndRectLoop1000)->Unit(benchmark::kMillisecond);
+} // namespace IMGUIBenchFile
