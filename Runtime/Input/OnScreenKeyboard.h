@@ -41,6 +41,7 @@ public:
 
     int GetKeyboardType() const { return m_KeyboardType; }
     const std::string& GetPlaceholder() const { return m_Placeholder; }
+    bool IsAlert() const { return m_Alert; }
 
 private:
     int m_KeyboardType;

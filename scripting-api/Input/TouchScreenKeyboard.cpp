@@ -28,7 +28,9 @@ KeyboardOnScreen* Native(const TouchScreenKeyboard* keyboard)
 }
 } // namespace
 
-VELKO_API_METHOD_ROW(TouchScreenKeyboard, "Open", &TouchScreenKeyboard::Open)
+VELKO_API_METHOD_ROW(TouchScreenKeyboard, "Open",
+                     (static_cast<TouchScreenKeyboard* (*)(ScriptString*, TouchScreenKeyboardType, bool, bool, bool, bool, ScriptString*)>(
+                         &TouchScreenKeyboard::Open)))
 TouchScreenKeyboard* TouchScreenKeyboard::Open(ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
                                                bool secure, bool alert, ScriptString* placeholder)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 
 struct InternalCallTable;
 
@@ -39,6 +40,17 @@ struct TouchScreenKeyboard : Trellis::ScriptObject
 
     static TouchScreenKeyboard* Open(Trellis::ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
                                      bool secure, bool alert, Trellis::ScriptString* placeholder);
+    // Without a placeholder; without alert style either.
+    static TouchScreenKeyboard* Open(Trellis::ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
+                                     bool secure, bool alert)
+    {
+        return Open(text, type, autocorrection, multiline, secure, alert, Trellis::NewString(""));
+    }
+    static TouchScreenKeyboard* Open(Trellis::ScriptString* text, TouchScreenKeyboardType type, bool autocorrection, bool multiline,
+                                     bool secure)
+    {
+        return Open(text, type, autocorrection, multiline, secure, false);
+    }
     Trellis::ScriptString* text();
     void set_text(Trellis::ScriptString* text);
     static void set_hideInput(bool hide);

@@ -9,12 +9,14 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/imgui/GUIState.h"
 #include "Runtime/imgui/GUIStyle.h"
+#include "scripting-api/Input/TouchScreenKeyboard.h"
 #include "scripting-api/gui/GUI.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayout.h"
@@ -606,6 +608,52 @@ TEST_F(GUITest, ABoxTakesAControlIDInEveryEventAndTexturesDrawOnlyInTheRepaint)
     ASSERT_EQ(afterBox.size(), 2u);
     EXPECT_EQ(afterBox[0], afterBox[1]);
     EXPECT_EQ(CountConsole("null texture passed to GUI.DrawTexture"), 1) << "the repaint warns, the press does not";
+}
+
+TEST_F(GUITest, TheTouchScreenKeyboardOpenedWithFiveArgumentsHasNoAlertAndNoPlaceholder)
+{
+    VelkoEngine::TouchScreenKeyboard* keyboard =
+        VelkoEngine::TouchScreenKeyboard::Open(S("fawn"), VelkoEngine::TouchScreenKeyboardType::Default, true, false, false);
+    const KeyboardOnScreen* native = static_cast<const KeyboardOnScreen*>(keyboard->m_Ptr);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetPlaceholder(), "");
+    EXPECT_FALSE(native->IsAlert());
+    EXPECT_EQ(native->GetKeyboardType(), 0);
+    keyboard->Destroy();
+}
+
+TEST_F(GUITest, NamesFollowTheNewestControlAndTooltipsLastOneRun)
+{
+    GUIState& state = GetGUIState();
+    NamedControlMap* saved = state.namedControls;
+    state.namedControls = nullptr;
+    state.RegisterNamedControl("A", 5, -1);
+    state.RegisterNamedControl("B", 5, -1);
+    ASSERT_EQ(state.namedControls->size(), 1u);
+    EXPECT_EQ(state.namedControls->at("B").id, 5);
+    state.RegisterNamedControl("B", 6, -1);
+    EXPECT_EQ(state.namedControls->at("B").id, 6);
+    delete state.namedControls;
+    state.namedControls = saved;
+
+    AddProbe(false);
+    std::u16string during;
+    OnGUIBody() = [&]
+    {
+        VelkoEngine::GUIContent* content = VelkoEngine::GUIContent::New(S("Herd"));
+        content->m_Tooltip = S("the deer's family");
+        GUI::Label(Rect(0, 0, 100, 20), content, GUI::s_Skin->m_label);
+        if (GetGUIState().mouseTooltip != nullptr)
+            during = *GetGUIState().mouseTooltip;
+    };
+    InputEvent over;
+    over.SetType(kEventMouseMove);
+    over.mousePosition = Vector2f(10, 10);
+    GetGUIEventManager().QueueEvent(over);
+    GetGUIManager().SendQueuedEvents();
+    GetGUIManager().Repaint();
+    EXPECT_EQ(during, u"the deer's family");
+    EXPECT_EQ(GetGUIState().mouseTooltip, nullptr);
 }
 
 TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
