@@ -6,6 +6,7 @@
 #include "game/player/DeerScriptSupport.h"
 #include "game/player/Elders.h"
 #include "game/player/HeartMeterScript.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
@@ -275,11 +276,26 @@ struct learnBase : heartMeter
         if (Exists(shown))
             shown->set_text(Text(text));
         Print("learned: " + text);
-        Send(target, "addPower");
+        GivePower();
         Broadcast(Find("GUI"), "updateSkills");
     }
 
     void alreadyUsed() { SendUpwards(this, "finished"); }
+
+    // The deer reloads its skills: in a network game every player's deer,
+    // by a buffered call to all through its view (each peer's heart fills
+    // on its own, and no player is the learn object's target there).
+    void GivePower()
+    {
+        if (!EnemyScripts::InNetworkGame())
+        {
+            Send(target, "addPower");
+            return;
+        }
+        GameObjectArray* players = GameObject::FindGameObjectsWithTag(Text("Player"));
+        for (size_t i = 0; players != nullptr && i < players->Length(); ++i)
+            CallOnView(players->Data()[i], "addPower", VelkoEngine::RPCMode::AllBuffered);
+    }
 };
 
 const GameScript<learnBase, heartMeter> s_LearnBase("learnBase", [](auto& c) {

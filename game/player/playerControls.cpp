@@ -857,7 +857,7 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.Field("useCheats", &playerControls::useCheats);
     c.Field("usingVenom", &playerControls::usingVenom);
     c.template Method<&playerControls::getControl>("getControl");
-    c.template Method<&playerControls::addPower>("addPower");
+    c.template Method<&playerControls::addPower>("addPower").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerControls::checkDeerStats>("checkDeerStats");
     c.template Method<&playerControls::energyAmount>("energyAmount");
     c.template Method<&playerControls::inInventory>("inInventory");

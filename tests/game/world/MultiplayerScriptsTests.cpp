@@ -457,6 +457,46 @@ TEST_F(MultiplayerScriptsTest, ADeerThatDiesInANetworkGameLeavesEveryPeer)
         PlayerPrefsDeleteKey(key);
 }
 
+// A lesson learned in a network game reloads the skills of every player's
+// deer by a buffered call to all through the deer's view (each peer's
+// heart fills on its own; the learn object has no player of its own there).
+TEST_F(MultiplayerScriptsTest, ALessonInANetworkGameGivesEveryPlayersDeerItsPower)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& deer = Networked("Player", *server, id);
+    deer.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+    GameObject& copy = Networked("Player-new(Clone)", *client, id);
+    int onHost = 0, onGuest = 0;
+    auto counting = [](int& count)
+    {
+        return [&count](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&)
+        {
+            if (name == "addPower")
+                ++count;
+        };
+    };
+    deer.QueryComponent<NetworkView>()->SetRPCInvoker(counting(onHost));
+    copy.QueryComponent<NetworkView>()->SetRPCInvoker(counting(onGuest));
+    Play(&*server);
+    GameObject& ray = world.Make("lessonRay");
+    GameObject& lesson = world.Make("Lesson");
+    TrellisBehaviour* teacher = world.AddScript(lesson, "learnSkill");
+    ScriptField<bool>(teacher, "firstElder") = true;
+    ScriptField<VelkoEngine::GameObject*>(teacher, "lightRay") = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&ray));
+    world.RunFrame(0.02);
+    WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&lesson)), "increase");
+    world.RunFor(2.5);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return onGuest == 1; }));
+    EXPECT_EQ(onHost, 1);
+    EXPECT_EQ(PlayerPrefsGetInt("jumpPower0", 0), 1);
+    PlayerPrefsDeleteKey("jumpPower0");
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeCount(ClassID::GameObject, &objects, false);
+    for (Object* object : objects)
+        if (auto* made = dynamic_cast<GameObject*>(object); made != nullptr && made->GetName() == std::string("lessonRay(Clone)"))
+            DeleteWithComponents(*made);
+}
+
 // The lobby's elder turns to the player that comes before him and tells the
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
