@@ -61,6 +61,12 @@ inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimatio
     LeaveRemains(boss, deathAnimation, &reward, 1, bar, music);
 }
 
+// The x of what the boss hunts, 0 without one.
+inline float TargetXOf(GameObject* target)
+{
+    return Exists(target) ? target->get_transform()->position().x : 0.0f;
+}
+
 // What a boss that walks at the deer holds besides its own fields and its
 // reward: the fields they share, and the fight's state its frame and its
 // brain's signals read (a second base of its behaviour).
@@ -82,6 +88,8 @@ template <class Brain, class Body> struct WalkingBoss
     float origX = 1.0f;
     Body body;
     std::unique_ptr<Brain> brain;
+
+    float TargetX() { return TargetXOf(target); }
 };
 
 // The fields of a boss with a bar, a hurt look and remains.
@@ -200,12 +208,6 @@ inline void KeepInPlaneFacing(VelkoEngine::Component* boss, VelkoEngine::Charact
 inline bool FellOut(VelkoEngine::Component* boss)
 {
     return !VelkoEngine::Physics::Raycast(boss->get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f));
-}
-
-// The x of what the boss hunts, 0 without one.
-inline float TargetXOf(GameObject* target)
-{
-    return Exists(target) ? target->get_transform()->position().x : 0.0f;
 }
 
 // The frame of a boss whose brain reads only its target's x: it faces the

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bosses/BossBody.h"
 #include "game/bosses/TimedSteps.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 class GeneratorRandom;
 
 // What the cobra asks of its object and says to it.
-class CobraBody
+class CobraBody : public BossWalker
 {
 public:
     enum Event
@@ -29,11 +30,6 @@ public:
         kGiveUp,      // the target is dropped: the bar goes at once, the song ends
     };
 
-    virtual ~CobraBody() = default;
-    virtual bool Grounded() = 0;
-    virtual EnemyVector Velocity() = 0;
-    virtual EnemyVector Position() = 0;
-    virtual void Move(float dx, float dy) = 0;
     virtual void Signal(Event event) = 0;
 };
 

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bosses/BossBody.h"
 #include "game/bosses/TimedSteps.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 class GeneratorRandom;
 
 // What the eagle asks of its object and says to it.
-class EagleBody
+class EagleBody : public BossMover
 {
 public:
     enum Event
@@ -26,10 +27,6 @@ public:
         kDeathEnd,   // the reward, the death effect, the achievement, gone
     };
 
-    virtual ~EagleBody() = default;
-    virtual EnemyVector Velocity() = 0;
-    virtual EnemyVector Position() = 0;
-    virtual void Move(float dx, float dy) = 0;
     virtual void Signal(Event event) = 0;
 };
 

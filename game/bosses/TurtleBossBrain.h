@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bosses/BossBody.h"
 #include "game/bosses/TimedSteps.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 // What the snapping turtle asks of its object and says to it.
-class TurtleBossBody
+class TurtleBossBody : public BossWalker
 {
 public:
     enum Event
@@ -23,11 +24,6 @@ public:
         kGiveUp,     // the target is dropped: the bar goes at once, the song ends
     };
 
-    virtual ~TurtleBossBody() = default;
-    virtual bool Grounded() = 0;
-    virtual EnemyVector Velocity() = 0;
-    virtual EnemyVector Position() = 0;
-    virtual void Move(float dx, float dy) = 0;
     virtual void Signal(Event event) = 0;
 };
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/BossBody.h"
 #include "game/bosses/TimedSteps.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 class GeneratorRandom;
 
 // What the wolverine asks of its object and says to it.
-class WolverineBody
+class WolverineBody : public BossWalker
 {
 public:
     enum Event
@@ -30,11 +31,6 @@ public:
         kGiveUp,      // the target is dropped: the bar goes at once, the song ends
     };
 
-    virtual ~WolverineBody() = default;
-    virtual bool Grounded() = 0;
-    virtual EnemyVector Velocity() = 0;
-    virtual EnemyVector Position() = 0;
-    virtual void Move(float dx, float dy) = 0;
     virtual void Signal(Event event) = 0;
 };
 

@@ -37,8 +37,6 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
 
     CobraBrain& Brain() { return BossBrain(*this, health, speed, body, GetScriptRandom()); }
 
-    float TargetX() { return TargetXOf(target); }
-
     void Start() { TakeBossParts(*this); }
 
     void Update() { RunBossFrame(*this, VelkoEngine::Time::deltaTime()); }

@@ -27,8 +27,6 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBos
 
     TurtleBossBrain& Brain() { return BossBrain(*this, health, speed, body); }
 
-    float TargetX() { return TargetXOf(target); }
-
     void Start() { TakeBossParts(*this); }
 
     void Update() { RunBossFrame(*this, VelkoEngine::Time::deltaTime()); }
