@@ -1,9 +1,14 @@
 // The deer's attack reaching an animal's health inside one process: the
 // messages the deer's hit sends, with the damage its skills give, arrive at
-// `enemyHealth` through the engine's message dispatch and its frames. And
-// the deer's collision filter through a real physics world.
+// `enemyHealth` through the engine's message dispatch and its frames; every
+// animal of the content offers the attack a trigger on its body. And the
+// deer's collision filter through a real physics world.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/Physics/CharacterController.h"
@@ -49,6 +54,33 @@ TEST(DeerHit, TheDeersAttackLowersAnAnimalsHealthOnceInHalfASecond)
     world.RunFor(0.3);
     DeerHits(wolf, deer);
     EXPECT_EQ(ScriptField<int32_t>(health, "healthAmount"), 3 - 2 * damage) << "0.6 s after the first hit it counts";
+}
+
+// The deer's attack lands on what its controller overlaps in a trigger. An
+// animal's body passes through the deer once the animal has seen it, and
+// its children (sight, bite) carry no health: without a trigger on the
+// body itself, the object with `enemyHealth`, no attack reached an animal
+// that had seen the deer. Every such body in the content has one.
+TEST(DeerHit, EveryAnimalsBodyOffersTheAttackATrigger)
+{
+    int animals = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(VELKO_CONTENT_FOLDER))
+    {
+        if (file.path().extension() != ".content")
+            continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find("\ngameobject "); at != std::string::npos; at = text.find("\ngameobject ", at + 1))
+        {
+            const std::string object = text.substr(at, text.find("\ngameobject ", at + 1) - at);
+            if (object.find("m_Script = @enemyHealthScript") == std::string::npos)
+                continue;
+            ++animals;
+            EXPECT_NE(object.find("m_IsTrigger = true"), std::string::npos)
+                << file.path().filename() << ": " << object.substr(1, object.find('{') - 1);
+        }
+    }
+    EXPECT_GE(animals, 16);
 }
 
 // Mesh colliders are scenery the deer passes through: a rock with a mesh

@@ -164,7 +164,11 @@ TEST(PlayThrough, ThroughThreeBiomesThenTheSlotContinuesAfterARestart)
         biomes.insert(blocks.substr(at + open.size(), blocks.find('-', at + open.size()) - at - open.size()));
     }
     EXPECT_GE(biomes.size(), 3u) << "the deer reached x " << furthest << " of\n" << blocks;
-    const int64_t block = PlayerRunSuite::IntKeyOf(prefs, "playerBlock1");
+    // Where the slot goes on: the deer's block, or its save point when the
+    // run ended on its death (no deer in the last two seconds: the death
+    // scene was on, and a dead deer lives again from its save point).
+    const bool endedDead = deer.empty() || deer.rbegin()->first < AfterTitle(played) - 120;
+    const int64_t block = PlayerRunSuite::IntKeyOf(prefs, endedDead ? "saveBlock1" : "playerBlock1");
     // The animals it met (each counted once, within 12 of it).
     size_t met = 0;
     for (size_t at = run.output.find(" met "); at != std::string::npos; at = run.output.find(" met ", at + 1))
@@ -180,5 +184,6 @@ TEST(PlayThrough, ThroughThreeBiomesThenTheSlotContinuesAfterARestart)
     ASSERT_EQ(0, second.exitCode) << second.output;
     EXPECT_NE(second.output.find("menuManager: continuing slot 1"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("menuManager: a new game"), std::string::npos) << second.output;
-    EXPECT_GE(PlayerRunSuite::IntKeyOf(prefs, "playerBlock1"), block - 1) << "the deer goes on where it was";
+    EXPECT_GE(PlayerRunSuite::IntKeyOf(prefs, "playerBlock1"), block - 1)
+        << "the deer goes on where it was" << (endedDead ? " (its save point)" : "");
 }
