@@ -85,6 +85,17 @@ struct ConnectionTestLines
         return result;
     }
 
+    // The GUI pass: the three lines, each given to `label` in order, then,
+    // until the test has its final result, `test` (the next pass).
+    template <class Label, class Test> void GuiPass(Label label, Test test) const
+    {
+        label("Current Status: " + testStatus);
+        label("Test result : " + testMessage);
+        label(shouldEnableNatMessage);
+        if (!doneTesting)
+            test();
+    }
+
     static constexpr int32_t kPublicIPPortBlocked = 3;
 
 private:

@@ -20,6 +20,7 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/Text.h"
+#include "scripting-api/gui/GUILayout.h"
 
 namespace
 {
@@ -1141,20 +1142,27 @@ struct testconnection : VelkoEngine::TrellisBehaviour
     bool useNat = false;
     float timer = 0.0f;
 
-    // The default lines where the scene set none.
+    // The default lines where the scene set none (a stored field the scene
+    // left out reads as empty).
     void Awake()
     {
         const ConnectionTestLines fresh;
-        if (testStatus == nullptr)
+        if (ToText(testStatus).empty())
             testStatus = Text(fresh.testStatus);
-        if (testMessage == nullptr)
+        if (ToText(testMessage).empty())
             testMessage = Text(fresh.testMessage);
+    }
+
+    // Its lines in the GUI's automatic layout, and the test run again until
+    // it has its final result.
+    void OnGUI()
+    {
+        Lines().GuiPass([](const std::string& line) { VelkoEngine::GUILayout::Label(Text(line)); }, [this] { TestConnection(); });
     }
 
     void TestConnection()
     {
-        ConnectionTestLines lines{ToText(testStatus), ToText(testMessage), ToText(shouldEnableNatMessage), doneTesting,
-                                  probingPublicIP, serverPort, useNat, timer};
+        ConnectionTestLines lines = Lines();
         connectionTestResult = int32_t(VelkoEngine::Network::TestConnection());
         connectionTestResult = lines.Pass(connectionTestResult, VelkoEngine::Time::time(),
                                           [] { return int32_t(VelkoEngine::Network::TestConnectionNAT()); });
@@ -1162,6 +1170,12 @@ struct testconnection : VelkoEngine::TrellisBehaviour
     }
 
 private:
+    ConnectionTestLines Lines() const
+    {
+        return ConnectionTestLines{ToText(testStatus), ToText(testMessage), ToText(shouldEnableNatMessage), doneTesting,
+                                   probingPublicIP, serverPort, useNat, timer};
+    }
+
     void Keep(const ConnectionTestLines& lines)
     {
         testStatus = Text(lines.testStatus);

@@ -1,6 +1,7 @@
 // The multiplayer game's score, markers and connection tester lines.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/world/MultiplayerRules.h"
@@ -74,6 +75,26 @@ TEST(PartnerMarkers, EachCrossingChangesAMarkerOnce)
     markers.Update(0.0f, 100.0f);
     EXPECT_EQ(markers.Lost(), uint32_t(M::kLeftOff));
     EXPECT_EQ(markers.Lost(), uint32_t(M::kNone));
+}
+
+// Each GUI pass shows the three lines in order, then runs the test again
+// until it has its final result.
+TEST(ConnectionTestLines, EachGuiPassShowsTheThreeLinesAndTestsUntilDone)
+{
+    ConnectionTestLines lines;
+    std::vector<std::string> shown;
+    int tests = 0;
+    auto pass = [&] { lines.GuiPass([&](const std::string& line) { shown.push_back(line); }, [&] { ++tests; }); };
+    pass();
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Current Status: Testing network connection capabilities.", "Test result : Test in progress", ""}));
+    EXPECT_EQ(tests, 1);
+    lines.Pass(2, 0.0f, [] { return -1; });
+    shown.clear();
+    pass();
+    EXPECT_EQ(shown, (std::vector<std::string>{"Current Status: Done testing", "Test result : Directly connectable public IP address.",
+                                               "NAT punchthrough not needed"}));
+    EXPECT_EQ(tests, 1) << "done, the pass shows the lines and tests no more";
 }
 
 TEST(ConnectionTestLines, ABlockedPortProbesForTenSecondsThenAdvisesNat)
