@@ -5,9 +5,6 @@
 // deer's collision filter through a real physics world.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +12,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "game/player/DeerSkills.h"
 #include "game/world/WorldScriptSupport.h"
+#include "tests/game/ContentText.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -64,12 +62,8 @@ TEST(DeerHit, TheDeersAttackLowersAnAnimalsHealthOnceInHalfASecond)
 TEST(DeerHit, EveryAnimalsBodyOffersTheAttackATrigger)
 {
     int animals = 0;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(VELKO_CONTENT_FOLDER))
+    auto check = [&](const std::filesystem::path& path, const std::string& text)
     {
-        if (file.path().extension() != ".content")
-            continue;
-        std::ifstream in(file.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (size_t at = text.find("\ngameobject "); at != std::string::npos; at = text.find("\ngameobject ", at + 1))
         {
             const std::string object = text.substr(at, text.find("\ngameobject ", at + 1) - at);
@@ -77,9 +71,10 @@ TEST(DeerHit, EveryAnimalsBodyOffersTheAttackATrigger)
                 continue;
             ++animals;
             EXPECT_NE(object.find("m_IsTrigger = true"), std::string::npos)
-                << file.path().filename() << ": " << object.substr(1, object.find('{') - 1);
+                << path.filename() << ": " << object.substr(1, object.find('{') - 1);
         }
-    }
+    };
+    ForEachContentText(".content", check);
     EXPECT_GE(animals, 16);
 }
 

@@ -8,8 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/player/Elders.h"
 #include "game/world/WorldScriptSupport.h"
+#include "tests/game/ContentText.h"
 #include "tests/game/ScriptWorld.h"
 #include "tests/game/world/WorldTestSupport.h"
 
@@ -125,27 +124,20 @@ TEST(ElderLessonTest, AnElderWanderingFarTurnsBackAndTalksOnlyInTheMiddle)
 TEST(ElderLessonTest, EveryTeacherInTheContentHasItsRayWordsAndGlow)
 {
     int teachers = 0;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(VELKO_CONTENT_FOLDER))
+    auto check = [&](const std::filesystem::path& path, const std::string& text)
     {
-        if (file.path().extension() != ".content")
-            continue;
-        std::ifstream in(file.path());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        for (size_t at = 0; at < lines.size(); ++at)
+        for (size_t at = text.find("m_Script = @learn"); at != std::string::npos; at = text.find("m_Script = @learn", at + 1))
         {
-            if (lines[at].find("m_Script = @learnSkillScript") == std::string::npos &&
-                lines[at].find("m_Script = @learnElderScript") == std::string::npos)
+            const std::string script = text.substr(at, text.find('\n', at) - at);
+            if (script != "m_Script = @learnSkillScript" && script != "m_Script = @learnElderScript")
                 continue;
             ++teachers;
-            std::string component;
-            for (size_t k = at; k < lines.size() && lines[k] != "    }"; ++k)
-                component += lines[k] + "\n";
+            const std::string component = text.substr(at, text.find("\n    }", at) - at);
             for (const char* field : {"lightRay = @", "learnText = @", "learnGUI = @"})
-                EXPECT_NE(component.find(field), std::string::npos) << file.path().filename() << ":" << at + 1 << " lacks " << field;
+                EXPECT_NE(component.find(field), std::string::npos) << path.filename() << " at " << at << " lacks " << field;
         }
-    }
+    };
+    ForEachContentText(".content", check);
     EXPECT_GE(teachers, 5);
 }
 
