@@ -590,6 +590,46 @@ void GUI::EndGroup()
     State().clip.Pop(CurrentEvent());
 }
 
+namespace
+{
+// One scroll bar of a scroll view: its track and a thumb as long as the
+// visible part of the content; pressing or dragging on the track moves the
+// thumb's middle to the pointer. Answers the scroll along the bar.
+float DoScrollBar(const Rect& bar, bool vertical, float scroll, float visible, float content, GUIStyle* track, GUIStyle* thumb)
+{
+    const int32_t id = GUIUtility::GetControlID(GUI::sliderHash, FocusType::Passive);
+    const float length = vertical ? bar.height() : bar.width();
+    const float thumbLength = std::max(12.0f, content > 0.0f ? length * visible / content : length);
+    const float maxScroll = std::max(0.0f, content - visible);
+    const float travel = std::max(1.0f, length - thumbLength);
+    const Press press = TrackPress(id, bar);
+    if (press == Press::Down || press == Press::Drag)
+    {
+        const InputEvent& event = CurrentEvent();
+        const float along = (vertical ? event.mousePosition.y - bar.y() : event.mousePosition.x - bar.x()) - thumbLength * 0.5f;
+        scroll = std::clamp(along / travel, 0.0f, 1.0f) * maxScroll;
+    }
+    if (CurrentEvent().GetType() == kEventRepaint && track != nullptr && thumb != nullptr)
+    {
+        track->Draw(bar, GUIContent::none(), id);
+        const float offset = maxScroll > 0.0f ? std::clamp(scroll / maxScroll, 0.0f, 1.0f) * travel : 0.0f;
+        const Rect thumbRect = vertical ? Rect(bar.x(), bar.y() + offset, bar.width(), thumbLength)
+                                        : Rect(bar.x() + offset, bar.y(), thumbLength, bar.height());
+        thumb->Draw(thumbRect, GUIContent::none(), id);
+    }
+    return scroll;
+}
+
+float BarThickness(GUIStyle* style, bool vertical, float fallback)
+{
+    if (style == nullptr)
+        return fallback;
+    const ::GUIStyle& s = *NativeStylePtr(style);
+    const float size = vertical ? s.m_FixedWidth : s.m_FixedHeight;
+    return (size != 0.0f ? size : fallback) + float(vertical ? s.m_Margin.m_Left : s.m_Margin.m_Top);
+}
+} // namespace
+
 Vector2 GUI::BeginScrollView(const Rect& position, const Vector2& scrollPosition, const Rect& viewRect)
 {
     GUIUtility::CheckOnGUI();
@@ -597,8 +637,18 @@ Vector2 GUI::BeginScrollView(const Rect& position, const Vector2& scrollPosition
     InputEvent& event = CurrentEvent();
     const int32_t id = GUIUtility::GetControlID(scrollviewHash, FocusType::Passive);
     Vector2 scroll = scrollPosition;
-    const float maxX = std::max(0.0f, viewRect.width() - position.width());
-    const float maxY = std::max(0.0f, viewRect.height() - position.height());
+    // Bars where the content is larger than the view; each takes room from
+    // the visible part.
+    GUIStyle* vTrack = s_Skin != nullptr ? s_Skin->m_verticalScrollbar : nullptr;
+    GUIStyle* hTrack = s_Skin != nullptr ? s_Skin->m_horizontalScrollbar : nullptr;
+    bool needV = viewRect.height() > position.height();
+    bool needH = viewRect.width() > position.width() - (needV ? BarThickness(vTrack, true, 12.0f) : 0.0f);
+    needV = needV || viewRect.height() > position.height() - (needH ? BarThickness(hTrack, false, 12.0f) : 0.0f);
+    const float barW = needV ? BarThickness(vTrack, true, 12.0f) : 0.0f;
+    const float barH = needH ? BarThickness(hTrack, false, 12.0f) : 0.0f;
+    const Rect visible(position.x(), position.y(), std::max(0.0f, position.width() - barW), std::max(0.0f, position.height() - barH));
+    const float maxX = std::max(0.0f, viewRect.width() - visible.width());
+    const float maxY = std::max(0.0f, viewRect.height() - visible.height());
     const Vector2 m(event.mousePosition.x, event.mousePosition.y);
     if (event.GetType() == kEventScrollWheel && Contains(position, m))
     {
@@ -606,18 +656,19 @@ Vector2 GUI::BeginScrollView(const Rect& position, const Vector2& scrollPosition
         scroll.y += event.delta.y * 20.0f;
         event.Use();
     }
+    // The bars take their presses before the content does.
+    if (needV)
+        scroll.y = DoScrollBar(Rect(visible.xMax(), position.y(), barW, visible.height()), true, scroll.y, visible.height(),
+                               viewRect.height(), vTrack, s_Skin != nullptr ? s_Skin->m_verticalScrollbarThumb : nullptr);
+    if (needH)
+        scroll.x = DoScrollBar(Rect(position.x(), visible.yMax(), visible.width(), barH), false, scroll.x, visible.width(),
+                               viewRect.width(), hTrack, s_Skin != nullptr ? s_Skin->m_horizontalScrollbarThumb : nullptr);
     int32_t& hot = state.globalState->hotControl;
     // Dragging the content (a touch screen has no wheel).
     switch (state.GetEventTypeForControl(event, id))
     {
     case kEventMouseDrag:
-        if (hot == id)
-        {
-            scroll.x -= event.delta.x;
-            scroll.y -= event.delta.y;
-            event.Use();
-        }
-        else if (hot == 0 && Contains(position, m))
+        if (hot == id || (hot == 0 && Contains(visible, m)))
         {
             hot = id;
             scroll.x -= event.delta.x;
@@ -638,8 +689,8 @@ Vector2 GUI::BeginScrollView(const Rect& position, const Vector2& scrollPosition
     scroll.x = std::clamp(scroll.x, 0.0f, maxX);
     scroll.y = std::clamp(scroll.y, 0.0f, maxY);
     if (event.GetType() == kEventRepaint && s_Skin != nullptr)
-        s_Skin->m_ScrollView->Draw(position, GUIContent::none(), id);
-    state.clip.Push(event, ToRectf(position), Vector2f(-scroll.x - viewRect.x(), -scroll.y - viewRect.y()), Vector2f(0, 0), false);
+        s_Skin->m_ScrollView->Draw(visible, GUIContent::none(), id);
+    state.clip.Push(event, ToRectf(visible), Vector2f(-scroll.x - viewRect.x(), -scroll.y - viewRect.y()), Vector2f(0, 0), false);
     return scroll;
 }
 

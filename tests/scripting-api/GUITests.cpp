@@ -210,6 +210,27 @@ TEST_F(GUITest, AGUILayoutScrollViewScrollsItsContentsByDragging)
     Mouse(kEventMouseUp, 50, 30);
 }
 
+TEST_F(GUITest, AScrollViewsBarMovesItsContentToWhereItIsPressed)
+{
+    AddProbe(false);
+    Vector2 scroll(0, 0);
+    OnGUIBody() = [&]
+    {
+        scroll = GUI::BeginScrollView(Rect(10, 10, 100, 100), scroll, Rect(0, 0, 80, 400));
+        GUI::EndScrollView();
+    };
+    GetGUIManager().Repaint();
+    // The vertical bar is the right 12 pixels; its bottom end scrolls to the
+    // content's end (400 - 100), its top back to the start.
+    Mouse(kEventMouseDown, 104, 108);
+    EXPECT_EQ(scroll.y, 300.0f);
+    Mouse(kEventMouseDrag, 104, 11, 0, -97);
+    EXPECT_EQ(scroll.y, 0.0f);
+    Mouse(kEventMouseUp, 104, 11);
+    EXPECT_EQ(scroll.x, 0.0f) << "no horizontal bar: the content is narrower than the view";
+    EXPECT_EQ(GetGUIState().globalState->hotControl, 0);
+}
+
 TEST_F(GUITest, AnUnusedEventStaysQueuedAndIgnoreAndContextClickAreDropped)
 {
     AddProbe(false);
@@ -758,7 +779,13 @@ TEST_F(GUISceneTest, AnOnGUIMenuDrawsItsControlsAsTheGoldenPicture)
                     WindowFunction::New(
                         [](Trellis::ScriptObject*, int32_t)
                         {
-                            GUILayout::Label(S("Spring"));
+                            static Vector2 s_SeasonScroll(0, 12);
+                            s_SeasonScroll = GUI::BeginScrollView(Rect(6, 20, 98, 54), s_SeasonScroll, Rect(0, 0, 80, 90));
+                            GUI::Label(Rect(0, 0, 80, 20), S("Spring"));
+                            GUI::Label(Rect(0, 22, 80, 20), S("Summer"));
+                            GUI::Label(Rect(0, 44, 80, 20), S("Autumn"));
+                            GUI::Label(Rect(0, 66, 80, 20), S("Winter"));
+                            GUI::EndScrollView();
                             GUI::DragWindow();
                         },
                         nullptr),
