@@ -415,6 +415,42 @@ TEST_F(GUITest, AWindowDraggedByItsTitleFollowsTheMouse)
     EXPECT_EQ(windowRect.x(), 90.0f);
 }
 
+TEST_F(GUITest, AClickedWindowComesToTheFrontTakesTheKeysAndAnUndeclaredWindowGoes)
+{
+    AddProbe(true);
+    static std::vector<int32_t> s_KeysTo;
+    s_KeysTo.clear();
+    bool declareB = true;
+    OnGUIBody() = [&]
+    {
+        const auto body = [](Trellis::ScriptObject*, int32_t id)
+        {
+            if (Event::current()->rawType() == VelkoEngine::EventType::KeyDown)
+                s_KeysTo.push_back(id);
+        };
+        GUI::Window(1, Rect(10, 10, 100, 100), WindowFunction::New(body, nullptr), S("A"));
+        if (declareB)
+            GUI::Window(2, Rect(200, 10, 100, 100), WindowFunction::New(body, nullptr), S("B"));
+    };
+    GetGUIManager().Repaint();
+    GUIWindowList* list = GetGUIManager().GetKeyboardState().windows;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->windows.size(), 2u);
+    Mouse(kEventMouseDown, 250, 50);
+    EXPECT_EQ(list->focusedWindowID, 2);
+    EXPECT_EQ(list->windows[0]->id, 2) << "B in front";
+    EXPECT_EQ(list->windows[1]->depth, 1);
+    Key(97, 'a');
+    ASSERT_EQ(s_KeysTo.size(), 1u);
+    EXPECT_EQ(s_KeysTo[0], 2);
+    Mouse(kEventMouseDown, 600, 400);
+    EXPECT_EQ(list->focusedWindowID, -1);
+    declareB = false;
+    GetGUIManager().Repaint();
+    ASSERT_EQ(list->windows.size(), 1u);
+    EXPECT_EQ(list->windows[0]->id, 1);
+}
+
 TEST_F(GUITest, ATextFieldIsTypedIntoSelectedCopiedAndUndone)
 {
     AddProbe(true);
