@@ -37,8 +37,11 @@ ClassRegistry::ClassRegistry() = default;
 
 ClassRegistry::~ClassRegistry()
 {
-    for (auto& entry : m_Classes)
-        VELKO_DELETE(entry.second, kMemBaseObject);
+    for (ClassRTTI* record : m_Classes)
+    {
+        if (record != nullptr)
+            VELKO_DELETE(record, kMemBaseObject);
+    }
     VELKO_DELETE(m_Callbacks, kMemBaseObject);
 }
 
@@ -76,7 +79,7 @@ bool ClassRegistry::RegisterClass(int32_t classID, int32_t baseClassID, const ch
         ErrorString(message.c_str());
         return false;
     }
-    if (m_Classes.find(classID) != m_Classes.end())
+    if (m_Classes[classID] != nullptr)
         return false;
 
     ClassRTTI* record = VELKO_NEW(ClassRTTI, kMemBaseObject)();
@@ -86,7 +89,7 @@ bool ClassRegistry::RegisterClass(int32_t classID, int32_t baseClassID, const ch
     record->className = name ? name : "";
     record->size = size;
     record->isAbstract = isAbstract;
-    m_Classes.emplace(classID, record);
+    m_Classes[classID] = record;
     m_Names.emplace(record->className.c_str(), classID);
     return true;
 }
@@ -163,12 +166,6 @@ void ClassRegistry::CallCleanupClassCallbacks()
     VELKO_DELETE(m_Callbacks, kMemBaseObject);
 }
 
-const ClassRTTI* ClassRegistry::ClassIDToRTTI(int32_t classID) const
-{
-    ClassMap::const_iterator it = m_Classes.find(classID);
-    return it == m_Classes.end() ? nullptr : it->second;
-}
-
 const std::string& ClassRegistry::ClassIDToString(int32_t classID) const
 {
     const ClassRTTI* record = ClassIDToRTTI(classID);
@@ -200,13 +197,14 @@ bool ClassRegistry::IsClassRegistered(int32_t classID) const
 
 void ClassRegistry::FindAllDerivedClasses(int32_t classID, std::vector<int32_t>& outClassIDs, bool onlyNonAbstract) const
 {
-    for (const auto& entry : m_Classes)
+    for (int32_t id = 0; id < kClassIDBound; ++id)
     {
-        if (!IsDerivedFrom(entry.first, classID))
+        const ClassRTTI* record = m_Classes[id];
+        if (record == nullptr || !IsDerivedFrom(id, classID))
             continue;
-        if (onlyNonAbstract && entry.second->isAbstract)
+        if (onlyNonAbstract && record->isAbstract)
             continue;
-        outClassIDs.push_back(entry.first);
+        outClassIDs.push_back(id);
     }
 }
 

@@ -65,7 +65,13 @@ public:
     // Runs every cleanup callback in class-ID order, then frees the list.
     void CallCleanupClassCallbacks();
 
-    const ClassRTTI* ClassIDToRTTI(int32_t classID) const;
+    // Every Object::Produce asks this: one load from a table by class ID.
+    const ClassRTTI* ClassIDToRTTI(int32_t classID) const
+    {
+        if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(kClassIDBound))
+            return nullptr;
+        return m_Classes[classID];
+    }
     // The class name; an empty string for an unregistered ID.
     const std::string& ClassIDToString(int32_t classID) const;
     // The class ID of a name, or -1.
@@ -107,13 +113,13 @@ private:
         bool operator()(const char* a, const char* b) const;
     };
 
-    typedef std::map<int32_t, ClassRTTI*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, ClassRTTI*>, kMemBaseObject>> ClassMap;
     typedef std::map<const char*, int32_t, CStringLess, stl_allocator<std::pair<const char* const, int32_t>, kMemBaseObject>> NameMap;
     typedef std::vector<ClassCallbacks, stl_allocator<ClassCallbacks, kMemBaseObject>> CallbackList;
     static constexpr size_t kDerivationWords = (size_t(kClassIDBound) * kClassIDBound + 31) / 32;
     static constexpr size_t kExistenceWords = (size_t(kClassIDBound) + 31) / 32;
 
-    ClassMap m_Classes;
+    // Null where no class is registered.
+    ClassRTTI* m_Classes[kClassIDBound] = {};
     NameMap m_Names;
     CallbackList* m_Callbacks = nullptr;
     // All clear until InitializeAllClasses: no class derives from any.
