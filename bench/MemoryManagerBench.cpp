@@ -133,8 +133,9 @@ void BM_FrameLargeArraysReused(benchmark::State& state)
     state.counters["faults_per_frame"] = double(FrameBenchPageFaults() - before) / double(state.iterations());
 }
 
-BENCHMARK(BM_LabelledAllocateFree)->Arg(16)->Arg(64)->Arg(256);
-BENCHMARK(BM_MallocFree)->Arg(16)->Arg(64)->Arg(256);
+// 352: a Transform, the largest block a scene makes by the hundred.
+BENCHMARK(BM_LabelledAllocateFree)->Arg(16)->Arg(64)->Arg(256)->Arg(352);
+BENCHMARK(BM_MallocFree)->Arg(16)->Arg(64)->Arg(256)->Arg(352);
 BENCHMARK(BM_LabelledAllocateFreeBatch);
 BENCHMARK(BM_MallocFreeBatch);
 BENCHMARK(BM_FrameLargeArraysFresh)->Unit(benchmark::kMillisecond);

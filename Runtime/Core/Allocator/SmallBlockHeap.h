@@ -7,7 +7,7 @@
 #include "Runtime/Core/Allocator/AllocatorLock.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
-// Blocks of 1 to 256 bytes at 16-byte alignment for a general allocator,
+// Blocks of 1 to 384 bytes at 16-byte alignment for a general allocator,
 // served from per-thread free lists so that an allocation and a free take
 // no lock and no atomic read-modify-write.
 //
@@ -29,7 +29,8 @@ class SmallBlockHeap : public NonCopyable
 public:
     enum
     {
-        kMaxBlockSize = 256,
+        // Above a Transform (352 bytes): every scene makes and frees many.
+        kMaxBlockSize = 384,
         kClassCount = kMaxBlockSize / 16,
         kSlabSize = 65536,
     };

@@ -313,7 +313,7 @@ TEST(AllocationBitmap, LeafCountsItsBits)
     EXPECT_EQ(full - AllocationBitmap<5>::kLeafBytes, bookKeeping);
 }
 
-// Blocks of up to 256 bytes over the system layer come from per-thread slabs.
+// Blocks of up to 384 bytes over the system layer come from per-thread slabs.
 namespace
 {
 typedef VelkoDefaultAllocator<LowLevelAllocator> SystemAllocator;
@@ -324,7 +324,7 @@ TEST(SmallBlocks, SizesHeadersAndOwnership)
     SystemAllocator allocator("small");
     SystemAllocator other("other");
     std::vector<void*> blocks;
-    for (size_t size = 1; size <= 256; size += 7)
+    for (size_t size = 1; size <= size_t(SmallBlockHeap::kMaxBlockSize); size += 7)
     {
         char* p = static_cast<char*>(allocator.Allocate(size, 16));
         ASSERT_NE(nullptr, p);
