@@ -28,6 +28,11 @@
 
 namespace
 {
+SkinnedMeshRenderer::ClothBoundsFunction s_SkinnedClothBounds = nullptr;
+} // namespace
+
+namespace
+{
 // The renderers to deform this frame: visible, enabled and active ones.
 SkinnedListNode& SkinnedListHead()
 {
@@ -502,6 +507,14 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
             return;
         }
     }
+    // A cloth that skins the renderer knows where its vertices went.
+    AABB clothWorld;
+    if (m_Cloth != nullptr && s_SkinnedClothBounds != nullptr && s_SkinnedClothBounds(*m_Cloth, clothWorld))
+    {
+        info.worldAABB = clothWorld;
+        InverseTransformAABB(clothWorld, position, rotation, info.localAABB);
+        return;
+    }
     if (m_DirtyAABB)
     {
         if (skinned)
@@ -678,8 +691,15 @@ bool SkinnedMeshRenderer::SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& norma
     return true;
 }
 
+void SkinnedMeshRenderer::SetClothBoundsFunction(ClothBoundsFunction function)
+{
+    s_SkinnedClothBounds = function;
+}
+
 void SkinnedMeshRenderer::UploadCPUSkinBuffer()
 {
+    // The cloth moved its vertices: the scene asks for the bounds again.
+    BoundsChanged();
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr || m_OutputBuffer == nullptr || m_CPUSkinBuffer.empty())
         return;

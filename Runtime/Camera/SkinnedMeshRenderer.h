@@ -117,8 +117,13 @@ public:
     // The skin of this frame in the CPU buffer: where its positions and
     // normals (null without) start, and the vertex stride.
     bool SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& normals, int& stride);
-    // The CPU buffer becomes the vertices the renderer draws.
+    // The CPU buffer becomes the vertices the renderer draws; its bounds
+    // are the cloth's from now on.
     void UploadCPUSkinBuffer();
+    // The world bounds of a renderer's cloth, from the area that owns cloth
+    // (false without any).
+    typedef bool (*ClothBoundsFunction)(Component& cloth, AABB& worldBounds);
+    static void SetClothBoundsFunction(ClothBoundsFunction function);
 
     // Deforms every renderer on the skinned list, before the cameras draw.
     static void UpdateAllSkinnedMeshes();

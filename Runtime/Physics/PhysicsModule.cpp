@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/MeshPhysicsCache.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -77,16 +78,29 @@ void ReleasePhysicsMesh(CollisionMesh* mesh, bool)
 
 const MeshPhysicsServices kMeshPhysicsServices = {&PhysicsMeshFromMesh, &CreateMeshFromBakedData, &ReleasePhysicsMesh};
 
+bool ClothWorldBounds(Component& component, AABB& bounds)
+{
+    if (component.GetClassID() != ClassID::Cloth)
+        return false;
+    Velko::Cloth& cloth = static_cast<Velko::Cloth&>(component);
+    if (cloth.GetKitCloth() == nullptr)
+        return false;
+    cloth.GetBounds(bounds.m_Center, bounds.m_Extent);
+    return true;
+}
+
 void StartPhysics()
 {
     InstallPhysicsInterface();
     SetRendererBoundsFunction(&RendererBoundsInOwnSpace);
     SetMeshPhysicsServices(&kMeshPhysicsServices);
+    SkinnedMeshRenderer::SetClothBoundsFunction(&ClothWorldBounds);
 }
 
 void CleanupPhysics()
 {
     ReleaseClothScene();
+    SkinnedMeshRenderer::SetClothBoundsFunction(nullptr);
     SetMeshPhysicsServices(nullptr);
     SetRendererBoundsFunction(nullptr);
     RemovePhysicsInterface();

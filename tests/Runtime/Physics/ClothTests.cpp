@@ -125,9 +125,16 @@ TEST_F(ClothTest, ClothSettlesOverASphere)
     EXPECT_LT(lowest, 0.0f);               // the sides hang down around it
     EXPECT_LT(moved, 0.01f);               // and it has come to rest
 
-    // The renderer's vertices are the cloth's: both sides of the seam alike.
+    // The renderer's vertices are the cloth's: both sides of the seam alike;
+    // its bounds are the draped cloth's, below the flat mesh's.
     SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
     EXPECT_EQ(renderer.GetCloth(), &cloth);
+    Vector3f centre, extent;
+    cloth.GetBounds(centre, extent);
+    const AABB& drawn = renderer.GetTransformInfo().worldAABB;
+    EXPECT_NEAR(Magnitude(drawn.m_Center - centre), 0.0f, 1e-4f);
+    EXPECT_NEAR(Magnitude(drawn.m_Extent - extent), 0.0f, 1e-4f);
+    EXPECT_NEAR(drawn.m_Center.y + drawn.m_Extent.y, highest, 1e-3f);
     const std::vector<uint16_t>& map = cloth.GetVertexToParticle();
     const std::vector<uint8_t>& skinned = renderer.GetCPUSkinBuffer();
     ASSERT_FALSE(skinned.empty());
