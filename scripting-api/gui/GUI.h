@@ -311,6 +311,8 @@ struct GUISkin : ScriptableObject
     using SkinChangedDelegate = void (*)();
     static SkinChangedDelegate m_SkinChanged;
 
+    // New settings and one empty custom-style slot.
+    GUISkin();
     void OnEnable();
     void Apply();
     Font* font() { return m_Font; }

@@ -647,6 +647,12 @@ GUISettings* GUISettings::New()
     return s;
 }
 
+GUISkin::GUISkin()
+{
+    m_Settings = GUISettings::New();
+    m_CustomStyles = static_cast<Trellis::ScriptArrayOf<GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 1));
+}
+
 void GUISkin::OnEnable()
 {
     Apply();
@@ -948,7 +954,11 @@ GUISkin* DefaultGUISkin()
         s_DefaultSkinHandle = 0;
     }
     GUISkin* skin = nullptr;
-    if (::Object* stored = GetBuiltinResourceManager().GetResource(114, "GameSkin/GameSkin.guiskin"))
+    // A build whose resource file holds no skin gets the one made in code
+    // (the content builder writes none).
+    const int32_t storedID = GetBuiltinResourceManager().GetResourceInstanceID(114, "GameSkin/GameSkin.guiskin");
+    ::Object* stored = storedID != 0 ? PPtr<::Object>::FromInstanceID(storedID).Get() : nullptr;
+    if (stored != nullptr)
     {
         ScriptingObjectPtr wrapper = ScriptingWrapperFor(stored);
         if (wrapper != nullptr && Trellis::IsInstanceOf(wrapper, Trellis::ClassOf<GUISkin>()))

@@ -16,6 +16,7 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/imgui/GUIState.h"
 #include "Runtime/imgui/GUIStyle.h"
+#include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Input/TouchScreenKeyboard.h"
 #include "scripting-api/gui/GUI.h"
 #include "scripting-api/gui/GUIContentNative.h"
@@ -633,6 +634,14 @@ TEST_F(GUITest, SkinsFindStylesByNameInAnyCaseAndCustomStylesShadowTheBuiltIns)
     GetGUIManager().Repaint();
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->GetStyle(S("Button")), skin->m_button);
+    // A new skin has one empty custom slot: building its cache says nothing.
+    VelkoEngine::GUISkin* fresh = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
+    ASSERT_NE(fresh->m_CustomStyles, nullptr);
+    EXPECT_EQ(fresh->m_CustomStyles->Length(), 1u);
+    fresh->Apply();
+    EXPECT_EQ(CountConsole("custom styles is null"), 0);
+    EXPECT_EQ(NativeStylePtr(fresh->m_box)->m_Name, "box");
+    Own(reinterpret_cast<::Object*>(static_cast<ScriptingObjectWrapper*>(static_cast<Trellis::ScriptObject*>(fresh))->m_CachedPtr));
     VelkoEngine::GUIStyle* custom = VelkoEngine::GUIStyle::New();
     custom->set_name(S("label"));
     auto* customs = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 1));
