@@ -722,6 +722,33 @@ TEST_F(GUITest, NamesFollowTheNewestControlAndTooltipsLastOneRun)
     EXPECT_EQ(GetGUIState().mouseTooltip, nullptr);
 }
 
+TEST_F(GUITest, AnUninvertibleMatrixIsRefusedAndAnUnbalancedRunIsReported)
+{
+    GUIClipState clip;
+    InputEvent event;
+    event.SetType(kEventMouseMove);
+    event.mousePosition = Vector2f(40, 30);
+    clip.BeginScriptGUI(event);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2, 2, 1));
+    clip.SetMatrix(event, scale);
+    EXPECT_EQ(event.mousePosition.x, 20.0f) << "the mouse follows the transform";
+    Matrix4x4f flat;
+    flat.SetScale(Vector3f(1, 1, 0));
+    clip.SetMatrix(event, flat);
+    EXPECT_EQ(CountConsole("Ignoring invalid matrix assinged to GUI.matrix"), 1);
+    EXPECT_EQ(clip.GetMatrix().Get(0, 0), 2.0f) << "the previous transform stays";
+    clip.Push(event, Rectf(0, 0, 10, 10), Vector2f(0, 0), Vector2f(0, 0), false);
+    clip.EndScriptGUI(event);
+    EXPECT_EQ(CountConsole("You are pushing more GUIClips than you are popping"), 1);
+    // Ignore and Used events are not checked.
+    clip.BeginScriptGUI(event);
+    clip.Push(event, Rectf(0, 0, 10, 10), Vector2f(0, 0), Vector2f(0, 0), false);
+    event.Use();
+    clip.EndScriptGUI(event);
+    EXPECT_EQ(CountConsole("You are pushing more GUIClips than you are popping"), 1);
+}
+
 TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
 {
     const auto raised = Raised([] { GUI::skin(); });
