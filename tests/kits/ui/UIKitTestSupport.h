@@ -66,7 +66,7 @@ protected:
 // panel, and objects under it; all of it goes at the end of the test.
 struct UIScene : testing::Test
 {
-    std::vector<GameObject*> objects;
+    std::vector<int32_t> objects;
     std::vector<Object*> assets;
     std::vector<std::string> log;
     UIKitLogSink savedSink;
@@ -89,9 +89,10 @@ struct UIScene : testing::Test
     }
     void TearDown() override
     {
+        // By ID: a test may have destroyed one through the engine.
         for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-            if (Object::IDToPointer((*it)->GetInstanceID()) != nullptr)
-                UIBehaviour::DestroyHierarchy(**it);
+            if (GameObject* go = dynamic_cast<GameObject*>(Object::IDToPointer(*it)))
+                UIBehaviour::DestroyHierarchy(*go);
         UIDrawCall::ReleaseAll();
         UIPanel::ResetSharedUpdate();
         for (auto it = assets.rbegin(); it != assets.rend(); ++it)
@@ -152,7 +153,7 @@ struct UIScene : testing::Test
             go->SetLayer(parent->GetLayer());
         }
         else
-            objects.push_back(go);
+            objects.push_back(go->GetInstanceID());
         return *go;
     }
     static Transform& T(GameObject& go) { return *static_cast<Transform*>(go.GetTransform()); }
