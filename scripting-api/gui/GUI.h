@@ -344,6 +344,22 @@ struct GUISkin : ScriptableObject
     GUIStyle* GetStyle(Trellis::ScriptString* styleName);
     void MakeCurrent();
     void BuildStyleCache();
+
+    // Steps through the styles the cache held when it was asked for; a later
+    // rebuild of the cache leaves what it steps through as it was.
+    struct Enumerator : Trellis::ScriptObject
+    {
+        Trellis::ScriptArrayOf<GUIStyle*>* m_Styles;
+        // -1 before the first step.
+        int32_t m_CurrentIndex;
+
+        bool MoveNext();
+        // System.IndexOutOfRangeException before the first step and after the last.
+        GUIStyle* Current();
+        void Reset() { m_CurrentIndex = -1; }
+    };
+    // Builds the cache when it is missing.
+    Enumerator* GetEnumerator();
 };
 
 // The bracket around every OnGUI pass, control IDs, focus and the copy

@@ -430,7 +430,19 @@ const Reg<GUISkin> s_GUISkinClass(kEngineImageName, "VelkoEngine", "GUISkin",
                                       c.Field("m_CustomStyles", &GUISkin::m_CustomStyles);
                                       c.Field("m_Settings", &GUISkin::m_Settings);
                                       c.template Method<&GUISkin::OnEnable>("OnEnable");
+                                      c.template Method<&GUISkin::GetEnumerator>("GetEnumerator");
                                   });
+const Reg<GUISkin::Enumerator> s_GUISkinEnumeratorClass(kEngineImageName, "VelkoEngine", "GUISkin/Enumerator",
+                                                        [](auto& c)
+                                                        {
+                                                            c.Sealed();
+                                                            c.Field("m_Styles", &GUISkin::Enumerator::m_Styles, Trellis::kFieldAttrPrivate);
+                                                            c.Field("m_CurrentIndex", &GUISkin::Enumerator::m_CurrentIndex,
+                                                                    Trellis::kFieldAttrPrivate);
+                                                            c.template Method<&GUISkin::Enumerator::MoveNext>("MoveNext");
+                                                            c.template Method<&GUISkin::Enumerator::Current>("get_Current");
+                                                            c.template Method<&GUISkin::Enumerator::Reset>("Reset");
+                                                        });
 const Reg<WindowFunction> s_WindowFunctionClass(kEngineImageName, "VelkoEngine", "WindowFunction", [](auto&) {});
 const Reg<GUILayoutOption> s_GUILayoutOptionClass(kEngineImageName, "VelkoEngine", "GUILayoutOption", [](auto&) {});
 const Reg<GUIUtilityTag> s_GUIUtilityClass(kEngineImageName, "VelkoEngine", "GUIUtility", [](auto& c) { c.Sealed(); });

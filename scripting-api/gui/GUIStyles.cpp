@@ -788,6 +788,34 @@ GUIStyle* GUISkin::FindStyle(ScriptString* styleName)
     return found != styles.end() ? found->second : nullptr;
 }
 
+GUISkin::Enumerator* GUISkin::GetEnumerator()
+{
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    const StyleMap& styles = StylesOf(this)->styles;
+    auto* snapshot = static_cast<Trellis::ScriptArrayOf<GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), intptr_t(styles.size())));
+    size_t i = 0;
+    for (const auto& entry : styles)
+        snapshot->Data()[i++] = entry.second;
+    Enumerator* enumerator = Trellis::New<Enumerator>();
+    enumerator->m_Styles = snapshot;
+    enumerator->m_CurrentIndex = -1;
+    return enumerator;
+}
+
+bool GUISkin::Enumerator::MoveNext()
+{
+    const auto count = int32_t(m_Styles->Length());
+    if (m_CurrentIndex < count)
+        ++m_CurrentIndex;
+    return m_CurrentIndex < count;
+}
+
+GUIStyle* GUISkin::Enumerator::Current()
+{
+    return m_Styles->At(size_t(m_CurrentIndex));
+}
+
 GUIStyle* GUISkin::GetStyle(ScriptString* styleName)
 {
     GUIStyle* style = FindStyle(styleName);

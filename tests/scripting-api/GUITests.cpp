@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -657,6 +658,78 @@ TEST_F(GUITest, SkinsFindStylesByNameInAnyCaseAndCustomStylesShadowTheBuiltIns)
     VelkoEngine::GUIContent* temp = VelkoEngine::GUIContent::Temp(S("a"));
     temp->m_Tooltip = S("tip");
     EXPECT_EQ(VelkoEngine::GUIContent::Temp(S("b"))->m_Tooltip, nullptr);
+}
+
+TEST_F(GUITest, ASkinEnumeratesTheStylesOfItsCacheAsTheCacheWasWhenAsked)
+{
+    VelkoEngine::GUISkin* skin = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
+    Own(reinterpret_cast<::Object*>(static_cast<ScriptingObjectWrapper*>(static_cast<Trellis::ScriptObject*>(skin))->m_CachedPtr));
+    auto walk = [](VelkoEngine::GUISkin::Enumerator* it)
+    {
+        std::vector<VelkoEngine::GUIStyle*> seen;
+        while (it->MoveNext())
+            seen.push_back(it->Current());
+        return seen;
+    };
+    auto names = [](const std::vector<VelkoEngine::GUIStyle*>& styles)
+    {
+        std::vector<std::string> out;
+        for (VelkoEngine::GUIStyle* style : styles)
+            out.push_back(NativeStylePtr(style)->m_Name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // The twenty built-in styles, once each.
+    VelkoEngine::GUISkin::Enumerator* it = skin->GetEnumerator();
+    EXPECT_NE(skin->m_Styles, nullptr);
+    EXPECT_EQ(Raised([&] { it->Current(); }).first, "System.IndexOutOfRangeException");
+    std::vector<VelkoEngine::GUIStyle*> builtIn = walk(it);
+    ASSERT_EQ(builtIn.size(), 20u);
+    std::vector<std::string> expected = {"box",
+                                         "button",
+                                         "horizontalscrollbar",
+                                         "horizontalscrollbarleftbutton",
+                                         "horizontalscrollbarrightbutton",
+                                         "horizontalscrollbarthumb",
+                                         "horizontalslider",
+                                         "horizontalsliderthumb",
+                                         "label",
+                                         "scrollview",
+                                         "textarea",
+                                         "textfield",
+                                         "toggle",
+                                         "verticalscrollbar",
+                                         "verticalscrollbardownbutton",
+                                         "verticalscrollbarthumb",
+                                         "verticalscrollbarupbutton",
+                                         "verticalslider",
+                                         "verticalsliderthumb",
+                                         "window"};
+    EXPECT_EQ(names(builtIn), expected);
+    EXPECT_NE(std::find(builtIn.begin(), builtIn.end(), skin->m_button), builtIn.end());
+    // Past the end it stays at the end; Reset starts it over.
+    EXPECT_FALSE(it->MoveNext());
+    EXPECT_EQ(Raised([&] { it->Current(); }).first, "System.IndexOutOfRangeException");
+    it->Reset();
+    EXPECT_EQ(walk(it), builtIn);
+
+    // A custom style shadows the built-in of its name; a new name adds one.
+    VelkoEngine::GUIStyle* label = VelkoEngine::GUIStyle::New();
+    label->set_name(S("Label"));
+    VelkoEngine::GUIStyle* fancy = VelkoEngine::GUIStyle::New();
+    fancy->set_name(S("Fancy"));
+    auto* customs = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 3));
+    customs->At(0) = label;
+    customs->At(2) = fancy;
+    VelkoEngine::GUISkin::Enumerator* before = skin->GetEnumerator();
+    skin->set_customStyles(customs);
+    std::vector<VelkoEngine::GUIStyle*> withCustoms = walk(skin->GetEnumerator());
+    EXPECT_EQ(withCustoms.size(), 21u);
+    EXPECT_NE(std::find(withCustoms.begin(), withCustoms.end(), label), withCustoms.end());
+    EXPECT_NE(std::find(withCustoms.begin(), withCustoms.end(), fancy), withCustoms.end());
+    EXPECT_EQ(std::find(withCustoms.begin(), withCustoms.end(), skin->m_label), withCustoms.end());
+    // An enumerator made before the rebuild still walks the old styles.
+    EXPECT_EQ(walk(before), builtIn);
 }
 
 TEST_F(GUITest, ABoxTakesAControlIDInEveryEventAndTexturesDrawOnlyInTheRepaint)
