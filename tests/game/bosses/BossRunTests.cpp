@@ -92,8 +92,9 @@ TEST_F(BossRun, TheWolverineHuntsADeerThatStandsStill)
 {
     ASSERT_TRUE(s_Built);
     Prepare("lost", s_Data);
-    // A few steps right, into its sight (12 around it at x 137).
-    const ProcessResult run = Continue(s_Data, "lost", "300 key down right\n380 key up right\n", 2400, 700);
+    // A few steps right, into its sight (12 around it at x 137). Seeded:
+    // unseeded, the wolverine's random turns now and then led it away.
+    const ProcessResult run = Continue(s_Data, "lost", "300 key down right\n380 key up right\n", 2400, 700, 1);
     const bool died = run.output.find("playerHealth: the deer died") != std::string::npos;
     EXPECT_TRUE(died || IntKeyOf(Prefs("lost"), "health1") < 10) << run.output;
     EXPECT_NE(IntKeyOf(Prefs("lost"), "wolverineDefeated"), 1);
