@@ -121,7 +121,8 @@ TEST_F(BossRun, TheToadWearsDownADeerThatStandsBeforeIt)
     ASSERT_TRUE(s_Built);
     Prepare("toadLost", s_Data, "swamp-uncommon-toad01");
     // Into its sight (16 around it at x 139), then standing 8 to its left.
-    const ProcessResult run = Continue(s_Data, "toadLost", "300 key down right\n400 key up right\n", 1800, 700);
+    // Seeded, as the other fights: the toad's random moves make it repeat.
+    const ProcessResult run = Continue(s_Data, "toadLost", "300 key down right\n400 key up right\n", 1800, 700, 1);
     // The tongue's tip tells the toad each time it reaches the deer (the
     // deer's health grows back between the strikes, unless it dies).
     size_t struck = 0;
