@@ -11,7 +11,7 @@ namespace UI
 {
 namespace
 {
-// A destroyed object counts as none.
+// A destroyed object counts as none (the caller's object is alive to ask).
 template <class T> T* TextureLive(T* object)
 {
     return object != nullptr && Object::IDToPointer(object->GetInstanceID()) != nullptr ? object : nullptr;
@@ -23,10 +23,10 @@ UIBehaviour* UITexture::CopyOnto(GameObject& target) const
     if (typeid(*this) != typeid(UITexture))
         return nullptr;
     UITexture* copy = UIBehaviour::Add<UITexture>(target);
-    copy->set_material(mMat);
-    copy->set_mainTexture(mTexture);
-    if (mShader != nullptr)
-        copy->set_shader(mShader);
+    copy->set_material(mMat.Get());
+    copy->set_mainTexture(mTexture.Get());
+    if (Shader* shader = mShader.Get())
+        copy->set_shader(shader);
     copy->set_uvRect(mRect);
     CopyWidgetTo(*copy);
     return copy;
@@ -34,7 +34,7 @@ UIBehaviour* UITexture::CopyOnto(GameObject& target) const
 
 Texture* UITexture::mainTexture() const
 {
-    return TextureLive(mTexture);
+    return mTexture.Get();
 }
 
 void UITexture::set_mainTexture(Texture* value)
@@ -48,7 +48,7 @@ void UITexture::set_mainTexture(Texture* value)
 
 void UITexture::set_material(Material* value)
 {
-    if (mMat == value)
+    if (mMat.Is(value))
         return;
     RemoveFromPanel();
     mMat = value;
@@ -58,19 +58,19 @@ void UITexture::set_material(Material* value)
 
 Shader* UITexture::shader() const
 {
-    if (Material* mat = TextureLive(mMat))
+    if (Material* mat = mMat.Get())
         return mat->GetShader();
-    if (TextureLive(mShader) == nullptr)
+    if (mShader.Get() == nullptr)
         mShader = Shader::Find("Unlit/Transparent Colored");
-    return mShader;
+    return mShader.Get();
 }
 
 void UITexture::set_shader(Shader* value)
 {
-    if (mShader == value)
+    if (mShader.Is(value))
         return;
     mShader = value;
-    if (TextureLive(mMat) == nullptr)
+    if (mMat.Get() == nullptr)
     {
         mPMA = -1;
         MarkAsChanged();
@@ -81,7 +81,7 @@ bool UITexture::premultipliedAlpha()
 {
     if (mPMA == -1)
     {
-        Material* mat = TextureLive(mMat);
+        Material* mat = mMat.Get();
         mPMA = mat != nullptr && mat->GetShader() != nullptr && std::string(mat->GetShader()->GetName()).find("Premultiplied") != std::string::npos ? 1 : 0;
     }
     return mPMA == 1;

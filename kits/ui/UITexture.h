@@ -1,9 +1,31 @@
 #pragma once
 
+#include <cstdint>
+
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "kits/ui/UIWidget.h"
 
 namespace UI
 {
+// An engine object the texture names, which may be destroyed under it: the
+// pointer counts only while its instance ID still names it.
+template <class T> class UILiveObject
+{
+public:
+    UILiveObject& operator=(T* value)
+    {
+        m_Object = value;
+        m_ID = value != nullptr ? value->GetInstanceID() : 0;
+        return *this;
+    }
+    T* Get() const { return m_Object != nullptr && Object::IDToPointer(m_ID) == m_Object ? m_Object : nullptr; }
+    bool Is(const T* value) const { return m_Object == value; }
+
+private:
+    T* m_Object = nullptr;
+    int32_t m_ID = 0;
+};
+
 // Draws a whole texture, or a part of it, as one quad: with its own
 // material, or with a texture and a shader its panel makes a material of.
 class UITexture : public UIWidget
@@ -11,7 +33,7 @@ class UITexture : public UIWidget
 public:
     Texture* mainTexture() const override;
     void set_mainTexture(Texture* value) override;
-    Material* material() const override { return mMat; }
+    Material* material() const override { return mMat.Get(); }
     void set_material(Material* value) override;
     Shader* shader() const override;
     void set_shader(Shader* value) override;
@@ -28,9 +50,9 @@ protected:
 
 private:
     Rect mRect = Rect(0, 0, 1, 1);
-    Texture* mTexture = nullptr;
-    Material* mMat = nullptr;
-    mutable Shader* mShader = nullptr;
+    UILiveObject<Texture> mTexture;
+    UILiveObject<Material> mMat;
+    mutable UILiveObject<Shader> mShader;
     int mPMA = -1;
 };
 } // namespace UI
