@@ -56,7 +56,20 @@ void AudioMixer::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     if (AudioManager* manager = GetAudioManagerPtr())
+    {
+        LeaveManager();
         manager->AddMixer(this);
+        m_JoinedManagerID = manager->GetInstanceID();
+    }
+}
+
+void AudioMixer::LeaveManager()
+{
+    if (m_JoinedManagerID == 0)
+        return;
+    if (AudioManager* joined = dynamic_cast<AudioManager*>(Object::IDToPointer(m_JoinedManagerID)))
+        joined->RemoveMixer(this);
+    m_JoinedManagerID = 0;
 }
 
 void AudioMixer::CheckConsistency()
@@ -69,6 +82,7 @@ void AudioMixer::CheckConsistency()
 void AudioMixer::CleanupBeforeDestroy()
 {
     Cleanup();
+    LeaveManager();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveMixer(this);
     Super::CleanupBeforeDestroy();

@@ -98,9 +98,13 @@ public:
 
 private:
     bool IsAudioOff() const;
+    // Leaves the manager the mixer joined, which a loaded scene may have
+    // replaced in the manager slot since.
+    void LeaveManager();
 
     std::unique_ptr<AudioMixerConstant> m_Constant;
     AudioMixerRuntime* m_Runtime = nullptr;
+    int32_t m_JoinedManagerID = 0;
     // Set while the mixer cleans up or routes, so a loop of mixers that feed
     // each other stops instead of coming back here.
     bool m_InCleanup = false;
