@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMeshCache.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/WexelDebug.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
@@ -110,6 +111,13 @@ struct DemoScreenDrawTest : UIScene
         assets.push_back(m);
         m->SetTexture(ShaderPropertyID("_MainTex"), liberation->m_Texture.Get());
         liberation->m_DefaultMaterial = m;
+    }
+
+    // The text cache's meshes hold device buffers: they go before the device.
+    void TearDown() override
+    {
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        UIScene::TearDown();
     }
 
     UILabel* Label(GameObject& parent, const char* text, int depth, float x, float y, int w, int h, int size)
