@@ -48,7 +48,7 @@ void UITexture::set_mainTexture(Texture* value)
 
 void UITexture::set_material(Material* value)
 {
-    if (mMat.Is(value))
+    if (mMat == PPtr<Material>(value))
         return;
     RemoveFromPanel();
     mMat = value;
@@ -67,7 +67,7 @@ Shader* UITexture::shader() const
 
 void UITexture::set_shader(Shader* value)
 {
-    if (mShader.Is(value))
+    if (mShader == PPtr<Shader>(value))
         return;
     mShader = value;
     if (mMat.Get() == nullptr)

@@ -1,31 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
-#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "kits/ui/UIWidget.h"
 
 namespace UI
 {
-// An engine object the texture names, which may be destroyed under it: the
-// pointer counts only while its instance ID still names it.
-template <class T> class UILiveObject
-{
-public:
-    UILiveObject& operator=(T* value)
-    {
-        m_Object = value;
-        m_ID = value != nullptr ? value->GetInstanceID() : 0;
-        return *this;
-    }
-    T* Get() const { return m_Object != nullptr && Object::IDToPointer(m_ID) == m_Object ? m_Object : nullptr; }
-    bool Is(const T* value) const { return m_Object == value; }
-
-private:
-    T* m_Object = nullptr;
-    int32_t m_ID = 0;
-};
-
 // Draws a whole texture, or a part of it, as one quad: with its own
 // material, or with a texture and a shader its panel makes a material of.
 class UITexture : public UIWidget
@@ -50,9 +29,10 @@ protected:
 
 private:
     Rect mRect = Rect(0, 0, 1, 1);
-    UILiveObject<Texture> mTexture;
-    UILiveObject<Material> mMat;
-    mutable UILiveObject<Shader> mShader;
+    // By instance ID: one destroyed under the texture reads as none.
+    PPtr<Texture> mTexture;
+    PPtr<Material> mMat;
+    mutable PPtr<Shader> mShader;
     int mPMA = -1;
 };
 } // namespace UI
