@@ -106,6 +106,8 @@ GUISkinStyleMap* StylesOf(GUISkin* skin)
 }
 
 uint32_t s_DefaultSkinHandle = 0;
+// The code-made skin is told of once a process.
+bool s_CodeMadeSkinLogged = false;
 } // namespace
 
 // --- GUIContent ---
@@ -982,9 +984,13 @@ GUISkin* DefaultGUISkin()
         s_DefaultSkinHandle = 0;
     }
     GUISkin* skin = nullptr;
-    // A build whose resource file holds no skin gets the one made in code
-    // (the content builder writes none).
-    const int32_t storedID = GetBuiltinResourceManager().GetResourceInstanceID(114, "GameSkin/GameSkin.guiskin");
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    const int32_t storedID = resources.GetResourceInstanceID(ClassID::TrellisBehaviour, "GameSkin/GameSkin.guiskin");
+    // Its script asset first: a behaviour read while its script is not yet
+    // awake would load without its class, and so without its styles.
+    const int32_t scriptID = storedID != 0 ? resources.GetResourceInstanceID(ClassID::TrellisScript, "GUISkin") : 0;
+    if (scriptID != 0)
+        PPtr<::Object>::FromInstanceID(scriptID).Get();
     ::Object* stored = storedID != 0 ? PPtr<::Object>::FromInstanceID(storedID).Get() : nullptr;
     if (stored != nullptr)
     {
@@ -993,7 +999,16 @@ GUISkin* DefaultGUISkin()
             skin = static_cast<GUISkin*>(wrapper);
     }
     if (skin == nullptr)
+    {
+        // A resource file without the skin (an older build, a test's
+        // engine) still gets a GUI that draws: the same skin made in code.
+        if (!s_CodeMadeSkinLogged)
+            ReportMessage("The built-in resource file holds no GUI skin (\"GameSkin/GameSkin.guiskin\"): the GUI draws with the skin "
+                          "made in code.",
+                          0, __FILE__, __LINE__, kLog, 0);
+        s_CodeMadeSkinLogged = true;
         skin = BuildDefaultSkin();
+    }
     if (skin != nullptr)
         s_DefaultSkinHandle = Trellis::NewPinnedHandle(skin);
     return skin;

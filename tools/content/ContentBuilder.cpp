@@ -25,23 +25,24 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
-#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
+#include "Runtime/Scripting/TrellisScriptCache.h"
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
-#include "tools/content/ContentUIKit.h"
-#include "tools/content/ContentVexo.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
+#include "tools/content/ContentUIKit.h"
+#include "tools/content/ContentVexo.h"
 
 namespace
 {
@@ -60,6 +61,8 @@ struct BuiltObject
 {
     Object* object;
     const ContentObject* description;
+    // A script behaviour outside any game object.
+    bool standsAlone = false;
 };
 
 class Builder
@@ -105,7 +108,11 @@ private:
             return nullptr;
         }
         const bool isComponent = Object::IsDerivedFrom(classID, ClassID::Component);
-        if (isComponent != m_InGameObject)
+        // A script behaviour of a scriptable object's class is an asset of
+        // its own (a skin, a table): it stands alone. Its script is checked
+        // once its fields are set.
+        const bool standsAlone = classID == ClassID::TrellisBehaviour && !m_InGameObject;
+        if (isComponent != m_InGameObject && !standsAlone)
         {
             error = Where(description) + (isComponent ? "a " + description.className + " is a component: give it to a gameobject"
                                                       : "a " + description.className + " is not a component");
@@ -120,7 +127,7 @@ private:
             return nullptr;
         }
         object->Reset();
-        m_Objects.push_back(BuiltObject{object, &description});
+        m_Objects.push_back(BuiltObject{object, &description, standsAlone});
         if (!description.name.empty())
             m_Names[description.name] = ContentReference{instanceID, classID};
         m_ByFile[path][description.pathID] = object;
@@ -228,9 +235,20 @@ private:
                 return false;
             if (TrellisScript* script = dynamic_cast<TrellisScript*>(built.object))
                 script->RebuildCache();
+            if (built.standsAlone)
+                if (const TrellisBehaviour* behaviour = dynamic_cast<const TrellisBehaviour*>(built.object))
+                {
+                    const int kind = behaviour->GetScriptType();
+                    if (kind != kScriptKindScriptableObject && kind != kScriptKindScriptableObjectOther)
+                    {
+                        error = Where(description) + "a TrellisBehaviour outside a game object needs a script of a ScriptableObject class";
+                        return false;
+                    }
+                }
             if (TrellisManager* manager = dynamic_cast<TrellisManager*>(built.object))
             {
                 SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+                m_ManagerInContext = true;
                 manager->AwakeAfterLoad(kAwakeLoadedFromFile);
             }
         }
@@ -275,12 +293,14 @@ private:
         int width = 0, height = 0;
         for (size_t i = 1; i < items.size(); ++i)
         {
-            const ContentObject* texture = items[i].kind == ContentValue::kReference ? FindSpriteTexture(m_Description, items[i].text) : nullptr;
+            const ContentObject* texture =
+                items[i].kind == ContentValue::kReference ? FindSpriteTexture(m_Description, items[i].text) : nullptr;
             int w = 0, h = 0;
             std::vector<uint8_t> rgba;
             if (texture == nullptr || !GeneratedTextureLevel0(*texture, w, h, rgba) || (i > 1 && (w != width || h != height)))
             {
-                error = ContentLocation(description.source, skyline.line) + ": a skyline's textures are RGBA32 textures of one size made from recipes";
+                error = ContentLocation(description.source, skyline.line) +
+                        ": a skyline's textures are RGBA32 textures of one size made from recipes";
                 return false;
             }
             width = w;
@@ -289,7 +309,8 @@ private:
         }
         if (tiles < 1 || pictures.empty())
         {
-            error = ContentLocation(description.source, skyline.line) + ": a skyline is [tiles, @texture, ...] with at least one tile and texture";
+            error = ContentLocation(description.source, skyline.line) +
+                    ": a skyline is [tiles, @texture, ...] with at least one tile and texture";
             return false;
         }
         SkylineBody body;
@@ -379,7 +400,9 @@ private:
     // component's clean-up may still look at its siblings.
     void DestroyObjects()
     {
-        SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
+        // A manager the caller put there stays.
+        if (m_ManagerInContext)
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, nullptr);
         std::vector<Object*> components;
         for (BuiltObject& built : m_Objects)
         {
@@ -410,6 +433,8 @@ private:
     std::map<std::string, ContentReference> m_Names;
     std::map<std::string, std::map<int64_t, Object*>> m_ByFile;
     bool m_InGameObject = false;
+    // A built scripting manager is in the context slot.
+    bool m_ManagerInContext = false;
 };
 } // namespace
 

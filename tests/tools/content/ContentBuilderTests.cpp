@@ -123,7 +123,8 @@ protected:
 TEST_F(ContentFieldsTest, NamedFieldsChangeAndEveryOtherFieldKeepsItsValue)
 {
     PlayerSettings& settings = Own(Make<PlayerSettings>());
-    ASSERT_TRUE(Apply(settings, {Field("bundleIdentifier", String("org.example.a.longer.identifier")), Field("bundleVersion", String("Co"))}))
+    ASSERT_TRUE(
+        Apply(settings, {Field("bundleIdentifier", String("org.example.a.longer.identifier")), Field("bundleVersion", String("Co"))}))
         << m_Error;
     EXPECT_EQ("org.example.a.longer.identifier", settings.GetBundleIdentifier());
     EXPECT_EQ("Co", settings.GetBundleVersion());
@@ -134,7 +135,8 @@ TEST_F(ContentFieldsTest, NamedFieldsChangeAndEveryOtherFieldKeepsItsValue)
     EXPECT_EQ("Co", settings.GetBundleVersion());
 
     BuildSettings& build = Own(Make<BuildSettings>());
-    ASSERT_TRUE(Apply(build, {Field("scenes", List({String("Assets/a.scene"), String("Assets/b.scene")})), Field("m_Version", String("2.0.1"))}))
+    ASSERT_TRUE(
+        Apply(build, {Field("scenes", List({String("Assets/a.scene"), String("Assets/b.scene")})), Field("m_Version", String("2.0.1"))}))
         << m_Error;
     EXPECT_EQ((std::vector<std::string>{"Assets/a.scene", "Assets/b.scene"}), build.GetScenes());
     EXPECT_EQ("2.0.1", build.GetVersion());
@@ -149,8 +151,8 @@ TEST_F(ContentFieldsTest, CompoundValuesTakeAListAndReferencesTakeANamedObject)
     GameObject& gameObject = Own(Make<GameObject>());
     Transform& transform = Own(Make<Transform>());
     gameObject.AddComponentEntry(&transform);
-    ASSERT_TRUE(Apply(transform, {Field("m_LocalPosition", List({Number("1"), Number("-2.5"), Number("3e1")})),
-                                  Field("m_LocalScale.y", Number("4"))}))
+    ASSERT_TRUE(Apply(transform,
+                      {Field("m_LocalPosition", List({Number("1"), Number("-2.5"), Number("3e1")})), Field("m_LocalScale.y", Number("4"))}))
         << m_Error;
     EXPECT_FLOAT_EQ(1.0f, transform.GetLocalPosition().x);
     EXPECT_FLOAT_EQ(-2.5f, transform.GetLocalPosition().y);
@@ -188,9 +190,12 @@ TEST_F(ContentFieldsTest, AFieldOrValueThatDoesNotFitIsRefusedWithItsLine)
         {"unknown field", Field("m_Nope", Number("1")), "test.content:7: a TrellisScript has no field 'm_Nope' (its fields: "},
         {"string for a number", Field("m_ExecutionOrder", String("1")),
          "test.content:7: m_ExecutionOrder: wants a number (int), not a string"},
-        {"number out of range", Field("m_ExecutionOrder", Number("3000000000")), "test.content:7: m_ExecutionOrder: '3000000000' does not fit a field of type int"},
-        {"not a number", Field("m_ExecutionOrder", Number("12abc")), "test.content:7: m_ExecutionOrder: '12abc' does not fit a field of type int"},
-        {"number for a bool", Field("m_IsEditorScript", Number("1")), "test.content:7: m_IsEditorScript: wants true or false, not a number"},
+        {"number out of range", Field("m_ExecutionOrder", Number("3000000000")),
+         "test.content:7: m_ExecutionOrder: '3000000000' does not fit a field of type int"},
+        {"not a number", Field("m_ExecutionOrder", Number("12abc")),
+         "test.content:7: m_ExecutionOrder: '12abc' does not fit a field of type int"},
+        {"number for a bool", Field("m_IsEditorScript", Number("1")),
+         "test.content:7: m_IsEditorScript: wants true or false, not a number"},
         {"number for a string", Field("m_ClassName", Number("1")), "test.content:7: m_ClassName: wants a string, not a number"},
         {"unknown reference", Field("m_Name", String("x")), nullptr},
     };
@@ -292,6 +297,9 @@ TEST_F(ContentBuildTest, AnObjectThatCannotBeMadeIsRefusedWithItsLine)
          "test.content:2: no script class 'noSuchScript' is in the assembly 'Assembly-CSharp.dll'"},
         {"file \"a\"\ngameobject \"W\" {\n component Transform {\n m_Father = @nobody } }",
          "test.content:4: m_Father: no object is named 'nobody'"},
+        {"file \"a\"\nobject TrellisScript s { m_ClassName = \"worldBoot\" m_AssemblyName = \"Assembly-CSharp.dll\" }\n"
+         "object TrellisBehaviour { m_Script = @s }",
+         "test.content:3: a TrellisBehaviour outside a game object needs a script of a ScriptableObject class"},
     };
     for (const Case& c : cases)
     {

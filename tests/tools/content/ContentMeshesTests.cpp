@@ -116,6 +116,9 @@ object Mesh at 10202 { m_Name = "Cube.fbx" }
     EXPECT_NEAR(static_cast<Mesh*>(cube)->GetBounds().m_Extent.y, 0.5f, 1e-6f);
     DeleteObjectUnderLock(quad);
     DeleteObjectUnderLock(cube);
+    // The next test that writes the resource file reads its own.
+    manager.UnloadStream("Library/velko default resources", true);
+    manager.SetPathRemap("Library/velko default resources", "");
 }
 
 namespace
@@ -154,7 +157,7 @@ TEST(ContentMeshes, SkylineHeightsReachATexelAboveTheHighestAlphaOfAColumnItsNei
     const std::vector<std::vector<uint8_t>> pictures = {Picture(16, 8, {{3, 2}, {15, 0}}), Picture(16, 8, {{3, 5}})};
     const std::vector<float> heights = SkylineHeights(pictures, 16, 8);
     ASSERT_EQ(heights.size(), 16u);
-    const std::pair<int, float> expected[] = {{2, 7.0f / 8}, {3, 7.0f / 8}, {4, 7.0f / 8}, {5, 0.0f},
+    const std::pair<int, float> expected[] = {{2, 7.0f / 8}, {3, 7.0f / 8},  {4, 7.0f / 8},  {5, 0.0f},
                                               {8, 0.0f},     {14, 2.0f / 8}, {15, 2.0f / 8}, {0, 2.0f / 8}};
     for (const auto& [column, height] : expected)
         EXPECT_FLOAT_EQ(heights[size_t(column)], height) << "column " << column;
@@ -220,8 +223,8 @@ TEST(ContentMeshes, ASkylineBodyIsWhatEveryPictureFillsBelowTheFilterReachOfAnyC
     const std::vector<std::vector<uint8_t>> pictures = {Filled(8, 8, {6, 6, 6, 2, 6, 6, 6, 4}), Filled(8, 8, {6, 6, 6, 6, 6, 6, 6, 6})};
     const std::vector<float> tops = SkylineBodyHeights(pictures, 8, 8, 128);
     ASSERT_EQ(tops.size(), 8u);
-    const std::pair<int, float> expected[] = {{0, 3.0f / 8}, {1, 5.0f / 8}, {2, 1.0f / 8}, {3, 1.0f / 8}, {4, 1.0f / 8},
-                                              {5, 5.0f / 8}, {6, 3.0f / 8}, {7, 3.0f / 8}};
+    const std::pair<int, float> expected[] = {{0, 3.0f / 8}, {1, 5.0f / 8}, {2, 1.0f / 8}, {3, 1.0f / 8},
+                                              {4, 1.0f / 8}, {5, 5.0f / 8}, {6, 3.0f / 8}, {7, 3.0f / 8}};
     for (const auto& [column, top] : expected)
         EXPECT_FLOAT_EQ(tops[size_t(column)], top) << "column " << column;
     // Alpha under the cutoff is no body; a single filled row is none either.
@@ -310,8 +313,9 @@ TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
         ScratchFolder folder;
         ContentDescription description;
         std::string error;
-        ASSERT_TRUE(ParseContentDescription(std::string("file \"level9\"\nobject Texture2D hills at 2 { m_Name = \"hills\" }\n") + mesh + "\n",
-                                            "test.content", description, error))
+        ASSERT_TRUE(
+            ParseContentDescription(std::string("file \"level9\"\nobject Texture2D hills at 2 { m_Name = \"hills\" }\n") + mesh + "\n",
+                                    "test.content", description, error))
             << error;
         ContentObject& texture = description.files[0].objects[0];
         SetGeneratedTextureFields(texture, 8, 8, Picture(8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}), texture.line);
