@@ -147,6 +147,15 @@ void BM_IMGUI1000ControlsOnDevice(benchmark::State& state)
     Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
     shader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader"));
     SetGUITextureShader(shader);
+    // The GUI's own shaders, which clip by the clip texture.
+    const char* clipFiles[3] = {"Internal-GUITextureBlit.shader", "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader"};
+    Shader* clipShaders[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        clipShaders[i] = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        clipShaders[i]->SetScriptAndParse(ReadContentShaderText(clipFiles[i]));
+    }
+    SetGUIClipShaders(clipShaders[0], clipShaders[1], clipShaders[2]);
     {
         IMGUIBenchScene scene;
         for (auto _ : state)
@@ -161,6 +170,9 @@ void BM_IMGUI1000ControlsOnDevice(benchmark::State& state)
     if (Velko::Material* material = GetGUITextureMaterial())
         DestroyObjectWithChecks(material, true);
     SetGUITextureShader(nullptr);
+    SetGUIClipShaders(nullptr, nullptr, nullptr);
+    for (Shader* clipShader : clipShaders)
+        DestroyObjectWithChecks(clipShader, true);
     DestroyObjectWithChecks(shader, true);
 }
 BENCHMARK(BM_IMGUI1000ControlsOnDevice)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,17 @@
 #include <cmath>
 
+#include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/imgui/GUIState.h"
@@ -45,7 +51,93 @@ struct GUIClipTargetState
 
 GUIClipTargetState s_GUIClipTarget;
 Matrix4x4f s_GUIClipTextureMatrix;
-Texture2D* s_GUIClipTexture = nullptr;
+int32_t s_GUIClipTextureID = 0;
+
+// The three GUI materials, each from its built-in shader.
+enum GUIShaderSlot
+{
+    kGUIBlitSlot,
+    kGUIClipSlot,
+    kGUIClipTextSlot,
+    kGUIShaderSlotCount
+};
+
+struct GUIShaderMaterial
+{
+    const char* resource;
+    Shader* shaderOverride = nullptr;
+    int32_t materialID = 0;
+    bool missingReported = false;
+};
+
+GUIShaderMaterial s_GUIShaderMaterials[kGUIShaderSlotCount] = {
+    {"Internal-GUITextureBlit.shader"},
+    {"Internal-GUITextureClip.shader"},
+    {"Internal-GUITextureClipText.shader"},
+};
+
+template <class T> T* LiveByID(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<T*>(Object::IDToPointer(instanceID)) : nullptr;
+}
+
+// The slot's material, made on first use; null when its shader is missing
+// from the resource file, which is reported once and not looked for again.
+Velko::Material* GUIShaderMaterialOf(GUIShaderSlot slot)
+{
+    GUIShaderMaterial& entry = s_GUIShaderMaterials[slot];
+    if (Velko::Material* made = LiveByID<Velko::Material>(entry.materialID))
+        return made;
+    entry.materialID = 0;
+    if (entry.missingReported && entry.shaderOverride == nullptr)
+        return nullptr;
+    Shader* shader = entry.shaderOverride;
+    if (shader == nullptr)
+    {
+        // Asked quietly: a missing shader is reported below, once.
+        const int32_t id = GetBuiltinResourceManager().GetResourceInstanceID(ClassID::Shader, entry.resource);
+        shader = id != 0 ? dynamic_cast<Shader*>(PPtr<Object>::FromInstanceID(id).Get()) : nullptr;
+    }
+    if (shader == nullptr)
+    {
+        if (!entry.missingReported)
+        {
+            entry.missingReported = true;
+            WarningString((std::string("The GUI shader ") + entry.resource +
+                           " is missing from the resource file: GUI drawing is clipped by the device's scissor instead")
+                              .c_str());
+        }
+        return nullptr;
+    }
+    Velko::Material* material = Velko::Material::CreateMaterial(shader, Object::kHideAndDontSave);
+    if (material == nullptr)
+        return nullptr;
+    entry.materialID = material->GetInstanceID();
+    GetGUIClipTexture();
+    return material;
+}
+
+// Without a clip shader the device's scissor clips GUI drawing.
+bool GUIClipsByScissor()
+{
+    return GUIShaderMaterialOf(kGUIClipSlot) == nullptr || GUIShaderMaterialOf(kGUIClipTextSlot) == nullptr;
+}
+
+int GUIClipTextureName()
+{
+    static const ShaderPropertyID s_Name("_GUIClipTexture");
+    return s_Name;
+}
+
+int GUIClipTextureMatrixIndex()
+{
+    static const int s_Index = []
+    {
+        int index = -1;
+        return IsBuiltinMatrixName("_GUIClipTextureMatrix", &index) ? index : -1;
+    }();
+    return s_Index;
+}
 
 void TargetSize(int& width, int& height)
 {
@@ -258,11 +350,15 @@ void SetGUIClipTextureMatrix(const Rectf& r)
     m.Get(2, 3) = 1.0f;
     m.Get(3, 3) = 1.0f;
     s_GUIClipTextureMatrix = m;
-
-    // The device clips to the same rectangle with its scissor.
-    if (!s_GUIClipTarget.valid || !IsGfxDevice())
+    if (!IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
+    if (const int index = GUIClipTextureMatrixIndex(); index >= 0)
+        device.GetBuiltinMatrix(index) = m;
+
+    if (!s_GUIClipTarget.valid || !GUIClipsByScissor())
+        return;
+    // No clip shader: the device clips to the same rectangle with its scissor.
     const Vector2f p0 = ApplyToPoint(s_GUIClipTarget.toPixels, Vector2f(r.x, r.y));
     const Vector2f p1 = ApplyToPoint(s_GUIClipTarget.toPixels, Vector2f(r.x + r.width, r.y + r.height));
     const float x0 = std::max(0.0f, std::floor(std::min(p0.x, p1.x) + 0.5f));
@@ -290,20 +386,24 @@ const Matrix4x4f& GetGUIClipTextureMatrix()
 
 void ResetGUIClipScissor()
 {
-    if (s_GUIClipTarget.valid && IsGfxDevice())
+    if (s_GUIClipTarget.valid && IsGfxDevice() && GUIClipsByScissor())
         GetGfxDevice().DisableScissor();
     s_GUIClipTarget.valid = false;
 }
 
 Texture2D* GetGUIClipTexture()
 {
-    if (s_GUIClipTexture != nullptr && Object::IDToPointer(s_GUIClipTexture->GetInstanceID()) == s_GUIClipTexture)
-        return s_GUIClipTexture;
+    if (Texture2D* made = LiveByID<Texture2D>(s_GUIClipTextureID))
+        return made;
+    s_GUIClipTextureID = 0;
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
     texture->SetName("VelkoGUIClip");
     texture->SetHideFlags(Object::kHideAndDontSave);
     if (!texture->CreateStorage(16, 16, kTexFormatAlpha8, 0, 1))
+    {
+        DestroyObjectWithChecks(texture, true);
         return nullptr;
+    }
     uint8_t* data = texture->GetSharedData()->GetData();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -311,26 +411,59 @@ Texture2D* GetGUIClipTexture()
     texture->SetFilterMode(0);
     texture->SetWrapMode(1);
     texture->Apply(false, false);
-    s_GUIClipTexture = texture;
+    s_GUIClipTextureID = texture->GetInstanceID();
+    GetGlobalProperties().SetTexture(GUIClipTextureName(), texture);
     return texture;
 }
 
-// Every GUI drawing goes through the GUI texture shader; the device's scissor
-// stands in for the clip texture's border.
+// Each material falls back to the GUI texture material, whose draws the
+// scissor clips, when its shader is missing.
 Velko::Material* GetGUIBlitMaterial()
 {
-    GetGUIClipTexture();
-    return GetGUITextureMaterial();
+    Velko::Material* material = GUIShaderMaterialOf(kGUIBlitSlot);
+    return material != nullptr ? material : GetGUITextureMaterial();
 }
 
 Velko::Material* GetGUIClipMaterial()
 {
-    GetGUIClipTexture();
-    return GetGUITextureMaterial();
+    Velko::Material* material = GUIShaderMaterialOf(kGUIClipSlot);
+    return material != nullptr ? material : GetGUITextureMaterial();
 }
 
 Velko::Material* GetGUIClipTextMaterial()
 {
-    GetGUIClipTexture();
-    return GetGUITextureMaterial();
+    return GUIShaderMaterialOf(kGUIClipTextSlot);
+}
+
+ColorRGBA32 GUIVertexColor(const Velko::Material* material, const ColorRGBAf& c)
+{
+    // The GUI texture shader doubles the vertex colour.
+    if (material != nullptr && material == GetGUITextureMaterial())
+        return ColorRGBA32::FromColorRGBAf(ColorRGBAf(c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a * 0.5f));
+    return ColorRGBA32::FromColorRGBAf(c);
+}
+
+void SetGUIClipShaders(Shader* blit, Shader* clip, Shader* clipText)
+{
+    Shader* shaders[kGUIShaderSlotCount] = {blit, clip, clipText};
+    for (int slot = 0; slot < kGUIShaderSlotCount; ++slot)
+        s_GUIShaderMaterials[slot].shaderOverride = shaders[slot];
+    ForgetGUIClipResources();
+}
+
+void ForgetGUIClipResources()
+{
+    for (GUIShaderMaterial& entry : s_GUIShaderMaterials)
+    {
+        if (Velko::Material* made = LiveByID<Velko::Material>(entry.materialID))
+            DestroyObjectWithChecks(made, true);
+        entry.materialID = 0;
+        entry.missingReported = false;
+    }
+    if (Texture2D* made = LiveByID<Texture2D>(s_GUIClipTextureID))
+    {
+        GetGlobalProperties().SetTexture(GUIClipTextureName(), nullptr);
+        DestroyObjectWithChecks(made, true);
+    }
+    s_GUIClipTextureID = 0;
 }

@@ -101,17 +101,30 @@ private:
     bool m_MouseInsideClip = false;
 };
 
-// The matrix the GUI shaders map a rectangle onto the clip texture with; the
-// device clips GUI drawing to the same rectangle.
+// The matrix the GUI shaders map a rectangle onto the clip texture with,
+// written into the device's built-in "_GUIClipTextureMatrix". Without the
+// clip shaders the device's scissor clips to the same rectangle.
 void SetGUIClipTextureMatrix(const Rectf& rect);
 const Matrix4x4f& GetGUIClipTextureMatrix();
-// The hidden GUI materials, made on first use.
+// The hidden GUI materials, made on first use from their built-in shaders.
+// Blit and clip fall back to the GUI texture material, clip-text to none
+// (text then draws with its font's material), when the shader is missing.
 Velko::Material* GetGUIBlitMaterial();
 Velko::Material* GetGUIClipMaterial();
 Velko::Material* GetGUIClipTextMaterial();
-// The 16 x 16 alpha texture with a transparent one-texel border.
+// A draw colour as the material's shader takes it.
+ColorRGBA32 GUIVertexColor(const Velko::Material* material, const ColorRGBAf& color);
+// The 16 x 16 alpha texture with a transparent one-texel border, set as the
+// global shader texture "_GUIClipTexture" when made.
 class Texture2D;
 Texture2D* GetGUIClipTexture();
+// Shaders to make the GUI materials from instead of the resource file's
+// (null: the resource file's); forgets the materials made so far.
+class Shader;
+void SetGUIClipShaders(Shader* blit, Shader* clip, Shader* clipText);
+// Destroys the materials and the clip texture, which are made again on next
+// use (for a new graphics device), and reports a missing shader again.
+void ForgetGUIClipResources();
 // Drops the device's GUI clip (between repaint runs and after the GUI).
 void ResetGUIClipScissor();
 

@@ -8,9 +8,11 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -38,12 +40,6 @@ bool Qualifies(const GUIStyleState& state)
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
 {
     return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
-}
-
-// The GUI texture shader doubles the vertex colour.
-ColorRGBA32 ForGUITextureShader(const ColorRGBAf& c)
-{
-    return ColorRGBA32::FromColorRGBAf(ColorRGBAf(c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a * 0.5f));
 }
 
 ColorRGBAf CalculationColor(const GUIStyle& style)
@@ -169,12 +165,30 @@ void DrawTextMesh(const GUIStyle& style, const Rectf& textRect, TextMeshGenerato
     Font* font = ResolveGUIStyleFont(style);
     if (font == nullptr || !IsGfxDevice())
         return;
-    Velko::Material* material = font->m_DefaultMaterial.Get();
     Mesh* mesh = generator.GetMesh();
-    if (material == nullptr || mesh == nullptr || mesh->GetVertexCount() == 0)
+    if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return;
-    // The glyph texture, unless the material was given another one.
-    font->ShowTextureInMaterial();
+    Velko::Material* material = GetGUIClipTextMaterial();
+    if (material != nullptr)
+    {
+        if (Tintwork::PropertySheet* sheet = material->GetPropertySheet())
+        {
+            static const ShaderPropertyID s_Color("_Color"), s_MainTex("_MainTex");
+            sheet->SetVector(s_Color, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+            if (Texture* glyphs = font->GetTexture().Get())
+                sheet->SetTexture(s_MainTex, glyphs);
+        }
+    }
+    else
+    {
+        // Without the clip-text shader: the font's own material, clipped by
+        // the device's scissor, showing the glyph texture unless it was given
+        // another one.
+        material = font->m_DefaultMaterial.Get();
+        if (material == nullptr)
+            return;
+        font->ShowTextureInMaterial();
+    }
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
@@ -310,8 +324,9 @@ void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUICo
         ColorRGBAf c = Multiply(state.color, state.backgroundColor);
         if (!state.enabled)
             c.a *= 0.5f;
+        Velko::Material* material = GetGUIClipMaterial();
         DrawGUITexture(RectOffsetAdd(style.m_Overflow, r), background, style.m_Border.m_Left, style.m_Border.m_Right, style.m_Border.m_Top,
-                       style.m_Border.m_Bottom, ForGUITextureShader(c), GetGUIClipMaterial());
+                       style.m_Border.m_Bottom, GUIVertexColor(material, c), material);
         ++s_GUIDrawCounters.backgrounds;
     }
     const ColorRGBAf base = Multiply(state.color, state.contentColor);
@@ -354,7 +369,8 @@ void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUICo
         DrawTextMesh(style, layout.text, *generator);
     if (layout.image.width != 0.0f && image != nullptr)
     {
-        DrawGUITexture(layout.image, image, 0, 0, 0, 0, ForGUITextureShader(imageColour), GetGUIClipMaterial());
+        Velko::Material* material = GetGUIClipMaterial();
+        DrawGUITexture(layout.image, image, 0, 0, 0, 0, GUIVertexColor(material, imageColour), material);
         ++s_GUIDrawCounters.images;
     }
     if (clipped)

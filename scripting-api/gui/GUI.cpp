@@ -484,14 +484,13 @@ ScriptString* GUI::DoTextField(const Rect& position, int32_t id, GUIContent* con
                 const Color cursor = settings != nullptr ? settings->m_CursorColor : Color(1, 1, 1, 1);
                 // The clip texture's opaque middle serves as a flat fill.
                 const Rectf source(0.25f, 0.25f, 0.5f, 0.5f);
+                Velko::Material* material = GetGUIClipMaterial();
                 if (a != b && std::fabs(pa.y - pb.y) < 0.5f)
-                    DrawGUITexture(
-                        Rectf(pa.x, pa.y, pb.x - pa.x, lineHeight), white, source, 0, 0, 0, 0,
-                        ColorRGBA32::FromColorRGBAf(ColorRGBAf(selection.r * 0.5f, selection.g * 0.5f, selection.b * 0.5f, 0.25f)),
-                        nullptr);
+                    DrawGUITexture(Rectf(pa.x, pa.y, pb.x - pa.x, lineHeight), white, source, 0, 0, 0, 0,
+                                   GUIVertexColor(material, ColorRGBAf(selection.r, selection.g, selection.b, 0.5f)), material);
                 const Vector2 pc = style->GetCursorPixelPosition(position, editor->content, editor->pos);
                 DrawGUITexture(Rectf(pc.x, pc.y, 1.0f, lineHeight), white, source, 0, 0, 0, 0,
-                               ColorRGBA32::FromColorRGBAf(ColorRGBAf(cursor.r * 0.5f, cursor.g * 0.5f, cursor.b * 0.5f, 0.5f)), nullptr);
+                               GUIVertexColor(material, ColorRGBAf(cursor.r, cursor.g, cursor.b, 1.0f)), material);
             }
         }
         else
@@ -530,8 +529,7 @@ void GUI::DrawTexture(const Rect& position, Texture* image, ScaleMode scaleMode,
     if (imageAspect == 0.0f)
         imageAspect = float(texture->GetDataWidth()) / float(texture->GetDataHeight());
     Velko::Material* material = alphaBlend ? GetGUIClipMaterial() : GetGUIBlitMaterial();
-    const ColorRGBAf& tint = State().color;
-    const ColorRGBA32 color = ColorRGBA32::FromColorRGBAf(ColorRGBAf(tint.r * 0.5f, tint.g * 0.5f, tint.b * 0.5f, tint.a * 0.5f));
+    const ColorRGBA32 color = GUIVertexColor(material, State().color);
     const float destAspect = position.width() / position.height();
     Rectf screen = ToRectf(position), source(0, 0, 1, 1);
     switch (scaleMode)

@@ -832,6 +832,7 @@ TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
 // --- The picture ---
 
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -840,13 +841,15 @@ TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Support/ContentShaderText.h"
+#include "tests/Support/PixelChecks.h"
+#include "tests/scripting-api/ApplicationTestSupport.h"
 
 namespace GUITestsFile
 {
 constexpr int kSceneWidth = 320, kSceneHeight = 200;
 
 // The controls of a small menu, drawn through the device on Mesa with the
-// built-in skin, the GUI texture shader and the font shader.
+// built-in skin and the GUI shaders, which clip by the clip texture.
 class GUISceneTest : public GUITest
 {
 protected:
@@ -860,6 +863,12 @@ protected:
         m_GUIShader = static_cast<::Shader*>(::Object::Produce(ClassID::Shader));
         ASSERT_TRUE(m_GUIShader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader")));
         SetGUITextureShader(m_GUIShader);
+        for (int i = 0; i < 3; ++i)
+        {
+            m_ClipShaders[i] = static_cast<::Shader*>(::Object::Produce(ClassID::Shader));
+            ASSERT_TRUE(m_ClipShaders[i]->SetScriptAndParse(ReadContentShaderText(kClipShaderFiles[i])));
+        }
+        SetGUIClipShaders(m_ClipShaders[0], m_ClipShaders[1], m_ClipShaders[2]);
         m_FontShader = static_cast<::Shader*>(::Object::Produce(ClassID::Shader));
         ASSERT_TRUE(m_FontShader->SetScriptAndParse(ReadContentShaderText("Font.shader")));
         m_FontMaterial = Velko::Material::CreateMaterial(m_FontShader, 0);
@@ -877,6 +886,9 @@ protected:
         if (Velko::Material* material = GetGUITextureMaterial())
             DestroyObjectWithChecks(material, true);
         SetGUITextureShader(nullptr);
+        SetGUIClipShaders(nullptr, nullptr, nullptr);
+        for (::Shader* shader : m_ClipShaders)
+            DestroyObjectWithChecks(shader, true);
         DestroyObjectWithChecks(m_FontMaterial, true);
         DestroyObjectWithChecks(m_GUIShader, true);
         DestroyObjectWithChecks(m_FontShader, true);
@@ -897,7 +909,10 @@ protected:
     }
 
     GLESDeviceHarness m_Harness;
+    static constexpr const char* kClipShaderFiles[3] = {"Internal-GUITextureBlit.shader", "Internal-GUITextureClip.shader",
+                                                        "Internal-GUITextureClipText.shader"};
     ::Shader* m_GUIShader = nullptr;
+    ::Shader* m_ClipShaders[3] = {};
     ::Shader* m_FontShader = nullptr;
     Velko::Material* m_FontMaterial = nullptr;
 };
@@ -939,5 +954,98 @@ TEST_F(GUISceneTest, AnOnGUIMenuDrawsItsControlsAsTheGoldenPicture)
     RenderFrame();
     const std::vector<uint8_t> pixels = RenderFrame();
     ExpectMatchesGolden(pixels, kSceneWidth, kSceneHeight, "OnGUIMenu", 8, 160);
+}
+// A box filling a group, a label running out of it and a texture drawn
+// without blending across its edge: nothing lands outside the group, with
+// the clip shaders (the clip texture clips, the scissor stays off) and
+// without them (the scissor clips, and each missing shader is reported once).
+TEST_F(GUISceneTest, GUIDrawingInAGroupStaysInsideItWithTheClipShadersOrTheScissor)
+{
+    struct Case
+    {
+        bool shaders;
+        bool scissorWhileDrawing;
+        std::vector<std::string> reports;
+    };
+    const std::string missing = " is missing from the resource file: GUI drawing is clipped by the device's scissor instead";
+    const Case cases[] = {
+        {true, false, {}},
+        {false,
+         true,
+         {"The GUI shader Internal-GUITextureClip.shader" + missing, "The GUI shader Internal-GUITextureClipText.shader" + missing,
+          "The GUI shader Internal-GUITextureBlit.shader" + missing}},
+    };
+    const Rectf group(40, 30, 100, 50);
+    const ColorRGBA32 clear = ColorRGBA32::FromColorRGBAf(ColorRGBAf(0.16f, 0.22f, 0.18f, 1.0f));
+    AddProbe(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shaders ? "with the clip shaders" : "without them");
+        if (c.shaders)
+            SetGUIClipShaders(m_ClipShaders[0], m_ClipShaders[1], m_ClipShaders[2]);
+        else
+            SetGUIClipShaders(nullptr, nullptr, nullptr);
+        bool scissor = !c.scissorWhileDrawing;
+        OnGUIBody() = [&]
+        {
+            GUI::BeginGroup(Rect(group.x, group.y, group.width, group.height));
+            GUI::Box(Rect(-40, -30, kSceneWidth, kSceneHeight), S(""));
+            GUI::Label(Rect(4, 40, 200, 20), S("Spring comes late this year"));
+            auto* clipTexture = reinterpret_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(GetGUIClipTexture()));
+            GUI::DrawTexture(Rect(60, 10, 100, 60), clipTexture, ScaleMode::StretchToFill, false, 0.0f);
+            if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
+                scissor = m_Harness.device->IsScissorEnabled();
+            GUI::EndGroup();
+        };
+        ApplicationTests::LogCapture capture;
+        RenderFrame();
+        const std::vector<uint8_t> pixels = RenderFrame();
+        std::vector<std::string> reports;
+        for (const ApplicationTests::LoggedReport& report : capture.Take())
+            reports.push_back(report.message);
+        EXPECT_EQ(c.reports, reports);
+        EXPECT_EQ(c.scissorWhileDrawing, scissor);
+
+        int outside = 0, drawnOutside = 0;
+        for (int y = 0; y < kSceneHeight; ++y)
+            for (int x = 0; x < kSceneWidth; ++x)
+            {
+                if (x >= group.x && x < group.x + group.width && y >= group.y && y < group.y + group.height)
+                    continue;
+                ++outside;
+                if (!Near(PixelColorAt(pixels, kSceneWidth, x, kSceneHeight - 1 - y), clear, 1))
+                    ++drawnOutside;
+            }
+        EXPECT_EQ(kSceneWidth * kSceneHeight - 100 * 50, outside);
+        EXPECT_EQ(0, drawnOutside);
+        const auto at = [&](int x, int y) { return PixelColorAt(pixels, kSceneWidth, x, kSceneHeight - 1 - y); };
+        EXPECT_FALSE(Near(at(40, 30), clear, 1)) << "the box's top left corner";
+        EXPECT_FALSE(Near(at(139, 79), clear, 1)) << "the texture's bottom right corner";
+        EXPECT_TRUE(Near(at(120, 60), ColorRGBA32(0, 0, 0, 255), 1)) << "the texture, drawn without blending";
+        if (c.shaders)
+        {
+            const Velko::Material* materials[3] = {GetGUIBlitMaterial(), GetGUIClipMaterial(), GetGUIClipTextMaterial()};
+            const char* names[3] = {"Hidden/Internal-GUITextureBlit", "Hidden/Internal-GUITextureClip",
+                                    "Hidden/Internal-GUITextureClipText"};
+            for (int i = 0; i < 3; ++i)
+            {
+                ASSERT_NE(materials[i], nullptr);
+                EXPECT_EQ(materials[i]->GetShader(), m_ClipShaders[i]);
+                EXPECT_EQ(names[i], materials[i]->GetShader()->GetParsedName());
+            }
+            int index = -1;
+            ASSERT_TRUE(IsBuiltinMatrixName("_GUIClipTextureMatrix", &index));
+            EXPECT_EQ(13, index);
+            const Matrix4x4f& written = m_Harness.device->GetBuiltinMatrix(index);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(GetGUIClipTextureMatrix().m_Data[i], written.m_Data[i]);
+        }
+        else
+        {
+            EXPECT_EQ(GetGUITextureMaterial(), GetGUIClipMaterial());
+            EXPECT_EQ(GetGUITextureMaterial(), GetGUIBlitMaterial());
+            EXPECT_EQ(nullptr, GetGUIClipTextMaterial());
+        }
+    }
 }
 } // namespace GUITestsFile

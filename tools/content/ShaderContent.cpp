@@ -19,7 +19,14 @@ struct BuiltinShaderPlace
     int64_t pathID;
 };
 constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
-    {"Internal-ErrorShader", 17}, {"BlitCopy", 66}, {"Internal-Clear", 68}, {"Internal-GUITexture", 9002}, {"Font", 10101},
+    {"Internal-ErrorShader", 17},
+    {"BlitCopy", 66},
+    {"Internal-Clear", 68},
+    {"Internal-GUITextureClip", 9000},
+    {"Internal-GUITextureClipText", 9001},
+    {"Internal-GUITexture", 9002},
+    {"Internal-GUITextureBlit", 9003},
+    {"Font", 10101},
 };
 
 int64_t BuiltinShaderPathID(const std::string& stem)

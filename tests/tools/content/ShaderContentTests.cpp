@@ -17,7 +17,7 @@ const ContentFile* FindContentFile(const ContentDescription& description, const 
 }
 } // namespace
 
-TEST(ShaderContent, BuiltinFileCarriesEveryShaderAndTheSpriteAndSkyMaterials)
+TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMaterials)
 {
     ContentDescription description;
     std::string error;
@@ -34,6 +34,30 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAndTheSpriteAndSkyMaterials)
     EXPECT_TRUE(named("builtinShader:Internal-Clear"));
     EXPECT_TRUE(named("builtinMaterial:Sprites-Default"));
     EXPECT_TRUE(named("skyboxMaterial")) << "the scenes' sky";
+
+    // The shaders the engine looks up in the built-in resource table sit at
+    // the table's places.
+    const struct
+    {
+        const char* name;
+        int64_t pathID;
+    } places[] = {
+        {"builtinShader:Internal-ErrorShader", 17},
+        {"builtinShader:BlitCopy", 66},
+        {"builtinShader:Internal-Clear", 68},
+        {"builtinShader:Internal-GUITextureClip", 9000},
+        {"builtinShader:Internal-GUITextureClipText", 9001},
+        {"builtinShader:Internal-GUITexture", 9002},
+        {"builtinShader:Internal-GUITextureBlit", 9003},
+        {"builtinShader:Font", 10101},
+    };
+    for (const auto& place : places)
+    {
+        const auto found =
+            std::find_if(file->objects.begin(), file->objects.end(), [&](const ContentObject& o) { return o.name == place.name; });
+        ASSERT_NE(found, file->objects.end()) << place.name;
+        EXPECT_EQ(place.pathID, found->pathID) << place.name;
+    }
 }
 
 TEST(ShaderContent, RefusesADescriptionWithoutTheBuiltinFile)
