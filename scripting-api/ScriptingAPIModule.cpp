@@ -24,6 +24,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Network/WWW.h"
+#include "scripting-api/Navigation/NavMeshAgent.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Transform/RectTransform.h"
@@ -66,6 +67,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterAudioInternalCalls();
     RegisterNetworkInternalCalls();
     RegisterWWWInternalCalls();
+    RegisterNavigationInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterAnimationInternalCalls();
     RegisterRenderingInternalCalls();

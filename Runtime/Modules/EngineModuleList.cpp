@@ -9,6 +9,7 @@
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Network/NetworkModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -53,6 +54,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kAnimationModule,
     &kCanvasModule,
     &kVRModule,
+    &kNavigationModule,
     &kNetworkModule,
     &kSpriteKitModule,
     &kTweenKitModule,

@@ -9,6 +9,7 @@
 #include "game/ScriptInstanceSlot.h"
 #include "game/actors/ActorKitRegistry.h"
 #include "game/actors/AgentStates.h"
+#include "game/actors/Facing.h"
 #include "game/actors/Health.h"
 #include "game/actors/LevelRun.h"
 #include "game/actors/PatrolPath.h"
@@ -83,11 +84,7 @@ float SqrDistance(const Vector3& a, const Vector3& b)
 // direction to it, in the X-Y plane.
 float FacePoint(Transform* self, const Vector3& point)
 {
-    const Vector3 right = self->right();
-    Vector3 to = point - self->position();
-    to.z = 0.0f;
-    const float length = std::sqrt(to.x * to.x + to.y * to.y);
-    const float dot = length > 0.0f ? (right.x * to.x + right.y * to.y) / length : 0.0f;
+    const float dot = FacingDot(self, point);
     self->set_localScale(dot > 0.0f ? Vector3(1.0f, 1.0f, 1.0f) : Vector3(-1.0f, 1.0f, 1.0f));
     return dot;
 }

@@ -2,12 +2,14 @@
 // scene layer, physics with meshes (the deer's collisions), the scripting
 // bridge and the script API the game's scripts are written against, lights
 // and shaders (the day's look on the scene), renderers and particles (the
-// deer's splashes), the network layer (multiplayer), and the game's scripts.
+// deer's splashes), the network layer (multiplayer), navigation agents (the
+// actor kit's motor), and the game's scripts.
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Network/NetworkModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -20,6 +22,6 @@
 
 namespace
 {
-VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kNetworkModule, &kScriptingModule, &kScriptingAPIModule,
+VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kPhysicsModule, &kNetworkModule, &kNavigationModule, &kScriptingModule, &kScriptingAPIModule,
                  &kMeshesModule, &kLightingModule, &kShadersModule, &kCameraModule, &kParticleSystemModule, &kGameModule);
 } // namespace

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "game/GameModule.h"
 #include "game/GameScripts.h"
+#include "game/actors/AgentMotor.h"
 #include "game/bosses/BossBar.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/CobraBrain.h"
@@ -119,6 +120,7 @@ static_assert(std::is_same_v<Material, VelkoEngine::Material>);
 static_assert(std::is_same_v<Mesh, VelkoEngine::Mesh>);
 static_assert(std::is_same_v<MeshCollider, VelkoEngine::MeshCollider>);
 static_assert(std::is_same_v<MeshFilter, VelkoEngine::MeshFilter>);
+static_assert(std::is_same_v<NavMeshAgent, VelkoEngine::NavMeshAgent>);
 static_assert(std::is_same_v<Object, VelkoEngine::Object>);
 static_assert(std::is_same_v<QualitySettings, VelkoEngine::QualitySettings>);
 static_assert(std::is_same_v<ParticleSystem, VelkoEngine::ParticleSystem>);

@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -105,6 +106,8 @@ public:
         m_Clock += deltaTime;
         GetTimeManager().Update();
         GetDelayedCallManager().Update(DelayedCallManager::kRunStartupFrame);
+        // Navigation agents walk before the scripts' Update, as in the player.
+        CallPlayerLoopHook(GetPlayerLoopHooks().NavMeshUpdate);
         GetBehaviourManager().Update();
         GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
         GetDelayedCallManager().Update(DelayedCallManager::kEndOfFrame);

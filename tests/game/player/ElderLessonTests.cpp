@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/player/Elders.h"
 #include "game/world/WorldScriptSupport.h"
+#include "tests/game/ConsoleLines.h"
 #include "tests/game/ContentText.h"
 #include "tests/game/ScriptWorld.h"
 #include "tests/game/world/WorldTestSupport.h"
@@ -149,35 +148,6 @@ class ElderLessonScript : public KeysClearedTest
 {
 protected:
     ElderLessonScript() : KeysClearedTest({"saveNum", "jumpPower0"}) {}
-};
-
-// Counts, while it lives, the console lines (where a script's exception is
-// reported) that hold `text`, and keeps them off the console.
-class ConsoleLines
-{
-public:
-    explicit ConsoleLines(const char* text)
-    {
-        s_Text = text;
-        s_Count = 0;
-        SetConsoleHook(&Count);
-    }
-    ~ConsoleLines() { SetConsoleHook(nullptr); }
-    ConsoleLines(const ConsoleLines&) = delete;
-    ConsoleLines& operator=(const ConsoleLines&) = delete;
-    int Seen() const { return s_Count; }
-
-private:
-    static int Count(int, const char* format, va_list arguments)
-    {
-        char line[2048];
-        std::vsnprintf(line, sizeof line, format, arguments);
-        if (std::strstr(line, s_Text) != nullptr)
-            ++s_Count;
-        return 0;
-    }
-    inline static const char* s_Text = "";
-    inline static int s_Count = 0;
 };
 
 size_t CountNamed(const std::string& name)

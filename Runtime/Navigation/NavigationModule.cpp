@@ -1,0 +1,45 @@
+#include "Runtime/Navigation/NavigationModule.h"
+
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
+
+namespace
+{
+void RegisterNavigationClasses()
+{
+    RegisterClassCallbacks_NavMeshAgent();
+}
+
+void StartNavigation()
+{
+    // Said once, so no one takes the straight walks for path finding.
+    PrintConsole("Navigation: stand-in: agents walk in straight lines to their destinations; there is no navigation mesh\n");
+}
+
+void UpdateAgentsBeforeScripts()
+{
+    NavMeshAgent::UpdateAllAgents(GetTimeManager().GetDeltaTime());
+}
+
+void InstallNavigationFrameSteps()
+{
+    GetPlayerLoopHooks().NavMeshUpdate = &UpdateAgentsBeforeScripts;
+}
+
+void CleanupNavigation()
+{
+    GetPlayerLoopHooks().NavMeshUpdate = nullptr;
+}
+} // namespace
+
+const EngineModule* const kNavigationModuleNeeds[] = {&kObjectsModule};
+
+const EngineModule kNavigationModule = {.name = "Navigation",
+                                        .needs = kNavigationModuleNeeds,
+                                        .registerClasses = &RegisterNavigationClasses,
+                                        .start = &StartNavigation,
+                                        .installFrameSteps = &InstallNavigationFrameSteps,
+                                        .cleanup = &CleanupNavigation};
