@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scripting-api/Math/MathText.h"
+
 namespace VirtualControls
 {
 void VCTouchWrapper::Set(const VCPlatformTouch& touch)
@@ -417,5 +419,42 @@ void VCDPadWithButtons::SetPressed(const Parts& parts, int32_t direction, bool v
                                                           : parts.down;
     if (button != nullptr)
         button->SetForcePressed(value);
+}
+
+namespace
+{
+// As the script runtime writes a single: seven significant digits.
+std::string SingleText(float value)
+{
+    return VelkoEngine::FormatSingle(value, "G");
+}
+} // namespace
+
+std::vector<VCLabel> SuiteTestLabels(const VCDPadWithButtons* pad, const VCAnalogJoystickBase* stick, const VCButtonBase* button)
+{
+    std::vector<VCLabel> labels;
+    if (stick != nullptr)
+        labels.push_back({{10, 10, 300, 20}, "Joystick Axes: " + SingleText(stick->AxisX()) + " " + SingleText(stick->AxisY())});
+    if (button != nullptr)
+        labels.push_back({{10, 30, 300, 20}, "Button Hold (s): " + SingleText(button->HoldTime())});
+    if (pad != nullptr)
+    {
+        std::string text = "DPad: ";
+        text += pad->Left() ? "Left " : "";
+        text += pad->Right() ? "Right " : "";
+        text += pad->Up() ? "Up " : "";
+        text += pad->Down() ? "Down " : "";
+        text += pad->Pressed(kDirectionNone) ? "(No Direction)" : "";
+        labels.push_back({{10, 50, 300, 20}, text});
+    }
+    labels.push_back({{10, 70, 300, 20}, "Move cube using controls"});
+    labels.push_back({{10, 90, 300, 20}, "Double tap joystick / Press A for particles"});
+    return labels;
+}
+
+std::vector<VCLabel> TwinStickLabels()
+{
+    return {{{10, 70, 600, 20}, "Left side of screen handles movement, right side of screen handles rotation + firing."},
+            {{10, 90, 600, 20}, "Check the \"Hide Moving Part\" Option of a Joystick to set it completely invisible."}};
 }
 } // namespace VirtualControls

@@ -302,4 +302,17 @@ private:
     VCDPadSettings& m_Settings;
     int32_t m_PressedField = 0;
 };
+
+// A line the demonstrations draw in the immediate-mode GUI: its rectangle in
+// GUI pixels (from the top left) and its text.
+struct VCLabel
+{
+    VelkoEngine::Rect rect;
+    std::string text;
+};
+
+// The suite's lines for the controls it found (each may be null).
+std::vector<VCLabel> SuiteTestLabels(const VCDPadWithButtons* pad, const VCAnalogJoystickBase* stick, const VCButtonBase* button);
+// The twin-stick controller's two fixed lines.
+std::vector<VCLabel> TwinStickLabels();
 } // namespace VirtualControls

@@ -17,6 +17,7 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/Text.h"
+#include "scripting-api/gui/GUI.h"
 
 namespace
 {
@@ -448,16 +449,14 @@ const GameScript<VCDPadGUITexture> s_VCDPad("VCDPadGUITexture", [](auto& c) {
 
 // --- The demonstrations ---
 
-std::string FloatText(float value)
+void DrawLabels(const std::vector<VCLabel>& labels)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%g", double(value));
-    return buffer;
+    for (const VCLabel& label : labels)
+        VelkoEngine::GUI::Label(label.rect, Text(label.text));
 }
 
 // Moves and spins a cube with the pad "dpad", the stick "stick" and the
-// button "A". Without the immediate-mode GUI its labels are the lines of the
-// GUI text on its own object.
+// button "A", and shows their state in the immediate-mode GUI.
 struct VCSuiteTest : VelkoEngine::TrellisBehaviour
 {
     GameObject* cube = nullptr;
@@ -512,31 +511,15 @@ struct VCSuiteTest : VelkoEngine::TrellisBehaviour
             if (button->PressEndedThisFrame())
                 Print("Press ended on frame " + std::to_string(VelkoEngine::Time::frameCount()));
         }
-        ShowLabels(pad, stick, button);
     }
 
-    void ShowLabels(VCDPadGUITexture* pad, VCAnalogJoystickBase* stick, VCButtonBase* button)
+    void OnGUI()
     {
-        VelkoEngine::GUIText* label = ComponentOf<VelkoEngine::GUIText>(get_gameObject(), "GUIText");
-        if (!Object::op_Implicit(label))
-            return;
-        std::string text;
-        if (stick != nullptr)
-            text += "Joystick Axes: " + FloatText(stick->AxisX()) + " " + FloatText(stick->AxisY()) + "\n";
-        if (button != nullptr)
-            text += "Button Hold (s): " + FloatText(button->HoldTime()) + "\n";
-        if (Object::op_Implicit(pad) && pad->logic != nullptr)
-        {
-            text += "DPad: ";
-            text += pad->logic->Left() ? "Left " : "";
-            text += pad->logic->Right() ? "Right " : "";
-            text += pad->logic->Up() ? "Up " : "";
-            text += pad->logic->Down() ? "Down " : "";
-            text += pad->logic->Pressed(kDirectionNone) ? "(No Direction)" : "";
-            text += "\n";
-        }
-        text += "Move cube using controls\nDouble tap joystick / Press A for particles";
-        label->set_text(Text(text));
+        VCDPadGUITexture* pad = VCDPadGUITexture::GetInstance("dpad");
+        VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance("stick");
+        VCButtonGUITexture* button = VCButtonGUITexture::GetInstance("A");
+        DrawLabels(SuiteTestLabels(Object::op_Implicit(pad) ? pad->logic.get() : nullptr, stick != nullptr ? stick->Logic() : nullptr,
+                                   button != nullptr ? button->Logic() : nullptr));
     }
 };
 
@@ -570,10 +553,6 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
-        // Without the immediate-mode GUI its two lines are its own GUI text's.
-        if (VelkoEngine::GUIText* label = ComponentOf<VelkoEngine::GUIText>(get_gameObject(), "GUIText"))
-            label->set_text(Text("Left side of screen handles movement, right side of screen handles rotation + firing.\n"
-                                 "Check the \"Hide Moving Part\" Option of a Joystick to set it completely invisible."));
         if (GameScriptOf<VCAnalogJoystickGUITexture>(moveJoystick, "VCAnalogJoystickGUITexture") == nullptr ||
             GameScriptOf<VCAnalogJoystickGUITexture>(rotateJoystick, "VCAnalogJoystickGUITexture") == nullptr)
         {
@@ -614,6 +593,8 @@ struct VCTwinStickShmupControllerExample : VelkoEngine::TrellisBehaviour
         if (Object::op_Implicit(body))
             body->AddForce(Vector3(d.x * shotSpeed, 0.0f, d.y * shotSpeed));
     }
+
+    void OnGUI() { DrawLabels(TwinStickLabels()); }
 };
 
 const GameScript<VCTwinStickShmupControllerExample> s_VCTwinStick("VCTwinStickShmupControllerExample", [](auto& c) {

@@ -1,8 +1,12 @@
 // The on-screen controls' logic on scripted touches: the tracker's pool, the
 // joystick's axes, dead zone, radius and taps, the buttons' presses and
 // releases, and the directional pad in both modes.
+#include <array>
 #include <cmath>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -498,5 +502,63 @@ TEST_F(Controls, DirectionalPadMirrorsItsButtons)
     pad.Update(parts);
     EXPECT_EQ(pad.PressedField(), kDirectionUp);
     EXPECT_FALSE(pad.Right());
+}
+
+// The demonstrations' GUI lines for what the suite finds: its fixed two
+// lines always, and a line for each control found, numbers as the script
+// runtime writes a single (seven digits).
+TEST_F(Controls, TheDemonstrationsLabelTheStateOfTheirControls)
+{
+    VCAnalogJoystickSettings stickSettings;
+    FakeStick stickView;
+    VCAnalogJoystickBase stick(stickSettings, stickView);
+    ASSERT_EQ(stick.Init(), "");
+    VCButtonSettings buttonSettings[3];
+    FakeButton buttonViews[3];
+    buttonViews[1].area = {600, 100, 660, 160};
+    buttonViews[2].area = {700, 100, 760, 160};
+    VCButtonBase button(buttonSettings[0], buttonViews[0]), left(buttonSettings[1], buttonViews[1]), up(buttonSettings[2], buttonViews[2]);
+    for (VCButtonBase* b : {&button, &left, &up})
+        b->Init();
+    VCDPadSettings padSettings;
+    VCDPadWithButtons pad(padSettings);
+    const VCDPadWithButtons::Parts parts{nullptr, &left, nullptr, &up, nullptr};
+    ASSERT_TRUE(pad.Init(parts, true).empty());
+    const auto step = [&](std::initializer_list<VCPlatformTouch> touches)
+    {
+        Frame(touches, 0.25f);
+        stick.PerformUpdate(now, pool, {1136, 640});
+        for (VCButtonBase* b : {&button, &left, &up})
+            b->Update(0.25f, pool);
+        pad.Update(parts);
+    };
+    const float d = 30 * 0.70710678f;
+    step({Finger(1, kVCBegan, 100, 100), Finger(2, kVCBegan, 530, 130), Finger(3, kVCBegan, 630, 130), Finger(4, kVCBegan, 730, 130)});
+    step({Finger(1, kVCMoved, 100 + d, 100 + d), Finger(2, kVCStationary, 530, 130), Finger(3, kVCStationary, 630, 130),
+          Finger(4, kVCStationary, 730, 130)});
+
+    using Lines = std::vector<std::pair<std::string, std::array<float, 4>>>;
+    const auto Of = [](const std::vector<VCLabel>& labels)
+    {
+        Lines lines;
+        for (const VCLabel& label : labels)
+            lines.push_back({label.text, {label.rect.x(), label.rect.y(), label.rect.width(), label.rect.height()}});
+        return lines;
+    };
+    const std::pair<std::string, std::array<float, 4>> move{"Move cube using controls", {10, 70, 300, 20}},
+        tap{"Double tap joystick / Press A for particles", {10, 90, 300, 20}};
+    EXPECT_EQ(Of(SuiteTestLabels(nullptr, nullptr, nullptr)), (Lines{move, tap}));
+    EXPECT_EQ(Of(SuiteTestLabels(&pad, &stick, &button)), (Lines{{"Joystick Axes: 0.4242641 0.4242641", {10, 10, 300, 20}},
+                                                                 {"Button Hold (s): 0.25", {10, 30, 300, 20}},
+                                                                 {"DPad: Left Up ", {10, 50, 300, 20}},
+                                                                 move,
+                                                                 tap}));
+    step({Finger(1, kVCEnded, 100 + d, 100 + d), Finger(2, kVCEnded, 530, 130), Finger(3, kVCEnded, 630, 130), Finger(4, kVCEnded, 730, 130)});
+    EXPECT_EQ(Of(SuiteTestLabels(&pad, &stick, nullptr)),
+              (Lines{{"Joystick Axes: 0 0", {10, 10, 300, 20}}, {"DPad: (No Direction)", {10, 50, 300, 20}}, move, tap}));
+
+    EXPECT_EQ(Of(TwinStickLabels()),
+              (Lines{{"Left side of screen handles movement, right side of screen handles rotation + firing.", {10, 70, 600, 20}},
+                     {"Check the \"Hide Moving Part\" Option of a Joystick to set it completely invisible.", {10, 90, 600, 20}}}));
 }
 } // namespace VirtualControlsTestsFile
