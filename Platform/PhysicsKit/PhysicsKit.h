@@ -320,6 +320,10 @@ private:
     int m_SolverIterations = 4;
     std::vector<Shape*> m_Shapes;
     Impl* m_Impl = nullptr;
+    // The actor's Bullet object, also in m_Impl: the engine asks every body
+    // for its sleep and pose after each step, and reading them through one
+    // pointer less is one cache line less per body.
+    void* m_Native = nullptr;
 };
 
 // Simulation events, delivered from inside Scene::FetchResults.

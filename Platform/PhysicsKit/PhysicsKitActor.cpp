@@ -236,9 +236,12 @@ void Shape::SetTrigger(bool trigger)
 void Shape::SetMaterial(Material* material)
 {
     m_Material = material;
-    if (m_Actor != nullptr && material != nullptr && m_Actor->GetShapes()[0] == this)
+    if (m_Actor != nullptr && m_Actor->GetShapes()[0] == this)
     {
         btCollisionObject* object = m_Actor->GetImpl()->object;
+        object->getCollisionShape()->setUserPointer(material);
+        if (material == nullptr)
+            return;
         object->setFriction(material->dynamicFriction);
         object->setRestitution(material->restitution);
     }
@@ -259,6 +262,7 @@ RigidActor::RigidActor(Scene* scene, bool dynamic, const Pose& pose) : m_Scene(s
         m_Impl->object = new btCollisionObject();
         m_Impl->object->setCollisionShape(&m_Impl->empty);
     }
+    m_Native = m_Impl->object;
     m_Impl->object->setWorldTransform(ToBt(pose));
     m_Impl->object->setUserPointer(this);
     m_Impl->object->setUserIndex3(kKitObjectMark);
@@ -352,6 +356,9 @@ void RigidActor::RebuildCollisionShape()
     }
     else
         object->setCollisionShape(&m_Impl->empty);
+    // Contacts combine the first shape's material: kept where the contact
+    // callback finds it without leaving the lines collision just read.
+    object->getCollisionShape()->setUserPointer(m_Shapes.empty() ? nullptr : m_Shapes[0]->m_Material);
 
     int collisionFlags = object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (allTriggers)
@@ -376,9 +383,10 @@ void RigidActor::RebuildCollisionShape()
 
 Pose RigidActor::GetGlobalPose() const
 {
+    const btCollisionObject* object = static_cast<const btCollisionObject*>(m_Native);
     if (m_CMassIsIdentity)
-        return FromBt(m_Impl->object->getWorldTransform());
-    return FromBt(m_Impl->object->getWorldTransform() * ToBt(m_CMass).inverse());
+        return FromBt(object->getWorldTransform());
+    return FromBt(object->getWorldTransform() * ToBt(m_CMass).inverse());
 }
 
 void RigidActor::SetGlobalPose(const Pose& pose, bool wake)
@@ -589,6 +597,7 @@ void RigidActor::SetKinematic(bool kinematic)
     if (body == nullptr || m_Kinematic == kinematic)
         return;
     m_Kinematic = kinematic;
+    m_Scene->GetImpl()->movingIterationsDirty = true;
     int flags = body->getCollisionFlags();
     if (kinematic)
     {
@@ -612,6 +621,8 @@ void RigidActor::SetKinematicTarget(const Pose& pose)
     if (!m_Dynamic || !m_Kinematic)
         return;
     m_Impl->target = m_CMassIsIdentity ? ToBt(pose) : ToBt(pose) * ToBt(m_CMass);
+    if (!m_Impl->hasTarget)
+        m_Scene->GetImpl()->targeted.push_back(this);
     m_Impl->hasTarget = true;
 }
 
@@ -628,8 +639,7 @@ void RigidActor::SetGravityEnabled(bool enabled)
 
 bool RigidActor::IsSleeping() const
 {
-    btRigidBody* body = KitBody(this);
-    return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
+    return m_Dynamic && static_cast<const btCollisionObject*>(m_Native)->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidActor::WakeUp()
@@ -664,6 +674,7 @@ void RigidActor::SetSleepThreshold(float energy)
 void RigidActor::SetSolverIterationCount(int count)
 {
     m_SolverIterations = std::clamp(count, 1, 255);
+    m_Scene->GetImpl()->movingIterationsDirty = true;
 }
 
 void RigidActor::SetContinuousDetection(bool enabled)

@@ -112,6 +112,12 @@ struct Scene::Impl
     btDiscreteDynamicsWorld* world = nullptr;
     btOverlapFilterCallback* overlapFilter = nullptr;
     std::vector<RigidActor*> actors;
+    // Actors with a kinematic target for the next step.
+    std::vector<RigidActor*> targeted;
+    // The largest iteration count of the moving (dynamic, not kinematic)
+    // actors, awake or not; found again when one comes, goes or changes.
+    int movingIterations = 0;
+    bool movingIterationsDirty = true;
     std::vector<btBroadphasePair*> reportPairs; // filled during the step
     std::unordered_map<ShapePairKey, TouchState, ShapePairHash> touching;
     std::vector<TriggerPair> removedTriggers;
@@ -133,6 +139,8 @@ struct Scene::Impl
     StepTask stepTask;
 
     uintptr_t FilterPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    int SolverIterations();
+    void ApplyTargets(float dt);
     void CollectEvents();
     void ForgetShapes(RigidActor* actor);
 };

@@ -149,12 +149,12 @@ btScalar KitCombine(CombineMode mode, float a, float b)
     }
 }
 
+// The first shape's material, which the actor keeps in its root collision
+// shape (objects the kit did not make carry none there): asked for every
+// new contact point, so it reads nothing collision has not just read.
 const Material* KitMaterialOf(const btCollisionObject* object)
 {
-    const RigidActor* actor = ActorOf(object);
-    if (actor == nullptr || actor->GetShapes().empty())
-        return nullptr;
-    return actor->GetShapes()[0]->GetMaterial();
+    return static_cast<const Material*>(object->getCollisionShape()->getUserPointer());
 }
 
 // The stronger combine mode of the two materials wins (max over multiply
@@ -339,6 +339,7 @@ RigidActor* Scene::CreateDynamicActor(const Pose& pose)
     }
     RigidActor* actor = new RigidActor(this, true, pose);
     m_Impl->actors.push_back(actor);
+    m_Impl->movingIterationsDirty = true;
     return actor;
 }
 
@@ -400,6 +401,9 @@ void Scene::ReleaseActor(RigidActor* actor)
     auto it = std::find(m_Impl->actors.begin(), m_Impl->actors.end(), actor);
     if (it != m_Impl->actors.end())
         m_Impl->actors.erase(it);
+    if (actor->GetImpl()->hasTarget)
+        m_Impl->targeted.erase(std::find(m_Impl->targeted.begin(), m_Impl->targeted.end(), actor));
+    m_Impl->movingIterationsDirty = m_Impl->movingIterationsDirty || actor->IsDynamic();
     delete actor;
 }
 
@@ -449,16 +453,24 @@ void Scene::Simulate(float dt, BaseTask* completionTask)
         dt = 0.0f;
     }
     m_Impl->reportPairs.clear();
-    // One pass: kinematic targets, and the iteration count for the world,
-    // the largest any awake moving body asks for.
-    int iterations = 0;
-    for (RigidActor* actor : m_Impl->actors)
+    m_Impl->ApplyTargets(dt);
+    const int iterations = m_Impl->SolverIterations();
+    SceneJoints::Sync(*m_Impl, dt);
+    m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
+    if (iterations > 0)
+        m_Impl->world->getSolverInfo().m_numIterations = iterations;
+    m_Impl->simulated = true;
+    step.dt = dt;
+    step.done.store(false, std::memory_order_release);
+    step.setContinuation(*m_Impl->taskManager, completionTask);
+    step.removeReference();
+}
+
+void Scene::Impl::ApplyTargets(float dt)
+{
+    for (RigidActor* actor : targeted)
     {
         RigidActor::Impl* impl = actor->GetImpl();
-        if (actor->IsDynamic() && !actor->IsKinematic() && impl->object->getActivationState() != ISLAND_SLEEPING)
-            iterations = std::max(iterations, actor->GetSolverIterationCount());
-        if (!impl->hasTarget)
-            continue;
         btRigidBody* body = static_cast<btRigidBody*>(impl->object);
         const btTransform& from = body->getWorldTransform();
         if (dt > 0.0f)
@@ -473,15 +485,32 @@ void Scene::Simulate(float dt, BaseTask* completionTask)
         body->setInterpolationWorldTransform(impl->target);
         impl->hasTarget = false;
     }
-    SceneJoints::Sync(*m_Impl, dt);
-    m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
-    if (iterations > 0)
-        m_Impl->world->getSolverInfo().m_numIterations = iterations;
-    m_Impl->simulated = true;
-    step.dt = dt;
-    step.done.store(false, std::memory_order_release);
-    step.setContinuation(*m_Impl->taskManager, completionTask);
-    step.removeReference();
+    targeted.clear();
+}
+
+// The iteration count for the world: the largest any awake moving actor
+// asks for (0: none is awake). The search ends at the first awake actor
+// asking for the largest count of all, so a scene whose bodies share one
+// count reads one body, not all of them, before each step.
+int Scene::Impl::SolverIterations()
+{
+    if (movingIterationsDirty)
+    {
+        movingIterations = 0;
+        for (const RigidActor* actor : actors)
+            if (actor->IsDynamic() && !actor->IsKinematic())
+                movingIterations = std::max(movingIterations, actor->GetSolverIterationCount());
+        movingIterationsDirty = false;
+    }
+    int iterations = 0;
+    for (const RigidActor* actor : actors)
+    {
+        if (iterations == movingIterations)
+            break;
+        if (actor->IsDynamic() && !actor->IsKinematic() && !actor->IsSleeping())
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
+    }
+    return iterations;
 }
 
 void Scene::Impl::StepTask::run()

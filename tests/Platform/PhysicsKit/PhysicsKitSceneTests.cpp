@@ -363,3 +363,63 @@ TEST_F(KitScene, ADampingOfOneSlowsASlidingBodyWithoutStoppingIt)
     EXPECT_NEAR(box->GetLinearVelocity().x, 4.0f * std::exp(-1.0f), 0.1f);
     EXPECT_GT(box->GetGlobalPose().p.x, 2.0f);
 }
+
+// A box sliding on the ground slows by the pair's friction: the first
+// shape's material of each actor, combined by the stronger of the two modes
+// (the product of the objects' own frictions where one has no material).
+TEST_F(KitScene, ASlidingBoxSlowsByThePairsCombinedFriction)
+{
+    struct Case
+    {
+        const char* name;
+        float ground, box;
+        CombineMode groundMode, boxMode;
+        bool materialLater; // given after the shape was made
+        bool compound;      // the box's shape off its origin, a second shape beside
+        bool noMaterial;    // the box's shape made without one (Bullet's own 0.5)
+        float expected;
+    };
+    const Case cases[] = {
+        {"average", 0.2f, 0.6f, CombineMode::Average, CombineMode::Average, false, false, false, 0.4f},
+        {"max wins", 0.2f, 0.6f, CombineMode::Max, CombineMode::Average, false, false, false, 0.6f},
+        {"multiply over min", 0.2f, 0.5f, CombineMode::Multiply, CombineMode::Min, false, false, false, 0.1f},
+        {"min", 0.2f, 0.5f, CombineMode::Min, CombineMode::Average, false, false, false, 0.2f},
+        {"given later", 0.5f, 0.5f, CombineMode::Average, CombineMode::Average, true, false, false, 0.5f},
+        {"compound", 0.1f, 0.5f, CombineMode::Average, CombineMode::Average, false, true, false, 0.3f},
+        {"no material", 0.4f, 0.0f, CombineMode::Average, CombineMode::Average, false, false, true, 0.2f},
+    };
+    const float v0 = 5.0f, seconds = 0.4f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene local{Desc()};
+        Material groundMaterial, boxMaterial, slippery;
+        groundMaterial.dynamicFriction = c.ground;
+        groundMaterial.frictionCombine = c.groundMode;
+        boxMaterial.dynamicFriction = c.box;
+        boxMaterial.frictionCombine = c.boxMode;
+        slippery.dynamicFriction = 0.0f;
+        local.CreateStaticActor(At(0, -0.5f, 0))->CreateShape(Geometry::Box(Vector3f(50, 0.5f, 50)), &groundMaterial);
+        RigidActor* box = local.CreateDynamicActor(At(0, c.compound ? 0.0f : 0.5f, 0));
+        Material* first = c.noMaterial ? nullptr : c.materialLater ? &slippery : &boxMaterial;
+        Shape* shape = box->CreateShape(Geometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), first, c.compound ? At(0, 0.5f, 0) : Pose());
+        if (c.compound)
+            box->CreateShape(Geometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), &slippery, At(1, 0.5f, 0));
+        if (c.materialLater)
+            shape->SetMaterial(&boxMaterial);
+        box->UpdateMassAndInertia(1.0f);
+        for (int i = 0; i < 10; ++i)
+        {
+            local.Simulate(0.02f);
+            local.FetchResults();
+        }
+        box->SetLinearVelocity(Vector3f(v0, 0, 0));
+        for (int i = 0; i < int(seconds / 0.02f + 0.5f); ++i)
+        {
+            local.Simulate(0.02f);
+            local.FetchResults();
+        }
+        const float friction = (v0 - box->GetLinearVelocity().x) / (9.81f * seconds);
+        EXPECT_NEAR(friction, c.expected, 0.05f);
+    }
+}
