@@ -227,13 +227,15 @@ TEST_F(BossRun, TheEagleCarriesTheDeerToItsNest)
     EXPECT_LT(deer.rbegin()->second.x, 126.0f) << "let go at the nest, at x 119";
 }
 
-// The whale asleep in its lake rises under a deer that wades onto its
-// back, and once surfaced carries the deer that steps onto it again (a
-// hop) across the lake.
+// The whale asleep in the snow's icy lake rises under a deer that wades
+// onto its back, and once surfaced carries the deer that steps onto it
+// again (a hop) across the lake. The slot has its matches, as a world that
+// made the whale's block has.
 TEST_F(BossRun, TheWhaleRisesUnderTheDeerAndCarriesItAcross)
 {
     ASSERT_TRUE(s_Built);
-    Prepare("whale", s_Data, "swamp-uncommon-whale01");
+    Prepare("whale", s_Data, "snow-uncommon-iceberg-large05");
+    ASSERT_TRUE(SetIntKeys(Prefs("whale"), {{"matchesPickup1", 1}}));
     setenv("VELKO_TRACE_OBJECTS", "Player,Whale", 1);
     const ProcessResult run =
         Continue(s_Data, "whale", "300 key down right\n420 key up right\n800 key down space\n808 key up space\n", 1700, 1100);

@@ -354,3 +354,63 @@ TEST(WorldGenerator, QuestBlocksAndForcedBiomesFollowTheQuest)
     EXPECT_EQ(generator.ForceBiome(), -1);
 }
 } // namespace
+
+namespace
+{
+// The two blocks the matches gate, each as the one uncommon block of its
+// biome, over many spawns: the whale's iceberg block comes only once the
+// slot's matches are taken (1, or 2 after the whale's fire), the train's
+// only until they are (a 2 lets it back).
+TEST(WorldGenerator, TheMatchesLetTheWhaleBlockInAndKeepTheTrainBlockOut)
+{
+    struct Case
+    {
+        int biome;
+        const char* block;
+        int32_t matches;
+        bool made;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {4, "snow-uncommon-iceberg-large05", 0, false, "whale block stopped from spawning"},
+        {4, "snow-uncommon-iceberg-large05", 1, true, nullptr},
+        {4, "snow-uncommon-iceberg-large05", 2, true, nullptr},
+        {5, "desert-uncommon-large06train", 0, true, nullptr},
+        {5, "desert-uncommon-large06train", 1, false, "train block stopped from spawning"},
+        {5, "desert-uncommon-large06train", 2, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.block) + " with matchesPickup1 " + std::to_string(c.matches));
+        MemoryPreferences preferences;
+        preferences.SetInt(kSaveNumKey, 1);
+        preferences.SetInt("matchesPickup1", c.matches);
+        SeededRandom random(11);
+        std::vector<std::string> log;
+        const std::string biome = kBiomeNames[c.biome];
+        std::array<std::vector<std::string>, kBiomeCount> biomes;
+        biomes[c.biome] = {biome + "-entrance01", biome + "-exit01", c.block, biome + "-common-large01"};
+        WorldGenerator generator(biomes, preferences, random, [&](const std::string& line) { log.push_back(line); });
+        generator.use = {};
+        generator.use[c.biome] = true;
+        generator.biomeCount = 40;
+        generator.Start();
+        int made = 0;
+        for (int spawn = 0; spawn < 150; ++spawn)
+        {
+            // Deep inside the run, the uncommon count always ready.
+            generator.biomeCount = 20;
+            generator.uncommonCount = 0;
+            const std::vector<int> chosen = generator.ChooseNextBlock();
+            ASSERT_FALSE(chosen.empty());
+            made += generator.CurrentList()[chosen.back()] == c.block ? 1 : 0;
+        }
+        EXPECT_EQ(made > 0, c.made) << made << " made";
+        for (const char* line : {"whale block stopped from spawning", "train block stopped from spawning"})
+        {
+            const bool expected = c.refusal != nullptr && std::string(line) == c.refusal;
+            EXPECT_EQ(std::count(log.begin(), log.end(), line) > 0, expected) << line;
+        }
+    }
+}
+} // namespace

@@ -294,6 +294,34 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
 }
 } // namespace
 
+namespace
+{
+std::string ContentFile(const char* relative)
+{
+    std::ifstream in(std::filesystem::path(VELKO_CONTENT_FOLDER) / relative);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The block names of the play scene's terrain list `list` ("snowTerrain"),
+// or of all seven from the first when `list` is empty.
+std::vector<std::string> ListedBlocks(const std::string& text, const std::string& list = "")
+{
+    const size_t from = text.find((list.empty() ? std::string("orchardTerrain") : list) + " = [");
+    std::vector<std::string> listed;
+    if (from == std::string::npos)
+        return listed;
+    const size_t to = list.empty() ? text.find("\n    }", from) : text.find(']', from);
+    for (size_t at = text.find('@', from); at != std::string::npos && at < to; at = text.find('@', at + 1))
+    {
+        // References write a name's '-' as '_'.
+        std::string name = text.substr(at + 1, text.find_first_of(",]", at) - at - 1);
+        std::replace(name.begin(), name.end(), '_', '-');
+        listed.push_back(name);
+    }
+    return listed;
+}
+} // namespace
+
 // Every block the play scene's generator can make (its seven terrain lists)
 // is a block prefab of the content, and its entry comes back from the world
 // file whole, far along the world: the props on those blocks (the train and
@@ -316,18 +344,7 @@ TEST(WorldText, EveryBlockOfTheGeneratorsListsRoundTripsThroughTheWorldFile)
                 prefabs.insert(name);
         }
     }
-    std::ifstream level(content / "scenes" / "mainLevel.content");
-    const std::string text((std::istreambuf_iterator<char>(level)), std::istreambuf_iterator<char>());
-    const size_t lists = text.find("orchardTerrain = [");
-    ASSERT_NE(lists, std::string::npos);
-    std::vector<std::string> listed;
-    for (size_t at = text.find('@', lists); at != std::string::npos && at < text.find("\n    }", lists); at = text.find('@', at + 1))
-    {
-        // References write a name's '-' as '_'.
-        std::string name = text.substr(at + 1, text.find_first_of(",]", at) - at - 1);
-        std::replace(name.begin(), name.end(), '_', '-');
-        listed.push_back(name);
-    }
+    const std::vector<std::string> listed = ListedBlocks(ContentFile("scenes/mainLevel.content"));
     ASSERT_GE(listed.size(), 63u);
     int32_t number = 1000;
     for (const std::string& name : listed)
@@ -342,4 +359,49 @@ TEST(WorldText, EveryBlockOfTheGeneratorsListsRoundTripsThroughTheWorldFile)
         ++number;
     }
     EXPECT_NE(std::find(listed.begin(), listed.end(), "desert-uncommon-large06train"), listed.end());
+}
+
+// Each terrain list holds only its own biome's blocks (the generator makes
+// a list's blocks in that biome's run), and the whale, its inside and its
+// door live in the block the generator lets in once the matches are taken:
+// the snow's "snow-uncommon-iceberg-large05".
+TEST(WorldText, EachBiomeListsItsOwnBlocksAndTheWhaleLivesInTheIcebergBlock)
+{
+    const std::string level = ContentFile("scenes/mainLevel.content");
+    for (const char* biome : kBiomeNames)
+    {
+        const std::vector<std::string> listed = ListedBlocks(level, std::string(biome) + "Terrain");
+        EXPECT_GE(listed.size(), 9u) << biome;
+        for (const std::string& name : listed)
+            EXPECT_EQ(name.rfind(std::string(biome) + "-", 0), 0u) << name << " in the " << biome << " list";
+    }
+    const std::vector<std::string> snow = ListedBlocks(level, "snowTerrain");
+    EXPECT_NE(std::find(snow.begin(), snow.end(), "snow-uncommon-iceberg-large05"), snow.end());
+
+    // The objects of the whale's that hang on a block hang on that one:
+    // every one of its inside, and in the arenas its anchor and its door.
+    const auto blockFathers = [](const std::string& text)
+    {
+        std::vector<std::string> fathers;
+        for (size_t at = text.find("m_Father = @"); at != std::string::npos; at = text.find("m_Father = @", at + 1))
+        {
+            const std::string father = text.substr(at + 12, text.find('\n', at) - at - 12);
+            for (const char* biome : kBiomeNames)
+                if (father.rfind(std::string(biome) + "_", 0) == 0)
+                    fathers.push_back(father);
+        }
+        return fathers;
+    };
+    const std::vector<std::string> inside = blockFathers(ContentFile("prefabs/whaleInside.content"));
+    EXPECT_GE(inside.size(), 10u);
+    for (const std::string& father : inside)
+        EXPECT_EQ(father, "snow_uncommon_iceberg_large05_transform");
+    const std::string arenas = ContentFile("prefabs/arenas.content");
+    for (const char* name : {"\ngameobject \"Whale Anchor\"", "\ngameobject \"Whale Door\""})
+    {
+        const size_t at = arenas.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::vector<std::string> fathers = blockFathers(arenas.substr(at, arenas.find("\n}", at) - at));
+        EXPECT_EQ(fathers, std::vector<std::string>{"snow_uncommon_iceberg_large05_transform"}) << name;
+    }
 }
