@@ -1,5 +1,6 @@
 #include "Classes/ShellRunLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 
 namespace
 {
@@ -46,18 +48,44 @@ void PrintSummaryOnce()
 }
 } // namespace
 
-void ShellFrameStats::Add(double seconds)
+void ShellFrameStats::Add(double seconds, const std::string& before, const std::string& after)
 {
     ++frames;
     totalSeconds += seconds;
     if (seconds > worstSeconds)
         worstSeconds = seconds;
+    if (before != after)
+    {
+        scenes.push_back(Scene{after, {}, seconds});
+        return;
+    }
+    if (scenes.empty() || scenes.back().name != after)
+        scenes.push_back(Scene{after, {}, 0.0});
+    scenes.back().frameSeconds.push_back(float(seconds));
 }
 
 std::string ShellFrameStats::Summary() const
 {
     const double average = frames > 0 ? totalSeconds / double(frames) : 0.0;
-    return FormatString("headless run: %ld frames, average %.3f ms, worst %.3f ms", frames, average * 1000.0, worstSeconds * 1000.0);
+    std::string summary =
+        FormatString("headless run: %ld frames, average %.3f ms, worst %.3f ms", frames, average * 1000.0, worstSeconds * 1000.0);
+    for (const Scene& scene : scenes)
+    {
+        double total = 0.0, worst = 0.0;
+        for (float frame : scene.frameSeconds)
+        {
+            total += frame;
+            worst = std::max(worst, double(frame));
+        }
+        const double sceneAverage = scene.frameSeconds.empty() ? 0.0 : total / double(scene.frameSeconds.size());
+        long overTwice = 0;
+        for (float frame : scene.frameSeconds)
+            overTwice += double(frame) > 2.0 * sceneAverage ? 1 : 0;
+        summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average",
+                                scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameSeconds.size(), sceneAverage * 1000.0,
+                                worst * 1000.0, overTwice);
+    }
+    return summary;
 }
 
 void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit)
@@ -253,8 +281,9 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         if (backend.QuitRequested())
             break;
         const Clock::time_point before = Clock::now();
+        const std::string sceneBefore = GetLoadedLevelName();
         if (application.DisplayLinkFired())
-            s_Stats.Add(std::chrono::duration<double>(Clock::now() - before).count());
+            s_Stats.Add(std::chrono::duration<double>(Clock::now() - before).count(), sceneBefore, GetLoadedLevelName());
     }
 
     screenshot.Finish();

@@ -79,15 +79,28 @@ void ReleaseShellGLSurface(GLSurface*& surface);
 // that replay scripts).
 void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit);
 
-// Frame statistics of a run: frame bodies timed by the display link.
+// Frame statistics of a run: frame bodies timed by the display link, in
+// all and by the scene they ran in. A frame in which another scene came in
+// is that scene's load, kept apart from its frames.
 struct ShellFrameStats
 {
     long frames = 0;
     double totalSeconds = 0.0;
     double worstSeconds = 0.0;
 
-    void Add(double seconds);
-    // "headless run: <frames> frames, average <ms> ms, worst <ms> ms"
+    struct Scene
+    {
+        std::string name;
+        std::vector<float> frameSeconds;
+        double loadSeconds = 0.0;
+    };
+    std::vector<Scene> scenes;
+
+    // A frame body that began in scene `before` and ended in `after`.
+    void Add(double seconds, const std::string& before = std::string(), const std::string& after = std::string());
+    // "headless run: <frames> frames, average <ms> ms, worst <ms> ms", then
+    // a line a scene: "headless scene "<name>": loaded in <ms> ms, <frames>
+    // frames, average <ms> ms, worst <ms> ms, <n> over twice the average".
     std::string Summary() const;
 };
 

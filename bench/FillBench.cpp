@@ -27,6 +27,7 @@
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "bench/FillBaseline.h"
 #include "bench/RawGLESQuad.h"
 #include "tests/Support/ChildProcess.h"
 
@@ -119,14 +120,6 @@ double ProcessCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
-// A frame's time, and the processor time all threads spent on it: on a busy
-// machine the second says more.
-struct FillTimes
-{
-    double wallMs = -1.0;
-    double cpuMs = -1.0;
-};
-
 // The average of frames [from, to) of a player run at the size given with
 // the input script given (empty: none); negative on failure.
 FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* size = "1920x1080",
@@ -162,26 +155,9 @@ FillTimes SceneFrameMs(const std::string& input, int from, int to, const char* s
     }
     return {(totals[1] - totals[0]) / double(to - from), (cpu[1] - cpu[0]) / double(to - from)};
 }
+} // namespace
 
-// How a full-screen layer is drawn: the baseline, one opaque textured quad;
-// the same with the depth test and writes the scene's opaque layers use;
-// blended as the see-through ones are; alpha-tested (nothing cut) as the
-// cut-out ones are; and a second quad behind the first, which the depth
-// test rejects at every pixel.
-enum class QuadLayer
-{
-    kOpaque,
-    kDepthTested,
-    kBlended,
-    kAlphaTested,
-    kHiddenBehind,
-};
-
-// One textured quad over the whole 1920x1080 screen drawn as `layer` says,
-// after the clear a camera makes; the median of 31 frames and the processor
-// time of the average one. Negative with the reason when there is no
-// 1920x1080 OpenGL ES surface.
-FillTimes QuadFrameMs(std::string& error, QuadLayer layer = QuadLayer::kOpaque)
+FillTimes QuadFrameMs(std::string& error, QuadLayer layer)
 {
     if (GetGfxDevicePtr() == nullptr)
     {
@@ -259,6 +235,8 @@ FillTimes QuadFrameMs(std::string& error, QuadLayer layer = QuadLayer::kOpaque)
     return {times[times.size() / 2], cpu};
 }
 
+namespace
+{
 // What a full-screen layer of each kind costs, in opaque quads of the same
 // run: the fill floor the scenes' ratios stand on.
 void BM_FillLayerKinds1080p(benchmark::State& state)

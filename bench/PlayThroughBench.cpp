@@ -1,43 +1,92 @@
 // The play-through as a player process at 1920x1080 with -fixed-fps 60:
 // the title, a new game, the walk over the first blocks, the bush, the brook
 // and the wolf's fight, on two llvmpipe threads; and a boss's fight, the
-// giant toad's, reached from a prepared slot. The player reports its
-// average and worst frame (the worst includes the scene loads). Run beside
-// the one-layer fill of the play scene, in one run:
-//   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='PlayThrough1080p|BossFight1080p|FillPlayScene1080pCleared'
-// The goal: an average within 1.5x of that fill.
+// giant toad's, reached from a prepared slot. Each run is timed beside its
+// baseline, one opaque textured quad over the whole screen (FillBaseline.h),
+// drawn in this process right after the run. The player reports each
+// scene's frames apart from the frame that loaded it; the play scene's
+// ("mainLevel") are what is measured:
+//   LP_NUM_THREADS=2 taskset -c 2,3 velko_bench --benchmark_filter='PlayThrough1080p|BossFight1080p'
+// The goals: the play scene's average within 1.5x of the quad, and no frame
+// of it over twice its average (its loads reported apart).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Platform/Shell/UserDefaults.h"
+#include "bench/FillBaseline.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/enemies/PlayThroughScript.h"
 
 namespace
 {
-// "headless run: N frames, average X ms, worst Y ms"
-bool ReadFrameTimes(const std::string& output, double& average, double& worst)
+// The play scene's frames of one run, over all its visits: "headless scene
+// "mainLevel": loaded in L ms, N frames, average X ms, worst Y ms, K over
+// twice the average".
+struct SceneFrames
 {
-    const size_t line = output.rfind("headless run:");
     long frames = 0;
-    return line != std::string::npos &&
-           std::sscanf(output.c_str() + line, "headless run: %ld frames, average %lf ms, worst %lf ms", &frames, &average, &worst) == 3;
+    double averageMs = 0.0;
+    double worstMs = 0.0;
+    long overTwice = 0;
+    double worstLoadMs = 0.0;
+};
+
+bool ReadSceneFrames(const std::string& output, const char* scene, SceneFrames& read)
+{
+    const std::string prefix = std::string("headless scene \"") + scene + "\": ";
+    double total = 0.0;
+    for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+    {
+        double load = 0.0, average = 0.0, worst = 0.0;
+        long frames = 0, over = 0;
+        if (std::sscanf(output.c_str() + at + prefix.size(), "loaded in %lf ms, %ld frames, average %lf ms, worst %lf ms, %ld over", &load,
+                        &frames, &average, &worst, &over) != 5)
+            return false;
+        read.frames += frames;
+        total += average * double(frames);
+        read.worstMs = std::max(read.worstMs, worst);
+        read.overTwice += over;
+        read.worstLoadMs = std::max(read.worstLoadMs, load);
+    }
+    if (read.frames == 0)
+        return false;
+    read.averageMs = total / double(read.frames);
+    return true;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 // One player run an iteration at 1920x1080 with -fixed-fps 60 on two
 // llvmpipe threads, for `frames` on `input`, each in a fresh home that
-// `makeHome` prepares; the iteration's time is the run's average frame, and
-// the counters the average and the worst of all runs.
+// `makeHome` prepares, then the opaque quad; the iteration's time is the
+// play scene's average frame. Counters: the medians of the scene's average
+// and of the quad, their ratio, the spread of the runs' ratios, the worst
+// frame of the scene over all runs, the frames over twice their run's
+// average and the worst scene load.
 template <class MakeHome>
 void TimePlayerRuns(benchmark::State& state, const std::string& data, const std::filesystem::path& scratch,
                     const std::filesystem::path& input, int frames, MakeHome makeHome)
 {
-    double averageSum = 0.0, worst = 0.0;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads == nullptr || std::string(threads) != "2")
+    {
+        state.SkipWithError("run with LP_NUM_THREADS=2 (and taskset to two cores)");
+        return;
+    }
+    std::vector<double> averages, quads, ratios;
+    SceneFrames worst;
     int runs = 0;
     for (auto _ : state)
     {
@@ -46,19 +95,39 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
         const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + data +
                                              "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames) +
                                              " -input-script '" + input.string() + "'");
-        double average = 0.0, runWorst = 0.0;
-        if (run.exitCode != 0 || !ReadFrameTimes(run.output, average, runWorst))
+        SceneFrames scene;
+        if (run.exitCode != 0 || !ReadSceneFrames(run.output, "mainLevel", scene))
         {
             state.SkipWithError("the player run failed");
             return;
         }
-        state.SetIterationTime(average * 1e-3);
-        averageSum += average;
-        worst = std::max(worst, runWorst);
+        std::string error;
+        const FillTimes quad = QuadFrameMs(error);
+        if (quad.wallMs < 0.0)
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(scene.averageMs * 1e-3);
+        averages.push_back(scene.averageMs);
+        quads.push_back(quad.wallMs);
+        ratios.push_back(scene.averageMs / quad.wallMs);
+        worst.frames += scene.frames;
+        worst.worstMs = std::max(worst.worstMs, scene.worstMs);
+        worst.overTwice += scene.overTwice;
+        worst.worstLoadMs = std::max(worst.worstLoadMs, scene.worstLoadMs);
         ++runs;
     }
-    state.counters["average_ms"] = averageSum / runs;
-    state.counters["worst_ms"] = worst;
+    state.counters["scene_average_ms"] = Median(averages);
+    state.counters["opaque_quad_ms"] = Median(quads);
+    state.counters["ratio"] = Median(averages) / Median(quads);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["scene_worst_ms"] = worst.worstMs;
+    state.counters["worst_in_averages"] = worst.worstMs / Median(averages);
+    state.counters["over_twice"] = double(worst.overTwice);
+    state.counters["scene_frames"] = double(worst.frames);
+    state.counters["load_worst_ms"] = worst.worstLoadMs;
 }
 
 void BM_PlayThrough1080p(benchmark::State& state)
@@ -77,7 +146,7 @@ void BM_PlayThrough1080p(benchmark::State& state)
     PlayThrough::WriteLifeInput(input);
     TimePlayerRuns(state, data, scratch.Path(), input, PlayThrough::kFrames, [](const std::filesystem::path&) {});
 }
-BENCHMARK(BM_PlayThrough1080p)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayThrough1080p)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A home whose slot 1 is a new game continued on the toad's arena (block
 // 3), the deer at its start.
@@ -130,5 +199,5 @@ void BM_BossFight1080p(benchmark::State& state)
                    [&](const std::filesystem::path& home)
                    { std::filesystem::copy(prepared, home, std::filesystem::copy_options::recursive); });
 }
-BENCHMARK(BM_BossFight1080p)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BossFight1080p)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace

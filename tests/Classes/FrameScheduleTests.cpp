@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "Classes/FrameSchedule.h"
+#include "Classes/ShellRunLoop.h"
 
 namespace
 {
@@ -80,5 +82,38 @@ TEST(FrameSchedule, ANewIntervalStartsAtTheLastDueFrame)
     EXPECT_NEAR(Seconds(due - start), 1.0, 1e-9);
     due = RunFrames(schedule, due, 30, milliseconds(1), 2);
     EXPECT_NEAR(Seconds(due - start), 2.0, 1e-9);
+}
+} // namespace
+
+namespace
+{
+// The run's summary keeps each scene's frames apart, and the frame in which
+// a scene came in apart from that scene's own: the title's 10 ms frames, a
+// 900 ms load of the play scene, its 20 ms frames with one of 50 ms.
+TEST(ShellFrameStats, EachSceneIsSummedApartFromItsLoad)
+{
+    ShellFrameStats stats;
+    for (int i = 0; i < 4; ++i)
+        stats.Add(0.010, "mainMenu", "mainMenu");
+    stats.Add(0.900, "mainMenu", "mainLevel");
+    for (int i = 0; i < 9; ++i)
+        stats.Add(0.020, "mainLevel", "mainLevel");
+    stats.Add(0.050, "mainLevel", "mainLevel");
+    const std::string summary = stats.Summary();
+    EXPECT_NE(summary.find("headless run: 15 frames, average 78.000 ms, worst 900.000 ms\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nheadless scene \"mainMenu\": loaded in 0.000 ms, 4 frames, average 10.000 ms, worst 10.000 ms, 0 over "
+                           "twice the average\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("\nheadless scene \"mainLevel\": loaded in 900.000 ms, 10 frames, average 23.000 ms, worst 50.000 ms, 1 over "
+                           "twice the average"),
+              std::string::npos)
+        << summary;
+    // A scene come back is a visit of its own.
+    stats.Add(0.300, "mainLevel", "deathScene");
+    stats.Add(0.400, "deathScene", "mainLevel");
+    EXPECT_EQ(stats.scenes.size(), 4u);
+    EXPECT_EQ(stats.scenes.back().name, "mainLevel");
+    EXPECT_TRUE(stats.scenes.back().frameSeconds.empty());
 }
 } // namespace
