@@ -14,6 +14,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "game/ScriptInstanceSlot.h"
 #include "game/world/WorldScriptSupport.h"
+#include "kits/tween/Swoosh.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "tests/game/ScriptWorld.h"
@@ -39,6 +40,23 @@ Collider& Visitor(ScriptWorld& world, const char* tag)
     visitor.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag(tag)));
     AddComponentsByName(visitor, "BoxCollider", nullptr);
     return *visitor.QueryComponent<Collider>();
+}
+
+// The game objects made as copies ("(Clone)" in their names).
+std::vector<GameObject*> Clones()
+{
+    std::vector<Object*> all;
+    Object::FindAllObjectsOfType(ClassID::GameObject, &all, false);
+    std::vector<GameObject*> out;
+    for (Object* o : all)
+        if (std::string(static_cast<GameObject*>(o)->GetName()).find("(Clone)") != std::string::npos)
+            out.push_back(static_cast<GameObject*>(o));
+    return out;
+}
+
+Transform& TransformOf(GameObject& object)
+{
+    return *static_cast<Transform*>(object.GetTransform());
 }
 
 // Which visitors switch the target on: a "Player" trigger answers the
@@ -131,15 +149,6 @@ TEST(ActorKitComponents, GemsAppearWhileTheirKeysAreHeld)
             static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(gem.GetTransform()));
     }
     ScriptField<float>(spawner, "spread") = 2.0f;
-    const auto copies = [] {
-        std::vector<Object*> all;
-        Object::FindAllObjectsOfType(ClassID::GameObject, &all, false);
-        std::vector<GameObject*> out;
-        for (Object* o : all)
-            if (std::string(static_cast<GameObject*>(o)->GetName()).find("(Clone)") != std::string::npos)
-                out.push_back(static_cast<GameObject*>(o));
-        return out;
-    };
     // One frame with the keys given held.
     const auto frame = [&](std::initializer_list<int> held) {
         for (int key : held)
@@ -150,23 +159,80 @@ TEST(ActorKitComponents, GemsAppearWhileTheirKeysAreHeld)
         input.ClearKeysDownUp();
     };
     frame({});
-    EXPECT_TRUE(copies().empty());
+    EXPECT_TRUE(Clones().empty());
     // "1" and "4" held for two frames ("4" has no gem), then "3" for one.
     frame({49, 52});
     frame({49, 52});
     frame({51});
     frame({});
     std::map<std::string, int> made;
-    for (GameObject* copy : copies())
+    for (GameObject* copy : Clones())
     {
         ++made[copy->GetName()];
         const Vector3f at = static_cast<Transform*>(copy->GetTransform())->GetPosition();
         EXPECT_LE(Magnitude(at - Vector3f(10, 0, 0)), 2.0f + 1e-4f) << copy->GetName();
     }
     EXPECT_EQ(made, (std::map<std::string, int>{{"Ruby(Clone)", 2}, {"Jade(Clone)", 1}}));
-    for (GameObject* copy : copies())
+    for (GameObject* copy : Clones())
         DeleteWithComponents(*copy);
     GetManagerContext() = savedContext;
+}
+
+// A death: with ShakeCamera the registered camera's rig shakes, the death
+// prefab is left where the object died, and two lethal hits in one frame
+// leave it twice (the object goes only at the end of the frame).
+TEST(ActorKitComponents, ADeathShakesTheRegisteredCameraAndLeavesItsPrefab)
+{
+    const struct
+    {
+        bool shakeCamera;
+        int hits;
+        size_t prefabs;
+    } cases[] = {{true, 1, 1}, {false, 1, 1}, {true, 2, 2}};
+    for (const auto& c : cases)
+    {
+        ScriptWorld world;
+        SwooshKit::Swoosh::ResetForTests();
+        GameObject& rig = world.Make("001 - Camera");
+        TransformOf(rig).SetPosition(Vector3f(2, 3, -10));
+        GameObject& cam = world.Make("Gameplay Camera");
+        TransformOf(cam).SetParent(&TransformOf(rig));
+        cam.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("MainCamera")));
+        AddComponentsByName(cam, "Camera", nullptr);
+        ASSERT_NE(world.AddScript(cam, "Smart2DCamera"), nullptr);
+        GameObject& bones = world.Make("Bones");
+        GameObject& wolf = world.Make("Wolf");
+        TransformOf(wolf).SetPosition(Vector3f(5, 1, 0));
+        TrellisBehaviour* health = world.AddScript(wolf, "Health");
+        ASSERT_NE(health, nullptr);
+        ScriptField<bool>(health, "ShakeCamera") = c.shakeCamera;
+        ScriptField<VelkoEngine::GameObject*>(health, "DeathPrefab") = Wrapped(bones);
+        GameObject& registry = world.Make("Registry");
+        ASSERT_NE(world.AddScript(registry, "GameManager"), nullptr);
+        world.RunFrame(0.1);
+        world.RunFrame(0.1);
+        const int32_t wolfID = wolf.GetInstanceID();
+        for (int i = 0; i < c.hits; ++i)
+            WorldScripts::Send(Wrapped(wolf), "OnDamage", WorldScripts::Boxed<int32_t>(1));
+        const std::vector<GameObject*> left = Clones();
+        EXPECT_EQ(left.size(), c.prefabs) << c.shakeCamera << " " << c.hits;
+        for (GameObject* copy : left)
+        {
+            EXPECT_EQ(std::string(copy->GetName()), "Bones(Clone)");
+            EXPECT_EQ(TransformOf(*copy).GetPosition(), Vector3f(5, 1, 0));
+        }
+        bool moved = false;
+        for (int i = 0; i < 3; ++i)
+        {
+            world.RunFrame(0.1);
+            moved = moved || !(TransformOf(rig).GetPosition() == Vector3f(2, 3, -10));
+        }
+        EXPECT_EQ(moved, c.shakeCamera) << c.hits;
+        EXPECT_EQ(Object::IDToPointer(wolfID), nullptr);
+        for (GameObject* copy : Clones())
+            DeleteWithComponents(*copy);
+        SwooshKit::Swoosh::ResetForTests();
+    }
 }
 
 // The class-wide instance: a slot per type and tag, none once destroyed.
