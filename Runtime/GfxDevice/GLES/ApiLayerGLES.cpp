@@ -652,9 +652,11 @@ void ApiLayerGLES::BindTexture(int unit, GLuint texture, GLenum target)
 {
     if (unit < 0 || unit >= 32)
         return;
+    // The unit becomes active even when it holds the texture already: the
+    // uploads and parameter calls that follow act on the active unit's texture.
+    ActiveTexture(unit);
     if (m_CacheValid && m_BoundTextures[unit] == texture)
         return;
-    ActiveTexture(unit);
     m_BoundTextures[unit] = texture;
     glBindTexture(target, texture);
 }

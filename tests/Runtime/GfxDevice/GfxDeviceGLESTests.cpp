@@ -222,6 +222,33 @@ TEST_F(GLESDeviceTest, ResettingCurrentStatesIssuesNoGLCall)
     EXPECT_LE(GetGLCallCount(), 4);
 }
 
+// Uploads bind their texture to unit 0 and then act on the active unit:
+// binding a texture that unit 0 holds already must still make unit 0 active,
+// or the upload lands in the texture of whatever unit a draw left active.
+TEST_F(GLESDeviceTest, BindingATextureAUnitHoldsAlreadyMakesThatUnitActive)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    GLuint textures[2] = {};
+    api.glGenTextures(2, textures);
+    const struct
+    {
+        int unit;
+        GLuint texture;
+    } binds[] = {{0, textures[0]}, {1, textures[1]}, {0, textures[0]}, {1, textures[1]}, {1, textures[1]}, {0, textures[0]}};
+    for (const auto& bind : binds)
+    {
+        api.BindTexture(bind.unit, bind.texture, GL_TEXTURE_2D);
+        GLint active = 0, bound = 0;
+        api.glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        api.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLint(GL_TEXTURE0 + bind.unit), active) << "unit " << bind.unit;
+        EXPECT_EQ(GLint(bind.texture), bound) << "unit " << bind.unit;
+    }
+    for (GLuint texture : textures)
+        api.ForgetTexture(texture);
+    api.glDeleteTextures(2, textures);
+}
+
 TEST_F(GLESDeviceTest, BlendSwitchesTouchOnlyWhatChanged)
 {
     GfxBlendDesc additive;
