@@ -32,9 +32,16 @@ template <class T> T* LiveObject(int32_t instanceID)
     return instanceID != 0 ? dynamic_cast<T*>(Object::IDToPointer(instanceID)) : nullptr;
 }
 
+// A style's references as references: a stored skin's pictures and fonts
+// load on their first use.
+template <class T> T* ReferencedObject(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<T*>(InstanceIDToObject(instanceID)) : nullptr;
+}
+
 bool Qualifies(const GUIStyleState& state)
 {
-    return LiveObject<Texture2D>(state.m_Background.m_InstanceID) != nullptr;
+    return ReferencedObject<Texture2D>(state.m_Background.m_InstanceID) != nullptr;
 }
 
 ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
@@ -230,7 +237,7 @@ Font* GetGUIDefaultFont()
 
 Font* ResolveGUIStyleFont(const GUIStyle& style)
 {
-    if (Font* own = LiveObject<Font>(style.m_Font.m_InstanceID))
+    if (Font* own = ReferencedObject<Font>(style.m_Font.m_InstanceID))
         return own;
     if (Font* fallback = LiveObject<Font>(s_GUIDefaultFont))
         return fallback;
@@ -319,7 +326,7 @@ void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUICo
     }
 
     SetGUIClipTextureMatrix(visible);
-    if (Texture2D* background = LiveObject<Texture2D>(s->m_Background.m_InstanceID))
+    if (Texture2D* background = ReferencedObject<Texture2D>(s->m_Background.m_InstanceID))
     {
         ColorRGBAf c = Multiply(state.color, state.backgroundColor);
         if (!state.enabled)
@@ -483,7 +490,7 @@ void ComputeGUIStyleMinMaxWidth(const GUIStyle& style, const GUIContent& content
         minWidth = maxWidth = style.m_FixedWidth;
         return;
     }
-    const bool ownFont = LiveObject<Font>(style.m_Font.m_InstanceID) != nullptr;
+    const bool ownFont = ReferencedObject<Font>(style.m_Font.m_InstanceID) != nullptr;
     TextMeshGenerator* g = TextRenderingPrivate::GetTextMeshGenerator(
         TextOf(content), ResolveGUIStyleFont(style), style.m_Alignment, 3, style.m_RichText, true, ColorRGBA32(255, 255, 255, 255),
         ownFont ? style.m_FontSize : 0, 0.0f, 16.0f, 1.0f, ownFont ? style.m_FontStyle : 0);

@@ -249,7 +249,7 @@ GUIStyleState* GUIStyleState::New()
 
 Texture2D* GUIStyleState::background()
 {
-    ::Texture2D* texture = dynamic_cast<::Texture2D*>(::Object::IDToPointer(NativeState(this).m_Background.m_InstanceID));
+    ::Texture2D* texture = dynamic_cast<::Texture2D*>(InstanceIDToObject(NativeState(this).m_Background.m_InstanceID));
     return texture != nullptr ? static_cast<Texture2D*>(ScriptingWrapperFor(texture)) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/UnloadUnusedAssets.h"
 #include "Runtime/Scripting/NativeObjectFor.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -163,6 +164,14 @@ TEST_F(GameSkinContentTest, TheDefaultSkinIsTheStoredObjectAndLooksAsTheSkinMade
     EXPECT_STREQ("GameSkin", behaviour.GetName());
     EXPECT_EQ(stored, VelkoEngine::DefaultGUISkin());
 
+    // Its pictures load when first used, as references do: the box's
+    // background was not read with the skin.
+    const int32_t boxPicture = manager.GetInstanceIDFromPathAndFileID(kResourceFile, 11001);
+    EXPECT_EQ(nullptr, Object::IDToPointer(boxPicture));
+    VelkoEngine::Texture2D* background = stored->m_box->normal()->background();
+    ASSERT_NE(nullptr, background);
+    EXPECT_EQ(boxPicture, NativeObjectFor<Texture2D>(reinterpret_cast<ScriptingObjectPtr>(background)).GetInstanceID());
+
     // Its font is the built-in one, which the GUI falls back to when a skin
     // has none; everything else is as the code makes it.
     const auto& font = NativeObjectFor<TextRenderingPrivate::Font>(reinterpret_cast<ScriptingObjectPtr>(stored->m_Font));
@@ -175,5 +184,12 @@ TEST_F(GameSkinContentTest, TheDefaultSkinIsTheStoredObjectAndLooksAsTheSkinMade
     for (int64_t pathID = 11001; pathID <= 11026; ++pathID)
         EXPECT_NE(nullptr, dynamic_cast<Texture2D*>(InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(kResourceFile, pathID))))
             << pathID;
+
+    // A scene change's unloading keeps the skin the GUI holds and every
+    // picture its styles name (the GUI draws only loaded ones).
+    UnloadUnusedAssets(true);
+    EXPECT_EQ(stored, VelkoEngine::DefaultGUISkin());
+    for (int64_t pathID = 11001; pathID <= 11026; ++pathID)
+        EXPECT_NE(nullptr, Object::IDToPointer(manager.GetInstanceIDFromPathAndFileID(kResourceFile, pathID))) << pathID;
 }
 } // namespace GameSkinContentTestsFile
