@@ -14,6 +14,7 @@ namespace SkyScripts
 {
 using namespace WorldScripts;
 using TextureArray = Trellis::ScriptArrayOf<VelkoEngine::Texture*>;
+using MeshArray = Trellis::ScriptArrayOf<VelkoEngine::Mesh*>;
 
 VelkoEngine::Renderer* SkyRenderer(VelkoEngine::Component* self)
 {
@@ -233,8 +234,23 @@ struct parallax : VelkoEngine::TrellisBehaviour
     bool lockY = true;
     float scrollSpeed = -0.5f;
     TextureArray* randomTextures = nullptr;
+    // The meshes cut to each picture's own skyline, in the pictures' order:
+    // the layer's cut-out edge and its body's. A mesh made for all pictures
+    // at once must cover every one of their edges, so most of its cut-out
+    // pixels fall clear.
+    MeshArray* randomSkylines = nullptr;
+    MeshArray* randomBodies = nullptr;
     GameObject* target = nullptr;
     float origY = 0.0f;
+
+    static void SetMesh(VelkoEngine::Component* self, MeshArray* meshes, int32_t pick)
+    {
+        static Trellis::ScriptSystemType* type = EngineType("MeshFilter");
+        VelkoEngine::MeshFilter* filter = EngineComponent<VelkoEngine::MeshFilter>(self, type);
+        if (meshes != nullptr && pick < int32_t(meshes->Length()) && Object::op_Implicit(meshes->Data()[pick]) &&
+            Object::op_Implicit(filter))
+            filter->set_sharedMesh(meshes->Data()[pick]);
+    }
 
     void PickTexture()
     {
@@ -244,12 +260,16 @@ struct parallax : VelkoEngine::TrellisBehaviour
         VelkoEngine::Texture* picture = randomTextures->Data()[pick];
         if (VelkoEngine::Material* material = SkyMaterial(this))
             material->set_mainTexture(picture);
+        SetMesh(this, randomSkylines, pick);
         // The layer's opaque body, drawn apart from its cut-out skyline,
         // shows the same picture.
         Transform* transform = get_transform();
         for (int32_t i = 0; i < transform->childCount(); ++i)
             if (VelkoEngine::Material* material = SkyMaterial(transform->GetChild(i)))
+            {
                 material->set_mainTexture(picture);
+                SetMesh(transform->GetChild(i), randomBodies, pick);
+            }
     }
 
     void Start()
@@ -438,6 +458,8 @@ const GameScript<parallax> s_Parallax("parallax", [](auto& c) {
     c.Field("lockY", &parallax::lockY);
     c.Field("scrollSpeed", &parallax::scrollSpeed);
     c.Field("randomTextures", &parallax::randomTextures);
+    c.Field("randomSkylines", &parallax::randomSkylines);
+    c.Field("randomBodies", &parallax::randomBodies);
     c.Field("target", &parallax::target);
     c.Field("origY", &parallax::origY);
 });

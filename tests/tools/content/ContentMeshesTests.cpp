@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -327,4 +331,78 @@ TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
             EXPECT_NE(error.find("test.content:3:"), std::string::npos) << error;
         }
     }
+}
+
+// Each background layer that picks one of its pictures puts in the two
+// meshes cut to that picture: the i-th cut-out and body meshes are built
+// from the i-th picture alone, tiled as the layer's first mesh is. A list
+// out of order would cut the hills' tops or leave holes in them.
+TEST(ContentMeshes, TheSkyLayersPairEachPictureWithTheMeshesCutToIt)
+{
+    const std::filesystem::path path = std::filesystem::path(VELKO_CONTENT_FOLDER) / "scenes" / "sky.content";
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseContentDescription(text, path.string(), description, error)) << error;
+    const auto field = [](const ContentObject& object, const char* name) -> const ContentValue* {
+        for (const ContentField& f : object.fields)
+            if (f.path == name)
+                return &f.value;
+        return nullptr;
+    };
+    std::map<std::string, const ContentObject*> named;
+    std::vector<const ContentObject*> layers;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+        {
+            named[object.name] = &object;
+            if (object.isGameObject)
+                layers.push_back(&object);
+        }
+    int checked = 0;
+    for (const ContentObject* layer : layers)
+    {
+        const ContentObject* script = nullptr;
+        const ContentObject* filter = nullptr;
+        for (const ContentObject& component : layer->components)
+        {
+            if (field(component, "randomTextures") != nullptr)
+                script = &component;
+            if (field(component, "m_Mesh") != nullptr)
+                filter = &component;
+        }
+        if (script == nullptr)
+            continue;
+        SCOPED_TRACE(layer->gameObjectName + " at line " + std::to_string(layer->line));
+        ASSERT_NE(filter, nullptr);
+        const ContentObject* first = named[field(*filter, "m_Mesh")->text];
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(field(*first, "skylineCutOut"), nullptr);
+        const std::string tiles = field(*first, "skylineCutOut")->items.at(0).text;
+        const std::vector<ContentValue>& pictures = field(*script, "randomTextures")->items;
+        const struct
+        {
+            const char* list;
+            const char* part;
+        } kParts[] = {{"randomSkylines", "skylineCutOut"}, {"randomBodies", "skylineBody"}};
+        for (const auto& part : kParts)
+        {
+            const ContentValue* meshes = field(*script, part.list);
+            ASSERT_NE(meshes, nullptr) << part.list;
+            ASSERT_EQ(meshes->items.size(), pictures.size()) << part.list;
+            for (size_t i = 0; i < pictures.size(); ++i)
+            {
+                const ContentObject* mesh = named[meshes->items[i].text];
+                ASSERT_NE(mesh, nullptr) << meshes->items[i].text;
+                const ContentValue* skyline = field(*mesh, part.part);
+                ASSERT_NE(skyline, nullptr) << mesh->name << " has no " << part.part;
+                ASSERT_EQ(skyline->items.size(), 2u) << mesh->name << ": one picture";
+                EXPECT_EQ(skyline->items[0].text, tiles) << mesh->name;
+                EXPECT_EQ(skyline->items[1].text, pictures[i].text) << mesh->name;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4) << "two far mountains and two near hills";
 }
