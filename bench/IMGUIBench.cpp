@@ -147,17 +147,25 @@ void BM_IMGUI1000ControlsOnDevice(benchmark::State& state)
     Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
     shader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader"));
     SetGUITextureShader(shader);
-    // The GUI's own shaders, which clip by the clip texture.
+    // Argument 1: the GUI's own shaders, which clip by the clip texture;
+    // 0: without them, the GUI texture shader and the font's material, with
+    // the device's scissor (the same drawing, the baseline).
     const char* clipFiles[3] = {"Internal-GUITextureBlit.shader", "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader"};
     Shader* clipShaders[3] = {};
-    for (int i = 0; i < 3; ++i)
-    {
-        clipShaders[i] = static_cast<Shader*>(Object::Produce(ClassID::Shader));
-        clipShaders[i]->SetScriptAndParse(ReadContentShaderText(clipFiles[i]));
-    }
+    if (state.range(0) != 0)
+        for (int i = 0; i < 3; ++i)
+        {
+            clipShaders[i] = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+            clipShaders[i]->SetScriptAndParse(ReadContentShaderText(clipFiles[i]));
+        }
     SetGUIClipShaders(clipShaders[0], clipShaders[1], clipShaders[2]);
+    // Without the clip-text shader text draws with its font's material.
+    Shader* fontShader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    fontShader->SetScriptAndParse(ReadContentShaderText("Font.shader"));
+    Velko::Material* fontMaterial = Velko::Material::CreateMaterial(fontShader, 0);
     {
         IMGUIBenchScene scene;
+        scene.font->m_DefaultMaterial = fontMaterial;
         for (auto _ : state)
         {
             bench.device->BeginFrame();
@@ -172,10 +180,13 @@ void BM_IMGUI1000ControlsOnDevice(benchmark::State& state)
     SetGUITextureShader(nullptr);
     SetGUIClipShaders(nullptr, nullptr, nullptr);
     for (Shader* clipShader : clipShaders)
-        DestroyObjectWithChecks(clipShader, true);
+        if (clipShader != nullptr)
+            DestroyObjectWithChecks(clipShader, true);
+    DestroyObjectWithChecks(fontMaterial, true);
+    DestroyObjectWithChecks(fontShader, true);
     DestroyObjectWithChecks(shader, true);
 }
-BENCHMARK(BM_IMGUI1000ControlsOnDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IMGUI1000ControlsOnDevice)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The floor: the same texts fetched from the text cache and placed in rows.
 void BM_IMGUIFlatTextAndRectLoop1000(benchmark::State& state)
