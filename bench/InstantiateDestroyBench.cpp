@@ -1,8 +1,9 @@
 // Instantiating and destroying a hierarchy of 100 game objects, each with a
 // Transform and one serialized component holding a reference into the
-// hierarchy, through the deleter thread, on its own and put under a holder
-// in the scene; against building and freeing the same tree of plain heap
-// nodes.
+// hierarchy, with the deleter thread started, on its own and put under a
+// holder in the scene; against building and freeing the same tree of plain
+// heap nodes. The thread takes batches only on a machine of 8 processors or
+// more: on 2 cores every clone is freed on the main thread.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchEngine.h"
@@ -45,7 +46,8 @@ VELKO_IMPLEMENT_CLASS(BenchLink)
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(BenchLink)
 VELKO_DECLARE_CLASS_CALLBACKS(BenchLink)
 
-const EngineModule kInstantiateDestroyBenchModule = {.name = "InstantiateDestroyBench", .registerClasses = &RegisterClassCallbacks_BenchLink};
+const EngineModule kInstantiateDestroyBenchModule = {.name = "InstantiateDestroyBench",
+                                                     .registerClasses = &RegisterClassCallbacks_BenchLink};
 
 namespace
 {
@@ -99,7 +101,7 @@ BENCHMARK(BM_InstantiateAndDestroyHierarchy)->Iterations(1000)->Unit(benchmark::
 
 // Instancing into a scene as a game does it: each clone goes under a holder
 // in the scene (argument 1: keeping its world pose, 0: keeping its local
-// pose), then is destroyed; the deleter thread frees it on the second core.
+// pose), then is destroyed.
 void BM_InstantiateIntoSceneAndDestroy(benchmark::State& state)
 {
     const int options = state.range(0) != 0 ? kWorldPositionStays : 0;

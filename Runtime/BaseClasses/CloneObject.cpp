@@ -8,15 +8,60 @@
 #include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
 namespace
 {
-bool SourceLess(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b)
+struct SourceLess
 {
-    return a.first < b.first;
+    bool operator()(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) const { return a.first < b.first; }
+};
+
+// Sorts the table by source ID. The sources of one clone were mostly made
+// together, so their IDs lie close: each pair goes straight to its place in
+// a table over the ID range, which is read back in order. Sources spread
+// wider than a few slots a pair (or a source listed twice) are sorted.
+void SortBySource(TempRemapTable& table)
+{
+    const size_t kSlotsPerPair = 8;
+    if (table.size() < 2)
+        return;
+    int32_t lowest = table[0].first;
+    int32_t highest = lowest;
+    for (const std::pair<int32_t, int32_t>& pair : table)
+    {
+        lowest = std::min(lowest, pair.first);
+        highest = std::max(highest, pair.first);
+    }
+    const uint64_t slotCount = uint64_t(int64_t(highest) - int64_t(lowest)) + 1;
+    if (slotCount <= table.size() * kSlotsPerPair)
+    {
+        // 1 + the pair's index, 0 where no source has that ID.
+        dynamic_array<uint32_t> slots(size_t(slotCount), 0u, kMemTempAlloc);
+        bool unique = true;
+        for (size_t i = 0; i < table.size() && unique; ++i)
+        {
+            uint32_t& slot = slots[size_t(int64_t(table[i].first) - int64_t(lowest))];
+            unique = slot == 0;
+            slot = uint32_t(i + 1);
+        }
+        if (unique)
+        {
+            dynamic_array<std::pair<int32_t, int32_t>> pairs(kMemTempAlloc);
+            pairs.assign(table.begin(), table.end());
+            size_t next = 0;
+            for (uint32_t slot : slots)
+            {
+                if (slot != 0)
+                    table[next++] = pairs[slot - 1];
+            }
+            return;
+        }
+    }
+    std::sort(table.begin(), table.end(), SourceLess());
 }
 
 // A new object of the source's class, registered without taking the object
@@ -74,7 +119,7 @@ GameObject* CloneGameObjectHierarchy(GameObject& source, Transform* cloneParent,
 
 // The source's serialized state (owner references left out) read into the
 // clone, then every reference into the cloned set moved onto the clones.
-void CopyCloneData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, RemapFunctorTempRemapTable& remapFunctor)
+void CopyCloneData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks, RemapPPtrTransfer& remap)
 {
     StreamedBinaryWrite write(kLeaveOutOwnerReferences);
     write.GetCachedWriter().InitWrite(blocks);
@@ -88,8 +133,6 @@ void CopyCloneData(Object& source, Object& clone, BlockMemoryCacheWriter& blocks
     clone.VirtualRedirectTransfer(read);
     read.GetCachedReader().End();
 
-    RemapPPtrTransfer remap(kLeaveOutOwnerReferences, true);
-    remap.SetGenerateIDFunctor(&remapFunctor);
     clone.VirtualRedirectTransfer(remap);
 }
 
@@ -114,7 +157,7 @@ int32_t RemapFunctorTempRemapTable::GenerateID(int32_t instanceID, TransferMetaF
 int32_t FindClonedInstanceID(const TempRemapTable& table, int32_t sourceInstanceID)
 {
     const std::pair<int32_t, int32_t> key(sourceInstanceID, 0);
-    TempRemapTable::const_iterator it = std::lower_bound(table.begin(), table.end(), key, &SourceLess);
+    TempRemapTable::const_iterator it = std::lower_bound(table.begin(), table.end(), key, SourceLess());
     return it != table.end() && it->first == sourceInstanceID ? it->second : 0;
 }
 
@@ -134,10 +177,13 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& remapTable)
         else
             ProduceClone(*root, remapTable);
     }
-    std::sort(remapTable.begin(), remapTable.end(), &SourceLess);
+    SortBySource(remapTable);
 
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
     RemapFunctorTempRemapTable remapFunctor(remapTable);
+    // One for every object: its meta flags are back at their start after each.
+    RemapPPtrTransfer remap(kLeaveOutOwnerReferences, true);
+    remap.SetGenerateIDFunctor(&remapFunctor);
     for (const std::pair<int32_t, int32_t>& pair : remapTable)
     {
         Object* sourceObject = Object::IDToPointer(pair.first);
@@ -147,7 +193,7 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& remapTable)
         const int32_t classID = sourceObject->GetClassID();
         if (classID == ClassID::GameObject || classID == ClassID::Transform)
             continue;
-        CopyCloneData(*sourceObject, *clone, blocks, remapFunctor);
+        CopyCloneData(*sourceObject, *clone, blocks, remap);
     }
     return Object::IDToPointer(FindClonedInstanceID(remapTable, source.GetInstanceID()));
 }

@@ -182,19 +182,25 @@ GameObject* ParentGameObject(const GameObject& gameObject)
     return parent ? parent->GetGameObjectPtr() : nullptr;
 }
 
-// The game objects of the transform's children, in child order.
-void GetChildGameObjects(const GameObject& gameObject, std::vector<GameObject*>& outChildren)
+// Visits the game objects of the transform's children, in child order, as
+// they were before the first visit. The hierarchy walks below keep one list
+// for the whole walk: each level lists its children at the end and drops
+// them after.
+template <class Visit> void VisitChildGameObjects(const GameObject& gameObject, std::vector<GameObject*>& children, Visit visit)
 {
-    outChildren.clear();
     Transform* transform = GetTransformOf(gameObject);
     if (transform == nullptr)
         return;
-    outChildren.reserve(size_t(transform->GetChildrenCount()));
+    const size_t first = children.size();
     for (Transform* child : transform->GetChildren())
     {
         if (GameObject* childGameObject = child ? child->GetGameObjectPtr() : nullptr)
-            outChildren.push_back(childGameObject);
+            children.push_back(childGameObject);
     }
+    const size_t end = children.size();
+    for (size_t i = first; i < end; ++i)
+        visit(*children[i]);
+    children.resize(first);
 }
 
 void DetachFromParent(GameObject& gameObject)
@@ -207,7 +213,7 @@ void DetachFromParent(GameObject& gameObject)
 
 // Tells every game object below (and its components) that it is going away;
 // counts what will be deleted.
-void WillDestroyHierarchy(GameObject& gameObject, uint32_t& count)
+void WillDestroyHierarchy(GameObject& gameObject, uint32_t& count, std::vector<GameObject*>& children)
 {
     if (gameObject.IsActivating())
     {
@@ -217,10 +223,7 @@ void WillDestroyHierarchy(GameObject& gameObject, uint32_t& count)
     gameObject.WillDestroyGameObject();
     count += 1 + uint32_t(gameObject.GetComponentCount());
 
-    std::vector<GameObject*> children;
-    GetChildGameObjects(gameObject, children);
-    for (GameObject* child : children)
-        WillDestroyHierarchy(*child, count);
+    VisitChildGameObjects(gameObject, children, [&](GameObject& child) { WillDestroyHierarchy(child, count, children); });
 }
 
 void AddToBatch(Object* object, DeleteBatch& batch)
@@ -235,7 +238,7 @@ void AddToBatch(Object* object, DeleteBatch& batch)
 
 // Children first, then the components in order, then the game object. A game
 // object that is being activated stays, detached, with everything below it.
-void CollectHierarchy(GameObject& gameObject, DeleteBatch& batch)
+void CollectHierarchy(GameObject& gameObject, DeleteBatch& batch, std::vector<GameObject*>& children)
 {
     if (gameObject.IsActivating())
     {
@@ -243,10 +246,7 @@ void CollectHierarchy(GameObject& gameObject, DeleteBatch& batch)
         ReportRefusal(kGameObjectActivating, gameObject.GetInstanceID());
         return;
     }
-    std::vector<GameObject*> children;
-    GetChildGameObjects(gameObject, children);
-    for (GameObject* child : children)
-        CollectHierarchy(*child, batch);
+    VisitChildGameObjects(gameObject, children, [&](GameObject& child) { CollectHierarchy(child, batch, children); });
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (Component* component = gameObject.GetComponentPtrAtIndex(i))
@@ -386,14 +386,16 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     gameObject.Deactivate(kWillDestroyGameObjectDeactivate);
 
     uint32_t count = 0;
-    WillDestroyHierarchy(gameObject, count);
+    std::vector<GameObject*> children;
+    children.reserve(32);
+    WillDestroyHierarchy(gameObject, count, children);
     DetachFromParent(gameObject);
     if (count == 0)
         return;
 
     DeleteBatch batch;
     batch.Open(count);
-    CollectHierarchy(gameObject, batch);
+    CollectHierarchy(gameObject, batch, children);
     batch.Flush();
 }
 
@@ -405,7 +407,8 @@ void DestroyDelayedCallback(Object* object, void*)
 void ScheduleDelayedDestroy(Object* object, float delay)
 {
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CallDelayed(&DestroyDelayedCallback, object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr, kDestroyDelayedCallMode, delay, 0.0f);
+        manager->CallDelayed(&DestroyDelayedCallback, object != nullptr ? object->GetInstanceID() : 0, nullptr, nullptr,
+                             kDestroyDelayedCallMode, delay, 0.0f);
 }
 
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)

@@ -116,6 +116,38 @@ TEST_F(CloneTest, RemapTableHoldsEveryPairButOnlyTheOtherComponentsAreSerialized
     EXPECT_EQ(LinkOf(root).m_AwakeModes, (std::vector<int>{int(kAwakeCreatedFromCode)}));
 }
 
+// A source made long after the rest of its hierarchy: its ID lies far from
+// theirs, and the table still comes out in source order, each clone beside
+// its source.
+TEST_F(CloneTest, RemapTableIsInSourceOrderWhenTheSourcesWereMadeFarApart)
+{
+    for (int i = 0; i < 100; ++i)
+        MakeObject<TestMaterial>();
+    GameObject& late = MakeNode("late", m_Child);
+
+    TempRemapTable table;
+    Object* clone = CloneObjectImpl(*m_Root, table);
+    ASSERT_NE(clone, nullptr);
+    OwnHierarchy(static_cast<GameObject&>(*clone));
+
+    ASSERT_EQ(table.size(), 12u);
+    for (size_t i = 1; i < table.size(); ++i)
+        EXPECT_LT(table[i - 1].first, table[i].first);
+    for (const std::pair<int32_t, int32_t>& pair : table)
+    {
+        Object* source = Object::IDToPointer(pair.first);
+        Object* cloned = Object::IDToPointer(pair.second);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(cloned, nullptr);
+        EXPECT_NE(source, cloned);
+        EXPECT_EQ(source->GetClassID(), cloned->GetClassID());
+        EXPECT_EQ(FindClonedInstanceID(table, pair.first), pair.second);
+    }
+    EXPECT_NE(FindClonedInstanceID(table, LinkOf(late).GetInstanceID()), 0);
+    EXPECT_EQ(FindClonedInstanceID(table, m_Material->GetInstanceID()), 0);
+    AwakeClonedObjects(table);
+}
+
 TEST_F(CloneTest, AssetIsClonedAloneWithItsNameSuffixed)
 {
     TestTexture& texture = MakeObject<TestTexture>("texture");
