@@ -142,8 +142,9 @@ TEST(AgentMotorScene, AnAgentOffItsMeshRefusesAndItsTurnFollowsUpdateRotation)
     }
 }
 
-// Scripts reach the agent by its three calls; an agent destroyed under its
-// script object raises the null-reference error and reports nothing else.
+// Scripts reach the agent by its three calls; a destroyed agent leaves the
+// placed ones, and its script object raises the null-reference error and
+// reports nothing else.
 TEST(AgentMotorScene, TheAgentsScriptCallsAnswerAsTheAgentAndADestroyedOneRaises)
 {
     for (const char* signature : {"VelkoEngine.NavMeshAgent::INTERNAL_CALL_SetDestination(VelkoEngine.NavMeshAgent,VelkoEngine.Vector3&)",
@@ -167,7 +168,11 @@ TEST(AgentMotorScene, TheAgentsScriptCallsAnswerAsTheAgentAndADestroyedOneRaises
         EXPECT_FALSE(script->SetDestination(VelkoEngine::Vector3(1.0f, 0.0f, 0.0f)));
         EXPECT_EQ(error.Seen(), 1);
     }
+    agent.SetEnabled(true);
+    ASSERT_EQ(NavMeshAgent::PlacedAgents(), std::vector<NavMeshAgent*>{&agent});
     DestroyObjectWithChecks(&agent, true);
+    EXPECT_TRUE(NavMeshAgent::PlacedAgents().empty());
+    world.RunFrame(kStep);
     ConsoleLines error("can only be called on an active agent");
     std::string raised;
     try
