@@ -37,6 +37,9 @@ TEST_F(VirtualControlsRun, TheButtonAIsPressedAndReleasedByScriptedTouches)
     const int to = std::stoi(run.output.substr(ended + 21));
     EXPECT_EQ(to - from, 7) << run.output;
     EXPECT_EQ(run.output.find("Destroying"), std::string::npos) << run.output;
+    // The scene's labels take the skin the built-in resource file holds, not
+    // the one made in code for a file without it.
+    EXPECT_EQ(run.output.find("holds no GUI skin"), std::string::npos) << run.output;
 }
 TEST_F(VirtualControlsRun, TheActorKitsPlayerRunsJumpsTheWolfAndMeetsTheSpikes)
 {
