@@ -833,10 +833,13 @@ TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
 
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -986,11 +989,13 @@ TEST_F(GUISceneTest, GUIDrawingInAGroupStaysInsideItWithTheClipShadersOrTheSciss
         else
             SetGUIClipShaders(nullptr, nullptr, nullptr);
         bool scissor = !c.scissorWhileDrawing;
+        int32_t clipTextureID = 0;
         OnGUIBody() = [&]
         {
             GUI::BeginGroup(Rect(group.x, group.y, group.width, group.height));
             GUI::Box(Rect(-40, -30, kSceneWidth, kSceneHeight), S(""));
             GUI::Label(Rect(4, 40, 200, 20), S("Spring comes late this year"));
+            clipTextureID = GetGUIClipTexture()->GetInstanceID();
             auto* clipTexture = reinterpret_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(GetGUIClipTexture()));
             GUI::DrawTexture(Rect(60, 10, 100, 60), clipTexture, ScaleMode::StretchToFill, false, 0.0f);
             if (GetGUIState().GetCurrentEvent().GetType() == kEventRepaint)
@@ -1033,6 +1038,14 @@ TEST_F(GUISceneTest, GUIDrawingInAGroupStaysInsideItWithTheClipShadersOrTheSciss
                 EXPECT_EQ(materials[i]->GetShader(), m_ClipShaders[i]);
                 EXPECT_EQ(names[i], materials[i]->GetShader()->GetParsedName());
             }
+            // One clip texture for the three, bound as the global the shaders sample.
+            const ::Texture2D* clipTexture = GetGUIClipTexture();
+            ASSERT_NE(clipTexture, nullptr);
+            EXPECT_EQ(clipTexture->GetInstanceID(), clipTextureID);
+            const Tintwork::PropertySheet::TextureProperty* global =
+                GetGlobalProperties().GetTextureProperty(FastPropertyName::FindOrCreate("_GUIClipTexture"));
+            ASSERT_NE(global, nullptr);
+            EXPECT_EQ(clipTexture->GetTextureID(), global->texEnv->m_TextureID);
             int index = -1;
             ASSERT_TRUE(IsBuiltinMatrixName("_GUIClipTextureMatrix", &index));
             EXPECT_EQ(13, index);
