@@ -75,6 +75,9 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
         {"state-hash", "", "print one hash of the scene's transforms and the saved keys at exit, to compare runs"},
+        {"timed-from", "N",
+         "headless: also time the frames from frame N on by themselves (wall and processor time), printed at exit; with -state-hash the "
+         "hash before frame N is printed too"},
         {"help", "", "list these switches and exit"},
     };
     return s_Switches;
@@ -199,6 +202,14 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         else if (key == "state-hash")
             options.stateHash = true;
+        else if (key == "timed-from")
+        {
+            if (!ParseCount(value, options.timedFrom))
+            {
+                error = FormatString("-timed-from wants a positive frame number, not '%s'", value.c_str());
+                return false;
+            }
+        }
         else if (key == "help")
             options.help = true;
     }

@@ -35,6 +35,9 @@ struct ShellOptions
     long screenHeight = 0;
     // Print the hash of the scene's transforms and the preferences at exit.
     bool stateHash = false;
+    // Headless: the first frame (counted from 1, as -screenshot-frame) of the
+    // frames timed on their own; 0 for none.
+    long timedFrom = 0;
     bool help = false;
     // Switches no entry of the table names, in order of appearance.
     std::vector<std::string> unknownSwitches;

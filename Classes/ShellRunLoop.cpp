@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <time.h>
+
 #include "Classes/DisplaySurfaceGL.h"
 #include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
@@ -36,6 +38,14 @@ double ReadFixedClock(void*)
     return s_FixedClock;
 }
 
+// All the process's threads: the renderer's own among them.
+double ProcessorSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 ShellFrameStats s_Stats;
 bool s_PrintSummary = false;
 
@@ -64,6 +74,15 @@ void ShellFrameStats::Add(double seconds, const std::string& before, const std::
     scenes.back().frameSeconds.push_back(float(seconds));
 }
 
+void ShellFrameStats::AddTimed(long frameBody, double seconds, double processorSeconds)
+{
+    if (timedFrom <= 0 || frameBody < timedFrom)
+        return;
+    ++timedFrames;
+    timedSeconds += seconds;
+    timedProcessorSeconds += processorSeconds;
+}
+
 std::string ShellFrameStats::Summary() const
 {
     const double average = frames > 0 ? totalSeconds / double(frames) : 0.0;
@@ -84,6 +103,12 @@ std::string ShellFrameStats::Summary() const
         summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average",
                                 scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameSeconds.size(), sceneAverage * 1000.0,
                                 worst * 1000.0, overTwice);
+    }
+    if (timedFrom > 0)
+    {
+        const double count = timedFrames > 0 ? double(timedFrames) : 1.0;
+        summary += FormatString("\ntimed frames: %ld from frame %ld, average %.3f ms, processor %.3f ms", timedFrames, timedFrom,
+                                timedSeconds * 1000.0 / count, timedProcessorSeconds * 1000.0 / count);
     }
     return summary;
 }
@@ -210,6 +235,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     if (backend.IsHeadless())
     {
         s_Stats = ShellFrameStats();
+        s_Stats.timedFrom = options.timedFrom;
         s_PrintSummary = true;
         static bool s_Registered = false;
         if (!s_Registered)
@@ -264,6 +290,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     const long frameLimit = requested > startFrames ? requested - startFrames : 0;
     const Clock::time_point start = Clock::now();
     FrameSchedule schedule(start, kMaxFramesBehind);
+    bool hashBeforeTimed = options.stateHash && options.timedFrom > startFrames;
     for (long frame = 0; requested == 0 || frame < frameLimit; ++frame)
     {
         double now = 0.0;
@@ -280,10 +307,21 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         backend.PumpEvents(application, frame, now);
         if (backend.QuitRequested())
             break;
+        // The state the timed frames start from, outside their time.
+        if (hashBeforeTimed && application.GetFrameBodyCount() + 1 >= options.timedFrom)
+        {
+            hashBeforeTimed = false;
+            PrintConsole("state hash before frame %ld: %s\n", options.timedFrom, ComputeStateHash().c_str());
+        }
+        const double processorBefore = ProcessorSeconds();
         const Clock::time_point before = Clock::now();
         const std::string sceneBefore = GetLoadedLevelName();
         if (application.DisplayLinkFired())
-            s_Stats.Add(std::chrono::duration<double>(Clock::now() - before).count(), sceneBefore, GetLoadedLevelName());
+        {
+            const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
+            s_Stats.Add(seconds, sceneBefore, GetLoadedLevelName());
+            s_Stats.AddTimed(application.GetFrameBodyCount(), seconds, ProcessorSeconds() - processorBefore);
+        }
     }
 
     screenshot.Finish();

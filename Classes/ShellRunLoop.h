@@ -87,6 +87,13 @@ struct ShellFrameStats
     long frames = 0;
     double totalSeconds = 0.0;
     double worstSeconds = 0.0;
+    // The frames from frame `timedFrom` on (-timed-from), on their own, so
+    // that a benchmark reads a window of one run, the same frames in each
+    // run it compares.
+    long timedFrom = 0;
+    long timedFrames = 0;
+    double timedSeconds = 0.0;
+    double timedProcessorSeconds = 0.0;
 
     struct Scene
     {
@@ -98,9 +105,14 @@ struct ShellFrameStats
 
     // A frame body that began in scene `before` and ended in `after`.
     void Add(double seconds, const std::string& before = std::string(), const std::string& after = std::string());
+    // The frame body numbered `frameBody` (from 1), with the processor time
+    // of all the process's threads during it: counted when it is timed.
+    void AddTimed(long frameBody, double seconds, double processorSeconds);
     // "headless run: <frames> frames, average <ms> ms, worst <ms> ms", then
     // a line a scene: "headless scene "<name>": loaded in <ms> ms, <frames>
-    // frames, average <ms> ms, worst <ms> ms, <n> over twice the average".
+    // frames, average <ms> ms, worst <ms> ms, <n> over twice the average";
+    // with -timed-from last "timed frames: <n> from frame <N>, average <ms>
+    // ms, processor <ms> ms".
     std::string Summary() const;
 };
 

@@ -7,7 +7,8 @@
 // LP_NUM_THREADS=2, pinned to two cores:
 //   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene|SixHundred|Weather'
 // The player's frames are read from its exit line: a scene's own frames are
-// the difference of a long and a short run with the same input.
+// the difference of a long and a short run with the same input, or, for the
+// weather, the frames one run times itself (-timed-from).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -414,17 +415,67 @@ void BM_PlaySceneLayer1080p(benchmark::State& state)
 BENCHMARK(BM_PlaySceneLayer1080p)->DenseRange(0, 6)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the weather costs of a rainy frame in "mainLevel" at 1920x1080
-// (seed 1 brings the orchard's rain at once; frames 420 to 540 of the deer
-// running over a new world's first blocks): the same run with the rain
-// falling and drawn, and dry (the rain's and the heavy rain's renderers off
-// and their emission at 0), in turns, five times each. The medians, so
-// that a run the machine's other work slowed does not decide; the share is
-// the weather's part of the rainy frame, on the wall clock and in the
-// processor time of all the player's threads.
+// (seed 1 brings the orchard's rain at once; frames 421 to 540 of the deer
+// running over a new world's first blocks): the run with the rain falling
+// and drawn, and the run dry (the rain's and the heavy rain's renderers off
+// and their emission at 0). Each run times those frames itself, so no
+// run's loading enters them, and prints the state hash before and after
+// them: the two runs of a pair must agree on both, or they did not draw the
+// same frames. The pairs take turns at going first; the medians, so that a
+// pair the machine's other work slowed does not decide, and the lowest and
+// highest pair's share beside them. The share is the weather's part of the
+// rainy frame, on the wall clock and in the processor time of all the
+// player's threads.
 double MedianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+struct TimedRun
+{
+    FillTimes times;
+    std::string hashBefore, hashAfter;
+};
+
+// The player's text after `label` up to the end of its line; empty if absent.
+std::string LineAfter(const std::string& output, const std::string& label)
+{
+    const size_t at = output.rfind(label);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + label.size(), to = output.find('\n', from);
+    return output.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// One run of `frames` frames timing those from `timedFrom` on; negative
+// times on failure (the player's last words on the error stream).
+TimedRun TimedSceneRun(FillContent& content, const std::string& input, long timedFrom, long frames, const std::string& extra)
+{
+    TimedRun result;
+    if (!content.built)
+        return result;
+    const std::filesystem::path home = content.scratch.Path() / "timedHome";
+    std::filesystem::remove_all(home);
+    const std::filesystem::path script = content.scratch.Path() / "timed.input";
+    std::ofstream(script) << input;
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + content.data +
+                                         "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames) + " -timed-from " +
+                                         std::to_string(timedFrom) + " -state-hash -input-script '" + script.string() + "' " + extra);
+    long timed = 0, from = 0;
+    double wall = 0.0, cpu = 0.0;
+    const std::string line = LineAfter(run.output, "timed frames:");
+    result.hashBefore = LineAfter(run.output, "state hash before frame " + std::to_string(timedFrom) + ": ");
+    result.hashAfter = LineAfter(run.output, "state hash: ");
+    if (run.exitCode != 0 || std::sscanf(line.c_str(), " %ld from frame %ld, average %lf ms, processor %lf ms", &timed, &from, &wall, &cpu) != 4 ||
+        timed != frames - timedFrom + 1 || result.hashBefore.empty() || result.hashAfter.empty())
+    {
+        const std::string tail = run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+        std::fprintf(stderr, "the timed player run failed (exit code %d), its output ending:\n%s\n", run.exitCode, tail.c_str());
+        return result;
+    }
+    result.times = {wall, cpu};
+    return result;
 }
 
 void BM_WeatherOnOff1080p(benchmark::State& state)
@@ -436,44 +487,56 @@ void BM_WeatherOnOff1080p(benchmark::State& state)
     FillContent dry({{"prefabs/weather.content", "        m_Materials = [@raindropMaterial]", rainOff.c_str()},
                      {"prefabs/weather.content", "        EmissionModule.rate.scalar = 260", "        EmissionModule.rate.scalar = 0"},
                      {"prefabs/weather.content", "        EmissionModule.rate.scalar = 700", "        EmissionModule.rate.scalar = 0"}});
-    std::vector<double> onWall, onCpu, offWall, offCpu;
+    std::vector<double> onWall, onCpu, offWall, offCpu, shares;
     // A pair whose player run failed (its output is on the error stream) is
     // run again, once in the whole benchmark, and counted.
     int failed = 0;
     for (auto _ : state)
     {
-        FillTimes rainy, clear;
+        const bool dryFirst = onWall.size() % 2 == 1;
+        TimedRun runs[2];
         for (int attempt = 0; attempt < 2; ++attempt)
         {
-            rainy = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
-            clear = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", dry, "-random-seed 1");
-            if (rainy.wallMs >= 0.0 && clear.wallMs >= 0.0)
-                break;
-            ++failed;
-            if (failed > 1)
+            for (int i = 0; i < 2; ++i)
+            {
+                const bool rainy = (i == 0) != dryFirst;
+                runs[rainy ? 0 : 1] = TimedSceneRun(rainy ? SharedFillContent() : dry, kPlayInput, 421, 540, "-random-seed 1");
+            }
+            if ((runs[0].times.wallMs >= 0.0 && runs[1].times.wallMs >= 0.0) || ++failed > 1)
                 break;
         }
-        if (rainy.wallMs < 0.0 || clear.wallMs < 0.0)
+        const TimedRun &rainy = runs[0], &clear = runs[1];
+        if (rainy.times.wallMs < 0.0 || clear.times.wallMs < 0.0)
         {
             state.SkipWithError("the player run failed");
             return;
         }
-        state.SetIterationTime(rainy.wallMs * 1e-3);
-        onWall.push_back(rainy.wallMs);
-        onCpu.push_back(rainy.cpuMs);
-        offWall.push_back(clear.wallMs);
-        offCpu.push_back(clear.cpuMs);
+        if (rainy.hashBefore != clear.hashBefore || rainy.hashAfter != clear.hashAfter)
+        {
+            std::fprintf(stderr, "rainy run: %s, %s; dry run: %s, %s\n", rainy.hashBefore.c_str(), rainy.hashAfter.c_str(), clear.hashBefore.c_str(),
+                         clear.hashAfter.c_str());
+            state.SkipWithError("the rainy and the dry run did not draw the same frames (their state hashes differ)");
+            return;
+        }
+        state.SetIterationTime(rainy.times.wallMs * 1e-3);
+        onWall.push_back(rainy.times.wallMs);
+        onCpu.push_back(rainy.times.cpuMs);
+        offWall.push_back(clear.times.wallMs);
+        offCpu.push_back(clear.times.cpuMs);
+        shares.push_back((rainy.times.wallMs - clear.times.wallMs) / rainy.times.wallMs);
     }
     const double on = MedianOf(onWall), dryMs = MedianOf(offWall), onCpuMs = MedianOf(onCpu), dryCpuMs = MedianOf(offCpu);
     state.counters["weather_on_ms"] = on;
     state.counters["weather_off_ms"] = dryMs;
     state.counters["weather_share"] = (on - dryMs) / on;
+    state.counters["weather_share_lowest"] = *std::min_element(shares.begin(), shares.end());
+    state.counters["weather_share_highest"] = *std::max_element(shares.begin(), shares.end());
     state.counters["weather_on_cpu_ms"] = onCpuMs;
     state.counters["weather_off_cpu_ms"] = dryCpuMs;
     state.counters["weather_cpu_share"] = (onCpuMs - dryCpuMs) / onCpuMs;
     state.counters["failed_pairs"] = failed;
 }
-BENCHMARK(BM_WeatherOnOff1080p)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeatherOnOff1080p)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 // The play scene at the headless default size, 1136x640, frames 420 to 540:
 // 60 frames a second leave 16.7 ms a frame.

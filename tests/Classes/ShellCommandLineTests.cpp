@@ -25,7 +25,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
                                                 d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
                                                 d + "screenshot-frame", "40", d + "screen-size", "1920x1080",
-                                                d + "random-seed", "4294967295", d + "rasterize-screenshot-only"};
+                                                d + "random-seed", "4294967295", d + "rasterize-screenshot-only", d + "timed-from", "421"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -41,6 +41,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.screenshot, "shot.png");
         EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_TRUE(options.rasterizeScreenshotOnly);
+        EXPECT_EQ(options.timedFrom, 421);
         EXPECT_EQ(options.screenWidth, 1920);
         EXPECT_EQ(options.screenHeight, 1080);
         EXPECT_TRUE(options.hasRandomSeed);
@@ -75,6 +76,8 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"-random-seed", "4294967296"}, "-random-seed wants a number from 0 to 4294967295, not '4294967296'"},
         {{"-random-seed", "7x"}, "-random-seed wants a number from 0 to 4294967295, not '7x'"},
         {{"-random-seed", "+-1"}, "-random-seed wants a number from 0 to 4294967295, not '+-1'"},
+        {{"-timed-from", "0"}, "-timed-from wants a positive frame number, not '0'"},
+        {{"-timed-from"}, "-timed-from wants a value (N)"},
     };
     for (const auto& c : cases)
     {
@@ -110,7 +113,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 17u);
+    EXPECT_EQ(GetShellSwitches().size(), 18u);
     // The input script's lines are listed after the switches.
     for (const char* line : {"<frame> key down|up", "<frame> touch began|moved <id> <x> <y>", "<frame> controller attach|detach <n 1-4>",
                              "<frame> controller <n> axis", "<frame> controller <n> button"})

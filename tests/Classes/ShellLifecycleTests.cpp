@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,38 @@ TEST_F(ShellLifecycleTest, ListenersHearTheEventsTheyHaveAndArraysForwardInOrder
     EXPECT_EQ(std::count(log.begin(), log.end(), "second resolved"), 1);
     application.RunFrameBody();
     EXPECT_EQ(TakeLog(), (Log_{"frame", "OnApplicationPause(false)", "second resolved"}));
+}
+
+// -timed-from times the frames from that frame body on (the two start
+// frames count, as for -screenshot-frame) apart from the run's own summary,
+// and -state-hash adds the hash of the state they start from.
+TEST_F(ShellLifecycleTest, FramesFromTheTimedOneOnAreTimedOnTheirOwn)
+{
+    static std::string* s_Console = nullptr;
+    std::string console;
+    s_Console = &console;
+    SetConsoleHook([](int, const char* format, va_list arguments) {
+        char line[512];
+        vsnprintf(line, sizeof(line), format, arguments);
+        *s_Console += line;
+        return 0;
+    });
+    ShellOptions options;
+    options.frames = 6;
+    options.fixedFps = 30.0f;
+    options.timedFrom = 5;
+    options.stateHash = true;
+    ShellApplication application(options, RecordingPlayer());
+    std::vector<InputScriptEvent> events;
+    HeadlessBackend backend(events);
+    EXPECT_EQ(RunShellApplication(application, backend, "/app"), 0);
+    SetConsoleHook(&SwallowConsole);
+    s_Console = nullptr;
+    EXPECT_NE(console.find("headless run: 4 frames, average "), std::string::npos) << console;
+    EXPECT_NE(console.find("\ntimed frames: 2 from frame 5, average "), std::string::npos) << console;
+    EXPECT_NE(console.find("state hash before frame 5: "), std::string::npos) << console;
+    EXPECT_LT(console.find("state hash before frame 5: "), console.find("state hash: ")) << console;
+    EXPECT_EQ(console.find("state hash before frame 5: "), console.rfind("state hash before frame 5: ")) << "printed once";
 }
 
 TEST(ShellFrames, DisplayLinkIntervalFollowsTheTargetFrameRate)
