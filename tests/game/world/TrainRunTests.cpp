@@ -172,27 +172,39 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
     EXPECT_EQ(IntKeyOf(PrefsFile(Home()), "trainRider"), 1);
 }
 // The passenger keeps silent while the robber lives; once he lies dead the
-// deer walks back to her, she speaks, and her coffee bean lies at her feet.
-TEST_F(TrainRun, ThePassengerSpeaksOnceTheRobberIsDead)
+// deer walks back to her, she speaks, and gives the matches: they pop out
+// at her feet, and the deer, standing in them as they come, takes them only
+// when it comes back to them. They go with the item's notice, and the
+// slot's "matchesPickup" is 1, on which the world leaves this block out.
+TEST_F(TrainRun, ThePassengerSpeaksOnceTheRobberIsDeadAndGivesTheMatches)
 {
     ASSERT_TRUE(s_Built);
     Prepare("passenger");
     if (HasFatalFailure())
         return;
     // As the first run up to the leave zone; then back left to her (x 127,
-    // her zone 124 to 130), down to talk, down again after her lines.
+    // her zone 124 to 130), down to talk, down again after her lines; a
+    // step right, away from the matches, and back left over them.
     const std::string input = AfterTitle("30 key down space\n32 key up space\n300 key down right\n337 key up right\n"
                                          "360 key down down\n362 key up down\n560 key down down\n562 key up down\n"
                                          "600 key down right\n675 key up right\n720 key down left\n750 key up left\n"
-                                         "770 key down down\n772 key up down\n940 key down down\n942 key up down\n");
+                                         "770 key down down\n772 key up down\n940 key down down\n942 key up down\n"
+                                         "1000 key down right\n1015 key up right\n1030 key down left\n1055 key up left\n");
     std::string output;
-    auto trace = Trace("passengerRun", input, AfterTitle(1040), "Player,RobberFallen,itemCoffeeBean(Clone)", output);
+    auto trace = Trace("passengerRun", input, AfterTitle(1100), "Player,RobberFallen,matchesPickup(Clone),itemNotice(Clone)", output);
     EXPECT_EQ(output.find("NullReferenceException"), std::string::npos) << output;
     const std::map<int, Position>& fallen = trace["RobberFallen"];
     ASSERT_FALSE(fallen.empty()) << "the robber never died";
-    const std::map<int, Position>& bean = trace["itemCoffeeBean(Clone)"];
-    ASSERT_FALSE(bean.empty()) << "the passenger gave nothing\n" << output;
-    EXPECT_GT(bean.begin()->first, fallen.begin()->first);
-    EXPECT_NEAR(bean.begin()->second.x, 127.0f, 2.0f);
+    const std::map<int, Position>& matches = trace["matchesPickup(Clone)"];
+    ASSERT_FALSE(matches.empty()) << "the passenger gave nothing\n" << output;
+    EXPECT_GT(matches.begin()->first, fallen.begin()->first);
+    EXPECT_NEAR(matches.begin()->second.x, 127.0f, 2.0f);
+    // Given to the deer standing by her, they stay until it comes back.
+    EXPECT_GT(matches.rbegin()->first, AfterTitle(1015)) << "taken before the deer came back to them";
+    EXPECT_LT(matches.rbegin()->first, AfterTitle(1099)) << "never taken";
+    const std::map<int, Position>& notice = trace["itemNotice(Clone)"];
+    ASSERT_FALSE(notice.empty()) << "no notice of the matches";
+    EXPECT_GE(notice.begin()->first, matches.rbegin()->first);
+    EXPECT_EQ(IntKeyOf(PrefsFile(Home()), "matchesPickup1"), 1);
 }
 } // namespace TrainRunTestsFile

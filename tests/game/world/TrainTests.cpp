@@ -1,6 +1,11 @@
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/world/Train.h"
+#include "tests/game/ContentText.h"
 
 TEST(TrainTest, TheRobberFollowsOnlyToTheRightAndKeepsTwoBehind)
 {
@@ -49,4 +54,51 @@ TEST(TrainTest, TheHermitTopsOutAfterAboutOneAndAHalfSecondsAndFallsAtThirtyAtMo
     EXPECT_GT(flight.speed, -30.3f);
     EXPECT_GE(z, 57.5f);
     EXPECT_LT(z, 57.5f + 35.0f / 60.0f + 1e-3f);
+}
+
+// The matches are the train block's: the passenger, freed once the robber
+// lies dead, gives them. Taking them sets the slot's "matchesPickup", the
+// key on which the world generator leaves the train block out and lets the
+// iceberg's whale in; with no block placing them the key never changed.
+TEST(TrainBlock, ThePassengerTheRobberSavesGivesTheMatches)
+{
+    // Every game object of the content by its reference name, as text.
+    std::map<std::string, std::string> objects;
+    ForEachContentText(".content", [&](const std::filesystem::path&, const std::string& text) {
+        for (size_t at = text.find("\ngameobject "); at != std::string::npos; at = text.find("\ngameobject ", at + 1))
+        {
+            const std::string object = text.substr(at + 1, text.find("\ngameobject ", at + 1) - at - 1);
+            const size_t name = object.find("\" ");
+            const size_t brace = object.find(" {");
+            if (name != std::string::npos && brace != std::string::npos && name + 2 < brace)
+                objects[object.substr(name + 2, brace - name - 2)] = object;
+        }
+    });
+    std::vector<std::string> matches;
+    for (const auto& [name, object] : objects)
+        if (object.find("m_Script = @matchesPickupScript") != std::string::npos)
+            matches.push_back(name);
+    ASSERT_EQ(matches.size(), 1u) << "one prefab carries the matches";
+    const std::string& prefab = objects[matches[0]];
+    for (const char* field : {"guiTxtr = @", "guiAnimation = @itemNotice", "takeParticle = @", "m_IsTrigger = true", "component CharacterController",
+                              "m_Tag = 20010"})
+        EXPECT_NE(prefab.find(field), std::string::npos) << field;
+
+    // The robber saves the passenger on the train block; she gives them.
+    ASSERT_EQ(objects.count("robber"), 1u);
+    EXPECT_NE(objects["robber"].find("m_Father = @desert_uncommon_large06train_transform"), std::string::npos);
+    EXPECT_NE(objects["robber"].find("savedWoman = @passenger"), std::string::npos);
+    const std::string& passenger = objects["passenger"];
+    EXPECT_NE(passenger.find("m_Father = @desert_uncommon_large06train_transform"), std::string::npos);
+    EXPECT_NE(passenger.find("m_Script = @savedPassengerScript"), std::string::npos);
+    EXPECT_NE(passenger.find("itemAfterTalking = @" + matches[0] + "\n"), std::string::npos);
+    EXPECT_NE(passenger.find("getOnlyOnce = 1"), std::string::npos) << "the matches are given once";
+    // Nothing else hands them out.
+    for (const auto& [name, object] : objects)
+    {
+        if (name != "passenger")
+        {
+            EXPECT_EQ(object.find("@" + matches[0] + "\n"), std::string::npos) << name;
+        }
+    }
 }
