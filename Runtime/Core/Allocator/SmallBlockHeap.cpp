@@ -9,12 +9,22 @@
 namespace
 {
 // Blocks start after a 16-byte lead (8 unused, 8 of header) in a stride of
-// the class size plus that lead.
+// the class size plus that lead, or more (StrideOf).
 const size_t kSlabHeaderBytes = 64;
 const size_t kLead = 16;
 // Blocks moved between a thread and the heap's shared lists at a time, and
 // the most a thread keeps of one class before it hands half back.
 const uint32_t kBatch = 32;
+// A block of four cache lines or more starts at the same place in a line
+// as every other of its class: its stride is a whole number of lines, so a
+// walk over many of them (a moved hierarchy's transforms read in order)
+// finds the fields it reads in the same lines of each, as few as they fit.
+size_t StrideOf(int sizeClass)
+{
+    const size_t stride = size_t(sizeClass + 1) * 16 + kLead;
+    return stride >= 256 ? (stride + 63) & ~size_t(63) : stride;
+}
+
 // Room taken beyond the need when the peak has it to spare.
 const int64_t kRoomAhead = 16384;
 
@@ -36,12 +46,12 @@ typedef std::atomic<SmallBlockHeap*> RegistryEntry;
 // Tables are made under this lock.
 AllocatorLock s_RegistryLock;
 
+// Under s_RegistryLock.
 bool Register(const void* slab, SmallBlockHeap* heap)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(slab);
     if ((address >> 48) != 0)
         return false;
-    AllocatorLockScope lock(s_RegistryLock);
     RegistryEntry* table = g_SmallBlockSlabOwners[address >> 32].load(std::memory_order_relaxed);
     if (table == nullptr)
     {
@@ -53,6 +63,34 @@ bool Register(const void* slab, SmallBlockHeap* heap)
     }
     table[(address >> 16) & 0xFFFF].store(heap, std::memory_order_release);
     return true;
+}
+
+// Slabs are cut one after another from regions of kSlabsPerRegion. An
+// aligned allocation of each slab on its own leaves a gap of about a slab
+// before it, so a class's blocks would lie in every other 64 KB only and
+// use half the sets of any cache that indexes by the bits above.
+const size_t kSlabsPerRegion = 16;
+char* s_RegionNext = nullptr;
+char* s_RegionEnd = nullptr;
+
+// A registered slab of `heap`, or null when out of memory. Slabs are never
+// given back (see the heap's destructor).
+void* NewSlab(SmallBlockHeap* heap)
+{
+    AllocatorLockScope lock(s_RegistryLock);
+    if (s_RegionNext == s_RegionEnd)
+    {
+        void* region = nullptr;
+        if (posix_memalign(&region, SmallBlockHeap::kSlabSize, SmallBlockHeap::kSlabSize * kSlabsPerRegion) != 0)
+            return nullptr;
+        s_RegionNext = static_cast<char*>(region);
+        s_RegionEnd = s_RegionNext + SmallBlockHeap::kSlabSize * kSlabsPerRegion;
+    }
+    void* slab = s_RegionNext;
+    if (!Register(slab, heap))
+        return nullptr;
+    s_RegionNext += SmallBlockHeap::kSlabSize;
+    return slab;
 }
 
 } // namespace
@@ -174,15 +212,21 @@ void SmallBlockHeap::ThreadCleanup()
 
 bool SmallBlockHeap::Carve(int sizeClass, FreeList& out, uint32_t count)
 {
-    const size_t stride = size_t(sizeClass + 1) * 16 + kLead;
-    for (uint32_t i = 0; i < count; ++i)
+    // Handed out in address order: blocks made one after another (a tree
+    // built parent first) lie one after another, and a walk in that order
+    // reads forward through memory.
+    void* carved[kBatch];
+    count = std::min(count, kBatch);
+    const size_t stride = StrideOf(sizeClass);
+    uint32_t made = 0;
+    for (; made < count; ++made)
     {
         if (m_CarveNext[sizeClass] == m_CarveEnd[sizeClass])
         {
-            if (i > 0)
-                return true;
-            void* memory = nullptr;
-            if (posix_memalign(&memory, kSlabSize, kSlabSize) != 0)
+            if (made > 0)
+                break;
+            void* memory = NewSlab(this);
+            if (memory == nullptr)
                 return false;
             Slab* slab = static_cast<Slab*>(memory);
             slab->stride = uint32_t(stride);
@@ -191,19 +235,18 @@ bool SmallBlockHeap::Carve(int sizeClass, FreeList& out, uint32_t count)
             slab->first = static_cast<char*>(memory) + kSlabHeaderBytes + kLead;
             const size_t blocks = (kSlabSize - kSlabHeaderBytes) / stride;
             slab->end = slab->first + blocks * stride;
-            if (!Register(memory, this))
-            {
-                std::free(memory);
-                return false;
-            }
             m_CarveNext[sizeClass] = slab->first;
             m_CarveEnd[sizeClass] = slab->end;
         }
         void* block = m_CarveNext[sizeClass];
         m_CarveNext[sizeClass] += stride;
         HeaderWord(block).store(kFreeHeader, std::memory_order_relaxed);
-        NextOf(block) = out.head;
-        out.head = block;
+        carved[made] = block;
+    }
+    for (uint32_t i = made; i-- > 0;)
+    {
+        NextOf(carved[i]) = out.head;
+        out.head = carved[i];
         ++out.count;
     }
     return true;
