@@ -1,22 +1,22 @@
 #include "kits/ui/WexelDebug.h"
 
-#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GUILayer.h"
-#include "Runtime/SceneManager/LevelLoad.h"
-#include "Runtime/Text/GUIText.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/ui/UIBehaviour.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
 #include "scripting-api/Application/Debug.h"
+#include "scripting-api/Object/GameObject.h"
+#include "scripting-api/gui/GUILayout.h"
 
 namespace UI
 {
 bool WexelDebug::mRayDebug = false;
 std::vector<std::string> WexelDebug::mLines;
-WexelDebug* WexelDebug::mInstance = nullptr;
+int32_t WexelDebug::mInstance = 0;
 
 void WexelDebug::set_debugRaycast(bool value)
 {
@@ -27,14 +27,47 @@ void WexelDebug::set_debugRaycast(bool value)
         CreateInstance();
 }
 
+namespace
+{
+// The kit's script classes live in the first-pass assembly, as stored
+// scripts name it.
+const ScriptBehaviourRegistration<WexelDebug> s_WexelDebugScript("Assembly-CSharp-firstpass.dll", "", "WexelDebug", [](auto&) {});
+
+::TrellisBehaviour* WexelDebugComponent(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<::TrellisBehaviour*>(::Object::IDToPointer(instanceID)) : nullptr;
+}
+} // namespace
+
 void WexelDebug::CreateInstance()
 {
-    if (mInstance != nullptr)
+    if (WexelDebugComponent(mInstance) != nullptr)
         return;
-    GameObject* go = CreateGameObjectWithComponents("_Wexel Debug", "Transform", nullptr);
+    VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(Trellis::NewString("_Wexel Debug"));
+    auto* made = static_cast<WexelDebug*>(holder->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<WexelDebug>())));
     // It lives until the application ends.
-    MarkDontDestroyOnLoad(go);
-    mInstance = UIBehaviour::Add<WexelDebug>(*go);
+    VelkoEngine::Object::DontDestroyOnLoad(holder);
+    auto* native = made != nullptr ? static_cast<::Object*>(ScriptingObjectGetCachedPtr(made)) : nullptr;
+    mInstance = native != nullptr ? native->GetInstanceID() : 0;
+}
+
+GameObject* WexelDebug::instanceObject()
+{
+    ::TrellisBehaviour* component = WexelDebugComponent(mInstance);
+    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+}
+
+void WexelDebug::OnGUI()
+{
+    for (const std::string& line : OverlayText(UICamera::hoveredObject))
+        VelkoEngine::GUILayout::Label(Trellis::NewString(line.c_str()));
+}
+
+void WexelDebug::OnDestroy()
+{
+    auto* native = static_cast<::Object*>(ScriptingObjectGetCachedPtr(this));
+    if (native != nullptr && native->GetInstanceID() == mInstance)
+        mInstance = 0;
 }
 
 void WexelDebug::AddLine(const std::string& text)
@@ -87,70 +120,12 @@ std::vector<std::string> WexelDebug::OverlayText(const GameObject* hovered)
     return {};
 }
 
-namespace
-{
-// The camera drawn last (the largest depth), or null.
-Camera* WexelDebugTopCamera()
-{
-    std::vector<Object*> cameras;
-    Object::FindObjectsOfTypeCount(ClassID::Camera, &cameras, true);
-    Camera* top = nullptr;
-    for (Object* o : cameras)
-    {
-        auto* camera = static_cast<Camera*>(o);
-        if (camera->GetEnabled() && camera->GetGameObject().IsActiveInHierarchy() &&
-            (top == nullptr || camera->GetDepth() > top->GetDepth()))
-            top = camera;
-    }
-    return top;
-}
-} // namespace
-
-void WexelDebug::LateUpdate()
-{
-    std::string text;
-    for (const std::string& line : OverlayText(UICamera::hoveredObject))
-        text += (text.empty() ? "" : "\n") + line;
-    GameObject& go = *gameObject();
-    GUIText* label = go.QueryComponent<GUIText>();
-    if (label == nullptr && text.empty())
-        return;
-    std::string error;
-    if (label == nullptr)
-    {
-        label = static_cast<GUIText*>(AddComponent(go, ClassID::GUIText, nullptr, &error));
-        if (label == nullptr)
-            return;
-        // The upper left corner, a few pixels in.
-        static_cast<Transform*>(go.GetTransform())->SetPosition(Vector3f(0, 1, 0));
-        label->m_PixelOffset = Vector2f(4, -4);
-    }
-    label->SetText(text);
-    Camera* camera = text.empty() ? nullptr : WexelDebugTopCamera();
-    if (camera == nullptr)
-        return;
-    if (camera->GetGameObject().QueryComponent<GUILayer>() == nullptr)
-        AddComponent(camera->GetGameObject(), ClassID::GUILayer, nullptr, &error);
-    // On a layer that camera draws.
-    const uint32_t mask = camera->GetCullingMask();
-    if (mask != 0 && (mask & (1u << go.GetLayer())) == 0)
-        for (uint32_t layer = 0; layer < 32; ++layer)
-            if (mask & (1u << layer))
-            {
-                go.SetLayer(layer);
-                break;
-            }
-}
-
 void WexelDebug::Reset()
 {
     mLines.clear();
     mRayDebug = false;
-    if (mInstance != nullptr)
-    {
-        GameObject* go = mInstance->gameObject();
+    if (GameObject* go = instanceObject())
         UIBehaviour::DestroyHierarchy(*go);
-    }
-    mInstance = nullptr;
+    mInstance = 0;
 }
 } // namespace UI

@@ -3,15 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "kits/ui/UIBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/ui/UITypes.h"
+
+class GameObject;
 
 namespace UI
 {
-// The kit's on-screen debug log: the newest logged lines, or, with ray
-// debugging on and nothing logged, the path of the object under the pointer.
-class WexelDebug : public UIBehaviour
+// The kit's on-screen debug log: a script component on a helper object of
+// its own that lays out the newest logged lines as labels in the
+// immediate-mode GUI, or, with ray debugging on and nothing logged, the path
+// of the object under the pointer.
+struct WexelDebug : VelkoEngine::TrellisBehaviour
 {
-public:
     static constexpr int kMaxLines = 20;
 
     static bool debugRaycast() { return mRayDebug; }
@@ -23,25 +27,21 @@ public:
     // What the overlay shows this frame, one entry a line; `hovered` is the
     // object under the pointer (none without one).
     static std::vector<std::string> OverlayText(const GameObject* hovered);
-    static WexelDebug* instance() { return mInstance; }
+    // The helper object that carries the component; null before the first.
+    static GameObject* instanceObject();
     // Forgets the lines and the helper object (tests leave no state behind).
     static void Reset();
 
-    void OnDestroy() override
-    {
-        if (mInstance == this)
-            mInstance = nullptr;
-    }
-    // Draws the overlay's lines at the screen's upper left, over every
-    // camera's picture: a screen text on the helper object, shown by the
-    // deepest-drawn camera's GUI layer (one is added when it has none).
-    void LateUpdate() override;
+    void OnGUI();
+    void OnDestroy();
 
 private:
     static void AddLine(const std::string& text);
 
     static bool mRayDebug;
     static std::vector<std::string> mLines;
-    static WexelDebug* mInstance;
+    // The component's engine object, by instance ID (the script heap holds
+    // the component itself).
+    static int32_t mInstance;
 };
 } // namespace UI

@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/imgui/GUIState.h"
+#include "Runtime/imgui/GUIStyle.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/WexelDebug.h"
+#include "scripting-api/gui/GUI.h"
+#include "scripting-api/gui/GUIContentNative.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/MesaScene.h"
 #include "tests/Support/PixelChecks.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace DemoScreenDrawTestsFile
@@ -224,29 +232,56 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
     ExpectMatchesGolden(pixels, kWidth, kHeight, "ui_demo", 2, 8);
 }
 
-// The debug overlay over a screen: the logged lines at the upper left, in
-// the built-in font, over what the deepest camera draws.
-TEST_F(DemoScreenDrawTest, TheDebugOverlayDrawsItsLinesOverTheScreen)
+// The debug overlay over a screen: the logged lines laid out as labels of
+// the immediate-mode GUI at the upper left, in the built-in skin, over what
+// the cameras draw.
+TEST_F(DemoScreenDrawTest, TheDebugOverlayLaysItsLinesOutAsGUILabelsOverTheScreen)
 {
     MakeRootCameraPanel(5);
     camera->SetBackgroundColor(ColorRGBAf(0.16f, 0.2f, 0.3f, 1));
     Sprite(*root->gameObject(), "frame", UISprite::Type::Sliced, 0, 0, 0, 300, 180);
     UIBehaviour::SetPlaying(true);
+    // The overlay is a script component: the script manager knows its base.
+    Object* scriptManager = MakeScriptManagerIfMissing();
     WexelDebug::Log({"herd", "12"});
     WexelDebug::Log({"wolves near"});
     for (int i = 0; i < 2; ++i)
         UIBehaviour::RunFrame(0.25f);
-    ASSERT_NE(WexelDebug::instance(), nullptr);
-    GameObject* overlay = WexelDebug::instance()->gameObject();
-    ASSERT_NE(overlay->QueryComponent<GUIText>(), nullptr);
-    EXPECT_EQ(overlay->QueryComponent<GUIText>()->GetText(), "herd, 12\nwolves near");
-    EXPECT_NE(camera->GetGameObject().QueryComponent<GUILayer>(), nullptr);
-    EXPECT_EQ(overlay->GetLayer(), 5u);
-    // The test world has no built-in font, which the player's text takes.
-    overlay->QueryComponent<GUIText>()->m_Font = liberation;
+    GameObject* overlay = WexelDebug::instanceObject();
+    ASSERT_NE(overlay, nullptr);
+    // A script component the GUI runs, and no screen text.
+    const auto* component = overlay->QueryComponent<TrellisBehaviour>();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->GetScriptClassName(), "WexelDebug");
+    EXPECT_TRUE(component->IsInGUIList());
+    EXPECT_EQ(overlay->QueryComponent<GUIText>(), nullptr);
+
+    // The GUI's shaders, and the test world's font for the skin (it has no
+    // built-in one).
+    GetScreenManager().SetBackBufferSize(kWidth, kHeight);
+    SetGUITextureShader(LoadShader("Internal-GUITexture.shader"));
+    SetGUIClipShaders(LoadShader("Internal-GUITextureBlit.shader"), LoadShader("Internal-GUITextureClip.shader"),
+                      LoadShader("Internal-GUITextureClipText.shader"));
+    VelkoEngine::ForgetDefaultGUISkin();
+    VelkoEngine::GUIUtility::GetDefaultSkin()->m_Font = reinterpret_cast<VelkoEngine::Font*>(ScriptingWrapperFor(liberation));
 
     ProcessPendingRendererUpdates();
-    const std::vector<uint8_t> pixels = RenderCamerasFrame(*harness.device, kWidth, kHeight);
+    GfxDevice& device = *harness.device;
+    device.BeginFrame();
+    GetRenderManager().RenderCameras();
+    GetGUIManager().Repaint();
+    std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    device.EndFrame();
+
+    VelkoEngine::GUIUtility::GetDefaultSkin()->m_Font = nullptr;
+    VelkoEngine::ForgetDefaultGUISkin();
+    SetGUIDefaultFont(nullptr);
+    if (Velko::Material* material = GetGUITextureMaterial())
+        DestroyObjectWithChecks(material, true);
+    SetGUITextureShader(nullptr);
+    SetGUIClipShaders(nullptr, nullptr, nullptr);
+
     // Light text in the top 40 rows' left third, none beside it.
     auto lit = [&](int x0, int x1)
     {
@@ -260,6 +295,7 @@ TEST_F(DemoScreenDrawTest, TheDebugOverlayDrawsItsLinesOverTheScreen)
     EXPECT_EQ(lit(120, 320), 0);
     ExpectMatchesGolden(pixels, kWidth, kHeight, "ui_debug_overlay", 2, 8);
     WexelDebug::Reset();
+    TakeAwayScriptManager(scriptManager);
     UIBehaviour::SetPlaying(false);
 }
 } // namespace DemoScreenDrawTestsFile

@@ -17,6 +17,7 @@
 #include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelText.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace LabelTestsFile
@@ -498,19 +499,21 @@ TEST_F(LabelScene, SpriteFlipBooks)
 
 TEST(WexelDebugLog, KeepsTheNewestLines)
 {
+    // The overlay is a script component: the script manager knows its base.
+    Object* scriptManager = MakeScriptManagerIfMissing();
     for (int i = 1; i <= 25; ++i)
         WexelDebug::Log({"line", std::to_string(i)});
     ASSERT_EQ(WexelDebug::lines().size(), 21u);
     EXPECT_EQ(WexelDebug::lines().front(), "line, 5");
     EXPECT_EQ(WexelDebug::lines().back(), "line, 25");
-    ASSERT_NE(WexelDebug::instance(), nullptr);
-    EXPECT_EQ(std::string(WexelDebug::instance()->gameObject()->GetName()), "_Wexel Debug");
+    ASSERT_NE(WexelDebug::instanceObject(), nullptr);
+    EXPECT_EQ(std::string(WexelDebug::instanceObject()->GetName()), "_Wexel Debug");
     // A logged line wins over the object under the pointer.
     WexelDebug::set_debugRaycast(true);
-    EXPECT_EQ(WexelDebug::OverlayText(WexelDebug::instance()->gameObject()).size(), 21u);
+    EXPECT_EQ(WexelDebug::OverlayText(WexelDebug::instanceObject()).size(), 21u);
     WexelDebug::Reset();
     WexelDebug::set_debugRaycast(true);
-    GameObject* go = WexelDebug::instance()->gameObject();
+    GameObject* go = WexelDebug::instanceObject();
     EXPECT_EQ(WexelDebug::OverlayText(go), std::vector<std::string>({"Last Hit: _Wexel Debug"}));
     WexelDebug::Reset();
     // Outside play nothing switches on.
@@ -518,6 +521,7 @@ TEST(WexelDebugLog, KeepsTheNewestLines)
     WexelDebug::set_debugRaycast(true);
     EXPECT_FALSE(WexelDebug::debugRaycast());
     UIBehaviour::SetPlaying(true);
+    TakeAwayScriptManager(scriptManager);
 }
 
 struct DynamicLabelScene : LabelScene

@@ -1,6 +1,7 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
-// scripting bridge and script API, rendering assets, cameras, text, sprites and
-// colliders, audio (the kit's sounds), legacy animation, and the tween library.
+// scripting bridge and script API, rendering assets, cameras, text, the
+// immediate-mode GUI (the debug overlay's), sprites and colliders, audio (the
+// kit's sounds), legacy animation, and the tween library.
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "kits/tween/Swoosh.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Support/TestWorld.h"
@@ -22,6 +24,6 @@
 namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
-                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule, &kSpritesModule, &kPhysicsModule,
-                 &kAudioModule, &kAnimationModule, &kTweenKitModule);
+                 &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule,
+                 &kPhysicsModule, &kAudioModule, &kAnimationModule, &kTweenKitModule);
 } // namespace UIKitTestWorldFile
