@@ -411,6 +411,7 @@ void SdlBackend::Close()
     }
     if (m_SdlStarted)
     {
+        KeepGLLibrariesLoaded();
         SDL_Quit();
         m_SdlStarted = false;
     }

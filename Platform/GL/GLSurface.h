@@ -61,3 +61,10 @@ GLSurface* CreateHeadlessGLSurface(int width, int height, int esMajorVersion, st
 GLSurface* CreateWindowGLSurface(void* x11Display, unsigned long x11Window, int esMajorVersion, std::string& error);
 
 void DestroyGLSurface(GLSurface* surface);
+
+// Under the address sanitizer's leak checker: keeps the GL and driver
+// libraries loaded until the process ends (EGL and the window toolkit unload
+// them at exit, before the check, and what they keep for the process would
+// then come from a module with no name, which no suppression can match).
+// Does nothing in other builds.
+void KeepGLLibrariesLoaded();

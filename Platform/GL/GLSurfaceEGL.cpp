@@ -2,6 +2,12 @@
 #include <EGL/eglext.h>
 
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "Platform/GL/GLSurface.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -61,6 +67,7 @@ protected:
             m_Display = EGL_NO_DISPLAY;
             return false;
         }
+        KeepGLLibrariesLoaded();
         return true;
     }
 
@@ -271,3 +278,26 @@ void DestroyGLSurface(GLSurface* surface)
         s_MainSurface = nullptr;
     VELKO_DELETE(surface, kMemGfxDevice);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+void KeepGLLibrariesLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            static const char* const kKept[] = {"/dri/", "libgallium", "libEGL", "libGL", "libglapi", "libLLVM"};
+            const char* name = info->dlpi_name;
+            if (name == nullptr || name[0] == '\0')
+                return 0;
+            for (const char* part : kKept)
+                if (strstr(name, part) != nullptr)
+                {
+                    dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepGLLibrariesLoaded() {}
+#endif
