@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Lang/DelegateChain.h"
@@ -477,12 +478,16 @@ ScriptString* GUI::DoTextField(const Rect& position, int32_t id, GUIContent* con
             const Vector2 pa = style->GetCursorPixelPosition(position, editor->content, a);
             const Vector2 pb = style->GetCursorPixelPosition(position, editor->content, b);
             const float lineHeight = std::max(1.0f, style->lineHeight());
-            if (::Texture* white = static_cast<::Texture*>(GetGUIClipTexture()))
+            // A flat fill: the engine's white texture, or the clip texture's
+            // opaque middle, which only gives black.
+            ::Texture* white = GetWhiteTexture();
+            if (white == nullptr)
+                white = GetGUIClipTexture();
+            if (white != nullptr)
             {
                 const GUISettings* settings = s_Skin != nullptr ? s_Skin->m_Settings : nullptr;
                 const Color selection = settings != nullptr ? settings->m_SelectionColor : Color(0.5f, 0.5f, 1.0f, 1.0f);
                 const Color cursor = settings != nullptr ? settings->m_CursorColor : Color(1, 1, 1, 1);
-                // The clip texture's opaque middle serves as a flat fill.
                 const Rectf source(0.25f, 0.25f, 0.5f, 0.5f);
                 Velko::Material* material = GetGUIClipMaterial();
                 if (a != b && std::fabs(pa.y - pb.y) < 0.5f)

@@ -840,6 +840,7 @@ TEST_F(GUITest, GUICallsOutsideOnGUIRaiseTheArgumentError)
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -1060,5 +1061,30 @@ TEST_F(GUISceneTest, GUIDrawingInAGroupStaysInsideItWithTheClipShadersOrTheSciss
             EXPECT_EQ(nullptr, GetGUIClipTextMaterial());
         }
     }
+}
+// A press focuses a field and selects its text: the selection is laid over it
+// in the skin's selection colour at half strength, the cursor in the cursor
+// colour (both drawn with the engine's white texture).
+TEST_F(GUISceneTest, AFocusedTextFieldShowsItsSelectionAndCursorInTheSkinsColours)
+{
+    CreateBuiltinTextures();
+    AddProbe(false);
+    Trellis::ScriptString* text = S("Fawn and doe");
+    OnGUIBody() = [&] { text = GUI::TextField(Rect(20, 20, 200, 24), text); };
+    Mouse(kEventMouseDown, 60, 30);
+    Mouse(kEventMouseUp, 60, 30);
+    RenderFrame();
+    const std::vector<uint8_t> pixels = RenderFrame();
+    DestroyBuiltinTextures();
+    const auto at = [&](int x, int y) { return PixelColorAt(pixels, kSceneWidth, x, kSceneHeight - 1 - y); };
+    const GUISettings* settings = GUI::s_Skin->m_Settings;
+    ASSERT_NE(settings, nullptr);
+    const Color& selection = settings->m_SelectionColor;
+    const Color& cursor = settings->m_CursorColor;
+    const ColorRGBA32 field = at(150, 22);
+    const auto half = [](uint8_t under, float over) { return uint8_t(std::lround(under * 0.5f + over * 127.5f)); };
+    EXPECT_TRUE(Near(at(60, 22), ColorRGBA32(half(field.r, selection.r), half(field.g, selection.g), half(field.b, selection.b), 255)))
+        << "the selection over the field";
+    EXPECT_TRUE(Near(at(23, 30), ColorRGBA32::FromColorRGBAf(ColorRGBAf(cursor.r, cursor.g, cursor.b, 1.0f)))) << "the cursor";
 }
 } // namespace GUITestsFile
