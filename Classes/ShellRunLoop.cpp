@@ -66,11 +66,11 @@ void ShellFrameStats::Add(double seconds, const std::string& before, const std::
         worstSeconds = seconds;
     if (before != after)
     {
-        scenes.push_back(Scene{after, {}, seconds});
+        scenes.push_back(Scene{after, frames + 1, {}, seconds});
         return;
     }
     if (scenes.empty() || scenes.back().name != after)
-        scenes.push_back(Scene{after, {}, 0.0});
+        scenes.push_back(Scene{after, frames, {}, 0.0});
     scenes.back().frameSeconds.push_back(float(seconds));
 }
 
@@ -98,11 +98,15 @@ std::string ShellFrameStats::Summary() const
         }
         const double sceneAverage = scene.frameSeconds.empty() ? 0.0 : total / double(scene.frameSeconds.size());
         long overTwice = 0;
-        for (float frame : scene.frameSeconds)
-            overTwice += double(frame) > 2.0 * sceneAverage ? 1 : 0;
-        summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average",
+        std::string which;
+        for (size_t i = 0; i < scene.frameSeconds.size(); ++i)
+            if (double(scene.frameSeconds[i]) > 2.0 * sceneAverage && ++overTwice <= 8)
+                which += (which.empty() ? " (frames " : " ") + std::to_string(scene.firstFrame + long(i));
+        if (!which.empty())
+            which += ")";
+        summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average%s",
                                 scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameSeconds.size(), sceneAverage * 1000.0,
-                                worst * 1000.0, overTwice);
+                                worst * 1000.0, overTwice, which.c_str());
     }
     if (timedFrom > 0)
     {

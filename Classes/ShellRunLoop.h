@@ -98,6 +98,9 @@ struct ShellFrameStats
     struct Scene
     {
         std::string name;
+        // The run's number of the scene's first own frame (the run's first
+        // frame is 1).
+        long firstFrame = 0;
         std::vector<float> frameSeconds;
         double loadSeconds = 0.0;
     };
@@ -110,9 +113,11 @@ struct ShellFrameStats
     void AddTimed(long frameBody, double seconds, double processorSeconds);
     // "headless run: <frames> frames, average <ms> ms, worst <ms> ms", then
     // a line a scene: "headless scene "<name>": loaded in <ms> ms, <frames>
-    // frames, average <ms> ms, worst <ms> ms, <n> over twice the average";
-    // with -timed-from last "timed frames: <n> from frame <N>, average <ms>
-    // ms, processor <ms> ms".
+    // frames, average <ms> ms, worst <ms> ms, <n> over twice the average",
+    // and where there are such frames, " (frames <n> <n> ...)": the first
+    // eight of them, numbered as the run counts its timed frames; with
+    // -timed-from last "timed frames: <n> from frame <N>, average <ms> ms,
+    // processor <ms> ms".
     std::string Summary() const;
 };
 

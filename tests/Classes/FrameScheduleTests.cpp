@@ -106,7 +106,7 @@ TEST(ShellFrameStats, EachSceneIsSummedApartFromItsLoad)
               std::string::npos)
         << summary;
     EXPECT_NE(summary.find("\nheadless scene \"mainLevel\": loaded in 900.000 ms, 10 frames, average 23.000 ms, worst 50.000 ms, 1 over "
-                           "twice the average"),
+                           "twice the average (frames 15)"),
               std::string::npos)
         << summary;
     // A scene come back is a visit of its own.
