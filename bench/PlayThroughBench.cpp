@@ -69,7 +69,8 @@ double Median(std::vector<double> values)
 }
 
 // One player run an iteration at 1920x1080 with -fixed-fps 60 on two
-// llvmpipe threads, for `frames` on `input`, each in a fresh home that
+// llvmpipe threads, seeded as the play-through test is (so every run plays
+// the same game), for `frames` on `input`, each in a fresh home that
 // `makeHome` prepares, then the opaque quad; the iteration's time is the
 // play scene's average frame. Counters: the medians of the scene's average
 // and of the quad, their ratio, the spread of the runs' ratios, the worst
@@ -93,7 +94,7 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
         const std::filesystem::path home = scratch / ("home" + std::to_string(runs));
         makeHome(home);
         const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                             "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames) +
+                                             "' -headless -screen-size 1920x1080 -fixed-fps 60 -random-seed 1 -frames " + std::to_string(frames) +
                                              " -input-script '" + input.string() + "'");
         SceneFrames scene;
         if (run.exitCode != 0 || !ReadSceneFrames(run.output, "mainLevel", scene))
