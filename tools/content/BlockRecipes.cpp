@@ -115,7 +115,8 @@ ContentValue RecipeList(std::vector<ContentValue> items, int line)
 // A material of a built-in shader showing one texture, tiled `tileX` by
 // `tileY`.
 ContentObject RecipeMaterial(const std::string& name, const std::string& shader, const std::string& texture, const std::string& tileX,
-                             const std::string& tileY, const std::string& source, int line)
+                             const std::string& tileY, const std::string& offsetX, const std::string& offsetY, const std::string& source,
+                             int line)
 {
     ContentObject material = RecipeComponent("Material", source, line);
     material.name = name;
@@ -131,7 +132,7 @@ ContentObject RecipeMaterial(const std::string& name, const std::string& shader,
     slot.line = line;
     ContentValue texEnv = RecipeList({RecipeList({slot}, line),
                                       RecipeList({RecipeReference(texture, line), RecipeList({RecipeNumber(tileX, line), RecipeNumber(tileY, line)}, line),
-                                                  RecipeList({RecipeNumber("0", line), RecipeNumber("0", line)}, line)},
+                                                  RecipeList({RecipeNumber(offsetX, line), RecipeNumber(offsetY, line)}, line)},
                                                  line)},
                                      line);
     material.fields.push_back(RecipeField("m_SavedProperties.m_TexEnvs", RecipeList({texEnv}, line)));
@@ -563,13 +564,17 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             file->objects.push_back(std::move(mesh));
             continue;
         }
-        // "material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]"
-        if (keyword == "material" && (parts.size() == 6 || parts.size() == 10) && file != nullptr &&
-            std::all_of(parts.begin() + 4, parts.end(), IsRecipeNumber))
+        // "material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]"
+        const bool offset = parts.size() >= 9 && parts[6] == "offset";
+        const size_t tint = offset ? 9 : 6;
+        if (keyword == "material" && (parts.size() == tint || parts.size() == tint + 4) && file != nullptr &&
+            std::all_of(parts.begin() + 4, parts.begin() + 6, IsRecipeNumber) &&
+            std::all_of(parts.begin() + long(tint) - (offset ? 2 : 0), parts.end(), IsRecipeNumber))
         {
-            ContentObject material = RecipeMaterial(parts[1], parts[2], parts[3], parts[4], parts[5], source, lineNumber);
-            if (parts.size() == 10)
-                AddRecipeMaterialColor(material, {parts.begin() + 6, parts.end()}, lineNumber);
+            ContentObject material = RecipeMaterial(parts[1], parts[2], parts[3], parts[4], parts[5], offset ? parts[7] : "0",
+                                                    offset ? parts[8] : "0", source, lineNumber);
+            if (parts.size() == tint + 4)
+                AddRecipeMaterialColor(material, {parts.begin() + long(tint), parts.end()}, lineNumber);
             file->objects.push_back(std::move(material));
             continue;
         }
@@ -644,7 +649,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         else if (keyword != "block")
         {
             error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
-                            "'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', "
+                            "'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', "
                             "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
             return false;
         }

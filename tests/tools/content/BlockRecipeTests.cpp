@@ -151,7 +151,7 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
         {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
         {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
     };
@@ -317,6 +317,40 @@ TEST(BlockRecipes, AMaterialMayGiveItsTint)
     // Two to four numbers of a tint are a fault.
     EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 1 1\n", "m.blocks", description, error));
     EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 1 1 1 x\n", "m.blocks", description, error));
+}
+
+// The texture's offset after its tiling, with or without a tint; an offset
+// takes two numbers.
+TEST(BlockRecipes, AMaterialMayGiveItsTextureOffset)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"sharedassets2.assets\"\n"
+                                  "material plain Unlit-Texture grass 2 1\n"
+                                  "material moved Sky-LightRay ray 0.5 0.75 offset 0.25 -0.125\n"
+                                  "material both Sky-Tinted stars 4 2 offset 1 0  1 1 1 0\n",
+                                  "m.blocks", description, error))
+        << error;
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    ASSERT_EQ(objects.size(), 3u);
+    const char* const kExpected[3][4] = {{"2", "1", "0", "0"}, {"0.5", "0.75", "0.25", "-0.125"}, {"4", "2", "1", "0"}};
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const ContentField* texEnvs = FieldOf(objects[i], "m_SavedProperties.m_TexEnvs");
+        ASSERT_NE(texEnvs, nullptr) << i;
+        // [["_MainTex"], [texture, [tile x, tile y], [offset x, offset y]]]
+        const ContentValue& slot = texEnvs->value.items.at(0).items.at(1);
+        EXPECT_EQ(slot.items.at(1).items.at(0).text, kExpected[i][0]) << i;
+        EXPECT_EQ(slot.items.at(1).items.at(1).text, kExpected[i][1]) << i;
+        EXPECT_EQ(slot.items.at(2).items.at(0).text, kExpected[i][2]) << i;
+        EXPECT_EQ(slot.items.at(2).items.at(1).text, kExpected[i][3]) << i;
+    }
+    EXPECT_EQ(FieldOf(objects[1], "m_SavedProperties.m_Colors"), nullptr);
+    EXPECT_NE(FieldOf(objects[2], "m_SavedProperties.m_Colors"), nullptr);
+
+    EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 offset 1\n", "m.blocks", description, error));
+    EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 offset x 1\n", "m.blocks", description, error));
+    EXPECT_FALSE(ParseBlockRecipes("file \"f\"\nmaterial m Unlit-Texture grass 1 1 offset 1 1 1\n", "m.blocks", description, error));
 }
 
 // Water and quicksand cut the ground into a basin: walls under the cut
