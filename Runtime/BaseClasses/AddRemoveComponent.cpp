@@ -317,7 +317,9 @@ Component* CreateAndAttachComponent(GameObject& gameObject, int32_t classID, Scr
     }
     const int32_t instanceID = component->GetInstanceID();
     component->Reset();
-    gameObject.AddComponentInternal(component);
+    // Woken once, at the end: a wake here would build from values that the
+    // script, the second Reset and PostReset still change.
+    gameObject.AttachComponent(component, false);
 
     if (classID == ClassID::TrellisBehaviour)
     {

@@ -244,10 +244,16 @@ Component* GameObject::GetTransform() const
 
 void GameObject::AddComponentInternal(Component* component)
 {
+    AttachComponent(component, true);
+}
+
+void GameObject::AttachComponent(Component* component, bool wake)
+{
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
-    component->AwakeAfterLoad(IsActiveInHierarchy() ? kAwakeActivate : kAwakeDefault);
+    if (wake)
+        component->AwakeAfterLoad(IsActiveInHierarchy() ? kAwakeActivate : kAwakeDefault);
 
     MessageData data;
     data.SetPointer(component, ClassID::Component);

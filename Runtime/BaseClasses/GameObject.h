@@ -128,6 +128,9 @@ public:
     // Appends, wakes (mode 8 when active in hierarchy, else 0), sends
     // "OnDidAddComponent" and updates the message mask.
     void AddComponentInternal(Component* component);
+    // The same; without the wake when the caller wakes the component itself
+    // once it is set up (the add-component path).
+    void AttachComponent(Component* component, bool wake);
     // Appends and attaches without waking or messages (hidden start-up objects).
     void AddComponentEntry(Component* component);
     // Detaches, sends "OnDidRemoveComponent" and updates the message mask.

@@ -87,14 +87,16 @@ TEST_F(AddComponentTest, RequiredComponentsAreCreatedFirstAndTheRequestedOneRetu
     EXPECT_EQ(LogWith(" awake 4"), (Lines{"Rigidbody", "HingeJoint"}));
 }
 
-TEST_F(AddComponentTest, NewComponentIsResetAttachedWokenAndWokenAgainAsCreatedFromCode)
+// Woken once, as created from code, after both resets: a wake on attaching
+// would see values the second reset still changes.
+TEST_F(AddComponentTest, NewComponentIsResetAttachedAndWokenOnceAsCreatedFromCode)
 {
     struct Case
     {
         bool active;
         Lines awakes;
     };
-    for (const Case& c : {Case{true, {"Rigidbody awake 8", "Rigidbody awake 4"}}, Case{false, {"Rigidbody awake 0", "Rigidbody awake 4"}}})
+    for (const Case& c : {Case{true, {"Rigidbody awake 4"}}, Case{false, {"Rigidbody awake 4"}}})
     {
         GameObject& gameObject = MakeHolder({ClassID::Transform}, c.active);
         gameObject.SetHideFlags(Object::kDontSave);
@@ -236,7 +238,8 @@ TEST_F(AddComponentTest, CreatedGameObjectCarriesTheNamedComponents)
     EXPECT_STREQ(gameObject->GetName(), "Thing");
     EXPECT_TRUE(gameObject->IsActiveInHierarchy());
     EXPECT_EQ(ClassesOf(*gameObject), (ClassIDs{ClassID::Transform, ClassID::Rigidbody, ClassID::BoxCollider}));
-    EXPECT_EQ(LogWith(" awake 8"), (Lines{"Transform", "Rigidbody", "BoxCollider"}));
+    EXPECT_EQ(LogWith(" awake 4"), (Lines{"Transform", "Rigidbody", "BoxCollider"}));
+    EXPECT_TRUE(LogWith(" awake 8").empty());
 
     SceneLog().clear();
     GameObject* hidden = CreateGameObjectWithHideFlags("Hidden", false, Object::kHideAndDontSave, "Rigidbody", nullptr);
@@ -246,8 +249,8 @@ TEST_F(AddComponentTest, CreatedGameObjectCarriesTheNamedComponents)
     EXPECT_EQ(hidden->GetHideFlags(), Object::kHideAndDontSave);
     ASSERT_EQ(hidden->GetComponentCount(), 2);
     EXPECT_EQ(hidden->GetComponentAtIndex(1).GetHideFlags(), Object::kHideAndDontSave);
-    EXPECT_EQ(LogWith(" awake 0"), (Lines{"Transform", "Rigidbody"}));
-    EXPECT_TRUE(LogWith(" awake 8").empty());
+    EXPECT_EQ(LogWith(" awake 4"), (Lines{"Transform", "Rigidbody"}));
+    EXPECT_TRUE(LogWith(" awake 0").empty());
 
     // The list ends at its first null.
     GameObject* bare = CreateGameObjectWithComponents("Bare", nullptr, "Rigidbody", nullptr);
@@ -501,8 +504,7 @@ TEST_F(ScriptComponentTest, ScriptIsAttachedThroughItsAssetOrItsClass)
     RecordingComponent* floating = static_cast<RecordingComponent*>(AddScript(gameObject, withoutAsset, nullptr));
     ASSERT_NE(floating, nullptr);
     // The asset is assigned before the component wakes as created from code.
-    EXPECT_EQ(SceneLog(), (Lines{"TrellisBehaviour awake 8", "script Mover", "Mover awake 4", "TrellisBehaviour awake 8",
-                                 "instance Floating", "Floating awake 4"}));
+    EXPECT_EQ(SceneLog(), (Lines{"script Mover", "Mover awake 4", "instance Floating", "Floating awake 4"}));
     EXPECT_EQ(LogWith(" awake 4"), (Lines{"Mover", "Floating"}));
 
     // Found by class name too.

@@ -122,6 +122,33 @@ TEST_F(JointTest, FramesFollowTheAnchorAxisAndScale)
     EXPECT_NEAR(Magnitude(hinge.GetKitJoint()->GetLocalPose(1).p - Vector3f(7, 8, 9)), 0.0f, 1e-5f);
 }
 
+// The object's renderer: centred 1 above its origin, 2 tall.
+bool RendererAboveTheOrigin(GameObject&, Vector3f& center, Vector3f& extents)
+{
+    center = Vector3f(0, 1, 0);
+    extents = Vector3f(0.5f, 1, 0.5f);
+    return true;
+}
+
+// Added from code, a joint is built once, after the reset that sees the
+// object: its anchor on top of the renderer is where the kit holds it.
+TEST_F(JointTest, AJointAddedFromCodeIsBuiltAtTheAnchorItsResetGave)
+{
+    for (const char* kind : {"HingeJoint", "SpringJoint", "CharacterJoint", "ConfigurableJoint"})
+    {
+        SCOPED_TRACE(kind);
+        GameObject& box = Make("box", Vector3f(0, 5, 0), "BoxCollider", "Rigidbody");
+        const RendererBoundsFunction saved = GetRendererBoundsFunction();
+        SetRendererBoundsFunction(&RendererAboveTheOrigin);
+        AddComponentsByName(box, kind, nullptr);
+        SetRendererBoundsFunction(saved);
+        const Joint& joint = *box.QueryComponent<Joint>();
+        EXPECT_NEAR(Magnitude(joint.m_Anchor - Vector3f(0, 2, 0)), 0.0f, 1e-6f);
+        ASSERT_NE(joint.GetKitJoint(), nullptr);
+        EXPECT_NEAR(Magnitude(joint.GetKitJoint()->GetLocalPose(0).p - Vector3f(0, 2, 0)), 0.0f, 1e-5f);
+    }
+}
+
 TEST_F(JointTest, AxesOrthonormalizeAsTheJointsBuildThem)
 {
     struct Case

@@ -94,8 +94,8 @@ TEST_F(WheelTest, TwentyWheelsJoinOneBodySlotsAreReusedAndTheLastFreesTheVehicle
     EXPECT_EQ(body.GetVehicle()->GetWheelCount(), 20u);
     EXPECT_EQ(wheels[19]->GetWheelIndex(), 19);
     EXPECT_EQ(wheels[20]->GetWheelIndex(), -1);
-    // (Added from code, a component wakes twice: the message comes with each.)
-    EXPECT_GE(PhysicsReportCapture::Count("Could not create wheel collider.  Maximum number of wheels per actor is 20."), 1);
+    // Added from code, a wheel wakes once: one message.
+    EXPECT_EQ(PhysicsReportCapture::Count("Could not create wheel collider.  Maximum number of wheels per actor is 20."), 1);
 
     // One goes: its slot is free and the next wheel takes it, no new vehicle.
     PhysicsKit::Vehicle* vehicle = body.GetVehicle();
@@ -113,7 +113,7 @@ TEST_F(WheelTest, TwentyWheelsJoinOneBodySlotsAreReusedAndTheLastFreesTheVehicle
 
     GameObject& loose = Make("loose", Vector3f(), nullptr);
     AddComponentsByName(loose, "WheelCollider", nullptr);
-    EXPECT_GE(PhysicsReportCapture::Count("WheelCollider requires an attached Rigidbody to function."), 1);
+    EXPECT_EQ(PhysicsReportCapture::Count("WheelCollider requires an attached Rigidbody to function."), 1);
 }
 
 TEST_F(WheelTest, TheRegistryCountsWheelsInFoursMovesTheLastIntoAHoleAndGrowsItsRays)
