@@ -39,7 +39,7 @@ namespace
 // GameObject.CreatePrimitive makes drawable objects.
 const PrimitiveServices kPrimitiveServices = {
     [](int32_t classID, const char* name) -> Object* { return GetBuiltinResourceManager().GetResource(classID, name); },
-    []() -> Object* { return Velko::Material::GetDefaultMaterial(); },
+    []() -> Object* { return Velko::Material::GetDefaultStandardMaterial(); },
     [](Component& meshFilter, Object* mesh)
     {
         Mesh* asMesh = mesh != nullptr && mesh->GetClassID() == ClassID::Mesh ? static_cast<Mesh*>(mesh) : nullptr;

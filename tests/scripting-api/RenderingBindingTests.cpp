@@ -17,6 +17,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Geometry/Primitives.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -534,6 +535,22 @@ TEST_F(RenderingBindingTest, RendererMaterialSlots)
 
     EXPECT_EQ(Raised([&] { Renderer_set_materials(self, nullptr); }),
               std::make_pair(std::string("System.NullReferenceException"), std::string("material array is null")));
+}
+
+// A primitive is drawn with the engine's default surface, the "Standard"
+// shader's material (the error shader's when the content lacks it), never
+// with the shaderless default of empty slots.
+TEST_F(RenderingBindingTest, PrimitivesTakeTheDefaultStandardMaterial)
+{
+    GameObject* sphere = CreatePrimitive(kPrimitiveSphere);
+    ASSERT_NE(sphere, nullptr);
+    m_Objects.push_back(sphere);
+    Renderer* renderer = sphere->QueryComponent<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    Velko::Material* standard = Velko::Material::GetDefaultStandardMaterial();
+    ASSERT_NE(standard, nullptr);
+    EXPECT_NE(standard->GetShader(), nullptr);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), standard->GetInstanceID());
 }
 
 TEST_F(RenderingBindingTest, MaterialPropertiesThroughScriptCalls)

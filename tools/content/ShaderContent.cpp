@@ -75,6 +75,40 @@ void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::pa
     material.source = "content/shaders/" + shaderName + ".shader";
     file.objects.push_back(material);
 }
+
+// Shaders the engine finds by name alone, with no material of the content
+// naming them: the unused-asset sweep unloads them from the built-in file, so
+// the lookup goes through the shader map, which loads them again.
+const char* const kShadersFoundByName[] = {"Standard"};
+
+void MapShadersFoundByName(ContentDescription& description, const std::vector<std::filesystem::path>& sources,
+                           const std::filesystem::path& folder)
+{
+    ContentObject* mapper = nullptr;
+    for (ContentFile& file : description.files)
+        for (ContentObject& object : file.objects)
+            if (object.className == "ScriptMapper")
+                mapper = &object;
+    if (mapper == nullptr)
+        return;
+    ContentField field;
+    field.path = "m_Shaders.m_ObjectToName";
+    field.value.kind = ContentValue::kList;
+    for (const char* stem : kShadersFoundByName)
+    {
+        if (std::find(sources.begin(), sources.end(), folder / (std::string(stem) + ".shader")) == sources.end())
+            continue;
+        ContentValue pair;
+        pair.kind = ContentValue::kList;
+        ContentValue shader;
+        shader.kind = ContentValue::kReference;
+        shader.text = std::string("builtinShader:") + stem;
+        pair.items.push_back(shader);
+        pair.items.push_back(StringField("", stem).value);
+        field.value.items.push_back(pair);
+    }
+    mapper->fields.push_back(field);
+}
 } // namespace
 
 bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescription& description, std::string& error)
@@ -117,5 +151,6 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
     // (content descriptions name it as @skyboxMaterial).
     AddBuiltinMaterial(*file, sources, folder, "Sprites-Default", "builtinMaterial:Sprites-Default");
     AddBuiltinMaterial(*file, sources, folder, "Skybox-Gradient", "skyboxMaterial");
+    MapShadersFoundByName(description, sources, folder);
     return true;
 }

@@ -60,6 +60,28 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
     }
 }
 
+// "Standard" is found by name alone, so the shader map lists it.
+TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ReadContentDescriptions(VELKO_CONTENT_FOLDER, description, error)) << error;
+    const ContentField* map = nullptr;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            if (object.className == "ScriptMapper")
+                for (const ContentField& field : object.fields)
+                    if (field.path == "m_Shaders.m_ObjectToName")
+                        map = &field;
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->value.items.size(), 1u);
+    const ContentValue& pair = map->value.items[0];
+    ASSERT_EQ(pair.items.size(), 2u);
+    EXPECT_EQ(pair.items[0].kind, ContentValue::kReference);
+    EXPECT_EQ(pair.items[0].text, "builtinShader:Standard");
+    EXPECT_EQ(pair.items[1].text, "Standard");
+}
+
 TEST(ShaderContent, RefusesADescriptionWithoutTheBuiltinFile)
 {
     ContentDescription description;
