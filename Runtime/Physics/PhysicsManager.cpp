@@ -555,11 +555,28 @@ void PhysicsManager::AddRigidbody(Rigidbody& body)
 {
     if (std::find(m_Rigidbodies.begin(), m_Rigidbodies.end(), &body) == m_Rigidbodies.end())
         m_Rigidbodies.push_back(&body);
+    m_InterpolationCountValid = false;
 }
 
 void PhysicsManager::RemoveRigidbody(Rigidbody& body)
 {
     m_Rigidbodies.erase(std::remove(m_Rigidbodies.begin(), m_Rigidbodies.end(), &body), m_Rigidbodies.end());
+    m_InterpolationCountValid = false;
+}
+
+bool PhysicsManager::AnyBodyInterpolates()
+{
+    const uint32_t changes = Rigidbody::GetInterpolationChanges();
+    if (!m_InterpolationCountValid || changes != m_InterpolationChangesCounted)
+    {
+        m_InterpolatingBodies = 0;
+        for (const Rigidbody* body : m_Rigidbodies)
+            if (body->GetInterpolation() != Rigidbody::kNoInterpolation)
+                ++m_InterpolatingBodies;
+        m_InterpolationChangesCounted = changes;
+        m_InterpolationCountValid = true;
+    }
+    return m_InterpolatingBodies > 0;
 }
 
 void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)
@@ -712,16 +729,19 @@ void PhysicsManager::FixedStep(float dt)
     if (s_PhysicsScene == nullptr)
         return;
     ReportQueuedMeshColliderMessages();
-    for (Rigidbody* body : m_Rigidbodies)
-    {
-        body->m_SkipInterpolation = false;
-        if (body->GetInterpolation() == Rigidbody::kInterpolate && body->GetActor() != nullptr)
+    // Only interpolation reads the flags reset here, and only of bodies
+    // that interpolate: with none, the flags wait for the first one.
+    if (AnyBodyInterpolates())
+        for (Rigidbody* body : m_Rigidbodies)
         {
-            PhysicsKit::Pose pose = body->GetActor()->GetGlobalPose();
-            body->m_PreviousPosition = pose.p;
-            body->m_PreviousRotation = pose.q;
+            body->m_SkipInterpolation = false;
+            if (body->GetInterpolation() == Rigidbody::kInterpolate && body->GetActor() != nullptr)
+            {
+                PhysicsKit::Pose pose = body->GetActor()->GetGlobalPose();
+                body->m_PreviousPosition = pose.p;
+                body->m_PreviousRotation = pose.q;
+            }
         }
-    }
     VehicleRegistry::UpdateVehicles(dt);
     SimulateAndFetch(*s_PhysicsScene, s_DynamicsCompletionTask, dt);
     m_TotalSimulatedTime += dt;
@@ -763,7 +783,7 @@ void PhysicsManager::RestorePhysicsPoses()
 void PhysicsManager::InterpolateRigidbodies()
 {
     TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
+    if (time == nullptr || !AnyBodyInterpolates())
         return;
     m_ColliderTransformMessages = false;
     m_RigidbodyTransformMessages = false;

@@ -185,6 +185,13 @@ private:
     PhysicsFilter::LayerCollisionMatrix m_LayerCollisionMatrix;
     std::vector<uint32_t> m_StoredMatrix;
     double m_TotalSimulatedTime = 0.0;
+    // How many bodies interpolate or extrapolate, counted again when bodies
+    // come or go or any body's mode changes: with none, no step or frame
+    // walks every body for it.
+    bool AnyBodyInterpolates();
+    int m_InterpolatingBodies = 0;
+    uint32_t m_InterpolationChangesCounted = 0;
+    bool m_InterpolationCountValid = false;
 
     std::vector<TriggerEventRecord> m_TriggerEvents;
     std::vector<CollisionRecord> m_Collisions;

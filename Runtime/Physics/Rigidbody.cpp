@@ -1,6 +1,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -139,6 +140,7 @@ void Rigidbody::Reset()
     m_UseGravity = true;
     m_IsKinematic = false;
     m_Interpolate = 0;
+    NoteInterpolationChange();
     m_Constraints = 0;
     m_CollisionDetection = 0;
     if (m_Actor != nullptr)
@@ -159,6 +161,28 @@ void Rigidbody::CheckConsistency()
     m_AngularDrag = std::max(m_AngularDrag, 0.0f);
     m_Interpolate = std::min<uint8_t>(m_Interpolate, 2);
     m_CollisionDetection = std::clamp(m_CollisionDetection, 0, 2);
+}
+
+namespace
+{
+// Bodies may be read on a loading thread.
+std::atomic<uint32_t> s_InterpolationChanges{0};
+} // namespace
+
+void Rigidbody::NoteInterpolationChange()
+{
+    s_InterpolationChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t Rigidbody::GetInterpolationChanges()
+{
+    return s_InterpolationChanges.load(std::memory_order_relaxed);
+}
+
+void Rigidbody::SetInterpolation(int mode)
+{
+    m_Interpolate = uint8_t(mode);
+    NoteInterpolationChange();
 }
 
 Transform& Rigidbody::GetTransform() const

@@ -20,6 +20,19 @@ class Rigidbody : public Component
     VELKO_DECLARE_OBJECT_CLASS(Rigidbody, Component)
     VELKO_DECLARE_OBJECT_SERIALIZE(Rigidbody)
 
+    // First, beside the component's game object: what each step reads of
+    // every body, on one cache line rather than spread over two.
+private:
+    PhysicsKit::RigidActor* m_Actor = nullptr;
+    int32_t m_Constraints = 0;
+    bool m_IsKinematic = false;
+    uint8_t m_Interpolate = 0;
+
+public:
+    // No interpolation across a teleport; a kinematic body moved by target.
+    bool m_SkipInterpolation = true;
+    bool m_MovedByTarget = false;
+
     enum Interpolation
     {
         kNoInterpolation = 0,
@@ -65,7 +78,10 @@ class Rigidbody : public Component
     bool GetIsKinematic() const { return m_IsKinematic; }
     void SetIsKinematic(bool kinematic);
     int GetInterpolation() const { return m_Interpolate; }
-    void SetInterpolation(int mode) { m_Interpolate = uint8_t(mode); }
+    void SetInterpolation(int mode);
+    // Counts each change of any body's interpolation, so the manager knows
+    // when to count its interpolating bodies again.
+    static uint32_t GetInterpolationChanges();
     int GetConstraints() const { return m_Constraints; }
     void SetConstraints(int constraints);
     // Bits 4-6 of the constraints.
@@ -126,10 +142,9 @@ class Rigidbody : public Component
     // Interpolation between steps.
     Vector3f m_PreviousPosition;
     Quaternionf m_PreviousRotation;
-    bool m_SkipInterpolation = true;
-    bool m_MovedByTarget = false;
 
 private:
+    static void NoteInterpolationChange();
     void Create();
     void Release();
     void RecreateColliders();
@@ -139,13 +154,9 @@ private:
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;
     bool m_UseGravity = true;
-    bool m_IsKinematic = false;
-    uint8_t m_Interpolate = 0;
-    int32_t m_Constraints = 0;
     int32_t m_CollisionDetection = 0;
     bool m_DetectCollisions = true;
     bool m_AutoMassDistribution = true;
-    PhysicsKit::RigidActor* m_Actor = nullptr;
     friend class PhysicsManager;
     int m_OrderingList = -1;
     bool m_ReleasingActor = false;
@@ -167,6 +178,8 @@ template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& tra
     transfer.Transfer(m_UseGravity, "m_UseGravity", TransferMetaFlags(0x800));
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
+    if constexpr (TransferFunction::IsReading())
+        NoteInterpolationChange();
     transfer.Align();
     if constexpr (TransferFunction::IsSafeBinaryRead())
     {

@@ -182,23 +182,40 @@ TEST_F(PhysicsInterfaces, InterpolationBlendsAndExtrapolationLeadsBetweenSteps)
     struct Case
     {
         int mode;
-        float expectedX; // a quarter of a step after the step that moved it from 0 to 0.2
+        bool fromSecondStep; // none for the first step, the mode from the second on
+        float expectedX;     // a quarter of a step after the last step, which moved it on by 0.2
     };
-    const Case cases[] = {{Rigidbody::kInterpolate, 0.05f}, {Rigidbody::kExtrapolate, 0.25f}};
+    const Case cases[] = {{Rigidbody::kInterpolate, false, 0.05f},
+                          {Rigidbody::kExtrapolate, false, 0.25f},
+                          {Rigidbody::kInterpolate, true, 0.25f},
+                          {Rigidbody::kNoInterpolation, true, 0.4f}};
     for (const Case& c : cases)
     {
         GameObject& ball = Make("ball", Vector3f(0, 0, 0), "SphereCollider", "Rigidbody");
         Rigidbody& body = *ball.QueryComponent<Rigidbody>();
         body.SetUseGravity(false);
-        body.SetInterpolation(c.mode);
+        body.SetInterpolation(c.fromSecondStep ? Rigidbody::kNoInterpolation : c.mode);
         body.SetVelocity(Vector3f(10, 0, 0));
         time.Get().SetCurFixedTime(0.02);
         Step(1);
         Transform& transform = *static_cast<Transform*>(ball.GetTransform());
         ASSERT_NEAR(transform.GetPosition().x, 0.2f, 1e-3f);
-        time.Get().SetCurFrameTime(0.025);
+        if (c.fromSecondStep)
+        {
+            body.SetInterpolation(c.mode);
+            time.Get().SetCurFixedTime(0.04);
+            Step(1);
+            ASSERT_NEAR(transform.GetPosition().x, 0.4f, 1e-3f);
+        }
+        time.Get().SetCurFrameTime(c.fromSecondStep ? 0.045 : 0.025);
         m_Manager->InterpolateRigidbodies();
         EXPECT_NEAR(transform.GetPosition().x, c.expectedX, 1e-3f) << c.mode;
+        if (c.mode == Rigidbody::kNoInterpolation)
+        {
+            DestroyGameObjectHierarchy(ball);
+            m_Objects.pop_back();
+            continue;
+        }
         // The teleport of a state change is never blended.
         GetIPhysics()->SetRigidbodyState(body, RigidbodyState{Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(), Vector3f()});
         m_Manager->InterpolateRigidbodies();
