@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -252,7 +253,7 @@ RigidActor::RigidActor(Scene* scene, bool dynamic, const Pose& pose) : m_Scene(s
     if (dynamic)
     {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_Impl->empty, btVector3(1, 1, 1));
-        btRigidBody* body = new btRigidBody(info);
+        btRigidBody* body = new (scene->GetImpl()->bodies.Allocate()) btRigidBody(info);
         body->setSleepingThresholds(0.1f, 0.1f);
         m_Impl->defaultBodyFlags = body->getFlags();
         m_Impl->object = body;
@@ -284,8 +285,56 @@ RigidActor::~RigidActor()
         delete shape;
     }
     delete m_Impl->compound;
-    delete m_Impl->object;
+    if (m_Dynamic)
+    {
+        btRigidBody* body = static_cast<btRigidBody*>(m_Impl->object);
+        body->~btRigidBody();
+        m_Scene->GetImpl()->bodies.Free(body);
+    }
+    else
+        delete m_Impl->object;
     delete m_Impl;
+}
+
+BodyPool::~BodyPool()
+{
+    for (Block& block : m_Blocks)
+        btAlignedFree(block.memory);
+}
+
+void* BodyPool::Allocate()
+{
+    for (Block& block : m_Blocks)
+        if (block.used != ~uint64_t(0))
+        {
+            const int slot = std::countr_one(block.used);
+            block.used |= uint64_t(1) << slot;
+            return block.memory + size_t(slot) * kSlotSize;
+        }
+    Block block;
+    block.memory = static_cast<unsigned char*>(btAlignedAlloc(kSlots * kSlotSize, 64));
+    block.used = 1;
+    m_Blocks.push_back(block);
+    return block.memory;
+}
+
+void BodyPool::Free(void* body)
+{
+    unsigned char* address = static_cast<unsigned char*>(body);
+    for (size_t i = 0; i < m_Blocks.size(); ++i)
+    {
+        Block& block = m_Blocks[i];
+        if (address < block.memory || address >= block.memory + kSlots * kSlotSize)
+            continue;
+        block.used &= ~(uint64_t(1) << ((address - block.memory) / kSlotSize));
+        // An empty block goes back, unless it is the last one left.
+        if (block.used == 0 && m_Blocks.size() > 1)
+        {
+            btAlignedFree(block.memory);
+            m_Blocks.erase(m_Blocks.begin() + ptrdiff_t(i));
+        }
+        return;
+    }
 }
 
 Shape* RigidActor::CreateShape(const Geometry& geometry, Material* material, const Pose& localPose)

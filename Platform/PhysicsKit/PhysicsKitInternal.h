@@ -101,6 +101,31 @@ struct TouchState
 
 class KitDispatcher;
 
+// The scene's dynamic bodies side by side, in blocks of 64 slots with the
+// lowest free slot taken first: Bullet walks its bodies in the order they
+// came several times a step, and bodies made between a game's other objects
+// would otherwise lie apart, a stride the hardware does not read ahead.
+class BodyPool
+{
+public:
+    BodyPool() = default;
+    BodyPool(const BodyPool&) = delete;
+    BodyPool& operator=(const BodyPool&) = delete;
+    ~BodyPool();
+    void* Allocate();
+    void Free(void* body);
+
+private:
+    static const int kSlots = 64;
+    static constexpr size_t kSlotSize = (sizeof(btRigidBody) + 15) & ~size_t(15);
+    struct Block
+    {
+        unsigned char* memory;
+        uint64_t used;
+    };
+    std::vector<Block> m_Blocks;
+};
+
 struct Scene::Impl
 {
     Scene* owner = nullptr;
@@ -122,6 +147,7 @@ struct Scene::Impl
     std::unordered_map<ShapePairKey, TouchState, ShapePairHash> touching;
     std::vector<TriggerPair> removedTriggers;
     std::vector<Joint*> joints;
+    BodyPool bodies;
     bool simulated = false;
 
     // The step as a kit task: Bullet's whole step, on whichever thread the

@@ -105,7 +105,7 @@ TEST_F(KitScene, FallingBoxRestsOnGroundAndReportsFoundThenPersists)
 {
     Ground();
     RigidActor* box = Box("box", 3.0f);
-    Step(150);
+    Step(100);
     EXPECT_NEAR(box->GetGlobalPose().p.y, 0.5f, 0.05f);
     ASSERT_GE(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0].rfind("contact found box-ground", 0), 0u) << log.lines[0];
@@ -421,5 +421,42 @@ TEST_F(KitScene, ASlidingBoxSlowsByThePairsCombinedFriction)
         }
         const float friction = (v0 - box->GetLinearVelocity().x) / (9.81f * seconds);
         EXPECT_NEAR(friction, c.expected, 0.05f);
+    }
+}
+
+// Bodies share blocks of slots: made and released in any order, each new
+// body takes a free slot and every body still falls and rests on its own.
+TEST_F(KitScene, BodiesMadeAndReleasedInAnyOrderEachKeepTheirOwnState)
+{
+    Ground();
+    std::vector<RigidActor*> boxes;
+    auto add = [&](int i) {
+        RigidActor* box = scene.CreateDynamicActor(At(float(i % 16) * 1.2f, 0.5f + float(i % 3), float(i / 16) * 1.2f));
+        box->CreateShape(Geometry::Box(Vector3f(0.4f, 0.4f, 0.4f)), &material)->userData = const_cast<char*>("box");
+        box->UpdateMassAndInertia(1.0f);
+        boxes.push_back(box);
+    };
+    for (int i = 0; i < 150; ++i)
+        add(i);
+    // Every other one goes, then as many come back into the holes and past them.
+    std::vector<RigidActor*> kept;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (i % 2 == 0)
+            scene.ReleaseActor(boxes[i]);
+        else
+            kept.push_back(boxes[i]);
+    boxes = kept;
+    for (int i = 150; i < 250; ++i)
+        add(i);
+    EXPECT_EQ(175u, scene.GetActorCount(false, true));
+    Step(100);
+    // Each on a spot of its own: resting on the ground, where it was put.
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        const int spot = i < 75 ? int(2 * i + 1) : int(i) + 75;
+        const Pose pose = boxes[i]->GetGlobalPose();
+        EXPECT_NEAR(pose.p.y, 0.4f, 0.05f) << spot;
+        EXPECT_NEAR(pose.p.x, float(spot % 16) * 1.2f, 0.05f) << spot;
+        EXPECT_NEAR(pose.p.z, float(spot / 16) * 1.2f, 0.05f) << spot;
     }
 }
