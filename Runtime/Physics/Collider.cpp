@@ -117,6 +117,16 @@ Collider::~Collider()
     ClearIgnores();
 }
 
+// The shape, the trigger pairs and the other colliders' ignore lists are the
+// main thread's: a batch of deleted objects may be destroyed on the deleter
+// thread while the main thread destroys a collider that ignored this one.
+void Collider::CleanupBeforeDestroy()
+{
+    Collider::Cleanup();
+    ClearIgnores();
+    Super::CleanupBeforeDestroy();
+}
+
 void Collider::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Collider, kOnTransformChanged, &ColliderTransformChangedHandler, kMessageParameterInt);

@@ -64,6 +64,7 @@ class Collider : public Component
 
     Collider(MemLabelIdentifier label, ObjectCreationMode mode);
     ~Collider() override;
+    void CleanupBeforeDestroy() override;
 
     static void InitializeClass();
 

@@ -165,6 +165,36 @@ TEST_F(PhysicsScene, IgnoreCollisionNeedsActiveCollidersAndNeverListsItself)
     EXPECT_LT(static_cast<Transform*>(crate.GetTransform())->GetPosition().y, -1.0f);
 }
 
+bool s_GroundIgnoredTheCrateWhenHandedOver = false;
+const BoxCollider* s_WatchedGround = nullptr;
+const BoxCollider* s_WatchedCrate = nullptr;
+
+void RecordWhetherTheGroundIgnoresTheCrate(uint32_t, uint32_t)
+{
+    s_GroundIgnoredTheCrateWhenHandedOver = s_WatchedGround->IsIgnoring(s_WatchedCrate);
+}
+
+// The batch may be destroyed on the deleter thread while the main thread
+// destroys the ground, whose list would still name the freed crate.
+TEST_F(PhysicsScene, ADestroyedColliderLeavesTheIgnoreListsBeforeItsBatchIsHandedOver)
+{
+    BoxCollider& ground = Ground();
+    GameObject& crate = Make("crate", Vector3f(0, 1, 0), "BoxCollider", "Rigidbody");
+    BoxCollider& box = *crate.QueryComponent<BoxCollider>();
+    m_Manager->IgnoreCollision(box, ground, true);
+    ASSERT_TRUE(ground.IsIgnoring(&box));
+
+    s_WatchedGround = &ground;
+    s_WatchedCrate = &box;
+    s_GroundIgnoredTheCrateWhenHandedOver = true;
+    SetDeleteBatchObserver(&RecordWhetherTheGroundIgnoresTheCrate);
+    DestroyObjectWithChecks(&crate, false);
+    SetDeleteBatchObserver(nullptr);
+    m_Objects.pop_back(); // the crate
+    EXPECT_FALSE(s_GroundIgnoredTheCrateWhenHandedOver);
+    EXPECT_FALSE(ground.IsIgnoring(&box));
+}
+
 TEST_F(PhysicsScene, ColliderSizesFollowTheTransformScale)
 {
     GameObject& object = Make("scaled", Vector3f(0, 0, 0), "BoxCollider");
