@@ -6,9 +6,11 @@
 // for a fawn. The player logs the positions of the deer and the coconuts
 // each frame (the world script's trace), which the test reads.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,36 +45,82 @@ std::vector<std::vector<std::pair<int, Position>>> Flights(const std::map<int, P
     return flights;
 }
 
-// The input: a new game, the fawn runs right through the orchard blocks
-// (jumping the brook) into the jungle; with `stopAt` it stops there.
+// The scout's run, and how long the deer watches the baboon once stopped.
+const int kScoutFrames = AfterTitle(2400);
+const int kWatchFrames = 470;
+
+// The input: a new game, the fawn runs right through the jungle, jumping at
+// a steady beat so that no step or mushroom on the way holds it up, whatever
+// the seeded world puts there; with `stopAt` the same input stops there, so
+// the two runs agree up to the stop.
+const int kFirstJump = AfterTitle(300);
+const int kBeat = 75;
+const int kJumpHeld = 12;
+
 std::string RunRight(int stopAt = 0)
 {
-    std::string script = "30 key down space\n32 key up space\n90 key down right\n596 key down space\n608 key up space\n";
-    script = AfterTitle(script);
+    std::string script = AfterTitle("30 key down space\n32 key up space\n90 key down right\n");
+    const int end = stopAt > 0 ? stopAt : kScoutFrames;
+    for (int jump = kFirstJump; jump < end; jump += kBeat)
+    {
+        script += std::to_string(jump) + " key down space\n";
+        script += std::to_string(std::min(jump + kJumpHeld, end)) + " key up space\n";
+    }
     if (stopAt > 0)
         script += std::to_string(stopAt) + " key up right\n";
     return script;
 }
 
-// Where the deer, running on, comes within `distance` of the first baboon
-// ahead of it: the frame, or 0 when it never does. The world is made as the
-// deer goes, so the baboon is looked for in the world itself.
+// Whether the scout's deer runs on the ground from 3 frames before `frame`
+// to 12 after it (its height changes evenly: flat or sloped ground, no jump,
+// no fall) and pressed no jump just before it: stopped there, it comes to
+// rest on that ground (it runs on about 2 after letting go) and does not
+// jump or slide into a pit.
+bool StopsOnTheGround(const std::map<int, Position>& deer, int frame)
+{
+    if (frame > kFirstJump && (frame - kFirstJump) % kBeat != 0 && (frame - kFirstJump) % kBeat < kJumpHeld + 8)
+        return false;
+    for (int f = frame - 3; f <= frame + 12; ++f)
+    {
+        if (!deer.count(f) || !deer.count(f - 1) || !deer.count(f - 2))
+            return false;
+        const float rise = deer.at(f).y - deer.at(f - 1).y;
+        const float bend = rise - (deer.at(f - 1).y - deer.at(f - 2).y);
+        if (std::abs(rise) > 0.05f || std::abs(bend) > 0.005f)
+            return false;
+    }
+    return true;
+}
+
+// Where the deer, running on, stops about `distance` short of a baboon it
+// sees ahead (within 20: a baboon met far ahead may be gone by the time the
+// deer comes), on the ground: the frame, or 0 when it never does. The first
+// baboon with ground before it is taken. The world is made as the deer goes,
+// so the baboons are looked for in the world itself.
 int FrameShortOfTheFirstBaboon(TraceByName& trace, float distance)
 {
     const std::map<int, Position>& deer = trace["Player"];
-    float baboonX = 1e9f;
+    std::set<float> baboons;
     for (const auto& [frame, at] : trace["Baboon(Clone)"])
-        if (deer.count(frame) && at.x > deer.at(frame).x + distance)
-            baboonX = std::min(baboonX, at.x);
-    for (const auto& [frame, at] : deer)
-        if (at.x >= baboonX - distance)
-            return frame;
+        if (deer.count(frame) && at.x > deer.at(frame).x + distance && at.x < deer.at(frame).x + 20.0f)
+            baboons.insert(at.x);
+    for (float baboonX : baboons)
+    {
+        int best = 0;
+        for (const auto& [frame, at] : deer)
+        {
+            if (at.x > baboonX - 4.0f)
+                break;
+            if (at.x < baboonX - 14.0f || !StopsOnTheGround(deer, frame))
+                continue;
+            if (best == 0 || std::abs(at.x - (baboonX - distance)) < std::abs(deer.at(best).x - (baboonX - distance)))
+                best = frame;
+        }
+        if (best != 0)
+            return best;
+    }
     return 0;
 }
-
-// The scout's run, and how long the deer watches the baboon once stopped.
-const int kScoutFrames = AfterTitle(2400);
-const int kWatchFrames = 470;
 } // namespace
 
 TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
@@ -132,7 +180,10 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
         EXPECT_LT(flight[i].second.y, flight[i - 1].second.y);
     }
     const Position broke = flight.back().second;
-    EXPECT_LT(std::abs(broke.x - deerAt.x), 1.5f) << "the deer's body is a unit either side of its middle";
+    // The deer's body is a unit either side of its middle and the coconut's
+    // trigger 0.4 round; the break is seen within the frame's flight.
+    const float lastStep = std::abs(broke.x - flight[flight.size() - 2].second.x);
+    EXPECT_LT(std::abs(broke.x - deerAt.x), 1.4f + lastStep);
     EXPECT_LT(std::abs(broke.y - deerAt.y), 2.5f);
     // The next one 2.5 s later.
     if (flights.size() >= 2)
