@@ -5,6 +5,7 @@
 // given, lunges at it and hops at it from below.
 #include <gtest/gtest.h>
 
+#include "Runtime/Math/Random.h"
 #include "game/world/WorldScriptSupport.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
@@ -25,6 +26,14 @@ Transform& TransformOf(GameObject& object)
 // 9 a second, where its own walks are 4 at the most).
 TEST(TortoiseRide, TheDeerOnTheSaddleRidesTheWayItFacesUntilItStepsOff)
 {
+    // The tortoise's own walk turns at random: seeded, every run rides alike.
+    const RandomState unseeded = GetScriptingRandomState();
+    RandomSeed(GetScriptingRandomState(), 1);
+    struct Restore
+    {
+        RandomState state;
+        ~Restore() { GetScriptingRandomState() = state; }
+    } restore{unseeded};
     GroundWorld ground;
     ScriptWorld& world = ground.world;
     GameObject& tortoise = ground.Walker("Tortoise", Vector3f(0.0f, 0.7f, 0.0f), 0.6f, 1.2f);
