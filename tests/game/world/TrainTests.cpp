@@ -93,6 +93,11 @@ TEST(TrainBlock, ThePassengerTheRobberSavesGivesTheMatches)
     EXPECT_NE(passenger.find("m_Script = @savedPassengerScript"), std::string::npos);
     EXPECT_NE(passenger.find("itemAfterTalking = @" + matches[0] + "\n"), std::string::npos);
     EXPECT_NE(passenger.find("getOnlyOnce = 1"), std::string::npos) << "the matches are given once";
+    // A taken box sets the slot's key, which is her flag: when the block is
+    // loaded again from the world file, she speaks her last line instead of
+    // giving them a second time.
+    EXPECT_NE(passenger.find("itemString = \"matchesPickup\"\n"), std::string::npos) << "her flag is the matches' key";
+    EXPECT_NE(passenger.find("postDialogue = [\""), std::string::npos) << "she has a line for after";
     // Nothing else hands them out.
     for (const auto& [name, object] : objects)
     {
