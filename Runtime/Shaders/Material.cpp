@@ -108,6 +108,10 @@ void Material::BuildProperties()
 {
     ReleaseSheet();
     Shader* shader = GetShaderOrError();
+    // Getting the shader may load it, and with it what uses this material (a
+    // font shows its texture here), which builds the sheet first: keep that.
+    if (m_PropertySheet != nullptr)
+        return;
     const Tintwork::PropertySheet* defaults = shader != nullptr ? shader->GetRuntimeShaderDefaults() : nullptr;
     if (defaults == nullptr)
         return;

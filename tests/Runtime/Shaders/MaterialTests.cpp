@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
@@ -162,6 +163,86 @@ TEST_F(MaterialTest, SerializationRoundTrip)
     EXPECT_EQ(copy->GetShaderKeywords(), "FOG_EXP");
     EXPECT_EQ(copy->GetRenderQueue(), 2999);
     EXPECT_EQ(copy->GetTag("RenderType", false, ""), "Opaque");
+}
+
+// A stand-in for the stored files: the material's shader is loaded on first
+// use, and the first load brings an object that shows something in the
+// material (as a font does with its texture), asking for its sheet while the
+// material's own awake is still getting the shader.
+class ReenteringShaderLoad : public PersistentManager
+{
+public:
+    void Lock() override {}
+    void Unlock() override {}
+    PersistentFileLocation InstanceIDToFileLocation(int32_t) override { return {}; }
+    int32_t FileLocationToInstanceID(const PersistentFileLocation&) override { return 0; }
+    Object* LoadObject(int32_t instanceID) override
+    {
+        if (instanceID != storedShaderID)
+            return nullptr;
+        ++loads;
+        if (!entered && user != nullptr)
+        {
+            entered = true;
+            sheetBuiltDuringLoad = user->GetPropertySheet();
+        }
+        return shader;
+    }
+    Object* ReadObject(int32_t instanceID) override { return LoadObject(instanceID); }
+    Object* FindProducedObject(int32_t) override { return nullptr; }
+    bool IsObjectLoadable(int32_t instanceID) override { return instanceID == storedShaderID; }
+    void MakeObjectUnpersistent(int32_t, MakeUnpersistentMode) override {}
+    void RaiseInstanceIDCounter() override {}
+
+    int32_t storedShaderID = 0;
+    Shader* shader = nullptr;
+    Material* user = nullptr;
+    bool entered = false;
+    int loads = 0;
+    Tintwork::PropertySheet* sheetBuiltDuringLoad = nullptr;
+};
+
+TEST_F(MaterialTest, ASheetBuiltWhileItsShaderLoadsIsTheOneTheMaterialKeeps)
+{
+    // A material stored with a shader that is not loaded: written with a
+    // stored shader (a positive ID) that is then destroyed, so its ID is in
+    // no table.
+    Shader* stored = static_cast<Shader*>(Object::Produce(ClassID::Shader, 2000002));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->SetScriptAndParse(kMaterialTestShader));
+    Material* m = NewMaterial(stored);
+    const int32_t storedID = stored->GetInstanceID();
+    StreamedBinaryWrite writer;
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter cacheWriter(bytes);
+    writer.GetCachedWriter().InitWrite(cacheWriter);
+    m->VirtualRedirectTransfer(writer);
+    writer.GetCachedWriter().CompleteWriting();
+    DestroyObjectWithChecks(stored, true);
+
+    Material* copy = static_cast<Material*>(Object::Produce(ClassID::Material));
+    m_Objects.push_back(copy);
+    MemoryCacheReader cacher(bytes);
+    StreamedBinaryRead<false> reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    copy->VirtualRedirectTransfer(reader);
+
+    ReenteringShaderLoad files;
+    files.storedShaderID = storedID;
+    files.shader = m_Shader;
+    files.user = copy;
+    PersistentManager* previous = GetPersistentManagerPtr();
+    SetPersistentManager(&files);
+    copy->AwakeAfterLoad(kAwakeLoadedFromFile);
+    Tintwork::PropertySheet* kept = copy->GetPropertySheet();
+    SetPersistentManager(previous);
+
+    EXPECT_TRUE(files.entered);
+    ASSERT_NE(files.sheetBuiltDuringLoad, nullptr);
+    // Building a second sheet over it would lose the first (and what was
+    // shown in it) without a release.
+    EXPECT_EQ(kept, files.sheetBuiltDuringLoad);
+    EXPECT_FLOAT_EQ(copy->GetFloat(Id("_Glossiness")), 0.25f);
 }
 
 TEST_F(MaterialTest, SavedPropertiesWriteSortedByNameAndReadFirstWins)
