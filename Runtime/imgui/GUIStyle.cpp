@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshCache.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/imgui/GUIState.h"
 
@@ -286,8 +287,49 @@ static TextMeshGenerator* GUIStyleTextFor(const GUIStyle& style, const Rectf& re
                                                       true, color, style.m_FontSize, wrapWidth, 16.0f, 1.0f, style.m_FontStyle);
 }
 
-void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on,
-                           bool focused)
+namespace
+{
+// A flat fill: the engine's white texture, or the clip texture's opaque
+// middle, which only gives black.
+void FillGUIRect(const Rectf& rect, const ColorRGBAf& colour)
+{
+    ::Texture* white = GetWhiteTexture();
+    if (white == nullptr)
+        white = GetGUIClipTexture();
+    if (white == nullptr || rect.width <= 0.0f || rect.height <= 0.0f)
+        return;
+    Velko::Material* material = GetGUIClipMaterial();
+    DrawGUITexture(rect, white, Rectf(0.25f, 0.25f, 0.5f, 0.5f), 0, 0, 0, 0, GUIVertexColor(material, colour), material);
+}
+
+// The selected span's rectangles, line by line: from its start to the
+// content's right edge, whole lines between, and from the left edge to its
+// end.
+void DrawGUITextSelection(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const GUITextSelection& selection)
+{
+    const int first = std::min(selection.start, selection.end), last = std::max(selection.start, selection.end);
+    if (first == last)
+        return;
+    const Vector2f a = ComputeGUIStyleCursorPixelPosition(style, rect, content, first);
+    const Vector2f b = ComputeGUIStyleCursorPixelPosition(style, rect, content, last);
+    const float lineHeight = std::max(1.0f, ComputeGUIStyleLineHeight(style));
+    const ColorRGBAf colour(selection.selectionColor.r, selection.selectionColor.g, selection.selectionColor.b, 0.5f);
+    if (std::fabs(a.y - b.y) < 0.5f)
+    {
+        FillGUIRect(Rectf(a.x, a.y, b.x - a.x, lineHeight), colour);
+        return;
+    }
+    const Rectf c = RectOffsetRemove(style.m_Padding, rect);
+    const float left = c.x + style.m_ContentOffset.x, right = left + c.width;
+    FillGUIRect(Rectf(a.x, a.y, right - a.x, lineHeight), colour);
+    FillGUIRect(Rectf(left, a.y + lineHeight, right - left, b.y - a.y - lineHeight), colour);
+    FillGUIRect(Rectf(left, b.y, b.x - left, lineHeight), colour);
+}
+
+// The style's background, then (for a text field) its selection, then its
+// text and image, then the cursor: the selection lies under the text.
+void DrawGUIStyleLayers(const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on, bool focused,
+                        const GUITextSelection* selection)
 {
     GUIState& state = GetGUIState();
     hover = hover && state.globalState->hoverAllowed;
@@ -372,6 +414,8 @@ void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUICo
         SetGUIClipTextureMatrix(intersection);
         clipped = true;
     }
+    if (selection != nullptr)
+        DrawGUITextSelection(style, r, content, *selection);
     if (layout.text.width != 0.0f && generator != nullptr)
         DrawTextMesh(style, layout.text, *generator);
     if (layout.image.width != 0.0f && image != nullptr)
@@ -380,11 +424,18 @@ void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUICo
         DrawGUITexture(layout.image, image, 0, 0, 0, 0, GUIVertexColor(material, imageColour), material);
         ++s_GUIDrawCounters.images;
     }
+    if (selection != nullptr)
+    {
+        const Vector2f at = ComputeGUIStyleCursorPixelPosition(style, r, content, selection->cursor);
+        const ColorRGBAf& cursor = selection->cursorColor;
+        FillGUIRect(Rectf(at.x, at.y, 1.0f, std::max(1.0f, ComputeGUIStyleLineHeight(style))), ColorRGBAf(cursor.r, cursor.g, cursor.b, 1.0f));
+    }
     if (clipped)
         SetGUIClipTextureMatrix(visible);
 }
 
-void DrawGUIStyleForControl(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on)
+void DrawStyleForControl(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on,
+                         const GUITextSelection* selection)
 {
     GUIState& state = GetGUIState();
     const Vector2f& m = state.GetCurrentEvent().mousePosition;
@@ -398,7 +449,7 @@ void DrawGUIStyleForControl(const GUIStyle& style, const Rectf& rect, const GUIC
     }
     const bool active = hot == controlID && state.enabled && inside;
     const bool focused = state.keyboardControl == controlID && state.enabled && state.keyboardFocusShown != 0;
-    DrawGUIStyleWithFlags(style, rect, content, hover, active, on, focused);
+    DrawGUIStyleLayers(style, rect, content, hover, active, on, focused, selection);
     if (content.tooltip != nullptr && content.tooltipLength > 0)
     {
         if ((inside && state.clip.IsMouseInsideClip()) || hot == controlID)
@@ -406,6 +457,24 @@ void DrawGUIStyleForControl(const GUIStyle& style, const Rectf& rect, const GUIC
         if (focused)
             state.SetKeyboardTooltip(content.tooltip, content.tooltipLength);
     }
+}
+} // namespace
+
+void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on,
+                           bool focused)
+{
+    DrawGUIStyleLayers(style, rect, content, hover, active, on, focused, nullptr);
+}
+
+void DrawGUIStyleForControl(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on)
+{
+    DrawStyleForControl(style, rect, content, controlID, on, nullptr);
+}
+
+void DrawGUIStyleWithTextSelection(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID,
+                                   const GUITextSelection& selection)
+{
+    DrawStyleForControl(style, rect, content, controlID, false, &selection);
 }
 
 Vector2f ComputeGUIStyleSize(const GUIStyle& style, const GUIContent& content)

@@ -70,6 +70,19 @@ float ComputeGUIStyleLineHeight(const GUIStyle& style);
 void DrawGUIStyleWithFlags(const GUIStyle& style, const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on,
                            bool focused);
 void DrawGUIStyleForControl(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on);
+// A focused text field: the selection between character indices start and
+// end is filled in the selection colour at half strength under the text,
+// and the cursor, one pixel wide, over it.
+struct GUITextSelection
+{
+    int start = 0;
+    int end = 0;
+    int cursor = 0;
+    ColorRGBAf selectionColor;
+    ColorRGBAf cursorColor;
+};
+void DrawGUIStyleWithTextSelection(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID,
+                                   const GUITextSelection& selection);
 Vector2f ComputeGUIStyleSize(const GUIStyle& style, const GUIContent& content);
 float ComputeGUIStyleHeight(const GUIStyle& style, const GUIContent& content, float width);
 void ComputeGUIStyleMinMaxWidth(const GUIStyle& style, const GUIContent& content, float& minWidth, float& maxWidth);

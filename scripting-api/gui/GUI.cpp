@@ -9,7 +9,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Lang/DelegateChain.h"
@@ -471,32 +470,17 @@ ScriptString* GUI::DoTextField(const Rect& position, int32_t id, GUIContent* con
     {
         if (state.keyboardControl == id)
         {
-            const Rect inner = position;
-            style->Draw(inner, editor->content, id, false);
-            // Selection and cursor over the text.
-            const int32_t a = std::min(editor->pos, editor->selectPos), b = std::max(editor->pos, editor->selectPos);
-            const Vector2 pa = style->GetCursorPixelPosition(position, editor->content, a);
-            const Vector2 pb = style->GetCursorPixelPosition(position, editor->content, b);
-            const float lineHeight = std::max(1.0f, style->lineHeight());
-            // A flat fill: the engine's white texture, or the clip texture's
-            // opaque middle, which only gives black.
-            ::Texture* white = GetWhiteTexture();
-            if (white == nullptr)
-                white = GetGUIClipTexture();
-            if (white != nullptr)
-            {
-                const GUISettings* settings = s_Skin != nullptr ? s_Skin->m_Settings : nullptr;
-                const Color selection = settings != nullptr ? settings->m_SelectionColor : Color(0.5f, 0.5f, 1.0f, 1.0f);
-                const Color cursor = settings != nullptr ? settings->m_CursorColor : Color(1, 1, 1, 1);
-                const Rectf source(0.25f, 0.25f, 0.5f, 0.5f);
-                Velko::Material* material = GetGUIClipMaterial();
-                if (a != b && std::fabs(pa.y - pb.y) < 0.5f)
-                    DrawGUITexture(Rectf(pa.x, pa.y, pb.x - pa.x, lineHeight), white, source, 0, 0, 0, 0,
-                                   GUIVertexColor(material, ColorRGBAf(selection.r, selection.g, selection.b, 0.5f)), material);
-                const Vector2 pc = style->GetCursorPixelPosition(position, editor->content, editor->pos);
-                DrawGUITexture(Rectf(pc.x, pc.y, 1.0f, lineHeight), white, source, 0, 0, 0, 0,
-                               GUIVertexColor(material, ColorRGBAf(cursor.r, cursor.g, cursor.b, 1.0f)), material);
-            }
+            const GUISettings* settings = s_Skin != nullptr ? s_Skin->m_Settings : nullptr;
+            const Color selection = settings != nullptr ? settings->m_SelectionColor : Color(0.5f, 0.5f, 1.0f, 1.0f);
+            const Color cursor = settings != nullptr ? settings->m_CursorColor : Color(1, 1, 1, 1);
+            GUITextSelection drawn;
+            drawn.start = editor->selectPos;
+            drawn.end = editor->pos;
+            drawn.cursor = editor->pos;
+            drawn.selectionColor = ColorRGBAf(selection.r, selection.g, selection.b, selection.a);
+            drawn.cursorColor = ColorRGBAf(cursor.r, cursor.g, cursor.b, cursor.a);
+            DrawGUIStyleWithTextSelection(*NativeStylePtr(style), Rectf(position.x(), position.y(), position.width(), position.height()),
+                                          NativeContent(editor->content), id, drawn);
         }
         else
             style->Draw(position, content, id, false);

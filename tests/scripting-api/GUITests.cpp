@@ -912,6 +912,15 @@ protected:
         return pixels;
     }
 
+    // The engine's built-in textures (the fills) live for two frames.
+    std::vector<uint8_t> RenderSecondFrameAndDropBuiltinTextures()
+    {
+        RenderFrame();
+        std::vector<uint8_t> pixels = RenderFrame();
+        DestroyBuiltinTextures();
+        return pixels;
+    }
+
     GLESDeviceHarness m_Harness;
     static constexpr const char* kClipShaderFiles[3] = {"Internal-GUITextureBlit.shader", "Internal-GUITextureClip.shader",
                                                         "Internal-GUITextureClipText.shader"};
@@ -1062,10 +1071,11 @@ TEST_F(GUISceneTest, GUIDrawingInAGroupStaysInsideItWithTheClipShadersOrTheSciss
         }
     }
 }
-// A press focuses a field and selects its text: the selection is laid over it
-// in the skin's selection colour at half strength, the cursor in the cursor
-// colour (both drawn with the engine's white texture).
-TEST_F(GUISceneTest, AFocusedTextFieldShowsItsSelectionAndCursorInTheSkinsColours)
+// A press focuses a field and selects its text: the selection lies under
+// the text in the skin's selection colour at half strength, so the letters
+// keep their own colour, and the cursor is drawn over it in the cursor
+// colour (both with the engine's white texture).
+TEST_F(GUISceneTest, AFocusedTextFieldShowsItsSelectionUnderItsTextAndItsCursorInTheSkinsColours)
 {
     CreateBuiltinTextures();
     AddProbe(false);
@@ -1073,9 +1083,7 @@ TEST_F(GUISceneTest, AFocusedTextFieldShowsItsSelectionAndCursorInTheSkinsColour
     OnGUIBody() = [&] { text = GUI::TextField(Rect(20, 20, 200, 24), text); };
     Mouse(kEventMouseDown, 60, 30);
     Mouse(kEventMouseUp, 60, 30);
-    RenderFrame();
-    const std::vector<uint8_t> pixels = RenderFrame();
-    DestroyBuiltinTextures();
+    const std::vector<uint8_t> pixels = RenderSecondFrameAndDropBuiltinTextures();
     const auto at = [&](int x, int y) { return PixelColorAt(pixels, kSceneWidth, x, kSceneHeight - 1 - y); };
     const GUISettings* settings = GUI::s_Skin->m_Settings;
     ASSERT_NE(settings, nullptr);
@@ -1086,5 +1094,56 @@ TEST_F(GUISceneTest, AFocusedTextFieldShowsItsSelectionAndCursorInTheSkinsColour
     EXPECT_TRUE(Near(at(60, 22), ColorRGBA32(half(field.r, selection.r), half(field.g, selection.g), half(field.b, selection.b), 255)))
         << "the selection over the field";
     EXPECT_TRUE(Near(at(23, 30), ColorRGBA32::FromColorRGBAf(ColorRGBAf(cursor.r, cursor.g, cursor.b, 1.0f)))) << "the cursor";
+    // The brightest pixel of the selected letters is the text's own colour.
+    ColorRGBA32 brightest(0, 0, 0, 255);
+    for (int y = 20; y < 44; ++y)
+        for (int x = 26; x < 110; ++x)
+        {
+            const ColorRGBA32 c = at(x, y);
+            if (c.r + c.g + c.b > brightest.r + brightest.g + brightest.b)
+                brightest = c;
+        }
+    const ColorRGBAf textColour = NativeStylePtr(GUI::s_Skin->m_textField)->m_States[0].m_TextColor.m_Value;
+    EXPECT_TRUE(Near(brightest, ColorRGBA32::FromColorRGBAf(textColour), 10))
+        << "the letters under the selection: " << int(brightest.r) << ", " << int(brightest.g) << ", " << int(brightest.b);
+}
+// A selection over several lines of a text area fills the rest of its first
+// line, the lines between, and its last line up to its end.
+TEST_F(GUISceneTest, ASelectionOverLinesOfATextAreaFillsThemFromEdgeToEdge)
+{
+    CreateBuiltinTextures();
+    AddProbe(false);
+    Trellis::ScriptString* text = S("Spring\n    late\n");
+    OnGUIBody() = [&] { text = GUI::TextArea(Rect(20, 60, 200, 80), text); };
+    Mouse(kEventMouseDown, 60, 66);
+    Mouse(kEventMouseUp, 60, 66);
+    Key(97, 0, kModifierControl); // select all
+    const std::vector<uint8_t> pixels = RenderSecondFrameAndDropBuiltinTextures();
+    const auto at = [&](int x, int y) { return PixelColorAt(pixels, kSceneWidth, x, kSceneHeight - 1 - y); };
+    const Color& selection = GUI::s_Skin->m_Settings->m_SelectionColor;
+    const float line = GUI::s_Skin->m_textArea->lineHeight();
+    ASSERT_GT(line, 8.0f);
+    const ColorRGBA32 field = at(150, 136);
+    const auto half = [](uint8_t under, float over) { return uint8_t(std::lround(under * 0.5f + over * 127.5f)); };
+    const ColorRGBA32 selected(half(field.r, selection.r), half(field.g, selection.g), half(field.b, selection.b), 255);
+    const int top = 60 + 3;
+    struct Sample
+    {
+        const char* where;
+        int x, y;
+        bool isSelected = true;
+    };
+    const Sample samples[] = {
+        {"right of the first line's letters", 200, top + int(line / 2)},
+        {"across the second line", 200, top + int(line * 1.5f)},
+        {"the second line's left edge", 25, top + int(line * 1.5f)},
+        {"the empty third line", 200, top + int(line * 2.5f), false},
+    };
+    for (const Sample& sample : samples)
+    {
+        SCOPED_TRACE(sample.where);
+        const ColorRGBA32 c = at(sample.x, sample.y);
+        EXPECT_TRUE(Near(c, sample.isSelected ? selected : field)) << int(c.r) << ", " << int(c.g) << ", " << int(c.b);
+    }
 }
 } // namespace GUITestsFile
