@@ -313,6 +313,8 @@ struct GUISkin : ScriptableObject
 
     // New settings and one empty custom-style slot.
     GUISkin();
+    // The collector frees the skin: its name map goes with it.
+    ~GUISkin();
     void OnEnable();
     void Apply();
     Font* font() { return m_Font; }

@@ -655,6 +655,14 @@ GUISkin::GUISkin()
     m_CustomStyles = static_cast<Trellis::ScriptArrayOf<GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 1));
 }
 
+GUISkin::~GUISkin()
+{
+    // Traced memory is never freed by the collector: the map, left alone,
+    // would keep every style it names alive with it.
+    delete StylesOf(this);
+    m_Styles = nullptr;
+}
+
 void GUISkin::OnEnable()
 {
     Apply();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+// The collector's own finalizers, chained in one test; as the runtime includes it.
+#define GC_THREADS 1
+#define GC_NO_THREAD_REDIRECTS 1
+#include <gc/gc.h>
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -658,6 +664,59 @@ TEST_F(GUITest, SkinsFindStylesByNameInAnyCaseAndCustomStylesShadowTheBuiltIns)
     VelkoEngine::GUIContent* temp = VelkoEngine::GUIContent::Temp(S("a"));
     temp->m_Tooltip = S("tip");
     EXPECT_EQ(VelkoEngine::GUIContent::Temp(S("b"))->m_Tooltip, nullptr);
+}
+
+// What the collector frees of one object, counted before the finalizer the
+// object had, which then runs as before.
+struct CollectedCount
+{
+    int count = 0;
+    GC_finalization_proc previous = nullptr;
+    void* previousData = nullptr;
+};
+
+void CountCollected(void* object, void* data)
+{
+    auto* collected = static_cast<CollectedCount*>(data);
+    ++collected->count;
+    if (collected->previous != nullptr)
+        collected->previous(object, collected->previousData);
+}
+
+// A skin whose cache names a custom style of its own, destroyed; nothing
+// else keeps the style.
+__attribute__((noinline)) void DestroyASkinNamingACustomStyle(CollectedCount& collected)
+{
+    VelkoEngine::GUISkin* skin = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
+    VelkoEngine::GUIStyle* custom = VelkoEngine::GUIStyle::New();
+    custom->set_name(S("antler"));
+    auto* customs = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GUIStyle*>*>(Trellis::NewArray(GUIStyleScriptClass(), 1));
+    customs->At(0) = custom;
+    skin->set_customStyles(customs);
+    EXPECT_EQ(skin->FindStyle(S("Antler")), custom);
+    GC_register_finalizer_no_order(custom, &CountCollected, &collected, &collected.previous, &collected.previousData);
+    DestroyObjectWithChecks(reinterpret_cast<::Object*>(static_cast<ScriptingObjectWrapper*>(static_cast<Trellis::ScriptObject*>(skin))->m_CachedPtr),
+                            true);
+}
+
+__attribute__((noinline)) void ClearGUITestStack()
+{
+    volatile char buffer[32768];
+    std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
+}
+
+// A skin that goes takes its name map with it, and so lets go of the styles
+// the map named.
+TEST_F(GUITest, ASkinThatGoesLetsGoOfTheStylesItsCacheNamed)
+{
+    CollectedCount collected;
+    DestroyASkinNamingACustomStyle(collected);
+    for (int attempt = 0; attempt < 64 && collected.count == 0; ++attempt)
+    {
+        ClearGUITestStack();
+        Trellis::CollectGarbage();
+    }
+    EXPECT_EQ(collected.count, 1);
 }
 
 TEST_F(GUITest, ASkinEnumeratesTheStylesOfItsCacheAsTheCacheWasWhenAsked)
