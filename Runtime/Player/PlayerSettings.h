@@ -216,12 +216,12 @@ private:
     std::string m_OrganizationID;
     bool m_CloudEnabled = false;
 
-    // Held in memory, never stored.
+    // Held in memory, never stored; nothing reads the number.
     std::string m_CacheDirectorySuffix;
     std::string m_UnstoredText1;
     std::string m_UnstoredText2;
     std::string m_UnstoredText3;
-    int32_t m_UnstoredValue = 0;
+    [[maybe_unused]] int32_t m_UnstoredValue = 0;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(PlayerSettings)
