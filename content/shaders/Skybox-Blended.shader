@@ -1,5 +1,5 @@
 // The play scene's sky through the day: the day picture seen through the sky
-// sphere (as "Skybox/Textured" places it) blended into a flat night colour
+// slab (as "Skybox/Textured" places it) blended into a flat night colour
 // by "_Blend" (0 at midnight, 1 at noon), then tinted; a grey tint of 0.5
 // leaves the colours as they are. The day picture must be a vertical
 // gradient (only its first column's end rows are read).
@@ -33,22 +33,24 @@ uniform vec4 _NightColor;
 uniform float _Blend;
 uniform vec4 _Tint;
 uniform sampler2D _MainTex;
-out vec3 xlv_uvw;
+// The picture's row times its depth, and the depth: divided per pixel, the
+// row at the pixel's own direction.
+out vec2 xlv_row;
 // The day picture is a vertical gradient: its colour at a row is its bottom
 // row's plus a step per row, which the vertex reads once instead of each
 // pixel filtering the picture. With the blend and tint, the same for every
-// pixel: base + step * row; rows holds the picture's height and last row.
+// pixel: base + step * row, up to the last row.
 flat out vec3 xlv_base;
 flat out vec3 xlv_step;
-flat out vec2 xlv_rows;
+flat out float xlv_last;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    // The picture's coordinates 0.5 + 0.6 * d.xy / d.z, divided per pixel:
-    // d interpolated over the sky's faces is the pixel's own direction.
-    // Beside and behind the camera the picture's edges go on (its rows clamp).
+    // The picture's coordinates 0.5 + 0.6 * d.xy / d.z (only the row
+    // counts), divided per pixel: d interpolated over the sky's faces is the
+    // pixel's own direction. Beside and behind the camera the picture's
+    // edges go on (its rows clamp).
     vec3 d = _glesMultiTexCoord0.xyz;
     float z = max(d.z, 0.05 * length(d));
-    xlv_uvw = vec3(0.5 * z + 0.6 * d.x, 0.5 * z + 0.6 * d.y, z);
     float blend = clamp(_Blend, 0.0, 1.0);
     vec3 scale = blend * _Tint.rgb * 2.0;
     int last = textureSize(_MainTex, 0).y - 1;
@@ -56,21 +58,21 @@ void main() {
     vec3 top = texelFetch(_MainTex, ivec2(0, last), 0).rgb;
     xlv_base = bottom * scale + (1.0 - blend) * _NightColor.rgb * _Tint.rgb * 2.0;
     xlv_step = last > 0 ? (top - bottom) * scale / float(last) : vec3(0.0);
-    xlv_rows = vec2(float(last + 1), float(last));
+    xlv_row = vec2((0.5 * z + 0.6 * d.y) * float(last + 1) - 0.5 * z, z);
+    xlv_last = float(last);
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
-in vec3 xlv_uvw;
+in vec2 xlv_row;
 flat in vec3 xlv_base;
 flat in vec3 xlv_step;
-flat in vec2 xlv_rows;
+flat in float xlv_last;
 out vec4 _fragColor;
 void main() {
-    // The row the sampler would filter at, between the two it blends.
-    float row = clamp(xlv_uvw.y / xlv_uvw.z * xlv_rows.x - 0.5, 0.0, xlv_rows.y);
-    // The colour buffer clamps to [0, 1] as it stores.
-    _fragColor = vec4(xlv_base + xlv_step * row, 1.0);
+    // The row the sampler would filter at, between the two it blends. The
+    // colour buffer clamps to [0, 1] as it stores.
+    _fragColor = vec4(xlv_base + xlv_step * clamp(xlv_row.x / xlv_row.y, 0.0, xlv_last), 1.0);
 }
 #endif
 "
