@@ -50,18 +50,19 @@ const int kScoutFrames = AfterTitle(2400);
 const int kWatchFrames = 470;
 
 // The input: a new game, the fawn runs right through the jungle, jumping at
-// a steady beat so that no step or mushroom on the way holds it up, whatever
-// the seeded world puts there; with `stopAt` the same input stops there, so
-// the two runs agree up to the stop.
+// a steady beat before `jumpsUntil`, so that no step or mushroom on the way
+// holds it up, whatever the seeded world puts there; with `stopAt` the same
+// input stops there, so the two runs agree up to the stop.
 const int kFirstJump = AfterTitle(300);
 const int kBeat = 75;
 const int kJumpHeld = 12;
+const int kAlwaysJump = kScoutFrames;
 
-std::string RunRight(int stopAt = 0)
+std::string RunRight(int jumpsUntil, int stopAt = 0)
 {
     std::string script = AfterTitle("30 key down space\n32 key up space\n90 key down right\n");
     const int end = stopAt > 0 ? stopAt : kScoutFrames;
-    for (int jump = kFirstJump; jump < end; jump += kBeat)
+    for (int jump = kFirstJump; jump < std::min(end, jumpsUntil); jump += kBeat)
     {
         script += std::to_string(jump) + " key down space\n";
         script += std::to_string(std::min(jump + kJumpHeld, end)) + " key up space\n";
@@ -74,11 +75,11 @@ std::string RunRight(int stopAt = 0)
 // Whether the scout's deer runs on the ground from 3 frames before `frame`
 // to 12 after it (its height changes evenly: flat or sloped ground, no jump,
 // no fall) and pressed no jump just before it: stopped there, it comes to
-// rest on that ground (it runs on about 2 after letting go) and does not
-// jump or slide into a pit.
-bool StopsOnTheGround(const std::map<int, Position>& deer, int frame)
+// rest on that ground and does not jump or slide into a pit.
+bool StopsOnTheGround(const std::map<int, Position>& deer, int frame, int jumpsUntil)
 {
-    if (frame > kFirstJump && (frame - kFirstJump) % kBeat != 0 && (frame - kFirstJump) % kBeat < kJumpHeld + 8)
+    const int pressed = kFirstJump + std::max(0, frame - kFirstJump) / kBeat * kBeat;
+    if (frame > kFirstJump && pressed < jumpsUntil && frame != pressed && frame - pressed < kJumpHeld + 8)
         return false;
     for (int f = frame - 3; f <= frame + 12; ++f)
     {
@@ -92,33 +93,61 @@ bool StopsOnTheGround(const std::map<int, Position>& deer, int frame)
     return true;
 }
 
-// Where the deer, running on, stops about `distance` short of a baboon it
-// sees ahead (within 20: a baboon met far ahead may be gone by the time the
-// deer comes), on the ground: the frame, or 0 when it never does. The first
-// baboon with ground before it is taken. The world is made as the deer goes,
-// so the baboons are looked for in the world itself.
-int FrameShortOfTheFirstBaboon(TraceByName& trace, float distance)
+// The baboons the deer sees ahead, more than `distance` and less than 20
+// away (one met far ahead may be gone by the time the deer comes), nearest
+// first. The world is made as the deer goes, so the baboons are looked for
+// in the world itself.
+std::set<float> BaboonsAhead(TraceByName& trace, float distance)
 {
     const std::map<int, Position>& deer = trace["Player"];
     std::set<float> baboons;
     for (const auto& [frame, at] : trace["Baboon(Clone)"])
         if (deer.count(frame) && at.x > deer.at(frame).x + distance && at.x < deer.at(frame).x + 20.0f)
             baboons.insert(at.x);
-    for (float baboonX : baboons)
+    return baboons;
+}
+
+// How far the deer runs on after letting go of "right".
+constexpr float kRunOn = 2.0f;
+
+// The frame at which the deer, running on, lets go so as to come to rest on
+// the ground about `distance` short of a baboon it sees ahead, and 4 to 10.5
+// short: a coconut's arc (twice the distance a second across, half of it
+// less 3 up, falling at 50) comes down on the ground before a deer that
+// stands further off. 0 when it never does. The first baboon with such
+// ground before it is taken.
+int FrameShortOfTheFirstBaboon(TraceByName& trace, float distance, int jumpsUntil)
+{
+    const std::map<int, Position>& deer = trace["Player"];
+    for (float baboonX : BaboonsAhead(trace, distance))
     {
         int best = 0;
         for (const auto& [frame, at] : deer)
         {
-            if (at.x > baboonX - 4.0f)
+            const float rest = at.x + kRunOn;
+            if (rest > baboonX - 4.0f)
                 break;
-            if (at.x < baboonX - 14.0f || !StopsOnTheGround(deer, frame))
+            if (rest < baboonX - 10.5f || !StopsOnTheGround(deer, frame, jumpsUntil))
                 continue;
-            if (best == 0 || std::abs(at.x - (baboonX - distance)) < std::abs(deer.at(best).x - (baboonX - distance)))
+            if (best == 0 || std::abs(rest - (baboonX - distance)) < std::abs(deer.at(best).x + kRunOn - (baboonX - distance)))
                 best = frame;
         }
         if (best != 0)
             return best;
     }
+    return 0;
+}
+
+// The first frame at which the scout's deer is within `distance` of the
+// first baboon it sees ahead; 0 when it sees none.
+int FrameNearTheFirstBaboon(TraceByName& trace, float distance)
+{
+    const std::set<float> baboons = BaboonsAhead(trace, 0.0f);
+    if (baboons.empty())
+        return 0;
+    for (const auto& [frame, at] : trace["Player"])
+        if (at.x >= *baboons.begin() - distance)
+            return frame;
     return 0;
 }
 } // namespace
@@ -145,14 +174,26 @@ TEST(BaboonRun, APerchedBaboonThrowsCoconutsThatComeDownAtTheDeer)
                           " -input-script '" + input.string() + "'");
     };
     // First the deer runs on past the baboons, to find where the first one
-    // sits; then the same run again, stopping about 6 short of it.
-    const ProcessResult scout = play("scout", RunRight(), kScoutFrames);
+    // sits; then the same run again, coming to rest about 7.5 short of it.
+    // Where the beat has the deer in the air over all the ground in the
+    // coconuts' reach, a second scout stops jumping 20 short of the baboon
+    // and runs on to it on the ground.
+    const ProcessResult scout = play("scout", RunRight(kAlwaysJump), kScoutFrames);
     ASSERT_EQ(scout.exitCode, 0) << scout.output;
     auto scouted = ReadTrace(scout.output);
     ASSERT_FALSE(scouted["Baboon(Clone)"].empty()) << "no baboon in the jungle";
-    const int stop = FrameShortOfTheFirstBaboon(scouted, 7.5f);
-    ASSERT_GT(stop, 0) << "the deer never came near a baboon";
-    const ProcessResult run = play("baboon", RunRight(stop), stop + kWatchFrames);
+    int jumpsUntil = kAlwaysJump;
+    int stop = FrameShortOfTheFirstBaboon(scouted, 7.5f, jumpsUntil);
+    if (const int near = FrameNearTheFirstBaboon(scouted, 20.0f); stop == 0 && near > 0)
+    {
+        jumpsUntil = near;
+        const ProcessResult approach = play("approach", RunRight(jumpsUntil), kScoutFrames);
+        ASSERT_EQ(approach.exitCode, 0) << approach.output;
+        auto approached = ReadTrace(approach.output);
+        stop = FrameShortOfTheFirstBaboon(approached, 7.5f, jumpsUntil);
+    }
+    ASSERT_GT(stop, 0) << "the deer never came to rest near a baboon";
+    const ProcessResult run = play("baboon", RunRight(jumpsUntil, stop), stop + kWatchFrames);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto trace = ReadTrace(run.output);
     const std::map<int, Position>& deer = trace["Player"];
