@@ -1,12 +1,14 @@
 #include "Runtime/BaseClasses/Transform.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <typeinfo>
 
 #include "Runtime/BaseClasses/LoadedObjectNames.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Allocator/SmallBlockHeap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Rotation.h"
@@ -177,14 +179,22 @@ uint8_t CombineScaleKind(uint8_t parentKind, uint8_t localKind)
 
 // Main thread only, like every other change; constructors and reads may run
 // on the loading thread and leave them alone.
-uint64_t Transform::s_ChangeCount = 0;
-uint64_t Transform::s_PoseVersionCount = 0;
+uint64_t Transform::s_ChangeCount = 1;
 
 Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Component(label, mode), m_Father(nullptr), m_CheckedAtChange(~uint64_t(0)), m_PoseVersion(0), m_ParentPoseVersion(0),
-      m_CachedWorldScaleKind(0), m_CacheValid(0), m_HasChanged(1), m_PendingChangeMask(kTRSChanged), m_LocalScaleKind(0),
-      m_WantsChangedMessages(0), m_SubtreeQuiet(0), m_Children(label), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
+    : Component(label, mode), m_Father(nullptr), m_CheckedAtChange(0), m_PoseVersion(1), m_CacheValid(0), m_CachedWorldScaleKind(0),
+      m_HasChanged(1), m_PendingChangeMask(kTRSChanged), m_LocalScaleKind(0), m_WantsChangedMessages(0), m_SubtreeQuiet(0),
+      m_Children(label), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    // Where the small-block heap puts a transform, the fields a moved tree's
+    // read takes of each node fill two cache lines.
+    constexpr size_t hot = offsetof(Transform, m_Father);
+    static_assert(sizeof(Transform) > SmallBlockHeap::kLinePlacedAbove && (SmallBlockHeap::kLinePlacedOffset + hot) % 64 == 0 &&
+                      offsetof(Transform, m_CachedWorldPositionFrame) + sizeof(m_CachedWorldPositionFrame) == hot + 128,
+                  "a moved tree's read finds its fields in two cache lines");
+#pragma GCC diagnostic pop
 }
 
 Transform::~Transform() = default;
@@ -208,7 +218,7 @@ void Transform::Reset()
     else
     {
         m_CacheValid = 0;
-        m_CheckedAtChange = ~uint64_t(0);
+        m_CheckedAtChange = 0;
     }
     m_HasChanged = 1;
     if (GetGameObjectPtr() != nullptr)
@@ -698,8 +708,7 @@ void Transform::InvalidateSubtree()
 void Transform::InvalidateCachedWorldMatrices() const
 {
     m_CacheValid = 0;
-    m_PoseVersion = ++s_PoseVersionCount;
-    ++s_ChangeCount;
+    m_PoseVersion = ++s_ChangeCount;
 }
 
 bool Transform::IsCacheValid() const
@@ -722,16 +731,18 @@ void Transform::CheckPoseSlow() const
     }
     if (top != nullptr && top->m_CheckedAtChange != s_ChangeCount)
         top->CheckPoseSlow();
+    // Top-down, so no descendant of a node was checked at this count
+    // before it: a node whose pose changes takes the count as its version.
+    const uint64_t now = s_ChangeCount;
     for (int i = count - 1; i >= 0; --i)
     {
         const Transform& node = *chain[i];
-        if (node.m_Father != nullptr && node.m_ParentPoseVersion != node.m_Father->m_PoseVersion)
+        if (node.m_Father != nullptr && node.m_Father->m_PoseVersion > node.m_CheckedAtChange)
         {
-            node.m_ParentPoseVersion = node.m_Father->m_PoseVersion;
-            node.m_PoseVersion = ++s_PoseVersionCount;
+            node.m_PoseVersion = now;
             node.m_CacheValid &= kLocalFrameCached;
         }
-        node.m_CheckedAtChange = s_ChangeCount;
+        node.m_CheckedAtChange = now;
     }
 }
 
@@ -851,23 +862,43 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 
 namespace
 {
-// The local rotation's columns times the local scale. The rotation is
-// written out in scalars, as QuaternionToRotationColumns computes it, so
-// the columns stay in registers.
-[[gnu::always_inline]] inline void BuildLocalFrame(const Quaternionf& q, const Vector3f& s, float* out)
+// The rows of the local rotation times the local scale, each followed by
+// the local position's coordinate. The rotation is written out in scalars,
+// as QuaternionToRotationColumns computes it, so it stays in registers.
+[[gnu::always_inline]] inline void BuildLocalFrame(const Quaternionf& q, const Vector3f& t, const Vector3f& s, float* out)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float r00 = 1.0f - (q.y * y2 + q.z * z2), r10 = q.x * y2 + q.w * z2, r20 = q.x * z2 - q.w * y2;
     const float r01 = q.x * y2 - q.w * z2, r11 = 1.0f - (q.x * x2 + q.z * z2), r21 = q.y * z2 + q.w * x2;
     const float r02 = q.x * z2 + q.w * y2, r12 = q.y * z2 - q.w * x2, r22 = 1.0f - (q.x * x2 + q.y * y2);
-    StoreFloat4(out, Float4{r00, r10, r20, 0.0f} * s.x);
-    StoreFloat4(out + 4, Float4{r01, r11, r21, 0.0f} * s.y);
-    StoreFloat4(out + 8, Float4{r02, r12, r22, 0.0f} * s.z);
+    const Float4 scale{s.x, s.y, s.z, 1.0f};
+    StoreFloat4(out, Float4{r00, r01, r02, t.x} * scale);
+    StoreFloat4(out + 4, Float4{r10, r11, r12, t.y} * scale);
+    StoreFloat4(out + 8, Float4{r20, r21, r22, t.z} * scale);
 }
 
-// The world position frame of a node from its parent's (null for a root)
-// and its local frame and position.
-[[gnu::always_inline]] inline void BuildPositionFrame(const float* parent, const float* local, const Vector3f& t, float* out)
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+// A row's position lane with -0 beside it (x + -0 is x for every x), in
+// bit operations that keep it off the path through memory: the sums below
+// then take each term in the same order, to the bit, as the world
+// matrix's column form takes it.
+[[gnu::always_inline]] inline Float4 PositionLane(Float4 row)
+{
+    const Int4 keep{0, 0, 0, -1};
+    const Int4 negativeZero{INT32_MIN, INT32_MIN, INT32_MIN, 0};
+    return Float4((Int4(row) & keep) | negativeZero);
+}
+
+inline Vector3f RowsPosition(Float4 r0, Float4 r1, Float4 r2)
+{
+    return MakeVector(__builtin_shufflevector(r0, r1, 3, 7), r2[3]);
+}
+
+// The world frame of a node from its parent's (null for a root) and its
+// local frame, each three rows of 3x4; returns its position, from the
+// registers rather than from the stores just made.
+[[gnu::always_inline]] inline Vector3f BuildPositionFrame(const float* parent, const float* local, float* out)
 {
     const Float4 l0 = LoadFloat4(local), l1 = LoadFloat4(local + 4), l2 = LoadFloat4(local + 8);
     if (parent == nullptr)
@@ -875,14 +906,23 @@ namespace
         StoreFloat4(out, l0);
         StoreFloat4(out + 4, l1);
         StoreFloat4(out + 8, l2);
-        StoreFloat4(out + 12, Float4{t.x, t.y, t.z, 0.0f});
-        return;
+        return RowsPosition(l0, l1, l2);
     }
     const Float4 p0 = LoadFloat4(parent), p1 = LoadFloat4(parent + 4), p2 = LoadFloat4(parent + 8);
-    StoreFloat4(out, p0 * l0[0] + p1 * l0[1] + p2 * l0[2]);
-    StoreFloat4(out + 4, p0 * l1[0] + p1 * l1[1] + p2 * l1[2]);
-    StoreFloat4(out + 8, p0 * l2[0] + p1 * l2[1] + p2 * l2[2]);
-    StoreFloat4(out + 12, LoadFloat4(parent + 12) + p0 * t.x + p1 * t.y + p2 * t.z);
+    const Float4 o0 = PositionLane(p0) + l0 * p0[0] + l1 * p0[1] + l2 * p0[2];
+    const Float4 o1 = PositionLane(p1) + l0 * p1[0] + l1 * p1[1] + l2 * p1[2];
+    const Float4 o2 = PositionLane(p2) + l0 * p2[0] + l1 * p2[1] + l2 * p2[2];
+    StoreFloat4(out, o0);
+    StoreFloat4(out + 4, o1);
+    StoreFloat4(out + 8, o2);
+    return RowsPosition(o0, o1, o2);
+}
+
+// Read from whole rows: a wider load across two rows just stored would
+// wait for both stores to reach the cache.
+inline Vector3f FramePosition(const float* frame)
+{
+    return RowsPosition(LoadFloat4(frame), LoadFloat4(frame + 4), LoadFloat4(frame + 8));
 }
 } // namespace
 
@@ -890,22 +930,22 @@ namespace
 {
     if ((m_CacheValid & kLocalFrameCached) == 0)
     {
-        BuildLocalFrame(m_LocalRotation, m_LocalScale, m_LocalFrame);
+        BuildLocalFrame(m_LocalRotation, m_LocalPosition, m_LocalScale, m_LocalFrame);
         m_CacheValid |= kLocalFrameCached;
     }
     return m_LocalFrame;
 }
 
-[[gnu::always_inline]] inline void Transform::ComputePositionCache() const
+[[gnu::always_inline]] inline Vector3f Transform::ComputePositionCache() const
 {
     // Read parent first, the parent is ready.
     if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
     {
-        BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, LocalFrame(), m_LocalPosition, m_CachedWorldPositionFrame);
         m_CacheValid |= kPositionCached;
-        return;
+        return BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, LocalFrame(), m_CachedWorldPositionFrame);
     }
     ComputePositionCacheWithAncestors();
+    return FramePosition(m_CachedWorldPositionFrame);
 }
 
 Vector3f Transform::GetPosition() const
@@ -916,21 +956,21 @@ Vector3f Transform::GetPosition() const
     // A moved tree read parent first checks and computes each node once,
     // from its parent's: the parent is checked (a root needs no check) and
     // its frame is ready.
-    if (m_CheckedAtChange != s_ChangeCount && (father->m_CheckedAtChange == s_ChangeCount || father->m_Father == nullptr))
+    const uint64_t now = s_ChangeCount;
+    if (m_CheckedAtChange != now && (father->m_CheckedAtChange == now || father->m_Father == nullptr))
     {
-        if (m_ParentPoseVersion != father->m_PoseVersion)
+        if (father->m_PoseVersion > m_CheckedAtChange)
         {
-            m_ParentPoseVersion = father->m_PoseVersion;
-            m_PoseVersion = ++s_PoseVersionCount;
+            m_PoseVersion = now;
             m_CacheValid &= kLocalFrameCached;
         }
-        m_CheckedAtChange = s_ChangeCount;
+        m_CheckedAtChange = now;
     }
     else
         CheckPose();
     if ((m_CacheValid & kPositionCached) == 0)
-        ComputePositionCache();
-    return VectorAt(m_CachedWorldPositionFrame + 12);
+        return ComputePositionCache();
+    return FramePosition(m_CachedWorldPositionFrame);
 }
 
 void Transform::ComputePositionCacheWithAncestors() const
@@ -951,8 +991,7 @@ void Transform::ComputePositionCacheWithAncestors() const
     for (int i = count - 1; i >= 0; --i)
     {
         const Transform& node = *chain[i];
-        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, node.LocalFrame(), node.m_LocalPosition,
-                           node.m_CachedWorldPositionFrame);
+        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, node.LocalFrame(), node.m_CachedWorldPositionFrame);
         node.m_CacheValid |= kPositionCached;
         top = &node;
     }

@@ -207,8 +207,8 @@ private:
     Matrix4x4f GetLocalMatrix() const;
     void ComputeCacheIteratively() const;
     // World position and rotation-and-scale of this node and its invalid
-    // ancestors, each built on its parent's.
-    void ComputePositionCache() const;
+    // ancestors, each built on its parent's; returns the world position.
+    Vector3f ComputePositionCache() const;
     // m_LocalFrame, built when a local value changed since.
     const float* LocalFrame() const;
     [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
@@ -230,14 +230,11 @@ private:
     void UpdateSubtreeQuiet();
 
     // Bumped by every change of a local value or parent link anywhere; a
-    // transform checked at the current count needs no check.
+    // transform checked at the current count needs no check. It starts at 1:
+    // a check count of 0 is a transform never checked.
     static uint64_t s_ChangeCount;
-    static uint64_t s_PoseVersionCount;
 
 protected:
-    Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
-    Vector3f m_LocalScale;
     // Bits of m_CacheValid; cleared together whenever a local value changes.
     // A change of the parent's pose keeps kLocalFrameCached.
     enum : uint8_t
@@ -246,16 +243,18 @@ protected:
         kPositionCached = 2,
         kLocalFrameCached = 4,
     };
-    // What a moved tree read parent first touches, together.
+    // From here to the end of m_CachedWorldPositionFrame: what a moved tree
+    // read parent first reads and writes of each node, two cache lines from
+    // offset 48 (the small-block heap starts a Transform 16 bytes past a
+    // line, after its lead).
     Transform* m_Father;
     // s_ChangeCount when this pose was last checked against the parent's.
     mutable uint64_t m_CheckedAtChange;
-    // New whenever this world pose may have changed; 0 until the first change.
+    // s_ChangeCount when this world pose last may have changed. A child
+    // checked at a count below its parent's pose version lost its pose.
     mutable uint64_t m_PoseVersion;
-    // The parent's m_PoseVersion the caches were built on.
-    mutable uint64_t m_ParentPoseVersion;
-    mutable uint8_t m_CachedWorldScaleKind;
     mutable uint8_t m_CacheValid;
+    mutable uint8_t m_CachedWorldScaleKind;
     uint8_t m_HasChanged;
     uint8_t m_PendingChangeMask;
     uint8_t m_LocalScaleKind;
@@ -263,19 +262,23 @@ protected:
     // No transform of the subtree wants change messages or holds pending
     // changes: a move without a parent change need not walk it.
     uint8_t m_SubtreeQuiet;
-    // Columns 0-2: the world rotation and scale with every local scale
-    // applied, the tiny ones the matrix skips too; column 3: the world
-    // position. The fourth row is padding.
-    alignas(16) mutable float m_CachedWorldPositionFrame[16];
-    // The local rotation's columns times the local scale, as the frame
-    // above builds on them; the fourth row is padding.
+    // Three rows of 3x4: the local rotation times the local scale, and the
+    // local position (a copy, rebuilt with the rest).
     alignas(16) mutable float m_LocalFrame[12];
-    mutable Matrix4x4f m_CachedWorldMatrix;
+    // Three rows of 3x4: the world rotation and scale with every local scale
+    // applied (the tiny ones the matrix skips too), then the world position.
+    alignas(16) mutable float m_CachedWorldPositionFrame[12];
+
+    // What making, cloning and parenting a transform writes, together.
     TransformList m_Children;
     // s_ChangeCount after the last change of this transform sent with
     // notification, and when its changed flag was last cleared.
     uint64_t m_NotifiedAtChange;
     uint64_t m_HasChangedClearedAtChange;
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    mutable Matrix4x4f m_CachedWorldMatrix;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Transform)
@@ -296,7 +299,7 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
         // May run on the loading thread: no shared counters here; the pose is
         // checked again when read, the consistency check announces it.
         m_CacheValid = 0;
-        m_CheckedAtChange = ~uint64_t(0);
+        m_CheckedAtChange = 0;
         m_SubtreeQuiet = 0;
     }
 
@@ -323,7 +326,7 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
             m_Children.push_back(dynamic_cast<Transform*>(InstanceIDToObjectThreadSafe(child.GetInstanceID(), threaded)));
         m_Father = dynamic_cast<Transform*>(InstanceIDToObjectThreadSafe(father.GetInstanceID(), threaded));
         m_CacheValid = 0;
-        m_CheckedAtChange = ~uint64_t(0);
+        m_CheckedAtChange = 0;
         m_SubtreeQuiet = 0;
     }
 }

@@ -16,14 +16,18 @@ const size_t kLead = 16;
 // the most a thread keeps of one class before it hands half back.
 const uint32_t kBatch = 32;
 // A block of four cache lines or more starts at the same place in a line
-// as every other of its class: its stride is a whole number of lines, so a
-// walk over many of them (a moved hierarchy's transforms read in order)
-// finds the fields it reads in the same lines of each, as few as they fit.
-size_t StrideOf(int sizeClass)
+// as every other of its class: its stride is a whole number of lines and
+// the slab's first block lies kLinePlacedOffset past one, so a class can
+// lay out the fields a walk over many of its objects reads (a moved
+// hierarchy's transforms read in order) in as few lines as they fit.
+constexpr size_t StrideOf(int sizeClass)
 {
     const size_t stride = size_t(sizeClass + 1) * 16 + kLead;
     return stride >= 256 ? (stride + 63) & ~size_t(63) : stride;
 }
+static_assert(StrideOf(SmallBlockHeap::kLinePlacedAbove / 16) % 64 == 0 && StrideOf(SmallBlockHeap::kLinePlacedAbove / 16 - 1) < 256 &&
+                  (kSlabHeaderBytes + kLead) % 64 == SmallBlockHeap::kLinePlacedOffset,
+              "the line-placed classes are those of whole-line strides");
 
 // Room taken beyond the need when the peak has it to spare.
 const int64_t kRoomAhead = 16384;

@@ -33,6 +33,10 @@ public:
         kMaxBlockSize = 384,
         kClassCount = kMaxBlockSize / 16,
         kSlabSize = 65536,
+        // Blocks larger than this start 16 bytes past a 64-byte cache line
+        // (their lead fills the 16 before), all of a class at the same place.
+        kLinePlacedAbove = 224,
+        kLinePlacedOffset = 16,
     };
 
     // `lock`, `lockedBytes` and `peak` are the owner's: its lock guards the

@@ -336,6 +336,12 @@ TEST(SmallBlocks, SizesHeadersAndOwnership)
         if (!VELKO_SANITIZER_HEAP)
         {
             EXPECT_EQ(0u, HeaderOf(p) & 1);
+            // Large blocks lie at one place in a cache line (a Transform
+            // lays its world pose out by lines).
+            if (size > size_t(SmallBlockHeap::kLinePlacedAbove))
+            {
+                EXPECT_EQ(size_t(SmallBlockHeap::kLinePlacedOffset), reinterpret_cast<uintptr_t>(p) % 64) << size;
+            }
         }
         std::memset(p, 0x5A, size);
         EXPECT_TRUE(allocator.Contains(p));
