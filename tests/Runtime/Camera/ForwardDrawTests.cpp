@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +237,89 @@ TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
     EXPECT_GT(PixelAt(frame, 2, kHeight - 2)[2], PixelAt(frame, 2, kHeight - 2)[0]) << "blue overhead";
     EXPECT_GT(PixelAt(frame, 2, 1)[0], PixelAt(frame, 2, 1)[2]) << "warm towards the ground";
     ExpectMatchesGolden(frame, kWidth, kHeight, "transparent_stack_sky", 6, 24);
+}
+
+// The title's sky (content "Skybox/Gradient Sun") against the picture it
+// stands for, worked out per pixel here: the gradient from its end rows, the
+// disc blended over the four texels around each pixel's direction. Its sun
+// pass draws only a quad over the pixels the disc reaches; with the disc at
+// the picture's right or top edge, the pixels beyond that edge take the
+// edge's texels, disc and all, and the quad must reach them too.
+TEST_F(ForwardDrawTest, TheTitleSkyDrawsItsGradientAndSunAsThePictureHasThem)
+{
+    constexpr int kSize = 64;
+    const uint8_t bottom[3] = {51, 102, 204}, top[3] = {204, 230, 255}, sun[3] = {255, 243, 176};
+    Shader* shader = MakeShader(ContentShaderText("Skybox-GradientSun.shader").c_str());
+    struct Disc
+    {
+        float x, y, radius;
+    };
+    const Disc discs[] = {{50, 12, 6}, {61, 30, 5}, {20, 1, 4}};
+    // Wide enough to show the picture's edges and beyond.
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetFieldOfView(90.0f);
+    camera.SetClearFlags(kClearSkybox);
+    GiveSky(camera, 0);
+    for (const Disc& disc : discs)
+    {
+        SCOPED_TRACE(testing::Message() << "disc at " << disc.x << ", " << disc.y << " radius " << disc.radius);
+        const int centreX = int(disc.x), centreY = kSize - 1 - int(disc.y);
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        texture->Reset();
+        m_Assets.insert(m_Assets.begin(), texture);
+        ASSERT_TRUE(texture->CreateStorage(kSize, kSize, kTexFormatRGBA32, 0, 1));
+        uint8_t* texels = texture->GetSharedData()->GetData();
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                for (int c = 0; c < 4; ++c)
+                    texels[(y * kSize + x) * 4 + c] = c == 3 ? 255 : uint8_t(bottom[c] + (top[c] - bottom[c]) * y / (kSize - 1));
+        for (int c = 0; c < 3; ++c)
+            texels[(centreY * kSize + centreX) * 4 + c] = sun[c];
+        texture->SetFilterMode(0);
+        texture->Apply(false, false);
+        Material* sky = Material::CreateMaterial(shader, 0);
+        m_Assets.insert(m_Assets.begin(), sky);
+        sky->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), texture);
+        sky->SetColor(FastPropertyName::FindOrCreate("_Sun"), Vector4f(disc.x, disc.y, disc.radius, 0));
+        sky->SetColor(FastPropertyName::FindOrCreate("_Tint"), Vector4f(1, 1, 1, 1));
+        camera.GetGameObject().QueryComponent<Skybox>()->SetMaterialInstanceID(sky->GetInstanceID());
+
+        const std::vector<uint8_t> frame = RenderFrame();
+        int sunny = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                // The pixel's direction, and where the picture places it.
+                const double dx = (2.0 * (px + 0.5) / kWidth - 1.0) * kWidth / kHeight, dy = 2.0 * (py + 0.5) / kHeight - 1.0;
+                const double sx = (0.5 + 0.6 * dx) * kSize - 0.5, sy = (0.5 + 0.6 * dy) * kSize - 0.5;
+                const double cellX = std::floor(sx), cellY = std::floor(sy), fx = sx - cellX, fy = sy - cellY;
+                const double x[2] = {std::clamp(cellX, 0.0, kSize - 1.0), std::clamp(cellX + 1.0, 0.0, kSize - 1.0)};
+                const double y[2] = {std::clamp(cellY, 0.0, kSize - 1.0), std::clamp(cellY + 1.0, 0.0, kSize - 1.0)};
+                const double discX = disc.x - 0.5, discY = kSize - 0.5 - disc.y, reach = disc.radius + 0.5;
+                double cover[2][2];
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i)
+                        cover[j][i] = std::clamp(reach - std::hypot(x[i] - discX, y[j] - discY), 0.0, 1.0);
+                const uint8_t* got = PixelAt(frame, px, py);
+                for (int c = 0; c < 3; ++c)
+                {
+                    const double stepC = (top[c] - bottom[c]) / 255.0 / (kSize - 1), base = bottom[c] / 255.0, sunC = sun[c] / 255.0;
+                    double row[2];
+                    for (int j = 0; j < 2; ++j)
+                    {
+                        const double weight = cover[j][0] + (cover[j][1] - cover[j][0]) * fx;
+                        row[j] = base + stepC * y[j] + (sunC - base - stepC * y[j]) * weight;
+                    }
+                    const int want = int(std::lround(std::clamp(row[0] + (row[1] - row[0]) * fy, 0.0, 1.0) * 255.0));
+                    const int gradient = int(std::lround((base + stepC * std::clamp(sy, 0.0, kSize - 1.0)) * 255.0));
+                    // Off by one where a value rounds either way.
+                    ASSERT_NEAR(got[c], want, 1) << "pixel " << px << ", " << py << " channel " << c;
+                    if (c == 0 && want > gradient + 16)
+                        ++sunny;
+                }
+            }
+        EXPECT_GT(sunny, 20) << "the disc shows";
+    }
 }
 
 TEST_F(ForwardDrawTest, MaterialTexturesReachTheSamplers)
