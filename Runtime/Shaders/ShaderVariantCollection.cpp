@@ -108,6 +108,11 @@ void ShaderVariantCollection::PrewarmVariants()
     if (m_Prewarmed)
         return;
     m_Prewarmed = true;
+    DrawVariants();
+}
+
+void ShaderVariantCollection::DrawVariants()
+{
     if (m_Shaders.empty() || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
@@ -158,4 +163,11 @@ void PrewarmShaderVariantCollections(const std::vector<PPtr<Object>>& collection
     for (const PPtr<Object>& reference : collections)
         if (ShaderVariantCollection* collection = dynamic_cast<ShaderVariantCollection*>(reference.Get()))
             collection->PrewarmVariants();
+}
+
+void DrawShaderVariantCollectionsAgain(const std::vector<PPtr<Object>>& collections)
+{
+    for (const PPtr<Object>& reference : collections)
+        if (ShaderVariantCollection* collection = dynamic_cast<ShaderVariantCollection*>(reference.Get()))
+            collection->DrawVariants();
 }

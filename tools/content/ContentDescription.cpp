@@ -390,7 +390,9 @@ private:
         {
             if (!Advance())
                 return false;
-            if (m_Token.kind != Token::kWord)
+            // A quoted name reaches objects named with other characters
+            // ("builtinShader:Standard").
+            if (m_Token.kind != Token::kWord && m_Token.kind != Token::kString)
                 return Expected("the name of an object after '@'");
             value.kind = ContentValue::kReference;
             value.text = m_Token.text;

@@ -102,6 +102,8 @@ TEST_F(ShaderVariantCollectionTest, VariantsFindTheirPass)
 
 // On Mesa each served variant draws once, inside the frame already open;
 // the keywords and matrices are put back and a second warm draws nothing.
+// Drawn again (as in a loaded level's frame), the list's collections draw
+// each time, pre-warmed or not, and what is no collection is passed over.
 TEST_F(ShaderVariantCollectionTest, PrewarmDrawsEachServedVariantOnce)
 {
     GfxReportCapture capture;
@@ -126,6 +128,13 @@ TEST_F(ShaderVariantCollectionTest, PrewarmDrawsEachServedVariantOnce)
     EXPECT_EQ(device.GetViewMatrix().GetPosition(), Vector3f(1, 2, 3));
     collection->PrewarmVariants();
     EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 2u);
+    const std::vector<PPtr<Object>> list = {PPtr<Object>(collection), PPtr<Object>(shader), PPtr<Object>()};
+    DrawShaderVariantCollectionsAgain(list);
+    DrawShaderVariantCollectionsAgain(list);
+    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 6u);
+    EXPECT_TRUE(device.IsInsideFrame());
+    EXPECT_TRUE(global.m_GlobalKeywords == keywords);
+    EXPECT_EQ(device.GetViewMatrix().GetPosition(), Vector3f(1, 2, 3));
     device.EndFrame();
 }
 

@@ -27,6 +27,7 @@ object TrellisScript boot at 11998 {
     m_None = null
     m_List = [1, -2.5e-3 3]
     m_Reference = @other
+    m_Quoted = @"builtinShader:Sky-LightRay"
 }
 file "mainData"
 gameobject "World" world {
@@ -51,7 +52,7 @@ gameobject "World" world {
     EXPECT_EQ("GameObject", world.className);
     EXPECT_EQ("World", world.gameObjectName);
     EXPECT_EQ("world", world.name);
-    EXPECT_EQ(13, world.line);
+    EXPECT_EQ(14, world.line);
     ASSERT_EQ(2u, world.components.size());
     EXPECT_EQ("Transform", world.components[0].className);
     EXPECT_EQ(3u, world.components[0].fields[0].value.items.size());
@@ -64,7 +65,7 @@ gameobject "World" world {
     const ContentObject& boot = resources.objects[0];
     EXPECT_EQ("boot", boot.name);
     EXPECT_EQ(11998, boot.pathID);
-    ASSERT_EQ(5u, boot.fields.size());
+    ASSERT_EQ(6u, boot.fields.size());
     EXPECT_EQ("a \"quoted\" name", boot.fields[0].value.text);
     EXPECT_EQ(ContentValue::kBool, boot.fields[1].value.kind);
     EXPECT_TRUE(boot.fields[1].value.boolean);
@@ -74,6 +75,9 @@ gameobject "World" world {
     EXPECT_EQ(ContentValue::kReference, boot.fields[4].value.kind);
     EXPECT_EQ("other", boot.fields[4].value.text);
     EXPECT_EQ(10, boot.fields[4].line);
+    // A quoted name reaches an object named with other characters.
+    EXPECT_EQ(ContentValue::kReference, boot.fields[5].value.kind);
+    EXPECT_EQ("builtinShader:Sky-LightRay", boot.fields[5].value.text);
 }
 
 TEST(ContentDescriptionTest, FaultsNameTheSourceLineAndWhatWasWrong)

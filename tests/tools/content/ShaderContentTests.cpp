@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/ShaderContent.h"
@@ -80,6 +81,31 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
     EXPECT_EQ(pair.items[0].kind, ContentValue::kReference);
     EXPECT_EQ(pair.items[0].text, "builtinShader:Standard");
     EXPECT_EQ(pair.items[1].text, "Standard");
+}
+
+// The light ray is first drawn 1.5 s into the play scene: its shader is in a
+// collection the graphics settings preload.
+TEST(ShaderContent, TheGraphicsSettingsPreloadTheLightRaysShader)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ReadContentDescriptions(VELKO_CONTENT_FOLDER, description, error)) << error;
+    std::vector<std::string> preloaded, shaders;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            for (const ContentField& field : object.fields)
+                if (object.className == "GraphicsSettings" && field.path == "m_PreloadedShaders")
+                    for (const ContentValue& item : field.value.items)
+                        preloaded.push_back(item.text);
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            for (const ContentField& field : object.fields)
+                if (object.className == "ShaderVariantCollection" && field.path == "m_Shaders" &&
+                    std::find(preloaded.begin(), preloaded.end(), object.name) != preloaded.end())
+                    for (const ContentValue& entry : field.value.items)
+                        if (!entry.items.empty())
+                            shaders.push_back(entry.items[0].text);
+    EXPECT_NE(std::find(shaders.begin(), shaders.end(), "builtinShader:Sky-LightRay"), shaders.end());
 }
 
 TEST(ShaderContent, RefusesADescriptionWithoutTheBuiltinFile)
