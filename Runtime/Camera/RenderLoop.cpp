@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/ForwardShadows.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
@@ -249,15 +252,14 @@ public:
             m_Next = m_Callbacks->lower_bound(rangeStart);
         }
     }
+    bool HasUpTo(int queue, bool inclusive) const
+    {
+        return m_Callbacks != nullptr && m_Next != m_Callbacks->end() && (inclusive ? m_Next->first <= queue : m_Next->first < queue);
+    }
     void RunUpTo(int queue, bool inclusive)
     {
-        if (m_Callbacks == nullptr)
-            return;
-        while (m_Next != m_Callbacks->end() && (inclusive ? m_Next->first <= queue : m_Next->first < queue))
-        {
+        for (; HasUpTo(queue, inclusive); ++m_Next)
             m_Next->second->RenderQueueReached(m_Results, m_Next->first);
-            ++m_Next;
-        }
     }
 
 private:
@@ -429,6 +431,374 @@ void CameraRenderLoop::BuildQueues(const CullResults& results)
     }
 }
 
+namespace
+{
+// Depths closer than this to a cover's count as in front of it: the depth
+// buffer's steps and the rasterizer's rounding stay far below it.
+constexpr float kDepthCoverMargin = 1e-4f;
+// A render keeps the first covers it meets; the walk stays cheap.
+constexpr size_t kMaxDepthCovers = 24;
+
+struct WindowPoint
+{
+    float x, y, depth;
+};
+
+bool ToWindow(const Matrix4x4f& m, const Vector3f& p, const RectInt& viewport, WindowPoint& out)
+{
+    const float* d = m.m_Data;
+    const float x = d[0] * p.x + d[4] * p.y + d[8] * p.z + d[12];
+    const float y = d[1] * p.x + d[5] * p.y + d[9] * p.z + d[13];
+    const float z = d[2] * p.x + d[6] * p.y + d[10] * p.z + d[14];
+    const float w = d[3] * p.x + d[7] * p.y + d[11] * p.z + d[15];
+    if (!(w > 1e-6f))
+        return false;
+    out.x = float(viewport.x) + (x / w + 1.0f) * 0.5f * float(viewport.width);
+    out.y = float(viewport.y) + (y / w + 1.0f) * 0.5f * float(viewport.height);
+    out.depth = (z / w + 1.0f) * 0.5f;
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.depth);
+}
+
+RectInt Intersect(const RectInt& a, const RectInt& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return RectInt{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The draw's depth test fails wherever a nearer depth was written.
+bool DepthTestHides(const DrawDepthFacts& facts)
+{
+    return (facts.depthFunc == kFuncLess || facts.depthFunc == kFuncLEqual || facts.depthFunc == kFuncEqual) && !facts.stencil &&
+           !facts.writesDepth;
+}
+
+// The draw leaves its own geometry's depth, or a nearer one, at every pixel
+// its triangles reach.
+bool WritesItsDepth(const DrawDepthFacts& facts)
+{
+    return facts.depthWrite && (facts.depthFunc == kFuncLess || facts.depthFunc == kFuncLEqual) && !facts.stencil && !facts.depthBias &&
+           !facts.dropsPixels && !facts.writesDepth;
+}
+} // namespace
+
+void DepthCover::Add(const RectInt& rect, float farthestDepth)
+{
+    if (rect.width > 0 && rect.height > 0 && m_Rects.size() < kMaxDepthCovers)
+        m_Rects.push_back({rect, farthestDepth});
+}
+
+int DepthCover::Uncovered(const RectInt& bounds, float nearestDepth, RectInt* out, int maxPieces) const
+{
+    if (bounds.width <= 0 || bounds.height <= 0 || maxPieces < 1)
+        return 0;
+    // The covers in front, cut to the bounds; the bounds split along their
+    // edges into cells that each lie wholly inside or outside every cover.
+    RectInt hiding[kMaxDepthCovers];
+    int count = 0;
+    int xs[2 * kMaxDepthCovers + 2], ys[2 * kMaxDepthCovers + 2];
+    int nx = 0, ny = 0;
+    xs[nx++] = bounds.x;
+    xs[nx++] = bounds.x + bounds.width;
+    ys[ny++] = bounds.y;
+    ys[ny++] = bounds.y + bounds.height;
+    for (const Entry& e : m_Rects)
+    {
+        if (!(e.depth + kDepthCoverMargin < nearestDepth))
+            continue;
+        const RectInt r = Intersect(e.rect, bounds);
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        hiding[count++] = r;
+        xs[nx++] = r.x;
+        xs[nx++] = r.x + r.width;
+        ys[ny++] = r.y;
+        ys[ny++] = r.y + r.height;
+    }
+    if (count == 0)
+    {
+        out[0] = bounds;
+        return 1;
+    }
+    std::sort(xs, xs + nx);
+    std::sort(ys, ys + ny);
+    nx = int(std::unique(xs, xs + nx) - xs);
+    ny = int(std::unique(ys, ys + ny) - ys);
+    // Each band of cells from bottom to top keeps the span of its uncovered
+    // cells; bands with the same span join.
+    RectInt bands[2 * kMaxDepthCovers + 1];
+    int n = 0;
+    for (int j = 0; j + 1 < ny; ++j)
+    {
+        int x0 = xs[nx - 1], x1 = xs[0];
+        for (int i = 0; i + 1 < nx; ++i)
+        {
+            bool covered = false;
+            for (int k = 0; k < count && !covered; ++k)
+                covered = xs[i] >= hiding[k].x && xs[i + 1] <= hiding[k].x + hiding[k].width && ys[j] >= hiding[k].y &&
+                          ys[j + 1] <= hiding[k].y + hiding[k].height;
+            if (!covered)
+            {
+                x0 = std::min(x0, xs[i]);
+                x1 = std::max(x1, xs[i + 1]);
+            }
+        }
+        if (x1 <= x0)
+            continue;
+        if (n > 0 && bands[n - 1].x == x0 && bands[n - 1].width == x1 - x0 && bands[n - 1].y + bands[n - 1].height == ys[j])
+        {
+            bands[n - 1].height = ys[j + 1] - bands[n - 1].y;
+            continue;
+        }
+        bands[n++] = RectInt{x0, ys[j], x1 - x0, ys[j + 1] - ys[j]};
+    }
+    // Too many pieces: join the neighbours whose joint rectangle adds the
+    // least. Bands lie one above the other, so joined ones stay apart.
+    while (n > maxPieces)
+    {
+        int best = 0;
+        int64_t bestAdded = 0;
+        for (int k = 0; k + 1 < n; ++k)
+        {
+            const RectInt& a = bands[k];
+            const RectInt& b = bands[k + 1];
+            const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.width, b.x + b.width);
+            const int64_t added = (x1 - x0) * int64_t(b.y + b.height - a.y) - int64_t(a.width) * a.height - int64_t(b.width) * b.height;
+            if (k == 0 || added < bestAdded)
+            {
+                best = k;
+                bestAdded = added;
+            }
+        }
+        RectInt& a = bands[best];
+        const RectInt& b = bands[best + 1];
+        const int x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.width, b.x + b.width);
+        a.height = b.y + b.height - a.y;
+        a.x = x0;
+        a.width = x1 - x0;
+        std::copy(bands + best + 2, bands + n, bands + best + 1);
+        --n;
+    }
+    std::copy(bands, bands + n, out);
+    return n;
+}
+
+bool WindowBoundsOfBox(const AABB& box, const Matrix4x4f& viewProjection, const RectInt& viewport, RectInt& out, float& nearestDepth)
+{
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    nearestDepth = 1.0f;
+    for (int c = 0; c < 8; ++c)
+    {
+        const Vector3f corner(box.m_Center.x + ((c & 1) != 0 ? box.m_Extent.x : -box.m_Extent.x),
+                              box.m_Center.y + ((c & 2) != 0 ? box.m_Extent.y : -box.m_Extent.y),
+                              box.m_Center.z + ((c & 4) != 0 ? box.m_Extent.z : -box.m_Extent.z));
+        WindowPoint p;
+        if (!ToWindow(viewProjection, corner, viewport, p))
+            return false;
+        minX = c == 0 ? p.x : std::min(minX, p.x);
+        maxX = c == 0 ? p.x : std::max(maxX, p.x);
+        minY = c == 0 ? p.y : std::min(minY, p.y);
+        maxY = c == 0 ? p.y : std::max(maxY, p.y);
+        nearestDepth = std::min(nearestDepth, p.depth);
+    }
+    // Far outside the window the integers would overflow: the viewport cuts it.
+    const float lowX = float(viewport.x) - 2.0f, highX = float(viewport.x + viewport.width) + 2.0f;
+    const float lowY = float(viewport.y) - 2.0f, highY = float(viewport.y + viewport.height) + 2.0f;
+    RectInt r;
+    r.x = int(std::floor(std::clamp(minX, lowX, highX))) - 1;
+    r.y = int(std::floor(std::clamp(minY, lowY, highY))) - 1;
+    r.width = int(std::ceil(std::clamp(maxX, lowX, highX))) + 1 - r.x;
+    r.height = int(std::ceil(std::clamp(maxY, lowY, highY))) + 1 - r.y;
+    out = Intersect(r, viewport);
+    return true;
+}
+
+bool WindowRectOfQuad(const Vector3f* corners, const uint16_t* indices, const Matrix4x4f& worldViewProjection, const RectInt& viewport,
+                      const DrawDepthFacts& facts, RectInt& out, float& farthestDepth)
+{
+    WindowPoint p[4];
+    for (int i = 0; i < 4; ++i)
+        if (!ToWindow(worldViewProjection, corners[i], viewport, p[i]) || p[i].depth < 0.0f || p[i].depth > 1.0f)
+            return false;
+    // Two triangles over four corners, sharing two of them.
+    int uses[4] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        if (indices[i] > 3)
+            return false;
+        ++uses[indices[i]];
+    }
+    for (int i = 0; i < 3; ++i)
+        if (indices[i] == indices[(i + 1) % 3] || indices[3 + i] == indices[3 + (i + 1) % 3])
+            return false;
+    int shared[2], n = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (uses[i] == 0 || uses[i] > 2)
+            return false;
+        if (uses[i] == 2)
+            shared[n++] = i;
+    }
+    if (n != 2)
+        return false;
+    // Both triangles kept by the culling.
+    for (int t = 0; t < 2; ++t)
+    {
+        const WindowPoint &a = p[indices[3 * t]], &b = p[indices[3 * t + 1]], &c = p[indices[3 * t + 2]];
+        const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        const bool front = facts.frontClockwise ? area < 0.0f : area > 0.0f;
+        if (area == 0.0f || (facts.cullMode == kCullBack && !front) || (facts.cullMode == kCullFront && front))
+            return false;
+    }
+    // The shared corners are opposite corners of a rectangle along the axes;
+    // the other two are its remaining corners.
+    const WindowPoint &s0 = p[shared[0]], &s1 = p[shared[1]];
+    const float left = std::min(s0.x, s1.x), right = std::max(s0.x, s1.x), bottom = std::min(s0.y, s1.y), top = std::max(s0.y, s1.y);
+    const float tolerance = 0.01f;
+    farthestDepth = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool onX = std::fabs(p[i].x - left) <= tolerance || std::fabs(p[i].x - right) <= tolerance;
+        const bool onY = std::fabs(p[i].y - bottom) <= tolerance || std::fabs(p[i].y - top) <= tolerance;
+        if (!onX || !onY)
+            return false;
+        farthestDepth = std::max(farthestDepth, p[i].depth);
+    }
+    for (int i = 0; i < 4; ++i)
+        if (uses[i] == 1)
+            for (int j = i + 1; j < 4; ++j)
+                if (uses[j] == 1 && std::fabs(p[i].x - p[j].x) <= tolerance)
+                    return false;
+    // The pixels whose centres lie inside by more than the rasterizer's
+    // snapping of corners to sub-pixel steps and the rounding of the maths
+    // here (both far below a 64th of a pixel).
+    const float lowX = float(viewport.x) - 2.0f, highX = float(viewport.x + viewport.width) + 2.0f;
+    const float lowY = float(viewport.y) - 2.0f, highY = float(viewport.y + viewport.height) + 2.0f;
+    const float margin = 1.0f / 64.0f;
+    RectInt r;
+    r.x = int(std::floor(std::clamp(left, lowX, highX) - 0.5f + margin)) + 1;
+    r.y = int(std::floor(std::clamp(bottom, lowY, highY) - 0.5f + margin)) + 1;
+    r.width = int(std::ceil(std::clamp(right, lowX, highX) - 0.5f - margin)) - r.x;
+    r.height = int(std::ceil(std::clamp(top, lowY, highY) - 0.5f - margin)) - r.y;
+    out = Intersect(r, viewport);
+    return out.width > 0 && out.height > 0;
+}
+
+int CameraRenderLoop::DepthCoverPieces(const QueuedObject& record, RectInt* pieces)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    DrawDepthFacts facts;
+    if (m_DepthCover.IsEmpty() || device == nullptr || !device->GetDrawDepthFacts(facts) || !DepthTestHides(facts))
+        return -1;
+    const RectInt viewport = device->GetViewport();
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device->GetProjectionMatrix(), device->GetViewMatrix(), viewProjection);
+    RectInt bounds;
+    float nearest = 0.0f;
+    if (!WindowBoundsOfBox(record.visibleNode->worldAABB, viewProjection, viewport, bounds, nearest))
+        return -1;
+    bounds = Intersect(bounds, m_BaseScissorEnabled ? Intersect(m_BaseScissor, viewport) : viewport);
+    const int n = m_DepthCover.Uncovered(bounds, nearest, pieces, kMaxDepthCoverPieces);
+    return n == 1 && pieces[0] == bounds ? -1 : n;
+}
+
+void CameraRenderLoop::SetTrimScissor(const RectInt* piece)
+{
+    const bool trimmed = piece != nullptr;
+    if (trimmed == m_TrimScissorSet && (!trimmed || *piece == m_TrimScissor))
+        return;
+    GetRenderLoopServices().FlushDraws();
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (trimmed)
+        device->SetScissorRect(*piece);
+    else if (m_BaseScissorEnabled)
+        device->SetScissorRect(m_BaseScissor);
+    else
+        device->DisableScissor();
+    m_TrimScissorSet = trimmed;
+    if (trimmed)
+        m_TrimScissor = *piece;
+}
+
+void CameraRenderLoop::AddToDepthCover(const QueuedObject& record)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    DrawDepthFacts facts;
+    const VisibleItem& item = *record.visibleNode;
+    if (device == nullptr || item.renderer == nullptr || item.renderer->GetRendererType() != kRendererMesh || record.staticBatchIndex != 0 ||
+        !device->GetDrawDepthFacts(facts) || !WritesItsDepth(facts))
+        return;
+    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(*item.renderer);
+    const Mesh* mesh = renderer.GetCachedMesh();
+    if (mesh == nullptr || renderer.GetAdditionalVertexStreams() != nullptr || mesh->GetVertexCount() != 4 ||
+        record.subsetIndex >= mesh->GetSubMeshCount())
+        return;
+    const SubMesh& sub = mesh->GetSubMesh(record.subsetIndex);
+    const uint16_t* indices = mesh->GetSubMeshBuffer16(record.subsetIndex);
+    if (indices == nullptr || sub.topology != kMeshTopologyTriangles || sub.indexCount != 6 || sub.baseVertex != 0)
+        return;
+    Vector3f corners[4];
+    mesh->GetVertices(corners);
+    const RectInt viewport = device->GetViewport();
+    Matrix4x4f worldViewProjection;
+    MultiplyMatrices4x4(device->GetProjectionMatrix(), device->GetViewMatrix(), worldViewProjection);
+    MultiplyMatrices4x4(worldViewProjection, item.worldMatrix, worldViewProjection);
+    // Where a trimmed draw left pixels out, a nearer cover holds a nearer
+    // depth: the whole quad counts, within the render's own scissor.
+    RectInt covered;
+    float farthest = 0.0f;
+    if (WindowRectOfQuad(corners, indices, worldViewProjection, viewport, facts, covered, farthest))
+        m_DepthCover.Add(Intersect(covered, m_BaseScissorEnabled ? m_BaseScissor : viewport), farthest);
+}
+
+void CameraRenderLoop::RestoreScissor()
+{
+    SetTrimScissor(nullptr);
+}
+
+namespace
+{
+CameraRenderLoop* s_RenderingLoop = nullptr;
+}
+
+void CameraRenderLoop::DrawTrimmed(float nearestDepth, const std::function<void()>& draw)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    DrawDepthFacts facts;
+    RectInt pieces[kMaxDepthCoverPieces];
+    int count = -1;
+    RectInt bounds;
+    if (!m_DepthCover.IsEmpty() && device != nullptr && device->GetDrawDepthFacts(facts) && DepthTestHides(facts))
+    {
+        const RectInt viewport = device->GetViewport();
+        bounds = m_BaseScissorEnabled ? Intersect(m_BaseScissor, viewport) : viewport;
+        count = m_DepthCover.Uncovered(bounds, nearestDepth, pieces, kMaxDepthCoverPieces);
+        if (count == 1 && pieces[0] == bounds)
+            count = -1;
+    }
+    if (count < 0)
+    {
+        draw();
+        return;
+    }
+    for (int p = 0; p < count; ++p)
+    {
+        SetTrimScissor(&pieces[p]);
+        draw();
+    }
+    RestoreScissor();
+}
+
+void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& draw)
+{
+    if (s_RenderingLoop != nullptr)
+        s_RenderingLoop->DrawTrimmed(nearestDepth, draw);
+    else
+        draw();
+}
+
 void CameraRenderLoop::SetBuiltinTexture(int type, RenderTexture* texture)
 {
     if (type >= 3 && type < kBuiltinTextureCount)
@@ -459,6 +829,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         texture = nullptr;
     GfxDevice* device = GetGfxDevicePtr();
     const bool wireframe = device != nullptr && device->GetWireframe();
+    m_DepthCover.Reset();
     BuildQueues(results);
     if (device != nullptr)
     {
@@ -473,7 +844,16 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         RunVertexLit(m_OpaqueObjects, true, true);
     else
         RunForward(m_OpaqueObjects, true, true);
+    // What the opaque list covered holds for the sky unless command
+    // buffers draw in between.
+    if (!m_Camera.GetCommandBuffers().Get(kCameraEventAfterForwardOpaque).empty() ||
+        !m_Camera.GetCommandBuffers().Get(kCameraEventBeforeSkybox).empty())
+        m_DepthCover.Reset();
+    CameraRenderLoop* const outer = s_RenderingLoop;
+    s_RenderingLoop = this;
     DrawCameraSkybox();
+    s_RenderingLoop = outer;
+    m_DepthCover.Reset();
     m_Camera.RenderImageEffects(true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
@@ -638,11 +1018,26 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
 
     BeginQueueDraw(opaque, clearFirst);
+    if (opaque && device != nullptr)
+    {
+        m_DepthCover.Reset();
+        m_BaseScissorEnabled = device->IsScissorEnabled();
+        m_BaseScissor = device->GetScissorRect();
+        m_TrimScissorSet = false;
+    }
 
     // Render-queue callbacks between the last queue and the new one.
     QueueCallbackWalk callbackWalk(results, m_QueueRangeStart);
     int lastQueue = m_QueueRangeStart;
-    auto runCallbacksUpTo = [&](int queue, bool inclusive) { callbackWalk.RunUpTo(queue, inclusive); };
+    auto runCallbacksUpTo = [&](int queue, bool inclusive) {
+        // A callback draws with the render's own scissor and may change
+        // the depth the cover stands for.
+        if (!callbackWalk.HasUpTo(queue, inclusive))
+            return;
+        RestoreScissor();
+        m_DepthCover.Reset();
+        callbackWalk.RunUpTo(queue, inclusive);
+    };
 
     // The set-up of the last pass: a pass with an equal key draws without
     // setting its material, lights and state again.
@@ -671,6 +1066,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         if (passType == kPassForwardAdd)
         {
             // Drawn per light, never merged.
+            RestoreScissor();
             services.FlushDraws();
             lastKey = ForwardBatchKey();
             if (device != nullptr)
@@ -737,9 +1133,25 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             continue;
         if (device != nullptr)
             device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
-        services.DrawObject(record);
+        if (!opaque)
+        {
+            services.DrawObject(record);
+            continue;
+        }
+        // What nearer opaque quads hide is left out of the draw's scissor:
+        // the rest is drawn in at most a few rectangles apart.
+        RectInt pieces[kMaxDepthCoverPieces];
+        const int pieceCount = DepthCoverPieces(record, pieces);
+        for (int p = 0; p < pieceCount || (p == 0 && pieceCount < 0); ++p)
+        {
+            SetTrimScissor(pieceCount < 0 ? nullptr : &pieces[p]);
+            services.DrawObject(record);
+        }
+        if (pieceCount != 0)
+            AddToDepthCover(record);
     }
     services.FlushDraws();
+    RestoreScissor();
     // What the walk switched on stays with it.
     if (mainShadow.light != nullptr)
     {

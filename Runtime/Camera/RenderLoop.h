@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Rect.h"
 
 class Camera;
@@ -192,6 +194,49 @@ void SortForwardPasses(const std::vector<QueuedObject>& objects, std::vector<For
 bool VertexLitOpaqueLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 bool VertexLitTransparentLess(const std::vector<QueuedObject>& objects, const ForwardPassEntry& a, const ForwardPassEntry& b);
 
+// The window rectangles (pixels, as the device's scissor takes them) that
+// opaque draws of one camera's render covered with their depth, each with
+// the farthest window depth it left there. A later draw whose every pixel
+// lies behind a rectangle fails its depth test throughout it, so its
+// scissor can leave the rectangle out and those pixels are never shaded.
+class DepthCover
+{
+public:
+    void Reset() { m_Rects.clear(); }
+    bool IsEmpty() const { return m_Rects.empty(); }
+    void Add(const RectInt& rect, float farthestDepth);
+    // At most `maxPieces` rectangles apart from each other that together
+    // hold every pixel of `bounds` no rectangle in front of `nearestDepth`
+    // covers; their count (0 when the cover hides all of it).
+    int Uncovered(const RectInt& bounds, float nearestDepth, RectInt* out, int maxPieces) const;
+
+private:
+    struct Entry
+    {
+        RectInt rect;
+        float depth;
+    };
+    std::vector<Entry> m_Rects;
+};
+
+// The window rectangle of a world box through a view-projection and a
+// viewport, widened to whole pixels and a pixel more, with the box's
+// nearest window depth; false when part of the box lies behind the eye.
+bool WindowBoundsOfBox(const AABB& box, const Matrix4x4f& viewProjection, const RectInt& viewport, RectInt& out, float& nearestDepth);
+// The pixels a quad of two triangles (four corners, the second pair of
+// indices sharing the first's diagonal) surely covers in the window: its
+// corners must make a rectangle along the window's axes, and both
+// triangles must face the way the draw keeps (`facts`). Shrunk by a pixel
+// on every side; false when it is not such a quad or covers nothing.
+bool WindowRectOfQuad(const Vector3f* corners, const uint16_t* indices, const Matrix4x4f& worldViewProjection, const RectInt& viewport,
+                      const DrawDepthFacts& facts, RectInt& out, float& farthestDepth);
+
+// Makes `draw` (the current pass set up) once for each piece of the window
+// that the depth cover of the camera render in progress leaves for draws
+// no nearer than `nearestDepth`, scissored to it, or once as it is outside
+// such a render: the sky, drawn between the opaque and the transparent list.
+void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& draw);
+
 // The per-camera render loop: two queues refilled on every call.
 class CameraRenderLoop
 {
@@ -226,6 +271,19 @@ private:
     // View matrix, clear, ambient and fog, then the queue's first command buffers.
     void BeginQueueDraw(bool opaque, bool clearFirst);
     void DrawCameraSkybox();
+    // The pieces of an opaque object's bounds the depth cover leaves (0:
+    // hidden whole; -1: drawn as it is), for the pass set up now.
+    static constexpr int kMaxDepthCoverPieces = 3;
+    int DepthCoverPieces(const QueuedObject& record, RectInt* pieces);
+    // Scissors the coming draws to a piece, or back to the render's own
+    // scissor (null), flushing what is pending first when it changes.
+    void SetTrimScissor(const RectInt* piece);
+    void RestoreScissor();
+    friend void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& draw);
+    void DrawTrimmed(float nearestDepth, const std::function<void()>& draw);
+    // A quad that leaves its depth everywhere it is drawn covers for the
+    // draws after it.
+    void AddToDepthCover(const QueuedObject& record);
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;
@@ -242,4 +300,8 @@ private:
     std::vector<QueuedObject> m_TransparentObjects;
     std::vector<uint8_t> m_LightBlocks;
     RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
+    DepthCover m_DepthCover;
+    // The scissor the render began with, and the one set now.
+    bool m_BaseScissorEnabled = false, m_TrimScissorSet = false;
+    RectInt m_BaseScissor, m_TrimScissor;
 };

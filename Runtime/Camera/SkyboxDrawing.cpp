@@ -1,10 +1,14 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/Light.h"
@@ -24,10 +28,49 @@ struct SkyMesh
     int vertexCount = 0;
     int stride = 0;
     int texCoordDimension = 2;
+    // The least distance from the centre to a face, in the mesh's units.
+    float innerRadius = 1.0f;
 };
 
 SkyMesh s_Box;
 SkyMesh s_Slab;
+
+// The least distance from the origin to the plane of a triangle.
+float InnerRadius(const std::vector<Vector3f>& tris)
+{
+    float radius = std::numeric_limits<float>::max();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3)
+    {
+        const Vector3f normal = Cross(tris[t + 1] - tris[t], tris[t + 2] - tris[t]);
+        const float length = Magnitude(normal);
+        if (length > 0.0f)
+            radius = std::min(radius, std::fabs(Dot(normal, tris[t])) / length);
+    }
+    return radius;
+}
+
+// The sky's nearest window depth in the viewport: every point of its mesh
+// lies at least `distance` from the eye, so along the ray through a corner
+// of the viewport (the widest angle off the view axis) at least that far
+// times the angle's cosine ahead; the depth grows with the distance ahead.
+float SkyNearestDepth(const Matrix4x4f& projection, float distance)
+{
+    if (projection.Get(3, 3) != 0.0f || projection.Get(3, 2) >= 0.0f)
+        return 0.0f;
+    float cosine = 1.0f;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const float x = ((corner & 1) != 0 ? 1.0f : -1.0f) + projection.Get(0, 2);
+        const float y = ((corner & 2) != 0 ? 1.0f : -1.0f) + projection.Get(1, 2);
+        const float dx = x / projection.Get(0, 0), dy = y / projection.Get(1, 1);
+        cosine = std::min(cosine, 1.0f / std::sqrt(dx * dx + dy * dy + 1.0f));
+    }
+    const float ahead = distance * cosine;
+    const float z = -projection.Get(2, 2) * ahead + projection.Get(2, 3);
+    const float w = -projection.Get(3, 2) * ahead + projection.Get(3, 3);
+    const float depth = (z / w + 1.0f) * 0.5f;
+    return std::isfinite(depth) && w > 0.0f ? depth : 0.0f;
+}
 
 void UploadSkyMesh(GfxDevice& device, SkyMesh& mesh, const std::vector<float>& data, int floatsPerVertex)
 {
@@ -74,7 +117,9 @@ const SkyMesh& GetSlab(GfxDevice& device)
     if (s_Slab.buffer != nullptr)
         return s_Slab;
     std::vector<float> data;
-    for (const Vector3f& p : BuildSkySlab())
+    const std::vector<Vector3f> tris = BuildSkySlab();
+    s_Slab.innerRadius = InnerRadius(tris);
+    for (const Vector3f& p : tris)
     {
         const float uv[3] = {p.x, p.y, p.z};
         AppendVertex(data, p, uv, 3);
@@ -193,7 +238,8 @@ void DrawSkybox(Material& material, Camera& camera)
             if (const Tintwork::ChannelBindings* bindings = material.SetPass(face, GetGlobalShaderState()))
             {
                 ChannelAssignsFromBindings(*bindings, channels);
-                DrawSkyRange(device, box, face * 6, 6, channels);
+                DrawTrimmedByDepthCover(SkyNearestDepth(projection, box.innerRadius * farPlane),
+                                        [&] { DrawSkyRange(device, box, face * 6, 6, channels); });
             }
         }
     }
@@ -207,7 +253,8 @@ void DrawSkybox(Material& material, Camera& camera)
             if (const Tintwork::ChannelBindings* bindings = material.SetPass(int(p), GetGlobalShaderState()))
             {
                 ChannelAssignsFromBindings(*bindings, channels);
-                DrawSkyRange(device, slab, 0, slab.vertexCount, channels);
+                DrawTrimmedByDepthCover(SkyNearestDepth(projection, slab.innerRadius * farPlane),
+                                        [&] { DrawSkyRange(device, slab, 0, slab.vertexCount, channels); });
             }
         }
     }

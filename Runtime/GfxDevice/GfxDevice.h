@@ -99,6 +99,8 @@ public:
     virtual void DisableScissor() = 0;
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
+    // The depth state of a draw made now; false when the device cannot tell.
+    virtual bool GetDrawDepthFacts(DrawDepthFacts& /*out*/) const { return false; }
     // The combiner object of a pass without programs, from its stages (at
     // most 4; the array stays the caller's) and two flags of the pass: lit or
     // coloured by vertex, and separate specular. Null when the device cannot

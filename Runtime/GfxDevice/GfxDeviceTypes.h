@@ -221,6 +221,25 @@ struct RectInt
     bool operator!=(const RectInt& o) const { return !(*this == o); }
 };
 
+// What decides whether a draw's depth can hide, or be hidden by, other
+// draws: the state a draw made now would use. A device that cannot tell
+// reports nothing and no draw is trimmed.
+struct DrawDepthFacts
+{
+    uint8_t depthFunc = kFuncDisabled;
+    bool depthWrite = false;
+    // Stencil test on, depth bias, alpha test or alpha to coverage, or a
+    // fragment program that may drop pixels or write its own depth: the
+    // depth the draw leaves, or its depth test, is not its geometry's.
+    bool stencil = false;
+    bool depthBias = false;
+    bool dropsPixels = false;
+    bool writesDepth = false;
+    int32_t cullMode = kCullBack;
+    // Front faces wind clockwise in window space.
+    bool frontClockwise = false;
+};
+
 typedef int64_t TextureID;
 typedef int64_t ComputeBufferID;
 

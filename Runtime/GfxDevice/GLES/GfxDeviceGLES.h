@@ -102,6 +102,7 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
+    bool GetDrawDepthFacts(DrawDepthFacts& out) const override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) override;
     // Binds a GL texture to a unit; with compute, sampler kinds 0-3 sample it

@@ -70,6 +70,8 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
 {
     const GfxDeviceCapsGLES& caps = gGraphicsCaps.gles;
     const GlslStageSources sources = SplitGlslStages(text);
+    m_MayDiscard = sources.fragment.find("discard") != std::string::npos;
+    m_WritesDepth = sources.fragment.find("gl_FragDepth") != std::string::npos;
     const int maxAttributes = caps.maxVertexAttributes > 0 ? caps.maxVertexAttributes : 16;
     const bool cached = ProgramBinaryCacheGLES::IsEnabled();
     const std::string entry = cached ? ProgramBinaryCacheGLES::EntryPath(

@@ -42,6 +42,9 @@ public:
     GLint GetPatchVertices() const { return m_PatchVertices; }
     GLint GetGeometryInputType() const { return m_GeometryInputType; }
     bool UsesTessellation() const { return m_HasHull || m_HasDomain; }
+    // The fragment stage may discard pixels, or writes its own depth.
+    bool MayDiscard() const { return m_MayDiscard; }
+    bool WritesDepth() const { return m_WritesDepth; }
 
     // Sets a vector uniform through the value cache: no GL call when the
     // value is what the location already holds.
@@ -55,6 +58,7 @@ private:
     GLuint m_Shaders[5] = {}; // vertex, fragment, geometry, hull, domain
     GLuint m_Program = 0;
     bool m_HasGeometry = false, m_HasHull = false, m_HasDomain = false;
+    bool m_MayDiscard = true, m_WritesDepth = true;
     GLint m_GeometryInputType = 0;
     GLint m_PatchVertices = 0;
     GLint m_MVPLocation = -1;

@@ -610,3 +610,58 @@ TEST_F(ForwardDrawTest, APassRequiringSoftVegetationDrawsOnlyWhenTheQualityLevel
     SetManagerPtrInContext(ManagerContext::kQualitySettings, saved);
     DestroyObjectWithChecks(quality, true);
 }
+
+// An opaque quad that writes its depth hides what lies behind it: what it
+// covers is left out of the later draws' scissors, a draw it hides whole
+// (the sky too) is not made, and every pixel stays what the depth test
+// would have left.
+TEST_F(ForwardDrawTest, WhatANearerOpaqueQuadHidesIsNeitherDrawnNorShaded)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSkybox);
+    Material* sky = Material::CreateMaterial(MakeShader(kSkyShaderText), 0);
+    m_Assets.push_back(sky);
+    GiveSky(camera, sky->GetInstanceID());
+    Shader* solid = MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str());
+    MeshRenderer& near = MakeQuad("near", Vector3f(0, 0, 0), 20.0f, MakeMaterial(solid, ColorRGBAf(1, 0, 0, 1)));
+    // Far enough to be drawn after the near quad wherever that stands.
+    MeshRenderer& far = MakeQuad("far", Vector3f(0, 0, 30), 400.0f, MakeMaterial(solid, ColorRGBAf(0, 1, 0, 1)));
+    GfxDeviceStats& stats = m_Harness.device->GetFrameStats();
+    auto drawsOfFrame = [&](std::vector<uint8_t>& frame) {
+        stats.ResetFrame();
+        frame = RenderFrame();
+        return stats.GetCounters().drawCalls;
+    };
+
+    // The near quad fills the view: the far one and the sky are not drawn.
+    std::vector<uint8_t> frame;
+    const uint32_t hiddenDraws = drawsOfFrame(frame);
+    for (int y : {0, kHeight / 2, kHeight - 1})
+        for (int x : {0, kWidth / 2, kWidth - 1})
+            ExpectColor(PixelAt(frame, x, y), 255, 0, 0);
+    far.SetEnabled(false);
+    camera.SetClearFlags(kClearSolidColor);
+    const uint32_t nearOnlyDraws = drawsOfFrame(frame);
+    EXPECT_EQ(hiddenDraws, nearOnlyDraws);
+    far.SetEnabled(true);
+    camera.SetClearFlags(kClearSkybox);
+
+    // Its top edge across the middle row: the far quad shows above it,
+    // pixel for pixel where the depth test alone would show it.
+    near.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, -10.0f + 0.3f, 0));
+    drawsOfFrame(frame);
+    int firstGreen = -1;
+    for (int y = 0; y < kHeight && firstGreen < 0; ++y)
+        if (PixelAt(frame, kWidth / 2, y)[1] > 128)
+            firstGreen = y;
+    // The edge at 0.3 units above the view's centre, 5 ahead with a 60
+    // degree view: 0.3 / (5 tan 30) of the half height above the middle.
+    const float edge = kHeight * 0.5f * (1.0f + 0.3f / (5.0f * std::tan(30.0f * 3.14159265f / 180.0f)));
+    EXPECT_EQ(firstGreen, int(std::floor(edge + 0.5f)));
+    for (int x = 0; x < kWidth; ++x)
+    {
+        ExpectColor(PixelAt(frame, x, firstGreen - 1), 255, 0, 0);
+        ExpectColor(PixelAt(frame, x, firstGreen), 0, 255, 0);
+        ExpectColor(PixelAt(frame, x, kHeight - 1), 0, 255, 0);
+    }
+}

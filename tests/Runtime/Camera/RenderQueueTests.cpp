@@ -297,3 +297,87 @@ TEST_F(RenderQueueTest, TheSkyComesFromTheCamerasSkyboxWhileEnabled)
     camera.Render(results);
     EXPECT_EQ(m_Services.log, (std::vector<std::string>{"skybox 5"}));
 }
+
+// The pieces of a draw's bounds that the covers in front of it leave: every
+// uncovered pixel in one of them, the pieces apart, at most as many as asked.
+TEST(DepthCover, LeavesTheUncoveredPiecesOfADrawsBounds)
+{
+    struct Cover
+    {
+        RectInt rect;
+        float depth;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Cover> covers;
+        float nearest;
+        int maxPieces;
+        std::vector<RectInt> pieces;
+    };
+    const RectInt bounds = RectInt{0, 0, 100, 80};
+    const std::vector<Case> cases = {
+        {"no cover", {}, 0.5f, 3, {bounds}},
+        {"a cover behind the draw", {{RectInt{0, 0, 100, 80}, 0.6f}}, 0.5f, 3, {bounds}},
+        {"a cover at the draw's own depth", {{RectInt{0, 0, 100, 80}, 0.5f}}, 0.5f, 3, {bounds}},
+        {"a cover over all of it", {{RectInt{-10, -10, 200, 200}, 0.4f}}, 0.5f, 3, {}},
+        {"the ground and the wall beside it", {{RectInt{30, 0, 70, 50}, 0.4f}, {RectInt{0, 0, 30, 80}, 0.4f}}, 0.5f, 3, {RectInt{30, 50, 70, 30}}},
+        {"a row between two covers",
+         {{RectInt{0, 0, 100, 30}, 0.4f}, {RectInt{0, 31, 100, 19}, 0.4f}},
+         0.5f,
+         3,
+         {RectInt{0, 30, 100, 1}, RectInt{0, 50, 100, 30}}},
+        {"the same, in one piece", {{RectInt{0, 0, 100, 30}, 0.4f}, {RectInt{0, 31, 100, 19}, 0.4f}}, 0.5f, 1, {RectInt{0, 30, 100, 50}}},
+        {"a hole in the middle", {{RectInt{0, 0, 100, 30}, 0.4f}, {RectInt{0, 50, 100, 30}, 0.4f}, {RectInt{0, 30, 40, 20}, 0.4f}},
+         0.5f,
+         3,
+         {RectInt{40, 30, 60, 20}}},
+        {"only the nearer of two covers counts", {{RectInt{0, 0, 100, 40}, 0.4f}, {RectInt{0, 40, 100, 40}, 0.7f}}, 0.5f, 3, {RectInt{0, 40, 100, 40}}},
+    };
+    for (const Case& c : cases)
+    {
+        DepthCover cover;
+        for (const Cover& rect : c.covers)
+            cover.Add(rect.rect, rect.depth);
+        RectInt pieces[3];
+        const int count = cover.Uncovered(bounds, c.nearest, pieces, c.maxPieces);
+        EXPECT_EQ(std::vector<RectInt>(pieces, pieces + count), c.pieces) << c.what;
+    }
+}
+
+// A quad covers for later draws only where it surely draws: a rectangle
+// along the window's axes, both triangles kept by the culling, its pixels
+// those whose centres lie inside.
+TEST(DepthCover, AQuadCoversThePixelsWhoseCentresItHolds)
+{
+    const RectInt viewport = RectInt{0, 0, 100, 80};
+    // Window x = 50 (1 + x), y = 40 (1 + y) at depth (z + 1) / 2.
+    Matrix4x4f identity;
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const Vector3f square[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    DrawDepthFacts facts;
+    facts.cullMode = kCullBack;
+    RectInt rect;
+    float depth = 0.0f;
+    // Corners at x 25 and 75, y 20 and 60: centres 25.5 ... 74.5.
+    ASSERT_TRUE(WindowRectOfQuad(square, indices, identity, viewport, facts, rect, depth));
+    EXPECT_EQ(rect, (RectInt{25, 20, 50, 40}));
+    EXPECT_FLOAT_EQ(depth, 0.5f);
+    // An edge through pixel centres takes neither row.
+    const Vector3f offCentre[4] = {{-0.49f, -0.5125f, 0}, {0.5f, -0.5125f, 0}, {0.5f, 0.5f, 0}, {-0.49f, 0.5f, 0}};
+    ASSERT_TRUE(WindowRectOfQuad(offCentre, indices, identity, viewport, facts, rect, depth));
+    EXPECT_EQ(rect, (RectInt{26, 20, 49, 40}));
+    // Wound the other way it faces away and is culled; drawn both ways it covers.
+    const uint16_t reversed[6] = {0, 2, 1, 0, 3, 2};
+    EXPECT_FALSE(WindowRectOfQuad(square, reversed, identity, viewport, facts, rect, depth));
+    facts.cullMode = kCullOff;
+    EXPECT_TRUE(WindowRectOfQuad(square, reversed, identity, viewport, facts, rect, depth));
+    // Turned a little, or with the triangles not halving it, it is no rectangle.
+    const Vector3f turned[4] = {{-0.5f, -0.45f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    EXPECT_FALSE(WindowRectOfQuad(turned, indices, identity, viewport, facts, rect, depth));
+    const uint16_t fan[6] = {0, 1, 2, 1, 2, 3};
+    EXPECT_FALSE(WindowRectOfQuad(square, fan, identity, viewport, facts, rect, depth));
+    // Past the far end of the depth range it is clipped.
+    const Vector3f beyond[4] = {{-0.5f, -0.5f, 1.5f}, {0.5f, -0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, 1.5f}};
+    EXPECT_FALSE(WindowRectOfQuad(beyond, indices, identity, viewport, facts, rect, depth));
+}
