@@ -18,3 +18,11 @@ template <class Visit> void ForEachContentText(const char* extension, Visit visi
         visit(file.path(), std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     }
 }
+
+// The text of one content file, by its path below the content folder
+// ("scenes/mainLevel.content"); empty when it cannot be read.
+inline std::string ContentFileText(const char* relative)
+{
+    std::ifstream in(std::filesystem::path(VELKO_CONTENT_FOLDER) / relative);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}

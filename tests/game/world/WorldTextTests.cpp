@@ -10,6 +10,7 @@
 
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldText.h"
+#include "tests/game/ContentText.h"
 
 namespace
 {
@@ -296,12 +297,6 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
 
 namespace
 {
-std::string ContentFile(const char* relative)
-{
-    std::ifstream in(std::filesystem::path(VELKO_CONTENT_FOLDER) / relative);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The block names of the play scene's terrain list `list` ("snowTerrain"),
 // or of all seven from the first when `list` is empty.
 std::vector<std::string> ListedBlocks(const std::string& text, const std::string& list = "")
@@ -344,7 +339,7 @@ TEST(WorldText, EveryBlockOfTheGeneratorsListsRoundTripsThroughTheWorldFile)
                 prefabs.insert(name);
         }
     }
-    const std::vector<std::string> listed = ListedBlocks(ContentFile("scenes/mainLevel.content"));
+    const std::vector<std::string> listed = ListedBlocks(ContentFileText("scenes/mainLevel.content"));
     ASSERT_GE(listed.size(), 63u);
     int32_t number = 1000;
     for (const std::string& name : listed)
@@ -367,7 +362,7 @@ TEST(WorldText, EveryBlockOfTheGeneratorsListsRoundTripsThroughTheWorldFile)
 // the snow's "snow-uncommon-iceberg-large05".
 TEST(WorldText, EachBiomeListsItsOwnBlocksAndTheWhaleLivesInTheIcebergBlock)
 {
-    const std::string level = ContentFile("scenes/mainLevel.content");
+    const std::string level = ContentFileText("scenes/mainLevel.content");
     for (const char* biome : kBiomeNames)
     {
         const std::vector<std::string> listed = ListedBlocks(level, std::string(biome) + "Terrain");
@@ -392,11 +387,11 @@ TEST(WorldText, EachBiomeListsItsOwnBlocksAndTheWhaleLivesInTheIcebergBlock)
         }
         return fathers;
     };
-    const std::vector<std::string> inside = blockFathers(ContentFile("prefabs/whaleInside.content"));
+    const std::vector<std::string> inside = blockFathers(ContentFileText("prefabs/whaleInside.content"));
     EXPECT_GE(inside.size(), 10u);
     for (const std::string& father : inside)
         EXPECT_EQ(father, "snow_uncommon_iceberg_large05_transform");
-    const std::string arenas = ContentFile("prefabs/arenas.content");
+    const std::string arenas = ContentFileText("prefabs/arenas.content");
     for (const char* name : {"\ngameobject \"Whale Anchor\"", "\ngameobject \"Whale Door\""})
     {
         const size_t at = arenas.find(name);
