@@ -243,6 +243,12 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
                     glow.a = look.haloAlpha;
                     haloMaterial->set_color(glow);
                 }
+                // A clear halo adds nothing to the picture, yet drawn it
+                // would cost every pixel its motes cover: its motes drift
+                // on unseen until the karma shows them.
+                const bool shown = look.haloAlpha > 0.0f;
+                if (haloRenderer->enabled() != shown)
+                    haloRenderer->set_enabled(shown);
             }
         }
         if (!Object::op_Implicit(deerMaterial))

@@ -5,11 +5,17 @@
 // water play their emitters while they last and stop them after.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Shaders/Material.h"
+#include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Object/GameObject.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -175,5 +181,46 @@ TEST(DeerItemParticles, BubblesPlayUnderWater)
     EXPECT_TRUE(bubbles.GetState().stopEmitting);
     bubbles.UpdateParticles(0.5f);
     EXPECT_EQ(bubbles.GetParticleCount(), risen) << "the bubbles out live on";
+}
+
+// The halo shows with light karma past 25 (its material's alpha); while it
+// is clear its renderer is off, since clear motes add nothing to the picture
+// yet cost every pixel they cover. Its motes drift on either way.
+TEST(DeerHalo, TheHaloIsDrawnOnlyWhileTheKarmaShowsIt)
+{
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* animator = world.AddScript(deer, "playerAnimator");
+    ASSERT_NE(animator, nullptr);
+    ParticleSystem& system = MakeEmitter(world, deer, "Halo");
+    GameObject& halo = *system.GetGameObjectPtr();
+    // The particle system brought its renderer.
+    ASSERT_NE(halo.QueryComponent<Renderer>(), nullptr);
+    Renderer& renderer = *halo.QueryComponent<Renderer>();
+    Velko::Material* glow = Velko::Material::CreateMaterial(nullptr, 0);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(glow->GetInstanceID(), 0);
+    ScriptField<VelkoEngine::GameObject*>(animator, "halo") = WrapperOf(halo);
+    SlotPreferences& preferences = GetScriptPreferences();
+    world.RunFrame(0.05);
+    const std::string key = SlotKey("lightKarma", WorldScripts::CurrentSlot());
+
+    preferences.SetFloat(key, 10.0f);
+    world.RunFor(1.2);
+    EXPECT_FALSE(renderer.GetEnabled()) << "no halo at 10";
+    preferences.SetFloat(key, 60.0f);
+    world.RunFor(1.2);
+    EXPECT_TRUE(renderer.GetEnabled()) << "a halo at 60";
+    Velko::Material* shown = dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer.GetMaterialInstanceID(0)));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(shown->GetColor(FastPropertyName::FindOrCreate("_Color")).w, 0.35f);
+    preferences.SetFloat(key, 0.0f);
+    world.RunFor(1.2);
+    EXPECT_FALSE(renderer.GetEnabled()) << "gone again at 0";
+
+    VelkoEngine::PlayerPrefs::DeleteKey(WorldScripts::Text(key));
+    if (shown != glow)
+        DestroyObjectWithChecks(shown, true);
+    DestroyObjectWithChecks(glow, true);
 }
 } // namespace DeerSplashSceneTestsFile
