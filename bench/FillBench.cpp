@@ -450,7 +450,8 @@ std::string LineAfter(const std::string& output, const std::string& label)
 
 // One run of `frames` frames timing those from `timedFrom` on; negative
 // times on failure (the player's last words on the error stream).
-TimedRun TimedSceneRun(FillContent& content, const std::string& input, long timedFrom, long frames, const std::string& extra)
+TimedRun TimedSceneRun(FillContent& content, const std::string& input, long timedFrom, long frames, const std::string& extra,
+                       const char* size = "1920x1080")
 {
     TimedRun result;
     if (!content.built)
@@ -460,7 +461,7 @@ TimedRun TimedSceneRun(FillContent& content, const std::string& input, long time
     const std::filesystem::path script = content.scratch.Path() / "timed.input";
     std::ofstream(script) << input;
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(home) + "LP_NUM_THREADS=2 '" VELKO_PLAYER_PATH "' -dataPath '" + content.data +
-                                         "' -headless -screen-size 1920x1080 -fixed-fps 60 -frames " + std::to_string(frames) + " -timed-from " +
+                                         "' -headless -screen-size " + size + " -fixed-fps 60 -frames " + std::to_string(frames) + " -timed-from " +
                                          std::to_string(timedFrom) + " -state-hash -input-script '" + script.string() + "' " + extra);
     long timed = 0, from = 0;
     double wall = 0.0, cpu = 0.0;
@@ -564,6 +565,35 @@ void BM_PlayScene1136x640(benchmark::State& state)
     state.counters["fps"] = 1000.0 * runs / sum.wallMs;
 }
 BENCHMARK(BM_PlayScene1136x640)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same frames timed by the player itself, so that neither run's loading
+// (a second or more, which varies by a few hundred milliseconds from run to
+// run) enters them: frames 421 to 540, the median of the iterations and
+// the slowest and fastest beside it.
+void BM_PlayScene1136x640Timed(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    std::vector<double> wall, cpu;
+    for (auto _ : state)
+    {
+        const TimedRun run = TimedSceneRun(SharedFillContent(), kPlayInput, 421, 540, "", "1136x640");
+        if (run.times.wallMs < 0.0)
+        {
+            state.SkipWithError("the player run failed");
+            return;
+        }
+        state.SetIterationTime(run.times.wallMs * 1e-3);
+        wall.push_back(run.times.wallMs);
+        cpu.push_back(run.times.cpuMs);
+    }
+    state.counters["frame_ms"] = MedianOf(wall);
+    state.counters["frame_ms_lowest"] = *std::min_element(wall.begin(), wall.end());
+    state.counters["frame_ms_highest"] = *std::max_element(wall.begin(), wall.end());
+    state.counters["frame_cpu_ms"] = MedianOf(cpu);
+    state.counters["fps"] = 1000.0 / MedianOf(wall);
+}
+BENCHMARK(BM_PlayScene1136x640Timed)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // 600 frames of the title in real time (no -fixed-fps) at its default size:
 // the wall time of a 601-frame run less that of a 1-frame run, so the

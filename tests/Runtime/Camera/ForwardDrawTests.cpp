@@ -145,7 +145,8 @@ TEST(SkySlab, ClosesAroundTheEyeAndTakesTheViewAheadOnItsFirstTwoTriangles)
     ASSERT_EQ(tris.size() % 3, 0u);
     ASSERT_GT(tris.size(), 6u) << "a pass may make a quad of the first six vertices";
     // The triangle a ray from the eye meets, or -1; -2 when it meets two.
-    const auto hit = [&tris](const Vector3f& dir) {
+    const auto hit = [&tris](const Vector3f& dir)
+    {
         int found = -1;
         for (size_t t = 0; t < tris.size(); t += 3)
         {
