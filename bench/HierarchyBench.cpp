@@ -123,7 +123,9 @@ void BM_TransformWorldMatricesAfterRootMoved(benchmark::State& state)
 BENCHMARK(BM_TransformWorldMatricesAfterRootMoved)->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same local matrices, multiplied parent first in one loop.
-void BM_FlatLoopWorldMatrices(benchmark::State& state)
+// Its loop is placed on a cache line whatever code comes before it: placed
+// 48 bytes on, the same instructions ran 10 % slower.
+[[gnu::aligned(64)]] void BM_FlatLoopWorldMatrices(benchmark::State& state)
 {
     Hierarchy hierarchy;
     std::vector<Matrix4x4f> locals(kTransformCount);
@@ -153,7 +155,7 @@ BENCHMARK(BM_FlatLoopWorldMatrices)->Unit(benchmark::kMicrosecond);
 // World positions of the same transforms read parent first after the root
 // moved, as any scene whose root moves each frame reads them; the world
 // matrices and the flat loop above are its baselines.
-void BM_TransformGetPositionAfterRootMoved(benchmark::State& state)
+[[gnu::aligned(64)]] void BM_TransformGetPositionAfterRootMoved(benchmark::State& state)
 {
     ReadAfterRootMoved(state, [](const Transform& node) { return node.GetPosition().x; });
 }
