@@ -1,5 +1,6 @@
-// The boss's health bar over fake time and its place beside the HUD, and
-// the boss pieces' scripts as the bosses and the deer call them by name.
+// The boss's health bar over fake time and its place beside the HUD, the
+// bosses' depth beside the deer, and the boss pieces' scripts as the
+// bosses and the deer call them by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +207,45 @@ TEST(BossBar, TheBarCoversNoPartOfTheHudAndStaysOnScreen)
             }
         }
     }
+}
+
+// The depth of an object of the content, through its fathers in the same
+// file (a block's own root stands at depth 0).
+float DepthOf(const std::vector<GuiPiece>& pieces, const std::string& name)
+{
+    std::map<std::string, const GuiPiece*> byTransform;
+    for (const GuiPiece& piece : pieces)
+        if (!piece.transform.empty())
+            byTransform[piece.transform] = &piece;
+    for (const GuiPiece& piece : pieces)
+    {
+        if (piece.name != name)
+            continue;
+        float depth = piece.local[2];
+        for (const GuiPiece* link = &piece; byTransform.count(link->father) != 0;)
+        {
+            link = byTransform[link->father];
+            depth += link->local[2];
+        }
+        return depth;
+    }
+    ADD_FAILURE() << name << " not found";
+    return 0.0f;
+}
+
+// The deer passes through a boss once the fight starts: the bosses that
+// stand on the ground are drawn behind it (farther from the camera, which
+// looks along +z), so that it stays in sight.
+TEST(BossLook, TheGroundBossesAreDrawnBehindTheDeer)
+{
+    const std::vector<GuiPiece> level = GuiPieces(ContentFileText("scenes/mainLevel.content"));
+    const std::vector<GuiPiece> arenas = GuiPieces(ContentFileText("prefabs/arenas.content"));
+    const std::vector<GuiPiece> bosses = GuiPieces(ContentFileText("prefabs/bosses.content"));
+    const float deer = DepthOf(level, "Deer Visual");
+    EXPECT_NEAR(deer, 0.5f, 1e-6f);
+    for (const char* visual : {"Toad Visual", "Cobra Visual", "Turtle Visual"})
+        EXPECT_GT(DepthOf(arenas, visual), deer) << visual;
+    EXPECT_GT(DepthOf(bosses, "Wolverine Visual"), deer);
 }
 
 TEST(BossScripts, AnswerTheirMessages)
