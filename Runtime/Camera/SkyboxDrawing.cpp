@@ -33,7 +33,43 @@ struct SkyMesh
 };
 
 SkyMesh s_Box;
-SkyMesh s_Slab;
+SkyMesh s_Sphere;
+
+Vector3f MidPoint(const Vector3f& a, const Vector3f& b)
+{
+    return Normalize((a + b) * 0.5f);
+}
+
+void RefineHorizon(std::vector<Vector3f>& tris, float threshold)
+{
+    std::vector<Vector3f> out;
+    out.reserve(tris.size() * 2);
+    for (size_t t = 0; t + 2 < tris.size(); t += 3)
+    {
+        const Vector3f a = tris[t], b = tris[t + 1], c = tris[t + 2];
+        const float maxY = std::max(std::fabs(a.y), std::max(std::fabs(b.y), std::fabs(c.y)));
+        if (maxY > threshold)
+        {
+            out.insert(out.end(), {a, b, c});
+            continue;
+        }
+        const float ab = std::fabs(a.y - b.y), bc = std::fabs(b.y - c.y), ca = std::fabs(c.y - a.y);
+        Vector3f p, q, r;
+        if (ab < bc && ab < ca)
+            p = a, q = b, r = c;
+        else if (bc < ab && bc < ca)
+            p = b, q = c, r = a;
+        else
+            p = c, q = a, r = b;
+        const Vector3f rp = MidPoint(r, p), rq = MidPoint(r, q);
+        out.insert(out.end(), {r, rp, rq});
+        if (SqrMagnitude(rq - p) > SqrMagnitude(rp - q))
+            out.insert(out.end(), {rp, p, q, rq, rp, q});
+        else
+            out.insert(out.end(), {rq, rp, p, rq, p, q});
+    }
+    tris.swap(out);
+}
 
 // The least distance from the origin to the plane of a triangle.
 float InnerRadius(const std::vector<Vector3f>& tris)
@@ -112,21 +148,21 @@ const SkyMesh& GetBox(GfxDevice& device)
     return s_Box;
 }
 
-const SkyMesh& GetSlab(GfxDevice& device)
+const SkyMesh& GetSphere(GfxDevice& device)
 {
-    if (s_Slab.buffer != nullptr)
-        return s_Slab;
+    if (s_Sphere.buffer != nullptr)
+        return s_Sphere;
     std::vector<float> data;
-    const std::vector<Vector3f> tris = BuildSkySlab();
-    s_Slab.innerRadius = InnerRadius(tris);
+    const std::vector<Vector3f> tris = BuildSkySphere();
+    s_Sphere.innerRadius = InnerRadius(tris);
     for (const Vector3f& p : tris)
     {
         const float uv[3] = {p.x, p.y, p.z};
         AppendVertex(data, p, uv, 3);
     }
-    s_Slab.texCoordDimension = 3;
-    UploadSkyMesh(device, s_Slab, data, 7);
-    return s_Slab;
+    s_Sphere.texCoordDimension = 3;
+    UploadSkyMesh(device, s_Sphere, data, 7);
+    return s_Sphere;
 }
 
 void DrawSkyRange(GfxDevice& device, const SkyMesh& mesh, int firstVertex, int vertexCount, const ChannelAssigns& channels)
@@ -154,24 +190,24 @@ bool IsSkyLitPass(const Tintwork::Pass& pass)
 }
 } // namespace
 
-std::vector<Vector3f> BuildSkySlab()
+std::vector<Vector3f> BuildSkySphere()
 {
-    // A flat box around the eye, 16 units wide and high and 2 deep: every
-    // direction within 82 degrees of straight ahead lands on the two front
-    // triangles. The sky shaders work out each pixel from its interpolated
-    // direction, which any flat face gives exactly, so what a camera looking
-    // ahead fills is two large triangles instead of hundreds of small ones,
-    // each of which costs the rasterizer its edges (and the vertices cost
-    // the main thread). The front face's corners stay where the picture
-    // shaders divide by a direction's own depth (more than a twentieth of
-    // its length), so it shows them exactly.
-    const float w = 8.0f;
-    const Vector3f c[8] = {{-w, -w, 1}, {w, -w, 1}, {w, w, 1}, {-w, w, 1}, {-w, -w, -1}, {w, -w, -1}, {w, w, -1}, {-w, w, -1}};
-    static const int kFaces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {1, 5, 6, 2}, {4, 0, 3, 7}, {3, 2, 6, 7}, {4, 5, 1, 0}};
-    std::vector<Vector3f> tris;
-    tris.reserve(36);
-    for (const auto& f : kFaces)
-        tris.insert(tris.end(), {c[f[0]], c[f[1]], c[f[2]], c[f[0]], c[f[2]], c[f[3]]});
+    const Vector3f up(0, 1, 0), down(0, -1, 0), px(1, 0, 0), nx(-1, 0, 0), pz(0, 0, 1), nz(0, 0, -1);
+    std::vector<Vector3f> tris = {up, nz, px, up, px, pz, up, pz, nx, up, nx, nz, down, px, nz, down, pz, px, down, nx, pz, down, nz, nx};
+    for (int level = 0; level < 3; ++level)
+    {
+        std::vector<Vector3f> out;
+        out.reserve(tris.size() * 4);
+        for (size_t t = 0; t + 2 < tris.size(); t += 3)
+        {
+            const Vector3f a = tris[t], b = tris[t + 1], c = tris[t + 2];
+            const Vector3f ab = MidPoint(a, b), ac = MidPoint(a, c), bc = MidPoint(b, c);
+            out.insert(out.end(), {a, ab, ac, ab, b, bc, bc, ac, ab, c, ac, bc});
+        }
+        tris.swap(out);
+    }
+    RefineHorizon(tris, 0.5f);
+    RefineHorizon(tris, 0.25f);
     return tris;
 }
 
@@ -245,7 +281,7 @@ void DrawSkybox(Material& material, Camera& camera)
     }
     else
     {
-        const SkyMesh& slab = GetSlab(device);
+        const SkyMesh& sphere = GetSphere(device);
         for (size_t p = 0; p < sub.m_Passes.size(); ++p)
         {
             if (!IsSkyLitPass(*sub.m_Passes[p]))
@@ -253,8 +289,8 @@ void DrawSkybox(Material& material, Camera& camera)
             if (const Tintwork::ChannelBindings* bindings = material.SetPass(int(p), GetGlobalShaderState()))
             {
                 ChannelAssignsFromBindings(*bindings, channels);
-                DrawTrimmedByDepthCover(SkyNearestDepth(projection, slab.innerRadius * farPlane),
-                                        [&] { DrawSkyRange(device, slab, 0, slab.vertexCount, channels); });
+                DrawTrimmedByDepthCover(SkyNearestDepth(projection, sphere.innerRadius * farPlane),
+                                        [&] { DrawSkyRange(device, sphere, 0, sphere.vertexCount, channels); });
             }
         }
     }
@@ -267,7 +303,7 @@ void DrawSkybox(Material& material, Camera& camera)
 void ReleaseSkyboxMeshes()
 {
     GfxDevice* device = GetGfxDevicePtr();
-    for (SkyMesh* mesh : {&s_Box, &s_Slab})
+    for (SkyMesh* mesh : {&s_Box, &s_Sphere})
     {
         if (device != nullptr && mesh->buffer != nullptr)
             device->DeleteVertexBuffer(mesh->buffer);

@@ -1,5 +1,5 @@
 // The play scene's sky through the day: the day picture seen through the sky
-// slab (as "Skybox/Textured" places it) blended into a flat night colour
+// sphere (as "Skybox/Textured" places it) blended into a flat night colour
 // by "_Blend" (0 at midnight, 1 at noon), then tinted; a grey tint of 0.5
 // leaves the colours as they are. The day picture must be a vertical
 // gradient (only its first column's end rows are read).

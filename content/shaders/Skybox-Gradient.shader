@@ -1,4 +1,4 @@
-// A sky of two colours blended by height, drawn on the sky slab: the top
+// A sky of two colours blended by height, drawn on the sky sphere: the top
 // colour overhead, the horizon colour at and below the horizon.
 Shader "Skybox/Gradient" {
 Properties {

@@ -1,6 +1,6 @@
 // The title's sky: a picture of a vertical gradient with one soft disc (a
 // sun, as the texture recipe's "circle" paints it) seen through the sky
-// mesh as "Skybox/Textured" places a picture, drawn without filtering the
+// sphere as "Skybox/Textured" places a picture, drawn without filtering the
 // picture at each pixel. The vertex reads the gradient's end rows and the
 // disc's colour from the picture; each pixel blends the four texels the
 // sampler would, each the gradient's row or the disc over it by how much
@@ -136,8 +136,8 @@ void main() {
     vec2 slopeHigh = ((high + 0.5) / texels - 0.5) / 0.6;
     slopeLow = mix(slopeLow, vec2(-14.0), lessThan(xlv_disc.xy - xlv_disc.z, vec2(0.0)));
     slopeHigh = mix(slopeHigh, vec2(14.0), greaterThan(xlv_disc.xy + xlv_disc.z, texels - 1.0));
-    // A point on the plane one unit ahead, which the sky mesh's front face
-    // lies on.
+    // A point on the plane one unit ahead, in the sky mesh's units (no
+    // nearer than any point of the sphere).
     vec3 d = vec3(mix(slopeLow, slopeHigh, kCorners[gl_VertexID]), 1.0);
     gl_Position = glstate_matrix_mvp * vec4(d, 1.0);
     // The picture's coordinates 0.5 + 0.6 * d.xy / d.z, divided per pixel.

@@ -1,6 +1,6 @@
-// A sky picture seen through the sky slab: the directions in front of a
-// camera looking along +z are spread over the picture (its middle straight
-// ahead, its top above), the rest take the picture's edges.
+// A sky picture seen through the sky sphere: the part of the sphere in front
+// of a camera looking along +z is spread over the picture (its middle
+// straight ahead, its top above), the rest takes the picture's edges.
 Shader "Skybox/Textured" {
 Properties {
     _MainTex ("Sky", 2D) = "white" {}
