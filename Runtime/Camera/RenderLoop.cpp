@@ -686,9 +686,14 @@ bool WindowRectOfQuad(const Vector3f* corners, const uint16_t* indices, const Ma
 
 int CameraRenderLoop::DepthCoverPieces(const QueuedObject& record, RectInt* pieces)
 {
+    // Only meshes and sprites: their bounds hold what they draw exactly,
+    // where skinned meshes, particles, lines and trails may reach past them.
+    const BaseRenderer* renderer = record.visibleNode->renderer;
+    const int type = renderer != nullptr ? renderer->GetRendererType() : 0;
     GfxDevice* device = GetGfxDevicePtr();
     DrawDepthFacts facts;
-    if (m_DepthCover.IsEmpty() || device == nullptr || !device->GetDrawDepthFacts(facts) || !DepthTestHides(facts))
+    if (m_DepthCover.IsEmpty() || (type != kRendererMesh && type != kRendererSprite) || device == nullptr || !device->GetDrawDepthFacts(facts) ||
+        !DepthTestHides(facts))
         return -1;
     const RectInt viewport = device->GetViewport();
     Matrix4x4f viewProjection;
