@@ -86,6 +86,9 @@ struct BossRun : PlayerRunSuite
     }
 };
 
+// Every fight is seeded, so each run meets the same game: unseeded, the
+// bosses' and the animals' random moves changed from run to run.
+
 // Standing in the arena, the deer is bitten (and, more often than not, run
 // down within the run); the wolverine keeps its defeat key at 0.
 TEST_F(BossRun, TheWolverineHuntsADeerThatStandsStill)
@@ -109,7 +112,7 @@ TEST_F(BossRun, AnAttackingDeerBringsDownAWeakWolverine)
     const std::string data = DataWith(scratch, "bosses.content", "        health = 40", "        health = 4");
     Prepare("won", data);
     // The fight lets the deer pass through the wolverine.
-    const ProcessResult run = Continue(data, "won", AttackScript(380, 1400), 1500, 0);
+    const ProcessResult run = Continue(data, "won", AttackScript(380, 1400), 1500, 0, 1);
     EXPECT_EQ(IntKeyOf(Prefs("won"), "wolverineDefeated"), 1) << run.output;
     EXPECT_NE(run.output.find("bar received message"), std::string::npos) << run.output;
 }
@@ -166,7 +169,7 @@ TEST_F(BossRun, TheSnappingTurtleBitesAStandingDeerAndAWeakOneFalls)
 {
     ASSERT_TRUE(s_Built);
     Prepare("turtleLost", s_Data, "jungle-uncommon-turtle01");
-    const ProcessResult lost = Continue(s_Data, "turtleLost", "300 key down right\n380 key up right\n", 1500, 700);
+    const ProcessResult lost = Continue(s_Data, "turtleLost", "300 key down right\n380 key up right\n", 1500, 700, 1);
     EXPECT_TRUE(lost.output.find("playerHealth: the deer died") != std::string::npos || IntKeyOf(Prefs("turtleLost"), "health1") < 10)
         << lost.output;
     EXPECT_NE(IntKeyOf(Prefs("turtleLost"), "turtleDefeated"), 1);
@@ -174,7 +177,7 @@ TEST_F(BossRun, TheSnappingTurtleBitesAStandingDeerAndAWeakOneFalls)
     ScratchFolder scratch;
     const std::string data = DataWith(scratch, "arenas.content", "        health = 40 speed = 6", "        health = 3 speed = 6");
     Prepare("turtleWon", data, "jungle-uncommon-turtle01");
-    const ProcessResult won = Continue(data, "turtleWon", AttackScript(380, 1600), 1700, 0);
+    const ProcessResult won = Continue(data, "turtleWon", AttackScript(380, 1600), 1700, 0, 1);
     EXPECT_EQ(IntKeyOf(Prefs("turtleWon"), "turtleDefeated"), 1) << won.output;
 }
 
@@ -185,7 +188,7 @@ TEST_F(BossRun, TheCobraBitesAStandingDeerAndFallsWhenAStalactiteDazesIt)
 {
     ASSERT_TRUE(s_Built);
     Prepare("cobraLost", s_Data, "cave-uncommon-cobra01");
-    const ProcessResult lost = Continue(s_Data, "cobraLost", "300 key down right\n380 key up right\n", 1500, 700);
+    const ProcessResult lost = Continue(s_Data, "cobraLost", "300 key down right\n380 key up right\n", 1500, 700, 1);
     EXPECT_TRUE(lost.output.find("playerHealth: the deer died") != std::string::npos || IntKeyOf(Prefs("cobraLost"), "health1") < 10)
         << lost.output;
     EXPECT_NE(IntKeyOf(Prefs("cobraLost"), "cobraDefeated"), 1);
@@ -205,7 +208,7 @@ TEST_F(BossRun, TheCobraBitesAStandingDeerAndFallsWhenAStalactiteDazesIt)
     std::string input;
     for (const auto& [frame, event] : events)
         input += std::to_string(frame) + " " + event + "\n";
-    const ProcessResult won = Continue(data, "cobraWon", input, 1600, 560);
+    const ProcessResult won = Continue(data, "cobraWon", input, 1600, 560, 1);
     EXPECT_EQ(IntKeyOf(Prefs("cobraWon"), "cobraDefeated"), 1) << won.output;
 }
 
@@ -216,7 +219,7 @@ TEST_F(BossRun, TheEagleCarriesTheDeerToItsNest)
     ASSERT_TRUE(s_Built);
     Prepare("eagle", s_Data, "cliff-uncommon-eagle01");
     setenv("VELKO_TRACE_OBJECTS", "Player", 1);
-    const ProcessResult run = Continue(s_Data, "eagle", "300 key down right\n400 key up right\n", 1300, 336);
+    const ProcessResult run = Continue(s_Data, "eagle", "300 key down right\n400 key up right\n", 1300, 336, 1);
     unsetenv("VELKO_TRACE_OBJECTS");
     const std::map<int, PlayerTrace::Position> deer = PlayerTrace::ReadTrace(run.output)["Player"];
     ASSERT_FALSE(deer.empty()) << run.output;
@@ -238,7 +241,7 @@ TEST_F(BossRun, TheWhaleRisesUnderTheDeerAndCarriesItAcross)
     ASSERT_TRUE(SetIntKeys(Prefs("whale"), {{"matchesPickup1", 1}}));
     setenv("VELKO_TRACE_OBJECTS", "Player,Whale", 1);
     const ProcessResult run =
-        Continue(s_Data, "whale", "300 key down right\n420 key up right\n800 key down space\n808 key up space\n", 1700, 1100);
+        Continue(s_Data, "whale", "300 key down right\n420 key up right\n800 key down space\n808 key up space\n", 1700, 1100, 1);
     unsetenv("VELKO_TRACE_OBJECTS");
     auto trace = PlayerTrace::ReadTrace(run.output);
     const std::map<int, PlayerTrace::Position>& whale = trace["Whale"];
