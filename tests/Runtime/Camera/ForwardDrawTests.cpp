@@ -19,6 +19,8 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -198,20 +200,103 @@ TEST_F(ForwardDrawTest, GoldenTransparentStackOverSkybox)
     ExpectMatchesGolden(frame, kWidth, kHeight, "transparent_stack_sky", 6, 24);
 }
 
-// The title's sky (content "Skybox/Gradient Sun") against the picture it
-// stands for, worked out per pixel here: the gradient from its end rows, the
-// disc blended over the four texels around each pixel's direction. Its sun
-// pass draws only a quad over the pixels the disc reaches; with the disc at
-// the picture's right or top edge, the pixels beyond that edge take the
-// edge's texels, disc and all, and the quad must reach them too.
-TEST_F(ForwardDrawTest, TheTitleSkyDrawsItsGradientAndSunAsThePictureHasThem)
+namespace
 {
-    constexpr int kSize = 64;
-    const uint8_t bottom[3] = {51, 102, 204}, top[3] = {204, 230, 255}, sun[3] = {255, 243, 176};
-    Shader* shader = MakeShader(ContentShaderText("Skybox-GradientSun.shader").c_str());
+// The menus' sky picture as the recipe paints it, in small: a vertical
+// gradient from `kSkyBottom` to `kSkyTop` over 64 rows, with the sun's colour
+// at the disc's centre texel (where the shaders read it).
+constexpr int kSkySize = 64;
+const uint8_t kSkyBottom[3] = {51, 102, 204}, kSkyTop[3] = {204, 230, 255}, kSkySun[3] = {255, 243, 176};
+
+Texture2D* MakeSkyPicture(std::vector<Object*>& assets, int sunX, int sunY)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    texture->Reset();
+    assets.insert(assets.begin(), texture);
+    if (!texture->CreateStorage(kSkySize, kSkySize, kTexFormatRGBA32, 0, 1))
+        return nullptr;
+    uint8_t* texels = texture->GetSharedData()->GetData();
+    for (int y = 0; y < kSkySize; ++y)
+        for (int x = 0; x < kSkySize; ++x)
+            for (int c = 0; c < 4; ++c)
+                texels[(y * kSkySize + x) * 4 + c] = c == 3 ? 255 : uint8_t(kSkyBottom[c] + (kSkyTop[c] - kSkyBottom[c]) * y / (kSkySize - 1));
+    const int centre = (kSkySize - 1 - sunY) * kSkySize + sunX;
+    for (int c = 0; c < 3; ++c)
+        texels[centre * 4 + c] = kSkySun[c];
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// The gradient's value of channel c at the picture's row `row` (clamped).
+double SkyGradient(int c, double row)
+{
+    const double step = (kSkyTop[c] - kSkyBottom[c]) / 255.0 / (kSkySize - 1);
+    return kSkyBottom[c] / 255.0 + step * std::clamp(row, 0.0, kSkySize - 1.0);
+}
+
+// The picture's row the sky places at direction d: 0.5 + 0.6 * d.y / z of
+// the way up, z = max(d.z, 0.05 * |d|), in texel centres from the bottom.
+double SkyRow(const Vector3f& d)
+{
+    const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    const double z = std::max(double(d.z), 0.05 * length);
+    return (0.5 + 0.6 * d.y / z) * kSkySize - 0.5;
+}
+} // namespace
+
+// The menus' sky ("Skybox/Picture Gradient") is six-pass, so it is drawn as
+// a box, a face a pass: seen ahead, up and to the side, and nearly straight
+// sideways (where a direction's depth is clamped to a twentieth of its
+// length), every pixel is the gradient at its own direction, with no seam
+// where faces meet.
+TEST_F(ForwardDrawTest, TheMenuSkyIsOneGradientOverAllTheBoxFaces)
+{
+    Shader* shader = MakeShader(ContentShaderText("Skybox-PictureGradient.shader").c_str());
+    ASSERT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().m_Passes.size(), 6u);
+    Material* sky = Material::CreateMaterial(shader, 0);
+    m_Assets.insert(m_Assets.begin(), sky);
+    sky->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), MakeSkyPicture(m_Assets, 50, 12));
+    struct View
+    {
+        const char* name;
+        Vector3f euler;
+    };
+    const View views[] = {{"ahead", Vector3f(0, 0, 0)}, {"up and right", Vector3f(-0.6f, 0.7f, 0)}, {"sideways", Vector3f(0.1f, 1.45f, 0)}};
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetFieldOfView(90.0f);
+    camera.SetClearFlags(kClearSkybox);
+    GiveSky(camera, sky->GetInstanceID());
+    for (const View& view : views)
+    {
+        SCOPED_TRACE(view.name);
+        camera.GetGameObject().QueryComponent<Transform>()->SetRotation(EulerToQuaternion(view.euler));
+        const std::vector<uint8_t> frame = RenderFrame();
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+            {
+                const double row = SkyRow(camera.ScreenPointToRay(Vector2f(px + 0.5f, py + 0.5f)).direction);
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(PixelAt(frame, px, py)[c], std::lround(SkyGradient(c, row) * 255.0), 1)
+                        << "pixel " << px << ", " << py << " channel " << c;
+            }
+    }
+}
+
+// The menus' sun ("Sky/Sun Disc") on a quad over the pixels its disc
+// reaches, after the sky, against the picture worked out per pixel: the
+// disc blended over the four texels around each pixel's direction, the
+// gradient beyond its reach. With the disc at the picture's right or top
+// edge the pixels beyond that edge take the edge's texels, disc and all, and
+// the quad goes on to the screen's edge.
+TEST_F(ForwardDrawTest, TheMenuSunDrawsItsDiscAsThePictureHasIt)
+{
+    Shader* skyShader = MakeShader(ContentShaderText("Skybox-PictureGradient.shader").c_str());
+    Shader* sunShader = MakeShader(ContentShaderText("Sky-SunDisc.shader").c_str());
     struct Disc
     {
-        float x, y, radius;
+        int x, y;
+        float radius;
     };
     const Disc discs[] = {{50, 12, 6}, {61, 30, 5}, {20, 1, 4}};
     // Wide enough to show the picture's edges and beyond.
@@ -219,29 +304,35 @@ TEST_F(ForwardDrawTest, TheTitleSkyDrawsItsGradientAndSunAsThePictureHasThem)
     camera.SetFieldOfView(90.0f);
     camera.SetClearFlags(kClearSkybox);
     GiveSky(camera, 0);
+    MeshRenderer* sun = nullptr;
     for (const Disc& disc : discs)
     {
         SCOPED_TRACE(testing::Message() << "disc at " << disc.x << ", " << disc.y << " radius " << disc.radius);
-        const int centreX = int(disc.x), centreY = kSize - 1 - int(disc.y);
-        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
-        texture->Reset();
-        m_Assets.insert(m_Assets.begin(), texture);
-        ASSERT_TRUE(texture->CreateStorage(kSize, kSize, kTexFormatRGBA32, 0, 1));
-        uint8_t* texels = texture->GetSharedData()->GetData();
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                for (int c = 0; c < 4; ++c)
-                    texels[(y * kSize + x) * 4 + c] = c == 3 ? 255 : uint8_t(bottom[c] + (top[c] - bottom[c]) * y / (kSize - 1));
-        for (int c = 0; c < 3; ++c)
-            texels[(centreY * kSize + centreX) * 4 + c] = sun[c];
-        texture->SetFilterMode(0);
-        texture->Apply(false, false);
-        Material* sky = Material::CreateMaterial(shader, 0);
-        m_Assets.insert(m_Assets.begin(), sky);
-        sky->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), texture);
-        sky->SetColor(FastPropertyName::FindOrCreate("_Sun"), Vector4f(disc.x, disc.y, disc.radius, 0));
-        sky->SetColor(FastPropertyName::FindOrCreate("_Tint"), Vector4f(1, 1, 1, 1));
+        Texture2D* picture = MakeSkyPicture(m_Assets, disc.x, disc.y);
+        Material* sky = Material::CreateMaterial(skyShader, 0);
+        Material* sunMaterial = Material::CreateMaterial(sunShader, 0);
+        m_Assets.insert(m_Assets.begin(), {sky, sunMaterial});
+        sky->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), picture);
+        sunMaterial->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), picture);
+        sunMaterial->SetColor(FastPropertyName::FindOrCreate("_Sun"), Vector4f(float(disc.x), float(disc.y), disc.radius, 0));
         camera.GetGameObject().QueryComponent<Skybox>()->SetMaterialInstanceID(sky->GetInstanceID());
+
+        // The texel centres within the disc's soft edge and one more (the
+        // pixels that blend them), a half for rounding, as directions a unit
+        // ahead; past an edge of the picture the disc reaches, to the screen's.
+        const double discX = disc.x - 0.5, discY = kSkySize - 0.5 - disc.y, soft = disc.radius + 0.5, reach = soft + 1.5;
+        const auto slope = [](double texel) { return ((texel + 0.5) / kSkySize - 0.5) / 0.6; };
+        const double left = slope(discX - reach), bottom = slope(discY - reach);
+        const double right = discX + soft > kSkySize - 1 ? 2.0 : slope(discX + reach);
+        const double top = discY + soft > kSkySize - 1 ? 2.0 : slope(discY + reach);
+        constexpr float kAhead = 100.0f;
+        if (sun == nullptr)
+            sun = &MakeQuad("sun", Vector3f::zero, 1.0f, sunMaterial);
+        else
+            sun->SetMaterialInstanceID(sunMaterial->GetInstanceID(), 0);
+        Transform& place = *sun->GetGameObject().QueryComponent<Transform>();
+        place.SetPosition(Vector3f(float((left + right) / 2) * kAhead, float((bottom + top) / 2) * kAhead, kAhead - 5.0f));
+        place.SetLocalScale(Vector3f(float(right - left) * kAhead, float(top - bottom) * kAhead, 1.0f));
 
         const std::vector<uint8_t> frame = RenderFrame();
         int sunny = 0;
@@ -250,27 +341,25 @@ TEST_F(ForwardDrawTest, TheTitleSkyDrawsItsGradientAndSunAsThePictureHasThem)
             {
                 // The pixel's direction, and where the picture places it.
                 const double dx = (2.0 * (px + 0.5) / kWidth - 1.0) * kWidth / kHeight, dy = 2.0 * (py + 0.5) / kHeight - 1.0;
-                const double sx = (0.5 + 0.6 * dx) * kSize - 0.5, sy = (0.5 + 0.6 * dy) * kSize - 0.5;
+                const double sx = (0.5 + 0.6 * dx) * kSkySize - 0.5, sy = (0.5 + 0.6 * dy) * kSkySize - 0.5;
                 const double cellX = std::floor(sx), cellY = std::floor(sy), fx = sx - cellX, fy = sy - cellY;
-                const double x[2] = {std::clamp(cellX, 0.0, kSize - 1.0), std::clamp(cellX + 1.0, 0.0, kSize - 1.0)};
-                const double y[2] = {std::clamp(cellY, 0.0, kSize - 1.0), std::clamp(cellY + 1.0, 0.0, kSize - 1.0)};
-                const double discX = disc.x - 0.5, discY = kSize - 0.5 - disc.y, reach = disc.radius + 0.5;
+                const double x[2] = {std::clamp(cellX, 0.0, kSkySize - 1.0), std::clamp(cellX + 1.0, 0.0, kSkySize - 1.0)};
+                const double y[2] = {std::clamp(cellY, 0.0, kSkySize - 1.0), std::clamp(cellY + 1.0, 0.0, kSkySize - 1.0)};
                 double cover[2][2];
                 for (int j = 0; j < 2; ++j)
                     for (int i = 0; i < 2; ++i)
-                        cover[j][i] = std::clamp(reach - std::hypot(x[i] - discX, y[j] - discY), 0.0, 1.0);
+                        cover[j][i] = std::clamp(soft - std::hypot(x[i] - discX, y[j] - discY), 0.0, 1.0);
                 const uint8_t* got = PixelAt(frame, px, py);
                 for (int c = 0; c < 3; ++c)
                 {
-                    const double stepC = (top[c] - bottom[c]) / 255.0 / (kSize - 1), base = bottom[c] / 255.0, sunC = sun[c] / 255.0;
                     double row[2];
                     for (int j = 0; j < 2; ++j)
                     {
                         const double weight = cover[j][0] + (cover[j][1] - cover[j][0]) * fx;
-                        row[j] = base + stepC * y[j] + (sunC - base - stepC * y[j]) * weight;
+                        row[j] = SkyGradient(c, y[j]) + (kSkySun[c] / 255.0 - SkyGradient(c, y[j])) * weight;
                     }
                     const int want = int(std::lround(std::clamp(row[0] + (row[1] - row[0]) * fy, 0.0, 1.0) * 255.0));
-                    const int gradient = int(std::lround((base + stepC * std::clamp(sy, 0.0, kSize - 1.0)) * 255.0));
+                    const int gradient = int(std::lround(SkyGradient(c, sy) * 255.0));
                     // Off by one where a value rounds either way.
                     ASSERT_NEAR(got[c], want, 1) << "pixel " << px << ", " << py << " channel " << c;
                     if (c == 0 && want > gradient + 16)
