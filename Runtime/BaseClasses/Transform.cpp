@@ -182,9 +182,9 @@ uint8_t CombineScaleKind(uint8_t parentKind, uint8_t localKind)
 uint64_t Transform::s_ChangeCount = 1;
 
 Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Component(label, mode), m_Father(nullptr), m_CheckedAtChange(0), m_PoseVersion(1), m_CacheValid(0), m_CachedWorldScaleKind(0),
-      m_HasChanged(1), m_PendingChangeMask(kTRSChanged), m_LocalScaleKind(0), m_WantsChangedMessages(0), m_SubtreeQuiet(0),
-      m_Children(label), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
+    : Component(label, mode), m_Father(nullptr), m_CacheValid(0), m_CachedWorldScaleKind(0), m_HasChanged(1),
+      m_PendingChangeMask(kTRSChanged), m_LocalScaleKind(0), m_WantsChangedMessages(0), m_SubtreeQuiet(0), m_CheckedAtChange(0),
+      m_PoseVersion(1), m_Children(label), m_NotifiedAtChange(0), m_HasChangedClearedAtChange(0)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -192,6 +192,7 @@ Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
     // read takes of each node fill two cache lines.
     constexpr size_t hot = offsetof(Transform, m_Father);
     static_assert(sizeof(Transform) > SmallBlockHeap::kLinePlacedAbove && (SmallBlockHeap::kLinePlacedOffset + hot) % 64 == 0 &&
+                      offsetof(Transform, m_CheckedAtChange) == hot + 64 &&
                       offsetof(Transform, m_CachedWorldPositionFrame) + sizeof(m_CachedWorldPositionFrame) == hot + 128,
                   "a moved tree's read finds its fields in two cache lines");
 #pragma GCC diagnostic pop
@@ -740,7 +741,7 @@ void Transform::CheckPoseSlow() const
         if (node.m_Father != nullptr && node.m_Father->m_PoseVersion > node.m_CheckedAtChange)
         {
             node.m_PoseVersion = now;
-            node.m_CacheValid &= kLocalFrameCached;
+            node.m_CacheValid &= kLocalFrameBits;
         }
         node.m_CheckedAtChange = now;
     }
@@ -931,9 +932,18 @@ inline Vector3f FramePosition(const float* frame)
     if ((m_CacheValid & kLocalFrameCached) == 0)
     {
         BuildLocalFrame(m_LocalRotation, m_LocalPosition, m_LocalScale, m_LocalFrame);
-        m_CacheValid |= kLocalFrameCached;
+        // The matrix leaves out a scale of kind none, which is not always
+        // exactly one.
+        const bool matrix = m_LocalScaleKind != kNoScale || m_LocalScale == Vector3f::one;
+        m_CacheValid |= uint8_t(kLocalFrameCached | (matrix ? kLocalFrameIsMatrix : 0));
     }
     return m_LocalFrame;
+}
+
+[[gnu::always_inline]] inline uint8_t Transform::WorldFrameBits(uint8_t bits, uint8_t parentBits)
+{
+    static_assert(kWorldFrameIsMatrix == 2 * kLocalFrameIsMatrix);
+    return uint8_t(kPositionCached | ((bits << 1) & parentBits & kWorldFrameIsMatrix));
 }
 
 [[gnu::always_inline]] inline Vector3f Transform::ComputePositionCache() const
@@ -941,11 +951,35 @@ inline Vector3f FramePosition(const float* frame)
     // Read parent first, the parent is ready.
     if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
     {
-        m_CacheValid |= kPositionCached;
-        return BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, LocalFrame(), m_CachedWorldPositionFrame);
+        const float* local = LocalFrame();
+        m_CacheValid |= WorldFrameBits(m_CacheValid, m_Father->m_CacheValid);
+        return BuildPositionFrame(m_Father->m_CachedWorldPositionFrame, local, m_CachedWorldPositionFrame);
     }
     ComputePositionCacheWithAncestors();
     return FramePosition(m_CachedWorldPositionFrame);
+}
+
+[[gnu::always_inline]] inline uint8_t Transform::CheckPoseBelowParent() const
+{
+    // A moved tree read parent first checks each node once, against its
+    // parent: the parent is checked (a root needs no check).
+    const Transform* father = m_Father;
+    const uint64_t now = s_ChangeCount;
+    const uint64_t checked = m_CheckedAtChange;
+    if (checked == now)
+        return m_CacheValid;
+    if (father->m_CheckedAtChange != now && father->m_Father != nullptr)
+    {
+        CheckPoseSlow();
+        return m_CacheValid;
+    }
+    m_CheckedAtChange = now;
+    if (father->m_PoseVersion > checked)
+    {
+        m_PoseVersion = now;
+        return uint8_t(m_CacheValid & kLocalFrameBits);
+    }
+    return m_CacheValid;
 }
 
 Vector3f Transform::GetPosition() const
@@ -953,24 +987,20 @@ Vector3f Transform::GetPosition() const
     const Transform* father = m_Father;
     if (father == nullptr)
         return CopyVector(m_LocalPosition);
-    // A moved tree read parent first checks and computes each node once,
-    // from its parent's: the parent is checked (a root needs no check) and
-    // its frame is ready.
-    const uint64_t now = s_ChangeCount;
-    if (m_CheckedAtChange != now && (father->m_CheckedAtChange == now || father->m_Father == nullptr))
+    const uint8_t bits = CheckPoseBelowParent();
+    if ((bits & kPositionCached) != 0)
+        return FramePosition(m_CachedWorldPositionFrame);
+    const uint8_t fatherBits = father->m_CacheValid;
+    if ((fatherBits & kPositionCached) != 0 && (bits & kLocalFrameCached) != 0)
     {
-        if (father->m_PoseVersion > m_CheckedAtChange)
-        {
-            m_PoseVersion = now;
-            m_CacheValid &= kLocalFrameCached;
-        }
-        m_CheckedAtChange = now;
+        // Read parent first, the parent is ready.
+        const uint8_t built = uint8_t(bits | WorldFrameBits(bits, fatherBits));
+        if (built != m_CacheValid)
+            m_CacheValid = built;
+        return BuildPositionFrame(father->m_CachedWorldPositionFrame, m_LocalFrame, m_CachedWorldPositionFrame);
     }
-    else
-        CheckPose();
-    if ((m_CacheValid & kPositionCached) == 0)
-        return ComputePositionCache();
-    return FramePosition(m_CachedWorldPositionFrame);
+    m_CacheValid = bits;
+    return ComputePositionCache();
 }
 
 void Transform::ComputePositionCacheWithAncestors() const
@@ -991,8 +1021,9 @@ void Transform::ComputePositionCacheWithAncestors() const
     for (int i = count - 1; i >= 0; --i)
     {
         const Transform& node = *chain[i];
-        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, node.LocalFrame(), node.m_CachedWorldPositionFrame);
-        node.m_CacheValid |= kPositionCached;
+        const float* local = node.LocalFrame();
+        BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, local, node.m_CachedWorldPositionFrame);
+        node.m_CacheValid |= WorldFrameBits(node.m_CacheValid, top != nullptr ? top->m_CacheValid : uint8_t(kWorldFrameIsMatrix));
         top = &node;
     }
 }
@@ -1067,66 +1098,141 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
     return matrix;
 }
 
+namespace
+{
+// Three rows of 3x4 as a column-major matrix with the last row (0, 0, 0, 1).
+inline void FrameToMatrix(const float* frame, Matrix4x4f& matrix)
+{
+    const Float4 r0 = LoadFloat4(frame), r1 = LoadFloat4(frame + 4), r2 = LoadFloat4(frame + 8);
+    const Float4 r3{0.0f, 0.0f, 0.0f, 1.0f};
+    const Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    StoreFloat4(matrix.m_Data, __builtin_shufflevector(t0, t1, 0, 1, 4, 5));
+    StoreFloat4(matrix.m_Data + 4, __builtin_shufflevector(t0, t1, 2, 3, 6, 7));
+    StoreFloat4(matrix.m_Data + 8, __builtin_shufflevector(t2, t3, 0, 1, 4, 5));
+    StoreFloat4(matrix.m_Data + 12, __builtin_shufflevector(t2, t3, 2, 3, 6, 7));
+}
+} // namespace
+
+void Transform::CopyCachedWorldMatrix(Matrix4x4f& matrix) const
+{
+    if (m_CacheValid & kWorldFrameIsMatrix)
+        FrameToMatrix(m_CachedWorldPositionFrame, matrix);
+    else
+        matrix = m_CachedWorldMatrix;
+}
+
 void Transform::ComputeCacheIteratively() const
 {
     if (m_CacheValid & kMatrixCached)
         return;
-    Matrix4x4f matrix = GetLocalMatrix();
+    // A position read may have left the matrix in the frame: only the kind
+    // is missing then.
+    const bool inFrame = (m_CacheValid & kWorldFrameIsMatrix) != 0;
+    Matrix4x4f matrix;
+    if (!inFrame)
+        matrix = GetLocalMatrix();
     uint8_t kind = m_LocalScaleKind;
     for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
     {
         if (node->m_CacheValid & kMatrixCached)
         {
-            matrix = Multiply(node->m_CachedWorldMatrix, matrix);
+            if (!inFrame)
+            {
+                Matrix4x4f world;
+                node->CopyCachedWorldMatrix(world);
+                matrix = Multiply(world, matrix);
+            }
             kind = CombineScaleKind(node->m_CachedWorldScaleKind, kind);
             break;
         }
-        matrix = Multiply(node->GetLocalMatrix(), matrix);
+        if (!inFrame)
+            matrix = Multiply(node->GetLocalMatrix(), matrix);
         kind = CombineScaleKind(node->m_LocalScaleKind, kind);
     }
-    m_CachedWorldMatrix = matrix;
+    if (!inFrame)
+        m_CachedWorldMatrix = matrix;
     m_CachedWorldScaleKind = kind;
     m_CacheValid |= kMatrixCached;
 }
 
-uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
+[[gnu::always_inline]] inline void Transform::ComputeMatrixCache(const Transform* top) const
 {
-    CheckPose();
-    if ((m_CacheValid & kMatrixCached) == 0)
+    const float* local = LocalFrame();
+    const uint8_t topBits = top != nullptr ? top->m_CacheValid : uint8_t(kWorldFrameIsMatrix);
+    if ((m_CacheValid & kLocalFrameIsMatrix) != 0 && (topBits & kWorldFrameIsMatrix) != 0)
     {
-        // This node and up to 30 invalid ancestors, computed top-down.
-        const int kMaxEntries = 32;
-        const Transform* chain[kMaxEntries];
-        int count = 0;
-        chain[count++] = this;
-        const Transform* top = m_Father;
-        while (top != nullptr && (top->m_CacheValid & kMatrixCached) == 0 && count < 31)
+        // Both frames are matrices: the product of the two is the world
+        // frame, which a position read may have built already.
+        if ((m_CacheValid & kPositionCached) == 0)
         {
-            chain[count++] = top;
-            top = top->m_Father;
-        }
-        if (top != nullptr && (top->m_CacheValid & kMatrixCached) == 0)
-            top->ComputeCacheIteratively();
-
-        for (int i = count - 1; i >= 0; --i)
-        {
-            const Transform& node = *chain[i];
-            const Matrix4x4f local = node.GetLocalMatrix();
-            if (top != nullptr)
-            {
-                node.m_CachedWorldMatrix = Multiply(top->m_CachedWorldMatrix, local);
-                node.m_CachedWorldScaleKind = CombineScaleKind(top->m_CachedWorldScaleKind, node.m_LocalScaleKind);
-            }
-            else
-            {
-                node.m_CachedWorldMatrix = local;
-                node.m_CachedWorldScaleKind = CombineScaleKind(0, node.m_LocalScaleKind);
-            }
-            node.m_CacheValid |= kMatrixCached;
-            top = &node;
+            BuildPositionFrame(top != nullptr ? top->m_CachedWorldPositionFrame : nullptr, local, m_CachedWorldPositionFrame);
+            m_CacheValid |= WorldFrameBits(m_CacheValid, topBits);
         }
     }
-    matrix = m_CachedWorldMatrix;
+    else if (top != nullptr)
+    {
+        Matrix4x4f world;
+        top->CopyCachedWorldMatrix(world);
+        m_CachedWorldMatrix = Multiply(world, GetLocalMatrix());
+    }
+    else
+        m_CachedWorldMatrix = GetLocalMatrix();
+    m_CachedWorldScaleKind = CombineScaleKind(top != nullptr ? top->m_CachedWorldScaleKind : uint8_t(0), m_LocalScaleKind);
+    m_CacheValid |= kMatrixCached;
+}
+
+void Transform::ComputeMatrixCacheWithAncestors() const
+{
+    // This node and up to 30 invalid ancestors, computed top-down.
+    const int kMaxEntries = 32;
+    const Transform* chain[kMaxEntries];
+    int count = 0;
+    chain[count++] = this;
+    const Transform* top = m_Father;
+    while (top != nullptr && (top->m_CacheValid & kMatrixCached) == 0 && count < 31)
+    {
+        chain[count++] = top;
+        top = top->m_Father;
+    }
+    if (top != nullptr && (top->m_CacheValid & kMatrixCached) == 0)
+        top->ComputeCacheIteratively();
+    for (int i = count - 1; i >= 0; --i)
+    {
+        chain[i]->ComputeMatrixCache(top);
+        top = chain[i];
+    }
+}
+
+uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
+{
+    const Transform* father = m_Father;
+    const uint8_t bits = father != nullptr ? CheckPoseBelowParent() : m_CacheValid;
+    if ((bits & kMatrixCached) == 0)
+    {
+        const uint8_t fatherBits = father != nullptr ? father->m_CacheValid : uint8_t(0);
+        const uint8_t kFrameMatrix = kMatrixCached | kWorldFrameIsMatrix;
+        if ((fatherBits & kFrameMatrix) == kFrameMatrix && (bits & kLocalFrameBits) == kLocalFrameBits && (bits & kPositionCached) == 0)
+        {
+            // Read parent first, the parent's matrix is its frame and this
+            // one's will be too.
+            const uint8_t built = uint8_t(bits | kFrameMatrix | kPositionCached);
+            if (built != m_CacheValid)
+                m_CacheValid = built;
+            const uint8_t kind = CombineScaleKind(father->m_CachedWorldScaleKind, m_LocalScaleKind);
+            if (kind != m_CachedWorldScaleKind)
+                m_CachedWorldScaleKind = kind;
+            BuildPositionFrame(father->m_CachedWorldPositionFrame, m_LocalFrame, m_CachedWorldPositionFrame);
+            FrameToMatrix(m_CachedWorldPositionFrame, matrix);
+            return kind;
+        }
+        m_CacheValid = bits;
+        if (father == nullptr || (fatherBits & kMatrixCached) != 0)
+            ComputeMatrixCache(father);
+        else
+            ComputeMatrixCacheWithAncestors();
+    }
+    CopyCachedWorldMatrix(matrix);
     return m_CachedWorldScaleKind;
 }
 

@@ -212,6 +212,22 @@ private:
     // m_LocalFrame, built when a local value changed since.
     const float* LocalFrame() const;
     [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
+    // The world matrix of this node from top's (null for a root), whose
+    // matrix is cached: in the world frame when both frames are matrices.
+    void ComputeMatrixCache(const Transform* top) const;
+    [[gnu::noinline]] void ComputeMatrixCacheWithAncestors() const;
+    // The cached world matrix, wherever it is kept.
+    void CopyCachedWorldMatrix(Matrix4x4f& matrix) const;
+    // The bits a world frame built on the parent's (whose bits are
+    // parentBits; a root's parent counts as kWorldFrameIsMatrix) adds to its
+    // node's bits, whose local frame is built.
+    static uint8_t WorldFrameBits(uint8_t bits, uint8_t parentBits);
+    // CheckPose for a transform with a parent, inline where the parent was
+    // just checked (a tree read parent first). Returns the node's cache bits,
+    // which the caller stores, before it returns, where they differ from
+    // m_CacheValid: a moved tree's read then writes the line they lie in only
+    // when they change.
+    uint8_t CheckPoseBelowParent() const;
     // Marks the world pose of this transform, and so of its subtree, changed;
     // no notification. Descendants find out when next read (CheckPose).
     void InvalidateCachedWorldMatrices() const;
@@ -236,23 +252,28 @@ private:
 
 protected:
     // Bits of m_CacheValid; cleared together whenever a local value changes.
-    // A change of the parent's pose keeps kLocalFrameCached.
+    // A change of the parent's pose keeps kLocalFrameBits.
     enum : uint8_t
     {
         kMatrixCached = 1,
         kPositionCached = 2,
         kLocalFrameCached = 4,
+        // With kLocalFrameCached: the local frame is the local matrix too
+        // (its scale is applied, or it is exactly one).
+        kLocalFrameIsMatrix = 8,
+        // With kPositionCached: the world frame is the world matrix too
+        // (every local frame up the chain is), and a cached matrix is kept
+        // there rather than in m_CachedWorldMatrix.
+        kWorldFrameIsMatrix = 16,
+        kLocalFrameBits = kLocalFrameCached | kLocalFrameIsMatrix,
     };
     // From here to the end of m_CachedWorldPositionFrame: what a moved tree
     // read parent first reads and writes of each node, two cache lines from
     // offset 48 (the small-block heap starts a Transform 16 bytes past a
-    // line, after its lead).
+    // line, after its lead). Such a read writes the bits of the first line
+    // only when they change, which they do not from one move to the next:
+    // only the second line is written back.
     Transform* m_Father;
-    // s_ChangeCount when this pose was last checked against the parent's.
-    mutable uint64_t m_CheckedAtChange;
-    // s_ChangeCount when this world pose last may have changed. A child
-    // checked at a count below its parent's pose version lost its pose.
-    mutable uint64_t m_PoseVersion;
     mutable uint8_t m_CacheValid;
     mutable uint8_t m_CachedWorldScaleKind;
     uint8_t m_HasChanged;
@@ -265,6 +286,11 @@ protected:
     // Three rows of 3x4: the local rotation times the local scale, and the
     // local position (a copy, rebuilt with the rest).
     alignas(16) mutable float m_LocalFrame[12];
+    // s_ChangeCount when this pose was last checked against the parent's.
+    mutable uint64_t m_CheckedAtChange;
+    // s_ChangeCount when this world pose last may have changed. A child
+    // checked at a count below its parent's pose version lost its pose.
+    mutable uint64_t m_PoseVersion;
     // Three rows of 3x4: the world rotation and scale with every local scale
     // applied (the tiny ones the matrix skips too), then the world position.
     alignas(16) mutable float m_CachedWorldPositionFrame[12];
@@ -278,6 +304,8 @@ protected:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
+    // The cached world matrix of a chain whose frames are not all matrices
+    // (a scale the matrix leaves out, the over-deep chain's top node).
     mutable Matrix4x4f m_CachedWorldMatrix;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -597,6 +598,83 @@ TEST_F(TransformWorldTest, PositionMatchesTheWorldMatrixAfterMovesAndReparenting
             {
                 ADD_FAILURE() << step.name << ": " << node->GetName();
                 return;
+            }
+        }
+    }
+}
+
+// A chain's world matrices are its local matrices multiplied parent first,
+// each leaving out a scale of kind none, however the reads go: parent first
+// or leaf first, positions before matrices or after, after a move of the
+// root. A scale of kind none that is not exactly one is left out of the
+// matrices but not out of the positions.
+TEST_F(TransformTest, WorldMatricesLeaveOutScalesOfKindNoneWhateverTheReadOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int nearUnitScaled; // the node whose scale is of kind none but not one; -1 for none
+    };
+    const Case cases[] = {{"every scale exact", -1}, {"near-unit root", 0}, {"near-unit middle", 1}, {"near-unit leaf", 3}};
+    enum Order
+    {
+        kParentFirst,
+        kLeafFirst,
+        kPositionsThenMatrices,
+    };
+    for (const Case& c : cases)
+    {
+        for (Order order : {kParentFirst, kLeafFirst, kPositionsThenMatrices})
+        {
+            std::vector<Transform*> chain;
+            for (int i = 0; i < 4; ++i)
+            {
+                chain.push_back(&MakeNode(("n" + std::to_string(i)).c_str(), chain.empty() ? nullptr : chain.back()));
+                // Node 2 has a scale of its own: the matrix applies it.
+                const Vector3f scale = i == c.nearUnitScaled ? Vector3f(1.00009f, 1.00009f, 1.00009f) : i == 2 ? Vector3f(2, 1, 0.5f) : Vector3f::one;
+                chain.back()->SetLocalTRS(Vector3f(1.5f, float(i), -2), AxisAngle(Vector3f(1, 2, float(i)), 0.4f + float(i)), scale);
+            }
+            for (int move = 0; move < 2; ++move)
+            {
+                if (move == 1)
+                    chain[0]->SetLocalPosition(Vector3f(-3, 8, 1));
+                std::vector<Transform*> reads = chain;
+                if (order == kLeafFirst)
+                    std::reverse(reads.begin(), reads.end());
+                if (order == kPositionsThenMatrices)
+                    for (Transform* node : reads)
+                        (void)node->GetPosition();
+                Matrix4x4f expected;
+                uint8_t expectedKind = 0;
+                std::vector<Matrix4x4f> expectedWorlds;
+                std::vector<uint8_t> expectedKinds;
+                for (Transform* node : chain)
+                {
+                    Matrix4x4f local;
+                    if (node->GetLocalScaleKind() != kNoScale)
+                        local.SetTRS(node->GetLocalPosition(), node->GetLocalRotation(), node->GetLocalScale());
+                    else
+                        local.SetTR(node->GetLocalPosition(), node->GetLocalRotation());
+                    Matrix4x4f world;
+                    MultiplyMatrices4x4(expected, local, world);
+                    expected = world;
+                    expectedKind = CombineScaleKind(expectedKind, node->GetLocalScaleKind());
+                    expectedWorlds.push_back(world);
+                    expectedKinds.push_back(expectedKind);
+                }
+                for (Transform* node : reads)
+                {
+                    const size_t i = size_t(std::find(chain.begin(), chain.end(), node) - chain.begin());
+                    Matrix4x4f world;
+                    EXPECT_EQ(node->CalculateTransformMatrix(world), expectedKinds[i]);
+                    ExpectNear(world, expectedWorlds[i], 2e-5f);
+                    ExpectNear(node->GetPosition(), node->TransformPoint(Vector3f::zero), 2e-5f);
+                    if (HasFailure())
+                    {
+                        ADD_FAILURE() << c.name << ", order " << order << ", move " << move << ", node " << i;
+                        return;
+                    }
+                }
             }
         }
     }
