@@ -177,14 +177,17 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
         AllocatorLockScope lock(m_Lock);
         for (int sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
         {
+            // In their order, above the shared ones (see Flush).
             FreeList& list = cache->lists[sizeClass];
-            while (list.head != nullptr)
+            if (list.head != nullptr)
             {
-                void* block = list.head;
-                list.head = NextOf(block);
-                NextOf(block) = m_Shared[sizeClass].head;
-                m_Shared[sizeClass].head = block;
-                ++m_Shared[sizeClass].count;
+                void* last = list.head;
+                while (NextOf(last) != nullptr)
+                    last = NextOf(last);
+                NextOf(last) = m_Shared[sizeClass].head;
+                m_Shared[sizeClass].head = list.head;
+                m_Shared[sizeClass].count += list.count;
+                list.head = nullptr;
             }
             list.count = 0;
         }
@@ -256,38 +259,65 @@ bool SmallBlockHeap::Carve(int sizeClass, FreeList& out, uint32_t count)
     return true;
 }
 
+// The thread's list and the shared one behave as one stack: a refill takes
+// the shared list's first blocks in their order, a flush hands over the
+// thread's oldest blocks below the ones it keeps. Blocks freed one after
+// another (a tree destroyed parent first) then come back one after another,
+// as the carve hands them out, and a tree made again from them lies in one
+// run through memory; moving them one at a time reversed every batch, and
+// after a few trees made and destroyed their blocks lay in no order.
 void SmallBlockHeap::Refill(ThreadCache& cache, int sizeClass)
 {
     FreeList& list = cache.lists[sizeClass];
     AllocatorLockScope lock(m_Lock);
     FreeList& shared = m_Shared[sizeClass];
-    while (shared.head != nullptr && list.count < kBatch)
+    if (shared.head == nullptr)
     {
-        void* block = shared.head;
-        shared.head = NextOf(block);
-        --shared.count;
-        NextOf(block) = list.head;
-        list.head = block;
-        ++list.count;
-    }
-    if (list.count == 0)
         Carve(sizeClass, list, kBatch);
+        return;
+    }
+    void* first = shared.head;
+    void* last = first;
+    uint32_t taken = 1;
+    while (taken < kBatch && NextOf(last) != nullptr)
+    {
+        last = NextOf(last);
+        ++taken;
+    }
+    shared.head = NextOf(last);
+    shared.count -= taken;
+    NextOf(last) = list.head;
+    list.head = first;
+    list.count += taken;
 }
 
 void SmallBlockHeap::Flush(ThreadCache& cache, int sizeClass, uint32_t keep)
 {
     FreeList& list = cache.lists[sizeClass];
+    if (list.count <= keep)
+        return;
+    // The thread's own list: found outside the lock.
+    void* lastKept = nullptr;
+    void* first = list.head;
+    for (uint32_t i = 0; i < keep; ++i)
+    {
+        lastKept = first;
+        first = NextOf(first);
+    }
+    void* last = first;
+    while (NextOf(last) != nullptr)
+        last = NextOf(last);
+    const uint32_t moved = list.count - keep;
+    if (lastKept != nullptr)
+        NextOf(lastKept) = nullptr;
+    else
+        list.head = nullptr;
+    list.count = keep;
     AllocatorLockScope lock(m_Lock);
     FreeList& shared = m_Shared[sizeClass];
-    while (list.count > keep)
-    {
-        void* block = list.head;
-        list.head = NextOf(block);
-        --list.count;
-        NextOf(block) = shared.head;
-        shared.head = block;
-        ++shared.count;
-    }
+    NextOf(last) = shared.head;
+    shared.head = first;
+    shared.count += moved;
 }
 
 int64_t SmallBlockHeap::ReclaimRoom()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -361,6 +362,30 @@ TEST(SmallBlocks, SizesHeadersAndOwnership)
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
     EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+}
+
+// A thread's blocks come back last freed first through its flushes to the
+// shared list and its refills from it: a tree destroyed parent first and
+// made again lies in one run through memory, as it did when carved.
+TEST(SmallBlocks, FreedBlocksComeBackLastFreedFirst)
+{
+    if (VELKO_SANITIZER_HEAP)
+        GTEST_SKIP() << "no slabs under the sanitizer's heap";
+    SystemAllocator allocator("small");
+    // Several times what a thread keeps of a class.
+    const int kCount = 1000;
+    std::vector<void*> blocks;
+    for (int i = 0; i < kCount; ++i)
+        blocks.push_back(allocator.Allocate(300, 16));
+    for (void* p : blocks)
+        allocator.Deallocate(p);
+    std::vector<void*> again;
+    for (int i = 0; i < kCount; ++i)
+        again.push_back(allocator.Allocate(300, 16));
+    std::reverse(again.begin(), again.end());
+    EXPECT_TRUE(again == blocks);
+    for (void* p : again)
+        allocator.Deallocate(p);
 }
 
 TEST(SmallBlocks, CountersAndPeakStayExact)
