@@ -245,41 +245,48 @@ double SkyRow(const Vector3f& d)
 }
 } // namespace
 
-// The menus' sky ("Skybox/Picture Gradient") is six-pass, so it is drawn as
-// a box, a face a pass: seen ahead, up and to the side, and nearly straight
-// sideways (where a direction's depth is clamped to a twentieth of its
-// length), every pixel is the gradient at its own direction, with no seam
-// where faces meet.
-TEST_F(ForwardDrawTest, TheMenuSkyIsOneGradientOverAllTheBoxFaces)
+// The menus' sky ("Skybox/Picture Gradient") and the play scene's
+// ("Atmosphere/Skybox Blended", at noon with its neutral grey tint) are
+// six-pass, so they are drawn as a box, a face a pass: seen ahead, up and to
+// the side, and nearly straight sideways (where a direction's depth is
+// clamped to a twentieth of its length), every pixel is the picture's
+// gradient at its own direction, with no seam where faces meet.
+TEST_F(ForwardDrawTest, TheSkiesAreOneGradientOverAllTheBoxFaces)
 {
-    Shader* shader = MakeShader(ContentShaderText("Skybox-PictureGradient.shader").c_str());
-    ASSERT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().m_Passes.size(), 6u);
-    Material* sky = Material::CreateMaterial(shader, 0);
-    m_Assets.insert(m_Assets.begin(), sky);
-    sky->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), MakeSkyPicture(m_Assets, 50, 12));
-    struct View
-    {
-        const char* name;
-        Vector3f euler;
-    };
-    const View views[] = {{"ahead", Vector3f(0, 0, 0)}, {"up and right", Vector3f(-0.6f, 0.7f, 0)}, {"sideways", Vector3f(0.1f, 1.45f, 0)}};
+    Texture2D* picture = MakeSkyPicture(m_Assets, 50, 12);
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetFieldOfView(90.0f);
     camera.SetClearFlags(kClearSkybox);
-    GiveSky(camera, sky->GetInstanceID());
-    for (const View& view : views)
+    GiveSky(camera, 0);
+    for (const char* file : {"Skybox-PictureGradient.shader", "Skybox-Blended.shader"})
     {
-        SCOPED_TRACE(view.name);
-        camera.GetGameObject().QueryComponent<Transform>()->SetRotation(EulerToQuaternion(view.euler));
-        const std::vector<uint8_t> frame = RenderFrame();
-        for (int py = 0; py < kHeight; ++py)
-            for (int px = 0; px < kWidth; ++px)
-            {
-                const double row = SkyRow(camera.ScreenPointToRay(Vector2f(px + 0.5f, py + 0.5f)).direction);
-                for (int c = 0; c < 3; ++c)
-                    ASSERT_NEAR(PixelAt(frame, px, py)[c], std::lround(SkyGradient(c, row) * 255.0), 1)
-                        << "pixel " << px << ", " << py << " channel " << c;
-            }
+        SCOPED_TRACE(file);
+        Shader* shader = MakeShader(ContentShaderText(file).c_str());
+        ASSERT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().m_Passes.size(), 6u);
+        Material* sky = Material::CreateMaterial(shader, 0);
+        m_Assets.insert(m_Assets.begin(), sky);
+        sky->SetTexture(FastPropertyName::FindOrCreate("_MainTex"), picture);
+        camera.GetGameObject().QueryComponent<Skybox>()->SetMaterialInstanceID(sky->GetInstanceID());
+        struct View
+        {
+            const char* name;
+            Vector3f euler;
+        };
+        const View views[] = {{"ahead", Vector3f(0, 0, 0)}, {"up and right", Vector3f(-0.6f, 0.7f, 0)}, {"sideways", Vector3f(0.1f, 1.45f, 0)}};
+        for (const View& view : views)
+        {
+            SCOPED_TRACE(view.name);
+            camera.GetGameObject().QueryComponent<Transform>()->SetRotation(EulerToQuaternion(view.euler));
+            const std::vector<uint8_t> frame = RenderFrame();
+            for (int py = 0; py < kHeight; ++py)
+                for (int px = 0; px < kWidth; ++px)
+                {
+                    const double row = SkyRow(camera.ScreenPointToRay(Vector2f(px + 0.5f, py + 0.5f)).direction);
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_NEAR(PixelAt(frame, px, py)[c], std::lround(SkyGradient(c, row) * 255.0), 1)
+                            << "pixel " << px << ", " << py << " channel " << c;
+                }
+        }
     }
 }
 
