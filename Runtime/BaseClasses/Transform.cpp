@@ -881,9 +881,7 @@ namespace
 typedef int32_t Int4 __attribute__((vector_size(16)));
 
 // A row's position lane with -0 beside it (x + -0 is x for every x), in
-// bit operations that keep it off the path through memory: the sums below
-// then take each term in the same order, to the bit, as the world
-// matrix's column form takes it.
+// bit operations that keep it off the path through memory.
 [[gnu::always_inline]] inline Float4 PositionLane(Float4 row)
 {
     const Int4 keep{0, 0, 0, -1};
@@ -896,27 +894,38 @@ inline Vector3f RowsPosition(Float4 r0, Float4 r1, Float4 r2)
     return MakeVector(__builtin_shufflevector(r0, r1, 3, 7), r2[3]);
 }
 
+struct FrameRows
+{
+    Float4 r0, r1, r2;
+};
+
 // The world frame of a node from its parent's (null for a root) and its
-// local frame, each three rows of 3x4; returns its position, from the
-// registers rather than from the stores just made.
-[[gnu::always_inline]] inline Vector3f BuildPositionFrame(const float* parent, const float* local, float* out)
+// local frame, each three rows of 3x4, stored and returned in registers
+// rather than read back from the stores just made. Each row's sum is taken
+// in two halves: a child's frame waits on its parent's, and down a chain
+// that wait is the time a node takes.
+[[gnu::always_inline]] inline FrameRows BuildWorldFrame(const float* parent, const float* local, float* out)
 {
     const Float4 l0 = LoadFloat4(local), l1 = LoadFloat4(local + 4), l2 = LoadFloat4(local + 8);
-    if (parent == nullptr)
+    FrameRows rows{l0, l1, l2};
+    if (parent != nullptr)
     {
-        StoreFloat4(out, l0);
-        StoreFloat4(out + 4, l1);
-        StoreFloat4(out + 8, l2);
-        return RowsPosition(l0, l1, l2);
+        const Float4 p0 = LoadFloat4(parent), p1 = LoadFloat4(parent + 4), p2 = LoadFloat4(parent + 8);
+        rows.r0 = (PositionLane(p0) + l0 * p0[0]) + (l1 * p0[1] + l2 * p0[2]);
+        rows.r1 = (PositionLane(p1) + l0 * p1[0]) + (l1 * p1[1] + l2 * p1[2]);
+        rows.r2 = (PositionLane(p2) + l0 * p2[0]) + (l1 * p2[1] + l2 * p2[2]);
     }
-    const Float4 p0 = LoadFloat4(parent), p1 = LoadFloat4(parent + 4), p2 = LoadFloat4(parent + 8);
-    const Float4 o0 = PositionLane(p0) + l0 * p0[0] + l1 * p0[1] + l2 * p0[2];
-    const Float4 o1 = PositionLane(p1) + l0 * p1[0] + l1 * p1[1] + l2 * p1[2];
-    const Float4 o2 = PositionLane(p2) + l0 * p2[0] + l1 * p2[1] + l2 * p2[2];
-    StoreFloat4(out, o0);
-    StoreFloat4(out + 4, o1);
-    StoreFloat4(out + 8, o2);
-    return RowsPosition(o0, o1, o2);
+    StoreFloat4(out, rows.r0);
+    StoreFloat4(out + 4, rows.r1);
+    StoreFloat4(out + 8, rows.r2);
+    return rows;
+}
+
+// The same, returning the world position.
+[[gnu::always_inline]] inline Vector3f BuildPositionFrame(const float* parent, const float* local, float* out)
+{
+    const FrameRows rows = BuildWorldFrame(parent, local, out);
+    return RowsPosition(rows.r0, rows.r1, rows.r2);
 }
 
 // Read from whole rows: a wider load across two rows just stored would
@@ -946,7 +955,7 @@ inline Vector3f FramePosition(const float* frame)
     return uint8_t(kPositionCached | ((bits << 1) & parentBits & kWorldFrameIsMatrix));
 }
 
-[[gnu::always_inline]] inline Vector3f Transform::ComputePositionCache() const
+Vector3f Transform::ComputePositionCache() const
 {
     // Read parent first, the parent is ready.
     if (m_Father != nullptr && (m_Father->m_CacheValid & kPositionCached) != 0)
@@ -1101,16 +1110,20 @@ Matrix4x4f Transform::GetLocalToWorldMatrix() const
 namespace
 {
 // Three rows of 3x4 as a column-major matrix with the last row (0, 0, 0, 1).
-inline void FrameToMatrix(const float* frame, Matrix4x4f& matrix)
+[[gnu::always_inline]] inline void RowsToMatrix(const FrameRows& rows, Matrix4x4f& matrix)
 {
-    const Float4 r0 = LoadFloat4(frame), r1 = LoadFloat4(frame + 4), r2 = LoadFloat4(frame + 8);
     const Float4 r3{0.0f, 0.0f, 0.0f, 1.0f};
-    const Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-    const Float4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    const Float4 t0 = __builtin_shufflevector(rows.r0, rows.r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(rows.r2, r3, 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector(rows.r0, rows.r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(rows.r2, r3, 2, 6, 3, 7);
     StoreFloat4(matrix.m_Data, __builtin_shufflevector(t0, t1, 0, 1, 4, 5));
     StoreFloat4(matrix.m_Data + 4, __builtin_shufflevector(t0, t1, 2, 3, 6, 7));
     StoreFloat4(matrix.m_Data + 8, __builtin_shufflevector(t2, t3, 0, 1, 4, 5));
     StoreFloat4(matrix.m_Data + 12, __builtin_shufflevector(t2, t3, 2, 3, 6, 7));
+}
+
+inline void FrameToMatrix(const float* frame, Matrix4x4f& matrix)
+{
+    RowsToMatrix(FrameRows{LoadFloat4(frame), LoadFloat4(frame + 4), LoadFloat4(frame + 8)}, matrix);
 }
 } // namespace
 
@@ -1184,6 +1197,11 @@ void Transform::ComputeCacheIteratively() const
 
 void Transform::ComputeMatrixCacheWithAncestors() const
 {
+    if (m_Father == nullptr || (m_Father->m_CacheValid & kMatrixCached) != 0)
+    {
+        ComputeMatrixCache(m_Father);
+        return;
+    }
     // This node and up to 30 invalid ancestors, computed top-down.
     const int kMaxEntries = 32;
     const Transform* chain[kMaxEntries];
@@ -1222,15 +1240,11 @@ uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
             const uint8_t kind = CombineScaleKind(father->m_CachedWorldScaleKind, m_LocalScaleKind);
             if (kind != m_CachedWorldScaleKind)
                 m_CachedWorldScaleKind = kind;
-            BuildPositionFrame(father->m_CachedWorldPositionFrame, m_LocalFrame, m_CachedWorldPositionFrame);
-            FrameToMatrix(m_CachedWorldPositionFrame, matrix);
+            RowsToMatrix(BuildWorldFrame(father->m_CachedWorldPositionFrame, m_LocalFrame, m_CachedWorldPositionFrame), matrix);
             return kind;
         }
         m_CacheValid = bits;
-        if (father == nullptr || (fatherBits & kMatrixCached) != 0)
-            ComputeMatrixCache(father);
-        else
-            ComputeMatrixCacheWithAncestors();
+        ComputeMatrixCacheWithAncestors();
     }
     CopyCachedWorldMatrix(matrix);
     return m_CachedWorldScaleKind;

@@ -208,13 +208,14 @@ private:
     void ComputeCacheIteratively() const;
     // World position and rotation-and-scale of this node and its invalid
     // ancestors, each built on its parent's; returns the world position.
-    Vector3f ComputePositionCache() const;
+    [[gnu::noinline]] Vector3f ComputePositionCache() const;
     // m_LocalFrame, built when a local value changed since.
     const float* LocalFrame() const;
     [[gnu::noinline]] void ComputePositionCacheWithAncestors() const;
     // The world matrix of this node from top's (null for a root), whose
     // matrix is cached: in the world frame when both frames are matrices.
     void ComputeMatrixCache(const Transform* top) const;
+    // The same for a node whose parent may be invalid too.
     [[gnu::noinline]] void ComputeMatrixCacheWithAncestors() const;
     // The cached world matrix, wherever it is kept.
     void CopyCachedWorldMatrix(Matrix4x4f& matrix) const;
