@@ -1237,7 +1237,9 @@ uint8_t Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
             const uint8_t built = uint8_t(bits | kFrameMatrix | kPositionCached);
             if (built != m_CacheValid)
                 m_CacheValid = built;
-            const uint8_t kind = CombineScaleKind(father->m_CachedWorldScaleKind, m_LocalScaleKind);
+            // Most chains have no scale: nothing to combine.
+            const uint8_t fatherKind = father->m_CachedWorldScaleKind;
+            const uint8_t kind = (fatherKind | m_LocalScaleKind) == 0 ? uint8_t(0) : CombineScaleKind(fatherKind, m_LocalScaleKind);
             if (kind != m_CachedWorldScaleKind)
                 m_CachedWorldScaleKind = kind;
             RowsToMatrix(BuildWorldFrame(father->m_CachedWorldPositionFrame, m_LocalFrame, m_CachedWorldPositionFrame), matrix);
