@@ -174,6 +174,65 @@ ContentObject RecipeGroundVisual(const std::string& groundTransform, double leng
     return visual;
 }
 
+// A mesh object named `name` of the built-in quad's shape.
+ContentObject RecipeQuadMesh(const std::string& name, const std::string& source, int line)
+{
+    ContentObject mesh = RecipeComponent("Mesh", source, line);
+    mesh.name = name;
+    ContentValue title;
+    title.kind = ContentValue::kString;
+    title.text = "Quad.fbx";
+    title.line = line;
+    mesh.fields.push_back(RecipeField("m_Name", title));
+    return mesh;
+}
+
+// The quad `quad` with upright sides under a top that rises `slant` across
+// its width, made once in the file for each slant; `quad` itself when level.
+std::string RecipeSlantedQuad(std::vector<ContentObject>& objects, const std::string& quad, double slant, const std::string& source,
+                              int line)
+{
+    const std::string text = RecipeNumberText(slant);
+    if (text == "0")
+        return quad;
+    const std::string prefix = quad + "_slant";
+    int count = 0;
+    for (const ContentObject& object : objects)
+    {
+        if (object.className != "Mesh" || object.name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        ++count;
+        for (const ContentField& field : object.fields)
+        {
+            if (field.path == "slant" && field.value.text == text)
+                return object.name;
+        }
+    }
+    ContentObject mesh = RecipeQuadMesh(prefix + std::to_string(count), source, line);
+    mesh.fields.push_back(RecipeField("slant", RecipeNumber(text, line)));
+    const std::string name = mesh.name;
+    objects.push_back(std::move(mesh));
+    return name;
+}
+
+// A picture under the line from (x0, y0) to (x1, y1) of the block, from
+// `below` under it down `depth`, `z` behind it, its sides upright.
+ContentObject RecipeHangingVisual(std::vector<ContentObject>& objects, const std::string& rootTransform, double x0, double y0, double x1,
+                                  double y1, double below, double depth, double z, const std::string& quad, const std::string& material,
+                                  const std::string& source, int line)
+{
+    const std::string mesh = RecipeSlantedQuad(objects, quad, (y1 - y0) / depth, source, line);
+    ContentObject visual = RecipeGroundVisual(rootTransform, x1 - x0, depth, mesh, material, source, line);
+    for (ContentField& field : visual.components[0].fields)
+    {
+        if (field.path == "m_LocalPosition")
+            field.value.items = {RecipeNumber(RecipeNumberText((x0 + x1) / 2.0), line),
+                                 RecipeNumber(RecipeNumberText((y0 + y1) / 2.0 - below - depth / 2.0), line),
+                                 RecipeNumber(RecipeNumberText(z), line)};
+    }
+    return visual;
+}
+
 // How far behind the ground a backdrop stands: behind the block's props,
 // in front of the sky's far layers.
 const double kBackdropZ = 14.0;
@@ -268,18 +327,17 @@ void AddRecipeGroundBox(std::vector<ContentObject>& objects, const std::string& 
                                          line)));
     ground.components.push_back(std::move(box));
     objects.push_back(std::move(ground));
+    // The face and the earth hang under the box's top edge with upright
+    // sides: turned with a sloping box, their ends would lean away from the
+    // next block's and open a wedge down to the screen's bottom.
     if (!look.material.empty())
-        objects.push_back(RecipeGroundVisual(groundTransform, length, thickness, look.quad, look.material, source, line));
+        objects.push_back(
+            RecipeHangingVisual(objects, rootTransform, x0, y0, x1, y1, 0.0, thickness, 0.0, look.quad, look.material, source, line));
     if (!look.earthMaterial.empty())
     {
-        // The earth hangs under the face, as long as it, turned with the box.
-        ContentObject earth = RecipeGroundVisual(groundTransform, length, kEarthDepth, look.quad, look.earthMaterial, source, line);
+        ContentObject earth = RecipeHangingVisual(objects, rootTransform, x0, y0, x1, y1, thickness, kEarthDepth, 0.0, look.quad,
+                                                  look.earthMaterial, source, line);
         earth.gameObjectName = "Ground Earth";
-        for (ContentField& field : earth.components[0].fields)
-        {
-            if (field.path == "m_LocalPosition")
-                field.value = RecipePosition("0", RecipeNumberText(-(thickness + kEarthDepth) / 2.0), line);
-        }
         objects.push_back(std::move(earth));
     }
 }
@@ -298,31 +356,15 @@ const double kChasmOverlap = 1.25;
 const double kChasmTopBelow = 0.1;
 
 // The far wall under the gap from `x0` to `x1`: from just under the
-// ground's line down as deep as the earth beside it reaches, turned with
-// the ground.
-ContentObject RecipeChasm(const std::string& rootTransform, double x0, double y0, double x1, double y1, const RecipeGroundLook& look,
-                          const std::string& source, int line)
+// ground's line down as deep as the earth beside it reaches.
+ContentObject RecipeChasm(std::vector<ContentObject>& objects, const std::string& rootTransform, double x0, double y0, double x1,
+                          double y1, const RecipeGroundLook& look, const std::string& source, int line)
 {
-    const double angle = std::atan2(y1 - y0, x1 - x0);
-    const double depth = kGroundThickness + kEarthDepth - kChasmTopBelow;
-    y0 -= kChasmTopBelow / std::cos(angle);
-    y1 -= kChasmTopBelow / std::cos(angle);
-    ContentObject chasm = RecipeGroundVisual(rootTransform, std::hypot(x1 - x0, y1 - y0) + 2.0 * kChasmOverlap, depth, look.quad,
-                                             look.chasmMaterial, source, line);
+    const double slope = (y1 - y0) / (x1 - x0);
+    ContentObject chasm = RecipeHangingVisual(objects, rootTransform, x0 - kChasmOverlap, y0 - slope * kChasmOverlap, x1 + kChasmOverlap,
+                                              y1 + slope * kChasmOverlap, kChasmTopBelow, kGroundThickness + kEarthDepth - kChasmTopBelow,
+                                              kChasmZ, look.quad, look.chasmMaterial, source, line);
     chasm.gameObjectName = "Chasm";
-    ContentObject& transform = chasm.components[0];
-    for (ContentField& field : transform.fields)
-    {
-        if (field.path == "m_LocalPosition")
-            field.value.items = {RecipeNumber(RecipeNumberText((x0 + x1) / 2.0 + std::sin(angle) * depth / 2.0), line),
-                                 RecipeNumber(RecipeNumberText((y0 + y1) / 2.0 - std::cos(angle) * depth / 2.0), line),
-                                 RecipeNumber(RecipeNumberText(kChasmZ), line)};
-    }
-    transform.fields.push_back(RecipeField("m_LocalRotation",
-                                           RecipeList({RecipeNumber("0", line), RecipeNumber("0", line),
-                                                       RecipeNumber(RecipeNumberText(std::sin(angle / 2.0)), line),
-                                                       RecipeNumber(RecipeNumberText(std::cos(angle / 2.0)), line)},
-                                                      line)));
     return chasm;
 }
 
@@ -405,7 +447,7 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
     if (!look.chasmMaterial.empty())
     {
         for (const auto& [gapFrom, gapTo] : gaps)
-            objects.push_back(RecipeChasm(rootTransform, gapFrom, heightAt(gapFrom), gapTo, heightAt(gapTo), look, source, line));
+            objects.push_back(RecipeChasm(objects, rootTransform, gapFrom, heightAt(gapFrom), gapTo, heightAt(gapTo), look, source, line));
     }
     for (const RecipeTerrain& terrain : terrains)
     {
@@ -554,14 +596,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         if (keyword == "quad" && parts.size() == 2 && file != nullptr)
         {
             quad = parts[1];
-            ContentObject mesh = RecipeComponent("Mesh", source, lineNumber);
-            mesh.name = quad;
-            ContentValue title;
-            title.kind = ContentValue::kString;
-            title.text = "Quad.fbx";
-            title.line = lineNumber;
-            mesh.fields.push_back(RecipeField("m_Name", title));
-            file->objects.push_back(std::move(mesh));
+            file->objects.push_back(RecipeQuadMesh(quad, source, lineNumber));
             continue;
         }
         // "material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]"

@@ -49,12 +49,18 @@ namespace
 const char kSkylineField[] = "skyline";
 const char kSkylineCutOutField[] = "skylineCutOut";
 const char kSkylineBodyField[] = "skylineBody";
+const char kSlantField[] = "slant";
 // The alpha the cut-out shader's default cutoff (0.5) keeps, as a byte.
 const int kSkylineCutoff = 128;
 
 bool IsSkylineField(const ContentField& field)
 {
     return field.path == kSkylineField || field.path == kSkylineCutOutField || field.path == kSkylineBodyField;
+}
+
+bool IsBuiltMeshField(const ContentField& field)
+{
+    return IsSkylineField(field) || field.path == kSlantField;
 }
 
 struct BuiltObject
@@ -228,7 +234,7 @@ private:
             // So is a controller's state machine, once its clips are baked.
             std::copy_if(description.fields.begin(), description.fields.end(), std::back_inserter(fields),
                          [&](const ContentField& field) {
-                             return (!IsSkylineField(field) || description.className != "Mesh") &&
+                             return (!IsBuiltMeshField(field) || description.className != "Mesh") &&
                                     !IsAnimatorControllerRecipeField(description, field);
                          });
             if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
@@ -274,10 +280,21 @@ private:
                 continue;
             Mesh& mesh = *static_cast<Mesh*>(built.object);
             const auto skyline = std::find_if(built.description->fields.begin(), built.description->fields.end(), IsSkylineField);
+            const auto slant = std::find_if(built.description->fields.begin(), built.description->fields.end(),
+                                            [](const ContentField& field) { return field.path == kSlantField; });
             if (skyline != built.description->fields.end())
             {
                 if (!BuildSkyline(mesh, *built.description, *skyline, error))
                     return false;
+            }
+            else if (slant != built.description->fields.end())
+            {
+                if (slant->value.kind != ContentValue::kNumber)
+                {
+                    error = ContentLocation(built.description->source, slant->line) + ": a slant is a number";
+                    return false;
+                }
+                BuildSlantedQuad(mesh, float(std::strtod(slant->value.text.c_str(), nullptr)));
             }
             else if (mesh.GetVertexCount() == 0)
                 BuildBuiltinMesh(mesh);

@@ -24,7 +24,8 @@
 // true, false, null (no reference), @name and [lists]: a list fills an array
 // element by element or a compound value field by field.
 // A few fields are built rather than stored: a Mesh's `skyline`,
-// `skylineCutOut` and `skylineBody`, and an AnimatorController's
+// `skylineCutOut`, `skylineBody` and `slant` (a quad's upright sides
+// under a sloping top, ContentMeshes.h), and an AnimatorController's
 // `parameters` and `states` (ContentControllers.h).
 
 struct ContentValue

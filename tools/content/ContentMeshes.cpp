@@ -180,6 +180,15 @@ bool BuildBuiltinMesh(Mesh& mesh)
     return true;
 }
 
+void BuildSlantedQuad(Mesh& mesh, float slant)
+{
+    MeshShapeBuilder b;
+    ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(-0.5f, 0, 0), Vector3f(0, 0.5f, 0), 1, 1, true);
+    for (Vector3f& p : b.positions)
+        p.y += slant * p.x;
+    b.Into(mesh);
+}
+
 std::vector<float> SkylineHeights(const std::vector<std::vector<uint8_t>>& pictures, int width, int height)
 {
     std::vector<int> top(size_t(std::max(width, 0)), 0);

@@ -15,6 +15,12 @@ class Mesh;
 // Builds the shape of the mesh's name into it; false for other names.
 bool BuildBuiltinMesh(Mesh& mesh);
 
+// The quad of "Quad.fbx" with each vertex raised by `slant` times its x:
+// its sides stay upright while its top and bottom run up `slant` across
+// its width. Scaled to a slope's run and depth, it hangs under a sloping
+// line and meets the pieces beside it edge to edge.
+void BuildSlantedQuad(Mesh& mesh, float slant);
+
 // A background layer's skyline: per texel column of pictures of one size
 // (RGBA, bottom row first), the share of the height from the bottom that
 // reaches one texel above the highest texel with any alpha in that column,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -72,6 +73,53 @@ TEST(BlockRecipes, ABlockIsItsGameObjectScriptsAndMarkers)
 double NumberAt(const ContentValue& list, size_t index)
 {
     return std::strtod(list.items.at(index).text.c_str(), nullptr);
+}
+
+struct Point
+{
+    double x = 0.0, y = 0.0;
+};
+
+// Where a picture's corners stand in its block: its quad (raised by the
+// mesh's slant) through its transform and its fathers' up to the block's.
+// Left top, left bottom, right top, right bottom.
+std::array<Point, 4> CornersInBlock(const std::vector<ContentObject>& objects, const ContentObject& picture, const std::string& blockTransform)
+{
+    std::map<std::string, const ContentObject*> transforms, meshes;
+    for (const ContentObject& object : objects)
+    {
+        if (object.className == "Mesh")
+            meshes[object.name] = &object;
+        if (!object.components.empty() && !object.components[0].name.empty())
+            transforms[object.components[0].name] = &object.components[0];
+    }
+    double slant = 0.0;
+    const std::string mesh = FieldOf(picture.components[1], "m_Mesh")->value.text;
+    if (meshes.count(mesh) != 0 && FieldOf(*meshes[mesh], "slant") != nullptr)
+        slant = std::strtod(FieldOf(*meshes[mesh], "slant")->value.text.c_str(), nullptr);
+    std::array<Point, 4> corners = {Point{-0.5, 0.5 - 0.5 * slant}, Point{-0.5, -0.5 - 0.5 * slant}, Point{0.5, 0.5 + 0.5 * slant},
+                                    Point{0.5, -0.5 + 0.5 * slant}};
+    const ContentObject* transform = &picture.components[0];
+    for (int depth = 0; transform != nullptr && depth < 8; ++depth)
+    {
+        const ContentField* scale = FieldOf(*transform, "m_LocalScale");
+        const ContentField* rotation = FieldOf(*transform, "m_LocalRotation");
+        const ContentValue& position = FieldOf(*transform, "m_LocalPosition")->value;
+        const double angle = rotation != nullptr ? 2.0 * std::atan2(NumberAt(rotation->value, 2), NumberAt(rotation->value, 3)) : 0.0;
+        for (Point& corner : corners)
+        {
+            const double x = corner.x * (scale != nullptr ? NumberAt(scale->value, 0) : 1.0);
+            const double y = corner.y * (scale != nullptr ? NumberAt(scale->value, 1) : 1.0);
+            corner = {NumberAt(position, 0) + std::cos(angle) * x - std::sin(angle) * y,
+                      NumberAt(position, 1) + std::sin(angle) * x + std::cos(angle) * y};
+        }
+        const std::string father = FieldOf(*transform, "m_Father")->value.text;
+        if (father == blockTransform)
+            return corners;
+        transform = transforms.count(father) != 0 ? transforms[father] : nullptr;
+    }
+    ADD_FAILURE() << "not under " << blockTransform;
+    return corners;
 }
 
 // The ground boxes' tops run from the start marker to the end marker and
@@ -183,43 +231,46 @@ TEST(BlockRecipes, EarthHangsUnderTheGroundAChasmUnderEachGapAndABackdropStandsB
     ASSERT_EQ(named["Ground"].size(), 4u);
     ASSERT_EQ(named["Ground Visual"].size(), 4u);
     ASSERT_EQ(named["Ground Earth"].size(), 2u) << "under the cliff's two boxes only";
-    const double boxLengths[] = {std::hypot(9.5, 2.0 * 9.5 / 37.0), std::hypot(23.5, 2.0 * 23.5 / 37.0)};
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    const double slope = -2.0 / 37.0;
+    const auto lineAt = [&](double x) { return slope * (x - 0.5); };
+    const double spans[][2] = {{0.5, 10.0}, {14.0, 37.5}};
     for (size_t i = 0; i < 2; ++i)
     {
-        const ContentObject& transform = named["Ground Earth"][i]->components[0];
-        EXPECT_EQ(FieldOf(transform, "m_Father")->value.text, named["Ground"][i]->components[0].name);
-        EXPECT_EQ(named["Ground"][i]->components[0].name, "cliff_gap_transform_ground" + std::to_string(i));
-        const ContentValue& scale = FieldOf(transform, "m_LocalScale")->value;
-        EXPECT_NEAR(NumberAt(scale, 0), boxLengths[i], 1e-3);
-        EXPECT_GE(NumberAt(scale, 1), 20.0);
-        // Its top meets the face's bottom edge, 1 below the box's middle.
-        EXPECT_NEAR(NumberAt(FieldOf(transform, "m_LocalPosition")->value, 1) + NumberAt(scale, 1) / 2.0, -1.0, 1e-4);
+        // The earth's top meets the face's bottom edge, 2 under the ground's
+        // line, from one end of the box to the other, and reaches well down.
+        const std::array<Point, 4> earth = CornersInBlock(objects, *named["Ground Earth"][i], "cliff_gap_transform");
+        for (int end = 0; end < 2; ++end)
+        {
+            EXPECT_NEAR(earth[2 * end].x, spans[i][end], 1e-3);
+            EXPECT_NEAR(earth[2 * end].y, lineAt(spans[i][end]) - 2.0, 1e-3);
+            EXPECT_LE(earth[2 * end + 1].y, earth[2 * end].y - 20.0);
+        }
         EXPECT_EQ(FieldOf(named["Ground Earth"][i]->components[2], "m_Materials")->value.items[0].text, "earth");
     }
     // The chasm's top runs just under the ground's line over the gap (x 10
-    // to 14 of a line falling 2 over 37), its bottom as deep as the earth's.
+    // to 14 of a line falling 2 over 37), its bottom as deep as the earth's;
+    // it reaches a little under the ground on both sides, where the earth
+    // hides it, so that no strip of the backdrop shows beside it.
     ASSERT_EQ(named["Chasm"].size(), 1u) << "under the cliff's gap only";
     const ContentObject& chasm = named["Chasm"][0]->components[0];
     EXPECT_EQ(FieldOf(chasm, "m_Father")->value.text, "cliff_gap_transform");
-    const ContentValue& chasmAt = FieldOf(chasm, "m_LocalPosition")->value;
-    const ContentValue& chasmSize = FieldOf(chasm, "m_LocalScale")->value;
-    const double slope = -2.0 / 37.0, gapTop = slope * (12.0 - 0.5);
-    // It reaches a little under the ground on both sides, where the earth
-    // hides it, so that no strip of the backdrop shows beside it.
-    EXPECT_GT(NumberAt(chasmSize, 0), std::hypot(4.0, 4.0 * slope) + 1.0);
-    EXPECT_LT(NumberAt(chasmSize, 0), std::hypot(4.0, 4.0 * slope) + 4.0);
-    const double turn = std::atan(slope);
-    const double topX = NumberAt(chasmAt, 0) - std::sin(turn) * NumberAt(chasmSize, 1) / 2.0;
-    const double topY = NumberAt(chasmAt, 1) + std::cos(turn) * NumberAt(chasmSize, 1) / 2.0;
-    const double below = std::cos(turn) * (gapTop - topY);
-    EXPECT_GE(below, 0.0) << "the top under the ground's line";
-    EXPECT_LT(below, 0.5);
-    EXPECT_NEAR(topX, 12.0, 1e-3);
-    EXPECT_NEAR(below + NumberAt(chasmSize, 1), 2.0 + NumberAt(FieldOf(named["Ground Earth"][0]->components[0], "m_LocalScale")->value, 1),
-                1e-3);
-    EXPECT_GT(NumberAt(chasmAt, 2), 0.5) << "behind the deer";
-    EXPECT_LT(NumberAt(chasmAt, 2), NumberAt(FieldOf(named["Backdrop"].at(0)->components[0], "m_LocalPosition")->value, 2));
-    EXPECT_NEAR(NumberAt(FieldOf(chasm, "m_LocalRotation")->value, 2), std::sin(turn / 2.0), 1e-5);
+    const std::array<Point, 4> wall = CornersInBlock(objects, *named["Chasm"][0], "cliff_gap_transform");
+    const std::array<Point, 4> earth = CornersInBlock(objects, *named["Ground Earth"][0], "cliff_gap_transform");
+    EXPECT_GT(wall[2].x - wall[0].x, 4.0 + 1.0);
+    EXPECT_LT(wall[2].x - wall[0].x, 4.0 + 4.0);
+    EXPECT_NEAR((wall[0].x + wall[2].x) / 2.0, 12.0, 1e-3);
+    for (int side = 0; side < 4; side += 2)
+    {
+        const double below = lineAt(wall[side].x) - wall[side].y;
+        EXPECT_GE(below, 0.0) << "the top under the ground's line";
+        EXPECT_LT(below, 0.5);
+        EXPECT_NEAR(wall[side + 1].x, wall[side].x, 1e-3) << "upright sides";
+    }
+    EXPECT_NEAR(wall[1].y - lineAt(wall[1].x), earth[1].y - lineAt(earth[1].x), 1e-3) << "as deep as the earth";
+    EXPECT_GT(NumberAt(FieldOf(chasm, "m_LocalPosition")->value, 2), 0.5) << "behind the deer";
+    EXPECT_LT(NumberAt(FieldOf(chasm, "m_LocalPosition")->value, 2),
+              NumberAt(FieldOf(named["Backdrop"].at(0)->components[0], "m_LocalPosition")->value, 2));
     EXPECT_EQ(FieldOf(named["Chasm"][0]->components[2], "m_Materials")->value.items[0].text, "chasm");
     ASSERT_EQ(named["Backdrop"].size(), 1u) << "the cave has no backdrop line";
     const ContentObject& backdrop = named["Backdrop"][0]->components[0];
@@ -231,6 +282,70 @@ TEST(BlockRecipes, EarthHangsUnderTheGroundAChasmUnderEachGapAndABackdropStandsB
     EXPECT_NEAR(NumberAt(at, 1) - NumberAt(size, 1) / 2.0, -4.0, 1e-4) << "from the lower end's ground face";
     EXPECT_GT(NumberAt(at, 2), 5.0) << "behind the block";
     EXPECT_EQ(FieldOf(named["Backdrop"][0]->components[2], "m_Materials")->value.items[0].text, "crags");
+}
+
+// Where a slope meets level ground or another slope, the faces and the
+// earth of the two boxes meet edge to edge down to the earth's bottom: their
+// sides stand upright at the boxes' ends (turned with a sloping box, they
+// would lean apart and open a wedge onto the backdrop and the sky).
+TEST(BlockRecipes, FaceAndEarthStandUprightAtEveryEndSoSlopesMeetTheirNeighboursWithoutAGap)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nquad q\nground cliff grass earth chasm\n"
+                                  "block cliff-climb  0.5 0  37.5 2\nblock cliff-drop  0.5 0  37.5 -2  Gap 10 14\n"
+                                  "block cliff-level  0.5 0  37.5 0\n",
+                                  "b.blocks", description, error))
+        << error;
+    const std::vector<ContentObject>& objects = description.files[0].objects;
+    const struct
+    {
+        const char* block;
+        double rise;
+        std::vector<std::array<double, 2>> spans;
+    } blocks[] = {{"cliff_climb_transform", 2.0, {{0.5, 37.5}}},
+                  {"cliff_drop_transform", -2.0, {{0.5, 10.0}, {14.0, 37.5}}},
+                  {"cliff_level_transform", 0.0, {{0.5, 37.5}}}};
+    std::map<std::string, std::map<std::string, std::vector<const ContentObject*>>> pictures;
+    std::map<std::string, std::string> blockOfTransform;
+    for (const ContentObject& object : objects)
+    {
+        if (object.isGameObject && object.components.size() == 3 && (object.gameObjectName == "Ground Visual" || object.gameObjectName == "Ground Earth"))
+            pictures[object.gameObjectName][FieldOf(object.components[0], "m_Father")->value.text].push_back(&object);
+    }
+    std::map<std::string, int> slantedMeshes;
+    for (const ContentObject& object : objects)
+    {
+        if (object.className == "Mesh" && FieldOf(object, "slant") != nullptr)
+            ++slantedMeshes[FieldOf(object, "slant")->value.text];
+    }
+    for (const auto& [slant, count] : slantedMeshes)
+        EXPECT_EQ(count, 1) << "one mesh for slant " << slant;
+    for (const auto& block : blocks)
+    {
+        SCOPED_TRACE(block.block);
+        const auto lineAt = [&](double x) { return block.rise * (x - 0.5) / 37.0; };
+        for (const char* kind : {"Ground Visual", "Ground Earth"})
+        {
+            SCOPED_TRACE(kind);
+            const std::vector<const ContentObject*>& found = pictures[kind][block.block];
+            ASSERT_EQ(found.size(), block.spans.size());
+            for (size_t i = 0; i < found.size(); ++i)
+            {
+                const std::array<Point, 4> corners = CornersInBlock(objects, *found[i], block.block);
+                const double top = kind == std::string("Ground Visual") ? 0.0 : -2.0;
+                const double depth = kind == std::string("Ground Visual") ? 2.0 : 24.0;
+                for (int end = 0; end < 2; ++end)
+                {
+                    const double x = block.spans[i][size_t(end)];
+                    EXPECT_NEAR(corners[size_t(2 * end)].x, x, 1e-3) << "the top corner at the box's end";
+                    EXPECT_NEAR(corners[size_t(2 * end + 1)].x, x, 1e-3) << "the bottom corner under it";
+                    EXPECT_NEAR(corners[size_t(2 * end)].y, lineAt(x) + top, 1e-3);
+                    EXPECT_NEAR(corners[size_t(2 * end + 1)].y, lineAt(x) + top - depth, 1e-3);
+                }
+            }
+        }
+    }
 }
 
 // A backdrop in two parts: the cut-out part on its own mesh in the quad's

@@ -52,6 +52,36 @@ TEST(ContentMeshes, TheQuadShowsItsTextureUnmirroredToACameraLookingAlongZ)
     DeleteObjectUnderLock(mesh);
 }
 
+// A slanted quad keeps the quad's sides, texture and facing; only its
+// vertices' heights change, by the slant times their x.
+TEST(ContentMeshes, ASlantedQuadRaisesEachVertexByTheSlantTimesItsX)
+{
+    Mesh* quad = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    quad->SetName("Quad.fbx");
+    ASSERT_TRUE(BuildBuiltinMesh(*quad));
+    Mesh* slanted = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    BuildSlantedQuad(*slanted, -0.25f);
+    ASSERT_EQ(slanted->GetVertexCount(), quad->GetVertexCount());
+    std::vector<Vector3f> flat(quad->GetVertexCount()), raised(slanted->GetVertexCount());
+    quad->GetVertices(flat.data());
+    slanted->GetVertices(raised.data());
+    const StrideIterator flatUVs = quad->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+    const StrideIterator raisedUVs = slanted->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+    for (size_t i = 0; i < flat.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(raised[i].x, flat[i].x) << "vertex " << i;
+        EXPECT_FLOAT_EQ(raised[i].y, flat[i].y - 0.25f * flat[i].x) << "vertex " << i;
+        EXPECT_EQ(raisedUVs.At<Vector2f>(i), flatUVs.At<Vector2f>(i)) << "vertex " << i;
+    }
+    std::vector<uint32_t> flatTriangles, raisedTriangles;
+    quad->GetTriangles(flatTriangles);
+    slanted->GetTriangles(raisedTriangles);
+    EXPECT_EQ(raisedTriangles, flatTriangles);
+    EXPECT_NEAR(slanted->GetBounds().m_Extent.y, 0.5f + 0.125f, 1e-5f);
+    DeleteObjectUnderLock(quad);
+    DeleteObjectUnderLock(slanted);
+}
+
 TEST(ContentMeshes, BuiltinShapesHaveTheirSizeUnitNormalsAndOutwardFrontFaces)
 {
     for (const ShapeCase& shape : kShapes)
