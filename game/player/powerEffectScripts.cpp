@@ -174,15 +174,33 @@ struct dashAnimator : VelkoEngine::TrellisBehaviour
 {
     ObjectArray* textures = nullptr;
 
+    // The renderer draws only while a frame past the resting one is up (its
+    // material shows the resting frame from the start): the resting frame is
+    // clear, yet drawn it would cost every pixel its quad covers in every
+    // frame the deer does not dash.
+    static void Draw(VelkoEngine::Renderer* picture, bool drawn)
+    {
+        if (Exists(picture) && picture->enabled() != drawn)
+            picture->set_enabled(drawn);
+    }
+
+    void Show(VelkoEngine::Renderer* picture, size_t frame)
+    {
+        ShowFrame(picture, FrameAt(textures, frame), false);
+        Draw(picture, frame != 0);
+    }
+
+    void Start() { Draw(EngineComponent<VelkoEngine::Renderer>(this, "Renderer"), false); }
+
     ScriptEnumerator* dashed()
     {
         VelkoEngine::Renderer* picture = EngineComponent<VelkoEngine::Renderer>(this, "Renderer");
         for (size_t frame = 1; frame <= 8; ++frame)
         {
-            ShowFrame(picture, FrameAt(textures, frame), false);
+            Show(picture, frame);
             co_yield WaitForSeconds::New(0.04f);
         }
-        ShowFrame(picture, FrameAt(textures, 0), false);
+        Show(picture, 0);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Shaders/Material.h"
+#include "game/enemies/EnemyScriptSupport.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/PlayerPrefs.h"
@@ -222,5 +223,45 @@ TEST(DeerHalo, TheHaloIsDrawnOnlyWhileTheKarmaShowsIt)
     if (shown != glow)
         DestroyObjectWithChecks(shown, true);
     DestroyObjectWithChecks(glow, true);
+}
+// The dash flip-book's renderer draws only while a frame past the clear
+// resting one is up: off from the start, on through a dash's eight frames
+// (0.32 s), off again with the resting frame; a second dash that starts
+// while the first runs keeps it drawn until the last frame of its own.
+TEST(DeerDashStreaks, TheFlipBookIsDrawnOnlyWhileADashShowsIt)
+{
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    GameObject& streaks = world.Make("Dash Streaks");
+    static_cast<Transform*>(streaks.GetTransform())->SetParent(static_cast<Transform*>(deer.GetTransform()));
+    ASSERT_NE(AddComponent(streaks, ClassID::MeshRenderer, nullptr, nullptr), nullptr);
+    Renderer& renderer = *streaks.QueryComponent<Renderer>();
+    Velko::Material* material = Velko::Material::CreateMaterial(nullptr, 0);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+    // The frames: what the flip-book hands its material matters not here.
+    auto* frames = static_cast<EnemyScripts::ObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Object>(), 9));
+    for (size_t i = 0; i < 9; ++i)
+        frames->At(i) = static_cast<VelkoEngine::Object*>(ScriptingWrapperFor(material));
+    TrellisBehaviour* animator = world.AddScript(streaks, "dashAnimator");
+    ASSERT_NE(animator, nullptr);
+    ScriptField<EnemyScripts::ObjectArray*>(animator, "textures") = frames;
+
+    world.RunFrame(0.02);
+    EXPECT_FALSE(renderer.GetEnabled()) << "at rest";
+    WorldScripts::Broadcast(WrapperOf(deer), "dashed");
+    EXPECT_TRUE(renderer.GetEnabled()) << "the dash's first frame";
+    world.RunFor(0.2);
+    EXPECT_TRUE(renderer.GetEnabled()) << "midway";
+    WorldScripts::Broadcast(WrapperOf(deer), "dashed");
+    world.RunFor(0.2);
+    EXPECT_TRUE(renderer.GetEnabled()) << "the first dash has ended, the second runs on";
+    world.RunFor(0.3);
+    EXPECT_FALSE(renderer.GetEnabled()) << "both have ended";
+
+    Object* own = Object::IDToPointer(renderer.GetMaterialInstanceID(0));
+    if (own != material)
+        DestroyObjectWithChecks(own, true);
+    DestroyObjectWithChecks(material, true);
 }
 } // namespace DeerSplashSceneTestsFile
