@@ -8,7 +8,8 @@
 //   LP_NUM_THREADS=2 taskset -c 6,7 velko_bench --benchmark_filter='Fill|PlayScene|SixHundred|Weather'
 // The player's frames are read from its exit line: a scene's own frames are
 // the difference of a long and a short run with the same input, or, for the
-// weather, the frames one run times itself (-timed-from).
+// play scene at 1080p and the weather, the frames one run times itself
+// (-timed-from).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -319,22 +320,8 @@ void BM_FillTitle1080p(benchmark::State& state)
 BENCHMARK(BM_FillTitle1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The play scene: a new game started from the title, the deer running right
-// once control comes; frames 240 to 360, while the scene's cover still
-// clears (a full-screen blended layer for its first 3.5 s).
+// once control comes.
 const char kPlayInput[] = "30 key down space\n32 key up space\n90 key down right\n";
-void BM_FillPlayScene1080p(benchmark::State& state)
-{
-    SceneAgainstOpaqueQuad(state, kPlayInput, 240, 360);
-}
-BENCHMARK(BM_FillPlayScene1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same run once the cover has cleared: frames 420 to 540, as the rest
-// of a game is played.
-void BM_FillPlayScene1080pCleared(benchmark::State& state)
-{
-    SceneAgainstOpaqueQuad(state, kPlayInput, 420, 540);
-}
-BENCHMARK(BM_FillPlayScene1080pCleared)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What each layer of the play scene costs at 1920x1080, frames 420 to 540
 // (the deer running over a new world's first blocks, seed 1 bringing rain
@@ -478,6 +465,59 @@ TimedRun TimedSceneRun(FillContent& content, const std::string& input, long time
     result.times = {wall, cpu};
     return result;
 }
+
+// The play scene's frames timed by the player itself, so that no run's
+// loading (which varies by a few hundred milliseconds) enters them, each
+// run beside the opaque quad measured right after it: the medians of the
+// iterations, and the lowest and highest ratio among them.
+void TimedPlayAgainstOpaqueQuad(benchmark::State& state, long timedFrom, long frames)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    std::vector<double> wall, cpu, quadWall, quadCpu, ratios, cpuRatios;
+    for (auto _ : state)
+    {
+        const TimedRun run = TimedSceneRun(SharedFillContent(), kPlayInput, timedFrom, frames, "-random-seed 1");
+        std::string error;
+        const FillTimes quad = QuadFrameMs(error);
+        if (run.times.wallMs < 0.0 || quad.wallMs < 0.0)
+        {
+            state.SkipWithError(run.times.wallMs < 0.0 ? "the player run failed" : error.c_str());
+            return;
+        }
+        state.SetIterationTime(run.times.wallMs * 1e-3);
+        wall.push_back(run.times.wallMs);
+        cpu.push_back(run.times.cpuMs);
+        quadWall.push_back(quad.wallMs);
+        quadCpu.push_back(quad.cpuMs);
+        ratios.push_back(run.times.wallMs / quad.wallMs);
+        cpuRatios.push_back(run.times.cpuMs / quad.cpuMs);
+    }
+    state.counters["frame_ms"] = MedianOf(wall);
+    state.counters["opaque_quad_ms"] = MedianOf(quadWall);
+    state.counters["ratio"] = MedianOf(ratios);
+    state.counters["ratio_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_highest"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["frame_cpu_ms"] = MedianOf(cpu);
+    state.counters["opaque_quad_cpu_ms"] = MedianOf(quadCpu);
+    state.counters["cpu_ratio"] = MedianOf(cpuRatios);
+}
+
+// Frames 241 to 360 (seed 1), while the scene's cover still clears (a
+// full-screen blended layer for its first 3.5 s).
+void BM_FillPlayScene1080p(benchmark::State& state)
+{
+    TimedPlayAgainstOpaqueQuad(state, 241, 360);
+}
+BENCHMARK(BM_FillPlayScene1080p)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same run once the cover has cleared: frames 421 to 540, as the rest
+// of a game is played.
+void BM_FillPlayScene1080pCleared(benchmark::State& state)
+{
+    TimedPlayAgainstOpaqueQuad(state, 421, 540);
+}
+BENCHMARK(BM_FillPlayScene1080pCleared)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_WeatherOnOff1080p(benchmark::State& state)
 {
