@@ -36,6 +36,9 @@ struct SceneFrames
     double worstMs = 0.0;
     long overTwice = 0;
     double worstLoadMs = 0.0;
+    // The frames over twice their visit's average, as the player names them
+    // (up to eight a visit).
+    std::string overFrames;
 };
 
 bool ReadSceneFrames(const std::string& output, const char* scene, SceneFrames& read)
@@ -54,6 +57,10 @@ bool ReadSceneFrames(const std::string& output, const char* scene, SceneFrames& 
         read.worstMs = std::max(read.worstMs, worst);
         read.overTwice += over;
         read.worstLoadMs = std::max(read.worstLoadMs, load);
+        const size_t line = output.find('\n', at);
+        const size_t named = output.find("(frames ", at);
+        if (named != std::string::npos && named < line)
+            read.overFrames += (read.overFrames.empty() ? "" : " ") + output.substr(named + 8, output.find(')', named) - named - 8);
     }
     if (read.frames == 0)
         return false;
@@ -88,6 +95,7 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
     }
     std::vector<double> averages, quads, ratios;
     SceneFrames worst;
+    std::string overFrames;
     int runs = 0;
     for (auto _ : state)
     {
@@ -117,6 +125,7 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
         worst.worstMs = std::max(worst.worstMs, scene.worstMs);
         worst.overTwice += scene.overTwice;
         worst.worstLoadMs = std::max(worst.worstLoadMs, scene.worstLoadMs);
+        overFrames += "run " + std::to_string(runs + 1) + ": " + (scene.overFrames.empty() ? "none" : scene.overFrames) + "; ";
         ++runs;
     }
     state.counters["scene_average_ms"] = Median(averages);
@@ -129,6 +138,7 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
     state.counters["over_twice"] = double(worst.overTwice);
     state.counters["scene_frames"] = double(worst.frames);
     state.counters["load_worst_ms"] = worst.worstLoadMs;
+    state.SetLabel("frames over twice the average: " + overFrames);
 }
 
 void BM_PlayThrough1080p(benchmark::State& state)
