@@ -50,6 +50,7 @@ const char kSkylineField[] = "skyline";
 const char kSkylineCutOutField[] = "skylineCutOut";
 const char kSkylineBodyField[] = "skylineBody";
 const char kSlantField[] = "slant";
+const char kSkylineSkirtField[] = "skylineSkirt";
 // The alpha the cut-out shader's default cutoff (0.5) keeps, as a byte.
 const int kSkylineCutoff = 128;
 
@@ -60,7 +61,7 @@ bool IsSkylineField(const ContentField& field)
 
 bool IsBuiltMeshField(const ContentField& field)
 {
-    return IsSkylineField(field) || field.path == kSlantField;
+    return IsSkylineField(field) || field.path == kSlantField || field.path == kSkylineSkirtField;
 }
 
 struct BuiltObject
@@ -333,6 +334,17 @@ private:
         SkylineBody body;
         if (skyline.path != kSkylineField)
             body = SkylineBody{1.0f / float(height), SkylineBodyHeights(pictures, width, height, kSkylineCutoff)};
+        for (const ContentField& field : description.fields)
+        {
+            if (field.path != kSkylineSkirtField)
+                continue;
+            body.skirt = field.value.kind == ContentValue::kNumber ? float(std::strtod(field.value.text.c_str(), nullptr)) : -1.0f;
+            if (skyline.path != kSkylineBodyField || !(body.skirt > 0.0f && body.skirt <= 1.0f))
+            {
+                error = ContentLocation(description.source, field.line) + ": a skirt is a share of the height above 0 and at most 1, on a skyline's body";
+                return false;
+            }
+        }
         BuildSkylineMesh(mesh, SkylineHeights(pictures, width, height), tiles, body,
                          skyline.path == kSkylineBodyField ? SkylinePart::kBody : SkylinePart::kCutOut);
         return true;

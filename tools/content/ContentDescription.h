@@ -24,8 +24,9 @@
 // true, false, null (no reference), @name and [lists]: a list fills an array
 // element by element or a compound value field by field.
 // A few fields are built rather than stored: a Mesh's `skyline`,
-// `skylineCutOut`, `skylineBody` and `slant` (a quad's upright sides
-// under a sloping top, ContentMeshes.h), and an AnimatorController's
+// `skylineCutOut`, `skylineBody` with its `skylineSkirt`, and `slant` (a
+// quad's upright sides under a sloping top, ContentMeshes.h), and an
+// AnimatorController's
 // `parameters` and `states` (ContentControllers.h).
 
 struct ContentValue

@@ -312,5 +312,22 @@ void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles, 
                     b.triangles.insert(b.triangles.end(), {outline[0], outline[i], outline[i + 1]});
         }
     }
+    // The skirt under the body: the bottom texel row drawn on downwards,
+    // run by run so it meets the cut-out part's bottom corners.
+    if (part == SkylinePart::kBody && body.skirt > 0.0f)
+    {
+        const float v = body.bottom / 2.0f;
+        const auto corner = [&](float u, float y) { return b.Add(Vector3f(u - 0.5f, y - 0.5f, 0), normal, Vector2f(u, v), tangent); };
+        for (size_t r = 0; r < tops.size(); ++r)
+        {
+            if (tops[r] <= 0.0f)
+                continue;
+            const uint32_t first = corner(edges[r + 1], -body.skirt);
+            corner(edges[r], -body.skirt);
+            corner(edges[r], 0.0f);
+            corner(edges[r + 1], 0.0f);
+            b.triangles.insert(b.triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
+    }
     b.Into(mesh);
 }

@@ -50,6 +50,11 @@ struct SkylineBody
     float bottom = 0.0f;
     // Per texel column (SkylineBodyHeights); empty: no body.
     std::vector<float> tops;
+    // How far below the picture the body goes on (a share of its height),
+    // the bottom texel row drawn on down: a layer standing on the ground
+    // far behind it then reaches below the ground's edge from any height
+    // the camera looks from. 0: none.
+    float skirt = 0.0f;
 };
 
 // The quad of "Quad.fbx" cut down to a skyline repeated `tiles` times

@@ -332,16 +332,63 @@ TEST(ContentMeshes, ASkylinesCutOutPartAndBodyTileTheWholeSkylineWithoutOverlap)
         DeleteObjectUnderLock(mesh);
 }
 
+// A body with a skirt goes on below the picture as its bottom texel row,
+// the whole width down, and meets the cut-out part corner to corner.
+TEST(ContentMeshes, ASkylineBodysSkirtDrawsItsBottomRowOnDownwards)
+{
+    std::vector<float> heights(32, 0.5f), bodyTops(32, 0.25f);
+    bodyTops[9] = 0.0f; // a run without a body still has its skirt
+    SkylineBody body{1.0f / 64.0f, bodyTops};
+    Mesh* plain = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    Mesh* skirted = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    Mesh* cut = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    BuildSkylineMesh(*plain, heights, 2, body, SkylinePart::kBody);
+    BuildSkylineMesh(*cut, heights, 2, body, SkylinePart::kCutOut);
+    body.skirt = 0.3f;
+    BuildSkylineMesh(*skirted, heights, 2, body, SkylinePart::kBody);
+    const TriangleCover without = CoverOf(*plain), with = CoverOf(*skirted);
+    EXPECT_NEAR(with.area, without.area + 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(with.low, -0.5f - 0.3f);
+    EXPECT_FLOAT_EQ(with.high, without.high);
+    std::vector<Vector3f> positions(skirted->GetVertexCount()), cutPositions(cut->GetVertexCount());
+    skirted->GetVertices(positions.data());
+    cut->GetVertices(cutPositions.data());
+    const StrideIterator uvs = skirted->GetChannelIterator(kVertexChannelTexCoord0, kChannelFormatFloat32, 2);
+    int skirtVertices = 0;
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        if (positions[i].y > -0.5f + 1.0f / 128.0f)
+            continue;
+        ++skirtVertices;
+        EXPECT_FLOAT_EQ(uvs.At<Vector2f>(i).y, 0.5f / 64.0f) << "the middle of the bottom texel row";
+        if (std::fabs(positions[i].y + 0.5f) < 1e-6f)
+        {
+            EXPECT_NE(std::find(cutPositions.begin(), cutPositions.end(), positions[i]), cutPositions.end()) << positions[i].x;
+        }
+    }
+    EXPECT_EQ(skirtVertices, 2 * 4 * 4) << "four corners under each run of eight columns, two tiles of four runs";
+    for (Mesh* mesh : {plain, skirted, cut})
+        DeleteObjectUnderLock(mesh);
+}
+
 TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
 {
-    const char* const kCases[] = {
-        "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @hills] }",
-        "object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] }",
-        "object Mesh at 1 { m_Name = \"Quad.fbx\" skylineCutOut = [2, @hills] }",
-        "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [0, @hills] }",
-        "object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @missing] }",
+    const struct
+    {
+        const char* mesh;
+        bool builds;
+    } kCases[] = {
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @hills] }", true},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] }", true},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineCutOut = [2, @hills] }", true},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] skylineSkirt = 0.25 }", true},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [0, @hills] }", false},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @missing] }", false},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineCutOut = [2, @hills] skylineSkirt = 0.25 }", false},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] skylineSkirt = 2 }", false},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] skylineSkirt = \"deep\" }", false},
     };
-    for (const char* mesh : kCases)
+    for (const auto& [mesh, builds] : kCases)
     {
         SCOPED_TRACE(mesh);
         ScratchFolder folder;
@@ -355,7 +402,7 @@ TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
         SetGeneratedTextureFields(texture, 8, 8, Picture(8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}), texture.line);
         ContentBuildSummary summary;
         const bool built = BuildContent(description, folder.Path().string(), summary, error);
-        EXPECT_EQ(built, mesh == kCases[0] || mesh == kCases[1] || mesh == kCases[2]) << error;
+        EXPECT_EQ(built, builds) << error;
         if (!built)
         {
             EXPECT_NE(error.find("test.content:3:"), std::string::npos) << error;

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -203,3 +205,50 @@ TEST(TextureRecipe, ATextureWithoutMipMapKeepsLevelZeroAlone)
     DestroyObjectWithChecks(texture, true);
 }
 } // namespace
+
+namespace
+{
+// Rows from the top down to where column `x` is drawn (alpha at least half,
+// three texels running, so a speck in the sky does not count), the
+// picture's height when it never is.
+int ClearRowsAbove(const TextureRecipeImage& image, int x)
+{
+    for (int y = 0; y + 2 < image.height; ++y)
+        if (PixelAt(image, x, y)[3] >= 128 && PixelAt(image, x, y + 1)[3] >= 128 && PixelAt(image, x, y + 2)[3] >= 128)
+            return y;
+    return image.height;
+}
+} // namespace
+
+// Blocks stand their backdrops side by side, 37 apart, each one picture
+// wide: a picture whose right edge does not run on into its left edge shows
+// a cliff in the hills at every block's end.
+TEST(TextureRecipe, EveryBiomesBackdropRunsOnFromItsRightEdgeIntoItsLeft)
+{
+    for (const char* biome : {"orchard", "cliff", "swamp", "cave", "snow", "desert", "jungle"})
+    {
+        SCOPED_TRACE(biome);
+        const std::filesystem::path path =
+            std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures" / "biomes" / (std::string(biome) + "_backdrop.texture");
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TextureRecipeImage image;
+        std::string error;
+        ASSERT_TRUE(RunTextureRecipe(text, path.string(), image, error)) << error;
+        // Across the seam the skyline moves no more than a texel or two.
+        EXPECT_LE(std::abs(ClearRowsAbove(image, 0) - ClearRowsAbove(image, image.width - 1)), 2);
+        // And so do the colours, row by row, within the noise.
+        int differing = 0;
+        for (int y = 0; y < image.height; ++y)
+        {
+            const uint8_t* left = PixelAt(image, 0, y);
+            const uint8_t* right = PixelAt(image, image.width - 1, y);
+            int difference = 0;
+            for (int channel = 0; channel < 4; ++channel)
+                difference = std::max(difference, std::abs(int(left[channel]) - int(right[channel])));
+            differing += difference > 48 ? 1 : 0;
+        }
+        EXPECT_LE(differing, 4) << "rows whose colour jumps at the seam";
+    }
+}
