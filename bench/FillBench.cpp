@@ -323,7 +323,7 @@ BENCHMARK(BM_FillTitle1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kM
 // once control comes.
 const char kPlayInput[] = "30 key down space\n32 key up space\n90 key down right\n";
 
-// What each layer of the play scene costs at 1920x1080, frames 420 to 540
+// What each layer of the play scene costs at 1920x1080, frames 421 to 540
 // (the deer running over a new world's first blocks, seed 1 bringing rain
 // at once): the frame as built, and with the layer left out of the content,
 // each against the opaque quad of the same run.
@@ -363,43 +363,6 @@ const std::vector<PlayLayer>& PlayLayers()
     return s_Layers;
 }
 
-void BM_PlaySceneLayer1080p(benchmark::State& state)
-{
-    if (!TwoLlvmpipeThreads(state))
-        return;
-    const PlayLayer& layer = PlayLayers()[size_t(state.range(0))];
-    state.SetLabel(layer.name);
-    FillContent without(layer.edits);
-    FillTimes on, off, quad;
-    on.wallMs = on.cpuMs = off.wallMs = off.cpuMs = quad.wallMs = quad.cpuMs = 0.0;
-    for (auto _ : state)
-    {
-        const FillTimes with = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", SharedFillContent(), "-random-seed 1");
-        const FillTimes left = SceneFrameMs(kPlayInput, 420, 540, "1920x1080", without, "-random-seed 1");
-        std::string error;
-        const FillTimes one = QuadFrameMs(error);
-        if (with.wallMs < 0.0 || left.wallMs < 0.0 || one.wallMs < 0.0)
-        {
-            state.SkipWithError(one.wallMs < 0.0 ? error.c_str() : "the player run failed");
-            return;
-        }
-        state.SetIterationTime(with.wallMs * 1e-3);
-        on.wallMs += with.wallMs;
-        on.cpuMs += with.cpuMs;
-        off.wallMs += left.wallMs;
-        off.cpuMs += left.cpuMs;
-        quad.wallMs += one.wallMs;
-        quad.cpuMs += one.cpuMs;
-    }
-    const double runs = double(state.iterations());
-    state.counters["with_ms"] = on.wallMs / runs;
-    state.counters["without_ms"] = off.wallMs / runs;
-    state.counters["layer_in_quads"] = (on.wallMs - off.wallMs) / quad.wallMs;
-    state.counters["with_cpu_ms"] = on.cpuMs / runs;
-    state.counters["without_cpu_ms"] = off.cpuMs / runs;
-    state.counters["layer_cpu_in_quads"] = (on.cpuMs - off.cpuMs) / quad.cpuMs;
-}
-BENCHMARK(BM_PlaySceneLayer1080p)->DenseRange(0, 6)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the weather costs of a rainy frame in "mainLevel" at 1920x1080
 // (seed 1 brings the orchard's rain at once; frames 421 to 540 of the deer
@@ -518,6 +481,47 @@ void BM_FillPlayScene1080pCleared(benchmark::State& state)
     TimedPlayAgainstOpaqueQuad(state, 421, 540);
 }
 BENCHMARK(BM_FillPlayScene1080pCleared)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Each layer's runs: the frames the player times itself (421 to 540), the
+// scene as built and without the layer, beside the quad measured after
+// them; the medians of the iterations.
+void BM_PlaySceneLayer1080p(benchmark::State& state)
+{
+    if (!TwoLlvmpipeThreads(state))
+        return;
+    const PlayLayer& layer = PlayLayers()[size_t(state.range(0))];
+    state.SetLabel(layer.name);
+    FillContent without(layer.edits);
+    std::vector<double> onWall, onCpu, offWall, offCpu, quadWall, quadCpu;
+    for (auto _ : state)
+    {
+        const FillTimes with = TimedSceneRun(SharedFillContent(), kPlayInput, 421, 540, "-random-seed 1").times;
+        const FillTimes left = TimedSceneRun(without, kPlayInput, 421, 540, "-random-seed 1").times;
+        std::string error;
+        const FillTimes one = QuadFrameMs(error);
+        if (with.wallMs < 0.0 || left.wallMs < 0.0 || one.wallMs < 0.0)
+        {
+            state.SkipWithError(one.wallMs < 0.0 ? error.c_str() : "the player run failed");
+            return;
+        }
+        state.SetIterationTime(with.wallMs * 1e-3);
+        onWall.push_back(with.wallMs);
+        onCpu.push_back(with.cpuMs);
+        offWall.push_back(left.wallMs);
+        offCpu.push_back(left.cpuMs);
+        quadWall.push_back(one.wallMs);
+        quadCpu.push_back(one.cpuMs);
+    }
+    const double on = MedianOf(onWall), off = MedianOf(offWall), quad = MedianOf(quadWall);
+    const double onCpuMs = MedianOf(onCpu), offCpuMs = MedianOf(offCpu), quadCpuMs = MedianOf(quadCpu);
+    state.counters["with_ms"] = on;
+    state.counters["without_ms"] = off;
+    state.counters["layer_in_quads"] = (on - off) / quad;
+    state.counters["with_cpu_ms"] = onCpuMs;
+    state.counters["without_cpu_ms"] = offCpuMs;
+    state.counters["layer_cpu_in_quads"] = (onCpuMs - offCpuMs) / quadCpuMs;
+}
+BENCHMARK(BM_PlaySceneLayer1080p)->DenseRange(0, 6)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_WeatherOnOff1080p(benchmark::State& state)
 {
