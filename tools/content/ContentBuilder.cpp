@@ -339,9 +339,10 @@ private:
             if (field.path != kSkylineSkirtField)
                 continue;
             body.skirt = field.value.kind == ContentValue::kNumber ? float(std::strtod(field.value.text.c_str(), nullptr)) : -1.0f;
-            if (skyline.path != kSkylineBodyField || !(body.skirt > 0.0f && body.skirt <= 1.0f))
+            if (skyline.path == kSkylineField || !(body.skirt > 0.0f && body.skirt <= 1.0f))
             {
-                error = ContentLocation(description.source, field.line) + ": a skirt is a share of the height above 0 and at most 1, on a skyline's body";
+                error = ContentLocation(description.source, field.line) +
+                        ": a skirt is a share of the height above 0 and at most 1, on a skyline's body and its cut-out part";
                 return false;
             }
         }

@@ -276,6 +276,8 @@ void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles, 
             if (bodies[r] > 0.0f)
                 slabs.emplace_back(body.bottom, bodies[r]);
         }
+        else if (bodies[r] > 0.0f && body.skirt > 0.0f)
+            slabs.emplace_back(bodies[r], top);
         else if (bodies[r] > 0.0f)
             slabs = {{0.0f, body.bottom}, {bodies[r], top}};
         else
@@ -312,8 +314,11 @@ void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles, 
                     b.triangles.insert(b.triangles.end(), {outline[0], outline[i], outline[i + 1]});
         }
     }
-    // The skirt under the body: the bottom texel row drawn on downwards,
-    // run by run so it meets the cut-out part's bottom corners.
+    // The skirt: the bottom texel row drawn on downwards from the body,
+    // run by run so it meets the body's and the cut-out part's corners. It
+    // takes the bottom row from the cut-out part, which filtering blends
+    // with the picture's top there: alpha-tested, that row would show a
+    // line of what stands behind.
     if (part == SkylinePart::kBody && body.skirt > 0.0f)
     {
         const float v = body.bottom / 2.0f;
@@ -322,10 +327,11 @@ void BuildSkylineMesh(Mesh& mesh, const std::vector<float>& heights, int tiles, 
         {
             if (tops[r] <= 0.0f)
                 continue;
+            const float up = bodies[r] > 0.0f ? body.bottom : 0.0f;
             const uint32_t first = corner(edges[r + 1], -body.skirt);
             corner(edges[r], -body.skirt);
-            corner(edges[r], 0.0f);
-            corner(edges[r + 1], 0.0f);
+            corner(edges[r], up);
+            corner(edges[r + 1], up);
             b.triangles.insert(b.triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
         }
     }

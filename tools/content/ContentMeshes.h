@@ -53,7 +53,8 @@ struct SkylineBody
     // How far below the picture the body goes on (a share of its height),
     // the bottom texel row drawn on down: a layer standing on the ground
     // far behind it then reaches below the ground's edge from any height
-    // the camera looks from. 0: none.
+    // the camera looks from. The body then draws the bottom row too, and
+    // the cut-out part (given the same skirt) leaves it out. 0: none.
     float skirt = 0.0f;
 };
 

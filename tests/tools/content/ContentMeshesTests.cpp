@@ -333,23 +333,26 @@ TEST(ContentMeshes, ASkylinesCutOutPartAndBodyTileTheWholeSkylineWithoutOverlap)
 }
 
 // A body with a skirt goes on below the picture as its bottom texel row,
-// the whole width down, and meets the cut-out part corner to corner.
+// the whole width down, and takes that row over from the cut-out part
+// (whose filtering blends it with the picture's top): the two parts still
+// cover the skyline once, meeting corner to corner.
 TEST(ContentMeshes, ASkylineBodysSkirtDrawsItsBottomRowOnDownwards)
 {
     std::vector<float> heights(32, 0.5f), bodyTops(32, 0.25f);
-    bodyTops[9] = 0.0f; // a run without a body still has its skirt
+    heights[20] = 1.0f;
     SkylineBody body{1.0f / 64.0f, bodyTops};
-    Mesh* plain = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    Mesh* whole = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
     Mesh* skirted = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
     Mesh* cut = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    BuildSkylineMesh(*plain, heights, 2, body, SkylinePart::kBody);
-    BuildSkylineMesh(*cut, heights, 2, body, SkylinePart::kCutOut);
+    BuildSkylineMesh(*whole, heights, 2);
     body.skirt = 0.3f;
     BuildSkylineMesh(*skirted, heights, 2, body, SkylinePart::kBody);
-    const TriangleCover without = CoverOf(*plain), with = CoverOf(*skirted);
-    EXPECT_NEAR(with.area, without.area + 0.3f, 1e-5f);
-    EXPECT_FLOAT_EQ(with.low, -0.5f - 0.3f);
-    EXPECT_FLOAT_EQ(with.high, without.high);
+    BuildSkylineMesh(*cut, heights, 2, body, SkylinePart::kCutOut);
+    const TriangleCover all = CoverOf(*whole), bottom = CoverOf(*skirted), top = CoverOf(*cut);
+    EXPECT_NEAR(bottom.area + top.area, all.area + 0.3f, 1e-5f) << "the skyline once, and the skirt under it";
+    EXPECT_FLOAT_EQ(bottom.low, -0.5f - 0.3f);
+    EXPECT_FLOAT_EQ(bottom.high + 0.5f, 0.25f);
+    EXPECT_FLOAT_EQ(top.low + 0.5f, 0.25f) << "no bottom row left to the alpha test";
     std::vector<Vector3f> positions(skirted->GetVertexCount()), cutPositions(cut->GetVertexCount());
     skirted->GetVertices(positions.data());
     cut->GetVertices(cutPositions.data());
@@ -357,17 +360,18 @@ TEST(ContentMeshes, ASkylineBodysSkirtDrawsItsBottomRowOnDownwards)
     int skirtVertices = 0;
     for (size_t i = 0; i < positions.size(); ++i)
     {
-        if (positions[i].y > -0.5f + 1.0f / 128.0f)
-            continue;
-        ++skirtVertices;
-        EXPECT_FLOAT_EQ(uvs.At<Vector2f>(i).y, 0.5f / 64.0f) << "the middle of the bottom texel row";
-        if (std::fabs(positions[i].y + 0.5f) < 1e-6f)
+        if (std::fabs(positions[i].y + 0.5f - 0.25f) < 1e-6f)
         {
             EXPECT_NE(std::find(cutPositions.begin(), cutPositions.end(), positions[i]), cutPositions.end()) << positions[i].x;
         }
+        if (uvs.At<Vector2f>(i).y < 1.0f / 64.0f)
+        {
+            ++skirtVertices;
+            EXPECT_FLOAT_EQ(uvs.At<Vector2f>(i).y, 0.5f / 64.0f) << "the middle of the bottom texel row";
+        }
     }
     EXPECT_EQ(skirtVertices, 2 * 4 * 4) << "four corners under each run of eight columns, two tiles of four runs";
-    for (Mesh* mesh : {plain, skirted, cut})
+    for (Mesh* mesh : {whole, skirted, cut})
         DeleteObjectUnderLock(mesh);
 }
 
@@ -384,7 +388,8 @@ TEST(ContentMeshes, ADescribedSkylineIsBuiltFromItsTexturesOrRefusedWithItsLine)
         {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] skylineSkirt = 0.25 }", true},
         {"object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [0, @hills] }", false},
         {"object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @missing] }", false},
-        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineCutOut = [2, @hills] skylineSkirt = 0.25 }", false},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineCutOut = [2, @hills] skylineSkirt = 0.25 }", true},
+        {"object Mesh at 1 { m_Name = \"Quad.fbx\" skyline = [2, @hills] skylineSkirt = 0.25 }", false},
         {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] skylineSkirt = 2 }", false},
         {"object Mesh at 1 { m_Name = \"Quad.fbx\" skylineBody = [2, @hills] skylineSkirt = \"deep\" }", false},
     };
