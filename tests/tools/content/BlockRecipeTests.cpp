@@ -2,12 +2,17 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tools/content/BlockRecipes.h"
+#include "tools/content/ContentDescription.h"
 
 namespace
 {
@@ -579,6 +584,63 @@ TEST(BlockRecipes, WaterAndQuicksandCutABasinAroundTheirTriggerAndIceLiesOnTheGr
             ParseBlockRecipes(std::string("file \"f\"\nscript s\nblock w 0.5 0 37.5 0 ") + fault.markers + "\n", "b.blocks", faulty, error))
             << fault.markers;
         EXPECT_EQ(error, fault.error);
+    }
+}
+
+// A number of a listed field, `otherwise` where the field or the entry is
+// missing.
+double NumberOr(const ContentField* field, size_t index, double otherwise)
+{
+    return field != nullptr && index < field->value.items.size() ? NumberAt(field->value, index) : otherwise;
+}
+
+// The icicles hang over open snow: each from the bough of a tree that
+// stands on its block's ground (the level line at y 0), its picture's
+// foot in the ground and its top over the icicle's, so none hangs from
+// the sky; the tree is the block's, not the icicle's, and stays when the
+// icicle drops.
+TEST(BlockProps, EveryIcicleHangsFromATreeStandingOnItsBlocksGround)
+{
+    const std::filesystem::path path = std::filesystem::path(VELKO_CONTENT_FOLDER) / "prefabs" / "icicles.content";
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseContentDescription(text, path.string(), description, error)) << error;
+    std::vector<const ContentObject*> icicles, trees;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+        {
+            if (object.gameObjectName == "icicle")
+                icicles.push_back(&object);
+            if (object.gameObjectName == "Icicle Bough")
+                trees.push_back(&object);
+        }
+    ASSERT_FALSE(icicles.empty());
+    for (const ContentObject* icicle : icicles)
+    {
+        const ContentObject& at = icicle->components[0];
+        const std::string block = FieldOf(at, "m_Father")->value.text;
+        const double x = NumberOr(FieldOf(at, "m_LocalPosition"), 0, 0.0), top = NumberOr(FieldOf(at, "m_LocalPosition"), 1, 0.0) + 1.5;
+        SCOPED_TRACE(block + " x " + std::to_string(x));
+        int holding = 0;
+        for (const ContentObject* tree : trees)
+        {
+            const ContentObject& place = tree->components[0];
+            if (FieldOf(place, "m_Father")->value.text != block)
+                continue;
+            const ContentField* position = FieldOf(place, "m_LocalPosition");
+            const ContentField* scale = FieldOf(place, "m_LocalScale");
+            const double cx = NumberOr(position, 0, 0.0), cy = NumberOr(position, 1, 0.0);
+            const double w = NumberOr(scale, 0, 1.0), h = NumberOr(scale, 1, 1.0);
+            if (x < cx - w / 2.0 || x > cx + w / 2.0)
+                continue;
+            ++holding;
+            EXPECT_LE(cy - h / 2.0, 0.0) << "its foot in the ground";
+            EXPECT_GE(cy + h / 2.0, top) << "over the icicle's top";
+            EXPECT_GT(NumberOr(position, 2, 0.0), NumberOr(FieldOf(at, "m_LocalPosition"), 2, 0.0)) << "behind the icicle and the deer";
+        }
+        EXPECT_EQ(holding, 1);
     }
 }
 } // namespace
