@@ -248,6 +248,17 @@ TEST(BossLook, TheGroundBossesAreDrawnBehindTheDeer)
     EXPECT_GT(DepthOf(bosses, "Wolverine Visual"), deer);
 }
 
+// The eagle sets the deer down at its nest: the deer stands in front of the
+// nest's picture, legs in sight, and the chicks before the nest too.
+TEST(BossLook, TheDeerStandsInFrontOfTheEaglesNest)
+{
+    const std::vector<GuiPiece> level = GuiPieces(ContentFileText("scenes/mainLevel.content"));
+    const std::vector<GuiPiece> arenas = GuiPieces(ContentFileText("prefabs/arenas.content"));
+    const float nest = DepthOf(arenas, "Nest");
+    EXPECT_GT(nest, DepthOf(level, "Deer Visual"));
+    EXPECT_LT(DepthOf(arenas, "Chick Visual"), nest);
+}
+
 TEST(BossScripts, AnswerTheirMessages)
 {
     ExpectGameScriptMethods({
