@@ -188,12 +188,13 @@ ContentObject RecipeQuadMesh(const std::string& name, const std::string& source,
 }
 
 // The quad `quad` with upright sides under a top that rises `slant` across
-// its width, made once in the file for each slant; `quad` itself when level.
-std::string RecipeSlantedQuad(std::vector<ContentObject>& objects, const std::string& quad, double slant, const std::string& source,
-                              int line)
+// its width and its u running to `uSpan`, made once in the file for each
+// pair; `quad` itself when level and whole.
+std::string RecipeSlantedQuad(std::vector<ContentObject>& objects, const std::string& quad, double slant, double uSpan,
+                              const std::string& source, int line)
 {
-    const std::string text = RecipeNumberText(slant);
-    if (text == "0")
+    const std::string slantText = RecipeNumberText(slant), spanText = RecipeNumberText(uSpan);
+    if (slantText == "0" && spanText == "1")
         return quad;
     const std::string prefix = quad + "_slant";
     int count = 0;
@@ -202,26 +203,38 @@ std::string RecipeSlantedQuad(std::vector<ContentObject>& objects, const std::st
         if (object.className != "Mesh" || object.name.compare(0, prefix.size(), prefix) != 0)
             continue;
         ++count;
+        std::string hasSlant = "0", hasSpan = "1";
         for (const ContentField& field : object.fields)
         {
-            if (field.path == "slant" && field.value.text == text)
-                return object.name;
+            if (field.path == "slant")
+                hasSlant = field.value.text;
+            if (field.path == "uSpan")
+                hasSpan = field.value.text;
         }
+        if (hasSlant == slantText && hasSpan == spanText)
+            return object.name;
     }
     ContentObject mesh = RecipeQuadMesh(prefix + std::to_string(count), source, line);
-    mesh.fields.push_back(RecipeField("slant", RecipeNumber(text, line)));
+    mesh.fields.push_back(RecipeField("slant", RecipeNumber(slantText, line)));
+    mesh.fields.push_back(RecipeField("uSpan", RecipeNumber(spanText, line)));
     const std::string name = mesh.name;
     objects.push_back(std::move(mesh));
     return name;
 }
 
+// How long a block is: its ground's materials tile their textures across
+// that length, and a shorter piece of ground shows a share of it.
+const double kBlockLength = 37.0;
+
 // A picture under the line from (x0, y0) to (x1, y1) of the block, from
-// `below` under it down `depth`, `z` behind it, its sides upright.
+// `below` under it down `depth`, `z` behind it, its sides upright; with
+// `tiledByLength`, its texture as large as on a whole block's ground.
 ContentObject RecipeHangingVisual(std::vector<ContentObject>& objects, const std::string& rootTransform, double x0, double y0, double x1,
                                   double y1, double below, double depth, double z, const std::string& quad, const std::string& material,
-                                  const std::string& source, int line)
+                                  bool tiledByLength, const std::string& source, int line)
 {
-    const std::string mesh = RecipeSlantedQuad(objects, quad, (y1 - y0) / depth, source, line);
+    const double uSpan = tiledByLength ? (x1 - x0) / kBlockLength : 1.0;
+    const std::string mesh = RecipeSlantedQuad(objects, quad, (y1 - y0) / depth, uSpan, source, line);
     ContentObject visual = RecipeGroundVisual(rootTransform, x1 - x0, depth, mesh, material, source, line);
     for (ContentField& field : visual.components[0].fields)
     {
@@ -332,11 +345,11 @@ void AddRecipeGroundBox(std::vector<ContentObject>& objects, const std::string& 
     // next block's and open a wedge down to the screen's bottom.
     if (!look.material.empty())
         objects.push_back(
-            RecipeHangingVisual(objects, rootTransform, x0, y0, x1, y1, 0.0, thickness, 0.0, look.quad, look.material, source, line));
+            RecipeHangingVisual(objects, rootTransform, x0, y0, x1, y1, 0.0, thickness, 0.0, look.quad, look.material, true, source, line));
     if (!look.earthMaterial.empty())
     {
         ContentObject earth = RecipeHangingVisual(objects, rootTransform, x0, y0, x1, y1, thickness, kEarthDepth, 0.0, look.quad,
-                                                  look.earthMaterial, source, line);
+                                                  look.earthMaterial, true, source, line);
         earth.gameObjectName = "Ground Earth";
         objects.push_back(std::move(earth));
     }
@@ -363,7 +376,7 @@ ContentObject RecipeChasm(std::vector<ContentObject>& objects, const std::string
     const double slope = (y1 - y0) / (x1 - x0);
     ContentObject chasm = RecipeHangingVisual(objects, rootTransform, x0 - kChasmOverlap, y0 - slope * kChasmOverlap, x1 + kChasmOverlap,
                                               y1 + slope * kChasmOverlap, kChasmTopBelow, kGroundThickness + kEarthDepth - kChasmTopBelow,
-                                              kChasmZ, look.quad, look.chasmMaterial, source, line);
+                                              kChasmZ, look.quad, look.chasmMaterial, false, source, line);
     chasm.gameObjectName = "Chasm";
     return chasm;
 }

@@ -50,6 +50,7 @@ const char kSkylineField[] = "skyline";
 const char kSkylineCutOutField[] = "skylineCutOut";
 const char kSkylineBodyField[] = "skylineBody";
 const char kSlantField[] = "slant";
+const char kUSpanField[] = "uSpan";
 const char kSkylineSkirtField[] = "skylineSkirt";
 // The alpha the cut-out shader's default cutoff (0.5) keeps, as a byte.
 const int kSkylineCutoff = 128;
@@ -61,7 +62,7 @@ bool IsSkylineField(const ContentField& field)
 
 bool IsBuiltMeshField(const ContentField& field)
 {
-    return IsSkylineField(field) || field.path == kSlantField || field.path == kSkylineSkirtField;
+    return IsSkylineField(field) || field.path == kSlantField || field.path == kUSpanField || field.path == kSkylineSkirtField;
 }
 
 struct BuiltObject
@@ -282,7 +283,7 @@ private:
             Mesh& mesh = *static_cast<Mesh*>(built.object);
             const auto skyline = std::find_if(built.description->fields.begin(), built.description->fields.end(), IsSkylineField);
             const auto slant = std::find_if(built.description->fields.begin(), built.description->fields.end(),
-                                            [](const ContentField& field) { return field.path == kSlantField; });
+                                            [](const ContentField& field) { return field.path == kSlantField || field.path == kUSpanField; });
             if (skyline != built.description->fields.end())
             {
                 if (!BuildSkyline(mesh, *built.description, *skyline, error))
@@ -290,12 +291,20 @@ private:
             }
             else if (slant != built.description->fields.end())
             {
-                if (slant->value.kind != ContentValue::kNumber)
+                float values[2] = {0.0f, 1.0f};
+                for (const ContentField& field : built.description->fields)
                 {
-                    error = ContentLocation(built.description->source, slant->line) + ": a slant is a number";
-                    return false;
+                    const int which = field.path == kSlantField ? 0 : field.path == kUSpanField ? 1 : -1;
+                    if (which < 0)
+                        continue;
+                    values[which] = field.value.kind == ContentValue::kNumber ? float(std::strtod(field.value.text.c_str(), nullptr)) : -1.0f;
+                    if (field.value.kind != ContentValue::kNumber || (which == 1 && !(values[1] > 0.0f)))
+                    {
+                        error = ContentLocation(built.description->source, field.line) + ": a slant is a number, a u span a number above 0";
+                        return false;
+                    }
                 }
-                BuildSlantedQuad(mesh, float(std::strtod(slant->value.text.c_str(), nullptr)));
+                BuildSlantedQuad(mesh, values[0], values[1]);
             }
             else if (mesh.GetVertexCount() == 0)
                 BuildBuiltinMesh(mesh);

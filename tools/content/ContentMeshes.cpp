@@ -180,12 +180,14 @@ bool BuildBuiltinMesh(Mesh& mesh)
     return true;
 }
 
-void BuildSlantedQuad(Mesh& mesh, float slant)
+void BuildSlantedQuad(Mesh& mesh, float slant, float uSpan)
 {
     MeshShapeBuilder b;
     ShapeGrid(b, Vector3f(0, 0, 0), Vector3f(-0.5f, 0, 0), Vector3f(0, 0.5f, 0), 1, 1, true);
     for (Vector3f& p : b.positions)
         p.y += slant * p.x;
+    for (Vector2f& uv : b.uvs)
+        uv.x *= uSpan;
     b.Into(mesh);
 }
 

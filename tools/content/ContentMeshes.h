@@ -18,8 +18,10 @@ bool BuildBuiltinMesh(Mesh& mesh);
 // The quad of "Quad.fbx" with each vertex raised by `slant` times its x:
 // its sides stay upright while its top and bottom run up `slant` across
 // its width. Scaled to a slope's run and depth, it hangs under a sloping
-// line and meets the pieces beside it edge to edge.
-void BuildSlantedQuad(Mesh& mesh, float slant);
+// line and meets the pieces beside it edge to edge. Its u runs from 0 to
+// `uSpan` across, so a short piece shows its texture as large as a long
+// one does.
+void BuildSlantedQuad(Mesh& mesh, float slant, float uSpan = 1.0f);
 
 // A background layer's skyline: per texel column of pictures of one size
 // (RGBA, bottom row first), the share of the height from the bottom that

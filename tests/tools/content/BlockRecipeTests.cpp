@@ -319,13 +319,16 @@ TEST(BlockRecipes, FaceAndEarthStandUprightAtEveryEndSoSlopesMeetTheirNeighbours
             pictures[object.gameObjectName][FieldOf(object.components[0], "m_Father")->value.text].push_back(&object);
     }
     std::map<std::string, int> slantedMeshes;
+    std::map<std::string, double> uSpans;
     for (const ContentObject& object : objects)
     {
         if (object.className == "Mesh" && FieldOf(object, "slant") != nullptr)
-            ++slantedMeshes[FieldOf(object, "slant")->value.text];
+            ++slantedMeshes[FieldOf(object, "slant")->value.text + " " + FieldOf(object, "uSpan")->value.text];
+        if (object.className == "Mesh" && FieldOf(object, "uSpan") != nullptr)
+            uSpans[object.name] = std::strtod(FieldOf(object, "uSpan")->value.text.c_str(), nullptr);
     }
     for (const auto& [slant, count] : slantedMeshes)
-        EXPECT_EQ(count, 1) << "one mesh for slant " << slant;
+        EXPECT_EQ(count, 1) << "one mesh for slant and span " << slant;
     for (const auto& block : blocks)
     {
         SCOPED_TRACE(block.block);
@@ -338,6 +341,11 @@ TEST(BlockRecipes, FaceAndEarthStandUprightAtEveryEndSoSlopesMeetTheirNeighbours
             for (size_t i = 0; i < found.size(); ++i)
             {
                 const std::array<Point, 4> corners = CornersInBlock(objects, *found[i], block.block);
+                // Its texture as large as on a whole block's ground: a
+                // piece cut by a gap shows that share of the tiling.
+                const std::string mesh = FieldOf(found[i]->components[1], "m_Mesh")->value.text;
+                const double uSpan = uSpans.count(mesh) != 0 ? uSpans[mesh] : 1.0;
+                EXPECT_NEAR(uSpan * 37.0, block.spans[i][1] - block.spans[i][0], 1e-3);
                 const double top = kind == std::string("Ground Visual") ? 0.0 : -2.0;
                 const double depth = kind == std::string("Ground Visual") ? 2.0 : 24.0;
                 for (int end = 0; end < 2; ++end)

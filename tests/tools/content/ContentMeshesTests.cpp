@@ -53,14 +53,15 @@ TEST(ContentMeshes, TheQuadShowsItsTextureUnmirroredToACameraLookingAlongZ)
 }
 
 // A slanted quad keeps the quad's sides, texture and facing; only its
-// vertices' heights change, by the slant times their x.
+// vertices' heights change, by the slant times their x, and its u runs to
+// its span.
 TEST(ContentMeshes, ASlantedQuadRaisesEachVertexByTheSlantTimesItsX)
 {
     Mesh* quad = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
     quad->SetName("Quad.fbx");
     ASSERT_TRUE(BuildBuiltinMesh(*quad));
     Mesh* slanted = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    BuildSlantedQuad(*slanted, -0.25f);
+    BuildSlantedQuad(*slanted, -0.25f, 0.5f);
     ASSERT_EQ(slanted->GetVertexCount(), quad->GetVertexCount());
     std::vector<Vector3f> flat(quad->GetVertexCount()), raised(slanted->GetVertexCount());
     quad->GetVertices(flat.data());
@@ -71,7 +72,8 @@ TEST(ContentMeshes, ASlantedQuadRaisesEachVertexByTheSlantTimesItsX)
     {
         EXPECT_FLOAT_EQ(raised[i].x, flat[i].x) << "vertex " << i;
         EXPECT_FLOAT_EQ(raised[i].y, flat[i].y - 0.25f * flat[i].x) << "vertex " << i;
-        EXPECT_EQ(raisedUVs.At<Vector2f>(i), flatUVs.At<Vector2f>(i)) << "vertex " << i;
+        EXPECT_FLOAT_EQ(raisedUVs.At<Vector2f>(i).x, 0.5f * flatUVs.At<Vector2f>(i).x) << "vertex " << i;
+        EXPECT_FLOAT_EQ(raisedUVs.At<Vector2f>(i).y, flatUVs.At<Vector2f>(i).y) << "vertex " << i;
     }
     std::vector<uint32_t> flatTriangles, raisedTriangles;
     quad->GetTriangles(flatTriangles);
