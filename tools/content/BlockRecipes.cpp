@@ -405,10 +405,12 @@ const char* const kSandLayer = "14";
 const char* const kQuicksandTag = "20011";
 const double kQuicksandDepth = 2.0;
 // How far the water or sand stands below the basin's rim, and how far in
-// front of the deer (which walks half a unit behind the ground's face) its
-// surface is drawn.
+// front of the ground's face (and so of the deer, which walks half a unit
+// behind it) its surface is drawn: a hair, so that seen from the side of
+// the screen it still meets the basin's rims, which a picture a unit in
+// front would overhang on the far side and fall short of on the near one.
 const double kSurfaceBelowRim = 0.4;
-const double kSurfaceFront = -1.0;
+const double kSurfaceFront = -0.05;
 const double kIceHeight = 1.0;
 
 // A trigger volume of the block, centred at (x, y), and the picture in front

@@ -566,7 +566,10 @@ TEST(BlockRecipes, WaterAndQuicksandCutABasinAroundTheirTriggerAndIceLiesOnTheGr
         ASSERT_TRUE(named.count(row.picture)) << row.picture;
         const ContentObject& picture = *named[row.picture];
         EXPECT_EQ(FieldOf(picture.components[0], "m_Father")->value.text, transform.name);
+        // A hair in front: in the ground face's plane as the camera sees it,
+        // so the picture meets the rims from any side of the screen.
         EXPECT_LT(NumberAt(FieldOf(picture.components[0], "m_LocalPosition")->value, 2), 0.0);
+        EXPECT_GT(NumberAt(FieldOf(picture.components[0], "m_LocalPosition")->value, 2), -0.1);
         EXPECT_EQ(FieldOf(picture.components[2], "m_Materials")->value.items[0].text, row.material);
     }
     EXPECT_TRUE(named.count("Food")) << "markers after water still count";
