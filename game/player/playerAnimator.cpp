@@ -4,6 +4,7 @@
 // lying down) show their frame for a while. Its life stage picks the texture
 // set and the size; growing flickers between the old and the new look.
 #include "game/GameScripts.h"
+#include "game/RendererSwitch.h"
 #include "game/player/DeerAnimation.h"
 #include "game/player/DeerScriptSupport.h"
 #include "game/player/GrowthStages.h"
@@ -246,9 +247,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
                 // A clear halo adds nothing to the picture, yet drawn it
                 // would cost every pixel its motes cover: its motes drift
                 // on unseen until the karma shows them.
-                const bool shown = look.haloAlpha > 0.0f;
-                if (haloRenderer->enabled() != shown)
-                    haloRenderer->set_enabled(shown);
+                DrawOnlyWhileShown(haloRenderer, look.haloAlpha > 0.0f);
             }
         }
         if (!Object::op_Implicit(deerMaterial))

@@ -4,6 +4,7 @@
 // taming fields, the life-essence skull and fader, the teleport's ray and the
 // timed spawners. Single play: the networked branches take their offline form.
 #include "game/GameScripts.h"
+#include "game/RendererSwitch.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/player/DeerScriptSupport.h"
@@ -176,21 +177,14 @@ struct dashAnimator : VelkoEngine::TrellisBehaviour
 
     // The renderer draws only while a frame past the resting one is up (its
     // material shows the resting frame from the start): the resting frame is
-    // clear, yet drawn it would cost every pixel its quad covers in every
-    // frame the deer does not dash.
-    static void Draw(VelkoEngine::Renderer* picture, bool drawn)
-    {
-        if (Exists(picture) && picture->enabled() != drawn)
-            picture->set_enabled(drawn);
-    }
-
+    // clear.
     void Show(VelkoEngine::Renderer* picture, size_t frame)
     {
         ShowFrame(picture, FrameAt(textures, frame), false);
-        Draw(picture, frame != 0);
+        DrawOnlyWhileShown(picture, frame != 0);
     }
 
-    void Start() { Draw(EngineComponent<VelkoEngine::Renderer>(this, "Renderer"), false); }
+    void Start() { DrawOnlyWhileShown(EngineComponent<VelkoEngine::Renderer>(this, "Renderer"), false); }
 
     ScriptEnumerator* dashed()
     {

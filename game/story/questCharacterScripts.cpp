@@ -2,6 +2,7 @@
 // and rewards it; the talking character, who speaks and may hand out an
 // item; and the talk prompt above them.
 #include "game/GameScripts.h"
+#include "game/RendererSwitch.h"
 #include "game/story/QuestTalker.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
@@ -301,12 +302,7 @@ struct showKey : VelkoEngine::TrellisBehaviour
     {
         if (!Alive(key))
             return;
-        if (VelkoEngine::Renderer* renderer = RendererOf(key); Alive(renderer))
-        {
-            const bool shown = canUseKey && keyOn;
-            if (renderer->enabled() != shown)
-                renderer->set_enabled(shown);
-        }
+        DrawOnlyWhileShown(RendererOf(key), canUseKey && keyOn);
         if (Input::GetButtonDown("key1down"))
             keyOn = false;
         Transform* transform = key->get_transform();

@@ -2,6 +2,7 @@
 // the day, the stars, background layers that follow the camera, light rays
 // and sprites fading on a timer.
 #include "game/GameScripts.h"
+#include "game/RendererSwitch.h"
 #include "game/world/Sky.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
@@ -42,9 +43,7 @@ float MaterialAlpha(VelkoEngine::Component* self)
 // while it is, so a hidden sky layer does not fill the screen for nothing.
 void ShowWhileVisible(VelkoEngine::Component* self, float alpha)
 {
-    VelkoEngine::Renderer* renderer = SkyRenderer(self);
-    if (Object::op_Implicit(renderer) && renderer->enabled() != (alpha > 0.0f))
-        renderer->set_enabled(alpha > 0.0f);
+    DrawOnlyWhileShown(SkyRenderer(self), alpha > 0.0f);
 }
 
 void SetMaterialAlpha(VelkoEngine::Component* self, float alpha)
