@@ -4,6 +4,7 @@
 // case needs (powers on the bar, a grown deer, a form to be reborn as).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -242,5 +243,47 @@ TEST_F(DeerPowerRun, AGrownDeerBesideTheDoeBringsAFawnThatFollows)
     EXPECT_LT(deerAtEnd.x, 30.0f);
     EXPECT_LT(std::abs(fawnAtEnd.x - deerAtEnd.x), 6.0f) << "the fawn follows";
     EXPECT_EQ(IntKeyOf(Keys("doe"), "babyDeerCount1"), 1);
+}
+// A deer with nothing under it is put back on its block a second later:
+// one that runs into its block's gap, and one continued from a slot saved
+// while it fell (a quit mid-fall stores its place under the world). The
+// world puts it 2 into the block and 6 up; it then stands on the ground.
+TEST_F(DeerPowerRun, ADeerWithNothingUnderItIsPutBackOnItsBlock)
+{
+    ASSERT_TRUE(s_BaseReady);
+    const struct
+    {
+        const char* name;
+        const char* block;
+        double x, y;
+        const char* input;
+        int frames;
+    } cases[] = {
+        {"gap", "swamp-lesscommon-large01", 115.0, 0.0, "420 key down right\n520 key up right\n", 700},
+        {"underWorld", "cliff-lesscommon-large01", 144.0, -40.0, "", 400},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = Prepared(c.name, 3, c.x, {});
+        ASSERT_TRUE(PrepareWorldWithBlock3(home, c.block, c.x));
+        ASSERT_TRUE(SetFloatKeys(Keys(c.name), {{"playerY1", c.y}, {"saveY1", c.y}}));
+        const ProcessResult run = Continue(c.name, c.input, c.frames, "Player");
+        ExpectCleanRun(run);
+        const auto trace = PlayerTrace::ReadTrace(run.output);
+        ASSERT_TRUE(trace.count("Player")) << run.output;
+        const std::map<int, Position>& deer = trace.at("Player");
+        // The first frame with nothing under it: below the ground's top.
+        const auto fell = std::find_if(deer.begin(), deer.end(), [](const auto& at) { return at.second.y < 0.0f; });
+        ASSERT_NE(fell, deer.end()) << "the deer is under the ground at some frame";
+        const auto back = std::find_if(fell, deer.end(), [](const auto& at) { return at.second.y > 0.0f; });
+        ASSERT_NE(back, deer.end()) << "put back";
+        EXPECT_LT(back->first - fell->first, 90) << "within a second and a half";
+        EXPECT_NEAR(back->second.x, 113.0f, 0.5f) << "2 into block 3";
+        for (auto at = back; at != deer.end(); ++at)
+            ASSERT_GT(at->second.y, 1.5f) << "stays on the ground, frame " << at->first;
+        EXPECT_NEAR(deer.rbegin()->second.y, 2.08f, 0.05f) << "stands on the ground";
+        EXPECT_GT(FloatKeyOf(Keys(c.name), "playerY1"), 1.5) << "the slot keeps a place on the ground";
+    }
 }
 } // namespace DeerPowerRunTestsFile
