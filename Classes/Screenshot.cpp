@@ -17,10 +17,15 @@ void FrameScreenshot::BeforePresent(GfxDevice* device, long frameBody, int width
     // A run until quit keeps the newest frame; otherwise only the one asked for.
     if (m_Target > 0 && frameBody != m_Target)
         return;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    if (!device->CaptureScreenshot(0, 0, width, height, pixels.data()))
+    // A read inside the target writes every byte, so the buffer is left
+    // unfilled (8 MB at 1920x1080); one reaching past it starts from zeros,
+    // which the pixels outside keep.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    const bool inside = width <= device->GetCurrentTargetWidth() && height <= device->GetCurrentTargetHeight();
+    std::unique_ptr<uint8_t[]> pixels = inside ? std::make_unique_for_overwrite<uint8_t[]>(bytes) : std::make_unique<uint8_t[]>(bytes);
+    if (!device->CaptureScreenshot(0, 0, width, height, pixels.get()))
         return;
-    m_Pixels.swap(pixels);
+    m_Pixels = std::move(pixels);
     m_Width = width;
     m_Height = height;
     m_CapturedFrame = frameBody;
@@ -36,14 +41,14 @@ bool FrameScreenshot::Finish()
 {
     if (!IsWanted())
         return true;
-    if (m_Pixels.empty())
+    if (m_Pixels == nullptr)
     {
         ErrorString(m_Target > 0 ? FormatString("-screenshot: frame %ld was never shown; '%s' not written", m_Target, m_Path.c_str()).c_str()
                                  : FormatString("-screenshot: no frame was shown; '%s' not written", m_Path.c_str()).c_str());
         return false;
     }
     std::vector<uint8_t> png;
-    if (!EncodeScreenshotPNG(m_Pixels.data(), m_Width, m_Height, png))
+    if (!EncodeScreenshotPNG(m_Pixels.get(), m_Width, m_Height, png))
     {
         ErrorString(FormatString("-screenshot: the PNG of frame %ld could not be encoded", m_CapturedFrame).c_str());
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
     bool Finish();
 
     long GetTargetFrame() const { return m_Target; }
-    bool HasPixels() const { return !m_Pixels.empty(); }
+    bool HasPixels() const { return m_Pixels != nullptr; }
 
 private:
     std::string m_Path;
@@ -32,7 +33,7 @@ private:
     long m_CapturedFrame = 0;
     int m_Width = 0;
     int m_Height = 0;
-    std::vector<uint8_t> m_Pixels;
+    std::unique_ptr<uint8_t[]> m_Pixels;
 };
 
 // RGBA rows, bottom row first as the device reads them, as PNG bytes.
