@@ -218,6 +218,20 @@ int ClearRowsAbove(const TextureRecipeImage& image, int x)
             return y;
     return image.height;
 }
+
+// Runs the recipe at `picture` under the content's textures folder.
+::testing::AssertionResult RunContentRecipe(const std::string& picture, TextureRecipeImage& image)
+{
+    const std::filesystem::path path = std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures" / picture;
+    std::ifstream in(path);
+    if (!in)
+        return ::testing::AssertionFailure() << "cannot read " << path;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!RunTextureRecipe(text, path.string(), image, error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 // Blocks stand their backdrops side by side, 37 apart, each one picture
@@ -228,14 +242,8 @@ TEST(TextureRecipe, EveryBiomesBackdropRunsOnFromItsRightEdgeIntoItsLeft)
     for (const char* biome : {"orchard", "cliff", "swamp", "cave", "snow", "desert", "jungle"})
     {
         SCOPED_TRACE(biome);
-        const std::filesystem::path path =
-            std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures" / "biomes" / (std::string(biome) + "_backdrop.texture");
-        std::ifstream in(path);
-        ASSERT_TRUE(in) << path;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         TextureRecipeImage image;
-        std::string error;
-        ASSERT_TRUE(RunTextureRecipe(text, path.string(), image, error)) << error;
+        ASSERT_TRUE(RunContentRecipe("biomes/" + std::string(biome) + "_backdrop.texture", image));
         // Across the seam the skyline moves no more than a texel or two.
         EXPECT_LE(std::abs(ClearRowsAbove(image, 0) - ClearRowsAbove(image, image.width - 1)), 2);
         // And so do the colours, row by row, within the noise.
@@ -250,5 +258,26 @@ TEST(TextureRecipe, EveryBiomesBackdropRunsOnFromItsRightEdgeIntoItsLeft)
             differing += difference > 48 ? 1 : 0;
         }
         EXPECT_LE(differing, 4) << "rows whose colour jumps at the seam";
+    }
+}
+
+// The far mountains stand before the sky as ridges without an overhang: a
+// texel left clear below a column's skyline is a hole the sky shows
+// through (ridges drawn as fans of strokes opened slits near their foot,
+// three small marks at the same place of every play frame).
+TEST(TextureRecipe, TheFarMountainsAreSolidBelowTheirSkyline)
+{
+    for (const char* picture : {"bg_far0", "bg_far1", "bg_far2"})
+    {
+        SCOPED_TRACE(picture);
+        TextureRecipeImage image;
+        ASSERT_TRUE(RunContentRecipe(std::string(picture) + ".texture", image));
+        int holes = 0;
+        std::string first;
+        for (int x = 0; x < image.width; ++x)
+            for (int y = ClearRowsAbove(image, x); y < image.height; ++y)
+                if (PixelAt(image, x, y)[3] < 128 && holes++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        EXPECT_EQ(0, holes) << "clear texels under the skyline, the first at " << first;
     }
 }
