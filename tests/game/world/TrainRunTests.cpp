@@ -96,8 +96,11 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
         trainMost = std::max(trainMost, at.x);
     }
     EXPECT_GT(trainMost - trainLeast, 5.0f) << "the train stood still";
+    // Always the whole 18-wide train over the block's rails (x 111 to 148).
+    EXPECT_GE(trainLeast - 9.0f, 111.0f);
+    EXPECT_LE(trainMost + 9.0f, 148.0f);
     // Its steam, standing in the block, keeps over the chimney (6.6 behind
-    // the train's middle, 6.2 up) as it shunts: where the chimney was in
+    // the train's middle, 5.85 up) as it shunts: where the chimney was in
     // this frame or the one before (the clip moves the train after the
     // scripts' update).
     const std::map<int, Position>& steam = trace["TrainSteam"];
@@ -110,7 +113,7 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
         const float now = train.at(frame).x - 6.6f, before = train.at(frame - 1).x - 6.6f;
         EXPECT_GE(at.x, std::min(now, before) - 0.01f) << frame;
         EXPECT_LE(at.x, std::max(now, before) + 0.01f) << frame;
-        EXPECT_NEAR(at.y, train.at(frame).y + 6.2f, 0.01f) << frame;
+        EXPECT_NEAR(at.y, train.at(frame).y + 5.85f, 0.01f) << frame;
         ++followed;
     }
     EXPECT_GT(followed, 100);

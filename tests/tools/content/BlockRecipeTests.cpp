@@ -13,6 +13,7 @@
 
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentDescription.h"
+#include "tools/content/ContentTextures.h"
 
 namespace
 {
@@ -605,6 +606,18 @@ double NumberOr(const ContentField* field, size_t index, double otherwise)
     return field != nullptr && index < field->value.items.size() ? NumberAt(field->value, index) : otherwise;
 }
 
+// Reads the content file at `relative` under the content folder.
+::testing::AssertionResult ParseContentFile(const char* relative, ContentDescription& description)
+{
+    const std::filesystem::path path = std::filesystem::path(VELKO_CONTENT_FOLDER) / relative;
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!ParseContentDescription(text, path.string(), description, error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
 // The icicles hang over open snow: each from the bough of a tree that
 // stands on its block's ground (the level line at y 0), its picture's
 // foot in the ground and its top over the icicle's, so none hangs from
@@ -612,12 +625,8 @@ double NumberOr(const ContentField* field, size_t index, double otherwise)
 // icicle drops.
 TEST(BlockProps, EveryIcicleHangsFromATreeStandingOnItsBlocksGround)
 {
-    const std::filesystem::path path = std::filesystem::path(VELKO_CONTENT_FOLDER) / "prefabs" / "icicles.content";
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ContentDescription description;
-    std::string error;
-    ASSERT_TRUE(ParseContentDescription(text, path.string(), description, error)) << error;
+    ASSERT_TRUE(ParseContentFile("prefabs/icicles.content", description));
     std::vector<const ContentObject*> icicles, trees;
     for (const ContentFile& file : description.files)
         for (const ContentObject& object : file.objects)
@@ -653,5 +662,70 @@ TEST(BlockProps, EveryIcicleHangsFromATreeStandingOnItsBlocksGround)
         }
         EXPECT_EQ(holding, 1);
     }
+}
+// The share of a recipe's picture's height from its bottom edge (or, with
+// `fromTop`, its top edge) to the first row anything is drawn on; -1 when
+// the recipe does not run.
+double ClearShareFrom(const char* recipe, bool fromTop)
+{
+    const std::filesystem::path path = std::filesystem::path(VELKO_CONTENT_FOLDER) / "textures" / recipe;
+    std::ifstream in(path);
+    TextureRecipeImage image;
+    std::string error;
+    if (!RunTextureRecipe(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), path.string(), image, error))
+        return -1;
+    for (int row = 0; row < image.height; ++row)
+    {
+        const int y = fromTop ? row : image.height - 1 - row;
+        for (int x = 0; x < image.width; ++x)
+            if (image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] >= 128)
+                return double(row) / image.height;
+    }
+    return 1.0;
+}
+
+// The train shunts behind the play on its block's rails, which end with
+// the block (the blocks beside have none): at every key of its round the
+// whole train stands over them, and its wheels stand on the near rail
+// rather than above it.
+TEST(BlockProps, TheTrainRunsOnItsRailsAndStaysOnThem)
+{
+    ContentDescription description;
+    ASSERT_TRUE(ParseContentFile("prefabs/train.content", description));
+    std::map<std::string, const ContentObject*> named;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            named[object.gameObjectName.empty() ? object.name : object.gameObjectName] = &object;
+    for (const char* name : {"Rails", "Train Visual", "trainLoopClip"})
+        ASSERT_TRUE(named.count(name)) << name;
+    const ContentObject& rails = named["Rails"]->components[0];
+    const ContentObject& visual = named["Train Visual"]->components[0];
+    const double railsX = NumberOr(FieldOf(rails, "m_LocalPosition"), 0, 0.0), railsY = NumberOr(FieldOf(rails, "m_LocalPosition"), 1, 0.0);
+    const double railsWidth = NumberOr(FieldOf(rails, "m_LocalScale"), 0, 1.0), railsHeight = NumberOr(FieldOf(rails, "m_LocalScale"), 1, 1.0);
+    const double visualX = NumberOr(FieldOf(visual, "m_LocalPosition"), 0, 0.0), visualY = NumberOr(FieldOf(visual, "m_LocalPosition"), 1, 0.0);
+    const double width = NumberOr(FieldOf(visual, "m_LocalScale"), 0, 1.0), height = NumberOr(FieldOf(visual, "m_LocalScale"), 1, 1.0);
+
+    // Each key: [time, [x, y, z], in, out], in the one curve's key list.
+    const ContentField* curves = FieldOf(*named["trainLoopClip"], "m_PositionCurves");
+    ASSERT_NE(curves, nullptr);
+    const std::vector<ContentValue>& keys = curves->value.items.at(0).items.at(0).items.at(0).items;
+    ASSERT_GE(keys.size(), 2u);
+    for (const ContentValue& key : keys)
+    {
+        SCOPED_TRACE("key at " + key.items.at(0).text + " s");
+        const double x = NumberAt(key.items.at(1), 0) + visualX, y = NumberAt(key.items.at(1), 1);
+        EXPECT_GE(x - width / 2.0, railsX - railsWidth / 2.0);
+        EXPECT_LE(x + width / 2.0, railsX + railsWidth / 2.0);
+        EXPECT_EQ(y, 0.0) << "the rails are level";
+    }
+
+    // The wheels' foot (the picture's lowest drawn row) on the top of the
+    // rails (their picture's highest drawn row), within a texel.
+    const double wheelsClear = ClearShareFrom("train/train.texture", false), railsClear = ClearShareFrom("train/rails.texture", true);
+    ASSERT_GE(wheelsClear, 0.0);
+    ASSERT_GE(railsClear, 0.0);
+    const double wheelsFoot = visualY - height / 2.0 + height * wheelsClear;
+    const double railsTop = railsY + railsHeight / 2.0 - railsHeight * railsClear;
+    EXPECT_NEAR(wheelsFoot, railsTop, 0.07) << "a texel of the train's picture";
 }
 } // namespace
