@@ -111,6 +111,7 @@ void MeshRenderer::ApplyMeshUpdate(MeshRendererMesh::UpdateResult result)
 
 void MeshRenderer::MeshModified()
 {
+    m_PlanarCoverSubmesh = -1;
     m_TransformDirty = 1;
     BoundsChanged();
 }
@@ -118,7 +119,27 @@ void MeshRenderer::MeshModified()
 void MeshRenderer::MeshDeleted()
 {
     m_Mesh.MeshDeleted();
+    m_PlanarCoverSubmesh = -1;
     BoundsChanged();
+}
+
+const PlanarCover& MeshRenderer::GetPlanarCover(uint32_t submesh)
+{
+    if (m_PlanarCoverSubmesh == int64_t(submesh))
+        return m_PlanarCover;
+    m_PlanarCover = PlanarCover();
+    m_PlanarCoverSubmesh = submesh;
+    const Mesh* mesh = GetCachedMesh();
+    if (mesh == nullptr || submesh >= mesh->GetSubMeshCount() || mesh->GetVertexCount() == 0)
+        return m_PlanarCover;
+    const SubMesh& sub = mesh->GetSubMesh(submesh);
+    const uint16_t* indices = mesh->GetSubMeshBuffer16(submesh);
+    if (indices == nullptr || sub.topology != kMeshTopologyTriangles || sub.baseVertex != 0)
+        return m_PlanarCover;
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    m_PlanarCover = BuildPlanarCover(positions.data(), positions.size(), indices, sub.indexCount);
+    return m_PlanarCover;
 }
 
 Mesh* MeshRenderer::GetAdditionalVertexStreams() const

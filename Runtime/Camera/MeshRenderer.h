@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/PlanarCover.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Meshes/MeshRendererMesh.h"
 
@@ -45,6 +46,9 @@ public:
     void MeshModified();
     // The mesh is going away: nothing to draw, and the bounds are empty.
     void MeshDeleted();
+    // What a submesh of the mesh surely fills, taken apart on the first
+    // request after each change of the mesh.
+    const PlanarCover& GetPlanarCover(uint32_t submesh);
 
     static void InitializeClass();
 
@@ -54,6 +58,8 @@ private:
     MeshRendererMesh m_Mesh;
     PPtr<Mesh> m_AdditionalVertexStreams;
     uint8_t m_TreeProperties = 0;
+    PlanarCover m_PlanarCover;
+    int64_t m_PlanarCoverSubmesh = -1;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(MeshRenderer)

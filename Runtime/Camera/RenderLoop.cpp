@@ -437,7 +437,12 @@ namespace
 // buffer's steps and the rasterizer's rounding stay far below it.
 constexpr float kDepthCoverMargin = 1e-4f;
 // A render keeps the first covers it meets; the walk stays cheap.
-constexpr size_t kMaxDepthCovers = 24;
+constexpr size_t kMaxDepthCovers = 256;
+// Pixels a piece must leave out to be drawn apart: a draw more costs the
+// device about as much as shading that many pixels it could have skipped.
+constexpr int64_t kPixelsWorthADraw = 1024;
+// A cover this small saves less than it costs every walk.
+constexpr int64_t kLeastCoverPixels = 256;
 
 struct WindowPoint
 {
@@ -485,101 +490,146 @@ bool WritesItsDepth(const DrawDepthFacts& facts)
 void DepthCover::Add(const RectInt& rect, float farthestDepth)
 {
     if (rect.width > 0 && rect.height > 0 && m_Rects.size() < kMaxDepthCovers)
+    {
         m_Rects.push_back({rect, farthestDepth});
+        ++m_Version;
+    }
 }
 
-int DepthCover::Uncovered(const RectInt& bounds, float nearestDepth, RectInt* out, int maxPieces) const
+namespace
 {
-    if (bounds.width <= 0 || bounds.height <= 0 || maxPieces < 1)
-        return 0;
-    // The covers in front, cut to the bounds; the bounds split along their
-    // edges into cells that each lie wholly inside or outside every cover.
-    RectInt hiding[kMaxDepthCovers];
-    int count = 0;
-    int xs[2 * kMaxDepthCovers + 2], ys[2 * kMaxDepthCovers + 2];
-    int nx = 0, ny = 0;
-    xs[nx++] = bounds.x;
-    xs[nx++] = bounds.x + bounds.width;
-    ys[ny++] = bounds.y;
-    ys[ny++] = bounds.y + bounds.height;
-    for (const Entry& e : m_Rects)
-    {
-        if (!(e.depth + kDepthCoverMargin < nearestDepth))
-            continue;
-        const RectInt r = Intersect(e.rect, bounds);
-        if (r.width <= 0 || r.height <= 0)
-            continue;
-        hiding[count++] = r;
-        xs[nx++] = r.x;
-        xs[nx++] = r.x + r.width;
-        ys[ny++] = r.y;
-        ys[ny++] = r.y + r.height;
-    }
-    if (count == 0)
-    {
-        out[0] = bounds;
-        return 1;
-    }
-    std::sort(xs, xs + nx);
-    std::sort(ys, ys + ny);
-    nx = int(std::unique(xs, xs + nx) - xs);
-    ny = int(std::unique(ys, ys + ny) - ys);
-    // Each band of cells from bottom to top keeps the span of its uncovered
-    // cells; bands with the same span join.
-    RectInt bands[2 * kMaxDepthCovers + 1];
+// The cells between neighbouring `cuts` along x, each with the span along y
+// that the rectangles (cut to the bounds) leave open in it, as pieces: one a
+// run of neighbouring cells with the same span.
+int OpenSpans(const RectInt& bounds, const RectInt* hiding, int count, std::vector<int>& cuts, std::vector<std::pair<int, int>>& along,
+              RectInt* out)
+{
+    for (int k = 0; k < count; ++k)
+        cuts.insert(cuts.end(), {hiding[k].x, hiding[k].x + hiding[k].width});
+    cuts.insert(cuts.end(), {bounds.x, bounds.x + bounds.width});
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const int y0 = bounds.y, y1 = bounds.y + bounds.height;
     int n = 0;
-    for (int j = 0; j + 1 < ny; ++j)
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
     {
-        int x0 = xs[nx - 1], x1 = xs[0];
-        for (int i = 0; i + 1 < nx; ++i)
-        {
-            bool covered = false;
-            for (int k = 0; k < count && !covered; ++k)
-                covered = xs[i] >= hiding[k].x && xs[i + 1] <= hiding[k].x + hiding[k].width && ys[j] >= hiding[k].y &&
-                          ys[j + 1] <= hiding[k].y + hiding[k].height;
-            if (!covered)
-            {
-                x0 = std::min(x0, xs[i]);
-                x1 = std::max(x1, xs[i + 1]);
-            }
-        }
-        if (x1 <= x0)
+        along.clear();
+        for (int k = 0; k < count; ++k)
+            if (hiding[k].x <= cuts[i] && hiding[k].x + hiding[k].width >= cuts[i + 1])
+                along.emplace_back(hiding[k].y, hiding[k].y + hiding[k].height);
+        // The lowest open row from below, the highest from above.
+        std::sort(along.begin(), along.end());
+        int low = y0;
+        for (const auto& [from, to] : along)
+            if (from <= low)
+                low = std::max(low, to);
+        if (low >= y1)
             continue;
-        if (n > 0 && bands[n - 1].x == x0 && bands[n - 1].width == x1 - x0 && bands[n - 1].y + bands[n - 1].height == ys[j])
+        std::sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        int high = y1;
+        for (const auto& [from, to] : along)
+            if (to >= high)
+                high = std::min(high, from);
+        if (high <= low)
+            continue;
+        if (n > 0 && out[n - 1].x + out[n - 1].width == cuts[i] && out[n - 1].y == low && out[n - 1].height == high - low)
         {
-            bands[n - 1].height = ys[j + 1] - bands[n - 1].y;
+            out[n - 1].width = cuts[i + 1] - out[n - 1].x;
             continue;
         }
-        bands[n++] = RectInt{x0, ys[j], x1 - x0, ys[j + 1] - ys[j]};
+        out[n++] = RectInt{cuts[i], low, cuts[i + 1] - cuts[i], high - low};
     }
-    // Too many pieces: join the neighbours whose joint rectangle adds the
-    // least. Bands lie one above the other, so joined ones stay apart.
-    while (n > maxPieces)
+    return n;
+}
+
+RectInt Transposed(const RectInt& r)
+{
+    return RectInt{r.y, r.x, r.height, r.width};
+}
+
+int64_t Area(const RectInt& r)
+{
+    return int64_t(r.width) * r.height;
+}
+
+RectInt Hull(const RectInt& a, const RectInt& b)
+{
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return RectInt{x0, y0, std::max(a.x + a.width, b.x + b.width) - x0, std::max(a.y + a.height, b.y + b.height) - y0};
+}
+
+// Joins neighbouring pieces (they lie in a row, each apart from the others)
+// whose joint rectangle adds the least, while there are too many or a join
+// adds fewer than `minSaving` pixels.
+int JoinPieces(RectInt* pieces, int n, int maxPieces, int64_t minSaving)
+{
+    while (n > 1)
     {
         int best = 0;
         int64_t bestAdded = 0;
         for (int k = 0; k + 1 < n; ++k)
         {
-            const RectInt& a = bands[k];
-            const RectInt& b = bands[k + 1];
-            const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.width, b.x + b.width);
-            const int64_t added = (x1 - x0) * int64_t(b.y + b.height - a.y) - int64_t(a.width) * a.height - int64_t(b.width) * b.height;
+            const int64_t added = Area(Hull(pieces[k], pieces[k + 1])) - Area(pieces[k]) - Area(pieces[k + 1]);
             if (k == 0 || added < bestAdded)
             {
                 best = k;
                 bestAdded = added;
             }
         }
-        RectInt& a = bands[best];
-        const RectInt& b = bands[best + 1];
-        const int x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.width, b.x + b.width);
-        a.height = b.y + b.height - a.y;
-        a.x = x0;
-        a.width = x1 - x0;
-        std::copy(bands + best + 2, bands + n, bands + best + 1);
+        if (n <= maxPieces && bestAdded >= minSaving)
+            break;
+        pieces[best] = Hull(pieces[best], pieces[best + 1]);
+        std::copy(pieces + best + 2, pieces + n, pieces + best + 1);
         --n;
     }
-    std::copy(bands, bands + n, out);
+    return n;
+}
+} // namespace
+
+int DepthCover::Uncovered(const RectInt& bounds, float nearestDepth, RectInt* out, int maxPieces, int64_t minSaving) const
+{
+    if (bounds.width <= 0 || bounds.height <= 0 || maxPieces < 1)
+        return 0;
+    // The covers in front, cut to the bounds.
+    m_Hiding.clear();
+    for (const Entry& e : m_Rects)
+    {
+        if (!(e.depth + kDepthCoverMargin < nearestDepth))
+            continue;
+        const RectInt r = Intersect(e.rect, bounds);
+        if (r.width > 0 && r.height > 0)
+            m_Hiding.push_back(r);
+    }
+    if (m_Hiding.empty())
+    {
+        out[0] = bounds;
+        return 1;
+    }
+    // What is open, as columns and as rows (each a span of its cells), the
+    // fewer pixels kept of the two; rows where they tie.
+    const int count = int(m_Hiding.size());
+    m_Columns.resize(size_t(2 * count + 1));
+    m_Cuts.clear();
+    int columns = OpenSpans(bounds, m_Hiding.data(), count, m_Cuts, m_Along, m_Columns.data());
+    columns = JoinPieces(m_Columns.data(), columns, maxPieces, minSaving);
+    for (RectInt& r : m_Hiding)
+        r = Transposed(r);
+    m_Rows.resize(size_t(2 * count + 1));
+    m_Cuts.clear();
+    int rows = OpenSpans(Transposed(bounds), m_Hiding.data(), count, m_Cuts, m_Along, m_Rows.data());
+    for (int k = 0; k < rows; ++k)
+        m_Rows[size_t(k)] = Transposed(m_Rows[size_t(k)]);
+    // Rows from bottom to top, as columns from left to right.
+    rows = JoinPieces(m_Rows.data(), rows, maxPieces, minSaving);
+    int64_t rowArea = 0, columnArea = 0;
+    for (int k = 0; k < rows; ++k)
+        rowArea += Area(m_Rows[size_t(k)]);
+    for (int k = 0; k < columns; ++k)
+        columnArea += Area(m_Columns[size_t(k)]);
+    const bool byColumns = columnArea < rowArea;
+    const std::vector<RectInt>& pieces = byColumns ? m_Columns : m_Rows;
+    const int n = byColumns ? columns : rows;
+    std::copy(pieces.begin(), pieces.begin() + n, out);
     return n;
 }
 
@@ -703,7 +753,7 @@ int CameraRenderLoop::DepthCoverPieces(const QueuedObject& record, RectInt* piec
     if (!WindowBoundsOfBox(record.visibleNode->worldAABB, viewProjection, viewport, bounds, nearest))
         return -1;
     bounds = Intersect(bounds, m_BaseScissorEnabled ? Intersect(m_BaseScissor, viewport) : viewport);
-    const int n = m_DepthCover.Uncovered(bounds, nearest, pieces, kMaxDepthCoverPieces);
+    const int n = m_DepthCover.Uncovered(bounds, nearest, pieces, kMaxDepthCoverPieces, kPixelsWorthADraw);
     return n == 1 && pieces[0] == bounds ? -1 : n;
 }
 
@@ -735,27 +785,31 @@ void CameraRenderLoop::AddToDepthCover(const QueuedObject& record)
     if (device == nullptr || item.renderer == nullptr || item.renderer->GetRendererType() != kRendererMesh || record.staticBatchIndex != 0 ||
         !device->GetDrawDepthFacts(facts) || !WritesItsDepth(facts))
         return;
-    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(*item.renderer);
-    const Mesh* mesh = renderer.GetCachedMesh();
-    if (mesh == nullptr || renderer.GetAdditionalVertexStreams() != nullptr || mesh->GetVertexCount() != 4 ||
-        record.subsetIndex >= mesh->GetSubMeshCount())
+    MeshRenderer& renderer = static_cast<MeshRenderer&>(*const_cast<BaseRenderer*>(item.renderer));
+    if (renderer.GetCachedMesh() == nullptr || renderer.GetAdditionalVertexStreams() != nullptr)
         return;
-    const SubMesh& sub = mesh->GetSubMesh(record.subsetIndex);
-    const uint16_t* indices = mesh->GetSubMeshBuffer16(record.subsetIndex);
-    if (indices == nullptr || sub.topology != kMeshTopologyTriangles || sub.indexCount != 6 || sub.baseVertex != 0)
+    const PlanarCover& shape = renderer.GetPlanarCover(uint32_t(record.subsetIndex));
+    if (shape.rects.empty())
         return;
-    Vector3f corners[4];
-    mesh->GetVertices(corners);
     const RectInt viewport = device->GetViewport();
+    const RectInt within = m_BaseScissorEnabled ? Intersect(m_BaseScissor, viewport) : viewport;
     Matrix4x4f worldViewProjection;
     MultiplyMatrices4x4(device->GetProjectionMatrix(), device->GetViewMatrix(), worldViewProjection);
     MultiplyMatrices4x4(worldViewProjection, item.worldMatrix, worldViewProjection);
     // Where a trimmed draw left pixels out, a nearer cover holds a nearer
-    // depth: the whole quad counts, within the render's own scissor.
-    RectInt covered;
-    float farthest = 0.0f;
-    if (WindowRectOfQuad(corners, indices, worldViewProjection, viewport, facts, covered, farthest))
-        m_DepthCover.Add(Intersect(covered, m_BaseScissorEnabled ? m_BaseScissor : viewport), farthest);
+    // depth: the whole mesh counts, within the render's own scissor.
+    static const uint16_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (const PlanarCover::Rect& rect : shape.rects)
+    {
+        const Vector3f corners[4] = {shape.Corner(rect, 0), shape.Corner(rect, 1), shape.Corner(rect, 2), shape.Corner(rect, 3)};
+        RectInt covered;
+        float farthest = 0.0f;
+        if (!WindowRectOfQuad(corners, kQuad, worldViewProjection, viewport, facts, covered, farthest))
+            continue;
+        covered = Intersect(covered, within);
+        if (Area(covered) >= kLeastCoverPixels)
+            m_DepthCover.Add(covered, farthest);
+    }
 }
 
 void CameraRenderLoop::RestoreScissor()
@@ -772,16 +826,22 @@ void CameraRenderLoop::DrawTrimmed(float nearestDepth, const std::function<void(
 {
     GfxDevice* device = GetGfxDevicePtr();
     DrawDepthFacts facts;
-    RectInt pieces[kMaxDepthCoverPieces];
     int count = -1;
-    RectInt bounds;
     if (!m_DepthCover.IsEmpty() && device != nullptr && device->GetDrawDepthFacts(facts) && DepthTestHides(facts))
     {
         const RectInt viewport = device->GetViewport();
-        bounds = m_BaseScissorEnabled ? Intersect(m_BaseScissor, viewport) : viewport;
-        count = m_DepthCover.Uncovered(bounds, nearestDepth, pieces, kMaxDepthCoverPieces);
-        if (count == 1 && pieces[0] == bounds)
-            count = -1;
+        const RectInt bounds = m_BaseScissorEnabled ? Intersect(m_BaseScissor, viewport) : viewport;
+        TrimPieces& last = m_LastTrim;
+        if (last.version != m_DepthCover.GetVersion() || !(last.bounds == bounds) || last.nearestDepth != nearestDepth)
+        {
+            last.version = m_DepthCover.GetVersion();
+            last.bounds = bounds;
+            last.nearestDepth = nearestDepth;
+            last.count = m_DepthCover.Uncovered(bounds, nearestDepth, last.pieces, kMaxSkyPieces, kPixelsWorthADraw);
+            if (last.count == 1 && last.pieces[0] == bounds)
+                last.count = -1;
+        }
+        count = last.count;
     }
     if (count < 0)
     {
@@ -790,7 +850,7 @@ void CameraRenderLoop::DrawTrimmed(float nearestDepth, const std::function<void(
     }
     for (int p = 0; p < count; ++p)
     {
-        SetTrimScissor(&pieces[p]);
+        SetTrimScissor(&m_LastTrim.pieces[p]);
         draw();
     }
     RestoreScissor();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/CullResults.h"
@@ -202,13 +203,20 @@ bool VertexLitTransparentLess(const std::vector<QueuedObject>& objects, const Fo
 class DepthCover
 {
 public:
-    void Reset() { m_Rects.clear(); }
+    void Reset()
+    {
+        m_Rects.clear();
+        ++m_Version;
+    }
     bool IsEmpty() const { return m_Rects.empty(); }
     void Add(const RectInt& rect, float farthestDepth);
     // At most `maxPieces` rectangles apart from each other that together
     // hold every pixel of `bounds` no rectangle in front of `nearestDepth`
-    // covers; their count (0 when the cover hides all of it).
-    int Uncovered(const RectInt& bounds, float nearestDepth, RectInt* out, int maxPieces) const;
+    // covers, two kept apart only where that leaves out `minSaving` pixels
+    // or more; their count (0 when the cover hides all of it).
+    int Uncovered(const RectInt& bounds, float nearestDepth, RectInt* out, int maxPieces, int64_t minSaving = 0) const;
+    // Counts every change of the rectangles.
+    uint32_t GetVersion() const { return m_Version; }
 
 private:
     struct Entry
@@ -217,6 +225,11 @@ private:
         float depth;
     };
     std::vector<Entry> m_Rects;
+    uint32_t m_Version = 0;
+    // Kept between calls so a walk allocates nothing.
+    mutable std::vector<RectInt> m_Hiding, m_Rows, m_Columns;
+    mutable std::vector<int> m_Cuts;
+    mutable std::vector<std::pair<int, int>> m_Along;
 };
 
 // The window rectangle of a world box through a view-projection and a
@@ -274,6 +287,8 @@ private:
     // The pieces of an opaque object's bounds the depth cover leaves (0:
     // hidden whole; -1: drawn as it is), for the pass set up now.
     static constexpr int kMaxDepthCoverPieces = 3;
+    // The sky fills what every cover leaves, around each of them.
+    static constexpr int kMaxSkyPieces = 12;
     int DepthCoverPieces(const QueuedObject& record, RectInt* pieces);
     // Scissors the coming draws to a piece, or back to the render's own
     // scissor (null), flushing what is pending first when it changes.
@@ -281,8 +296,8 @@ private:
     void RestoreScissor();
     friend void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& draw);
     void DrawTrimmed(float nearestDepth, const std::function<void()>& draw);
-    // A quad that leaves its depth everywhere it is drawn covers for the
-    // draws after it.
+    // A flat mesh that leaves its depth everywhere it is drawn covers for
+    // the draws after it with the rectangles it surely fills.
     void AddToDepthCover(const QueuedObject& record);
 
     Camera& m_Camera;
@@ -301,6 +316,15 @@ private:
     std::vector<uint8_t> m_LightBlocks;
     RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
     DepthCover m_DepthCover;
+    // The pieces the last trimmed draw was made in: the sky's passes share them.
+    struct TrimPieces
+    {
+        uint32_t version = 0;
+        RectInt bounds;
+        float nearestDepth = -1.0f;
+        int count = -1;
+        RectInt pieces[kMaxSkyPieces];
+    } m_LastTrim;
     // The scissor the render began with, and the one set now.
     bool m_BaseScissorEnabled = false, m_TrimScissorSet = false;
     RectInt m_BaseScissor, m_TrimScissor;

@@ -108,6 +108,31 @@ float SkyNearestDepth(const Matrix4x4f& projection, float distance)
     return std::isfinite(depth) && w > 0.0f ? depth : 0.0f;
 }
 
+// The box's corners, four a face, in the order its triangles take them.
+const float kBoxCorners[6][4][3] = {
+    {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},     {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
+    {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}},     {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+    {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
+};
+
+// Every corner of the face lies beyond one side of the view: it shows no
+// pixel, and its pass is not drawn.
+bool FaceOutsideView(const Matrix4x4f& worldViewProjection, int face)
+{
+    int outside[6] = {};
+    for (const float* c : kBoxCorners[face])
+    {
+        float p[4];
+        for (int r = 0; r < 4; ++r)
+            p[r] = worldViewProjection.Get(r, 0) * c[0] + worldViewProjection.Get(r, 1) * c[1] + worldViewProjection.Get(r, 2) * c[2] +
+                   worldViewProjection.Get(r, 3);
+        const float planes[6] = {p[3] + p[0], p[3] - p[0], p[3] + p[1], p[3] - p[1], p[3] + p[2], p[3] - p[2]};
+        for (int k = 0; k < 6; ++k)
+            outside[k] += planes[k] < 0.0f ? 1 : 0;
+    }
+    return std::any_of(outside, outside + 6, [](int n) { return n == 4; });
+}
+
 void UploadSkyMesh(GfxDevice& device, SkyMesh& mesh, const std::vector<float>& data, int floatsPerVertex)
 {
     mesh.stride = floatsPerVertex * 4;
@@ -132,17 +157,12 @@ const SkyMesh& GetBox(GfxDevice& device)
 {
     if (s_Box.buffer != nullptr)
         return s_Box;
-    static const float kCorners[6][4][3] = {
-        {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},     {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
-        {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}},     {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
-        {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
-    };
     static const float kUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
     std::vector<float> data;
     for (int face = 0; face < 6; ++face)
         for (int k : kOrder)
-            AppendVertex(data, Vector3f(kCorners[face][k][0], kCorners[face][k][1], kCorners[face][k][2]), kUV[k], 2);
+            AppendVertex(data, Vector3f(kBoxCorners[face][k][0], kBoxCorners[face][k][1], kBoxCorners[face][k][2]), kUV[k], 2);
     s_Box.texCoordDimension = 2;
     UploadSkyMesh(device, s_Box, data, 6);
     return s_Box;
@@ -267,9 +287,12 @@ void DrawSkybox(Material& material, Camera& camera)
     if (sub.m_Passes.size() == 6)
     {
         const SkyMesh& box = GetBox(device);
+        Matrix4x4f worldViewProjection;
+        MultiplyMatrices4x4(projection, savedView, worldViewProjection);
+        MultiplyMatrices4x4(worldViewProjection, world, worldViewProjection);
         for (int face = 0; face < 6; ++face)
         {
-            if (sub.m_Passes[size_t(face)]->m_Kind != Tintwork::Pass::kNormal)
+            if (sub.m_Passes[size_t(face)]->m_Kind != Tintwork::Pass::kNormal || FaceOutsideView(worldViewProjection, face))
                 continue;
             if (const Tintwork::ChannelBindings* bindings = material.SetPass(face, GetGlobalShaderState()))
             {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/PlanarCover.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -299,7 +300,8 @@ TEST_F(RenderQueueTest, TheSkyComesFromTheCamerasSkyboxWhileEnabled)
 }
 
 // The pieces of a draw's bounds that the covers in front of it leave: every
-// uncovered pixel in one of them, the pieces apart, at most as many as asked.
+// uncovered pixel in one of them, the pieces apart, at most as many as asked,
+// in rows or columns, whichever keeps fewer hidden pixels.
 TEST(DepthCover, LeavesTheUncoveredPiecesOfADrawsBounds)
 {
     struct Cover
@@ -314,6 +316,7 @@ TEST(DepthCover, LeavesTheUncoveredPiecesOfADrawsBounds)
         float nearest;
         int maxPieces;
         std::vector<RectInt> pieces;
+        int64_t minSaving = 0;
     };
     const RectInt bounds = RectInt{0, 0, 100, 80};
     const std::vector<Case> cases = {
@@ -333,6 +336,19 @@ TEST(DepthCover, LeavesTheUncoveredPiecesOfADrawsBounds)
          3,
          {RectInt{40, 30, 60, 20}}},
         {"only the nearer of two covers counts", {{RectInt{0, 0, 100, 40}, 0.4f}, {RectInt{0, 40, 100, 40}, 0.7f}}, 0.5f, 3, {RectInt{0, 40, 100, 40}}},
+        {"a tower in the middle: the columns beside it",
+         {{RectInt{20, 0, 60, 60}, 0.4f}},
+         0.5f,
+         3,
+         {RectInt{0, 0, 20, 80}, RectInt{20, 60, 60, 20}, RectInt{80, 0, 20, 80}}},
+        {"a skyline of steps", {{RectInt{0, 0, 30, 30}, 0.4f}, {RectInt{30, 0, 40, 60}, 0.4f}, {RectInt{70, 0, 30, 40}, 0.4f}}, 0.5f, 3,
+         {RectInt{0, 30, 30, 50}, RectInt{30, 60, 40, 20}, RectInt{70, 40, 30, 40}}},
+        {"steps too small to draw apart",
+         {{RectInt{0, 0, 30, 30}, 0.4f}, {RectInt{30, 0, 40, 60}, 0.4f}, {RectInt{70, 0, 30, 40}, 0.4f}},
+         0.5f,
+         3,
+         {RectInt{0, 30, 100, 50}},
+         1000},
     };
     for (const Case& c : cases)
     {
@@ -340,8 +356,59 @@ TEST(DepthCover, LeavesTheUncoveredPiecesOfADrawsBounds)
         for (const Cover& rect : c.covers)
             cover.Add(rect.rect, rect.depth);
         RectInt pieces[3];
-        const int count = cover.Uncovered(bounds, c.nearest, pieces, c.maxPieces);
+        const int count = cover.Uncovered(bounds, c.nearest, pieces, c.maxPieces, c.minSaving);
         EXPECT_EQ(std::vector<RectInt>(pieces, pieces + count), c.pieces) << c.what;
+    }
+}
+
+// A flat mesh covers with the rectangles that its triangles fill whole:
+// only where its outline runs along its axes, each triangle turning the
+// same way and every slanted edge shared.
+TEST(DepthCover, AFlatMeshCoversTheRectanglesItsTrianglesFill)
+{
+    using Rect = PlanarCover::Rect;
+    struct Case
+    {
+        const char* what;
+        std::vector<Vector3f> positions;
+        std::vector<uint16_t> indices;
+        std::vector<Rect> rects;
+    };
+    const std::vector<Vector3f> square = {{0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    // Two steps side by side, the higher one's side broken where the lower
+    // one's top meets it, each fanned from its bottom right corner.
+    const std::vector<Vector3f> steps = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 0}};
+    const std::vector<Case> cases = {
+        {"a quad", square, {0, 1, 2, 0, 2, 3}, {{0, 0, 2, 1}}},
+        {"a quad wound the other way", square, {0, 2, 1, 0, 3, 2}, {{0, 0, 2, 1}}},
+        {"two steps", steps, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 4, 7, 8}, {{0, 0, 1, 1}, {1, 0, 2, 2}}},
+        {"a quad and its copy beside it", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}},
+         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, {{0, 0, 2, 1}}},
+        {"a quad standing in the x plane", {{3, 0, 0}, {3, 0, 2}, {3, 1, 2}, {3, 1, 0}}, {0, 1, 2, 0, 2, 3}, {{0, 0, 1, 2}}},
+        {"a fan that does not halve the quad", square, {0, 1, 2, 1, 2, 3}, {}},
+        {"a slanted quad", {{0, 0, 0}, {2, 0.5f, 0}, {2, 1.5f, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3}, {}},
+        {"a quad split across with a corner on its diagonal", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}},
+         {0, 1, 2, 0, 4, 3, 4, 2, 3}, {}},
+        {"a mesh that is not flat", {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1}}, {0, 1, 2, 0, 2, 3}, {}},
+        {"an index past the vertices", square, {0, 1, 2, 0, 2, 4}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const PlanarCover cover = BuildPlanarCover(c.positions.data(), c.positions.size(), c.indices.data(), c.indices.size());
+        ASSERT_EQ(cover.rects.size(), c.rects.size()) << c.what;
+        for (size_t i = 0; i < c.rects.size(); ++i)
+        {
+            const Rect& got = cover.rects[i];
+            EXPECT_TRUE(got.x0 == c.rects[i].x0 && got.y0 == c.rects[i].y0 && got.x1 == c.rects[i].x1 && got.y1 == c.rects[i].y1)
+                << c.what << ": " << got.x0 << "," << got.y0 << " " << got.x1 << "," << got.y1;
+        }
+        // The corners go round the way the mesh's triangles turn.
+        if (!cover.rects.empty())
+        {
+            const Vector3f a = cover.Corner(cover.rects[0], 0), b = cover.Corner(cover.rects[0], 1), d = cover.Corner(cover.rects[0], 2);
+            const Vector3f p = c.positions[c.indices[0]], q = c.positions[c.indices[1]], r = c.positions[c.indices[2]];
+            EXPECT_GT(Dot(Cross(b - a, d - a), Cross(q - p, r - p)), 0.0f) << c.what;
+        }
     }
 }
 
