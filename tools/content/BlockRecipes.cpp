@@ -508,7 +508,10 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
             continue;
         }
         // The basin: level at its lower rim, walls under the cut ground down
-        // to a floor, so nothing falls out under the ground beside it.
+        // to a floor, so nothing falls out under the ground beside it. The
+        // walls are colliders only: the cut ground's earth in front already
+        // covers them, and their own face and earth, a unit wide in that
+        // plane, showed a seam where their texture met the ground's.
         const double depth = terrain.kind == RecipeTerrain::kWater ? terrain.depth : kQuicksandDepth;
         const double leftRim = heightAt(terrain.from);
         const double rightRim = heightAt(terrain.to);
@@ -516,10 +519,11 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
         const double floorTop = rim - depth;
         AddRecipeGroundBox(objects, rootTransform, groundName(), terrain.from, floorTop, terrain.to, floorTop, kGroundThickness, look,
                            source, line);
+        const RecipeGroundLook unseen;
         AddRecipeGroundBox(objects, rootTransform, groundName(), terrain.from - 1.0, leftRim - kGroundThickness, terrain.from,
-                           leftRim - kGroundThickness, leftRim - floorTop, look, source, line);
+                           leftRim - kGroundThickness, leftRim - floorTop, unseen, source, line);
         AddRecipeGroundBox(objects, rootTransform, groundName(), terrain.to, rightRim - kGroundThickness, terrain.to + 1.0,
-                           rightRim - kGroundThickness, rightRim - floorTop, look, source, line);
+                           rightRim - kGroundThickness, rightRim - floorTop, unseen, source, line);
         const double surface = rim - kSurfaceBelowRim;
         const bool water = terrain.kind == RecipeTerrain::kWater;
         AddRecipeTrigger(objects, rootTransform, triggerTransform, water ? "underwater" : "Quicksand",

@@ -490,7 +490,7 @@ TEST(BlockRecipes, WaterAndQuicksandCutABasinAroundTheirTriggerAndIceLiesOnTheGr
 {
     ContentDescription description;
     std::string error;
-    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nspawner sp\nquad q\nground swamp gm\n"
+    ASSERT_TRUE(ParseBlockRecipes("file \"f\"\nscript s\nspawner sp\nquad q\nground swamp gm em\n"
                                   "surface water wm\nsurface quicksand qm\nsurface ice im\n"
                                   "block swamp-pool  0.5 0  37.5 0  Water 10 18 3  Food 3 1  Quicksand 24 30  Ice 32 36\n",
                                   "b.blocks", description, error))
@@ -530,6 +530,20 @@ TEST(BlockRecipes, WaterAndQuicksandCutABasinAroundTheirTriggerAndIceLiesOnTheGr
                                        });
         EXPECT_TRUE(found) << "ground " << box.left << ".." << box.right << " from " << box.top << " down to " << box.bottom;
     }
+    // Only the cut ground and the floors are drawn, a face and an earth
+    // each: a wall's face and earth stood in the cut ground's earth, a unit
+    // wide, and showed as a seam in it below the floor.
+    std::vector<std::pair<double, double>> drawn;
+    for (const ContentObject& object : objects)
+        if (object.gameObjectName == "Ground Visual" || object.gameObjectName == "Ground Earth")
+        {
+            const double x = NumberAt(FieldOf(object.components[0], "m_LocalPosition")->value, 0);
+            const double width = NumberAt(FieldOf(object.components[0], "m_LocalScale")->value, 0);
+            drawn.emplace_back(x - width / 2.0, x + width / 2.0);
+        }
+    ASSERT_EQ(drawn.size(), 2 * (std::size(expected) - 4));
+    for (const auto& [left, right] : drawn)
+        EXPECT_GT(right - left, 1.0 + 1e-4) << "a wall's picture from " << left << " to " << right;
 
     const struct
     {
