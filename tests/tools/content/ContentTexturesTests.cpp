@@ -281,3 +281,25 @@ TEST(TextureRecipe, TheFarMountainsAreSolidBelowTheirSkyline)
         EXPECT_EQ(0, holes) << "clear texels under the skyline, the first at " << first;
     }
 }
+
+// The earth under the ground tiles down its 24 units four times: a picture
+// whose bottom row is darker than its top showed a step across the earth
+// every six units wherever the camera looks down into it (beside a basin,
+// after a fall). Only a speck cut at the edge may differ.
+TEST(TextureRecipe, EveryBiomesEarthRunsOnFromItsBottomRowIntoItsTop)
+{
+    for (const char* biome : {"orchard", "cliff", "swamp", "cave", "snow", "desert", "jungle"})
+    {
+        SCOPED_TRACE(biome);
+        TextureRecipeImage image;
+        ASSERT_TRUE(RunContentRecipe("biomes/" + std::string(biome) + "_earth.texture", image));
+        double top = 0.0, bottom = 0.0;
+        for (int x = 0; x < image.width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                top += PixelAt(image, x, 0)[channel];
+                bottom += PixelAt(image, x, image.height - 1)[channel];
+            }
+        EXPECT_NEAR(top / (3.0 * image.width), bottom / (3.0 * image.width), 6.0) << "mean brightness of the top and bottom rows";
+    }
+}
