@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/ForwardShadows.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -438,9 +439,10 @@ namespace
 constexpr float kDepthCoverMargin = 1e-4f;
 // A render keeps the first covers it meets; the walk stays cheap.
 constexpr size_t kMaxDepthCovers = 256;
-// Pixels a piece must leave out to be drawn apart: a draw more costs the
-// device about as much as shading that many pixels it could have skipped.
-constexpr int64_t kPixelsWorthADraw = 1024;
+// Pixels a piece must leave out to be drawn apart: a draw more, and the
+// blocks its edges cut through, cost the device about as much as testing
+// that many hidden pixels.
+constexpr int64_t kPixelsWorthADraw = 16384;
 // A cover this small saves less than it costs every walk.
 constexpr int64_t kLeastCoverPixels = 256;
 
@@ -605,8 +607,9 @@ int DepthCover::Uncovered(const RectInt& bounds, float nearestDepth, RectInt* ou
         out[0] = bounds;
         return 1;
     }
-    // What is open, as columns and as rows (each a span of its cells), the
-    // fewer pixels kept of the two; rows where they tie.
+    // What is open, as columns and as rows (each a span of its cells): the
+    // one of fewer pixels kept, each piece counted as `minSaving` more; rows
+    // where they tie.
     const int count = int(m_Hiding.size());
     m_Columns.resize(size_t(2 * count + 1));
     m_Cuts.clear();
@@ -626,7 +629,7 @@ int DepthCover::Uncovered(const RectInt& bounds, float nearestDepth, RectInt* ou
         rowArea += Area(m_Rows[size_t(k)]);
     for (int k = 0; k < columns; ++k)
         columnArea += Area(m_Columns[size_t(k)]);
-    const bool byColumns = columnArea < rowArea;
+    const bool byColumns = columnArea + minSaving * columns < rowArea + minSaving * rows;
     const std::vector<RectInt>& pieces = byColumns ? m_Columns : m_Rows;
     const int n = byColumns ? columns : rows;
     std::copy(pieces.begin(), pieces.begin() + n, out);
@@ -812,6 +815,20 @@ void CameraRenderLoop::AddToDepthCover(const QueuedObject& record)
     }
 }
 
+void CameraRenderLoop::KeepDepthCoverIfDepthsOnlyFall()
+{
+    // A draw that can leave a farther depth than there was breaks the cover.
+    GfxDevice* device = GetGfxDevicePtr();
+    DrawDepthFacts facts;
+    if (m_DepthCover.IsEmpty() || (device != nullptr && device->GetDrawDepthFacts(facts) &&
+                                   (!facts.depthWrite || ((facts.depthFunc == kFuncLess || facts.depthFunc == kFuncLEqual || facts.depthFunc == kFuncEqual) &&
+                                                          !facts.writesDepth))))
+        return;
+    GetRenderLoopServices().FlushDraws();
+    RestoreScissor();
+    m_DepthCover.Reset();
+}
+
 void CameraRenderLoop::RestoreScissor()
 {
     SetTrimScissor(nullptr);
@@ -918,7 +935,13 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     s_RenderingLoop = this;
     DrawCameraSkybox();
     s_RenderingLoop = outer;
-    m_DepthCover.Reset();
+    // It holds for the transparent list too unless image effects or command
+    // buffers draw in between.
+    CameraCommandBuffers& buffers = m_Camera.GetCommandBuffers();
+    if (vertexLit || !m_Camera.GetImageFilters().GetAfterOpaqueFilters().empty() || !buffers.Get(kCameraEventAfterSkybox).empty() ||
+        !buffers.Get(kCameraEventBeforeImageEffectsOpaque).empty() || !buffers.Get(kCameraEventAfterImageEffectsOpaque).empty() ||
+        !buffers.Get(kCameraEventBeforeForwardAlpha).empty())
+        m_DepthCover.Reset();
     m_Camera.RenderImageEffects(true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
@@ -1147,6 +1170,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 {
                     services.DrawObject(record);
                     services.FlushDraws();
+                    if (!opaque)
+                        KeepDepthCoverIfDepthsOnlyFall();
                 }
             }
             continue;
@@ -1198,12 +1223,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             continue;
         if (device != nullptr)
             device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
-        if (!opaque)
-        {
-            services.DrawObject(record);
-            continue;
-        }
-        // What nearer opaque quads hide is left out of the draw's scissor:
+        // What nearer opaque meshes hide is left out of the draw's scissor:
         // the rest is drawn in at most a few rectangles apart.
         RectInt pieces[kMaxDepthCoverPieces];
         const int pieceCount = DepthCoverPieces(record, pieces);
@@ -1212,7 +1232,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             SetTrimScissor(pieceCount < 0 ? nullptr : &pieces[p]);
             services.DrawObject(record);
         }
-        if (pieceCount != 0)
+        if (!opaque)
+            KeepDepthCoverIfDepthsOnlyFall();
+        else if (pieceCount != 0)
             AddToDepthCover(record);
     }
     services.FlushDraws();

@@ -299,6 +299,8 @@ private:
     // A flat mesh that leaves its depth everywhere it is drawn covers for
     // the draws after it with the rectangles it surely fills.
     void AddToDepthCover(const QueuedObject& record);
+    // After a transparent draw: the cover stays while depths only fell.
+    void KeepDepthCoverIfDepthsOnlyFall();
 
     Camera& m_Camera;
     CullResults* m_CullResults = nullptr;

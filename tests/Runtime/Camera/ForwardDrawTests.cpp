@@ -701,6 +701,13 @@ TEST_F(ForwardDrawTest, WhatANearerOpaqueQuadHidesIsNeitherDrawnNorShaded)
     far.SetEnabled(true);
     camera.SetClearFlags(kClearSkybox);
 
+    // A transparent quad behind it is not drawn either.
+    Shader* blended = MakeShader(SolidColorShaderText("Test/Blended", "Transparent", true).c_str());
+    MeshRenderer& glass = MakeQuad("glass", Vector3f(0, 0, 10), 400.0f, MakeMaterial(blended, ColorRGBAf(1, 1, 1, 0.5f)));
+    EXPECT_EQ(drawsOfFrame(frame), hiddenDraws);
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 255, 0, 0);
+    glass.SetEnabled(false);
+
     // Its top edge across the middle row: the far quad shows above it,
     // pixel for pixel where the depth test alone would show it.
     near.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, -10.0f + 0.3f, 0));
@@ -719,4 +726,25 @@ TEST_F(ForwardDrawTest, WhatANearerOpaqueQuadHidesIsNeitherDrawnNorShaded)
         ExpectColor(PixelAt(frame, x, firstGreen), 0, 255, 0);
         ExpectColor(PixelAt(frame, x, kHeight - 1), 0, 255, 0);
     }
+}
+
+// A transparent draw that can leave a farther depth than there was (its
+// test always passing, its depth written) undoes what the opaque quads
+// covered: the transparent quad after it shows where the depth test lets it.
+TEST_F(ForwardDrawTest, ATransparentDrawThatPushesDepthsBackEndsTheCover)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    Shader* solid = MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str());
+    std::string pusherText = SolidColorShaderText("Test/Pusher", "Transparent", true);
+    const std::string keep = "ZWrite Off\n";
+    pusherText.replace(pusherText.find(keep), keep.size(), "ZWrite On\n        ZTest Always\n");
+    Shader* pusher = MakeShader(pusherText.c_str());
+    Shader* blended = MakeShader(SolidColorShaderText("Test/Blended", "Transparent", true).c_str());
+    MakeQuad("near", Vector3f(0, 0, 0), 20.0f, MakeMaterial(solid, ColorRGBAf(1, 0, 0, 1)));
+    // Drawn back to front: the clear pusher, then the green quad nearer than it.
+    MakeQuad("pusher", Vector3f(0, 0, 30), 400.0f, MakeMaterial(pusher, ColorRGBAf(0, 0, 0, 0)));
+    MakeQuad("green", Vector3f(0, 0, 10), 400.0f, MakeMaterial(blended, ColorRGBAf(0, 1, 0, 1)));
+    const std::vector<uint8_t> frame = RenderFrame();
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight / 2), 0, 255, 0);
 }
