@@ -303,3 +303,26 @@ TEST(TextureRecipe, EveryBiomesEarthRunsOnFromItsBottomRowIntoItsTop)
         EXPECT_NEAR(top / (3.0 * image.width), bottom / (3.0 * image.width), 6.0) << "mean brightness of the top and bottom rows";
     }
 }
+
+// The weather's rain, snow and wind are blended pictures seen many times
+// larger than their texels: a clear texel must carry the colour drawn
+// beside it, or filtering blends black in and rims every streak and flake
+// with grey (the wind's gusts showed as grey-edged bars).
+TEST(TextureRecipe, TheWeathersPicturesAreClearInTheirOwnColour)
+{
+    for (const char* picture : {"raindrop", "snowflake", "wind_streak"})
+    {
+        SCOPED_TRACE(picture);
+        TextureRecipeImage image;
+        ASSERT_TRUE(RunContentRecipe(std::string(picture) + ".texture", image));
+        const uint8_t* drawn = image.rgba.data();
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            if (image.rgba[i + 3] > drawn[3])
+                drawn = image.rgba.data() + i;
+        int dark = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            for (int channel = 0; channel < 3; ++channel)
+                dark += image.rgba[i + 3] == 0 && std::abs(int(image.rgba[i + channel]) - int(drawn[channel])) > 64 ? 1 : 0;
+        EXPECT_EQ(dark, 0) << "clear texels of another colour than the picture's";
+    }
+}
