@@ -743,3 +743,47 @@ TEST(BlockProps, TheTrainRunsOnItsRailsAndStaysOnThem)
     EXPECT_NEAR(wheelsFoot, railsTop, 0.07) << "a texel of the train's picture";
 }
 } // namespace
+
+namespace
+{
+// Every block of a biome in the game's content stands on its biome's whole
+// ground: the face, the earth under it and the backdrop behind. A file
+// that gave a biome's ground only its face left the quest blocks (the
+// priest's church, the witch's cave) over the sky's hills, with no earth
+// under them and no backdrop behind.
+TEST(BlockRecipes, EveryBiomeBlockInTheContentHasItsEarthAndBackdrop)
+{
+    int blocks = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(VELKO_CONTENT_FOLDER))
+    {
+        if (file.path().extension() != ".blocks")
+            continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ContentDescription description;
+        std::string error;
+        ASSERT_TRUE(ParseBlockRecipes(text, file.path().string(), description, error)) << error;
+        std::map<std::string, std::array<bool, 3>> drawn; // face, earth, backdrop, by the block's transform
+        for (const ContentFile& contentFile : description.files)
+            for (const ContentObject& object : contentFile.objects)
+            {
+                const int part = object.gameObjectName == "Ground Visual" ? 0
+                                 : object.gameObjectName == "Ground Earth" ? 1
+                                 : object.gameObjectName == "Backdrop"     ? 2
+                                                                           : -1;
+                if (part >= 0 && !object.components.empty())
+                    if (const ContentField* father = FieldOf(object.components[0], "m_Father"))
+                        drawn[father->value.text][size_t(part)] = true;
+            }
+        for (const auto& [block, parts] : drawn)
+        {
+            if (!parts[0])
+                continue;
+            ++blocks;
+            EXPECT_TRUE(parts[1]) << block << " in " << file.path().filename() << " has no earth";
+            EXPECT_TRUE(parts[2]) << block << " in " << file.path().filename() << " has no backdrop";
+        }
+    }
+    EXPECT_GT(blocks, 70);
+}
+} // namespace
