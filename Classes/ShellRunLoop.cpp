@@ -38,11 +38,12 @@ double ReadFixedClock(void*)
     return s_FixedClock;
 }
 
-// All the process's threads: the renderer's own among them.
-double ProcessorSeconds()
+// Processor time: CLOCK_PROCESS_CPUTIME_ID counts all the process's
+// threads (the driver's among them), CLOCK_THREAD_CPUTIME_ID the caller's.
+double ProcessorSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
     timespec now = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -58,7 +59,8 @@ void PrintSummaryOnce()
 }
 } // namespace
 
-void ShellFrameStats::Add(double seconds, const std::string& before, const std::string& after)
+void ShellFrameStats::Add(double seconds, const std::string& before, const std::string& after, double processorSeconds,
+                          double mainThreadSeconds)
 {
     ++frames;
     totalSeconds += seconds;
@@ -71,7 +73,7 @@ void ShellFrameStats::Add(double seconds, const std::string& before, const std::
     }
     if (scenes.empty() || scenes.back().name != after)
         scenes.push_back(Scene{after, frames, {}, 0.0});
-    scenes.back().frameSeconds.push_back(float(seconds));
+    scenes.back().frameTimes.push_back(FrameTime{float(seconds), float(processorSeconds), float(mainThreadSeconds)});
 }
 
 void ShellFrameStats::AddTimed(long frameBody, double seconds, double processorSeconds)
@@ -91,22 +93,33 @@ std::string ShellFrameStats::Summary() const
     for (const Scene& scene : scenes)
     {
         double total = 0.0, worst = 0.0;
-        for (float frame : scene.frameSeconds)
+        for (const FrameTime& frame : scene.frameTimes)
         {
-            total += frame;
-            worst = std::max(worst, double(frame));
+            total += frame.seconds;
+            worst = std::max(worst, double(frame.seconds));
         }
-        const double sceneAverage = scene.frameSeconds.empty() ? 0.0 : total / double(scene.frameSeconds.size());
+        const double sceneAverage = scene.frameTimes.empty() ? 0.0 : total / double(scene.frameTimes.size());
         long overTwice = 0;
-        std::string which;
-        for (size_t i = 0; i < scene.frameSeconds.size(); ++i)
-            if (double(scene.frameSeconds[i]) > 2.0 * sceneAverage && ++overTwice <= 8)
-                which += (which.empty() ? " (frames " : " ") + std::to_string(scene.firstFrame + long(i));
+        std::string which, times;
+        for (size_t i = 0; i < scene.frameTimes.size(); ++i)
+        {
+            const FrameTime& frame = scene.frameTimes[i];
+            if (double(frame.seconds) <= 2.0 * sceneAverage)
+                continue;
+            const long number = scene.firstFrame + long(i);
+            if (++overTwice <= 8)
+                which += (which.empty() ? " (frames " : " ") + std::to_string(number);
+            times += FormatString(" %ld %.1f/%.1f/%.1f", number, frame.seconds * 1000.0, frame.processorSeconds * 1000.0,
+                                  frame.mainThreadSeconds * 1000.0);
+        }
         if (!which.empty())
             which += ")";
         summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average%s",
-                                scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameSeconds.size(), sceneAverage * 1000.0,
+                                scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameTimes.size(), sceneAverage * 1000.0,
                                 worst * 1000.0, overTwice, which.c_str());
+        if (!times.empty())
+            summary += FormatString("\nheadless scene \"%s\": over twice the average, frame wall/processor/main thread ms:%s", scene.name.c_str(),
+                                    times.c_str());
     }
     if (timedFrom > 0)
     {
@@ -318,13 +331,15 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             PrintConsole("state hash before frame %ld: %s\n", options.timedFrom, ComputeStateHash().c_str());
         }
         const double processorBefore = ProcessorSeconds();
+        const double threadBefore = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
         const Clock::time_point before = Clock::now();
         const std::string sceneBefore = GetLoadedLevelName();
         if (application.DisplayLinkFired())
         {
             const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
-            s_Stats.Add(seconds, sceneBefore, GetLoadedLevelName());
-            s_Stats.AddTimed(application.GetFrameBodyCount(), seconds, ProcessorSeconds() - processorBefore);
+            const double processor = ProcessorSeconds() - processorBefore;
+            s_Stats.Add(seconds, sceneBefore, GetLoadedLevelName(), processor, ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore);
+            s_Stats.AddTimed(application.GetFrameBodyCount(), seconds, processor);
         }
     }
 

@@ -95,19 +95,30 @@ struct ShellFrameStats
     double timedSeconds = 0.0;
     double timedProcessorSeconds = 0.0;
 
+    // A frame's wall time, and the processor time of all the process's
+    // threads and of the thread that runs the frames during it: a frame
+    // whose driver threads waited for a core shows little processor time
+    // beside its wall time, one with more work to do shows more.
+    struct FrameTime
+    {
+        float seconds = 0.0f;
+        float processorSeconds = 0.0f;
+        float mainThreadSeconds = 0.0f;
+    };
     struct Scene
     {
         std::string name;
         // The run's number of the scene's first own frame (the run's first
         // frame is 1).
         long firstFrame = 0;
-        std::vector<float> frameSeconds;
+        std::vector<FrameTime> frameTimes;
         double loadSeconds = 0.0;
     };
     std::vector<Scene> scenes;
 
     // A frame body that began in scene `before` and ended in `after`.
-    void Add(double seconds, const std::string& before = std::string(), const std::string& after = std::string());
+    void Add(double seconds, const std::string& before = std::string(), const std::string& after = std::string(),
+             double processorSeconds = 0.0, double mainThreadSeconds = 0.0);
     // The frame body numbered `frameBody` (from 1), with the processor time
     // of all the process's threads during it: counted when it is timed.
     void AddTimed(long frameBody, double seconds, double processorSeconds);
@@ -115,9 +126,11 @@ struct ShellFrameStats
     // a line a scene: "headless scene "<name>": loaded in <ms> ms, <frames>
     // frames, average <ms> ms, worst <ms> ms, <n> over twice the average",
     // and where there are such frames, " (frames <n> <n> ...)": the first
-    // eight of them, numbered as the run counts its timed frames; with
-    // -timed-from last "timed frames: <n> from frame <N>, average <ms> ms,
-    // processor <ms> ms".
+    // eight of them, numbered as the run counts its timed frames, then a
+    // line naming every one of them with its times: "headless scene
+    // "<name>": over twice the average, frame wall/processor/main thread
+    // ms: <n> <ms>/<ms>/<ms> ..."; with -timed-from last "timed frames: <n>
+    // from frame <N>, average <ms> ms, processor <ms> ms".
     std::string Summary() const;
 };
 

@@ -8,7 +8,10 @@
 // ("mainLevel") are what is measured:
 //   LP_NUM_THREADS=2 taskset -c 2,3 velko_bench --benchmark_filter='PlayThrough1080p|BossFight1080p'
 // The goals: the play scene's average within 1.5x of the quad, and no frame
-// of it over twice its average (its loads reported apart).
+// of it over twice its average (its loads reported apart). A frame over
+// twice in one run and not in the others of the same game is the machine's;
+// one during which a core stood idle had the driver's two raster threads
+// put on the other by the scheduler.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,9 +30,26 @@
 
 namespace
 {
+// A frame over twice its visit's average, with the times the player names
+// it with.
+struct OverFrame
+{
+    long frame = 0;
+    double wallMs = 0.0;
+    double processorMs = 0.0;
+    double mainThreadMs = 0.0;
+
+    // The driver's two raster threads shared one core for most of the
+    // frame: of the process's two cores one stood idle through over half of
+    // it (processor time under 1.5 walls) while the main thread ran under a
+    // quarter of it, so neither the game's own work nor more to fill made
+    // the frame long.
+    bool OnOneCore() const { return processorMs < 1.5 * wallMs && mainThreadMs < 0.25 * wallMs; }
+};
+
 // The play scene's frames of one run, over all its visits: "headless scene
 // "mainLevel": loaded in L ms, N frames, average X ms, worst Y ms, K over
-// twice the average".
+// twice the average", then the line naming those K frames with their times.
 struct SceneFrames
 {
     long frames = 0;
@@ -36,33 +57,42 @@ struct SceneFrames
     double worstMs = 0.0;
     long overTwice = 0;
     double worstLoadMs = 0.0;
-    // The frames over twice their visit's average, as the player names them
-    // (up to eight a visit).
-    std::string overFrames;
+    std::vector<OverFrame> over;
 };
 
 bool ReadSceneFrames(const std::string& output, const char* scene, SceneFrames& read)
 {
     const std::string prefix = std::string("headless scene \"") + scene + "\": ";
+    const std::string named = "over twice the average, frame wall/processor/main thread ms:";
     double total = 0.0;
     for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
     {
+        const char* text = output.c_str() + at + prefix.size();
+        if (output.compare(at + prefix.size(), named.size(), named) == 0)
+        {
+            const size_t end = output.find('\n', at);
+            for (const char* cursor = text + named.size(); cursor < output.c_str() + std::min(end, output.size());)
+            {
+                OverFrame frame;
+                int used = 0;
+                if (std::sscanf(cursor, " %ld %lf/%lf/%lf%n", &frame.frame, &frame.wallMs, &frame.processorMs, &frame.mainThreadMs, &used) != 4)
+                    return false;
+                read.over.push_back(frame);
+                cursor += used;
+            }
+            continue;
+        }
         double load = 0.0, average = 0.0, worst = 0.0;
         long frames = 0, over = 0;
-        if (std::sscanf(output.c_str() + at + prefix.size(), "loaded in %lf ms, %ld frames, average %lf ms, worst %lf ms, %ld over", &load,
-                        &frames, &average, &worst, &over) != 5)
+        if (std::sscanf(text, "loaded in %lf ms, %ld frames, average %lf ms, worst %lf ms, %ld over", &load, &frames, &average, &worst, &over) != 5)
             return false;
         read.frames += frames;
         total += average * double(frames);
         read.worstMs = std::max(read.worstMs, worst);
         read.overTwice += over;
         read.worstLoadMs = std::max(read.worstLoadMs, load);
-        const size_t line = output.find('\n', at);
-        const size_t named = output.find("(frames ", at);
-        if (named != std::string::npos && named < line)
-            read.overFrames += (read.overFrames.empty() ? "" : " ") + output.substr(named + 8, output.find(')', named) - named - 8);
     }
-    if (read.frames == 0)
+    if (read.frames == 0 || long(read.over.size()) != read.overTwice)
         return false;
     read.averageMs = total / double(read.frames);
     return true;
@@ -82,7 +112,11 @@ double Median(std::vector<double> values)
 // play scene's average frame. Counters: the medians of the scene's average
 // and of the quad, their ratio, the spread of the runs' ratios, the worst
 // frame of the scene over all runs, the frames over twice their run's
-// average and the worst scene load.
+// average, how many of those frame numbers were over twice in every run
+// (the game's own: a program built on a first draw) and how many had the
+// raster threads on one core (the machine's scheduler or load), and the
+// worst scene load. The label names each run's first frames over twice, a
+// star on those on one core.
 template <class MakeHome>
 void TimePlayerRuns(benchmark::State& state, const std::string& data, const std::filesystem::path& scratch,
                     const std::filesystem::path& input, int frames, MakeHome makeHome)
@@ -96,6 +130,8 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
     std::vector<double> averages, quads, ratios;
     SceneFrames worst;
     std::string overFrames;
+    std::map<long, int> runsOver;
+    long onOneCore = 0;
     int runs = 0;
     for (auto _ : state)
     {
@@ -125,9 +161,23 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
         worst.worstMs = std::max(worst.worstMs, scene.worstMs);
         worst.overTwice += scene.overTwice;
         worst.worstLoadMs = std::max(worst.worstLoadMs, scene.worstLoadMs);
-        overFrames += "run " + std::to_string(runs + 1) + ": " + (scene.overFrames.empty() ? "none" : scene.overFrames) + "; ";
+        std::string named;
+        for (size_t i = 0; i < scene.over.size(); ++i)
+        {
+            const OverFrame& frame = scene.over[i];
+            ++runsOver[frame.frame];
+            onOneCore += frame.OnOneCore() ? 1 : 0;
+            if (i < 8)
+                named += " " + std::to_string(frame.frame) + (frame.OnOneCore() ? "*" : "");
+        }
+        if (scene.over.size() > 8)
+            named += " (" + std::to_string(scene.over.size() - 8) + " more)";
+        overFrames += "run " + std::to_string(runs + 1) + ":" + (named.empty() ? " none" : named) + "; ";
         ++runs;
     }
+    long everyRun = 0;
+    for (const auto& [frame, count] : runsOver)
+        everyRun += count == runs ? 1 : 0;
     state.counters["scene_average_ms"] = Median(averages);
     state.counters["opaque_quad_ms"] = Median(quads);
     state.counters["ratio"] = Median(averages) / Median(quads);
@@ -136,9 +186,11 @@ void TimePlayerRuns(benchmark::State& state, const std::string& data, const std:
     state.counters["scene_worst_ms"] = worst.worstMs;
     state.counters["worst_in_averages"] = worst.worstMs / Median(averages);
     state.counters["over_twice"] = double(worst.overTwice);
+    state.counters["over_twice_every_run"] = double(everyRun);
+    state.counters["over_twice_on_one_core"] = double(onOneCore);
     state.counters["scene_frames"] = double(worst.frames);
     state.counters["load_worst_ms"] = worst.worstLoadMs;
-    state.SetLabel("frames over twice the average: " + overFrames);
+    state.SetLabel("frames over twice the average (* on one core): " + overFrames);
 }
 
 void BM_PlayThrough1080p(benchmark::State& state)

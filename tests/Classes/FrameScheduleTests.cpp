@@ -114,6 +114,30 @@ TEST(ShellFrameStats, EachSceneIsSummedApartFromItsLoad)
     stats.Add(0.400, "deathScene", "mainLevel");
     EXPECT_EQ(stats.scenes.size(), 4u);
     EXPECT_EQ(stats.scenes.back().name, "mainLevel");
-    EXPECT_TRUE(stats.scenes.back().frameSeconds.empty());
+    EXPECT_TRUE(stats.scenes.back().frameTimes.empty());
+}
+
+// Every frame over twice the average is named with its wall, processor and
+// main-thread times, past the eight the scene's line names: a frame whose
+// driver threads shared one core (processor time about its wall time, the
+// main thread's short) is told from one that had more to do.
+TEST(ShellFrameStats, EveryFrameOverTwiceIsNamedWithItsProcessorTimes)
+{
+    ShellFrameStats stats;
+    for (int i = 0; i < 3; ++i)
+        stats.Add(0.010, "mainMenu", "mainMenu", 0.011, 0.010);
+    stats.Add(0.900, "mainMenu", "mainLevel");
+    for (int i = 0; i < 90; ++i)
+        stats.Add(0.010, "mainLevel", "mainLevel", 0.019, 0.002);
+    for (int i = 0; i < 10; ++i)
+        stats.Add(0.050, "mainLevel", "mainLevel", i == 9 ? 0.096 : 0.051, i == 9 ? 0.003 : 0.002);
+    const std::string summary = stats.Summary();
+    EXPECT_NE(summary.find("14.000 ms, worst 50.000 ms, 10 over twice the average (frames 95 96 97 98 99 100 101 102)\n"), std::string::npos)
+        << summary;
+    const std::string prefix = "\nheadless scene \"mainLevel\": over twice the average, frame wall/processor/main thread ms: 95 50.0/51.0/2.0 96 ";
+    ASSERT_NE(summary.find(prefix), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 103 50.0/51.0/2.0 104 50.0/96.0/3.0"), std::string::npos) << summary;
+    // A scene with no such frame has no such line.
+    EXPECT_EQ(summary.find("\nheadless scene \"mainMenu\": over twice"), std::string::npos) << summary;
 }
 } // namespace
