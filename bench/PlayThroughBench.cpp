@@ -11,7 +11,8 @@
 // of it over twice its average (its loads reported apart). A frame over
 // twice in one run and not in the others of the same game is the machine's;
 // one during which a core stood idle had the driver's two raster threads
-// put on the other by the scheduler.
+// put on the other by the scheduler (bench/pin-raster-threads.sh runs the
+// benchmark with them held one to a core).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
