@@ -728,6 +728,25 @@ TEST_F(ForwardDrawTest, WhatANearerOpaqueQuadHidesIsNeitherDrawnNorShaded)
     }
 }
 
+// A mesh changed in place covers only what it fills now: what it covered
+// before is drawn again behind it.
+TEST_F(ForwardDrawTest, AMeshChangedInPlaceCoversOnlyWhatItNowFills)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    Shader* solid = MakeShader(SolidColorShaderText("Test/Solid", "Geometry", false).c_str());
+    MeshRenderer& near = MakeQuad("near", Vector3f(0, 0, 0), 20.0f, MakeMaterial(solid, ColorRGBAf(1, 0, 0, 1)));
+    MakeQuad("far", Vector3f(0, 0, 30), 400.0f, MakeMaterial(solid, ColorRGBAf(0, 1, 0, 1)));
+    ExpectColor(PixelAt(RenderFrame(), kWidth / 2, kHeight - 2), 255, 0, 0);
+    // Its top half taken away: the far quad shows above the middle.
+    const Vector3f lower[4] = {{-10, -10, 0}, {10, -10, 0}, {10, -1, 0}, {-10, -1, 0}};
+    near.GetCachedMesh()->SetVertices(lower, 4);
+    ProcessPendingRendererUpdates();
+    const std::vector<uint8_t> frame = RenderFrame();
+    ExpectColor(PixelAt(frame, kWidth / 2, kHeight - 2), 0, 255, 0);
+    ExpectColor(PixelAt(frame, kWidth / 2, 1), 255, 0, 0);
+}
+
 // A transparent draw that can leave a farther depth than there was (its
 // test always passing, its depth written) undoes what the opaque quads
 // covered: the transparent quad after it shows where the depth test lets it.
