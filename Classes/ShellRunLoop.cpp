@@ -117,9 +117,10 @@ std::string ShellFrameStats::Summary() const
         summary += FormatString("\nheadless scene \"%s\": loaded in %.3f ms, %zu frames, average %.3f ms, worst %.3f ms, %ld over twice the average%s",
                                 scene.name.c_str(), scene.loadSeconds * 1000.0, scene.frameTimes.size(), sceneAverage * 1000.0,
                                 worst * 1000.0, overTwice, which.c_str());
+        // Appended, not formatted: a formatted text is cut at 10 KB, some 500
+        // frames.
         if (!times.empty())
-            summary += FormatString("\nheadless scene \"%s\": over twice the average, frame wall/processor/main thread ms:%s", scene.name.c_str(),
-                                    times.c_str());
+            summary += "\nheadless scene \"" + scene.name + "\": over twice the average, frame wall/processor/main thread ms:" + times;
     }
     if (timedFrom > 0)
     {

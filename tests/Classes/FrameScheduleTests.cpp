@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -131,12 +132,23 @@ TEST(ShellFrameStats, EveryFrameOverTwiceIsNamedWithItsProcessorTimes)
         stats.Add(0.010, "mainLevel", "mainLevel", 0.019, 0.002);
     for (int i = 0; i < 10; ++i)
         stats.Add(0.050, "mainLevel", "mainLevel", i == 9 ? 0.096 : 0.051, i == 9 ? 0.003 : 0.002);
+    // A second visit with more such frames than a formatted text holds.
+    stats.Add(0.900, "mainLevel", "deathScene");
+    stats.Add(0.900, "deathScene", "mainLevel");
+    for (int i = 0; i < 2400; ++i)
+        stats.Add(i % 3 == 0 ? 0.045 : 0.010, "mainLevel", "mainLevel", 0.041, 0.002);
     const std::string summary = stats.Summary();
     EXPECT_NE(summary.find("14.000 ms, worst 50.000 ms, 10 over twice the average (frames 95 96 97 98 99 100 101 102)\n"), std::string::npos)
         << summary;
     const std::string prefix = "\nheadless scene \"mainLevel\": over twice the average, frame wall/processor/main thread ms: 95 50.0/51.0/2.0 96 ";
     ASSERT_NE(summary.find(prefix), std::string::npos) << summary;
-    EXPECT_NE(summary.find(" 103 50.0/51.0/2.0 104 50.0/96.0/3.0"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 103 50.0/51.0/2.0 104 50.0/96.0/3.0\n"), std::string::npos) << summary;
+    const size_t second = summary.rfind("\nheadless scene \"mainLevel\": over twice the average");
+    ASSERT_NE(second, std::string::npos);
+    const std::string last = summary.substr(second);
+    // Two slashes in the line's heading, two a frame.
+    EXPECT_EQ(std::count(last.begin(), last.end(), '/'), 2 + 2 * 800) << "every one of the visit's 800 frames named whole";
+    EXPECT_NE(last.find(" 2504 45.0/41.0/2.0"), std::string::npos) << last.substr(last.size() - 80);
     // A scene with no such frame has no such line.
     EXPECT_EQ(summary.find("\nheadless scene \"mainMenu\": over twice"), std::string::npos) << summary;
 }
