@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/CameraModule.h"
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -30,8 +29,6 @@
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
-#include "Runtime/SceneManager/LevelLoad.h"
-#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -378,27 +375,6 @@ void PlayerLoopAndCheckQuit(bool batchMode)
 
 // --- Rendering ---
 
-namespace
-{
-// The driver builds its programs for the state each is first drawn in, and a
-// scene's frames give other states than the start-up's pre-warm had (the depth
-// test that objects made later in the scene meet, and the vertex stage's). In
-// the frame a level loads, once its cameras have drawn, the preloaded
-// collections are drawn again in that state, so those objects' first frame
-// does not also build their programs.
-int32_t s_PreloadedShadersDrawnForLevel = -1;
-
-void DrawPreloadedShadersForLoadedLevel()
-{
-    const LoadedLevelState* level = GetLoadedLevelState();
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (level == nullptr || settings == nullptr || level->loadedLevelIndex == s_PreloadedShadersDrawnForLevel)
-        return;
-    s_PreloadedShadersDrawnForLevel = level->loadedLevelIndex;
-    DrawShaderVariantCollectionsAgain(settings->GetPreloadedShaders());
-}
-} // namespace
-
 void PlayerRender(bool presentNow)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -410,10 +386,7 @@ void PlayerRender(bool presentNow)
         return;
     }
     if (IsEngineModuleRunning(kCameraModule))
-    {
         RenderAllCameras();
-        DrawPreloadedShadersForLoadedLevel();
-    }
     if (!device->IsInsideFrame())
         device->BeginFrame();
     CallPlayerLoopHook(g_PlayerLoopHooks.CanvasRenderOverlays);

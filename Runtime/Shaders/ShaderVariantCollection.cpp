@@ -62,14 +62,16 @@ Tintwork::Pass* FindVariantPass(const Tintwork::RuntimeShader& runtime, int pass
     return nullptr;
 }
 
-void DrawPrewarmVariant(Shader& shader, int, Tintwork::Pass& pass, const VariantInfo& variant, void* chunk, void*)
+// Applies the variant's pass and gives the channels and declaration its draw
+// reads; false when the pass cannot be applied.
+bool ApplyPrewarmPass(Shader& shader, Tintwork::Pass& pass, const VariantInfo& variant, ChannelAssigns& channels,
+                      VertexDeclaration*& declaration)
 {
     GlobalShaderState& global = GetGlobalShaderState();
     global.m_GlobalKeywords = variant.keywords;
     const Tintwork::ChannelBindings* bindings = Tintwork::ApplyPass(pass, shader.GetRuntimeShader()->m_Properties, global);
     if (bindings == nullptr)
-        return;
-    ChannelAssigns channels;
+        return false;
     for (int target = 0; target < Tintwork::kChannelTargetCount && target < ChannelAssigns::kVertexComponentCount; ++target)
         if (bindings->source[target] >= 0)
             channels.Bind(bindings->source[target], target);
@@ -78,8 +80,53 @@ void DrawPrewarmVariant(Shader& shader, int, Tintwork::Pass& pass, const Variant
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
         if ((channels.sourceMask & (1u << channel)) == 0)
             layout.channels[channel] = ChannelInfo();
+    declaration = GetGfxDevice().GetVertexDeclaration(layout);
+    return true;
+}
+
+void DrawPrewarmVariant(Shader& shader, int, Tintwork::Pass& pass, const VariantInfo& variant, void* chunk, void*)
+{
+    ChannelAssigns channels;
+    VertexDeclaration* declaration = nullptr;
+    if (ApplyPrewarmPass(shader, pass, variant, channels, declaration))
+        static_cast<DynamicVBO*>(chunk)->DrawChunk(channels, declaration);
+}
+
+// A driver that builds a program for each draw state builds the scene's only
+// if the warm-up draws in it, and two states differ from a frame's first
+// draws: the depth test (the device leaves a less-or-equal test that writes
+// nothing off while the depth holds only its clear, and a scene's later draws
+// find depth written) and how interleaved attributes map to vertex buffers
+// (one buffer for all of them while the vertex array has changed fewer than
+// five times, one each after). So before the variants, the first pass is drawn
+// five times from fresh vertices with a depth state that writes, over no
+// pixel (three vertices at one point).
+constexpr int kPrimingDraws = 5;
+
+void PrimeDrawState(Shader& shader, int, Tintwork::Pass& pass, const VariantInfo& variant, void* chunk, void* primed)
+{
+    if (*static_cast<bool*>(primed))
+        return;
+    ChannelAssigns channels;
+    VertexDeclaration* declaration = nullptr;
+    if (!ApplyPrewarmPass(shader, pass, variant, channels, declaration))
+        return;
+    *static_cast<bool*>(primed) = true;
     GfxDevice& device = GetGfxDevice();
-    static_cast<DynamicVBO*>(chunk)->DrawChunk(channels, device.GetVertexDeclaration(layout));
+    GfxDepthDesc writing;
+    writing.depthWrite = 1;
+    writing.depthFunc = kFuncLEqual;
+    device.SetDepthState(device.CreateDepthState(writing));
+    DynamicVBO& vbo = *static_cast<DynamicVBO*>(chunk);
+    for (int i = 0; i < kPrimingDraws; ++i)
+    {
+        void* vertices = nullptr;
+        if (!vbo.GetChunk(kPrewarmVertexStride, 3, 0, kPrimitiveTriangleStrip, &vertices, nullptr))
+            return;
+        std::memset(vertices, 0, kPrewarmVertexStride * 3);
+        vbo.ReleaseChunk(3, 0);
+        vbo.DrawChunk(channels, declaration);
+    }
 }
 } // namespace
 
@@ -108,11 +155,6 @@ void ShaderVariantCollection::PrewarmVariants()
     if (m_Prewarmed)
         return;
     m_Prewarmed = true;
-    DrawVariants();
-}
-
-void ShaderVariantCollection::DrawVariants()
-{
     if (m_Shaders.empty() || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
@@ -148,6 +190,8 @@ void ShaderVariantCollection::DrawVariants()
         device.SetViewMatrix(Matrix4x4f());
         GlobalShaderState& global = GetGlobalShaderState();
         const ShaderKeywordSet keywords = global.m_GlobalKeywords;
+        bool primed = false;
+        ForEachVariantPass(&PrimeDrawState, vbo, &primed);
         ForEachVariantPass(&DrawPrewarmVariant, vbo, nullptr);
         global.m_GlobalKeywords = keywords;
         device.SetProjectionMatrix(projection);
@@ -163,11 +207,4 @@ void PrewarmShaderVariantCollections(const std::vector<PPtr<Object>>& collection
     for (const PPtr<Object>& reference : collections)
         if (ShaderVariantCollection* collection = dynamic_cast<ShaderVariantCollection*>(reference.Get()))
             collection->PrewarmVariants();
-}
-
-void DrawShaderVariantCollectionsAgain(const std::vector<PPtr<Object>>& collections)
-{
-    for (const PPtr<Object>& reference : collections)
-        if (ShaderVariantCollection* collection = dynamic_cast<ShaderVariantCollection*>(reference.Get()))
-            collection->DrawVariants();
 }

@@ -80,10 +80,6 @@ public:
     // Once per collection: every variant that a subshader within the global
     // level of detail serves with an ordinary pass of its light mode.
     void PrewarmVariants();
-    // The pre-warm's drawing without its once-only flag: a driver that
-    // builds its programs per draw state builds them again for a state the
-    // start-up's draw did not have.
-    void DrawVariants();
     using VariantPassCallback = void (*)(Shader& shader, int subShaderIndex, Tintwork::Pass& pass, const VariantInfo& variant,
                                          void* chunk, void* userData);
     void ForEachVariantPass(VariantPassCallback callback, void* chunk, void* userData);
@@ -97,5 +93,3 @@ VELKO_DECLARE_CLASS_CALLBACKS(ShaderVariantCollection)
 
 // The graphics settings' list of collections to warm at start-up.
 void PrewarmShaderVariantCollections(const std::vector<PPtr<Object>>& collections);
-// Every collection of the list drawn again, pre-warmed or not.
-void DrawShaderVariantCollectionsAgain(const std::vector<PPtr<Object>>& collections);

@@ -100,10 +100,9 @@ TEST_F(ShaderVariantCollectionTest, VariantsFindTheirPass)
     EXPECT_EQ(recorder.visits, expected);
 }
 
-// On Mesa each served variant draws once, inside the frame already open;
-// the keywords and matrices are put back and a second warm draws nothing.
-// Drawn again (as in a loaded level's frame), the list's collections draw
-// each time, pre-warmed or not, and what is no collection is passed over.
+// On Mesa each served variant draws once, after five priming draws, inside
+// the frame already open; the keywords and matrices are put back and a
+// second warm draws nothing.
 TEST_F(ShaderVariantCollectionTest, PrewarmDrawsEachServedVariantOnce)
 {
     GfxReportCapture capture;
@@ -122,19 +121,35 @@ TEST_F(ShaderVariantCollectionTest, PrewarmDrawsEachServedVariantOnce)
     device.ResetFrameStats();
     collection->PrewarmVariants();
     EXPECT_TRUE(collection->IsPrewarmed());
-    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 2u);
+    // Five priming draws of the first pass, then the two variants.
+    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 7u);
     EXPECT_TRUE(device.IsInsideFrame());
     EXPECT_TRUE(global.m_GlobalKeywords == keywords);
     EXPECT_EQ(device.GetViewMatrix().GetPosition(), Vector3f(1, 2, 3));
     collection->PrewarmVariants();
-    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 2u);
-    const std::vector<PPtr<Object>> list = {PPtr<Object>(collection), PPtr<Object>(shader), PPtr<Object>()};
-    DrawShaderVariantCollectionsAgain(list);
-    DrawShaderVariantCollectionsAgain(list);
+    EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 7u);
+    device.EndFrame();
+}
+
+// A warm-up in a frame whose depth holds only its clear draws a pass that
+// tests less-or-equal and writes nothing with the depth test on, as the
+// scene's later draws of it find it (the device leaves such a test off
+// while the depth holds only a clear): the priming draws write depth.
+TEST_F(ShaderVariantCollectionTest, PrewarmDrawsAWritelessPassWithTheDepthTestOn)
+{
+    GfxReportCapture capture;
+    GLESDeviceHarness harness;
+    std::string error;
+    ASSERT_TRUE(harness.Create(16, 16, error)) << error;
+    Shader* shader = NewShader(R"(Shader "Test/Ray" { SubShader { Pass { Tags { "LightMode" = "ForwardBase" } ZWrite Off } } })");
+    ShaderVariantCollection* collection = NewCollection(shader, {kForwardBase});
+    GfxDeviceGLES& device = *harness.device;
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.ResetFrameStats();
+    collection->PrewarmVariants();
     EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 6u);
-    EXPECT_TRUE(device.IsInsideFrame());
-    EXPECT_TRUE(global.m_GlobalKeywords == keywords);
-    EXPECT_EQ(device.GetViewMatrix().GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_TRUE(device.GetApi().IsCapEnabled(kGLCapDepthTest));
     device.EndFrame();
 }
 
