@@ -474,10 +474,15 @@ RectInt Intersect(const RectInt& a, const RectInt& b)
 }
 
 // The draw's depth test fails wherever a nearer depth was written.
+// The depth test passes only pixels at or nearer than the depth held.
+bool TestsNearer(const DrawDepthFacts& facts)
+{
+    return facts.depthFunc == kFuncLess || facts.depthFunc == kFuncLEqual || facts.depthFunc == kFuncEqual;
+}
+
 bool DepthTestHides(const DrawDepthFacts& facts)
 {
-    return (facts.depthFunc == kFuncLess || facts.depthFunc == kFuncLEqual || facts.depthFunc == kFuncEqual) && !facts.stencil &&
-           !facts.writesDepth;
+    return TestsNearer(facts) && !facts.stencil && !facts.writesDepth;
 }
 
 // The draw leaves its own geometry's depth, or a nearer one, at every pixel
@@ -820,9 +825,8 @@ void CameraRenderLoop::KeepDepthCoverIfDepthsOnlyFall()
     // A draw that can leave a farther depth than there was breaks the cover.
     GfxDevice* device = GetGfxDevicePtr();
     DrawDepthFacts facts;
-    if (m_DepthCover.IsEmpty() || (device != nullptr && device->GetDrawDepthFacts(facts) &&
-                                   (!facts.depthWrite || ((facts.depthFunc == kFuncLess || facts.depthFunc == kFuncLEqual || facts.depthFunc == kFuncEqual) &&
-                                                          !facts.writesDepth))))
+    if (m_DepthCover.IsEmpty() ||
+        (device != nullptr && device->GetDrawDepthFacts(facts) && (!facts.depthWrite || (TestsNearer(facts) && !facts.writesDepth))))
         return;
     GetRenderLoopServices().FlushDraws();
     RestoreScissor();

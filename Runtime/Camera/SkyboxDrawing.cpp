@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "Runtime/BaseClasses/Transform.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Lighting/CullingGeometry.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -119,18 +121,12 @@ const float kBoxCorners[6][4][3] = {
 // pixel, and its pass is not drawn.
 bool FaceOutsideView(const Matrix4x4f& worldViewProjection, int face)
 {
-    int outside[6] = {};
-    for (const float* c : kBoxCorners[face])
-    {
-        float p[4];
-        for (int r = 0; r < 4; ++r)
-            p[r] = worldViewProjection.Get(r, 0) * c[0] + worldViewProjection.Get(r, 1) * c[1] + worldViewProjection.Get(r, 2) * c[2] +
-                   worldViewProjection.Get(r, 3);
-        const float planes[6] = {p[3] + p[0], p[3] - p[0], p[3] + p[1], p[3] - p[1], p[3] + p[2], p[3] - p[2]};
-        for (int k = 0; k < 6; ++k)
-            outside[k] += planes[k] < 0.0f ? 1 : 0;
-    }
-    return std::any_of(outside, outside + 6, [](int n) { return n == 4; });
+    CullingPlane planes[kPlaneCount];
+    ExtractProjectionPlanes(worldViewProjection, planes);
+    return std::any_of(planes, planes + kPlaneCount, [face](const CullingPlane& plane) {
+        return std::all_of(std::begin(kBoxCorners[face]), std::end(kBoxCorners[face]),
+                           [&](const float* c) { return plane.GetDistanceToPoint(Vector3f(c[0], c[1], c[2])) < 0.0f; });
+    });
 }
 
 void UploadSkyMesh(GfxDevice& device, SkyMesh& mesh, const std::vector<float>& data, int floatsPerVertex)
