@@ -76,7 +76,7 @@ struct imguiBenchMenu : VelkoEngine::TrellisBehaviour
     bool toggles[kPerRow] = {};
 };
 
-const Trellis::ClassRegistrationOf<imguiBenchMenu> s_IMGUIBenchMenu("Assembly-CSharp.dll", "", "imguiBenchMenu",
+const Trellis::ClassRegistrationOf<imguiBenchMenu> s_IMGUIBenchMenu("GameScripts.dll", "", "imguiBenchMenu",
                                                                     [](auto& c)
                                                                     {
                                                                         c.template Parent<VelkoEngine::TrellisBehaviour>();
@@ -99,7 +99,7 @@ struct IMGUIBenchScene
         GetScreenManager().SetBackBufferSize(1920, 1080);
         menu = CreateGameObjectWithComponents("imgui bench", "Transform", nullptr);
         std::string error;
-        AddComponent(*menu, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("Assembly-CSharp.dll"), "", "imguiBenchMenu"),
+        AddComponent(*menu, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("GameScripts.dll"), "", "imguiBenchMenu"),
                      &error);
         ready = error.empty() && !GetGUIManager().GetGUIScripts().empty();
     }

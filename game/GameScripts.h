@@ -8,7 +8,7 @@
 
 // The assembly the game's script classes belong to, as the stored scripts
 // name it.
-inline constexpr const char* kGameAssemblyName = "Assembly-CSharp.dll";
+inline constexpr const char* kGameAssemblyName = "GameScripts.dll";
 
 // The pointer's messages, which the engine sends by name to the element
 // under the pointer: a game script that declares one answers it.

@@ -258,7 +258,7 @@ private:
 };
 
 // An assembly image: a named set of classes ("mscorlib", "VelkoEngine",
-// "Assembly-CSharp"); names carry no ".dll".
+// "GameScripts"); names carry no ".dll".
 class ScriptImage
 {
 public:

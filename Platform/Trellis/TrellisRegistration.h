@@ -18,7 +18,7 @@
 //
 //   struct spawnPoint : Trellis::ScriptObject { float radius; void Spawn(); };
 //   const Trellis::ClassRegistrationOf<spawnPoint> s_SpawnPoint(
-//       "Assembly-CSharp.dll", "", "spawnPoint", [](auto& c) {
+//       "GameScripts.dll", "", "spawnPoint", [](auto& c) {
 //           c.Field("radius", &spawnPoint::radius);
 //           c.template Method<&spawnPoint::Spawn>("Spawn");
 //       });

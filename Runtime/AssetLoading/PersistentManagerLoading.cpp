@@ -13,8 +13,8 @@
 namespace
 {
 const char kRecursiveSerializationMessage[] =
-    "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load "
-    "objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)";
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of script classes may not "
+    "load objects either: move such loads to OnEnable. See stacktrace.)";
 
 // The scene file this thread is reading, or -1.
 thread_local int32_t t_SceneFileRead = -1;

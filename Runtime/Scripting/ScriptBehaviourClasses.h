@@ -20,7 +20,7 @@
 //       void Update();
 //       ScriptEnumerator* Start() { co_yield VelkoEngine::WaitForSeconds::New(1.0f); ... }
 //   };
-//   const ScriptBehaviourRegistration<spinner> s_Spinner("Assembly-CSharp.dll", "", "spinner", [](auto& c) {
+//   const ScriptBehaviourRegistration<spinner> s_Spinner("GameScripts.dll", "", "spinner", [](auto& c) {
 //       c.Field("speed", &spinner::speed);
 //   });
 //

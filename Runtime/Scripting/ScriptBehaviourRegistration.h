@@ -128,7 +128,7 @@ template <class T> void AddScriptMessageMethods(Trellis::ClassBuilder<T>& c)
 //       void Update();
 //       void Spin(float turns);
 //   };
-//   const ScriptBehaviourRegistration<spinner> s_Spinner("Assembly-CSharp.dll", "", "spinner", [](auto& c) {
+//   const ScriptBehaviourRegistration<spinner> s_Spinner("GameScripts.dll", "", "spinner", [](auto& c) {
 //       c.Field("speed", &spinner::speed);
 //       c.template Method<&spinner::Spin>("Spin");
 //   });

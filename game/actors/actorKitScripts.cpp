@@ -38,7 +38,7 @@ using VelkoEngine::CharacterController;
 using VelkoEngine::Collider;
 using TransformArray = Trellis::ScriptArrayOf<Transform*>;
 
-constexpr const char* kSpriteAssemblyName = "Assembly-CSharp-firstpass.dll";
+constexpr const char* kSpriteAssemblyName = "KitScripts.dll";
 
 // The sprite kit's animator on an object, reached by its script methods.
 struct SpriteClips

@@ -11,7 +11,7 @@
 namespace SwooshKit
 {
 // The assembly of the library's script classes.
-inline constexpr const char* kSwooshAssemblyName = "Assembly-CSharp-firstpass.dll";
+inline constexpr const char* kSwooshAssemblyName = "KitScripts.dll";
 
 // The one manager: a component on the persistent object "Swoosher", made on
 // first use, stepping every tween from the engine's update callbacks (or a

@@ -33,7 +33,7 @@ namespace UI
 namespace
 {
 // The assembly of the kits' script classes, as stored scripts name it.
-constexpr const char* kUIKitAssemblyName = "Assembly-CSharp-firstpass.dll";
+constexpr const char* kUIKitAssemblyName = "KitScripts.dll";
 // The layer the demonstration draws on ("UI").
 constexpr int kUIDemoLayer = 5;
 

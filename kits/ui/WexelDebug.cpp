@@ -31,7 +31,7 @@ namespace
 {
 // The kit's script classes live in the first-pass assembly, as stored
 // scripts name it.
-const ScriptBehaviourRegistration<WexelDebug> s_WexelDebugScript("Assembly-CSharp-firstpass.dll", "", "WexelDebug", [](auto&) {});
+const ScriptBehaviourRegistration<WexelDebug> s_WexelDebugScript("KitScripts.dll", "", "WexelDebug", [](auto&) {});
 
 ::TrellisBehaviour* WexelDebugComponent(int32_t instanceID)
 {

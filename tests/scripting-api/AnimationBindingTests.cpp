@@ -62,7 +62,7 @@ struct eventReader : VelkoEngine::TrellisBehaviour
     }
 };
 
-const Trellis::ClassRegistrationOf<eventReader> s_EventReader("Assembly-CSharp", "", "eventReader",
+const Trellis::ClassRegistrationOf<eventReader> s_EventReader("GameScripts", "", "eventReader",
                                                               [](auto& c)
                                                               {
                                                                   c.template Parent<VelkoEngine::TrellisBehaviour>();
@@ -85,7 +85,7 @@ struct stateLogger : VelkoEngine::StateMachineBehaviour
     void OnStateMove(VelkoEngine::Animator*, VelkoEngine::AnimatorStateInfo info, int32_t layer) { Log("move", info, layer); }
 };
 
-const Trellis::ClassRegistrationOf<stateLogger> s_StateLogger("Assembly-CSharp", "", "stateLogger",
+const Trellis::ClassRegistrationOf<stateLogger> s_StateLogger("GameScripts", "", "stateLogger",
                                                               [](auto& c)
                                                               {
                                                                   c.template Parent<VelkoEngine::StateMachineBehaviour>();
@@ -101,7 +101,7 @@ struct rootMover : VelkoEngine::TrellisBehaviour
     void OnAnimatorMove() { RecordScriptEvent("move"); }
 };
 
-const Trellis::ClassRegistrationOf<rootMover> s_RootMover("Assembly-CSharp", "", "rootMover",
+const Trellis::ClassRegistrationOf<rootMover> s_RootMover("GameScripts", "", "rootMover",
                                                           [](auto& c)
                                                           {
                                                               c.template Parent<VelkoEngine::TrellisBehaviour>();
@@ -114,14 +114,14 @@ struct ikListener : VelkoEngine::TrellisBehaviour
     void OnAnimatorIK(int32_t layer) { RecordScriptEvent("ik " + std::to_string(layer)); }
 };
 
-const Trellis::ClassRegistrationOf<ikListener> s_IKListener("Assembly-CSharp", "", "ikListener",
+const Trellis::ClassRegistrationOf<ikListener> s_IKListener("GameScripts", "", "ikListener",
                                                             [](auto& c)
                                                             {
                                                                 c.template Parent<VelkoEngine::TrellisBehaviour>();
                                                                 c.template Method<&ikListener::OnAnimatorIK>("OnAnimatorIK");
                                                             });
 
-const Trellis::ClassRegistrationOf<stepListener> s_StepListener("Assembly-CSharp", "", "stepListener",
+const Trellis::ClassRegistrationOf<stepListener> s_StepListener("GameScripts", "", "stepListener",
                                                                 [](auto& c)
                                                                 {
                                                                     c.template Parent<VelkoEngine::TrellisBehaviour>();
@@ -140,7 +140,7 @@ struct machineWatcher : VelkoEngine::StateMachineBehaviour
     void OnStateMachineExit(VelkoEngine::Animator*, int32_t pathHash) { Log("machine exit", pathHash); }
 };
 
-const Trellis::ClassRegistrationOf<machineWatcher> s_MachineWatcher("Assembly-CSharp", "", "machineWatcher",
+const Trellis::ClassRegistrationOf<machineWatcher> s_MachineWatcher("GameScripts", "", "machineWatcher",
                                                                     [](auto& c)
                                                                     {
                                                                         c.template Parent<VelkoEngine::StateMachineBehaviour>();
@@ -159,7 +159,7 @@ struct paceKeeper : VelkoEngine::TrellisBehaviour
     void OnDidApplyAnimationProperties() { RecordScriptEvent("applied"); }
 };
 
-const Trellis::ClassRegistrationOf<paceKeeper> s_PaceKeeper("Assembly-CSharp", "", "paceKeeper",
+const Trellis::ClassRegistrationOf<paceKeeper> s_PaceKeeper("GameScripts", "", "paceKeeper",
                                                             [](auto& c)
                                                             {
                                                                 c.template Parent<VelkoEngine::TrellisBehaviour>();
@@ -399,7 +399,7 @@ TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
     {
         TrellisBehaviour& behaviour = *static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour, 0, kMemBaseObject));
         m_Owned.push_back(behaviour.GetInstanceID());
-        behaviour.RebuildScriptInstance(FindScriptingClass("Assembly-CSharp", "", "stateLogger"));
+        behaviour.RebuildScriptInstance(FindScriptingClass("GameScripts", "", "stateLogger"));
         behaviour.SetEnabled(enabled);
         controller.m_StateMachineBehaviours.push_back(PPtr<Object>(&behaviour));
     }
@@ -898,7 +898,7 @@ TEST_F(AnimationBindingTest, HumanoidAnimatorsCallTheirScriptsOnEachIKLayer)
 TEST_F(AnimationBindingTest, AnAnimatorDrivesTheFloatAndBoolFieldsOfTheScriptItNames)
 {
     AddScript(*m_Deer, "ikListener");
-    TrellisScript* script = TrellisScript::CreateForClass(FindScriptingClass("Assembly-CSharp", "", "paceKeeper"));
+    TrellisScript* script = TrellisScript::CreateForClass(FindScriptingClass("GameScripts", "", "paceKeeper"));
     ASSERT_NE(script, nullptr);
     m_Owned.push_back(script->GetInstanceID());
     TrellisBehaviour* keeper = dynamic_cast<TrellisBehaviour*>(AddComponent(*m_Deer, ClassID::TrellisBehaviour, nullptr, nullptr));
@@ -961,7 +961,7 @@ TEST_F(AnimationBindingTest, ASubStateMachinesBehaviourHearsOfItsEntryAndExit)
         controller.SetMultiThreadedStateMachine(multiThreaded);
         TrellisBehaviour& behaviour = *static_cast<TrellisBehaviour*>(Object::Produce(ClassID::TrellisBehaviour, 0, kMemBaseObject));
         m_Owned.push_back(behaviour.GetInstanceID());
-        behaviour.RebuildScriptInstance(FindScriptingClass("Assembly-CSharp", "", "machineWatcher"));
+        behaviour.RebuildScriptInstance(FindScriptingClass("GameScripts", "", "machineWatcher"));
         controller.m_StateMachineBehaviours.push_back(PPtr<Object>(&behaviour));
         controller.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges = {
             {StateKey{ComputeCRC32("Base.Moves"), 0}, StateRange{0, 1}}};

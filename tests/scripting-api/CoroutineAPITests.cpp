@@ -71,7 +71,7 @@ struct asyncYielder : VelkoEngine::TrellisBehaviour
     static void AnnounceWith(Trellis::ScriptObject*) { RecordScriptEvent("announce with"); }
 };
 
-const Trellis::ClassRegistrationOf<asyncYielder> s_AsyncYielder("Assembly-CSharp", "", "asyncYielder",
+const Trellis::ClassRegistrationOf<asyncYielder> s_AsyncYielder("GameScripts", "", "asyncYielder",
                                                                 [](auto& c)
                                                                 {
                                                                     c.template Parent<VelkoEngine::TrellisBehaviour>();

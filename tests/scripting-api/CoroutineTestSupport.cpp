@@ -104,7 +104,7 @@ GameObject& ScriptAPIWorld::MakeGameObject(const char* name)
 
 TrellisBehaviour* ScriptAPIWorld::AddScript(GameObject& gameObject, const char* className)
 {
-    ScriptingClassPtr klass = FindScriptingClass("Assembly-CSharp", "", className);
+    ScriptingClassPtr klass = FindScriptingClass("GameScripts", "", className);
     EXPECT_NE(klass, nullptr) << className;
     std::string error;
     Component* component = AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error);

@@ -36,7 +36,7 @@ public:
     ScriptAPIWorld& operator=(const ScriptAPIWorld&) = delete;
 
     GameObject& MakeGameObject(const char* name);
-    // A script component of the named class (image "Assembly-CSharp") on the
+    // A script component of the named class (image "GameScripts") on the
     // game object, added the way AddComponent does.
     TrellisBehaviour* AddScript(GameObject& gameObject, const char* className);
     // One frame of the player loop: start-of-frame delayed calls, one fixed

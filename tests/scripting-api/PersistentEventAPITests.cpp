@@ -52,12 +52,12 @@ TEST(ScriptPersistentEventAPI, EitherCallbackTidiesTheTypeName)
     {
         ArgumentCache* arguments = Trellis::New<ArgumentCache>();
         arguments->m_ObjectArgumentAssemblyTypeName =
-            ScriptingStringNew("Game.Door, Assembly-CSharp, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null");
+            ScriptingStringNew("Game.Door, GameScripts, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null");
         if (before)
             arguments->OnBeforeSerialize();
         else
             arguments->OnAfterDeserialize();
-        EXPECT_EQ(ScriptingStringToUTF8(arguments->m_ObjectArgumentAssemblyTypeName), "Game.Door, Assembly-CSharp") << before;
+        EXPECT_EQ(ScriptingStringToUTF8(arguments->m_ObjectArgumentAssemblyTypeName), "Game.Door, GameScripts") << before;
     }
 }
 } // namespace

@@ -33,7 +33,7 @@ struct resourceWaiter : VelkoEngine::TrellisBehaviour
         RecordScriptEvent("resumed");
     }
 };
-const Trellis::ClassRegistrationOf<resourceWaiter> s_ResourceWaiter("Assembly-CSharp", "", "resourceWaiter",
+const Trellis::ClassRegistrationOf<resourceWaiter> s_ResourceWaiter("GameScripts", "", "resourceWaiter",
                                                                     [](auto& c) { c.template Parent<VelkoEngine::TrellisBehaviour>(); });
 
 template <class T> Trellis::ScriptSystemType* TypeOf()

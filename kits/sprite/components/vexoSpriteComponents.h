@@ -19,7 +19,7 @@
 namespace VexoScripts
 {
 // The assembly the kit's script classes belong to, as stored scripts name it.
-inline constexpr const char* kVexoAssemblyName = "Assembly-CSharp-firstpass.dll";
+inline constexpr const char* kVexoAssemblyName = "KitScripts.dll";
 
 // Reads a stored form's bytes from the text asset; false, and the error
 // reported, when the asset is missing or the reader refuses the bytes.

@@ -570,8 +570,7 @@ TEST_F(PersistentManagerTest, DereferenceDuringARead)
     EXPECT_TRUE(loaded->m_Dereferenced);
     EXPECT_EQ(nullptr, loaded->m_FoundDuringRead);
     EXPECT_EQ(std::vector<std::string>{"Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors "
-                                       "of C# classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to "
-                                       "OnEnable. See stacktrace.)"},
+                                       "of script classes may not load objects either: move such loads to OnEnable. See stacktrace.)"},
               reports.Take());
     // After the read the reference loads normally.
     LoadTestAsset* target = static_cast<LoadTestAsset*>(loaded->m_Reference.Get());

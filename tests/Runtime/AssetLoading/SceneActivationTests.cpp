@@ -555,9 +555,8 @@ TEST_F(DamagedSceneTest, ReferenceFollowedDuringTheReadLeavesTheSceneWhole)
 
     // The dereference reads as none, as any made during a read.
     const std::vector<std::string> reports = LoadScene(path);
-    EXPECT_TRUE(Contains(reports, "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
-                                  "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
-                                  "stacktrace.)"))
+    EXPECT_TRUE(Contains(reports, "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of script "
+                                  "classes may not load objects either: move such loads to OnEnable. See stacktrace.)"))
         << testing::PrintToString(reports);
     GameObject* loaded = FindLoaded("Early");
     ASSERT_NE(nullptr, loaded);

@@ -21,7 +21,7 @@ namespace AudioScriptFilterTestsFile
 {
 using namespace AudioTests;
 
-const char* const kImage = "Assembly-CSharp.dll";
+const char* const kImage = "GameScripts.dll";
 
 // Makes a 750 Hz tone of amplitude 0.5 on every channel, whatever comes in.
 struct toneFilter : VelkoEngine::TrellisBehaviour

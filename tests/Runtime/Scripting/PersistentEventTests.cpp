@@ -24,7 +24,7 @@ struct EventHolder : ScriptObject
 const Trellis::ClassRegistrationOf<EventHolder> s_EventHolder("EventTests", "Tests", "EventHolder",
                                                               [](auto& c) { c.Field("m_OnClick", &EventHolder::m_OnClick); });
 
-const char* const kLongTypeName = "Game.Door, Assembly-CSharp, Version=1.2.3.4, Culture=neutral, PublicKeyToken=a1b2c3d4";
+const char* const kLongTypeName = "Game.Door, GameScripts, Version=1.2.3.4, Culture=neutral, PublicKeyToken=a1b2c3d4";
 
 dynamic_array<uint8_t> Write(ScriptObject* object)
 {
@@ -68,7 +68,7 @@ TEST(PersistentEvents, TypeNamesLoseVersionCultureAndKey)
     ArgumentCache* arguments = Trellis::New<ArgumentCache>();
     arguments->m_ObjectArgumentAssemblyTypeName = ScriptingStringNew(kLongTypeName);
     arguments->OnAfterDeserialize();
-    EXPECT_EQ("Game.Door, Assembly-CSharp", ScriptingStringToUTF8(arguments->m_ObjectArgumentAssemblyTypeName));
+    EXPECT_EQ("Game.Door, GameScripts", ScriptingStringToUTF8(arguments->m_ObjectArgumentAssemblyTypeName));
     arguments->m_ObjectArgumentAssemblyTypeName = nullptr;
     arguments->OnBeforeSerialize();
     EXPECT_EQ(nullptr, arguments->m_ObjectArgumentAssemblyTypeName);
@@ -93,7 +93,7 @@ TEST(PersistentEvents, AnEventFieldKeepsItsPersistentCallsThroughSerialization)
 
     const dynamic_array<uint8_t> data = Write(holder);
     // Writing tidied the stored type name.
-    EXPECT_EQ("Game.Door, Assembly-CSharp", ScriptingStringToUTF8(call->m_Arguments->m_ObjectArgumentAssemblyTypeName));
+    EXPECT_EQ("Game.Door, GameScripts", ScriptingStringToUTF8(call->m_Arguments->m_ObjectArgumentAssemblyTypeName));
 
     holder->m_OnClick->m_TypeName = ScriptingStringNew("stale");
     Read(holder, data);
@@ -107,7 +107,7 @@ TEST(PersistentEvents, AnEventFieldKeepsItsPersistentCallsThroughSerialization)
     EventHolder* copy = static_cast<EventHolder*>(ScriptingObjectNew(holder->m_Class));
     Read(copy, data);
     ASSERT_NE(nullptr, copy->m_OnClick);
-    EXPECT_EQ("Game.Door, Assembly-CSharp",
+    EXPECT_EQ("Game.Door, GameScripts",
               ScriptingStringToUTF8(Call(copy->m_OnClick->m_PersistentCalls, 0)->m_Arguments->m_ObjectArgumentAssemblyTypeName));
 }
 } // namespace

@@ -35,7 +35,7 @@ protected:
     {
         ScriptServicesTest::SetUp();
         s_Current = &m_Manager;
-        m_Manager.m_AssemblyNames = {"Assembly-CSharp.dll", kFirstAssembly};
+        m_Manager.m_AssemblyNames = {"GameScripts.dll", kFirstAssembly};
         m_Manager.m_NamespaceNames = {"", "Svc", "Nowhere"};
         // Class 0: Svc.Init, 1: GlobalInit, 2: a class that does not exist.
         m_Manager.m_ClassInfos = {Info(1, 1, "Init", 6, 0), Info(1, 0, "GlobalInit", 1, 6), Info(1, 2, "Init", 1, 7)};

@@ -19,11 +19,11 @@ class ScriptLifecycleTest : public ScriptComponentTest
 
 TEST_F(ScriptLifecycleTest, ScriptClassIsFoundByNamespaceAndName)
 {
-    ScriptingClassPtr klass = FindScriptingClass("Assembly-CSharp.dll", "", "everyMessage");
+    ScriptingClassPtr klass = FindScriptingClass("GameScripts.dll", "", "everyMessage");
     ASSERT_NE(klass, nullptr);
     EXPECT_STREQ(ScriptingClassGetName(klass), "everyMessage");
     EXPECT_TRUE(ScriptingClassIsSubclassOf(klass, GetCommonScriptingClasses().trellisBehaviour));
-    EXPECT_EQ(FindScriptingClass("Assembly-CSharp.dll", "Elsewhere", "everyMessage"), nullptr);
+    EXPECT_EQ(FindScriptingClass("GameScripts.dll", "Elsewhere", "everyMessage"), nullptr);
 }
 
 TEST_F(ScriptLifecycleTest, EveryMessageArrivesInOrderOnOneLog)

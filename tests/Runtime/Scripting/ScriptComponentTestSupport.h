@@ -14,7 +14,7 @@
 class Transform;
 
 // The image the game's test scripts belong to.
-inline constexpr const char* kGameAssembly = "Assembly-CSharp";
+inline constexpr const char* kGameAssembly = "GameScripts";
 
 // What the test scripts did, in order: "<label>.<method>[ <detail>]".
 std::vector<std::string>& ScriptLog();

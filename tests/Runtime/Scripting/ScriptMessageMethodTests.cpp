@@ -10,7 +10,7 @@
 
 namespace
 {
-const char* const kImage = "Assembly-CSharp.dll";
+const char* const kImage = "GameScripts.dll";
 
 struct messageLister : VelkoEngine::TrellisBehaviour
 {

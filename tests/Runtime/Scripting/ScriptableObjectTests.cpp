@@ -183,7 +183,7 @@ TEST_F(ScriptableObjectTest, CreatingByNameRefusesWithItsMessages)
     MakeScript(FindTestScriptClass("updater"));
     TrellisScript& ghost = *static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
     m_Owned.push_back(ghost.GetInstanceID());
-    ghost.Init(std::string(), "ghostData", "", "Assembly-CSharp.dll", false);
+    ghost.Init(std::string(), "ghostData", "", "GameScripts.dll", false);
     ghost.AwakeAfterLoad(kAwakeCreatedFromCode);
 
     struct Case

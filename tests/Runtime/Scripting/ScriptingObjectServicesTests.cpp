@@ -321,11 +321,11 @@ TEST_F(ScriptObjectServicesTest, MethodsByNamesAndBySearchFlags)
     EXPECT_EQ(FindScriptingMethodRecursive(nullptr, "Run", 0), nullptr);
 
     InstallTrellisManager({"VelkoEngine.dll", kFirstAssembly});
-    ScriptingMethodPtr third = FindScriptingMethodByNames("Assembly-CSharp.dll", "Svc", "Init", "Third");
+    ScriptingMethodPtr third = FindScriptingMethodByNames("GameScripts.dll", "Svc", "Init", "Third");
     ASSERT_NE(third, nullptr);
     EXPECT_STREQ(ScriptingMethodGetName(third), "Third");
-    EXPECT_EQ(FindScriptingMethodByNames("Assembly-CSharp.dll", "Svc", "Missing", "Third"), nullptr);
-    EXPECT_EQ(FindScriptingMethodByNames("Assembly-CSharp.dll", "Svc", "Init", "Missing"), nullptr);
+    EXPECT_EQ(FindScriptingMethodByNames("GameScripts.dll", "Svc", "Missing", "Third"), nullptr);
+    EXPECT_EQ(FindScriptingMethodByNames("GameScripts.dll", "Svc", "Init", "Missing"), nullptr);
 }
 
 // ---- Finding objects ------------------------------------------------------

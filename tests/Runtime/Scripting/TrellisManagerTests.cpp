@@ -121,7 +121,7 @@ TEST_F(TrellisManagerTest, ReadingARepeatedScriptReferenceKeepsOneEntry)
     StoredManager stored;
     for (int32_t id : {ids[2], ids[0], ids[2], ids[1]})
         stored.m_Scripts.push_back(TrellisScriptReference::FromInstanceID(id));
-    stored.m_AssemblyNames = {"VelkoEngine.dll", "Assembly-CSharp.dll"};
+    stored.m_AssemblyNames = {"VelkoEngine.dll", "GameScripts.dll"};
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToBuffer(stored, bytes, 0));
 

@@ -33,7 +33,7 @@ TEST_F(TrellisScriptTest, AssetForAClassNamesItAndIsFoundByClassAndName)
     TrellisScript& script = MakeScript("updater");
     EXPECT_EQ(script.GetScriptClassName(), "updater");
     EXPECT_EQ(script.GetNameSpace(), "");
-    EXPECT_EQ(script.GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(script.GetAssemblyName(), "GameScripts.dll");
     EXPECT_EQ(script.GetScriptFullClassName(), "updater");
     EXPECT_EQ(script.GetScriptTypeCode(), kScriptKindBehaviour);
     EXPECT_EQ(script.GetClass(), FindTestScriptClass("updater"));
@@ -79,7 +79,7 @@ TEST_F(TrellisScriptTest, AssetWithoutClassGivesTheMissingKind)
 {
     TrellisScript* script = static_cast<TrellisScript*>(Object::Produce(ClassID::TrellisScript));
     m_Owned.push_back(script->GetInstanceID());
-    script->Init("", "nothingLikeThis", "", "Assembly-CSharp.dll", false);
+    script->Init("", "nothingLikeThis", "", "GameScripts.dll", false);
     script->AwakeAfterLoad(kAwakeCreatedFromCode);
     EXPECT_EQ(script->GetClass(), nullptr);
     EXPECT_EQ(script->GetScriptTypeCode(), kScriptKindNoClass);
@@ -106,7 +106,7 @@ TEST_F(TrellisScriptTest, StoredFormRoundTrips)
     copy->AwakeAfterLoadThreaded();
     copy->AwakeAfterLoad(kAwakeLoadedFromFile);
     EXPECT_EQ(copy->GetScriptClassName(), "receiver");
-    EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(copy->GetAssemblyName(), "GameScripts.dll");
     EXPECT_EQ(copy->GetExecutionOrder(), 7);
     EXPECT_EQ(copy->GetClass(), script.GetClass());
     // Both assets share the class's cache.
@@ -124,7 +124,7 @@ TEST(TrellisScriptIdentifiers, OldIdentifiersMapToAssemblyAndNamespace)
     const Case cases[] = {
         {"Velko Engine Special", "VelkoEngine.dll", "VelkoEngine"},
         {"Velko Editor Special", "VelkoEditor.dll", "VelkoEditor"},
-        {"CSharp", "Assembly - CSharp.dll", "kept"},
+        {"Scripts", "Assembly - Scripts.dll", "kept"},
     };
     for (const Case& test : cases)
     {

@@ -26,7 +26,7 @@ struct wexelToolsTestListener : VelkoEngine::TrellisBehaviour
     void OnPing() { ++s_WexelToolsPings; }
 };
 const ScriptBehaviourRegistration<wexelToolsTestListener>
-    s_WexelToolsTestListener("Assembly-CSharp-firstpass.dll", "", "wexelToolsTestListener",
+    s_WexelToolsTestListener("KitScripts.dll", "", "wexelToolsTestListener",
                              [](auto& c) { c.template Method<&wexelToolsTestListener::OnPing>("OnPing"); });
 
 struct WexelToolsServiceScene : UIScene
@@ -75,7 +75,7 @@ TEST_F(WexelToolsServiceScene, BroadcastsPrefabChildrenDestructionAndTheClipboar
         GameObject& go = Make(name);
         std::string error;
         AddComponent(go, ClassID::TrellisBehaviour,
-                     Trellis::FindClass(Trellis::FindImage("Assembly-CSharp-firstpass.dll"), "", "wexelToolsTestListener"), &error);
+                     Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "wexelToolsTestListener"), &error);
         EXPECT_EQ(error, "");
     }
     WexelTools::Broadcast("OnPing");

@@ -248,10 +248,10 @@ TEST_F(ContentBuildTest, DescribedFilesAreWrittenWhereTheySay)
     ASSERT_TRUE(Build(R"(
 file "built/first.assets"
 object TimeManager { "Fixed Timestep" = 0.05 }
-object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@script] }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll"] m_Scripts = [@script] }
 file "Library/velko default resources" as "velko default resources"
 file "second.assets"
-object TrellisScript script { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisScript script { m_ClassName = "worldBoot" m_AssemblyName = "GameScripts.dll" }
 gameobject "World" {
     component Transform {}
     component TrellisBehaviour { m_Script = @script }
@@ -293,11 +293,11 @@ TEST_F(ContentBuildTest, AnObjectThatCannotBeMadeIsRefusedWithItsLine)
         {"file \"a\"\ngameobject \"W\" {\n component TrellisBehaviour {} }",
          "test.content:3: the first component of game object \"W\" must be its Transform"},
         {"file \"a\"\ngameobject \"W\" {}", "test.content:2: game object \"W\" needs a Transform component"},
-        {"file \"a\"\nobject TrellisScript { m_ClassName = \"noSuchScript\" m_AssemblyName = \"Assembly-CSharp.dll\" }",
-         "test.content:2: no script class 'noSuchScript' is in the assembly 'Assembly-CSharp.dll'"},
+        {"file \"a\"\nobject TrellisScript { m_ClassName = \"noSuchScript\" m_AssemblyName = \"GameScripts.dll\" }",
+         "test.content:2: no script class 'noSuchScript' is in the assembly 'GameScripts.dll'"},
         {"file \"a\"\ngameobject \"W\" {\n component Transform {\n m_Father = @nobody } }",
          "test.content:4: m_Father: no object is named 'nobody'"},
-        {"file \"a\"\nobject TrellisScript s { m_ClassName = \"worldBoot\" m_AssemblyName = \"Assembly-CSharp.dll\" }\n"
+        {"file \"a\"\nobject TrellisScript s { m_ClassName = \"worldBoot\" m_AssemblyName = \"GameScripts.dll\" }\n"
          "object TrellisBehaviour { m_Script = @s }",
          "test.content:3: a TrellisBehaviour outside a game object needs a script of a ScriptableObject class"},
     };
@@ -317,9 +317,9 @@ TEST_F(ContentBuildTest, AnObjectThatCannotBeMadeIsRefusedWithItsLine)
 TEST_F(ContentBuildTest, AScriptTheManagerDoesNotListIsRefused)
 {
     EXPECT_FALSE(Build(R"(file "a"
-object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@listed] }
-object TrellisScript listed { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
-object TrellisScript forgotten { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll"] m_Scripts = [@listed] }
+object TrellisScript listed { m_ClassName = "worldBoot" m_AssemblyName = "GameScripts.dll" }
+object TrellisScript forgotten { m_ClassName = "contentTestCounter" m_AssemblyName = "GameScripts.dll" }
 )"));
     EXPECT_EQ("test.content:4: the script 'contentTestCounter' is not in the TrellisManager's m_Scripts, so its behaviours would load "
               "without it",
@@ -349,9 +349,9 @@ TEST_F(ContentBuildTest, ScriptComponentsOfDifferentLayoutsGetATypeEach)
 {
     ASSERT_TRUE(Build(R"(
 file "scripts.assets"
-object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@boot, @counter] }
-object TrellisScript boot { m_ClassName = "worldBoot" m_AssemblyName = "Assembly-CSharp.dll" }
-object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll"] m_Scripts = [@boot, @counter] }
+object TrellisScript boot { m_ClassName = "worldBoot" m_AssemblyName = "GameScripts.dll" }
+object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "GameScripts.dll" }
 gameobject "A" { component Transform {} component TrellisBehaviour at 10 { m_Script = @boot } }
 gameobject "B" { component Transform {} component TrellisBehaviour at 11 { m_Script = @counter start = 7 } }
 gameobject "C" { component Transform {} component TrellisBehaviour at 12 { m_Script = @boot } }
@@ -501,9 +501,9 @@ TEST_F(ContentBuildTest, ScriptFieldsNamingLaterAndEarlierComponentsBothResolve)
     const std::string scripts = "link-scripts-" + std::to_string(++s_Run) + ".assets";
     const std::string path = "links-" + std::to_string(s_Run) + ".assets";
     ASSERT_TRUE(Build("file \"" + scripts + R"("
-object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "Assembly-CSharp.dll"] m_Scripts = [@link, @counter] }
-object TrellisScript link { m_ClassName = "contentTestLink" m_AssemblyName = "Assembly-CSharp.dll" }
-object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "Assembly-CSharp.dll" }
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll"] m_Scripts = [@link, @counter] }
+object TrellisScript link { m_ClassName = "contentTestLink" m_AssemblyName = "GameScripts.dll" }
+object TrellisScript counter { m_ClassName = "contentTestCounter" m_AssemblyName = "GameScripts.dll" }
 file ")" + path + R"("
 gameobject "Early" { component Transform {} component TrellisBehaviour at 10 { m_Script = @link other = @late others = [@late, null, @late] } }
 gameobject "Late" { component Transform {} component TrellisBehaviour late at 11 { m_Script = @counter start = 7 } }

@@ -104,7 +104,7 @@ protected:
     {
         ASSERT_EQ(nullptr, GetManagerFromContext(ManagerContext::kTrellisManager));
         m_Scripts = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
-        m_Scripts->SetAssemblyNames({"VelkoEngine.dll", "Assembly-CSharp.dll"});
+        m_Scripts->SetAssemblyNames({"VelkoEngine.dll", "GameScripts.dll"});
         m_Scripts->AwakeAfterLoad(kAwakeLoadedFromFile);
         SetManagerPtrInContext(ManagerContext::kTrellisManager, m_Scripts);
     }
