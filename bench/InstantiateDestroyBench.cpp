@@ -126,6 +126,43 @@ void BM_InstantiateIntoSceneAndDestroy(benchmark::State& state)
 }
 BENCHMARK(BM_InstantiateIntoSceneAndDestroy)->Arg(1)->Arg(0)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The same rounds with `range(0)` game objects alive beside them (blocks of
+// the same tree, made first and destroyed after): the cost of a round must
+// not grow with what else the scene holds. "us/object" is per game object.
+void BM_InstantiateIntoSceneAndDestroyBesideAlive(benchmark::State& state)
+{
+    StartBatchDelete();
+    GameObject* source = MakeHierarchy();
+    GameObject* holder = MakeNode(nullptr);
+    holder->Activate();
+    Transform* holderTransform = static_cast<Transform*>(holder->GetTransform());
+    std::vector<Object*> alive;
+    for (int64_t made = 0; made < state.range(0); made += kHierarchySize)
+        alive.push_back(CloneObject(*source));
+    for (auto _ : state)
+    {
+        GameObject* clone = static_cast<GameObject*>(CloneObject(*source));
+        static_cast<Transform*>(clone->GetTransform())->SetParent(holderTransform, kWorldPositionStays);
+        benchmark::DoNotOptimize(clone);
+        DestroyObjectWithChecks(clone, false);
+    }
+    for (Object* block : alive)
+        DestroyObjectWithChecks(block, false);
+    DestroyObjectWithChecks(holder, false);
+    DestroyObjectWithChecks(source, false);
+    StopBatchDelete();
+    state.SetItemsProcessed(state.iterations() * kHierarchySize);
+    state.counters["us/object"] = benchmark::Counter(double(state.iterations() * kHierarchySize) * 1e-6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InstantiateIntoSceneAndDestroyBesideAlive)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // The baseline: the same tree as plain heap nodes with a child list.
 struct PlainNode
 {

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/BaseClasses/RunTimeIDSlots.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -33,12 +34,35 @@ enum : int32_t
     kMinInstanceIDTableEntries = 16384,
 };
 
-// The table, the run-time ID counter and the lock that guards both.
+static_assert(kInitialInstanceIDCounter == RunTimeIDSlots::kFirstID, "the slots index the counter's IDs");
+
+// The tables, the run-time ID counter and the lock that guards them. IDs of
+// the counter's form live in slots indexed by the ID, every other (the
+// persistent ones, IDs registered by hand) in the hash table.
 struct ObjectTable
 {
     Mutex lock;
+    RunTimeIDSlots runTime;
     InstanceIDTable table{kMinInstanceIDTableEntries};
     int32_t counter = kInitialInstanceIDCounter;
+
+    Object* Find(int32_t instanceID) const
+    {
+        return RunTimeIDSlots::Holds(instanceID) ? runTime.Find(instanceID) : table.Find(instanceID);
+    }
+    bool Insert(int32_t instanceID, Object* object, Object*& existing)
+    {
+        return RunTimeIDSlots::Holds(instanceID) ? runTime.Insert(instanceID, object, existing) : table.Insert(instanceID, object, existing);
+    }
+    bool EraseIf(int32_t instanceID, const Object* object)
+    {
+        return RunTimeIDSlots::Holds(instanceID) ? runTime.EraseIf(instanceID, object) : table.EraseIf(instanceID, object);
+    }
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        runTime.ForEach(visit);
+        table.ForEach(visit);
+    }
 };
 
 constinit StaticGlobal<ObjectTable> s_ObjectTable("InstanceIDTable", kMemBaseObject);
@@ -74,7 +98,7 @@ __attribute__((always_inline)) inline Object* FindInTable(int32_t instanceID)
 {
     if (IsReservedInstanceID(instanceID))
         return nullptr;
-    return s_ObjectTable->table.Find(instanceID);
+    return s_ObjectTable->Find(instanceID);
 }
 
 // Steps the run-time counter; the caller holds the lock. Skips IDs that an
@@ -104,7 +128,7 @@ template <class Output, class Convert> int CollectObjectsOfType(int32_t classID,
     const ClassRegistry& registry = GetClassRegistry();
     const size_t firstAppended = output ? output->size() : 0;
     int count = 0;
-    state.table.ForEach([&](int32_t, Object* object) {
+    state.ForEach([&](int32_t, Object* object) {
         if (object == nullptr || !registry.IsDerivedFrom(object->GetCachedClassID(), classID))
             return;
         ++count;
@@ -311,7 +335,7 @@ bool Object::RegisterInstanceIDNoLock(Object* object)
         return false;
     }
     Object* existing = nullptr;
-    if (!s_ObjectTable->table.Insert(instanceID, object, existing))
+    if (!s_ObjectTable->Insert(instanceID, object, existing))
     {
         const std::string message = FormatString("Out of memory: the object of class '%s' with instance ID %d is not registered",
                                                  ClassIDToString(object->GetClassID()).c_str(), instanceID);
@@ -516,7 +540,7 @@ void PrepareObjectForDeletion(Object* object)
     ObjectTable& state = *s_ObjectTable;
     const int32_t instanceID = object->m_InstanceID;
     if (!IsReservedInstanceID(instanceID))
-        state.table.EraseIf(instanceID, object);
+        state.EraseIf(instanceID, object);
 
     object->CleanupBeforeDestroy();
     object->m_InstanceID = 0;

@@ -97,6 +97,39 @@ void* NewSlab(SmallBlockHeap* heap)
     return slab;
 }
 
+// The shared lists are runs of chunks of at most kBatch blocks, so a refill
+// takes one without walking it: a chunk's first block keeps its last in the
+// word after the link, and the last (when it is another) keeps the count
+// there. Every block has those two words.
+void*& ChunkLast(void* first)
+{
+    return static_cast<void**>(first)[1];
+}
+uintptr_t& ChunkCount(void* last)
+{
+    return reinterpret_cast<uintptr_t*>(last)[1];
+}
+
+// Marks the run from `first` to the end of its links as chunks, in their
+// order; answers the run's last block.
+void* MarkChunks(void* first)
+{
+    void* last = nullptr;
+    while (first != nullptr)
+    {
+        void* end = first;
+        uintptr_t count = 1;
+        for (; count < kBatch && *static_cast<void**>(end) != nullptr; ++count)
+            end = *static_cast<void**>(end);
+        ChunkLast(first) = end;
+        if (end != first)
+            ChunkCount(end) = count;
+        last = end;
+        first = *static_cast<void**>(end);
+    }
+    return last;
+}
+
 } // namespace
 
 std::atomic<std::atomic<SmallBlockHeap*>*> g_SmallBlockSlabOwners[65536];
@@ -181,9 +214,7 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
             FreeList& list = cache->lists[sizeClass];
             if (list.head != nullptr)
             {
-                void* last = list.head;
-                while (NextOf(last) != nullptr)
-                    last = NextOf(last);
+                void* last = MarkChunks(list.head);
                 NextOf(last) = m_Shared[sizeClass].head;
                 m_Shared[sizeClass].head = list.head;
                 m_Shared[sizeClass].count += list.count;
@@ -277,13 +308,8 @@ void SmallBlockHeap::Refill(ThreadCache& cache, int sizeClass)
         return;
     }
     void* first = shared.head;
-    void* last = first;
-    uint32_t taken = 1;
-    while (taken < kBatch && NextOf(last) != nullptr)
-    {
-        last = NextOf(last);
-        ++taken;
-    }
+    void* last = ChunkLast(first);
+    const uint32_t taken = last == first ? 1u : uint32_t(ChunkCount(last));
     shared.head = NextOf(last);
     shared.count -= taken;
     NextOf(last) = list.head;
@@ -304,9 +330,7 @@ void SmallBlockHeap::Flush(ThreadCache& cache, int sizeClass, uint32_t keep)
         lastKept = first;
         first = NextOf(first);
     }
-    void* last = first;
-    while (NextOf(last) != nullptr)
-        last = NextOf(last);
+    void* last = MarkChunks(first);
     const uint32_t moved = list.count - keep;
     if (lastKept != nullptr)
         NextOf(lastKept) = nullptr;

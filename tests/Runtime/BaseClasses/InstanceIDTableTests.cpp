@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/InstanceIDTable.h"
+#include "Runtime/BaseClasses/RunTimeIDSlots.h"
 
 namespace
 {
@@ -101,3 +102,68 @@ TEST(InstanceIDTable, GrowsAtHalfFullAndShrinksBackToItsFloorWhenEmptied)
     EXPECT_FALSE(table.EraseIf(-10, Fake(-10)));
 }
 } // namespace
+
+// The run-time IDs' slots against a reference map: IDs of the counter's
+// form from -10 down to the last one an int holds, in waves that fill pages
+// and empty them again.
+TEST(RunTimeIDSlots, AgreesWithAMapAndFreesEmptiedPages)
+{
+    RunTimeIDSlots slots;
+    std::map<int32_t, Object*> reference;
+    std::mt19937 random(11);
+    const std::vector<int32_t> ends = {RunTimeIDSlots::kFirstID, RunTimeIDSlots::kFirstID - 2 * 511, RunTimeIDSlots::kFirstID - 2 * 512,
+                                       INT32_MIN + 2, INT32_MIN};
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        for (int i = 0; i < 3000; ++i)
+        {
+            const int32_t key = i < int(ends.size()) ? ends[size_t(i)] : RunTimeIDSlots::kFirstID - 2 * int32_t(random() % 20000);
+            ASSERT_TRUE(RunTimeIDSlots::Holds(key)) << key;
+            Object* existing = nullptr;
+            ASSERT_TRUE(slots.Insert(key, Fake(key), existing));
+            EXPECT_EQ(existing, reference.count(key) ? Fake(key) : nullptr);
+            reference[key] = Fake(key);
+        }
+        for (auto it = reference.begin(); it != reference.end();)
+        {
+            if (wave != 3 && random() % 3 != 0)
+            {
+                ++it;
+                continue;
+            }
+            EXPECT_FALSE(slots.EraseIf(it->first, Fake(it->first + 2)));
+            EXPECT_TRUE(slots.EraseIf(it->first, it->second));
+            EXPECT_FALSE(slots.EraseIf(it->first, it->second));
+            it = reference.erase(it);
+        }
+        ASSERT_EQ(slots.Size(), reference.size());
+        for (int32_t key = RunTimeIDSlots::kFirstID; key > RunTimeIDSlots::kFirstID - 2 * 20002; key -= 2)
+        {
+            auto it = reference.find(key);
+            ASSERT_EQ(slots.Find(key), it == reference.end() ? nullptr : it->second) << key;
+        }
+        for (int32_t key : ends)
+            EXPECT_EQ(slots.Find(key), reference.count(key) ? Fake(key) : nullptr) << key;
+        int32_t previous = 0;
+        size_t visited = 0;
+        slots.ForEach([&](int32_t key, Object* value) {
+            ++visited;
+            EXPECT_LT(key, previous);
+            previous = key;
+            EXPECT_EQ(reference[key], value);
+        });
+        EXPECT_EQ(visited, reference.size());
+    }
+    EXPECT_EQ(slots.Size(), 0u);
+    EXPECT_EQ(slots.PageCount(), 0u);
+}
+
+// The form the slots hold: even IDs from -10 down; the rest (persistent
+// IDs, the reserved ones, odd ones) are the hash table's.
+TEST(RunTimeIDSlots, HoldsOnlyTheCountersForm)
+{
+    for (int32_t key : {-10, -12, -10000, INT32_MIN})
+        EXPECT_TRUE(RunTimeIDSlots::Holds(key)) << key;
+    for (int32_t key : {0, -1, -2, -8, -11, -9999, 10, 10000, INT32_MAX, INT32_MIN + 1})
+        EXPECT_FALSE(RunTimeIDSlots::Holds(key)) << key;
+}
