@@ -48,6 +48,8 @@ void TitleMenu::Start()
 {
     TurnOffChoose();
     m_View.ShowMenu(true, true);
+    m_View.ShowBackButton(false);
+    Refresh();
 }
 
 void TitleMenu::Update(const Input& input)
@@ -174,10 +176,11 @@ void TitleMenu::Update(const Input& input)
     }
 }
 
+// The focus is drawn whatever drives the menu: keys as well as a
+// controller move it, and a player who cannot see it cannot tell what a
+// key will choose.
 void TitleMenu::Refresh()
 {
-    if (!m_Connected)
-        return;
     if (m_ChoosingMode)
         UpdateChoose();
     if (m_UsingMenu)
@@ -232,6 +235,7 @@ void TitleMenu::TurnOnMenu()
 {
     m_UsingMenu = true;
     m_View.ShowMenu(true, true);
+    m_View.ShowBackButton(false);
     Refresh();
 }
 
@@ -239,6 +243,9 @@ void TitleMenu::TurnOffMenu(bool keepTitle)
 {
     m_UsingMenu = false;
     m_View.ShowMenu(false, keepTitle);
+    // The title stays over the slot row and the mode choice, which take the
+    // back button; the options panel hides it and brings a back of its own.
+    m_View.ShowBackButton(keepTitle);
     Refresh();
 }
 

@@ -21,9 +21,11 @@ public:
     };
 
     virtual ~TitleMenuView() = default;
-    // The five menu buttons and the title (hidden unless `keepTitle`);
-    // the back button is shown exactly while the buttons are hidden.
+    // The five menu buttons and the title (hidden unless `keepTitle`).
     virtual void ShowMenu(bool show, bool keepTitle) = 0;
+    // The on-screen back button: shown on the slot row and the mode choice,
+    // hidden on the menu and on the options panel, which has its own.
+    virtual void ShowBackButton(bool show) = 0;
     virtual void ShowModeChoice(bool show) = 0;
     // mode 0: the row opened for Continue, 1: for New Game.
     virtual void SlotsOn(int32_t mode) = 0;

@@ -1,19 +1,58 @@
 #include "game/menu/Tutorial.h"
 
-TutorialScheme ChooseTutorialScheme(bool controllerConnected, int32_t swipeSet, int32_t buttonSet)
+TutorialScheme ChooseTutorialScheme(bool controllerConnected, bool touchScreen, int32_t swipeSet, int32_t buttonSet)
 {
     if (controllerConnected)
         return TutorialScheme::kController;
+    if (!touchScreen)
+        return TutorialScheme::kKeyboard;
     if (buttonSet == 1)
         return TutorialScheme::kButtons;
     return swipeSet == 0 ? TutorialScheme::kSwipe : TutorialScheme::kTouchOther;
 }
+
+namespace
+{
+// The hints that name a control, worded for the keys (the input manager's
+// "key1..." buttons and the item bar's number keys); the others read alike
+// for every scheme.
+bool TutorialKeyboardHint(int32_t hint, TutorialHint& h)
+{
+    auto lines = [&](const char* a, const char* b) {
+        h.line1 = a;
+        h.line2 = b;
+        return true;
+    };
+    switch (hint)
+    {
+    case 1:
+        h.chained = 5;
+        return lines("Press I or Tab to open inventory", "and manage items and powers.");
+    case 2:
+        return lines("To attack, move toward an", "enemy and press X or Return.");
+    case 3:
+        return lines("Press down or S to", "eat food and replenish hunger.");
+    case 4:
+        return lines("Press down or S to", "interact with others.");
+    case 6:
+        return lines("Press 1-6 to select items and", "powers. Press C to use.");
+    case 8:
+        return lines("While next to a baby, press", "down or S to make them sit.");
+    case 10:
+        return lines("Press Q or E to select powers,", "then press C to use.");
+    default:
+        return false;
+    }
+}
+} // namespace
 
 TutorialHint TutorialHintFor(int32_t hint, TutorialScheme scheme)
 {
     const bool controller = scheme == TutorialScheme::kController;
     TutorialHint h;
     h.setsText = true;
+    if (scheme == TutorialScheme::kKeyboard && TutorialKeyboardHint(hint, h))
+        return h;
     auto lines = [&](const char* a, const char* b) {
         h.line1 = a;
         h.line2 = b;

@@ -12,10 +12,12 @@ enum class TutorialScheme
     kSwipe,
     kButtons,
     kTouchOther, // neither swipe nor buttons chosen
+    kKeyboard,   // the keys this build reads, where a hint names a control
 };
 
-// Controller wording wins; "buttonSet" 1 overrides "swipeSet" 0.
-TutorialScheme ChooseTutorialScheme(bool controllerConnected, int32_t swipeSet, int32_t buttonSet);
+// Controller wording wins; without a touch screen the keys are named;
+// on one "buttonSet" 1 overrides "swipeSet" 0.
+TutorialScheme ChooseTutorialScheme(bool controllerConnected, bool touchScreen, int32_t swipeSet, int32_t buttonSet);
 
 struct TutorialHint
 {

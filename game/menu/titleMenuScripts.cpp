@@ -44,6 +44,7 @@ struct TitleMenuScriptView final : TitleMenuView
 {
     explicit TitleMenuScriptView(menuManager& owner) : owner(owner) {}
     void ShowMenu(bool show, bool keepTitle) override;
+    void ShowBackButton(bool show) override;
     void ShowModeChoice(bool show) override;
     void SlotsOn(int32_t mode) override;
     void SlotsOff() override;
@@ -237,7 +238,6 @@ struct menuManager : VelkoEngine::TrellisBehaviour
         for (GameObject* button : buttons)
             ShowWithLabel(TextureOf(button), show);
         Show(title, show || keepTitle);
-        ShowWithLabel(backButton, !show);
     }
 
     void SendToPanels(const char* message, Trellis::ScriptObject* argument = nullptr)
@@ -251,6 +251,10 @@ struct menuManager : VelkoEngine::TrellisBehaviour
 void TitleMenuScriptView::ShowMenu(bool show, bool keepTitle)
 {
     owner.ShowMenu(show, keepTitle);
+}
+void TitleMenuScriptView::ShowBackButton(bool show)
+{
+    ShowWithLabel(owner.backButton, show);
 }
 void TitleMenuScriptView::ShowModeChoice(bool show)
 {

@@ -13,6 +13,10 @@ namespace
 using namespace MenuScripts;
 using VelkoEngine::Vector2;
 
+// This build runs on desktops: the player's hands are on the keys, and the
+// mouse stands in for one finger only.
+constexpr bool kTutorialTouchScreen = false;
+
 struct tutorialManager : VelkoEngine::TrellisBehaviour
 {
     GUIText* line1 = nullptr;
@@ -47,8 +51,8 @@ struct tutorialManager : VelkoEngine::TrellisBehaviour
         if (type.y != 0.0f)
             co_yield VelkoEngine::WaitForSeconds::New(type.y);
         canFade = false;
-        const TutorialScheme scheme =
-            ChooseTutorialScheme(connected, PlayerPrefs::GetInt(Text("swipeSet")), PlayerPrefs::GetInt(Text("buttonSet")));
+        const TutorialScheme scheme = ChooseTutorialScheme(connected, kTutorialTouchScreen, PlayerPrefs::GetInt(Text("swipeSet")),
+                                                           PlayerPrefs::GetInt(Text("buttonSet")));
         const TutorialHint shown = TutorialHintFor(hint, scheme);
         if (shown.chained != 0)
             prePrepTutorial(shown.chained);

@@ -645,6 +645,8 @@ const GameScript<flareFader> s_FlareFader("flareFader",
 
 // The life-essence skull on the screen: it fades in, glides to the lower
 // left corner, shows the count and lights its eyes when an essence is used.
+constexpr float kSkullRestDepth = -10.0f;
+
 struct deerSkull : VelkoEngine::TrellisBehaviour
 {
     VelkoEngine::Texture* offTxtr = nullptr;
@@ -696,7 +698,7 @@ struct deerSkull : VelkoEngine::TrellisBehaviour
         if (canMove)
         {
             goTime += dt * 0.25f;
-            get_transform()->set_position(Vector3::Lerp(get_transform()->position(), Vector3(0.06f, 0.1f, -10.0f), goTime));
+            get_transform()->set_position(Vector3::Lerp(get_transform()->position(), Vector3(0.06f, 0.1f, kSkullRestDepth), goTime));
         }
     }
 
@@ -744,6 +746,11 @@ struct deerSkull : VelkoEngine::TrellisBehaviour
             fadeOut = true;
         else
             ShowEyes(offTxtr);
+        // The glow is shown over the revival's dark cover; then the skull
+        // goes back among the HUD, under the covers and the pause.
+        Vector3 at = get_transform()->position();
+        at.z = kSkullRestDepth;
+        get_transform()->set_position(at);
     }
 };
 

@@ -5,8 +5,14 @@
 // VELKO_SAVE_FRAMES.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
 
 #include "tests/game/PlayerRunSupport.h"
 #include "tests/game/PlayerTrace.h"
@@ -101,6 +107,44 @@ TEST_F(BossRun, TheWolverineHuntsADeerThatStandsStill)
     const bool died = run.output.find("playerHealth: the deer died") != std::string::npos;
     EXPECT_TRUE(died || IntKeyOf(Prefs("lost"), "health1") < 10) << run.output;
     EXPECT_NE(IntKeyOf(Prefs("lost"), "wolverineDefeated"), 1);
+}
+
+// The fight has its song: the playlist fades out as the wolverine sees
+// the deer and the boss theme fades in 2.5 s later and goes on looping.
+// Heard through the player's own mix at a fixed frame rate, every half
+// second from then on holds music, not the silence between bites. Seeded
+// where no rain falls: its loop would be heard under any song.
+TEST_F(BossRun, TheFightIsHeardWithItsOwnSong)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("song", s_Data);
+    const std::filesystem::path heard = Home("song") / "heard.wav";
+    const std::filesystem::path script = s_Scratch->Path() / "song.input";
+    std::ofstream(script) << AfterTitle("30 key down space\n32 key up space\n300 key down right\n380 key up right\n");
+    const ProcessResult run = RunCommand(ScratchHomeEnvironment(Home("song")) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                                         "' -batchmode -fixed-fps 60 -random-seed 4 -frames " + std::to_string(AfterTitle(1000)) +
+                                         " -input-script '" + script.string() + "' -audio-out '" + heard.string() + "'");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    std::ifstream file(heard, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedAudio mix;
+    ASSERT_EQ(AudioKit::kOK, AudioKit::DecodeWav(bytes.data(), bytes.size(), mix));
+    // The deer sees the wolverine by frame 380 of the play scene; the boss
+    // theme is at full volume 4.5 s later. The mix runs in game time from
+    // the player's start, the title's frames first.
+    const size_t frameSamples = size_t(mix.frequency) / 60 * size_t(mix.channels);
+    const size_t from = size_t(AfterTitle(380 + 300)) * frameSamples;
+    const size_t window = frameSamples * 30;
+    ASSERT_GT(mix.samples.size(), from + 8 * window) << "the mix is " << mix.samples.size() / frameSamples << " frames long";
+    int silent = 0;
+    for (size_t at = from; at + window <= mix.samples.size(); at += window)
+    {
+        double sum = 0.0;
+        for (size_t i = at; i < at + window; ++i)
+            sum += double(mix.samples[i]) * mix.samples[i];
+        silent += std::sqrt(sum / double(window)) < 0.03 ? 1 : 0;
+    }
+    EXPECT_EQ(silent, 0) << "half seconds of the fight without its song";
 }
 
 // A wolverine of four points, attacked again and again, is brought down:

@@ -22,6 +22,7 @@ public:
         menuShown = show;
         titleShown = show || keepTitle;
     }
+    void ShowBackButton(bool show) override { backShown = show; }
     void ShowModeChoice(bool show) override { modesShown = show; }
     void SlotsOn(int32_t mode) override { slotsMode = mode; }
     void SlotsOff() override { slotsMode = -1; }
@@ -42,6 +43,7 @@ public:
 
     bool menuShown = false;
     bool titleShown = false;
+    bool backShown = true;
     bool modesShown = true;
     int32_t slotsMode = -1;
     std::vector<std::string> events;
@@ -214,6 +216,28 @@ TEST_F(TitleMenuTest, OptionsOpenedByKeysIgnoreTheOnScreenBackButton)
     EXPECT_EQ(view.events.back(), "options closed");
 }
 
+// The options panel has a back row of its own: the title's back button
+// shows only under the title, on the slot row and the mode choice.
+TEST_F(TitleMenuTest, TheBackButtonShowsOnlyOnTheSlotRowAndTheModeChoice)
+{
+    EXPECT_FALSE(view.backShown);
+    menu.UseContinueMode();
+    EXPECT_TRUE(view.backShown);
+    menu.ChoseSlot(2); // empty: the mode choice
+    EXPECT_TRUE(view.backShown);
+    menu.PressedBackButton();
+    EXPECT_FALSE(view.backShown);
+    menu.UsingOptions(); // by the pointer
+    EXPECT_FALSE(view.backShown);
+    menu.QuitOptions();
+    menu.TurnOnMenu();
+    Press(&TitleMenu::Input::downButton);
+    Press(&TitleMenu::Input::downButton);
+    Confirm(); // by the keys
+    EXPECT_EQ(view.events.back(), "options open");
+    EXPECT_FALSE(view.backShown);
+}
+
 TEST_F(TitleMenuTest, GameModesByPointer)
 {
     menu.UseNewGameMode();
@@ -233,18 +257,32 @@ TEST_F(TitleMenuTest, GameModesByPointer)
     EXPECT_TRUE(shown.events.empty());
 }
 
-TEST_F(TitleMenuTest, TheHighlightFollowsAControllerOnly)
+// Keys move the focus as a controller does, so each page shows it as it
+// opens, with or without a controller.
+TEST_F(TitleMenuTest, EveryPageShowsItsFocusAsItOpens)
 {
-    menu.UseContinueMode();
-    EXPECT_EQ(view.LastLook(), "");
-    menu.BackToMenu();
-    menu.SetConnected(true);
-    menu.UseContinueMode();
-    EXPECT_EQ(view.LastLook(), "slots 1 focused");
-    TitleMenu::Input down;
-    down.confirmDown = true;
-    menu.Update(down);
-    EXPECT_EQ(view.LastLook(), "slots 1 pressed");
+    for (const bool connected : {false, true})
+    {
+        SCOPED_TRACE(connected ? "controller" : "keys");
+        MemoryPreferences store;
+        RecordingMenuView shown;
+        TitleMenu title(store, shown);
+        title.SetConnected(connected);
+        title.Start();
+        EXPECT_EQ(shown.LastLook(), "buttons 0 focused");
+        title.UseContinueMode();
+        EXPECT_EQ(shown.LastLook(), "slots 1 focused");
+        TitleMenu::Input down;
+        down.confirmDown = true;
+        title.Update(down);
+        EXPECT_EQ(shown.LastLook(), "slots 1 pressed");
+        title.ChoseSlot(1); // empty: the mode choice
+        EXPECT_EQ(shown.LastLook(), "modes 1 focused");
+        title.PressedBackButton();
+        EXPECT_EQ(shown.LastLook(), "buttons 0 focused");
+        title.UseNewGameMode();
+        EXPECT_EQ(shown.LastLook(), "slots 1 focused");
+    }
 }
 
 TEST_F(TitleMenuTest, QuickStartContinuesOrStartsTheFocusedSlot)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/menu/Tutorial.h"
 
 namespace TutorialTestsFile
@@ -8,10 +10,12 @@ using S = TutorialScheme;
 
 TEST(Tutorial, TheSchemeAndTheHintsWording)
 {
-    EXPECT_EQ(ChooseTutorialScheme(true, 0, 1), S::kController);
-    EXPECT_EQ(ChooseTutorialScheme(false, 0, 0), S::kSwipe);
-    EXPECT_EQ(ChooseTutorialScheme(false, 0, 1), S::kButtons) << "buttons override swipe";
-    EXPECT_EQ(ChooseTutorialScheme(false, 1, 0), S::kTouchOther);
+    EXPECT_EQ(ChooseTutorialScheme(true, true, 0, 1), S::kController);
+    EXPECT_EQ(ChooseTutorialScheme(false, true, 0, 0), S::kSwipe);
+    EXPECT_EQ(ChooseTutorialScheme(false, true, 0, 1), S::kButtons) << "buttons override swipe";
+    EXPECT_EQ(ChooseTutorialScheme(false, true, 1, 0), S::kTouchOther);
+    EXPECT_EQ(ChooseTutorialScheme(true, false, 0, 0), S::kController);
+    EXPECT_EQ(ChooseTutorialScheme(false, false, 0, 1), S::kKeyboard) << "no touch screen: the keys";
 
     const struct
     {
@@ -44,8 +48,35 @@ TEST(Tutorial, TheSchemeAndTheHintsWording)
         EXPECT_STREQ(hint.flashTarget, h.flash) << h.hint;
     }
     EXPECT_FALSE(TutorialHintFor(2, S::kTouchOther).setsText);
+    EXPECT_EQ(TutorialHintFor(6, S::kKeyboard).line2, "powers. Press C to use.");
+    EXPECT_EQ(TutorialHintFor(1, S::kKeyboard).chained, 5);
     EXPECT_FALSE(TutorialHintFor(13, S::kController).setsText);
     EXPECT_EQ(TutorialHintFor(4, S::kController).line2, "interact with others.");
+}
+
+// A player at the keys is told keys: no hint speaks of tapping, swiping or
+// on-screen buttons, none flashes a touch control, and those that name a
+// control name one of the keys the game reads.
+TEST(Tutorial, KeyboardHintsNameTheKeysAndNoTouch)
+{
+    const char* const touchWords[] = {"Tap", "tap", "swipe", "Click", "button", "stats", "screen", "controller", "bumper"};
+    const char* const keys[] = {"I or Tab", "X or Return", "down or S", "Press 1-6", "Q or E", "C to use"};
+    for (int32_t hint = 1; hint <= 12; ++hint)
+    {
+        SCOPED_TRACE(hint);
+        const TutorialHint shown = TutorialHintFor(hint, S::kKeyboard);
+        ASSERT_TRUE(shown.setsText);
+        const std::string text = shown.line1 + " " + shown.line2;
+        for (const char* word : touchWords)
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
+        EXPECT_STREQ(shown.flashTarget, "");
+        EXPECT_EQ(shown.chained, TutorialHintFor(hint, S::kSwipe).chained);
+        const bool namesAControl = hint != 5 && hint != 7 && hint != 9 && hint != 11 && hint != 12;
+        bool namesAKey = false;
+        for (const char* key : keys)
+            namesAKey = namesAKey || text.find(key) != std::string::npos;
+        EXPECT_EQ(namesAKey, namesAControl) << text;
+    }
 }
 
 TEST(Tutorial, TheBoxFadesInInAThirdOfASecondAndOutTheSame)
