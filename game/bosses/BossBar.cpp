@@ -11,3 +11,8 @@ BossBar::Filling BossBar::Step(float dt)
     const float scaleX = m_Total > 0 ? shown / static_cast<float>(m_Total) * kFullWidth : 0.0f;
     return Filling{scaleX, scaleX * 0.5f + kLeftEdge};
 }
+
+bool BossInView(float viewportX, float viewportY, float viewportZ)
+{
+    return viewportZ > 0.0f && viewportX >= 0.0f && viewportX <= 1.0f && viewportY >= 0.0f && viewportY <= 1.0f;
+}

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+// Whether a boss at viewport point `viewport` (x and y 0..1 across the
+// gameplay camera's frame, z the distance in front of it) is in view: its
+// bar is shown only then, so no bar stands over a screen without its boss.
+bool BossInView(float viewportX, float viewportY, float viewportZ);
+
 // The boss's health bar: the health it heads for, blended over 0.25 s from
 // the previous target value (not from the width on screen).
 class BossBar

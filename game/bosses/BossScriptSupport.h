@@ -14,14 +14,16 @@ namespace BossScriptSupport
 {
 using namespace EnemyScripts;
 
-// The bar made at the top middle of the screen and told the full health,
-// and the boss song started; an existing bar stays as it is.
-inline GameObject* StartFight(GameObject* bar, GameObject* barPrefab, GameObject* music, int32_t health)
+// The bar made at the top middle of the screen and told the full health
+// and its boss (it shows while the boss is in view), and the boss song
+// started; an existing bar stays as it is.
+inline GameObject* StartFight(GameObject* bar, GameObject* barPrefab, GameObject* music, int32_t health, GameObject* boss)
 {
     if (Exists(bar))
         return bar;
     bar = InstantiateAt(barPrefab, Vector3(0.5f, 0.95f, 0.0f));
     Broadcast(bar, "getBossHealth", Boxed<int32_t>(health));
+    Broadcast(bar, "getBoss", boss);
     Send(music, "startBossSong");
     return bar;
 }
@@ -125,7 +127,7 @@ template <class Boss, class... Args> auto& BossBrain(Boss& boss, Args&&... args)
 // A target its brain took: the fight starts (once) and the boss hunts it.
 template <class Boss> void StartHunting(Boss& boss, GameObject* other)
 {
-    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health());
+    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health(), boss.get_gameObject());
     boss.target = other;
 }
 

@@ -5,11 +5,13 @@
 #include "game/bosses/BossBar.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Rendering/Camera.h"
 
 namespace BossScripts
 {
 using namespace EnemyScripts;
 using VelkoEngine::Collider;
+using VelkoEngine::GUITexture;
 
 bool IsDeer(Collider* other)
 {
@@ -92,8 +94,31 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     GameObject* target = nullptr;
     bool canDelete = false;
     BossBar bar;
+    GameObject* boss = nullptr;
+    VelkoEngine::Camera* view = nullptr;
 
     void Start() {}
+
+    // The frame and its filling shown while the boss is in the gameplay
+    // camera's frame; without a boss or a camera, always.
+    void ShowWithBoss()
+    {
+        if (!Exists(view))
+            if (GameObject* camera = Find("001 - Camera/Gameplay Camera"); Exists(camera))
+                view = EngineComponent<VelkoEngine::Camera>(camera->get_transform(), "Camera");
+        bool shown = true;
+        if (Exists(boss) && Exists(view))
+        {
+            const Vector3 at = view->WorldToViewportPoint(boss->get_transform()->position());
+            shown = BossInView(at.x, at.y, at.z);
+        }
+        GUITexture* fill = EngineComponent<GUITexture>(healthBar->get_transform(), "GUITexture");
+        Transform* frame = healthBar->get_transform()->parent();
+        GUITexture* frameTexture = Exists(frame) ? EngineComponent<GUITexture>(frame, "GUITexture") : nullptr;
+        for (GUITexture* texture : {fill, frameTexture})
+            if (Exists(texture) && texture->get_enabled() != shown)
+                texture->set_enabled(shown);
+    }
 
     void Update()
     {
@@ -103,6 +128,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
             PrintError("bossHealthBar: no filling to show the health on");
             return;
         }
+        ShowWithBoss();
         Transform* fill = healthBar->get_transform();
         Vector3 scale = fill->localScale();
         scale.x = filling.scaleX;
@@ -115,6 +141,7 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
     }
 
     void getBossHealth(int32_t total) { bar.SetTotal(total); }
+    void getBoss(GameObject* fighter) { boss = fighter; }
     void updateHealth(int32_t health) { bar.Update(health); }
     void getTarget(GameObject* other)
     {
@@ -135,6 +162,7 @@ const GameScript<bossHealthBar> s_BossHealthBar("bossHealthBar", [](auto& c) {
     c.template Method<&bossHealthBar::getBossHealth>("getBossHealth");
     c.template Method<&bossHealthBar::updateHealth>("updateHealth");
     c.template Method<&bossHealthBar::getTarget>("getTarget");
+    c.template Method<&bossHealthBar::getBoss>("getBoss");
     c.template Method<&bossHealthBar::deleteBar>("deleteBar");
 });
 } // namespace BossScripts

@@ -109,7 +109,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         if (!Exists(other) || !Brain().NewTarget())
             return;
         target = other;
-        bossBar = StartFight(bossBar, healthBar, music, brain->Health());
+        bossBar = StartFight(bossBar, healthBar, music, brain->Health(), get_gameObject());
     }
 
     void getPlayer(GameObject* other)

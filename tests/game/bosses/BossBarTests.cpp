@@ -17,6 +17,20 @@
 
 namespace
 {
+// The bar shows only while its boss is inside the camera's frame, edges
+// included, and in front of it.
+TEST(BossBar, ItsBossIsInViewInsideTheFrameAndInFront)
+{
+    const struct
+    {
+        float x, y, z;
+        bool inView;
+    } cases[] = {{0.5f, 0.5f, 20.0f, true},  {0.0f, 1.0f, 5.0f, true},   {-0.01f, 0.5f, 20.0f, false}, {1.2f, 0.5f, 20.0f, false},
+                 {0.5f, 1.01f, 20.0f, false}, {0.5f, -0.3f, 20.0f, false}, {0.5f, 0.5f, -1.0f, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BossInView(c.x, c.y, c.z), c.inView) << c.x << ", " << c.y << ", " << c.z;
+}
+
 TEST(BossBar, AFreshBarGrowsFromEmptyToFullInAQuarterSecond)
 {
     BossBar bar;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
 
 #include "tests/game/PlayerRunSupport.h"
 #include "tests/game/PlayerTrace.h"
@@ -145,6 +146,49 @@ TEST_F(BossRun, TheFightIsHeardWithItsOwnSong)
         silent += std::sqrt(sum / double(window)) < 0.03 ? 1 : 0;
     }
     EXPECT_EQ(silent, 0) << "half seconds of the fight without its song";
+}
+
+// The bar's red filling in a frame: pixels of the bar's place (x 0.375 to
+// 0.625, y 0.85 to 0.88) that are plainly red.
+int RedBarPixels(const std::string& shot)
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!ReadFramePng(shot, pixels, width, height))
+        return -1;
+    int red = 0;
+    for (int y = int(height * 0.85f); y < int(height * 0.88f); ++y)
+        for (int x = int(width * 0.375f); x < int(width * 0.625f); ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            red += p[0] > 150 && p[1] < 90 && p[2] < 90 ? 1 : 0;
+        }
+    return red;
+}
+
+// The bar stands for the boss on screen: in sight of the wolverine it
+// shows; run far away (the fight still on: it gives up only past 60) it
+// hides, and no bar hangs over a screen without its boss.
+TEST_F(BossRun, TheBarShowsOnlyWhileItsBossIsInView)
+{
+    ASSERT_TRUE(s_Built);
+    Prepare("barNear", s_Data);
+    const std::string input = AfterTitle("30 key down space\n32 key up space\n300 key down right\n380 key up right\n");
+    ProcessResult near = PlayWith(s_Data, Home("barNear"), "barNear", input, AfterTitle(460), AfterTitle(450), 4);
+    ASSERT_EQ(0, near.exitCode) << near.output;
+    EXPECT_GT(RedBarPixels(Shot("barNear")), 200);
+    Prepare("barFar", s_Data);
+    ProcessResult far = PlayWith(s_Data, Home("barFar"), "barFar", input + AfterTitle("400 key down left\n760 key up left\n"),
+                                 AfterTitle(760), AfterTitle(750), 4);
+    ASSERT_EQ(0, far.exitCode) << far.output;
+    EXPECT_EQ(RedBarPixels(Shot("barFar")), 0);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        for (const char* name : {"barNear", "barFar"})
+        {
+            std::error_code ignored;
+            std::filesystem::copy_file(Shot(name), std::filesystem::path(folder) / (std::string(name) + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
 }
 
 // A wolverine of four points, attacked again and again, is brought down:
