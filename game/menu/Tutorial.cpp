@@ -16,33 +16,34 @@ namespace
 // The hints that name a control, worded for the keys (the input manager's
 // "key1..." buttons and the item bar's number keys); the others read alike
 // for every scheme.
-bool TutorialKeyboardHint(int32_t hint, TutorialHint& h)
+struct TutorialKeyboardLines
 {
-    auto lines = [&](const char* a, const char* b) {
-        h.line1 = a;
-        h.line2 = b;
-        return true;
-    };
-    switch (hint)
-    {
-    case 1:
-        h.chained = 5;
-        return lines("Press I or Tab to open inventory", "and manage items and powers.");
-    case 2:
-        return lines("To attack, move toward an", "enemy and press X or Return.");
-    case 3:
-        return lines("Press down or S to", "eat food and replenish hunger.");
-    case 4:
-        return lines("Press down or S to", "interact with others.");
-    case 6:
-        return lines("Press 1-6 to select items and", "powers. Press C to use.");
-    case 8:
-        return lines("While next to a baby, press", "down or S to make them sit.");
-    case 10:
-        return lines("Press Q or E to select powers,", "then press C to use.");
-    default:
-        return false;
-    }
+    int32_t hint;
+    const char* line1;
+    const char* line2;
+};
+constexpr TutorialKeyboardLines kTutorialKeyboardLines[] = {
+    {1, "Press I or Tab to open inventory", "and manage items and powers."},
+    {2, "To attack, move toward an", "enemy and press X or Return."},
+    {3, "Press down or S to", "eat food and replenish hunger."},
+    {4, "Press down or S to", "interact with others."},
+    {6, "Press 1-6 to select items and", "powers. Press C to use."},
+    {8, "While next to a baby, press", "down or S to make them sit."},
+    {10, "Press Q or E to select powers,", "then press C to use."},
+};
+
+// The keys' wording over a hint: the chain stays, no touch control flashes.
+void UseTutorialKeyboardLines(int32_t hint, TutorialHint& h)
+{
+    for (const TutorialKeyboardLines& lines : kTutorialKeyboardLines)
+        if (lines.hint == hint)
+        {
+            h.setsText = true;
+            h.line1 = lines.line1;
+            h.line2 = lines.line2;
+            h.flashTarget = "";
+            h.flashMessage = "";
+        }
 }
 } // namespace
 
@@ -51,8 +52,6 @@ TutorialHint TutorialHintFor(int32_t hint, TutorialScheme scheme)
     const bool controller = scheme == TutorialScheme::kController;
     TutorialHint h;
     h.setsText = true;
-    if (scheme == TutorialScheme::kKeyboard && TutorialKeyboardHint(hint, h))
-        return h;
     auto lines = [&](const char* a, const char* b) {
         h.line1 = a;
         h.line2 = b;
@@ -125,6 +124,8 @@ TutorialHint TutorialHintFor(int32_t hint, TutorialScheme scheme)
         h.setsText = false;
         break;
     }
+    if (scheme == TutorialScheme::kKeyboard)
+        UseTutorialKeyboardLines(hint, h);
     return h;
 }
 
