@@ -60,10 +60,40 @@ std::string Transfer::StatusError(int status, const std::string& reason)
     return prefix + reason;
 }
 
+std::string Transfer::TooLargeError(uint64_t maxBytes)
+{
+    return "The response is too large: it passed the download limit of " + std::to_string(maxBytes) + " bytes";
+}
+
+std::string Transfer::AnnouncedTooLargeError(uint64_t announced, uint64_t maxBytes)
+{
+    return "The response is too large: it announces " + std::to_string(announced) + " bytes, more than the download limit of " +
+           std::to_string(maxBytes) + " bytes";
+}
+
+std::string Transfer::LongerThanAnnouncedError(uint64_t announced)
+{
+    return "The response is longer than the " + std::to_string(announced) + " bytes it announced";
+}
+
+std::string Transfer::StalledError()
+{
+    return "Request timed out: no data arrived for a while";
+}
+
+std::string Transfer::TookTooLongError(long seconds)
+{
+    return "Request timed out: it took longer than " + std::to_string(seconds) + " seconds";
+}
+
 Transfer::Transfer(const std::string& url, const std::map<std::string, std::string>& headers,
                    const std::vector<uint8_t>& body, const Options& options)
     : m_Body(body), m_DisplayUrl(WithoutCredentials(url)), m_Sink(options.sink)
 {
+    m_StallTimeout = double(std::max(0L, options.stallTimeoutSeconds));
+    m_TotalTimeout = double(std::max(0L, options.totalTimeoutSeconds));
+    m_MaxBytes = options.maxBytes;
+    m_KeepData = options.keepData;
     InitializeCurlOnce();
     m_StartTime = MonotonicSeconds();
     m_LastActivity = m_StartTime;
@@ -101,6 +131,12 @@ bool Transfer::ResponseReceived() const
     return m_ResponseReceived;
 }
 
+uint64_t Transfer::GetReceivedBytes() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Received;
+}
+
 uint64_t Transfer::GetExpectedLength() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -114,7 +150,7 @@ float Transfer::GetProgress() const
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (m_ExpectedLength == 0)
         return 0.0f;
-    return std::min(1.0f, float(double(m_Data.size()) / double(m_ExpectedLength)));
+    return std::min(1.0f, float(double(m_Received) / double(m_ExpectedLength)));
 }
 
 float Transfer::GetUploadProgress() const
@@ -137,9 +173,13 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
     std::string line(data, size * count);
     std::lock_guard<std::recursive_mutex> lock(transfer.m_Lock);
     transfer.m_LastActivity = MonotonicSeconds();
-    if (StartsWith(line, "HTTP/"))
+    // The first line of each response (after a redirect or a challenge
+    // another follows) is its status line, and only that one: a later line
+    // that starts the same way is a header, and so is a trailer after the body.
+    const bool statusLine = transfer.m_AtResponseStart && StartsWith(line, "HTTP/");
+    transfer.m_AtResponseStart = false;
+    if (statusLine)
     {
-        // A new response (after a redirect or a challenge) starts its own header text.
         int status = 0;
         size_t space = line.find(' ');
         if (space != std::string::npos)
@@ -155,11 +195,19 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
     std::string trimmed = Trim(line);
     if (trimmed.empty())
     {
+        transfer.m_AtResponseStart = true;
         transfer.m_Headers = transfer.m_PendingHeaders;
         transfer.m_ExpectedLength = transfer.m_PendingLength;
         transfer.m_PendingLength = 0;
         if (transfer.m_Sink.onResponse)
             transfer.m_Sink.onResponse(transfer.m_Headers);
+        // A body announced past the limit is refused before its first byte.
+        const bool success = transfer.m_Status >= 200 && transfer.m_Status <= 299;
+        if (success && transfer.m_MaxBytes != 0 && transfer.m_ExpectedLength > transfer.m_MaxBytes)
+        {
+            transfer.m_Stopped = AnnouncedTooLargeError(transfer.m_ExpectedLength, transfer.m_MaxBytes);
+            return 0;
+        }
         return size * count;
     }
     size_t colon = trimmed.find(':');
@@ -177,29 +225,46 @@ size_t Transfer::OnData(char* data, size_t size, size_t count, void* self)
     if (transfer.m_Abort.load())
         return 0;
     std::lock_guard<std::recursive_mutex> lock(transfer.m_Lock);
-    if (transfer.m_Status != 0 && (transfer.m_Status < 200 || transfer.m_Status > 299))
+    if (transfer.m_Status < 200 || transfer.m_Status > 299)
     {
-        // The error page is not kept: refuse it at its first byte.
+        // The error page (or a body under a status line that did not read)
+        // is not kept: refuse it at its first byte.
         transfer.m_Refused = true;
         return 0;
     }
     transfer.m_ResponseReceived = true;
-    if (transfer.m_Data.empty())
-        transfer.m_Data.reserve(transfer.m_ExpectedLength != 0 ? size_t(std::min<uint64_t>(transfer.m_ExpectedLength, 1u << 26))
-                                                               : 1024);
-    transfer.m_Data.insert(transfer.m_Data.end(), data, data + bytes);
+    // Bytes past a bound are never kept: the transfer ends at that chunk.
+    if (transfer.m_MaxBytes != 0 && bytes > transfer.m_MaxBytes - transfer.m_Received)
+    {
+        transfer.m_Stopped = TooLargeError(transfer.m_MaxBytes);
+        return 0;
+    }
+    if (transfer.m_ExpectedLength != 0 && bytes > transfer.m_ExpectedLength - std::min(transfer.m_Received, transfer.m_ExpectedLength))
+    {
+        transfer.m_Stopped = LongerThanAnnouncedError(transfer.m_ExpectedLength);
+        return 0;
+    }
+    if (transfer.OutOfTime())
+        return 0;
+    transfer.m_Received += bytes;
+    if (transfer.m_KeepData)
+    {
+        // An announced length is only a hint: the buffer grows as bytes come.
+        if (transfer.m_Data.empty())
+            transfer.m_Data.reserve(transfer.m_ExpectedLength != 0 ? size_t(std::min<uint64_t>(transfer.m_ExpectedLength, 1u << 20))
+                                                                   : 1024);
+        transfer.m_Data.insert(transfer.m_Data.end(), data, data + bytes);
+    }
     transfer.m_LastActivity = MonotonicSeconds();
     double elapsed = std::max(MonotonicSeconds() - transfer.m_StartTime, 0.1);
-    double rate = double(transfer.m_Data.size()) / elapsed;
-    double remaining = transfer.m_ExpectedLength > transfer.m_Data.size()
-                           ? double(transfer.m_ExpectedLength - transfer.m_Data.size())
-                           : 0.0;
+    double rate = double(transfer.m_Received) / elapsed;
+    double remaining = transfer.m_ExpectedLength > transfer.m_Received ? double(transfer.m_ExpectedLength - transfer.m_Received) : 0.0;
     transfer.m_ETA = rate > 0 ? remaining / rate : 0.0;
     if (transfer.m_Sink.onData)
     {
         float progress = transfer.m_ExpectedLength == 0
                              ? 0.0f
-                             : std::min(1.0f, float(double(transfer.m_Data.size()) / double(transfer.m_ExpectedLength)));
+                             : std::min(1.0f, float(double(transfer.m_Received) / double(transfer.m_ExpectedLength)));
         transfer.m_Sink.onData(reinterpret_cast<const uint8_t*>(data), bytes, progress);
     }
     return bytes;
@@ -211,16 +276,23 @@ int Transfer::OnProgress(void* self, int64_t downloadTotal, int64_t, int64_t upl
     if (transfer.m_Abort.load())
         return 1;
     std::lock_guard<std::recursive_mutex> lock(transfer.m_Lock);
-    if (transfer.m_StallTimeout > 0 && MonotonicSeconds() - transfer.m_LastActivity > transfer.m_StallTimeout)
-    {
-        transfer.m_TimedOut = true;
+    if (transfer.OutOfTime())
         return 1;
-    }
     if (downloadTotal > 0)
         transfer.m_ExpectedLength = uint64_t(downloadTotal);
     if (uploadTotal > 0)
         transfer.m_UploadProgress = float(uint32_t(uploadNow)) / float(uint32_t(uploadTotal));
     return 0;
+}
+
+bool Transfer::OutOfTime()
+{
+    const double now = MonotonicSeconds();
+    if (m_StallTimeout > 0 && now - m_LastActivity > m_StallTimeout)
+        m_Stopped = StalledError();
+    else if (m_TotalTimeout > 0 && now - m_StartTime > m_TotalTimeout)
+        m_Stopped = TookTooLongError(long(m_TotalTimeout));
+    return !m_Stopped.empty();
 }
 
 void Transfer::Run(const std::string& url, const std::map<std::string, std::string>& headers, const Options& options)
@@ -243,7 +315,6 @@ void Transfer::Run(const std::string& url, const std::map<std::string, std::stri
         // Credentials go out only in answer to a challenge, and only once.
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-        m_StallTimeout = double(options.stallTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
@@ -282,8 +353,8 @@ void Transfer::Run(const std::string& url, const std::map<std::string, std::stri
             m_Error = StatusError(m_Status, m_Reason);
             m_Data.clear();
         }
-        else if (m_TimedOut)
-            m_Error = "Request timed out: no data arrived for a while";
+        else if (!m_Stopped.empty())
+            m_Error = m_Stopped;
         else if (m_Abort.load())
             m_Error = "Request was cancelled";
         else if (result != CURLE_OK)

@@ -17,7 +17,9 @@ namespace HttpKit
 // memory; a status outside 200-299 ends the transfer with the error
 // "<status>: <reason>" and keeps no bytes. Credentials in the URL are sent
 // only after the server asks, only to the URL's own host, and a https URL is
-// never followed onto plain http.
+// never followed onto plain http. A body larger than the limit, or than the
+// length its response announced, and a transfer longer than its time limit
+// end with an error saying so.
 class Transfer
 {
 public:
@@ -31,11 +33,22 @@ public:
         std::function<void(const std::string& error)> onDone;
     };
 
+    // What a transfer takes when its owner gives no other bound.
+    static constexpr uint64_t kDefaultMaxBytes = uint64_t(128) << 20;
+    static constexpr long kDefaultTotalTimeoutSeconds = 600;
+
     struct Options
     {
-        // Seconds to connect, and seconds a transfer may go without a byte.
+        // Seconds to connect, seconds a transfer may go without a byte, and
+        // seconds it may take from start to end (0: no bound).
         long connectTimeoutSeconds = 60;
         long stallTimeoutSeconds = 60;
+        long totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;
+        // The most bytes a response body may have (0: no bound).
+        uint64_t maxBytes = kDefaultMaxBytes;
+        // Off when the sink keeps the bytes: they are then not kept twice,
+        // and GetData has none.
+        bool keepData = true;
         Sink sink;
     };
 
@@ -62,6 +75,8 @@ public:
     void Unlock() const { m_Lock.unlock(); }
     const uint8_t* GetData() const { return m_Data.empty() ? nullptr : m_Data.data(); }
     size_t GetSize() const { return m_Data.size(); }
+    // Body bytes received, kept or not.
+    uint64_t GetReceivedBytes() const;
 
     int GetStatus() const;
     std::string GetError() const;
@@ -77,6 +92,12 @@ public:
 
     // "<status>: " formatted into a nine-byte buffer, then the reason.
     static std::string StatusError(int status, const std::string& reason);
+    // The errors of a transfer that passed a bound.
+    static std::string TooLargeError(uint64_t maxBytes);
+    static std::string AnnouncedTooLargeError(uint64_t announced, uint64_t maxBytes);
+    static std::string LongerThanAnnouncedError(uint64_t announced);
+    static std::string StalledError();
+    static std::string TookTooLongError(long seconds);
 
 private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
@@ -84,6 +105,8 @@ private:
     static int OnProgress(void* self, int64_t downloadTotal, int64_t downloadNow, int64_t uploadTotal,
                           int64_t uploadNow);
     void Run(const std::string& url, const std::map<std::string, std::string>& headers, const Options& options);
+    // Called with the lock held: whether the transfer passed its time limits.
+    bool OutOfTime();
 
     std::vector<uint8_t> m_Body;
     std::string m_DisplayUrl;
@@ -95,6 +118,7 @@ private:
     std::string m_Reason;
     int m_Status = 200;
     bool m_ResponseReceived = false;
+    bool m_AtResponseStart = true;
     bool m_Refused = false;
     uint64_t m_ExpectedLength = 0;
     float m_UploadProgress = 0.0f;
@@ -102,8 +126,13 @@ private:
     double m_ETA = 0.0;
     double m_LastActivity = 0.0;
     double m_StallTimeout = 0.0;
+    double m_TotalTimeout = 0.0;
+    uint64_t m_MaxBytes = 0;
+    bool m_KeepData = true;
+    uint64_t m_Received = 0;
     uint64_t m_PendingLength = 0;
-    bool m_TimedOut = false;
+    // Why the transfer was stopped from inside, when it was.
+    std::string m_Stopped;
     std::atomic<bool> m_Abort{false};
     std::atomic<bool> m_Done{false};
     Sink m_Sink;

@@ -107,8 +107,13 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
         const std::string backup = GetBackupPath(path);
         const std::string backupTemp = GetAtomicWriteTempPath(backup);
         ::unlink(backupTemp.c_str());
-        if (::link(path.c_str(), backupTemp.c_str()) == 0 && ::rename(backupTemp.c_str(), backup.c_str()) != 0)
-            ::unlink(backupTemp.c_str());
+        // When the backup is already the old file (a write killed after
+        // keeping its backup and before its own rename), the rename of one
+        // name onto another of the same file does nothing: the second name
+        // goes here either way.
+        if (::link(path.c_str(), backupTemp.c_str()) == 0)
+            ::rename(backupTemp.c_str(), backup.c_str());
+        ::unlink(backupTemp.c_str());
     }
     if (::rename(temp.c_str(), path.c_str()) != 0)
     {

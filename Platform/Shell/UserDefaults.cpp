@@ -536,11 +536,21 @@ void UserDefaults::Open()
     {
         if (!damage.Covers(group))
             continue;
-        // A backup older than the group holds none of it: that is no
-        // recovery either.
+        // A backup older than the group holds none of it, or another state
+        // of it (a slot's keys from before its game began): that is no
+        // recovery either. Every entry of the group that survived must say
+        // the same in the backup.
         const bool inBackup =
             std::any_of(backup.begin(), backup.end(), [group](const auto& entry) { return UserDefaultsKeyGroup(entry.first) == group; });
-        if (backupDamage.Covers(group) || !inBackup)
+        const bool backupAgrees = std::all_of(m_Values.begin(), m_Values.end(),
+                                              [&backup, group](const auto& entry)
+                                              {
+                                                  if (UserDefaultsKeyGroup(entry.first) != group)
+                                                      return true;
+                                                  const auto kept = backup.find(entry.first);
+                                                  return kept != backup.end() && kept->second == entry.second;
+                                              });
+        if (backupDamage.Covers(group) || !inBackup || !backupAgrees)
         {
             m_LostGroups.insert(group);
             continue;

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/WWWDownload.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Platform/HttpKit/HttpKitTransfer.h"
@@ -9,12 +10,22 @@
 
 namespace
 {
+std::mutex s_WWWDownloadLimitsLock;
+WWWDownloadLimits s_WWWDownloadLimits = {HttpKit::Transfer::Options().maxBytes, HttpKit::Transfer::Options().totalTimeoutSeconds,
+                                         HttpKit::Transfer::Options().stallTimeoutSeconds};
+
 class HttpTransport : public WWWTransport
 {
 public:
     HttpTransport(WWW& request, const std::string& url, const WWWHeaderMap& headers, std::vector<uint8_t> body)
     {
         HttpKit::Transfer::Options options;
+        const WWWDownloadLimits limits = GetWWWDownloadLimits();
+        options.maxBytes = limits.maxBytes;
+        options.totalTimeoutSeconds = limits.totalTimeoutSeconds;
+        options.stallTimeoutSeconds = limits.stallTimeoutSeconds;
+        // The request keeps the bytes; the transfer only passes them on.
+        options.keepData = false;
         // The request outlives its transport, so reporting into it is safe.
         options.sink.onData = [&request](const uint8_t* data, size_t size, float progress) {
             request.AppendData(data, size, progress);
@@ -32,6 +43,18 @@ private:
     std::unique_ptr<HttpKit::Transfer> m_Transfer;
 };
 } // namespace
+
+WWWDownloadLimits GetWWWDownloadLimits()
+{
+    std::lock_guard<std::mutex> lock(s_WWWDownloadLimitsLock);
+    return s_WWWDownloadLimits;
+}
+
+void SetWWWDownloadLimits(const WWWDownloadLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(s_WWWDownloadLimitsLock);
+    s_WWWDownloadLimits = limits;
+}
 
 WWW* CreateWWW(const std::string& url, const uint8_t* postData, int32_t postLength, const WWWHeaderMap& headers)
 {

@@ -16,6 +16,21 @@ using WWWHeaderMap = std::map<std::string, std::string>;
 // headers, error and completion arrive in the request as the transfer runs.
 WWW* CreateWWW(const std::string& url, const uint8_t* postData, int32_t postLength, const WWWHeaderMap& headers);
 
+// The bounds of the downloads that CreateWWW starts: the most bytes a
+// response body may bring (a response that announces its length keeps to
+// that too), and the seconds a request may take in all and without a byte
+// (0: no bound). A request past one ends with an error that says which.
+// They start as the transfer's defaults (128 MiB, 600 s, 60 s); a change
+// holds for the requests started after it.
+struct WWWDownloadLimits
+{
+    uint64_t maxBytes;
+    long totalTimeoutSeconds;
+    long stallTimeoutSeconds;
+};
+WWWDownloadLimits GetWWWDownloadLimits();
+void SetWWWDownloadLimits(const WWWDownloadLimits& limits);
+
 // The version text the header carries: the build settings' version when they
 // are loaded, else this.
 const char* const kWWWFallbackVersion = "1.0.0";

@@ -29,6 +29,21 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     return result;
 }
 
+bool SlotWorldHoldsMore(const std::string& persistentFolder, int32_t slot)
+{
+    std::string text;
+    switch (ReadWholeFile(WorldFilePath(persistentFolder, slot), text, nullptr))
+    {
+    case kReadWholeFileMissing:
+        return false;
+    case kReadWholeFileFailed:
+        return true;
+    case kReadWholeFileOK:
+        break;
+    }
+    return text != NewWorldText(NewWorldKind::kNewGame) && text != NewWorldText(NewWorldKind::kSlotReset);
+}
+
 NewGameResult WriteFreshMultiplayerData(SlotPreferences& preferences, const std::string& persistentFolder,
                                         bool clearEnemyCount, const std::function<void()>& flush)
 {
@@ -329,15 +344,17 @@ void TitleMenu::GameModeSelected(const std::string& name)
 
 void TitleMenu::QuickStart()
 {
-    // A slot that could not be read is never started over unseen: the slot
-    // row opens on it, its panel saying so, and the player chooses.
-    if (m_Preferences.SlotUnreadable(m_SaveSlotPos))
+    // A slot that could not be read, or whose keys say empty beside a world
+    // that holds a game, is never started over unseen: the slot row opens
+    // on it, its panel saying what it holds, and the player chooses.
+    const bool holdsGame = HoldsGame(m_Preferences, m_SaveSlotPos);
+    if (m_Preferences.SlotUnreadable(m_SaveSlotPos) || (!holdsGame && m_View.HoldsWorld(m_SaveSlotPos)))
     {
         UseContinueMode();
         UpdateSavePos();
         return;
     }
-    if (HoldsGame(m_Preferences, m_SaveSlotPos))
+    if (holdsGame)
         m_View.LoadGame(m_SaveSlotPos);
     else
         NewGame(m_SaveSlotPos, 1);

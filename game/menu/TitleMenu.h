@@ -41,6 +41,9 @@ public:
     virtual void LoadGame(int32_t slot) = 0;
     // The slot's keys are fresh and its world written: play.
     virtual void StartNewGame(int32_t slot) = 0;
+    // Whether the slot has a world file that holds more than a fresh world:
+    // the quick start never writes over it unseen.
+    virtual bool HoldsWorld(int32_t) { return false; }
 };
 
 // The result of a new game's writes.
@@ -58,6 +61,10 @@ struct NewGameResult
 // under an old game's keys. "gameMode" is written by the caller before.
 NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& persistentFolder, int32_t slot,
                            const std::function<void()>& flush, NewWorldKind world = NewWorldKind::kNewGame);
+
+// Whether the slot's world file is there and is not one a new game or a
+// reset writes (an unreadable file counts as there).
+bool SlotWorldHoldsMore(const std::string& persistentFolder, int32_t slot);
 
 // Slot 0, the one a multiplayer game plays in, made fresh the same way with
 // the multiplayer world (a save block, then an uncommon one), its "clientId"

@@ -55,6 +55,7 @@ struct TitleMenuScriptView final : TitleMenuView
     void CloseOptions() override;
     void LoadGame(int32_t slot) override;
     void StartNewGame(int32_t slot) override;
+    bool HoldsWorld(int32_t slot) override;
     menuManager& owner;
 };
 
@@ -296,6 +297,10 @@ void TitleMenuScriptView::LoadGame(int32_t slot)
 void TitleMenuScriptView::StartNewGame(int32_t slot)
 {
     owner.newGame(slot);
+}
+bool TitleMenuScriptView::HoldsWorld(int32_t slot)
+{
+    return SlotWorldHoldsMore(ToText(VelkoEngine::Application::persistentDataPath()), slot);
 }
 
 const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {

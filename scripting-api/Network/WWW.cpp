@@ -21,6 +21,7 @@
 #include "scripting-api/Lang/ScriptValues.h"
 #include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/WWWHeaderText.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -81,56 +82,6 @@ WWWForm::Strings* Appended(ScriptingArrayPtr array, ScriptingStringPtr value)
 std::string TextOf(Trellis::ScriptString* text)
 {
     return text == nullptr ? std::string() : Trellis::StringToUTF8(text);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-std::string Trim(const std::string& text, const char* characters)
-{
-    const size_t first = text.find_first_not_of(characters);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(characters) - first + 1);
-}
-
-// The charset a Content-Type value names, "" for none.
-std::string CharsetOf(const std::string& value)
-{
-    const size_t charset = Lower(value).find("charset");
-    if (charset == std::string::npos)
-        return std::string();
-    const size_t equals = value.find('=', charset);
-    if (equals == std::string::npos)
-        return std::string();
-    std::string name = Trim(Trim(Trim(value.substr(equals + 1), " \t\r\n"), "'\""), " \t\r\n");
-    const size_t semicolon = name.find(';');
-    return semicolon == std::string::npos ? name : name.substr(0, semicolon);
-}
-
-// Lines as a text reader gives them: ended by CR, LF or CR LF.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
 }
 
 } // namespace WWWSupport
@@ -253,7 +204,7 @@ VELKO_API_METHOD(WWW, StringDictionary*, responseHeaders, (), "get_responseHeade
 
 VELKO_API_METHOD(WWW, TextEncoding*, GetTextEncoder, (), "GetTextEncoder")
 {
-    const std::string name = CharsetOf(responseHeaders()->Get("CONTENT-TYPE"));
+    const std::string name = WWWCharsetOf(responseHeaders()->Get("CONTENT-TYPE"));
     if (name.empty())
         return TextEncoding::get_UTF8();
     if (TextEncoding* encoding = TextEncoding::Find(name))
@@ -272,18 +223,8 @@ VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::Script
     if (input == nullptr)
         RaiseArgument("input was null to ParseHTTPHeaderString");
     StringDictionary* headers = StringDictionary::New();
-    const std::vector<std::string> lines = Lines(TextOf(input));
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        if (i == 0 && lines[i].compare(0, 4, "HTTP") == 0)
-        {
-            headers->Put("STATUS", lines[i]);
-            continue;
-        }
-        const size_t colon = lines[i].find(": ");
-        if (colon != std::string::npos)
-            headers->Put(Upper(lines[i].substr(0, colon)), lines[i].substr(colon + 2));
-    }
+    for (const auto& [name, value] : ParseWWWHeaderText(TextOf(input)))
+        headers->Put(name, value);
     return headers;
 }
 

@@ -71,6 +71,22 @@ TEST(HttpKitTransfer, StatusOutsideSuccessIsAnErrorWithoutTheBody)
     EXPECT_EQ(Transfer::StatusError(-2147483647, "x"), "-2147483x");
 }
 
+// A header line that starts as a status line does ("HTTP/...") is a header:
+// the status stays the first line's, and the error page reaches no sink.
+TEST(HttpKitTransfer, OnlyTheFirstLineOfAResponseIsItsStatus)
+{
+    LoopbackHttpServer server;
+    std::atomic<size_t> passedOn{0};
+    Transfer::Options options;
+    options.sink.onData = [&](const uint8_t*, size_t size, float) { passedOn += size; };
+    Transfer transfer(server.Url("/odd-not-found"), {}, {}, options);
+    ASSERT_TRUE(WaitDone(transfer));
+    EXPECT_EQ(transfer.GetError(), "404: Not Found");
+    EXPECT_EQ(transfer.GetSize(), 0u);
+    EXPECT_EQ(passedOn.load(), 0u);
+    EXPECT_EQ(transfer.GetResponseHeaders().rfind("Status: HTTP/1.1 404 Not Found\n", 0), 0u) << transfer.GetResponseHeaders();
+}
+
 TEST(HttpKitTransfer, PostsTheBodyAndAnEmptyBodyGoesAsGet)
 {
     LoopbackHttpServer server;
@@ -158,6 +174,67 @@ TEST(HttpKitTransfer, StallsTimeOutAndCancelStops)
     ASSERT_TRUE(WaitDone(stalled, 5));
     EXPECT_NE(stalled.GetError(), "");
     EXPECT_EQ(Body(stalled), "0123456789");
+}
+
+// Answers without a bound end at the transfer's limits, each with an error
+// that says which, and keep no byte past the limit.
+TEST(HttpKitTransfer, LimitsEndHostileAnswers)
+{
+    LoopbackHttpServer server;
+    const uint64_t limit = 256 * 1024;
+    const struct
+    {
+        const char* path;
+        uint64_t maxBytes;
+        long totalSeconds;
+        std::string error;
+    } cases[] = {
+        {"/endless", limit, 0, Transfer::TooLargeError(limit)},
+        {"/endless-chunked", limit, 0, Transfer::TooLargeError(limit)},
+        {"/announced-huge", Transfer::kDefaultMaxBytes, 0, Transfer::AnnouncedTooLargeError(1000000000000u, Transfer::kDefaultMaxBytes)},
+        {"/longer-than-announced", Transfer::kDefaultMaxBytes, 0, Transfer::LongerThanAnnouncedError(10)},
+        {"/drip", Transfer::kDefaultMaxBytes, 1, Transfer::TookTooLongError(1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        Transfer::Options options;
+        options.maxBytes = c.maxBytes;
+        options.totalTimeoutSeconds = c.totalSeconds;
+        const auto start = std::chrono::steady_clock::now();
+        Transfer transfer(server.Url(c.path), {}, {}, options);
+        ASSERT_TRUE(WaitDone(transfer, 10));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(transfer.GetError(), c.error);
+        EXPECT_LE(transfer.GetSize(), c.maxBytes);
+        EXPECT_EQ(transfer.GetReceivedBytes(), transfer.GetSize());
+    }
+    // The defaults bound a transfer too.
+    EXPECT_GT(Transfer::Options().maxBytes, 0u);
+    EXPECT_GT(Transfer::Options().totalTimeoutSeconds, Transfer::Options().stallTimeoutSeconds);
+}
+
+// A sink that keeps the bytes itself gets them all; the transfer keeps none.
+TEST(HttpKitTransfer, BytesGoToTheSinkOnlyWhenItKeepsThem)
+{
+    LoopbackHttpServer server;
+    std::mutex lock;
+    std::string received;
+    Transfer::Options options;
+    options.keepData = false;
+    options.sink.onData = [&](const uint8_t* data, size_t size, float) {
+        std::lock_guard<std::mutex> hold(lock);
+        received.append(reinterpret_cast<const char*>(data), size);
+    };
+    Transfer transfer(server.Url("/hello"), {}, {}, options);
+    ASSERT_TRUE(WaitDone(transfer));
+    EXPECT_EQ(transfer.GetError(), "");
+    EXPECT_EQ(transfer.GetSize(), 0u);
+    EXPECT_EQ(transfer.GetData(), nullptr);
+    EXPECT_EQ(transfer.GetReceivedBytes(), 11u);
+    EXPECT_EQ(transfer.GetProgress(), 1.0f);
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(received, "hello world");
 }
 
 TEST(HttpKitTransfer, UnreachableHostIsAnError)

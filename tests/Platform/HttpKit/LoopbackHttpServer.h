@@ -149,9 +149,10 @@ private:
         return false;
     }
 
-    static void Send(int connection, const std::string& text)
+    // False once the client has gone.
+    static bool Send(int connection, const std::string& text)
     {
-        send(connection, text.data(), text.size(), MSG_NOSIGNAL);
+        return send(connection, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
     }
 
     static std::string Response(const std::string& status, const std::string& body, const std::string& extra = "")
@@ -205,6 +206,35 @@ private:
                 {
                     Send(connection, std::string(1000, char('a' + i)));
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+            else if (path == "/endless" || path == "/endless-chunked")
+            {
+                // A body without end, sent until the client leaves.
+                const bool chunked = path == "/endless-chunked";
+                Send(connection, chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                         : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+                const std::string piece(16384, 'x');
+                const std::string chunk = "4000\r\n" + piece + "\r\n";
+                while (!m_Stop && Send(connection, chunked ? chunk : piece))
+                {
+                }
+            }
+            else if (path == "/odd-not-found")
+                Send(connection, Response("404 Not Found", "no such page", "HTTP/odd: 1\r\n"));
+            else if (path == "/announced-huge")
+                Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\nConnection: close\r\n\r\nabc");
+            else if (path == "/longer-than-announced")
+                Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                 "64\r\n" + std::string(100, 'y') + "\r\n0\r\n\r\n");
+            else if (path == "/drip")
+            {
+                // A byte now and then, never a stall, never an end.
+                Send(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+                while (!m_Stop && Send(connection, "."))
+                {
+                    for (int wait = 0; wait < 10 && !m_Stop; ++wait)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             }
             else if (path == "/stall")

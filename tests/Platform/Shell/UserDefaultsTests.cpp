@@ -433,6 +433,11 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAndItsLostSlotsComeFromTheBackup)
     const size_t slot2 = EntryStart(current, "health2");
     std::string flipped = current;
     flipped[slot2 + 20] ^= 0x10;
+    // Slot 3 fresh in the backup: written before its game began.
+    UserDefaults::Values beforeSlot3 = SlotValues(10);
+    beforeSlot3["playerBlock3"] = PlayerPrefsValue::Integer(-1);
+    beforeSlot3["currentBiome3"] = PlayerPrefsValue::Text("");
+    const std::string freshSlot3 = EncodeUserDefaults(beforeSlot3);
     const struct
     {
         const char* name;
@@ -442,9 +447,14 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAndItsLostSlotsComeFromTheBackup)
         int64_t blocks[3];
     } cases[] = {
         {"bit flip, no backup", flipped, std::nullopt, {21, -1, 23}},
-        {"bit flip, backup", flipped, previous, {21, 12, 23}},
+        // What survived of slot 2 (its block, 22) says the backup (12) is
+        // another state of it.
+        {"bit flip, backup of another state", flipped, previous, {21, -1, 23}},
+        {"bit flip, backup of the same state", flipped, EncodeUserDefaults(SlotValues(20)), {21, 22, 23}},
         {"truncated in slot 3, no backup", current.substr(0, EntryStart(current, "health3") + 9), std::nullopt, {21, 22, -1}},
         {"truncated in slot 3, backup", current.substr(0, EntryStart(current, "health3") + 9), previous, {21, 22, 13}},
+        {"truncated in slot 3, backup from before its game", current.substr(0, EntryStart(current, "health3") + 9), freshSlot3,
+         {21, 22, -1}},
         {"truncated to the header, backup", current.substr(0, 20), previous, {11, 12, 13}},
         {"zeros, backup", std::string(current.size(), '\0'), previous, {11, 12, 13}},
         {"first format damaged, no backup", FirstFormat(SlotValues(20)).substr(0, 100), std::nullopt, {-1, -1, -1}},
@@ -581,6 +591,28 @@ TEST_F(UserDefaultsTest, LeftoverTemporaryFileIsIgnored)
     EXPECT_EQ(1u, store.GetCount());
     EXPECT_TRUE(recorder.GetMessages().empty());
     EXPECT_FALSE(IsFileCreatedForTest(GetAtomicWriteTempPath(path)));
+}
+
+// A write killed after keeping its backup and before its own rename leaves
+// the file and its backup as two names of one file. The next write keeps the
+// backup and leaves no third name behind.
+TEST_F(UserDefaultsTest, ABackupThatIsTheFileItselfLeavesNoTemporaryName)
+{
+    const std::string path = PrefsPath();
+    {
+        UserDefaults store(path);
+        store.SetValue("generation", PlayerPrefsValue::Integer(1));
+        ASSERT_TRUE(store.Synchronize());
+    }
+    const std::string first = ReadFileBytes(path);
+    ASSERT_EQ(0, ::link(path.c_str(), GetBackupPath(path).c_str()));
+
+    UserDefaults store(path);
+    store.SetValue("generation", PlayerPrefsValue::Integer(2));
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_FALSE(IsFileCreatedForTest(GetAtomicWriteTempPath(GetBackupPath(path))));
+    EXPECT_EQ(first, ReadFileBytes(GetBackupPath(path)));
+    EXPECT_NE(first, ReadFileBytes(path));
 }
 
 // The temporary file cannot be created: the write fails and reports, the file

@@ -12,9 +12,9 @@
 
 namespace WWWDownloadTestsFile
 {
-bool WaitDone(const WWW& request)
+bool WaitDone(const WWW& request, int seconds = 10)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!request.IsDone() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return request.IsDone();
@@ -76,5 +76,32 @@ TEST(WWWDownload, FailuresAndCancelEndTheRequest)
     // Released while running: the transfer stops with it.
     WWW* dropped = CreateWWW(server.Url("/stall"), nullptr, -1, {});
     dropped->Release();
+}
+// A script's download from a server that never ends its body, or that
+// drips: the engine's limits end it with an error that says why, and keep
+// no more bytes than the limit.
+TEST(WWWDownload, LimitsEndEndlessAndDrippingAnswers)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    const WWWDownloadLimits before = GetWWWDownloadLimits();
+    EXPECT_GE(before.maxBytes, 1u << 20);
+    EXPECT_GT(before.totalTimeoutSeconds, 0);
+    WWWDownloadLimits limits = before;
+    limits.maxBytes = 100000;
+    limits.totalTimeoutSeconds = 1;
+    SetWWWDownloadLimits(limits);
+    for (const char* path : {"/endless", "/endless-chunked", "/drip"})
+    {
+        SCOPED_TRACE(path);
+        WWW* request = CreateWWW(server.Url(path), nullptr, -1, {});
+        EXPECT_TRUE(WaitDone(*request, 5));
+        const std::string error = request->GetError();
+        EXPECT_NE(error.find(std::string(path) == "/drip" ? "took longer than 1 seconds" : "download limit of 100000 bytes"),
+                  std::string::npos)
+            << error;
+        EXPECT_LE(request->GetDownloadedBytes(), limits.maxBytes);
+        request->Release();
+    }
+    SetWWWDownloadLimits(before);
 }
 } // namespace WWWDownloadTestsFile

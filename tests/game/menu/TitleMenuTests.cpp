@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
     void CloseOptions() override { events.push_back("options closed"); }
     void LoadGame(int32_t slot) override { events.push_back("load " + std::to_string(slot)); }
     void StartNewGame(int32_t slot) override { events.push_back("new " + std::to_string(slot)); }
+    bool HoldsWorld(int32_t slot) override { return worlds.count(slot) != 0; }
 
     void Log(const char* what, int32_t at, Look look)
     {
@@ -46,6 +48,7 @@ public:
     bool backShown = true;
     bool modesShown = true;
     int32_t slotsMode = -1;
+    std::set<int32_t> worlds;
     std::vector<std::string> events;
     std::vector<std::string> looks_;
 };
@@ -320,6 +323,48 @@ TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
     second.UseContinueMode();
     second.ChoseSlot(2);
     EXPECT_EQ(view.events.back(), "load 2");
+}
+
+// Keys that say empty beside a world that holds a game (keys the damage
+// cost, given back from a backup written before that game began): the quick
+// start shows the slot and waits for the player's choice; a fresh world is
+// started over as before.
+TEST_F(TitleMenuTest, QuickStartNeverWritesOverAWorldUnseen)
+{
+    view.worlds.insert(1);
+    menu.QuickStart();
+    EXPECT_TRUE(view.events.empty());
+    EXPECT_TRUE(menu.ContinueMode());
+    EXPECT_EQ(view.LastLook(), "slots 1 focused");
+    Confirm();
+    EXPECT_TRUE(menu.ChoosingMode());
+    Confirm();
+    EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
+}
+
+TEST(NewGameWriteTest, OnlyAWorldThatHoldsMoreThanAFreshOneCounts)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch.Path().string();
+    EXPECT_FALSE(SlotWorldHoldsMore(folder, 1));
+    const struct
+    {
+        std::string text;
+        bool holdsMore;
+    } cases[] = {
+        {NewWorldText(NewWorldKind::kNewGame), false},
+        {NewWorldText(NewWorldKind::kSlotReset), false},
+        {NewWorldText(NewWorldKind::kNewGame) + "<3><type>orchard-common-large02(Clone)</type><x>111</x><y>0</y><z>0</z></3>\n", true},
+        {"", true},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(scratch.Path() / "SaveData1.xml", std::ios::trunc) << c.text;
+        EXPECT_EQ(SlotWorldHoldsMore(folder, 1), c.holdsMore) << c.text;
+    }
+    std::filesystem::remove(scratch.Path() / "SaveData1.xml");
+    std::filesystem::create_directories(scratch.Path() / "SaveData1.xml");
+    EXPECT_TRUE(SlotWorldHoldsMore(folder, 1));
 }
 
 std::string ReadText(const std::filesystem::path& path)
