@@ -176,7 +176,8 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
     // The first line of each response (after a redirect or a challenge
     // another follows) is its status line, and only that one: a later line
     // that starts the same way is a header, and so is a trailer after the body.
-    const bool statusLine = transfer.m_AtResponseStart && StartsWith(line, "HTTP/");
+    // The library takes the protocol's name in any case.
+    const bool statusLine = transfer.m_AtResponseStart && strncasecmp(line.c_str(), "HTTP/", 5) == 0;
     transfer.m_AtResponseStart = false;
     if (statusLine)
     {
@@ -187,16 +188,18 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self)
         size_t reason = space == std::string::npos ? std::string::npos : line.find(' ', space + 1);
         transfer.m_Reason = reason == std::string::npos ? std::string() : Trim(line.substr(reason + 1));
         transfer.m_Status = status;
-        char text[64];
-        std::snprintf(text, sizeof text, "Status: HTTP/1.1 %d ", status);
-        transfer.m_PendingHeaders = text + transfer.m_Reason + "\n";
+        transfer.m_PendingHeaders.clear();
         return size * count;
     }
     std::string trimmed = Trim(line);
     if (trimmed.empty())
     {
+        // The text always starts with the status line, also for trailers
+        // that follow the body.
+        char text[64];
+        std::snprintf(text, sizeof text, "Status: HTTP/1.1 %d ", transfer.m_Status);
         transfer.m_AtResponseStart = true;
-        transfer.m_Headers = transfer.m_PendingHeaders;
+        transfer.m_Headers = text + transfer.m_Reason + "\n" + transfer.m_PendingHeaders;
         transfer.m_ExpectedLength = transfer.m_PendingLength;
         transfer.m_PendingLength = 0;
         if (transfer.m_Sink.onResponse)

@@ -258,6 +258,47 @@ TEST_F(SaveDamageRun, DamagedPreferencesCostOnlyTheSlotsTheyTouch)
     }
 }
 
+// The player's own run: a new game in slot 1 and 700 frames of play, so the
+// backup holds the slot as it was before its game began (fresh keys); then
+// the file cut to two thirds. The slot's keys could not be recovered: the
+// title says so and waits, and its world is not written over; the next boot
+// (the file whole again, what survived of the slot in it) does not start it
+// over either, and keeps every block of its world.
+TEST_F(SaveDamageRun, ABackupFromBeforeTheGameGivesNoSlotBack)
+{
+    ASSERT_TRUE(s_Built);
+    const fs::path home = s_Scratch->Path() / "before-the-game";
+    const ProcessResult played = PlayIn(home, "before-the-game", AfterTitle("30 key down space\n32 key up space\n90 key down right\n"),
+                                        AfterTitle(700), 0);
+    ASSERT_EQ(0, played.exitCode) << played.output;
+    ASSERT_NE(played.output.find("a new game in slot 1"), std::string::npos) << played.output;
+    const std::string world = Bytes(WorldOf(home, 1));
+    ASSERT_GT(CheckWorldText(world).wholeBlocks.size(), 3u) << world;
+    const std::string prefs = Bytes(PrefsOf(home));
+    Put(PrefsOf(home), prefs.substr(0, prefs.size() * 2 / 3));
+    ASSERT_TRUE(fs::exists(GetBackupPath(PrefsOf(home).string())));
+
+    for (const char* boot : {"damaged", "again"})
+    {
+        SCOPED_TRACE(boot);
+        const ProcessResult run = BootContinueAndQuit(home, std::string("before-the-game-") + boot);
+        ASSERT_EQ(0, run.exitCode) << run.output;
+        EXPECT_EQ(run.output.find("a new game in slot"), std::string::npos) << run.output;
+        if (std::string(boot) == "damaged")
+        {
+            EXPECT_NE(run.output.find("is corrupted"), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("Any key group from 1 on that the file lost could not be recovered."), std::string::npos)
+                << run.output;
+            EXPECT_EQ(run.output.find("continuing slot"), std::string::npos) << run.output;
+            EXPECT_EQ(world, Bytes(WorldOf(home, 1)));
+            continue;
+        }
+        const WorldTextCheck now = CheckWorldText(Bytes(WorldOf(home, 1)));
+        for (int32_t n : CheckWorldText(world).wholeBlocks)
+            EXPECT_EQ(now.wholeBlocks.count(n), 1u) << n;
+    }
+}
+
 // Damaged world files of slot 1: continuing rebuilds what is missing from
 // the slot and the deer stands on ground; the other slots' worlds and keys
 // are untouched and the damaged file is kept.
