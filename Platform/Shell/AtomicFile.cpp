@@ -11,10 +11,12 @@
 
 namespace
 {
+// Also leaves the cause in errno, for callers that tell it in their own words.
 void SetError(std::string* error, const char* step, const std::string& path, int number)
 {
     if (error != nullptr)
         *error = std::string(step) + " '" + path + "': " + std::strerror(number);
+    errno = number;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -96,8 +98,8 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
     }
     if (step != nullptr)
     {
-        SetError(error, step, temp, failure);
         ::unlink(temp.c_str());
+        SetError(error, step, temp, failure);
         return false;
     }
 
@@ -117,8 +119,9 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
     }
     if (::rename(temp.c_str(), path.c_str()) != 0)
     {
-        SetError(error, "Could not replace", path, errno);
+        const int failure = errno;
         ::unlink(temp.c_str());
+        SetError(error, "Could not replace", path, failure);
         return false;
     }
     SyncFolder(folder);

@@ -12,8 +12,8 @@ std::string GetAtomicWriteTempPath(const std::string& path);
 
 // Creates the parent folders, writes the bytes to the temporary file, flushes
 // it to the disk, renames it over `path` and flushes the folder. On failure the
-// temporary file is removed, the file at `path` is left as it was and `error`
-// (when given) says which step failed and why.
+// temporary file is removed, the file at `path` is left as it was, `error`
+// (when given) says which step failed and why, and errno holds the cause.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error);
 
 // The previous contents kept by WriteFileKeepingBackup: the path followed by

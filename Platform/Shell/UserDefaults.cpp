@@ -1,5 +1,6 @@
 #include "Platform/Shell/UserDefaults.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -511,6 +512,7 @@ void UserDefaults::Open()
         else
         {
             m_WriteRefused = true;
+            m_RefusedError = errno;
             ErrorString(("The damaged preferences file could not be moved aside (" + error +
                          "); it is left in place and the preferences are not saved.")
                             .c_str());
@@ -636,17 +638,31 @@ bool UserDefaults::Synchronize()
     MutexAutoLock lock(m_Mutex);
     if (!m_Changed)
         return true;
-    if (m_Path.empty() || m_WriteRefused)
+    if (m_Path.empty())
         return false;
+    ++m_LastWrite.writes;
+    if (m_WriteRefused)
+    {
+        m_LastWrite.error = m_RefusedError != 0 ? m_RefusedError : EIO;
+        return false;
+    }
     const std::string bytes = EncodeUserDefaults(m_Values);
     std::string error;
     if (!WriteFileKeepingBackup(m_Path, bytes.data(), bytes.size(), &error))
     {
+        m_LastWrite.error = errno != 0 ? errno : EIO;
         ErrorString(("The preferences could not be saved (" + error + ").").c_str());
         return false;
     }
+    m_LastWrite.error = 0;
     m_Changed = false;
     return true;
+}
+
+UserDefaults::WriteOutcome UserDefaults::GetLastWriteOutcome() const
+{
+    MutexAutoLock lock(m_Mutex);
+    return m_LastWrite;
 }
 
 std::string GetUserConfigPath()

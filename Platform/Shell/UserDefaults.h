@@ -65,6 +65,17 @@ public:
     // reported; the values stay in memory and the next call tries again.
     bool Synchronize() override;
 
+    // The writes Synchronize attempted (each write of changes, and each one
+    // refused because a damaged file is in the way), and the cause (an errno
+    // value) of the last one, 0 when it succeeded: what the game tells the
+    // player when saving fails.
+    struct WriteOutcome
+    {
+        uint32_t writes = 0;
+        int error = 0;
+    };
+    WriteOutcome GetLastWriteOutcome() const;
+
     // Whether the file was damaged and key group `group` lost entries that
     // no backup could give back. Stays so until ForgetLostKeyGroup.
     bool IsKeyGroupLost(uint32_t group) const;
@@ -80,6 +91,8 @@ private:
     bool m_Changed = false;
     // A file that could be neither read nor moved aside is never replaced.
     bool m_WriteRefused = false;
+    int m_RefusedError = 0;
+    WriteOutcome m_LastWrite;
     std::set<uint32_t> m_LostGroups;
     // Every group from here on lost, but those written anew since.
     uint32_t m_LostFrom = UINT32_MAX;

@@ -1,5 +1,6 @@
 #include "game/menu/TitleMenu.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "Platform/Shell/AtomicFile.h"
@@ -26,6 +27,7 @@ NewGameResult WriteNewGame(SlotPreferences& preferences, const std::string& pers
     if (flush)
         flush();
     result.ok = WriteWorldFile(path, NewWorldText(world), result.error);
+    result.errorNumber = result.ok ? 0 : errno;
     return result;
 }
 
@@ -344,11 +346,14 @@ void TitleMenu::GameModeSelected(const std::string& name)
 
 void TitleMenu::QuickStart()
 {
-    // A slot that could not be read, or whose keys say empty beside a world
-    // that holds a game, is never started over unseen: the slot row opens
-    // on it, its panel saying what it holds, and the player chooses.
+    // A slot that could not be read, or whose keys say no block was ever
+    // entered beside a world that grew (keys older than their world), is
+    // never started over unseen: the slot row opens on it, its panel saying
+    // what it holds, and the player chooses.
     const bool holdsGame = HoldsGame(m_Preferences, m_SaveSlotPos);
-    if (m_Preferences.SlotUnreadable(m_SaveSlotPos) || (!holdsGame && m_View.HoldsWorld(m_SaveSlotPos)))
+    const bool keysBeforeTheirWorld =
+        !holdsGame && m_Preferences.GetInt(SlotKey("playerBlock", m_SaveSlotPos)) == -1 && m_View.HoldsWorld(m_SaveSlotPos);
+    if (m_Preferences.SlotUnreadable(m_SaveSlotPos) || keysBeforeTheirWorld)
     {
         UseContinueMode();
         UpdateSavePos();

@@ -52,6 +52,8 @@ struct NewGameResult
     bool ok = false;
     bool worldFileExisted = false;
     std::string error;
+    // The cause of a failed write (an errno value), 0 when it worked.
+    int errorNumber = 0;
 };
 
 // Resets slot `slot` for a new game: "saveNum", then every key of the slot

@@ -8,6 +8,7 @@
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/SlotSummary.h"
 #include "game/menu/TitleMenu.h"
+#include "game/world/SaveNotice.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
@@ -189,6 +190,7 @@ struct menuManager : VelkoEngine::TrellisBehaviour
         const std::string folder = ToText(VelkoEngine::Application::persistentDataPath());
         const NewGameResult result = WriteNewGame(GetScriptPreferences(), folder, slot, [] { PlayerPrefsSync(); });
         Print(result.worldFileExisted ? "file found" : "file not found");
+        GetSaveNotice().Saved(SaveNotice::kWorld, result.errorNumber);
         if (!result.ok)
         {
             PrintError("The new game's world could not be written: " + result.error);

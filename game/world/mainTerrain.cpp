@@ -1,9 +1,11 @@
 // The world generator on "Generators/MainTerrain": makes the blocks the
 // generator's choices name, chains them marker to marker under "Terrain",
 // records them in the world text and brings stored blocks back.
+#include <cerrno>
 #include <memory>
 
 #include "game/GameScripts.h"
+#include "game/world/SaveNotice.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
 #include "game/world/WorldText.h"
@@ -285,7 +287,9 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         const int32_t slot = CurrentSlot();
         std::string error;
         const std::string folder = ToText(VelkoEngine::Application::persistentDataPath());
-        if (!WriteWorldFile(WorldFilePath(folder, slot), NewWorldText(NewWorldKind::kSlotReset), error))
+        const bool written = WriteWorldFile(WorldFilePath(folder, slot), NewWorldText(NewWorldKind::kSlotReset), error);
+        GetSaveNotice().Saved(SaveNotice::kWorld, written ? 0 : errno);
+        if (!written)
             PrintError("The world of slot " + std::to_string(slot) + " could not be reset: " + error);
         ResetSlotKeys(GetScriptPreferences(), slot);
     }

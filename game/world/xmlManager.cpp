@@ -2,12 +2,14 @@
 // memory, hands stored blocks to the generator or asks it for new ones, and
 // writes the text back whole when the game pauses, quits or saves.
 #include "game/GameScripts.h"
+#include "game/world/SaveNotice.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
 #include "game/world/WorldText.h"
 #include "Platform/Shell/AtomicFile.h"
 #include "scripting-api/Application/Application.h"
 
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -254,7 +256,9 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         if (terrainContent == nullptr || _FileName == nullptr || worldWriteBlocked)
             return;
         std::string error;
-        if (!WriteWorldFile(Path(), Content(), error))
+        const bool written = WriteWorldFile(Path(), Content(), error);
+        GetSaveNotice().Saved(SaveNotice::kWorld, written ? 0 : errno);
+        if (!written)
             PrintError("The world file could not be written, the old one is kept: " + error);
     }
 

@@ -615,6 +615,37 @@ TEST_F(UserDefaultsTest, ABackupThatIsTheFileItselfLeavesNoTemporaryName)
     EXPECT_NE(first, ReadFileBytes(path));
 }
 
+// Each write the store attempts is counted with its cause, so that the game
+// can tell the player: a full disk (the temporary file on a device that is
+// always full), then a write that works again.
+TEST_F(UserDefaultsTest, WritesTellTheirOutcome)
+{
+    const std::string path = PrefsPath();
+    UserDefaults store(path);
+    EXPECT_EQ(0u, store.GetLastWriteOutcome().writes);
+    store.SetValue("old", PlayerPrefsValue::Integer(1));
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_EQ(1u, store.GetLastWriteOutcome().writes);
+    EXPECT_EQ(0, store.GetLastWriteOutcome().error);
+    // Nothing changed: no write.
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_EQ(1u, store.GetLastWriteOutcome().writes);
+
+    ASSERT_EQ(0, ::symlink("/dev/full", GetAtomicWriteTempPath(path).c_str()));
+    store.SetValue("new", PlayerPrefsValue::Integer(2));
+    {
+        ReportRecorder recorder;
+        EXPECT_FALSE(store.Synchronize());
+    }
+    EXPECT_EQ(2u, store.GetLastWriteOutcome().writes);
+    EXPECT_EQ(ENOSPC, store.GetLastWriteOutcome().error);
+    EXPECT_EQ(1u, UserDefaults(path).GetCount());
+
+    ASSERT_TRUE(store.Synchronize());
+    EXPECT_EQ(3u, store.GetLastWriteOutcome().writes);
+    EXPECT_EQ(0, store.GetLastWriteOutcome().error);
+}
+
 // The temporary file cannot be created: the write fails and reports, the file
 // on disk keeps its old contents, and the values wait for the next write.
 TEST_F(UserDefaultsTest, FailedWriteKeepsTheOldFile)

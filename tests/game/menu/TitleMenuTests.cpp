@@ -325,13 +325,20 @@ TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
     EXPECT_EQ(view.events.back(), "load 2");
 }
 
-// Keys that say empty beside a world that holds a game (keys the damage
-// cost, given back from a backup written before that game began): the quick
-// start shows the slot and waits for the player's choice; a fresh world is
-// started over as before.
+// Keys that say no block was ever entered beside a world that grew (keys
+// the damage cost, given back from a backup written before that game
+// began): the quick start shows the slot and waits for the player's choice.
+// A deer back at its save point on block 0 holds no game to continue, and
+// starts anew as before.
 TEST_F(TitleMenuTest, QuickStartNeverWritesOverAWorldUnseen)
 {
     view.worlds.insert(1);
+    preferences.ints["playerBlock1"] = 0;
+    menu.QuickStart();
+    EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
+    view.events.clear();
+
+    preferences.ints["playerBlock1"] = -1;
     menu.QuickStart();
     EXPECT_TRUE(view.events.empty());
     EXPECT_TRUE(menu.ContinueMode());

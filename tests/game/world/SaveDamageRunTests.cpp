@@ -299,6 +299,36 @@ TEST_F(SaveDamageRun, ABackupFromBeforeTheGameGivesNoSlotBack)
     }
 }
 
+// Saves that fail while the player plays: the world's first write meets a
+// full disk (its temporary file is on a device that is always full), the
+// preferences cannot be written at all (a folder where their temporary
+// file goes). The player reads it on screen once, over the pause menu;
+// pausing again does not repeat it, and the old files stay as they were.
+TEST_F(SaveDamageRun, SaveFailuresAreToldOnScreenOnce)
+{
+    ASSERT_TRUE(s_Built);
+    ASSERT_TRUE(s_BaseReady) << s_BaseOutput;
+    const fs::path home = CopyOfBase("save-fails");
+    const std::string prefs = Bytes(PrefsOf(home));
+    fs::create_symlink("/dev/full", WorldOf(home, 1).string() + ".tmp");
+    fs::create_directories(PrefsOf(home).string() + ".tmp");
+    const ProcessResult run = PlayIn(home, "save-fails",
+                                     AfterTitle("30 key down space\n32 key up space\n200 key down p\n202 key up p\n"
+                                                "300 key down p\n302 key up p\n400 key down p\n402 key up p\n"
+                                                "460 key down p\n462 key up p\n"),
+                                     AfterTitle(520), AfterTitle(250));
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    EXPECT_NE(run.output.find("continuing slot 1"), std::string::npos) << run.output;
+    size_t told = 0;
+    for (size_t at = run.output.find("saveNotice: "); at != std::string::npos; at = run.output.find("saveNotice: ", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << run.output;
+    EXPECT_NE(run.output.find("saveNotice: Your game could not be saved: the disk is full."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("The world file could not be written"), std::string::npos) << run.output;
+    EXPECT_EQ(prefs, Bytes(PrefsOf(home)));
+    EXPECT_TRUE(fs::exists(Shot("save-fails")));
+}
+
 // Damaged world files of slot 1: continuing rebuilds what is missing from
 // the slot and the deer stands on ground; the other slots' worlds and keys
 // are untouched and the damaged file is kept.
