@@ -1,5 +1,7 @@
 #include "tests/fuzz/FuzzHttpServer.h"
 
+#include "tests/fuzz/FuzzSupport.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -147,7 +149,14 @@ void FuzzHttpServer::Answer(int connection, const std::string& bytes, const std:
     }
 }
 
-std::vector<std::vector<uint8_t>> FuzzHttpSeeds()
+void StartFuzzHttpTarget(int argc, char** argv)
+{
+    StartFuzzRuntime();
+    FuzzHttpServer::Get();
+    WriteSeedsIfAsked(argc, argv);
+}
+
+FuzzSeeds VelkoFuzzSeeds()
 {
     auto seed = [](uint8_t flags, const std::string& answer)
     {

@@ -43,7 +43,9 @@ private:
     uint16_t m_Port = 0;
 };
 
-// Answers made from the project's own test server's: a body with headers,
-// chunked, unsized, an error status, a challenge, a charset, a redirect, one
-// longer than it announces and one that announces too much.
-std::vector<std::vector<uint8_t>> FuzzHttpSeeds();
+// Both targets' start: the runtime, the server, and the seeds written when
+// asked. Their seeds (VelkoFuzzSeeds, defined with the server) are answers
+// made from the project's own test server's: a body with headers, chunked,
+// unsized, an error status, a challenge, a charset, a redirect, one longer
+// than it announces and one that announces too much.
+void StartFuzzHttpTarget(int argc, char** argv);

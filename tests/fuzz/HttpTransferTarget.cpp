@@ -9,7 +9,6 @@
 
 #include "Platform/HttpKit/HttpKitTransfer.h"
 #include "tests/fuzz/FuzzHttpServer.h"
-#include "tests/fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -18,15 +17,8 @@ const uint64_t kHttpTransferFuzzMaxBytes = 4096;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFuzzRuntime();
-    FuzzHttpServer::Get();
-    WriteSeedsIfAsked(*argc, *argv);
+    StartFuzzHttpTarget(*argc, *argv);
     return 0;
-}
-
-FuzzSeeds VelkoFuzzSeeds()
-{
-    return FuzzHttpSeeds();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

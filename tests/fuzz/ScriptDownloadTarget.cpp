@@ -11,7 +11,6 @@
 #include "Runtime/Audio/WWWDownload.h"
 #include "scripting-api/Network/WWWHeaderText.h"
 #include "tests/fuzz/FuzzHttpServer.h"
-#include "tests/fuzz/FuzzSupport.h"
 
 namespace
 {
@@ -20,20 +19,13 @@ const uint64_t kScriptDownloadFuzzMaxBytes = 4096;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartFuzzRuntime();
-    FuzzHttpServer::Get();
     WWWDownloadLimits limits = GetWWWDownloadLimits();
     limits.maxBytes = kScriptDownloadFuzzMaxBytes;
     limits.totalTimeoutSeconds = 3;
     limits.stallTimeoutSeconds = 2;
     SetWWWDownloadLimits(limits);
-    WriteSeedsIfAsked(*argc, *argv);
+    StartFuzzHttpTarget(*argc, *argv);
     return 0;
-}
-
-FuzzSeeds VelkoFuzzSeeds()
-{
-    return FuzzHttpSeeds();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
