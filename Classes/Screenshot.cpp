@@ -33,8 +33,12 @@ void FrameScreenshot::BeforePresent(GfxDevice* device, long frameBody, int width
 
 bool EncodeScreenshotPNG(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png)
 {
+    // What the frame's alpha holds is no part of the picture the window
+    // shows: saved with it, viewers would show the frame washed out.
     const ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(rgba));
-    return EncodeImageToPNG(image, png);
+    Image rgb(width, height, kTexFormatRGB24);
+    image.BlitImage(rgb, 0);
+    return EncodeImageToPNG(rgb, png);
 }
 
 bool FrameScreenshot::Finish()

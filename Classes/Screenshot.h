@@ -36,5 +36,6 @@ private:
     std::unique_ptr<uint8_t[]> m_Pixels;
 };
 
-// RGBA rows, bottom row first as the device reads them, as PNG bytes.
+// RGBA rows, bottom row first as the device reads them, as the bytes of an
+// RGB PNG (the alpha left out: a window's picture has none).
 bool EncodeScreenshotPNG(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png);

@@ -93,7 +93,8 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     // how to get data there.
     const std::string dataFolder = !GetDataPathOverride().empty() ? GetDataPathOverride() : AppendPathName(GetBundlePath(), "Data");
     if (!IsFileCreated(AppendPathName(dataFolder, "mainData")))
-        PrintConsole("No game data in '%s': build it with ./velko content, or give the folder that holds it with -dataPath DIR\n",
+        PrintConsole("No game data in '%s' (it has no file mainData): build it with ./velko content, or give the folder that holds it "
+                     "with -dataPath DIR\n",
                      dataFolder.c_str());
 
     StartShellGraphics(*backend, options.batchMode);

@@ -8,3 +8,7 @@
 extern const EngineModule kHierarchyBenchModule;
 extern const EngineModule kInstantiateDestroyBenchModule;
 extern const EngineModule kLoadingBenchModule;
+
+// The UI kit's benchmark screens, kept between its benchmarks, go before the
+// engine stops.
+void DestroyUIKitBenchScreens();

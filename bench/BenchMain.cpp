@@ -46,6 +46,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    DestroyUIKitBenchScreens();
     StopEngine();
     RuntimeCleanup();
     return 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,19 @@ namespace
 const int kGameObjectCount = 10000;
 const int kObjectsPerGameObject = 3;
 
-void DeleteLoadedScene()
+// The classes a load of the scene file makes.
+std::vector<Object*> ObjectsOfTheSceneClasses()
 {
-    DeleteObjectsOfClasses({ClassID::GameObject, ClassID::Transform, BenchLoadedComponent::GetClassIDStatic()});
+    std::vector<Object*> all;
+    for (int32_t classID : {int32_t(ClassID::GameObject), int32_t(ClassID::Transform), BenchLoadedComponent::GetClassIDStatic()})
+    {
+        std::vector<Object*> objects;
+        Object::FindAllObjectsOfType(classID, &objects, false);
+        for (Object* object : objects)
+            if (object->GetClassID() == classID)
+                all.push_back(object);
+    }
+    return all;
 }
 
 // The persistent manager and a scene file in a temporary folder, for one
@@ -72,6 +83,10 @@ class SceneFile
 public:
     SceneFile()
     {
+        // Other benchmarks' screens and fixtures live through the whole run:
+        // a load's objects are the ones made after this.
+        for (Object* object : ObjectsOfTheSceneClasses())
+            m_Kept.insert(object->GetInstanceID());
         InitPersistentManager();
         char pattern[] = "/tmp/velko-loadingbench-XXXXXX";
         const char* folder = mkdtemp(pattern);
@@ -112,7 +127,23 @@ public:
     const std::string& Path() const { return m_Path; }
     size_t Size() const { return m_Size; }
 
+    // The game objects a load made.
+    size_t CountLoadedGameObjects() const
+    {
+        size_t count = 0;
+        for (Object* object : ObjectsOfTheSceneClasses())
+            count += object->GetClassID() == ClassID::GameObject && m_Kept.count(object->GetInstanceID()) == 0 ? 1 : 0;
+        return count;
+    }
+    void DeleteLoadedScene() const
+    {
+        for (Object* object : ObjectsOfTheSceneClasses())
+            if (m_Kept.count(object->GetInstanceID()) == 0)
+                DeleteObjectUnderLock(object);
+    }
+
 private:
+    std::set<int32_t> m_Kept;
     std::string m_Folder;
     std::string m_Path;
     size_t m_Size = 0;
@@ -150,12 +181,15 @@ void BM_LoadSceneOf10000GameObjects(benchmark::State& state)
         operation->Release();
 
         state.PauseTiming();
-        std::vector<Object*> loaded;
-        Object::FindAllObjectsOfType(ClassID::GameObject, &loaded, false);
-        if (loaded.size() != size_t(kGameObjectCount))
-            state.SkipWithError("the scene did not load whole");
-        DeleteLoadedScene();
+        const bool whole = file.CountLoadedGameObjects() == size_t(kGameObjectCount);
+        file.DeleteLoadedScene();
         state.ResumeTiming();
+        // The loop ends at once: no timing call may follow.
+        if (!whole)
+        {
+            state.SkipWithError("the scene did not load whole");
+            break;
+        }
     }
     SetLoadCounters(state, file.Size());
 }
@@ -184,13 +218,17 @@ void BM_ReadSceneFileObjects(benchmark::State& state)
         }
 
         state.PauseTiming();
-        if (instanceIDs.size() != size_t(kGameObjectCount * kObjectsPerGameObject))
-            state.SkipWithError("the scene was not read whole");
+        const bool whole = instanceIDs.size() == size_t(kGameObjectCount * kObjectsPerGameObject);
         ObjectLoadQueue queue(kMemTempAlloc);
         manager.CopyAllQueuedObjectsToLoadQueue(queue);
         queue.RegisterAll();
-        DeleteLoadedScene();
+        file.DeleteLoadedScene();
         state.ResumeTiming();
+        if (!whole)
+        {
+            state.SkipWithError("the scene was not read whole");
+            break;
+        }
     }
     SetLoadCounters(state, file.Size());
 }

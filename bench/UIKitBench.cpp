@@ -6,6 +6,7 @@
 // call per change of atlas material (2).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "bench/BenchEngine.h"
 #include "bench/SpriteBenchDevice.h"
 #include "kits/ui/BMFont.h"
 #include "kits/ui/UIAtlas.h"
@@ -165,10 +167,15 @@ struct UIBenchScreen : UIBenchRoot
     }
 };
 
+// Made on first use and destroyed before the engine stops (which destroys
+// every object the screens hold), not at the program's exit.
+std::unique_ptr<UIBenchScreen> s_UIBenchScreen;
+
 UIBenchScreen& GetUIBenchScreen()
 {
-    static UIBenchScreen screen;
-    return screen;
+    if (s_UIBenchScreen == nullptr)
+        s_UIBenchScreen = std::make_unique<UIBenchScreen>();
+    return *s_UIBenchScreen;
 }
 
 void ReportUIDrawCalls(benchmark::State& state, UIBenchScreen& s)
@@ -292,10 +299,13 @@ struct UIMixedBenchScreen : UIBenchRoot
     }
 };
 
+std::unique_ptr<UIMixedBenchScreen> s_UIMixedBenchScreen;
+
 UIMixedBenchScreen& GetUIMixedBenchScreen()
 {
-    static UIMixedBenchScreen screen;
-    return screen;
+    if (s_UIMixedBenchScreen == nullptr)
+        s_UIMixedBenchScreen = std::make_unique<UIMixedBenchScreen>();
+    return *s_UIMixedBenchScreen;
 }
 
 void ReportMixedDrawCalls(benchmark::State& state, UIMixedBenchScreen& s)
@@ -329,4 +339,11 @@ void BM_UIPanelSpritesAndLabelsUnchangedFrame(benchmark::State& state)
     ReportMixedDrawCalls(state, s);
 }
 BENCHMARK(BM_UIPanelSpritesAndLabelsUnchangedFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+void DestroyUIKitBenchScreens()
+{
+    s_UIMixedBenchScreen.reset();
+    s_UIBenchScreen.reset();
+}

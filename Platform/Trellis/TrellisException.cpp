@@ -91,6 +91,42 @@ void Raise(ScriptObject* exceptionObject)
     throw ScriptException(exceptionObject);
 }
 
+std::string TraceFrameText(const ScriptMethod* method)
+{
+    const ScriptClass* klass = method->GetClass();
+    std::string text;
+    if (klass != nullptr)
+    {
+        const std::string nameSpace = klass->GetNamespace();
+        if (!nameSpace.empty())
+            text += nameSpace + ".";
+        text += klass->GetName();
+    }
+    text += ":";
+    text += method->GetName();
+    text += "(";
+    for (int i = 0; i < method->GetParamCount(); ++i)
+    {
+        if (i != 0)
+            text += ", ";
+        const ScriptType* type = method->GetParamType(i);
+        text += type->GetClass() != nullptr ? type->GetClass()->GetName() : "<unknown>";
+        if (type->IsByRef())
+            text += '&';
+    }
+    text += ")";
+    return text;
+}
+
+void RecordThrowingMethod(ScriptObject* exceptionObject, const ScriptMethod* method)
+{
+    if (exceptionObject == nullptr || method == nullptr || !exceptionObject->m_Class->IsSubclassOf(GetExceptionClass()))
+        return;
+    auto* exception = static_cast<ScriptExceptionObject*>(exceptionObject);
+    if (exception->_stackTraceString == nullptr || GetStringLength(exception->_stackTraceString) == 0)
+        exception->_stackTraceString = NewString(TraceFrameText(method).c_str());
+}
+
 std::string GetExceptionMessage(const ScriptObject* exceptionObject)
 {
     if (exceptionObject == nullptr || !exceptionObject->m_Class->IsSubclassOf(GetExceptionClass()))

@@ -65,4 +65,12 @@ ScriptObject* MakeException(const ScriptImage* image, const char* nameSpace, con
 [[noreturn]] void Raise(ScriptObject* exceptionObject);
 // The message text of an exception object.
 std::string GetExceptionMessage(const ScriptObject* exceptionObject);
+class ScriptMethod;
+// One frame of a script stack trace: "Namespace.Class:Method(Type, Type)"
+// ("&" after a by-reference parameter's type).
+std::string TraceFrameText(const ScriptMethod* method);
+// C++ script code keeps no frame records, so an exception that escapes a
+// method an invocation called gets that method as its trace, unless it
+// already has one (the innermost invocation names it).
+void RecordThrowingMethod(ScriptObject* exceptionObject, const ScriptMethod* method);
 } // namespace Trellis

@@ -248,6 +248,7 @@ template <class Call> ScriptObject* InvokeCatching(const ScriptMethod* method, S
     {
         *exception = MakeException(GetExceptionClass(), "Unknown native exception.");
     }
+    RecordThrowingMethod(*exception, method);
     if (GetDebugLevel() > 0)
     {
         std::string text = method != nullptr ? method->GetFullName() : std::string("<null method>");

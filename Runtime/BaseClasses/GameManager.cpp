@@ -156,7 +156,7 @@ const int kPreloadedSlots[] = {
 };
 } // namespace
 
-std::string PreloadGlobalManagers(const std::string& filePath)
+std::string PreloadGlobalManagers(const std::string& filePath, std::string* missingClass)
 {
     ManagerContext& context = GetManagerContext();
     const std::vector<ManagerListEntry> list = ReadManagerList(filePath);
@@ -168,7 +168,11 @@ std::string PreloadGlobalManagers(const std::string& filePath)
         Object* manager = FindManagerInList(list, classID);
         context.SetManager(slot, manager);
         if (manager == nullptr || !Object::IsDerivedFrom(manager->GetClassID(), classID))
+        {
+            if (missingClass != nullptr)
+                *missingClass = Object::ClassIDToString(classID);
             return FormatString("Could..... not preload global game manager #%i   i=%i", slot, i);
+        }
     }
     return std::string();
 }
@@ -177,6 +181,8 @@ std::string PlayerLoadGlobalManagers(const std::string& filePath)
 {
     ManagerContext& context = GetManagerContext();
     const std::vector<ManagerListEntry> list = ReadManagerList(filePath);
+    // A small project's data may lack several managers: one line names them all.
+    std::string created;
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
     {
         const int32_t classID = context.GetClassID(slot);
@@ -189,10 +195,12 @@ std::string PlayerLoadGlobalManagers(const std::string& filePath)
         if (manager == nullptr)
         {
             manager = CreateGameManagerFromCode(classID);
-            PrintConsole("Loading manager failed, creating from code %d\n", classID);
+            created += FormatString("%s%d (%s)", created.empty() ? "" : ", ", classID, Object::ClassIDToString(classID).c_str());
         }
         context.SetManager(slot, manager);
     }
+    if (!created.empty())
+        PrintConsole("Loading manager failed, creating from code %s\n", created.c_str());
 
     const std::string result = ValidateGameManagers();
     if (!result.empty())

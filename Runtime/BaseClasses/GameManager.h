@@ -48,8 +48,8 @@ VELKO_DECLARE_CLASS_CALLBACKS(LevelGameManager)
 
 // Start-up without graphics: the player settings, input, build, graphics,
 // quality, run-on-load and cloud managers from the file. Empty on success,
-// else the error text.
-std::string PreloadGlobalManagers(const std::string& filePath);
+// else the error text (and, when asked, the class of the missing manager).
+std::string PreloadGlobalManagers(const std::string& filePath, std::string* missingClass = nullptr);
 // Start-up with graphics: every global manager from the file, a missing one
 // created from code; then the table is checked. Empty on success, else the
 // error text for the caller to print.

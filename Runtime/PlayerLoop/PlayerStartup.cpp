@@ -73,9 +73,15 @@ const char* const kFirstSharedAssetsFile = "sharedassets0.assets";
 // settings' own default is an alpha before it) receives no focus messages.
 const char* const kFirstVersionWithFocusMessages = "1.0.0f1";
 
+// What a new user needs to know after a failed start: the folder and file
+// the player read and how to make them.
+std::string s_StartupAdvice;
+
 void StartupFailed(const char* what)
 {
     PrintConsole("   %s\n", what);
+    if (!s_StartupAdvice.empty())
+        PrintConsole("%s\n", s_StartupAdvice.c_str());
     std::exit(1);
 }
 
@@ -110,6 +116,23 @@ bool IsQuitRequested()
 {
     InputManager* input = GetInputManagerPtr();
     return input != nullptr && input->IsQuitRequested();
+}
+
+// The build's scenes, for the -scene switch: a name it lacks is an error.
+void ExitUnlessTheBuildHasScene(const std::string& scene)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr || settings->GetSceneIndex(scene) >= 0)
+        return;
+    std::string names;
+    for (int i = 0; i < int(settings->GetScenes().size()); ++i)
+    {
+        const std::string name = settings->GetSceneName(i);
+        if (!name.empty())
+            names += (names.empty() ? "" : ", ") + name;
+    }
+    PrintConsole("-scene %s: the build has no scene of that name; its scenes are: %s\n", scene.c_str(), names.c_str());
+    std::exit(1);
 }
 
 void PrewarmPreloadedShaders()
@@ -230,10 +253,14 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
 
-    const std::string error = PreloadGlobalManagers(kMainDataFile);
+    std::string missingClass;
+    const std::string error = PreloadGlobalManagers(kMainDataFile, &missingClass);
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        s_StartupAdvice = FormatString("The game data in '%s' is incomplete: its file %s holds no %s. Build the data with ./velko "
+                                       "content, or give the folder that holds it with -dataPath DIR",
+                                       dataFolder.c_str(), kMainDataFile, missingClass.c_str());
         return false;
     }
 
@@ -339,9 +366,11 @@ void PlayerLoadFirstScene()
         ExecuteRuntimeInitializeOnLoadMethods(static_cast<RuntimeInitializeOnLoadManager*>(manager));
     // "-scene NAME": that scene of the build replaces the first one before
     // its first frame (the first scene's kept objects stay), so one scene
-    // can be looked at alone. A name the build lacks is reported, and the
-    // first scene goes on.
+    // can be looked at alone. A name the build lacks ends the start-up with
+    // the names it has.
     const std::string scene = GetFirstCommandLineValue("scene");
+    if (!scene.empty())
+        ExitUnlessTheBuildHasScene(scene);
     std::string scenePath, sharedAssetsPath;
     int index = -1;
     if (!scene.empty() && ResolveLevelToLoad(scene, -1, scenePath, sharedAssetsPath, index))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -103,11 +104,74 @@ template <class T, auto Member> constexpr bool DeclaredBy()
 }
 } // namespace ScriptMessageMethodsDetail
 
+// The script API's classes the engine sends with its messages (declared
+// here only to name the parameter types).
+namespace VelkoEngine
+{
+struct Collider;
+struct Collision;
+struct Collider2D;
+struct Collision2D;
+struct ControllerColliderHit;
+struct GameObject;
+} // namespace VelkoEngine
+
+// The messages whose one parameter the engine always sends: (name, type, the
+// declaration to write). A script method of such a name takes that parameter
+// or none.
+// clang-format off
+#define VELKO_SCRIPT_MESSAGE_PARAMETERS(X) \
+    X(OnTriggerEnter, VelkoEngine::Collider*, "void OnTriggerEnter(VelkoEngine::Collider* other)") \
+    X(OnTriggerExit, VelkoEngine::Collider*, "void OnTriggerExit(VelkoEngine::Collider* other)") \
+    X(OnTriggerStay, VelkoEngine::Collider*, "void OnTriggerStay(VelkoEngine::Collider* other)") \
+    X(OnCollisionEnter, VelkoEngine::Collision*, "void OnCollisionEnter(VelkoEngine::Collision* collision)") \
+    X(OnCollisionExit, VelkoEngine::Collision*, "void OnCollisionExit(VelkoEngine::Collision* collision)") \
+    X(OnCollisionStay, VelkoEngine::Collision*, "void OnCollisionStay(VelkoEngine::Collision* collision)") \
+    X(OnCollisionEnter2D, VelkoEngine::Collision2D*, "void OnCollisionEnter2D(VelkoEngine::Collision2D* collision)") \
+    X(OnCollisionExit2D, VelkoEngine::Collision2D*, "void OnCollisionExit2D(VelkoEngine::Collision2D* collision)") \
+    X(OnCollisionStay2D, VelkoEngine::Collision2D*, "void OnCollisionStay2D(VelkoEngine::Collision2D* collision)") \
+    X(OnTriggerEnter2D, VelkoEngine::Collider2D*, "void OnTriggerEnter2D(VelkoEngine::Collider2D* other)") \
+    X(OnTriggerExit2D, VelkoEngine::Collider2D*, "void OnTriggerExit2D(VelkoEngine::Collider2D* other)") \
+    X(OnTriggerStay2D, VelkoEngine::Collider2D*, "void OnTriggerStay2D(VelkoEngine::Collider2D* other)") \
+    X(OnJointBreak, float, "void OnJointBreak(float breakForce)") \
+    X(OnParticleCollision, VelkoEngine::GameObject*, "void OnParticleCollision(VelkoEngine::GameObject* other)") \
+    X(OnControllerColliderHit, VelkoEngine::ControllerColliderHit*, "void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* hit)") \
+    X(OnAnimatorIK, int32_t, "void OnAnimatorIK(int32_t layerIndex)") \
+    X(OnLevelWasLoaded, int32_t, "void OnLevelWasLoaded(int32_t level)") \
+    X(OnApplicationPause, bool, "void OnApplicationPause(bool paused)") \
+    X(OnApplicationFocus, bool, "void OnApplicationFocus(bool focused)")
+// clang-format on
+
+namespace ScriptMessageMethodsDetail
+{
+template <class Member, class Parameter> struct TakesMessageParameter : std::false_type
+{
+};
+template <class R, class C, bool NoExcept, class Parameter>
+struct TakesMessageParameter<R (C::*)() noexcept(NoExcept), Parameter> : std::true_type
+{
+};
+template <class R, class C, class P, bool NoExcept, class Parameter>
+struct TakesMessageParameter<R (C::*)(P) noexcept(NoExcept), Parameter> : std::is_same<std::remove_cv_t<P>, Parameter>
+{
+};
+} // namespace ScriptMessageMethodsDetail
+
 // Adds to T's script class each message method of the list that T declares.
 // The compiler finds them: a public, not overloaded member function of that
-// name. Its parameters come from its own signature.
+// name. Its parameters come from its own signature; a method of a message
+// whose parameter the engine fixes is refused when it takes another.
 template <class T> void AddScriptMessageMethods(Trellis::ClassBuilder<T>& c)
 {
+#define VELKO_CHECK_SCRIPT_MESSAGE_PARAMETER(name, type, declaration)                                                                      \
+    if constexpr (requires { &T::name; })                                                                                                  \
+    {                                                                                                                                      \
+        if constexpr (ScriptMessageMethodsDetail::DeclaredBy<T, &T::name>())                                                               \
+            static_assert(ScriptMessageMethodsDetail::TakesMessageParameter<decltype(&T::name), type>::value,                              \
+                          "the engine sends " #name " with one " #type ": declare it as " declaration ", or without parameters");          \
+    }
+    VELKO_SCRIPT_MESSAGE_PARAMETERS(VELKO_CHECK_SCRIPT_MESSAGE_PARAMETER)
+#undef VELKO_CHECK_SCRIPT_MESSAGE_PARAMETER
 #define VELKO_ADD_SCRIPT_MESSAGE_METHOD(name)                                                                                              \
     if constexpr (requires { &T::name; })                                                                                                  \
     {                                                                                                                                      \

@@ -1,6 +1,8 @@
 #include <atomic>
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -22,6 +24,21 @@ struct ScriptTraceScope
     ScriptTraceScope() { t_InScriptTrace = true; }
     ~ScriptTraceScope() { t_InScriptTrace = false; }
 };
+
+// "on the game object 'Name'" for a component's instance ID; empty for
+// anything else.
+std::string DescribeContextGameObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return std::string();
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), ClassID::Component))
+        return std::string();
+    const GameObject* gameObject = static_cast<Component*>(object)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return std::string();
+    return FormatString("on the game object '%s'", gameObject->GetName());
+}
 
 ScriptingMethodPtr GetCommonMethod(CommonScriptingMethod which)
 {
@@ -131,6 +148,12 @@ void ScriptingLogException(ScriptingExceptionPtr exception, int32_t contextInsta
     ExtractExceptionStrings(exception, report);
     std::string message = prefix != nullptr ? prefix : "";
     message += report.message;
-    PrintReportedMessage(message.c_str(), report.processedStackTrace.c_str(), report.stackTrace.c_str(), report.errorNum,
-                         kExceptionFileText, report.line, kScriptExceptionMode, contextInstanceID);
+    // The trace names the script's class and method; the game object it sat
+    // on follows.
+    std::string trace = report.stackTrace;
+    const std::string where = DescribeContextGameObject(contextInstanceID);
+    if (!where.empty())
+        trace += (trace.empty() || trace.back() == '\n' ? "" : "\n") + where;
+    PrintReportedMessage(message.c_str(), report.processedStackTrace.c_str(), trace.c_str(), report.errorNum, kExceptionFileText,
+                         report.line, kScriptExceptionMode, contextInstanceID);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "game/GameScripts.h"
@@ -41,14 +42,15 @@ template <class T> Trellis::ScriptObject* Boxed(T value)
     return Trellis::Box(Trellis::ClassOf<T>(), &value);
 }
 
-inline void Print(const std::string& line)
+// The log line is followed by the caller's file and line.
+inline void Print(const std::string& line, std::source_location site = std::source_location::current())
 {
-    VelkoEngine::Debug::Log(Text(line));
+    VelkoEngine::Debug::Log(Text(line), site);
 }
 
-inline void PrintError(const std::string& line)
+inline void PrintError(const std::string& line, std::source_location site = std::source_location::current())
 {
-    VelkoEngine::Debug::LogError(Text(line));
+    VelkoEngine::Debug::LogError(Text(line), site);
 }
 
 // The slot of the game being played: the global "saveNum".

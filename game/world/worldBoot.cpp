@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,9 +46,9 @@ std::vector<std::string> TracedNames()
 constexpr const char* kCountVariable = "VELKO_COUNT_ANIMALS";
 constexpr float kMeetingDistance = 12.0f;
 
-void Log(const std::string& line)
+void Log(const std::string& line, std::source_location site = std::source_location::current())
 {
-    Debug::Log(Trellis::NewString(line.c_str()));
+    Debug::Log(Trellis::NewString(line.c_str()), site);
 }
 
 struct worldBoot : VelkoEngine::TrellisBehaviour

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
+#include <type_traits>
 
 #include "Platform/Trellis/TrellisObject.h"
 
@@ -30,6 +32,38 @@ struct Debug
     static void LogError(Trellis::ScriptObject* message);
     // A null message raises the null-reference error and logs nothing.
     static void LogError(Trellis::ScriptObject* message, ScriptingObjectWrapper* context);
+
+    // The same from C++ script code: the call's own file and line are the
+    // report's location, so a log line is followed by where the script
+    // wrote it rather than by this binding's.
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
+    static void Log(T* message, std::source_location site = std::source_location::current())
+    {
+        LogAt(0, message, nullptr, site);
+    }
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
+    static void LogWarning(T* message, std::source_location site = std::source_location::current())
+    {
+        LogAt(1, message, nullptr, site);
+    }
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
+    static void LogWarning(T* message, ScriptingObjectWrapper* context, std::source_location site = std::source_location::current())
+    {
+        LogAt(1, message, context, site);
+    }
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
+    static void LogError(T* message, std::source_location site = std::source_location::current())
+    {
+        LogAt(2, message, nullptr, site);
+    }
+    template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
+    static void LogError(T* message, ScriptingObjectWrapper* context, std::source_location site = std::source_location::current())
+    {
+        LogAt(2, message, context, site);
+    }
+    // A null message is "Null" where the binding of that form writes it, and
+    // the null-reference error where it raises one.
+    static void LogAt(int32_t level, Trellis::ScriptObject* message, ScriptingObjectWrapper* context, const std::source_location& site);
 
     // Duration 0, depth test on.
     static void DrawLine(const Vector3& start, const Vector3& end, const Color& color);

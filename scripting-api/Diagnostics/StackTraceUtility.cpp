@@ -69,16 +69,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// A parameter's type as the runtime names it for a trace: the class name
-// without namespace, "[]" for arrays, "&" for by-reference parameters.
-std::string ParameterTypeName(const Trellis::ScriptType* type)
-{
-    std::string name = type->GetClass() != nullptr ? type->GetClass()->GetName() : "<unknown>";
-    if (type->IsByRef())
-        name += '&';
-    return name;
-}
-
 ScriptStackTrace CurrentStack(int skipFrames)
 {
     ScriptStackTrace frames;
@@ -136,19 +126,7 @@ std::string StackTraceUtility::ExtractFormattedStackTrace(const ScriptStackTrace
         if (klass == nullptr)
             continue;
         const std::string nameSpace = klass->GetNamespace();
-        if (!nameSpace.empty())
-            out += nameSpace + ".";
-        out += klass->GetName();
-        out += ":";
-        out += method->GetName();
-        out += "(";
-        for (int i = 0; i < method->GetParamCount(); ++i)
-        {
-            if (i != 0)
-                out += ", ";
-            out += ParameterTypeName(method->GetParamType(i));
-        }
-        out += ")";
+        out += Trellis::TraceFrameText(method);
         if (!frame.fileName.empty() && !(std::strcmp(klass->GetName(), "Debug") == 0 && nameSpace == "VelkoEngine"))
         {
             std::string file = frame.fileName;

@@ -10,6 +10,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/Screenshot.h"
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellRunLoop.h"
@@ -214,6 +215,23 @@ TEST(ShellGraphics, ScreenshotSavesTheFrameAskedForAsAPngAndNothingForAFrameNeve
     HeadlessBackend backend({});
     ASSERT_EQ(RunGraphicsFrames(backend, 4, path, 50), 0);
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+}
+
+// The frame's alpha is whatever the blending left; the saved picture is the
+// colour the window shows, opaque.
+TEST(ShellGraphics, AScreenshotIsSavedOpaqueWhateverTheFrameAlphaHolds)
+{
+    const uint8_t frame[2 * 4] = {200, 100, 50, 0, 10, 20, 30, 128};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeScreenshotPNG(frame, 2, 1, bytes));
+    PngDecoder png;
+    png.SetData(bytes.data(), bytes.size());
+    ASSERT_EQ(png.GetWidth(), 2u);
+    uint8_t pixels[2 * 4] = {};
+    ASSERT_TRUE(png.Decode(pixels, 2 * 4, false, kTexFormatRGBA32));
+    const uint8_t expected[2 * 4] = {200, 100, 50, 255, 10, 20, 30, 255};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pixels[i], expected[i]) << i;
 }
 
 TEST(ShellGraphics, ExtensionsAreKnownByWholeNameOnTheCurrentContextAndES3UsesEveryBufferFeature)

@@ -106,6 +106,40 @@ TEST(DebugBinding, MessageTextsOfTheLogCalls)
     }
 }
 
+// Script code that logs; each answers the line of its call.
+int LogHere()
+{
+    Debug::Log(Str("here"));
+    return __LINE__ - 1;
+}
+
+int WarnThere()
+{
+    Debug::LogWarning(Str("there"), WrapperWithID(8));
+    return __LINE__ - 1;
+}
+
+// A log line of a C++ script is followed by where the script wrote it, not
+// by the binding's own file and line.
+TEST(DebugBinding, ACallFromScriptCodeNamesItsOwnFileAndLine)
+{
+    int lines[2] = {};
+    std::vector<LoggedReport> reports = Logged(
+        [&]
+        {
+            lines[0] = LogHere();
+            lines[1] = WarnThere();
+        });
+    ASSERT_EQ(reports.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports[size_t(i)].file, "tests/scripting-api/DebugBindingTests.cpp");
+        EXPECT_EQ(reports[size_t(i)].line, lines[i]);
+    }
+    EXPECT_EQ(reports[1].contextInstanceID, 8);
+}
+
 TEST(DebugBinding, NullMessageOfTheOtherFormsRaisesAndLogsNothing)
 {
     void (*const calls[])() = {

@@ -30,6 +30,7 @@
 #include "scripting-api/gui/GUILayout.h"
 #include "scripting-api/gui/TextEditor.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/Support/CollectorFinalizer.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
 namespace GUITestsFile
@@ -666,26 +667,11 @@ TEST_F(GUITest, SkinsFindStylesByNameInAnyCaseAndCustomStylesShadowTheBuiltIns)
     EXPECT_EQ(VelkoEngine::GUIContent::Temp(S("b"))->m_Tooltip, nullptr);
 }
 
-// What the collector frees of one object, counted before the finalizer the
-// object had, which then runs as before.
-struct CollectedCount
-{
-    int count = 0;
-    GC_finalization_proc previous = nullptr;
-    void* previousData = nullptr;
-};
-
-void CountCollected(void* object, void* data)
-{
-    auto* collected = static_cast<CollectedCount*>(data);
-    ++collected->count;
-    if (collected->previous != nullptr)
-        collected->previous(object, collected->previousData);
-}
-
-// A skin whose cache names a custom style of its own, destroyed; nothing
-// else keeps the style.
-__attribute__((noinline)) void DestroyASkinNamingACustomStyle(CollectedCount& collected)
+// A skin that goes takes its name map with it, and so lets go of the styles
+// the map named: the map is traced memory, which the collector scans but
+// never frees, so the skin's destructor (run when the collector frees the
+// skin's script object) gives it back. Run here as the collector would.
+TEST_F(GUITest, ASkinThatGoesLetsGoOfTheStylesItsCacheNamed)
 {
     VelkoEngine::GUISkin* skin = VelkoEngine::CreateInstance<VelkoEngine::GUISkin>();
     VelkoEngine::GUIStyle* custom = VelkoEngine::GUIStyle::New();
@@ -694,29 +680,15 @@ __attribute__((noinline)) void DestroyASkinNamingACustomStyle(CollectedCount& co
     customs->At(0) = custom;
     skin->set_customStyles(customs);
     EXPECT_EQ(skin->FindStyle(S("Antler")), custom);
-    GC_register_finalizer_no_order(custom, &CountCollected, &collected, &collected.previous, &collected.previousData);
     DestroyObjectWithChecks(reinterpret_cast<::Object*>(static_cast<ScriptingObjectWrapper*>(static_cast<Trellis::ScriptObject*>(skin))->m_CachedPtr),
                             true);
-}
-
-__attribute__((noinline)) void ClearGUITestStack()
-{
-    volatile char buffer[32768];
-    std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
-}
-
-// A skin that goes takes its name map with it, and so lets go of the styles
-// the map named.
-TEST_F(GUITest, ASkinThatGoesLetsGoOfTheStylesItsCacheNamed)
-{
-    CollectedCount collected;
-    DestroyASkinNamingACustomStyle(collected);
-    for (int attempt = 0; attempt < 64 && collected.count == 0; ++attempt)
-    {
-        ClearGUITestStack();
-        Trellis::CollectGarbage();
-    }
-    EXPECT_EQ(collected.count, 1);
+    // The twenty built-in styles and the custom one, each a node of the map.
+    const size_t kNamedStyles = 21;
+    const GC_word tracedBefore = GC_get_non_gc_bytes();
+    ASSERT_TRUE(RunCollectorFinalizerNow(skin));
+    const GC_word tracedAfter = GC_get_non_gc_bytes();
+    ASSERT_LT(tracedAfter, tracedBefore);
+    EXPECT_GE(tracedBefore - tracedAfter, kNamedStyles * (sizeof(std::string) + sizeof(void*)));
 }
 
 TEST_F(GUITest, ASkinEnumeratesTheStylesOfItsCacheAsTheCacheWasWhenAsked)

@@ -387,6 +387,22 @@ TEST_F(EntryPointNullObjectTest, ErrorInAScriptIsReportedAtTheCallBoundary)
     EXPECT_EQ(CountConsole("NullReferenceException"), 1);
     EXPECT_TRUE(ObjectScriptLog().empty());
 }
+
+// The log names where the error happened: the script's class and method,
+// then the game object the script sits on.
+TEST_F(EntryPointNullObjectTest, AScriptErrorNamesTheScriptClassTheMethodAndTheGameObject)
+{
+    GameObject& node = MakeNode("Antlered Deer");
+    TrellisBehaviour& behaviour = AddScript(node, "probe");
+    Wrap<ObjTests::probe>(behaviour)->target = nullptr;
+    EXPECT_TRUE(behaviour.CallMethodByName("TouchTarget"));
+    EXPECT_EQ(CountConsole("NullReferenceException"), 1);
+    EXPECT_EQ(CountConsole("\nObjTests.probe:TouchTarget()\non the game object 'Antlered Deer'"), 1);
+    // A message sent by name is named by the method that threw, once.
+    Wrap<VelkoEngine::GameObject>(node)->SendMessage(Text("TouchTarget"));
+    EXPECT_EQ(CountConsole("ObjTests.probe:TouchTarget()\non the game object 'Antlered Deer'"), 2);
+    EXPECT_EQ(CountConsole("TouchTarget()\nObjTests.probe:TouchTarget()"), 0);
+}
 } // namespace
 
 } // namespace ObjectBindingTestsFile

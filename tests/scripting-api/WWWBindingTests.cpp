@@ -15,6 +15,7 @@
 #include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Network/WWW.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
+#include "tests/Support/CollectorFinalizer.h"
 #include "tests/scripting-api/InternalCallTableChecks.h"
 #include "tests/scripting-api/ObjectTestWorld.h"
 
@@ -64,21 +65,6 @@ class WWWBindingTest : public ObjectBindingTest
 
 // A request the script drops without Dispose; the test keeps its own hold
 // on the native request to watch it.
-__attribute__((noinline)) ::WWW* DropUndisposed(const std::string& url)
-{
-    WWW* request = Download(url);
-    ::WWW* native = reinterpret_cast<::WWW*>(request->m_Ptr);
-    native->Retain();
-    return native;
-}
-
-// Overwrites dead stack, so that a stale copy of a pointer does not keep the
-// dropped request alive in a conservative scan.
-__attribute__((noinline)) void ClearStack()
-{
-    volatile char buffer[32768];
-    std::memset(const_cast<char*>(buffer), 0, sizeof(buffer));
-}
 } // namespace
 
 TEST_F(WWWBindingTest, EveryCallIsOneRowOfItsTable)
@@ -181,12 +167,11 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
 TEST_F(WWWBindingTest, ARequestDroppedWithoutDisposeLetsGoWhenCollectedWithoutCancelling)
 {
     HttpKitTests::LoopbackHttpServer server;
-    ::WWW* native = DropUndisposed(server.Url("/stall"));
-    for (int attempt = 0; attempt < 64 && native->GetReferenceCount() > 1; ++attempt)
-    {
-        ClearStack();
-        Trellis::CollectGarbage();
-    }
+    WWW* request = Download(server.Url("/stall"));
+    ::WWW* native = reinterpret_cast<::WWW*>(request->m_Ptr);
+    native->Retain();
+    // What the collector runs when it frees the dropped request, run now.
+    ASSERT_TRUE(RunCollectorFinalizerNow(request));
     EXPECT_EQ(native->GetReferenceCount(), 1);
     // Dispose would have cancelled the stalled transfer; the collector does not.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

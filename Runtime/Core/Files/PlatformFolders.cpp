@@ -40,16 +40,24 @@ std::string LookUpExecutableFolder()
     return folder.empty() ? std::string("/") : folder;
 }
 
+// A folder the command line gives. The start-up makes the data folder the
+// file system's current one, so a relative value is made absolute against the
+// folder the process started in (which the process itself never leaves).
+std::string CommandLineFolder(const char* name)
+{
+    return ResolveAgainstStartFolder(GetFirstCommandLineValue(name));
+}
+
 // A folder given on the command line wins over the platform's.
 std::string LookUpDocumentsFolder()
 {
-    const std::string given = GetFirstCommandLineValue(kPersistentDataPathSwitch);
+    const std::string given = CommandLineFolder(kPersistentDataPathSwitch);
     return !given.empty() ? given : LookUpDocumentsPath();
 }
 
 std::string LookUpCachesFolder()
 {
-    const std::string given = GetFirstCommandLineValue(kCachePathSwitch);
+    const std::string given = CommandLineFolder(kCachePathSwitch);
     return !given.empty() ? given : LookUpCachesPath();
 }
 
@@ -73,6 +81,19 @@ void SetOverride(KeptFolder& folder, const char* path)
     folder.resolved = false;
 }
 } // namespace
+
+std::string ResolveAgainstStartFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof(buffer)) == nullptr)
+        return path;
+    std::string folder = path;
+    while (folder.size() > 2 && folder.compare(0, 2, "./") == 0)
+        folder.erase(0, 2);
+    return folder == "." ? std::string(buffer) : AppendPathName(buffer, folder);
+}
 
 std::string ResolveXDGApplicationFolder(const char* xdgValue, const char* home, const char* homeDefault)
 {
@@ -137,7 +158,7 @@ std::string GetDataPathOverride()
         if (!s_DataOverride.empty())
             return s_DataOverride;
     }
-    return GetFirstCommandLineValue(kDataPathSwitch);
+    return CommandLineFolder(kDataPathSwitch);
 }
 
 bool SetFileNoBackupIfNeeded(const char* path, uint32_t mask, uint32_t value)

@@ -21,7 +21,12 @@ void SetDataPathOverride(const char* path);
 void SetDocumentsPathOverride(const char* path);
 void SetCachesPathOverride(const char* path);
 // The data folder override, else the -dataPath switch; empty when neither.
+// The folder switches' relative values are taken from the folder the process
+// started in.
 std::string GetDataPathOverride();
+// `path` made absolute against the process's working folder; an absolute or
+// empty path as it is.
+std::string ResolveAgainstStartFolder(const std::string& path);
 
 // The XDG rule: `xdgValue` when it is an absolute path, else `home` joined
 // with `homeDefault`; then joined with "velko". Empty when neither is usable.

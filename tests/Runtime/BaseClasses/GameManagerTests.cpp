@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,12 +135,12 @@ protected:
 
     // Stores one manager of each registered global class except `skipSlot`,
     // plus one object that is no manager.
-    void StoreGlobalManagers(int skipSlot = -1)
+    void StoreGlobalManagers(std::initializer_list<int> skipSlots = {})
     {
         int64_t pathID = 1;
         for (int slot : GetRegisteredGlobalSlots())
         {
-            if (slot != skipSlot)
+            if (std::find(skipSlots.begin(), skipSlots.end(), slot) == skipSlots.end())
                 m_Persistent->AddStoredObject(kMainData, pathID, GetManagerContext().GetClassID(slot));
             ++pathID;
         }
@@ -180,8 +182,11 @@ TEST_F(GlobalManagerLoadTest, PreloadStopsAtTheFirstMissingManager)
     {
         m_Persistent = std::make_unique<InMemoryPersistentManager>();
         SetPersistentManager(m_Persistent.get());
-        StoreGlobalManagers(c.missingSlot);
-        EXPECT_EQ(PreloadGlobalManagers(kMainData), c.expected);
+        StoreGlobalManagers({c.missingSlot});
+        std::string missingClass;
+        EXPECT_EQ(PreloadGlobalManagers(kMainData, &missingClass), c.expected);
+        // The start-up names the class for a new user.
+        EXPECT_EQ(missingClass, Object::ClassIDToString(GetManagerContext().GetClassID(c.missingSlot)));
         EXPECT_EQ(GetManagerFromContext(c.missingSlot), nullptr);
         ManagerTableTest::TearDown();
         ManagerTableTest::SetUp();
@@ -218,7 +223,7 @@ TEST_F(GlobalManagerLoadTest, LoadingFillsEveryGlobalSlotAndLowersTheRunTimeCoun
 
 TEST_F(GlobalManagerLoadTest, AMissingTagManagerIsCreatedFromCodeWithOneConsoleLine)
 {
-    StoreGlobalManagers(ManagerContext::kTagManager);
+    StoreGlobalManagers({ManagerContext::kTagManager});
     OutputCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers(kMainData), "");
 
@@ -227,19 +232,32 @@ TEST_F(GlobalManagerLoadTest, AMissingTagManagerIsCreatedFromCodeWithOneConsoleL
     EXPECT_FALSE(tags->IsPersistent());
     EXPECT_LT(tags->GetInstanceID(), 0);
     EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code"), 1);
-    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 78\n"), 1);
+    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 78 (TagManager)\n"), 1);
+}
+
+// A small project's data lacks several managers: each is made once, and one
+// line names them all by class.
+TEST_F(GlobalManagerLoadTest, ManagersMissingTogetherAreNamedOnOneLine)
+{
+    StoreGlobalManagers({ManagerContext::kInputManager, ManagerContext::kTagManager});
+    OutputCapture capture;
+    EXPECT_EQ(PlayerLoadGlobalManagers(kMainData), "");
+    EXPECT_EQ(capture.CountConsole("creating from code"), 1);
+    const std::string expected = "Loading manager failed, creating from code 13 (" + Object::ClassIDToString(13) + "), 78 (TagManager)\n";
+    EXPECT_EQ(capture.CountConsole(expected.c_str()), 1);
 }
 
 TEST_F(GlobalManagerLoadTest, AManagerCreatedFromCodeIsResetAndWokenPlainly)
 {
-    StoreGlobalManagers(ManagerContext::kInputManager);
+    StoreGlobalManagers({ManagerContext::kInputManager});
     OutputCapture capture;
     EXPECT_EQ(PlayerLoadGlobalManagers(kMainData), "");
     TestInputManager* input = Slot<TestInputManager>(ManagerContext::kInputManager);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->m_ResetCount, 1);
     EXPECT_EQ(input->m_AwakeModes, std::vector<int>{0});
-    EXPECT_EQ(capture.CountConsole("Loading manager failed, creating from code 13\n"), 1);
+    const std::string expected = "Loading manager failed, creating from code 13 (" + Object::ClassIDToString(13) + ")\n";
+    EXPECT_EQ(capture.CountConsole(expected.c_str()), 1);
 }
 
 TEST_F(GlobalManagerLoadTest, TwoManagersOfOneClassFailTheStartUp)
@@ -260,7 +278,7 @@ TEST_F(GlobalManagerLoadTest, TwoManagersOfOneClassFailTheStartUp)
 TEST_F(GlobalManagerLoadTest, AManagerThatCannotBeCreatedIsReportedMissing)
 {
     // Registered but not producible: the slot's class is the abstract base.
-    StoreGlobalManagers(ManagerContext::kTagManager);
+    StoreGlobalManagers({ManagerContext::kTagManager});
     GetManagerContext().m_ManagerClassIDs[ManagerContext::kTagManager] = ClassID::GlobalGameManager;
 
     OutputCapture capture;

@@ -45,11 +45,15 @@ TEST(PlayerProcessTest, AStartUpWithoutUsableMainDataEndsWithCodeOne)
         const char* name;
         bool writeMainData;
         const char* message;
+        // Then what a new user is told: the folder, the file and the class.
+        const char* advice;
     };
     const Case cases[] = {
-        {"no mainData", false, "No mainData file was found, quitting player!\n"},
+        {"no mainData", false, "No mainData file was found, quitting player!\n", ""},
         // Without its settings managers the data is of no use.
-        {"mainData without managers", true, "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
+        {"mainData without managers", true, "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n",
+         "' is incomplete: its file mainData holds no PlayerSettings. Build the data with ./velko content, or give the folder that "
+         "holds it with -dataPath DIR\n"},
     };
     for (const Case& c : cases)
     {
@@ -61,7 +65,9 @@ TEST(PlayerProcessTest, AStartUpWithoutUsableMainDataEndsWithCodeOne)
             std::ofstream(data / "mainData") << "";
         const ProcessResult result = RunPlayer(data, scratch.Path());
         EXPECT_EQ(result.exitCode, 1);
-        const std::string expected = std::string(c.message) + "   engine intialization failed\n";
+        std::string expected = std::string(c.message) + "   engine intialization failed\n";
+        if (c.advice[0] != '\0')
+            expected += "The game data in '" + data.string() + c.advice;
         EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
     }
 }

@@ -84,3 +84,33 @@ TEST(ScriptMessageMethods, TheListHoldsEveryCallbackAndEveryMessageSentToScripts
         }
     }
 }
+
+namespace
+{
+struct wrongTrigger : VelkoEngine::TrellisBehaviour
+{
+    void OnCollisionEnter(VelkoEngine::Collider*) {}
+    void OnTriggerEnter(VelkoEngine::Collider*) {}
+    void OnTriggerEnter2D() {}
+    void OnApplicationPause(int32_t) {}
+    void OnLevelWasLoaded(const int32_t) {}
+};
+} // namespace
+
+// A message method whose parameter is not what the engine sends is refused
+// when its class is registered (a static assertion naming the declaration to
+// write); one without parameters is taken.
+TEST(ScriptMessageMethods, AMessageMethodTakesWhatTheEngineSendsOrNothing)
+{
+    using ScriptMessageMethodsDetail::TakesMessageParameter;
+    static_assert(!TakesMessageParameter<decltype(&wrongTrigger::OnCollisionEnter), VelkoEngine::Collision*>::value);
+    static_assert(TakesMessageParameter<decltype(&wrongTrigger::OnTriggerEnter), VelkoEngine::Collider*>::value);
+    static_assert(TakesMessageParameter<decltype(&wrongTrigger::OnTriggerEnter2D), VelkoEngine::Collider2D*>::value);
+    static_assert(!TakesMessageParameter<decltype(&wrongTrigger::OnApplicationPause), bool>::value);
+    static_assert(TakesMessageParameter<decltype(&wrongTrigger::OnLevelWasLoaded), int32_t>::value);
+    // Every message the list fixes is one the engine sends to scripts.
+    std::set<std::string> sent(kScriptMessageMethodNames, kScriptMessageMethodNames + kScriptMessageMethodCount);
+#define VELKO_EXPECT_LISTED(name, type, declaration) EXPECT_EQ(sent.count(#name), 1u) << #name;
+    VELKO_SCRIPT_MESSAGE_PARAMETERS(VELKO_EXPECT_LISTED)
+#undef VELKO_EXPECT_LISTED
+}

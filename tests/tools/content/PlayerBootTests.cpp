@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -216,9 +217,56 @@ TEST_F(PlayerBootTest, WithoutMainDataThePlayerPrintsTheStartUpMessagesAndExitsW
     // A new user learns where the player looked and how to fill it.
     EXPECT_NE(std::string::npos,
               result.output.find("No game data in '" + Data().string() +
-                                 "': build it with ./velko content, or give the folder that holds it with -dataPath DIR"))
+                                 "' (it has no file mainData): build it with ./velko content, or give the folder that holds it "
+                                 "with -dataPath DIR"))
         << result.output;
     EXPECT_EQ(std::string::npos, result.output.find(kStartedLine)) << result.output;
+}
+
+// What a new user meets first: each run started from the scratch folder, its
+// exit code, the lines it must print and the lines it must not.
+TEST_F(PlayerBootTest, ANewUsersFirstRunsSayWhatIsWrongAndHowToMendIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+        std::vector<std::string> printed;
+        std::vector<std::string> notPrinted;
+    };
+    const std::string none = (m_Scratch.Path() / "none").string();
+    const Case cases[] = {
+        // The start-up makes the data folder the current one before it reads
+        // it: a relative folder is taken from where the player started.
+        {"a relative data folder", "-dataPath Data -frames 3", 0, {kStartedLine}, {"Could.....", "intialization"}},
+        {"a missing data folder",
+         "-dataPath none -frames 3",
+         1,
+         {"No game data in '" + none +
+              "' (it has no file mainData): build it with ./velko content, or give the folder that holds it "
+              "with -dataPath DIR",
+          "No mainData file was found, quitting player!\n"},
+         {kStartedLine}},
+        {"a scene the build lacks",
+         "-dataPath Data -frames 3 -scene mainMenus",
+         1,
+         {"-scene mainMenus: the build has no scene of that name; its scenes are: boot, mainMenu, mainLevel, "},
+         {"File->Build Settings", "menuManager: the title menu is open"}},
+        // Names are the build's, whatever their case.
+        {"a scene of the build", "-dataPath Data -frames 3 -scene MAINMENU", 0, {"menuManager: the title menu is open"}, {"-scene"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = RunCommand("cd '" + m_Scratch.Path().string() + "' && " + ScratchHomeEnvironment(m_Scratch.Path()) +
+                                                "'" VELKO_PLAYER_PATH "' -batchmode " + c.arguments);
+        EXPECT_EQ(c.exitCode, result.exitCode) << result.output;
+        for (const std::string& line : c.printed)
+            EXPECT_NE(std::string::npos, result.output.find(line)) << line << "\n" << result.output;
+        for (const std::string& line : c.notPrinted)
+            EXPECT_EQ(std::string::npos, result.output.find(line)) << line << "\n" << result.output;
+    }
 }
 
 TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)

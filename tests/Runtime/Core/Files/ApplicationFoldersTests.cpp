@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -122,6 +124,32 @@ TEST(PlatformFolders, CommandLineSwitchesGiveTheFolders)
     SaveCommandLine(1, kNoArguments);
     SetDataPathOverride("");
     EXPECT_EQ(GetDataPath(), GetBundlePath() + "/Data");
+}
+
+// The player makes its data folder the file system's current one before it
+// reads from it, so a relative switch is taken from where the player started.
+TEST(PlatformFolders, RelativeFolderSwitchesAreTakenFromTheStartFolder)
+{
+    SavedEnvironment saved({});
+    char start[PATH_MAX];
+    ASSERT_NE(getcwd(start, sizeof(start)), nullptr);
+    const std::string here = start;
+    static const char* const kArguments[] = {"velko", "-persistentDataPath", "saves", "-cachePath", "./cache", "-dataPath", "data/built"};
+    SaveCommandLine(7, kArguments);
+    SetDocumentsPathOverride("");
+    SetCachesPathOverride("");
+    EXPECT_EQ(GetDocumentsPath(), here + "/saves");
+    EXPECT_EQ(GetCachesPath(), here + "/cache");
+    EXPECT_EQ(GetDataPathOverride(), here + "/data/built");
+    EXPECT_EQ(GetDataPath(), here + "/data/built");
+    EXPECT_EQ(ResolveAgainstStartFolder("."), here);
+    EXPECT_EQ(ResolveAgainstStartFolder("/abs/data"), "/abs/data");
+    EXPECT_EQ(ResolveAgainstStartFolder(""), "");
+
+    static const char* const kNoArguments[] = {"velko"};
+    SaveCommandLine(1, kNoArguments);
+    SetDocumentsPathOverride("");
+    SetCachesPathOverride("");
 }
 
 TEST(PlatformFolders, NoBackupCallsSucceedWithoutEffect)
