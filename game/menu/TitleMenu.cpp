@@ -347,12 +347,14 @@ void TitleMenu::GameModeSelected(const std::string& name)
 void TitleMenu::QuickStart()
 {
     // A slot that could not be read, or whose keys say no block was ever
-    // entered beside a world that grew (keys older than their world), is
-    // never started over unseen: the slot row opens on it, its panel saying
-    // what it holds, and the player chooses.
+    // entered (or have no block at all) beside a world that grew (keys older
+    // than their world, or keys a damage cost), is never started over
+    // unseen: the slot row opens on it, its panel saying what it holds, and
+    // the player chooses.
     const bool holdsGame = HoldsGame(m_Preferences, m_SaveSlotPos);
-    const bool keysBeforeTheirWorld =
-        !holdsGame && m_Preferences.GetInt(SlotKey("playerBlock", m_SaveSlotPos)) == -1 && m_View.HoldsWorld(m_SaveSlotPos);
+    const std::string blockKey = SlotKey("playerBlock", m_SaveSlotPos);
+    const bool keysBeforeTheirWorld = !holdsGame && (!m_Preferences.HasKey(blockKey) || m_Preferences.GetInt(blockKey) == -1) &&
+                                      m_View.HoldsWorld(m_SaveSlotPos);
     if (m_Preferences.SlotUnreadable(m_SaveSlotPos) || keysBeforeTheirWorld)
     {
         UseContinueMode();

@@ -110,6 +110,7 @@ public:
     {
         VelkoEngine::PlayerPrefs::SetString(KeyText(key), Trellis::NewString(value.c_str()));
     }
+    bool HasKey(const std::string& key) override { return VelkoEngine::PlayerPrefs::HasKey(KeyText(key)); }
     // A slot's keys end in its number: they are the store's key group.
     bool SlotUnreadable(int32_t slot) override
     {

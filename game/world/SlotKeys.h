@@ -34,6 +34,9 @@ public:
     virtual void SetInt(const std::string& key, int32_t value) = 0;
     virtual void SetFloat(const std::string& key, float value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    // Whether any value is stored under the key (a store that cannot tell
+    // says yes).
+    virtual bool HasKey(const std::string&) { return true; }
     // Whether the store was damaged and lost keys of `slot` it could not
     // recover: the slot may read as empty or hold less than was saved.
     virtual bool SlotUnreadable(int32_t) { return false; }

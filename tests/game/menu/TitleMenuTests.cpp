@@ -325,9 +325,10 @@ TEST_F(TitleMenuTest, QuickStartOnAnUnreadableSlotShowsItFirst)
     EXPECT_EQ(view.events.back(), "load 2");
 }
 
-// Keys that say no block was ever entered beside a world that grew (keys
-// the damage cost, given back from a backup written before that game
-// began): the quick start shows the slot and waits for the player's choice.
+// Keys that say no block was ever entered, or have none, beside a world that
+// grew (keys given back from a backup written before that game began, or
+// lost to damage): the quick start shows the slot and waits for the
+// player's choice.
 // A deer back at its save point on block 0 holds no game to continue, and
 // starts anew as before.
 TEST_F(TitleMenuTest, QuickStartNeverWritesOverAWorldUnseen)
@@ -337,6 +338,13 @@ TEST_F(TitleMenuTest, QuickStartNeverWritesOverAWorldUnseen)
     menu.QuickStart();
     EXPECT_EQ(view.events, std::vector<std::string>{"new 1"});
     view.events.clear();
+
+    // No block at all (the key lost), then no block ever entered.
+    preferences.ints.erase("playerBlock1");
+    menu.QuickStart();
+    EXPECT_TRUE(view.events.empty());
+    EXPECT_TRUE(menu.ContinueMode());
+    menu.BackToMenu();
 
     preferences.ints["playerBlock1"] = -1;
     menu.QuickStart();

@@ -260,42 +260,61 @@ TEST_F(SaveDamageRun, DamagedPreferencesCostOnlyTheSlotsTheyTouch)
 
 // The player's own run: a new game in slot 1 and 700 frames of play, so the
 // backup holds the slot as it was before its game began (fresh keys); then
-// the file cut to two thirds. The slot's keys could not be recovered: the
-// title says so and waits, and its world is not written over; the next boot
-// (the file whole again, what survived of the slot in it) does not start it
-// over either, and keeps every block of its world.
+// the file cut to two thirds, or just before the deer's block. The slot's
+// keys could not be recovered: the title says so and waits, and its world is
+// not written over. The next boot (the file whole again with what survived
+// of the slot) does not start it over either: it continues the slot, or,
+// with the deer's block gone, waits on the slot row; every block of the
+// world stays.
 TEST_F(SaveDamageRun, ABackupFromBeforeTheGameGivesNoSlotBack)
 {
     ASSERT_TRUE(s_Built);
-    const fs::path home = s_Scratch->Path() / "before-the-game";
-    const ProcessResult played = PlayIn(home, "before-the-game", AfterTitle("30 key down space\n32 key up space\n90 key down right\n"),
-                                        AfterTitle(700), 0);
-    ASSERT_EQ(0, played.exitCode) << played.output;
-    ASSERT_NE(played.output.find("a new game in slot 1"), std::string::npos) << played.output;
-    const std::string world = Bytes(WorldOf(home, 1));
+    const fs::path played = s_Scratch->Path() / "before-the-game";
+    const ProcessResult run = PlayIn(played, "before-the-game", AfterTitle("30 key down space\n32 key up space\n90 key down right\n"),
+                                     AfterTitle(700), 0);
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_NE(run.output.find("a new game in slot 1"), std::string::npos) << run.output;
+    const std::string world = Bytes(WorldOf(played, 1));
     ASSERT_GT(CheckWorldText(world).wholeBlocks.size(), 3u) << world;
-    const std::string prefs = Bytes(PrefsOf(home));
-    Put(PrefsOf(home), prefs.substr(0, prefs.size() * 2 / 3));
-    ASSERT_TRUE(fs::exists(GetBackupPath(PrefsOf(home).string())));
+    const std::string prefs = Bytes(PrefsOf(played));
+    ASSERT_TRUE(fs::exists(GetBackupPath(PrefsOf(played).string())));
 
-    for (const char* boot : {"damaged", "again"})
+    const struct
     {
-        SCOPED_TRACE(boot);
-        const ProcessResult run = BootContinueAndQuit(home, std::string("before-the-game-") + boot);
-        ASSERT_EQ(0, run.exitCode) << run.output;
-        EXPECT_EQ(run.output.find("a new game in slot"), std::string::npos) << run.output;
-        if (std::string(boot) == "damaged")
+        const char* name;
+        size_t cut;
+        const char* secondBoot;
+    } cases[] = {
+        {"two thirds", prefs.size() * 2 / 3, "continuing slot 1"},
+        {"before the deer's block", EntryAt(prefs, "playerBlock1"), "menuManager: the title menu is open"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = s_Scratch->Path() / (std::string("cut-") + std::to_string(&c - cases));
+        fs::remove_all(home);
+        fs::copy(played, home, fs::copy_options::recursive);
+        Put(PrefsOf(home), prefs.substr(0, c.cut));
+        for (const char* boot : {"damaged", "again"})
         {
-            EXPECT_NE(run.output.find("is corrupted"), std::string::npos) << run.output;
-            EXPECT_NE(run.output.find("Any key group from 1 on that the file lost could not be recovered."), std::string::npos)
-                << run.output;
-            EXPECT_EQ(run.output.find("continuing slot"), std::string::npos) << run.output;
-            EXPECT_EQ(world, Bytes(WorldOf(home, 1)));
-            continue;
+            SCOPED_TRACE(boot);
+            const ProcessResult booted = BootContinueAndQuit(home, std::string("cut-") + boot);
+            ASSERT_EQ(0, booted.exitCode) << booted.output;
+            EXPECT_EQ(booted.output.find("a new game in slot"), std::string::npos) << booted.output;
+            if (std::string(boot) == "damaged")
+            {
+                EXPECT_NE(booted.output.find("is corrupted"), std::string::npos) << booted.output;
+                EXPECT_NE(booted.output.find("Any key group from 1 on that the file lost could not be recovered."), std::string::npos)
+                    << booted.output;
+                EXPECT_EQ(booted.output.find("continuing slot"), std::string::npos) << booted.output;
+                EXPECT_EQ(world, Bytes(WorldOf(home, 1)));
+                continue;
+            }
+            EXPECT_NE(booted.output.find(c.secondBoot), std::string::npos) << booted.output;
+            const WorldTextCheck now = CheckWorldText(Bytes(WorldOf(home, 1)));
+            for (int32_t n : CheckWorldText(world).wholeBlocks)
+                EXPECT_EQ(now.wholeBlocks.count(n), 1u) << n;
         }
-        const WorldTextCheck now = CheckWorldText(Bytes(WorldOf(home, 1)));
-        for (int32_t n : CheckWorldText(world).wholeBlocks)
-            EXPECT_EQ(now.wholeBlocks.count(n), 1u) << n;
     }
 }
 

@@ -18,6 +18,7 @@ public:
     void SetInt(const std::string& key, int32_t value) override { ints[key] = value; }
     void SetFloat(const std::string& key, float value) override { floats[key] = value; }
     void SetString(const std::string& key, const std::string& value) override { strings[key] = value; }
+    bool HasKey(const std::string& key) override { return ints.count(key) || floats.count(key) || strings.count(key); }
     bool SlotUnreadable(int32_t slot) override { return unreadable.count(slot) != 0; }
     void SlotRewritten(int32_t slot) override { unreadable.erase(slot); }
 
