@@ -73,6 +73,25 @@ bool RendererBounds2D(const Collider2D& collider, Vector2f& centre, Vector2f& ex
     return true;
 }
 
+// Box2D takes each fixture's inertia about the body's origin, subtracts
+// m·|c|² from the sum in float and asserts that the rest is positive. A shape
+// whose own inertia is lost in that sum's rounding (a small circle far from
+// its body) would end the program there: it takes no part instead. The
+// margin leaves room for the rounding of a few dozen such fixtures' sums.
+bool MassStaysPositive2D(const b2Shape& shape, float& distance)
+{
+    b2MassData data;
+    shape.ComputeMass(&data, 1.0f);
+    distance = std::sqrt(data.center.x * data.center.x + data.center.y * data.center.y);
+    if (!std::isfinite(data.mass) || !std::isfinite(data.I) || !std::isfinite(distance))
+        return false;
+    if (data.mass == 0.0f)
+        return true; // edges and chains have no mass
+    const double parallel = double(data.mass) * (double(data.center.x) * data.center.x + double(data.center.y) * data.center.y);
+    const double central = double(data.I) - parallel;
+    return central > 0.0 && central >= parallel * kMassMargin2D;
+}
+
 bool IsFinitePoint2D(const Vector2f& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -219,9 +238,21 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body* body, const b2
     m_Shapes.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
+        float distance = 0.0f;
+        if (!MassStaysPositive2D(*shapes[i], distance))
+        {
+            WarningStringObject(FormatString("The 2D collider on '%s' is too small for its distance of %g from its body's origin and "
+                                             "takes no part in physics.",
+                                             GetGameObject().GetName(), distance)
+                                    .c_str(),
+                                GetInstanceID());
+            continue;
+        }
         definition.shape = shapes[i];
         m_Shapes.push_back(body->CreateFixture(&definition));
     }
+    if (m_Shapes.empty())
+        return;
     m_ShapeMatrix = matrix;
     m_BodyScale = BodyScaleOf(body);
     UpdateCollisionListening();
@@ -433,16 +464,23 @@ bool Collider2D::IsValidPolygon(const Vector2f* points, int count)
     }
     if (hullCount < 3)
         return false;
-    float area = 0.0f;
+    // Box2D asserts that the area it sums from triangles about the first
+    // vertex is above float epsilon. Summed here about the same kind of
+    // point, with room for both sums' rounding, which grows with the
+    // polygon's extent: a sliver far from that point can come out positive
+    // one way and not the other.
+    const Vector2f& s = kept[hull[0]];
+    float area = 0.0f, extent = 0.0f;
     for (int i = 0; i < hullCount; ++i)
     {
         const Vector2f& a = kept[hull[i]];
         const Vector2f& b = kept[hull[(i + 1) % hullCount]];
         if (LengthSquared2D(Sub2D(b, a)) <= kFloatEpsilon2D * kFloatEpsilon2D)
             return false;
-        area += 0.5f * Cross2D(a, b);
+        area += 0.5f * Cross2D(Sub2D(a, s), Sub2D(b, s));
+        extent = std::max(extent, LengthSquared2D(Sub2D(a, s)));
     }
-    return std::isfinite(area) && area > kFloatEpsilon2D;
+    return std::isfinite(area) && std::isfinite(extent) && area > std::max(4.0f * kFloatEpsilon2D, 64.0f * kFloatEpsilon2D * extent);
 }
 
 // ---- BoxCollider2D ---------------------------------------------------------------------

@@ -17,6 +17,11 @@ struct b2FixtureDef;
 class Effector2D;
 class Rigidbody2D;
 
+// How much of a body's inertia about its origin its own (central) inertia
+// keeps at least: Box2D subtracts m·|c|² from the one to get the other in
+// float and asserts on a result that is not positive.
+constexpr double kMassMargin2D = 1.0 / 262144.0; // 2^-18
+
 // The base of the 2D colliders: fixtures on the nearest Rigidbody2D's body up
 // the hierarchy, else on the world's ground body. A change that shapes the
 // fixtures throws them away and builds them again.

@@ -285,11 +285,24 @@ void Rigidbody2D::UpdateMassData()
     b2MassData mass;
     mass.mass = m_Mass;
     mass.center = centre;
-    // Box2D takes the inertia about the body origin.
-    float centralInertia = inertia > 0.0f ? (m_Mass / shapeMass) * (inertia - shapeMass * b2Dot(centre, centre)) : 1.0f;
-    if (!(centralInertia > 0.0f))
-        centralInertia = 1.0f;
-    mass.I = centralInertia + m_Mass * b2Dot(centre, centre);
+    // Box2D takes the inertia about the body origin, subtracts m·|c|² in
+    // float and asserts on what is left: the central part is kept above that
+    // rounding, computed in double.
+    const double parallel = double(m_Mass) * (double(centre.x) * centre.x + double(centre.y) * centre.y);
+    double centralInertia =
+        inertia > 0.0f ? (double(m_Mass) / shapeMass) * (double(inertia) - double(shapeMass) * (double(centre.x) * centre.x + double(centre.y) * centre.y))
+                       : 1.0;
+    if (!(centralInertia > 0.0))
+        centralInertia = 1.0;
+    centralInertia = std::max(centralInertia, parallel * kMassMargin2D);
+    mass.I = float(centralInertia + parallel);
+    const float libraryMass = mass.mass > 0.0f ? mass.mass : 1.0f;
+    if (!(mass.I - libraryMass * b2Dot(mass.center, mass.center) > 0.0f))
+    {
+        // No inertia the library can keep: the body does not turn.
+        WarningStringObject("A 2D body's mass is too far from its origin for it to turn; it is kept from rotating.", GetInstanceID());
+        mass.I = 0.0f;
+    }
     m_Body->SetMassData(&mass);
 }
 

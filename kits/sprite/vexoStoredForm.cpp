@@ -1,6 +1,7 @@
 #include "kits/sprite/vexoStoredForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -312,6 +313,9 @@ bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fi
         {
             vexoSpriteAnimationClip& clip = read.AddClip(in.GetString());
             clip.fps = in.Get<float>();
+            // As the recipe: a rate is a positive number of frames a second.
+            if (!in.Failed() && !(std::isfinite(clip.fps) && clip.fps > 0.0f))
+                in.Fail("clip '" + clip.name + "' has a frame rate of " + std::to_string(clip.fps));
             clip.loopStart = in.Get<int32_t>();
             int32_t mode = in.Get<int32_t>();
             if (mode < 0 || mode > 6)

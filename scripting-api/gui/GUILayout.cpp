@@ -334,8 +334,9 @@ struct LayoutAxis
     float GUILayoutGroup::*childMin;
     float GUILayoutGroup::*childMax;
     int32_t GUILayoutGroup::*stretchableCount;
-    int32_t ::RectOffset::*start;
-    int32_t ::RectOffset::*end;
+    // Parenthesised: clang reads "int32_t ::RectOffset" as one qualified name.
+    int32_t(::RectOffset::*start);
+    int32_t(::RectOffset::*end);
     // The Part's flag that lets a group without style keep its pads, and
     // the one set by options of this axis.
     bool GUILayoutGroup::*userSpecifiedPads;

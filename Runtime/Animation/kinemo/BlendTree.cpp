@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Animation/kinemo/DataSet.h"
 
@@ -370,34 +371,40 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     output.m_Duration = duration;
 }
 
-namespace
-{
-uint32_t LeafCount(const BlendTreeConstant& tree, uint32_t index)
-{
-    const BlendTreeNodeConstant& node = tree.m_NodeArray[index];
-    if (node.m_ClipID != kNoIndex)
-        return 1;
-    const uint32_t children = node.m_ChildIndices.size();
-    uint32_t count = 0;
-    if (node.m_BlendType == kBlend1D)
-    {
-        for (uint32_t l = 0; l < children; ++l)
-        {
-            const uint32_t here = LeafCount(tree, node.m_ChildIndices[l]);
-            const uint32_t pair = l == 0 ? here : here + LeafCount(tree, node.m_ChildIndices[l - 1]);
-            count = std::max(count, pair);
-        }
-        return count;
-    }
-    for (uint32_t l = 0; l < children; ++l)
-        count += LeafCount(tree, node.m_ChildIndices[l]);
-    return count;
-}
-} // namespace
-
 uint32_t GetMaxBlendedLeafCount(const BlendTreeConstant& tree)
 {
-    return tree.m_NodeArray.size() == 0 ? 0 : LeafCount(tree, 0);
+    const uint32_t n = tree.m_NodeArray.size();
+    if (n == 0)
+        return 0;
+    // Children come after their node: from the last node back, each count
+    // is known when its parent needs it, without recursion.
+    std::vector<uint32_t> counts(n, 0);
+    for (uint32_t k = n; k-- > 0;)
+    {
+        const BlendTreeNodeConstant& node = tree.m_NodeArray[k];
+        if (node.m_ClipID != kNoIndex)
+        {
+            counts[k] = 1;
+            continue;
+        }
+        auto countOf = [&](uint32_t child) { return child > k && child < n ? counts[child] : 0u; };
+        const uint32_t children = node.m_ChildIndices.size();
+        uint64_t count = 0;
+        if (node.m_BlendType == kBlend1D)
+        {
+            for (uint32_t l = 0; l < children; ++l)
+            {
+                const uint64_t here = countOf(node.m_ChildIndices[l]);
+                const uint64_t pair = l == 0 ? here : here + countOf(node.m_ChildIndices[l - 1]);
+                count = std::max(count, pair);
+            }
+        }
+        else
+            for (uint32_t l = 0; l < children; ++l)
+                count += countOf(node.m_ChildIndices[l]);
+        counts[k] = uint32_t(std::min<uint64_t>(count, n));
+    }
+    return counts[0];
 }
 
 void ComputeBlend2dPairs(Blend2dDataConstant& data, uint32_t blendType, memory::Allocator& allocator)

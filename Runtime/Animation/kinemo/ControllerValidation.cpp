@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/kinemo/Controller.h"
 
@@ -27,12 +29,21 @@ bool ValidateTransitions(const BlobArray<TransitionConstant>& transitions, const
     return true;
 }
 
-bool ValidateNode(const BlendTreeNodeConstant& node, uint32_t nodeCount, std::string& error)
+bool ValidateNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t nodeCount, std::vector<uint8_t>& hasParent, std::string& error)
 {
     const uint32_t children = node.m_ChildIndices.size();
+    // Weights flow from each node to the nodes after it, and every node has
+    // one parent: the blended clips are then at most the tree's leaves.
     for (uint32_t child : node.m_ChildIndices)
+    {
         if (child >= nodeCount)
             return Fail(error, "a blend tree node names child " + std::to_string(child) + " of " + std::to_string(nodeCount));
+        if (child <= index)
+            return Fail(error, "blend tree node " + std::to_string(index) + " names child " + std::to_string(child) + ", which is not after it");
+        if (hasParent[child] != 0)
+            return Fail(error, "blend tree node " + std::to_string(child) + " is the child of more than one node");
+        hasParent[child] = 1;
+    }
     if (children == 0)
         return true;
     const Blend2dDataConstant& data = node.m_Blend2dData;
@@ -57,10 +68,10 @@ bool ValidateNode(const BlendTreeNodeConstant& node, uint32_t nodeCount, std::st
                     return Fail(error, "a two-dimensional blend names a neighbour that is not a child");
         if (node.m_BlendType == kBlend2DPolarBand && data.m_ChildMagnitudeArray.size() != children)
             return Fail(error, "a directional blend has another number of magnitudes than children");
-        if (node.m_BlendType == kBlend2DCartesianBand &&
-            (uint64_t(data.m_ChildPairVectorArray.size()) != uint64_t(children) * children ||
-             data.m_ChildPairAvgMagInvArray.size() != data.m_ChildPairVectorArray.size()))
-            return Fail(error, "a cartesian blend has pair arrays of the wrong size");
+        // Both band blends weigh each pair of children.
+        if (uint64_t(data.m_ChildPairVectorArray.size()) != uint64_t(children) * children ||
+            data.m_ChildPairAvgMagInvArray.size() != data.m_ChildPairVectorArray.size())
+            return Fail(error, "a two-dimensional band blend has pair arrays of the wrong size");
         break;
     default:
         break;
@@ -68,16 +79,24 @@ bool ValidateNode(const BlendTreeNodeConstant& node, uint32_t nodeCount, std::st
     return true;
 }
 
-bool ValidateState(const StateConstant& state, const StateMachineConstant& machine, std::string& error)
+bool ValidateState(const StateConstant& state, const StateMachineConstant& machine, uint64_t leafCount, std::string& error)
 {
     if (!ValidateTransitions(state.m_TransitionConstantArray, machine, error))
         return false;
     if (state.m_LeafInfoArray.size() != state.m_BlendTreeConstantIndexArray.size())
         return Fail(error, "a state's leaf lists and blend tree indices differ in number");
+    // The clips of every state's leaves are laid out in turn: a leaf list's
+    // place in that order lies within the leaves the constant holds.
+    for (const LeafInfoConstant& info : state.m_LeafInfoArray)
+        if (uint64_t(info.m_IndexOffset) + info.m_IDArray.size() > leafCount)
+            return Fail(error, "a state's leaves start at clip " + std::to_string(info.m_IndexOffset) + " of " + std::to_string(leafCount));
     for (const BlendTreeConstant& tree : state.m_BlendTreeConstantArray)
-        for (const BlendTreeNodeConstant& node : tree.m_NodeArray)
-            if (!ValidateNode(node, tree.m_NodeArray.size(), error))
+    {
+        std::vector<uint8_t> hasParent(tree.m_NodeArray.size(), 0);
+        for (uint32_t k = 0; k < tree.m_NodeArray.size(); ++k)
+            if (!ValidateNode(tree.m_NodeArray[k], k, tree.m_NodeArray.size(), hasParent, error))
                 return false;
+    }
     return true;
 }
 
@@ -125,10 +144,21 @@ bool ValidateControllerConstant(const ControllerConstant& constant, std::string&
         if (layer.m_StateMachineMotionSetIndex >= constant.m_StateMachineArray[layer.m_StateMachineIndex].m_MotionSetCount)
             return Fail(error, "a layer names a motion set its state machine does not have");
     }
+    // Each motion set of a machine is played by a layer: the sets' memory is
+    // sized by this count when an animator binds the controller.
+    const uint32_t mostSets = std::max(1u, constant.m_LayerArray.size());
+    uint64_t leafCount = 0;
+    for (const StateMachineConstant& machine : constant.m_StateMachineArray)
+        for (const StateConstant& state : machine.m_StateConstantArray)
+            for (const LeafInfoConstant& info : state.m_LeafInfoArray)
+                leafCount += info.m_IDArray.size();
     for (const StateMachineConstant& machine : constant.m_StateMachineArray)
     {
         if (machine.m_MotionSetCount == 0)
             return Fail(error, "a state machine has no motion set");
+        if (machine.m_MotionSetCount > mostSets)
+            return Fail(error, "a state machine has " + std::to_string(machine.m_MotionSetCount) + " motion sets for " +
+                                   std::to_string(constant.m_LayerArray.size()) + " layers");
         if (machine.m_StateConstantArray.size() != 0 && machine.m_DefaultState >= machine.m_StateConstantArray.size())
             return Fail(error, "a state machine starts in state " + std::to_string(machine.m_DefaultState) + ", which is not there");
         if (!ValidateTransitions(machine.m_AnyStateTransitionConstantArray, machine, error))
@@ -138,7 +168,7 @@ bool ValidateControllerConstant(const ControllerConstant& constant, std::string&
                 if (!DestinationValid(transition.m_Destination, machine))
                     return Fail(error, "a selector leads to a state that is not there");
         for (const StateConstant& state : machine.m_StateConstantArray)
-            if (!ValidateState(state, machine, error))
+            if (!ValidateState(state, machine, leafCount, error))
                 return false;
     }
     return true;

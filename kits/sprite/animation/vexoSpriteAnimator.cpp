@@ -1,5 +1,7 @@
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
 
+#include <cmath>
+
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Math/Random.h"
 
@@ -24,6 +26,24 @@ int PositiveMod(int value, int count)
 int SignOf(int value)
 {
     return value >= 0 ? 1 : -1;
+}
+
+// The frame the clock stands on. A clock run past what an int holds (a
+// huge rate or start time) stays at the last frame it can name, so a clip
+// played for ever never wraps into undefined conversions.
+int ClockFrame(float clipTime)
+{
+    constexpr float kLargestFrame = 1073741824.0f; // 2^30: room for the folds' sums
+    if (!(clipTime > -kLargestFrame))
+        return std::isnan(clipTime) ? 0 : -static_cast<int>(kLargestFrame);
+    if (!(clipTime < kLargestFrame))
+        return static_cast<int>(kLargestFrame);
+    return static_cast<int>(clipTime);
+}
+
+bool UsableFps(float fps)
+{
+    return std::isfinite(fps) && fps > 0.0f;
 }
 } // namespace
 
@@ -98,7 +118,7 @@ void vexoSpriteAnimator::PlayFromFrame(vexoSpriteAnimationClip* clip, int frame)
 {
     if (clip == nullptr)
         return;
-    PlayFrom(clip, (static_cast<float>(frame) + 0.001f) / clip->fps);
+    PlayFrom(clip, UsableFps(clip->fps) ? (static_cast<float>(frame) + 0.001f) / clip->fps : 0.0f);
 }
 
 void vexoSpriteAnimator::Play(vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
@@ -111,6 +131,18 @@ void vexoSpriteAnimator::Play(vexoSpriteAnimationClip* clip, float clipStartTime
         return;
     }
     float fps = overrideFps > 0.0f ? overrideFps : clip->fps;
+    if (!UsableFps(fps))
+    {
+        // A rate a script or a file set to 0 or to no number at all: the
+        // clip shows its first frame and does not run.
+        VexoLogError("The clip '" + clip->name + "' has a frame rate of " + std::to_string(fps) +
+                     ", not a positive number: it shows its first frame and does not play");
+        m_CurrentClip = clip;
+        m_ClipFps = -1.0f;
+        m_State &= ~kPlaying;
+        WarpClipToLocalTime(clip, 0.0f);
+        return;
+    }
     if (clipStartTime == 0.0f && Playing() && clip == m_CurrentClip)
     {
         m_ClipFps = fps;
@@ -171,7 +203,7 @@ float vexoSpriteAnimator::ClipTimeSeconds() const
 void vexoSpriteAnimator::SetClipFps(float fps)
 {
     if (m_CurrentClip != nullptr)
-        m_ClipFps = fps > 0.0f ? fps : m_CurrentClip->fps;
+        m_ClipFps = UsableFps(fps) ? fps : m_CurrentClip->fps;
 }
 
 void vexoSpriteAnimator::ShowFrame(int frame)
@@ -188,7 +220,7 @@ void vexoSpriteAnimator::WarpClipToLocalTime(vexoSpriteAnimationClip* clip, floa
     // A clip without frames shows nothing.
     if (n == 0)
         return;
-    int k = PositiveMod(static_cast<int>(m_ClipTime), n);
+    int k = PositiveMod(ClockFrame(m_ClipTime), n);
     ShowFrame(k);
     const vexoSpriteAnimationFrame* f = clip->GetFrame(k);
     if (f != nullptr && f->triggerEvent && AnimationEventTriggered != nullptr)
@@ -265,7 +297,7 @@ int vexoSpriteAnimator::CurrentFrame() const
     if (m_CurrentClip == nullptr || m_CurrentClip->FrameCount() == 0)
         return 0;
     int n = m_CurrentClip->FrameCount();
-    int t = static_cast<int>(m_ClipTime);
+    int t = ClockFrame(m_ClipTime);
     bool backwards = false;
     using WrapMode = vexoSpriteAnimationClip::WrapMode;
     switch (m_CurrentClip->wrapMode)
@@ -306,7 +338,7 @@ void vexoSpriteAnimator::UpdateAnimation(float deltaTime)
     int n = m_CurrentClip->FrameCount();
     if (n == 0)
         return;
-    int t = static_cast<int>(m_ClipTime);
+    int t = ClockFrame(m_ClipTime);
     int p = m_PreviousFrame;
     bool backwards = false;
     using WrapMode = vexoSpriteAnimationClip::WrapMode;

@@ -1,5 +1,6 @@
 #include "kits/sprite/components/vexoTileMapComponents.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -367,82 +368,51 @@ VexoKit::vexoTileMapData* vexoTileMapData::Data()
 
 namespace
 {
-// The stored layers into the model. A layer whose sizes differ from the
-// map's, or a chunk whose tiles are not one chunk's worth, is refused with
-// the map's name: the layer is made anew, empty.
-void ReadStoredLayers(vexoTileMap& stored, VexoKit::vexoTileMap& map, const std::string& name)
+// The stored layers and colours as views into the script arrays, which
+// live as long as the component.
+std::optional<std::vector<VexoKit::vexoTileMap::StoredLayer>> StoredLayersOf(vexoTileMap& stored)
 {
-    using VexoKit::vexoRuntime::TileMap::Layer;
     if (stored.layers == nullptr)
-        return;
-    map.layers = std::make_unique<std::vector<Layer>>();
+        return std::nullopt;
+    std::vector<VexoKit::vexoTileMap::StoredLayer> layers;
     for (size_t i = 0; i < stored.layers->Length(); ++i)
     {
+        VexoKit::vexoTileMap::StoredLayer& layer = layers.emplace_back();
         const vexoTileMapLayer* source = stored.layers->At(i);
-        Layer& layer = map.layers->emplace_back(source != nullptr ? source->hash : 0, map.width, map.height, map.partitionSizeX,
-                                                map.partitionSizeY);
         if (source == nullptr)
             continue;
-        const bool sizesMatch = source->width == map.width && source->height == map.height && source->divX == map.partitionSizeX &&
-                                source->divY == map.partitionSizeY;
+        layer.present = true;
+        layer.hash = source->hash;
+        layer.width = source->width;
+        layer.height = source->height;
+        layer.divX = source->divX;
+        layer.divY = source->divY;
         auto* chunks = source->spriteChannel != nullptr ? source->spriteChannel->chunks : nullptr;
-        if (!sizesMatch || (chunks != nullptr && chunks->Length() != layer.spriteChannel.chunks.size() && chunks->Length() != 0))
-        {
-            VexoKit::VexoLogError("Tilemap '" + name + "': layer " + std::to_string(i) + " was stored for another size of map; it is left empty");
-            continue;
-        }
-        if (chunks == nullptr || chunks->Length() == 0)
-        {
-            layer.spriteChannel.chunks.clear();
-            continue;
-        }
-        const size_t tiles = size_t(map.partitionSizeX) * size_t(map.partitionSizeY);
-        for (size_t c = 0; c < chunks->Length(); ++c)
+        layer.hasChannel = chunks != nullptr;
+        for (size_t c = 0; chunks != nullptr && c < chunks->Length(); ++c)
         {
             const vexoTileMapSpriteChunk* chunk = chunks->At(c);
             const size_t count = chunk != nullptr ? Trellis::ScriptArrayLength(chunk->spriteIds) : 0;
-            if (count == 0)
-                continue;
-            if (count != tiles)
-            {
-                VexoKit::VexoLogError("Tilemap '" + name + "': chunk " + std::to_string(c) + " of layer " + std::to_string(i) + " holds " +
-                                      std::to_string(count) + " tiles instead of " + std::to_string(tiles) + "; it is left empty");
-                continue;
-            }
-            layer.spriteChannel.chunks[c]->spriteIds.assign(chunk->spriteIds->Data(), chunk->spriteIds->Data() + count);
+            layer.chunks.push_back({count != 0 ? chunk->spriteIds->Data() : nullptr, count});
         }
     }
+    return layers;
 }
 
-void ReadStoredColors(vexoTileMap& stored, VexoKit::vexoTileMap& map, const std::string& name)
+std::optional<VexoKit::vexoTileMap::StoredColors> StoredColorsOf(vexoTileMap& stored)
 {
-    using VexoKit::vexoRuntime::TileMap::ColorChannel;
     const vexoTileMapColorChannel* source = stored.colorChannel;
     if (source == nullptr)
-        return;
-    map.colorChannel = std::make_unique<ColorChannel>(map.width, map.height, map.partitionSizeX, map.partitionSizeY);
-    map.colorChannel->clearColor = source->clearColor;
-    const size_t count = Trellis::ScriptArrayLength(source->chunks);
-    if (count == 0)
-        return;
-    map.colorChannel->Create();
-    if (count != map.colorChannel->chunks.size())
-    {
-        VexoKit::VexoLogError("Tilemap '" + name + "': the colour channel was stored for another size of map; it is left clear");
-        map.colorChannel->Delete();
-        return;
-    }
-    const size_t corners = size_t(map.partitionSizeX + 1) * size_t(map.partitionSizeY + 1);
-    for (size_t c = 0; c < count; ++c)
+        return std::nullopt;
+    VexoKit::vexoTileMap::StoredColors colors;
+    colors.clearColor = source->clearColor;
+    for (size_t c = 0; c < Trellis::ScriptArrayLength(source->chunks); ++c)
     {
         const vexoTileMapColorChunk* chunk = source->chunks->At(c);
         const size_t n = chunk != nullptr ? Trellis::ScriptArrayLength(chunk->colors) : 0;
-        if (n == corners)
-            map.colorChannel->chunks[c].colors.assign(chunk->colors->Data(), chunk->colors->Data() + n);
-        else if (n != 0)
-            VexoKit::VexoLogError("Tilemap '" + name + "': colour chunk " + std::to_string(c) + " holds " + std::to_string(n) +
-                                  " corners instead of " + std::to_string(corners) + "; it is left clear");
+        colors.chunks.push_back({n != 0 ? chunk->colors->Data() : nullptr, n});
     }
+    return colors;
 }
 } // namespace
 
@@ -465,8 +435,10 @@ VexoKit::vexoTileMap* vexoTileMap::Model()
     const bool sizesFine = map->ClampSizes(name);
     if (sizesFine)
     {
-        ReadStoredLayers(*this, *map, name);
-        ReadStoredColors(*this, *map, name);
+        const auto layersStored = StoredLayersOf(*this);
+        map->ReadStoredLayers(layersStored ? &*layersStored : nullptr, name);
+        const std::optional<VexoKit::vexoTileMap::StoredColors> colors = StoredColorsOf(*this);
+        map->ReadStoredColors(colors ? &*colors : nullptr, name);
     }
     else if (layers != nullptr && layers->Length() != 0)
         VexoKit::VexoLogError("Tilemap '" + name + "': its stored tiles are left out");

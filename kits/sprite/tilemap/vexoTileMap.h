@@ -110,13 +110,45 @@ public:
     // Whether the program runs inside the editor (it never does here).
     bool inEditor = false;
 
-    // Sizes a map can be built with: negative sizes become 0, chunk sizes
-    // below 1 become 1, and a grid of too many chunks is given larger
-    // chunks; each change is reported with the map's name. True when
-    // nothing had to change.
+    // Sizes a map can be built with: negative sizes become 0, sides above
+    // kMaxSide become kMaxSide, chunk sizes below 1 become 1, a chunk of more
+    // than kMaxChunkTiles tiles is made smaller and a grid of too many chunks
+    // is given larger chunks; each change is reported with the map's name.
+    // True when nothing had to change.
     static constexpr int32_t kMaxSide = 1 << 16;
     static constexpr int64_t kMaxChunks = 1 << 18;
+    static constexpr int64_t kMaxChunkTiles = 1 << 16;
     bool ClampSizes(const std::string& name);
+
+    // A layer or colour channel as a scene stores it, as views into the
+    // stored arrays (null: absent).
+    struct StoredChunk
+    {
+        const int32_t* values = nullptr;
+        size_t count = 0;
+    };
+    struct StoredLayer
+    {
+        bool present = false;
+        int32_t hash = 0, width = 0, height = 0, divX = 0, divY = 0;
+        bool hasChannel = false;
+        std::vector<StoredChunk> chunks;
+    };
+    struct StoredColorChunk
+    {
+        const Color32* values = nullptr;
+        size_t count = 0;
+    };
+    struct StoredColors
+    {
+        Color clearColor;
+        std::vector<StoredColorChunk> chunks;
+    };
+    // The stored layers and colours (null: none stored) into the map, after ClampSizes. A layer
+    // whose sizes differ from the map's, or a chunk that does not hold one
+    // chunk's worth, is refused with the map's name: it is left empty.
+    void ReadStoredLayers(const std::vector<StoredLayer>* stored, const std::string& name);
+    void ReadStoredColors(const StoredColors* stored, const std::string& name);
 
     vexoSpriteCollectionData* SpriteCollectionInst();
     bool AllowEdit() const { return _inEditMode; }

@@ -12,6 +12,25 @@ using namespace vexoRuntime::TileMap;
 
 // ---- the map ---------------------------------------------------------------
 
+namespace
+{
+// A tile size positions can be divided by: finite and not zero on either axis.
+bool UsableTileSize(const Vector3& size)
+{
+    return std::isfinite(size.x) && std::isfinite(size.y) && size.x != 0.0f && size.y != 0.0f;
+}
+
+// A tile coordinate of a position off the map: far positions saturate (maps
+// are at most 2^16 tiles a side) and no number becomes 0.
+int32_t TileIndexOf(float f)
+{
+    constexpr float kFar = 1073741824.0f; // 2^30
+    if (std::isnan(f))
+        return 0;
+    return static_cast<int32_t>(std::clamp(f, -kFar, kFar));
+}
+} // namespace
+
 bool vexoTileMap::ClampSizes(const std::string& name)
 {
     bool fine = true;
@@ -41,25 +60,107 @@ bool vexoTileMap::ClampSizes(const std::string& name)
             value = 1;
         }
         else if (value > kMaxSide)
+        {
+            report(std::string(field) + " " + std::to_string(value) + " is larger than " + std::to_string(kMaxSide) + "; using " +
+                   std::to_string(kMaxSide));
             value = kMaxSide;
+        }
     };
     chunk(partitionSizeX, "partitionSizeX");
     chunk(partitionSizeY, "partitionSizeY");
-    auto chunks = [&] {
-        return int64_t((width + partitionSizeX - 1) / partitionSizeX) * int64_t((height + partitionSizeY - 1) / partitionSizeY);
-    };
-    if (chunks() > kMaxChunks)
+    // A chunk's tiles are allocated at its first tile: their number is
+    // capped as well as the number of chunks.
+    if (int64_t(partitionSizeX) * partitionSizeY > kMaxChunkTiles)
     {
-        const int64_t before = chunks();
-        while (chunks() > kMaxChunks)
+        const std::string before = std::to_string(partitionSizeX) + " x " + std::to_string(partitionSizeY);
+        while (int64_t(partitionSizeX) * partitionSizeY > kMaxChunkTiles)
+            (partitionSizeX >= partitionSizeY ? partitionSizeX : partitionSizeY) /= 2;
+        report("chunks of " + before + " tiles are too large; chunks of " + std::to_string(partitionSizeX) + " x " +
+               std::to_string(partitionSizeY) + " tiles are used");
+    }
+    auto columns = [&] { return (int64_t(width) + partitionSizeX - 1) / partitionSizeX; };
+    auto rows = [&] { return (int64_t(height) + partitionSizeY - 1) / partitionSizeY; };
+    if (columns() * rows() > kMaxChunks)
+    {
+        const int64_t before = columns() * rows();
+        // Widening the chunks along the axis that has more of them keeps
+        // each chunk within its tiles: the sides are at most 2^16 each.
+        while (columns() * rows() > kMaxChunks)
         {
-            partitionSizeX *= 2;
-            partitionSizeY *= 2;
+            int32_t& side = columns() >= rows() ? partitionSizeX : partitionSizeY;
+            side = std::min(side * 2, kMaxSide);
         }
         report(std::to_string(before) + " chunks are too many; chunks of " + std::to_string(partitionSizeX) + " x " +
                std::to_string(partitionSizeY) + " tiles are used");
     }
     return fine;
+}
+
+void vexoTileMap::ReadStoredLayers(const std::vector<StoredLayer>* stored, const std::string& name)
+{
+    if (stored == nullptr)
+        return;
+    layers = std::make_unique<std::vector<Layer>>();
+    for (size_t i = 0; i < stored->size(); ++i)
+    {
+        const StoredLayer& source = (*stored)[i];
+        Layer& layer = layers->emplace_back(source.present ? source.hash : 0, width, height, partitionSizeX, partitionSizeY);
+        if (!source.present)
+            continue;
+        const bool sizesMatch =
+            source.width == width && source.height == height && source.divX == partitionSizeX && source.divY == partitionSizeY;
+        if (!sizesMatch || (source.hasChannel && source.chunks.size() != layer.spriteChannel.chunks.size() && !source.chunks.empty()))
+        {
+            VexoLogError("Tilemap '" + name + "': layer " + std::to_string(i) + " was stored for another size of map; it is left empty");
+            continue;
+        }
+        if (!source.hasChannel || source.chunks.empty())
+        {
+            layer.spriteChannel.chunks.clear();
+            continue;
+        }
+        const size_t tiles = size_t(partitionSizeX) * size_t(partitionSizeY);
+        for (size_t c = 0; c < source.chunks.size(); ++c)
+        {
+            const StoredChunk& chunk = source.chunks[c];
+            if (chunk.count == 0 || chunk.values == nullptr)
+                continue;
+            if (chunk.count != tiles)
+            {
+                VexoLogError("Tilemap '" + name + "': chunk " + std::to_string(c) + " of layer " + std::to_string(i) + " holds " +
+                             std::to_string(chunk.count) + " tiles instead of " + std::to_string(tiles) + "; it is left empty");
+                continue;
+            }
+            layer.spriteChannel.chunks[c]->spriteIds.assign(chunk.values, chunk.values + chunk.count);
+        }
+    }
+}
+
+void vexoTileMap::ReadStoredColors(const StoredColors* stored, const std::string& name)
+{
+    if (stored == nullptr)
+        return;
+    colorChannel = std::make_unique<ColorChannel>(width, height, partitionSizeX, partitionSizeY);
+    colorChannel->clearColor = stored->clearColor;
+    if (stored->chunks.empty())
+        return;
+    colorChannel->Create();
+    if (stored->chunks.size() != colorChannel->chunks.size())
+    {
+        VexoLogError("Tilemap '" + name + "': the colour channel was stored for another size of map; it is left clear");
+        colorChannel->Delete();
+        return;
+    }
+    const size_t corners = size_t(partitionSizeX + 1) * size_t(partitionSizeY + 1);
+    for (size_t c = 0; c < stored->chunks.size(); ++c)
+    {
+        const StoredColorChunk& chunk = stored->chunks[c];
+        if (chunk.count == corners && chunk.values != nullptr)
+            colorChannel->chunks[c].colors.assign(chunk.values, chunk.values + chunk.count);
+        else if (chunk.count != 0)
+            VexoLogError("Tilemap '" + name + "': colour chunk " + std::to_string(c) + " holds " + std::to_string(chunk.count) +
+                         " corners instead of " + std::to_string(corners) + "; it is left clear");
+    }
 }
 
 vexoSpriteCollectionData* vexoTileMap::SpriteCollectionInst()
@@ -114,7 +215,7 @@ void vexoTileMap::ClearTile(int32_t x, int32_t y, int32_t layer)
 bool vexoTileMap::GetTileFracAtPosition(const Vector3& position, float& x, float& y)
 {
     x = y = 0.0f;
-    if (data == nullptr)
+    if (data == nullptr || !UsableTileSize(data->tileSize))
         return false;
     const Vector3 p = host != nullptr ? host->MapWorldToLocal().MultiplyPoint(position) : position;
     const Vector3 size = data->tileSize, origin = data->tileOrigin;
@@ -164,8 +265,8 @@ bool vexoTileMap::GetTileAtPosition(const Vector3& position, int32_t& x, int32_t
 {
     float fx = 0, fy = 0;
     bool on = GetTileFracAtPosition(position, fx, fy);
-    x = static_cast<int32_t>(fx);
-    y = static_cast<int32_t>(fy);
+    x = TileIndexOf(fx);
+    y = TileIndexOf(fy);
     return on;
 }
 
@@ -198,9 +299,12 @@ Color vexoTileMap::GetInterpolatedColorAtPosition(const Vector3& position)
         return Color(1, 1, 1, 1);
     const Vector3 p = host != nullptr ? host->MapWorldToLocal().MultiplyPoint(position) : position;
     const Vector3 size = data->tileSize, origin = data->tileOrigin;
-    const int32_t x = static_cast<int32_t>((p.x - origin.x) / size.x), y = static_cast<int32_t>((p.y - origin.y) / size.y);
-    if (x < 0 || x > width - 1 || y < 0 || y > height - 1)
+    const float fx = (p.x - origin.x) / size.x, fy = (p.y - origin.y) / size.y;
+    // On the map (a tile's coordinate truncated towards zero) before the
+    // cast: no number, or one past the map, has no tile.
+    if (!UsableTileSize(size) || !(fx > -1.0f && fx < float(width) && fy > -1.0f && fy < float(height)))
         return colorChannel->clearColor;
+    const int32_t x = static_cast<int32_t>(fx), y = static_cast<int32_t>(fy);
     int32_t i = 0;
     ColorChunk* chunk = colorChannel->FindChunkAndCoordinate(x, y, i);
     const size_t r = static_cast<size_t>(partitionSizeX) + 1;

@@ -1,6 +1,7 @@
 #include "kits/sprite/tilemap/vexoTileMapData.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "kits/sprite/tilemap/vexoTileMap.h"
 
@@ -112,7 +113,12 @@ SpriteChunk* Layer::Find(int32_t x, int32_t y, int32_t& offset)
     if (x < 0 || y < 0)
         return nullptr;
     SpriteChunk* chunk = GetChunk(x / divX, y / divY);
-    offset = (x % divX) + divX * (y % divY);
+    // In 64 bits: a layer made without the map's caps may have chunks of
+    // more tiles than an int32 counts.
+    const int64_t at = int64_t(x % divX) + int64_t(divX) * int64_t(y % divY);
+    if (at > INT32_MAX)
+        return nullptr;
+    offset = static_cast<int32_t>(at);
     return chunk;
 }
 

@@ -449,6 +449,11 @@ TEST_F(AnimatorTest, CorruptStoredControllersAreReadAsEmptyOnes)
          [](ControllerConstant& c) { c.m_StateMachineArray[0].m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = 7; }},
         {"parameter past its values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[1].m_Index = 4; }},
         {"no motion set", [](ControllerConstant& c) { c.m_StateMachineArray[0].m_MotionSetCount = 0; }},
+        // Each motion set's memory is made when an animator binds the controller.
+        {"more motion sets than layers", [](ControllerConstant& c) { c.m_StateMachineArray[0].m_MotionSetCount = 100000; }},
+        // The animator lays out the clips of every state's leaves by these offsets.
+        {"leaves past the clips",
+         [](ControllerConstant& c) { c.m_StateMachineArray[0].m_StateConstantArray[1].m_LeafInfoArray[0].m_IndexOffset = 0xFFFFFFFFu; }},
     };
     for (const Corruption& corruption : corruptions)
     {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Animation/kinemo/BlendTree.h"
+#include "Runtime/Animation/kinemo/Controller.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 
@@ -152,4 +154,76 @@ TEST(BlendTree, TreeLeavesDirectNodesAndDuration)
     EvaluateBlendTree(direct, input, *output, *scratch, nullptr, 0);
     EXPECT_EQ(output->m_Leaves[0].m_ClipID, kNoIndex);
     EXPECT_FLOAT_EQ(output->m_Duration, 1.0f);
+}
+
+// The blended clips an animator makes room for are counted through each
+// blend tree: a node named twice or a loop back would count without end.
+TEST(BlendTree, StoredTreesWhoseNodesAreNotATreeAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<uint32_t>> children; // per node; none: a leaf
+        const char* error;
+    } cases[] = {
+        {"a loop back", {{1}, {0}}, "blend tree node 1 names child 0, which is not after it"},
+        {"its own child", {{0, 1}, {}}, "blend tree node 0 names child 0, which is not after it"},
+        {"a child of two nodes", {{1, 2}, {2}, {}}, "blend tree node 2 is the child of more than one node"},
+        {"a child named twice", {{1, 1}, {}}, "blend tree node 1 is the child of more than one node"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ControllerDescription description;
+        description.parameters = {{ComputeCRC32("speed"), kFloatType, 0.5f}};
+        StateDescription state;
+        state.nameID = ComputeCRC32("idle");
+        for (const std::vector<uint32_t>& children : c.children)
+        {
+            BlendNodeDescription node;
+            node.parameterX = ComputeCRC32("speed");
+            node.children = children;
+            node.thresholds.assign(children.size(), 0.0f);
+            if (children.empty())
+                node.clipID = 0;
+            state.tree.push_back(node);
+        }
+        description.states = {state};
+        // Built straight into the constant, as a file could hold it.
+        memory::ChainedAllocator allocator;
+        ControllerConstant* constant = BuildControllerConstant(description, allocator, nullptr);
+        std::string error;
+        EXPECT_FALSE(ValidateControllerConstant(*constant, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Both band blends read a weight for each pair of children.
+TEST(BlendTree, ABandBlendWithoutItsPairsIsRefused)
+{
+    for (uint32_t type : {kBlend2DPolarBand, kBlend2DCartesianBand})
+    {
+        ControllerDescription description;
+        description.parameters = {{ComputeCRC32("x"), kFloatType, 0.5f}, {ComputeCRC32("y"), kFloatType, 0.5f}};
+        StateDescription state;
+        BlendNodeDescription root;
+        root.type = type;
+        root.parameterX = ComputeCRC32("x");
+        root.parameterY = ComputeCRC32("y");
+        root.children = {1, 2};
+        root.positions = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+        BlendNodeDescription leaf;
+        leaf.clipID = 0;
+        state.tree = {root, leaf, leaf};
+        description.states = {state};
+        memory::ChainedAllocator allocator;
+        ControllerConstant* constant = BuildControllerConstant(description, allocator, nullptr);
+        std::string error;
+        ASSERT_TRUE(ValidateControllerConstant(*constant, error)) << error;
+        BlendTreeNodeConstant& node = constant->m_StateMachineArray[0].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0];
+        node.m_Blend2dData.m_ChildPairVectorArray.m_Count = 0;
+        node.m_Blend2dData.m_ChildPairAvgMagInvArray.m_Count = 0;
+        EXPECT_FALSE(ValidateControllerConstant(*constant, error)) << type;
+        EXPECT_EQ(error, "a two-dimensional band blend has pair arrays of the wrong size");
+    }
 }

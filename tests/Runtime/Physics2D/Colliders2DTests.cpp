@@ -164,6 +164,39 @@ TEST_F(Colliders2DTests, BadShapesOfCirclesEdgesAndPolygonsAreWarnedAndMadeSafe)
     EXPECT_FALSE(half.GetShapes().empty());
 }
 
+// Box2D asserts (and ends the program) when a body's inertia about its mass
+// centre comes out as 0 in float: a shape too small for its distance from
+// the body is left out with a warning, from a scene or from a script.
+TEST_F(Colliders2DTests, AShapeTooSmallForItsDistanceFromItsBodyIsLeftOut)
+{
+    struct Case
+    {
+        float radius;
+        Vector2f offset;
+        bool kept;
+    } cases[] = {
+        {0.01f, {1000, 0}, false},
+        {0.5f, {10000, 0}, false},
+        {0.5f, {0, -3e5f}, false},
+        {0.5f, {20, 5}, true},
+        {2.0f, {0, 0}, true},
+    };
+    for (const Case& c : cases)
+    {
+        Physics2DReportCapture capture;
+        // The body's box keeps it a mass to move and turn.
+        GameObject& body = Make("body", Vector2f(0, 0), "Rigidbody2D", "BoxCollider2D", "CircleCollider2D");
+        CircleCollider2D& circle = *body.QueryComponent<CircleCollider2D>();
+        circle.SetRadius(c.radius);
+        circle.SetOffset(c.offset);
+        EXPECT_EQ(circle.GetShapes().size(), c.kept ? 1u : 0u) << c.radius << " at " << c.offset.x << ", " << c.offset.y;
+        EXPECT_EQ(Physics2DReportCapture::Count("is too small for its distance"), c.kept ? 0 : 1);
+        body.QueryComponent<Rigidbody2D>()->SetMass(1e6f);
+        Step(3);
+        EXPECT_TRUE(std::isfinite(static_cast<Transform*>(body.GetTransform())->GetPosition().y));
+    }
+}
+
 struct ValidPolygonCase
 {
     const char* name;
@@ -181,6 +214,12 @@ TEST_F(Colliders2DTests, PolygonValidationMirrorsWhatBox2DAccepts)
         {"collinear points", {{0, 0}, {1, 0}, {2, 0}}, false},
         {"a thin sliver", {{0, 0}, {1, 0}, {0.5f, 1e-7f}}, false},
         {"a non-finite corner", {{0, 0}, {kNaN, 0}, {0, 1}}, false},
+        // Away from the origin a sliver's area summed about the origin is
+        // rounding (3.8e-6); about its corner, as Box2D sums it, it is 9.5e-8,
+        // below the float epsilon Box2D asserts it is above.
+        {"a sliver away from the origin", {{10, 10}, {10.1f, 10}, {10.05f, 10.000001f}}, false},
+        {"a long thin platform", {{-50, -0.05f}, {50, -0.05f}, {50, 0.05f}, {-50, 0.05f}}, true},
+        {"a square far away", {{5000, 5000}, {5001, 5000}, {5001, 5001}, {5000, 5001}}, true},
     };
     for (const ValidPolygonCase& c : cases)
     {

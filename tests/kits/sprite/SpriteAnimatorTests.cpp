@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,53 @@ TEST_F(AnimatorFixture, RandomAndSingleModesShowOneFrameAndStop)
     animator.Play("one");
     EXPECT_EQ(rec.shown.back(), 10);
     EXPECT_FALSE(animator.Playing());
+}
+
+TEST_F(AnimatorFixture, ARateThatIsNotAPositiveNumberShowsTheFirstFrameAndDoesNotPlay)
+{
+    for (float fps : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+    {
+        animator.Stop();
+        library.clips.clear();
+        AddClip(library, "hop", 3, fps, WrapMode::Loop);
+        rec.Reset();
+        rec.errors.clear();
+        animator.Play("hop");
+        animator.PlayFromFrame(2);
+        animator.UpdateAnimation(0.5f);
+        EXPECT_FALSE(animator.Playing()) << fps;
+        EXPECT_EQ(animator.CurrentFrame(), 0) << fps;
+        EXPECT_EQ(rec.shown, (std::vector<int>{10, 10})) << fps;
+        ASSERT_FALSE(rec.errors.empty()) << fps;
+        EXPECT_NE(rec.errors[0].find("The clip 'hop' has a frame rate of"), std::string::npos) << rec.errors[0];
+    }
+}
+
+TEST_F(AnimatorFixture, AClockPastWhatAFrameNumberHoldsStaysOnAFrameOfTheClip)
+{
+    // 3e38 frames a second passes every frame number in one step.
+    AddClip(library, "once", 3, 3e38f, WrapMode::Once);
+    animator.Play("once");
+    animator.UpdateAnimation(0.02f);
+    EXPECT_EQ(rec.completions, 1);
+    EXPECT_EQ(rec.shown.back(), 12);
+    EXPECT_FALSE(animator.Playing());
+
+    for (WrapMode mode : {WrapMode::Loop, WrapMode::PingPong, WrapMode::LoopSection})
+    {
+        animator.Stop();
+        library.clips.clear();
+        AddClip(library, "fast", 3, 3e38f, mode, 1);
+        animator.Play("fast");
+        for (int step = 0; step < 4; ++step)
+        {
+            animator.UpdateAnimation(0.5f);
+            EXPECT_GE(animator.CurrentFrame(), 0);
+            EXPECT_LT(animator.CurrentFrame(), 3);
+            EXPECT_GE(animator.PreviousFrame(), 0);
+            EXPECT_LT(animator.PreviousFrame(), 3);
+        }
+    }
 }
 
 TEST(SpriteAnimationData, LookupsCopiesAndTheSingleFixUp)

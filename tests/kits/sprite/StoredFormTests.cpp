@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,21 @@ TEST(StoredForm, CountsIndicesAndKindsOutsideWhatTheFileHoldsAreRefused)
     EXPECT_FALSE(ReadStoredAnimation(anim.data(), anim.size(), "anim.bytes", {}, libraryBack, error)) << "no collection for slot 0";
     EXPECT_FALSE(ReadStoredFont(anim.data(), anim.size(), "anim.bytes", *std::make_unique<vexoFontData>(), error));
     EXPECT_NE(error.find("not a bitmap font"), std::string::npos) << error;
+}
+TEST(StoredForm, AClipRateThatIsNotAPositiveNumberIsRefused)
+{
+    vexoSpriteCollectionData c = MakeCollection();
+    for (float fps : {0.0f, -4.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        vexoSpriteAnimation library;
+        vexoSpriteAnimationClip& clip = library.AddClip("hop");
+        clip.fps = fps;
+        clip.AddFrame(&c, 0);
+        std::vector<uint8_t> bytes = WriteStoredAnimation(library, {&c});
+        vexoSpriteAnimation back;
+        std::string error;
+        EXPECT_FALSE(ReadStoredAnimation(bytes.data(), bytes.size(), "hop.bytes", {&c}, back, error)) << fps;
+        EXPECT_NE(error.find("clip 'hop' has a frame rate of"), std::string::npos) << error;
+    }
 }
 } // namespace StoredFormTestsFile

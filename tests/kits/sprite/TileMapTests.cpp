@@ -1,6 +1,7 @@
 // Tile maps over a recorded set of engine objects: storage, render meshes,
 // colliders, prefab instances and the build protocol.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -557,22 +558,32 @@ TEST_F(TileMapTest, BadSizesAndTilesPastTheSetAreReported)
     {
         int32_t width, height, divX, divY;
         int32_t expected[4];
-        const char* message;
+        std::vector<std::string> messages;
     } cases[] = {
-        {-3, 5, 32, 32, {0, 5, 32, 32}, "Tilemap 'Ground': width -3 is negative; using 0"},
-        {8, 8, 0, 4, {8, 8, 1, 4}, "Tilemap 'Ground': partitionSizeX 0 makes chunks without tiles; using 1"},
-        {65536, 65536, 1, 1, {65536, 65536, 128, 128}, "Tilemap 'Ground': 4294967296 chunks are too many; chunks of 128 x 128 tiles are used"},
-        {4, 4, 2, 2, {4, 4, 2, 2}, nullptr},
+        {-3, 5, 32, 32, {0, 5, 32, 32}, {"Tilemap 'Ground': width -3 is negative; using 0"}},
+        {8, 8, 0, 4, {8, 8, 1, 4}, {"Tilemap 'Ground': partitionSizeX 0 makes chunks without tiles; using 1"}},
+        {65536, 65536, 1, 1, {65536, 65536, 128, 128}, {"Tilemap 'Ground': 4294967296 chunks are too many; chunks of 128 x 128 tiles are used"}},
+        // One chunk's tiles are allocated at once: 2^32 of them were 17 GB.
+        {65536, 65536, 65536, 65536, {65536, 65536, 256, 256},
+         {"Tilemap 'Ground': chunks of 65536 x 65536 tiles are too large; chunks of 256 x 256 tiles are used"}},
+        {8, 8, 70000, 4, {8, 8, 16384, 4},
+         {"Tilemap 'Ground': partitionSizeX 70000 is larger than 65536; using 65536",
+          "Tilemap 'Ground': chunks of 65536 x 4 tiles are too large; chunks of 16384 x 4 tiles are used"}},
+        {65536, 2, 2, 65536, {65536, 2, 2, 32768}, {"Tilemap 'Ground': chunks of 2 x 65536 tiles are too large; chunks of 2 x 32768 tiles are used"}},
+        // Many tiles one way, few the other: the chunks widen along the long side only.
+        {65536, 8, 1, 1, {65536, 8, 2, 1}, {"Tilemap 'Ground': 524288 chunks are too many; chunks of 2 x 1 tiles are used"}},
+        {4, 4, 2, 2, {4, 4, 2, 2}, {}},
     };
     for (const Case& c : cases)
     {
         log.clear();
         vexoTileMap sized;
         sized.width = c.width, sized.height = c.height, sized.partitionSizeX = c.divX, sized.partitionSizeY = c.divY;
-        EXPECT_EQ(sized.ClampSizes("Ground"), c.message == nullptr);
+        EXPECT_EQ(sized.ClampSizes("Ground"), c.messages.empty());
         EXPECT_EQ((std::vector<int32_t>{sized.width, sized.height, sized.partitionSizeX, sized.partitionSizeY}),
                   std::vector<int32_t>(c.expected, c.expected + 4));
-        EXPECT_EQ(log, c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(log, c.messages);
+        EXPECT_LE(int64_t(sized.partitionSizeX) * sized.partitionSizeY, vexoTileMap::kMaxChunkTiles);
     }
     log.clear();
     Paint({"0.9"});
@@ -611,5 +622,37 @@ TEST_F(TileMapTest, PositionsMapToTilesBothWays)
     settings.tileSize = Vector3(0, 1, 0);
     EXPECT_FALSE(map.GetTileFracAtPosition(Vector3(3, 3, 0), x, y));
     EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(TileMapTest, NoTileSizeOrAFarPositionFindsNoTileAndNoColour)
+{
+    map.width = map.height = 8;
+    Paint({"0 0"});
+    map.colorChannel->SetColor(0, 0, Color(1, 0, 0, 1));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vector3 tileSize, position;
+        int32_t x, y;
+    } cases[] = {
+        {Vector3(0, 0, 0), Vector3(1, 1, 0), 0, 0},
+        {Vector3(nan, 1, 0), Vector3(1, 1, 0), 0, 0},
+        {Vector3(1, 1, 0), Vector3(nan, 1, 0), 0, 0},
+        // More than 2^31 tiles away: as far as a coordinate goes, not wrapped round.
+        {Vector3(1, 1, 0), Vector3(1e12f, -1e12f, 0), 1 << 30, -(1 << 30)},
+        {Vector3(1e-30f, 1e-30f, 0), Vector3(5, 5, 0), 1 << 30, 1 << 30},
+    };
+    for (const Case& c : cases)
+    {
+        settings.tileSize = c.tileSize;
+        int32_t x = -1, y = -1;
+        EXPECT_FALSE(map.GetTileAtPosition(c.position, x, y));
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(map.GetTileIdAtPosition(c.position, 0), -1);
+        const Color colour = map.GetInterpolatedColorAtPosition(c.position);
+        EXPECT_EQ(colour.r, map.colorChannel->clearColor.r);
+        EXPECT_EQ(colour.g, map.colorChannel->clearColor.g);
+    }
 }
 } // namespace TileMapTestsFile
