@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
@@ -31,6 +32,7 @@
 namespace
 {
 const float kFloatEpsilon2D = 1.1920929e-7f;
+const float kMaxShapeReach2D = 1e6f;
 
 void Collider2DTransformChanged(Component* receiver, int, MessageData& data)
 {
@@ -73,23 +75,38 @@ bool RendererBounds2D(const Collider2D& collider, Vector2f& centre, Vector2f& ex
     return true;
 }
 
-// Box2D takes each fixture's inertia about the body's origin, subtracts
-// m·|c|² from the sum in float and asserts that the rest is positive. A shape
-// whose own inertia is lost in that sum's rounding (a small circle far from
-// its body) would end the program there: it takes no part instead. The
-// margin leaves room for the rounding of a few dozen such fixtures' sums.
-bool MassStaysPositive2D(const b2Shape& shape, float& distance)
+// Why a shape cannot go to Box2D as it is, or null. Box2D takes each
+// fixture's inertia about the body's origin, subtracts m·|c|² from the sum in
+// float and asserts that the rest is positive: a shape whose own inertia is
+// lost in that sum's rounding (a small circle far from its body) would end
+// the program there (the margin leaves room for the rounding of a few dozen
+// such fixtures' sums). Its collision algorithms assert as well on shapes
+// whose coordinates have lost their precision: a shape keeps within the
+// bound polygon paths have (1e6 from the body's origin).
+const char* ShapeUnfitReason2D(const b2Shape& shape)
 {
+    b2Transform identity;
+    identity.SetIdentity();
+    for (int32 child = 0; child < shape.GetChildCount(); ++child)
+    {
+        b2AABB box;
+        shape.ComputeAABB(&box, identity, child);
+        const float reach = std::max(std::max(std::fabs(box.lowerBound.x), std::fabs(box.lowerBound.y)),
+                                     std::max(std::fabs(box.upperBound.x), std::fabs(box.upperBound.y)));
+        if (!(reach <= kMaxShapeReach2D))
+            return "reaches farther than 1e6 from its body's origin";
+    }
     b2MassData data;
     shape.ComputeMass(&data, 1.0f);
-    distance = std::sqrt(data.center.x * data.center.x + data.center.y * data.center.y);
-    if (!std::isfinite(data.mass) || !std::isfinite(data.I) || !std::isfinite(distance))
-        return false;
+    if (!std::isfinite(data.mass) || !std::isfinite(data.I))
+        return "reaches farther than 1e6 from its body's origin";
     if (data.mass == 0.0f)
-        return true; // edges and chains have no mass
+        return nullptr; // edges and chains have no mass
     const double parallel = double(data.mass) * (double(data.center.x) * data.center.x + double(data.center.y) * data.center.y);
     const double central = double(data.I) - parallel;
-    return central > 0.0 && central >= parallel * kMassMargin2D;
+    if (!(central > 0.0 && central >= parallel * kMassMargin2D))
+        return "is too small for its distance from its body's origin";
+    return nullptr;
 }
 
 bool IsFinitePoint2D(const Vector2f& p)
@@ -238,14 +255,11 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body* body, const b2
     m_Shapes.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
-        float distance = 0.0f;
-        if (!MassStaysPositive2D(*shapes[i], distance))
+        if (const char* reason = ShapeUnfitReason2D(*shapes[i]))
         {
-            WarningStringObject(FormatString("The 2D collider on '%s' is too small for its distance of %g from its body's origin and "
-                                             "takes no part in physics.",
-                                             GetGameObject().GetName(), distance)
-                                    .c_str(),
-                                GetInstanceID());
+            WarningStringObject(
+                FormatString("A shape of the 2D collider on '%s' %s and takes no part in physics.", GetGameObject().GetName(), reason).c_str(),
+                GetInstanceID());
             continue;
         }
         definition.shape = shapes[i];

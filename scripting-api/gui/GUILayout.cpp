@@ -324,6 +324,8 @@ bool IsSpace(GUILayoutEntry* entry)
 
 namespace
 {
+template <class Owner> using Int32MemberOf = int32_t Owner::*;
+
 // One axis of an entry or an offset: what the width pass and the height pass
 // read and write, so both run the same steps.
 struct LayoutAxis
@@ -334,9 +336,9 @@ struct LayoutAxis
     float GUILayoutGroup::*childMin;
     float GUILayoutGroup::*childMax;
     int32_t GUILayoutGroup::*stretchableCount;
-    // Parenthesised: clang reads "int32_t ::RectOffset" as one qualified name.
-    int32_t(::RectOffset::*start);
-    int32_t(::RectOffset::*end);
+    // Through an alias: clang reads "int32_t ::RectOffset" as one qualified name.
+    Int32MemberOf<::RectOffset> start;
+    Int32MemberOf<::RectOffset> end;
     // The Part's flag that lets a group without style keep its pads, and
     // the one set by options of this axis.
     bool GUILayoutGroup::*userSpecifiedPads;

@@ -128,12 +128,33 @@ bool ValidateControllerConstant(const ControllerConstant& constant, std::string&
     const ValueArrayConstant* values = constant.m_Values.Get();
     const ValueArray* defaults = constant.m_DefaultValues.Get();
     if (values != nullptr)
+    {
+        // An animator makes one slot per parameter of each kind: a
+        // parameter's index lies within its kind, as well as within the
+        // defaults.
+        ValueArray kinds;
+        for (uint32_t i = 0; i < values->m_Count; ++i)
+            switch (values->m_ValueArray[i].m_Type)
+            {
+            case kFloatType: ++kinds.m_FloatCount; break;
+            case kInt32Type: ++kinds.m_IntCount; break;
+            case kBoolType:
+            case kTriggerType: ++kinds.m_BoolCount; break;
+            case kPositionType: ++kinds.m_PositionCount; break;
+            case kQuaternionType: ++kinds.m_QuaternionCount; break;
+            case kScaleType: ++kinds.m_ScaleCount; break;
+            default: break;
+            }
         for (uint32_t i = 0; i < values->m_Count; ++i)
         {
             const ValueConstant& value = values->m_ValueArray[i];
             if (defaults == nullptr || value.m_Index >= TypedCount(*defaults, value.m_Type))
                 return Fail(error, "parameter " + std::to_string(i) + " has no default value");
+            if (value.m_Index >= TypedCount(kinds, value.m_Type))
+                return Fail(error, "parameter " + std::to_string(i) + " takes slot " + std::to_string(value.m_Index) + " of " +
+                                       std::to_string(TypedCount(kinds, value.m_Type)) + " of its kind");
         }
+    }
     const uint32_t machineCount = constant.m_StateMachineArray.size();
     for (const LayerConstant& layer : constant.m_LayerArray)
     {

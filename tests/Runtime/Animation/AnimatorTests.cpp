@@ -451,6 +451,18 @@ TEST_F(AnimatorTest, CorruptStoredControllersAreReadAsEmptyOnes)
         {"no motion set", [](ControllerConstant& c) { c.m_StateMachineArray[0].m_MotionSetCount = 0; }},
         // Each motion set's memory is made when an animator binds the controller.
         {"more motion sets than layers", [](ControllerConstant& c) { c.m_StateMachineArray[0].m_MotionSetCount = 100000; }},
+        // The animator makes one slot per float parameter (one here), and
+        // the defaults may hold more.
+        {"parameter past its kind",
+         [](ControllerConstant& c)
+         {
+             for (uint32_t i = 0; i < c.m_Values->m_Count; ++i)
+                 if (c.m_Values->m_ValueArray[i].m_Type == kFloatType)
+                     c.m_Values->m_ValueArray[i].m_Index = 1;
+             static float twoDefaults[2] = {0.5f, 0.5f};
+             c.m_DefaultValues->m_FloatValues.Set(twoDefaults);
+             c.m_DefaultValues->m_FloatCount = 2;
+         }},
         // The animator lays out the clips of every state's leaves by these offsets.
         {"leaves past the clips",
          [](ControllerConstant& c) { c.m_StateMachineArray[0].m_StateConstantArray[1].m_LeafInfoArray[0].m_IndexOffset = 0xFFFFFFFFu; }},

@@ -167,7 +167,7 @@ TEST_F(Colliders2DTests, BadShapesOfCirclesEdgesAndPolygonsAreWarnedAndMadeSafe)
 // Box2D asserts (and ends the program) when a body's inertia about its mass
 // centre comes out as 0 in float: a shape too small for its distance from
 // the body is left out with a warning, from a scene or from a script.
-TEST_F(Colliders2DTests, AShapeTooSmallForItsDistanceFromItsBodyIsLeftOut)
+TEST_F(Colliders2DTests, AShapeTooSmallForItsDistanceOrTooFarFromItsBodyIsLeftOut)
 {
     struct Case
     {
@@ -190,11 +190,21 @@ TEST_F(Colliders2DTests, AShapeTooSmallForItsDistanceFromItsBodyIsLeftOut)
         circle.SetRadius(c.radius);
         circle.SetOffset(c.offset);
         EXPECT_EQ(circle.GetShapes().size(), c.kept ? 1u : 0u) << c.radius << " at " << c.offset.x << ", " << c.offset.y;
-        EXPECT_EQ(Physics2DReportCapture::Count("is too small for its distance"), c.kept ? 0 : 1);
+        EXPECT_EQ(Physics2DReportCapture::Count("is too small for its distance from its body's origin"), c.kept ? 0 : 1);
         body.QueryComponent<Rigidbody2D>()->SetMass(1e6f);
         Step(3);
         EXPECT_TRUE(std::isfinite(static_cast<Transform*>(body.GetTransform())->GetPosition().y));
     }
+    // Coordinates past 1e6 have lost the precision Box2D's collision
+    // algorithms assert on: such shapes are left out too, of every kind.
+    Physics2DReportCapture capture;
+    GameObject& far = Make("far", Vector2f(0, 0), "Rigidbody2D", "BoxCollider2D", "EdgeCollider2D");
+    far.QueryComponent<BoxCollider2D>()->SetOffset(Vector2f(2e6f, 0));
+    static_cast<Transform*>(far.GetTransform())->SetLocalScale(Vector3f(1e20f, 1, 1));
+    EXPECT_TRUE(far.QueryComponent<BoxCollider2D>()->GetShapes().empty());
+    EXPECT_TRUE(far.QueryComponent<EdgeCollider2D>()->GetShapes().empty());
+    EXPECT_GE(Physics2DReportCapture::Count("reaches farther than 1e6 from its body's origin"), 2);
+    Step(3);
 }
 
 struct ValidPolygonCase
