@@ -12,7 +12,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -23,6 +22,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StreamedObjectFuzz.h"
+#include "tests/Support/HeldPositionClip.h"
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentDescription.h"
 
@@ -38,18 +38,7 @@ AnimationClip* HeldClip(const char* name, const char* path, float x)
 {
     AnimationClip* clip = MakeFuzzObject<AnimationClip>();
     clip->SetName(name);
-    std::vector<BakeCurve> curves(3);
-    const float values[3] = {x, 0.0f, 0.0f};
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        curves[size_t(axis)].keys = {{0.0f, values[axis], 0.0f, 0.0f}, {1.0f, values[axis] + 1.0f, 0.0f, 0.0f}};
-        curves[size_t(axis)].id = ComputeCRC32(path);
-        curves[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
-        curves[size_t(axis)].type = kPositionType;
-    }
-    uint32_t size = 0;
-    ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip->GetMuscleClipAllocator(), &size);
-    clip->SetMuscleClip(muscle, size);
+    BakeHeldPositionClip(*clip, path, x);
     return clip;
 }
 

@@ -5,8 +5,10 @@
 // libFuzzer, the other builds with ReplayMain.cpp, which feeds it the kept
 // inputs under tests/fuzz/ as a test.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,52 @@ inline std::vector<uint8_t> FuzzBytesOf(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
+
+// An input read field by field, as the program-like targets take theirs:
+// past its end every field reads as zero.
+class FuzzInputReader
+{
+public:
+    FuzzInputReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+    bool More() const { return m_At < m_Size; }
+    size_t Remaining() const { return m_Size - m_At; }
+    template <class T> T Get()
+    {
+        T value{};
+        if (Remaining() >= sizeof(T))
+        {
+            std::memcpy(&value, m_Data + m_At, sizeof(T));
+            m_At += sizeof(T);
+        }
+        else
+            m_At = m_Size;
+        return value;
+    }
+    // Up to `count` bytes (fewer at the end); `count` becomes how many.
+    const uint8_t* Bytes(size_t& count)
+    {
+        count = std::min(count, Remaining());
+        const uint8_t* at = m_Data + m_At;
+        m_At += count;
+        return at;
+    }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_At = 0;
+};
+
+// Fields written as FuzzInputReader reads them: the seeds of those targets.
+struct FuzzInputWriter
+{
+    std::vector<uint8_t> bytes;
+    template <class T> void Put(T value)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof(T));
+    }
+};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);

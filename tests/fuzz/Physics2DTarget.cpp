@@ -54,38 +54,6 @@ const float kStepLengths[] = {1.0f / 60.0f, 0.02f, 0.1f, 1.0f / 300.0f};
 
 Physics2DSettings* s_Settings = nullptr;
 
-class Program
-{
-public:
-    Program(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
-    bool More() const { return m_At < m_Size; }
-    size_t Remaining() const { return m_Size - m_At; }
-    template <class T> T Get()
-    {
-        T value{};
-        if (Remaining() >= sizeof(T))
-        {
-            std::memcpy(&value, m_Data + m_At, sizeof(T));
-            m_At += sizeof(T);
-        }
-        else
-            m_At = m_Size;
-        return value;
-    }
-    const uint8_t* Bytes(size_t& count)
-    {
-        count = std::min(count, Remaining());
-        const uint8_t* at = m_Data + m_At;
-        m_At += count;
-        return at;
-    }
-
-private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_At = 0;
-};
-
 // The component's stored fields, read as a scene's are; its game object is
 // the one it was added to (a scene's components name their own).
 void ReadFields(Object& object, const uint8_t* bytes, size_t count)
@@ -178,7 +146,7 @@ void Call(Component& component, uint8_t call, float a, float b)
     }
 }
 
-void Run(Program& program)
+void Run(FuzzInputReader& program)
 {
     std::vector<GameObject*> objects;
     Component* last = nullptr;
@@ -257,14 +225,8 @@ void Run(Program& program)
 }
 
 // A seed program's writer: records as Run reads them.
-struct ProgramWriter
+struct ProgramWriter : FuzzInputWriter
 {
-    std::vector<uint8_t> bytes;
-    template <class T> void Put(T value)
-    {
-        const auto* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof(T));
-    }
     void Object(float x, float y, float angle = 0.0f, uint8_t parent = 255)
     {
         Put(uint8_t(0));
@@ -372,7 +334,7 @@ FuzzSeeds VelkoFuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Program program(data, size);
+    FuzzInputReader program(data, size);
     Run(program);
     return 0;
 }

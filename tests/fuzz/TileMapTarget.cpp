@@ -112,48 +112,14 @@ struct CountingHost final : vexoTileMapHost
     void SetEdgeMaterial(int32_t, int32_t) override {}
 };
 
-class InputReader
+// `count` values of T from the input, as many as it holds (at most 2^20).
+template <class T> const T* ValuesOf(FuzzInputReader& in, uint32_t& count)
 {
-public:
-    InputReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
-    size_t Remaining() const { return m_Size - m_At; }
-    template <class T> T Get()
-    {
-        T value{};
-        if (Remaining() >= sizeof(T))
-        {
-            std::memcpy(&value, m_Data + m_At, sizeof(T));
-            m_At += sizeof(T);
-        }
-        else
-            m_At = m_Size;
-        return value;
-    }
-    // `count` values of T, as many as the input holds.
-    template <class T> const T* Values(uint32_t& count)
-    {
-        count = std::min<uint32_t>(count, uint32_t(std::min<size_t>(Remaining() / sizeof(T), 1u << 20)));
-        const T* at = reinterpret_cast<const T*>(m_Data + m_At);
-        m_At += size_t(count) * sizeof(T);
-        return at;
-    }
-
-private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_At = 0;
-};
-
-class InputWriter
-{
-public:
-    std::vector<uint8_t> bytes;
-    template <class T> void Put(T value)
-    {
-        const auto* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof(T));
-    }
-};
+    size_t bytes = std::min<size_t>({count, 1u << 20, in.Remaining() / sizeof(T)}) * sizeof(T);
+    const uint8_t* at = in.Bytes(bytes);
+    count = uint32_t(bytes / sizeof(T));
+    return reinterpret_cast<const T*>(at);
+}
 
 // The stored map of the kit's demo scene, as the description holds it.
 struct DemoMap
@@ -227,7 +193,7 @@ bool ReadDemoMap(DemoMap& map)
 
 std::vector<uint8_t> WriteMap(const DemoMap& map, int32_t width, int32_t height, int32_t divX, int32_t divY, uint8_t tileType, uint8_t flags)
 {
-    InputWriter out;
+    FuzzInputWriter out;
     for (int32_t v : {width, height, divX, divY})
         out.Put(v);
     for (float v : {map.tileSize[0], map.tileSize[1], 0.0f, 0.0f})
@@ -290,7 +256,7 @@ FuzzSeeds VelkoFuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputReader in(data, size);
+    FuzzInputReader in(data, size);
     CountingHost host;
     vexoTileMapData settings;
     vexoTileMap map;
@@ -323,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (uint16_t c = 0; c < chunks && in.Remaining() > 0; ++c)
         {
             uint32_t count = in.Get<uint32_t>();
-            const int32_t* values = in.Values<int32_t>(count);
+            const int32_t* values = ValuesOf<int32_t>(in, count);
             layer.chunks.push_back({values, count});
         }
         vexoRuntime::TileMap::LayerInfo info;
@@ -340,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint16_t c = 0; c < colorChunks && in.Remaining() > 0; ++c)
     {
         uint32_t count = in.Get<uint32_t>();
-        const uint32_t* values = in.Values<uint32_t>(count);
+        const uint32_t* values = ValuesOf<uint32_t>(in, count);
         colors.chunks.push_back({reinterpret_cast<const Color32*>(values), count});
     }
 
