@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "game/GameScripts.h"
@@ -43,12 +42,12 @@ template <class T> Trellis::ScriptObject* Boxed(T value)
 }
 
 // The log line is followed by the caller's file and line.
-inline void Print(const std::string& line, std::source_location site = std::source_location::current())
+inline void Print(const std::string& line, VelkoEngine::ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
 {
     VelkoEngine::Debug::Log(Text(line), site);
 }
 
-inline void PrintError(const std::string& line, std::source_location site = std::source_location::current())
+inline void PrintError(const std::string& line, VelkoEngine::ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
 {
     VelkoEngine::Debug::LogError(Text(line), site);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +45,7 @@ std::vector<std::string> TracedNames()
 constexpr const char* kCountVariable = "VELKO_COUNT_ANIMALS";
 constexpr float kMeetingDistance = 12.0f;
 
-void Log(const std::string& line, std::source_location site = std::source_location::current())
+void Log(const std::string& line, VelkoEngine::ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
 {
     Debug::Log(Trellis::NewString(line.c_str()), site);
 }

@@ -94,11 +94,11 @@ VELKO_API_STATIC_AS(Debug, void, Internal_Log, (int32_t level, ScriptString* msg
     ReportMessage(text.c_str(), 0, kDebugLogFileName, kDebugLogLine, DebugLogModeForLevel(level), ScriptingObjectGetInstanceID(obj));
 }
 
-void Debug::LogAt(int32_t level, ScriptObject* message, ScriptingObjectWrapper* context, const std::source_location& site)
+void Debug::LogAt(int32_t level, ScriptObject* message, ScriptingObjectWrapper* context, const ScriptCallSite& site)
 {
     const bool nullIsText = context == nullptr && level != kLevelWarning;
     const std::string text = Trellis::StringToUTF8(nullIsText ? TextOrNull(message) : TextOf(message));
-    ReportMessage(text.c_str(), 0, ScriptSourceFileName(site.file_name()).c_str(), int(site.line()), DebugLogModeForLevel(level),
+    ReportMessage(text.c_str(), 0, ScriptSourceFileName(site.file).c_str(), site.line, DebugLogModeForLevel(level),
                   ScriptingObjectGetInstanceID(context));
 }
 

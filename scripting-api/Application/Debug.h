@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <type_traits>
 
 #include "Platform/Trellis/TrellisObject.h"
@@ -13,6 +12,15 @@ struct InternalCallTable;
 
 namespace VelkoEngine
 {
+// Where script code made a call: filled at the call as a default argument
+// ({__builtin_FILE(), __builtin_LINE()}, which every compiler the build uses
+// has, unlike std::source_location).
+struct ScriptCallSite
+{
+    const char* file;
+    int line;
+};
+
 // Logging from scripts into the engine's log, and the debug-drawing calls
 // (which draw nothing here). A message is any object: its text form goes to
 // the log.
@@ -37,33 +45,33 @@ struct Debug
     // report's location, so a log line is followed by where the script
     // wrote it rather than by this binding's.
     template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
-    static void Log(T* message, std::source_location site = std::source_location::current())
+    static void Log(T* message, ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
     {
         LogAt(0, message, nullptr, site);
     }
     template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
-    static void LogWarning(T* message, std::source_location site = std::source_location::current())
+    static void LogWarning(T* message, ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
     {
         LogAt(1, message, nullptr, site);
     }
     template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
-    static void LogWarning(T* message, ScriptingObjectWrapper* context, std::source_location site = std::source_location::current())
+    static void LogWarning(T* message, ScriptingObjectWrapper* context, ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
     {
         LogAt(1, message, context, site);
     }
     template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
-    static void LogError(T* message, std::source_location site = std::source_location::current())
+    static void LogError(T* message, ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
     {
         LogAt(2, message, nullptr, site);
     }
     template <class T, class = std::enable_if_t<std::is_base_of_v<Trellis::ScriptObject, T>>>
-    static void LogError(T* message, ScriptingObjectWrapper* context, std::source_location site = std::source_location::current())
+    static void LogError(T* message, ScriptingObjectWrapper* context, ScriptCallSite site = {__builtin_FILE(), __builtin_LINE()})
     {
         LogAt(2, message, context, site);
     }
     // A null message is "Null" where the binding of that form writes it, and
     // the null-reference error where it raises one.
-    static void LogAt(int32_t level, Trellis::ScriptObject* message, ScriptingObjectWrapper* context, const std::source_location& site);
+    static void LogAt(int32_t level, Trellis::ScriptObject* message, ScriptingObjectWrapper* context, const ScriptCallSite& site);
 
     // Duration 0, depth test on.
     static void DrawLine(const Vector3& start, const Vector3& end, const Color& color);
