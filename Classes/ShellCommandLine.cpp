@@ -78,6 +78,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"timed-from", "N",
          "headless: also time the frames from frame N on by themselves (wall and processor time), printed at exit; with -state-hash the "
          "hash before frame N is printed too"},
+        {"registrations", "", "list the classes and internal calls the player's engine registers, one a line, and exit"},
         {"help", "", "list these switches and exit"},
     };
     return s_Switches;
