@@ -21,6 +21,11 @@ bool DayCycle::IsNight(float k)
     return k < 0.25f || k >= 0.75f;
 }
 
+float DayCycle::LightIntensity(float k)
+{
+    return k <= 0.5f ? 2.0f * k - 0.2f * k : (k - 0.5f) * -2.0f + 1.0f - 0.2f * k;
+}
+
 void DayCycle::SetBlendValue(float value)
 {
     m_Blend = std::clamp(value, 0.0f, 1.0f);
@@ -95,7 +100,7 @@ void DayCycle::Advance(float dt)
             if (light)
             {
                 m_Look.lightColor = LerpColor(m_Settings.nightColor, m_Settings.dayColor, 2.0f * k);
-                m_Look.lightIntensity = 2.0f * k - 0.2f * k;
+                m_Look.lightIntensity = LightIntensity(k);
             }
             if (k < 0.16666f)
                 Blend(kNightKey, kDawnKey, 6.0f * k);
@@ -111,7 +116,7 @@ void DayCycle::Advance(float dt)
             if (light)
             {
                 m_Look.lightColor = LerpColor(m_Settings.dayColor, m_Settings.nightColor, 2.0f * k - 1.0f);
-                m_Look.lightIntensity = (k - 0.5f) * -2.0f + 1.0f - 0.2f * k;
+                m_Look.lightIntensity = LightIntensity(k);
             }
             if (k < 0.66666f)
                 Blend(kMiddayKey, kDuskKey, 6.0f * k - 3.0f);

@@ -107,6 +107,9 @@ public:
     // at midnight, below a half): from 18:00 to 06:00. A new day is counted
     // at dawn.
     static bool IsNight(float k);
+    // The rotating light's intensity at the time of day k: 0 at midnight,
+    // 0.9 at noon, -0.2 at the end of the day (not clamped).
+    static float LightIntensity(float k);
 
 private:
     void Blend(DayKeyTime from, DayKeyTime to, float t);

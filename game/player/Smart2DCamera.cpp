@@ -84,7 +84,9 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             SmartCameraSettings settings = Settings();
             const bool hasController = Object::op_Implicit(controller);
             const float velocityX = hasController ? controller->velocity().x : 0.0f;
-            StepSmartCamera(state, settings, target.x, target.y, hasController, velocityX, VelkoEngine::Time::deltaTime());
+            // The same test as the deer's fall-through recovery: nothing at all under the target.
+            const bool overGround = VelkoEngine::Physics::Raycast(target, Target->up() * -1.0f);
+            StepSmartCamera(state, settings, target.x, target.y, hasController, velocityX, VelkoEngine::Time::deltaTime(), overGround);
             own->set_position(Vector3(state.x, state.y, position.z));
             if (hasController && Object::op_Implicit(camera))
                 camera->set_fieldOfView(state.fieldOfView);

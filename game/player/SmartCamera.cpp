@@ -11,10 +11,11 @@ float CameraLerp(float from, float to, float t)
 } // namespace
 
 void StepSmartCamera(SmartCameraState& state, SmartCameraSettings& settings, float targetX, float targetY,
-                     bool hasController, float targetVelocityX, float dt)
+                     bool hasController, float targetVelocityX, float dt, bool overGround)
 {
     state.x = CameraLerp(state.x, targetX + settings.offsetX, settings.springX * dt);
-    state.y = CameraLerp(state.y, targetY + settings.offsetY, settings.springY * dt);
+    if (overGround)
+        state.y = CameraLerp(state.y, targetY + settings.offsetY, settings.springY * dt);
     if (!hasController)
         return;
     if (targetVelocityX != 0.0f)

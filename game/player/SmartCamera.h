@@ -37,8 +37,11 @@ struct SmartCameraSettings
 };
 
 // One late update: `hasController` says the target's velocity is known.
+// With nothing under the target (`overGround` false: it is falling out of
+// the world, and the world will put it back) the camera keeps its height,
+// so it never follows the target down under the world's ground.
 void StepSmartCamera(SmartCameraState& state, SmartCameraSettings& settings, float targetX, float targetY,
-                     bool hasController, float targetVelocityX, float dt);
+                     bool hasController, float targetVelocityX, float dt, bool overGround = true);
 
 // A zoom trigger's offset and field of view, and its end.
 void ZoomOut(SmartCameraState& state, SmartCameraSettings& settings, float x, float y, float z);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/player/DayCycle.h"
+
 namespace
 {
 float SkyLerp(float from, float to, float t)
@@ -173,9 +175,10 @@ ObjectFade::Event ObjectFade::Step(float& alpha, float deltaTime)
     return event;
 }
 
-float NightShadeAlpha(float daylight, float darkest)
+float NightShadeAlpha(float dayFraction, float darkest)
 {
-    return darkest * std::clamp((0.6f - daylight) / 0.4f, 0.0f, 1.0f);
+    const float noon = DayCycle::LightIntensity(0.5f);
+    return darkest * (1.0f - std::clamp(DayCycle::LightIntensity(dayFraction) / noon, 0.0f, 1.0f));
 }
 
 NightColour NightTint(NightColour shade, float alpha)

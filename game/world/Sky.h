@@ -150,10 +150,11 @@ struct ObjectFade
 };
 
 // The land's shade at night, over everything the camera sees in front of
-// the sky: from the sky's daylight (its blend, 1 at noon and 0 at
-// midnight), none while the sky is brighter than 0.6, `darkest` once it is
-// at 0.2 or darker, in between in proportion.
-float NightShadeAlpha(float daylight, float darkest);
+// the sky: it stands for the day's light, which the land's pictures do not
+// take, so it follows that light's intensity over the day (`dayFraction`:
+// 0 at midnight, 0.5 at noon): none at noon, `darkest` once the light is
+// out (from about 21:49 to midnight), in between in proportion.
+float NightShadeAlpha(float dayFraction, float darkest);
 
 // What a layer drawn over the sky (a cloud) looks like under a shade of
 // `alpha`: white mixed towards the shade's colour as the land is, so the

@@ -198,7 +198,11 @@ struct nightShade : VelkoEngine::TrellisBehaviour
         VelkoEngine::Material* sky = VelkoEngine::RenderSettings::skybox();
         if (!Object::op_Implicit(sky))
             return;
-        const float alpha = NightShadeAlpha(sky->GetFloat(Text("_Blend")), darkest);
+        // The hour the day cycle keeps in the slot (once a second); before it
+        // has kept one, the sky's blend tells the morning's.
+        const float hour = VelkoEngine::PlayerPrefs::GetFloat(Text(SlotKey("startTime", CurrentSlot())));
+        const float dayFraction = hour != 0.0f ? hour / 24.0f : sky->GetFloat(Text("_Blend")) / 2.0f;
+        const float alpha = NightShadeAlpha(dayFraction, darkest);
         if (alpha == MaterialAlpha(this))
         {
             // Clear by day from the start: the tint's alpha was never set.

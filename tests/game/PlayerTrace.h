@@ -65,11 +65,15 @@ inline std::map<std::string, std::map<int, Position>> ReadTrace(const std::strin
     for (std::string line; std::getline(lines, line);)
     {
         std::istringstream fields(line);
-        std::string boot, frameWord, name, at, scale;
+        std::string boot, frameWord, name, scale;
         int frame = 0;
         Position position;
-        if (fields >> boot >> frameWord >> frame >> name >> at >> position.x >> position.y && boot == "worldBoot:" &&
-            frameWord == "frame" && at == "at")
+        if (!(fields >> boot >> frameWord >> frame >> name) || boot != "worldBoot:" || frameWord != "frame")
+            continue;
+        // A name of several words ("Gameplay Camera") runs up to "at".
+        for (std::string word; fields >> word && word != "at";)
+            name += " " + word;
+        if (fields >> position.x >> position.y)
         {
             std::string shown;
             if (fields >> scale && scale == "scale")

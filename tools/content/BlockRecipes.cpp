@@ -308,6 +308,8 @@ const double kGroundDepth = 4.0;
 // How far the earth reaches below a ground box: past the bottom of the play
 // camera's view wherever the deer stands or falls into a gap.
 const double kEarthDepth = 24.0;
+// How far a gap's banks under the ground stand back from the ground's ends.
+const double kBankSetBack = 0.1;
 
 // One ground box named "Ground" whose top edge runs from (x0, y0) to
 // (x1, y1), hanging `thickness` below it, with its drawn face.
@@ -464,6 +466,7 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
         for (const auto& [gapFrom, gapTo] : gaps)
             objects.push_back(RecipeChasm(objects, rootTransform, gapFrom, heightAt(gapFrom), gapTo, heightAt(gapTo), look, source, line));
     }
+    const std::vector<std::pair<double, double>> gapsOnly = gaps;
     for (const RecipeTerrain& terrain : terrains)
     {
         if (terrain.kind != RecipeTerrain::kIce)
@@ -487,6 +490,21 @@ void AddRecipeGround(std::vector<ContentObject>& objects, const std::string& roo
         if (x1 - x0 <= 1e-6)
             continue;
         AddRecipeGroundBox(objects, rootTransform, groundName(), x0, heightAt(x0), x1, heightAt(x1), kGroundThickness, look, source, line);
+    }
+    // The banks of each gap go down as deep as the earth under them, colliders
+    // only: a deer that misses the jump falls straight down the chasm, out of
+    // the world, instead of running on under the far bank's ground. Their
+    // faces stand a little back from the ground's ends: a face flush with
+    // the ground's held the deer's capsule on the seam between the two boxes.
+    const RecipeGroundLook unseenBank;
+    for (const auto& [gapFrom, gapTo] : gapsOnly)
+    {
+        const double leftTop = heightAt(gapFrom) - kGroundThickness;
+        const double rightTop = heightAt(gapTo) - kGroundThickness;
+        AddRecipeGroundBox(objects, rootTransform, groundName(), gapFrom - kBankSetBack - 1.0, leftTop, gapFrom - kBankSetBack, leftTop,
+                           kEarthDepth, unseenBank, source, line);
+        AddRecipeGroundBox(objects, rootTransform, groundName(), gapTo + kBankSetBack, rightTop, gapTo + kBankSetBack + 1.0, rightTop,
+                           kEarthDepth, unseenBank, source, line);
     }
     const auto surfaceOf = [&](const char* kind)
     {

@@ -4,6 +4,7 @@
 // meal and the hour of the day are in the slot's keys when the player has
 // quit. A deer that stands in a bramble is hurt twice a second, dies, and
 // comes back to a fresh life in the play scene.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "Platform/Shell/UserDefaults.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/game/PlayerRunSupport.h"
+#include "tests/game/PlayerTrace.h"
 
 namespace
 {
@@ -121,6 +123,50 @@ TEST(DeerRun, RunsEatsJumpsTheGapAndKeepsItsConditionInTheSlot)
     EXPECT_EQ(keys["sunDay1"].text, "False");
     EXPECT_EQ(keys["sunNight1"].text, "False");
     EXPECT_EQ(keys["moonNight1"].text, "False");
+}
+
+// Right held and no jump: the deer falls into the brook's gap (x 57 to 61)
+// and straight down it, never on under the far bank's ground; a second
+// after it leaves the ground behind it is put back on its block (x 37 + 2),
+// and the camera, which does not follow a deer with nothing under it, stays
+// over the world's ground line all the while.
+TEST(DeerRun, AFallIntoTheGapStaysInTheGapAndTheCameraOverTheGround)
+{
+    ScratchFolder scratch;
+    const std::string& data = GameData();
+    ASSERT_FALSE(data.empty());
+    const std::filesystem::path input = scratch.Path() / "fall.input";
+    std::ofstream(input) << AfterTitle("30 key down space\n32 key up space\n" + std::to_string(kRightFrom) + " key down right\n");
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,Gameplay Camera' " + ScratchHomeEnvironment(scratch.Path() / "home") +
+                                         "'" VELKO_PLAYER_PATH "' -dataPath '" + data + "' -batchmode -fixed-fps 60 -frames " +
+                                         std::to_string(AfterTitle(kFallerFrames)) + " -input-script '" + input.string() + "'");
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    auto trace = PlayerTrace::ReadTrace(run.output);
+    const std::map<int, PlayerTrace::Position>& deer = trace["Player"];
+    const std::map<int, PlayerTrace::Position>& camera = trace["Gameplay Camera"];
+    ASSERT_FALSE(deer.empty());
+    ASSERT_FALSE(camera.empty());
+    int fellAt = -1, putBackAt = -1;
+    float deepest = 0.0f;
+    for (const auto& [frame, at] : deer)
+    {
+        if (at.y < -4.0f)
+        {
+            // Under the ground (2 thick) a deer of half width 1 stays in the gap.
+            EXPECT_LT(at.x, 61.0f) << "frame " << frame << " at y " << at.y;
+            if (fellAt < 0)
+                fellAt = frame;
+            deepest = std::min(deepest, at.y);
+        }
+        if (fellAt >= 0 && putBackAt < 0 && at.x < 45.0f)
+            putBackAt = frame;
+    }
+    ASSERT_GE(fellAt, 0) << "the deer never fell into the gap";
+    ASSERT_GE(putBackAt, 0) << "the deer was never put back";
+    EXPECT_LT(putBackAt - fellAt, 90) << "put back within a second and a half";
+    EXPECT_GT(deepest, -60.0f);
+    for (const auto& [frame, at] : camera)
+        EXPECT_GT(at.y, -0.5f) << "frame " << frame;
 }
 
 TEST(DeerRun, ThornsHurtUntilTheDeerDiesAndIsReborn)

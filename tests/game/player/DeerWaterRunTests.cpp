@@ -1,4 +1,4 @@
-// The deer wades into the swamp's water and jumps out again, in the player
+// The deer wades into the swamp's water, its head over it, and jumps out again, in the player
 // as a separate process. The game's own content starts in the orchard, so
 // the run uses a copy whose world starts in the swamp: its entrance block
 // (the fourth block, from x 111) has water from 16 to 24, 2.5 deep. The
@@ -46,7 +46,7 @@ TEST(DeerWaterRun, TheDeerWadesIntoTheSwampsWaterAndJumpsOut)
     const fs::path input = scratch.Path() / "water.input";
     std::ofstream(input) << WadeAndJumpOut();
     const ProcessResult run =
-        RunCommand("VELKO_TRACE_OBJECTS='Player' " + ScratchHomeEnvironment(scratch.Path() / "home") +
+        RunCommand("VELKO_TRACE_OBJECTS='Player,Oxygen Bar' " + ScratchHomeEnvironment(scratch.Path() / "home") +
                    "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
                    std::to_string(AfterTitle(1250)) + " -input-script '" + input.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -77,6 +77,21 @@ TEST(DeerWaterRun, TheDeerWadesIntoTheSwampsWaterAndJumpsOut)
     // second it runs on land.
     ASSERT_TRUE(deer.count(inWater + 60));
     EXPECT_LT(deer.at(inWater + 60).x - deer.at(inWater).x, 5.0f);
+    // The pool is shallower than the deer is tall: wading on the floor, its
+    // head stays over the water, so its air never runs down and the oxygen
+    // bar (shown only while the air is counted) stays hidden.
+    const std::map<int, Position> bar = PlayerTrace::ReadTrace(run.output)["Oxygen Bar"];
+    ASSERT_FALSE(bar.empty());
+    int waded = 0;
+    for (const auto& [frame, at] : deer)
+    {
+        if (at.x > 127.0f && at.x < 135.0f && at.y < standing - 1.0f && bar.count(frame))
+        {
+            ++waded;
+            EXPECT_FALSE(bar.at(frame).shown) << "frame " << frame << ": the air runs down with the head over the water";
+        }
+    }
+    EXPECT_GT(waded, 60) << "a second in the water at least";
     // And it comes out on the far side, back on the ground.
     const Position last = deer.rbegin()->second;
     EXPECT_GT(last.x, 140.0f) << "out of the water and on";

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "game/player/GrowthStages.h"
+#include "tests/game/ContentText.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 TEST(GrowthStageTest, StageByExperience)
@@ -81,4 +85,98 @@ TEST(GrowthStageTest, AchievementsAreClaimedOnceAcrossSlots)
     EXPECT_TRUE(GrowthStages::ClaimAchievement(preferences, "allGrownUp"));
     EXPECT_FALSE(GrowthStages::ClaimAchievement(preferences, "allGrownUp"));
     EXPECT_TRUE(GrowthStages::ClaimAchievement(preferences, "chooseElder"));
+}
+
+namespace
+{
+// A content object's transform as the text gives it: its parent's reference,
+// its height scale and its position's height.
+struct TextTransform
+{
+    std::string father;
+    float scaleY = 1.0f;
+    float positionY = 0.0f;
+    float controllerHeight = 0.0f;
+};
+
+float SecondNumber(const std::string& line)
+{
+    const size_t open = line.find('[');
+    const size_t comma = line.find(',', open);
+    return std::stof(line.substr(comma + 1));
+}
+
+// Transforms by reference name ("@doeTransform" without the '@'), read from
+// the lines of `text`.
+std::map<std::string, TextTransform> TransformsOf(const std::string& text)
+{
+    std::map<std::string, TextTransform> transforms;
+    std::istringstream lines(text);
+    std::string current, lastTransform;
+    int unnamed = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t component = line.find("component Transform");
+        if (component != std::string::npos)
+        {
+            std::istringstream words(line.substr(component + 19));
+            std::string name;
+            words >> name;
+            current = name == "{" ? "unnamed" + std::to_string(unnamed++) : name;
+            lastTransform = current;
+            transforms[current];
+        }
+        else if (line.find("component ") != std::string::npos)
+        {
+            current.clear();
+        }
+        if (line.find("m_Height") != std::string::npos && !lastTransform.empty())
+            transforms[lastTransform].controllerHeight = std::stof(line.substr(line.find('=') + 1));
+        if (current.empty())
+            continue;
+        if (line.find("m_Father = @") != std::string::npos)
+            transforms[current].father = line.substr(line.find('@') + 1);
+        else if (line.find("m_LocalScale") != std::string::npos)
+            transforms[current].scaleY = SecondNumber(line);
+        else if (line.find("m_LocalPosition") != std::string::npos)
+            transforms[current].positionY = SecondNumber(line);
+    }
+    return transforms;
+}
+} // namespace
+
+// The doe and the elders are grown deer: drawn as tall as the player's deer
+// of the adult and the elder stage (its picture 2 high at the stage's size),
+// taller than the fawn, and standing on their feet (their controller as tall
+// as their picture, both centred on the deer).
+TEST(GrowthStageTest, TheDoeAndTheEldersAreAsTallAsTheirStage)
+{
+    const std::map<std::string, TextTransform> transforms = TransformsOf(ContentFileText("prefabs/deerFamily.content"));
+    const float pictureHeight = 2.0f;
+    const float fawn = pictureHeight * GrowthStages::FreeScale(0)->y;
+    const struct
+    {
+        const char* deer;
+        int stage;
+    } cases[] = {{"doeTransform", 4},         {"startingDoeTransform", 4}, {"elderJumpTransform", 5},
+                 {"elderDashTransform", 5},   {"elderRazorTransform", 5},  {"elderAntlerTransform", 5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.deer);
+        ASSERT_TRUE(transforms.count(c.deer));
+        const TextTransform& root = transforms.at(c.deer);
+        // The picture is the deer's largest child (its heart or lesson sign is smaller).
+        const TextTransform* picture = nullptr;
+        for (const auto& [name, transform] : transforms)
+        {
+            if (transform.father == c.deer && (picture == nullptr || transform.scaleY > picture->scaleY))
+                picture = &transform;
+        }
+        ASSERT_NE(picture, nullptr);
+        const float drawn = root.scaleY * picture->scaleY;
+        EXPECT_NEAR(drawn, pictureHeight * GrowthStages::FreeScale(c.stage)->y, 0.01f);
+        EXPECT_GT(drawn, fawn);
+        EXPECT_FLOAT_EQ(picture->positionY, 0.0f);
+        EXPECT_NEAR(root.controllerHeight * root.scaleY, drawn, 0.01f) << "the controller's feet are the picture's";
+    }
 }

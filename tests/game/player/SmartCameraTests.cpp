@@ -16,6 +16,22 @@ TEST(SmartCameraTest, FollowsWithASpringPerAxis)
     EXPECT_FLOAT_EQ(state.y, 12.0f);
 }
 
+// A target with nothing under it is falling out of the world: the camera
+// goes on along with it but stays at its height, and follows again once
+// the target is back over ground.
+TEST(SmartCameraTest, KeepsItsHeightWhileNothingIsUnderTheTarget)
+{
+    SmartCameraState state;
+    state.y = 2.0f;
+    SmartCameraSettings settings;
+    for (int frame = 0; frame < 60; ++frame)
+        StepSmartCamera(state, settings, 60.0f + frame * 0.2f, 2.0f - frame, true, 12.0f, 1.0f / 60.0f, false);
+    EXPECT_FLOAT_EQ(state.y, 2.0f);
+    EXPECT_GT(state.x, 20.0f);
+    StepSmartCamera(state, settings, 40.0f, 8.0f, true, 12.0f, 0.25f, true);
+    EXPECT_FLOAT_EQ(state.y, 5.0f);
+}
+
 TEST(SmartCameraTest, ZoomsInOnTheThirtiethStandingFrameAndOutWhileMoving)
 {
     SmartCameraState state;

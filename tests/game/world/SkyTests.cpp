@@ -267,14 +267,22 @@ TEST(SkyScriptTest, SkyLayersAreGameScripts)
 }
 } // namespace SkyTestsFile
 
-TEST(SkyBody, TheNightShadeDeepensAsTheSkyDarkens)
+// The shade follows the day's light: none at noon, darker through the
+// afternoon, well on its way at nightfall (18:00, the light at 0.35 of its
+// 0.9) and full once the light is out (21:49) until midnight; the morning
+// light comes back from midnight as it does.
+TEST(SkyBody, TheNightShadeFollowsTheDaysLight)
 {
     const struct
     {
-        float daylight, alpha;
-    } cases[] = {{1.0f, 0.0f}, {0.6f, 0.0f}, {0.4f, 0.3f}, {0.2f, 0.6f}, {0.0f, 0.6f}};
+        float hour, alpha;
+    } cases[] = {{12.0f, 0.0f}, {16.0f, 0.6f * (1.0f - 0.5333333f / 0.9f)}, {18.0f, 0.6f * (1.0f - 0.35f / 0.9f)},
+                 {20.0f, 0.6f * (1.0f - 0.1666667f / 0.9f)}, {22.0f, 0.6f},   {23.9f, 0.6f},
+                 {0.0f, 0.6f},  {6.0f, 0.3f},  {8.0f, 0.6f * (1.0f - 0.6f / 0.9f)}};
     for (const auto& c : cases)
-        EXPECT_NEAR(NightShadeAlpha(c.daylight, 0.6f), c.alpha, 1e-5f) << c.daylight;
+        EXPECT_NEAR(NightShadeAlpha(c.hour / 24.0f, 0.6f), c.alpha, 1e-4f) << c.hour;
+    // Under the moon, just after nightfall, the land is more than half way to its darkest.
+    EXPECT_GT(NightShadeAlpha(18.5f / 24.0f, 1.0f), 0.6f);
 }
 
 // A cloud under the shade: white by day, the shade's own colour at full

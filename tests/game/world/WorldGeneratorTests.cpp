@@ -414,3 +414,64 @@ TEST(WorldGenerator, TheMatchesLetTheWhaleBlockInAndKeepTheTrainBlockOut)
     }
 }
 } // namespace
+
+// The first quest waits for the hermit's block, which is the cliff's: from
+// the thirtieth block on that no quest block came, each biome change is
+// forced to the cliff, and the change after a cliff run rolls among the six
+// others, each as likely. So by plain play every biome comes, one in about
+// every second run; in the first 190 blocks (some eleven minutes of running)
+// a given one of the six is missed about two times in five.
+TEST(WorldGenerator, WhileTheFirstQuestWaitsEveryOtherRunIsTheCliffAndTheRestAreRolledFairly)
+{
+    constexpr int kCliff = 1;
+    std::map<int, int> rolled;
+    int rolls = 0, missedInElevenMinutes = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        WalkedWorld world(seed);
+        world.Preferences().SetInt("questNum1", 1);
+        world.Preferences().SetInt("questStage1", 2);
+        WalkTo(world, 0, 499);
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<std::pair<int, int32_t>> runs;
+        for (const auto& [number, biome] : world.biomeOf)
+        {
+            if (runs.empty() || runs.back().first != biome)
+                runs.push_back({biome, number});
+        }
+        ASSERT_GE(runs.size(), 10u);
+        // The first forced change comes after the orchard's 8 blocks and two rolled runs at most.
+        size_t firstForced = 0;
+        while (firstForced < runs.size() && runs[firstForced].first != kCliff)
+            ++firstForced;
+        ASSERT_LE(firstForced, 3u) << "seed " << seed;
+        for (size_t i = firstForced; i + 1 < runs.size(); i += 2)
+        {
+            EXPECT_EQ(runs[i].first, kCliff) << "seed " << seed << " run " << i;
+            EXPECT_NE(runs[i + 1].first, kCliff);
+            ++rolled[runs[i + 1].first];
+            ++rolls;
+        }
+        for (int biome = 0; biome < kBiomeCount; ++biome)
+        {
+            if (biome == kCliff)
+                continue;
+            const bool met = std::any_of(runs.begin(), runs.end(), [&](const auto& run) { return run.first == biome && run.second < 193; });
+            missedInElevenMinutes += met ? 0 : 1;
+        }
+        EXPECT_GT(std::count(world.log.begin(), world.log.end(), "Forcing a biome to spawn next"), 3);
+    }
+    for (int biome = 0; biome < kBiomeCount; ++biome)
+    {
+        if (biome == kCliff)
+            continue;
+        SCOPED_TRACE(kBiomeNames[biome]);
+        EXPECT_GT(double(rolled[biome]) / rolls, 0.12);
+        EXPECT_LT(double(rolled[biome]) / rolls, 0.22);
+    }
+    // Of 40 games' six other biomes, a good share is still to come after 190 blocks.
+    EXPECT_GT(missedInElevenMinutes, 40);
+    EXPECT_LT(missedInElevenMinutes, 160);
+    RecordProperty("rolls", rolls);
+    RecordProperty("missedInElevenMinutes", missedInElevenMinutes);
+}

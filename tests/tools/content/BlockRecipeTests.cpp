@@ -152,7 +152,7 @@ TEST(BlockRecipes, GroundFollowsTheMarkersAndStopsAtGaps)
         if (object.gameObjectName == "Ground")
             grounds.push_back(&object);
     }
-    ASSERT_EQ(grounds.size(), 3u) << "0.5..10 and 14..30 of the gapped block, all of the climbing one";
+    ASSERT_EQ(grounds.size(), 7u) << "0.5..10 and 14..30 of the gapped block, a bank on each side of its two gaps, all of the climbing one";
     const struct
     {
         double left, right, top;
@@ -169,16 +169,33 @@ TEST(BlockRecipes, GroundFollowsTheMarkersAndStopsAtGaps)
         EXPECT_NEAR(NumberAt(position, 1) + NumberAt(size, 1) / 2.0, spans[i].top, 1e-4);
         EXPECT_EQ(FieldOf(transform, "m_Father")->value.text, "gapped_transform");
     }
+    // Under the ground's ends at each gap a bank goes down as deep as the
+    // earth, a unit wide and a little back from the end, so a fall stays in
+    // the gap.
+    const struct
+    {
+        double left, right;
+    } banks[] = {{8.9, 9.9}, {14.1, 15.1}, {28.9, 29.9}, {40.1, 41.1}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ContentValue& position = FieldOf(grounds[2 + i]->components[0], "m_LocalPosition")->value;
+        const ContentValue& size = FieldOf(grounds[2 + i]->components[1], "m_Size")->value;
+        EXPECT_NEAR(NumberAt(position, 0) - NumberAt(size, 0) / 2.0, banks[i].left, 1e-4);
+        EXPECT_NEAR(NumberAt(position, 0) + NumberAt(size, 0) / 2.0, banks[i].right, 1e-4);
+        EXPECT_NEAR(NumberAt(position, 1) + NumberAt(size, 1) / 2.0, -2.0, 1e-4) << "from under the ground";
+        EXPECT_NEAR(NumberAt(position, 1) - NumberAt(size, 1) / 2.0, -26.0, 1e-4) << "to the earth's bottom";
+    }
     // The climb: 37 along, 2 up; the top edge's middle sits on the slope's middle.
-    const ContentObject& climb = grounds[2]->components[0];
+    const ContentObject& climb = grounds[6]->components[0];
     const ContentValue& rotation = FieldOf(climb, "m_LocalRotation")->value;
     const double angle = 2.0 * std::atan2(NumberAt(rotation, 2), NumberAt(rotation, 3));
     EXPECT_NEAR(angle, std::atan2(2.0, 37.0), 1e-5);
     const ContentValue& centre = FieldOf(climb, "m_LocalPosition")->value;
-    const double thickness = NumberAt(FieldOf(grounds[2]->components[1], "m_Size")->value, 1);
+    const double thickness = NumberAt(FieldOf(grounds[6]->components[1], "m_Size")->value, 1);
     EXPECT_NEAR(NumberAt(centre, 0) - std::sin(angle) * thickness / 2.0, 19.0, 1e-4);
     EXPECT_NEAR(NumberAt(centre, 1) + std::cos(angle) * thickness / 2.0, 1.0, 1e-4);
-    EXPECT_NEAR(NumberAt(FieldOf(grounds[2]->components[1], "m_Size")->value, 0), std::hypot(37.0, 2.0), 1e-4);
+    EXPECT_NEAR(NumberAt(FieldOf(grounds[6]->components[1], "m_Size")->value, 0), std::hypot(37.0, 2.0), 1e-4);
 
     // The spawner takes the candidate lists; a gap alone needs no spawner.
     const ContentValue& candidates = FieldOf(objects[0].components[2], "food")->value;
@@ -234,8 +251,8 @@ TEST(BlockRecipes, EarthHangsUnderTheGroundAChasmUnderEachGapAndABackdropStandsB
     std::map<std::string, std::vector<const ContentObject*>> named;
     for (const ContentObject& object : description.files[0].objects)
         named[object.gameObjectName].push_back(&object);
-    ASSERT_EQ(named["Ground"].size(), 4u);
-    ASSERT_EQ(named["Ground Visual"].size(), 4u);
+    ASSERT_EQ(named["Ground"].size(), 8u) << "two boxes and the gap's two banks in each block";
+    ASSERT_EQ(named["Ground Visual"].size(), 4u) << "the banks are not seen";
     ASSERT_EQ(named["Ground Earth"].size(), 2u) << "under the cliff's two boxes only";
     const std::vector<ContentObject>& objects = description.files[0].objects;
     const double slope = -2.0 / 37.0;
