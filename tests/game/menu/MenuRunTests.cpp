@@ -16,10 +16,12 @@ namespace
 struct MenuRun : PlayerRunSuite
 {
     // Runs the player for `frames` on the input script `input` with the
-    // shared home folder; the frame `shotFrame` is written to `shot`.
+    // shared home folder; the frame `shotFrame` is written to `shot`. The
+    // scripts' random numbers repeat, so the weather and the clouds behind
+    // the HUD's pictures are the same in every run.
     ProcessResult Play(const std::string& name, const std::string& input, int frames, int shotFrame = 0)
     {
-        return PlayIn(Home(), name, input, frames, shotFrame);
+        return PlayIn(Home(), name, input, frames, shotFrame, 7);
     }
 
     static std::filesystem::path Home() { return s_Scratch->Path(); }
