@@ -97,6 +97,7 @@ struct TextTransform
     float scaleY = 1.0f;
     float positionY = 0.0f;
     float controllerHeight = 0.0f;
+    float controllerCentreY = 0.0f;
 };
 
 float SecondNumber(const std::string& line)
@@ -114,8 +115,11 @@ std::map<std::string, TextTransform> TransformsOf(const std::string& text)
     std::istringstream lines(text);
     std::string current, lastTransform;
     int unnamed = 0;
+    bool inController = false;
     for (std::string line; std::getline(lines, line);)
     {
+        if (line.find("component ") != std::string::npos)
+            inController = line.find("component CharacterController") != std::string::npos;
         const size_t component = line.find("component Transform");
         if (component != std::string::npos)
         {
@@ -130,8 +134,10 @@ std::map<std::string, TextTransform> TransformsOf(const std::string& text)
         {
             current.clear();
         }
-        if (line.find("m_Height") != std::string::npos && !lastTransform.empty())
+        if (inController && line.find("m_Height") != std::string::npos && !lastTransform.empty())
             transforms[lastTransform].controllerHeight = std::stof(line.substr(line.find('=') + 1));
+        if (inController && line.find("m_Center") != std::string::npos && !lastTransform.empty())
+            transforms[lastTransform].controllerCentreY = SecondNumber(line);
         if (current.empty())
             continue;
         if (line.find("m_Father = @") != std::string::npos)
@@ -147,8 +153,8 @@ std::map<std::string, TextTransform> TransformsOf(const std::string& text)
 
 // The doe and the elders are grown deer: drawn as tall as the player's deer
 // of the adult and the elder stage (its picture 2 high at the stage's size),
-// taller than the fawn, and standing on their feet (their controller as tall
-// as their picture, both centred on the deer).
+// taller than the fawn, and standing on their feet (their controller's
+// bottom at their picture's).
 TEST(GrowthStageTest, TheDoeAndTheEldersAreAsTallAsTheirStage)
 {
     const std::map<std::string, TextTransform> transforms = TransformsOf(ContentFileText("prefabs/deerFamily.content"));
@@ -176,7 +182,7 @@ TEST(GrowthStageTest, TheDoeAndTheEldersAreAsTallAsTheirStage)
         const float drawn = root.scaleY * picture->scaleY;
         EXPECT_NEAR(drawn, pictureHeight * GrowthStages::FreeScale(c.stage)->y, 0.01f);
         EXPECT_GT(drawn, fawn);
-        EXPECT_FLOAT_EQ(picture->positionY, 0.0f);
-        EXPECT_NEAR(root.controllerHeight * root.scaleY, drawn, 0.01f) << "the controller's feet are the picture's";
+        EXPECT_NEAR(root.controllerCentreY - root.controllerHeight / 2.0f, picture->positionY - picture->scaleY / 2.0f, 0.01f)
+            << "the controller's feet are the picture's";
     }
 }
