@@ -232,39 +232,78 @@ void BM_ControllerLayer2DBlendTree(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
     state.counters["animators"] = kAnimators;
+    state.counters["bytes_per_animator"] = double(controllers.animatorAllocators[0]->GetUsedSize());
 }
 
-// The same four clips sampled and blended with fixed gradient weights.
+// The same four clips sampled and blended with the weights the controller
+// gives each animator, and the same root motion: the first curve of every
+// clip moves the root along z, so each frame adds the weighted change of
+// that curve since the last frame (across the loop when it wrapped).
 void BM_PlainBlendOfFourClips(benchmark::State& state)
 {
+    struct Weights
+    {
+        int clip[4] = {0, 0, 0, 0};
+        float weight[4] = {0, 0, 0, 0};
+        int count = 0;
+    };
+    std::vector<Weights> weights(kAnimators);
+    {
+        LocomotionControllers controllers;
+        for (int a = 0; a < kAnimators; ++a)
+        {
+            ControllerDataSet& set = *controllers.animators[size_t(a)];
+            EvaluateController(set, kFrame);
+            Weights& w = weights[size_t(a)];
+            for (uint32_t i = 0; i < set.m_Scratch->m_ClipPlayCount && w.count < 4; ++i, ++w.count)
+            {
+                w.clip[w.count] = set.m_Scratch->m_ClipPlays[i].m_ClipID - 200;
+                w.weight[w.count] = set.m_Scratch->m_ClipPlays[i].m_Weight;
+            }
+        }
+    }
     std::vector<std::vector<BakeCurve>> curves;
     for (int k = 0; k < 4; ++k)
         curves.push_back(WaveCurves(k, kLayerCurves, 100));
     const PlainCurves plain(curves);
     std::vector<float> output(size_t(kAnimators) * kLayerCurves);
     std::vector<float> times(kAnimators, 0.0f);
+    std::vector<float> rootZ(kAnimators, 0.0f);
     for (auto _ : state)
     {
         for (int a = 0; a < kAnimators; ++a)
         {
-            const float x = 0.8f * std::sin(0.0063f * float(a));
-            const float w[4] = {0.2f, 0.4f, std::max(0.0f, -x) * 0.4f, std::max(0.0f, x) * 0.4f};
+            const Weights& w = weights[size_t(a)];
+            const float previous = times[size_t(a)];
+            const float time = NextTime(previous);
             float* out = &output[size_t(a) * kLayerCurves];
             for (int c = 0; c < kLayerCurves; ++c)
             {
                 float value = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    value += w[k] * plain.Evaluate(k, c, times[size_t(a)]);
+                for (int k = 0; k < w.count; ++k)
+                    value += w.weight[k] * plain.Evaluate(w.clip[k], c, time);
                 out[c] = value;
             }
-            times[size_t(a)] = NextTime(times[size_t(a)]);
+            float move = 0.0f;
+            for (int k = 0; k < w.count; ++k)
+            {
+                const float before = plain.Evaluate(w.clip[k], 0, previous);
+                const float now = plain.Evaluate(w.clip[k], 0, time);
+                const float delta = time >= previous ? now - before
+                                                     : (plain.Evaluate(w.clip[k], 0, 1.0f) - before) + (now - plain.Evaluate(w.clip[k], 0, 0.0f));
+                move += w.weight[k] * delta;
+            }
+            rootZ[size_t(a)] += move;
+            times[size_t(a)] = time;
         }
         benchmark::DoNotOptimize(output.data());
+        benchmark::DoNotOptimize(rootZ.data());
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
 }
 
-// The goal: one frame of 1,000 animators under 2 ms on one core.
+// The goal: one frame of 1,000 animators under 2 ms on one core, and within
+// 10x of the plain blend.
 BENCHMARK(BM_PlainBlendOfFourClips)->Name("Animation/Layer2DBlendTree1000Animators/PlainBlend")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerLayer2DBlendTree)->Name("Animation/Layer2DBlendTree1000Animators/Controller")->Unit(benchmark::kMillisecond);
 } // namespace
