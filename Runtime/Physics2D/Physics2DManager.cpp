@@ -334,8 +334,12 @@ void Physics2DManager::Step(float dt)
             if (m_InterpolationDirty && body->m_Interpolate != 0)
                 m_Interpolated.push_back(body);
             b2Body* b = body->GetBody();
-            if (b == nullptr || !b->IsAwake())
+            if (b == nullptr)
                 continue;
+            const bool awake = b->IsAwake();
+            if (!awake && !body->m_AwakeAtWriteBack)
+                continue;
+            body->m_AwakeAtWriteBack = awake;
             if (!IsFinite2D(b->GetPosition().x) || !IsFinite2D(b->GetPosition().y) || !IsFinite2D(b->GetAngle()))
                 body->ResetNonFinitePose();
             Transform& transform = body->GetTransform();

@@ -102,6 +102,9 @@ class Rigidbody2D : public Component
     Pose2D m_CurrentPose;
     float m_SavedAngularVelocity = 0.0f;
     bool m_WritingTransform = false;
+    // Awake at the last write-back: the step that puts a body to sleep still
+    // moves it, and its pose is written once more.
+    bool m_AwakeAtWriteBack = false;
     bool m_PreviousPoseValid = false;
     bool m_AngularVelocityOverridden = false;
 

@@ -49,6 +49,25 @@ TEST_F(Physics2DWorldTests, AFallingBoxRestsOnTheGroundAndSleeps)
     EXPECT_FLOAT_EQ(resting.y, body.GetBody()->GetPosition().y);
 }
 
+// The step that puts a body to sleep still moves it: the transform holds the
+// body's pose after every step, the one it fell asleep in too.
+TEST_F(Physics2DWorldTests, TheTransformHoldsThePoseOfTheStepABodyFellAsleepIn)
+{
+    Ground(Vector2f(0, 0), Vector2f(20, 1));
+    GameObject& crate = Crate("crate", Vector2f(0.3f, 0.8f));
+    Rigidbody2D& body = *crate.QueryComponent<Rigidbody2D>();
+    body.GetBody()->SetAngularVelocity(0.4f);
+    int steps = 0;
+    for (; steps < 600 && !body.IsSleeping(); ++steps)
+        Step(1);
+    ASSERT_TRUE(body.IsSleeping());
+    const Vector3f p = TransformOf(crate).GetPosition();
+    EXPECT_EQ(p.x, body.GetBody()->GetPosition().x) << "asleep after " << steps << " steps";
+    EXPECT_EQ(p.y, body.GetBody()->GetPosition().y);
+    const Quaternionf q = TransformOf(crate).GetRotation();
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 2.0f * std::atan2(q.z, q.w), 1e-6f);
+}
+
 // The body keeps the transform's tilt about x and takes only the twist
 // about z from the simulation; z stays.
 TEST_F(Physics2DWorldTests, TheWriteBackKeepsTiltAndDepth)
