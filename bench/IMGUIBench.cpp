@@ -121,8 +121,11 @@ struct IMGUIBenchScene
     bool ready = false;
 };
 
+// The GUI's own work: no device, whatever an earlier benchmark left
+// installed (with one the repaint draws through it, ten times the cost).
 void BM_IMGUI1000ControlsLayoutAndRepaint(benchmark::State& state)
 {
+    const BenchGfxDeviceScope noDevice(nullptr);
     IMGUIBenchScene scene;
     if (!scene.ready)
     {
@@ -144,6 +147,7 @@ void BM_IMGUI1000ControlsOnDevice(benchmark::State& state)
         state.SkipWithError(bench.error.c_str());
         return;
     }
+    const BenchGfxDeviceScope onDevice(bench.device);
     Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
     shader->SetScriptAndParse(ReadContentShaderText("Internal-GUITexture.shader"));
     SetGUITextureShader(shader);

@@ -27,6 +27,16 @@ SpriteBenchDevice& GetSpriteBenchDevice()
     return *s_SpriteBenchDevice;
 }
 
+BenchGfxDeviceScope::BenchGfxDeviceScope(GfxDevice* device) : m_Saved(GetGfxDevicePtr())
+{
+    SetGfxDevice(device);
+}
+
+BenchGfxDeviceScope::~BenchGfxDeviceScope()
+{
+    SetGfxDevice(m_Saved);
+}
+
 Velko::Material* SpriteBenchDevice::MakeMaterial(const char* shaderText, const char* what)
 {
     if (device == nullptr)

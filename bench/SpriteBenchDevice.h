@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 
 class GLSurface;
+class GfxDevice;
 class GfxDeviceGLES;
 class Texture2D;
 namespace Velko
@@ -37,6 +38,20 @@ struct SpriteBenchDevice
 };
 
 SpriteBenchDevice& GetSpriteBenchDevice();
+
+// The device the engine draws through for one benchmark (null: none), and
+// the one before it back at the end.
+class BenchGfxDeviceScope
+{
+public:
+    explicit BenchGfxDeviceScope(GfxDevice* device);
+    ~BenchGfxDeviceScope();
+    BenchGfxDeviceScope(const BenchGfxDeviceScope&) = delete;
+    BenchGfxDeviceScope& operator=(const BenchGfxDeviceScope&) = delete;
+
+private:
+    GfxDevice* m_Saved;
+};
 
 // The pass both sides of a sprite benchmark draw with: the material's program
 // current, a vertex array with an interleaved stream buffer of `vertexBytes`

@@ -59,6 +59,22 @@ void WriteTileMapMesh(Mesh& mesh, const VexoKit::vexoTileMeshData& data)
     mesh.SetColors32(reinterpret_cast<const ColorRGBA32*>(data.colors.data()), n);
     if (!data.subMeshes.empty())
         mesh.SetSubMeshCount(uint32_t(data.subMeshes.size()), false);
+    if (data.subMeshes.size() == 1)
+    {
+        // One sub-mesh draws every vertex the builder wrote: its bounds and
+        // range are the mesh's, found in one pass over the positions rather
+        // than one over them and another through the indices.
+        MinMaxAABB box;
+        const Vector3f* positions = reinterpret_cast<const Vector3f*>(data.vertices.data());
+        for (uint32_t v = 0; v < n; ++v)
+            box.Encapsulate(positions[v]);
+        mesh.SetBounds(n != 0 ? box.ToAABB() : AABB());
+        mesh.SetIndices(data.subMeshes[0].data(), uint32_t(data.subMeshes[0].size()), 0, kMeshTopologyTriangles,
+                        Mesh::kInvalidatePhysicsMesh | Mesh::kFullVertexRange);
+        if (data.recalculateNormals)
+            mesh.RecalculateNormals();
+        return;
+    }
     // The bounds, the mesh's and each sub-mesh's, once at the end.
     for (size_t s = 0; s < data.subMeshes.size(); ++s)
         mesh.SetIndices(data.subMeshes[s].data(), uint32_t(data.subMeshes[s].size()), uint32_t(s), kMeshTopologyTriangles,
