@@ -34,7 +34,7 @@ enum : int32_t
     kMinInstanceIDTableEntries = 16384,
 };
 
-static_assert(kInitialInstanceIDCounter == RunTimeIDSlots::kFirstID, "the slots index the counter's IDs");
+static_assert(int32_t(kInitialInstanceIDCounter) == int32_t(RunTimeIDSlots::kFirstID), "the slots index the counter's IDs");
 
 // The tables, the run-time ID counter and the lock that guards them. IDs of
 // the counter's form live in slots indexed by the ID, every other (the
