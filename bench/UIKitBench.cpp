@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -208,6 +209,88 @@ void BM_UIPanelUnchangedFrame(benchmark::State& state)
     ReportUIDrawCalls(state, s);
 }
 BENCHMARK(BM_UIPanelUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// The full rebuild's plain baseline: the same vertices the panel's draw
+// calls hold (in panel space, taken once from the widgets), with the flipped
+// colour, written by a plain loop into one interleaved array per atlas with
+// their quads' indices, and each uploaded with glBufferData: what any
+// rebuild of this screen must write and send (the kit also places each
+// widget's vertices in panel space).
+void BM_UIPlainQuadsRebuild(benchmark::State& state)
+{
+    UIBenchScreen& s = GetUIBenchScreen();
+    if (!s.d.Ready(state, s.materials[1]))
+        return;
+    ShowOnly(s.rootObject);
+    struct PlainVertex
+    {
+        float x, y, z;
+        uint8_t color[4];
+        float u, v;
+    };
+    struct PlainWidget
+    {
+        size_t atlas, first, count;
+    };
+    std::vector<Vector3> positions;
+    std::vector<Vector2> uvs;
+    std::vector<PlainWidget> widgets;
+    for (UISprite* sprite : s.sprites)
+    {
+        const BetterList<Vector3>& panel = sprite->geometry.panelVertices();
+        widgets.push_back(PlainWidget{sprite->atlas() == &s.atlases[0] ? 0u : 1u, positions.size(), size_t(panel.size)});
+        for (int i = 0; i < panel.size; ++i)
+        {
+            positions.push_back(panel.buffer[size_t(i)]);
+            uvs.push_back(sprite->geometry.uvs.buffer[size_t(i)]);
+        }
+    }
+    ApiLayerGLES& gl = s.d.device->GetApi();
+    GLuint buffers[4] = {0, 0, 0, 0};
+    gl.glGenBuffers(4, buffers);
+    std::vector<PlainVertex> vertices[2];
+    std::vector<uint32_t> indices[2];
+    int flip = 0;
+    for (auto _ : state)
+    {
+        flip ^= 1;
+        const uint8_t green = flip != 0 ? 230 : 255;
+        for (int a = 0; a < 2; ++a)
+        {
+            vertices[a].clear();
+            indices[a].clear();
+        }
+        for (const PlainWidget& w : widgets)
+        {
+            std::vector<PlainVertex>& out = vertices[w.atlas];
+            std::vector<uint32_t>& quads = indices[w.atlas];
+            for (size_t q = 0; q < w.count; q += 4)
+            {
+                const uint32_t base = uint32_t(out.size());
+                for (const uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u})
+                    quads.push_back(base + k);
+                for (size_t k = q; k < q + 4 && k < w.count; ++k)
+                {
+                    const Vector3& p = positions[w.first + k];
+                    const Vector2& t = uvs[w.first + k];
+                    out.push_back(PlainVertex{p.x, p.y, p.z, {255, green, green, 255}, t.x, t.y});
+                }
+            }
+        }
+        for (int a = 0; a < 2; ++a)
+        {
+            gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2 * a]);
+            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices[a].size() * sizeof(PlainVertex)), vertices[a].data(), GL_DYNAMIC_DRAW);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2 * a + 1]);
+            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(indices[a].size() * sizeof(uint32_t)), indices[a].data(), GL_DYNAMIC_DRAW);
+        }
+    }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.glDeleteBuffers(4, buffers);
+    s.d.device->InvalidateState();
+    state.counters["vertices"] = double(positions.size());
+}
+BENCHMARK(BM_UIPlainQuadsRebuild)->Unit(benchmark::kMillisecond);
 
 // A panel of 500 sprites on an atlas and 500 labels ("Score 1234" and the
 // like) in a bitmap font on a material of its own, in two runs of depth, under
