@@ -74,7 +74,10 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
-        {"state-hash", "", "print one hash of the scene's transforms and the saved keys at exit, to compare runs"},
+        {"state-hash", "",
+         "print one hash of the scene's transforms, the saved keys and the scripts' random numbers at exit, to compare runs"},
+        {"state-hash-every", "N",
+         "print that hash after every Nth frame too (frames counted from 1, as -screenshot-frame), to find where two runs part"},
         {"timed-from", "N",
          "headless: also time the frames from frame N on by themselves (wall and processor time), printed at exit; with -state-hash the "
          "hash before frame N is printed too"},
@@ -203,6 +206,14 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         else if (key == "state-hash")
             options.stateHash = true;
+        else if (key == "state-hash-every")
+        {
+            if (!ParseCount(value, options.stateHashEvery))
+            {
+                error = FormatString("-state-hash-every wants a positive number of frames, not '%s'", value.c_str());
+                return false;
+            }
+        }
         else if (key == "timed-from")
         {
             if (!ParseCount(value, options.timedFrom))

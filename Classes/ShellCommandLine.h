@@ -33,8 +33,11 @@ struct ShellOptions
     // The headless view in pixels; 0 for the default.
     long screenWidth = 0;
     long screenHeight = 0;
-    // Print the hash of the scene's transforms and the preferences at exit.
+    // Print the hash of the scene's transforms, the preferences and the
+    // scripts' random state at exit.
     bool stateHash = false;
+    // Print it after every this many frame bodies as well; 0 for never.
+    long stateHashEvery = 0;
     // Headless: the first frame (counted from 1, as -screenshot-frame) of the
     // frames timed on their own; 0 for none.
     long timedFrom = 0;

@@ -303,6 +303,17 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();
+    // Every Nth frame body's state, to find where two runs part.
+    long hashedBody = 0;
+    auto hashEveryNth = [&]
+    {
+        const long body = application.GetFrameBodyCount();
+        if (options.stateHashEvery <= 0 || body == hashedBody || body % options.stateHashEvery != 0)
+            return;
+        hashedBody = body;
+        PrintConsole("state hash after frame %ld: %s\n", body, ComputeStateHash().c_str());
+    };
+    hashEveryNth();
 
     const long startFrames = application.GetFrameBodyCount();
     const long frameLimit = requested > startFrames ? requested - startFrames : 0;
@@ -342,6 +353,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
             s_Stats.Add(seconds, sceneBefore, GetLoadedLevelName(), processor, ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore);
             s_Stats.AddTimed(application.GetFrameBodyCount(), seconds, processor);
         }
+        hashEveryNth();
     }
 
     screenshot.Finish();

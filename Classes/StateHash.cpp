@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Math/Random.h"
 
 namespace
 {
@@ -65,6 +66,10 @@ std::string DescribeStateForHash()
             AppendFloatBits(line, v);
         lines.push_back(std::move(line));
     }
+    // Where the scripts' random numbers stand: a draw one run makes and the
+    // other does not shows at once, before anything it decides has moved.
+    const RandomState& random = GetScriptingRandomState();
+    lines.push_back(FormatString("random %08x %08x %08x %08x", random.x, random.y, random.z, random.w));
     if (UserDefaults* defaults = GetInstalledUserDefaults())
     {
         for (const auto& [key, value] : defaults->GetValues())

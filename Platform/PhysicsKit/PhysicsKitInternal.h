@@ -4,9 +4,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <unordered_map>
-
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Containers/InsertionOrderedMap.h"
 
 namespace PhysicsKit
 {
@@ -144,7 +143,8 @@ struct Scene::Impl
     int movingIterations = 0;
     bool movingIterationsDirty = true;
     std::vector<btBroadphasePair*> reportPairs; // filled during the step
-    std::unordered_map<ShapePairKey, TouchState, ShapePairHash> touching;
+    // In the order the pairs were met, so that their events repeat run to run.
+    InsertionOrderedMap<ShapePairKey, TouchState, ShapePairHash> touching;
     std::vector<TriggerPair> removedTriggers;
     std::vector<Joint*> joints;
     BodyPool bodies;

@@ -372,24 +372,23 @@ uint32_t GetMaterialCount()
 
 void Scene::Impl::ForgetShapes(RigidActor* actor)
 {
-    for (auto it = touching.begin(); it != touching.end();)
-    {
-        if (it->first.a->GetActor() == actor || it->first.b->GetActor() == actor)
+    touching.EraseIf(
+        [&](const auto& entry)
         {
-            if (it->second.trigger)
+            const auto& [key, state] = entry;
+            if (key.a->GetActor() != actor && key.b->GetActor() != actor)
+                return false;
+            if (state.trigger)
             {
                 TriggerPair lost;
-                lost.triggerShape = it->first.a;
-                lost.otherShape = it->first.b;
+                lost.triggerShape = key.a;
+                lost.otherShape = key.b;
                 lost.status = kPairNotifyTouchLost;
                 lost.removedShape = true;
                 removedTriggers.push_back(lost);
             }
-            it = touching.erase(it);
-        }
-        else
-            ++it;
-    }
+            return true;
+        });
 }
 
 void Scene::ReleaseActor(RigidActor* actor)
@@ -546,7 +545,7 @@ void Scene::Impl::CollectEvents()
     // Nothing touched, nothing went: no event to make.
     if (reportPairs.empty() && touching.empty() && removedTriggers.empty())
         return;
-    std::unordered_map<ShapePairKey, TouchState, ShapePairHash> current;
+    InsertionOrderedMap<ShapePairKey, TouchState, ShapePairHash> current;
     std::vector<std::pair<ShapePairKey, ContactPair>> contacts;
     std::vector<TriggerPair> triggers = std::move(removedTriggers);
     removedTriggers.clear();
@@ -581,16 +580,15 @@ void Scene::Impl::CollectEvents()
                     if (point.getDistance() > 0.0f || (!s0->IsTrigger() && !s1->IsTrigger()))
                         continue;
                     ShapePairKey key = s0->IsTrigger() ? ShapePairKey{s0, s1} : ShapePairKey{s1, s0};
-                    if (current.count(key) == 0)
+                    if (!current.Contains(key))
                         current[key] = TouchState{flags, true};
                     continue;
                 }
                 if (point.getDistance() > s0->GetContactOffset() + s1->GetContactOffset())
                     continue;
                 ShapePairKey key{s0, s1};
-                auto found = current.find(key);
                 size_t index;
-                if (found == current.end())
+                if (!current.Contains(key))
                 {
                     current[key] = TouchState{flags, false};
                     ContactPair contact;
@@ -624,7 +622,7 @@ void Scene::Impl::CollectEvents()
     for (auto& [key, contact] : contacts)
     {
         const TouchState& state = current[key];
-        bool wasTouching = touching.count(key) != 0;
+        bool wasTouching = touching.Contains(key);
         uint32_t event = wasTouching ? kPairNotifyTouchPersists : kPairNotifyTouchFound;
         if ((state.flags & event) == 0)
             continue;
@@ -636,7 +634,7 @@ void Scene::Impl::CollectEvents()
     }
     for (auto& [key, state] : current)
     {
-        if (!state.trigger || touching.count(key) != 0)
+        if (!state.trigger || touching.Contains(key))
             continue;
         TriggerPair found;
         found.triggerShape = key.a;
@@ -646,7 +644,7 @@ void Scene::Impl::CollectEvents()
     }
     for (auto& [key, state] : touching)
     {
-        if (current.count(key) != 0)
+        if (current.Contains(key))
             continue;
         if (state.trigger)
         {

@@ -619,15 +619,14 @@ void PhysicsManager::AddTriggerStaysForRigidbody(Rigidbody& body)
 void PhysicsManager::ForgetTriggerPairsOfCollider(Collider& collider)
 {
     for (auto* pairs : {&m_TriggerTouches, &m_TriggerStays})
-        for (auto it = pairs->begin(); it != pairs->end();)
-            it = it->second.first == &collider || it->second.second == &collider ? pairs->erase(it) : ++it;
+        pairs->EraseIf([&](const auto& entry) { return entry.second.first == &collider || entry.second.second == &collider; });
 }
 
 void PhysicsManager::ForgetTriggerPairsOfRigidbody(Rigidbody& body)
 {
     for (auto* pairs : {&m_TriggerTouches, &m_TriggerStays})
-        for (auto it = pairs->begin(); it != pairs->end();)
-            it = it->second.first->GetRigidbody() == &body || it->second.second->GetRigidbody() == &body ? pairs->erase(it) : ++it;
+        pairs->EraseIf([&](const auto& entry)
+                       { return entry.second.first->GetRigidbody() == &body || entry.second.second->GetRigidbody() == &body; });
 }
 
 void PhysicsManager::OnContact(const PhysicsKit::ContactPairHeader& header, const PhysicsKit::ContactPair* pairs, uint32_t count)
@@ -668,8 +667,8 @@ void PhysicsManager::OnTrigger(const PhysicsKit::TriggerPair* pairs, uint32_t co
         TriggerPairKey key(pair.triggerShape, pair.otherShape);
         if (pair.removedShape)
         {
-            m_TriggerStays.erase(key);
-            m_TriggerTouches.erase(key);
+            m_TriggerStays.Erase(key);
+            m_TriggerTouches.Erase(key);
             continue;
         }
         TriggerEventRecord record;
@@ -870,8 +869,8 @@ void PhysicsManager::ProcessTriggerEvents()
         TriggerPairKey key(record.trigger->GetShape(), record.other->GetShape());
         if (record.status == PhysicsKit::kPairNotifyTouchLost)
         {
-            m_TriggerStays.erase(key);
-            m_TriggerTouches.erase(key);
+            m_TriggerStays.Erase(key);
+            m_TriggerTouches.Erase(key);
             SendTriggerMessage(*record.trigger, *record.other, kOnTriggerExit);
         }
         else if (record.status == PhysicsKit::kPairNotifyTouchFound)
@@ -891,14 +890,14 @@ void PhysicsManager::ProcessTriggerStays()
         keys.push_back(key);
     for (const TriggerPairKey& key : keys)
     {
-        auto it = m_TriggerStays.find(key);
-        if (it == m_TriggerStays.end())
+        const TriggerPairColliders* pair = m_TriggerStays.Find(key);
+        if (pair == nullptr)
             continue;
-        Collider* trigger = it->second.first;
-        Collider* other = it->second.second;
+        Collider* trigger = pair->first;
+        Collider* other = pair->second;
         if (trigger->GetShape() != key.first || other->GetShape() != key.second)
         {
-            m_TriggerStays.erase(it);
+            m_TriggerStays.Erase(key);
             continue;
         }
         SendTriggerMessage(*trigger, *other, kOnTriggerStay);

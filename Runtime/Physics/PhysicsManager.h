@@ -1,13 +1,12 @@
 #pragma once
 
-#include <map>
-#include <set>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectScriptingHooks.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/InsertionOrderedMap.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsFilter.h"
 
@@ -196,8 +195,10 @@ private:
     std::vector<TriggerEventRecord> m_TriggerEvents;
     std::vector<CollisionRecord> m_Collisions;
     std::vector<int32_t> m_BrokenJoints;
-    std::map<TriggerPairKey, TriggerPairColliders> m_TriggerStays;
-    std::map<TriggerPairKey, TriggerPairColliders> m_TriggerTouches;
+    // In the order the pairs began: their messages go in that order, the
+    // same in every run (the shapes' addresses are not).
+    InsertionOrderedMap<TriggerPairKey, TriggerPairColliders, PointerPairHash> m_TriggerStays;
+    InsertionOrderedMap<TriggerPairKey, TriggerPairColliders, PointerPairHash> m_TriggerTouches;
     std::vector<Rigidbody*> m_Rigidbodies;
     std::vector<Rigidbody*> m_DepthLists[kRigidbodyDepthLists];
     std::vector<RaycastHit> m_RaycastResults;

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Contacts2D.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
@@ -327,6 +328,28 @@ void CollisionListener2D::RemoveRigidbodyContacts(const Rigidbody2D& body)
             report.state = ContactRecord2D::kNone;
 }
 
+CollisionListener2D::FixturePair CollisionListener2D::MakeFixturePair(b2Fixture* a, b2Fixture* b)
+{
+    const Collider2D* colliderA = ColliderOfFixture2D(a);
+    const Collider2D* colliderB = ColliderOfFixture2D(b);
+    FixturePair pair;
+    pair.firstID = colliderA != nullptr ? colliderA->GetInstanceID() : 0;
+    pair.secondID = colliderB != nullptr ? colliderB->GetInstanceID() : 0;
+    pair.first = a;
+    pair.second = b;
+    if (std::tie(pair.secondID, pair.second) < std::tie(pair.firstID, pair.first))
+    {
+        std::swap(pair.firstID, pair.secondID);
+        std::swap(pair.first, pair.second);
+    }
+    return pair;
+}
+
+bool CollisionListener2D::FixturePair::operator<(const FixturePair& other) const
+{
+    return std::tie(firstID, secondID, first, second) < std::tie(other.firstID, other.secondID, other.first, other.second);
+}
+
 void CollisionListener2D::UpdateSensorPairsWithoutDynamicBody(b2World& world, ContactFilter2D& filter)
 {
     std::set<FixturePair> touching;
@@ -351,7 +374,7 @@ void CollisionListener2D::UpdateSensorPairsWithoutDynamicBody(b2World& world, Co
                     continue;
                 if (!fixture->IsSensor() && !other->IsSensor())
                     continue;
-                FixturePair pair = fixture < other ? FixturePair(fixture, other) : FixturePair(other, fixture);
+                const FixturePair pair = MakeFixturePair(fixture, other);
                 if (touching.count(pair) != 0 || !filter.ShouldCollide(pair.first, pair.second) || !FixturesOverlap2D(fixture, other))
                     continue;
                 touching.insert(pair);
@@ -399,6 +422,14 @@ void CollisionListener2D::ReportContacts()
         m_Changed.clear();
         for (const auto& entry : m_Table)
             m_Changed.push_back(entry.first);
+        // The table's order follows the colliders' addresses; the messages go
+        // in the order of their instance IDs.
+        std::sort(m_Changed.begin(), m_Changed.end(),
+                  [](const Key& a, const Key& b)
+                  {
+                      return std::make_pair(a.first->GetInstanceID(), a.second->GetInstanceID()) <
+                             std::make_pair(b.first->GetInstanceID(), b.second->GetInstanceID());
+                  });
     }
     m_NextHeardStaying.clear();
     for (const std::vector<Key>* keys : {&m_HeardStaying, &m_Changed})

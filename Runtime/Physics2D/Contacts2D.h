@@ -96,7 +96,19 @@ private:
         }
     };
     typedef std::pair<const Collider2D*, const Collider2D*> Key;
-    typedef std::pair<b2Fixture*, b2Fixture*> FixturePair;
+    // A sensor pair, first the fixture whose collider has the lower instance
+    // ID: ordered by the colliders, so that the pairs begin and end in the
+    // same order every run (fixture addresses differ from run to run; the
+    // fixtures of one collider pair, ordered by address, make one record).
+    struct FixturePair
+    {
+        int32_t firstID = 0;
+        int32_t secondID = 0;
+        b2Fixture* first = nullptr;
+        b2Fixture* second = nullptr;
+        bool operator<(const FixturePair& other) const;
+    };
+    static FixturePair MakeFixturePair(b2Fixture* a, b2Fixture* b);
 
     typedef std::unordered_map<Key, ContactRecord2D, PairHash> Table;
 

@@ -25,7 +25,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
                                                 d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
                                                 d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
                                                 d + "screenshot-frame", "40", d + "screen-size", "1920x1080",
-                                                d + "random-seed", "4294967295", d + "rasterize-screenshot-only", d + "timed-from", "421"};
+                                                d + "random-seed", "4294967295", d + "rasterize-screenshot-only", d + "timed-from", "421",
+                                                d + "state-hash", d + "state-hash-every", "1000"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -42,6 +43,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_TRUE(options.rasterizeScreenshotOnly);
         EXPECT_EQ(options.timedFrom, 421);
+        EXPECT_TRUE(options.stateHash);
+        EXPECT_EQ(options.stateHashEvery, 1000);
         EXPECT_EQ(options.screenWidth, 1920);
         EXPECT_EQ(options.screenHeight, 1080);
         EXPECT_TRUE(options.hasRandomSeed);
@@ -78,6 +81,8 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         {{"-random-seed", "+-1"}, "-random-seed wants a number from 0 to 4294967295, not '+-1'"},
         {{"-timed-from", "0"}, "-timed-from wants a positive frame number, not '0'"},
         {{"-timed-from"}, "-timed-from wants a value (N)"},
+        {{"-state-hash-every", "0"}, "-state-hash-every wants a positive number of frames, not '0'"},
+        {{"-state-hash-every"}, "-state-hash-every wants a value (N)"},
     };
     for (const auto& c : cases)
     {

@@ -316,7 +316,8 @@ TEST_F(ShellLifecycleTest, ListenersHearTheEventsTheyHaveAndArraysForwardInOrder
 // -timed-from times the frames from that frame body on (the two start
 // frames count, as for -screenshot-frame) apart from the run's own summary,
 // and -state-hash adds the hash of the state they start from.
-TEST_F(ShellLifecycleTest, FramesFromTheTimedOneOnAreTimedOnTheirOwn)
+// What a headless run with these options prints.
+std::string ConsoleOfHeadlessRun(const ShellOptions& options)
 {
     static std::string* s_Console = nullptr;
     std::string console;
@@ -327,22 +328,45 @@ TEST_F(ShellLifecycleTest, FramesFromTheTimedOneOnAreTimedOnTheirOwn)
         *s_Console += line;
         return 0;
     });
-    ShellOptions options;
-    options.frames = 6;
-    options.fixedFps = 30.0f;
-    options.timedFrom = 5;
-    options.stateHash = true;
     ShellApplication application(options, RecordingPlayer());
     std::vector<InputScriptEvent> events;
     HeadlessBackend backend(events);
     EXPECT_EQ(RunShellApplication(application, backend, "/app"), 0);
     SetConsoleHook(&SwallowConsole);
     s_Console = nullptr;
+    return console;
+}
+
+TEST_F(ShellLifecycleTest, FramesFromTheTimedOneOnAreTimedOnTheirOwn)
+{
+    ShellOptions options;
+    options.frames = 6;
+    options.fixedFps = 30.0f;
+    options.timedFrom = 5;
+    options.stateHash = true;
+    const std::string console = ConsoleOfHeadlessRun(options);
     EXPECT_NE(console.find("headless run: 4 frames, average "), std::string::npos) << console;
     EXPECT_NE(console.find("\ntimed frames: 2 from frame 5, average "), std::string::npos) << console;
     EXPECT_NE(console.find("state hash before frame 5: "), std::string::npos) << console;
     EXPECT_LT(console.find("state hash before frame 5: "), console.find("state hash: ")) << console;
     EXPECT_EQ(console.find("state hash before frame 5: "), console.rfind("state hash before frame 5: ")) << "printed once";
+}
+
+// -state-hash-every N prints the hash after every Nth frame body, the two
+// start frames counted, each once.
+TEST_F(ShellLifecycleTest, TheStateHashIsPrintedAfterEveryNthFrame)
+{
+    ShellOptions options;
+    options.frames = 7;
+    options.fixedFps = 30.0f;
+    options.stateHashEvery = 2;
+    const std::string console = ConsoleOfHeadlessRun(options);
+    std::vector<std::string> frames;
+    for (size_t at = console.find("state hash after frame "); at != std::string::npos; at = console.find("state hash after frame ", at + 1))
+        frames.push_back(console.substr(at, console.find(':', at) - at));
+    EXPECT_EQ(frames, (std::vector<std::string>{"state hash after frame 2", "state hash after frame 4", "state hash after frame 6"}))
+        << console;
+    EXPECT_EQ(console.find("state hash: "), std::string::npos) << "no hash at exit without -state-hash";
 }
 
 TEST(ShellFrames, DisplayLinkIntervalFollowsTheTargetFrameRate)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
@@ -21,6 +23,8 @@ Pose At(float x, float y, float z)
 struct EventLog : SimulationEventCallback
 {
     std::vector<std::string> lines;
+    // Shapes a removed pair names by the name given here.
+    std::vector<std::pair<const Shape*, std::string>> namedWhenRemoved;
     void OnContact(const ContactPairHeader&, const ContactPair* pairs, uint32_t count) override
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -40,7 +44,14 @@ struct EventLog : SimulationEventCallback
     {
         for (uint32_t i = 0; i < count; ++i)
             if (pairs[i].removedShape)
-                lines.push_back("trigger removed"); // the shapes are gone: their addresses are only keys
+            {
+                // The shapes may be gone: their addresses are only keys.
+                std::string line = "trigger removed";
+                for (const auto& [shape, name] : namedWhenRemoved)
+                    if (shape == pairs[i].otherShape)
+                        line += " " + name;
+                lines.push_back(line);
+            }
             else
                 lines.push_back(std::string("trigger ") + (pairs[i].status == kPairNotifyTouchFound ? "found " : "lost ") +
                                 static_cast<const char*>(pairs[i].triggerShape->userData) + "-" +
@@ -176,6 +187,57 @@ TEST_F(KitScene, KinematicActorEntersStaticTrigger)
     scene.ReleaseActor(mover);
     Step(1);
     EXPECT_TRUE(log.Has("trigger removed"));
+}
+
+// Eight bodies enter a trigger one step after another and leave it in one
+// step: they are lost in the order they were met, whatever the order of the
+// shapes' addresses; and when the trigger goes, its pairs go in that order too.
+TEST_F(KitScene, PairsLostInOneStepGoInTheOrderTheyWereMet)
+{
+    static const char* const kNames[] = {"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7"};
+    for (bool releaseTheTrigger : {false, true})
+    {
+        SCOPED_TRACE(releaseTheTrigger ? "the trigger is released" : "the bodies leave");
+        RigidActor* volume = scene.CreateStaticActor(At(0, 0, 0));
+        Shape* trigger = volume->CreateShape(Geometry::Box(Vector3f(4, 4, 4)), &material);
+        trigger->SetTrigger(true);
+        trigger->userData = const_cast<char*>("volume");
+        std::vector<RigidActor*> movers;
+        for (int i = 0; i < 8; ++i)
+        {
+            movers.push_back(scene.CreateDynamicActor(At(20.0f + 3.0f * float(i), 0, 0)));
+            movers.back()->SetKinematic(true);
+            Shape* shape = movers.back()->CreateShape(Geometry::Sphere(0.25f), &material);
+            shape->userData = const_cast<char*>(kNames[i]);
+            log.namedWhenRemoved.emplace_back(shape, kNames[i]);
+        }
+        Step(1);
+        std::vector<std::string> found, lost;
+        for (int i = 0; i < 8; ++i)
+        {
+            movers[size_t(i)]->SetKinematicTarget(At(-2.0f + 0.5f * float(i), 0, 0));
+            Step(1);
+            found.push_back(std::string("trigger found volume-") + kNames[i]);
+            lost.push_back(std::string(releaseTheTrigger ? "trigger removed " : "trigger lost volume-") + kNames[i]);
+        }
+        EXPECT_EQ(log.lines, found);
+        log.lines.clear();
+        if (releaseTheTrigger)
+            scene.ReleaseActor(volume);
+        else
+            for (int i = 0; i < 8; ++i)
+                movers[size_t(i)]->SetKinematicTarget(At(10, 0, 0));
+        Step(1);
+        EXPECT_EQ(log.lines, lost);
+        log.lines.clear();
+        if (!releaseTheTrigger)
+            scene.ReleaseActor(volume);
+        for (RigidActor* mover : movers)
+            scene.ReleaseActor(mover);
+        Step(1);
+        log.lines.clear();
+        log.namedWhenRemoved.clear();
+    }
 }
 
 // A trigger carried by a moving body (the deer's air bar) meets a static

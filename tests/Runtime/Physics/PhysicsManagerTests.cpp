@@ -159,6 +159,33 @@ TEST_F(PhysicsManagerTest, ABodyThatStartsHandlingStaysGetsThemForTouchesUnderwa
     Step(1);
     EXPECT_EQ(PhysicsLog(), (std::vector<std::string>{"volume OnTriggerStay part", "crate OnTriggerStay volume"}));
 }
+// Stays go in the order the touches began, not in that of the shapes'
+// addresses, which differ from run to run: the body whose shape lies higher
+// in memory enters first and hears its stays first.
+TEST_F(PhysicsManagerTest, StaysGoInTheOrderTheTouchesBeganWhereverTheShapesLie)
+{
+    PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+    GameObject& volume = Make("volume", Vector3f(0, 0, 0), "BoxCollider", "PhysicsProbe");
+    volume.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    volume.QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 4, 4));
+    GameObject& one = Make("one", Vector3f(10, 0, 0), "SphereCollider", "Rigidbody", "PhysicsProbe");
+    GameObject& two = Make("two", Vector3f(20, 0, 0), "SphereCollider", "Rigidbody", "PhysicsProbe");
+    for (GameObject* body : {&one, &two})
+        body->QueryComponent<Rigidbody>()->SetUseGravity(false);
+    const bool oneLiesLower =
+        std::less<const void*>()(one.QueryComponent<SphereCollider>()->GetShape(), two.QueryComponent<SphereCollider>()->GetShape());
+    GameObject& early = oneLiesLower ? two : one;
+    GameObject& late = oneLiesLower ? one : two;
+    static_cast<Transform*>(early.GetTransform())->SetPosition(Vector3f(0.5f, 0, 0));
+    Step(2);
+    static_cast<Transform*>(late.GetTransform())->SetPosition(Vector3f(-0.5f, 0, 0));
+    Step(2);
+    PhysicsLog().clear();
+    Step(1);
+    const std::string e = early.GetName(), l = late.GetName();
+    EXPECT_EQ(PhysicsLog(), (std::vector<std::string>{"volume OnTriggerStay " + e, e + " OnTriggerStay volume", "volume OnTriggerStay " + l,
+                                                      l + " OnTriggerStay volume"}));
+}
 TEST_F(PhysicsManagerTest, AMaterialOnAColliderClassWithoutOneIsReportedAndAppliedAllTheSame)
 {
     PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(PhysicMaterial::GetClassIDStatic()));

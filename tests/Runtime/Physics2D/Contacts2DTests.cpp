@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <box2d/b2_body.h>
@@ -90,6 +92,43 @@ TEST_F(Contacts2DTests, PassingThroughAZoneReportsEnterStayExitInOrder)
         DestroyGameObjectHierarchy(zone);
         m_Objects.clear();
     }
+}
+
+// A kinematic trigger starts among six static colliders: the pairs Box2D
+// leaves to us begin, stay and end in the order of the colliders' instance
+// IDs, not of the fixtures' addresses (which differ from run to run).
+TEST_F(Contacts2DTests, SensorPairsWithoutADynamicBodyGoInTheOrderOfTheColliders)
+{
+    std::vector<std::pair<int32_t, std::string>> statics;
+    for (int i = 0; i < 6; ++i)
+    {
+        const std::string name = "post" + std::to_string(i);
+        GameObject& post = Make(name.c_str(), Vector2f(-1.25f + 0.5f * float(i), 0), "BoxCollider2D");
+        post.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(0.25f, 0.25f));
+        statics.emplace_back(post.QueryComponent<Collider2D>()->GetInstanceID(), name);
+    }
+    GameObject& sensor = Crate("sensor", Vector2f(0, 0));
+    sensor.QueryComponent<Rigidbody2D>()->SetIsKinematic(true);
+    sensor.QueryComponent<BoxCollider2D>()->SetIsTrigger(true);
+    sensor.QueryComponent<BoxCollider2D>()->SetSize(Vector2f(4, 1));
+    Probe(sensor);
+    std::sort(statics.begin(), statics.end());
+    auto expected = [&](const char* message)
+    {
+        std::vector<std::string> lines;
+        for (const auto& [id, name] : statics)
+            lines.push_back(std::string("sensor ") + message + " " + name);
+        return lines;
+    };
+    Step(1);
+    EXPECT_EQ(Physics2DLog(), expected("OnTriggerEnter2D"));
+    Physics2DLog().clear();
+    Step(1);
+    EXPECT_EQ(Physics2DLog(), expected("OnTriggerStay2D"));
+    Physics2DLog().clear();
+    static_cast<Transform*>(sensor.GetTransform())->SetPosition(Vector3f(0, 10, 0));
+    Step(1);
+    EXPECT_EQ(Physics2DLog(), expected("OnTriggerExit2D"));
 }
 
 // One collider pair touching through several fixture pairs is one contact.
