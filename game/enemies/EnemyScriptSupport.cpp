@@ -49,6 +49,36 @@ EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
     return nearest;
 }
 
+GroundAhead LookBelow(Transform* self, const Vector3& from)
+{
+    GroundAhead ahead;
+    Trellis::ScriptArrayOf<VelkoEngine::RaycastHit>* hits = VelkoEngine::Physics::RaycastAll(from, Vector3(0.0f, -1.0f, 0.0f));
+    if (hits == nullptr)
+        return ahead;
+    float ground = 0.0f;
+    float waterTop = -1.0f;
+    for (size_t i = 0; i < hits->Length(); ++i)
+    {
+        const VelkoEngine::RaycastHit& hit = hits->Data()[i];
+        VelkoEngine::Collider* collider = hit.collider();
+        if (!Exists(collider) || SameRootOf(collider->get_transform(), self))
+            continue;
+        if (!collider->isTrigger())
+        {
+            if (!ahead.ground || hit.distance() < ground)
+                ground = hit.distance();
+            ahead.ground = true;
+        }
+        else if (NameOf(collider->get_gameObject()) == "underwater" && (waterTop < 0.0f || hit.distance() < waterTop))
+        {
+            waterTop = hit.distance();
+        }
+    }
+    if (ahead.ground && waterTop >= 0.0f && waterTop < ground)
+        ahead.waterDepth = ground - waterTop;
+    return ahead;
+}
+
 Trellis::ScriptSystemType* EngineComponentType(const char* className)
 {
     ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngine", className);

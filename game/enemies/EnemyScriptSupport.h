@@ -153,6 +153,15 @@ void IgnoreEachOther(VelkoEngine::Component* self, VelkoEngine::GameObject* othe
 // object tree (a ray starting inside the animal must not find the animal).
 EnemyRayHit NearestHit(VelkoEngine::Transform* self, const VelkoEngine::Vector3& direction);
 
+// What a walker would step onto at `from`: whether any solid ground lies
+// under it, and how deep the water standing on that ground is.
+struct GroundAhead
+{
+    bool ground = false;
+    float waterDepth = 0.0f;
+};
+GroundAhead LookBelow(VelkoEngine::Transform* self, const VelkoEngine::Vector3& from);
+
 // Another material on `picture`, keeping the frame on show.
 void SwapMaterialKeepingFrame(VelkoEngine::Renderer* picture, VelkoEngine::Material* material);
 

@@ -15,6 +15,8 @@ using VelkoEngine::Collider;
 
 constexpr float kHunterAimDistance = 9.0f;
 constexpr float kHunterBulletSpeed = 40.0f;
+// How often the hunter checks that the ground under it is still there.
+constexpr float kFallOutInterval = 0.15f;
 
 struct hunterBehavior : VelkoEngine::TrellisBehaviour
 {
@@ -41,6 +43,8 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     float frozenCounter = 0.0f;
     int32_t saveNum = 0;
     bool alreadyFrozen = false;
+    float fallOutCounter = 0.0f;
+    bool knockedBack = false;
     BlendedMotion motion;
 
     void Start()
@@ -95,6 +99,7 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
                 Patrol(dt);
             if (isAggro && Exists(target))
                 Chase(dt, d);
+            KeepOutOfHarm();
         }
         motion.Fall(controller, gravity);
         motion.Move(controller, transform, dt, transitionSpeed);
@@ -107,8 +112,40 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
                 idleCounter = 1.0f;
             }
         }
+        fallOutCounter += dt;
+        if (fallOutCounter > kFallOutInterval)
+        {
+            fallOutCounter = 0.0f;
+            // Nothing at all below: it has fallen out of the world.
+            if (!LookBelow(transform, transform->position()).ground)
+            {
+                Object::Destroy(get_gameObject());
+                return;
+            }
+        }
         if (d > 300.0f)
             Object::Destroy(get_gameObject());
+    }
+
+    // A walker does not step into water deeper than it is tall, nor off a
+    // drop with nothing under it: on patrol it turns back there, chasing it
+    // stands at the brink (as it does when knocked toward it). Both take effect at once, so it halts on the rim.
+    void KeepOutOfHarm()
+    {
+        const float side = motion.vel.x > 0.0f ? 1.0f : motion.vel.x < 0.0f ? -1.0f : 0.0f;
+        if (side == 0.0f || !Exists(controller))
+            return;
+        const VelkoEngine::Bounds body = controller->bounds();
+        const Vector3 middle = body.center();
+        const float tall = body.size().y;
+        const Vector3 ahead(middle.x + side * (body.extents().x + 0.25f), middle.y + body.extents().y, middle.z);
+        const GroundAhead below = LookBelow(get_transform(), ahead);
+        if (below.ground && below.waterDepth <= tall)
+            return;
+        const float speed = onPatrol && !isAggro && !knockedBack ? -motion.vel.x : 0.0f;
+        motion.vel.x = speed;
+        motion.oldVel = motion.vel;
+        motion.goTime = 1.0f;
     }
 
     void Patrol(float dt)
@@ -219,7 +256,9 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* Knockback(float side)
     {
         motion.Knock(side, KnockbackSpeed(runSpeed));
+        knockedBack = true;
         co_yield VelkoEngine::WaitForSeconds::New(0.25f);
+        knockedBack = false;
         Command(0.0f, ControllerVelocity(controller).y);
         goingLeft = goingRight = false;
     }
