@@ -62,3 +62,8 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
 }
+
+void Component::MarkDependencies(GenerateIDFunctor& collector) const
+{
+    collector.GenerateID(GetGameObjectInstanceID(), kNoTransferMetaFlags);
+}

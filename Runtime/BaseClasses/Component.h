@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 
 class GameObject;
+class GenerateIDFunctor;
 struct MessageIdentifier;
 struct MessageData;
 
@@ -59,6 +60,9 @@ public:
 
     // Sends to the game object's components; nothing without a game object.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+
+    // Keeps the game object alive through an unused-asset sweep (0 when none).
+    void MarkDependencies(GenerateIDFunctor& collector) const;
 
 private:
     friend class GameObject;

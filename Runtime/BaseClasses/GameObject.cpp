@@ -376,11 +376,11 @@ void GameObject::SetActive(bool active)
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
 {
     ObjectLoadQueue queue(kMemTempAlloc);
-    ActivateStep(*this, operation, queue);
+    GameObjectActivate(*this, operation, queue);
     queue.AwakeAll(kAwakeActivate, false);
 }
 
-void GameObject::ActivateStep(GameObject& gameObject, DeactivateOperation operation, ObjectLoadQueue& queue)
+void GameObject::GameObjectActivate(GameObject& gameObject, DeactivateOperation operation, ObjectLoadQueue& queue)
 {
     if (gameObject.m_IsActivating)
     {
@@ -413,7 +413,7 @@ void GameObject::ActivateStep(GameObject& gameObject, DeactivateOperation operat
             Transform* child = transform->GetChildren()[size_t(i)];
             GameObject* childGameObject = child ? child->GetGameObjectPtr() : nullptr;
             if (childGameObject != nullptr)
-                ActivateStep(*childGameObject, operation, queue);
+                GameObjectActivate(*childGameObject, operation, queue);
         }
     }
 
@@ -523,6 +523,15 @@ void GameObject::WillDestroyGameObject()
     {
         if (Component* component = m_Component[i].component)
             component->WillDestroyComponent();
+    }
+}
+
+void GameObject::MarkDependencies(GenerateIDFunctor& collector) const
+{
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (entry.component != nullptr)
+            collector.GenerateID(entry.component->GetInstanceID(), kNoTransferMetaFlags);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 class GameObject;
+class GenerateIDFunctor;
 class ObjectLoadQueue;
 
 // Bits of Component::GetSupportedMessages.
@@ -183,6 +184,8 @@ public:
     bool WillHandleMessage(const MessageIdentifier& message) const;
     // Sets the being-destroyed flag and tells every component.
     void WillDestroyGameObject();
+    // Keeps every component alive through an unused-asset sweep.
+    void MarkDependencies(GenerateIDFunctor& collector) const;
     // Layer, tag, switch and name; the clone's active cache is reset.
     static void CopyPropertiesForClone(const GameObject& source, GameObject& clone);
 
@@ -197,7 +200,7 @@ public:
 private:
     // The component an instance ID names, or null when it names anything else.
     static Component* ResolveComponentReference(int32_t instanceID, bool threaded);
-    static void ActivateStep(GameObject& gameObject, DeactivateOperation operation, ObjectLoadQueue& queue);
+    static void GameObjectActivate(GameObject& gameObject, DeactivateOperation operation, ObjectLoadQueue& queue);
     void SetNameWithLabel(const char* name);
     void FreeName();
     // A stored layer past the 32 layers: reported and read as layer 0.

@@ -215,19 +215,14 @@ void GenericSlowGarbageCollector::ProcessRecord(uint32_t index)
     {
         if (!persistent)
             return;
-        GameObject& gameObject = static_cast<GameObject&>(object);
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        {
-            if (Component* component = gameObject.GetComponentPtrAtIndex(i))
-                MarkInstanceID(component->GetInstanceID());
-        }
+        static_cast<GameObject&>(object).MarkDependencies(*this);
         return;
     }
     if (Object::IsDerivedFrom(classID, ClassID::Transform))
     {
         Component& transform = static_cast<Component&>(object);
         if (persistent)
-            MarkInstanceID(transform.GetGameObjectInstanceID());
+            transform.MarkDependencies(*this);
         if (const Transform* links = dynamic_cast<const Transform*>(&transform))
         {
             for (Transform* child : links->GetChildren())
@@ -245,7 +240,7 @@ void GenericSlowGarbageCollector::ProcessRecord(uint32_t index)
         Component& behaviour = static_cast<Component&>(object);
         const ObjectLifetimeScriptingHooks& hooks = GetObjectLifetimeScriptingHooks();
         if (persistent)
-            MarkInstanceID(behaviour.GetGameObjectInstanceID());
+            behaviour.MarkDependencies(*this);
         if (hooks.getScriptInstanceID != nullptr)
             MarkInstanceID(hooks.getScriptInstanceID(behaviour));
         if (m_ScriptWalk != nullptr && hooks.livenessFromBehaviour != nullptr)

@@ -380,7 +380,7 @@ CoroutineRecord* TrellisBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator
     return noted >= 2 ? record : nullptr;
 }
 
-ScriptingObjectPtr TrellisBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator)
+ScriptingObjectPtr TrellisBehaviour::StartCoroutineManaged(ScriptingObjectPtr enumerator)
 {
     if (!IsActive())
     {

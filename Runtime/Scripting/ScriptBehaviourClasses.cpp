@@ -277,7 +277,7 @@ VELKO_API_INTERNAL_NAMED(TrellisBehaviour, ScriptingObjectPtr, Internal_StartCor
     ::TrellisBehaviour* behaviour = dynamic_cast<::TrellisBehaviour*>(AliveObjectOf(self));
     if (ScriptingObjectGetInstanceID(self) == 0 || behaviour == nullptr)
         RaiseArgumentException("Coroutines can only be started from a TrellisBehaviour");
-    return behaviour->StartCoroutineFromEnumerator(routine);
+    return behaviour->StartCoroutineManaged(routine);
 }
 
 VELKO_API_AS(TrellisBehaviour, void, Internal_CancelInvokeAll, (), SelfCall)
@@ -325,7 +325,7 @@ ScriptableObject::ScriptableObject()
 VELKO_API_STATIC_AS(ScriptableObject, void, Internal_CreateScriptableObject, (ScriptableObject * self), "Internal_CreateScriptableObject",
                     "Internal_CreateScriptableObject", void (*)(ScriptingObjectPtr))
 {
-    CreateScriptableObjectForInstance(self);
+    CreateScriptableObjectForWrapper(self);
 }
 
 VELKO_API_STATIC_AS(ScriptableObject, ScriptableObject*, CreateInstance, (ScriptString * className), "CreateInstance", "CreateInstance",

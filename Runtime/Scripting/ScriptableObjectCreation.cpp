@@ -64,7 +64,7 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
     return ResetAndAwake(*behaviour);
 }
 
-void CreateScriptableObjectForInstance(ScriptingObjectPtr instance)
+void CreateScriptableObjectForWrapper(ScriptingObjectPtr instance)
 {
     if (instance == nullptr || ScriptingObjectGetInstanceID(instance) != 0)
         return;

@@ -115,7 +115,7 @@ public:
     // first step or could not start.
     CoroutineRecord* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr producingMethod);
     // The script start: a script Coroutine object or null.
-    ScriptingObjectPtr StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator);
+    ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr enumerator);
     void StopAllCoroutines();
     bool HasCoroutines() const { return m_Coroutines != nullptr; }
     // Raises the engine's script exception for a repeat rate that is neither

@@ -45,7 +45,8 @@ std::string MaterialText(ScriptingStringPtr text)
     return text != nullptr ? ScriptingStringToUTF8(text) : std::string();
 }
 
-int32_t MaterialPropertyIDOf(ScriptingStringPtr name)
+// -1 for a null string, else the interned property id of its text.
+int32_t ScriptingStringToPropertyID(ScriptingStringPtr name)
 {
     return name != nullptr ? FastPropertyName::FindOrCreate(ScriptingStringToUTF8(name).c_str()) : -1;
 }
@@ -108,7 +109,7 @@ VELKO_API_STATIC_AS(Shader, Shader*, Find, (Trellis::ScriptString * name), "Find
 // -1 for a null name; the same id for the same name.
 VELKO_API(Shader, int32_t, PropertyToID, (Trellis::ScriptString * name), "PropertyToID")
 {
-    return MaterialPropertyIDOf(name);
+    return ScriptingStringToPropertyID(name);
 }
 
 VELKO_API(Shader, void, EnableKeyword, (Trellis::ScriptString * keyword), "EnableKeyword")
@@ -212,7 +213,7 @@ VELKO_API_SET(Material, Texture*, mainTexture)
 
 VELKO_API_OVERLOAD(Material, void, SetColor, (Trellis::ScriptString * propertyName, const Color& value), "SetColor")
 {
-    SetColor(MaterialPropertyIDOf(propertyName), value);
+    SetColor(ScriptingStringToPropertyID(propertyName), value);
 }
 
 VELKO_API_OVERLOAD_AS(Material, void, SetColor, (int32_t nameID, const Color& value), "SetColor", "INTERNAL_CALL_SetColor",
@@ -225,7 +226,7 @@ VELKO_API_OVERLOAD_AS(Material, void, SetColor, (int32_t nameID, const Color& va
 
 VELKO_API_OVERLOAD(Material, Color, GetColor, (Trellis::ScriptString * propertyName), "GetColor")
 {
-    return GetColor(MaterialPropertyIDOf(propertyName));
+    return GetColor(ScriptingStringToPropertyID(propertyName));
 }
 
 // Zero when the material has no such property.
@@ -248,7 +249,7 @@ VELKO_API(Material, Vector4, GetVector, (Trellis::ScriptString * propertyName), 
 
 VELKO_API_OVERLOAD(Material, void, SetTexture, (Trellis::ScriptString * propertyName, Texture* value), "SetTexture")
 {
-    SetTexture(MaterialPropertyIDOf(propertyName), value);
+    SetTexture(ScriptingStringToPropertyID(propertyName), value);
 }
 
 VELKO_API_OVERLOAD_AS(Material, void, SetTexture, (int32_t nameID, Texture* value), "SetTexture", "SetTexture",
@@ -261,7 +262,7 @@ VELKO_API_OVERLOAD_AS(Material, void, SetTexture, (int32_t nameID, Texture* valu
 
 VELKO_API_OVERLOAD(Material, Texture*, GetTexture, (Trellis::ScriptString * propertyName), "GetTexture")
 {
-    return GetTexture(MaterialPropertyIDOf(propertyName));
+    return GetTexture(ScriptingStringToPropertyID(propertyName));
 }
 
 VELKO_API_OVERLOAD_AS(Material, Texture*, GetTexture, (int32_t nameID), "GetTexture", "GetTexture",
@@ -284,18 +285,18 @@ VELKO_API_SET(Material, const Vector2&, mainTextureScale)
 VELKO_API_CALL_FORM_AS(Material, void, SetTextureOffset, (Trellis::ScriptString * propertyName, const Vector2& offset),
                        void (*)(ScriptingObjectPtr, ScriptingStringPtr, const Vector2f&))
 {
-    SelfOf<NativeMaterial>(this).SetTextureOffset(MaterialPropertyIDOf(propertyName), offset.x, offset.y);
+    SelfOf<NativeMaterial>(this).SetTextureOffset(ScriptingStringToPropertyID(propertyName), offset.x, offset.y);
 }
 
 VELKO_API_CALL_FORM_AS(Material, void, SetTextureScale, (Trellis::ScriptString * propertyName, const Vector2& scale),
                        void (*)(ScriptingObjectPtr, ScriptingStringPtr, const Vector2f&))
 {
-    SelfOf<NativeMaterial>(this).SetTextureScale(MaterialPropertyIDOf(propertyName), scale.x, scale.y);
+    SelfOf<NativeMaterial>(this).SetTextureScale(ScriptingStringToPropertyID(propertyName), scale.x, scale.y);
 }
 
 VELKO_API_OVERLOAD(Material, void, SetMatrix, (Trellis::ScriptString * propertyName, const Matrix4x4& matrix), "SetMatrix")
 {
-    SetMatrix(MaterialPropertyIDOf(propertyName), matrix);
+    SetMatrix(ScriptingStringToPropertyID(propertyName), matrix);
 }
 
 VELKO_API_OVERLOAD_AS(Material, void, SetMatrix, (int32_t nameID, const Matrix4x4& matrix), "SetMatrix", "INTERNAL_CALL_SetMatrix",
@@ -307,7 +308,7 @@ VELKO_API_OVERLOAD_AS(Material, void, SetMatrix, (int32_t nameID, const Matrix4x
 
 VELKO_API_OVERLOAD(Material, void, SetFloat, (Trellis::ScriptString * propertyName, float value), "SetFloat")
 {
-    SetFloat(MaterialPropertyIDOf(propertyName), value);
+    SetFloat(ScriptingStringToPropertyID(propertyName), value);
 }
 
 VELKO_API_OVERLOAD_AS(Material, void, SetFloat, (int32_t nameID, float value), "SetFloat", "SetFloat",
@@ -318,7 +319,7 @@ VELKO_API_OVERLOAD_AS(Material, void, SetFloat, (int32_t nameID, float value), "
 
 VELKO_API_OVERLOAD(Material, float, GetFloat, (Trellis::ScriptString * propertyName), "GetFloat")
 {
-    return GetFloat(MaterialPropertyIDOf(propertyName));
+    return GetFloat(ScriptingStringToPropertyID(propertyName));
 }
 
 VELKO_API_OVERLOAD_AS(Material, float, GetFloat, (int32_t nameID), "GetFloat", "GetFloat", float (*)(ScriptingObjectPtr, int32_t))
@@ -332,12 +333,12 @@ VELKO_API_AS(Material, void, SetBuffer, (Trellis::ScriptString * propertyName, C
     NativeMaterial& material = SelfOf<NativeMaterial>(this);
     GraphicsBindings::NativeComputeBuffer* native = GraphicsBindings::ComputeBufferOf(buffer);
     if (Tintwork::PropertySheet* sheet = material.GetPropertySheet())
-        sheet->SetBuffer(MaterialPropertyIDOf(propertyName), native);
+        sheet->SetBuffer(ScriptingStringToPropertyID(propertyName), native);
 }
 
 VELKO_API_OVERLOAD(Material, bool, HasProperty, (Trellis::ScriptString * propertyName), "HasProperty")
 {
-    return HasProperty(MaterialPropertyIDOf(propertyName));
+    return HasProperty(ScriptingStringToPropertyID(propertyName));
 }
 
 VELKO_API_OVERLOAD_AS(Material, bool, HasProperty, (int32_t nameID), "HasProperty", "HasProperty", bool (*)(ScriptingObjectPtr, int32_t))

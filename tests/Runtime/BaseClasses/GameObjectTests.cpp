@@ -192,6 +192,39 @@ TEST_F(GameObjectTest, AddComponentEntryAttachesWithoutWakingOrMessages)
     EXPECT_TRUE(SceneLog().empty());
 }
 
+// Collects what an unused-asset sweep is handed.
+class RecordingCollector : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateID(int32_t instanceID, TransferMetaFlags) override
+    {
+        marked.push_back(instanceID);
+        return instanceID;
+    }
+    std::vector<int32_t> marked;
+};
+
+TEST_F(GameObjectTest, MarkDependenciesLinksGameObjectAndComponentsBothWays)
+{
+    GameObject& gameObject = MakeGameObject("Marked");
+    Component& first = Attach(gameObject, kRecordingComponentClassID, "first");
+    Component& second = Attach(gameObject, kRecordingComponentClassID, "second");
+
+    RecordingCollector fromGameObject;
+    gameObject.MarkDependencies(fromGameObject);
+    EXPECT_EQ(fromGameObject.marked, (std::vector<int32_t>{first.GetInstanceID(), second.GetInstanceID()}));
+
+    RecordingCollector fromComponent;
+    second.MarkDependencies(fromComponent);
+    EXPECT_EQ(fromComponent.marked, std::vector<int32_t>{gameObject.GetInstanceID()});
+
+    Component* loose = static_cast<Component*>(Object::Produce(kRecordingComponentClassID));
+    Own(loose);
+    RecordingCollector fromLoose;
+    loose->MarkDependencies(fromLoose);
+    EXPECT_EQ(fromLoose.marked, std::vector<int32_t>{0});
+}
+
 TEST_F(GameObjectTest, RemoveComponentAtIndexDetachesAndTellsTheOthers)
 {
     GameObject& gameObject = MakeGameObject("Remover");

@@ -58,7 +58,7 @@ protected:
             invocation.Arguments().AddObject(argument);
         ScriptingObjectPtr enumerator = invocation.InvokeDefault();
         EXPECT_NE(enumerator, nullptr) << method;
-        return behaviour.StartCoroutineFromEnumerator(enumerator);
+        return behaviour.StartCoroutineManaged(enumerator);
     }
 };
 
@@ -238,7 +238,7 @@ TEST_F(ScriptCoroutineTest, StartOnAnInactiveGameObjectIsRefused)
     GameObject& gameObject = MakeGameObject("sleeping", false);
     TrellisBehaviour* behaviour = AddScript(gameObject, "coroutines", "c");
     ScriptingInvocation invocation(behaviour->GetInstance(), "Ticks");
-    EXPECT_EQ(behaviour->StartCoroutineFromEnumerator(invocation.InvokeDefault()), nullptr);
+    EXPECT_EQ(behaviour->StartCoroutineManaged(invocation.InvokeDefault()), nullptr);
     EXPECT_EQ(CountConsole("Coroutine couldn't be started because the the game object 'sleeping' is inactive!"), 1) << Console();
     EXPECT_TRUE(ScriptLog().empty());
 }

@@ -417,7 +417,7 @@ TEST_F(ScriptUnloadTest, EngineObjectsHeldOnlyByScriptDataStayWhenScriptsCount)
         script->held = WrapperOf(inField);
         ScriptingInvocation keep(behaviour->GetInstance(), "Keep");
         keep.Arguments().AddObject(WrapperOf(inCoroutine));
-        ASSERT_NE(behaviour->StartCoroutineFromEnumerator(keep.InvokeDefault()), nullptr);
+        ASSERT_NE(behaviour->StartCoroutineManaged(keep.InvokeDefault()), nullptr);
         const int32_t ids[] = {inField.GetInstanceID(), inCoroutine.GetInstanceID(), unreferenced.GetInstanceID()};
         {
             UnloadScope scope({ids[0], ids[1], ids[2]});
