@@ -1,6 +1,11 @@
 #include "Classes/SdlBackend.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -13,9 +18,26 @@
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
+bool IsDesktopOpenableURL(const std::string& url)
+{
+    for (unsigned char c : url)
+    {
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    }
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
 // Controllers in the order they were connected: index i is joystick i + 1.
 std::vector<SDL_GameController*> s_Controllers;
 
@@ -154,16 +176,35 @@ int KeyCodeFromSdlKey(int sdlKey)
     return 0;
 }
 
+bool OpenURLOnDesktop(const std::string& url, bool inWindow, const char* opener)
+{
+    if (!inWindow)
+    {
+        PrintConsole("Application.OpenURL: %s (no window: not opened)\n", url.c_str());
+        return false;
+    }
+    if (!IsDesktopOpenableURL(url))
+    {
+        WarningString(("Application.OpenURL refused \"" + url + "\": only http, https and mailto URLs are opened").c_str());
+        return false;
+    }
+    std::string program = opener;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
+    {
+        WarningString((std::string("Application.OpenURL: could not start ") + opener).c_str());
+        return false;
+    }
+    // The opener hands the URL on and ends; reap it without holding the frame.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
 void ShellOpenURL(const std::string& url)
 {
-    if (url.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
-    for (unsigned char c : url)
-    {
-        if (c < 0x20 || c == 0x7F)
-            return;
-    }
-    SDL_OpenURL(url.c_str());
+    OpenURLOnDesktop(url, SDL_WasInit(SDL_INIT_VIDEO) != 0, "xdg-open");
 }
 
 bool IsWindowSystemAvailable()

@@ -67,9 +67,13 @@ private:
     GLSurface* m_GLSurface = nullptr;
 };
 
-// Opens the URL in the desktop's handler (the window system's browser);
-// without a window, or for a URL with control characters, nothing happens.
-// The URL goes to the handler as one argument, never through a shell.
+// Application.OpenURL: in a window, an http, https or mailto URL goes to the
+// desktop's opener (`opener`, looked up in PATH: "xdg-open"), as one
+// argument and never through a shell; any other URL, or one with control
+// characters, is refused with a warning. Without a window the URL is only
+// logged. True when the opener was started.
+bool OpenURLOnDesktop(const std::string& url, bool inWindow, const char* opener);
+// The same with the desktop's opener, in a window when SDL's video runs.
 void ShellOpenURL(const std::string& url);
 
 // The engine key code of an SDL key (SDL_Keycode); 0 for keys the engine

@@ -2,12 +2,15 @@
 
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/PendingAppEvents.h"
+#include "Classes/SdlBackend.h"
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellDisplayServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Platform/Shell/DeviceInfo.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/Player/SettingsServices.h"
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 
@@ -28,6 +31,28 @@ const DeviceServices kShellDeviceServices = {
     .alertBody = [](void*) { return std::string(); },
     .releaseNotification = [](void*) {},
 };
+
+// The cursor as the player settings and pauses set it: the default one
+// (the settings' texture, by instance, and hot spot) and the current one.
+struct ShellCursor
+{
+    int32_t texture = 0;
+    float hotspotX = 0.0f;
+    float hotspotY = 0.0f;
+};
+ShellCursor s_DefaultCursor;
+ShellCursor s_CurrentCursor;
+
+void SetDefaultCursor(Object& texture, float hotspotX, float hotspotY)
+{
+    s_DefaultCursor = ShellCursor{texture.GetInstanceID(), hotspotX, hotspotY};
+    s_CurrentCursor = s_DefaultCursor;
+}
+
+void ResetCursorState()
+{
+    s_CurrentCursor = s_DefaultCursor;
+}
 
 void FrameRateChanged(int rate)
 {
@@ -85,10 +110,18 @@ void ShellAppendInputString(const char* utf8)
 void InstallShellServices()
 {
     PlayerShellHooks& hooks = GetPlayerShellHooks();
-    hooks.DeliverPendingAppEvents = &DeliverPendingAppEvents;
-    hooks.MarkApplicationPausePending = &MarkApplicationPausePending;
-    hooks.FrameRateChanged = &FrameRateChanged;
+    hooks.DeliverPendingAppEvents.Fill(&DeliverPendingAppEvents);
+    hooks.MarkApplicationPausePending.Fill(&MarkApplicationPausePending);
+    hooks.FrameRateChanged.Fill(&FrameRateChanged);
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
     InstallShellDisplayServices();
     SetDeviceServices(&kShellDeviceServices);
+    g_OpenURLHandler.Fill(&ShellOpenURL);
+    GetSettingsServices().setDefaultCursor.Fill(&SetDefaultCursor);
+    GetPlayerStartupServices().ResetCursorState.Fill(&ResetCursorState);
+}
+
+int32_t GetShellCursorTexture(bool current)
+{
+    return current ? s_CurrentCursor.texture : s_DefaultCursor.texture;
 }

@@ -65,8 +65,8 @@ void RegisterPlayerEngine()
     // clean-up closes them after their last write.
     InstallStandardUserDefaults();
     PlayerShellHooks& hooks = GetPlayerShellHooks();
-    hooks.ShellCleanup = &CleanupPlayerShell;
-    hooks.GfxInited = &PlayerGfxInited;
+    hooks.ShellCleanup.Fill(&CleanupPlayerShell);
+    hooks.GfxInited.Fill(&PlayerGfxInited);
     SelectAudioOutput();
     if (!StartEngine(GetEngineModuleList()))
         std::exit(1);

@@ -13,15 +13,19 @@
 namespace
 {
 void EmptyStep() {}
-const int kHookCount = int(sizeof(PlayerLoopHooks) / sizeof(PlayerLoopHook));
+Hook<void()>* const kLoopHooks[] = {
+    &g_PlayerLoopHooks.NavMeshLateUpdate,   &g_PlayerLoopHooks.TreeWindUpdate,          &g_PlayerLoopHooks.GIUpdate,
+    &g_PlayerLoopHooks.UpdateProceduralMaterials, &g_PlayerLoopHooks.UpdateWebStreams, &g_PlayerLoopHooks.NetworkStaticUpdate,
+    &g_PlayerLoopHooks.DeliverPluginSendMessages, &g_PlayerLoopHooks.CloudServicesUpdate, &g_PlayerLoopHooks.DeliverGameCenterCallback,
+};
+const int kHookCount = int(sizeof(kLoopHooks) / sizeof(kLoopHooks[0]));
 
-// Every hook set to a function that returns at once.
-void InstallEmptySteps()
+// Every hook filled with a function that returns at once, or emptied.
+void FillLoopHooks(bool withSteps)
 {
-    PlayerLoopHook* hooks = reinterpret_cast<PlayerLoopHook*>(&GetPlayerLoopHooks());
-    for (int i = 0; i < kHookCount; ++i)
-        hooks[i] = &EmptyStep;
-    GetPlayerShellHooks().DeliverPendingAppEvents = &EmptyStep;
+    for (Hook<void()>* hook : kLoopHooks)
+        hook->Fill(withSteps ? &EmptyStep : nullptr);
+    GetPlayerShellHooks().DeliverPendingAppEvents.Fill(withSteps ? &EmptyStep : nullptr);
 }
 // A time manager in its slot and the device without output, for one run.
 class FrameScope
@@ -29,12 +33,7 @@ class FrameScope
 public:
     FrameScope(bool withSteps)
     {
-        m_SavedHooks = GetPlayerLoopHooks();
-        m_SavedShell = GetPlayerShellHooks();
-        GetPlayerLoopHooks() = PlayerLoopHooks();
-        GetPlayerShellHooks() = PlayerShellHooks();
-        if (withSteps)
-            InstallEmptySteps();
+        FillLoopHooks(withSteps);
         SetGfxDevice(&m_Device);
         SetManagerPtrInContext(ManagerContext::kTimeManager, &m_Time);
     }
@@ -42,13 +41,10 @@ public:
     {
         SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
         SetGfxDevice(nullptr);
-        GetPlayerLoopHooks() = m_SavedHooks;
-        GetPlayerShellHooks() = m_SavedShell;
     }
 
 private:
-    PlayerLoopHooks m_SavedHooks;
-    PlayerShellHooks m_SavedShell;
+    HookSnapshot m_SavedHooks;
     GfxDeviceNull m_Device;
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
 };
@@ -72,12 +68,12 @@ BENCHMARK(BM_PlayerLoopNothingInstalled);
 // The calls an empty pass makes, without the loop around them.
 void BM_FlatEmptyCalls(benchmark::State& state)
 {
-    PlayerLoopHook calls[kHookCount + 1];
-    for (PlayerLoopHook& call : calls)
+    void (*calls[kHookCount + 1])();
+    for (auto& call : calls)
         call = &EmptyStep;
     for (auto _ : state)
     {
-        for (PlayerLoopHook call : calls)
+        for (auto call : calls)
         {
             benchmark::DoNotOptimize(call);
             call();

@@ -83,9 +83,12 @@ void InstallScriptingAPIConverters()
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
     SetPrimitiveServices(&kPrimitiveServices);
-    GetNetworkObservedSerializers() = {&VelkoEngine::SerializeRigidbodyNetworkState, &VelkoEngine::SerializeAnimationNetworkState,
-                                       &VelkoEngine::SerializeScriptNetworkState};
-    GetNetworkScriptCalls() = {&VelkoEngine::InvokeScriptRPC, &VelkoEngine::RegisterScriptRPCNames};
+    NetworkObservedSerializers& observed = GetNetworkObservedSerializers();
+    observed.rigidbody.Fill(&VelkoEngine::SerializeRigidbodyNetworkState);
+    observed.animation.Fill(&VelkoEngine::SerializeAnimationNetworkState);
+    observed.script.Fill(&VelkoEngine::SerializeScriptNetworkState);
+    GetNetworkScriptCalls().invoke.Fill(&VelkoEngine::InvokeScriptRPC);
+    GetNetworkScriptCalls().registerNames.Fill(&VelkoEngine::RegisterScriptRPCNames);
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
     VelkoEngine::InstallRectTransformReapplyHook(true);
     VelkoEngine::InstallGUIScriptCallbacks(true);
@@ -94,8 +97,12 @@ void InstallScriptingAPIConverters()
 void CleanupScriptingAPI()
 {
     SetPrimitiveServices(nullptr);
-    GetNetworkObservedSerializers() = NetworkObservedSerializers();
-    GetNetworkScriptCalls() = NetworkScriptCalls();
+    NetworkObservedSerializers& observed = GetNetworkObservedSerializers();
+    observed.rigidbody.Fill(nullptr);
+    observed.animation.Fill(nullptr);
+    observed.script.Fill(nullptr);
+    GetNetworkScriptCalls().invoke.Fill(nullptr);
+    GetNetworkScriptCalls().registerNames.Fill(nullptr);
     SetDontDestroyOnLoadFunction(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
     VelkoEngine::InstallRectTransformReapplyHook(false);

@@ -16,7 +16,6 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -114,8 +113,6 @@ void Animation::InitializeClass()
 {
     AnimationClip::SetStateRefreshHook(&RefreshClipStates);
     s_Lists = new AnimationUpdateLists();
-    GetPlayerLoopHooks().AnimationUpdate = &Animation::UpdateAll;
-    GetPlayerLoopHooks().AnimationFixedUpdate = &Animation::UpdateAll;
     RegisterAllowNameConversion("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterAllowNameConversion("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -123,8 +120,6 @@ void Animation::InitializeClass()
 void Animation::CleanupClass()
 {
     AnimationClip::SetStateRefreshHook(nullptr);
-    GetPlayerLoopHooks().AnimationUpdate = nullptr;
-    GetPlayerLoopHooks().AnimationFixedUpdate = nullptr;
     delete s_Lists;
     s_Lists = nullptr;
     ClearAnimatedFieldLayouts();

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AvatarPoseSkinning.h"
 #include "Runtime/Animation/Avatar.h"
@@ -62,6 +63,29 @@ void CleanupAnimation()
 
 const EngineModule* const kAnimationNeeds[] = {&kObjectsModule};
 } // namespace
+
+void AnimationFixedUpdate()
+{
+    if (AnimatorManager* animators = GetAnimatorManager())
+        animators->FixedUpdateEvaluate();
+    Animation::UpdateAll();
+}
+
+void AnimatorFixedWrite()
+{
+    if (AnimatorManager* animators = GetAnimatorManager())
+        animators->FixedUpdateWrite();
+}
+
+void AnimationUpdate()
+{
+    AnimatorManager* animators = GetAnimatorManager();
+    if (animators != nullptr)
+        animators->UpdateEvaluate();
+    Animation::UpdateAll();
+    if (animators != nullptr)
+        animators->UpdateWrite();
+}
 
 const EngineModule kAnimationModule = {
     .name = "Animation",

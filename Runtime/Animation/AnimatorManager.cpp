@@ -5,7 +5,6 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -15,23 +14,6 @@ AnimatorManager* s_Manager = nullptr;
 class OwnedAnimatorManager final : public AnimatorManager
 {
 };
-
-void FixedEvaluateHook()
-{
-    s_Manager->FixedUpdateEvaluate();
-}
-void FixedWriteHook()
-{
-    s_Manager->FixedUpdateWrite();
-}
-void EvaluateHook()
-{
-    s_Manager->UpdateEvaluate();
-}
-void WriteHook()
-{
-    s_Manager->UpdateWrite();
-}
 
 // The last animator takes the removed one's place and learns its new index;
 // the removed one's index is cleared after, so removing the last leaves -1.
@@ -132,20 +114,10 @@ void AnimatorManager::UpdateWrite()
 void InitializeAnimatorManager()
 {
     s_Manager = new OwnedAnimatorManager();
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.AnimatorFixedUpdate = &FixedEvaluateHook;
-    hooks.AnimatorFixedPostUpdate = &FixedWriteHook;
-    hooks.AnimatorUpdate = &EvaluateHook;
-    hooks.AnimatorPostUpdate = &WriteHook;
 }
 
 void CleanupAnimatorManager()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.AnimatorFixedUpdate = nullptr;
-    hooks.AnimatorFixedPostUpdate = nullptr;
-    hooks.AnimatorUpdate = nullptr;
-    hooks.AnimatorPostUpdate = nullptr;
     delete static_cast<OwnedAnimatorManager*>(s_Manager);
     s_Manager = nullptr;
 }

@@ -6,21 +6,16 @@
 
 namespace
 {
-ObjectLoadQueue::ScriptExecutionOrderFunction s_ExecutionOrder = nullptr;
-
 int ExecutionOrderOf(int32_t instanceID)
 {
-    if (s_ExecutionOrder == nullptr)
+    if (!g_ScriptExecutionOrder)
         return 0;
     Object* object = Object::IDToPointer(instanceID);
-    return object ? s_ExecutionOrder(*object) : 0;
+    return object ? g_ScriptExecutionOrder(*object) : 0;
 }
 } // namespace
 
-void ObjectLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
-{
-    s_ExecutionOrder = function;
-}
+Hook<int(Object& behaviour)> g_ScriptExecutionOrder("ScriptExecutionOrder");
 
 ObjectLoadQueue::ObjectLoadQueue(MemLabelIdentifier label)
 {

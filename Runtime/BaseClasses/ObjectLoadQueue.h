@@ -7,6 +7,11 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Misc/Hook.h"
+
+// The script execution order of a script behaviour; the scripting module
+// fills it. Empty, every behaviour has order 0.
+extern Hook<int(Object& behaviour)> g_ScriptExecutionOrder;
 
 // Objects waiting to be woken, in nine groups by class. Waking goes group by
 // group, so that for example rigid bodies are awake before the colliders
@@ -28,11 +33,6 @@ public:
         kScriptBehaviourGroup = 8,
         kGroupCount = 9,
     };
-
-    // The script execution order of a script behaviour; the scripting layer
-    // installs it. Without it every behaviour has order 0.
-    typedef int (*ScriptExecutionOrderFunction)(Object& behaviour);
-    static void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function);
 
     explicit ObjectLoadQueue(MemLabelIdentifier label = kMemTempAlloc);
     ObjectLoadQueue(const ObjectLoadQueue&) = delete;

@@ -18,7 +18,6 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -45,6 +44,8 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderTexture.h"
+
+Hook<void()> g_CameraExplicitRenderPrepare("CameraExplicitRenderPrepare");
 
 namespace
 {
@@ -962,9 +963,7 @@ void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementT
 {
     ProcessPendingRendererUpdates();
     // A render outside the frame: canvases are placed and told first.
-    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    CallPlayerLoopHook(hooks.CanvasUpdateBatches);
-    CallPlayerLoopHook(hooks.CanvasSendWillRenderCanvases);
+    g_CameraExplicitRenderPrepare.CallIfFilled();
     GetGlobalCallbackLists().beforeCameraRender.Invoke(*this);
     const bool restore = !(flags & kRenderFlagDontRestoreState);
     SavedRenderState saved;

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Lighting/CullingGeometry.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Color.h"
@@ -17,6 +18,10 @@ struct CullResults;
 struct RectInt;
 class CameraCommandBuffers;
 class CameraRenderLoop;
+
+// Before a camera renders outside the frame (Camera.Render): the UI canvas
+// places its camera canvases and tells them they will render.
+extern Hook<void()> g_CameraExplicitRenderPrepare;
 class ImageEffectLists;
 class OneFrameRendererList;
 class RenderTexture;

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Player/SettingsServices.h"
 #include "Runtime/Shaders/ShadersModule.h"
 
 namespace
@@ -34,15 +35,47 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_GUITexture();
 }
 
+// What the quality settings ask of the screen the cameras draw to.
+bool ReadScreenResolutionState(ScreenResolutionState& state)
+{
+    const ScreenManagerIPhone& screen = GetScreenManager();
+    const Resolution requested = screen.GetRequestedResolution(state.requestedFullScreen);
+    state.requestedWidth = requested.width;
+    state.requestedHeight = requested.height;
+    state.requestedRefreshRate = requested.refreshRate;
+    state.width = screen.GetWidth();
+    state.height = screen.GetHeight();
+    state.fullScreen = screen.IsFullscreen();
+    state.refreshRate = screen.GetCurrentResolution().refreshRate;
+    return true;
+}
+
+void RequestScreenResolution(int width, int height, bool fullScreen, int refreshRate)
+{
+    GetScreenManager().RequestResolution(width, height, fullScreen ? 1 : 0, refreshRate);
+}
+
+// The quality level's level-of-detail settings, and its screen requests.
+void FillCameraSettingsServices(bool fill)
+{
+    SettingsServices& services = GetSettingsServices();
+    services.setLODBias.Fill(fill ? +[](float bias) { GetLODGroupManager().m_LODBias = bias; } : nullptr);
+    services.setMaximumLODLevel.Fill(fill ? +[](int level) { GetLODGroupManager().m_MaximumLODLevel = level; } : nullptr);
+    services.getScreenResolutionState.Fill(fill ? &ReadScreenResolutionState : nullptr);
+    services.requestResolution.Fill(fill ? &RequestScreenResolution : nullptr);
+}
+
 void StartCamera()
 {
     InstallMeshRendererHooks();
     InstallMaterialRenderLoop();
     InstallGrabPassTextures();
+    FillCameraSettingsServices(true);
 }
 
 void CleanupCamera()
 {
+    FillCameraSettingsServices(false);
     ReleaseSkyboxMeshes();
     ResetGrabPassTextures();
     ResetImageFilterState();

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTexturePool.h"
 
 namespace
 {
@@ -27,6 +28,19 @@ bool BackBufferViewport(RectInt& viewport)
     viewport = camera != nullptr && camera->GetIsRendering() ? camera->GetPixelRectInt() : RectfToRectInt(s_RenderManager->GetWindowRect());
     return true;
 }
+
+// A camera-sized temporary render texture takes the size of the camera being
+// rendered; there is none outside a render.
+bool RenderingCameraPixelSize(int& width, int& height)
+{
+    const Camera* camera = s_RenderManager != nullptr ? s_RenderManager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr || !camera->GetIsRendering())
+        return false;
+    const RectInt rect = camera->GetPixelRectInt();
+    width = rect.width;
+    height = rect.height;
+    return true;
+}
 } // namespace
 
 RenderManager& GetRenderManager()
@@ -44,11 +58,13 @@ void CreateRenderManager()
     if (s_RenderManager == nullptr)
         s_RenderManager = new RenderManager();
     SetBackBufferViewportSource(&BackBufferViewport);
+    g_TemporaryCameraSize.Fill(&RenderingCameraPixelSize);
 }
 
 void DestroyRenderManager()
 {
     SetBackBufferViewportSource(nullptr);
+    g_TemporaryCameraSize.Fill(nullptr);
     delete s_RenderManager;
     s_RenderManager = nullptr;
 }

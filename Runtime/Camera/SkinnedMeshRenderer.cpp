@@ -22,7 +22,6 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/VertexFormat.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 
@@ -115,12 +114,10 @@ void SkinnedMeshRenderer::InitializeClass()
     SkinnedListHead();
     if (IAnimation* animation = GetIAnimation())
         animation->RegisterCustomBinding(int32_t(ClassID::SkinnedMeshRenderer), kBindSkinnedMeshBlendShapes, GetBlendShapeAnimationBinding());
-    GetPlayerLoopHooks().UpdateAllSkinnedMeshes = &SkinnedMeshRenderer::UpdateAllSkinnedMeshes;
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
-    GetPlayerLoopHooks().UpdateAllSkinnedMeshes = nullptr;
 }
 
 void SkinnedMeshRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -5,7 +5,7 @@
 #include "Runtime/Canvas/CanvasDrawing.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Camera/Camera.h"
 
 namespace
 {
@@ -28,23 +28,43 @@ void EmitCanvasesForRenderingCamera(Camera& camera)
         manager->EmitCanvasesForCamera(camera);
 }
 
+// A camera rendered outside the frame places the canvases and tells them first.
+void PrepareCanvasesForExplicitRender()
+{
+    CanvasManagerStep<&UI::CanvasManager::PlaceCameraCanvases>();
+    UI::InvokeWillRenderCanvases();
+}
+
 void InstallCanvasFrameSteps()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.CanvasUpdate = &CanvasManagerStep<&UI::CanvasManager::FitRootCanvases>;
-    hooks.CanvasUpdateBatches = &CanvasManagerStep<&UI::CanvasManager::PlaceCameraCanvases>;
-    hooks.CanvasSendWillRenderCanvases = &UI::InvokeWillRenderCanvases;
-    hooks.CanvasPrepareWorldCanvases = &CanvasManagerStep<&UI::CanvasManager::EmitWorldCanvases>;
-    hooks.CanvasPrepareCameraCanvases = &CanvasManagerStep<&UI::CanvasManager::EmitCameraCanvases>;
-    hooks.CanvasRenderOverlays = &CanvasManagerStep<&UI::CanvasManager::DrawOverlayCanvases>;
     GetGlobalCallbackLists().beforeCameraRender.Register(&EmitCanvasesForRenderingCamera);
+    g_CameraExplicitRenderPrepare.Fill(&PrepareCanvasesForExplicitRender);
 }
 
 void CleanupCanvas()
 {
+    g_CameraExplicitRenderPrepare.Fill(nullptr);
     GetGlobalCallbackLists().beforeCameraRender.Unregister(&EmitCanvasesForRenderingCamera);
 }
 } // namespace
+
+void CanvasFitRootCanvases()
+{
+    CanvasManagerStep<&UI::CanvasManager::FitRootCanvases>();
+}
+
+void CanvasPrepareForRendering()
+{
+    CanvasManagerStep<&UI::CanvasManager::PlaceCameraCanvases>();
+    UI::InvokeWillRenderCanvases();
+    CanvasManagerStep<&UI::CanvasManager::EmitWorldCanvases>();
+    CanvasManagerStep<&UI::CanvasManager::EmitCameraCanvases>();
+}
+
+void CanvasRenderOverlays()
+{
+    CanvasManagerStep<&UI::CanvasManager::DrawOverlayCanvases>();
+}
 
 const EngineModule* const kCanvasModuleNeeds[] = {&kCameraModule};
 

@@ -54,6 +54,7 @@ void GfxDeviceCaps::Reset()
     hasBlendMinMax = hasBlendLogicOps = hasBlendAdvanced = hasS3TCCompression = hasTimerQuery = false;
     hasMipMappedRenderTextures = hasNativeQuads = has3DTextures = hasSRGBReadWrite = hasComputeShaders = false;
     hasInstancing = false;
+    supportsLinearColorSpace = false;
     hasClearSubRect = true;
     hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasRenderTargetStencil = false;
     hasShadowMaps = true;

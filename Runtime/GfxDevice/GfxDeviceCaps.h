@@ -182,6 +182,9 @@ struct GfxDeviceCaps
         disableSoftShadows;
     bool hasMultisampleRenderToTexture, hasSRGBRenderTextures, hasFramebufferSRGBControl, hasShadowSamplers;
     bool isGLES, isES20, isDesktopGL, isDesktopCore, isMobileGPUFamily;
+    // Whether the player may render in linear colour space: false on the
+    // OpenGL ES device, whatever its sRGB formats.
+    bool supportsLinearColorSpace;
 
     bool supportsTextureFormat[kTextureFormatCount];
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

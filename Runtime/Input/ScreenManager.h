@@ -63,6 +63,12 @@ public:
     bool IsOrientationEnabled(int orientation) const { return orientation >= 1 && (m_AllowedOrientations & (1u << (orientation - 1))) != 0; }
     uint32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
+    // The pending resolution request; -1 in each field where none is pending.
+    Resolution GetRequestedResolution(int& fullscreen) const
+    {
+        fullscreen = m_RequestedFullscreen;
+        return Resolution{m_RequestedWidth, m_RequestedHeight, m_RequestedRefreshRate};
+    }
 
 protected:
     // The platform re-evaluates the device orientation.

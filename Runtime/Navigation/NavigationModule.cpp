@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -19,27 +18,16 @@ void StartNavigation()
     PrintConsole("Navigation: stand-in: agents walk in straight lines to their destinations; there is no navigation mesh\n");
 }
 
-void UpdateAgentsBeforeScripts()
+} // namespace
+
+void NavigationUpdate()
 {
     NavMeshAgent::UpdateAllAgents(GetTimeManager().GetDeltaTime());
 }
-
-void InstallNavigationFrameSteps()
-{
-    GetPlayerLoopHooks().NavMeshUpdate = &UpdateAgentsBeforeScripts;
-}
-
-void CleanupNavigation()
-{
-    GetPlayerLoopHooks().NavMeshUpdate = nullptr;
-}
-} // namespace
 
 const EngineModule* const kNavigationModuleNeeds[] = {&kObjectsModule};
 
 const EngineModule kNavigationModule = {.name = "Navigation",
                                         .needs = kNavigationModuleNeeds,
                                         .registerClasses = &RegisterNavigationClasses,
-                                        .start = &StartNavigation,
-                                        .installFrameSteps = &InstallNavigationFrameSteps,
-                                        .cleanup = &CleanupNavigation};
+                                        .start = &StartNavigation};

@@ -1275,8 +1275,7 @@ void NetworkManager::RegisterInternalRPCs()
 
 void NetworkManager::RegisterScriptRPCNames()
 {
-    if (auto registerNames = GetNetworkScriptCalls().registerNames)
-        registerNames(*this);
+    GetNetworkScriptCalls().registerNames.CallIfFilled(*this);
 }
 
 NetworkViewID NetworkManager::AllocateViewID()

@@ -45,13 +45,6 @@ NetworkScriptCalls& GetNetworkScriptCalls()
     return s_ScriptCalls;
 }
 
-bool HasNetworkScriptHooks()
-{
-    const NetworkObservedSerializers& observed = s_ObservedSerializers;
-    return observed.rigidbody != nullptr && observed.animation != nullptr && observed.script != nullptr &&
-           s_ScriptCalls.invoke != nullptr && s_ScriptCalls.registerNames != nullptr;
-}
-
 template <class TransferFunction> void NetworkView::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -370,17 +363,17 @@ bool NetworkView::SerializeObserved(NetworkBitstreamPacker& packer, const Networ
     const int32_t classID = observed->GetCachedClassID();
     if (IsDerivedFrom(classID, ClassID::Rigidbody))
     {
-        if (s_ObservedSerializers.rigidbody != nullptr)
+        if (s_ObservedSerializers.rigidbody)
             return s_ObservedSerializers.rigidbody(*this, *observed, packer, info);
     }
     else if (observed->IsDerivedFrom<Transform>())
         return SerializeTransformState(*static_cast<Transform*>(observed), packer);
     else if (IsDerivedFrom(classID, ClassID::Animation))
     {
-        if (s_ObservedSerializers.animation != nullptr)
+        if (s_ObservedSerializers.animation)
             return s_ObservedSerializers.animation(*this, *observed, packer, info);
     }
-    else if (IsDerivedFrom(classID, ClassID::TrellisBehaviour) && s_ObservedSerializers.script != nullptr)
+    else if (IsDerivedFrom(classID, ClassID::TrellisBehaviour) && s_ObservedSerializers.script)
         return s_ObservedSerializers.script(*this, *observed, packer, info);
     if (reading)
         ReportMessage("Network View synchronization error. Received packet but the observed class is not supported as a "
@@ -534,7 +527,7 @@ void NetworkView::RunCall(const std::string& name, NetKit::BitStream& arguments,
 {
     if (m_Invoker)
         m_Invoker(*this, name, arguments, info);
-    else if (s_ScriptCalls.invoke != nullptr)
+    else if (s_ScriptCalls.invoke)
         s_ScriptCalls.invoke(*this, name, arguments, info);
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
 
@@ -24,9 +25,9 @@ using NetworkObservedSerializer = bool (*)(NetworkView& view, Component& observe
                                            const NetworkMessageInfo& info);
 struct NetworkObservedSerializers
 {
-    NetworkObservedSerializer rigidbody = nullptr;
-    NetworkObservedSerializer animation = nullptr;
-    NetworkObservedSerializer script = nullptr;
+    Hook<NetworkObservedSerializer> rigidbody{"NetworkObservedSerializers.rigidbody"};
+    Hook<NetworkObservedSerializer> animation{"NetworkObservedSerializers.animation"};
+    Hook<NetworkObservedSerializer> script{"NetworkObservedSerializers.script"};
 };
 NetworkObservedSerializers& GetNetworkObservedSerializers();
 
@@ -38,12 +39,11 @@ NetworkObservedSerializers& GetNetworkObservedSerializers();
 struct NetworkScriptCalls
 {
     // False when no script of the view's object took the call.
-    bool (*invoke)(NetworkView& view, const std::string& name, NetKit::BitStream& arguments,
-                   const NetworkMessageInfo& info) = nullptr;
-    void (*registerNames)(NetworkManager& manager) = nullptr;
+    Hook<bool(NetworkView& view, const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo& info)> invoke{
+        "NetworkScriptCalls.invoke"};
+    Hook<void(NetworkManager& manager)> registerNames{"NetworkScriptCalls.registerNames"};
 };
 NetworkScriptCalls& GetNetworkScriptCalls();
-bool HasNetworkScriptHooks();
 
 // Names an object on every peer, synchronises its observed state at the
 // manager's send rate, tracks per player slot whether the player is in scope

@@ -13,7 +13,6 @@
 
 namespace
 {
-ParticleWindZoneSource s_ParticleWindZoneSource = nullptr;
 
 // c = (c × (g + 1)) >> 8 per channel.
 ColorRGBA32 ModulateParticleColor(ColorRGBA32 c, ColorRGBA32 g)
@@ -494,16 +493,12 @@ void ForceModule::GetBounds(float lifetime, const Matrix4x4f& localToWorld, Vect
 
 // External forces
 
-void SetParticleWindZoneSource(ParticleWindZoneSource source)
-{
-    s_ParticleWindZoneSource = source;
-}
+Hook<void(dynamic_array<ParticleWindForce>& out)> g_ParticleWindZoneSource("ParticleWindZoneSource");
 
 void ExternalForcesModule::GatherWindZones(ParticleSystemRuntimeState& state) const
 {
     state.windForces.clear();
-    if (s_ParticleWindZoneSource != nullptr)
-        s_ParticleWindZoneSource(state.windForces);
+    g_ParticleWindZoneSource.CallIfFilled(state.windForces);
 }
 
 void ExternalForcesModule::ReleaseWindZones(ParticleSystemRuntimeState& state)

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -257,10 +258,9 @@ struct ParticleWindForce
     float strength = 0.0f;
 };
 
-// Where the scene's wind zones come from; the area that owns wind zones
-// fills it. Without one the module finds no wind.
-typedef void (*ParticleWindZoneSource)(dynamic_array<ParticleWindForce>& out);
-void SetParticleWindZoneSource(ParticleWindZoneSource source);
+// Where the scene's wind zones come from: the area that owns wind zones (not
+// built yet) fills it. Empty, the module finds no wind.
+extern Hook<void(dynamic_array<ParticleWindForce>& out)> g_ParticleWindZoneSource;
 
 // The scene's wind zones pushing particles.
 class ExternalForcesModule : public ParticleSystemModule

@@ -7,7 +7,6 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -24,24 +23,23 @@ void RegisterParticleSystemClasses()
     RegisterClassCallbacks_ParticleEmitter();
 }
 
-void UpdateLegacyParticles()
-{
-    ParticleEmitter::UpdateAllEmitters();
-}
 
 void InstallParticleFrameSteps()
 {
-    GetPlayerLoopHooks().LegacyParticlesUpdate = &UpdateLegacyParticles;
     // A loaded level's effects take their first step at once.
     GetGlobalCallbackLists().levelLoadEnd.Register(&UpdateLegacyParticles);
 }
 
 void CleanupParticles()
 {
-    GetPlayerLoopHooks().LegacyParticlesUpdate = nullptr;
     GetGlobalCallbackLists().levelLoadEnd.Unregister(&UpdateLegacyParticles);
 }
 } // namespace
+
+void UpdateLegacyParticles()
+{
+    ParticleEmitter::UpdateAllEmitters();
+}
 
 const EngineModule* const kParticleSystemModuleNeeds[] = {&kCameraModule};
 

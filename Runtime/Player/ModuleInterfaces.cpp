@@ -1,3 +1,10 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 
-constinit ModuleInterfaces g_ModuleInterfaces{};
+Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface("IAnimationStateNetworkProvider");
+Hook<IAnimation*> g_AnimationInterface("IAnimation");
+Hook<IGlobalIllumination*> g_GlobalIlluminationInterface("IGlobalIllumination");
+Hook<IPhysics2D*> g_Physics2DInterface("IPhysics2D");
+Hook<IPhysics*> g_PhysicsInterface("IPhysics");
+Hook<IRaycast*> g_RaycastInterface("IRaycast");
+Hook<IAudio*> g_AudioInterface("IAudio");
+Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");

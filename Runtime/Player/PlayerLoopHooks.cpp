@@ -1,3 +1,3 @@
 #include "Runtime/Player/PlayerLoopHooks.h"
 
-constinit PlayerLoopHooks g_PlayerLoopHooks{};
+PlayerLoopHooks g_PlayerLoopHooks;

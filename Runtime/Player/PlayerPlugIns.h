@@ -1,53 +1,48 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "Runtime/Core/Misc/Hook.h"
 
 // What start-up, level loading and shutdown ask of areas not built yet. Such
-// an area's module fills its fields when it starts; an empty field is
-// skipped (a query answers as documented), and the player's start-up names
-// every empty one. Main thread only.
+// an area's module fills its hooks when it starts; an empty hook is skipped
+// (a query answers as documented), and the player's start-up names every
+// empty one. Main thread only.
 struct PlayerStartupServices
 {
     // Asset bundles: whether a loaded scene bundle holds a scene of that
     // name; its internal path out. Empty: no bundle scene is found.
-    bool (*FindBundleScene)(const std::string& name, std::string& outScenePath);
+    Hook<bool(const std::string& name, std::string& outScenePath)> FindBundleScene{"FindBundleScene"};
     // Realtime global illumination: a level finished loading.
-    void (*NotifyGISceneLoaded)(const std::string& sceneName);
+    Hook<void(const std::string& sceneName)> NotifyGISceneLoaded{"NotifyGISceneLoaded"};
     // Hardware statistics: sent once the device exists, released at clean-up.
-    void (*SendHardwareStats)();
-    void (*ReleaseHardwareStatsRequest)();
+    Hook<void()> SendHardwareStats{"SendHardwareStats"};
+    Hook<void()> ReleaseHardwareStatsRequest{"ReleaseHardwareStatsRequest"};
     // The cursor: back to the default at pause and quit.
-    void (*ResetCursorState)();
-    // VR: the player paused or resumed.
-    void (*NotifyVRPause)(bool paused);
+    Hook<void()> ResetCursorState{"ResetCursorState"};
 };
 
 PlayerStartupServices& GetPlayerStartupServices();
 
 // What the player asks of the application shell above it. The shell fills
-// every field in every program that has one; the player's start-up names
+// every hook in every program that has one; the player's start-up names
 // the empty ones (a test world without a shell).
 struct PlayerShellHooks
 {
     // Told of every new script frame-rate target.
-    void (*FrameRateChanged)(int targetFrameRate);
+    Hook<void(int targetFrameRate)> FrameRateChanged{"FrameRateChanged"};
     // The platform events queued between frames, once a frame.
-    void (*DeliverPendingAppEvents)();
+    Hook<void()> DeliverPendingAppEvents{"DeliverPendingAppEvents"};
     // "OnApplicationPause" at the next frame: true paused, false resumed.
-    void (*MarkApplicationPausePending)(bool paused);
+    Hook<void(bool paused)> MarkApplicationPausePending{"MarkApplicationPausePending"};
     // Once the graphics device exists.
-    void (*GfxInited)();
+    Hook<void()> GfxInited{"GfxInited"};
     // The shell's own clean-up, last of the player's (the preference store
     // is closed here, after its last write).
-    void (*ShellCleanup)();
+    Hook<void()> ShellCleanup{"ShellCleanup"};
 };
 
 PlayerShellHooks& GetPlayerShellHooks();
-
-// The names of the empty fields of both records, the start-up services
-// first, in field order.
-std::vector<std::string> FindEmptyPlayerPlugIns();
 
 // The scripts' frame-rate target (-1: as fast as the platform goes). Setting
 // it tells the shell.

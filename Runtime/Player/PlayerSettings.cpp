@@ -7,6 +7,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Player/SettingsManagerSlot.h"
 #include "Runtime/Player/SettingsServices.h"
 
@@ -56,8 +57,7 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
 
 int PlayerSettings::GetDesiredColorSpace() const
 {
-    const SettingsServices& services = GetSettingsServices();
-    if (services.supportsLinearColorSpace != nullptr && services.supportsLinearColorSpace())
+    if (gGraphicsCaps.supportsLinearColorSpace)
         return m_ActiveColorSpace;
     return kGammaColorSpace;
 }
@@ -65,7 +65,7 @@ int PlayerSettings::GetDesiredColorSpace() const
 void PlayerSettings::ApplyDefaultCursor() const
 {
     const SettingsServices& services = GetSettingsServices();
-    if (services.setDefaultCursor == nullptr)
+    if (!services.setDefaultCursor)
         return;
     Object* texture = InstanceIDToObject(m_DefaultCursor.GetInstanceID());
     if (texture == nullptr || !Object::IsDerivedFrom(texture->GetClassID(), ClassID::Texture2D))

@@ -189,24 +189,18 @@ void QualitySettings::ApplySettings(int previousIndex, bool checkBackBuffer)
     const QualitySetting& level = GetCurrent();
     const SettingsServices& services = GetSettingsServices();
 
-    if (services.setAnisotropicFilteringMode != nullptr)
-        services.setAnisotropicFilteringMode(level.anisotropicTextures);
-    if (services.setMasterTextureLimit != nullptr)
-        services.setMasterTextureLimit(level.textureQuality, true);
-    if (services.setLODBias != nullptr)
-        services.setLODBias(level.lodBias);
-    if (services.setMaximumLODLevel != nullptr)
-        services.setMaximumLODLevel(GetAppliedMaximumLODLevel(level, m_StrippedMaximumLODLevel, IsWorldPlaying()));
+    services.setAnisotropicFilteringMode.CallIfFilled(level.anisotropicTextures);
+    services.setMasterTextureLimit.CallIfFilled(level.textureQuality, true);
+    services.setLODBias.CallIfFilled(level.lodBias);
+    services.setMaximumLODLevel.CallIfFilled(GetAppliedMaximumLODLevel(level, m_StrippedMaximumLODLevel, IsWorldPlaying()));
 
     if (!checkBackBuffer || previousIndex < 0 || previousIndex >= int(m_QualitySettings.size()))
         return;
     const QualitySetting& previous = m_QualitySettings[size_t(previousIndex)];
     if (previous.antiAliasing == level.antiAliasing && previous.vSyncCount == level.vSyncCount)
         return;
-    if (services.getScreenResolutionState == nullptr || services.requestResolution == nullptr)
-        return;
     ScreenResolutionState screen;
-    if (!services.getScreenResolutionState(screen))
+    if (!services.requestResolution || !services.getScreenResolutionState.CallOr(false, screen))
         return;
     // The pending request where there is one, else the screen as it is.
     const int width = screen.requestedWidth != -1 ? screen.requestedWidth : screen.width;

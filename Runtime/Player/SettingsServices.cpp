@@ -1,7 +1,11 @@
 #include "Runtime/Player/SettingsServices.h"
 
+namespace
+{
+SettingsServices s_SettingsServices;
+}
+
 SettingsServices& GetSettingsServices()
 {
-    static SettingsServices services;
-    return services;
+    return s_SettingsServices;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Misc/Hook.h"
+
 class Object;
 
 // The screen's resolution as the quality settings see it when a level change
@@ -18,32 +20,41 @@ struct ScreenResolutionState
     int refreshRate = 0;
 };
 
-// What the settings managers push into, or ask of, areas outside the player:
-// the graphics device, the cursor state, textures, levels of detail and the
-// screen. Each area fills its entries when it starts; an empty entry is an
-// absent service and is skipped. Main thread only.
+// What the settings managers push into, or ask of, areas above them: the
+// cursor state, textures, levels of detail and the screen. Each area fills
+// its hooks when its module starts; an empty hook is skipped. Main thread
+// only.
 struct SettingsServices
 {
-    // Graphics device: whether it renders in linear colour space.
-    bool (*supportsLinearColorSpace)() = nullptr;
-
-    // Cursor state: records the texture and hot spot as the default and the
-    // current cursor. Never called without a texture.
-    void (*setDefaultCursor)(Object& texture, float hotspotX, float hotspotY) = nullptr;
+    // Cursor state (the shell): records the texture and hot spot as the
+    // default and the current cursor. Never called without a texture.
+    Hook<void(Object& texture, float hotspotX, float hotspotY)> setDefaultCursor{"SettingsServices.setDefaultCursor"};
 
     // Textures: the global anisotropic mode, and the number of top mip levels
     // dropped (applied to the loaded textures when it changes and reload is set).
-    void (*setAnisotropicFilteringMode)(int mode) = nullptr;
-    void (*setMasterTextureLimit)(int limit, bool reloadTextures) = nullptr;
+    Hook<void(int mode)> setAnisotropicFilteringMode{"SettingsServices.setAnisotropicFilteringMode"};
+    Hook<void(int limit, bool reloadTextures)> setMasterTextureLimit{"SettingsServices.setMasterTextureLimit"};
 
-    // The level-of-detail manager; each does nothing while it does not exist.
-    void (*setLODBias)(float bias) = nullptr;
-    void (*setMaximumLODLevel)(int level) = nullptr;
+    // The level-of-detail groups of the cameras.
+    Hook<void(float bias)> setLODBias{"SettingsServices.setLODBias"};
+    Hook<void(int level)> setMaximumLODLevel{"SettingsServices.setMaximumLODLevel"};
 
     // The screen manager: fills the state, false when there is none; and its
     // resolution request.
-    bool (*getScreenResolutionState)(ScreenResolutionState& state) = nullptr;
-    void (*requestResolution)(int width, int height, bool fullScreen, int refreshRate) = nullptr;
+    Hook<bool(ScreenResolutionState& state)> getScreenResolutionState{"SettingsServices.getScreenResolutionState"};
+    Hook<void(int width, int height, bool fullScreen, int refreshRate)> requestResolution{"SettingsServices.requestResolution"};
+
+    // Every hook empty (a test's settings managers alone).
+    void EmptyAll()
+    {
+        setDefaultCursor.Fill(nullptr);
+        setAnisotropicFilteringMode.Fill(nullptr);
+        setMasterTextureLimit.Fill(nullptr);
+        setLODBias.Fill(nullptr);
+        setMaximumLODLevel.Fill(nullptr);
+        getScreenResolutionState.Fill(nullptr);
+        requestResolution.Fill(nullptr);
+    }
 };
 
 SettingsServices& GetSettingsServices();

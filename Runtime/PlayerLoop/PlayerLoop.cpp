@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Canvas/CanvasModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -18,14 +21,15 @@
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Network/NetworkModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/IAudio.h"
+#include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/OptionalCall.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
@@ -33,6 +37,8 @@
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/imgui/GUIState.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
 
 namespace
@@ -73,13 +79,18 @@ struct RunningAreas
     bool text;
     bool camera;
     bool network;
+    bool animation;
+    bool canvas;
+    bool gui;
+    bool navigation;
 };
 
 RunningAreas FindRunningAreas()
 {
     return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kPhysics2DModule),
                         IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule),
-                        IsEngineModuleRunning(kNetworkModule)};
+                        IsEngineModuleRunning(kNetworkModule), IsEngineModuleRunning(kAnimationModule),
+                        IsEngineModuleRunning(kCanvasModule), IsEngineModuleRunning(kIMGUIModule), IsEngineModuleRunning(kNavigationModule)};
 }
 
 inline void DelayedCalls(int mode)
@@ -129,7 +140,6 @@ struct PlayerLoopGuard
 
 void FixedSteps(TimeManager& time, const RunningAreas& areas)
 {
-    const PlayerLoopHooks& hooks = g_PlayerLoopHooks;
     PlayerFrameStats& stats = s_FrameStats;
     int steps = 0;
     while (time.StepFixedTime())
@@ -139,12 +149,8 @@ void FixedSteps(TimeManager& time, const RunningAreas& areas)
         if (IAudio* audio = GetIAudio())
             audio->FixedUpdate();
         Timed(stats.fixedBehaviours, true, [&] { GetFixedBehaviourManager().Update(); });
-        Timed(stats.animation, hooks.AnimatorFixedUpdate != nullptr || hooks.AnimationFixedUpdate != nullptr,
-              [&]
-              {
-                  CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
-                  CallPlayerLoopHook(hooks.AnimationFixedUpdate);
-              });
+        if (areas.animation)
+            Timed(stats.animation, true, [&] { AnimationFixedUpdate(); });
         Timed(stats.physics, areas.physics || areas.physics2D,
               [&]
               {
@@ -153,7 +159,8 @@ void FixedSteps(TimeManager& time, const RunningAreas& areas)
                   if (areas.physics2D)
                       Physics2DFixedUpdate();
               });
-        Timed(stats.animation, hooks.AnimatorFixedPostUpdate != nullptr, [&] { CallPlayerLoopHook(hooks.AnimatorFixedPostUpdate); });
+        if (areas.animation)
+            Timed(stats.animation, true, [&] { AnimatorFixedWrite(); });
         DelayedCalls(kPlayerDelayedCallsFixedStep);
         ++steps;
     }
@@ -223,7 +230,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
     PlayerFrameStats& stats = s_FrameStats;
 
     UpdateFrameRate();
-    CallPlayerLoopHook(hooks.VRFrameBegin);
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->Update();
 
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr && !device->IsValidState() && !device->HandleInvalidState())
@@ -232,10 +240,10 @@ void PlayerLoop(bool batchMode, bool performRendering)
         return;
     }
 
-    CallPlayerLoopHook(hooks.UpdateProceduralMaterials);
-    CallPlayerLoopHook(hooks.CloudServicesUpdate);
+    hooks.UpdateProceduralMaterials.CallIfFilled();
+    hooks.CloudServicesUpdate.CallIfFilled();
     // Every device presents at the end of the loop: no frame begins here.
-    CallPlayerLoopHook(hooks.UpdateWebStreams);
+    hooks.UpdateWebStreams.CallIfFilled();
     IntegrateLoadedOperations();
     if (performRendering && areas.camera)
         NotifyInvisibleRenderers();
@@ -243,11 +251,12 @@ void PlayerLoop(bool batchMode, bool performRendering)
     // Unused text meshes go once per frame.
     if (areas.text)
         TextRenderingPrivate::CleanupTextMeshGenerators();
-    CallPlayerLoopHook(hooks.CanvasUpdate);
+    if (areas.canvas)
+        CanvasFitRootCanvases();
     WithInput([](InputManager& input) { input.ProcessInput(); });
     DelayedCalls(kPlayerDelayedCallsFrameStart);
 
-    CallIfSet(shell.DeliverPendingAppEvents);
+    shell.DeliverPendingAppEvents.CallIfFilled();
 
     TimeManager* time = GetTimeManagerPtr();
     if (time != nullptr)
@@ -265,27 +274,24 @@ void PlayerLoop(bool batchMode, bool performRendering)
           });
 
     const bool guiFlagBefore = IsInputConsumed();
-    CallPlayerLoopHook(hooks.ProcessGUIEvents);
+    if (areas.gui)
+        GUIProcessQueuedEvents();
     VelkoEngine::SendMouseEventsFrameStep();
 
-    CallPlayerLoopHook(hooks.NavMeshUpdate);
-    CallPlayerLoopHook(hooks.TreeWindUpdate);
+    if (areas.navigation)
+        NavigationUpdate();
+    hooks.TreeWindUpdate.CallIfFilled();
 
     Timed(stats.behaviours, true, [&] { GetBehaviourManager().Update(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
-    CallPlayerLoopHook(hooks.NavMeshLateUpdate);
+    hooks.NavMeshLateUpdate.CallIfFilled();
 
-    Timed(stats.animation, hooks.AnimatorUpdate != nullptr || hooks.AnimationUpdate != nullptr || hooks.AnimatorPostUpdate != nullptr,
-          [&]
-          {
-              CallPlayerLoopHook(hooks.AnimatorUpdate);
-              CallPlayerLoopHook(hooks.AnimationUpdate);
-              CallPlayerLoopHook(hooks.AnimatorPostUpdate);
-          });
+    if (areas.animation)
+        Timed(stats.animation, true, [&] { AnimationUpdate(); });
     if (areas.network)
         NetworkManagersUpdate();
-    CallPlayerLoopHook(hooks.NetworkStaticUpdate);
+    hooks.NetworkStaticUpdate.CallIfFilled();
 
     // After the script update and the animator, before the late update.
     if (areas.particles)
@@ -294,25 +300,27 @@ void PlayerLoop(bool batchMode, bool performRendering)
     Timed(stats.behaviours, true, [&] { GetLateBehaviourManager().Update(); });
     if (areas.physics)
         Timed(stats.physics, true, [&] { PhysicsClothUpdate(); });
-    CallPlayerLoopHook(hooks.VRLateUpdateBegin);
-    CallPlayerLoopHook(hooks.VRLateUpdateEnd);
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
     if (IAudio* audio = GetIAudio())
         audio->Update();
-    CallPlayerLoopHook(hooks.LegacyParticlesUpdate);
+    if (areas.particles)
+        UpdateLegacyParticles();
 
     // Systems whose last particle died go.
     if (areas.particles)
         ParticleSystem::FinishFrame();
     if (areas.camera)
         ProcessPendingRendererUpdates();
-    CallPlayerLoopHook(hooks.GIUpdate);
+    hooks.GIUpdate.CallIfFilled();
 
     if (performRendering && IsDeviceValid(device))
-        Timed(stats.skinning, hooks.UpdateAllSkinnedMeshes != nullptr, [&] { CallPlayerLoopHook(hooks.UpdateAllSkinnedMeshes); });
+    {
+        if (areas.camera)
+            Timed(stats.skinning, true, [&] { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); });
+    }
 
-    CallPlayerLoopHook(hooks.DeliverPluginSendMessages);
+    hooks.DeliverPluginSendMessages.CallIfFilled();
     GetUpdateManager().Update();
 
     if (performRendering && IsDeviceValid(device))
@@ -321,10 +329,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
             audio->UpdateVideoTextures();
     }
 
-    CallPlayerLoopHook(hooks.CanvasUpdateBatches);
-    CallPlayerLoopHook(hooks.CanvasSendWillRenderCanvases);
-    CallPlayerLoopHook(hooks.CanvasPrepareWorldCanvases);
-    CallPlayerLoopHook(hooks.CanvasPrepareCameraCanvases);
+    if (areas.canvas)
+        CanvasPrepareForRendering();
 
     if (performRendering)
     {
@@ -350,12 +356,13 @@ void PlayerLoop(bool batchMode, bool performRendering)
         EndRendererSceneFrame();
 
     WithInput([](InputManager& input) { input.ClearKeysDownUp(); });
-    CallPlayerLoopHook(hooks.ClearGUIEventQueue);
+    if (areas.gui)
+        GUIClearEventQueue();
     if (IsInputConsumed() && !guiFlagBefore)
         WithInput([](InputManager& input) { input.ResetInputAxes(); });
 
     GetMemoryManager().FrameMaintenance(false);
-    CallPlayerLoopHook(hooks.DeliverGameCenterCallback);
+    hooks.DeliverGameCenterCallback.CallIfFilled();
 
     if (device != nullptr)
         device->BeginFrameStats();
@@ -389,7 +396,8 @@ void PlayerRender(bool presentNow)
         RenderAllCameras();
     if (!device->IsInsideFrame())
         device->BeginFrame();
-    CallPlayerLoopHook(g_PlayerLoopHooks.CanvasRenderOverlays);
+    if (IsEngineModuleRunning(kCanvasModule))
+        CanvasRenderOverlays();
     RenderImmediateGUI();
     device->FinishRendering();
     if (presentNow)
@@ -401,15 +409,18 @@ void PlayerRender(bool presentNow)
 
 void RenderImmediateGUI()
 {
+    const bool gui = IsEngineModuleRunning(kIMGUIModule);
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
     {
-        CallPlayerLoopHook(g_PlayerLoopHooks.RepaintImmediateGUI);
+        if (gui)
+            GUIRepaint();
         return;
     }
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(false);
-    CallPlayerLoopHook(g_PlayerLoopHooks.RepaintImmediateGUI);
+    if (gui)
+        GUIRepaint();
     device->SetSRGBWrite(sRGBWrite);
 }
 
@@ -425,5 +436,4 @@ void PresentFrame()
 void PlayerEndOfFrame()
 {
     DelayedCalls(kPlayerDelayedCallsEndOfFrame);
-    CallPlayerLoopHook(g_PlayerLoopHooks.VRPostPresent);
 }

@@ -53,8 +53,8 @@
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/IAudio.h"
+#include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/OptionalCall.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
@@ -144,26 +144,13 @@ void PrewarmPreloadedShaders()
 
 void LogEmptyPlayerPlugIns()
 {
-    std::vector<std::string> empty = FindEmptyPlayerPlugIns();
-    // The script API's points: bundle loading belongs to an area not built
-    // yet, the script stack to a runtime that keeps frame records, and the
-    // device's answers to the shell (absent in a test world).
-    if (!HasAssetBundleLoadFunctions())
-        empty.push_back("AssetBundleLoadFunctions");
-    if (!VelkoEngine::HasScriptStackProvider())
-        empty.push_back("ScriptStackProvider");
-    if (!HasDeviceServices())
-        empty.push_back("DeviceServices");
-    if (!HasDontDestroyOnLoadFunction())
-        empty.push_back("DontDestroyOnLoadFunction");
-    if (IsEngineModuleRunning(kNetworkModule) && !HasNetworkScriptHooks())
-        empty.push_back("NetworkScriptHooks");
+    const std::vector<std::string> empty = FindEmptyHooks();
     if (empty.empty())
         return;
     std::string names;
     for (const std::string& name : empty)
         names += (names.empty() ? "" : ", ") + name;
-    PrintConsole("Player start-up: plug-in points left empty: %s\n", names.c_str());
+    PrintConsole("Player start-up: hooks left empty: %s\n", names.c_str());
 }
 
 void SetupScreenOrientations()
@@ -274,7 +261,6 @@ void InitApplicationNoGraphics(const std::string& applicationPath)
     const std::string dataOverride = GetDataPathOverride();
     s_DataFolder = dataOverride.empty() ? AppendPathName(applicationPath, "Data") : dataOverride;
     const std::string managedFolder = AppendPathName(s_DataFolder, "Managed");
-    LogEmptyPlayerPlugIns();
 
     if (!SetScriptingRuntimeFolders(managedFolder.c_str(), managedFolder.c_str()))
         StartupFailed("Trellis intialization failed");
@@ -306,7 +292,7 @@ bool PlayerInitEngineGraphics()
             return false;
         }
     }
-    CallIfSet(GetPlayerStartupServices().SendHardwareStats);
+    GetPlayerStartupServices().SendHardwareStats.CallIfFilled();
 
     const std::string error = PlayerLoadGlobalManagers(kMainDataFile);
     if (!error.empty())
@@ -325,12 +311,14 @@ void InitApplicationGraphics()
     if (!InitializeGfxDevice())
         StartupFailed("gfx device intialization failed");
     GetGlobalCallbackLists().gfxDeviceInitialized.Invoke();
-    CallIfSet(GetPlayerShellHooks().GfxInited);
+    GetPlayerShellHooks().GfxInited.CallIfFilled();
     if (!PlayerInitEngineGraphics())
         StartupFailed("gfx intialization failed");
     // This platform reports no accelerometer.
     StartMotionSensors(0);
     InitTouches();
+    // The modules and the device have filled their hooks by now.
+    LogEmptyPlayerPlugIns();
 }
 
 // --- The first scene and level loads ---
@@ -406,9 +394,10 @@ void SetPlayerPauseState(int state)
         return;
     }
     if (state == kPlayerPaused)
-        CallIfSet(GetPlayerStartupServices().ResetCursorState);
+        GetPlayerStartupServices().ResetCursorState.CallIfFilled();
     s_PauseState = state;
-    CallIfSet(GetPlayerStartupServices().NotifyVRPause, state == kPlayerPaused);
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->SetPaused(state == kPlayerPaused);
 }
 
 int GetPlayerPauseState()
@@ -445,12 +434,12 @@ void SetPlayerFocus(bool focused)
 
 void NotifyWillPause()
 {
-    CallIfSet(GetPlayerShellHooks().MarkApplicationPausePending, true);
+    GetPlayerShellHooks().MarkApplicationPausePending.CallIfFilled(true);
 }
 
 void NotifyWillResume()
 {
-    CallIfSet(GetPlayerShellHooks().MarkApplicationPausePending, false);
+    GetPlayerShellHooks().MarkApplicationPausePending.CallIfFilled(false);
 }
 
 bool PlayerQuit(bool force)
@@ -470,7 +459,7 @@ bool PlayerQuit(bool force)
     }
     if (IsEngineModuleRunning(kNetworkModule))
         NetworkShutdownOnQuit();
-    CallIfSet(GetPlayerStartupServices().ResetCursorState);
+    GetPlayerStartupServices().ResetCursorState.CallIfFilled();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();
     return true;
@@ -491,8 +480,8 @@ bool PlayerCleanup(bool force)
     DestroyJobQueue();
     CleanupInput();
     CleanupPersistentManager();
-    CallIfSet(GetPlayerStartupServices().ReleaseHardwareStatsRequest);
-    CallIfSet(GetPlayerShellHooks().ShellCleanup);
+    GetPlayerStartupServices().ReleaseHardwareStatsRequest.CallIfFilled();
+    GetPlayerShellHooks().ShellCleanup.CallIfFilled();
     return true;
 }
 

@@ -64,5 +64,5 @@ const std::string& GetPlayerDataFolder();
 // Auto-rotation may reach the orientations the player settings allow.
 void SetupScreenOrientations();
 
-// Prints, once per start-up, the plug-in points no module or shell filled.
+// Prints, once per start-up, the hooks no module or shell filled (one line).
 void LogEmptyPlayerPlugIns();

@@ -15,7 +15,6 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/OptionalCall.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/SceneManager/SceneActivation.h"
 #include "Runtime/SceneManager/SceneLifetime.h"
@@ -48,7 +47,7 @@ bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScen
     {
         std::string bundleScenePath;
         const PlayerStartupServices& services = GetPlayerStartupServices();
-        if (services.FindBundleScene != nullptr && services.FindBundleScene(name, bundleScenePath))
+        if (services.FindBundleScene.CallOr(false, name, bundleScenePath))
         {
             outScenePath = bundleScenePath;
             outSharedAssetsPath = bundleScenePath + ".sharedAssets";
@@ -164,7 +163,7 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
     levelIndex.SetInt(index);
     SendMessageToEveryActiveGameObject(kOnLevelWasLoaded, levelIndex);
 
-    CallIfSet(GetPlayerStartupServices().NotifyGISceneLoaded, name);
+    GetPlayerStartupServices().NotifyGISceneLoaded.CallIfFilled(name);
     GetGlobalCallbackLists().levelLoadFinished.Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->MarkLevelLoaded();

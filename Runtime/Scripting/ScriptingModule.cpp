@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -17,8 +18,21 @@ void RegisterScriptingClasses()
     RegisterClassCallbacks_RuntimeInitializeOnLoadManager();
 }
 
+// Loaded script behaviours awake in their scripts' execution order.
+int LoadedBehaviourExecutionOrder(Object& object)
+{
+    return object.IsDerivedFrom<TrellisBehaviour>() ? static_cast<TrellisBehaviour&>(object).GetExecutionOrder() : 0;
+}
+
+void StartScriptingEarly()
+{
+    InitializeScriptingRuntime();
+    g_ScriptExecutionOrder.Fill(&LoadedBehaviourExecutionOrder);
+}
+
 void CleanupScripting()
 {
+    g_ScriptExecutionOrder.Fill(nullptr);
     CleanupScriptingLogHooks();
     CleanupScriptingRuntime();
 }
@@ -31,6 +45,6 @@ const EngineModule kScriptingModule = {
     .needs = kScriptingModuleNeeds,
     .registerClasses = &RegisterScriptingClasses,
     .registerInternalCalls = &RegisterAllInternalCalls,
-    .startEarly = &InitializeScriptingRuntime,
+    .startEarly = &StartScriptingEarly,
     .cleanup = &CleanupScripting,
 };

@@ -2,6 +2,8 @@
 #include "Runtime/Scripting/NativeObjectFor.h"
 
 #include <atomic>
+
+#include "Runtime/Core/Misc/Hook.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -348,22 +350,17 @@ void DestroyObjectImmediateChecked(Object* object)
 
 namespace
 {
-std::atomic<DontDestroyOnLoadFunction> s_DontDestroyOnLoad{nullptr};
+Hook<DontDestroyOnLoadFunction> s_DontDestroyOnLoad("DontDestroyOnLoadFunction");
 } // namespace
 
 void SetDontDestroyOnLoadFunction(DontDestroyOnLoadFunction function)
 {
-    s_DontDestroyOnLoad.store(function);
-}
-
-bool HasDontDestroyOnLoadFunction()
-{
-    return s_DontDestroyOnLoad.load() != nullptr;
+    s_DontDestroyOnLoad.Fill(function);
 }
 
 void MarkScriptObjectDontDestroyOnLoad(Object* object)
 {
-    if (DontDestroyOnLoadFunction mark = s_DontDestroyOnLoad.load())
+    if (DontDestroyOnLoadFunction mark = s_DontDestroyOnLoad.Get())
         mark(object);
 }
 

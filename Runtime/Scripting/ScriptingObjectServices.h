@@ -116,7 +116,6 @@ void DestroyObjectImmediateChecked(Object* object);
 // Null removes it.
 typedef void (*DontDestroyOnLoadFunction)(Object* object);
 void SetDontDestroyOnLoadFunction(DontDestroyOnLoadFunction function);
-bool HasDontDestroyOnLoadFunction();
 void MarkScriptObjectDontDestroyOnLoad(Object* object);
 
 // ---- Messages by name ----------------------------------------------------

@@ -124,6 +124,10 @@ public:
     void CancelInvoke(const char* methodName);
     void CancelInvokeAll();
 
+    // Its script's execution order (0 without a script): loaded behaviours
+    // awake, and all behaviours update, in this order.
+    int32_t GetExecutionOrder() const;
+
 protected:
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -144,7 +148,6 @@ private:
     bool CallEntry(int entry, ScriptingObjectPtr instance);
     bool CallDisableCallbacks(ScriptingObjectPtr instance);
     void UnlinkAllNodes();
-    int32_t GetExecutionOrder() const;
 
     PPtr<TrellisScript> m_Script;
     std::string m_Name;

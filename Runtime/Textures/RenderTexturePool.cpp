@@ -10,8 +10,6 @@
 
 namespace
 {
-bool (*s_CameraPixelSize)(int& width, int& height) = nullptr;
-
 RenderTexture* FindRenderTexture(int32_t instanceID)
 {
     Object* o = Object::IDToPointer(instanceID);
@@ -24,10 +22,7 @@ bool IsPowerOfTwoEdge(int v)
 }
 } // namespace
 
-void SetTemporaryCameraSizeProvider(bool (*provider)(int& width, int& height))
-{
-    s_CameraPixelSize = provider;
-}
+Hook<bool(int& width, int& height)> g_TemporaryCameraSize("TemporaryCameraSize");
 
 RenderTexture* GetTemporaryRenderTexture(RenderBufferManager* pool, int width, int height, int depthFormat, int colorFormat, int flags,
                                          int readWrite, int antiAliasing)
@@ -46,7 +41,7 @@ RenderTexture* GetTemporaryRenderTexture(RenderBufferManager* pool, int width, i
     if (width < 1 || height < 1)
     {
         int cameraWidth = 0, cameraHeight = 0;
-        if ((flags & 1) || s_CameraPixelSize == nullptr || !s_CameraPixelSize(cameraWidth, cameraHeight))
+        if ((flags & 1) || !g_TemporaryCameraSize.CallOr(false, cameraWidth, cameraHeight))
             return nullptr;
         width = width < 0 ? cameraWidth / -width : cameraWidth;
         height = height < 0 ? cameraHeight / -height : cameraHeight;

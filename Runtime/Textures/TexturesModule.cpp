@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/SettingsServices.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -38,6 +39,10 @@ void ReloadTexturesToDevice()
 // a context loss textures are uploaded and render textures made again.
 void StartTextures()
 {
+    // The quality level's texture settings reach the loaded textures.
+    SettingsServices& services = GetSettingsServices();
+    services.setAnisotropicFilteringMode.Fill([](int mode) { Texture::SetAnisotropicFilteringMode(mode, false); });
+    services.setMasterTextureLimit.Fill(&Texture::SetMasterTextureLimit);
     SetDefaultTextureSource(&GetDefaultTextureID);
     GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
     SetGraphicsResourceReloader(kReloadTextures, &ReloadTexturesToDevice);
@@ -47,6 +52,8 @@ void StartTextures()
 
 void CleanupTextures()
 {
+    GetSettingsServices().setAnisotropicFilteringMode.Fill(nullptr);
+    GetSettingsServices().setMasterTextureLimit.Fill(nullptr);
     SetSharedTextureDataRelease(nullptr);
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     SetGraphicsResourceReloader(kReloadRenderTargets, nullptr);

@@ -4,16 +4,9 @@
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace
 {
-void UpdateCurrentVRDevice()
-{
-    if (IVRDevice* device = GetIVRDevice())
-        device->Update();
-}
-
 void ForwardToVRDevice(int hook, uint32_t value)
 {
     IVRDevice* device = GetIVRDevice();
@@ -57,7 +50,6 @@ void CreateVRDevice()
 {
     DestroyVRDevice();
     SetIVRDevice(new VRDeviceNull());
-    GetPlayerLoopHooks().VRFrameBegin = &UpdateCurrentVRDevice;
     SetGfxVRDeviceForward(&ForwardToVRDevice);
 }
 
@@ -66,8 +58,6 @@ void DestroyVRDevice()
     IVRDevice* device = GetIVRDevice();
     if (device == nullptr)
         return;
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.VRFrameBegin = hooks.VRLateUpdateBegin = hooks.VRLateUpdateEnd = hooks.VRPostPresent = nullptr;
     SetGfxVRDeviceForward(nullptr);
     SetIVRDevice(nullptr);
     delete device;

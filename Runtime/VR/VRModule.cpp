@@ -5,7 +5,6 @@
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/VR/VRDevice.h"
 
 namespace
@@ -33,12 +32,6 @@ void VRSceneLoaded(const std::string&, ObjectLoadQueue&, int loadMode)
         device->SceneLoadHookB();
 }
 
-void VRPauseChanged(bool paused)
-{
-    if (IVRDevice* device = GetIVRDevice())
-        device->SetPaused(paused);
-}
-
 void InstallVRFrameSteps()
 {
     GetGfxDeviceResetCallbacks().beforeReset.Register(&VRGraphicsShutdown);
@@ -48,7 +41,6 @@ void InstallVRFrameSteps()
     lists.engineGraphicsInitialized.Register(&VRGraphicsStarted);
     lists.playerCleanup.Register(&VRGraphicsShutdown);
     lists.sceneAwake.Register(&VRSceneLoaded);
-    GetPlayerStartupServices().NotifyVRPause = &VRPauseChanged;
 }
 
 void CleanupVR()
@@ -61,7 +53,6 @@ void CleanupVR()
     lists.engineGraphicsInitialized.Unregister(&VRGraphicsStarted);
     lists.playerCleanup.Unregister(&VRGraphicsShutdown);
     lists.sceneAwake.Unregister(&VRSceneLoaded);
-    GetPlayerStartupServices().NotifyVRPause = nullptr;
 }
 } // namespace
 

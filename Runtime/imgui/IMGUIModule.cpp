@@ -1,7 +1,6 @@
 #include "Runtime/imgui/IMGUIModule.h"
 
 #include "Runtime/Input/MouseEmulation.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/imgui/GUIState.h"
@@ -30,20 +29,8 @@ void StartIMGUI()
     SetMouseEventSink(&QueueEmulatedMouseEvent);
 }
 
-void InstallIMGUIFrameSteps()
-{
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.ProcessGUIEvents = &GUIProcessQueuedEvents;
-    hooks.RepaintImmediateGUI = &GUIRepaint;
-    hooks.ClearGUIEventQueue = &GUIClearEventQueue;
-}
-
 void CleanupIMGUI()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.ProcessGUIEvents = nullptr;
-    hooks.RepaintImmediateGUI = nullptr;
-    hooks.ClearGUIEventQueue = nullptr;
     SetMouseEventSink(nullptr);
     CleanupGUIManager();
 }
@@ -55,6 +42,5 @@ const EngineModule kIMGUIModule = {
     .name = "IMGUI",
     .needs = kIMGUIModuleNeeds,
     .start = &StartIMGUI,
-    .installFrameSteps = &InstallIMGUIFrameSteps,
     .cleanup = &CleanupIMGUI,
 };

@@ -30,7 +30,6 @@ namespace
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
 
-std::atomic<OpenURLHandler> s_OpenURLHandler{nullptr};
 
 // Hands the operation's reference to a new script object of the
 // asynchronous-operation class; without that class the reference is
@@ -135,8 +134,7 @@ VELKO_API_GET(Application, ScriptString*, persistentDataPath)
 
 VELKO_API_STATIC_AS(Application, void, OpenURL, (ScriptString * url), "OpenURL", "OpenURL", void (*)(ICallString))
 {
-    if (OpenURLHandler handler = s_OpenURLHandler.load())
-        handler(ScriptingStringArgToUTF8(ICallString{url}));
+    g_OpenURLHandler.CallIfFilled(ScriptingStringArgToUTF8(ICallString{url}));
 }
 
 VELKO_API_SET(Application, int32_t, targetFrameRate)
@@ -165,7 +163,4 @@ InternalCallTable GetApplicationClassInternalCalls()
 }
 } // namespace VelkoEngine
 
-void SetOpenURLHandler(OpenURLHandler handler)
-{
-    VelkoEngine::s_OpenURLHandler.store(handler);
-}
+Hook<void(const std::string& url)> g_OpenURLHandler("OpenURLHandler");

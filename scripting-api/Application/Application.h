@@ -93,7 +93,7 @@ struct Application
     static RuntimePlatform platform();
     static Trellis::ScriptString* dataPath();
     static Trellis::ScriptString* persistentDataPath();
-    // Through the shell's handler (SetOpenURLHandler); nowhere without one.
+    // Through the shell's handler (g_OpenURLHandler).
     static void OpenURL(Trellis::ScriptString* url);
     static void set_targetFrameRate(int32_t value);
     static NetworkReachability internetReachability();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -11,10 +12,9 @@
 // graphics device install, and the classes' internal-call tables. The
 // members themselves are in the classes' own files.
 
-// Opening a URL is the shell's business; until it installs its handler the
-// request goes nowhere. Null removes the handler.
-typedef void (*OpenURLHandler)(const std::string& url);
-void SetOpenURLHandler(OpenURLHandler handler);
+// Opening a URL is the shell's business: it fills the hook in every program
+// that has one.
+extern Hook<void(const std::string& url)> g_OpenURLHandler;
 
 // ---- Debug ---------------------------------------------------------------
 // The file and line the reports of Internal_Log name.
@@ -64,8 +64,6 @@ struct DeviceServices
 };
 // `services` must outlive its installation.
 void SetDeviceServices(const DeviceServices* services);
-// Whether a shell installed them (the start-up names them when not).
-bool HasDeviceServices();
 
 // ---- Registration ----------------------------------------------------------
 // One internal-call table per script class above, ordered by managed class

@@ -1,6 +1,6 @@
 #include "scripting-api/Application/Device.h"
 
-#include <atomic>
+#include "Runtime/Core/Misc/Hook.h"
 #include <string>
 
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -23,12 +23,12 @@ constexpr int64_t DaysBeforeYear(int64_t year)
 }
 constexpr int64_t kTicksPerDay = 864000000000LL;
 
-std::atomic<const DeviceServices*> s_Services{nullptr};
+Hook<const DeviceServices*> s_Services("DeviceServices");
 
 // The installed services, or null for this platform's own answers.
 const DeviceServices* Services()
 {
-    return s_Services.load();
+    return s_Services.Get();
 }
 } // namespace
 
@@ -116,10 +116,5 @@ InternalCallTable GetNotificationServicesInternalCalls()
 
 void SetDeviceServices(const DeviceServices* services)
 {
-    VelkoEngine::iOS::s_Services.store(services);
-}
-
-bool HasDeviceServices()
-{
-    return VelkoEngine::iOS::s_Services.load() != nullptr;
+    VelkoEngine::iOS::s_Services.Fill(services);
 }

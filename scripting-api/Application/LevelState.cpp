@@ -21,7 +21,7 @@ bool IsStreamedSceneLoaded(const std::string& sceneName)
 {
     const PlayerStartupServices& services = GetPlayerStartupServices();
     std::string scenePath;
-    if (services.FindBundleScene == nullptr || !services.FindBundleScene(sceneName, scenePath))
+    if (!services.FindBundleScene.CallOr(false, sceneName, scenePath))
         return false;
     PathNamePersistentManager* manager = GetPersistentManager();
     return manager != nullptr && manager->IsStreamLoaded(scenePath);

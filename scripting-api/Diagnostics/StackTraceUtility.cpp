@@ -1,6 +1,6 @@
 #include "scripting-api/Diagnostics/StackTraceUtility.h"
 
-#include <atomic>
+#include "Runtime/Core/Misc/Hook.h"
 #include <cstring>
 #include <mutex>
 
@@ -19,7 +19,7 @@ namespace
 using Trellis::ScriptObject;
 using Trellis::ScriptString;
 
-std::atomic<ScriptStackProvider> s_StackProvider{nullptr};
+Hook<ScriptStackProvider> s_StackProvider("ScriptStackProvider");
 
 std::mutex s_ProjectFolderMutex;
 std::string s_ProjectFolder;
@@ -72,7 +72,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 ScriptStackTrace CurrentStack(int skipFrames)
 {
     ScriptStackTrace frames;
-    if (ScriptStackProvider provider = s_StackProvider.load())
+    if (ScriptStackProvider provider = s_StackProvider.Get())
         provider(skipFrames, true, frames);
     return frames;
 }
@@ -87,12 +87,7 @@ Trellis::ScriptExceptionObject* AsException(ScriptObject* object)
 
 void SetScriptStackProvider(ScriptStackProvider provider)
 {
-    s_StackProvider.store(provider);
-}
-
-bool HasScriptStackProvider()
-{
-    return s_StackProvider.load() != nullptr;
+    s_StackProvider.Fill(provider);
 }
 
 VELKO_API_METHOD(StackTraceUtility, void, SetProjectFolder, (ScriptString * folder), "SetProjectFolder")

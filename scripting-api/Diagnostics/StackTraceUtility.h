@@ -26,8 +26,6 @@ typedef std::vector<ScriptStackFrame> ScriptStackTrace;
 // no frame records of their own, so without a provider the stack is empty.
 typedef void (*ScriptStackProvider)(int skipFrames, bool withFileInfo, ScriptStackTrace& out);
 void SetScriptStackProvider(ScriptStackProvider provider);
-// Whether one is set (the start-up names the point when not).
-bool HasScriptStackProvider();
 
 struct StackTraceUtility
 {

@@ -1,6 +1,6 @@
 #include "scripting-api/Resources/AssetBundle.h"
 
-#include <atomic>
+#include "Runtime/Core/Misc/Hook.h"
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ const char kAssetBundleLoadAssetWithSubAssetsSignature[] =
 
 namespace
 {
-std::atomic<const AssetBundleLoadFunctions*> s_LoadFunctions{nullptr};
+Hook<const AssetBundleLoadFunctions*> s_LoadFunctions("AssetBundleLoadFunctions");
 
 // The native bundle of a wrapper, or the null-reference error.
 Object& GetAssetBundleFromScripting(ScriptingObjectPtr self)
@@ -59,12 +59,7 @@ const Trellis::ClassRegistrationOf<AssetBundle> s_AssetBundle(kEngineImageName, 
 
 void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions)
 {
-    s_LoadFunctions.store(functions);
-}
-
-bool HasAssetBundleLoadFunctions()
-{
-    return s_LoadFunctions.load() != nullptr;
+    s_LoadFunctions.Fill(functions);
 }
 
 // A request's calls answer a null or released request with nothing.
@@ -89,7 +84,7 @@ VELKO_API_AS(AssetBundle, ScriptingObjectWrapper*, LoadAsset_Internal, (ScriptSt
              ScriptingObjectPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
 {
     ::Object& bundle = GetAssetBundleFromScripting(this);
-    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
+    const AssetBundleLoadFunctions* functions = s_LoadFunctions.Get();
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
     // Without a type nothing can match.
     if (functions == nullptr || klass == nullptr)
@@ -102,7 +97,7 @@ VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, Load
              ScriptingArrayPtr (*)(ScriptingObjectPtr, ICallString, ScriptingSystemTypeObjectPtr))
 {
     ::Object& bundle = GetAssetBundleFromScripting(this);
-    const AssetBundleLoadFunctions* functions = s_LoadFunctions.load();
+    const AssetBundleLoadFunctions* functions = s_LoadFunctions.Get();
     ScriptingClassPtr klass = ScriptingClassFromSystemType(type);
     std::vector<::Object*> assets;
     if (functions != nullptr && klass != nullptr)

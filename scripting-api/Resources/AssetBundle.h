@@ -43,8 +43,6 @@ struct AssetBundleLoadFunctions
 };
 // Not owned; null removes them.
 void SetAssetBundleLoadFunctions(const AssetBundleLoadFunctions* functions);
-// Whether the loading area installed them (the start-up names them when not).
-bool HasAssetBundleLoadFunctions();
 
 // The native operation behind a script AssetBundleCreateRequest: the bundle
 // it delivered and whether compatibility checks are on. Nothing in the

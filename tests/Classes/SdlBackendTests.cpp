@@ -1,4 +1,10 @@
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
@@ -15,9 +21,90 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "scripting-api/Application/ApplicationBindings.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
+std::string s_OpenURLConsole;
+
+int RecordOpenURLConsole(int, const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, args);
+    s_OpenURLConsole += line;
+    return 0;
+}
+
+// The opener that stands in for the desktop's: it writes its argument count
+// and arguments, one a line, where the test reads them.
+std::string RunFakeOpener(const ScratchFolder& folder, const std::string& url, bool inWindow, bool& started)
+{
+    const std::filesystem::path opener = folder.Path() / "fake-opener";
+    const std::filesystem::path out = folder.Path() / "opened";
+    std::filesystem::remove(out);
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out.string() << ".part' && mv '" << out.string() << ".part' '"
+                          << out.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    started = OpenURLOnDesktop(url, inWindow, opener.c_str());
+    for (int i = 0; started && i < 500 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ShellOpenURL, AWindowOpensWebAndMailURLsAsOneArgumentAndRefusesTheRest)
+{
+    ScratchFolder folder;
+    struct Case
+    {
+        const char* url;
+        bool inWindow;
+        bool opened;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"https://example.org/a b;echo $(id)", true, true, ""},
+        {"http://example.org/", true, true, ""},
+        {"MAILTO:deer@example.org", true, true, ""},
+        {"file:///etc/passwd", true, false, "Application.OpenURL refused \"file:///etc/passwd\": only http, https and mailto URLs are opened"},
+        {"javascript:alert(1)", true, false, "refused"},
+        {"example.org", true, false, "refused"},
+        {"https://example.org/\nnext", true, false, "refused"},
+        {"https://example.org/", false, false, "Application.OpenURL: https://example.org/ (no window: not opened)"},
+    };
+    SetConsoleHook(&RecordOpenURLConsole);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        s_OpenURLConsole.clear();
+        bool started = false;
+        const std::string opened = RunFakeOpener(folder, c.url, c.inWindow, started);
+        EXPECT_EQ(started, c.opened);
+        EXPECT_EQ(opened, c.opened ? "1\n" + std::string(c.url) + "\n" : "");
+        EXPECT_NE(s_OpenURLConsole.find(c.console), std::string::npos) << s_OpenURLConsole;
+    }
+    SetConsoleHook(nullptr);
+}
+
+// The shell's services give Application.OpenURL its opener.
+TEST(ShellOpenURL, TheShellFillsTheScriptsOpenURLHook)
+{
+    HookSnapshot saved;
+    g_OpenURLHandler.Fill(nullptr);
+    InstallShellServices();
+    EXPECT_EQ(g_OpenURLHandler.Get(), &ShellOpenURL);
+    SetConsoleHook(&RecordOpenURLConsole);
+    s_OpenURLConsole.clear();
+    g_OpenURLHandler("https://example.org/deer"); // no SDL video here: logged only
+    SetConsoleHook(nullptr);
+    EXPECT_NE(s_OpenURLConsole.find("Application.OpenURL: https://example.org/deer (no window: not opened)"), std::string::npos)
+        << s_OpenURLConsole;
+    SetDeviceServices(nullptr);
+}
+
 TEST(SdlKeys, KeysMapToTheEngineCodes)
 {
     const struct

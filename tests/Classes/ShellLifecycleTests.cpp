@@ -99,7 +99,6 @@ protected:
     void SetUp() override
     {
         m_SavedContext = GetManagerContext();
-        m_SavedShell = GetPlayerShellHooks();
         m_SavedPrefs = GetPlayerPrefsBackend();
         SetPlayerPrefsBackend(&m_Prefs);
         InstallShellServices();
@@ -120,7 +119,6 @@ protected:
         SetPlayerPauseState(kPlayerRunning);
         RemoveAllLifeCycleListeners();
         SetPlayerPrefsBackend(m_SavedPrefs);
-        GetPlayerShellHooks() = m_SavedShell;
         SetDeviceServices(nullptr);
         GetManagerContext() = m_SavedContext;
     }
@@ -149,7 +147,7 @@ protected:
     }
 
     ManagerContext m_SavedContext;
-    PlayerShellHooks m_SavedShell;
+    HookSnapshot m_SavedHooks;
     PlayerPrefsBackend* m_SavedPrefs = nullptr;
     CountingPrefs m_Prefs;
     InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
@@ -160,7 +158,6 @@ typedef std::vector<std::string> Log_;
 
 TEST_F(ShellLifecycleTest, TheShellAnswersTheScriptsDeviceQuestions)
 {
-    EXPECT_TRUE(HasDeviceServices());
     EXPECT_EQ(int(VelkoEngine::iOS::Device::generation()), GetDeviceGeneration());
     EXPECT_EQ(VelkoEngine::iOS::NotificationServices::localNotificationCount(), 0);
 }

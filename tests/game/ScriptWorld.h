@@ -21,7 +21,8 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/BaseClasses/EngineStartup.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -107,7 +108,8 @@ public:
         GetTimeManager().Update();
         GetDelayedCallManager().Update(DelayedCallManager::kRunStartupFrame);
         // Navigation agents walk before the scripts' Update, as in the player.
-        CallPlayerLoopHook(GetPlayerLoopHooks().NavMeshUpdate);
+        if (IsEngineModuleRunning(kNavigationModule))
+            NavigationUpdate();
         GetBehaviourManager().Update();
         GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
         GetDelayedCallManager().Update(DelayedCallManager::kEndOfFrame);

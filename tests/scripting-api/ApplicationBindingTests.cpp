@@ -108,10 +108,10 @@ TEST(ApplicationBinding, OpenURLReachesTheShell)
 {
     s_OpenedURLs.clear();
     Application::OpenURL(Str("https://example.org/")); // No handler: dropped.
-    SetOpenURLHandler([](const std::string& url) { s_OpenedURLs.push_back(url); });
+    g_OpenURLHandler.Fill([](const std::string& url) { s_OpenedURLs.push_back(url); });
     Application::OpenURL(Str("https://example.org/a b?\u00E9=1"));
     Application::OpenURL(nullptr);
-    SetOpenURLHandler(nullptr);
+    g_OpenURLHandler.Fill(nullptr);
     ASSERT_EQ(s_OpenedURLs.size(), 2u);
     EXPECT_EQ(s_OpenedURLs[0], "https://example.org/a b?\u00E9=1");
     EXPECT_EQ(s_OpenedURLs[1], "");

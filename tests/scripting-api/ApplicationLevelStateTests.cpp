@@ -17,16 +17,14 @@ protected:
     {
         ASSERT_NE(GetLoadedLevelState(), nullptr);
         m_SavedState = *GetLoadedLevelState();
-        m_SavedServices = GetPlayerStartupServices();
     }
     void TearDown() override
     {
         *GetLoadedLevelState() = m_SavedState;
-        GetPlayerStartupServices() = m_SavedServices;
     }
 
     LoadedLevelState m_SavedState;
-    PlayerStartupServices m_SavedServices;
+    HookSnapshot m_SavedHooks;
 };
 
 TEST_F(LevelStateTest, ResetStartsTheRecordAfresh)
@@ -55,16 +53,16 @@ std::string s_AskedName;
 TEST_F(LevelStateTest, StreamedSceneNeedsABundleSceneWhoseFileIsOpen)
 {
     // No scene bundles at all.
-    GetPlayerStartupServices().FindBundleScene = nullptr;
+    GetPlayerStartupServices().FindBundleScene.Fill(nullptr);
     EXPECT_FALSE(IsStreamedSceneLoaded("caves"));
 
     // A bundle holds the scene, but its file was never opened.
-    GetPlayerStartupServices().FindBundleScene = [](const std::string& name, std::string& outScenePath)
+    GetPlayerStartupServices().FindBundleScene.Fill([](const std::string& name, std::string& outScenePath)
     {
         s_AskedName = name;
         outScenePath = "BuildPlayer-" + name;
         return name == "caves";
-    };
+    });
     EXPECT_FALSE(IsStreamedSceneLoaded("caves"));
     EXPECT_EQ(s_AskedName, "caves");
     EXPECT_FALSE(IsStreamedSceneLoaded("sky"));

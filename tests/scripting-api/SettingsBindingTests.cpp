@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/SettingsServices.h"
@@ -20,16 +21,14 @@ protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
-        m_SavedServices = GetSettingsServices();
-        GetSettingsServices() = SettingsServices();
+        GetSettingsServices().EmptyAll();
     }
     void TearDown() override
     {
-        GetSettingsServices() = m_SavedServices;
         ManagerTest::TearDown();
     }
 
-    SettingsServices m_SavedServices;
+    HookSnapshot m_SavedHooks;
 };
 
 TEST_F(SettingsBindingTest, WithoutSettings)
@@ -75,8 +74,9 @@ TEST_F(SettingsBindingTest, ActiveColorSpace)
     // A device without linear rendering renders in gamma space.
     EXPECT_EQ(static_cast<int>(ScriptQuality::activeColorSpace()), settings->GetDesiredColorSpace());
     EXPECT_EQ(ScriptQuality::activeColorSpace(), ColorSpace::Gamma);
-    GetSettingsServices().supportsLinearColorSpace = [] { return true; };
+    gGraphicsCaps.supportsLinearColorSpace = true;
     EXPECT_EQ(static_cast<int>(ScriptQuality::activeColorSpace()), settings->GetActiveColorSpaceSetting());
+    gGraphicsCaps.supportsLinearColorSpace = false;
 }
 } // namespace
 

@@ -23,8 +23,9 @@ struct EngineModule
     void (*startEarly)() = nullptr;
     // After the classes and the message tables are initialised.
     void (*start)() = nullptr;
-    // Writes the area's frame steps into the player-loop hooks, the player
-    // loop's services and the global callback lists.
+    // Fills the hooks of lower layers the area serves and adds its entries
+    // to the global callback lists (the frame loop calls its frame steps
+    // directly).
     void (*installFrameSteps)() = nullptr;
     // Run in reverse order at the engine's clean-up.
     void (*cleanup)() = nullptr;

@@ -353,10 +353,10 @@ TEST_F(GameObjectTest, ScriptBehavioursWakeByExecutionOrderThenDescendingInstanc
     (void)early;
     SceneLog().clear();
 
-    ObjectLoadQueue::SetScriptExecutionOrderFunction([](Object& behaviour)
+    g_ScriptExecutionOrder.Fill([](Object& behaviour)
                                                      { return static_cast<RecordingComponent&>(behaviour).m_Label == "early" ? -5 : 0; });
     gameObject.Activate();
-    ObjectLoadQueue::SetScriptExecutionOrderFunction(nullptr);
+    g_ScriptExecutionOrder.Fill(nullptr);
     EXPECT_EQ(LogWith(" awake 8"), (Lines{"early", "a", "b"}));
 }
 

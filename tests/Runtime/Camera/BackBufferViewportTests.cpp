@@ -3,6 +3,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -79,4 +81,40 @@ TEST_F(BackBufferViewportTest, DuringARenderTheRenderingCamerasRectangle)
     GetGlobalCallbackLists().cameraWillRender.Unregister(&BindBackBufferAndLook);
     // The right half of the window: x 10.4 + 100 rounded, the window's own y.
     ExpectRect(s_SeenInsideRender, 110, 21, 100, 100);
+}
+
+namespace
+{
+RenderBufferManager* s_TemporaryPool = nullptr;
+RenderTexture* s_CameraSizedTemporary = nullptr;
+RenderTexture* s_HalfCameraTemporary = nullptr;
+void TakeCameraSizedTemporaries(Camera&)
+{
+    // Width or height below 1: the rendering camera's size, or a fraction of it.
+    s_CameraSizedTemporary = GetTemporaryRenderTexture(s_TemporaryPool, 0, 0, 0, kRTFormatARGB32, 0, 1, 1);
+    s_HalfCameraTemporary = GetTemporaryRenderTexture(s_TemporaryPool, -2, -4, 0, kRTFormatARGB32, 0, 1, 1);
+}
+} // namespace
+
+TEST_F(BackBufferViewportTest, ACameraSizedTemporaryTakesTheRenderingCamerasSize)
+{
+    RenderBufferManager pool;
+    s_TemporaryPool = &pool;
+    EXPECT_EQ(GetTemporaryRenderTexture(&pool, 0, 0, 0, kRTFormatARGB32, 0, 1, 1), nullptr) << "no camera renders";
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    GetGlobalCallbackLists().cameraWillRender.Register(&TakeCameraSizedTemporaries);
+    camera.Render(kRenderFlagSetRenderTarget);
+    GetGlobalCallbackLists().cameraWillRender.Unregister(&TakeCameraSizedTemporaries);
+    ASSERT_NE(s_CameraSizedTemporary, nullptr);
+    ASSERT_NE(s_HalfCameraTemporary, nullptr);
+    EXPECT_EQ(s_CameraSizedTemporary->GetWidth(), 100);
+    EXPECT_EQ(s_CameraSizedTemporary->GetHeight(), 100);
+    EXPECT_EQ(s_HalfCameraTemporary->GetWidth(), 50);
+    EXPECT_EQ(s_HalfCameraTemporary->GetHeight(), 25);
+    ReleaseTemporaryRenderTexture(&pool, s_CameraSizedTemporary);
+    ReleaseTemporaryRenderTexture(&pool, s_HalfCameraTemporary);
+    DestroyAllTemporaries(&pool);
+    s_TemporaryPool = nullptr;
 }

@@ -58,6 +58,7 @@ TEST(GfxDeviceCaps, ConstructionValues)
     EXPECT_TRUE(caps.hasClearSubRect);
     EXPECT_TRUE(caps.hasShadowCascades);
     EXPECT_FALSE(caps.hasRenderToTexture);
+    EXPECT_FALSE(caps.supportsLinearColorSpace);
     EXPECT_TRUE(caps.supportsTextureFormat[21]);
     EXPECT_FALSE(caps.supportsTextureFormat[22]);
     EXPECT_TRUE(caps.supportsRenderTextureFormat[kRenderTextureFormatDefault]);

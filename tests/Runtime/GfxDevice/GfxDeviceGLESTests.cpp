@@ -129,6 +129,10 @@ TEST(GLESDeviceCreation, LogsTheDeviceAndPassesTheGpuCheck)
     EXPECT_EQ(gGraphicsCaps.gles.glMajorVersion, 3);
     EXPECT_EQ(gGraphicsCaps.gles.glMinorVersion, 2);
     EXPECT_EQ(gGraphicsCaps.shaderLevel, 50);
+    // The colour space query of the player settings: gamma on this device,
+    // though Mesa has the sRGB formats.
+    EXPECT_TRUE(gGraphicsCaps.hasSRGBReadWrite);
+    EXPECT_FALSE(gGraphicsCaps.supportsLinearColorSpace);
     EXPECT_EQ(GetGpuNotSupportedMessage(), "");
     EXPECT_TRUE(capture.Reports().empty());
 }

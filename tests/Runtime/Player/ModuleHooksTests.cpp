@@ -159,72 +159,64 @@ TEST(GlobalCallbackListsTest, ListsPassTheirArguments)
     EXPECT_EQ(0, list.GetCount());
 }
 
-TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenSet)
+TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
 {
-    const PlayerLoopHook* all = reinterpret_cast<const PlayerLoopHook*>(&GetPlayerLoopHooks());
-    for (size_t i = 0; i < sizeof(PlayerLoopHooks) / sizeof(PlayerLoopHook); ++i)
-        EXPECT_EQ(nullptr, all[i]) << i;
+    HookSnapshot saved;
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    const std::vector<std::string> empty = FindEmptyHooks();
+    for (const char* name : {"NavMeshLateUpdate", "TreeWindUpdate", "GIUpdate", "UpdateProceduralMaterials", "UpdateWebStreams",
+                             "NetworkStaticUpdate", "DeliverPluginSendMessages", "CloudServicesUpdate", "DeliverGameCenterCallback"})
+        EXPECT_EQ(std::count(empty.begin(), empty.end(), name), 1) << name;
 
     CallLog().clear();
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    CallPlayerLoopHook(hooks.AnimatorFixedUpdate); // absent module: nothing happens
-    hooks.AnimatorFixedUpdate = &Record<6>;
-    CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
-    CallPlayerLoopHook(hooks.AnimatorUpdate);
-    hooks.AnimatorFixedUpdate = nullptr;
-    CallPlayerLoopHook(hooks.AnimatorFixedUpdate);
+    hooks.GIUpdate.CallIfFilled(); // absent area: nothing happens
+    hooks.GIUpdate.Fill(&Record<6>);
+    hooks.GIUpdate.CallIfFilled();
+    hooks.TreeWindUpdate.CallIfFilled();
+    hooks.GIUpdate.Fill(nullptr);
+    hooks.GIUpdate.CallIfFilled();
     EXPECT_EQ(std::vector<int>{6}, CallLog());
 }
 
-// The start-up names every plug-in point nobody filled, and only those.
-TEST(PlayerPlugInsTest, EmptyPointsAreNamedInFieldOrder)
+// The start-up names every hook nobody filled, and only those.
+TEST(PlayerPlugInsTest, EmptyHooksAreNamed)
 {
-    const PlayerStartupServices savedServices = GetPlayerStartupServices();
-    const PlayerShellHooks savedShell = GetPlayerShellHooks();
-    GetPlayerStartupServices() = PlayerStartupServices();
-    GetPlayerShellHooks() = PlayerShellHooks();
-    const std::vector<std::string> all = FindEmptyPlayerPlugIns();
-    EXPECT_EQ(all, (std::vector<std::string>{"FindBundleScene", "NotifyGISceneLoaded", "SendHardwareStats",
-                                             "ReleaseHardwareStatsRequest", "ResetCursorState", "NotifyVRPause", "FrameRateChanged",
-                                             "DeliverPendingAppEvents", "MarkApplicationPausePending", "GfxInited", "ShellCleanup"}));
-    GetPlayerStartupServices().ResetCursorState = &Record<1>;
-    GetPlayerShellHooks().GfxInited = &Record<2>;
-    const std::vector<std::string> left = FindEmptyPlayerPlugIns();
-    EXPECT_EQ(all.size() - 2, left.size());
-    EXPECT_EQ(std::count(left.begin(), left.end(), "ResetCursorState") + std::count(left.begin(), left.end(), "GfxInited"), 0);
-    GetPlayerStartupServices() = savedServices;
-    GetPlayerShellHooks() = savedShell;
+    HookSnapshot saved;
+    PlayerStartupServices& services = GetPlayerStartupServices();
+    PlayerShellHooks& shell = GetPlayerShellHooks();
+    services.ResetCursorState.Fill(nullptr);
+    shell.GfxInited.Fill(nullptr);
+    const std::vector<std::string> before = FindEmptyHooks();
+    EXPECT_TRUE(std::is_sorted(before.begin(), before.end()));
+    EXPECT_EQ(std::count(before.begin(), before.end(), "ResetCursorState"), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), "GfxInited"), 1);
+    services.ResetCursorState.Fill(&Record<1>);
+    shell.GfxInited.Fill(&Record<2>);
+    const std::vector<std::string> after = FindEmptyHooks();
+    EXPECT_EQ(before.size() - 2, after.size());
+    EXPECT_EQ(std::count(after.begin(), after.end(), "ResetCursorState") + std::count(after.begin(), after.end(), "GfxInited"), 0);
 }
 
 std::vector<int> s_FrameRateChanges;
 
 TEST(PlayerPlugInsTest, ANewFrameRateTargetReachesTheShell)
 {
-    const PlayerShellHooks saved = GetPlayerShellHooks();
+    HookSnapshot saved;
     const int savedRate = GetTargetFrameRate();
     s_FrameRateChanges.clear();
-    GetPlayerShellHooks().FrameRateChanged = nullptr;
+    GetPlayerShellHooks().FrameRateChanged.Fill(nullptr);
     SetTargetFrameRate(30); // no shell: only stored
     EXPECT_EQ(30, GetTargetFrameRate());
-    GetPlayerShellHooks().FrameRateChanged = [](int rate) { s_FrameRateChanges.push_back(rate); };
+    GetPlayerShellHooks().FrameRateChanged.Fill([](int rate) { s_FrameRateChanges.push_back(rate); });
     SetTargetFrameRate(45);
     SetTargetFrameRate(-1);
     EXPECT_EQ(s_FrameRateChanges, (std::vector<int>{45, -1}));
-    GetPlayerShellHooks() = saved;
     SetTargetFrameRate(savedRate);
 }
 
-TEST(ModuleInterfacesTest, SlotsStartEmptyAndHoldWhatIsSet)
+TEST(ModuleInterfacesTest, EachSetterFillsItsOwnHook)
 {
-    EXPECT_EQ(0u, offsetof(ModuleInterfaces, animationStateNetworkProvider));
-    EXPECT_EQ(2 * sizeof(void*), offsetof(ModuleInterfaces, reserved));
-    EXPECT_EQ(10 * sizeof(void*), offsetof(ModuleInterfaces, audio));
-    EXPECT_EQ(12 * sizeof(void*), offsetof(ModuleInterfaces, playerLoopFrameOverride));
-    EXPECT_EQ(14 * sizeof(void*), offsetof(ModuleInterfaces, vrDevice));
-
-    EXPECT_EQ(nullptr, GetReservedModuleInterface());
-    EXPECT_EQ(nullptr, GetPlayerLoopFrameOverride());
-
+    HookSnapshot saved;
     int object = 0;
     void* fake = &object;
     const struct
@@ -236,34 +228,26 @@ TEST(ModuleInterfacesTest, SlotsStartEmptyAndHoldWhatIsSet)
         {"IAnimationStateNetworkProvider", [] { return static_cast<void*>(GetIAnimationStateNetworkProvider()); },
          [](void* p) { SetIAnimationStateNetworkProvider(static_cast<IAnimationStateNetworkProvider*>(p)); }},
         {"IAnimation", [] { return static_cast<void*>(GetIAnimation()); }, [](void* p) { SetIAnimation(static_cast<IAnimation*>(p)); }},
-        {"IGlobalIllumination", [] { return static_cast<void*>(GetIGlobalIllumination()); }, [](void* p) { SetIGlobalIllumination(static_cast<IGlobalIllumination*>(p)); }},
+        {"IGlobalIllumination", [] { return static_cast<void*>(GetIGlobalIllumination()); },
+         [](void* p) { SetIGlobalIllumination(static_cast<IGlobalIllumination*>(p)); }},
         {"IPhysics2D", [] { return static_cast<void*>(GetIPhysics2D()); }, [](void* p) { SetIPhysics2D(static_cast<IPhysics2D*>(p)); }},
         {"IPhysics", [] { return static_cast<void*>(GetIPhysics()); }, [](void* p) { SetIPhysics(static_cast<IPhysics*>(p)); }},
-        {"ITextRendering", [] { return static_cast<void*>(GetITextRendering()); },
-         [](void* p) { SetITextRendering(static_cast<TextRendering::ITextRendering*>(p)); }},
         {"IRaycast", [] { return static_cast<void*>(GetIRaycast()); }, [](void* p) { SetIRaycast(static_cast<IRaycast*>(p)); }},
-        {"ITerrainManager", [] { return static_cast<void*>(GetITerrainManager()); },
-         [](void* p) { SetITerrainManager(static_cast<ITerrainManager*>(p)); }},
-        {"ITerrainPhysics", [] { return static_cast<void*>(GetITerrainPhysics()); },
-         [](void* p) { SetITerrainPhysics(static_cast<ITerrainPhysics*>(p)); }},
         {"IAudio", [] { return static_cast<void*>(GetIAudio()); }, [](void* p) { SetIAudio(static_cast<IAudio*>(p)); }},
-        {"IOcclusion", [] { return static_cast<void*>(GetIOcclusion()); }, [](void* p) { SetIOcclusion(static_cast<IOcclusion*>(p)); }},
-        {"IParticleSystem", [] { return static_cast<void*>(GetIParticleSystem()); },
-         [](void* p) { SetIParticleSystem(static_cast<IParticleSystem*>(p)); }},
         {"IVRDevice", [] { return static_cast<void*>(GetIVRDevice()); }, [](void* p) { SetIVRDevice(static_cast<IVRDevice*>(p)); }},
     };
     for (const auto& slot : slots)
+        slot.set(nullptr);
+    const std::vector<std::string> allEmpty = FindEmptyHooks();
+    for (const auto& slot : slots)
     {
         SCOPED_TRACE(slot.name);
-        EXPECT_EQ(nullptr, slot.get());
         slot.set(fake);
         EXPECT_EQ(fake, slot.get());
-        // Each setter writes its own slot only.
-        int filled = 0;
-        const void* const* all = reinterpret_cast<const void* const*>(&g_ModuleInterfaces);
-        for (int i = 0; i < 15; ++i)
-            filled += all[i] != nullptr ? 1 : 0;
-        EXPECT_EQ(1, filled);
+        // Each setter fills its own hook only.
+        std::vector<std::string> expected = allEmpty;
+        expected.erase(std::find(expected.begin(), expected.end(), slot.name));
+        EXPECT_EQ(FindEmptyHooks(), expected);
         slot.set(nullptr);
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -415,13 +417,12 @@ TEST_F(PlayerSettingsTest, ColorSpaceNeedsLinearSupportAndLoadedSettings)
     // Without a device, or one without linear support: gamma.
     EXPECT_EQ(m_Settings->GetDesiredColorSpace(), 0);
     EXPECT_EQ(GetActiveColorSpace(), 0);
-    GetSettingsServices().supportsLinearColorSpace = [] { return false; };
-    EXPECT_EQ(GetActiveColorSpace(), 0);
-    GetSettingsServices().supportsLinearColorSpace = [] { return true; };
+    gGraphicsCaps.supportsLinearColorSpace = true;
     EXPECT_EQ(GetActiveColorSpace(), 1);
     values.Set("m_ActiveColorSpace", 0);
     m_Settings->Transfer(values);
     EXPECT_EQ(GetActiveColorSpace(), 0) << "gamma setting on a linear device";
+    gGraphicsCaps.supportsLinearColorSpace = false;
 
     // Another object in the slot answers gamma; an empty slot, uninitialised.
     Object* other = ProduceManager(ClassID::QualitySettings);
@@ -451,9 +452,9 @@ protected:
         s_CursorCalls.clear();
         SetGfxDevice(&m_Device);
         SettingsServices& services = GetSettingsServices();
-        services.setDefaultCursor = [](Object& texture, float x, float y) {
+        services.setDefaultCursor.Fill([](Object& texture, float x, float y) {
             s_CursorCalls.push_back(CursorCall{texture.GetInstanceID(), x, y});
-        };
+        });
         m_Texture = ProduceManager(ClassID::Texture2D);
         ASSERT_NE(m_Texture, nullptr);
     }

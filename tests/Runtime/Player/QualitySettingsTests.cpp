@@ -539,18 +539,18 @@ protected:
         QualitySettingsTest::SetUp();
         s_Applied = AppliedState();
         SettingsServices& services = GetSettingsServices();
-        services.setAnisotropicFilteringMode = [](int mode) { s_Applied.anisotropic.push_back(mode); };
-        services.setMasterTextureLimit = [](int limit, bool reload) { s_Applied.textureLimits.emplace_back(limit, reload); };
-        services.setLODBias = [](float bias) { s_Applied.lodBiases.push_back(bias); };
-        services.setMaximumLODLevel = [](int level) { s_Applied.maximumLODLevels.push_back(level); };
-        services.getScreenResolutionState = [](ScreenResolutionState& state)
+        services.setAnisotropicFilteringMode.Fill([](int mode) { s_Applied.anisotropic.push_back(mode); });
+        services.setMasterTextureLimit.Fill([](int limit, bool reload) { s_Applied.textureLimits.emplace_back(limit, reload); });
+        services.setLODBias.Fill([](float bias) { s_Applied.lodBiases.push_back(bias); });
+        services.setMaximumLODLevel.Fill([](int level) { s_Applied.maximumLODLevels.push_back(level); });
+        services.getScreenResolutionState.Fill([](ScreenResolutionState& state)
         {
             state = s_Applied.screen;
             return s_Applied.hasScreen;
-        };
-        services.requestResolution = [](int width, int height, bool fullScreen, int refreshRate) {
+        });
+        services.requestResolution.Fill([](int width, int height, bool fullScreen, int refreshRate) {
             s_Applied.resolutionRequests.push_back({width, height, fullScreen ? 1 : 0, refreshRate});
-        };
+        });
     }
 };
 

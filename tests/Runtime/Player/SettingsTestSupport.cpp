@@ -262,8 +262,7 @@ void SettingsTest::SetUp()
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
         context.SetManager(slot, nullptr);
     context.InitializeClassIDs();
-    m_SavedServices = GetSettingsServices();
-    GetSettingsServices() = SettingsServices();
+    GetSettingsServices().EmptyAll();
     m_SavedCallbackLists = GetGlobalCallbackLists();
     PlayerPrefsDeleteKey("VelkoGraphicsQuality");
 }
@@ -274,7 +273,6 @@ void SettingsTest::TearDown()
         DeleteObjectUnderLock(object);
     m_Produced.clear();
     GetManagerContext() = m_SavedContext;
-    GetSettingsServices() = m_SavedServices;
     GetGlobalCallbackLists() = m_SavedCallbackLists;
     PlayerPrefsDeleteKey("VelkoGraphicsQuality");
 }

@@ -105,7 +105,7 @@ protected:
 
 private:
     ManagerContext m_SavedContext;
-    SettingsServices m_SavedServices;
+    HookSnapshot m_SavedHooks;
     GlobalCallbackLists m_SavedCallbackLists;
     std::vector<Object*> m_Produced;
 };

@@ -31,13 +31,8 @@ void Log(const std::string& entry)
 
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
-    X(NavMeshUpdate) X(NavMeshLateUpdate) X(AnimatorFixedPostUpdate) X(AnimatorPostUpdate) X(AnimatorUpdate) \
-    X(AnimatorFixedUpdate) X(UpdateAllSkinnedMeshes) X(AnimationFixedUpdate) X(AnimationUpdate) \
-    X(CanvasPrepareWorldCanvases) X(CanvasPrepareCameraCanvases) X(CanvasRenderOverlays) X(CanvasUpdate) \
-    X(CanvasUpdateBatches) X(CanvasSendWillRenderCanvases) X(ProcessGUIEvents) X(ClearGUIEventQueue) \
-    X(LegacyParticlesUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
-    X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) \
-    X(DeliverGameCenterCallback) X(VRLateUpdateBegin) X(VRFrameBegin) X(VRLateUpdateEnd) X(VRPostPresent)
+    X(NavMeshLateUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
+    X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) X(DeliverGameCenterCallback)
 // clang-format on
 
 #define DEFINE_RECORDER(name)                                                                                                              \
@@ -49,13 +44,6 @@ PLAYER_LOOP_HOOKS(DEFINE_RECORDER)
 DEFINE_RECORDER(DeliverPendingAppEvents)
 #undef DEFINE_RECORDER
 
-// The GUI's repaint pass sets the input manager's GUI flag.
-void RecordRepaint()
-{
-    Log("RepaintImmediateGUI");
-    if (InputManager* input = GetInputManagerPtr())
-        input->SetInputConsumed(true);
-}
 class RecordingDevice : public GfxDeviceRecording
 {
 public:
@@ -102,19 +90,15 @@ class PlayerLoopTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_SavedHooks = g_PlayerLoopHooks;
-        m_SavedShell = GetPlayerShellHooks();
-        m_SavedInterfaces = g_ModuleInterfaces;
         m_SavedTimeManager = GetManagerFromContext(ManagerContext::kTimeManager);
 
-#define SET_HOOK(name) g_PlayerLoopHooks.name = &Record_##name;
+#define SET_HOOK(name) g_PlayerLoopHooks.name.Fill(&Record_##name);
         PLAYER_LOOP_HOOKS(SET_HOOK)
 #undef SET_HOOK
-        g_PlayerLoopHooks.RepaintImmediateGUI = &RecordRepaint;
         PlayerShellHooks& shell = GetPlayerShellHooks();
-        shell = PlayerShellHooks();
-        shell.DeliverPendingAppEvents = &Record_DeliverPendingAppEvents;
-        shell.FrameRateChanged = [](int rate) { s_FrameRateChanges.push_back(rate); };
+        EmptyShellHooks();
+        shell.DeliverPendingAppEvents.Fill(&Record_DeliverPendingAppEvents);
+        shell.FrameRateChanged.Fill([](int rate) { s_FrameRateChanges.push_back(rate); });
         // The GUI's repaint consumes input as a real one does.
         SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
 
@@ -132,10 +116,7 @@ protected:
     {
         SetManagerPtrInContext(ManagerContext::kTimeManager, m_SavedTimeManager);
         SetGfxDevice(nullptr);
-        g_PlayerLoopHooks = m_SavedHooks;
-        GetPlayerShellHooks() = m_SavedShell;
         SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
-        g_ModuleInterfaces = m_SavedInterfaces;
         SetTargetFrameRate(-1);
     }
 
@@ -152,10 +133,19 @@ protected:
         return s_Log;
     }
 
-    PlayerLoopHooks m_SavedHooks;
-    PlayerShellHooks m_SavedShell;
+    static void EmptyShellHooks()
+    {
+        PlayerShellHooks& shell = GetPlayerShellHooks();
+        shell.FrameRateChanged.Fill(nullptr);
+        shell.DeliverPendingAppEvents.Fill(nullptr);
+        shell.MarkApplicationPausePending.Fill(nullptr);
+        shell.GfxInited.Fill(nullptr);
+        shell.ShellCleanup.Fill(nullptr);
+    }
+
+    // Every hook as it was before the test.
+    HookSnapshot m_SavedHooks;
     InputManager m_Input{kMemBaseObject, kCreateObjectDefault};
-    ModuleInterfaces m_SavedInterfaces;
     Object* m_SavedTimeManager = nullptr;
     RecordingAudio m_Audio{s_Log};
     RecordingDevice m_Device;
@@ -163,58 +153,32 @@ protected:
     TimeManager m_Time{kMemBaseObject, kCreateObjectDefault};
 };
 
-// One rendered frame with two fixed steps, in loop order.
-// One rendered frame with two fixed steps, in loop order: the plug-in
-// hooks, the shell's events, the audio module and the device. The built
-// areas' steps between them are called directly.
+// One rendered frame with two fixed steps, in loop order: the hooks of the
+// areas not built yet, the shell's events, the audio module and the device.
+// The built areas' steps between them are called directly (their modules do
+// not run in this test world).
 const std::vector<std::string> kRenderedFrame = {
-    "VRFrameBegin",
     "UpdateProceduralMaterials",
     "CloudServicesUpdate",
     "UpdateWebStreams",
-    "CanvasUpdate",
     "DeliverPendingAppEvents",
-    // First fixed step.
+    // Two fixed steps.
     "Audio.FixedUpdate",
-    "AnimatorFixedUpdate",
-    "AnimationFixedUpdate",
-    "AnimatorFixedPostUpdate",
-    // Second fixed step.
     "Audio.FixedUpdate",
-    "AnimatorFixedUpdate",
-    "AnimationFixedUpdate",
-    "AnimatorFixedPostUpdate",
-    "ProcessGUIEvents",
-    "NavMeshUpdate",
     "TreeWindUpdate",
     "NavMeshLateUpdate",
-    "AnimatorUpdate",
-    "AnimationUpdate",
-    "AnimatorPostUpdate",
     "NetworkStaticUpdate",
-    "VRLateUpdateBegin",
-    "VRLateUpdateEnd",
     "Audio.Update",
-    "LegacyParticlesUpdate",
     "GIUpdate",
-    "UpdateAllSkinnedMeshes",
     "DeliverPluginSendMessages",
     "Audio.UpdateVideoTextures",
-    "CanvasUpdateBatches",
-    "CanvasSendWillRenderCanvases",
-    "CanvasPrepareWorldCanvases",
-    "CanvasPrepareCameraCanvases",
     // The render, the end of the frame and the presentation.
     "Device.BeginFrame",
-    "CanvasRenderOverlays",
     "Device.SRGBWrite(off)",
-    "RepaintImmediateGUI",
     "Device.SRGBWrite(on)",
     "Device.FinishRendering",
-    "VRPostPresent",
     "Device.EndFrame",
     "Device.Present",
-    "ClearGUIEventQueue",
     "DeliverGameCenterCallback",
     "Device.BeginFrameStats",
 };
@@ -239,10 +203,9 @@ TEST_F(PlayerLoopTest, EveryStepRunsInLoopOrder)
 
 TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
 {
-    const std::vector<std::string> rendering = {"Device.BeginFrame",    "CanvasRenderOverlays",   "Device.SRGBWrite(off)",
-                                                "RepaintImmediateGUI",  "Device.SRGBWrite(on)",   "Device.FinishRendering",
-                                                "Device.EndFrame",      "Device.Present"};
-    const std::vector<std::string> needsRendering = {"UpdateAllSkinnedMeshes", "Audio.UpdateVideoTextures", "VRPostPresent"};
+    const std::vector<std::string> rendering = {"Device.BeginFrame",      "Device.SRGBWrite(off)", "Device.SRGBWrite(on)",
+                                                "Device.FinishRendering", "Device.EndFrame",       "Device.Present"};
+    const std::vector<std::string> needsRendering = {"Audio.UpdateVideoTextures"};
     struct Case
     {
         bool batchMode;
@@ -269,8 +232,10 @@ TEST_F(PlayerLoopTest, BatchModeAndRenderingDecideWhatRuns)
 
 TEST_F(PlayerLoopTest, WithoutAnyHookTheFrameStillAdvancesTime)
 {
-    g_PlayerLoopHooks = PlayerLoopHooks();
-    GetPlayerShellHooks() = PlayerShellHooks();
+#define EMPTY_HOOK(name) g_PlayerLoopHooks.name.Fill(nullptr);
+    PLAYER_LOOP_HOOKS(EMPTY_HOOK)
+#undef EMPTY_HOOK
+    EmptyShellHooks();
     SetIAudio(nullptr);
     SetGfxDevice(nullptr);
     EXPECT_TRUE(Frame(0.04, false, true).empty());
@@ -292,7 +257,6 @@ TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)
         SCOPED_TRACE(c.fixedSteps);
         m_Time.ResetTime(true);
         const std::vector<std::string> log = Frame(c.realStep, false, true);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "AnimatorFixedUpdate"), c.fixedSteps);
         EXPECT_EQ(std::count(log.begin(), log.end(), "Audio.FixedUpdate"), c.fixedSteps);
         EXPECT_EQ(GetPlayerFrameStats().fixedStepCount, c.fixedSteps);
     }
@@ -302,11 +266,10 @@ TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)
 // nothing at all, not even advance time.
 TEST_F(PlayerLoopTest, ARecursiveCallReportsAndDoesNothing)
 {
-    g_PlayerLoopHooks.CanvasUpdate = []
-    {
-        Log("CanvasUpdate");
+    g_PlayerLoopHooks.UpdateWebStreams.Fill([] {
+        Log("UpdateWebStreams");
         PlayerLoop(false, true);
-    };
+    });
     ReportCapture capture;
     const std::vector<std::string> log = Frame(0.04, false, true);
     EXPECT_EQ(log, kRenderedFrame);
@@ -325,7 +288,7 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFrameUntilItRecovers)
     m_Device.m_Recovers = false;
     s_Log.clear();
     PlayerLoop(false, true);
-    const std::vector<std::string> skipped = {"VRFrameBegin", "Device.Recover"};
+    const std::vector<std::string> skipped = {"Device.Recover"};
     EXPECT_EQ(s_Log, skipped);
     EXPECT_EQ(capture.Count("Skipped frame because GfxDevice is in invalid state (device lost)"), 1);
     EXPECT_FALSE(IsInPlayerLoop());
@@ -334,8 +297,8 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsTheFrameUntilItRecovers)
     s_Log.clear();
     PlayerLoop(false, true);
     ASSERT_GE(s_Log.size(), 5u);
-    EXPECT_EQ(s_Log[1], "Device.Recover");
-    EXPECT_EQ(s_Log[2], "UpdateProceduralMaterials");
+    EXPECT_EQ(s_Log[0], "Device.Recover");
+    EXPECT_EQ(s_Log[1], "UpdateProceduralMaterials");
     EXPECT_EQ(s_Log.back(), "Device.BeginFrameStats");
 }
 

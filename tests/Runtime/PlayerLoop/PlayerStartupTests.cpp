@@ -102,8 +102,6 @@ protected:
     void SetUp() override
     {
         m_SavedContext = GetManagerContext();
-        m_SavedServices = GetPlayerStartupServices();
-        m_SavedInterfaces = g_ModuleInterfaces;
         m_SavedPrefs = GetPlayerPrefsBackend();
         SetPlayerPrefsBackend(&m_Prefs);
         SetIAudio(&m_Audio);
@@ -113,7 +111,7 @@ protected:
 
         PlayerStartupServices& services = GetPlayerStartupServices();
         SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
-        services.ResetCursorState = [] { s_Log.push_back("ResetCursorState"); };
+        services.ResetCursorState.Fill([] { s_Log.push_back("ResetCursorState"); });
         GetGlobalCallbackLists().playerCleanup.Register(&RecordPlayerCleanupList);
         s_Log.clear();
     }
@@ -124,8 +122,6 @@ protected:
         SetPlayerPauseState(kPlayerRunning);
         GetGlobalCallbackLists().playerCleanup.Unregister(&RecordPlayerCleanupList);
         GetManagerContext() = m_SavedContext;
-        GetPlayerStartupServices() = m_SavedServices;
-        g_ModuleInterfaces = m_SavedInterfaces;
         SetPlayerPrefsBackend(m_SavedPrefs);
     }
 
@@ -144,8 +140,7 @@ protected:
     }
 
     ManagerContext m_SavedContext;
-    PlayerStartupServices m_SavedServices;
-    ModuleInterfaces m_SavedInterfaces;
+    HookSnapshot m_SavedHooks;
     PlayerPrefsBackend* m_SavedPrefs = nullptr;
     CountingPrefs m_Prefs;
     RecordingAudio m_Audio{s_Log};
@@ -301,7 +296,7 @@ private:
 TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
 {
     PlayerStartupServices& services = GetPlayerStartupServices();
-    services.FindBundleScene = &SceneTable::FindBundleScene;
+    services.FindBundleScene.Fill(&SceneTable::FindBundleScene);
     BuildSettingsInSlot buildSettings;
 
     // Level files exist for 0 and 1 only.

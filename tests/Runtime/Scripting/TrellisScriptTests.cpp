@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -73,6 +74,24 @@ TEST_F(TrellisScriptTest, ComponentsAddedByNameTakeTheAssetAndItsExecutionOrder)
     }
     // The lower execution order updates first, whatever the adding order.
     EXPECT_EQ(updates, (Lines{"earlier.Update", "later.Update"}));
+}
+
+// Loaded objects wake in the load queue's order, which asks the scripting
+// module's hook for each script behaviour's execution order.
+TEST_F(TrellisScriptTest, TheLoadQueueAsksEachBehavioursScriptForItsExecutionOrder)
+{
+    ASSERT_TRUE(g_ScriptExecutionOrder) << "the scripting module fills it";
+    MakeScript("updater", 10);
+    MakeScript("everyMessage", -5);
+    GameObject& gameObject = MakeGameObject("hero");
+    std::string error;
+    Component* later = AddComponentByName(gameObject, "updater", &error);
+    Component* earlier = AddComponentByName(gameObject, "everyMessage", &error);
+    ASSERT_NE(later, nullptr) << error;
+    ASSERT_NE(earlier, nullptr) << error;
+    EXPECT_EQ(g_ScriptExecutionOrder(*later), 10);
+    EXPECT_EQ(g_ScriptExecutionOrder(*earlier), -5);
+    EXPECT_EQ(g_ScriptExecutionOrder(gameObject), 0) << "not a script behaviour";
 }
 
 TEST_F(TrellisScriptTest, AssetWithoutClassGivesTheMissingKind)

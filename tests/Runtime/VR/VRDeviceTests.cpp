@@ -9,8 +9,6 @@
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/Player/PlayerLoopHooks.h"
-#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/VR/VRDevice.h"
 
 namespace VRDeviceTestsFile
@@ -34,7 +32,6 @@ TEST_F(VRDeviceTest, TheNullDeviceAnswersAsIfNoDisplayWereAttached)
     EXPECT_EQ(device->Reserved25(), 0);
     EXPECT_TRUE(device->Reserved26().empty());
     EXPECT_TRUE(device->Reserved27());
-    EXPECT_NE(GetPlayerLoopHooks().VRFrameBegin, nullptr);
 
     // A camera renders once, not in stereo.
     GameObject& cameraObject = *CreateGameObjectWithComponents("camera", "Transform", "Camera", nullptr);
@@ -46,10 +43,9 @@ TEST_F(VRDeviceTest, TheNullDeviceAnswersAsIfNoDisplayWereAttached)
     DestroyGameObjectHierarchy(cameraObject);
 
     // Pausing and resuming reach it without effect; nor does a frame change it.
-    ASSERT_NE(GetPlayerStartupServices().NotifyVRPause, nullptr);
-    GetPlayerStartupServices().NotifyVRPause(true);
-    GetPlayerStartupServices().NotifyVRPause(false);
-    GetPlayerLoopHooks().VRFrameBegin();
+    device->SetPaused(true);
+    device->SetPaused(false);
+    GetIVRDevice()->Update(); // as the player loop does at the start of each frame
     EXPECT_EQ(GetIVRDevice(), device);
 }
 
@@ -73,7 +69,7 @@ TEST_F(VRDeviceTest, ARequestedResetMakesANewDeviceBetweenTheResetListsAtTheNext
 
     static_cast<VRDevice*>(GetIVRDevice())->RequestReset();
     EXPECT_TRUE(static_cast<VRDevice*>(GetIVRDevice())->IsResetRequested());
-    GetPlayerLoopHooks().VRFrameBegin();
+    GetIVRDevice()->Update(); // as the player loop does at the start of each frame
     ASSERT_NE(GetIVRDevice(), nullptr);
     EXPECT_FALSE(static_cast<VRDevice*>(GetIVRDevice())->IsResetRequested());
     EXPECT_EQ(s_Order, (std::vector<int>{1, 2}));
@@ -83,15 +79,11 @@ TEST_F(VRDeviceTest, ARequestedResetMakesANewDeviceBetweenTheResetListsAtTheNext
     resets.afterReset = savedAfter;
 }
 
-TEST(VRModule, TakesItsDeviceAndFrameHooksAwayAtCleanUp)
+TEST(VRModule, TakesItsDeviceAwayAtCleanUp)
 {
     CreateVRDevice();
     DestroyVRDevice();
     EXPECT_EQ(GetIVRDevice(), nullptr);
-    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    EXPECT_EQ(hooks.VRFrameBegin, nullptr);
-    EXPECT_EQ(hooks.VRLateUpdateBegin, nullptr);
-    EXPECT_EQ(hooks.VRPostPresent, nullptr);
     // The graphics-device-created list makes it.
     bool registered = false;
     for (int i = 0; i < kCallbackArraySlotCount; ++i)

@@ -1183,7 +1183,7 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
     // A click on a label's link opens it.
     std::string opened;
     s_OpenedURL = &opened;
-    SetOpenURLHandler([](const std::string& url) { *s_OpenedURL = url; });
+    g_OpenURLHandler.Fill([](const std::string& url) { *s_OpenedURL = url; });
     GameObject& linkObject = Make("link", root->gameObject());
     SetLocalPosition(T(linkObject), Vector3(0, 40, 0));
     UILabel* link = UIBehaviour::Add<UILabel>(linkObject);
@@ -1197,18 +1197,18 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
     Frame(64, 104, {323});
     Frame(64, 104, {}, {323});
     EXPECT_EQ(opened, "meadow");
-    SetOpenURLHandler(nullptr);
+    g_OpenURLHandler.Fill(nullptr);
     s_OpenedURL = nullptr;
 
     // A click loads the level it names; one without a name asks for none.
     std::vector<std::string> askedLevels;
     s_AskedLevels = &askedLevels;
     PlayerStartupServices& services = GetPlayerStartupServices();
-    const auto savedFind = services.FindBundleScene;
-    services.FindBundleScene = [](const std::string& name, std::string&) {
+    const auto savedFind = services.FindBundleScene.Get();
+    services.FindBundleScene.Fill([](const std::string& name, std::string&) {
         s_AskedLevels->push_back(name);
         return false;
-    };
+    });
     for (const auto& [x, level] : {std::pair{-40.0f, ""}, std::pair{40.0f, "grove"}})
     {
         QuadWidget* door = AddQuad(*root->gameObject(), "door", 5, MakeMaterial("door"), 16, 16);
@@ -1222,7 +1222,7 @@ TEST_F(PopupScene, ExamplesThatPlaceOpenAndSwitch)
         Frame(x, 24, {323});
         Frame(x, 24, {}, {323});
     }
-    services.FindBundleScene = savedFind;
+    services.FindBundleScene.Fill(savedFind);
     s_AskedLevels = nullptr;
     EXPECT_EQ(askedLevels, (std::vector<std::string>{"grove"}));
 

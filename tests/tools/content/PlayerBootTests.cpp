@@ -13,6 +13,7 @@
 
 #include <png.h>
 
+#include "Runtime/Core/Misc/Hook.h"
 #include "tests/Support/ChildProcess.h"
 
 namespace
@@ -294,6 +295,95 @@ TEST_F(PlayerBootTest, AFrameCountThatIsNoPositiveNumberIsRefused)
     }
 }
 
+// Every hook of the program and what fills it in the player: a module, the
+// shell, or nothing yet. The empty ones are the places of areas not built
+// yet, and the player's start-up names them; an area that is built fills its
+// hook, or moves its work into a direct call, and its row changes here.
+const char* const kNotBuiltYet = nullptr;
+struct HookRow
+{
+    const char* name;
+    const char* filledBy;
+};
+const HookRow kHookTable[] = {
+    {"AssetBundleLoadFunctions", kNotBuiltYet}, // asset bundles
+    {"CameraExplicitRenderPrepare", "Canvas"},
+    {"CloudServicesUpdate", kNotBuiltYet},       // cloud services
+    {"DeliverGameCenterCallback", kNotBuiltYet}, // game services
+    {"DeliverPendingAppEvents", "shell"},
+    {"DeliverPluginSendMessages", kNotBuiltYet}, // native plug-ins
+    {"DeviceServices", "shell"},
+    {"DontDestroyOnLoadFunction", "ScriptingAPI"},
+    {"FindBundleScene", kNotBuiltYet}, // asset bundles
+    {"FrameRateChanged", "shell"},
+    {"GIUpdate", kNotBuiltYet}, // realtime global illumination
+    {"GfxInited", "shell"},
+    {"IAnimation", "Animation"},
+    {"IAnimationStateNetworkProvider", "Animation"},
+    {"IAudio", "Audio"},
+    {"IGlobalIllumination", kNotBuiltYet}, // realtime global illumination
+    {"IPhysics", "Physics"},
+    {"IPhysics2D", "Physics2D"},
+    {"IRaycast", "Physics"},
+    {"IVRDevice", "VR"},
+    {"MarkApplicationPausePending", "shell"},
+    {"NavMeshLateUpdate", kNotBuiltYet}, // the navigation mesh (the stand-in's agents have no late step)
+    {"NetworkObservedSerializers.animation", "ScriptingAPI"},
+    {"NetworkObservedSerializers.rigidbody", "ScriptingAPI"},
+    {"NetworkObservedSerializers.script", "ScriptingAPI"},
+    {"NetworkScriptCalls.invoke", "ScriptingAPI"},
+    {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
+    {"NetworkStaticUpdate", kNotBuiltYet}, // networking's static script update
+    {"NotifyGISceneLoaded", kNotBuiltYet}, // realtime global illumination
+    {"OpenURLHandler", "shell"},
+    {"ParticleWindZoneSource", kNotBuiltYet},      // wind zones
+    {"ReleaseHardwareStatsRequest", kNotBuiltYet}, // hardware statistics
+    {"ResetCursorState", "shell"},
+    {"ScriptExecutionOrder", "Scripting"},
+    {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
+    {"SendHardwareStats", kNotBuiltYet},   // hardware statistics
+    {"SettingsServices.getScreenResolutionState", "Camera"},
+    {"SettingsServices.requestResolution", "Camera"},
+    {"SettingsServices.setAnisotropicFilteringMode", "Textures"},
+    {"SettingsServices.setDefaultCursor", "shell"},
+    {"SettingsServices.setLODBias", "Camera"},
+    {"SettingsServices.setMasterTextureLimit", "Textures"},
+    {"SettingsServices.setMaximumLODLevel", "Camera"},
+    {"ShellCleanup", "shell"},
+    {"TemporaryCameraSize", "Camera"},
+    {"TreeWindUpdate", kNotBuiltYet},            // tree wind
+    {"UpdateProceduralMaterials", kNotBuiltYet}, // procedural materials
+    {"UpdateWebStreams", kNotBuiltYet},          // web streams
+};
+
+// The table names every hook of the program, so a new one is given its row.
+TEST(PlayerHooksTable, NamesEveryHookOfTheProgram)
+{
+    std::vector<std::string> names;
+    for (const HookRow& row : kHookTable)
+        names.push_back(row.name);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(FindAllHooks(), names);
+}
+
+// The player's start-up names, on one line, exactly the hooks no module
+// filled: the places of the areas not built yet.
+TEST_F(PlayerBootTest, TheStartUpNamesOnlyTheHooksOfAreasNotBuiltYet)
+{
+    const ProcessResult result = RunPlayer("-frames 2");
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    const std::string head = "Player start-up: hooks left empty: ";
+    ASSERT_EQ(1u, Count(result.output, head)) << result.output;
+    const size_t begin = result.output.find(head) + head.size();
+    std::string expected;
+    for (const HookRow& row : kHookTable)
+    {
+        if (row.filledBy == kNotBuiltYet)
+            expected += (expected.empty() ? "" : ", ") + std::string(row.name);
+    }
+    EXPECT_EQ(result.output.substr(begin, result.output.find('\n', begin) - begin), expected);
+}
+
 // A fault in a description stops the build with the file and line, and
 // writes nothing.
 TEST(ContentBuilderProcessTest, AFaultyDescriptionEndsTheBuildWithCodeOne)
@@ -505,12 +595,14 @@ TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContentAndSwitches
     EXPECT_TRUE(near(at(40, 22), {200, 90, 60})) << "the tiled title strip";
     EXPECT_TRUE(near(at(40, 60), {30, 90, 40})) << "the progress bar's rim";
     EXPECT_TRUE(near(at(258, 80), {250, 220, 90})) << "the radial clock";
-    EXPECT_GT(count(80, 12, 230, 32, [](const std::vector<int>& c) { return c[0] + c[1] + c[2] > 700; }), 60) << "the localized title";
+    // The level in force ("Fantastic") filters textures anisotropically, which
+    // softens the dynamic font's strokes.
+    EXPECT_GT(count(80, 12, 230, 32, [](const std::vector<int>& c) { return c[0] + c[1] + c[2] > 550; }), 60) << "the localized title";
     EXPECT_TRUE(near(at(230, 95), {190, 213, 245})) << "the language button";
     EXPECT_GT(count(230, 12, 310, 32, [](const std::vector<int>& c) { return c[0] > 230 && c[1] > 220 && c[2] > 150; }), 60)
         << "the day counter in the bitmap font";
-    EXPECT_GT(count(40, 50, 100, 66, [](const std::vector<int>& c) { return c[0] > 200 && c[1] > 170 && c[2] < 120; }), 12)
+    EXPECT_GT(count(40, 50, 100, 66, [](const std::vector<int>& c) { return c[0] > 170 && c[1] > 140 && c[2] < 120; }), 12)
         << "the percentage's markup colour";
-    EXPECT_GT(count(100, 80, 220, 100, [](const std::vector<int>& c) { return c[2] > 200 && c[0] < 160; }), 4) << "the note's blue word";
+    EXPECT_GT(count(100, 80, 220, 100, [](const std::vector<int>& c) { return c[2] > 120 && c[2] > c[0] + 50; }), 4) << "the note's blue word";
     ExpectMatchesReference(shot, pixels, width, height, "ui_kit_demo");
 }
