@@ -38,9 +38,9 @@ void StartAnimationEarly()
     // Other areas register their custom bindings while their classes start.
     CreateKinemoAnimation();
     // Skinned meshes whose bones have no transforms follow an animator's pose.
-    GetAnimatorSkinningHooks().skinBones = &SkinBonesFromAnimatorPose;
-    GetAnimatorSkinningHooks().resolveNodes = [](Component& animator, const uint32_t* hashes, int count, uint16_t* out)
-    { return static_cast<Animator&>(animator).ResolveSkeletonNodes(hashes, count, out); };
+    GetAnimatorSkinningHooks().skinBones.Fill(&SkinBonesFromAnimatorPose);
+    GetAnimatorSkinningHooks().resolveNodes.Fill([](Component& animator, const uint32_t* hashes, int count, uint16_t* out)
+                                                 { return static_cast<Animator&>(animator).ResolveSkeletonNodes(hashes, count, out); });
     s_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(s_NetworkProvider);
     // Data stored under the constants' former field names.
@@ -53,7 +53,8 @@ void StartAnimationEarly()
 
 void CleanupAnimation()
 {
-    GetAnimatorSkinningHooks() = AnimatorSkinningHooks();
+    GetAnimatorSkinningHooks().skinBones.Fill(nullptr);
+    GetAnimatorSkinningHooks().resolveNodes.Fill(nullptr);
     SetIAnimationStateNetworkProvider(nullptr);
     delete s_NetworkProvider;
     s_NetworkProvider = nullptr;

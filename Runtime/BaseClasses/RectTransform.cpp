@@ -6,12 +6,15 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 
 namespace
 {
-RectTransformHooks s_RectTransformHooks = {};
+Hook<bool(Component& spriteRenderer, Vector2f& rectSize, float& pixelsPerUnit, Vector2f& boundsMin)> s_RectTransformRendererSprite(
+    "RectTransform.getRendererSprite");
+Hook<void(RectTransform& rectTransform)> s_RectTransformReapply("RectTransform.sendReapplyDrivenProperties");
 
 // The script manager's slot in the manager table.
 const int kScriptManagerSlot = 5;
@@ -44,12 +47,13 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 
 void SetRectTransformHooks(const RectTransformHooks* hooks)
 {
-    s_RectTransformHooks = hooks ? *hooks : RectTransformHooks{};
+    s_RectTransformRendererSprite.Fill(hooks ? hooks->getRendererSprite : nullptr);
+    s_RectTransformReapply.Fill(hooks ? hooks->sendReapplyDrivenProperties : nullptr);
 }
 
 void SetRectTransformReapplyHook(void (*sendReapplyDrivenProperties)(RectTransform& rectTransform))
 {
-    s_RectTransformHooks.sendReapplyDrivenProperties = sendReapplyDrivenProperties;
+    s_RectTransformReapply.Fill(sendReapplyDrivenProperties);
 }
 
 RectTransform::RectTransform(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -93,7 +97,7 @@ void RectTransform::PostReset()
     Vector2f rectSize;
     float pixelsPerUnit = 0.0f;
     Vector2f boundsMin;
-    if (s_RectTransformHooks.getRendererSprite == nullptr || !s_RectTransformHooks.getRendererSprite(*spriteRenderer, rectSize, pixelsPerUnit, boundsMin))
+    if (!s_RectTransformRendererSprite.CallOr(false, *spriteRenderer, rectSize, pixelsPerUnit, boundsMin))
     {
         SetSizeDelta(Vector2f::one);
         return;
@@ -257,8 +261,8 @@ RectTransform* RectTransform::IsRectTransform(Component* component)
 
 void RectTransform::SendReapplyDrivenProperties()
 {
-    if (GetManagerFromContext(kScriptManagerSlot) != nullptr && s_RectTransformHooks.sendReapplyDrivenProperties != nullptr)
-        s_RectTransformHooks.sendReapplyDrivenProperties(*this);
+    if (GetManagerFromContext(kScriptManagerSlot) != nullptr)
+        s_RectTransformReapply.CallIfFilled(*this);
 }
 
 // --- Reparenting ---

@@ -21,7 +21,8 @@ struct RectTransformHooks
     // script class "RectTransform" with the RectTransform's wrapper.
     void (*sendReapplyDrivenProperties)(RectTransform& rectTransform);
 };
-// Null restores the empty hooks. Main thread.
+// Fills the hooks "RectTransform.getRendererSprite" and
+// "RectTransform.sendReapplyDrivenProperties"; null empties them. Main thread.
 void SetRectTransformHooks(const RectTransformHooks* hooks);
 // The script side's part alone, filled by the script API when it starts
 // (null empties it). Main thread.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Misc/Hook.h"
+
 class Component;
 class SharedMeshData;
 class Matrix4x4f;
@@ -27,9 +29,9 @@ struct AnimatorSkinJob
 struct AnimatorSkinningHooks
 {
     // Writes job->output and frees the record.
-    void (*skinBones)(AnimatorSkinJob* job) = nullptr;
+    Hook<void(AnimatorSkinJob* job)> skinBones{"AnimatorSkinningHooks.skinBones"};
     // The skeleton nodes of path hashes below the animator's avatar root;
     // false when the animator has no skeleton or one hash is not in it.
-    bool (*resolveNodes)(Component& animator, const uint32_t* hashes, int count, uint16_t* out) = nullptr;
+    Hook<bool(Component& animator, const uint32_t* hashes, int count, uint16_t* out)> resolveNodes{"AnimatorSkinningHooks.resolveNodes"};
 };
 AnimatorSkinningHooks& GetAnimatorSkinningHooks();

@@ -1,17 +1,18 @@
 #include "Runtime/Camera/CameraScriptEvents.h"
 
+#include "Runtime/Core/Misc/Hook.h"
+
 namespace
 {
-CameraScriptEventHook s_CameraScriptEventHook = nullptr;
+Hook<CameraScriptEventHook> s_CameraScriptEventHook("CameraScriptEventHook");
 } // namespace
 
 void SetCameraScriptEventHook(CameraScriptEventHook hook)
 {
-    s_CameraScriptEventHook = hook;
+    s_CameraScriptEventHook.Fill(hook);
 }
 
 void FireCameraScriptEvent(Camera& camera, CameraScriptEvent event)
 {
-    if (s_CameraScriptEventHook != nullptr)
-        s_CameraScriptEventHook(camera, event);
+    s_CameraScriptEventHook.CallIfFilled(camera, event);
 }

@@ -12,6 +12,7 @@ enum CameraScriptEvent
 };
 
 typedef void (*CameraScriptEventHook)(Camera& camera, CameraScriptEvent event);
-// Null removes it.
+// The script API fills the hook "CameraScriptEventHook" through this; null
+// empties it.
 void SetCameraScriptEventHook(CameraScriptEventHook hook);
 void FireCameraScriptEvent(Camera& camera, CameraScriptEvent event);

@@ -63,10 +63,14 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
     m_SkinnedNode.owner = this;
 }
 
+namespace
+{
+AnimatorSkinningHooks s_AnimatorSkinningHooks;
+}
+
 AnimatorSkinningHooks& GetAnimatorSkinningHooks()
 {
-    static AnimatorSkinningHooks hooks;
-    return hooks;
+    return s_AnimatorSkinningHooks;
 }
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
@@ -339,7 +343,7 @@ bool SkinnedMeshRenderer::BindToAnimator() const
     if (mesh == nullptr || GetGameObjectPtr() == nullptr)
         return false;
     const AnimatorSkinningHooks& hooks = GetAnimatorSkinningHooks();
-    if (hooks.skinBones == nullptr || hooks.resolveNodes == nullptr)
+    if (!hooks.skinBones || !hooks.resolveNodes)
         return false;
     // The animator on this game object or the nearest one above; without
     // one the bones simply do not move the mesh (and nothing is reported).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Hash/MurmurHash.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -148,7 +149,7 @@ TexEnv* TextureCombinerGetTexture(const ParserTextureStage& stage, const Propert
 
 namespace
 {
-GrabPassHandler s_GrabPassHandler = nullptr;
+Hook<GrabPassHandler> s_GrabPassHandler("GrabPassHandler");
 }
 
 uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords, const PropertySheet* sheet, const GlobalShaderState& global)
@@ -185,7 +186,7 @@ uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords,
 
 void SetGrabPassHandler(GrabPassHandler handler)
 {
-    s_GrabPassHandler = handler;
+    s_GrabPassHandler.Fill(handler);
 }
 
 namespace
@@ -277,7 +278,7 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
 {
     if (pass.m_Kind == Pass::kGrab)
     {
-        if (s_GrabPassHandler != nullptr && IsGfxDevice())
+        if (s_GrabPassHandler && IsGfxDevice())
             s_GrabPassHandler(pass.m_GrabName);
         return nullptr;
     }

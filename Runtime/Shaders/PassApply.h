@@ -29,7 +29,8 @@ uint32_t ComputePassStateKey(const Pass& pass, const ShaderKeywordSet& keywords,
 
 // Grab passes copy the frame through the area that knows the current camera
 // and the temporary textures; the id names the texture property, -1 for
-// "_GrabTexture".
+// "_GrabTexture". The camera area fills the hook "GrabPassHandler" through
+// the setter.
 using GrabPassHandler = void (*)(int grabTextureName);
 void SetGrabPassHandler(GrabPassHandler handler);
 

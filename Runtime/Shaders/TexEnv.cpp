@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
@@ -12,8 +13,8 @@
 namespace
 {
 TexEnv* s_DefaultTexEnvs[kTexDimCount] = {};
-DefaultTextureSource s_DefaultTextureSource = nullptr;
-BuiltinTextureSource s_BuiltinTextureSource = nullptr;
+Hook<DefaultTextureSource> s_DefaultTextureSource("DefaultTextureSource");
+Hook<BuiltinTextureSource> s_BuiltinTextureSource("BuiltinTextureSource");
 
 bool IsBuiltinId(int id)
 {
@@ -199,7 +200,7 @@ void TexEnv::ResolveBinding(TextureBinding& binding)
     if (m_TextureID == 0)
     {
         // The named default ("white" ...) first, then the dimension's.
-        if (m_DefaultTextureName != -1 && IsBuiltinId(m_DefaultTextureName) && s_BuiltinTextureSource != nullptr)
+        if (m_DefaultTextureName != -1 && IsBuiltinId(m_DefaultTextureName) && s_BuiltinTextureSource)
             m_TextureID = s_BuiltinTextureSource(m_DefaultTextureName);
         if (m_TextureID == 0)
             m_TextureID = GetDefaultTextureForDimension(m_DeclaredDimension);
@@ -275,15 +276,15 @@ TexEnv& GetDefaultTexEnv(int dimension)
 
 void SetDefaultTextureSource(DefaultTextureSource source)
 {
-    s_DefaultTextureSource = source;
+    s_DefaultTextureSource.Fill(source);
 }
 
 void SetBuiltinTextureSource(BuiltinTextureSource source)
 {
-    s_BuiltinTextureSource = source;
+    s_BuiltinTextureSource.Fill(source);
 }
 
 TextureID GetDefaultTextureForDimension(int dimension)
 {
-    return s_DefaultTextureSource != nullptr ? s_DefaultTextureSource(dimension) : 0;
+    return s_DefaultTextureSource.CallOr(TextureID(0), dimension);
 }

@@ -102,15 +102,15 @@ void CreateDefaultTexEnvs();
 void DestroyDefaultTexEnvs();
 TexEnv& GetDefaultTexEnv(int dimension);
 
-// The device's default texture of a dimension (the textures area installs
-// its source; 0 without one).
+// The device's default texture of a dimension (the textures area fills the
+// hook "DefaultTextureSource" through this; 0 while it is empty).
 typedef TextureID (*DefaultTextureSource)(int dimension);
 void SetDefaultTextureSource(DefaultTextureSource source);
 TextureID GetDefaultTextureForDimension(int dimension);
 
 // The texture of a built-in texture name ("white", "bump" ...) that a
-// property names as its default (the textures area installs the source; 0
-// without one).
+// property names as its default (the textures area fills the hook
+// "BuiltinTextureSource" through this; 0 while it is empty).
 typedef TextureID (*BuiltinTextureSource)(int nameID);
 void SetBuiltinTextureSource(BuiltinTextureSource source);
 

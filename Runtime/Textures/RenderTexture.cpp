@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,7 +17,7 @@
 namespace
 {
 RenderTexture* s_ActiveRenderTexture = nullptr;
-BackBufferViewportSource s_BackBufferViewportSource = nullptr;
+Hook<BackBufferViewportSource> s_BackBufferViewportSource("BackBufferViewportSource");
 int64_t s_RenderTextureBytes = 0;
 // Every awakened render texture (for ReleaseAll); main thread only.
 std::vector<RenderTexture*>& RenderTextureList()
@@ -551,7 +552,7 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
 
 void SetBackBufferViewportSource(BackBufferViewportSource source)
 {
-    s_BackBufferViewportSource = source;
+    s_BackBufferViewportSource.Fill(source);
 }
 
 bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup& setup, int flags)
@@ -577,7 +578,7 @@ bool SetRenderTargetsAndViewport(RenderTexture* texture, const RenderTargetSetup
             viewport.height = setup.color[0]->height >> setup.mipLevel;
             device.SetViewport(viewport);
         }
-        else if (backBuffer && s_BackBufferViewportSource != nullptr && s_BackBufferViewportSource(viewport))
+        else if (backBuffer && s_BackBufferViewportSource.CallOr(false, viewport))
             device.SetViewport(viewport);
     }
     device.SetInvertProjectionMatrix(!backBuffer);

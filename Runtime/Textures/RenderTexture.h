@@ -138,7 +138,8 @@ bool SetRenderTargetSurfaces(int count, RenderSurfaceHandle* colors, RenderSurfa
 
 // The viewport of a bound back buffer: the rendering camera's pixel rectangle,
 // else the window's, in whole pixels. The camera module, which owns both,
-// installs the source; without one, binding the back buffer keeps the viewport.
+// fills the hook "BackBufferViewportSource" through the setter; while it is
+// empty, binding the back buffer keeps the viewport.
 using BackBufferViewportSource = bool (*)(RectInt& viewport);
 void SetBackBufferViewportSource(BackBufferViewportSource source);
 

@@ -306,9 +306,15 @@ struct HookRow
     const char* filledBy;
 };
 const HookRow kHookTable[] = {
+    {"AnimatorSkinningHooks.resolveNodes", "Animation"},
+    {"AnimatorSkinningHooks.skinBones", "Animation"},
     {"AssetBundleLoadFunctions", kNotBuiltYet}, // asset bundles
+    {"BackBufferViewportSource", "Camera"},
+    {"BuiltinTextureSource", "Textures"},
     {"CameraExplicitRenderPrepare", "Canvas"},
+    {"CameraScriptEventHook", "ScriptingAPI"},
     {"CloudServicesUpdate", kNotBuiltYet},       // cloud services
+    {"DefaultTextureSource", "Textures"},
     {"DeliverGameCenterCallback", kNotBuiltYet}, // game services
     {"DeliverPendingAppEvents", "shell"},
     {"DeliverPluginSendMessages", kNotBuiltYet}, // native plug-ins
@@ -318,6 +324,7 @@ const HookRow kHookTable[] = {
     {"FrameRateChanged", "shell"},
     {"GIUpdate", kNotBuiltYet}, // realtime global illumination
     {"GfxInited", "shell"},
+    {"GrabPassHandler", "Camera"},
     {"IAnimation", "Animation"},
     {"IAnimationStateNetworkProvider", "Animation"},
     {"IAudio", "Audio"},
@@ -337,6 +344,8 @@ const HookRow kHookTable[] = {
     {"NotifyGISceneLoaded", kNotBuiltYet}, // realtime global illumination
     {"OpenURLHandler", "shell"},
     {"ParticleWindZoneSource", kNotBuiltYet},      // wind zones
+    {"RectTransform.getRendererSprite", "Sprites"},
+    {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
     {"ReleaseHardwareStatsRequest", kNotBuiltYet}, // hardware statistics
     {"ResetCursorState", "shell"},
     {"ScriptExecutionOrder", "Scripting"},
