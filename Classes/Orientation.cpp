@@ -107,6 +107,22 @@ unsigned RootViewControllers::SupportedOrientations(int controller, const Screen
     return mask;
 }
 
+int RootViewControllers::RootControllerForOrientation(int orientation)
+{
+    // A programming error: the view can only be given one of the four.
+    if (orientation == 0)
+    {
+        std::fprintf(stderr, "Bad UIInterfaceOrientation provided\n");
+        std::abort();
+    }
+    if (orientation < kPortrait || orientation > kLandscapeRight)
+    {
+        std::fprintf(stderr, "bad UIInterfaceOrientation provided\n");
+        std::abort();
+    }
+    return ControllerFor(orientation);
+}
+
 int RootViewControllers::ControllerFor(int orientation)
 {
     if (!m_Slots[orientation])
@@ -130,7 +146,7 @@ void RootViewControllers::TransitionTo(int controller)
 void RootViewControllers::CreateRootViewController(const ScreenManagerIPhone& screen)
 {
     const int requested = ToInterfaceOrientation(screen.GetRequestedOrientation());
-    const int controller = ControllerFor(screen.IsAutorotating() ? kAutorotating : requested != 0 ? requested : kPortrait);
+    const int controller = screen.IsAutorotating() ? ControllerFor(kAutorotating) : RootControllerForOrientation(requested != 0 ? requested : kPortrait);
     TransitionTo(controller);
     if (m_CurrentOrientation == 0)
     {
@@ -155,7 +171,7 @@ void RootViewControllers::OrientInterface(int orientation, bool appReady)
     const int old = m_CurrentOrientation;
     m_CurrentOrientation = orientation;
     WillRotate(orientation, old);
-    TransitionTo(ControllerFor(orientation));
+    TransitionTo(RootControllerForOrientation(orientation));
     KeyboardDelegate::FinishReorientation();
 }
 

@@ -42,6 +42,7 @@ public:
     // Before each repaint. Once the application is ready, a turn first lets
     // the graphics device finish what it has queued.
     void CheckOrientationRequest(const ScreenManagerIPhone& screen, bool appReady = false);
+    // `orientation` must be 1..4 (a programming error otherwise).
     void OrientInterface(int orientation, bool appReady = false);
 
     int GetRootController() const { return m_Root; }
@@ -53,6 +54,7 @@ public:
 
 private:
     int ControllerFor(int orientation);
+    int RootControllerForOrientation(int orientation);
     void TransitionTo(int controller);
     void WillRotate(int to, int from);
 

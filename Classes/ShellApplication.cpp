@@ -1,10 +1,14 @@
 #include "Classes/ShellApplication.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 
+#include "Classes/AppNotificationCenter.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/GameControllers.h"
@@ -57,6 +61,29 @@ void SetShellApplication(ShellApplication* application)
     s_Application = application;
 }
 
+const RootViewControllers* GetAppRootViewController()
+{
+    return s_Application != nullptr ? &s_Application->GetViewControllers() : nullptr;
+}
+
+ShellGameView* GetAppVelkoView()
+{
+    return s_Application != nullptr ? &s_Application->GetGameView() : nullptr;
+}
+
+int GetAppContentOrientation()
+{
+    return s_Application != nullptr ? s_Application->GetGameView().GetContentOrientation() : 0;
+}
+
+int QueryCapturePermission(int kind)
+{
+    const char* node = kind == 1 ? "/dev/video0" : "/dev/snd";
+    if (::access(node, F_OK) != 0)
+        return 1;
+    return ::access(node, R_OK) == 0 || errno != EACCES ? 1 : 2;
+}
+
 void SetDevicePresents(bool devicePresents)
 {
     s_DevicePresents = devicePresents;
@@ -103,9 +130,22 @@ int ShellApplication::FrameIntervalForTarget(int scriptTargetFrameRate)
     return interval;
 }
 
-void ShellApplication::DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight)
+unsigned ShellApplication::SupportedInterfaceOrientationsForWindow()
+{
+    return (1u << kPortrait) | (1u << kPortraitUpsideDown) | (1u << kLandscapeLeft) | (1u << kLandscapeRight);
+}
+
+void ShellApplication::DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight,
+                                          const ShellLaunchOptions* launchOptions)
 {
     PrintConsole("-> applicationDidFinishLaunching()\n");
+    if (launchOptions != nullptr)
+    {
+        if (!launchOptions->localNotification.IsNull())
+            AddLocalNotification(launchOptions->localNotification);
+        if (!launchOptions->remoteNotification.IsNull())
+            AddRemoteNotification(launchOptions->remoteNotification);
+    }
     m_Player.initNoGraphics(applicationPath);
     m_GameView.LayoutSubviews(viewWidth, viewHeight);
     // The main screen is the window: the game view's size in pixels.
@@ -182,6 +222,44 @@ void ShellApplication::WillTerminate()
 void ShellApplication::DidReceiveMemoryWarning()
 {
     PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+void ShellApplication::DidReceiveLocalNotification(const PlatformValue& notification)
+{
+    PostAppNotification(kVelkoDidReceiveLocalNotification, &notification);
+    AddLocalNotification(notification);
+}
+
+void ShellApplication::DidReceiveRemoteNotification(const PlatformValue& payload)
+{
+    PostAppNotification(kVelkoDidReceiveRemoteNotification, &payload);
+    AddRemoteNotification(payload);
+}
+
+void ShellApplication::DidRegisterForRemoteNotificationsWithDeviceToken(const PlatformValue& token)
+{
+    PostAppNotification(kVelkoDidRegisterForRemoteNotificationsWithDeviceToken, &token);
+    SetDeviceToken(token);
+}
+
+void ShellApplication::DidFailToRegisterForRemoteNotificationsWithError(const char* localizedDescription)
+{
+    const PlatformValue error = localizedDescription != nullptr ? PlatformValue::String(localizedDescription) : PlatformValue();
+    PostAppNotification(kVelkoDidFailToRegisterForRemoteNotificationsWithError, &error);
+    SetRemoteNotificationError(localizedDescription);
+}
+
+bool ShellApplication::OpenURL(const PlatformValue& url, const PlatformValue& sourceApplication, const PlatformValue& annotation)
+{
+    PlatformValue info = PlatformValue::Dictionary();
+    if (!url.IsNull())
+        info.Set("url", url);
+    if (!sourceApplication.IsNull())
+        info.Set("sourceApplication", sourceApplication);
+    if (!annotation.IsNull())
+        info.Set("annotation", annotation);
+    PostAppNotification(kVelkoOnOpenURL, &info);
+    return true;
 }
 
 void ShellApplication::RunLoopTurn()

@@ -7,6 +7,7 @@
 #include "Classes/LifeCycle.h"
 #include "Classes/Orientation.h"
 #include "Classes/ShellCommandLine.h"
+#include "Platform/Shell/PlatformValue.h"
 #include "Runtime/Input/TouchInput.h"
 
 // The player as the shell drives it. The default is the real player; tests
@@ -58,6 +59,14 @@ private:
     bool m_RecreateView = false;
 };
 
+// What the platform launched the application for: a local notification (a
+// dictionary of "alertBody" and "userInfo") or a remote payload; null for none.
+struct ShellLaunchOptions
+{
+    PlatformValue localNotification;
+    PlatformValue remoteNotification;
+};
+
 // The application delegate: the platform's lifecycle becomes calls of the
 // player; the display link's ticks become frames. Main thread only.
 class ShellApplication
@@ -68,7 +77,10 @@ public:
     // --- Platform lifecycle ---
     // Launch: the engine without graphics, then the game view of the given
     // size in points. Graphics wait for the first activation.
-    void DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight);
+    // A notification in the options goes to the scripts' queue (no shell
+    // notification is posted for it).
+    void DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight,
+                            const ShellLaunchOptions* launchOptions = nullptr);
     void DidBecomeActive();
     void WillResignActive();
     void DidEnterBackground();
@@ -76,6 +88,21 @@ public:
     void WillTerminate();
     // The system runs short of memory: reported, nothing more.
     void DidReceiveMemoryWarning();
+    // The interface orientations any window may take: bits 1..4 (30).
+    static unsigned SupportedInterfaceOrientationsForWindow();
+
+    // --- Notifications and URLs ---
+    // Each posts its named notification to the shell's observers, then hands
+    // a copy to the scripts' queues.
+    void DidReceiveLocalNotification(const PlatformValue& notification);
+    void DidReceiveRemoteNotification(const PlatformValue& payload);
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const PlatformValue& token);
+    // The error's localized description; null for none.
+    void DidFailToRegisterForRemoteNotificationsWithError(const char* localizedDescription);
+    // Posts "kVelkoOnOpenURL" with "url", "sourceApplication" and
+    // "annotation", each only when not null; answers true.
+    bool OpenURL(const PlatformValue& url, const PlatformValue& sourceApplication, const PlatformValue& annotation);
+
     // One turn of the main run loop: runs the start the first activation
     // scheduled.
     void RunLoopTurn();
@@ -155,3 +182,15 @@ void NotifyPresent();
 // it through here).
 ShellApplication* GetShellApplication();
 void SetShellApplication(ShellApplication* application);
+
+// The running delegate's root view controllers, game view and the game
+// view's content orientation; null (or 0) without a delegate.
+const RootViewControllers* GetAppRootViewController();
+ShellGameView* GetAppVelkoView();
+int GetAppContentOrientation();
+
+// Whether capture of `kind` (1 video, 2 audio; any other kind counts as
+// audio) is allowed: 0 undecided, 1 authorised, 2 denied. There is no
+// prompt here: a capture device whose node this user may not open is
+// denied, anything else authorised.
+int QueryCapturePermission(int kind);

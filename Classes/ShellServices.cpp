@@ -1,6 +1,7 @@
 #include "Classes/ShellServices.h"
 
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellApplication.h"
@@ -23,13 +24,19 @@ template <class Call> void WithInput(Call call)
 }
 
 // The scripts' device answers: the generation of this machine's model, and
-// the received local notifications, of which none reach this platform.
+// the local notifications the application received.
 const DeviceServices kShellDeviceServices = {
     .generation = [] { return int32_t(GetDeviceGeneration()); },
-    .localNotificationCount = [] { return int32_t(0); },
-    .copyLocalNotification = [](int32_t) -> void* { return nullptr; },
-    .alertBody = [](void*) { return std::string(); },
-    .releaseNotification = [](void*) {},
+    .localNotificationCount = &GetLocalNotificationCount,
+    .copyLocalNotification = &CopyLocalNotification,
+    .alertBody =
+        [](void* notification)
+    {
+        std::string body;
+        GetLocalNotificationAlertBody(notification, body);
+        return body;
+    },
+    .releaseNotification = &ReleaseLocalNotificationCopy,
 };
 
 // The cursor as the player settings and pauses set it: the default one
@@ -115,6 +122,7 @@ void InstallShellServices()
     hooks.FrameRateChanged.Fill(&FrameRateChanged);
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
     InstallShellDisplayServices();
+    InitNotificationTables();
     SetDeviceServices(&kShellDeviceServices);
     g_OpenURLHandler.Fill(&ShellOpenURL);
     GetSettingsServices().setDefaultCursor.Fill(&SetDefaultCursor);

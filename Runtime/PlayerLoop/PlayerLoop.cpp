@@ -126,6 +126,19 @@ void CollectTemporaryRenderTextures(int maxAge)
         ReleaseAgedTemporaries(pool, maxAge);
 }
 
+// The screen learns whether the mouse lies on it (edges included), so the
+// cursor shows or hides as it leaves the window.
+void UpdateCursorInsideWindow()
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    ScreenManagerIPhone& screen = GetScreenManager();
+    const Vector2f& mouse = input->GetMousePosition();
+    screen.SetCursorInsideWindow(mouse.x >= 0.0f && mouse.x <= float(screen.GetWidth()) && mouse.y >= 0.0f &&
+                                 mouse.y <= float(screen.GetHeight()));
+}
+
 inline bool IsDeviceValid(GfxDevice* device)
 {
     return device != nullptr && device->IsValidState();
@@ -242,6 +255,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     hooks.UpdateProceduralMaterials.CallIfFilled();
     hooks.CloudServicesUpdate.CallIfFilled();
+    if (!batchMode)
+        UpdateCursorInsideWindow();
     // Every device presents at the end of the loop: no frame begins here.
     hooks.UpdateWebStreams.CallIfFilled();
     IntegrateLoadedOperations();

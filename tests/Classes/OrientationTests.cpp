@@ -68,4 +68,21 @@ TEST(Orientation, TheRootControllerFollowsTheRequestAndControllersAreMadeOnce)
     EXPECT_EQ(controllers.GetRootController(), kLandscapeLeft);
     EXPECT_EQ(controllers.GetCreatedCount(), 3);
 }
+TEST(OrientationDeathTest, TheViewIsGivenOnlyOneOfTheFourOrientations)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        int orientation;
+        const char* message;
+    };
+    const Case cases[] = {{0, "Bad UIInterfaceOrientation provided"}, {5, "bad UIInterfaceOrientation provided"},
+                          {-1, "bad UIInterfaceOrientation provided"}};
+    for (const Case& c : cases)
+    {
+        RootViewControllers controllers;
+        controllers.OrientInterface(kPortrait);
+        EXPECT_DEATH(controllers.OrientInterface(c.orientation), c.message) << c.orientation;
+    }
+}
 } // namespace

@@ -376,6 +376,33 @@ TEST_F(PlayerLoopTest, AResolutionAskedForDuringAFrameIsAppliedOnceByThatFrame)
     GetScreenManager() = saved;
 }
 
+TEST_F(PlayerLoopTest, TheScreenLearnsWhetherTheMouseLiesOnItOutsideBatchMode)
+{
+    const ScreenManagerIPhone saved = GetScreenManager();
+    GetScreenManager() = ScreenManagerIPhone();
+    GetScreenManager().SetBackBufferSize(320, 200);
+    struct Case
+    {
+        Vector2f mouse;
+        bool batchMode;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{10.0f, 10.0f}, false, true},   {{0.0f, 0.0f}, false, true},    {{320.0f, 200.0f}, false, true},
+        {{-1.0f, 10.0f}, false, false},  {{10.0f, 200.5f}, false, false}, {{321.0f, 5.0f}, false, false},
+        // Batch mode leaves the screen's answer as it was (outside here).
+        {{10.0f, 10.0f}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        GetScreenManager().SetCursorInsideWindow(false);
+        m_Input.SetMousePosition(c.mouse);
+        PlayerLoop(c.batchMode, !c.batchMode);
+        EXPECT_EQ(GetScreenManager().GetCursorInsideWindow(), c.inside) << c.mouse.x << "," << c.mouse.y << " batch " << c.batchMode;
+    }
+    GetScreenManager() = saved;
+}
+
 TEST_F(PlayerLoopTest, PresentingClearsTheTimesButKeepsTheFixedStepCount)
 {
     // Without presentation the times add up.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Platform/Shell/PlatformValue.h"
+
+// Named notifications the shell posts to observers beside it (plug-ins, the
+// platform-services layer): the notification's name, the object that posted
+// it and its user information. Main thread only.
+
+extern const char kVelkoDidReceiveLocalNotification[];
+extern const char kVelkoDidReceiveRemoteNotification[];
+extern const char kVelkoDidRegisterForRemoteNotificationsWithDeviceToken[];
+extern const char kVelkoDidFailToRegisterForRemoteNotificationsWithError[];
+extern const char kVelkoOnOpenURL[];
+
+struct AppNotification
+{
+    std::string name;
+    const void* object = nullptr;
+    // Null when the notification carries none.
+    const PlatformValue* userInfo = nullptr;
+};
+typedef std::function<void(const AppNotification&)> AppNotificationObserver;
+
+// Observes every posting of `name`; answers a token for the removal.
+int AddAppNotificationObserver(const std::string& name, AppNotificationObserver observer);
+void RemoveAppNotificationObserver(int token);
+void RemoveAllAppNotificationObservers();
+
+// Posts `name` with `object`, in registration order of its observers.
+void PostNotification(const std::string& name, const void* object, const PlatformValue* userInfo);
+// Posts with the application delegate as object.
+void PostAppNotification(const std::string& name, const PlatformValue* userInfo);
+// Posts with the application's root view controller as object.
+void PostRootViewControllerNotification(const std::string& name);
