@@ -46,8 +46,8 @@ DelayedCallManager::DelayedCallManager(MemLabelIdentifier label, ObjectCreationM
 
 DelayedCallManager::~DelayedCallManager() = default;
 
-void DelayedCallManager::CallDelayed(CallFunction* function, int32_t instanceID, void* userData, CleanupFunction* cleanup, int mode,
-                                     float delay, float repeatRate)
+const DelayedCallManager::Callback* DelayedCallManager::CallDelayed(CallFunction* function, int32_t instanceID, void* userData,
+                                                                    CleanupFunction* cleanup, int mode, float delay, float repeatRate)
 {
     const Clocks clocks = ReadClocks();
     double base;
@@ -74,7 +74,7 @@ void DelayedCallManager::CallDelayed(CallFunction* function, int32_t instanceID,
     callback.mode = mode;
     callback.pass = m_PassCounter;
     callback.scheduledWhileClearing = m_ClearingAll;
-    m_CallObjects.insert(callback);
+    return &*m_CallObjects.insert(callback);
 }
 
 DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)

@@ -40,30 +40,7 @@ class DelayedCallManager : public GlobalGameManager
         kRunOnClearAll = 64,
     };
 
-    DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode);
-    // Frees every record without calling anything.
-    ~DelayedCallManager() override;
-
-    // Runs the calls with kRunOnClearAll whose object is loaded and every
-    // cleanup function, then drops all records.
-    void CleanupBeforeDestroy() override;
-
-    // Schedules `function` for the object `delay` seconds from the mode's
-    // time base; a repeat rate other than 0 makes it repeat at that rate.
-    void CallDelayed(CallFunction* function, int32_t instanceID, void* userData, CleanupFunction* cleanup, int mode, float delay,
-                     float repeatRate);
-    // Removes every record of the object and function that the match
-    // function (when given) accepts, running each cleanup function.
-    void CancelCallDelayed(int32_t instanceID, CallFunction* function, MatchFunction* match, void* matchData);
-    // Removes every record of the object whose function is `a` or `b`,
-    // running each cleanup function.
-    void CancelCallDelayed2(int32_t instanceID, CallFunction* a, CallFunction* b);
-    // One pass: runs the due records that accept the pass mode.
-    virtual void Update(int passMode);
-
-    size_t GetPendingCallCount() const { return m_CallObjects.size(); }
-
-private:
+    // One scheduled call.
     struct Callback
     {
         double time;
@@ -80,6 +57,33 @@ private:
         // its cleanup function only.
         bool scheduledWhileClearing;
     };
+
+    DelayedCallManager(MemLabelIdentifier label, ObjectCreationMode mode);
+    // Frees every record without calling anything.
+    ~DelayedCallManager() override;
+
+    // Runs the calls with kRunOnClearAll whose object is loaded and every
+    // cleanup function, then drops all records.
+    void CleanupBeforeDestroy() override;
+
+    // Schedules `function` for the object `delay` seconds from the mode's
+    // time base; a repeat rate other than 0 makes it repeat at that rate.
+    // Returns the record, valid until it runs without repeat, is cancelled
+    // or the manager is cleaned up.
+    const Callback* CallDelayed(CallFunction* function, int32_t instanceID, void* userData, CleanupFunction* cleanup, int mode, float delay,
+                                float repeatRate);
+    // Removes every record of the object and function that the match
+    // function (when given) accepts, running each cleanup function.
+    void CancelCallDelayed(int32_t instanceID, CallFunction* function, MatchFunction* match, void* matchData);
+    // Removes every record of the object whose function is `a` or `b`,
+    // running each cleanup function.
+    void CancelCallDelayed2(int32_t instanceID, CallFunction* a, CallFunction* b);
+    // One pass: runs the due records that accept the pass mode.
+    virtual void Update(int passMode);
+
+    size_t GetPendingCallCount() const { return m_CallObjects.size(); }
+
+private:
     // A time that is not a number sorts after every other and is never due,
     // so the order stays strict whatever a caller passes.
     struct CallbackTimeLess

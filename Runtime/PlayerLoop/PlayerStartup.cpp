@@ -361,7 +361,7 @@ void PlayerLoadFirstScene()
         ExitUnlessTheBuildHasScene(scene);
     std::string scenePath, sharedAssetsPath;
     int index = -1;
-    if (!scene.empty() && ResolveLevelToLoad(scene, -1, scenePath, sharedAssetsPath, index))
+    if (!scene.empty() && ResolveLevelPath(scene, -1, scenePath, sharedAssetsPath, index))
         if (LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, index, kSceneLoadReplace, true))
         {
             GetPreloadManager().WaitForAllOperations();

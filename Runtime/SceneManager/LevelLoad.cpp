@@ -36,7 +36,7 @@ LoadedLevelState* GetLoadedLevelState()
     return s_LoadedLevelState.Get();
 }
 
-bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex)
+bool ResolveLevelPath(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex)
 {
     outScenePath.clear();
     outSharedAssetsPath.clear();

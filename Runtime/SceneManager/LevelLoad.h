@@ -24,7 +24,7 @@ LoadedLevelState* GetLoadedLevelState();
 // The scene and shared-assets paths of a level by name (index -1) or index;
 // a bundle scene of that name comes first. Reports and answers false when
 // the build settings do not hold it.
-bool ResolveLevelToLoad(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex);
+bool ResolveLevelPath(const std::string& name, int index, std::string& outScenePath, std::string& outSharedAssetsPath, int& outIndex);
 void MarkDontDestroyOnLoad(Object* object);
 std::string GetLoadedLevelName();
 

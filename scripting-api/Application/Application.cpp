@@ -92,7 +92,7 @@ VELKO_API_STATIC_AS(Application, ScriptObject*, LoadLevelAsync, (ScriptString * 
     std::string scenePath;
     std::string sharedAssetsPath;
     int resolvedIndex = -1;
-    if (!ResolveLevelToLoad(ScriptingStringArgToUTF8(ICallString{levelName}), index, scenePath, sharedAssetsPath, resolvedIndex))
+    if (!ResolveLevelPath(ScriptingStringArgToUTF8(ICallString{levelName}), index, scenePath, sharedAssetsPath, resolvedIndex))
         return nullptr;
     LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, resolvedIndex,
                                                              additive ? kSceneLoadAdditive : kSceneLoadReplace, mustCompleteNextFrame);

@@ -210,6 +210,29 @@ TEST_F(DelayedCallTest, TheModeChoosesTheTimeBase)
     }
 }
 
+TEST_F(DelayedCallTest, SchedulingReturnsTheRecord)
+{
+    NextFrame(2.0);
+    Probe* probe = NewProbe("r");
+    const int mode = DCM::kRunDynamicFrameRate | DCM::kWaitForNextFrame;
+    const DCM::Callback* record = m_Calls->CallDelayed(&ProbeCall, m_Object->GetInstanceID(), probe, &ProbeCleanup, mode, 0.5f, 0.25f);
+    ASSERT_NE(record, nullptr);
+    EXPECT_DOUBLE_EQ(record->time, 2.5);
+    EXPECT_EQ(record->frame, m_Time->GetFrameCount() + 1);
+    EXPECT_TRUE(record->repeat);
+    EXPECT_FLOAT_EQ(record->repeatRate, 0.25f);
+    EXPECT_EQ(record->instanceID, m_Object->GetInstanceID());
+    EXPECT_EQ(record->mode, mode);
+    EXPECT_EQ(record->userData, probe);
+    EXPECT_EQ(record->function, &ProbeCall);
+    EXPECT_EQ(record->cleanup, &ProbeCleanup);
+
+    const DCM::Callback* once = m_Calls->CallDelayed(&ProbeCall, m_Object->GetInstanceID(), probe, nullptr, DCM::kEndOfFrame, 0.0f, 0.0f);
+    EXPECT_FALSE(once->repeat);
+    EXPECT_EQ(once->frame, -1);
+    m_Calls->CancelCallDelayed(m_Object->GetInstanceID(), &ProbeCall, nullptr, nullptr);
+}
+
 TEST_F(DelayedCallTest, WithoutATimeManagerEveryClockReadsZero)
 {
     SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);

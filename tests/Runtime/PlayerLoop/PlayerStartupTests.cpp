@@ -328,7 +328,7 @@ TEST_F(PlayerStateTest, LevelsResolveByNameIndexOrBundle)
         ReportCapture capture;
         std::string scenePath = "stale", sharedAssets = "stale";
         int outIndex = 99;
-        EXPECT_EQ(ResolveLevelToLoad(c.name, c.index, scenePath, sharedAssets, outIndex), c.ok);
+        EXPECT_EQ(ResolveLevelPath(c.name, c.index, scenePath, sharedAssets, outIndex), c.ok);
         EXPECT_EQ(scenePath, c.scenePath);
         EXPECT_EQ(sharedAssets, c.sharedAssets);
         EXPECT_EQ(outIndex, c.outIndex);
