@@ -1,5 +1,6 @@
 #include "Classes/AppNotificationCenter.h"
 
+#include <utility>
 #include <vector>
 
 #include "Classes/ShellApplication.h"
@@ -9,6 +10,12 @@ const char kVelkoDidReceiveRemoteNotification[] = "kVelkoDidReceiveRemoteNotific
 const char kVelkoDidRegisterForRemoteNotificationsWithDeviceToken[] = "kVelkoDidRegisterForRemoteNotificationsWithDeviceToken";
 const char kVelkoDidFailToRegisterForRemoteNotificationsWithError[] = "kVelkoDidFailToRegisterForRemoteNotificationsWithError";
 const char kVelkoOnOpenURL[] = "kVelkoOnOpenURL";
+const char kVelkoViewWillAppear[] = "kVelkoViewWillAppear";
+const char kVelkoViewDidAppear[] = "kVelkoViewDidAppear";
+const char kVelkoViewWillDisappear[] = "kVelkoViewWillDisappear";
+const char kVelkoViewDidDisappear[] = "kVelkoViewDidDisappear";
+const char kVelkoInterfaceWillChangeOrientation[] = "kVelkoInterfaceWillChangeOrientation";
+const char kVelkoInterfaceDidChangeOrientation[] = "kVelkoInterfaceDidChangeOrientation";
 
 namespace
 {
@@ -68,4 +75,29 @@ void PostAppNotification(const std::string& name, const PlatformValue* userInfo)
 void PostRootViewControllerNotification(const std::string& name)
 {
     PostNotification(name, GetAppRootViewController(), nullptr);
+}
+
+void SubscribeViewControllerNotifications(ViewControllerObserver& observer)
+{
+    const std::pair<const char*, AppNotificationObserver*> members[6] = {
+        {kVelkoViewDidDisappear, &observer.viewDidDisappear},
+        {kVelkoViewWillDisappear, &observer.viewWillDisappear},
+        {kVelkoViewDidAppear, &observer.viewDidAppear},
+        {kVelkoViewWillAppear, &observer.viewWillAppear},
+        {kVelkoInterfaceWillChangeOrientation, &observer.interfaceWillChangeOrientation},
+        {kVelkoInterfaceDidChangeOrientation, &observer.interfaceDidChangeOrientation},
+    };
+    for (int i = 0; i < 6; ++i)
+        if (*members[i].second && observer.tokens[i] == 0)
+            observer.tokens[i] = AddAppNotificationObserver(members[i].first, *members[i].second);
+}
+
+void UnsubscribeViewControllerNotifications(ViewControllerObserver& observer)
+{
+    for (int& token : observer.tokens)
+    {
+        if (token != 0)
+            RemoveAppNotificationObserver(token);
+        token = 0;
+    }
 }

@@ -14,6 +14,15 @@ extern const char kVelkoDidReceiveRemoteNotification[];
 extern const char kVelkoDidRegisterForRemoteNotificationsWithDeviceToken[];
 extern const char kVelkoDidFailToRegisterForRemoteNotificationsWithError[];
 extern const char kVelkoOnOpenURL[];
+// The root view controller's view comes and goes (object: the root view
+// controller). The two orientation names are those of the older rotation
+// handlers, which this platform's controllers do not use.
+extern const char kVelkoViewWillAppear[];
+extern const char kVelkoViewDidAppear[];
+extern const char kVelkoViewWillDisappear[];
+extern const char kVelkoViewDidDisappear[];
+extern const char kVelkoInterfaceWillChangeOrientation[];
+extern const char kVelkoInterfaceDidChangeOrientation[];
 
 struct AppNotification
 {
@@ -35,3 +44,19 @@ void PostNotification(const std::string& name, const void* object, const Platfor
 void PostAppNotification(const std::string& name, const PlatformValue* userInfo);
 // Posts with the application's root view controller as object.
 void PostRootViewControllerNotification(const std::string& name);
+
+// An object beside the shell that follows the view controllers: each member
+// it has observes its notification. Unsubscribing removes all six.
+struct ViewControllerObserver
+{
+    AppNotificationObserver viewDidDisappear;
+    AppNotificationObserver viewWillDisappear;
+    AppNotificationObserver viewDidAppear;
+    AppNotificationObserver viewWillAppear;
+    AppNotificationObserver interfaceWillChangeOrientation;
+    AppNotificationObserver interfaceDidChangeOrientation;
+    // The observations while subscribed.
+    int tokens[6] = {};
+};
+void SubscribeViewControllerNotifications(ViewControllerObserver& observer);
+void UnsubscribeViewControllerNotifications(ViewControllerObserver& observer);

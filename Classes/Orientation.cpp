@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "Classes/AppNotificationCenter.h"
 #include "Classes/KeyboardDelegate.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -140,7 +141,17 @@ void RootViewControllers::WillRotate(int to, int from)
 
 void RootViewControllers::TransitionTo(int controller)
 {
+    // The window shows the new controller's view in place of the old one's.
+    const int old = m_Root;
+    if (old == controller)
+        return;
+    if (old >= 0)
+        PostRootViewControllerNotification(kVelkoViewWillDisappear);
+    PostRootViewControllerNotification(kVelkoViewWillAppear);
     m_Root = controller;
+    if (old >= 0)
+        PostRootViewControllerNotification(kVelkoViewDidDisappear);
+    PostRootViewControllerNotification(kVelkoViewDidAppear);
 }
 
 void RootViewControllers::CreateRootViewController(const ScreenManagerIPhone& screen)

@@ -24,12 +24,6 @@ namespace
 ShellApplication* s_Application = nullptr;
 bool s_DevicePresents = false;
 
-int PlayerBackgroundBehavior()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings != nullptr ? settings->GetIOSAppInBackgroundBehavior() : 0;
-}
-
 // Programming errors of the shell end the process with their message.
 void ShellAssert(bool condition, const char* message)
 {
@@ -46,7 +40,7 @@ const ShellPlayer& GetDefaultShellPlayer()
     static const ShellPlayer s_Player = {
         &InitApplicationNoGraphics, &InitApplicationGraphics, &LoadApplication,          &PlayerLoopAndCheckQuit,
         &CleanupApplication,        &IsPlayerPaused,          &SetPlayerPause,           &SetPlayerFocus,
-        &NotifyWillPause,           &NotifyWillResume,        &PlayerBackgroundBehavior,
+        &NotifyWillPause,           &NotifyWillResume,        &GetAppInBackgroundBehavior,
     };
     return s_Player;
 }
@@ -315,13 +309,9 @@ RenderingSurfaceParams ShellApplication::WantedSurfaceParams() const
 {
     RenderingSurfaceParams params = {0, 0, 0, 0, 0, 0};
     GetScreenManager().GetRequestedOrCurrentSize(params.renderWidth, params.renderHeight);
-    if (const QualitySettings* quality = GetQualitySettingsPtr())
-        params.sampleCount = ClampSurfaceAntiAliasing(quality->GetCurrent().antiAliasing);
-    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
-    {
-        params.sRGBOutput = settings->GetActiveColorSpaceSetting() == 1 ? 1 : 0;
-        params.noDepthStencil = settings->GetDisableDepthAndStencilBuffers() ? 1 : 0;
-    }
+    params.sampleCount = GetSurfaceAntiAliasing(0);
+    params.sRGBOutput = IsLinearColorSpace() ? 1 : 0;
+    params.noDepthStencil = GetDisableDepthAndStencilBuffers() ? 1 : 0;
     return params;
 }
 

@@ -2,6 +2,9 @@
 
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 
 int GetRuntimePlatform()
 {
@@ -54,4 +57,54 @@ int ClampDisplayLinkTargetFrameRate(int scriptTargetFrameRate)
     if (scriptTargetFrameRate <= 0)
         return 30;
     return scriptTargetFrameRate > 60 ? 60 : scriptTargetFrameRate;
+}
+
+namespace
+{
+template <class Value, class Read> Value FromPlayerSettings(Value none, Read read)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? read(*settings) : none;
+}
+} // namespace
+
+bool GetDisableDepthAndStencilBuffers()
+{
+    return FromPlayerSettings(false, [](const PlayerSettings& s) { return s.GetDisableDepthAndStencilBuffers(); });
+}
+
+bool GetUseOSAutorotation()
+{
+    return FromPlayerSettings(false, [](const PlayerSettings& s) { return s.GetUseOSAutorotation(); });
+}
+
+int GetTargetResolutionSetting()
+{
+    return FromPlayerSettings(0, [](const PlayerSettings& s) { return s.GetTargetResolution(); });
+}
+
+int GetAccelerometerFrequency()
+{
+    return FromPlayerSettings(0, [](const PlayerSettings& s) { return s.GetAccelerometerFrequency(); });
+}
+
+int GetAppInBackgroundBehavior()
+{
+    return FromPlayerSettings(0, [](const PlayerSettings& s) { return s.GetIOSAppInBackgroundBehavior(); });
+}
+
+int GetSurfaceAntiAliasing(int defaultValue)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return ClampSurfaceAntiAliasing(quality != nullptr ? quality->GetCurrent().antiAliasing : defaultValue);
+}
+
+bool IsLinearColorSpace()
+{
+    return FromPlayerSettings(false, [](const PlayerSettings& s) { return s.GetActiveColorSpaceSetting() == 1; });
+}
+
+int GetDisplayLinkTargetFrameRate()
+{
+    return ClampDisplayLinkTargetFrameRate(GetTargetFrameRate());
 }

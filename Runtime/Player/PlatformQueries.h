@@ -35,3 +35,18 @@ int ClampSurfaceAntiAliasing(int antiAliasing);
 // The display link's target frame rate from the script's target frame rate:
 // 0 or less (not set) gives 30, above 60 gives 60.
 int ClampDisplayLinkTargetFrameRate(int scriptTargetFrameRate);
+
+// The settings the shell reads, each the stored value (0, false or -1 before
+// the settings are loaded).
+bool GetDisableDepthAndStencilBuffers();
+bool GetUseOSAutorotation();
+int GetTargetResolutionSetting();
+int GetAccelerometerFrequency();
+int GetAppInBackgroundBehavior();
+// The current quality level's anti-aliasing, or `defaultValue` without
+// quality settings; clamped as ClampSurfaceAntiAliasing.
+int GetSurfaceAntiAliasing(int defaultValue);
+// Whether the active colour space is linear (1).
+bool IsLinearColorSpace();
+// The script target frame rate as the display link takes it.
+int GetDisplayLinkTargetFrameRate();

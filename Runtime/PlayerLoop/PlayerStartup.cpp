@@ -59,6 +59,7 @@
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 
@@ -314,8 +315,9 @@ void InitApplicationGraphics()
     GetPlayerShellHooks().GfxInited.CallIfFilled();
     if (!PlayerInitEngineGraphics())
         StartupFailed("gfx intialization failed");
-    // This platform reports no accelerometer.
-    StartMotionSensors(0);
+    // The accelerometer samples only when the settings ask for a frequency
+    // above 0 (and this platform reports none).
+    StartMotionSensors(GetAccelerometerFrequency());
     InitTouches();
     // The modules and the device have filled their hooks by now.
     LogEmptyPlayerPlugIns();

@@ -1,5 +1,9 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Classes/AppNotificationCenter.h"
 #include "Classes/Orientation.h"
 
 namespace
@@ -84,5 +88,34 @@ TEST(OrientationDeathTest, TheViewIsGivenOnlyOneOfTheFourOrientations)
         controllers.OrientInterface(kPortrait);
         EXPECT_DEATH(controllers.OrientInterface(c.orientation), c.message) << c.orientation;
     }
+}
+TEST(Orientation, TheRootControllersViewsAppearAndDisappearForObservers)
+{
+    std::vector<std::string> log;
+    ViewControllerObserver observer;
+    observer.viewWillAppear = [&](const AppNotification& n) { log.push_back(n.name); };
+    observer.viewDidAppear = [&](const AppNotification& n) { log.push_back(n.name); };
+    observer.viewWillDisappear = [&](const AppNotification& n) { log.push_back(n.name); };
+    observer.viewDidDisappear = [&](const AppNotification& n) { log.push_back(n.name); };
+    SubscribeViewControllerNotifications(observer);
+
+    ScreenManagerIPhone screen;
+    screen.RequestOrientation(kLandscapeLeft);
+    RootViewControllers controllers;
+    controllers.CreateRootViewController(screen);
+    EXPECT_EQ(log, (std::vector<std::string>{kVelkoViewWillAppear, kVelkoViewDidAppear}));
+    log.clear();
+    // The same orientation again changes no view.
+    controllers.CheckOrientationRequest(screen);
+    EXPECT_TRUE(log.empty());
+    screen.RequestOrientation(kPortrait);
+    controllers.CheckOrientationRequest(screen);
+    EXPECT_EQ(log, (std::vector<std::string>{kVelkoViewWillDisappear, kVelkoViewWillAppear, kVelkoViewDidDisappear, kVelkoViewDidAppear}));
+
+    UnsubscribeViewControllerNotifications(observer);
+    log.clear();
+    screen.RequestOrientation(kLandscapeRight);
+    controllers.CheckOrientationRequest(screen);
+    EXPECT_TRUE(log.empty());
 }
 } // namespace

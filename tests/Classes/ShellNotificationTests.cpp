@@ -213,3 +213,4 @@ TEST(NotificationTables, CalendarsAreNumberedBothWays)
         EXPECT_EQ(GetNotificationCalendarNumber(calendars[i]), int(i));
     EXPECT_EQ(GetNotificationCalendarNumber("lunar"), -1);
 }
+

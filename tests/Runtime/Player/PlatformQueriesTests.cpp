@@ -6,6 +6,7 @@
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Player/PlatformQueries.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace PlatformQueriesTestsFile {
@@ -46,6 +47,26 @@ TEST(PlatformQueriesTest, DisplayLinkFrameRateIsClamped)
     const int cases[][2] = {{-1, 30}, {0, 30}, {1, 1}, {30, 30}, {45, 45}, {60, 60}, {61, 60}, {120, 60}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], ClampDisplayLinkTargetFrameRate(c[0])) << c[0];
+}
+TEST(PlatformQueriesTest, TheDisplayLinkTakesTheScriptTargetClamped)
+{
+    const int cases[][2] = {{-1, 30}, {45, 45}, {120, 60}};
+    for (const auto& c : cases)
+    {
+        SetTargetFrameRate(c[0]);
+        EXPECT_EQ(GetDisplayLinkTargetFrameRate(), c[1]) << c[0];
+    }
+    SetTargetFrameRate(-1);
+}
+
+TEST(PlatformQueriesTest, SettingsReadBeforeTheSettingsLoadAnswerTheirNoneValues)
+{
+    EXPECT_FALSE(GetDisableDepthAndStencilBuffers());
+    EXPECT_FALSE(GetUseOSAutorotation());
+    EXPECT_FALSE(IsLinearColorSpace());
+    EXPECT_EQ(GetTargetResolutionSetting(), 0);
+    EXPECT_EQ(GetAccelerometerFrequency(), 0);
+    EXPECT_EQ(GetAppInBackgroundBehavior(), 0);
 }
 } // namespace
 

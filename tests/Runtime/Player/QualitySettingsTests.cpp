@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Player/PlatformQueries.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
 #include "tests/Support/FakeStreamTransfer.h"
@@ -686,6 +687,23 @@ TEST_F(QualitySettingsTest, ManagerSlotEleven)
     SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Settings);
     EXPECT_EQ(GetQualitySettingsPtr(), m_Settings);
     EXPECT_EQ(&GetQualitySettings(), m_Settings);
+}
+
+TEST_F(QualitySettingsTest, TheSurfaceTakesTheCurrentLevelsAntiAliasingClamped)
+{
+    // Without quality settings the caller's default counts.
+    EXPECT_EQ(GetSurfaceAntiAliasing(2), 2);
+    EXPECT_EQ(GetSurfaceAntiAliasing(9), 4);
+    std::vector<QualitySetting> levels = {Level("Low"), Level("High")};
+    levels[0].antiAliasing = -3;
+    levels[1].antiAliasing = 8;
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Settings);
+    const int cases[][2] = {{0, 0}, {1, 4}};
+    for (const auto& c : cases)
+    {
+        SetLevels(levels, c[0]);
+        EXPECT_EQ(GetSurfaceAntiAliasing(2), c[1]) << c[0];
+    }
 }
 } // namespace
 
