@@ -25,40 +25,30 @@ namespace VelkoEngine
 {
 namespace
 {
-enum MouseHitSlot
-{
-    kHitIndexGUI = 0,
-    kHitIndexPhysics3D = 1,
-    kHitIndexPhysics2D = 2,
-    kMouseHitSlotCount = 3,
-};
+constexpr int kMouseHitSlotCount = 3;
 
-// A hit by instance IDs: target game object and camera; 0 is empty.
-struct MouseHitInfo
+GUILayerHitTestFunction s_GUILayerHitTest = nullptr;
+} // namespace
+
+struct SendMouseEvents::HitRecord
 {
+    // Instance IDs of the target game object and of the camera; 0 is empty.
     int32_t target = 0;
     int32_t camera = 0;
 
     ::GameObject* Target() const { return RenderingBindings::LoadedObjectOf<::GameObject>(target); }
     // Both still there.
     explicit operator bool() const { return Target() != nullptr && RenderingBindings::LoadedObjectOf<::Camera>(camera) != nullptr; }
-    bool operator==(const MouseHitInfo& other) const { return target == other.target && camera == other.camera; }
 };
 
-struct MouseEventState
-{
-    MouseHitInfo lastHit[kMouseHitSlotCount];
-    MouseHitInfo mouseDownHit[kMouseHitSlotCount];
-    MouseHitInfo currentHit[kMouseHitSlotCount];
-    std::vector<::Camera*> cameras;
-    GUILayerHitTestFunction guiLayerHitTest = nullptr;
-};
+SendMouseEvents::HitRecord SendMouseEvents::m_LastHit[kMouseHitSlotCount];
+SendMouseEvents::HitRecord SendMouseEvents::m_MouseDownHit[kMouseHitSlotCount];
+SendMouseEvents::HitRecord SendMouseEvents::m_CurrentHit[kMouseHitSlotCount];
+std::vector<::Camera*> SendMouseEvents::m_Cameras;
 
-MouseEventState& MouseEvents()
+namespace
 {
-    static MouseEventState s_MouseEvents;
-    return s_MouseEvents;
-}
+typedef SendMouseEvents::HitRecord MouseHitInfo;
 
 MouseHitInfo HitOf(::GameObject* target, ::Camera& camera)
 {
@@ -87,12 +77,40 @@ void SendMouseMessage(const MouseHitInfo& hit, const char* message)
     SendScriptMessage(*target, kScriptMessageSend, name, nullptr, 1);
 }
 
-void SendSlotEvents(int slot, const MouseHitInfo& hit)
+bool PixelRectContains(const Rectf& rect, const Vector3f& p)
 {
-    MouseEventState& state = MouseEvents();
+    return p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height;
+}
+
+void HitTestCamera(::Camera& camera, const Vector3f& position, MouseHitInfo (&current)[kMouseHitSlotCount])
+{
+    ::GameObject* guiHit = nullptr;
+    if (s_GUILayerHitTest != nullptr && s_GUILayerHitTest(camera, position, guiHit))
+        current[SendMouseEvents::m_HitIndexGUI] = HitOf(guiHit, camera);
+    if (camera.GetEventMask() == 0)
+        return;
+    const CameraRay cameraRay = camera.ScreenPointToRay(Vector2f(position.x, position.y));
+    const CameraBindings::ScriptRay ray{cameraRay.origin, cameraRay.direction};
+    const float dz = ray.direction.z;
+    const bool parallel = Mathf::Approximately(0.0f, dz);
+    const float distance = parallel ? INFINITY : std::fabs((camera.GetFar() - camera.GetNear()) / dz);
+    const bool clears = camera.GetClearFlags() == kClearSkybox || camera.GetClearFlags() == kClearSolidColor;
+    if (::GameObject* hit3D = CameraRaycastTry(camera, ray, distance))
+        current[SendMouseEvents::m_HitIndexPhysics3D] = HitOf(hit3D, camera);
+    else if (clears)
+        current[SendMouseEvents::m_HitIndexPhysics3D] = MouseHitInfo();
+    if (::GameObject* hit2D = CameraRaycastTry2D(camera, ray, distance))
+        current[SendMouseEvents::m_HitIndexPhysics2D] = HitOf(hit2D, camera);
+    else if (clears)
+        current[SendMouseEvents::m_HitIndexPhysics2D] = MouseHitInfo();
+}
+} // namespace
+
+void SendMouseEvents::SendEvents(int32_t i, const HitRecord& hit)
+{
     const bool down = VelkoEngine::Input::GetMouseButtonDown(0);
     const bool held = VelkoEngine::Input::GetMouseButton(0);
-    MouseHitInfo& pressed = state.mouseDownHit[slot];
+    HitRecord& pressed = m_MouseDownHit[i];
     if (down)
     {
         if (hit)
@@ -111,10 +129,10 @@ void SendSlotEvents(int slot, const MouseHitInfo& hit)
         if (SameHit(hit, pressed))
             SendMouseMessage(pressed, "OnMouseUpAsButton");
         SendMouseMessage(pressed, "OnMouseUp");
-        pressed = MouseHitInfo();
+        pressed = HitRecord();
     }
 
-    MouseHitInfo& last = state.lastHit[slot];
+    HitRecord& last = m_LastHit[i];
     if (SameHit(hit, last))
     {
         if (hit)
@@ -133,62 +151,31 @@ void SendSlotEvents(int slot, const MouseHitInfo& hit)
     last = hit;
 }
 
-bool PixelRectContains(const Rectf& rect, const Vector3f& p)
-{
-    return p.x >= rect.x && p.x < rect.x + rect.width && p.y >= rect.y && p.y < rect.y + rect.height;
-}
-
-void HitTestCamera(::Camera& camera, const Vector3f& position, MouseHitInfo (&current)[kMouseHitSlotCount])
-{
-    MouseEventState& state = MouseEvents();
-    ::GameObject* guiHit = nullptr;
-    if (state.guiLayerHitTest != nullptr && state.guiLayerHitTest(camera, position, guiHit))
-        current[kHitIndexGUI] = HitOf(guiHit, camera);
-    if (camera.GetEventMask() == 0)
-        return;
-    const CameraRay cameraRay = camera.ScreenPointToRay(Vector2f(position.x, position.y));
-    const CameraBindings::ScriptRay ray{cameraRay.origin, cameraRay.direction};
-    const float dz = ray.direction.z;
-    const bool parallel = Mathf::Approximately(0.0f, dz);
-    const float distance = parallel ? INFINITY : std::fabs((camera.GetFar() - camera.GetNear()) / dz);
-    const bool clears = camera.GetClearFlags() == kClearSkybox || camera.GetClearFlags() == kClearSolidColor;
-    if (::GameObject* hit3D = CameraRaycastTry(camera, ray, distance))
-        current[kHitIndexPhysics3D] = HitOf(hit3D, camera);
-    else if (clears)
-        current[kHitIndexPhysics3D] = MouseHitInfo();
-    if (::GameObject* hit2D = CameraRaycastTry2D(camera, ray, distance))
-        current[kHitIndexPhysics2D] = HitOf(hit2D, camera);
-    else if (clears)
-        current[kHitIndexPhysics2D] = MouseHitInfo();
-}
-} // namespace
-
 VELKO_API_METHOD(SendMouseEvents, void, DoSendMouseEvents, (int32_t mouseUsed, int32_t skipRTCameras), "DoSendMouseEvents")
 {
-    MouseEventState& state = MouseEvents();
     const VelkoEngine::Vector3 scriptPosition = VelkoEngine::Input::mousePosition();
     const Vector3f position(scriptPosition.x, scriptPosition.y, scriptPosition.z);
-    state.cameras.clear();
+    m_Cameras.clear();
     if (RenderManager* manager = GetRenderManagerPtr())
     {
-        state.cameras.insert(state.cameras.end(), manager->GetScreenCameras().begin(), manager->GetScreenCameras().end());
-        state.cameras.insert(state.cameras.end(), manager->GetTextureCameras().begin(), manager->GetTextureCameras().end());
+        m_Cameras.insert(m_Cameras.end(), manager->GetScreenCameras().begin(), manager->GetScreenCameras().end());
+        m_Cameras.insert(m_Cameras.end(), manager->GetTextureCameras().begin(), manager->GetTextureCameras().end());
     }
-    for (MouseHitInfo& hit : state.currentHit)
-        hit = MouseHitInfo();
+    for (HitRecord& hit : m_CurrentHit)
+        hit = HitRecord();
     if (mouseUsed == 0)
     {
-        for (::Camera* camera : state.cameras)
+        for (::Camera* camera : m_Cameras)
         {
             if (camera == nullptr || (skipRTCameras != 0 && camera->HasTargetTexture()))
                 continue;
             if (!PixelRectContains(camera->GetPixelRect(), position))
                 continue;
-            HitTestCamera(*camera, position, state.currentHit);
+            HitTestCamera(*camera, position, m_CurrentHit);
         }
     }
-    for (int slot = 0; slot < kMouseHitSlotCount; ++slot)
-        SendSlotEvents(slot, state.currentHit[slot]);
+    for (int32_t i = 0; i < kMouseHitSlotCount; ++i)
+        SendEvents(i, m_CurrentHit[i]);
 }
 
 VELKO_API(SendMouseEvents::HitInfo, void, SendMessage, (Trellis::ScriptString * name), "SendMessage")
@@ -210,10 +197,10 @@ VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, op_Implicit, (HitInfo exists), 
 
 void SendMouseEvents::Reset()
 {
-    MouseEventState& state = MouseEvents();
-    GUILayerHitTestFunction hitTest = state.guiLayerHitTest;
-    state = MouseEventState();
-    state.guiLayerHitTest = hitTest;
+    for (HitRecord* slots : {m_LastHit, m_MouseDownHit, m_CurrentHit})
+        for (int i = 0; i < kMouseHitSlotCount; ++i)
+            slots[i] = HitRecord();
+    m_Cameras.clear();
 }
 
 namespace
@@ -241,7 +228,7 @@ const Trellis::ClassRegistrationOf<SendMouseEvents::HitInfo> s_HitInfoClass(kEng
 
 void SetGUILayerHitTest(GUILayerHitTestFunction function)
 {
-    MouseEvents().guiLayerHitTest = function;
+    s_GUILayerHitTest = function;
 }
 
 void SendMouseEventsFrameStep()

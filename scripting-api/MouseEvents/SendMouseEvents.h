@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Math/Vector3.h"
@@ -37,11 +38,32 @@ struct SendMouseEvents
         static bool op_Implicit(HitInfo exists);
     };
 
+    // The slots, in the order their events go out.
+    static constexpr int32_t m_HitIndexGUI = 0;
+    static constexpr int32_t m_HitIndexPhysics3D = 1;
+    static constexpr int32_t m_HitIndexPhysics2D = 2;
+
     // mouseUsed: the immediate-mode GUI took the mouse (every slot empty);
     // skipRTCameras: cameras rendering into a texture play no part.
     static void DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras);
     // Forgets every hit (tests, and a new play session).
     static void Reset();
+
+    // A slot's hit as the class keeps it: by instance IDs, which the
+    // collector need not see and a destroyed object cannot answer to.
+    struct HitRecord;
+
+private:
+    // Press, drag and release of the first button, then exit, enter and over.
+    static void SendEvents(int32_t i, const HitRecord& hit);
+
+    // What each slot hit in the previous frame, when the button went down,
+    // and this frame.
+    static HitRecord m_LastHit[3];
+    static HitRecord m_MouseDownHit[3];
+    static HitRecord m_CurrentHit[3];
+    // Every camera, refilled each pass; its storage is kept.
+    static std::vector<::Camera*> m_Cameras;
 };
 
 // The GUI layer of a camera, as the GUI area answers for it: false when the

@@ -9,7 +9,12 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "scripting-api/Generics/GenericMethods.h"
+#include "scripting-api/Lang/ScriptCollections.h"
+#include "scripting-api/Math/MathScriptRegistration.h"
+#include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Object/ObjectNativeSupport.h"
+#include "scripting-api/Transform/Transform.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine
@@ -19,30 +24,25 @@ namespace
 typedef void (ParticleSystem::*ParticleCallWithChildren)(bool);
 typedef void (ParticleSystem::*ParticleCall)();
 
-// The system's children, depth first: a child without a system ends its branch.
-template <class Operation> void ForEachChildSystem(::ParticleSystem& system, Operation operation)
-{
-    ::Transform* transform = system.QueryComponent<::Transform>();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        ::GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-        ::ParticleSystem* childSystem = child != nullptr ? child->QueryComponent<::ParticleSystem>() : nullptr;
-        if (childSystem == nullptr)
-            continue;
-        operation(*childSystem);
-        ForEachChildSystem(*childSystem, operation);
-    }
-}
-
-// Scripts reach the children through their wrappers, as they would one by one.
+// Without children the system alone; with them each system the walk gives,
+// the root first. A destroyed root gives no array, which raises.
 template <ParticleCall Call> void CallWithChildren(ParticleSystem* self, bool withChildren)
 {
-    (self->*Call)();
-    if (withChildren)
-        ForEachChildSystem(NativeObjectFor<::ParticleSystem>(self),
-                           [](::ParticleSystem& child) { (static_cast<ParticleSystem*>(ScriptingWrapperFor(&child))->*Call)(); });
+    if (!withChildren)
+    {
+        (self->*Call)();
+        return;
+    }
+    Trellis::ScriptArrayOf<ParticleSystem*>* systems = ParticleSystem::GetParticleSystems(self);
+    if (systems == nullptr)
+        RaiseNullExceptionForObject(nullptr);
+    for (size_t i = 0; i < systems->Length(); ++i)
+    {
+        ParticleSystem* system = systems->Data()[i];
+        if (system == nullptr)
+            RaiseNullExceptionForObject(nullptr);
+        (system->*Call)();
+    }
 }
 } // namespace
 
@@ -102,6 +102,36 @@ void ParticleSystem::Pause()
     Pause(true);
 }
 
+VELKO_API_METHOD(ParticleSystem, Trellis::ScriptArrayOf<ParticleSystem*>*, GetParticleSystems, (ParticleSystem * root),
+                 "GetParticleSystems")
+{
+    if (!Object::op_Implicit(root))
+        return nullptr;
+    Trellis::ScriptList* list = VelkoScript::Lang::NewObjectList();
+    VelkoScript::Lang::ListAppend(list, root);
+    GetDirectParticleSystemChildrenRecursive(root->get_transform(), list);
+    auto* systems = static_cast<Trellis::ScriptArrayOf<ParticleSystem*>*>(Trellis::NewArray(Trellis::ClassOf<ParticleSystem>(), list->_size));
+    for (int32_t i = 0; i < list->_size; ++i)
+        systems->Data()[i] = static_cast<ParticleSystem*>(VelkoScript::Lang::ListAt(list, i));
+    return systems;
+}
+
+VELKO_API_METHOD(ParticleSystem, void, GetDirectParticleSystemChildrenRecursive, (Transform * transform, Trellis::ScriptList* particleSystems),
+                 "GetDirectParticleSystemChildrenRecursive")
+{
+    // The transform's own enumerator: the count is read at every step.
+    Transform::Enumerator* children = transform->GetEnumerator();
+    while (children->MoveNext())
+    {
+        Transform* child = children->Current();
+        ParticleSystem* system = VelkoEngine::GetComponent<ParticleSystem>(child->get_gameObject());
+        if (!Object::op_Implicit(system))
+            continue;
+        VelkoScript::Lang::ListAppend(particleSystems, system);
+        GetDirectParticleSystemChildrenRecursive(child, particleSystems);
+    }
+}
+
 VELKO_API_CALL_FORM_AS(ParticleSystem, void, Emit, (int32_t count), void (*)(ScriptingObjectPtr, int32_t))
 {
     NativeObjectFor<::ParticleSystem>(this).Emit(count);
@@ -117,6 +147,23 @@ VELKO_API_SET_CALL_AS(ParticleSystem, float, emissionRate, void (*)(ScriptingObj
     NativeObjectFor<::ParticleSystem>(this).SetEmissionRate(value);
 }
 
+VELKO_API_ROW(Particle, "get_position", &Particle::position)
+VELKO_API_ROW(Particle, "set_position", &Particle::set_position)
+VELKO_API_ROW(Particle, "get_velocity", &Particle::velocity)
+VELKO_API_ROW(Particle, "set_velocity", &Particle::set_velocity)
+VELKO_API_ROW(Particle, "get_size", &Particle::size)
+VELKO_API_ROW(Particle, "set_size", &Particle::set_size)
+VELKO_API_ROW(Particle, "get_rotation", &Particle::rotation)
+VELKO_API_ROW(Particle, "set_rotation", &Particle::set_rotation)
+VELKO_API_ROW(Particle, "get_angularVelocity", &Particle::angularVelocity)
+VELKO_API_ROW(Particle, "set_angularVelocity", &Particle::set_angularVelocity)
+VELKO_API_ROW(Particle, "get_energy", &Particle::energy)
+VELKO_API_ROW(Particle, "set_energy", &Particle::set_energy)
+VELKO_API_ROW(Particle, "get_startEnergy", &Particle::startEnergy)
+VELKO_API_ROW(Particle, "set_startEnergy", &Particle::set_startEnergy)
+VELKO_API_ROW(Particle, "get_color", &Particle::color)
+VELKO_API_ROW(Particle, "set_color", &Particle::set_color)
+
 namespace
 {
 const Trellis::ClassRegistrationOf<ParticleSystem> s_ParticleSystemClass(kEngineImageName, "VelkoEngine", "ParticleSystem",
@@ -125,6 +172,21 @@ const Trellis::ClassRegistrationOf<ParticleSystem> s_ParticleSystemClass(kEngine
                                                                              c.template Parent<Component>();
                                                                              AddScriptApiMethods<ParticleSystem>(c);
                                                                          });
+
+const Trellis::ClassRegistrationOf<Particle> s_ParticleClass(kEngineImageName, "VelkoEngine", "Particle",
+                                                             [](auto& c)
+                                                             {
+                                                                 c.Field("m_Position", &Particle::m_Position, Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_Velocity", &Particle::m_Velocity, Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_Size", &Particle::m_Size, Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_Rotation", &Particle::m_Rotation, Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_AngularVelocity", &Particle::m_AngularVelocity,
+                                                                         Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_Energy", &Particle::m_Energy, Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_StartEnergy", &Particle::m_StartEnergy, Trellis::kFieldAttrPrivate);
+                                                                 c.Field("m_Color", &Particle::m_Color, Trellis::kFieldAttrPrivate);
+                                                                 AddScriptApiMethods<Particle>(c);
+                                                             });
 
 const Trellis::ClassRegistrationOf<ParticleSystemRenderer> s_ParticleSystemRendererClass(kEngineImageName, "VelkoEngine",
                                                                                          "ParticleSystemRenderer",

@@ -66,8 +66,22 @@ VELKO_API(Physics2D, Collider2D*, INTERNAL_CALL_OverlapPoint, (const Vector2& po
     return static_cast<Collider2D*>(ScriptingWrapperFor(hit));
 }
 
+Trellis::ScriptListOf<Rigidbody2D*>* Physics2D::m_LastDisabledRigidbody2D = nullptr;
+
+void Physics2D::StaticConstructor()
+{
+    if (m_LastDisabledRigidbody2D != nullptr)
+        return;
+    auto* list = static_cast<Trellis::ScriptListOf<Rigidbody2D*>*>(
+        static_cast<Trellis::ScriptList*>(Trellis::NewObject(Trellis::TypeOf<Trellis::ScriptListOf<Rigidbody2D*>>::Class())));
+    list->_items = Trellis::NewArray(Trellis::ClassOf<Rigidbody2D>(), 0);
+    list->_size = 0;
+    m_LastDisabledRigidbody2D = list;
+}
+
 VELKO_API_METHOD(Physics2D, Collider2D*, OverlapPoint, (const Vector2& point, int32_t layerMask), "OverlapPoint")
 {
+    StaticConstructor();
     const float infinity = std::numeric_limits<float>::infinity();
     return INTERNAL_CALL_OverlapPoint(point, layerMask, -infinity, infinity);
 }
@@ -171,6 +185,8 @@ const ClassRegistrationOf<Physics2D> s_Physics2D(kEngineImageName, "VelkoEngine"
                                                  [](auto& c)
                                                  {
                                                      c.Sealed();
+                                                     c.StaticField("m_LastDisabledRigidbody2D", &Physics2D::m_LastDisabledRigidbody2D,
+                                                                   Trellis::kFieldAttrPrivate);
                                                      AddScriptApiMethods<Physics2D>(c);
                                                  });
 const ClassRegistrationOf<PhysicsMaterial2D> s_PhysicsMaterial2D(kEngineImageName, "VelkoEngine", "PhysicsMaterial2D",

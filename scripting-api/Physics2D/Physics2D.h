@@ -88,6 +88,12 @@ struct Physics2D
     // Every layer but layer 2.
     static constexpr int32_t kDefaultRaycastLayers = -5;
 
+    // Bodies last switched off by disabling; an empty list once the class's
+    // static constructor ran, null before.
+    static Trellis::ScriptListOf<Rigidbody2D*>* m_LastDisabledRigidbody2D;
+    // The static constructor: makes the empty list once.
+    static void StaticConstructor();
+
     // The collider containing the point, at any depth; null for none.
     static Collider2D* OverlapPoint(const Vector2& point, int32_t layerMask = kDefaultRaycastLayers);
     // Depths bound the colliders' transform z.

@@ -31,6 +31,22 @@ VELKO_API(Resolution, ScriptingStringPtr, ToString, () const, "ToString")
                                   "Hz");
 }
 
+VELKO_API_ROW(BoneWeight, "get_weight0", &BoneWeight::weight0)
+VELKO_API_ROW(BoneWeight, "set_weight0", &BoneWeight::set_weight0)
+VELKO_API_ROW(BoneWeight, "get_weight1", &BoneWeight::weight1)
+VELKO_API_ROW(BoneWeight, "set_weight1", &BoneWeight::set_weight1)
+VELKO_API_ROW(BoneWeight, "get_weight2", &BoneWeight::weight2)
+VELKO_API_ROW(BoneWeight, "set_weight2", &BoneWeight::set_weight2)
+VELKO_API_ROW(BoneWeight, "get_weight3", &BoneWeight::weight3)
+VELKO_API_ROW(BoneWeight, "set_weight3", &BoneWeight::set_weight3)
+VELKO_API_ROW(BoneWeight, "get_boneIndex0", &BoneWeight::boneIndex0)
+VELKO_API_ROW(BoneWeight, "set_boneIndex0", &BoneWeight::set_boneIndex0)
+VELKO_API_ROW(BoneWeight, "get_boneIndex1", &BoneWeight::boneIndex1)
+VELKO_API_ROW(BoneWeight, "set_boneIndex1", &BoneWeight::set_boneIndex1)
+VELKO_API_ROW(BoneWeight, "get_boneIndex2", &BoneWeight::boneIndex2)
+VELKO_API_ROW(BoneWeight, "set_boneIndex2", &BoneWeight::set_boneIndex2)
+VELKO_API_ROW(BoneWeight, "get_boneIndex3", &BoneWeight::boneIndex3)
+VELKO_API_ROW(BoneWeight, "set_boneIndex3", &BoneWeight::set_boneIndex3)
 VELKO_API(BoneWeight, int32_t, GetHashCode, () const, "GetHashCode")
 {
     using Detail::FloatBits;

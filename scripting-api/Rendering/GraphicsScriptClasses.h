@@ -144,6 +144,22 @@ struct BoneWeight
 {
     float m_Weight0 = 0, m_Weight1 = 0, m_Weight2 = 0, m_Weight3 = 0;
     int32_t m_BoneIndex0 = 0, m_BoneIndex1 = 0, m_BoneIndex2 = 0, m_BoneIndex3 = 0;
+    float weight0() const { return m_Weight0; }
+    float weight1() const { return m_Weight1; }
+    float weight2() const { return m_Weight2; }
+    float weight3() const { return m_Weight3; }
+    void set_weight0(float value) { m_Weight0 = value; }
+    void set_weight1(float value) { m_Weight1 = value; }
+    void set_weight2(float value) { m_Weight2 = value; }
+    void set_weight3(float value) { m_Weight3 = value; }
+    int32_t boneIndex0() const { return m_BoneIndex0; }
+    int32_t boneIndex1() const { return m_BoneIndex1; }
+    int32_t boneIndex2() const { return m_BoneIndex2; }
+    int32_t boneIndex3() const { return m_BoneIndex3; }
+    void set_boneIndex0(int32_t value) { m_BoneIndex0 = value; }
+    void set_boneIndex1(int32_t value) { m_BoneIndex1 = value; }
+    void set_boneIndex2(int32_t value) { m_BoneIndex2 = value; }
+    void set_boneIndex3(int32_t value) { m_BoneIndex3 = value; }
     int32_t GetHashCode() const;
     // Exact equality of every field, and only with another bone weight.
     bool Equals(Trellis::ScriptObject* other) const;

@@ -11,6 +11,7 @@
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -614,6 +615,47 @@ TEST_F(GraphicsBindingTest, BoneWeightsCompareByToleranceOrExactly)
     EXPECT_FALSE(a.Equals(nullptr));
     // Indices hash as themselves, weights as their bits, each shifted.
     EXPECT_EQ(a.GetHashCode(), 3 ^ (1 << 2) ^ (std::bit_cast<int32_t>(0.75f) << 5) ^ (std::bit_cast<int32_t>(0.25f) << 4));
+}
+
+TEST_F(GraphicsBindingTest, BoneWeightPropertiesReadAndWriteTheirFields)
+{
+    ScriptingClassPtr klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "BoneWeight");
+    ASSERT_NE(klass, nullptr);
+    VelkoEngine::BoneWeight weight;
+    ScriptingObjectPtr boxed = Trellis::Box(klass, &weight);
+    auto* fields = static_cast<VelkoEngine::BoneWeight*>(ScriptingObjectUnbox(boxed));
+    struct Case
+    {
+        const char* name;
+        bool isIndex;
+        float value;
+    };
+    const Case cases[] = {{"weight0", false, 0.5f},   {"weight1", false, 0.25f}, {"weight2", false, 0.125f},
+                          {"weight3", false, 0.0625f}, {"boneIndex0", true, 7},   {"boneIndex1", true, -1},
+                          {"boneIndex2", true, 12},    {"boneIndex3", true, 3}};
+    for (const Case& c : cases)
+    {
+        ScriptingMethodPtr setter = ScriptingClassFindMethod(klass, (std::string("set_") + c.name).c_str(), 1);
+        ScriptingMethodPtr getter = ScriptingClassFindMethod(klass, (std::string("get_") + c.name).c_str(), 0);
+        ASSERT_NE(setter, nullptr) << c.name;
+        ASSERT_NE(getter, nullptr) << c.name;
+        int32_t index = static_cast<int32_t>(c.value);
+        float value = c.value;
+        void* args[] = {c.isIndex ? static_cast<void*>(&index) : static_cast<void*>(&value)};
+        ScriptingObjectPtr exception = nullptr;
+        Trellis::Invoke(setter, boxed, args, &exception);
+        ASSERT_EQ(exception, nullptr) << c.name;
+        ScriptingObjectPtr result = Trellis::Invoke(getter, boxed, nullptr, &exception);
+        ASSERT_EQ(exception, nullptr) << c.name;
+        if (c.isIndex)
+            EXPECT_EQ(*static_cast<int32_t*>(ScriptingObjectUnbox(result)), index) << c.name;
+        else
+            EXPECT_EQ(*static_cast<float*>(ScriptingObjectUnbox(result)), value) << c.name;
+    }
+    // The properties are the fields themselves.
+    EXPECT_EQ(fields->m_Weight2, 0.125f);
+    EXPECT_EQ(fields->m_BoneIndex1, -1);
+    EXPECT_EQ(fields->boneIndex2(), 12);
 }
 
 TEST_F(GraphicsBindingTest, ResolutionsPrintWidthHeightAndRate)

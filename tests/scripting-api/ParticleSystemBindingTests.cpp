@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Scripting/NativeObjectFor.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
@@ -144,6 +146,68 @@ TEST_F(ParticleSystemBindingTest, ScriptsPlayStopAndPauseWithChildrenAndEmitAndS
     Script(m_Child)->Pause();
     EXPECT_FALSE(m_Child->IsPlaying());
     EXPECT_FALSE(m_Grandchild->IsPlaying());
+}
+TEST_F(ParticleSystemBindingTest, TheChildWalkGoesDepthFirstAndOnlyThroughChildrenWithASystem)
+{
+    // splash > spray > mist, and splash > bare > hidden: hidden sits under a
+    // child without a system, so the walk never reaches it.
+    ::ParticleSystem* second = Make("drops", m_Root);
+    GameObject* bare = CreateGameObjectWithComponents("bare", "Transform", nullptr);
+    static_cast<Transform*>(bare->GetTransform())->SetParent(static_cast<Transform*>(m_Root->GetGameObject().GetTransform()));
+    ::ParticleSystem* hidden = Make("hidden", nullptr);
+    static_cast<Transform*>(hidden->GetGameObject().GetTransform())->SetParent(static_cast<Transform*>(bare->GetTransform()));
+
+    Trellis::ScriptArrayOf<VelkoEngine::ParticleSystem*>* systems = VelkoEngine::ParticleSystem::GetParticleSystems(Script(m_Root));
+    ASSERT_NE(systems, nullptr);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < systems->Length(); ++i)
+        names.push_back(NativeObjectFor<::ParticleSystem>(systems->Data()[i]).GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"splash", "spray", "mist", "drops"}));
+
+    hidden->Stop();
+    Script(m_Root)->Play();
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_TRUE(hidden->GetState().stopEmitting) << "the walk never reaches it";
+    Script(m_Root)->Stop(false);
+    EXPECT_TRUE(m_Root->GetState().stopEmitting);
+    EXPECT_FALSE(m_Child->GetState().stopEmitting) << "without children the one system alone";
+
+    EXPECT_EQ(VelkoEngine::ParticleSystem::GetParticleSystems(nullptr), nullptr);
+    // A destroyed root gives no array, and playing it with children raises.
+    ScriptingObjectPtr goneWrapper = ScriptingWrapperFor(hidden);
+    DestroyGameObjectHierarchy(hidden->GetGameObject());
+    auto* gone = static_cast<VelkoEngine::ParticleSystem*>(goneWrapper);
+    EXPECT_EQ(VelkoEngine::ParticleSystem::GetParticleSystems(gone), nullptr);
+    EXPECT_EQ(Raised([&] { gone->Play(true); }).first, "System.NullReferenceException");
+    DestroyGameObjectHierarchy(*bare);
+}
+
+TEST(ScriptParticle, PropertiesReadAndWriteTheFieldsInTheEngineOrder)
+{
+    static_assert(offsetof(VelkoEngine::Particle, m_StartEnergy) == 40 && offsetof(VelkoEngine::Particle, m_Color) == 44,
+                  "two vectors, five floats, then the colour");
+    VelkoEngine::Particle particle;
+    particle.set_position(VelkoEngine::Vector3(1, 2, 3));
+    particle.set_velocity(VelkoEngine::Vector3(0, -1, 0));
+    particle.set_size(0.5f);
+    particle.set_rotation(90.0f);
+    particle.set_angularVelocity(15.0f);
+    particle.set_energy(1.5f);
+    particle.set_startEnergy(2.0f);
+    particle.set_color(VelkoEngine::Color(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(particle.m_Position.z, 3.0f);
+    EXPECT_EQ(particle.velocity().y, -1.0f);
+    EXPECT_EQ(particle.m_Size, 0.5f);
+    EXPECT_EQ(particle.rotation(), 90.0f);
+    EXPECT_EQ(particle.angularVelocity(), 15.0f);
+    EXPECT_EQ(particle.m_Energy, 1.5f);
+    EXPECT_EQ(particle.startEnergy(), 2.0f);
+    EXPECT_EQ(particle.color().b, 0.25f);
+    ScriptingClassPtr klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "Particle");
+    ASSERT_NE(klass, nullptr);
+    for (const char* name : {"get_position", "set_velocity", "get_size", "set_rotation", "get_angularVelocity", "set_energy",
+                             "get_startEnergy", "set_color"})
+        EXPECT_NE(ScriptingClassFindMethod(klass, name, name[0] == 's' ? 1 : 0), nullptr) << name;
 }
 #undef P
 } // namespace ParticleSystemBindingTestsFile

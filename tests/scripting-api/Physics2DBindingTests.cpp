@@ -193,6 +193,17 @@ TEST_F(Physics2DBindingTest, OverlapPointAnswersTheColliderWrapperWithinTheDepth
     // The script method looks at every depth; the mask leaves layer 0 out.
     EXPECT_EQ(VelkoEngine::Physics2D::OverlapPoint(VelkoEngine::Vector2(2.2f, 0.3f)), wrapper);
     EXPECT_EQ(VelkoEngine::Physics2D::OverlapPoint(VelkoEngine::Vector2(2.2f, 0.3f), ~1), nullptr);
+    // The script method runs the class's static constructor first: its list
+    // of last disabled bodies exists, empty, and is the class's static field.
+    Trellis::ScriptListOf<VelkoEngine::Rigidbody2D*>* disabled = VelkoEngine::Physics2D::m_LastDisabledRigidbody2D;
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(disabled->_size, 0);
+    VelkoEngine::Physics2D::StaticConstructor();
+    EXPECT_EQ(VelkoEngine::Physics2D::m_LastDisabledRigidbody2D, disabled);
+    const Trellis::ScriptField* field =
+        Trellis::ClassOf<VelkoEngine::Physics2D>()->GetFieldFromName("m_LastDisabledRigidbody2D");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetStaticAddress(), static_cast<void*>(&VelkoEngine::Physics2D::m_LastDisabledRigidbody2D));
 }
 
 TEST_F(Physics2DBindingTest, OffsetAndSizeMoveAndReshapeTheFixtures)
