@@ -10,6 +10,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/Player/IParticleSystem.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -524,5 +526,8 @@ void Renderer::RefreshSceneNode()
 
 void ProcessPendingRendererUpdates()
 {
+    // The frame's particles are finished before anything is drawn.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncAndFinish();
     Renderer::UnlinkPendingRendererList();
 }

@@ -154,5 +154,7 @@ private:
 
 VELKO_DECLARE_CLASS_CALLBACKS(Renderer)
 
-// The renderers whose scene membership changed, brought up to date.
+// Before a frame or a cubemap is drawn: the frame's pending particle work
+// is finished, then the renderers whose scene membership changed are
+// brought up to date.
 void ProcessPendingRendererUpdates();

@@ -7,9 +7,19 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/IParticleSystem.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
+// What the renderers' update step asks of the particles before drawing.
+class ParticlesModule final : public IParticleSystem
+{
+public:
+    void SyncAndFinish() override { ParticleSystem::SyncJobs(); }
+};
+ParticlesModule* s_ParticlesModule = nullptr;
+
 void RegisterParticleSystemClasses()
 {
     RegisterClassCallbacks_ParticleSystem();
@@ -23,9 +33,11 @@ void RegisterParticleSystemClasses()
     RegisterClassCallbacks_ParticleEmitter();
 }
 
-
 void InstallParticleFrameSteps()
 {
+    if (s_ParticlesModule == nullptr)
+        s_ParticlesModule = VELKO_NEW(ParticlesModule, kMemParticles)();
+    SetIParticleSystem(s_ParticlesModule);
     // A loaded level's effects take their first step at once.
     GetGlobalCallbackLists().levelLoadEnd.Register(&UpdateLegacyParticles);
 }
@@ -33,6 +45,9 @@ void InstallParticleFrameSteps()
 void CleanupParticles()
 {
     GetGlobalCallbackLists().levelLoadEnd.Unregister(&UpdateLegacyParticles);
+    if (GetIParticleSystem() == s_ParticlesModule)
+        SetIParticleSystem(nullptr);
+    VELKO_DELETE(s_ParticlesModule, kMemParticles);
 }
 } // namespace
 

@@ -14,6 +14,7 @@ class IPhysics2D;
 class IPhysics;
 class IRaycast;
 class IAudio;
+class IParticleSystem;
 class IVRDevice;
 
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
@@ -23,6 +24,7 @@ extern Hook<IPhysics2D*> g_Physics2DInterface; // 2D physics
 extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
 extern Hook<IRaycast*> g_RaycastInterface; // 3D physics
 extern Hook<IAudio*> g_AudioInterface; // audio
+extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
@@ -80,6 +82,14 @@ inline IAudio* GetIAudio()
 inline void SetIAudio(IAudio* value)
 {
     g_AudioInterface.Fill(value);
+}
+inline IParticleSystem* GetIParticleSystem()
+{
+    return g_ParticleSystemInterface.Get();
+}
+inline void SetIParticleSystem(IParticleSystem* value)
+{
+    g_ParticleSystemInterface.Fill(value);
 }
 inline IVRDevice* GetIVRDevice()
 {

@@ -61,7 +61,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        CreateRenderBufferManager();
+        InitRenderBufferManager();
         ClearReportMessageOnce();
     }
     void TearDown() override
@@ -71,7 +71,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            DestroyRenderBufferManager();
+            CleanupRenderBufferManager();
         }
     }
     bool m_OwnsPool = false;

@@ -17,6 +17,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "tests/Runtime/ParticleSystem/ParticleTestSupport.h"
 
 namespace ParticleSystemTestsFile
@@ -1081,6 +1084,36 @@ TEST_F(ParticleSystemTest, MeshShapesPlaceOnVerticesTrianglesAndEdges)
     system.Emit(5);
     EXPECT_EQ(system.GetParticleCount(), 5u);
 }
+
+// The module's interface lets the renderers' update step, which runs before
+// anything is drawn, finish the frame's particle work; without the module the
+// step leaves it to the particles' own sync.
+TEST_F(ParticleSystemTest, TheRenderersUpdateStepFinishesThePendingParticleWork)
+{
+    ASSERT_NE(GetIParticleSystem(), nullptr);
+    ParticleSystem& system = Make();
+    system.SetEmissionRate(10.0f);
+    system.CheckConsistency();
+    system.Play();
+
+    ParticleSystem::UpdateAll(1.0f / 30.0f);
+    EXPECT_TRUE(ParticleSystem::AreJobsPending());
+    ProcessPendingRendererUpdates();
+    EXPECT_FALSE(ParticleSystem::AreJobsPending());
+
+    {
+        HookSnapshot saved;
+        SetIParticleSystem(nullptr);
+        ParticleSystem::UpdateAll(1.0f / 30.0f);
+        ProcessPendingRendererUpdates();
+        EXPECT_TRUE(ParticleSystem::AreJobsPending());
+        ParticleSystem::FinishFrame();
+    }
+    EXPECT_NE(GetIParticleSystem(), nullptr);
+    system.Stop();
+    system.Clear();
+}
+
 // The frame's update steps systems as jobs when the job queue runs: the same
 // particles as on the main thread, finished at the first sync (an entry
 // point or the end of the frame), with a parent's events reaching its child

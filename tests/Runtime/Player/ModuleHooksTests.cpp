@@ -234,6 +234,8 @@ TEST(ModuleInterfacesTest, EachSetterFillsItsOwnHook)
         {"IPhysics", [] { return static_cast<void*>(GetIPhysics()); }, [](void* p) { SetIPhysics(static_cast<IPhysics*>(p)); }},
         {"IRaycast", [] { return static_cast<void*>(GetIRaycast()); }, [](void* p) { SetIRaycast(static_cast<IRaycast*>(p)); }},
         {"IAudio", [] { return static_cast<void*>(GetIAudio()); }, [](void* p) { SetIAudio(static_cast<IAudio*>(p)); }},
+        {"IParticleSystem", [] { return static_cast<void*>(GetIParticleSystem()); },
+         [](void* p) { SetIParticleSystem(static_cast<IParticleSystem*>(p)); }},
         {"IVRDevice", [] { return static_cast<void*>(GetIVRDevice()); }, [](void* p) { SetIVRDevice(static_cast<IVRDevice*>(p)); }},
     };
     for (const auto& slot : slots)

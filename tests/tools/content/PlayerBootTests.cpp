@@ -329,6 +329,7 @@ const HookRow kHookTable[] = {
     {"IAnimationStateNetworkProvider", "Animation"},
     {"IAudio", "Audio"},
     {"IGlobalIllumination", kNotBuiltYet}, // realtime global illumination
+    {"IParticleSystem", "Particles"},
     {"IPhysics", "Physics"},
     {"IPhysics2D", "Physics2D"},
     {"IRaycast", "Physics"},
