@@ -104,6 +104,33 @@ ScriptingObjectPtr NewConstructedObject(ScriptingClassPtr klass)
     return object;
 }
 
+// The UTF-8 text of a script string (none for null).
+void ScriptStringToCoreString(ScriptingStringPtr string, std::string& text)
+{
+    if (string == nullptr)
+        text.clear();
+    else
+        text = ScriptingStringToUTF8(string);
+}
+
+// The object a class-typed field of the target holds; a null field gets a
+// new one (constructor run), stored into the field only when asked. A target
+// without instance has none.
+SerializationTarget GetOrCreateFieldObject(const SerializationFieldCommandData& data, const SerializationTarget& target, bool store)
+{
+    if (target.pointer == nullptr)
+        return SerializationTarget{true, nullptr, nullptr};
+    ScriptingObjectPtr& slot = *static_cast<ScriptingObjectPtr*>(FieldAddress(target, data.offset));
+    ScriptingObjectPtr object = slot;
+    if (object == nullptr)
+    {
+        object = NewConstructedObject(data.fieldClass);
+        if (store)
+            slot = object;
+    }
+    return SerializationTarget{true, object, data.fieldClass};
+}
+
 // ---- Execution ---------------------------------------------------------------
 
 template <class TF>
@@ -367,7 +394,7 @@ template <class TF> void TransferStringCommand(const SerializationCommand& comma
         ScriptingStringPtr* slot = static_cast<ScriptingStringPtr*>(FieldAddress(frame.target, data.offset));
         std::string text;
         if constexpr (TF::IsWriting())
-            text = ScriptingStringToUTF8(*slot);
+            ScriptStringToCoreString(*slot, text);
         bool found = true;
         if constexpr (TF::IsSafeBinaryRead())
         {
@@ -387,6 +414,17 @@ template <class TF> void TransferStringCommand(const SerializationCommand& comma
     }
 }
 
+// A reference field's node: "PPtr<$" + its class's name + ">" with the
+// reference's own children.
+void GenerateTypeTreeForPPtrField(GenerateTypeTreeTransfer& transfer, const SerializationFieldCommandData& data, void* address,
+                                  int32_t& instanceID)
+{
+    const std::string typeName = MakePPtrTypeName(data.fieldClass);
+    transfer.BeginTransfer(data.name, typeName.c_str(), address, TransferMetaFlags(data.metaFlags));
+    TransferReferenceID(transfer, instanceID);
+    transfer.EndTransfer();
+}
+
 template <class TF> void TransferObjectReferenceCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
 {
     TF& transfer = TransferOf<TF>(frame);
@@ -403,10 +441,13 @@ template <class TF> void TransferObjectReferenceCommand(const SerializationComma
         if (slot != nullptr)
             *slot = ScriptFieldObjectForInstanceID(instanceID, transfer.GetFlags());
     }
+    else if constexpr (TF::IsGeneratingTypeTree())
+    {
+        GenerateTypeTreeForPPtrField(transfer, data, slot, instanceID);
+    }
     else
     {
-        const std::string typeName = TF::IsGeneratingTypeTree() ? MakePPtrTypeName(data.fieldClass) : std::string("PPtr<$>");
-        const bool found = TransferNamedField(transfer, data.name, typeName.c_str(), slot, data.metaFlags, true, nullptr,
+        const bool found = TransferNamedField(transfer, data.name, "PPtr<$>", slot, data.metaFlags, true, nullptr,
                                               [&] { TransferReferenceID(transfer, instanceID); });
         if constexpr (IsStreamReading<TF>())
         {
@@ -450,17 +491,24 @@ SerializationTarget GetNestedObjectTarget(const SerializationFieldCommandData& d
     const bool isValueType = data.typeCode == Trellis::kTypeValueType;
     if (target.pointer != nullptr)
     {
-        void* address = FieldAddress(target, data.offset);
         if (isValueType)
-            return SerializationTarget{false, address, klass};
-        ScriptingObjectPtr& slot = *static_cast<ScriptingObjectPtr*>(address);
-        if (slot == nullptr)
-            slot = NewConstructedObject(klass);
-        return SerializationTarget{true, slot, klass};
+            return SerializationTarget{false, FieldAddress(target, data.offset), klass};
+        return GetOrCreateFieldObject(data, target, true);
     }
     if (isValueType)
         return SerializationTarget{true, nullptr, klass};
     return SerializationTarget{true, ScriptingObjectNew(klass), klass};
+}
+
+// One nested object's node: typed by the target's class, "Generic Trellis"
+// without one, holding the nested commands' nodes.
+void GenerateTypeTreeForNestedObject(GenerateTypeTreeTransfer& transfer, SerializationCommandCursor& cursor, const SerializationTarget& target,
+                                     const char* name, uint32_t metaFlags, const void* address = nullptr)
+{
+    transfer.BeginTransfer(name, target.klass != nullptr ? ScriptingClassGetName(target.klass) : "Generic Trellis", address,
+                           TransferMetaFlags(metaFlags));
+    ExecuteSerializationCommandRange(cursor, transfer, target);
+    transfer.EndTransfer();
 }
 
 template <class TF> void TransferNestedObjectCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
@@ -469,7 +517,11 @@ template <class TF> void TransferNestedObjectCommand(const SerializationCommand&
     const SerializationFieldCommandData& data = command.data;
     const SerializationTarget nested = GetNestedObjectTarget(data, frame.target);
     SerializationCommandCursor cursor = TakeSubCommands(frame, command.subCommandCount);
-    if constexpr (TF::IsRemapPPtrTransfer())
+    if constexpr (TF::IsGeneratingTypeTree())
+    {
+        GenerateTypeTreeForNestedObject(transfer, cursor, nested, data.name, data.metaFlags, FieldAddress(frame.target, data.offset));
+    }
+    else if constexpr (TF::IsRemapPPtrTransfer())
     {
         if (data.metaFlags != 0)
             transfer.PushMetaFlag(TransferMetaFlags(data.metaFlags));
@@ -507,19 +559,19 @@ void GetArrayField(void* address, bool isList, ScriptArrayHolder& holder)
     holder = ScriptArrayHolder{list->_items, count};
 }
 
-void SetArrayField(void* address, bool isList, ScriptingClassPtr fieldClass, const ScriptArrayHolder& holder)
+void SetArrayField(const SerializationFieldCommandData& data, const SerializationTarget& target, bool isList, const ScriptArrayHolder& holder)
 {
+    void* address = FieldAddress(target, data.offset);
     if (!isList)
     {
         *static_cast<ScriptingArrayPtr*>(address) = holder.array;
         return;
     }
-    Trellis::ScriptList*& list = *static_cast<Trellis::ScriptList**>(address);
-    if (list == nullptr)
-        list = reinterpret_cast<Trellis::ScriptList*>(NewConstructedObject(fieldClass));
+    Trellis::ScriptList* list = static_cast<Trellis::ScriptList*>(GetOrCreateFieldObject(data, target, false).pointer);
     list->_items = holder.array;
     list->_size = holder.length;
     list->_version++;
+    *static_cast<Trellis::ScriptList**>(address) = list;
 }
 
 // A new array of `count` elements unless the holder's already has that many.
@@ -557,7 +609,7 @@ template <class TF> void TransferArrayFieldCommand(const SerializationCommand& c
     if constexpr (TF::IsRemapPPtrTransfer())
         store = transfer.IsReadingPPtr();
     if (store)
-        SetArrayField(address, isList, data.fieldClass, holder);
+        SetArrayField(data, frame.target, isList, holder);
 }
 
 template <class V> void ScriptArrayToVector(const ScriptArrayHolder& holder, TempVector<V>& vector)
@@ -641,7 +693,7 @@ template <class TF> void TransferStringArrayCommand(const SerializationCommand& 
         {
             vector.resize(size_t(holder.length));
             for (int32_t i = 0; i < holder.length; ++i)
-                vector[size_t(i)] = ScriptingStringToUTF8(ScriptingArrayGetString(holder.array, i));
+                ScriptStringToCoreString(ScriptingArrayGetString(holder.array, i), vector[size_t(i)]);
         }
         const bool found = TransferNamedField(
             transfer, command.data.name, "vector", nullptr, command.data.metaFlags, true, nullptr,
@@ -655,6 +707,18 @@ template <class TF> void TransferStringArrayCommand(const SerializationCommand& 
                 ScriptingArraySetString(holder.array, int(i), ScriptingStringNewLen(vector[i].data(), vector[i].size()));
         }
     }
+}
+
+// A reference array's node: "vector" > "Array" > one "data" of the
+// element class's reference type.
+void GenerateTypeTreeForPPtrVector(GenerateTypeTreeTransfer& transfer, const SerializationFieldCommandData& data)
+{
+    TempVector<ScriptObjectReference> vector;
+    const std::string elementTypeName = MakePPtrTypeName(data.commandClass);
+    transfer.BeginTransfer(data.name, "vector", nullptr, TransferMetaFlags(data.metaFlags));
+    TransferElementArray(transfer, vector, elementTypeName.c_str(),
+                         [&](ScriptObjectReference& reference) { TransferReferenceID(transfer, reference.instanceID); });
+    transfer.EndTransfer();
 }
 
 template <class TF> void TransferObjectReferenceArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
@@ -679,13 +743,16 @@ template <class TF> void TransferObjectReferenceArrayCommand(const Serialization
         if (data.metaFlags != 0)
             transfer.PopMetaFlag();
     }
+    else if constexpr (TF::IsGeneratingTypeTree())
+    {
+        GenerateTypeTreeForPPtrVector(transfer, data);
+    }
     else
     {
-        const std::string elementTypeName = MakePPtrTypeName(data.commandClass);
         found = TransferNamedField(transfer, data.name, "vector", nullptr, data.metaFlags, true, nullptr,
                                    [&]
                                    {
-                                       TransferElementArray(transfer, vector, elementTypeName.c_str(),
+                                       TransferElementArray(transfer, vector, "PPtr<$>",
                                                             [&](ScriptObjectReference& reference)
                                                             { TransferReferenceID(transfer, reference.instanceID); });
                                    });
@@ -848,40 +915,94 @@ void TransferNativeBackedArrayCommand(const SerializationCommand& command, Seria
     }
 }
 
+// The commands of the four native-backed classes, single fields and arrays.
+template <class TF> void TransferAnimationCurveCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedCommand<TF, AnimationCurve>(command, frame);
+}
+template <class TF> void TransferGradientCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedCommand<TF, Gradient>(command, frame);
+}
+template <class TF> void TransferRectOffsetCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedCommand<TF, RectOffset>(command, frame);
+}
+template <class TF> void TransferGUIStyleCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedCommand<TF, GUIStyle>(command, frame);
+}
+template <class TF> void TransferAnimationCurveArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedArrayCommand<TF, AnimationCurve>(command, frame);
+}
+template <class TF> void TransferGradientArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedArrayCommand<TF, Gradient>(command, frame);
+}
+template <class TF> void TransferRectOffsetArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedArrayCommand<TF, RectOffset>(command, frame);
+}
+template <class TF> void TransferGUIStyleArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
+{
+    TransferNativeBackedArrayCommand<TF, GUIStyle>(command, frame);
+}
+
 // ---- Arrays of nested objects ----------------------------------------------------
 
-struct NestedArrayElements
+// The loop over the elements of an array of nested objects.
+struct NestedArrayElementIterator
 {
     ScriptArrayHolder* holder;
-    ScriptingClassPtr elementClass;
     bool isValueType;
     int32_t elementSize;
+    ScriptingClassPtr elementClass;
+    int32_t index;
+    SerializationTarget target;
+    // The element's sub-commands; reset for each element.
     SerializationCommandCursor range;
+    SerializationCommandCursor* cursor;
 };
 
-NestedArrayElements BeginNestedArrayElements(const SerializationCommand& command, SerializationExecutionFrame& frame)
+NestedArrayElementIterator BeginNestedArrayElements(const SerializationCommand& command, SerializationExecutionFrame& frame)
 {
     ScriptingClassPtr elementClass = command.data.commandClass;
-    return NestedArrayElements{frame.holder, elementClass, elementClass->IsValueType(), elementClass->GetValueSize(),
-                               TakeSubCommands(frame, command.subCommandCount)};
+    NestedArrayElementIterator iterator{frame.holder,
+                                        elementClass->IsValueType(),
+                                        elementClass->GetValueSize(),
+                                        elementClass,
+                                        0,
+                                        SerializationTarget{true, nullptr, elementClass},
+                                        TakeSubCommands(frame, command.subCommandCount),
+                                        nullptr};
+    return iterator;
 }
 
-SerializationTarget PrepareNestedArrayElement(NestedArrayElements& elements, int32_t index)
+// The target of element `index`: inline data of a value-type element, else
+// the element object, created (constructor run) and stored when null.
+void PrepareNestedArrayElement(NestedArrayElementIterator& iterator)
 {
-    char* data = static_cast<char*>(Trellis::ScriptArrayData(elements.holder->array));
-    if (elements.isValueType)
-        return SerializationTarget{false, data + size_t(index) * size_t(elements.elementSize), elements.elementClass};
-    ScriptingObjectPtr& slot = reinterpret_cast<ScriptingObjectPtr*>(data)[index];
+    iterator.range.current = iterator.range.begin;
+    iterator.range.remaining = iterator.range.count;
+    iterator.cursor = &iterator.range;
+    char* data = static_cast<char*>(Trellis::ScriptArrayData(iterator.holder->array));
+    if (iterator.isValueType)
+    {
+        iterator.target = SerializationTarget{false, data + size_t(iterator.index) * size_t(iterator.elementSize), iterator.elementClass};
+        return;
+    }
+    ScriptingObjectPtr& slot = reinterpret_cast<ScriptingObjectPtr*>(data)[iterator.index];
     if (slot == nullptr)
-        slot = NewConstructedObject(elements.elementClass);
-    return SerializationTarget{true, slot, elements.elementClass};
+        slot = NewConstructedObject(iterator.elementClass);
+    iterator.target = SerializationTarget{true, slot, iterator.elementClass};
 }
 
-template <class TF> void RunNestedArrayElement(NestedArrayElements& elements, TF& transfer, int32_t index)
+template <class TF> void RunNestedArrayElement(NestedArrayElementIterator& iterator, TF& transfer, int32_t index)
 {
-    const SerializationTarget target = PrepareNestedArrayElement(elements, index);
-    SerializationCommandCursor cursor = elements.range;
-    ExecuteSerializationCommandRange(cursor, transfer, target);
+    iterator.index = index;
+    PrepareNestedArrayElement(iterator);
+    ExecuteSerializationCommandRange(*iterator.cursor, transfer, iterator.target);
 }
 
 // Every stored field takes at least 4 bytes, so an element with fields does too;
@@ -909,23 +1030,83 @@ template <class TF> bool IsStoredCountValid(TF& transfer, int32_t count, int32_t
     return true;
 }
 
+// "Array" with one element "data" that has neither instance nor class.
+void GenerateTypeTreeForNestedObjectArray(GenerateTypeTreeTransfer& transfer, NestedArrayElementIterator& iterator)
+{
+    int32_t size = 0;
+    transfer.BeginArrayTransfer("Array", "Array", size, kNoTransferMetaFlags);
+    SerializationCommandCursor cursor = iterator.range;
+    GenerateTypeTreeForNestedObject(transfer, cursor, SerializationTarget{true, nullptr, nullptr}, "data", 0);
+    transfer.EndArrayTransfer();
+}
+
+// One stored element "data", typed by the element class.
+void SafeReadNestedObject(SafeBinaryRead& transfer, NestedArrayElementIterator& iterator, const char* name)
+{
+    const char* typeName = iterator.elementClass != nullptr ? ScriptingClassGetName(iterator.elementClass) : "Generic Trellis";
+    if (transfer.BeginTransfer(name, typeName, nullptr, true) == 0)
+        return;
+    ExecuteSerializationCommandRange(*iterator.cursor, transfer, iterator.target);
+    transfer.EndTransfer();
+}
+
+// Inside the field's node: the stored "Array" sizes the holder's array, then
+// each element reads its sub-commands.
+void SafeReadNestedObjectArray(SafeBinaryRead& transfer, NestedArrayElementIterator& iterator)
+{
+    ScriptArrayHolder& holder = *iterator.holder;
+    int32_t count = holder.length > 0 ? holder.length : 0;
+    if (!transfer.BeginArrayTransfer("Array", "Array", count))
+        return;
+    const size_t end = transfer.GetCachedReader().GetRangeEnd();
+    const size_t position = transfer.GetActivePosition();
+    if (IsStoredCountValid(transfer, count, MinimumStoredElementSize<SafeBinaryRead>(iterator.range), position < end ? end - position : 0))
+    {
+        ResizeScriptArray(holder, iterator.elementClass, count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            iterator.index = i;
+            PrepareNestedArrayElement(iterator);
+            SafeReadNestedObject(transfer, iterator, "data");
+        }
+    }
+    transfer.EndArrayTransfer();
+}
+
+// The streamed reads (plain and byte-swapped): the count sizes the holder's
+// array, then each element reads its sub-commands. Data in the resource
+// image leaves the elements as they are.
+template <class TF> void ReadNestedObjectArray(TF& transfer, NestedArrayElementIterator& iterator)
+{
+    ScriptArrayHolder& holder = *iterator.holder;
+    CachedReader& reader = transfer.GetCachedReader();
+    if (reader.GetActiveResourceImage() != nullptr)
+    {
+        uint32_t count = 0, offset = 0;
+        transfer.TransferBasicData(count);
+        transfer.TransferBasicData(offset);
+        reader.ClearActiveResourceImage();
+        return;
+    }
+    const int32_t minimumSize = MinimumStoredElementSize<TF>(iterator.range);
+    const int32_t count = transfer.ReadArrayCount(size_t(minimumSize));
+    if (count < 0 || !IsStoredCountValid(transfer, count, minimumSize, reader.GetRemainingBytes()))
+        return;
+    ResizeScriptArray(holder, iterator.elementClass, count);
+    for (int32_t i = 0; i < holder.length; ++i)
+        RunNestedArrayElement(iterator, transfer, i);
+}
+
 template <class TF> void TransferNestedObjectArrayCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
 {
     TF& transfer = TransferOf<TF>(frame);
     const SerializationFieldCommandData& data = command.data;
-    NestedArrayElements elements = BeginNestedArrayElements(command, frame);
+    NestedArrayElementIterator iterator = BeginNestedArrayElements(command, frame);
     ScriptArrayHolder& holder = *frame.holder;
     if constexpr (TF::IsGeneratingTypeTree())
     {
         transfer.BeginTransfer(data.name, command.elementClassName, nullptr, TransferMetaFlags(data.metaFlags));
-        int32_t size = 0;
-        transfer.BeginArrayTransfer("Array", "Array", size, kNoTransferMetaFlags);
-        // One prototype element without instance or class.
-        transfer.BeginTransfer("data", "Generic Trellis", nullptr, kNoTransferMetaFlags);
-        SerializationCommandCursor cursor = elements.range;
-        ExecuteSerializationCommandRange(cursor, transfer, SerializationTarget{true, nullptr, nullptr});
-        transfer.EndTransfer();
-        transfer.EndArrayTransfer();
+        GenerateTypeTreeForNestedObjectArray(transfer, iterator);
         transfer.EndTransfer();
     }
     else if constexpr (TF::IsRemapPPtrTransfer())
@@ -933,7 +1114,7 @@ template <class TF> void TransferNestedObjectArrayCommand(const SerializationCom
         if (data.metaFlags != 0)
             transfer.PushMetaFlag(TransferMetaFlags(data.metaFlags));
         for (int32_t i = 0; i < holder.length; ++i)
-            RunNestedArrayElement(elements, transfer, i);
+            RunNestedArrayElement(iterator, transfer, i);
         if (data.metaFlags != 0)
             transfer.PopMetaFlag();
     }
@@ -942,52 +1123,18 @@ template <class TF> void TransferNestedObjectArrayCommand(const SerializationCom
         int32_t count = holder.length > 0 ? holder.length : 0;
         transfer.TransferBasicData(count);
         for (int32_t i = 0; i < count; ++i)
-            RunNestedArrayElement(elements, transfer, i);
+            RunNestedArrayElement(iterator, transfer, i);
     }
     else if constexpr (TF::IsSafeBinaryRead())
     {
         if (transfer.BeginTransfer(data.name, command.elementClassName, nullptr, true) == 0)
             return;
-        int32_t count = holder.length > 0 ? holder.length : 0;
-        if (transfer.BeginArrayTransfer("Array", "Array", count))
-        {
-            const size_t end = transfer.GetCachedReader().GetRangeEnd();
-            const size_t position = transfer.GetActivePosition();
-            if (IsStoredCountValid(transfer, count, MinimumStoredElementSize<TF>(elements.range), position < end ? end - position : 0))
-            {
-                ResizeScriptArray(holder, elements.elementClass, count);
-                for (int32_t i = 0; i < count; ++i)
-                {
-                    const int status = transfer.BeginTransfer("data", command.elementClassName, nullptr, true);
-                    if (status == 0)
-                        continue;
-                    RunNestedArrayElement(elements, transfer, i);
-                    transfer.EndTransfer();
-                }
-            }
-            transfer.EndArrayTransfer();
-        }
+        SafeReadNestedObjectArray(transfer, iterator);
         transfer.EndTransfer();
     }
     else
     {
-        CachedReader& reader = transfer.GetCachedReader();
-        if (reader.GetActiveResourceImage() != nullptr)
-        {
-            // The data lies in the resource image: the elements stay as they are.
-            uint32_t count = 0, offset = 0;
-            transfer.TransferBasicData(count);
-            transfer.TransferBasicData(offset);
-            reader.ClearActiveResourceImage();
-            return;
-        }
-        const int32_t minimumSize = MinimumStoredElementSize<TF>(elements.range);
-        const int32_t count = transfer.ReadArrayCount(size_t(minimumSize));
-        if (count < 0 || !IsStoredCountValid(transfer, count, minimumSize, reader.GetRemainingBytes()))
-            return;
-        ResizeScriptArray(holder, elements.elementClass, count);
-        for (int32_t i = 0; i < count; ++i)
-            RunNestedArrayElement(elements, transfer, i);
+        ReadNestedObjectArray(transfer, iterator);
     }
 }
 
@@ -1043,7 +1190,7 @@ void AddSerializationCallbackCommand(const SerializationBuildContext& context, S
         command.method = method;
         command.isBefore = isBefore ? 1 : 0;
         command.isAfter = isBefore ? 0 : 1;
-        list.commands.push_back(command);
+        *AppendSerializationCommand(list) = command;
     }
 }
 
@@ -1079,8 +1226,7 @@ template <class TF> const FieldCommandChoice& SingleFieldCommands()
          &TransferStringCommand<TF>},
         &TransferValueCommand<TF>,
         &TransferObjectReferenceCommand<TF>,
-        {&TransferNativeBackedCommand<TF, AnimationCurve>, &TransferNativeBackedCommand<TF, Gradient>,
-         &TransferNativeBackedCommand<TF, RectOffset>, &TransferNativeBackedCommand<TF, GUIStyle>}};
+        {&TransferAnimationCurveCommand<TF>, &TransferGradientCommand<TF>, &TransferRectOffsetCommand<TF>, &TransferGUIStyleCommand<TF>}};
     return choice;
 }
 
@@ -1094,8 +1240,8 @@ template <class TF> const FieldCommandChoice& ArrayElementCommands()
          &TransferScalarArrayCommand<TF, double>, &TransferStringArrayCommand<TF>},
         &TransferValueArrayCommand<TF>,
         &TransferObjectReferenceArrayCommand<TF>,
-        {&TransferNativeBackedArrayCommand<TF, AnimationCurve>, &TransferNativeBackedArrayCommand<TF, Gradient>,
-         &TransferNativeBackedArrayCommand<TF, RectOffset>, &TransferNativeBackedArrayCommand<TF, GUIStyle>}};
+        {&TransferAnimationCurveArrayCommand<TF>, &TransferGradientArrayCommand<TF>, &TransferRectOffsetArrayCommand<TF>,
+         &TransferGUIStyleArrayCommand<TF>}};
     return choice;
 }
 
@@ -1145,6 +1291,20 @@ SerializationExecuteFunction ChooseTransferCommand(const FieldCommandChoice& cho
     return nullptr;
 }
 
+// The execute function of a single field, and the element execute function
+// of an array field.
+template <class TF>
+SerializationExecuteFunction GetFieldTransferCommand(const SerializationFieldInfo& info, SerializationCommand& command, bool& references)
+{
+    return ChooseTransferCommand(SingleFieldCommands<TF>(), info, command, references);
+}
+
+template <class TF>
+SerializationExecuteFunction GetArrayTransferCommand(const SerializationFieldInfo& element, SerializationCommand& command, bool& references)
+{
+    return ChooseTransferCommand(ArrayElementCommands<TF>(), element, command, references);
+}
+
 // ---- Builders ------------------------------------------------------------------
 
 template <class TF>
@@ -1169,8 +1329,30 @@ bool IsNestedObjectCandidate(int32_t typeCode, ScriptingClassPtr klass)
 
 void AppendCommands(SerializationCommandList& list, const SerializationCommand& owner, const SerializationCommandList& nested)
 {
-    list.commands.push_back(owner);
-    list.commands.insert(list.commands.end(), nested.commands.begin(), nested.commands.end());
+    ReserveSerializationCommands(list, list.commands.size() + 1 + nested.commands.size());
+    *AppendSerializationCommand(list) = owner;
+    for (const SerializationCommand& command : nested.commands)
+        *AppendSerializationCommand(list) = command;
+}
+
+// An array of Serializable script objects: the array command with the
+// element class's own commands after it. The element build's depth report
+// stays its own.
+template <class TF>
+void AddNestedObjectArrayCommands(const SerializationFieldInfo& element, SerializationCommand& command, SerializationCommandList& list)
+{
+    constexpr bool referencesOnly = TransferKind<TF>::kKey.referencesOnly != 0;
+    if (!IsNestedObjectCandidate(element.typeCode, element.fieldClass))
+        return;
+    SerializationCommandList nested;
+    const SerializationBuildContext context{element.fieldClass, element.fieldClass, element.classes, element.depth, element.key};
+    BuildSerializationCommands<TF>(context, nested, false);
+    if (referencesOnly && nested.commands.empty())
+        return;
+    command.elementExecute = &TransferNestedObjectArrayCommand<TF>;
+    command.subCommandCount = uint32_t(nested.commands.size());
+    command.elementClassName = ScriptingClassGetName(element.fieldClass);
+    AppendCommands(list, command, nested);
 }
 
 template <class TF> void AddArrayFieldSerializationCommands(const SerializationFieldInfo& info, SerializationCommandList& list)
@@ -1189,25 +1371,14 @@ template <class TF> void AddArrayFieldSerializationCommands(const SerializationF
     command.execute = &TransferArrayFieldCommand<TF>;
 
     bool references = false;
-    if (SerializationExecuteFunction function = ChooseTransferCommand(ArrayElementCommands<TF>(), element, command, references))
+    if (SerializationExecuteFunction function = GetArrayTransferCommand<TF>(element, command, references))
     {
         command.elementExecute = function;
         if (!referencesOnly || references)
-            list.commands.push_back(command);
+            *AppendSerializationCommand(list) = command;
         return;
     }
-    if (IsNestedObjectCandidate(element.typeCode, elementClass))
-    {
-        SerializationCommandList nested;
-        const SerializationBuildContext context{elementClass, elementClass, info.classes, element.depth, info.key};
-        BuildSerializationCommands<TF>(context, nested, false);
-        if (referencesOnly && nested.commands.empty())
-            return;
-        command.elementExecute = &TransferNestedObjectArrayCommand<TF>;
-        command.subCommandCount = uint32_t(nested.commands.size());
-        command.elementClassName = ScriptingClassGetName(elementClass);
-        AppendCommands(list, command, nested);
-    }
+    AddNestedObjectArrayCommands<TF>(element, command, list);
 }
 
 template <class TF> void AddFieldSerializationCommands(const SerializationFieldInfo& info, SerializationCommandList& list)
@@ -1221,11 +1392,11 @@ template <class TF> void AddFieldSerializationCommands(const SerializationFieldI
     SerializationCommand command = MakeFieldCommand(info, info.fieldClass, info.typeCode);
 
     bool references = false;
-    if (SerializationExecuteFunction function = ChooseTransferCommand(SingleFieldCommands<TF>(), info, command, references))
+    if (SerializationExecuteFunction function = GetFieldTransferCommand<TF>(info, command, references))
     {
         command.execute = function;
         if (!referencesOnly || references)
-            list.commands.push_back(command);
+            *AppendSerializationCommand(list) = command;
         return;
     }
     if (IsNestedObjectCandidate(info.typeCode, info.fieldClass))

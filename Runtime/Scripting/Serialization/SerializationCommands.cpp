@@ -14,6 +14,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/TrellisManager.h"
 
 // ---- Attribute and callback classes ------------------------------------------
 
@@ -215,9 +216,16 @@ bool IsSerializableScriptClass(ScriptingClassPtr klass)
         return false;
     if (klass->IsAbstract() || klass->IsGeneric() || klass->IsEnum())
         return false;
-    // Classes of the core library are never followed; every other image is
-    // one the script manager loaded.
-    return klass->GetImage() != nullptr && klass->GetImage() != ScriptingGetCoreLibraryImage();
+    ScriptingImagePtr image = klass->GetImage();
+    if (image == nullptr || image == ScriptingGetCoreLibraryImage())
+        return false;
+    // Only classes of the assemblies the script manager opened: one that
+    // failed to open leaves its classes out. A manager that lists none (made
+    // from code, as without data) and no manager at all leave every image in.
+    const TrellisManager* manager = GetTrellisManagerPtr();
+    if (manager == nullptr || manager->GetAssemblyCount() == 0)
+        return true;
+    return manager->GetAssemblyIndexOfImage(image) >= 0;
 }
 
 namespace
@@ -281,6 +289,23 @@ void InitFieldCommandData(SerializationFieldCommandData& data, ScriptingFieldPtr
     data.typeName = data.fieldClass != nullptr ? ScriptingClassGetName(data.fieldClass) : "";
     data.typeCode = ScriptingTypeGetTypeCode(ScriptingFieldGetType(field));
     data.offset = ScriptingFieldGetOffset(field);
+}
+
+// ---- Command lists -----------------------------------------------------------
+
+SerializationCommand* AppendSerializationCommand(SerializationCommandList& list)
+{
+    SerializationCommandArray& commands = list.commands;
+    if (commands.size() == commands.capacity())
+        commands.reserve(commands.capacity() == 0 ? 1 : commands.capacity() * 2);
+    commands.emplace_back();
+    return &commands.back();
+}
+
+void ReserveSerializationCommands(SerializationCommandList& list, size_t capacity)
+{
+    if (list.commands.capacity() < capacity)
+        list.commands.reserve(capacity);
 }
 
 // ---- Cache -------------------------------------------------------------------

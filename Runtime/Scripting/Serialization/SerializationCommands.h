@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,12 @@ struct SerializationCommandList
     // The depth-limit error was reported for this build.
     bool depthReported = false;
 };
+
+// A new slot at the end of the list; the capacity doubles when it is full
+// (1 at first).
+SerializationCommand* AppendSerializationCommand(SerializationCommandList& list);
+// Grows the capacity to at least `capacity` commands.
+void ReserveSerializationCommands(SerializationCommandList& list, size_t capacity);
 
 // Cached lists of one script: keys 1, 3, 6, 7 (references only) and 5.
 struct SerializationCommandCache

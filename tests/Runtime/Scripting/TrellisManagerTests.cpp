@@ -14,6 +14,7 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisManager.h"
 #include "tests/Runtime/Scripting/ScriptServicesTestSupport.h"
 
@@ -172,4 +173,36 @@ TEST_F(TrellisManagerTest, TypeTreeAndSafeReadUseTheStoredNames)
     EXPECT_TRUE(SafeReadObject(copy, tree, bytes));
     EXPECT_EQ(ScriptIDs(copy), std::vector<int32_t>{scriptID});
     EXPECT_EQ(copy.GetAssemblyNames(), std::vector<std::string>{"VelkoEngine.dll"});
+}
+
+// A Serializable class is walked as a nested object only when its assembly
+// is one the manager opened; a manager that lists none leaves every
+// assembly in.
+TEST_F(TrellisManagerTest, NestedClassesComeOnlyFromOpenedAssemblies)
+{
+    struct Case
+    {
+        std::vector<std::string> assemblies;
+        bool nestedFollowed;
+    };
+    const Case cases[] = {
+        {{"VelkoEngine.dll", "FieldTests"}, true},
+        {{"VelkoEngine.dll", "Missing.dll"}, false},
+        {{}, true},
+    };
+    ScriptingClassPtr inventory = Trellis::FindClass(Trellis::FindImage("FieldTests"), "Tests", "Inventory");
+    ASSERT_NE(inventory, nullptr);
+    for (const Case& c : cases)
+    {
+        InstallTrellisManager(c.assemblies);
+        TypeTree tree;
+        GenerateTypeTreeTransfer transfer(tree, 0, nullptr, 0);
+        transfer.BeginTransfer("Base", "Inventory", nullptr, kNoTransferMetaFlags);
+        TransferScriptInstance(transfer, nullptr, inventory, nullptr);
+        transfer.EndTransfer();
+        bool hasMain = false;
+        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+            hasMain = hasMain || std::strcmp(child.Name(), "m_Main") == 0;
+        EXPECT_EQ(hasMain, c.nestedFollowed) << (c.assemblies.empty() ? "none" : c.assemblies.back());
+    }
 }
