@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
 #include "tests/Runtime/Scripting/ScriptComponentTestSupport.h"
 
@@ -263,6 +265,27 @@ TEST_F(ScriptLifecycleTest, MissingRequiredMethodNamesTheMethodFirst)
     EXPECT_EQ(FindRequiredScriptingClass("VelkoEngine.dll", "VelkoEngine", "Nothing"), nullptr);
     EXPECT_EQ(CountConsole("Unable to find type [VelkoEngine.dll]VelkoEngine.Nothing"), 1) << Console();
 }
+// The table holds every member in its lookup order; the bridge's own and the
+// core library's are found, the other areas' (absent from a test of the
+// bridge alone) are null without a word.
+TEST_F(ScriptLifecycleTest, CommonTableFindsTheBridgesClassesAndSkipsAbsentAreasSilently)
+{
+    CommonScriptingClasses classes{};
+    FillCommonScriptingClasses(classes);
+    EXPECT_EQ(CountConsole("Unable to find"), 0) << Console();
+    EXPECT_EQ(classes.serializeField, GetSerializeFieldAttributeClass());
+    EXPECT_EQ(classes.serializePrivateVariables, GetSerializePrivateVariablesAttributeClass());
+    EXPECT_EQ(classes.iSerializationCallbackReceiver, GetSerializationCallbackReceiverClass());
+    ASSERT_NE(classes.onBeforeSerialize, nullptr);
+    EXPECT_STREQ(ScriptingMethodGetName(classes.onAfterDeserialize), "OnAfterDeserialize");
+    EXPECT_EQ(classes.engineImage, ScriptingClassGetImage(classes.engineObject));
+    EXPECT_EQ(classes.floatSingleArray, Trellis::GetArrayClass(classes.floatSingle));
+    EXPECT_EQ(classes.eventSecond, classes.event);
+    EXPECT_EQ(classes.gameCenterPlatform, nullptr);
+    EXPECT_EQ(classes.velnetStaticUpdate, nullptr);
+    EXPECT_EQ(classes.reflectionProbeBlendInfo, nullptr);
+}
+
 TEST_F(ScriptLifecycleTest, ObjectsWithoutGameObjectGetTheirCallbacksUnlessStoredTemplates)
 {
     for (bool stored : {false, true})
