@@ -1,5 +1,6 @@
 #include "Runtime/VR/VRDevice.h"
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -49,7 +50,7 @@ void VRDevice::Update()
 void CreateVRDevice()
 {
     DestroyVRDevice();
-    SetIVRDevice(new VRDeviceNull());
+    SetIVRDevice(VELKO_NEW(VRDeviceNull, kMemVR)());
     SetGfxVRDeviceForward(&ForwardToVRDevice);
 }
 
@@ -60,5 +61,5 @@ void DestroyVRDevice()
         return;
     SetGfxVRDeviceForward(nullptr);
     SetIVRDevice(nullptr);
-    delete device;
+    DeleteWithLabel(device, kMemVR);
 }
