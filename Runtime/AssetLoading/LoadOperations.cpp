@@ -75,6 +75,7 @@ bool LoadOperation::IntegrateTimeSliced(int32_t budgetMilliseconds)
 
 void LoadOperation::IntegrateMainThread()
 {
+    UploadPendingThreadedTextures();
     m_IntegrationQueue.FreeChunks();
 }
 
@@ -262,6 +263,8 @@ void UnloadUnusedAssetsOperation::Perform()
 
 void UnloadUnusedAssetsOperation::IntegrateMainThread()
 {
+    // The argument only brackets the marking with memory hooks that do
+    // nothing here; script references always count.
     (void)m_Argument;
     UnloadUnusedAssets(true);
     SetProgress(1.0f);

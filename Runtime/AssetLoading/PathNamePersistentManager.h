@@ -12,6 +12,8 @@
 #include "Runtime/AssetLoading/IntegrationQueue.h"
 #include "Runtime/AssetLoading/SerializedFileFormat.h"
 #include "Runtime/BaseClasses/PersistentManager.h"
+#include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/Core/Strings/TempString.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class ObjectLoadQueue;
@@ -40,11 +42,13 @@ public:
     // --- Files and paths ---
 
     // The file index of a path, created when asked; -1 when absent.
-    int32_t InsertPathName(const std::string& path, bool create);
+    virtual int32_t InsertPathName(const std::string& path, bool create);
     // Only the identifier's path counts.
-    int32_t InsertFileIdentifier(const FileIdentifier& identifier, bool create);
+    virtual int32_t InsertFileIdentifier(const FileIdentifier& identifier, bool create);
     // The path as first given; empty for an unknown index.
-    std::string PathIDToPathName(int32_t fileIndex) const;
+    virtual std::string PathIDToPathName(int32_t fileIndex) const;
+    // The same in the engine's string type.
+    virtual void PathIDToPathName(int32_t fileIndex, CoreString& outPath) const;
     // Files named in `path` are opened at `actualPath` instead; an empty
     // actual path removes the entry. An existing entry is kept.
     void SetPathRemap(const std::string& path, const std::string& actualPath);
@@ -145,8 +149,11 @@ private:
     // The file and entry of an available object.
     SerializedFile* GetAvailableObject(int32_t instanceID, int32_t& outFileIndex, int64_t& outPathID);
 
-    Object* ProduceObject(SerializedFile& file, int64_t pathID, int32_t instanceID);
-    QueuedObject* QueueObject(SerializedFile& file, int64_t pathID, int32_t instanceID, bool markRead);
+    Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID);
+    // A produced script behaviour is bound to its script before its data is
+    // read, so its layout compares with the stored one (integration lock held).
+    void BindProducedBehaviour(Object& behaviour, int32_t fileIndex, const ScriptTypeReference& script);
+    QueuedObject* QueueObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID, bool markRead);
     void FinishThreadedAwake(int32_t instanceID, const TypeTree* tree, bool typeTreeChanged);
     // Reads one queued object's data with the persistent mark as given.
     Object* ReadQueued(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID, bool persistent);
@@ -170,6 +177,11 @@ private:
     std::map<std::string, int32_t> m_PathToIndex;
     std::vector<std::string> m_Paths;
 };
+
+// Binds a produced script behaviour to its loaded script asset (its script
+// reference, its instance of the script's class) before the behaviour's data
+// is read. The scripting module fills it.
+extern Hook<void(Object& behaviour, int32_t scriptInstanceID, Object& script)> g_BindProducedScriptBehaviour;
 
 // The one persistent manager, or null outside InitPersistentManager /
 // CleanupPersistentManager.

@@ -18,26 +18,6 @@ namespace
 {
 PathNamePersistentManager* s_Manager = nullptr;
 
-std::string ToLowerASCII(const std::string& text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-typedef std::vector<std::pair<int32_t, int32_t>> RemapTable;
-
-const int32_t* FindRemap(const RemapTable& table, int32_t key)
-{
-    auto it = std::lower_bound(table.begin(), table.end(), key,
-                               [](const std::pair<int32_t, int32_t>& entry, int32_t value) { return entry.first < value; });
-    return it != table.end() && it->first == key ? &it->second : nullptr;
-}
-
 void SetRemap(RemapTable& table, int32_t key, int32_t value)
 {
     auto it = std::lower_bound(table.begin(), table.end(), key,
@@ -81,7 +61,7 @@ void CleanupPersistentManager()
 PathNamePersistentManager::PathNamePersistentManager()
     : m_InstanceIDs(new InstanceIDMap()), m_ActivationQueue(new ActivationQueue())
 {
-    RegisterStandardTypeConversions();
+    RegisterValueConverters();
 }
 
 PathNamePersistentManager::~PathNamePersistentManager()
@@ -117,7 +97,7 @@ void PathNamePersistentManager::Unlock()
 int32_t PathNamePersistentManager::InsertPathName(const std::string& path, bool create)
 {
     MutexAutoLock lock(m_MainLock);
-    const std::string key = ToLowerASCII(path);
+    const std::string key = ToLower(path);
     auto it = m_PathToIndex.find(key);
     if (it != m_PathToIndex.end())
         return it->second;
@@ -141,6 +121,12 @@ std::string PathNamePersistentManager::PathIDToPathName(int32_t fileIndex) const
 {
     MutexAutoLock lock(m_MainLock);
     return fileIndex >= 0 && size_t(fileIndex) < m_Paths.size() ? m_Paths[size_t(fileIndex)] : std::string();
+}
+
+void PathNamePersistentManager::PathIDToPathName(int32_t fileIndex, CoreString& outPath) const
+{
+    const std::string path = PathIDToPathName(fileIndex);
+    outPath.assign(path.c_str(), path.size());
 }
 
 void PathNamePersistentManager::SetPathRemap(const std::string& path, const std::string& actualPath)
@@ -434,7 +420,9 @@ PersistentFileLocation PathNamePersistentManager::InstanceIDToPersistentIdentifi
 
     // The written file references one more file.
     FileIdentifier external;
-    external.pathName = m_Paths[size_t(global)];
+    CoreString path;
+    PathIDToPathName(global, path);
+    external.pathName.assign(path.c_str(), path.size());
     RemapTable& localToGlobal = m_LocalToGlobal[size_t(m_ActiveWriteFile)];
     int32_t fileID = 1;
     if (SerializedFile* file = m_Streams[size_t(m_ActiveWriteFile)].file)

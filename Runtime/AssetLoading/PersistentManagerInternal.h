@@ -2,11 +2,23 @@
 
 // The manager's private records, shared by its two source files.
 
+#include <algorithm>
+
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+
+// A remap table of the manager: (key, value) pairs sorted by key.
+typedef std::vector<std::pair<int32_t, int32_t>> RemapTable;
+
+inline const int32_t* FindRemap(const RemapTable& table, int32_t key)
+{
+    auto it = std::lower_bound(table.begin(), table.end(), key,
+                               [](const std::pair<int32_t, int32_t>& entry, int32_t value) { return entry.first < value; });
+    return it != table.end() && it->first == key ? &it->second : nullptr;
+}
 
 // The object table's entry, looked up under the object lock.
 inline Object* FindRegisteredObject(int32_t instanceID)

@@ -50,7 +50,9 @@ size_t PathNamePersistentManager::GetActivationQueueSize()
     return m_ActivationQueue->map.size();
 }
 
-Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int64_t pathID, int32_t instanceID)
+Hook<void(Object& behaviour, int32_t scriptInstanceID, Object& script)> g_BindProducedScriptBehaviour("BindProducedScriptBehaviour");
+
+Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID)
 {
     int32_t classID;
     ScriptTypeReference script;
@@ -64,12 +66,41 @@ Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int64_t p
     {
         const std::string message = "Could not produce class with ID " + IntToString(classID);
         ErrorString(message.c_str());
+        return nullptr;
     }
+    if (script.pathID != 0 && Object::IsDerivedFrom(classID, ClassID::TrellisBehaviour))
+        BindProducedBehaviour(*object, fileIndex, script);
     return object;
 }
 
-PathNamePersistentManager::QueuedObject* PathNamePersistentManager::QueueObject(SerializedFile& file, int64_t pathID, int32_t instanceID,
-                                                                                bool markRead)
+void PathNamePersistentManager::BindProducedBehaviour(Object& behaviour, int32_t fileIndex, const ScriptTypeReference& script)
+{
+    if (!g_BindProducedScriptBehaviour)
+        return;
+    // The reference is resolved against the behaviour's own file.
+    int32_t scriptFile = fileIndex;
+    if (script.fileIndex != 0)
+    {
+        const int32_t* global = fileIndex >= 0 && size_t(fileIndex) < m_LocalToGlobal.size() ? FindRemap(m_LocalToGlobal[size_t(fileIndex)], script.fileIndex)
+                                                                                           : nullptr;
+        if (global == nullptr)
+            return;
+        scriptFile = *global;
+    }
+    const int32_t scriptID = LocationToInstanceID(scriptFile, script.pathID);
+    Object* asset = nullptr;
+    if (QueuedObject* queued = m_ActivationQueue->Find(scriptID))
+        asset = queued->readRequested ? queued->object : nullptr;
+    else
+        asset = FindRegisteredObject(scriptID);
+    // A script not loaded yet is bound by the behaviour's own read, which can
+    // still load it.
+    if (asset != nullptr)
+        g_BindProducedScriptBehaviour(behaviour, scriptID, *asset);
+}
+
+PathNamePersistentManager::QueuedObject* PathNamePersistentManager::QueueObject(SerializedFile& file, int32_t fileIndex, int64_t pathID,
+                                                                                int32_t instanceID, bool markRead)
 {
     MutexAutoLock lock(m_IntegrationLock);
     if (QueuedObject* queued = m_ActivationQueue->Find(instanceID))
@@ -77,7 +108,7 @@ PathNamePersistentManager::QueuedObject* PathNamePersistentManager::QueueObject(
         queued->readRequested |= markRead;
         return queued;
     }
-    Object* object = ProduceObject(file, pathID, instanceID);
+    Object* object = ProduceObject(file, fileIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
     QueuedObject entry;
@@ -105,7 +136,7 @@ Object* PathNamePersistentManager::ReadQueued(SerializedFile& file, int32_t file
     Object* object;
     {
         MutexAutoLock lock(m_IntegrationLock);
-        QueuedObject* queued = QueueObject(file, pathID, instanceID, true);
+        QueuedObject* queued = QueueObject(file, fileIndex, pathID, instanceID, true);
         if (queued == nullptr)
             return nullptr;
         // Entries move when the table grows: keep the object, not the entry.
@@ -139,7 +170,7 @@ Object* PathNamePersistentManager::ReadObjectQueued(int32_t instanceID)
     SerializedFile* file = GetAvailableObject(instanceID, fileIndex, pathID);
     if (file == nullptr)
         return nullptr;
-    QueuedObject* queued = QueueObject(*file, pathID, instanceID, false);
+    QueuedObject* queued = QueueObject(*file, fileIndex, pathID, instanceID, false);
     return queued != nullptr ? queued->object : nullptr;
 }
 

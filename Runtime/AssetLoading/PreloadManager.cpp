@@ -48,7 +48,18 @@ namespace
 const uint32_t kLoadingThreadStackSize = 128 * 1024;
 const size_t kLoadingThreadTempAllocatorSize = 256 * 1024;
 PreloadManager* s_PreloadManager = nullptr;
+LoadingThreadServices s_LoadingThreadServices;
 } // namespace
+
+LoadingThreadServices& GetLoadingThreadServices()
+{
+    return s_LoadingThreadServices;
+}
+
+void UploadPendingThreadedTextures()
+{
+    GetLoadingThreadServices().uploadPendingThreadedTextures.CallIfFilled();
+}
 
 PreloadManager::PreloadManager()
 {
@@ -93,11 +104,19 @@ void* PreloadManager::LoadingThreadEntry(void* self)
 void PreloadManager::RunLoadingThread()
 {
     GetMemoryManager().SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
+    // The thread reads script objects: the collector must scan its stack.
+    LoadingThreadServices& services = GetLoadingThreadServices();
+    if (services.attachThread)
+        services.attachThread(m_ScriptDomain.load());
+    m_ScriptDomain.store(nullptr);
     for (;;)
     {
         SemaphoreWait(m_OperationQueued);
         if (IsQuitSignaled())
+        {
+            services.detachCurrentThread.CallIfFilled();
             return;
+        }
         ProcessSingleOperation();
         GetMemoryManager().ThreadTempAllocatorFrameMaintenance();
     }
@@ -139,12 +158,14 @@ void PreloadManager::StartThreadIfNeeded(int flags)
         if (m_QueuedOperations.empty())
             return;
     }
+    m_ScriptDomain.store(GetLoadingThreadServices().getDomain.CallOr<void*>(nullptr));
     Run(&LoadingThreadEntry, this, kLoadingThreadStackSize, 1);
 }
 
 void PreloadManager::UpdatePreloadingSingleStep(int flags)
 {
     StartThreadIfNeeded(flags);
+    UploadPendingThreadedTextures();
     PreloadManagerOperation* operation = GetFrontProcessingOperation();
     if (operation == nullptr)
         return;
@@ -233,6 +254,7 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_QueuedOperations.clear();
+    m_ScriptDomain.store(nullptr);
 }
 
 PreloadManager& GetPreloadManager()

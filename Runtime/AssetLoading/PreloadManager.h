@@ -1,11 +1,31 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "Runtime/AssetLoading/AsyncOperation.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
+
+// What the loading thread asks of the areas above it. The scripting module
+// attaches the thread to the script runtime (it reads script objects); the
+// textures module uploads the textures read on it. Main thread fills.
+struct LoadingThreadServices
+{
+    // The script runtime's current domain, recorded before the thread starts.
+    Hook<void*()> getDomain{"LoadingThreadServices.getDomain"};
+    // On the loading thread: joins the domain, and leaves it at the end.
+    Hook<void(void* domain)> attachThread{"LoadingThreadServices.attachThread"};
+    Hook<void()> detachCurrentThread{"LoadingThreadServices.detachCurrentThread"};
+    // Main thread: the device textures of textures the loading thread read.
+    Hook<void()> uploadPendingThreadedTextures{"LoadingThreadServices.uploadPendingThreadedTextures"};
+};
+
+LoadingThreadServices& GetLoadingThreadServices();
+// Uploads what the loading thread read, when the textures module is there.
+void UploadPendingThreadedTextures();
 
 // Owns the loading thread "VelkoPreload", the operations waiting for it and
 // those it has picked. The loading thread performs one operation at a time,
@@ -46,6 +66,9 @@ private:
     // Picks and performs one queued operation; false when none was queued.
     bool ProcessSingleOperation();
     void RecreateOperationQueuedSemaphore();
+    // The runtime domain the loading thread attaches to; set just before the
+    // thread starts, cleared by the thread once attached.
+    std::atomic<void*> m_ScriptDomain{nullptr};
 
     PlatformSemaphore* m_OperationQueued = nullptr;
     Semaphore m_IntegrationDone;

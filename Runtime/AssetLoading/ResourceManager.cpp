@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 
 // --- ResourceManager ---
 
@@ -27,13 +28,7 @@ void ResourceManager::SortDependentAssets()
 
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
-    std::string lower(path);
-    for (char& c : lower)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return m_Container.equal_range(lower);
+    return m_Container.equal_range(ToLower(path));
 }
 
 namespace
@@ -167,7 +162,7 @@ const BuiltinRow kBuiltinRows[] = {
 const char* const kAlwaysAllowed[] = {"Internal-Halo.shader",   "Internal-GUITexture.shader", "Soft.psd",
                                       "UI/UI-Default.shader",   "UI/UI-DefaultFont.shader",   "Normal-Diffuse.shader"};
 
-bool ResourceLess(const BuiltinResourceManager::Resource& a, const BuiltinResourceManager::Resource& b)
+bool ResourceLess(const BuiltinResource& a, const BuiltinResource& b)
 {
     const int order = std::strcmp(a.name, b.name);
     return order != 0 ? order < 0 : a.classID < b.classID;
@@ -183,14 +178,14 @@ void BuiltinResourceManager::RegisterBuiltinResources()
     for (const BuiltinRow& row : kBuiltinRows)
     {
         const int32_t instanceID = manager != nullptr ? manager->GetInstanceIDFromPathAndFileID(m_ResourceFilePath, row.localIdentifier) : 0;
-        m_Resources.push_back(Resource{row.name, row.classID, row.localIdentifier, instanceID, row.userVisible});
+        m_Resources.push_back(BuiltinResource{row.name, row.classID, row.localIdentifier, instanceID, row.userVisible});
     }
     std::sort(m_Resources.begin(), m_Resources.end(), &ResourceLess);
 }
 
-const BuiltinResourceManager::Resource* BuiltinResourceManager::Find(int32_t classID, const char* name) const
+const BuiltinResource* BuiltinResourceManager::Find(int32_t classID, const char* name) const
 {
-    const Resource key{name, classID, 0, 0, false};
+    const BuiltinResource key{name, classID, 0, 0, false};
     auto found = std::lower_bound(m_Resources.begin(), m_Resources.end(), key, &ResourceLess);
     if (found == m_Resources.end() || found->classID != classID || std::strcmp(found->name, name) != 0)
         return nullptr;
@@ -199,7 +194,7 @@ const BuiltinResourceManager::Resource* BuiltinResourceManager::Find(int32_t cla
 
 int32_t BuiltinResourceManager::GetResourceInstanceID(int32_t classID, const char* name) const
 {
-    const Resource* resource = Find(classID, name);
+    const BuiltinResource* resource = Find(classID, name);
     return resource != nullptr ? resource->instanceID : 0;
 }
 
@@ -218,7 +213,7 @@ Object* BuiltinResourceManager::GetResource(int32_t classID, const char* name)
 
 void BuiltinResourceManager::DestroyAllResources()
 {
-    for (const Resource& resource : m_Resources)
+    for (const BuiltinResource& resource : m_Resources)
     {
         Object* object = Object::IDToPointer(resource.instanceID);
         if (object == nullptr)

@@ -80,17 +80,21 @@ ResourceManager* GetResourceManager();
 
 // The engine's built-in assets by (name, class), a fixed table; the objects
 // load from the built-in resource file on first use.
+// One row of the built-in resource table.
+struct BuiltinResource
+{
+    const char* name;
+    int32_t classID;
+    int64_t localIdentifier;
+    int32_t instanceID;
+    // Kept with the row; the lookups do not test it.
+    bool userVisible;
+};
+
 class BuiltinResourceManager
 {
 public:
-    struct Resource
-    {
-        const char* name;
-        int32_t classID;
-        int64_t localIdentifier;
-        int32_t instanceID;
-        bool userVisible;
-    };
+    using Resource = BuiltinResource;
 
     // Builds the table once per graphics initialisation.
     void RegisterBuiltinResources();

@@ -583,11 +583,18 @@ void SerializedFile::ReadObject(int64_t pathID, bool flagged, bool persistent, c
         object.SetHideFlags(63);
 }
 
+Hook<bool(Object& behaviour, const void*& outInstance, int32_t& outInstanceSize)> g_ScriptInstanceData("ScriptInstanceData");
+
 void GenerateObjectTypeTree(Object& object, TypeTree& tree, uint32_t flags)
 {
     tree = TypeTree();
     const Object::RTTI* rtti = Object::ClassIDToRTTI(object.GetClassID());
-    GenerateTypeTreeTransfer transfer(tree, flags, &object, rtti != nullptr ? rtti->size : 0);
+    const int32_t objectSize = rtti != nullptr ? rtti->size : 0;
+    const void* instance = nullptr;
+    int32_t instanceSize = 0;
+    if (object.GetClassID() == ClassID::TrellisBehaviour && g_ScriptInstanceData)
+        g_ScriptInstanceData(object, instance, instanceSize);
+    GenerateTypeTreeTransfer transfer(tree, flags, &object, objectSize, instance, instance != nullptr ? instanceSize : 0);
     object.VirtualRedirectTransfer(transfer);
 }
 

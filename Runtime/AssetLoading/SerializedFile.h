@@ -12,6 +12,7 @@
 
 #include "Runtime/AssetLoading/SerializedFileFormat.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/CachedReader.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 
@@ -44,6 +45,13 @@ struct SerializedTypeRecord
 class SerializedFile
 {
 public:
+    // The records of the file layout, by their layout names.
+    using FileHeader = SerializedFileHeader;
+    using TypeRecord = SerializedTypeRecord;
+    using ObjectEntry = SerializedObjectEntry;
+    using ScriptTypeRef = ScriptTypeReference;
+    using ExternalRef = FileIdentifier;
+
     // A new file with one reference; Release frees it.
     static SerializedFile* Create();
     SerializedFile(const SerializedFile&) = delete;
@@ -128,8 +136,14 @@ private:
     std::atomic<int32_t> m_RefCount{1};
 };
 
-// Builds `tree` afresh from the object's type-tree transfer with `flags`.
+// Builds `tree` afresh from the object's type-tree transfer with `flags`;
+// a script behaviour's fields are laid out over its script instance.
 void GenerateObjectTypeTree(Object& object, TypeTree& tree, uint32_t flags);
+
+// The script instance of a script behaviour and its class's instance size,
+// for the type-tree transfer's byte offsets; false when it has none. The
+// scripting module fills it.
+extern Hook<bool(Object& behaviour, const void*& outInstance, int32_t& outInstanceSize)> g_ScriptInstanceData;
 
 // The node at a "."-separated field path below `node`, or the null iterator.
 TypeTreeIterator FindTypeTreeNodeByPath(const TypeTreeIterator& node, const char* path);

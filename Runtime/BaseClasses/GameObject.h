@@ -305,3 +305,9 @@ inline bool Component::IsActive() const
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
+
+// The object as a game object: itself when it is one, else null.
+inline GameObject* CastObjectToGameObject(Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+}

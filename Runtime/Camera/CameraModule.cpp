@@ -17,6 +17,7 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/SettingsServices.h"
 #include "Runtime/Shaders/ShadersModule.h"
 
@@ -63,6 +64,7 @@ void FillCameraSettingsServices(bool fill)
     services.setMaximumLODLevel.Fill(fill ? +[](int level) { GetLODGroupManager().m_MaximumLODLevel = level; } : nullptr);
     services.getScreenResolutionState.Fill(fill ? &ReadScreenResolutionState : nullptr);
     services.requestResolution.Fill(fill ? &RequestScreenResolution : nullptr);
+    GetSceneLoadServices().processPendingRendererUpdates.Fill(fill ? &ProcessPendingRendererUpdates : nullptr);
 }
 
 void StartCamera()

@@ -4,12 +4,18 @@ namespace
 {
 PlayerStartupServices s_PlayerStartupServices;
 PlayerShellHooks s_PlayerShellHooks;
+SceneLoadServices s_SceneLoadServices;
 int s_TargetFrameRate = -1;
 } // namespace
 
 PlayerStartupServices& GetPlayerStartupServices()
 {
     return s_PlayerStartupServices;
+}
+
+SceneLoadServices& GetSceneLoadServices()
+{
+    return s_SceneLoadServices;
 }
 
 PlayerShellHooks& GetPlayerShellHooks()

@@ -24,6 +24,18 @@ struct PlayerStartupServices
 
 PlayerStartupServices& GetPlayerStartupServices();
 
+// What a finished scene load asks of the areas above the scene layer: the
+// script heap collected once the old scene is gone, and the renderers'
+// pending changes applied before the first frame of the new one. The
+// scripting and camera modules fill them.
+struct SceneLoadServices
+{
+    Hook<void()> collectScriptGarbage{"SceneLoadServices.collectScriptGarbage"};
+    Hook<void()> processPendingRendererUpdates{"SceneLoadServices.processPendingRendererUpdates"};
+};
+
+SceneLoadServices& GetSceneLoadServices();
+
 // What the player asks of the application shell above it. The shell fills
 // every hook in every program that has one; the player's start-up names
 // the empty ones (a test world without a shell).

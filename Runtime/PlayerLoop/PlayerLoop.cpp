@@ -36,7 +36,6 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/imgui/GUIState.h"
 #include "Runtime/imgui/IMGUIModule.h"
 #include "scripting-api/MouseEvents/SendMouseEvents.h"
@@ -111,13 +110,14 @@ inline bool IsInputConsumed()
     return input != nullptr && input->IsInputConsumed();
 }
 
-// What the loading thread finished joins the main thread: textures read on
-// it go up first, before the scene code sees them.
+// What the loading thread finished joins the main thread: each preload step
+// uploads the textures read on it first, before the scene code sees them.
 void IntegrateLoadedOperations()
 {
-    Texture2D::ProcessUploadQueue();
     if (PreloadManager* manager = GetPreloadManagerPtr())
         manager->UpdatePreloading();
+    else
+        UploadPendingThreadedTextures();
 }
 
 void CollectTemporaryRenderTextures(int maxAge)

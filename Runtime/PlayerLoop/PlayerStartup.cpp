@@ -57,6 +57,9 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/SceneManager/SceneLifetime.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/imgui/GUIStyle.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlatformQueries.h"
@@ -196,9 +199,20 @@ int ScreenOrientationFromSetting(int setting)
 
 bool InitializeEngineGraphics()
 {
+    if (IsAssetLayerGraphicsInitialized())
+        return true;
+    // The build carries no source revision of its own: a local build.
+    PrintConsole("Initialize engine version: %s\n", (std::string(GetSerializedFileEngineVersion()) + " (local build)").c_str());
     // The workers live from here to the player's clean-up; without them every
     // job, the physics step among them, runs in place on the main thread.
     CreateJobQueue();
+    // The built-in resources are named before the error shader is fetched
+    // from them; the shaders the settings preload are warmed up when the
+    // settings are there already.
+    InitializeAssetLayerGraphics();
+    Shader::GetErrorShader();
+    PrewarmPreloadedShaders();
+    SetGUIDefaultFont(nullptr);
     GetGlobalCallbackLists().engineGraphicsInitialized.Invoke();
     return true;
 }
@@ -214,13 +228,7 @@ void RegisterBuiltinResourceFiles(const std::string& dataFolder)
         return;
     manager->SetPathRemap("library/velko default resources", AppendPathName(dataFolder, "velko default resources"));
     const std::string extra = "Resources/velko_builtin_extra";
-    std::string name = extra;
-    for (char& c : name)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    manager->SetPathRemap(name, extra);
+    manager->SetPathRemap(ToLower(extra), extra);
 }
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& /*applicationPath*/)

@@ -8,7 +8,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -68,6 +71,12 @@ void FinishSceneLoad()
     GetGlobalCallbackLists().levelLoadEnd.Invoke();
     if (RenderBufferManager* pool = GetRenderBufferManager())
         ReleaseAgedTemporaries(pool, 0);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
+    ClearReportMessageOnce();
+    SceneLoadServices& services = GetSceneLoadServices();
+    services.collectScriptGarbage.CallIfFilled();
+    services.processPendingRendererUpdates.CallIfFilled();
     AwakePhysicsManager();
     UpdateDelayedCallsAfterLoad();
     ApplyQualitySettings();
@@ -82,6 +91,8 @@ void IntegrateMainDataScene(ObjectLoadQueue& loadQueue)
     AwakePhysicsManager();
     UpdateDelayedCallsAfterLoad();
     ApplyQualitySettings();
+    GetSceneLoadServices().processPendingRendererUpdates.CallIfFilled();
+    GetPlayerStartupServices().NotifyGISceneLoaded.CallIfFilled("mainData");
 }
 
 void ActivateLoadedScene(const std::string& scenePath, int32_t levelIndex, int32_t mode, ObjectLoadQueue& loadQueue)

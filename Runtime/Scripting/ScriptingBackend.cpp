@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingEngineServices.h"
+#include "Runtime/Scripting/ScriptingUnicode.h"
 
 using namespace Trellis;
 
@@ -197,9 +198,32 @@ ScriptingStringPtr ScriptingStringNewLen(const char* utf8, size_t byteCount)
     return NewStringLen(utf8, byteCount);
 }
 
+namespace
+{
+// Managed text to engine text through the scripting layer's converter; plain
+// ASCII is copied straight.
+std::string ManagedStringToUTF8(const Trellis::ScriptString* s)
+{
+    if (s == nullptr || s->m_Length <= 0)
+        return std::string();
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(s->m_Chars);
+    const int length = s->m_Length;
+    int ascii = 0;
+    while (ascii < length && units[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length)
+        return std::string(s->m_Chars, s->m_Chars + length);
+    std::string text(size_t(length) * 4, '\0');
+    int written = 0;
+    ConvertUTF16toUTF8(units, length, text.data(), written);
+    text.resize(size_t(written));
+    return text;
+}
+} // namespace
+
 std::string ScriptingStringToUTF8(ScriptingStringPtr s)
 {
-    return StringToUTF8(s);
+    return ManagedStringToUTF8(s);
 }
 
 bool ScriptingStringArgIsNull(const ICallString& s)
@@ -209,7 +233,7 @@ bool ScriptingStringArgIsNull(const ICallString& s)
 
 std::string ScriptingStringArgToUTF8(const ICallString& s)
 {
-    return StringToUTF8(s.str);
+    return ManagedStringToUTF8(s.str);
 }
 
 // ---- Classes, fields, types, methods -------------------------------------

@@ -1,7 +1,12 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 
+#include "Runtime/AssetLoading/PathNamePersistentManager.h"
+#include "Runtime/AssetLoading/PreloadManager.h"
+#include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -24,14 +29,47 @@ int LoadedBehaviourExecutionOrder(Object& object)
     return object.IsDerivedFrom<TrellisBehaviour>() ? static_cast<TrellisBehaviour&>(object).GetExecutionOrder() : 0;
 }
 
+// A behaviour's type tree lays its script fields out over its instance.
+bool BehaviourInstanceData(Object& object, const void*& outInstance, int32_t& outInstanceSize)
+{
+    if (!object.IsDerivedFrom<TrellisBehaviour>())
+        return false;
+    const TrellisBehaviour& behaviour = static_cast<TrellisBehaviour&>(object);
+    ScriptingClassPtr klass = behaviour.GetClass();
+    if (behaviour.GetInstance() == nullptr || klass == nullptr)
+        return false;
+    outInstance = behaviour.GetInstance();
+    outInstanceSize = int32_t(klass->GetInstanceSize());
+    return true;
+}
+
+void BindProducedBehaviour(Object& object, int32_t scriptInstanceID, Object& script)
+{
+    if (object.IsDerivedFrom<TrellisBehaviour>() && script.IsDerivedFrom<TrellisScript>())
+        static_cast<TrellisBehaviour&>(object).BindLoadedScript(scriptInstanceID, static_cast<TrellisScript&>(script));
+}
+
+void FillLoadingHooks(bool fill)
+{
+    g_ScriptInstanceData.Fill(fill ? &BehaviourInstanceData : nullptr);
+    g_BindProducedScriptBehaviour.Fill(fill ? &BindProducedBehaviour : nullptr);
+    LoadingThreadServices& loading = GetLoadingThreadServices();
+    loading.getDomain.Fill(fill ? +[]() -> void* { return ScriptingDomainGet(); } : nullptr);
+    loading.attachThread.Fill(fill ? +[](void* domain) { ScriptingThreadAttach(static_cast<ScriptingDomainPtr>(domain)); } : nullptr);
+    loading.detachCurrentThread.Fill(fill ? +[]() { ScriptingThreadDetach(ScriptingThreadCurrent()); } : nullptr);
+    GetSceneLoadServices().collectScriptGarbage.Fill(fill ? &ScriptingGCCollect : nullptr);
+}
+
 void StartScriptingEarly()
 {
     InitializeScriptingRuntime();
     g_ScriptExecutionOrder.Fill(&LoadedBehaviourExecutionOrder);
+    FillLoadingHooks(true);
 }
 
 void CleanupScripting()
 {
+    FillLoadingHooks(false);
     g_ScriptExecutionOrder.Fill(nullptr);
     CleanupScriptingLogHooks();
     CleanupScriptingRuntime();

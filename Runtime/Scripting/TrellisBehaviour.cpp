@@ -440,6 +440,14 @@ void TrellisBehaviour::SetScript(const PPtr<TrellisScript>& script, ScriptingObj
         AddToManager();
 }
 
+void TrellisBehaviour::BindLoadedScript(int32_t scriptInstanceID, TrellisScript& script)
+{
+    if (script.GetClass() == nullptr)
+        return;
+    m_Script = PPtr<TrellisScript>::FromInstanceID(scriptInstanceID);
+    CreateScriptingObject(script.GetClass(), nullptr);
+}
+
 void TrellisBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance)
 {
     if (klass == nullptr)

@@ -55,6 +55,10 @@ public:
     void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance = nullptr);
     // For a clone: the source's asset, else its bound class.
     void RebuildScriptInstanceFrom(const TrellisBehaviour& source);
+    // A behaviour produced from a file, before its data is read: takes the
+    // script reference and an instance of the loaded script's class (nothing
+    // when the script has no class yet; the read binds it then).
+    void BindLoadedScript(int32_t scriptInstanceID, TrellisScript& script);
 
     ScriptingObjectPtr GetInstance() const { return GetCachedScriptingObject(); }
     ScriptingClassPtr GetClass() const;

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/TexturesModule.h"
 
+#include "Runtime/AssetLoading/PreloadManager.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
@@ -44,6 +45,7 @@ void StartTextures()
     services.setAnisotropicFilteringMode.Fill([](int mode) { Texture::SetAnisotropicFilteringMode(mode, false); });
     services.setMasterTextureLimit.Fill(&Texture::SetMasterTextureLimit);
     SetDefaultTextureSource(&GetDefaultTextureID);
+    GetLoadingThreadServices().uploadPendingThreadedTextures.Fill(&Texture2D::ProcessUploadQueue);
     GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
     SetGraphicsResourceReloader(kReloadTextures, &ReloadTexturesToDevice);
     SetGraphicsResourceReloader(kReloadRenderTargets, &RenderTexture::RecreateAll);
@@ -54,6 +56,7 @@ void CleanupTextures()
 {
     GetSettingsServices().setAnisotropicFilteringMode.Fill(nullptr);
     GetSettingsServices().setMasterTextureLimit.Fill(nullptr);
+    GetLoadingThreadServices().uploadPendingThreadedTextures.Fill(nullptr);
     SetSharedTextureDataRelease(nullptr);
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     SetGraphicsResourceReloader(kReloadRenderTargets, nullptr);

@@ -76,7 +76,7 @@ VELKO_API_STATIC_OVERLOAD_AS(Resources, ScriptingObjectWrapper*, Load, (Trellis:
             continue;
         if (ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
             return static_cast<ScriptingObjectWrapper*>(wrapper);
-        if (::GameObject* gameObject = dynamic_cast<::GameObject*>(object))
+        if (::GameObject* gameObject = CastObjectToGameObject(object))
         {
             if (ScriptingObjectPtr component = GameObjectGetComponentOfSystemType(*gameObject, systemTypeInstance))
                 return static_cast<ScriptingObjectWrapper*>(component);

@@ -137,6 +137,20 @@ void RegisterStandardTypeConversions()
     RegisterStoredToAllIntegers<bool>();
 }
 
+void RegisterValueConverters()
+{
+    RegisterStandardTypeConversions();
+    RegisterTypeConversion("bool", "bool",
+                           [](void* member, SafeBinaryRead& transfer)
+                           {
+                               uint8_t stored = 0;
+                               transfer.ReadStoredValue(stored);
+                               if (!transfer.HasReadError())
+                                   std::memcpy(member, &stored, 1);
+                               return true;
+                           });
+}
+
 void RegisterAllowNameConversion(const char* typeName, const char* oldName, const char* newName)
 {
     if (s_RenamedFields.Get() == nullptr || typeName == nullptr || oldName == nullptr || newName == nullptr)

@@ -22,6 +22,10 @@ size_t GetTypeConversionCount();
 // "bool" type (no "SInt64") and a requested integer or "bool" type, except
 // "bool" -> "bool". The persistent manager calls it when it is created.
 void RegisterStandardTypeConversions();
+// The persistent manager's table: the 74 standard converters and "bool" ->
+// "bool", which copies the stored byte unchanged (75 pairs). Equal names are
+// never converted by the safe reader; the pair is there for the table's sake.
+void RegisterValueConverters();
 
 // The renamed-field table, process-wide: the field `newName` of `typeName`
 // was once stored as `oldName`. The strings are kept, not copied: pass literals.

@@ -64,6 +64,17 @@ int StrICmp(const char* a, const char* b)
     return FoldAsciiCase(*ua) - FoldAsciiCase(*ub);
 }
 
+std::string ToLower(const std::string& text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 long StringToInt(const char* text)
 {
     return std::atol(text);

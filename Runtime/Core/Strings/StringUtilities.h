@@ -21,6 +21,10 @@ int StrCmp(const char* a, const char* b);
 // As StrCmp with 'A'-'Z' folded to 'a'-'z'; no other character folds.
 int StrICmp(const char* a, const char* b);
 
+// A copy with 'A'-'Z' lower-cased; every other byte (UTF-8 sequences among
+// them) unchanged.
+std::string ToLower(const std::string& text);
+
 long StringToInt(const char* text);
 // Optional sign, digits, optional '.' and fraction digits; no exponent.
 // `outCharactersConsumed` (may be null) counts the sign, the digits and the '.'.

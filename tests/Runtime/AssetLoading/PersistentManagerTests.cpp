@@ -345,8 +345,11 @@ TEST(PersistentManagerLifetimeTest, ManagerOwnsTheTypeConversions)
     InitPersistentManager();
     ASSERT_NE(nullptr, GetPersistentManager());
     EXPECT_EQ(GetPersistentManager(), GetPersistentManagerPtr());
-    EXPECT_EQ(74u, GetTypeConversionCount());
+    // The 74 standard converters and the byte copy of "bool" -> "bool".
+    EXPECT_EQ(75u, GetTypeConversionCount());
     EXPECT_NE(nullptr, FindTypeConversion("double", "float"));
+    EXPECT_NE(nullptr, FindTypeConversion("bool", "bool"));
+    EXPECT_EQ(nullptr, FindTypeConversion("SInt64", "int"));
     CleanupPersistentManager();
     EXPECT_EQ(nullptr, GetPersistentManager());
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());

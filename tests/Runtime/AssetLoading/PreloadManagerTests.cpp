@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -185,4 +186,83 @@ TEST(PreloadManager, IntegrationBudgetByLoadingThreadPriority)
     const int expected[][2] = {{0, 2}, {1, 4}, {2, 10}, {3, 4}, {4, 50}, {7, 4}, {-1, 4}};
     for (const auto& row : expected)
         EXPECT_EQ(row[1], PreloadManager::GetIntegrationBudgetMilliseconds(row[0])) << row[0];
+}
+
+namespace
+{
+struct LoadingThreadRecord
+{
+    std::mutex mutex;
+    std::thread::id attachedOn;
+    std::thread::id detachedOn;
+    void* attachedDomain = nullptr;
+    int uploads = 0;
+};
+LoadingThreadRecord* s_LoadingThread = nullptr;
+int s_Domain = 0;
+
+// Fills the loading-thread services for one test and empties them after.
+struct LoadingThreadServicesScope
+{
+    LoadingThreadServicesScope()
+    {
+        s_LoadingThread = &record;
+        LoadingThreadServices& services = GetLoadingThreadServices();
+        services.getDomain.Fill([]() -> void* { return &s_Domain; });
+        services.attachThread.Fill(
+            [](void* domain)
+            {
+                std::lock_guard<std::mutex> lock(s_LoadingThread->mutex);
+                s_LoadingThread->attachedOn = std::this_thread::get_id();
+                s_LoadingThread->attachedDomain = domain;
+            });
+        services.detachCurrentThread.Fill(
+            []()
+            {
+                std::lock_guard<std::mutex> lock(s_LoadingThread->mutex);
+                s_LoadingThread->detachedOn = std::this_thread::get_id();
+            });
+        services.uploadPendingThreadedTextures.Fill([]() { ++s_LoadingThread->uploads; });
+    }
+    ~LoadingThreadServicesScope()
+    {
+        LoadingThreadServices& services = GetLoadingThreadServices();
+        services.getDomain.Fill(nullptr);
+        services.attachThread.Fill(nullptr);
+        services.detachCurrentThread.Fill(nullptr);
+        services.uploadPendingThreadedTextures.Fill(nullptr);
+        s_LoadingThread = nullptr;
+    }
+    LoadingThreadRecord record;
+};
+} // namespace
+
+// The loading thread joins the script runtime's domain of the main thread
+// before its first operation and leaves it when it stops; every main-thread
+// step uploads what it read first.
+TEST(PreloadManager, LoadingThreadJoinsTheScriptDomainAndStepsUploadTextures)
+{
+    TakeOrder();
+    LoadingThreadServicesScope services;
+    {
+        PreloadManager manager;
+        manager.UpdatePreloadingSingleStep(0);
+        EXPECT_EQ(1, services.record.uploads);
+        {
+            std::lock_guard<std::mutex> lock(services.record.mutex);
+            EXPECT_EQ(std::thread::id(), services.record.attachedOn) << "the thread starts with the first operation";
+        }
+        RecordingOperation* operation = new RecordingOperation("one", 0);
+        manager.AddToQueue(operation);
+        manager.WaitForAllOperations();
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+        EXPECT_GE(services.record.uploads, 2);
+        std::lock_guard<std::mutex> lock(services.record.mutex);
+        EXPECT_EQ(&s_Domain, services.record.attachedDomain);
+        EXPECT_NE(std::this_thread::get_id(), services.record.attachedOn);
+    }
+    std::lock_guard<std::mutex> lock(services.record.mutex);
+    EXPECT_EQ(services.record.attachedOn, services.record.detachedOn);
+    EXPECT_EQ((std::vector<std::string>{"perform one", "complete one"}), TakeOrder());
 }

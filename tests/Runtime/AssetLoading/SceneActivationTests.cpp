@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/AssetLoading/LoadingTestFixture.h"
 #include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
@@ -258,6 +259,34 @@ TEST_F(SceneActivationTest, DestroyCurrentSceneDestroysTheRootsInInstanceIDOrder
     EXPECT_EQ(ids, destroyed);
 }
 
+namespace
+{
+// What a finished load asks of the areas above the scene layer, in order.
+std::vector<std::string> s_ServiceCalls;
+
+struct SceneLoadServicesRecorder
+{
+    SceneLoadServicesRecorder()
+        : collect(GetSceneLoadServices().collectScriptGarbage.Get()), renderers(GetSceneLoadServices().processPendingRendererUpdates.Get()),
+          gi(GetPlayerStartupServices().NotifyGISceneLoaded.Get())
+    {
+        s_ServiceCalls.clear();
+        GetSceneLoadServices().collectScriptGarbage.Fill([] { s_ServiceCalls.push_back("collect scripts"); });
+        GetSceneLoadServices().processPendingRendererUpdates.Fill([] { s_ServiceCalls.push_back("renderers"); });
+        GetPlayerStartupServices().NotifyGISceneLoaded.Fill([](const std::string& name) { s_ServiceCalls.push_back("gi " + name); });
+    }
+    ~SceneLoadServicesRecorder()
+    {
+        GetSceneLoadServices().collectScriptGarbage.Fill(collect);
+        GetSceneLoadServices().processPendingRendererUpdates.Fill(renderers);
+        GetPlayerStartupServices().NotifyGISceneLoaded.Fill(gi);
+    }
+    void (*collect)();
+    void (*renderers)();
+    void (*gi)(const std::string&);
+};
+} // namespace
+
 // Mode 0 replaces the scene: the old one is destroyed except what was marked
 // to survive, the level is recorded, and the new scene wakes by class group
 // while its progress climbs to 0.9 on the loading thread and ends at 1.0.
@@ -273,6 +302,7 @@ TEST_F(SceneActivationTest, ReplacingLoadDestroysTheCurrentSceneAndActivatesTheN
     LoadEvents::Clear();
 
     ReportCapture reports;
+    SceneLoadServicesRecorder services;
     LoadSceneOperation* operation = CreateLoadSceneOperation(scene, "", 3, kSceneLoadReplace, false);
     std::vector<float> progress;
     while (!operation->IsDone())
@@ -300,6 +330,7 @@ TEST_F(SceneActivationTest, ReplacingLoadDestroysTheCurrentSceneAndActivatesTheN
     ASSERT_NE(nullptr, GetLoadedLevelState());
     EXPECT_EQ(3, GetLoadedLevelState()->loadedLevelIndex);
     EXPECT_EQ(scene, GetLoadedLevelState()->loadedLevelName);
+    EXPECT_EQ((std::vector<std::string>{"collect scripts", "renderers", "gi " + scene}), s_ServiceCalls);
 
     // The unload of unused assets follows in a later frame.
     EXPECT_TRUE(GetPreloadManager().HasPendingOperations());
@@ -320,6 +351,7 @@ TEST_F(SceneActivationTest, MainDataLoadKeepsTheSceneAndReplacesTheLevelManagers
     LoadEvents::Clear();
 
     ReportCapture reports;
+    SceneLoadServicesRecorder services;
     LoadSceneOperation* operation = CreateLoadSceneOperation(scene, "", 0, kSceneLoadMainData, true);
     // The next frame blocks until the load is complete; nothing follows it.
     GetPreloadManager().UpdatePreloading();
@@ -332,6 +364,7 @@ TEST_F(SceneActivationTest, MainDataLoadKeepsTheSceneAndReplacesTheLevelManagers
     ExpectStoredObjectsLoaded(kGameObjects);
     ExpectSceneWokenInClassGroupOrder(kGameObjects);
     EXPECT_EQ((std::vector<std::string>{"awake mainData 2", "completed mainData 2"}), s_SceneCalls);
+    EXPECT_EQ((std::vector<std::string>{"renderers", "gi mainData"}), s_ServiceCalls);
     ASSERT_NE(nullptr, GetLoadedLevelState());
     EXPECT_EQ(-1, GetLoadedLevelState()->loadedLevelIndex);
     EXPECT_TRUE(reports.Take().empty());

@@ -310,6 +310,7 @@ const HookRow kHookTable[] = {
     {"AnimatorSkinningHooks.skinBones", "Animation"},
     {"AssetBundleLoadFunctions", kNotBuiltYet}, // asset bundles
     {"BackBufferViewportSource", "Camera"},
+    {"BindProducedScriptBehaviour", "Scripting"},
     {"BuiltinTextureSource", "Textures"},
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
@@ -334,6 +335,10 @@ const HookRow kHookTable[] = {
     {"IPhysics2D", "Physics2D"},
     {"IRaycast", "Physics"},
     {"IVRDevice", "VR"},
+    {"LoadingThreadServices.attachThread", "Scripting"},
+    {"LoadingThreadServices.detachCurrentThread", "Scripting"},
+    {"LoadingThreadServices.getDomain", "Scripting"},
+    {"LoadingThreadServices.uploadPendingThreadedTextures", "Textures"},
     {"MarkApplicationPausePending", "shell"},
     {"NavMeshLateUpdate", kNotBuiltYet}, // the navigation mesh (the stand-in's agents have no late step)
     {"NetworkObservedSerializers.animation", "ScriptingAPI"},
@@ -349,7 +354,10 @@ const HookRow kHookTable[] = {
     {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
     {"ReleaseHardwareStatsRequest", kNotBuiltYet}, // hardware statistics
     {"ResetCursorState", "shell"},
+    {"SceneLoadServices.collectScriptGarbage", "Scripting"},
+    {"SceneLoadServices.processPendingRendererUpdates", "Camera"},
     {"ScriptExecutionOrder", "Scripting"},
+    {"ScriptInstanceData", "Scripting"},
     {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
     {"SendHardwareStats", kNotBuiltYet},   // hardware statistics
     {"SettingsServices.getScreenResolutionState", "Camera"},

@@ -45,6 +45,14 @@ TEST(StringUtilities, CompareFoldsOnlyAsciiLetters)
     EXPECT_EQ(0xC4 - 0xE4, StrCmp("\xC4", "\xE4"));
 }
 
+// Only 'A'-'Z' change; '@' and '[' beside them, and UTF-8 bytes, stay.
+TEST(StringUtilities, ToLowerFoldsOnlyAsciiCapitals)
+{
+    EXPECT_EQ("textures/deer@2[x]", ToLower("Textures/DEER@2[X]"));
+    EXPECT_EQ("\xC3\x89t\xC3\xA9", ToLower("\xC3\x89T\xC3\xA9"));
+    EXPECT_EQ("", ToLower(""));
+}
+
 TEST(StringUtilities, StrBeginsWith)
 {
     EXPECT_TRUE(StrBeginsWith("mainData", "main"));
