@@ -1,5 +1,6 @@
 #include "Classes/ShellServices.h"
 
+#include "Classes/HardwareStats.h"
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
@@ -123,6 +124,7 @@ void InstallShellServices()
     SetOnScreenKeyboardShell(&GetShellOnScreenKeyboard());
     InstallShellDisplayServices();
     InitNotificationTables();
+    InstallHardwareStats();
     SetDeviceServices(&kShellDeviceServices);
     g_OpenURLHandler.Fill(&ShellOpenURL);
     GetSettingsServices().setDefaultCursor.Fill(&SetDefaultCursor);

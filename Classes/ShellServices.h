@@ -4,7 +4,8 @@
 
 // Fills the player's shell hooks (the pending application events, the display
 // link's frame-rate callback), the on-screen keyboard, the display services,
-// Application.OpenURL's opener and the cursor state. Run once before the engine starts.
+// Application.OpenURL's opener, the cursor state and the hardware-statistics
+// report. Run once before the engine starts.
 void InstallShellServices();
 
 // The shell's key-state entry point: the input manager's key state of the

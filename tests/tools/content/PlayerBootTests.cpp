@@ -352,14 +352,14 @@ const HookRow kHookTable[] = {
     {"ParticleWindZoneSource", kNotBuiltYet},      // wind zones
     {"RectTransform.getRendererSprite", "Sprites"},
     {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
-    {"ReleaseHardwareStatsRequest", kNotBuiltYet}, // hardware statistics
+    {"ReleaseHardwareStatsRequest", "shell"},
     {"ResetCursorState", "shell"},
     {"SceneLoadServices.collectScriptGarbage", "Scripting"},
     {"SceneLoadServices.processPendingRendererUpdates", "Camera"},
     {"ScriptExecutionOrder", "Scripting"},
     {"ScriptInstanceData", "Scripting"},
     {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
-    {"SendHardwareStats", kNotBuiltYet},   // hardware statistics
+    {"SendHardwareStats", "shell"},
     {"SettingsServices.getScreenResolutionState", "Camera"},
     {"SettingsServices.requestResolution", "Camera"},
     {"SettingsServices.setAnisotropicFilteringMode", "Textures"},
