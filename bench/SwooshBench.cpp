@@ -42,9 +42,8 @@ void StartTweenWorld()
         manager->AwakeAfterLoad(kAwakeLoadedFromFile);
         SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
     }
-    SwooshTweenUtils::registerProperty<float>(
-        "Bench.swooshBenchValue", "value", [](Trellis::ScriptObject* o) { return static_cast<swooshBenchValue*>(o)->value; },
-        [](Trellis::ScriptObject* o, const float& v) { static_cast<swooshBenchValue*>(o)->value = v; });
+    // A plain field of the script class, as a game's own value is.
+    SwooshTweenUtils::registerField<&swooshBenchValue::value>("Bench.swooshBenchValue", "value");
 }
 
 // The floats both loops write: script objects, pinned for the run.

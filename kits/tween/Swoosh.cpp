@@ -1,6 +1,8 @@
 #include "kits/tween/Swoosh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/tween/SwooshProperties.h"
@@ -65,6 +67,313 @@ bool HandleDuplicatePropertiesInTween(SwooshTween& tween)
     return false;
 }
 } // namespace
+
+// ---- The packed step of float fields ----------------------------------------------
+
+// Running tweens of one plain float field of a script object, packed by
+// update type and ease with copies of what their step reads: a lane steps
+// its tweens in one loop, the ease inline, the field written straight, and
+// never reads the tweens themselves. A tween joins after a full step of
+// the walk that left it started and running; it goes back to the walk for
+// any step that is not the common one (an iteration's end, completion) and
+// whenever a call changes its time or properties (it writes its time back
+// first). A write of any tween's setting has every copy taken again at the
+// next pass. It stays out while another tween of the manager has its
+// target, so that tweens of one value still write it in the walk's order.
+class SwooshFloatLanes
+{
+public:
+    static SwooshFloatLanes& Get()
+    {
+        // Never destroyed, like the list.
+        static auto* lanes = new SwooshFloatLanes();
+        return *lanes;
+    }
+
+    size_t size() const { return _count; }
+
+    // The manager listed or dropped a tween.
+    void Listed(SwooshTween& tween)
+    {
+        tween._listedTarget = tween.target();
+        TargetRecord& record = _targets[tween._listedTarget];
+        if (++record.tweens > 1 && record.packed != nullptr)
+            Evict(*record.packed);
+    }
+    void Unlisted(SwooshTween& tween)
+    {
+        if ((tween._lane & kSwooshInLane) != 0)
+            Evict(tween);
+        auto it = _targets.find(tween._listedTarget);
+        if (it != _targets.end() && --it->second.tweens == 0)
+            _targets.erase(it);
+        tween._listedTarget = nullptr;
+    }
+
+    // After a full step of the walk that left the tween running.
+    void TryAdmit(SwooshTween& tween)
+    {
+        if ((tween._lane & (kSwooshInLane | kSwooshLaneUnfit)) != 0)
+            return;
+        auto* property = tween._severalProperties ? nullptr : dynamic_cast<FloatTweenProperty*>(tween._firstProperty);
+        if (property == nullptr || property->field() == nullptr || tween._target.IsEngineObject())
+        {
+            tween._lane |= kSwooshLaneUnfit;
+            return;
+        }
+        const int type = int(tween.updateType.get());
+        if (!tween._didStart || DelayPending(tween) || type < 0 || type >= kUpdateTypes)
+            return;
+        Hot hot{property->field(), property->startValue(), property->diffValue(), tween._totalElapsedTime};
+        if (!TakeSettings(tween, hot))
+            return;
+        auto record = _targets.find(tween._listedTarget);
+        if (record == _targets.end() || record->second.tweens != 1)
+            return;
+        const uint8_t kind = KindOf(property->easeFunction());
+        Lane& lane = _lanes[type][kind];
+        tween._laneSlot = int32_t(lane.hot.size());
+        tween._laneKind = uint8_t(type * kKindCount + kind);
+        tween._lane |= kSwooshInLane;
+        lane.hot.push_back(hot);
+        lane.tweens.push_back(&tween);
+        if (kind == kOther)
+            lane.eases.push_back(property->easeFunction());
+        record->second.packed = &tween;
+        ++_count;
+    }
+
+    // Out of its lane, its time written back.
+    void Evict(SwooshTween& tween)
+    {
+        Lane& lane = LaneOf(tween);
+        const size_t slot = size_t(tween._laneSlot);
+        WriteBack(tween, lane.hot[slot]);
+        if (slot + 1 != lane.hot.size())
+        {
+            lane.hot[slot] = lane.hot.back();
+            lane.tweens[slot] = lane.tweens.back();
+            lane.tweens[slot]->_laneSlot = int32_t(slot);
+            if (!lane.eases.empty())
+                lane.eases[slot] = lane.eases.back();
+        }
+        lane.hot.pop_back();
+        lane.tweens.pop_back();
+        if (!lane.eases.empty())
+            lane.eases.pop_back();
+        tween._lane &= uint8_t(~kSwooshInLane);
+        tween._laneSlot = -1;
+        if (auto record = _targets.find(tween._listedTarget); record != _targets.end() && record->second.packed == &tween)
+            record->second.packed = nullptr;
+        --_count;
+    }
+
+    float TotalElapsedTime(const SwooshTween& tween) { return LaneOf(tween).hot[size_t(tween._laneSlot)].total; }
+    bool LoopingBack(const SwooshTween& tween) { return LaneOf(tween).hot[size_t(tween._laneSlot)].looping != 0; }
+
+    // Steps the lanes of the update type; tweens that need their full step
+    // leave for the walk, which takes them in this pass.
+    void Step(SwooshUpdateType updateType, float deltaTime)
+    {
+        if (_seenWrites != SwooshSettingWrites::count)
+            TakeAllSettings();
+        const int type = int(updateType);
+        if (type < 0 || type >= kUpdateTypes)
+            return;
+        Lane* lanes = _lanes[type];
+        StepLane(lanes[kLinear], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseLinear::EaseNone(t, b, c, d); });
+        StepLane(lanes[kQuadIn], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseQuadratic::EaseIn(t, b, c, d); });
+        StepLane(lanes[kQuadOut], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseQuadratic::EaseOut(t, b, c, d); });
+        StepLane(lanes[kQuadInOut], deltaTime,
+                 [](size_t, float t, float b, float c, float d) { return SwooshEaseQuadratic::EaseInOut(t, b, c, d); });
+        StepLane(lanes[kSineIn], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseSinusoidal::EaseIn(t, b, c, d); });
+        StepLane(lanes[kSineOut], deltaTime, [](size_t, float t, float b, float c, float d) { return SwooshEaseSinusoidal::EaseOut(t, b, c, d); });
+        StepLane(lanes[kSineInOut], deltaTime,
+                 [](size_t, float t, float b, float c, float d) { return SwooshEaseSinusoidal::EaseInOut(t, b, c, d); });
+        Lane& other = lanes[kOther];
+        StepLane(other, deltaTime, [&other](size_t i, float t, float b, float c, float d) { return other.eases[i](t, b, c, d); });
+    }
+
+    // Before the manager drops every tween.
+    void Clear()
+    {
+        for (auto& lanes : _lanes)
+            for (Lane& lane : lanes)
+            {
+                for (size_t i = 0; i < lane.tweens.size(); ++i)
+                {
+                    WriteBack(*lane.tweens[i], lane.hot[i]);
+                    lane.tweens[i]->_lane &= uint8_t(~kSwooshInLane);
+                    lane.tweens[i]->_laneSlot = -1;
+                }
+                lane.hot.clear();
+                lane.tweens.clear();
+                lane.eases.clear();
+            }
+        _targets.clear();
+        _count = 0;
+    }
+
+private:
+    enum Kind : uint8_t
+    {
+        kLinear,
+        kQuadIn,
+        kQuadOut,
+        kQuadInOut,
+        kSineIn,
+        kSineOut,
+        kSineInOut,
+        kOther,
+        kKindCount,
+    };
+    static constexpr int kUpdateTypes = 4;
+
+    // What a step reads and writes: the field, the ease's start and change,
+    // the time, and copies of the settings for the current iteration.
+    struct Hot
+    {
+        float* field;
+        float start;
+        float diff;
+        float total;
+        float iterationStart = 0.0f;
+        // The step stays common while the time is below this.
+        float limit = 0.0f;
+        float duration = 0.0f;
+        // The time scale, negative when reversed.
+        float scale = 0.0f;
+        uint32_t looping = 0;
+    };
+    struct Lane
+    {
+        std::vector<Hot> hot;
+        std::vector<SwooshTween*> tweens;
+        // The other lane's eases, entry by entry.
+        std::vector<SwooshEaseFunction> eases;
+    };
+    struct TargetRecord
+    {
+        uint32_t tweens = 0;
+        SwooshTween* packed = nullptr;
+    };
+
+    static bool DelayPending(const SwooshTween& tween) { return !tween._delayComplete && tween._elapsedDelay < tween.delay; }
+
+    // The copies of the tween's settings; false when its step cannot be the
+    // common one.
+    static bool TakeSettings(const SwooshTween& tween, Hot& hot)
+    {
+        const float duration = tween.duration;
+        hot.duration = duration;
+        hot.iterationStart = float(tween._completedIterations) * duration;
+        const float end = hot.iterationStart + duration;
+        const float total = tween.totalDuration;
+        if (std::isnan(end) || std::isnan(total))
+            return false;
+        hot.limit = std::min(end, total);
+        hot.scale = tween.isReversed ? -float(tween.timeScale) : float(tween.timeScale);
+        hot.looping = tween.LoopingBack() ? 1 : 0;
+        return true;
+    }
+
+    static void WriteBack(SwooshTween& tween, const Hot& hot)
+    {
+        tween._totalElapsedTime = hot.total;
+        tween._elapsedTime = hot.total - hot.iterationStart;
+        tween._isLoopingBackOnPingPong = hot.looping != 0;
+    }
+
+    Lane& LaneOf(const SwooshTween& tween) { return _lanes[tween._laneKind / kKindCount][tween._laneKind % kKindCount]; }
+
+    // After a write of some tween's setting: every copy again, and out go
+    // those no longer running, of another update type or waiting a delay.
+    void TakeAllSettings()
+    {
+        _seenWrites = SwooshSettingWrites::count;
+        for (int type = 0; type < kUpdateTypes; ++type)
+            for (Lane& lane : _lanes[type])
+                for (size_t i = 0; i < lane.hot.size();)
+                {
+                    SwooshTween& tween = *lane.tweens[i];
+                    Hot taken = lane.hot[i];
+                    if (tween.state != SwooshTweenState::Running || int(tween.updateType.get()) != type || DelayPending(tween) ||
+                        !TakeSettings(tween, taken))
+                    {
+                        Evict(tween);
+                        continue;
+                    }
+                    lane.hot[i] = taken;
+                    ++i;
+                }
+    }
+
+    static uint8_t KindOf(SwooshEaseFunction ease)
+    {
+        const std::pair<SwooshEaseFunction, Kind> kinds[] = {
+            {&SwooshEaseLinear::EaseNone, kLinear},          {&SwooshEaseQuadratic::EaseIn, kQuadIn},
+            {&SwooshEaseQuadratic::EaseOut, kQuadOut},       {&SwooshEaseQuadratic::EaseInOut, kQuadInOut},
+            {&SwooshEaseSinusoidal::EaseIn, kSineIn},        {&SwooshEaseSinusoidal::EaseOut, kSineOut},
+            {&SwooshEaseSinusoidal::EaseInOut, kSineInOut},
+        };
+        for (const auto& [function, kind] : kinds)
+            if (function == ease)
+                return kind;
+        return kOther;
+    }
+
+    // `SwooshTween::step` inside an iteration and the property's tick, with
+    // the same arithmetic: the time scale's sign stands for the reversal
+    // (x + (-y) is x - y), and the target is a script object, never an
+    // engine object that may die, so the target check cannot fail here.
+    template <class Ease> void StepLane(Lane& lane, float deltaTime, Ease ease)
+    {
+        Hot* hot = lane.hot.data();
+        size_t count = lane.hot.size();
+        for (size_t i = 0; i < count;)
+        {
+            Hot& h = hot[i];
+            const float total = h.total + deltaTime * h.scale;
+            if (!(total > h.iterationStart && total < h.limit)) [[unlikely]]
+            {
+                // The last entry moves here and is stepped next.
+                Evict(*lane.tweens[i]);
+                hot = lane.hot.data();
+                count = lane.hot.size();
+                continue;
+            }
+            h.total = total;
+            const float elapsed = total - h.iterationStart;
+            const float converted = h.looping != 0 ? h.duration - elapsed : elapsed;
+            *h.field = ease(i, converted, h.start, h.diff, h.duration);
+            ++i;
+        }
+    }
+
+    Lane _lanes[kUpdateTypes][kKindCount];
+    std::unordered_map<Trellis::ScriptObject*, TargetRecord> _targets;
+    uint32_t _seenWrites = 0;
+    size_t _count = 0;
+};
+
+void SwooshTween::LeavePackedStep()
+{
+    SwooshFloatLanes::Get().Evict(*this);
+}
+
+float AbstractGoTween::totalElapsedTime() const
+{
+    if ((_lane & kSwooshInLane) != 0)
+        return SwooshFloatLanes::Get().TotalElapsedTime(static_cast<const SwooshTween&>(*this));
+    return _totalElapsedTime;
+}
+
+bool AbstractGoTween::isLoopoingBackOnPingPong() const
+{
+    if ((_lane & kSwooshInLane) != 0)
+        return SwooshFloatLanes::Get().LoopingBack(static_cast<const SwooshTween&>(*this));
+    return _isLoopingBackOnPingPong;
+}
 
 // ---- Shared helpers --------------------------------------------------------------
 
@@ -169,6 +478,8 @@ void Swoosh::addTween(const SwooshTweenPtr& tween)
     if (manager == nullptr)
         return;
     tweens.push_back(tween);
+    if (single != nullptr)
+        SwooshFloatLanes::Get().Listed(*single);
     if (!manager->get_enabled())
         manager->set_enabled(true);
     if (single != nullptr && single->isFrom && tween->state != SwooshTweenState::Paused)
@@ -183,6 +494,8 @@ bool Swoosh::removeTween(const AbstractGoTween* tween)
     auto it = std::find_if(tweens.begin(), tweens.end(), [tween](const SwooshTweenPtr& t) { return t.get() == tween; });
     if (it == tweens.end())
         return false;
+    if ((*it)->isSingle())
+        SwooshFloatLanes::Get().Unlisted(static_cast<SwooshTween&>(**it));
     tweens.erase(it);
     if (tweens.empty())
         if (Swoosh* manager = static_cast<Swoosh*>(InstanceRef().get()); SwooshIsAlive(manager))
@@ -271,6 +584,11 @@ void Swoosh::OnApplicationQuit()
 void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
 {
     std::vector<SwooshTweenPtr>& tweens = Tweens();
+    SwooshFloatLanes& lanes = SwooshFloatLanes::Get();
+    if (lanes.size() != 0)
+        lanes.Step(updateType, deltaTime);
+    if (lanes.size() == tweens.size())
+        return;
     // From the end, so removals skip nothing; tweens added meanwhile wait for
     // the next pass.
     for (size_t i = tweens.size(); i-- > 0;)
@@ -278,6 +596,9 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
         if (i >= tweens.size())
             continue;
         AbstractGoTween* tween = tweens[i].get();
+        // Stepped by its lane (any call that destroys it takes it out).
+        if ((tween->_lane & kSwooshInLane) != 0)
+            continue;
         // Fetch a tween's two lines some steps ahead (a load of it here
         // would wait for it).
         if (i >= kPrefetchAhead)
@@ -302,6 +623,8 @@ void Swoosh::handleUpdateOfType(SwooshUpdateType updateType, float deltaTime)
             removeTween(tween);
             keep->destroy();
         }
+        else if (!completed && tween->isSingle() && tween->state == SwooshTweenState::Running)
+            lanes.TryAdmit(*static_cast<SwooshTween*>(tween));
     }
 }
 
@@ -320,6 +643,11 @@ ScriptEnumerator* Swoosh::timeScaleIndependentUpdate()
     _timeScaleIndependentUpdateIsRunning = false;
 }
 
+size_t Swoosh::PackedCountForTests()
+{
+    return SwooshFloatLanes::Get().size();
+}
+
 const std::vector<SwooshTweenPtr>& Swoosh::tweens()
 {
     return Tweens();
@@ -327,6 +655,7 @@ const std::vector<SwooshTweenPtr>& Swoosh::tweens()
 
 void Swoosh::ResetForTests(bool destroyManagerObject)
 {
+    SwooshFloatLanes::Get().Clear();
     std::vector<SwooshTweenPtr> dropped;
     dropped.swap(Tweens());
     for (const SwooshTweenPtr& tween : dropped)

@@ -56,6 +56,8 @@ struct Swoosh : VelkoEngine::TrellisBehaviour
     // (tests and the module's clean-up leave nothing behind); a test also
     // destroys the manager's object.
     static void ResetForTests(bool destroyManagerObject = true);
+    // How many tweens the packed step of plain float fields holds.
+    static size_t PackedCountForTests();
 };
 
 // One-line tweens of a transform or a material.

@@ -18,47 +18,6 @@ float Sq(float v)
 }
 } // namespace
 
-float SwooshEaseLinear::EaseNone(float t, float b, float c, float d)
-{
-    return (t * c) / d + b;
-}
-
-float SwooshEaseSinusoidal::EaseIn(float t, float b, float c, float d)
-{
-    return c - float(std::cos(double(t / d) * 1.5707963267948966)) * c + b;
-}
-
-float SwooshEaseSinusoidal::EaseOut(float t, float b, float c, float d)
-{
-    return float(std::sin(double(t / d) * 1.5707963267948966)) * c + b;
-}
-
-float SwooshEaseSinusoidal::EaseInOut(float t, float b, float c, float d)
-{
-    return -c / 2.0f * (float(std::cos(double(t) * 3.141592653589793 / double(d))) - 1.0f) + b;
-}
-
-float SwooshEaseQuadratic::EaseIn(float t, float b, float c, float d)
-{
-    const float x = t / d;
-    return c * x * x + b;
-}
-
-float SwooshEaseQuadratic::EaseOut(float t, float b, float c, float d)
-{
-    const float x = t / d;
-    return -c * x * (x - 2.0f) + b;
-}
-
-float SwooshEaseQuadratic::EaseInOut(float t, float b, float c, float d)
-{
-    const float y = t / (d / 2.0f);
-    if (y < 1.0f)
-        return c / 2.0f * y * y + b;
-    const float z = y - 1.0f;
-    return -c / 2.0f * (z * (z - 2.0f) - 1.0f) + b;
-}
-
 float SwooshEaseCubic::EaseIn(float t, float b, float c, float d)
 {
     const float x = t / d;

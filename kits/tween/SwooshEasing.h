@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace SwooshKit
@@ -55,6 +56,49 @@ struct SwooshEaseElastic
     // An offset that starts and ends at 0 and swings around it.
     static float Punch(float t, float b, float c, float d);
 };
+
+// The linear, sine and quadratic eases inline: the manager's packed step of
+// float tweens calls them without a call through a pointer.
+inline float SwooshEaseLinear::EaseNone(float t, float b, float c, float d)
+{
+    return (t * c) / d + b;
+}
+
+inline float SwooshEaseSinusoidal::EaseIn(float t, float b, float c, float d)
+{
+    return c - float(std::cos(double(t / d) * 1.5707963267948966)) * c + b;
+}
+
+inline float SwooshEaseSinusoidal::EaseOut(float t, float b, float c, float d)
+{
+    return float(std::sin(double(t / d) * 1.5707963267948966)) * c + b;
+}
+
+inline float SwooshEaseSinusoidal::EaseInOut(float t, float b, float c, float d)
+{
+    return -c / 2.0f * (float(std::cos(double(t) * 3.141592653589793 / double(d))) - 1.0f) + b;
+}
+
+inline float SwooshEaseQuadratic::EaseIn(float t, float b, float c, float d)
+{
+    const float x = t / d;
+    return c * x * x + b;
+}
+
+inline float SwooshEaseQuadratic::EaseOut(float t, float b, float c, float d)
+{
+    const float x = t / d;
+    return -c * x * (x - 2.0f) + b;
+}
+
+inline float SwooshEaseQuadratic::EaseInOut(float t, float b, float c, float d)
+{
+    const float y = t / (d / 2.0f);
+    if (y < 1.0f)
+        return c / 2.0f * y * y + b;
+    const float z = y - 1.0f;
+    return -c / 2.0f * (z * (z - 2.0f) - 1.0f) + b;
+}
 
 // The function an ease type selects; an unknown type is linear.
 SwooshEaseFunction SwooshEaseFunctionFor(SwooshEaseType type);

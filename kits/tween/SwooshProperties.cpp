@@ -33,6 +33,7 @@ struct NamedAccessor
     std::type_index type = typeid(void);
     void (*get)() = nullptr;
     void (*set)() = nullptr;
+    ptrdiff_t fieldOffset = -1;
 };
 std::map<std::pair<std::string, std::string>, NamedAccessor>& Accessors()
 {
@@ -41,22 +42,40 @@ std::map<std::pair<std::string, std::string>, NamedAccessor>& Accessors()
 }
 } // namespace
 
-void SwooshTweenUtils::Register(const char* className, const char* name, const std::type_info& type, void (*get)(), void (*set)())
+void SwooshTweenUtils::Register(const char* className, const char* name, const std::type_info& type, void (*get)(), void (*set)(),
+                                ptrdiff_t fieldOffset)
 {
-    Accessors()[{className, name}] = NamedAccessor{type, get, set};
+    Accessors()[{className, name}] = NamedAccessor{type, get, set, fieldOffset};
 }
 
-void (*SwooshTweenUtils::Find(Trellis::ScriptObject* target, const std::string& name, const std::type_info& type, bool getter))()
+namespace
+{
+// The accessor of the object's class or its nearest script parent, or null.
+const NamedAccessor* FindAccessor(Trellis::ScriptObject* target, const std::string& name, const std::type_info& type)
 {
     if (target != nullptr)
         for (Trellis::ScriptClass* klass = Trellis::GetObjectClass(target); klass != nullptr; klass = klass->GetParent())
         {
             auto it = Accessors().find({klass->GetFullName(), name});
             if (it != Accessors().end() && it->second.type == std::type_index(type))
-                return getter ? it->second.get : it->second.set;
+                return &it->second;
         }
+    return nullptr;
+}
+} // namespace
+
+void (*SwooshTweenUtils::Find(Trellis::ScriptObject* target, const std::string& name, const std::type_info& type, bool getter))()
+{
+    if (const NamedAccessor* accessor = FindAccessor(target, name, type))
+        return getter ? accessor->get : accessor->set;
     SwooshLog(0, "could not find property with name: " + name);
     return nullptr;
+}
+
+ptrdiff_t SwooshTweenUtils::FieldOffset(Trellis::ScriptObject* target, const std::string& name, const std::type_info& type)
+{
+    const NamedAccessor* accessor = FindAccessor(target, name, type);
+    return accessor != nullptr ? accessor->fieldOffset : -1;
 }
 
 Color SwooshTweenUtils::unclampedColorLerp(const Color& start, const Color& diff, float value)
@@ -124,6 +143,13 @@ void AbstractTweenProperty::init(SwooshTween* owner)
 bool AbstractTweenProperty::validateTarget(Trellis::ScriptObject*)
 {
     return true;
+}
+
+void AbstractTweenProperty::setEaseType(SwooshEaseType type)
+{
+    _easeFunction = SwooshTweenUtils::easeFunctionForType(type);
+    if (_ownerTween != nullptr)
+        _ownerTween->PropertiesChanged();
 }
 
 void AbstractTweenProperty::ResetClone()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -37,7 +38,24 @@ struct SwooshTweenUtils
     // Registers (or replaces) a named property of a script class.
     template <class V> static void registerProperty(const char* className, const char* name, SwooshGetFunction<V> get, SwooshSetFunction<V> set)
     {
-        Register(className, name, typeid(V), reinterpret_cast<void (*)()>(get), reinterpret_cast<void (*)()>(set));
+        Register(className, name, typeid(V), reinterpret_cast<void (*)()>(get), reinterpret_cast<void (*)()>(set), -1);
+    }
+    // A property that is a plain field of the script class
+    // (`registerField<&MyScript::speed>("Game.MyScript", "speed")`): read and
+    // written like any other, and a float tween writes it straight.
+    template <auto Field> static void registerField(const char* className, const char* name)
+    {
+        using Class = typename MemberPointerTraits<decltype(Field)>::Class;
+        using V = typename MemberPointerTraits<decltype(Field)>::Value;
+        static_assert(std::is_base_of_v<Trellis::ScriptObject, Class>, "a field of a script class");
+        const SwooshGetFunction<V> get = [](Trellis::ScriptObject* o) -> V { return static_cast<Class*>(o)->*Field; };
+        const SwooshSetFunction<V> set = [](Trellis::ScriptObject* o, const V& v) { static_cast<Class*>(o)->*Field = v; };
+        // The field's place from the start of the script object.
+        alignas(Class) unsigned char storage[sizeof(Class)];
+        Class* probe = reinterpret_cast<Class*>(storage);
+        const ptrdiff_t offset = reinterpret_cast<unsigned char*>(&(probe->*Field)) -
+                                 reinterpret_cast<unsigned char*>(static_cast<Trellis::ScriptObject*>(probe));
+        Register(className, name, typeid(V), reinterpret_cast<void (*)()>(get), reinterpret_cast<void (*)()>(set), offset);
     }
     // Null (with "could not find property with name: ") when the object's
     // class has no property of that name and value type.
@@ -49,6 +67,13 @@ struct SwooshTweenUtils
     {
         return {targetObject, reinterpret_cast<SwooshGetFunction<V>>(Find(targetObject, propertyName, typeid(V), true))};
     }
+    // The field itself when the property was registered as a plain field,
+    // else null (nothing logged).
+    template <class V> static V* fieldForProperty(Trellis::ScriptObject* targetObject, const std::string& propertyName)
+    {
+        const ptrdiff_t offset = FieldOffset(targetObject, propertyName, typeid(V));
+        return offset >= 0 ? reinterpret_cast<V*>(reinterpret_cast<unsigned char*>(targetObject) + offset) : nullptr;
+    }
 
     static Color unclampedColorLerp(const Color& start, const Color& diff, float value);
     static Vector2 unclampedVector2Lerp(const Vector2& start, const Vector2& diff, float value) { return start + diff * value; }
@@ -56,7 +81,16 @@ struct SwooshTweenUtils
     static Vector4 unclampedVector4Lerp(const Vector4& start, const Vector4& diff, float value) { return start + diff * value; }
 
 private:
-    static void Register(const char* className, const char* name, const std::type_info& type, void (*get)(), void (*set)());
+    template <class M> struct MemberPointerTraits;
+    template <class C, class V> struct MemberPointerTraits<V C::*>
+    {
+        using Class = C;
+        using Value = V;
+    };
+    // `fieldOffset` below 0: the property is not a plain field.
+    static void Register(const char* className, const char* name, const std::type_info& type, void (*get)(), void (*set)(),
+                         ptrdiff_t fieldOffset);
+    static ptrdiff_t FieldOffset(Trellis::ScriptObject* target, const std::string& name, const std::type_info& type);
     static void (*Find(Trellis::ScriptObject* target, const std::string& name, const std::type_info& type, bool getter))();
 };
 
@@ -87,7 +121,8 @@ public:
     virtual void prepareForUse() = 0;
     // A copy not attached to any tween.
     virtual SwooshPropertyPtr clone() const = 0;
-    void setEaseType(SwooshEaseType type) { _easeFunction = SwooshTweenUtils::easeFunctionForType(type); }
+    void setEaseType(SwooshEaseType type);
+    SwooshEaseFunction easeFunction() const { return _easeFunction; }
     virtual const char* typeName() const = 0;
     // The generic kinds' property name; null for the fixed kinds.
     virtual const std::string* propertyName() const { return nullptr; }
@@ -363,8 +398,29 @@ class FloatTweenProperty final : public SwooshPropertyOf<FloatTweenProperty, Gen
 {
 public:
     FloatTweenProperty(const std::string& name, float endValue, bool isRelative = false) : SwooshPropertyOf(name, endValue, isRelative) {}
-    void tick(float t) override { _setter(Ease(t, _startValue, _diffValue)); }
+    bool validateTarget(Trellis::ScriptObject* target) override
+    {
+        _field = SwooshTweenUtils::fieldForProperty<float>(target, _propertyName);
+        return GenericTweenProperty<float>::validateTarget(target);
+    }
+    void tick(float t) override
+    {
+        const float value = Ease(t, _startValue, _diffValue);
+        if (_field != nullptr)
+            *_field = value;
+        else
+            _setter(value);
+    }
     const char* typeName() const override { return "FloatTweenProperty"; }
+
+    // The target's field when the property is a plain one (the target is
+    // pinned while its tween holds it), else null; and the values a step eases.
+    float* field() const { return _field; }
+    float startValue() const { return _startValue; }
+    float diffValue() const { return _diffValue; }
+
+private:
+    float* _field = nullptr;
 };
 
 class IntTweenProperty final : public SwooshPropertyOf<IntTweenProperty, GenericTweenProperty<int>>

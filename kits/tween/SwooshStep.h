@@ -7,6 +7,12 @@
 
 namespace SwooshKit
 {
+// The flags of `AbstractGoTween::_lane`: the tween is in the manager's
+// packed step; its properties are not one plain float field (not tried
+// again until they change).
+inline constexpr uint8_t kSwooshInLane = 1;
+inline constexpr uint8_t kSwooshLaneUnfit = 2;
+
 inline bool SwooshTween::TickProperties()
 {
     const float converted = _isLoopingBackOnPingPong ? duration - _elapsedTime : _elapsedTime;
@@ -30,6 +36,8 @@ inline bool SwooshTween::TickProperties()
 // time moves, with the same arithmetic as `update`; anything else is its.
 [[gnu::always_inline]] inline bool SwooshTween::step(float deltaTime)
 {
+    if ((_lane & kSwooshInLane) != 0)
+        return update(deltaTime);
     if (Swoosh::validateTargetObjectsEachTick && (_target.get() == nullptr || (_target.IsEngineObject() && !SwooshIsAlive(_target.get()))))
         return update(deltaTime);
     if (!_didStart || (!_delayComplete && _elapsedDelay < delay))
@@ -43,4 +51,5 @@ inline bool SwooshTween::TickProperties()
     _isLoopingBackOnPingPong = LoopingBack();
     return TickProperties();
 }
+
 } // namespace SwooshKit

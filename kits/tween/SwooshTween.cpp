@@ -53,7 +53,7 @@ void AbstractGoTween::complete()
 
 void AbstractGoTween::goTo(float time)
 {
-    _totalElapsedTime = std::clamp(time, 0.0f, totalDuration);
+    _totalElapsedTime = std::clamp(time, 0.0f, float(totalDuration));
     UpdateIterations();
     update(0.0f);
 }
@@ -92,7 +92,7 @@ void AbstractGoTween::onComplete()
     {
         // No length: every iteration is over at once (dividing by the
         // duration would give infinities and NaN).
-        _completedIterations = iterations >= 1 ? iterations : 1;
+        _completedIterations = iterations >= 1 ? iterations.get() : 1;
         _elapsedTime = duration;
         if (iterations >= 1 && loopType == SwooshLoopType::PingPong)
             _isLoopingBackOnPingPong = iterations % 2 == 0;
@@ -118,7 +118,7 @@ void AbstractGoTween::onComplete()
     if (!_didStart)
         onStart();
     _totalElapsedTime += isReversed ? -deltaTime : deltaTime;
-    _totalElapsedTime = std::clamp(_totalElapsedTime, 0.0f, totalDuration);
+    _totalElapsedTime = std::clamp(_totalElapsedTime, 0.0f, float(totalDuration));
     UpdateIterations();
     if (!(duration > 0.0f))
         state = SwooshTweenState::Complete;
@@ -361,6 +361,10 @@ void SwooshTween::PropertiesChanged()
 {
     _firstProperty = _tweenPropertyList.empty() ? nullptr : _tweenPropertyList.front().get();
     _severalProperties = _tweenPropertyList.size() > 1;
+    // The packed step holds the property's values and ease.
+    if ((_lane & kSwooshInLane) != 0)
+        LeavePackedStep();
+    _lane &= uint8_t(~kSwooshLaneUnfit);
 }
 
 bool SwooshTween::removeTweenProperty(const AbstractTweenProperty* property)
@@ -392,6 +396,8 @@ void SwooshTween::onStart()
 
 bool SwooshTween::update(float deltaTime)
 {
+    if ((_lane & kSwooshInLane) != 0)
+        LeavePackedStep();
     if (Swoosh::validateTargetObjectsEachTick && (_target.get() == nullptr || (_target.IsEngineObject() && !SwooshIsAlive(_target.get()))))
     {
         SwooshLog(1, "target validation failed. destroying the tween to avoid errors. Target type: " + targetTypeString);
@@ -412,6 +418,8 @@ bool SwooshTween::update(float deltaTime)
 
 void SwooshTween::destroy()
 {
+    if ((_lane & kSwooshInLane) != 0)
+        LeavePackedStep();
     AbstractGoTween::destroy();
     _tweenPropertyList.clear();
     PropertiesChanged();
@@ -420,6 +428,8 @@ void SwooshTween::destroy()
 
 void SwooshTween::rewind(bool skipDelay)
 {
+    if ((_lane & kSwooshInLane) != 0)
+        LeavePackedStep();
     state = SwooshTweenState::Paused;
     _elapsedTime = 0.0f;
     _totalElapsedTime = 0.0f;
@@ -434,12 +444,16 @@ void SwooshTween::complete()
 {
     if (iterations < 0)
         return;
+    if ((_lane & kSwooshInLane) != 0)
+        LeavePackedStep();
     AbstractGoTween::complete();
     _delayComplete = true;
 }
 
 void SwooshTween::goTo(float time)
 {
+    if ((_lane & kSwooshInLane) != 0)
+        LeavePackedStep();
     _delayComplete = true;
     _elapsedDelay = delay;
     AbstractGoTween::goTo(time);
@@ -483,7 +497,7 @@ SwooshTweenCollectionConfig& SwooshTweenCollectionConfig::setId(int value)
 }
 
 AbstractGoTweenCollection::TweenFlowItem::TweenFlowItem(float start, SwooshTweenPtr member)
-    : startTime(start), duration(member != nullptr ? member->totalDuration : 0.0f), tween(std::move(member))
+    : startTime(start), duration(member != nullptr ? member->totalDuration.get() : 0.0f), tween(std::move(member))
 {
 }
 
@@ -670,7 +684,7 @@ SwooshTweenFlow& SwooshTweenFlow::insert(float startTime, SwooshTweenPtr tween)
         return *this;
     _tweenFlows.push_back(item);
     std::stable_sort(_tweenFlows.begin(), _tweenFlows.end(), [](const TweenFlowItem& a, const TweenFlowItem& b) { return a.startTime < b.startTime; });
-    duration = std::max(item.startTime + item.duration, duration);
+    duration = std::max(item.startTime + item.duration, float(duration));
     RecomputeTotal();
     return *this;
 }

@@ -30,23 +30,54 @@ using SwooshTweenPtr = std::shared_ptr<AbstractGoTween>;
 
 inline constexpr float kSwooshInfinity = std::numeric_limits<float>::infinity();
 
+// Counts the writes of every tween's settings: the manager's packed step
+// keeps copies of them, taken again after any write.
+struct SwooshSettingWrites
+{
+    static inline uint32_t count = 0;
+};
+
+// A readable and writable setting of a tween, used as the value itself.
+template <class T> class SwooshSetting
+{
+public:
+    SwooshSetting() = default;
+    SwooshSetting(T value) : m_Value(value) {}
+    SwooshSetting(const SwooshSetting&) = default;
+    SwooshSetting& operator=(T value)
+    {
+        m_Value = value;
+        ++SwooshSettingWrites::count;
+        return *this;
+    }
+    SwooshSetting& operator=(const SwooshSetting& other) { return *this = other.m_Value; }
+    SwooshSetting& operator+=(T value) { return *this = T(m_Value + value); }
+    SwooshSetting& operator-=(T value) { return *this = T(m_Value - value); }
+    SwooshSetting& operator*=(T value) { return *this = T(m_Value * value); }
+    operator T() const { return m_Value; }
+    T get() const { return m_Value; }
+
+private:
+    T m_Value{};
+};
+
 // One time line: a tween, or a chain or flow of them.
 class AbstractGoTween
 {
 public:
     virtual ~AbstractGoTween() = default;
 
-    // What each step reads comes first, in the tween's first two cache lines.
-    SwooshTweenState state = SwooshTweenState::Running;
-    float duration = 0.0f;
-    float totalDuration = 0.0f;
-    float timeScale = 1.0f;
-    SwooshUpdateType updateType = SwooshUpdateType::Update;
-    SwooshLoopType loopType = SwooshLoopType::RestartFromBeginning;
+    // What each step reads comes first, in the tween's first cache line.
+    SwooshSetting<SwooshTweenState> state = SwooshTweenState::Running;
+    SwooshSetting<float> duration = 0.0f;
+    SwooshSetting<float> totalDuration = 0.0f;
+    SwooshSetting<float> timeScale = 1.0f;
+    SwooshSetting<SwooshUpdateType> updateType = SwooshUpdateType::Update;
+    SwooshSetting<SwooshLoopType> loopType = SwooshLoopType::RestartFromBeginning;
     // Below 0: infinite.
-    int iterations = 1;
+    SwooshSetting<int> iterations = 1;
     bool autoRemoveOnComplete = false;
-    bool isReversed = false;
+    SwooshSetting<bool> isReversed = false;
 
 protected:
     // A `SwooshTween`: the manager steps it without a virtual call.
@@ -54,6 +85,8 @@ protected:
     bool _didStart = false;
     bool _didComplete = false;
     bool _isLoopingBackOnPingPong = false;
+    // The manager's packed step of float fields (SwooshFloatLanes in Swoosh.cpp).
+    uint8_t _lane = 0;
     float _elapsedTime = 0.0f;
     float _totalElapsedTime = 0.0f;
     int _completedIterations = 0;
@@ -63,8 +96,9 @@ public:
 
     bool isSingle() const { return _isSingle; }
 
-    float totalElapsedTime() const { return _totalElapsedTime; }
-    bool isLoopoingBackOnPingPong() const { return _isLoopingBackOnPingPong; }
+    // A tween in the manager's packed step keeps its time there.
+    float totalElapsedTime() const;
+    bool isLoopoingBackOnPingPong() const;
     int completedIterations() const { return _completedIterations; }
 
     void setOnStartHandler(SwooshTweenHandler handler) { Handlers().onStart = std::move(handler); }
@@ -129,6 +163,9 @@ protected:
         return *_handlers;
     }
     std::unique_ptr<HandlerPair> _handlers;
+
+    friend class SwooshFloatLanes;
+    friend struct Swoosh;
 };
 
 // How a tween is made: settings and the properties it animates. Every
@@ -207,7 +244,7 @@ public:
     ~SwooshTween() override;
 
     Trellis::ScriptObject* target() const { return _target.get(); }
-    float delay = 0.0f;
+    SwooshSetting<float> delay = 0.0f;
     bool isFrom = false;
 
     SwooshEaseType easeType() const { return _easeType; }
@@ -226,6 +263,7 @@ public:
     bool update(float deltaTime) override;
     // The manager's step: `update`, with the common case inline (SwooshStep.h).
     bool step(float deltaTime);
+
     bool isValid() const override { return _target.get() != nullptr; }
     void destroy() override;
     void rewind() override { rewind(true); }
@@ -239,6 +277,8 @@ protected:
 private:
     // The first property's step goes straight to it, not through the list.
     void PropertiesChanged();
+    // Out of the manager's packed step, its time written back (Swoosh.cpp).
+    void LeavePackedStep();
     // The properties at the step's time; true when the step completed it.
     bool TickProperties();
 
@@ -249,7 +289,15 @@ private:
     AbstractTweenProperty* _firstProperty = nullptr;
     SwooshObjectRef _target;
     SwooshEaseType _easeType = SwooshEaseType::Linear;
+    // The tween's place in the manager's packed step, and which lane.
+    int32_t _laneSlot = -1;
     std::vector<SwooshPropertyPtr> _tweenPropertyList;
+    // The target the manager counts the tween under while it is listed.
+    Trellis::ScriptObject* _listedTarget = nullptr;
+    uint8_t _laneKind = 0;
+
+    friend class SwooshFloatLanes;
+    friend class AbstractTweenProperty;
 
 public:
     std::string targetTypeString;

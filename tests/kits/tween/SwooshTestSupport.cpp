@@ -30,6 +30,8 @@ void RegisterValueProperties()
     SwooshTweenUtils::registerProperty<float>(
         "Tests.SwooshValues", "value", [](Trellis::ScriptObject* o) { return Values(o)->value; },
         [](Trellis::ScriptObject* o, const float& v) { Values(o)->value = v; });
+    // The same float as a plain field: its tweens take the manager's packed step.
+    SwooshTweenUtils::registerField<&SwooshValues::value>("Tests.SwooshValues", "plainValue");
     SwooshTweenUtils::registerProperty<int>(
         "Tests.SwooshValues", "count", [](Trellis::ScriptObject* o) { return int(Values(o)->count); },
         [](Trellis::ScriptObject* o, const int& v) { Values(o)->count = v; });

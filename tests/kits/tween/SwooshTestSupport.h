@@ -18,7 +18,8 @@ namespace SwooshTestSupport
 {
 using namespace SwooshKit;
 
-// Values a tween reaches by name ("value", "count", "vector", "wide").
+// Values a tween reaches by name ("value", "count", "vector", "wide"; and
+// "plainValue", the same float registered as a plain field).
 struct SwooshValues : Trellis::ScriptObject
 {
     float value = 0.0f;
