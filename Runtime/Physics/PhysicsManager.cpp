@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/SegmentBounds.h"
 
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -443,13 +444,8 @@ int PhysicsManager::IntersectSegments(const std::vector<PhysicsSegment>& segment
 {
     if (s_PhysicsScene == nullptr || segments.empty())
         return 0;
-    Vector3f low = segments[0].start, high = low;
-    for (const PhysicsSegment& segment : segments)
-        for (const Vector3f& p : {segment.start, segment.end})
-        {
-            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
+    const MinMaxAABB bounds = CalculateSegmentsBounds(segments);
+    const Vector3f low = bounds.m_Min, high = bounds.m_Max;
     const float grow = 1e-5f;
     PhysicsKit::Pose box;
     box.p = Vector3f((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);
@@ -491,9 +487,20 @@ int PhysicsManager::IntersectSegments(const std::vector<PhysicsSegment>& segment
     PhysicsKit::QueryFilter rayQuery;
     rayQuery.flags = query.flags;
     rayQuery.callback = &only;
+    // A segment whose box meets none of the touched shapes' boxes casts no ray.
+    std::vector<AABB> shapeBoxes;
+    shapeBoxes.reserve(touched.size());
+    for (const PhysicsKit::QueryHit& shape : touched)
+    {
+        MinMaxAABB box;
+        shape.shape->GetWorldBounds(box.m_Min, box.m_Max);
+        shapeBoxes.push_back(box.ToAABB());
+    }
     int written = 0;
     for (size_t i = 0; i < segments.size(); ++i)
     {
+        if (!SegmentBoundsIntersectAny(segments[i], shapeBoxes.data(), int(shapeBoxes.size())))
+            continue;
         const Vector3f d(segments[i].end.x - segments[i].start.x, segments[i].end.y - segments[i].start.y,
                          segments[i].end.z - segments[i].start.z);
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

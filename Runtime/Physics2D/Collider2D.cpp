@@ -716,6 +716,45 @@ void PolygonCollider2D::InitializeClass()
     RegisterAllowNameConversion("PolygonCollider2D", "m_Poly", "m_Points");
 }
 
+Polygon2D::Polygon2D()
+{
+    m_Paths.push_back({Vector2f(-1.0f, -1.0f), Vector2f(-1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, -1.0f)});
+}
+
+void Polygon2D::SetPoints(const Vector2f* points, int count)
+{
+    m_Paths.assign(1, count > 0 && points != nullptr ? std::vector<Vector2f>(points, points + count) : std::vector<Vector2f>());
+}
+
+void Polygon2D::SetPathCount(int count)
+{
+    m_Paths.resize(size_t(std::max(count, 0)));
+}
+
+void Polygon2D::SetPath(int index, const std::vector<Vector2f>& path)
+{
+    if (index == 0 && m_Paths.empty())
+        m_Paths.emplace_back();
+    if (index < 0 || index >= int(m_Paths.size()))
+    {
+        ErrorString("Failed setting path. Index is out of bounds.");
+        return;
+    }
+    if (&m_Paths[size_t(index)] != &path)
+        m_Paths[size_t(index)] = path;
+}
+
+void Polygon2D::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, int alphaTolerance, int holeDetection, float detail)
+{
+    m_Paths.clear();
+    TraceSpriteOutlinePaths(sprite, alphaTolerance, holeDetection != 0, m_Paths, 0, detail);
+    if (offset.x == 0.0f && offset.y == 0.0f)
+        return;
+    for (std::vector<Vector2f>& path : m_Paths)
+        for (Vector2f& point : path)
+            point = Vector2f(point.x + offset.x, point.y + offset.y);
+}
+
 void PolygonCollider2D::Reset()
 {
     Super::Reset();
@@ -724,13 +763,14 @@ void PolygonCollider2D::Reset()
 
 void PolygonCollider2D::SmartReset()
 {
-    std::vector<std::vector<Vector2f>> outline;
     const SpriteRenderer* sprite = GetGameObjectPtr() != nullptr ? static_cast<const SpriteRenderer*>(GetGameObject().QueryComponentExact(ClassID::SpriteRenderer)) : nullptr;
+    Polygon2D outline;
+    outline.m_Paths.clear();
     if (const Sprite* image = sprite != nullptr ? sprite->GetSprite().Get() : nullptr)
-        TraceSpriteOutlinePaths(*image, 200, true, outline, 0, 0.25f);
+        outline.GenerateFromSprite(*image, Vector2f(), 200, 1, 0.25f);
     Vector2f centre, extents;
-    if (!outline.empty())
-        m_Points.m_Paths = std::move(outline);
+    if (!outline.m_Paths.empty())
+        m_Points.m_Paths = std::move(outline.m_Paths);
     else if (RendererBounds2D(*this, centre, extents))
     {
         const float r = std::max(extents.x, extents.y) > 0.0f ? std::max(extents.x, extents.y) : 1.0f;
@@ -755,7 +795,7 @@ void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const 
 
 void PolygonCollider2D::SetPoints(const Vector2f* points, int count)
 {
-    m_Points.m_Paths.assign(1, std::vector<Vector2f>(points, points + count));
+    m_Points.SetPoints(points, count);
     ReCreate(true, nullptr);
 }
 

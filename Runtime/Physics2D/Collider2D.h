@@ -166,10 +166,28 @@ protected:
     void Create(Rigidbody2D* ignoredBody) override;
 };
 
+class Sprite;
+
 // A list of closed paths of points.
 struct Polygon2D
 {
+    // One path: the square (-1, -1), (-1, 1), (1, 1), (1, -1).
+    Polygon2D();
+
     std::vector<std::vector<Vector2f>> m_Paths;
+
+    // Exactly one path, a copy of the points.
+    void SetPoints(const Vector2f* points, int count);
+    int GetPathCount() const { return int(m_Paths.size()); }
+    // New paths are empty; surplus paths go.
+    void SetPathCount(int count);
+    // Copies the points into path `index`. An index outside the paths reports
+    // "Failed setting path. Index is out of bounds." and changes nothing,
+    // except index 0 on an empty list, which makes the one path first.
+    void SetPath(int index, const std::vector<Vector2f>& path);
+    // The sprite's traced outline (alpha tolerance, hole detection, no
+    // extrusion, detail), every point moved by the offset.
+    void GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, int alphaTolerance, int holeDetection, float detail);
 
     static const char* GetTypeString() { return "Polygon2D"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(m_Paths, "m_Paths"); }

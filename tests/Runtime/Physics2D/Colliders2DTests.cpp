@@ -306,4 +306,40 @@ TEST_F(Colliders2DTests, SmartResetFitsTheSpriteOrTakesTheDefaults)
     DestroyObjectWithChecks(sprite, true);
     DestroyObjectWithChecks(texture, true);
 }
+TEST(PolygonPathList, ANewListIsTheSquareAndSettersKeepToItsPaths)
+{
+    Physics2DReportCapture capture;
+    Polygon2D list;
+    ASSERT_EQ(list.GetPathCount(), 1);
+    EXPECT_EQ(list.m_Paths[0], (std::vector<Vector2f>{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}));
+
+    const std::vector<Vector2f> triangle = {{0, 0}, {1, 0}, {0, 1}};
+    list.SetPath(1, triangle);
+    EXPECT_EQ(Physics2DReportCapture::Count("Failed setting path. Index is out of bounds."), 1);
+    list.SetPath(-1, triangle);
+    EXPECT_EQ(Physics2DReportCapture::Count("Failed setting path. Index is out of bounds."), 2);
+    EXPECT_EQ(list.GetPathCount(), 1);
+    list.SetPath(0, triangle);
+    EXPECT_EQ(list.m_Paths[0], triangle);
+    // From itself: unchanged.
+    list.SetPath(0, list.m_Paths[0]);
+    EXPECT_EQ(list.m_Paths[0], triangle);
+
+    list.SetPathCount(3);
+    EXPECT_EQ(list.GetPathCount(), 3);
+    EXPECT_TRUE(list.m_Paths[2].empty());
+    EXPECT_EQ(list.m_Paths[0], triangle);
+    list.SetPathCount(0);
+    EXPECT_EQ(list.GetPathCount(), 0);
+    // Index 0 on an empty list makes the one path.
+    list.SetPath(0, triangle);
+    EXPECT_EQ(list.GetPathCount(), 1);
+    EXPECT_EQ(Physics2DReportCapture::Count("Failed setting path"), 2);
+
+    const Vector2f points[2] = {{5, 5}, {6, 6}};
+    list.SetPathCount(2);
+    list.SetPoints(points, 2);
+    ASSERT_EQ(list.GetPathCount(), 1);
+    EXPECT_EQ(list.m_Paths[0], (std::vector<Vector2f>{{5, 5}, {6, 6}}));
+}
 } // namespace Colliders2DTestsFile
