@@ -7,6 +7,19 @@
 
 class Object;
 
+// One ring of the integration queue: positions grow without bound, the
+// offset inside the chunk is position AND (size - 1).
+struct IntegrationQueueChunk
+{
+    uint8_t* data = nullptr;
+    bool ownsData = true;
+    MemLabelIdentifier label = kMemSerialization;
+    uint32_t size = 0;
+    std::atomic<uint32_t> readPosition{0};
+    std::atomic<uint32_t> writePosition{0};
+    std::atomic<IntegrationQueueChunk*> next{nullptr};
+};
+
 // Instance IDs handed from the loading thread (the one producer) to the main
 // thread (the one consumer) without a lock. Chunks are rings that are only
 // appended and freed, never moved: a full write chunk gets a successor twice
@@ -32,16 +45,7 @@ public:
     bool HasChunks() const { return m_ReadChunk.load() != nullptr; }
 
 private:
-    struct Chunk
-    {
-        uint8_t* data = nullptr;
-        bool ownsData = true;
-        MemLabelIdentifier label = kMemSerialization;
-        uint32_t size = 0;
-        std::atomic<uint32_t> readPosition{0};
-        std::atomic<uint32_t> writePosition{0};
-        std::atomic<Chunk*> next{nullptr};
-    };
+    using Chunk = IntegrationQueueChunk;
 
     Chunk* CreateChunk(uint32_t size);
     void FreeChunk(Chunk* chunk);

@@ -1,12 +1,17 @@
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Images/TextureFormat.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <vector>
 
+#include <EGL/egl.h>
+
 #include "Platform/GL/GLProcAddress.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 
@@ -65,6 +70,7 @@ ApiLayerGLES::ApiLayerGLES() = default;
 
 void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
 {
+    m_PlatformContext = eglGetCurrentContext();
     SetCurrentApiLayerGLES(this);
     m_RequestedLevel = requestedLevel;
     m_NoExtensions = HasCommandLineSwitch("no-extensions");
@@ -72,17 +78,12 @@ void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
     Resolve(glGetIntegerv, "glGetIntegerv");
     Resolve(glGetString, "glGetString");
     m_Level = level;
-    if (level != kGLLevelES20)
+    QueryVersion();
+    if (level == kGLLevelESLatest)
     {
-        GLint major = 0, minor = 0;
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-        m_Version = major * 10 + minor;
-        if (level == kGLLevelESLatest)
-            m_Level = m_Version >= 32 ? kGLLevelES31AEP : m_Version >= 31 ? kGLLevelES31 : m_Version >= 30 ? kGLLevelES30 : kGLLevelES20;
+        m_Level = m_Version >= 32 ? kGLLevelES31AEP : m_Version >= 31 ? kGLLevelES31 : m_Version >= 30 ? kGLLevelES30 : kGLLevelES20;
+        QueryVersion();
     }
-    if (m_Level == kGLLevelES20)
-        m_Version = 20;
 
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     m_Extensions = " ";
@@ -92,7 +93,27 @@ void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
 
     LoadEntryPoints(m_Level);
     DetectCaps(caps);
+    m_UploadBufferTarget = caps.gles.hasCopyBuffer ? 2 : 1;
+    m_HasDebugOutput = caps.gles.hasDebugOutput;
+    m_HasSynchronousDebugOutput = caps.gles.hasSynchronousDebugOutput;
+    m_SeparateReadDrawFramebuffers = caps.gles.hasSeparateReadDrawFramebuffers;
+    m_MaxColorAttachments = caps.maxMRTs;
     m_CacheValid = false;
+    if (m_HasDebugOutput)
+        m_DebugOutput.Enable();
+}
+
+void ApiLayerGLES::QueryVersion()
+{
+    if (m_Level == kGLLevelES20)
+    {
+        m_Version = 20;
+        return;
+    }
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    m_Version = major * 10 + minor;
 }
 
 bool ApiLayerGLES::HasExtension(const char* name) const
@@ -139,10 +160,77 @@ void ApiLayerGLES::LoadEntryPoints(int level)
         Resolve(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
         Resolve(glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleEXT");
     }
+    // Each multisample extension that is there overwrites the storage slot.
+    if (HasExtension("GL_APPLE_framebuffer_multisample"))
+    {
+        Resolve(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
+        Resolve(glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
+    }
+    if (level == kGLLevelES20 && HasExtension("GL_NV_framebuffer_multisample") && HasExtension("GL_NV_framebuffer_blit"))
+        Resolve(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV");
     if (HasExtension("GL_QCOM_alpha_test"))
         Resolve(glAlphaFuncQCOM, "glAlphaFuncQCOM");
     if (HasExtension("GL_KHR_debug"))
-        Resolve(glObjectLabel, IsGLESLevel(level) ? "glObjectLabelKHR" : "glObjectLabel");
+    {
+        const bool es = IsGLESLevel(level);
+        Resolve(glDebugMessageControl, es ? "glDebugMessageControlKHR" : "glDebugMessageControl");
+        Resolve(glDebugMessageCallback, es ? "glDebugMessageCallbackKHR" : "glDebugMessageCallback");
+        Resolve(glDebugMessageInsert, es ? "glDebugMessageInsertKHR" : "glDebugMessageInsert");
+        Resolve(glObjectLabel, es ? "glObjectLabelKHR" : "glObjectLabel");
+        Resolve(glGetObjectLabel, es ? "glGetObjectLabelKHR" : "glGetObjectLabel");
+        Resolve(glPushDebugGroup, es ? "glPushDebugGroupKHR" : "glPushDebugGroup");
+        Resolve(glPopDebugGroup, es ? "glPopDebugGroupKHR" : "glPopDebugGroup");
+    }
+    if ((glDebugMessageControl == nullptr || glDebugMessageCallback == nullptr) && HasExtension("GL_ARB_debug_output"))
+    {
+        Resolve(glDebugMessageControl, "glDebugMessageControlARB");
+        Resolve(glDebugMessageCallback, "glDebugMessageCallbackARB");
+    }
+    if (HasExtension("GL_EXT_debug_marker"))
+    {
+        Resolve(glPushGroupMarkerEXT, "glPushGroupMarkerEXT");
+        Resolve(glPopGroupMarkerEXT, "glPopGroupMarkerEXT");
+    }
+    if (HasExtension("GL_EXT_debug_label"))
+    {
+        Resolve(glLabelObjectEXT, "glLabelObjectEXT");
+        Resolve(glGetObjectLabelEXT, "glGetObjectLabelEXT");
+    }
+    if (level == kGLLevelES20)
+    {
+        if (HasExtension("GL_OES_texture_3D"))
+        {
+            ResolveIfNull(glTexImage3D, "glTexImage3DOES");
+            ResolveIfNull(glTexSubImage3D, "glTexSubImage3DOES");
+        }
+        if (HasExtension("GL_OES_vertex_array_object"))
+        {
+            Resolve(glBindVertexArray, "glBindVertexArrayOES");
+            Resolve(glDeleteVertexArrays, "glDeleteVertexArraysOES");
+            Resolve(glGenVertexArrays, "glGenVertexArraysOES");
+        }
+        if (HasExtension("GL_EXT_disjoint_timer_query"))
+            Resolve(glGenQueries, "glGenQueriesEXT");
+        if (HasExtension("GL_NV_draw_buffers"))
+            Resolve(glDrawBuffers, "glDrawBuffersNV");
+        if (HasExtension("GL_OES_mapbuffer"))
+        {
+            Resolve(glMapBuffer, "glMapBufferOES");
+            Resolve(glUnmapBuffer, "glUnmapBufferOES");
+        }
+        if (HasExtension("GL_EXT_map_buffer_range"))
+        {
+            Resolve(glMapBufferRange, "glMapBufferRangeEXT");
+            Resolve(glFlushMappedBufferRange, "glFlushMappedBufferRangeEXT");
+            Resolve(glUnmapBuffer, "glUnmapBufferOES");
+            ResolveIfNull(glUnmapBuffer, "glUnmapBufferEXT");
+        }
+    }
+    if (level > kGLLevelES31)
+    {
+        ResolveIfNull(glPatchParameteri, "glPatchParameteriEXT");
+        ResolveIfNull(glPatchParameteri, "glPatchParameteriOES");
+    }
     if (IsGLESLevel(level))
     {
         if (HasExtension("GL_EXT_draw_elements_base_vertex"))
@@ -152,9 +240,23 @@ void ApiLayerGLES::LoadEntryPoints(int level)
     }
     // Core on 3.2 contexts.
     ResolveIfNull(glDrawElementsInstancedBaseVertex, "glDrawElementsInstancedBaseVertex");
+    Resolve(glQueryCounter, "glQueryCounter");
+    ResolveIfNull(glQueryCounter, "glQueryCounterEXT");
+    ResolveIfNull(glQueryCounter, "glQueryCounterNV");
+    Resolve(glGetQueryObjectui64v, "glGetQueryObjectui64v");
+    ResolveIfNull(glGetQueryObjectui64v, "glGetQueryObjectui64vEXT");
+    ResolveIfNull(glGetQueryObjectui64v, "glGetQueryObjectui64vNV");
     Resolve(glBlendBarrierKHR, "glBlendBarrierKHR");
     ResolveIfNull(glBlendBarrierKHR, "glBlendBarrierNV");
     // Extension forms fill what the level left empty.
+    ResolveIfNull(glGenQueries, "glGenQueriesEXT");
+    ResolveIfNull(glDeleteQueries, "glDeleteQueriesEXT");
+    ResolveIfNull(glBeginQuery, "glBeginQueryEXT");
+    ResolveIfNull(glEndQuery, "glEndQueryEXT");
+    ResolveIfNull(glGetQueryObjectuiv, "glGetQueryObjectuivEXT");
+    ResolveIfNull(glMapBuffer, "glMapBufferOES");
+    ResolveIfNull(glTexStorage2D, "glTexStorage2DEXT");
+    ResolveIfNull(glTexStorage3D, "glTexStorage3DEXT");
     ResolveIfNull(glMapBufferRange, "glMapBufferRangeEXT");
     ResolveIfNull(glFlushMappedBufferRange, "glFlushMappedBufferRangeEXT");
     ResolveIfNull(glUnmapBuffer, "glUnmapBufferOES");
@@ -373,21 +475,105 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
     caps.supportsRenderTextureFormat[3] = caps.hasNativeShadowMap;
     caps.supportsRenderTextureFormat[16] = !es20 || HasExtension("GL_EXT_texture_rg");
     DetectRenderTextureFormatsGLES(*this, caps);
-    caps.supportsTextureFormat[14] = HasExtension("GL_APPLE_texture_format_BGRA8888") || HasExtension("GL_EXT_texture_format_BGRA8888") ||
-                                     HasExtension("GL_IMG_texture_format_BGRA8888");
-    const bool etc = level == kGLLevelES30 || es31Plus || HasExtension("GL_ARB_ES3_compatibility");
-    for (int format = 41; format <= 47; ++format)
-        caps.supportsTextureFormat[format] = etc;
-    caps.supportsTextureFormat[34] = etc || HasExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    caps.hasS3TCCompression = HasExtension("GL_EXT_texture_compression_s3tc");
-    caps.supportsTextureFormat[10] = caps.supportsTextureFormat[11] = caps.supportsTextureFormat[12] = caps.hasS3TCCompression;
-    const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
-    for (int format = 48; format <= 59; ++format)
-        caps.supportsTextureFormat[format] = astc;
-    caps.supportsTextureFormat[9] = caps.supportsTextureFormat[2] = caps.supportsTextureFormat[5] = false;
-    caps.supportsTextureFormat[6] = caps.supportsTextureFormat[8] = false;
+    DetectTextureFormatCaps(caps);
+    // Random-write targets: the formats image load/store takes.
+    for (bool& format : caps.supportsRandomWriteFormat)
+        format = false;
+    if (desktop)
+    {
+        for (int format : {kRTFormatARGB32, kRTFormatARGBHalf, kRTFormatARGB2101010, kRTFormatARGBFloat, kRTFormatRGFloat, kRTFormatRGHalf,
+                           kRTFormatRFloat, kRTFormatRHalf, kRTFormatR8, kRTFormatARGBInt, kRTFormatRGInt, kRTFormatRInt})
+            caps.supportsRandomWriteFormat[format] = true;
+    }
+    else if (es31Plus)
+    {
+        for (int format : {kRTFormatARGB32, kRTFormatARGBHalf, kRTFormatARGBFloat, kRTFormatRFloat, kRTFormatARGBInt, kRTFormatRInt})
+            caps.supportsRandomWriteFormat[format] = true;
+    }
     caps.disableSoftShadows = es20;
     caps.hasShadowCascades = desktop;
+}
+
+void ApiLayerGLES::DetectTextureFormatCaps(GfxDeviceCaps& caps)
+{
+    const int level = GetLevel();
+    const bool es20 = level == kGLLevelES20;
+    const bool es3x = level >= kGLLevelES30 && level <= kGLLevelESLatest;
+    auto any = [this](std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+        {
+            if (HasExtension(name))
+                return true;
+        }
+        return false;
+    };
+    const bool hasRG = !es20 || HasExtension("GL_EXT_texture_rg");
+    const bool hasFloat = !es20 || HasExtension("GL_OES_texture_float");
+    const bool hasHalf = !es20 || HasExtension("GL_OES_texture_half_float");
+    const bool s3tc = any({"GL_EXT_texture_compression_s3tc", "WEBGL_compressed_texture_s3tc", "WEBKIT_WEBGL_compressed_texture_s3tc"});
+    const bool pvrtc = any({"GL_IMG_texture_compression_pvrtc", "WEBGL_compressed_texture_pvrtc"});
+    const bool atc = any({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc", "WEBGL_compressed_texture_atc"});
+    const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
+    // ETC2 and EAC are core on every ES 3 level (ES 3.1 with its extension
+    // pack and the newest level among them).
+    bool etc1 = true, etc2 = true, eac = true;
+    if (!es3x)
+    {
+        eac = etc2 = HasExtension("GL_ARB_ES3_compatibility");
+        etc1 = eac || any({"GL_OES_compressed_ETC1_RGB8_texture", "WEBGL_compressed_texture_etc1"});
+    }
+    bool* formats = caps.supportsTextureFormat;
+    formats[kTexFormatDXT1] = s3tc || any({"GL_EXT_texture_compression_dxt1", "GL_ANGLE_texture_compression_dxt1"});
+    formats[11] = s3tc || any({"GL_CHROMIUM_texture_compression_dxt3", "GL_ANGLE_texture_compression_dxt3"});
+    formats[kTexFormatDXT5] = s3tc || any({"GL_CHROMIUM_texture_compression_dxt5", "GL_ANGLE_texture_compression_dxt5"});
+    caps.hasS3TCCompression = s3tc;
+    for (int format = 30; format <= 33; ++format)
+        formats[format] = pvrtc;
+    formats[35] = formats[36] = atc;
+    for (int format = 48; format <= 59; ++format)
+        formats[format] = astc;
+    for (int format = 45; format <= 47; ++format)
+        formats[format] = etc2;
+    for (int format = 41; format <= 44; ++format)
+        formats[format] = eac;
+    formats[34] = etc1;
+    formats[14] = any({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888", "GL_IMG_texture_format_BGRA8888"});
+    const bool halfOK = hasHalf && (!es20 || !caps.gles.isIntel);
+    formats[15] = formats[16] = halfOK && hasRG;
+    formats[17] = halfOK;
+    formats[18] = formats[19] = hasFloat && hasRG;
+    formats[20] = hasFloat;
+    formats[9] = formats[5] = formats[2] = formats[6] = formats[8] = false;
+}
+
+GLuint ApiLayerGLES::CreateProgram()
+{
+    return glCreateProgram();
+}
+
+GLuint ApiLayerGLES::CreateGraphicsProgram(GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment)
+{
+    const GLuint program = CreateProgram();
+    for (GLuint shader : {vertex, tessControl, tessEvaluation, geometry, fragment})
+    {
+        if (shader != 0 && shader != kGLInvalidName)
+            glAttachShader(program, shader);
+    }
+    return program;
+}
+
+GLuint ApiLayerGLES::CreateComputeProgram(GLuint compute)
+{
+    const GLuint program = CreateProgram();
+    glAttachShader(program, compute);
+    LinkProgram(program);
+    return program;
+}
+
+void ApiLayerGLES::LinkProgram(GLuint program)
+{
+    glLinkProgram(program);
 }
 
 GLuint ApiLayerGLES::CreateShader(int stage, const char* source)
@@ -455,7 +641,7 @@ bool ApiLayerGLES::CheckProgram(GLuint& program)
     {
         std::vector<char> log(logLength + 1, 0);
         glGetProgramInfoLog(program, logLength, nullptr, log.data());
-        const std::string message = std::string("-------- GLSL link error: ") + log.data() + "\n\n";
+        const std::string message = FormatString("-------- GLSL link error: %s\n\n", log.data());
         ReportMessage(message.c_str(), 0, "", 0, kErrorMode, 0);
     }
     else
@@ -471,6 +657,7 @@ void ApiLayerGLES::DeleteProgram(GLuint& program)
         if (m_Program == program)
         {
             m_Program = 0;
+            m_ProgramUsesTessellation = false;
             glUseProgram(0);
         }
         glDeleteProgram(program);
@@ -478,30 +665,52 @@ void ApiLayerGLES::DeleteProgram(GLuint& program)
     program = kGLInvalidName;
 }
 
-void ApiLayerGLES::UseProgram(GLuint program)
+void ApiLayerGLES::UseProgram(GLuint program, bool usesTessellation)
 {
     if (m_CacheValid && m_Program == program)
         return;
     m_Program = program;
+    m_ProgramUsesTessellation = usesTessellation;
     glUseProgram(program);
 }
 
 bool ApiLayerGLES::CheckFramebufferStatus(GLuint framebuffer, int flags)
 {
-    const GLenum target = GL_FRAMEBUFFER;
+    const GLenum target = m_SeparateReadDrawFramebuffers ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     const GLuint previous = m_BoundFramebuffer;
     BindFramebuffer(framebuffer);
     const GLenum status = glCheckFramebufferStatus(target);
-    BindFramebuffer(previous);
+    // The attachments are those of the framebuffer checked: described while
+    // it is still bound.
     if (status != GL_FRAMEBUFFER_COMPLETE && (flags & 1) != 0)
-    {
-        static const char* const kNames[] = {"INCOMPLETE_ATTACHMENT", "INCOMPLETE_MISSING_ATTACHMENT", "unknown error",
-                                             "INCOMPLETE_DIMENSIONS", "INCOMPLETE_FORMATS", "INCOMPLETE_DRAW_BUFFER",
-                                             "INCOMPLETE_READ_BUFFER", "UNSUPPORTED"};
-        const char* name = (status >= 0x8CD6 && status <= 0x8CDD) ? kNames[status - 0x8CD6] : "unknown error";
-        PrintConsole("OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n", name);
-    }
+        PrintConsole("%s", DescribeFramebufferFailure(target, status).c_str());
+    BindFramebuffer(previous);
     return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+std::string ApiLayerGLES::DescribeFramebufferFailure(GLenum target, GLenum status)
+{
+    static const char* const kNames[] = {"INCOMPLETE_ATTACHMENT", "INCOMPLETE_MISSING_ATTACHMENT", "unknown error",
+                                         "INCOMPLETE_DIMENSIONS", "INCOMPLETE_FORMATS", "INCOMPLETE_DRAW_BUFFER",
+                                         "INCOMPLETE_READ_BUFFER", "UNSUPPORTED"};
+    const char* name = (status >= 0x8CD6 && status <= 0x8CDD) ? kNames[status - 0x8CD6] : "unknown error";
+    std::string text = FormatString("OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n", name);
+    auto describe = [&](GLenum attachment, const std::string& label)
+    {
+        GLint type = GL_NONE;
+        GLint object = 0;
+        glGetFramebufferAttachmentParameteriv(target, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        glGetFramebufferAttachmentParameteriv(target, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &object);
+        if (object == 0)
+            return;
+        const char* typeText = type == GL_RENDERBUFFER ? "GL_RENDERBUFFER" : type == GL_TEXTURE ? "GL_TEXTURE" : "GL_NONE";
+        text += FormatString("%s Type:%s Value:%d\n", label.c_str(), typeText, object);
+    };
+    for (int i = 0; i < m_MaxColorAttachments; ++i)
+        describe(GLenum(GL_COLOR_ATTACHMENT0 + i), FormatString("GL_COLOR_ATTACHMENT%d", i));
+    describe(GL_DEPTH_ATTACHMENT, "GL_DEPTH_ATTACHMENT");
+    describe(GL_STENCIL_ATTACHMENT, "GL_STENCIL_ATTACHMENT");
+    return text;
 }
 
 void ApiLayerGLES::ResetState()
@@ -735,4 +944,85 @@ GLenum ApiLayerGLES::TranslateTopology(int topology)
 {
     static const GLenum kTable[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kGLInvalidEnum, GL_LINES, GL_LINE_STRIP, GL_POINTS};
     return topology >= 0 && topology < 6 ? kTable[topology] : kGLInvalidEnum;
+}
+
+// --- Debug output ---
+
+namespace
+{
+void GL_APIENTRY DebugOutputCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message, const void*)
+{
+    PrintConsole("OPENGL DEBUG: %s: %s(%s) %d: %s\n", DebugOutputGLES::SourceText(source), DebugOutputGLES::TypeText(type),
+                 DebugOutputGLES::SeverityText(severity), int(id), message != nullptr ? message : "");
+}
+} // namespace
+
+const char* DebugOutputGLES::SourceText(GLenum source)
+{
+    switch (source)
+    {
+    case GL_DEBUG_SOURCE_API: return "OpenGL";
+    case GL_DEBUG_SOURCE_WINDOW_SYSTEM: return "Windows";
+    case GL_DEBUG_SOURCE_SHADER_COMPILER: return "Shader Compiler";
+    case GL_DEBUG_SOURCE_THIRD_PARTY: return "Third Party";
+    case GL_DEBUG_SOURCE_APPLICATION: return "Application";
+    case GL_DEBUG_SOURCE_OTHER: return "Other";
+    default: return "";
+    }
+}
+
+const char* DebugOutputGLES::TypeText(GLenum type)
+{
+    switch (type)
+    {
+    case GL_DEBUG_TYPE_ERROR: return "error";
+    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: return "deprecated behavior";
+    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: return "undefined behavior";
+    case GL_DEBUG_TYPE_PORTABILITY: return "portability";
+    case GL_DEBUG_TYPE_PERFORMANCE: return "performance";
+    case GL_DEBUG_TYPE_OTHER: return "message";
+    case GL_DEBUG_TYPE_MARKER: return "marker";
+    case GL_DEBUG_TYPE_PUSH_GROUP: return "push group";
+    case GL_DEBUG_TYPE_POP_GROUP: return "pop group";
+    default: return "";
+    }
+}
+
+const char* DebugOutputGLES::SeverityText(GLenum severity)
+{
+    switch (severity)
+    {
+    case GL_DEBUG_SEVERITY_HIGH: return "high";
+    case GL_DEBUG_SEVERITY_MEDIUM: return "medium";
+    case GL_DEBUG_SEVERITY_LOW: return "low";
+    case GL_DEBUG_SEVERITY_NOTIFICATION: return "notification";
+    default: return "";
+    }
+}
+
+void DebugOutputGLES::Enable()
+{
+    ApiLayerGLES& api = *m_Layer;
+    if (api.glDebugMessageControl == nullptr || api.glDebugMessageCallback == nullptr)
+        return;
+    if (api.m_HasSynchronousDebugOutput)
+        api.glEnable(GL_DEBUG_OUTPUT);
+    api.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    api.glDebugMessageCallback(&DebugOutputCallback, nullptr);
+    api.glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    const GLenum quiet[4][2] = {{GL_DEBUG_TYPE_OTHER, GL_DEBUG_SEVERITY_LOW},
+                                {GL_DEBUG_TYPE_OTHER, GL_DEBUG_SEVERITY_NOTIFICATION},
+                                {GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_SEVERITY_NOTIFICATION},
+                                {GL_DEBUG_TYPE_POP_GROUP, GL_DEBUG_SEVERITY_NOTIFICATION}};
+    for (const auto& pair : quiet)
+        api.glDebugMessageControl(GL_DONT_CARE, pair[0], pair[1], 0, nullptr, GL_FALSE);
+}
+
+void DebugOutputGLES::Log(const char* text)
+{
+    ApiLayerGLES& api = *m_Layer;
+    if (!api.m_HasDebugOutput || api.glDebugMessageInsert == nullptr || text == nullptr)
+        return;
+    api.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
+                             api.m_HasSynchronousDebugOutput ? GL_DEBUG_SEVERITY_NOTIFICATION : GL_DEBUG_SEVERITY_LOW, -1, text);
 }

@@ -30,6 +30,27 @@ enum GLEnableCap
     kGLCapCount
 };
 
+class ApiLayerGLES;
+
+// The GL debug log: the layer's callback prints what the driver reports,
+// and the engine's own lines go in beside it. Off unless the capabilities
+// allow debug output, which they never do on this platform.
+class DebugOutputGLES
+{
+public:
+    explicit DebugOutputGLES(ApiLayerGLES& layer) : m_Layer(&layer) {}
+    void Enable();
+    void Log(const char* text);
+
+    // The callback's texts for a source, a type and a severity.
+    static const char* SourceText(GLenum source);
+    static const char* TypeText(GLenum type);
+    static const char* SeverityText(GLenum severity);
+
+private:
+    ApiLayerGLES* m_Layer;
+};
+
 // The one gateway of the OpenGL ES device to GL: the entry points resolved
 // by name, the context level and version, and a cache of the GL state it has
 // set, so that calls that would change nothing are skipped. Used only on the
@@ -54,6 +75,14 @@ public:
 
     int GetLevel() const { return (m_RequestedLevel == kGLLevelESLatest || m_RequestedLevel == kGLLevelCoreLatest) ? m_Level : m_RequestedLevel; }
     int GetVersion() const { return m_Version; }
+    // major x 10 + minor of the current context; 20 on an ES 2.0 level.
+    void QueryVersion();
+    // The context current when the layer was built.
+    void* GetPlatformContext() const { return m_PlatformContext; }
+    // The buffer target data updates bind to: 2 (copy-write) with buffer
+    // copies, else 1 (array).
+    int GetUploadBufferTarget() const { return m_UploadBufferTarget; }
+    DebugOutputGLES& GetDebugOutput() { return m_DebugOutput; }
     // The serial of the device the layer belongs to: objects made through it
     // remember it, so the device can find them when it goes.
     uint32_t GetOwnerSerial() const { return m_OwnerSerial; }
@@ -70,13 +99,24 @@ public:
     // Shaders and programs. The delete operations ignore 0 and the invalid
     // name and leave the invalid name in the variable.
     GLuint CreateShader(int stage, const char* source);
+    GLuint CreateProgram();
+    // Attaches every non-zero shader in stage order; does not link.
+    GLuint CreateGraphicsProgram(GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment);
+    // Attaches and links.
+    GLuint CreateComputeProgram(GLuint compute);
+    void LinkProgram(GLuint program);
     bool CheckShader(GLuint& shader);
     void DeleteShader(GLuint& shader);
     bool CheckProgram(GLuint& program);
     void DeleteProgram(GLuint& program);
-    void UseProgram(GLuint program);
+    // `usesTessellation` makes draws use patches.
+    void UseProgram(GLuint program, bool usesTessellation = false);
+    bool ProgramUsesTessellation() const { return m_ProgramUsesTessellation; }
     bool IsProgramCurrent(GLuint program) const { return m_CacheValid && m_Program == program; }
     bool CheckFramebufferStatus(GLuint framebuffer, int flags);
+    // The diagnostic of an incomplete framebuffer bound to `target`: the
+    // status name and every attachment with its kind and name.
+    std::string DescribeFramebufferFailure(GLenum target, GLenum status);
 
     // Cached state.
     void ResetState();
@@ -111,8 +151,11 @@ public:
     static GLenum TranslateTopology(int topology);
 
 private:
+    friend class DebugOutputGLES;
     void LoadEntryPoints(int level);
     void DetectCaps(GfxDeviceCaps& caps);
+    // The texture formats the context samples, from its level and extensions.
+    void DetectTextureFormatCaps(GfxDeviceCaps& caps);
 
     int m_Level = 0;
     uint32_t m_OwnerSerial = 0;
@@ -121,6 +164,15 @@ private:
     std::string m_Extensions; // " name name ... " with blanks at both ends
     bool m_NoExtensions = false;
     bool m_CacheValid = false;
+    void* m_PlatformContext = nullptr;
+    int m_UploadBufferTarget = 1;
+    DebugOutputGLES m_DebugOutput{*this};
+    bool m_HasDebugOutput = false;
+    bool m_HasSynchronousDebugOutput = false;
+    // For the framebuffer diagnostics.
+    bool m_SeparateReadDrawFramebuffers = false;
+    int m_MaxColorAttachments = 1;
+    bool m_ProgramUsesTessellation = false;
 
     uint32_t m_EnabledCaps = 0;
     GLuint m_Program = 0;

@@ -91,6 +91,7 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
 
     gGraphicsCaps.Reset();
     m_Api.Init(level, level, gGraphicsCaps);
+    m_Api.GetDebugOutput().Log("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
 
     m_BackColor = RenderSurfaceGLES();
     m_BackColor.width = surface.GetWidth();

@@ -4,6 +4,7 @@
 #include <GLES3/gl32.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/GL/GLSurface.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
@@ -663,4 +665,84 @@ TEST_F(GLESDeviceTest, IsAThreadableDeviceThatRefusesMainThreadPrograms)
     GfxReportCapture capture;
     m_Device->SetShadersMainThread(programs);
     EXPECT_EQ(capture.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), 1);
+}
+
+// An incomplete framebuffer is described while it is bound: its status by
+// name, then each attachment with its kind and name; the binding before the
+// check comes back. Without bit 0 nothing is printed.
+TEST_F(GLESDeviceTest, AnIncompleteFramebufferIsDescribedByItsOwnAttachments)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    const GLuint before = api.GetFramebufferBinding();
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    api.BindTexture(0, texture, GL_TEXTURE_2D);
+    // A texture without storage is an incomplete attachment.
+    api.BindFramebuffer(framebuffer);
+    api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    api.BindFramebuffer(before);
+    {
+        GfxReportCapture capture;
+        EXPECT_FALSE(api.CheckFramebufferStatus(framebuffer, 0));
+        EXPECT_EQ("", capture.Console());
+    }
+    GfxReportCapture capture;
+    EXPECT_FALSE(api.CheckFramebufferStatus(framebuffer, 1));
+    EXPECT_EQ(before, api.GetFramebufferBinding());
+    const std::string expected = "OPENGL ERROR, framebuffer fail: INCOMPLETE_ATTACHMENT\nDetailed description:\nGL_COLOR_ATTACHMENT0 Type:GL_TEXTURE Value:" +
+                                 std::to_string(texture) + "\n";
+    EXPECT_NE(std::string::npos, capture.Console().find(expected)) << capture.Console();
+
+    // Deleting the current program leaves none bound and clears its tessellation flag.
+    GLuint program = api.CreateGraphicsProgram(0, 0, 0, 0, 0);
+    api.UseProgram(program, true);
+    EXPECT_TRUE(api.ProgramUsesTessellation());
+    api.DeleteProgram(program);
+    EXPECT_EQ(GLuint(kGLInvalidName), program);
+    EXPECT_FALSE(api.ProgramUsesTessellation());
+    GLint current = -1;
+    api.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(0, current);
+
+    api.glDeleteTextures(1, &texture);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    // Debug output stays off on this platform: logging does nothing.
+    api.GetDebugOutput().Log("OPENGL LOG: a line");
+}
+
+TEST(GLESDebugOutput, CallbackTexts)
+{
+    EXPECT_STREQ("Shader Compiler", DebugOutputGLES::SourceText(GL_DEBUG_SOURCE_SHADER_COMPILER));
+    EXPECT_STREQ("Other", DebugOutputGLES::SourceText(GL_DEBUG_SOURCE_OTHER));
+    EXPECT_STREQ("undefined behavior", DebugOutputGLES::TypeText(GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR));
+    EXPECT_STREQ("message", DebugOutputGLES::TypeText(GL_DEBUG_TYPE_OTHER));
+    EXPECT_STREQ("pop group", DebugOutputGLES::TypeText(GL_DEBUG_TYPE_POP_GROUP));
+    EXPECT_STREQ("notification", DebugOutputGLES::SeverityText(GL_DEBUG_SEVERITY_NOTIFICATION));
+    EXPECT_STREQ("high", DebugOutputGLES::SeverityText(GL_DEBUG_SEVERITY_HIGH));
+}
+
+// The texture-format rules on the context at hand: ES 3 makes ETC2 and EAC
+// core and half and float textures sampleable; image load/store takes only
+// the formats ES 3.1 lists.
+TEST_F(GLESDeviceTest, TextureAndRandomWriteFormatsFollowTheLevel)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    const int level = api.GetLevel();
+    ASSERT_GE(level, kGLLevelES30);
+    ASSERT_LE(level, kGLLevelESLatest);
+    const bool* formats = gGraphicsCaps.supportsTextureFormat;
+    for (int format : {34, 41, 42, 43, 44, 45, 46, 47, 15, 16, 17, 18, 19, 20})
+        EXPECT_TRUE(formats[format]) << format;
+    for (int format : {2, 5, 6, 8, 9})
+        EXPECT_FALSE(formats[format]) << format;
+    EXPECT_EQ(formats[30], api.HasExtension("GL_IMG_texture_compression_pvrtc") || api.HasExtension("WEBGL_compressed_texture_pvrtc"));
+    EXPECT_EQ(formats[10], gGraphicsCaps.hasS3TCCompression || api.HasExtension("GL_EXT_texture_compression_dxt1") ||
+                               api.HasExtension("GL_ANGLE_texture_compression_dxt1"));
+    const bool es31 = level >= kGLLevelES31;
+    EXPECT_EQ(es31, gGraphicsCaps.supportsRandomWriteFormat[kRTFormatARGB32]);
+    EXPECT_EQ(es31, gGraphicsCaps.supportsRandomWriteFormat[kRTFormatRInt]);
+    EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatRGHalf]);
+    EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatR8]);
 }
