@@ -8,6 +8,7 @@
 // in one call, with the same program, texture and blending.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +96,11 @@ struct TileBenchHost final : vexoTileMapHost
     }
     void ClearMesh(int32_t mesh) override { meshes.at(mesh)->Clear(true); }
     void SetMesh(int32_t mesh, const vexoTileMeshData& data) override { VexoScripts::WriteTileMapMesh(*meshes.at(mesh), data); }
+    bool BeginMeshStream(int32_t mesh, uint32_t vertexCount, const std::vector<uint32_t>& indexCounts, vexoTileMeshStream& stream) override
+    {
+        return VexoScripts::BeginTileMapMesh(*meshes.at(mesh), vertexCount, indexCounts, stream);
+    }
+    void EndMeshStream(int32_t mesh, const vexoTileMeshStream& stream) override { VexoScripts::EndTileMapMesh(*meshes.at(mesh), stream); }
     void SetFilterMesh(int32_t, int32_t) override {}
     void SetRendererMaterials(int32_t, const std::vector<VelkoEngine::Material*>&) override {}
     void SetSorting(int32_t, const std::string&, int32_t) override {}
@@ -292,15 +298,23 @@ void BM_VexoTileMapBuild256x256x4(benchmark::State& state)
     if (!f.d.Ready(state, f.material))
         return;
     size_t vertices = 0;
+    double buildNs = 0, uploadNs = 0;
+    int rounds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto host = std::make_unique<TileBenchHost>();
         std::unique_ptr<vexoTileMap> map = f.MakeMap(*host);
         state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         map->ForceBuild();
+        auto t1 = std::chrono::steady_clock::now();
         host->UploadMeshes(*f.d.device);
+        auto t2 = std::chrono::steady_clock::now();
         state.PauseTiming();
+        buildNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        uploadNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ++rounds;
         vertices = 0;
         for (const auto& [id, mesh] : host->meshes)
             vertices += mesh->GetVertexCount();
@@ -309,6 +323,8 @@ void BM_VexoTileMapBuild256x256x4(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["quads"] = double(vertices / 4);
+    state.counters["build_ms"] = buildNs / rounds / 1e6;
+    state.counters["upload_ms"] = uploadNs / rounds / 1e6;
 }
 BENCHMARK(BM_VexoTileMapBuild256x256x4)->Unit(benchmark::kMillisecond);
 

@@ -84,6 +84,70 @@ void WriteTileMapMesh(Mesh& mesh, const VexoKit::vexoTileMeshData& data)
         mesh.RecalculateNormals();
 }
 
+bool BeginTileMapMesh(Mesh& mesh, uint32_t vertexCount, const std::vector<uint32_t>& indexCounts, VexoKit::vexoTileMeshStream& stream)
+{
+    mesh.Clear(true);
+    // Past 16-bit indices, or a count that is no triangle list: the
+    // checks and messages of the arrays' path.
+    if (vertexCount == 0 || vertexCount > 65535 || indexCounts.empty())
+        return false;
+    for (const uint32_t count : indexCounts)
+        if (count % 3 != 0)
+            return false;
+    const uint32_t mask = kMaskPosition | kMaskTexCoord0 | kMaskColor;
+    mesh.ResizeVertices(vertexCount, mask);
+    const VertexData& data = mesh.GetVertexData();
+    const ChannelInfo& position = data.GetChannel(kVertexChannelPosition);
+    const ChannelInfo& uv = data.GetChannel(kVertexChannelTexCoord0);
+    const ChannelInfo& color = data.GetChannel(kVertexChannelColor);
+    if (data.GetVertexCount() != vertexCount || data.GetChannelMask() != mask || position.format != kChannelFormatFloat32 ||
+        position.dimension != 3 || uv.format != kChannelFormatFloat32 || uv.dimension != 2 || color.format != kChannelFormatUNorm8 ||
+        color.dimension != 4)
+    {
+        mesh.Clear(true);
+        return false;
+    }
+    const StrideIterator positions = data.GetChannelIterator(kVertexChannelPosition);
+    const StrideIterator uvs = data.GetChannelIterator(kVertexChannelTexCoord0);
+    const StrideIterator colors = data.GetChannelIterator(kVertexChannelColor);
+    stream.positions = positions.pointer;
+    stream.positionStride = positions.stride;
+    stream.uvs = uvs.pointer;
+    stream.uvStride = uvs.stride;
+    stream.colors = colors.pointer;
+    stream.colorStride = colors.stride;
+    // Every list's room first, then where each begins (the buffer no longer moves).
+    const uint32_t subMeshes = uint32_t(indexCounts.size());
+    mesh.SetSubMeshCount(subMeshes, false);
+    for (uint32_t s = 0; s < subMeshes; ++s)
+        mesh.SetIndices(nullptr, indexCounts[s], s, kMeshTopologyTriangles, Mesh::kReserveRange | Mesh::kFullVertexRange | Mesh::kKeepBounds);
+    stream.indices.clear();
+    for (uint32_t s = 0; s < subMeshes; ++s)
+        stream.indices.push_back(mesh.GetSubMeshBuffer16(s));
+    return true;
+}
+
+void EndTileMapMesh(Mesh& mesh, const VexoKit::vexoTileMeshStream& stream)
+{
+    const uint32_t subMeshes = mesh.GetSubMeshCount();
+    // The builder's bounds: the positions it wrote, found as it wrote them.
+    const MinMaxAABB box(TileMapVector(stream.boundsMin), TileMapVector(stream.boundsMax));
+    mesh.SetBounds(mesh.GetVertexCount() != 0 ? box.ToAABB() : AABB());
+    if (subMeshes == 1)
+        // One sub-mesh draws every vertex: the mesh's bounds and range are its.
+        mesh.SetIndices(nullptr, mesh.GetSubMesh(0).indexCount, 0, kMeshTopologyTriangles,
+                        Mesh::kReserveRange | Mesh::kFullVertexRange | Mesh::kInvalidatePhysicsMesh);
+    else
+        for (uint32_t s = 0; s < subMeshes; ++s)
+        {
+            mesh.RecalculateSubMeshVertexRange(s);
+            mesh.RecalculateSubMeshBounds(s);
+        }
+    mesh.SetChannelsDirty(kMaskPosition | kMaskTexCoord0 | kMaskColor, true);
+    if (stream.recalculateNormals)
+        mesh.RecalculateNormals();
+}
+
 // The engine's game objects, meshes and components for a tile map.
 class vexoEngineTileMapHost final : public VexoKit::vexoTileMapHost
 {
@@ -228,6 +292,16 @@ public:
     {
         if (Mesh* mesh = KitObject<Mesh>(id))
             WriteTileMapMesh(*mesh, data);
+    }
+    bool BeginMeshStream(int32_t id, uint32_t vertexCount, const std::vector<uint32_t>& indexCounts, VexoKit::vexoTileMeshStream& stream) override
+    {
+        Mesh* mesh = KitObject<Mesh>(id);
+        return mesh != nullptr && BeginTileMapMesh(*mesh, vertexCount, indexCounts, stream);
+    }
+    void EndMeshStream(int32_t id, const VexoKit::vexoTileMeshStream& stream) override
+    {
+        if (Mesh* mesh = KitObject<Mesh>(id))
+            EndTileMapMesh(*mesh, stream);
     }
     void SetFilterMesh(int32_t id, int32_t mesh) override
     {

@@ -23,6 +23,21 @@ struct vexoTileMeshData
     bool recalculateNormals = false;
 };
 
+// Room in a chunk's mesh that the builder writes straight into: each
+// channel's first vertex and the bytes from one vertex to the next, one
+// 16-bit index list per sub-mesh (ascending material id), and the bounds of
+// the positions the builder wrote.
+struct vexoTileMeshStream
+{
+    uint8_t* positions = nullptr;
+    uint8_t* uvs = nullptr;
+    uint8_t* colors = nullptr;
+    size_t positionStride = 0, uvStride = 0, colorStride = 0;
+    std::vector<uint16_t*> indices;
+    Vector3 boundsMin, boundsMax;
+    bool recalculateNormals = false;
+};
+
 // What a tile map makes and destroys in the engine: game objects, meshes and
 // components, all by instance ID (0 for none). The map's component gives the
 // engine's; tests give a record of their own.
@@ -59,6 +74,16 @@ public:
     virtual int32_t CreateMesh() = 0;
     virtual void ClearMesh(int32_t mesh) = 0;
     virtual void SetMesh(int32_t mesh, const vexoTileMeshData& data) = 0;
+    // The mesh emptied and made room for `vertexCount` vertices and each
+    // sub-mesh's indices, which the builder then writes and hands back with
+    // `EndMeshStream`; false when the host keeps no such room (the builder
+    // then fills a vexoTileMeshData for `SetMesh`).
+    virtual bool BeginMeshStream(int32_t /*mesh*/, uint32_t /*vertexCount*/, const std::vector<uint32_t>& /*indexCounts*/,
+                                 vexoTileMeshStream& /*stream*/)
+    {
+        return false;
+    }
+    virtual void EndMeshStream(int32_t /*mesh*/, const vexoTileMeshStream& /*stream*/) {}
     virtual void SetFilterMesh(int32_t gameObject, int32_t mesh) = 0;
     virtual void SetRendererMaterials(int32_t gameObject, const std::vector<VelkoEngine::Material*>& materials) = 0;
     virtual void SetSorting(int32_t gameObject, const std::string& layerName, int32_t order) = 0;

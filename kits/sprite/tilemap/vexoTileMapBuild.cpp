@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 #include <numeric>
 #include <string>
 
@@ -700,6 +703,106 @@ void RenderMeshBuilder::Build(vexoTileMap& map, bool editMode, bool forceBuild)
     }
 }
 
+namespace
+{
+// Where a chunk's vertices and index lists go: `Vertex` writes vertex v.
+// The stores are of floats and words, not bytes, so that the compiler need
+// not read everything again after each (a byte store may alias anything).
+template <class Index> struct ChunkOutBase
+{
+    using IndexType = Index;
+    Index** lists = nullptr;
+
+    static void Store(uint8_t* at, const Vector3& p)
+    {
+        float* f = reinterpret_cast<float*>(at);
+        f[0] = p.x;
+        f[1] = p.y;
+        f[2] = p.z;
+    }
+    static void Store(uint8_t* at, const Vector2& uv)
+    {
+        float* f = reinterpret_cast<float*>(at);
+        f[0] = uv.x;
+        f[1] = uv.y;
+    }
+    static void Store(uint8_t* at, const Color32& c)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof(bits));
+        *reinterpret_cast<uint32_t*>(at) = bits;
+    }
+};
+
+// The engine's usual vertex: position, colour, uv, 24 bytes apart.
+struct InterleavedChunkOut : ChunkOutBase<uint16_t>
+{
+    static constexpr bool kBounds = true;
+    static constexpr size_t kStride = 24, kColor = 12, kUV = 16;
+    uint8_t* vertices = nullptr;
+    [[gnu::always_inline]] void Vertex(size_t v, const Vector3& p, const Vector2& uv, const Color32& c) const
+    {
+        uint8_t* at = vertices + v * kStride;
+        Store(at, p);
+        Store(at + kColor, c);
+        Store(at + kUV, uv);
+    }
+};
+
+// Any other layout of the host's stream.
+struct StridedChunkOut : ChunkOutBase<uint16_t>
+{
+    static constexpr bool kBounds = true;
+    uint8_t* positions = nullptr;
+    uint8_t* uvs = nullptr;
+    uint8_t* colors = nullptr;
+    size_t positionStride = 0, uvStride = 0, colorStride = 0;
+    [[gnu::always_inline]] void Vertex(size_t v, const Vector3& p, const Vector2& uv, const Color32& c) const
+    {
+        Store(positions + v * positionStride, p);
+        Store(uvs + v * uvStride, uv);
+        Store(colors + v * colorStride, c);
+    }
+};
+
+// The arrays of a vexoTileMeshData (its host finds the bounds itself).
+struct ArrayChunkOut : ChunkOutBase<int32_t>
+{
+    static constexpr bool kBounds = false;
+    Vector3* positions = nullptr;
+    Vector2* uvs = nullptr;
+    Color32* colors = nullptr;
+    [[gnu::always_inline]] void Vertex(size_t v, const Vector3& p, const Vector2& uv, const Color32& c) const
+    {
+        positions[v] = p;
+        uvs[v] = uv;
+        colors[v] = c;
+    }
+};
+
+// A definition that is a plain quad (four vertices, two triangles of its
+// own), in one record: what the common tile reads.
+struct PlainQuad
+{
+    Vector3 positions[4];
+    Vector2 uvs[4];
+    int32_t indices[6];
+    uint32_t list;
+};
+
+// The indices of a definition that reach its own vertices: those the chunk writes.
+size_t DrawnIndexCount(const vexoSpriteDefinition& def)
+{
+    const size_t nv = def.positions.size();
+    const int32_t* indices = def.indices.data();
+    const size_t n = def.indices.size();
+    size_t drawn = 0;
+    for (size_t j = 0; j < n; ++j)
+        drawn += static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv ? 1 : 0;
+    return drawn;
+}
+} // namespace
+
 void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, ColorChunk* colorChunk, bool useColor, bool skipPrefabs,
                                       int /*baseX*/, int baseY)
 {
@@ -707,28 +810,15 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
     vexoSpriteCollectionData* inst = map.SpriteCollectionInst();
     if (inst == nullptr)
         return;
-    // Scratch kept from chunk to chunk (main thread only): a build allocates
-    // its arrays once, not once a chunk.
-    static vexoTileMeshData s_TileChunkMesh;
-    static std::vector<std::vector<int32_t>> s_TileChunkLists;
-    static std::vector<size_t> s_TileChunkListSizes;
-    vexoTileMeshData& mesh = s_TileChunkMesh;
-    mesh.subMeshes.clear();
     const vexoSpriteDefinition* first = inst->FirstValidDefinition();
-    mesh.recalculateNormals = first != nullptr && !first->normals.empty();
+    const bool recalculateNormals = first != nullptr && !first->normals.empty();
     const Color32 clear(useColor && map.colorChannel != nullptr ? map.colorChannel->clearColor : Color(1, 1, 1, 1));
     const size_t divX = static_cast<size_t>(map.partitionSizeX), divY = static_cast<size_t>(map.partitionSizeY);
     const size_t r = divX + 1;
     if (colorChunk == nullptr || colorChunk->colors.size() != r * (divY + 1))
         useColor = false;
-    std::vector<std::vector<int32_t>>& indexLists = s_TileChunkLists;
     if (chunk.spriteIds.size() != divX * divY)
-    {
-        mesh.vertices.clear();
-        mesh.uvs.clear();
-        mesh.colors.clear();
         return;
-    }
     int x0, x1, dx, y0, y1, dy;
     BuilderUtil::GetLoopOrder(map.data->sortMethod, map.partitionSizeX, map.partitionSizeY, x0, x1, dx, y0, y1, dy);
     const float xOffsetStep = map.data->tileType == vexoTileMapData::TileType::Isometric ? 0.5f : 0.0f;
@@ -750,10 +840,42 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
             return nullptr;
         return &definitions[tile];
     };
-    // A first pass sizes the arrays exactly, so the second writes through
-    // pointers; the scratch keeps its room from chunk to chunk, and only
-    // growth past the last chunk's size is filled twice.
-    std::vector<size_t>& listSizes = s_TileChunkListSizes;
+    // The chunk's plain quads by tile, found on first use: -1 not yet
+    // looked at, -2 not a plain quad, else the record's place.
+    static std::vector<int32_t> s_TileQuadSlots;
+    static std::vector<PlainQuad> s_TileQuads;
+    std::vector<int32_t>& quadSlots = s_TileQuadSlots;
+    std::vector<PlainQuad>& quads = s_TileQuads;
+    quadSlots.assign(definitionCount, -1);
+    quads.clear();
+    auto plainQuad = [&](size_t tile) -> int32_t
+    {
+        int32_t& slot = quadSlots[tile];
+        if (slot != -1)
+            return slot;
+        const vexoSpriteDefinition& def = definitions[tile];
+        const int32_t* indices = def.indices.data();
+        if (!(def.positions.size() == 4 && def.uvs.size() >= 4 && def.indices.size() == 6 &&
+              static_cast<uint32_t>(indices[0] | indices[1] | indices[2] | indices[3] | indices[4] | indices[5]) < 4u))
+            return slot = -2;
+        PlainQuad q;
+        for (int k = 0; k < 4; ++k)
+        {
+            q.positions[k] = def.positions[size_t(k)];
+            q.uvs[k] = def.uvs[size_t(k)];
+        }
+        for (int k = 0; k < 6; ++k)
+            q.indices[k] = indices[k];
+        q.list = static_cast<uint32_t>(std::max(def.materialId, 0));
+        quads.push_back(q);
+        return slot = static_cast<int32_t>(quads.size() - 1);
+    };
+
+    // A first pass counts the vertices and each material's indices exactly,
+    // so the second writes them where they stay. Scratch kept from chunk to
+    // chunk (main thread only).
+    static std::vector<uint32_t> s_TileChunkListSizes;
+    std::vector<uint32_t>& listSizes = s_TileChunkListSizes;
     listSizes.assign(std::max(inst->materials.size(), inst->materialInsts.size()), 0);
     size_t vertexCount = 0;
     for (const int32_t raw : chunk.spriteIds)
@@ -763,147 +885,200 @@ void RenderMeshBuilder::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, Colo
             const size_t materialId = static_cast<size_t>(std::max(def->materialId, 0));
             if (materialId >= listSizes.size())
                 listSizes.resize(materialId + 1, 0);
-            listSizes[materialId] += def->indices.size();
+            listSizes[materialId] += plainQuad(static_cast<size_t>(def - definitions)) >= 0 ? 6u : static_cast<uint32_t>(DrawnIndexCount(*def));
         }
-    if (indexLists.size() < listSizes.size())
-        indexLists.resize(listSizes.size());
-    static std::vector<int32_t*> s_TileChunkListEnds;
-    std::vector<int32_t*>& listEnds = s_TileChunkListEnds;
-    listEnds.assign(indexLists.size(), nullptr);
+    static std::vector<uint32_t> s_TileChunkCounts;
+    static std::vector<size_t> s_TileChunkUsed;
+    std::vector<uint32_t>& counts = s_TileChunkCounts;
+    std::vector<size_t>& used = s_TileChunkUsed;
+    counts.clear();
+    used.clear();
     for (size_t id = 0; id < listSizes.size(); ++id)
-    {
-        indexLists[id].resize(listSizes[id]);
-        listEnds[id] = indexLists[id].data();
-    }
-    for (size_t id = listSizes.size(); id < indexLists.size(); ++id)
-        indexLists[id].clear();
-    mesh.vertices.resize(vertexCount);
-    mesh.uvs.resize(vertexCount);
-    mesh.colors.resize(vertexCount);
-    Vector3* outVertices = mesh.vertices.data();
-    Vector2* outUVs = mesh.uvs.data();
-    Color32* outColors = mesh.colors.data();
-    int32_t base = 0;
-    for (int y = y0; y != y1; y += dy)
-        for (int x = x0; x != x1; x += dx)
+        if (listSizes[id] != 0)
         {
-            const int32_t raw = chunk.spriteIds[static_cast<size_t>(y) * divX + static_cast<size_t>(x)];
-            const vexoSpriteDefinition* def = drawn(raw);
-            if (def == nullptr)
+            counts.push_back(listSizes[id]);
+            used.push_back(id);
+        }
+    if (chunk.mesh == 0 || !host.Exists(chunk.mesh))
+        chunk.mesh = host.CreateMesh();
+
+    // Writes the chunk into `out`; the bounds of the positions written into lo and hi.
+    auto write = [&](const auto& out, Vector3& boundsMin, Vector3& boundsMax)
+    {
+        using Out = std::remove_cv_t<std::remove_reference_t<decltype(out)>>;
+        auto** const outLists = out.lists;
+        const int32_t* const ids = chunk.spriteIds.data();
+        const Vector3 tileStep = tileSize;
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        Vector3 lo(kInfinity, kInfinity, kInfinity), hi(-kInfinity, -kInfinity, -kInfinity);
+        auto vertex = [&](size_t at, const Vector3& p, const Vector2& uv, const Color32& c)
+        {
+            out.Vertex(at, p, uv, c);
+            if constexpr (Out::kBounds)
             {
-                if (raw != -1 && static_cast<size_t>(GetTileFromRawTile(raw)) >= definitionCount)
-                    ++map.lastBuildBadTiles;
-                continue;
+                lo = Vector3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vector3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
             }
-            const float xOffset = xOffsetStep * float((y + baseY) & 1);
-            const Vector3 tilePos(tileSize.x * (float(x) + xOffset), tileSize.y * float(y), 0.0f);
-            const bool flipX = (raw & vexoTileFlags_FlipX) != 0, flipY = (raw & vexoTileFlags_FlipY) != 0,
-                       rot90 = (raw & vexoTileFlags_Rot90) != 0;
-            const size_t nv = def->positions.size(), nuv = def->uvs.size();
-            const Vector3* positions = def->positions.data();
-            const Vector2* uvs = def->uvs.data();
-            const int32_t* indices = def->indices.data();
-            const size_t n = def->indices.size();
-            int32_t*& out = listEnds[static_cast<size_t>(std::max(def->materialId, 0))];
-            const bool plain = !flipX && !flipY && !rot90 && !useColor;
-            // Most tiles: a plain quad of four vertices and two triangles,
-            // all six indices its own (their bits together stay under 4).
-            if (plain && nv == 4 && nuv >= 4 && n == 6 &&
-                static_cast<uint32_t>(indices[0] | indices[1] | indices[2] | indices[3] | indices[4] | indices[5]) < 4u)
+        };
+        size_t v = 0;
+        int32_t base = 0;
+        for (int y = y0; y != y1; y += dy)
+            for (int x = x0; x != x1; x += dx)
             {
-                // Written out: the compiler leaves these short loops rolled.
-                outVertices[0] = tilePos + positions[0];
-                outVertices[1] = tilePos + positions[1];
-                outVertices[2] = tilePos + positions[2];
-                outVertices[3] = tilePos + positions[3];
-                outUVs[0] = uvs[0];
-                outUVs[1] = uvs[1];
-                outUVs[2] = uvs[2];
-                outUVs[3] = uvs[3];
-                outColors[0] = outColors[1] = outColors[2] = outColors[3] = clear;
-                out[0] = base + indices[0];
-                out[1] = base + indices[1];
-                out[2] = base + indices[2];
-                out[3] = base + indices[3];
-                out[4] = base + indices[4];
-                out[5] = base + indices[5];
-                out += 6;
-                outVertices += 4;
-                outUVs += 4;
-                outColors += 4;
-                base += 4;
-                continue;
-            }
-            if (plain)
-            {
-                for (size_t i = 0; i < nv; ++i)
+                const int32_t raw = ids[static_cast<size_t>(y) * divX + static_cast<size_t>(x)];
+                const vexoSpriteDefinition* def = drawn(raw);
+                if (def == nullptr)
                 {
-                    outVertices[i] = tilePos + positions[i];
-                    outUVs[i] = i < nuv ? uvs[i] : Vector2();
-                    outColors[i] = clear;
+                    if (raw != -1 && static_cast<size_t>(GetTileFromRawTile(raw)) >= definitionCount)
+                        ++map.lastBuildBadTiles;
+                    continue;
                 }
-            }
-            else
-            {
+                const float xOffset = xOffsetStep * float((y + baseY) & 1);
+                const Vector3 tilePos(tileStep.x * (float(x) + xOffset), tileStep.y * float(y), 0.0f);
+                using IndexType = typename Out::IndexType;
+                // Most tiles: a plain quad, neither flipped nor turned nor coloured.
+                if ((raw & (vexoTileFlags_FlipX | vexoTileFlags_FlipY | vexoTileFlags_Rot90)) == 0 && !useColor)
+                    if (const int32_t slot = quadSlots[static_cast<size_t>(def - definitions)]; slot >= 0)
+                    {
+                        const PlainQuad& q = quads[static_cast<size_t>(slot)];
+                        vertex(v, tilePos + q.positions[0], q.uvs[0], clear);
+                        vertex(v + 1, tilePos + q.positions[1], q.uvs[1], clear);
+                        vertex(v + 2, tilePos + q.positions[2], q.uvs[2], clear);
+                        vertex(v + 3, tilePos + q.positions[3], q.uvs[3], clear);
+                        IndexType* list = outLists[q.list];
+                        for (int k = 0; k < 6; ++k)
+                            list[k] = IndexType(base + q.indices[k]);
+                        outLists[q.list] = list + 6;
+                        v += 4;
+                        base += 4;
+                        continue;
+                    }
+                const bool flipX = (raw & vexoTileFlags_FlipX) != 0, flipY = (raw & vexoTileFlags_FlipY) != 0,
+                           rot90 = (raw & vexoTileFlags_Rot90) != 0;
+                const size_t nv = def->positions.size(), nuv = def->uvs.size();
+                const Vector3* positions = def->positions.data();
+                const Vector2* uvs = def->uvs.data();
+                const int32_t* indices = def->indices.data();
+                const size_t n = def->indices.size();
+                IndexType*& list = outLists[static_cast<size_t>(std::max(def->materialId, 0))];
                 for (size_t i = 0; i < nv; ++i)
                 {
-                    const Vector3 v = flipX || flipY || rot90
-                                          ? BuilderUtil::ApplySpriteVertexTileFlags(map, *def, positions[i], flipX, flipY, rot90)
-                                          : positions[i];
+                    const Vector3 p = flipX || flipY || rot90 ? BuilderUtil::ApplySpriteVertexTileFlags(map, *def, positions[i], flipX, flipY, rot90)
+                                                              : positions[i];
                     Color32 colour = clear;
                     if (useColor)
                     {
                         const size_t at = static_cast<size_t>(y) * r + static_cast<size_t>(x);
                         const Color c00 = colorChunk->colors[at], c10 = colorChunk->colors[at + 1], c01 = colorChunk->colors[at + r],
                                     c11 = colorChunk->colors[at + r + 1];
-                        const Vector3 u = v - def->UntrimmedCenter() + tileSize * 0.5f;
+                        const Vector3 u = p - def->UntrimmedCenter() + tileSize * 0.5f;
                         const float tx = std::clamp(u.x / tileSize.x, 0.0f, 1.0f), ty = std::clamp(u.y / tileSize.y, 0.0f, 1.0f);
                         colour = Color32(Color::Lerp(Color::Lerp(c00, c10, tx), Color::Lerp(c01, c11, tx), ty));
                     }
-                    outVertices[i] = tilePos + v;
-                    outUVs[i] = i < nuv ? uvs[i] : Vector2();
-                    outColors[i] = colour;
+                    vertex(v + i, tilePos + p, i < nuv ? uvs[i] : Vector2(), colour);
                 }
+                v += nv;
+                // An index past the sprite's own vertices would reach another tile's.
+                if (flipX == flipY)
+                    for (size_t j = 0; j < n; ++j)
+                    {
+                        if (static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv)
+                            *list++ = IndexType(base + indices[j]);
+                    }
+                else
+                    for (size_t j = n; j-- > 0;)
+                    {
+                        if (static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv)
+                            *list++ = IndexType(base + indices[j]);
+                    }
+                base += static_cast<int32_t>(nv);
             }
-            outVertices += nv;
-            outUVs += nv;
-            outColors += nv;
-            // An index past the sprite's own vertices would reach another tile's.
-            if (flipX == flipY)
-                for (size_t j = 0; j < n; ++j)
-                {
-                    if (static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv)
-                        *out++ = base + indices[j];
-                }
-            else
-                for (size_t j = n; j-- > 0;)
-                {
-                    if (static_cast<size_t>(static_cast<uint32_t>(indices[j])) < nv)
-                        *out++ = base + indices[j];
-                }
-            base += static_cast<int32_t>(nv);
-        }
-    // Indices left out shorten their lists.
-    for (size_t id = 0; id < listSizes.size(); ++id)
-        indexLists[id].resize(static_cast<size_t>(listEnds[id] - indexLists[id].data()));
-    if (chunk.mesh == 0 || !host.Exists(chunk.mesh))
-        chunk.mesh = host.CreateMesh();
-    std::vector<VelkoEngine::Material*> materials;
-    std::vector<size_t> used;
-    for (size_t id = 0; id < indexLists.size(); ++id)
-        if (!indexLists[id].empty())
+        boundsMin = lo;
+        boundsMax = hi;
+    };
+
+    vexoTileMeshStream stream;
+    static std::vector<uint16_t*> s_TileChunkStreamLists;
+    if (!counts.empty() && host.BeginMeshStream(chunk.mesh, static_cast<uint32_t>(vertexCount), counts, stream) &&
+        stream.indices.size() == counts.size())
+    {
+        // Straight into the mesh: its lists by material id.
+        std::vector<uint16_t*>& lists = s_TileChunkStreamLists;
+        lists.assign(listSizes.size(), nullptr);
+        for (size_t k = 0; k < used.size(); ++k)
+            lists[used[k]] = stream.indices[k];
+        auto finish = [&](auto& out)
         {
-            materials.push_back(id < inst->materialInsts.size() ? inst->materialInsts[id] : nullptr);
-            mesh.subMeshes.push_back(std::move(indexLists[id]));
-            used.push_back(id);
+            out.lists = lists.data();
+            write(out, stream.boundsMin, stream.boundsMax);
+        };
+        constexpr size_t kStride = InterleavedChunkOut::kStride;
+        if (stream.positionStride == kStride && stream.uvStride == kStride && stream.colorStride == kStride &&
+            stream.colors == stream.positions + InterleavedChunkOut::kColor && stream.uvs == stream.positions + InterleavedChunkOut::kUV)
+        {
+            InterleavedChunkOut out;
+            out.vertices = stream.positions;
+            finish(out);
         }
-    host.SetMesh(chunk.mesh, mesh);
-    // The lists go back to their slots with their room.
-    for (size_t k = 0; k < used.size(); ++k)
-        indexLists[used[k]] = std::move(mesh.subMeshes[k]);
-    mesh.subMeshes.clear();
-    if (!materials.empty() && chunk.gameObject != 0)
+        else
+        {
+            StridedChunkOut out;
+            out.positions = stream.positions;
+            out.uvs = stream.uvs;
+            out.colors = stream.colors;
+            out.positionStride = stream.positionStride;
+            out.uvStride = stream.uvStride;
+            out.colorStride = stream.colorStride;
+            finish(out);
+        }
+        stream.recalculateNormals = recalculateNormals;
+        host.EndMeshStream(chunk.mesh, stream);
+    }
+    else
+    {
+        // The arrays a host without a stream takes, kept with their room
+        // from chunk to chunk.
+        static vexoTileMeshData s_TileChunkMesh;
+        static std::vector<std::vector<int32_t>> s_TileChunkLists;
+        static std::vector<int32_t*> s_TileChunkListEnds;
+        vexoTileMeshData& mesh = s_TileChunkMesh;
+        std::vector<std::vector<int32_t>>& indexLists = s_TileChunkLists;
+        mesh.subMeshes.clear();
+        mesh.recalculateNormals = recalculateNormals;
+        mesh.vertices.resize(vertexCount);
+        mesh.uvs.resize(vertexCount);
+        mesh.colors.resize(vertexCount);
+        if (indexLists.size() < listSizes.size())
+            indexLists.resize(listSizes.size());
+        std::vector<int32_t*>& listEnds = s_TileChunkListEnds;
+        listEnds.assign(listSizes.size(), nullptr);
+        for (size_t id = 0; id < listSizes.size(); ++id)
+        {
+            indexLists[id].resize(listSizes[id]);
+            listEnds[id] = indexLists[id].data();
+        }
+        ArrayChunkOut out;
+        out.lists = listEnds.data();
+        out.positions = mesh.vertices.data();
+        out.uvs = mesh.uvs.data();
+        out.colors = mesh.colors.data();
+        Vector3 unusedMin, unusedMax;
+        write(out, unusedMin, unusedMax);
+        for (const size_t id : used)
+            mesh.subMeshes.push_back(std::move(indexLists[id]));
+        host.SetMesh(chunk.mesh, mesh);
+        // The lists go back to their slots with their room.
+        for (size_t k = 0; k < used.size(); ++k)
+            indexLists[used[k]] = std::move(mesh.subMeshes[k]);
+        mesh.subMeshes.clear();
+    }
+    if (!used.empty() && chunk.gameObject != 0)
+    {
+        std::vector<VelkoEngine::Material*> materials;
+        for (const size_t id : used)
+            materials.push_back(id < inst->materialInsts.size() ? inst->materialInsts[id] : nullptr);
         host.SetRendererMaterials(chunk.gameObject, materials);
+    }
     if (chunk.gameObject != 0)
         host.SetFilterMesh(chunk.gameObject, chunk.mesh);
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "kits/sprite/components/vexoTileMapMesh.h"
 #include "kits/sprite/tilemap/vexoTileMap.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
@@ -22,7 +25,7 @@ using namespace VexoKit::vexoRuntime::TileMap;
 std::vector<std::string>* s_TileMapLog = nullptr;
 
 // Game objects, meshes and components as plain records.
-struct RecordedObjects final : vexoTileMapHost
+struct RecordedObjects : vexoTileMapHost
 {
     enum class Kind
     {
@@ -653,6 +656,139 @@ TEST_F(TileMapTest, NoTileSizeOrAFarPositionFindsNoTileAndNoColour)
         const Color colour = map.GetInterpolatedColorAtPosition(c.position);
         EXPECT_EQ(colour.r, map.colorChannel->clearColor.r);
         EXPECT_EQ(colour.g, map.colorChannel->clearColor.g);
+    }
+}
+
+// The same records, and an engine mesh per chunk mesh that the builder
+// writes straight into (as the map's component does).
+struct StreamedObjects final : RecordedObjects
+{
+    std::map<int32_t, Mesh*> engineMeshes;
+    ~StreamedObjects()
+    {
+        for (auto& [id, mesh] : engineMeshes)
+            DestroyObjectWithChecks(mesh, true);
+    }
+    Mesh& EngineMesh(int32_t id)
+    {
+        Mesh*& mesh = engineMeshes[id];
+        if (mesh == nullptr)
+            mesh = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
+        return *mesh;
+    }
+    bool BeginMeshStream(int32_t mesh, uint32_t vertexCount, const std::vector<uint32_t>& indexCounts, vexoTileMeshStream& stream) override
+    {
+        return VexoScripts::BeginTileMapMesh(EngineMesh(mesh), vertexCount, indexCounts, stream);
+    }
+    void EndMeshStream(int32_t mesh, const vexoTileMeshStream& stream) override
+    {
+        ++meshWrites;
+        VexoScripts::EndTileMapMesh(EngineMesh(mesh), stream);
+    }
+};
+
+void ExpectSameMesh(const Mesh& arrays, const Mesh& streamed, const std::string& what)
+{
+    const uint32_t n = arrays.GetVertexCount();
+    ASSERT_EQ(streamed.GetVertexCount(), n) << what;
+    EXPECT_EQ(streamed.GetChannelMask(), arrays.GetChannelMask()) << what;
+    std::vector<Vector3f> p1(n), p2(n);
+    std::vector<Vector2f> t1(n), t2(n);
+    std::vector<ColorRGBA32> c1(n), c2(n);
+    arrays.GetVertices(p1.data());
+    streamed.GetVertices(p2.data());
+    arrays.GetUV(0, t1.data());
+    streamed.GetUV(0, t2.data());
+    arrays.GetColors32(c1.data());
+    streamed.GetColors32(c2.data());
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        EXPECT_TRUE(p1[v] == p2[v] && t1[v] == t2[v]) << what << ", vertex " << v;
+        EXPECT_EQ(std::tie(c1[v].r, c1[v].g, c1[v].b, c1[v].a), std::tie(c2[v].r, c2[v].g, c2[v].b, c2[v].a)) << what << ", vertex " << v;
+    }
+    ASSERT_EQ(streamed.GetSubMeshCount(), arrays.GetSubMeshCount()) << what;
+    auto sameBox = [](const AABB& a, const AABB& b) { return a.m_Center == b.m_Center && a.m_Extent == b.m_Extent; };
+    EXPECT_TRUE(sameBox(arrays.GetBounds(), streamed.GetBounds())) << what;
+    for (uint32_t s = 0; s < arrays.GetSubMeshCount(); ++s)
+    {
+        std::vector<uint32_t> i1, i2;
+        arrays.AppendSubMeshTriangles(i1, s);
+        streamed.AppendSubMeshTriangles(i2, s);
+        EXPECT_EQ(i1, i2) << what << ", sub-mesh " << s;
+        const SubMesh& a = arrays.GetSubMesh(s);
+        const SubMesh& b = streamed.GetSubMesh(s);
+        EXPECT_EQ(std::tie(a.firstVertex, a.vertexCount, a.indexCount), std::tie(b.firstVertex, b.vertexCount, b.indexCount)) << what;
+        EXPECT_TRUE(sameBox(a.localAABB, b.localAABB)) << what << ", sub-mesh " << s;
+    }
+}
+
+// Plain quads, two materials, flips and turns, corner colours and tiles past
+// the collection: the mesh the builder writes in place holds what the mesh
+// made from its arrays holds.
+TEST_F(TileMapTest, AChunkWrittenIntoItsMeshHoldsWhatItsArraysMake)
+{
+    struct StreamCase
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        bool colours;
+    };
+    const StreamCase cases[] = {
+        {"plain tiles of two materials", {"0120", "1.02", "2201", "0.10"}, false},
+        {"flipped and turned", {"012.", "2.10", "0221", ".100"}, false},
+        {"coloured corners", {"01", "20"}, true},
+        {"a tile past the collection", {"09", "20"}, false},
+    };
+    for (const StreamCase& c : cases)
+    {
+        auto build = [&](vexoTileMap& target, RecordedObjects& objects)
+        {
+            target.host = &objects;
+            target.data = &settings;
+            target.spriteCollection = &collection;
+            target.width = target.height = 4;
+            target.partitionSizeX = target.partitionSizeY = 2;
+            BuilderUtil::InitDataStore(target);
+            for (size_t r = 0; r < c.rows.size(); ++r)
+                for (size_t col = 0; col < c.rows[r].size(); ++col)
+                    if (c.rows[r][col] != '.')
+                    {
+                        const int x = int(col), y = int(c.rows.size() - 1 - r);
+                        target.SetTile(x, y, 0, c.rows[r][col] - '0');
+                        if ((x + y) % 3 == 1 && std::string(c.name) == "flipped and turned")
+                            target.SetTileFlags(x, y, 0, (x % 2 == 0 ? vexoTileFlags_FlipX : vexoTileFlags_Rot90) | (y % 2 ? vexoTileFlags_FlipY : 0));
+                    }
+            if (c.colours)
+            {
+                target.colorChannel->SetColor(1, 0, Color(0, 0, 0, 1));
+                target.colorChannel->SetColor(2, 1, Color(0.2f, 0.6f, 1, 1));
+            }
+            target.ForceBuild();
+        };
+        RecordedObjects recorded;
+        StreamedObjects streamed;
+        vexoTileMap arraysMap, streamedMap;
+        build(arraysMap, recorded);
+        build(streamedMap, streamed);
+        EXPECT_GT(streamed.meshWrites, 0) << c.name;
+        EXPECT_EQ(streamedMap.lastBuildBadTiles, arraysMap.lastBuildBadTiles) << c.name;
+        for (int cy = 0; cy < 2; ++cy)
+            for (int cx = 0; cx < 2; ++cx)
+            {
+                const SpriteChunk* a = arraysMap.GetLayer(0)->GetChunk(cx, cy);
+                const SpriteChunk* b = streamedMap.GetLayer(0)->GetChunk(cx, cy);
+                ASSERT_TRUE(a != nullptr && b != nullptr);
+                if (a->mesh == 0)
+                {
+                    EXPECT_EQ(b->mesh, 0) << c.name;
+                    continue;
+                }
+                Mesh* fromArrays = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
+                VexoScripts::WriteTileMapMesh(*fromArrays, recorded.Get(a->mesh).mesh);
+                ExpectSameMesh(*fromArrays, streamed.EngineMesh(b->mesh), std::string(c.name) + ", chunk " + std::to_string(cx) + " " + std::to_string(cy));
+                EXPECT_EQ(recorded.Get(a->gameObject).materials, streamed.Get(b->gameObject).materials) << c.name;
+                DestroyObjectWithChecks(fromArrays, true);
+            }
     }
 }
 } // namespace TileMapTestsFile
