@@ -1,9 +1,10 @@
 // A panel of 1,000 sprite widgets over two atlases (500 on each, in two runs
 // of depth) under a root scaled to 1920 x 1080: the frame after every widget
 // changed (all geometry refilled, every draw call rebuilt and uploaded)
-// against the frame where nothing changed, in the same run. The unchanged
-// frame should cost under 5% of the rebuild, and the panel keeps one draw
-// call per change of atlas material (2).
+// against the frame where nothing changed, in the same run; each also as a
+// whole frame that the root's camera draws through the headless device
+// (names ending in "Drawn"). The unchanged frame should cost under 5% of the
+// rebuild, and the panel keeps one draw call per change of atlas material (2).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -34,6 +37,8 @@ namespace
 using namespace UI;
 
 const int kUIWidgetCount = 1000;
+// The screens' layer: their camera draws nothing else the binary holds.
+const int kUIBenchLayer = 5;
 
 // Both screens stay built for the binary's run; only the one being measured
 // is active, so a frame walks that panel alone.
@@ -75,25 +80,44 @@ void AddIconAndFrame(UIAtlas& atlas, Velko::Material* material)
     atlas.set_spriteList({icon, frame});
 }
 
-// The root scaled to the screen and its panel; gone with the screen.
+// The root scaled to the screen, its orthographic camera and its panel;
+// gone with the screen.
 struct UIBenchRoot
 {
     GameObject* rootObject = nullptr;
     UIPanel* panel = nullptr;
+    Camera* camera = nullptr;
 
     void Make()
     {
         rootObject = CreateGameObjectWithComponents("UI Root", "Transform", nullptr);
+        rootObject->SetLayer(kUIBenchLayer);
         BenchRoots().push_back(rootObject);
         UIBehaviour::Add<UIRoot>(*rootObject);
+        GameObject* cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+        cameraObject->SetLayer(kUIBenchLayer);
+        Transform& cameraTransform = *static_cast<Transform*>(cameraObject->GetTransform());
+        cameraTransform.SetParent(static_cast<Transform*>(rootObject->GetTransform()), kWorldPositionStays);
+        cameraTransform.SetLocalPosition(Vector3f(0, 0, 0));
+        cameraTransform.SetLocalScale(Vector3f(1, 1, 1));
+        camera = cameraObject->QueryComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(-10.0f);
+        camera->SetFar(10.0f);
+        camera->SetCullingMask(1u << kUIBenchLayer);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.16f, 1));
         panel = UIBehaviour::Add<UIPanel>(*rootObject);
     }
     GameObject* Child(const char* name, int i) const
     {
         GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        go->SetLayer(kUIBenchLayer);
         Transform& t = *static_cast<Transform*>(go->GetTransform());
         t.SetParent(static_cast<Transform*>(rootObject->GetTransform()), kWorldPositionStays);
         t.SetLocalPosition(Vector3f(float(i % 40) * 46.0f - 900.0f, float(i / 40) * 40.0f - 500.0f, 0.0f));
+        t.SetLocalScale(Vector3f(1, 1, 1));
         return go;
     }
     // Before the screen's atlases and fonts go.
@@ -108,10 +132,36 @@ struct UIBenchRoot
     }
 };
 
+// What a player does after the UI's frame: renderers told of their
+// changes, the cameras' draw into the back buffer, and the frame finished.
+void DrawUIBenchFrame(SpriteBenchDevice& d)
+{
+    ProcessPendingRendererUpdates();
+    d.device->BeginFrame();
+    GetRenderManager().RenderCameras();
+    d.device->GetApi().glFinish();
+    d.device->EndFrame();
+}
+
+// The screen's size for the cameras while a drawing benchmark runs, and the
+// device they draw through.
+struct UIBenchDrawing
+{
+    BenchGfxDeviceScope device;
+    Rectf savedWindow;
+    explicit UIBenchDrawing(SpriteBenchDevice& d) : device(d.device), savedWindow(GetRenderManager().GetWindowRect())
+    {
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(SpriteBenchDevice::kWidth), float(SpriteBenchDevice::kHeight)));
+        d.device->InvalidateState();
+    }
+    ~UIBenchDrawing() { GetRenderManager().SetWindowRect(savedWindow); }
+};
+
 // Every widget's colour flips each iteration: each refills its geometry
 // (labels lay their text out again), and the panel rebuilds and uploads
-// every draw call.
-template <class W> void MeasureFullRebuilds(benchmark::State& state, UIPanel* panel, const std::vector<W*>& widgets)
+// every draw call; with `d`, the frame is drawn too.
+template <class W>
+void MeasureFullRebuilds(benchmark::State& state, UIPanel* panel, const std::vector<W*>& widgets, SpriteBenchDevice* d = nullptr)
 {
     int flip = 0;
     for (auto _ : state)
@@ -122,6 +172,20 @@ template <class W> void MeasureFullRebuilds(benchmark::State& state, UIPanel* pa
             w->set_color(c);
         panel->RebuildAllDrawCalls();
         UIBehaviour::RunFrame();
+        if (d != nullptr)
+            DrawUIBenchFrame(*d);
+    }
+}
+
+// Nothing changes: the frame walks the widgets and leaves the draw calls;
+// with `d`, the frame is drawn too.
+void MeasureUnchangedFrames(benchmark::State& state, SpriteBenchDevice* d = nullptr)
+{
+    for (auto _ : state)
+    {
+        UIBehaviour::RunFrame();
+        if (d != nullptr)
+            DrawUIBenchFrame(*d);
     }
 }
 
@@ -204,11 +268,36 @@ void BM_UIPanelUnchangedFrame(benchmark::State& state)
     if (!s.d.Ready(state, s.materials[1]))
         return;
     ShowOnly(s.rootObject);
-    for (auto _ : state)
-        UIBehaviour::RunFrame();
+    MeasureUnchangedFrames(state);
     ReportUIDrawCalls(state, s);
 }
 BENCHMARK(BM_UIPanelUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// The same two frames drawn at 1920 x 1080: the camera draws the panel's
+// two draw calls (1,000 quads, blended) over its clear.
+void BM_UIPanelFullRebuildDrawn(benchmark::State& state)
+{
+    UIBenchScreen& s = GetUIBenchScreen();
+    if (!s.d.Ready(state, s.materials[1]))
+        return;
+    ShowOnly(s.rootObject);
+    const UIBenchDrawing drawing(s.d);
+    MeasureFullRebuilds(state, s.panel, s.sprites, &s.d);
+    ReportUIDrawCalls(state, s);
+}
+BENCHMARK(BM_UIPanelFullRebuildDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_UIPanelUnchangedFrameDrawn(benchmark::State& state)
+{
+    UIBenchScreen& s = GetUIBenchScreen();
+    if (!s.d.Ready(state, s.materials[1]))
+        return;
+    ShowOnly(s.rootObject);
+    const UIBenchDrawing drawing(s.d);
+    MeasureUnchangedFrames(state, &s.d);
+    ReportUIDrawCalls(state, s);
+}
+BENCHMARK(BM_UIPanelUnchangedFrameDrawn)->Unit(benchmark::kMillisecond);
 
 // The full rebuild's plain baseline: the same vertices the panel's draw
 // calls hold (in panel space, taken once from the widgets), with the flipped
@@ -417,11 +506,34 @@ void BM_UIPanelSpritesAndLabelsUnchangedFrame(benchmark::State& state)
     if (!s.d.Ready(state, s.fontMaterial))
         return;
     ShowOnly(s.rootObject);
-    for (auto _ : state)
-        UIBehaviour::RunFrame();
+    MeasureUnchangedFrames(state);
     ReportMixedDrawCalls(state, s);
 }
 BENCHMARK(BM_UIPanelSpritesAndLabelsUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_UIPanelSpritesAndLabelsFullRebuildDrawn(benchmark::State& state)
+{
+    UIMixedBenchScreen& s = GetUIMixedBenchScreen();
+    if (!s.d.Ready(state, s.fontMaterial))
+        return;
+    ShowOnly(s.rootObject);
+    const UIBenchDrawing drawing(s.d);
+    MeasureFullRebuilds(state, s.panel, s.widgets, &s.d);
+    ReportMixedDrawCalls(state, s);
+}
+BENCHMARK(BM_UIPanelSpritesAndLabelsFullRebuildDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_UIPanelSpritesAndLabelsUnchangedFrameDrawn(benchmark::State& state)
+{
+    UIMixedBenchScreen& s = GetUIMixedBenchScreen();
+    if (!s.d.Ready(state, s.fontMaterial))
+        return;
+    ShowOnly(s.rootObject);
+    const UIBenchDrawing drawing(s.d);
+    MeasureUnchangedFrames(state, &s.d);
+    ReportMixedDrawCalls(state, s);
+}
+BENCHMARK(BM_UIPanelSpritesAndLabelsUnchangedFrameDrawn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
