@@ -11,6 +11,7 @@
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlatformQueries.h"
@@ -21,6 +22,8 @@
 
 namespace
 {
+// DeviceGeneration of the iPhone 4.
+const int kDeviceGenerationIPhone4 = 8;
 ShellApplication* s_Application = nullptr;
 bool s_DevicePresents = false;
 
@@ -68,6 +71,52 @@ ShellGameView* GetAppVelkoView()
 int GetAppContentOrientation()
 {
     return s_Application != nullptr ? s_Application->GetGameView().GetContentOrientation() : 0;
+}
+
+void TargetResolutionFor(int setting, int screenWidth, int screenHeight, bool iPhone4, int& outWidth, int& outHeight)
+{
+    double scale = 1.0;
+    switch (setting)
+    {
+    case 3:
+        scale = iPhone4 ? 0.6 : 0.75;
+        break;
+    case 4:
+        scale = iPhone4 ? 0.8 : 1.0;
+        break;
+    case 5:
+        outWidth = 320;
+        outHeight = 480;
+        return;
+    case 6:
+        outWidth = 640;
+        outHeight = 960;
+        return;
+    case 7:
+        outWidth = 768;
+        outHeight = 1024;
+        return;
+    default:
+        break;
+    }
+    outWidth = int(double(screenWidth) * scale);
+    outHeight = int(double(screenHeight) * scale);
+}
+
+void GetTargetResolution(int& outWidth, int& outHeight)
+{
+    const ShellScreen& screen = DisplayManager::Instance().GetMainDisplay().GetScreen();
+    TargetResolutionFor(GetTargetResolutionSetting(), screen.pixelWidth, screen.pixelHeight, GetDeviceGeneration() == kDeviceGenerationIPhone4,
+                        outWidth, outHeight);
+}
+
+void InitMainDisplayRendering(int& outWidth, int& outHeight)
+{
+    GetTargetResolution(outWidth, outHeight);
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    if (outWidth != main.GetScreen().pixelWidth || outHeight != main.GetScreen().pixelHeight)
+        RequestResolution(unsigned(outWidth), unsigned(outHeight));
+    main.InitRendering(GetSelectedRenderingApi());
 }
 
 int QueryCapturePermission(int kind)
@@ -283,8 +332,9 @@ void ShellApplication::CallbackGfxInited()
     if (api == kApiOpenGLES2 || api == kApiOpenGLES3)
         InitRenderingGLES(api);
     m_RenderingInited = true;
+    int width = 0, height = 0;
+    InitMainDisplayRendering(width, height);
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
-    main.InitRendering(GetSelectedRenderingApi());
     if (m_RenderDelegate != nullptr)
         RenderPluginDelegateMainDisplayInited(*m_RenderDelegate, main.GetSurface());
     RecreateSurface();

@@ -189,6 +189,20 @@ const RootViewControllers* GetAppRootViewController();
 ShellGameView* GetAppVelkoView();
 int GetAppContentOrientation();
 
+// The rendering size the player setting "targetResolution" asks for: 3 and
+// 4 scale the main display's screen size (0.6 and 0.8 on an iPhone 4, else
+// 0.75 and 1), 5, 6 and 7 are 320 x 480, 640 x 960 and 768 x 1024; any other
+// value is the screen size.
+void GetTargetResolution(int& outWidth, int& outHeight);
+// The same rule for a setting, a screen size and whether the device is an
+// iPhone 4.
+void TargetResolutionFor(int setting, int screenWidth, int screenHeight, bool iPhone4, int& outWidth, int& outHeight);
+// At graphics start: the main display's rendering begins at the size the
+// settings ask for. A size other than the screen's is requested from the
+// engine; the screen's own size is not, so a window that is resized keeps
+// rendering at its own size.
+void InitMainDisplayRendering(int& outWidth, int& outHeight);
+
 // Whether capture of `kind` (1 video, 2 audio; any other kind counts as
 // audio) is allowed: 0 undecided, 1 authorised, 2 denied. There is no
 // prompt here: a capture device whose node this user may not open is

@@ -214,3 +214,28 @@ TEST(NotificationTables, CalendarsAreNumberedBothWays)
     EXPECT_EQ(GetNotificationCalendarNumber("lunar"), -1);
 }
 
+
+TEST(TargetResolution, TheSettingScalesOrFixesTheRenderingSize)
+{
+    struct Case
+    {
+        int setting;
+        int width, height;
+        bool iPhone4;
+        int outWidth, outHeight;
+    };
+    const Case cases[] = {
+        {3, 640, 960, true, 384, 576},  {3, 640, 960, false, 480, 720}, {4, 640, 960, true, 512, 768},
+        {4, 1280, 720, false, 1280, 720}, {5, 1280, 720, false, 320, 480}, {6, 1280, 720, false, 640, 960},
+        {7, 1280, 720, false, 768, 1024}, {0, 1280, 720, false, 1280, 720}, {9, 333, 777, false, 333, 777},
+        // Truncated toward zero.
+        {3, 101, 99, false, 75, 74},
+    };
+    for (const Case& c : cases)
+    {
+        int width = -1, height = -1;
+        TargetResolutionFor(c.setting, c.width, c.height, c.iPhone4, width, height);
+        EXPECT_EQ(width, c.outWidth) << c.setting << " " << c.width;
+        EXPECT_EQ(height, c.outHeight) << c.setting << " " << c.width;
+    }
+}
