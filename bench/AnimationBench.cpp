@@ -221,13 +221,20 @@ struct LocomotionControllers
     }
 };
 
+// One frame of each side, kept out of line so an instruction profile can
+// count a frame alone.
+[[gnu::noinline]] void ControllerFrame(LocomotionControllers& controllers)
+{
+    for (ControllerDataSet* set : controllers.animators)
+        EvaluateController(*set, kFrame);
+}
+
 void BM_ControllerLayer2DBlendTree(benchmark::State& state)
 {
     LocomotionControllers controllers;
     for (auto _ : state)
     {
-        for (ControllerDataSet* set : controllers.animators)
-            EvaluateController(*set, kFrame);
+        ControllerFrame(controllers);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
@@ -239,14 +246,46 @@ void BM_ControllerLayer2DBlendTree(benchmark::State& state)
 // gives each animator, and the same root motion: the first curve of every
 // clip moves the root along z, so each frame adds the weighted change of
 // that curve since the last frame (across the loop when it wrapped).
+struct PlainWeights
+{
+    int clip[4] = {0, 0, 0, 0};
+    float weight[4] = {0, 0, 0, 0};
+    int count = 0;
+};
+
+[[gnu::noinline]] void PlainBlendFrame(const PlainCurves& plain, const std::vector<PlainWeights>& weights, std::vector<float>& output,
+                                       std::vector<float>& times, std::vector<float>& rootZ)
+{
+    for (int a = 0; a < kAnimators; ++a)
+    {
+        const PlainWeights& w = weights[size_t(a)];
+        const float previous = times[size_t(a)];
+        const float time = NextTime(previous);
+        float* out = &output[size_t(a) * kLayerCurves];
+        for (int c = 0; c < kLayerCurves; ++c)
+        {
+            float value = 0.0f;
+            for (int k = 0; k < w.count; ++k)
+                value += w.weight[k] * plain.Evaluate(w.clip[k], c, time);
+            out[c] = value;
+        }
+        float move = 0.0f;
+        for (int k = 0; k < w.count; ++k)
+        {
+            const float before = plain.Evaluate(w.clip[k], 0, previous);
+            const float now = plain.Evaluate(w.clip[k], 0, time);
+            const float delta = time >= previous ? now - before
+                                                 : (plain.Evaluate(w.clip[k], 0, 1.0f) - before) + (now - plain.Evaluate(w.clip[k], 0, 0.0f));
+            move += w.weight[k] * delta;
+        }
+        rootZ[size_t(a)] += move;
+        times[size_t(a)] = time;
+    }
+}
+
 void BM_PlainBlendOfFourClips(benchmark::State& state)
 {
-    struct Weights
-    {
-        int clip[4] = {0, 0, 0, 0};
-        float weight[4] = {0, 0, 0, 0};
-        int count = 0;
-    };
+    using Weights = PlainWeights;
     std::vector<Weights> weights(kAnimators);
     {
         LocomotionControllers controllers;
@@ -271,31 +310,7 @@ void BM_PlainBlendOfFourClips(benchmark::State& state)
     std::vector<float> rootZ(kAnimators, 0.0f);
     for (auto _ : state)
     {
-        for (int a = 0; a < kAnimators; ++a)
-        {
-            const Weights& w = weights[size_t(a)];
-            const float previous = times[size_t(a)];
-            const float time = NextTime(previous);
-            float* out = &output[size_t(a) * kLayerCurves];
-            for (int c = 0; c < kLayerCurves; ++c)
-            {
-                float value = 0.0f;
-                for (int k = 0; k < w.count; ++k)
-                    value += w.weight[k] * plain.Evaluate(w.clip[k], c, time);
-                out[c] = value;
-            }
-            float move = 0.0f;
-            for (int k = 0; k < w.count; ++k)
-            {
-                const float before = plain.Evaluate(w.clip[k], 0, previous);
-                const float now = plain.Evaluate(w.clip[k], 0, time);
-                const float delta = time >= previous ? now - before
-                                                     : (plain.Evaluate(w.clip[k], 0, 1.0f) - before) + (now - plain.Evaluate(w.clip[k], 0, 0.0f));
-                move += w.weight[k] * delta;
-            }
-            rootZ[size_t(a)] += move;
-            times[size_t(a)] = time;
-        }
+        PlainBlendFrame(plain, weights, output, times, rootZ);
         benchmark::DoNotOptimize(output.data());
         benchmark::DoNotOptimize(rootZ.data());
     }

@@ -179,14 +179,15 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time)
         const float blockTime = WordAsFloat(words[position]);
         const uint32_t keys = words[position + 1];
         const uint32_t* key = words + position + 2;
+        const uint32_t stride = memory.m_StreamedCount;
         for (uint32_t k = 0; k < keys; ++k, key += 5)
         {
-            float* segment = memory.m_Segments + 5 * key[0];
+            float* segment = memory.m_Segments + key[0];
             segment[0] = blockTime;
-            segment[1] = WordAsFloat(key[1]);
-            segment[2] = WordAsFloat(key[2]);
-            segment[3] = WordAsFloat(key[3]);
-            segment[4] = WordAsFloat(key[4]);
+            segment[stride] = WordAsFloat(key[1]);
+            segment[2 * stride] = WordAsFloat(key[2]);
+            segment[3 * stride] = WordAsFloat(key[3]);
+            segment[4 * stride] = WordAsFloat(key[4]);
         }
         position += 2 + 5 * keys;
     }
@@ -196,10 +197,10 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time)
 
 namespace
 {
-inline float StreamedValue(const float* segment, float time)
+inline float StreamedValue(const float* segment, uint32_t stride, float time)
 {
     const float d = time - segment[0];
-    return segment[4] + d * (segment[3] + d * (segment[2] + d * segment[1]));
+    return segment[4 * stride] + d * (segment[3 * stride] + d * (segment[2 * stride] + d * segment[stride]));
 }
 
 inline float DenseValue(const DenseClip& dense, float time, uint32_t curve)
@@ -224,9 +225,17 @@ void SampleClip(const Clip& clip, float time, ClipMemory& memory, float* output)
     if (streamedCount > 0)
     {
         SeekStreamedClip(clip, memory, time);
-        const float* segment = memory.m_Segments;
-        for (uint32_t i = 0; i < streamedCount; ++i, segment += 5)
-            output[i] = StreamedValue(segment, time);
+        const float* times = memory.m_Segments;
+        const uint32_t stride = memory.m_StreamedCount;
+        const float* c0 = times + stride;
+        const float* c1 = c0 + stride;
+        const float* c2 = c1 + stride;
+        const float* c3 = c2 + stride;
+        for (uint32_t i = 0; i < streamedCount; ++i)
+        {
+            const float d = time - times[i];
+            output[i] = c3[i] + d * (c2[i] + d * (c1[i] + d * c0[i]));
+        }
     }
     const DenseClip& dense = clip.m_DenseClip;
     for (uint32_t i = 0; i < dense.m_CurveCount; ++i)
@@ -241,7 +250,7 @@ float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t
     if (curveIndex < clip.m_StreamedClip.curveCount)
     {
         SeekStreamedClip(clip, memory, time);
-        return StreamedValue(memory.m_Segments + 5 * curveIndex, time);
+        return StreamedValue(memory.m_Segments + curveIndex, memory.m_StreamedCount, time);
     }
     curveIndex -= clip.m_StreamedClip.curveCount;
     if (curveIndex < clip.m_DenseClip.m_CurveCount)

@@ -225,11 +225,18 @@ bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string&
 // Per clip and animator: the streamed segment cache and read position.
 struct ClipMemory
 {
-    float* m_Segments = nullptr; // five floats per streamed curve: time, c0..c3
+    // Per streamed curve its segment's time, c0, c1, c2 and c3, each as its
+    // own array of m_StreamedCount floats, so sampling runs across curves.
+    float* m_Segments = nullptr;
     uint32_t m_StreamedCount = 0;
     float m_CachedTime = 0.0f;
     uint32_t m_ReadPosition = 0;
     uint32_t m_ConstantCount = 0;
+    // The last motion (or root) xform sampled for root motion and its clip
+    // time: the next frame's previous time is usually this frame's.
+    float m_MotionTime = 0.0f;
+    bool m_MotionValid = false;
+    xform m_MotionX;
 };
 
 ClipMemory* CreateClipMemory(const Clip& clip, uint32_t curveCount, memory::Allocator& allocator);

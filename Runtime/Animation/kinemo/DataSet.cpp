@@ -21,6 +21,10 @@ ClipEvaluationSet* CreateClipEvaluationSet(const ControllerConstant* controller,
     set->m_MaxBlendedClipCount = largest == 0 ? 2 : 2 * largest;
     set->m_ClipCount = clipCount;
     set->m_Clips = allocator.Construct<ClipRecord>(clipCount);
+    set->m_ValueCount = controller != nullptr && !controller->m_Values.IsNull() ? controller->m_Values->m_Count : 0;
+    set->m_ValueToAnimatedValue = allocator.Construct<int32_t>(set->m_ValueCount);
+    std::fill_n(set->m_ValueToAnimatedValue, set->m_ValueCount, -1);
+    set->m_LayerMasks = allocator.Construct<ValueArrayMask*>(set->m_LayerCount);
     return set;
 }
 
@@ -31,6 +35,10 @@ void DestroyClipEvaluationSet(ClipEvaluationSet* set, memory::Allocator& allocat
     for (uint32_t i = 0; i < set->m_ClipCount; ++i)
         DestroyClipBinding(set->m_Clips[i], allocator);
     allocator.Destroy(set->m_Clips, set->m_ClipCount);
+    allocator.Deallocate(set->m_ValueToAnimatedValue);
+    for (uint32_t i = 0; i < set->m_LayerCount && set->m_LayerMasks != nullptr; ++i)
+        DestroyValueArrayMask(set->m_LayerMasks[i], allocator);
+    allocator.Deallocate(set->m_LayerMasks);
     allocator.Destroy(set);
 }
 
@@ -112,6 +120,24 @@ void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValu
     record.m_Binding.m_ScaleBindings = BindKind(animatedValues, clipBinding, kScaleType, allocator);
     record.m_Binding.m_FloatBindings = BindKind(animatedValues, clipBinding, kFloatType, allocator);
     record.m_Binding.m_IntBindings = BindKind(animatedValues, clipBinding, kInt32Type, allocator);
+    uint32_t floatSlots = 0;
+    for (uint32_t i = 0; i < animatedValues.m_Count; ++i)
+        if (animatedValues.m_ValueArray[i].m_Type == kFloatType)
+            floatSlots = std::max(floatSlots, animatedValues.m_ValueArray[i].m_Index + 1);
+    FindClipBindingRuns(record.m_Binding, floatSlots);
+    record.m_Motion = record.m_Clip != nullptr ? ComputeClipMotionConstants(*record.m_Clip) : ClipMotionConstants();
+}
+
+void FindClipBindingRuns(ClipBinding& binding, uint32_t floatSlots)
+{
+    binding.m_FloatRun = -1;
+    const int16_t* slots = binding.m_FloatBindings;
+    if (slots == nullptr || floatSlots == 0 || slots[0] < 0)
+        return;
+    for (uint32_t s = 1; s < floatSlots; ++s)
+        if (int32_t(slots[s]) != int32_t(slots[0]) + int32_t(s))
+            return;
+    binding.m_FloatRun = slots[0];
 }
 
 void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator)
@@ -122,6 +148,7 @@ void DestroyClipBinding(ClipRecord& record, memory::Allocator& allocator)
     allocator.Deallocate(record.m_Binding.m_FloatBindings);
     allocator.Deallocate(record.m_Binding.m_IntBindings);
     record.m_Binding = ClipBinding();
+    record.m_Motion = ClipMotionConstants();
 }
 
 ClipMemorySet* CreateClipMemories(const ClipEvaluationSet& set, memory::Allocator& allocator)

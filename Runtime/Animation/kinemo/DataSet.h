@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/kinemo/ClipMuscle.h"
 #include "Runtime/Animation/kinemo/Controller.h"
+#include "Runtime/Animation/kinemo/RootMotion.h"
 
 namespace kinemo
 {
@@ -21,7 +22,13 @@ struct ClipBinding
     // integers come out as they are.
     const int32_t* m_ObjectReferences = nullptr;
     uint32_t m_ObjectReferenceCount = 0;
+    // When every float slot s is driven by curve m_FloatRun + s, the floats
+    // copy as one block (-1: they do not).
+    int32_t m_FloatRun = -1;
 };
+
+// Sets the binding's float run from its float slots.
+void FindClipBindingRuns(ClipBinding& binding, uint32_t floatSlots);
 
 struct ClipRecord
 {
@@ -29,6 +36,11 @@ struct ClipRecord
     uint32_t m_ClipID = 0;
     int32_t m_BindingIndex = -1;
     ClipBinding m_Binding;
+    // The clip's root-motion constants, found when the clip is bound.
+    ClipMotionConstants m_Motion;
+    // The curves its bound values need: those past it are constants that
+    // no value takes from this clip.
+    uint32_t m_UsedCurveCount = 0;
 };
 
 // The clips a controller plays, in the order its leaves index them.
@@ -38,8 +50,17 @@ struct ClipEvaluationSet
     uint32_t m_LayerCount = 0;
     uint32_t m_ClipCount = 0;
     ClipRecord* m_Clips = nullptr;
+    // Per controller value, the animated float value that drives it (-1).
+    uint32_t m_ValueCount = 0;
+    int32_t* m_ValueToAnimatedValue = nullptr;
+    // Per layer, the animated values it may drive (null: every one); owned.
+    ValueArrayMask** m_LayerMasks = nullptr;
+    // The animated value of the gravity weight curve (-1 none).
+    int32_t m_GravityWeightIndex = -1;
     // Object-reference tables are read 4 bytes a step.
     uint32_t m_ReferenceStride = 4;
+    // Some clip has motion curves.
+    bool m_HasRootMotion = false;
 };
 
 // Twice the most leaves any blend tree of the controller weights at once

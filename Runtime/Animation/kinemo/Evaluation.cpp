@@ -93,8 +93,14 @@ void BindClipValues(const ValueArray& defaults, const float* v, const ClipBindin
              destination.m_QuaternionCount, unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], v[c + 3]); });
     BindPart(binding.m_ScaleBindings, defaults.m_ScaleValues, destination.m_ScaleValues, leafMask.m_ScaleValues, destination.m_ScaleCount,
              unboundFlag, [v](int16_t c) { return float4(v[c], v[c + 1], v[c + 2], 1.0f); });
-    BindPart(binding.m_FloatBindings, defaults.m_FloatValues, destination.m_FloatValues, leafMask.m_FloatValues, destination.m_FloatCount,
-             unboundFlag, [v](int16_t c) { return v[c]; });
+    if (binding.m_FloatRun >= 0)
+    {
+        std::copy_n(v + binding.m_FloatRun, destination.m_FloatCount, destination.m_FloatValues.Get());
+        std::fill_n(leafMask.m_FloatValues.Get(), destination.m_FloatCount, uint8_t(1));
+    }
+    else
+        BindPart(binding.m_FloatBindings, defaults.m_FloatValues, destination.m_FloatValues, leafMask.m_FloatValues, destination.m_FloatCount,
+                 unboundFlag, [v](int16_t c) { return v[c]; });
     BindPart(binding.m_IntBindings, defaults.m_IntValues, destination.m_IntValues, leafMask.m_IntValues, destination.m_IntCount, unboundFlag,
              [v, &binding](int16_t c)
              {
@@ -173,13 +179,14 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         timing.m_CycleOffset = leaves.m_CycleOffset[j];
         if (context.kind.human)
             SamplePreviousHumanMotion(clip, timing, scratch.m_SourceMotion[n], *memory);
-        else if (context.kind.generic)
-            EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory);
         ValueArray& destination = context.layer0 && n == 0 ? *set.m_Output->m_DynamicValues : *scratch.m_SourceValues[n];
         float fraction, whole;
         const float time = ComputeClipTime(clip.m_LoopTime, fraction, whole, part.m_Time < 0.0f, part.m_Time, clip.m_StartTime, clip.m_StopTime,
                                            clip.m_CycleOffset + leaves.m_CycleOffset[j], leaves.m_Speed[j]);
         SampleClip(*clip.m_Clip, time, *memory, set.m_ClipMemories->m_Output);
+        // The motion curves at the current time are among the values just sampled.
+        if (!context.kind.human && context.kind.generic)
+            EvaluateGenericRootMotion(clip, timing, scratch.m_SourceMotion[n], *memory, set.m_ClipMemories->m_Output, time, &record.m_Motion);
         const bool writeDefaults = part.m_WriteDefaultValues;
         BindClipValues(writeDefaults ? *bindings.m_DefaultValues : *blending.m_DynamicValuesBlending, set.m_ClipMemories->m_Output, record.m_Binding,
                        destination, *scratch.m_LeafMask, writeDefaults ? 0 : 1);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/kinemo/RootMotion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Runtime/Animation/kinemo/HumanPose.h"
@@ -445,33 +446,82 @@ xform ClipDeltaX(const xform& current, const xform& previous, const xform& start
     return Then(Then(toStop, cycles), fromStart);
 }
 
-void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory)
+namespace
+{
+// The same bits: -0 and 0 may sample to zeros of different signs.
+bool SameTime(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The seven curves from `firstSlot` at the clip time: from the values
+// sampled at that very time when there are some, else from the last
+// sample of the same time, else sampled now. Every path gives the same
+// floats, since a curve's value depends on the time alone.
+xform SampleSevenAt(const ClipMuscleConstant& clip, ClipMemory& memory, float time, int firstSlot, const float* sampled, float sampledTime)
+{
+    if (sampled != nullptr && SameTime(time, sampledTime))
+    {
+        // Curves past the sampled ones (constants left out) are read alone.
+        const Clip& curves = *clip.m_Clip;
+        const uint32_t count = curves.m_StreamedClip.curveCount + curves.m_DenseClip.m_CurveCount +
+                               std::min(memory.m_ConstantCount, curves.m_ConstantClip.m_DataSize);
+        return SevenCurves(clip, firstSlot, [&](int32_t index, float) {
+            return uint32_t(index) < count ? sampled[index] : SampleClipCurve(curves, time, memory, uint32_t(index));
+        });
+    }
+    if (memory.m_MotionValid && SameTime(time, memory.m_MotionTime))
+        return memory.m_MotionX;
+    return SampleSeven(clip, memory, time, firstSlot);
+}
+} // namespace
+
+ClipMotionConstants ComputeClipMotionConstants(const ClipMuscleConstant& clip)
+{
+    ClipMotionConstants constants;
+    constants.m_Valid = true;
+    constants.m_Motion = HasMotionCurves(clip);
+    constants.m_Root = HasRootCurves(clip);
+    if (constants.m_Motion)
+    {
+        constants.m_StartX = MotionStartX(clip);
+        constants.m_StopX = MotionStopX(clip);
+    }
+    else if (constants.m_Root)
+    {
+        constants.m_StartX = RootStartX(clip);
+        constants.m_StopX = RootStopX(clip);
+    }
+    return constants;
+}
+
+void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory,
+                               const float* sampled, float sampledTime, const ClipMotionConstants* constants)
 {
     record.m_MotionX = XIdentity();
     record.m_Velocity = record.m_AngularVelocity = kZero;
-    const bool motion = HasMotionCurves(clip);
-    const bool root = HasRootCurves(clip);
+    const ClipMotionConstants found = constants != nullptr && constants->m_Valid ? ClipMotionConstants() : ComputeClipMotionConstants(clip);
+    const ClipMotionConstants& known = constants != nullptr && constants->m_Valid ? *constants : found;
+    const bool motion = known.m_Motion;
+    const bool root = known.m_Root;
     if (!motion && !root)
         return;
     const LeafFraction previousTime = ClipTimeOf(clip, timing.m_PreviousTime, timing);
     const LeafFraction currentTime = ClipTimeOf(clip, timing.m_Time, timing);
+    // Sampled values cover the clip's curves only when the clip has some.
+    if (clip.m_Clip.IsNull())
+        sampled = nullptr;
 
-    xform start, stop, prev, cur;
-    if (motion)
-    {
-        start = MotionStartX(clip);
-        stop = MotionStopX(clip);
-        prev = SampleMotionX(clip, memory, previousTime.clipTime);
-        cur = SampleMotionX(clip, memory, currentTime.clipTime);
-    }
-    else
-    {
-        start = RootStartX(clip);
-        stop = RootStopX(clip);
-        prev = SampleRootX(clip, memory, previousTime.clipTime);
-        cur = SampleRootX(clip, memory, currentTime.clipTime);
+    const int firstSlot = motion ? 0 : 7;
+    xform start = known.m_StartX;
+    xform stop = known.m_StopX;
+    xform prev = SampleSevenAt(clip, memory, previousTime.clipTime, firstSlot, sampled, sampledTime);
+    xform cur = SampleSevenAt(clip, memory, currentTime.clipTime, firstSlot, sampled, sampledTime);
+    memory.m_MotionTime = currentTime.clipTime;
+    memory.m_MotionX = cur;
+    memory.m_MotionValid = true;
+    if (!motion)
         BakeRootIntoMotion(clip, start, stop, prev, cur);
-    }
     record.m_MotionX = cur;
     record.m_MotionStartX = start;
     record.m_MotionStopX = stop;

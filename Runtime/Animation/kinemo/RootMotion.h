@@ -77,7 +77,24 @@ xform ClipDeltaX(const xform& current, const xform& previous, const xform& start
 // count repetitions of x (identity for none).
 xform RepeatDeltaX(const xform& x, int32_t count);
 
-void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory);
+// What a clip's root motion reads of the clip alone, found once per clip.
+struct ClipMotionConstants
+{
+    bool m_Valid = false;
+    bool m_Motion = false;
+    bool m_Root = false;
+    // The motion curves' (or, without them, the root curves') start and
+    // stop, before any baking of the root.
+    xform m_StartX;
+    xform m_StopX;
+};
+ClipMotionConstants ComputeClipMotionConstants(const ClipMuscleConstant& clip);
+
+// `sampled` (or null): the clip's curves already sampled at `sampledTime`,
+// read instead of sampling again when the current clip time is that time.
+// `constants` (or null): the clip's motion constants.
+void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory,
+                               const float* sampled = nullptr, float sampledTime = 0.0f, const ClipMotionConstants* constants = nullptr);
 
 // Humanoid leaves: goal g (0..3) sampled, the pose of sampled values, the
 // previous root and feet, and the leaf's motion, pose and target.

@@ -204,6 +204,40 @@ void BlendPart(OffsetPtr<T> ValueArray::*part, uint32_t slots, const OffsetPtr<u
         out[i] = finish(value);
     }
 }
+// The floats as BlendPart sums them, input by input over a block of slots
+// so the inner loops vectorise; each slot adds the same terms in the same
+// order.
+void BlendFloats(uint32_t slots, const OffsetPtr<uint8_t>* mask, const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
+                 const float* weights, uint32_t count, float rest)
+{
+    count = count < 64 ? count : 64;
+    const float* fallback = defaults != nullptr ? defaults->m_FloatValues.Get() : nullptr;
+    const uint8_t* selected = mask != nullptr ? mask->Get() : nullptr;
+    float* out = output.m_FloatValues.Get();
+    const uint32_t kBlock = 64;
+    float sum[kBlock];
+    for (uint32_t first = 0; first < slots; first += kBlock)
+    {
+        const uint32_t n = slots - first < kBlock ? slots - first : kBlock;
+        std::fill_n(sum, n, 0.0f);
+        for (uint32_t j = 0; j < count; ++j)
+        {
+            const float* source = inputs[j]->m_FloatValues.Get() + first;
+            const float w = weights[j];
+            for (uint32_t i = 0; i < n; ++i)
+                sum[i] = sum[i] + source[i] * w;
+        }
+        if (rest > 0.0f)
+            for (uint32_t i = 0; i < n; ++i)
+                sum[i] = sum[i] + fallback[first + i] * rest;
+        if (selected == nullptr)
+            std::copy_n(sum, n, out + first);
+        else
+            for (uint32_t i = 0; i < n; ++i)
+                if (selected[first + i])
+                    out[first + i] = sum[i];
+    }
+}
 } // namespace
 
 void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights, uint32_t count,
@@ -215,7 +249,6 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
     const float rest = defaults != nullptr && sum < 1.0f ? 1.0f - sum : 0.0f;
     auto addVector = [](const float4& value, const float4& term, float w) { return value + term * w; };
     auto addRotation = [](const float4& value, const float4& term, float w) { return value + QAligned(value, term) * w; };
-    auto addFloat = [](float value, float term, float w) { return value + term * w; };
     auto same = [](const auto& value) { return value; };
     BlendPart(&ValueArray::m_PositionValues, output.m_PositionCount, mask != nullptr ? &mask->m_PositionValues : nullptr, defaults, output, inputs,
               weights, count, rest, addVector, same);
@@ -223,8 +256,7 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
               count, rest, addVector, same);
     BlendPart(&ValueArray::m_QuaternionValues, output.m_QuaternionCount, mask != nullptr ? &mask->m_QuaternionValues : nullptr, defaults, output,
               inputs, weights, count, rest, addRotation, [](const float4& q) { return NormalizeQ(q); });
-    BlendPart(&ValueArray::m_FloatValues, output.m_FloatCount, mask != nullptr ? &mask->m_FloatValues : nullptr, defaults, output, inputs, weights,
-              count, rest, addFloat, same);
+    BlendFloats(output.m_FloatCount, mask != nullptr ? &mask->m_FloatValues : nullptr, defaults, output, inputs, weights, count, rest);
     int32_t best = -1;
     for (uint32_t j = 0; j < count; ++j)
         if (best < 0 || weights[j] > weights[best])
