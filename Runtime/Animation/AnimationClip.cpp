@@ -85,6 +85,7 @@ void AnimationClip::SetName(const char* name)
 
 void AnimationClip::DropMuscleClip()
 {
+    CountModification();
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_MuscleClipAllocator.Reset();
@@ -92,6 +93,7 @@ void AnimationClip::DropMuscleClip()
 
 void AnimationClip::SetMuscleClip(kinemo::ClipMuscleConstant* clip, uint32_t size)
 {
+    CountModification();
     m_MuscleClip = clip;
     m_MuscleClipSize = size;
 }
@@ -237,6 +239,7 @@ void AnimationClip::FireEventsInWindow(Component& receiver, const AnimatorStateR
 
 GenericBinding& AnimationClip::AppendGenericBinding()
 {
+    CountModification();
     if (m_GenericBindings.size() == m_GenericBindings.capacity())
         m_GenericBindings.reserve(m_GenericBindings.capacity() == 0 ? 1 : 2 * m_GenericBindings.capacity());
     m_GenericBindings.push_back(GenericBinding());

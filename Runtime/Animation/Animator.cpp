@@ -55,18 +55,6 @@ void CollectTransformPaths(Transform& root, std::map<uint32_t, Transform*>& out)
     }
 }
 
-bool IsTransformChannel(uint32_t typeID, uint32_t& type)
-{
-    if (typeID == GetBuiltinValueID(kBuiltinPositionX))
-        type = kPositionType;
-    else if (typeID == GetBuiltinValueID(kBuiltinQuaternionX))
-        type = kQuaternionType;
-    else if (typeID == GetBuiltinValueID(kBuiltinScaleX))
-        type = kScaleType;
-    else
-        return false;
-    return true;
-}
 } // namespace
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
@@ -259,24 +247,16 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 void Animator::Unbind()
 {
     if (m_Set != nullptr)
-    {
         DestroyControllerDataSet(m_Set, m_Allocator);
-        if (m_Bindings.m_Clips != nullptr)
-        {
-            for (uint32_t i = 0; i < m_Bindings.m_Clips->m_ClipCount; ++i)
-                DestroyClipBinding(m_Bindings.m_Clips->m_Clips[i], m_Allocator);
-            DestroyClipEvaluationSet(m_Bindings.m_Clips, m_Allocator);
-        }
-    }
+    // The clips' bindings belong to the controller's set.
+    m_ClipBindingSet.reset();
     m_Set = nullptr;
     m_Bindings = ControllerBindings();
     m_Values = nullptr;
     m_Defaults = nullptr;
     m_Transforms.clear();
     m_Fields.clear();
-    m_ParameterToValue.clear();
     m_GotoRequests.clear();
-    m_ClipObjectReferences.clear();
     m_Allocator.Reset();
     m_HasOutput = false;
     m_AvatarRoot = nullptr;
@@ -522,17 +502,11 @@ bool Animator::Bind()
     if (constant == nullptr || root == nullptr)
         return false;
 
-    // The clips in the order the leaves index them: every state's leaves in turn.
-    std::vector<uint32_t> order;
-    for (uint32_t m = 0; m < constant->m_StateMachineArray.size(); ++m)
-        for (const StateConstant& state : constant->m_StateMachineArray[m].m_StateConstantArray)
-            for (const LeafInfoConstant& leaves : state.m_LeafInfoArray)
-            {
-                if (order.size() < leaves.m_IndexOffset + leaves.m_IDArray.size())
-                    order.resize(leaves.m_IndexOffset + leaves.m_IDArray.size(), kNoIndex);
-                for (uint32_t k = 0; k < leaves.m_IDArray.size(); ++k)
-                    order[leaves.m_IndexOffset + k] = leaves.m_IDArray[k];
-            }
+    // The controller's clips, merged once for every animator that plays it.
+    std::shared_ptr<const SharedClipBindingSet> shared = controller->GetClipBindingSet();
+    if (shared == nullptr || shared->set == nullptr)
+        return false;
+    const ClipBindingSet& set = *shared->set;
 
     // A humanoid avatar's bones follow its human pose, not their curves.
     Avatar* avatarObject = m_Avatar;
@@ -544,9 +518,9 @@ bool Animator::Bind()
             m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1)
             humanBones.push_back(m_HumanTransforms[node]);
 
-    // The animated values: every transform channel and float the clips hold
-    // that the hierarchy has a target for. Without a transform hierarchy the
-    // transform channels drive skeleton nodes, and only the root and the
+    // The set's values bound to this hierarchy: every transform value and
+    // float the hierarchy has a target for. Without a transform hierarchy the
+    // transform values drive skeleton nodes, and only the root and the
     // exposed transforms (under their nodes' paths) take other values.
     std::map<uint32_t, Transform*> paths;
     const bool optimized = IsOptimized();
@@ -561,170 +535,120 @@ bool Animator::Bind()
     }
     else
         CollectTransformPaths(*root, paths);
-    struct Entry
-    {
-        uint32_t id, typeID, type;
-        Transform* transform;
-        Object* target;
-        AnimatedField field;
-        int32_t parameter;
-        const IAnimationBinding* custom = nullptr;
-        AnimationBoundCurve bound;
-        int32_t node = -1;
-    };
-    std::vector<Entry> entries;
-    auto known = [&](const ValueConstant& value)
-    { return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == value.m_ID && e.typeID == value.m_TypeID; }); };
-    for (uint32_t clipID : order)
-    {
-        AnimationClip* clip = controller->GetClipForID(clipID);
-        const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
-        const ValueArrayConstant* binding = muscle != nullptr && !muscle->m_Clip.IsNull() ? muscle->m_Clip->m_Binding.Get() : nullptr;
-        // The clip's generic bindings follow its curves: one a transform
-        // channel (3 or 4 curves), one a float curve.
-        size_t generic = 0;
-        for (uint32_t c = 0; binding != nullptr && c < binding->m_Count; ++generic)
-        {
-            const ValueConstant& value = binding->m_ValueArray[c];
-            uint32_t type = 0;
-            if (IsTransformChannel(value.m_TypeID, type))
-            {
-                c += type == kQuaternionType ? 4 : 3;
-                if (optimized)
-                {
-                    const int32_t node = FindSkeletonNode(*skeleton, value.m_ID);
-                    if (node >= 0 && !known(value))
-                        entries.push_back({value.m_ID, value.m_TypeID, type, nullptr, nullptr, {}, -1, nullptr, {}, node});
-                    continue;
-                }
-                auto found = paths.find(value.m_ID);
-                if (found != paths.end() && std::find(humanBones.begin(), humanBones.end(), found->second) != humanBones.end())
-                    continue;
-                if (found != paths.end() && !known(value))
-                    entries.push_back({value.m_ID, value.m_TypeID, type, found->second, nullptr, {}, -1, nullptr, {}});
-                continue;
-            }
-            ++c;
-            if ((value.m_Type != kFloatType && value.m_Type != kInt32Type) || generic >= clip->m_GenericBindings.size() || known(value))
-                continue;
-            const GenericBinding& property = clip->m_GenericBindings[generic];
-            // Integer values are object references, and only those bind.
-            if ((value.m_Type == kInt32Type) != (property.isPPtrCurve != 0))
-                continue;
-            if (property.classID == kAnimatorCurveClassID)
-            {
-                // A curve of the animator's own float parameter of that name.
-                const ValueArrayConstant* parameters = constant->m_Values.Get();
-                const int32_t p = parameters != nullptr ? FindValueIndex(parameters, property.attribute) : -1;
-                if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
-                    entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, nullptr, {}, p, nullptr, {}});
-                continue;
-            }
-            auto found = paths.find(property.path);
-            if (found == paths.end())
-                continue;
-            GameObject& owner = found->second->GetGameObject();
-            if (property.classID == ClassID::TrellisBehaviour && property.customType == 0)
-            {
-                // A field of the script component running the binding's script.
-                TrellisBehaviour* behaviour = nullptr;
-                for (int k = 0; k < owner.GetComponentCount() && behaviour == nullptr; ++k)
-                {
-                    TrellisBehaviour* candidate = dynamic_cast<TrellisBehaviour*>(&owner.GetComponentAtIndex(k));
-                    if (candidate != nullptr && property.script.GetInstanceID() != 0 &&
-                        candidate->GetScript().GetInstanceID() == property.script.GetInstanceID())
-                        behaviour = candidate;
-                }
-                const AnimatedField field = behaviour != nullptr && value.m_Type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute)
-                                                                                                : AnimatedField();
-                if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
-                    entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, behaviour, field, -1, nullptr, {}});
-                continue;
-            }
-            Object* target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second)
-                                                                      : owner.QueryComponentDerived(property.classID);
-            if (target == nullptr)
-                continue;
-            if (property.customType != 0)
-            {
-                // Bound by the area that registered the kind.
-                const KinemoAnimation* animation = GetKinemoAnimation();
-                const KinemoAnimation::CustomBinding* custom = animation != nullptr ? animation->FindCustomBinding(property.customType) : nullptr;
-                if (custom == nullptr || !Object::IsDerivedFrom(target->GetClassID(), custom->classID))
-                    continue;
-                AnimationGenericBinding generic;
-                generic.attribute = property.attribute;
-                AnimationBoundCurve bound;
-                const int32_t kind = custom->binding->BindValue(*target, generic, bound);
-                // A float binding for a float value, an object binding for a reference.
-                if (kind == kAnimationBindFailed || (kind == kAnimationBindFloatValue) != (value.m_Type == kFloatType))
-                    continue;
-                bound.target = target;
-                entries.push_back({value.m_ID, value.m_TypeID, value.m_Type, nullptr, target, {}, -1, custom->binding, bound});
-                continue;
-            }
-            if (value.m_Type != kFloatType)
-                continue;
-            const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
-            if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
-                entries.push_back({value.m_ID, value.m_TypeID, kFloatType, nullptr, target, field, -1, nullptr, {}});
-        }
-    }
-    m_Values = CreateValueArrayConstant(kFloatType, uint32_t(entries.size()), m_Allocator);
-    uint32_t counts[16] = {};
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        ValueConstant& value = m_Values->m_ValueArray[uint32_t(i)];
-        value.m_ID = entries[i].id;
-        value.m_TypeID = entries[i].typeID;
-        value.m_Type = entries[i].type;
-        value.m_Index = counts[entries[i].type & 15]++;
-    }
+    m_Values = set.m_Values;
     m_Defaults = CreateValueArray(m_Values, m_Allocator);
-    for (size_t i = 0; i < entries.size(); ++i)
+    const ValueArrayConstant* parameters = constant->m_Values.Get();
+    const ValueArray* parameterDefaults = constant->m_DefaultValues.Get();
+
+    // Floats and object references: component fields, script fields, values
+    // other areas bind, and the animator's own parameters.
+    auto bindProperty = [&](const GenericBinding& property, uint32_t type, uint32_t index)
     {
-        const ValueConstant& value = m_Values->m_ValueArray[uint32_t(i)];
-        if (value.m_Type == kFloatType && entries[i].parameter >= 0)
+        if (property.classID == kAnimatorCurveClassID)
         {
-            const ValueArray* parameterDefaults = constant->m_DefaultValues.Get();
-            const uint32_t index = constant->m_Values->m_ValueArray[uint32_t(entries[i].parameter)].m_Index;
-            m_Defaults->m_FloatValues[value.m_Index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[index] : 0.0f;
-            if (m_ParameterToValue.empty())
-                m_ParameterToValue.assign(constant->m_Values->m_Count, -1);
-            m_ParameterToValue[size_t(entries[i].parameter)] = int32_t(i);
-            continue;
+            // A curve of the animator's own float parameter of that name.
+            const int32_t p = parameters != nullptr && type == kFloatType ? FindValueIndex(parameters, property.attribute) : -1;
+            if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
+            {
+                const uint32_t from = parameters->m_ValueArray[uint32_t(p)].m_Index;
+                m_Defaults->m_FloatValues[index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[from] : 0.0f;
+            }
+            return;
         }
-        if (value.m_Type == kInt32Type)
+        auto found = paths.find(property.path);
+        if (found == paths.end())
+            return;
+        GameObject& owner = found->second->GetGameObject();
+        if (property.classID == ClassID::TrellisBehaviour && property.customType == 0)
         {
-            const Entry& entry = entries[i];
-            m_Defaults->m_IntValues[value.m_Index] = entry.custom->GetPPtrValue(entry.bound);
-            m_Fields.push_back({entry.target, entry.target->GetInstanceID(), entry.field, value.m_Index, entry.custom, entry.bound, true});
-            continue;
+            // A field of the script component running the binding's script.
+            TrellisBehaviour* behaviour = nullptr;
+            for (int k = 0; k < owner.GetComponentCount() && behaviour == nullptr; ++k)
+            {
+                TrellisBehaviour* candidate = dynamic_cast<TrellisBehaviour*>(&owner.GetComponentAtIndex(k));
+                if (candidate != nullptr && property.script.GetInstanceID() != 0 && candidate->GetScript().GetInstanceID() == property.script.GetInstanceID())
+                    behaviour = candidate;
+            }
+            const AnimatedField field = behaviour != nullptr && type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute) : AnimatedField();
+            if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
+            {
+                m_Defaults->m_FloatValues[index] = ReadAnimatedField(field);
+                m_Fields.push_back({behaviour, behaviour->GetInstanceID(), field, index, nullptr, {}});
+            }
+            return;
         }
-        if (value.m_Type == kFloatType)
+        Object* target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second) : owner.QueryComponentDerived(property.classID);
+        if (target == nullptr)
+            return;
+        if (property.customType != 0)
         {
-            const Entry& entry = entries[i];
-            m_Defaults->m_FloatValues[value.m_Index] =
-                entry.custom != nullptr ? entry.custom->GetFloatValue(entry.bound) : ReadAnimatedField(entry.field);
-            m_Fields.push_back({entry.target, entry.target->GetInstanceID(), entry.field, value.m_Index, entry.custom, entry.bound});
-            continue;
+            // Bound by the area that registered the kind.
+            const KinemoAnimation* animation = GetKinemoAnimation();
+            const KinemoAnimation::CustomBinding* custom = animation != nullptr ? animation->FindCustomBinding(property.customType) : nullptr;
+            if (custom == nullptr || !Object::IsDerivedFrom(target->GetClassID(), custom->classID))
+                return;
+            AnimationGenericBinding generic;
+            generic.attribute = property.attribute;
+            AnimationBoundCurve bound;
+            const int32_t kind = custom->binding->BindValue(*target, generic, bound);
+            // A float binding for a float value, an object binding for a reference.
+            if (kind == kAnimationBindFailed || (kind == kAnimationBindFloatValue) != (type == kFloatType))
+                return;
+            bound.target = target;
+            if (type == kInt32Type)
+            {
+                m_Defaults->m_IntValues[index] = custom->binding->GetPPtrValue(bound);
+                m_Fields.push_back({target, target->GetInstanceID(), {}, index, custom->binding, bound, true});
+            }
+            else
+            {
+                m_Defaults->m_FloatValues[index] = custom->binding->GetFloatValue(bound);
+                m_Fields.push_back({target, target->GetInstanceID(), {}, index, custom->binding, bound});
+            }
+            return;
         }
-        if (entries[i].node >= 0)
+        if (type != kFloatType)
+            return;
+        const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
+        if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
         {
+            m_Defaults->m_FloatValues[index] = ReadAnimatedField(field);
+            m_Fields.push_back({target, target->GetInstanceID(), field, index, nullptr, {}});
+        }
+    };
+    for (uint32_t i = 0; i < set.m_FloatBindingCount; ++i)
+        bindProperty(set.m_FloatBindings[i], kFloatType, i);
+    for (uint32_t i = 0; i < set.m_ObjectReferenceBindingCount; ++i)
+        bindProperty(set.m_ObjectReferenceBindings[i], kInt32Type, i);
+
+    // Transform values: the transform of the path, or the skeleton node.
+    const uint32_t firstTransformValue = set.m_FloatBindingCount + set.m_ObjectReferenceBindingCount;
+    for (uint32_t i = 0; i < set.m_TransformBindingCount; ++i)
+    {
+        const ValueConstant& value = m_Values->m_ValueArray[firstTransformValue + i];
+        if (value.m_Type != kPositionType && value.m_Type != kQuaternionType && value.m_Type != kScaleType)
+            continue;
+        if (optimized)
+        {
+            const int32_t node = FindSkeletonNode(*skeleton, value.m_ID);
+            if (node < 0)
+                continue;
             // Defaults from the avatar's pose of the node.
-            const xform pose = !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull()
-                                   ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X[uint32_t(entries[i].node)]
-                                   : xform();
+            const xform pose =
+                !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull() ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X[uint32_t(node)] : xform();
             if (value.m_Type == kPositionType)
                 m_Defaults->m_PositionValues[value.m_Index] = pose.t;
             else if (value.m_Type == kQuaternionType)
                 m_Defaults->m_QuaternionValues[value.m_Index] = pose.q;
             else
                 m_Defaults->m_ScaleValues[value.m_Index] = pose.s;
-            m_NodeValues.push_back({uint32_t(entries[i].node), value.m_Type, value.m_Index});
+            m_NodeValues.push_back({uint32_t(node), value.m_Type, value.m_Index});
             continue;
         }
-        Transform& transform = *entries[i].transform;
+        auto found = paths.find(value.m_ID);
+        if (found == paths.end() || std::find(humanBones.begin(), humanBones.end(), found->second) != humanBones.end())
+            continue;
+        Transform& transform = *found->second;
         if (value.m_Type == kPositionType)
         {
             const Vector3f p = transform.GetLocalPosition();
@@ -744,36 +668,14 @@ bool Animator::Bind()
         m_HasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
     }
 
+    m_ClipBindingSet = shared;
     m_Bindings.m_Controller = constant;
     // Clips with motion curves move the root (generic root motion).
-    for (uint32_t clipID : order)
-    {
-        AnimationClip* clip = controller->GetClipForID(clipID);
-        const ClipMuscleConstant* muscle = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
-        if (muscle != nullptr && HasMotionCurves(*muscle))
-            m_Bindings.m_RootMotion = true;
-    }
+    m_Bindings.m_RootMotion = set.m_ClipEvaluationSet->m_HasRootMotion;
     m_Bindings.m_Values = m_Values;
     m_Bindings.m_DefaultValues = m_Defaults;
-    m_Bindings.m_ParameterToValue = m_ParameterToValue.empty() ? nullptr : m_ParameterToValue.data();
-    m_Bindings.m_Clips = CreateClipEvaluationSet(constant, uint32_t(order.size()), m_Allocator);
-    m_ClipObjectReferences.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-    {
-        ClipRecord& record = m_Bindings.m_Clips->m_Clips[i];
-        record.m_ClipID = order[i];
-        AnimationClip* clip = controller->GetClipForID(order[i]);
-        record.m_Clip = clip != nullptr ? clip->GetValidMuscleClip() : nullptr;
-        BuildClipBinding(record, *m_Values, m_Allocator);
-        if (clip != nullptr && !clip->m_PPtrCurveMapping.empty())
-        {
-            std::vector<int32_t>& references = m_ClipObjectReferences.emplace_back();
-            for (const PPtr<Object>& reference : clip->m_PPtrCurveMapping)
-                references.push_back(reference.GetInstanceID());
-            record.m_Binding.m_ObjectReferences = references.data();
-            record.m_Binding.m_ObjectReferenceCount = uint32_t(references.size());
-        }
-    }
+    m_Bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
+    m_Bindings.m_Clips = set.m_ClipEvaluationSet;
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
     if (optimized)
     {

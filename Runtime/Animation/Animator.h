@@ -167,8 +167,8 @@ private:
     void CatchUpOnBecomingVisible();
     bool AnyCullingRendererVisible() const;
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
-    // Per bound clip: the instance IDs of its object-reference table.
-    std::vector<std::vector<int32_t>> m_ClipObjectReferences;
+    // The controller's merged clip bindings this animator is bound to.
+    std::shared_ptr<const SharedClipBindingSet> m_ClipBindingSet;
 
     kinemo::ValueArray* ParameterValues();
     // The clips this step played fire the events their windows crossed.
@@ -269,8 +269,6 @@ private:
     std::vector<BoundField> m_Fields;
     // This step's root motion went to the game object's scripts.
     bool m_RootMotionByScripts = false;
-    // Per controller parameter, the animated value that drives it (-1 none).
-    std::vector<int32_t> m_ParameterToValue;
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;
     // The states' behaviours for this animator: clones of the controller's,
     // or the controller's own when shared between animators (0: not loaded).

@@ -6,6 +6,64 @@
 RuntimeAnimatorController::RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 RuntimeAnimatorController::~RuntimeAnimatorController() = default;
 
+std::vector<uint32_t> RuntimeAnimatorController::LeafClipIDs(const kinemo::ControllerConstant& constant)
+{
+    std::vector<uint32_t> order;
+    for (uint32_t m = 0; m < constant.m_StateMachineArray.size(); ++m)
+        for (const kinemo::StateConstant& state : constant.m_StateMachineArray[m].m_StateConstantArray)
+            for (const kinemo::LeafInfoConstant& leaves : state.m_LeafInfoArray)
+            {
+                if (order.size() < leaves.m_IndexOffset + leaves.m_IDArray.size())
+                    order.resize(leaves.m_IndexOffset + leaves.m_IDArray.size(), kinemo::kNoIndex);
+                for (uint32_t k = 0; k < leaves.m_IDArray.size(); ++k)
+                    order[leaves.m_IndexOffset + k] = leaves.m_IDArray[k];
+            }
+    return order;
+}
+
+bool RuntimeAnimatorController::ClipBindingSetIsCurrent(const kinemo::ControllerConstant* constant, const std::vector<uint32_t>& clipIDs) const
+{
+    if (m_ClipBindingSet == nullptr || m_ClipBindingSet->constant != constant || m_ClipBindingSet->clips.size() != clipIDs.size())
+        return false;
+    for (size_t i = 0; i < clipIDs.size(); ++i)
+    {
+        const AnimationClip* clip = GetClipForID(clipIDs[i]);
+        const SharedClipBindingSet::ClipStamp& stamp = m_ClipBindingSet->clips[i];
+        if ((clip != nullptr ? clip->GetInstanceID() : 0) != stamp.instanceID ||
+            (clip != nullptr ? static_cast<const void*>(clip->GetMuscleClip()) : nullptr) != stamp.muscleClip ||
+            (clip != nullptr ? clip->GetModificationCount() : 0) != stamp.modifications)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const SharedClipBindingSet> RuntimeAnimatorController::GetClipBindingSet()
+{
+    const kinemo::ControllerConstant* constant = GetControllerConstant();
+    if (constant == nullptr)
+    {
+        m_ClipBindingSet.reset();
+        return nullptr;
+    }
+    const std::vector<uint32_t> clipIDs = LeafClipIDs(*constant);
+    if (ClipBindingSetIsCurrent(constant, clipIDs))
+        return m_ClipBindingSet;
+    auto shared = std::make_shared<SharedClipBindingSet>();
+    std::vector<ClipBindingSetClip> clips(clipIDs.size());
+    shared->clips.resize(clipIDs.size());
+    for (size_t i = 0; i < clipIDs.size(); ++i)
+    {
+        AnimationClip* clip = GetClipForID(clipIDs[i]);
+        clips[i] = {PPtr<AnimationClip>(clip), clipIDs[i]};
+        if (clip != nullptr)
+            shared->clips[i] = {clip->GetInstanceID(), clip->GetMuscleClip(), clip->GetModificationCount()};
+    }
+    shared->constant = constant;
+    shared->set = BuildClipBindingSet(constant, clips, shared->allocator);
+    m_ClipBindingSet = shared;
+    return m_ClipBindingSet;
+}
+
 AnimatorController::AnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode) {}
 AnimatorController::~AnimatorController() = default;
 

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include <memory>
+
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/kinemo/Allocator.h"
 #include "Runtime/Animation/kinemo/Controller.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
@@ -39,6 +42,16 @@ class RuntimeAnimatorController : public NamedObject
     // False when the state machines must run where their behaviours can be
     // called (the state-machine enter and exit messages), not in a job.
     virtual bool GetMultiThreadedStateMachine() const { return true; }
+    // The bindings of the clips the leaves play, in the order the leaves
+    // index them: built on first use and again once the constant or a clip
+    // changed; null without a constant.
+    std::shared_ptr<const SharedClipBindingSet> GetClipBindingSet();
+    // The clip ID of each leaf clip, in the order the leaves index them.
+    static std::vector<uint32_t> LeafClipIDs(const kinemo::ControllerConstant& constant);
+
+private:
+    bool ClipBindingSetIsCurrent(const kinemo::ControllerConstant* constant, const std::vector<uint32_t>& clipIDs) const;
+    std::shared_ptr<SharedClipBindingSet> m_ClipBindingSet;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(RuntimeAnimatorController)

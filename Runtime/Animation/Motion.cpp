@@ -9,6 +9,7 @@ Motion::~Motion() = default;
 
 void Motion::NotifyUsers()
 {
+    CountModification();
     MessageData data;
     m_Users.SendMessage(kOnDidModifyMotion, data);
 }

@@ -23,13 +23,18 @@ class Motion : public NamedObject
 
     // The controllers that play this motion; told "OnDidModifyMotion".
     UserList& GetUsers() { return m_Users; }
+    // Grows with every change of the motion: what was derived from it at one
+    // count is stale at another.
+    uint32_t GetModificationCount() const { return m_ModificationCount; }
 
 protected:
     void NotifyUsers();
+    void CountModification() { ++m_ModificationCount; }
     void CleanupBeforeDestroy() override;
 
 private:
     UserList m_Users;
+    uint32_t m_ModificationCount = 0;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Motion)
