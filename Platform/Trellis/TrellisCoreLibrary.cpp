@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisInternal.h"
@@ -53,6 +55,9 @@ struct OverflowExceptionObject : ArithmeticExceptionObject
 {
 };
 struct SecurityExceptionObject : SystemExceptionObject
+{
+};
+struct InvalidOperationExceptionObject : SystemExceptionObject
 {
 };
 
@@ -147,9 +152,86 @@ const Reg<OverflowExceptionObject> s_Overflow(kCoreLibrary, "System", "OverflowE
                                                   c.template Parent<ArithmeticExceptionObject>();
                                                   c.template Throws<OverflowException>();
                                               });
+const Reg<InvalidOperationExceptionObject> s_InvalidOperation(kCoreLibrary, "System", "InvalidOperationException",
+                                                              [](auto& c)
+                                                              {
+                                                                  c.template Parent<SystemExceptionObject>();
+                                                                  c.template Throws<InvalidOperationException>();
+                                                              });
+const Reg<ScriptStack> s_Stack(kCoreLibrary, "System.Collections", "Stack",
+                               [](auto& c)
+                               {
+                                   c.Serializable();
+                                   c.AddField("_array", GetArrayClass(GetSystemObjectClass())->GetType(),
+                                              Detail::MemberOffset<ScriptStack>(&ScriptStack::_array), kFieldAttrPrivate);
+                                   c.Field("_size", &ScriptStack::_size, kFieldAttrPrivate);
+                                   c.Field("_version", &ScriptStack::_version, kFieldAttrPrivate);
+                                   c.template Method<&ScriptStack::Construct>(".ctor");
+                                   c.template Method<&ScriptStack::get_Count>("get_Count");
+                                   c.template Method<&ScriptStack::Push>("Push");
+                                   c.template Method<&ScriptStack::Pop>("Pop");
+                                   c.template Method<&ScriptStack::Peek>("Peek");
+                                   c.template Method<&ScriptStack::Clear>("Clear");
+                               });
 const Reg<SecurityExceptionObject> s_Security(kCoreLibrary, "System.Security", "SecurityException",
                                               [](auto& c) { c.template Parent<SystemExceptionObject>(); });
 } // namespace
+
+void ScriptStack::Construct()
+{
+    _array = NewArray(GetSystemObjectClass(), 0);
+    _size = 0;
+    _version = 0;
+}
+
+int32_t ScriptStack::get_Count() const
+{
+    return _size;
+}
+
+void ScriptStack::Push(ScriptObject* obj)
+{
+    const size_t capacity = ScriptArrayLength(_array);
+    if (static_cast<size_t>(_size) == capacity)
+    {
+        if (_size == INT32_MAX)
+            throw OverflowException("Arithmetic operation resulted in an overflow.");
+        const size_t grown = capacity == 0 ? 10 : std::min<size_t>(capacity * 2, INT32_MAX);
+        ScriptArray* larger = NewArray(GetSystemObjectClass(), static_cast<intptr_t>(grown));
+        if (capacity != 0)
+            std::memcpy(ScriptArrayData(larger), ScriptArrayData(_array), capacity * sizeof(ScriptObject*));
+        _array = larger;
+    }
+    static_cast<ScriptObject**>(ScriptArrayData(_array))[_size++] = obj;
+    ++_version;
+}
+
+ScriptObject* ScriptStack::Pop()
+{
+    if (_size == 0)
+        throw InvalidOperationException("Stack empty.");
+    ScriptObject** slots = static_cast<ScriptObject**>(ScriptArrayData(_array));
+    ScriptObject* top = slots[--_size];
+    // The collector must not keep what the stack no longer holds.
+    slots[_size] = nullptr;
+    ++_version;
+    return top;
+}
+
+ScriptObject* ScriptStack::Peek() const
+{
+    if (_size == 0)
+        throw InvalidOperationException("Stack empty.");
+    return static_cast<ScriptObject**>(ScriptArrayData(_array))[_size - 1];
+}
+
+void ScriptStack::Clear()
+{
+    if (_array != nullptr && _size != 0)
+        std::memset(ScriptArrayData(_array), 0, static_cast<size_t>(_size) * sizeof(ScriptObject*));
+    _size = 0;
+    ++_version;
+}
 
 void PrepareCoreLibrary()
 {

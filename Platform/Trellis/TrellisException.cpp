@@ -64,6 +64,7 @@ TRELLIS_DEFINE_EXCEPTION(IndexOutOfRangeException, "System")
 TRELLIS_DEFINE_EXCEPTION(InvalidCastException, "System")
 TRELLIS_DEFINE_EXCEPTION(ArgumentException, "System")
 TRELLIS_DEFINE_EXCEPTION(OverflowException, "System")
+TRELLIS_DEFINE_EXCEPTION(InvalidOperationException, "System")
 
 #undef TRELLIS_DEFINE_EXCEPTION
 

@@ -72,6 +72,24 @@ template <class T> struct ScriptListOf : ScriptList
 {
 };
 
+// System.Collections.Stack: objects, last in first out; the backing array
+// holds the bottom first.
+struct ScriptStack : ScriptObject
+{
+    ScriptArray* _array;
+    int32_t _size;
+    int32_t _version;
+
+    // The constructor: an empty stack.
+    void Construct();
+    int32_t get_Count() const;
+    void Push(ScriptObject* obj);
+    // An empty stack raises InvalidOperationException "Stack empty.".
+    ScriptObject* Pop();
+    ScriptObject* Peek() const;
+    void Clear();
+};
+
 // System.Exception and every exception class of the runtime.
 struct ScriptExceptionObject : ScriptObject
 {

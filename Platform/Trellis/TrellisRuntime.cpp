@@ -394,7 +394,9 @@ bool IsInstanceOf(const ScriptObject* object, const ScriptClass* klass)
     return object != nullptr && object->m_Class->IsSubclassOf(klass);
 }
 
-ScriptObject* Box(ScriptClass* valueClass, const void* value)
+// Kept out of line: inlined into a thunk boxing an int, the compiler cannot
+// see that the reference branch never runs for a value class and warns.
+[[gnu::noinline]] ScriptObject* Box(ScriptClass* valueClass, const void* value)
 {
     if (valueClass == nullptr)
         return nullptr;

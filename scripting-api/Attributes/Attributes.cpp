@@ -188,6 +188,8 @@ const Reg<TypeInferenceRules>
                              c.EnumValue("ArrayOfTypeReferencedByFirstArgument", TypeInferenceRules::ArrayOfTypeReferencedByFirstArgument);
                              c.EnumValue("TypeOfFirstArgument", TypeInferenceRules::TypeOfFirstArgument);
                          });
+const Reg<GenericStack> s_GenericStack(kEngineImageName, "VelkoEngineInternal", "GenericStack",
+                                       [](auto& c) { c.template Parent<Trellis::ScriptStack>(); });
 const Reg<TypeInferenceRuleAttribute> s_TypeInferenceRuleAttribute(kEngineImageName, "VelkoEngineInternal", "TypeInferenceRuleAttribute",
                                                                    [](auto& c)
                                                                    {

@@ -82,6 +82,11 @@ enum class TypeInferenceRules : int32_t
     TypeOfFirstArgument = 3,
 };
 
+// The runtime's stack, as the engine's internal namespace names it.
+struct GenericStack : Trellis::ScriptStack
+{
+};
+
 struct TypeInferenceRuleAttribute : Attribute
 {
     Trellis::ScriptString* _rule;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
@@ -253,6 +254,48 @@ TEST(Attributes, DefaultValueEqualityAndHash)
     auto* constructed = Trellis::New<DefaultValueAttribute>();
     constructed->Construct(Str("5"));
     EXPECT_EQ(Text(static_cast<Trellis::ScriptString*>(constructed->get_Value())), "5");
+}
+TEST(Attributes, GenericStackIsTheRuntimesStack)
+{
+    ScriptClass* generic = Trellis::FindClass(Trellis::FindImage(kEngineImageName), "VelkoEngineInternal", "GenericStack");
+    ASSERT_NE(generic, nullptr);
+    ScriptClass* stackClass = generic->GetParent();
+    ASSERT_NE(stackClass, nullptr);
+    EXPECT_EQ(stackClass->GetFullName(), "System.Collections.Stack");
+    EXPECT_EQ(generic->GetFields().size(), 0u) << "no additions";
+
+    auto* stack = static_cast<GenericStack*>(Trellis::NewObject(generic));
+    Trellis::ScriptObject* thrown = nullptr;
+    Trellis::Invoke(stackClass->FindOwnMethod(".ctor", 0), stack, nullptr, &thrown);
+    ASSERT_EQ(thrown, nullptr);
+    EXPECT_EQ(stack->get_Count(), 0);
+    // Last in, first out, through a growth of the backing array.
+    std::vector<Trellis::ScriptString*> pushed;
+    for (int i = 0; i < 12; ++i)
+    {
+        pushed.push_back(Trellis::NewString(std::to_string(i).c_str()));
+        void* args[] = {pushed.back()};
+        Trellis::Invoke(stackClass->FindOwnMethod("Push", 1), stack, args, &thrown);
+        ASSERT_EQ(thrown, nullptr);
+    }
+    EXPECT_EQ(stack->get_Count(), 12);
+    EXPECT_EQ(stack->Peek(), pushed[11]);
+    EXPECT_EQ(stack->Pop(), pushed[11]);
+    EXPECT_EQ(stack->Pop(), pushed[10]);
+    EXPECT_EQ(stack->get_Count(), 10);
+    stack->Push(nullptr);
+    EXPECT_EQ(stack->Pop(), nullptr) << "null is a value like any other";
+    stack->Clear();
+    EXPECT_EQ(stack->get_Count(), 0);
+    // An empty stack has nothing to give.
+    for (const char* method : {"Pop", "Peek"})
+    {
+        thrown = nullptr;
+        Trellis::Invoke(stackClass->FindOwnMethod(method, 0), stack, nullptr, &thrown);
+        ASSERT_NE(thrown, nullptr) << method;
+        EXPECT_EQ(Trellis::GetExceptionMessage(thrown), "Stack empty.") << method;
+        EXPECT_EQ(thrown->m_Class->GetFullName(), "System.InvalidOperationException") << method;
+    }
 }
 } // namespace
 
