@@ -59,6 +59,26 @@ LogCallback* LogCallback::New(Method method, ScriptObject* target)
     return callback;
 }
 
+namespace
+{
+void CallNativeLogMethod(ScriptObject* target, ScriptString* condition, ScriptString* stackTrace, LogType type)
+{
+    const LogCallback* native = static_cast<const LogCallback*>(target);
+    const std::string conditionText = condition != nullptr ? Trellis::StringToUTF8(condition) : std::string();
+    const std::string stackTraceText = stackTrace != nullptr ? Trellis::StringToUTF8(stackTrace) : std::string();
+    native->m_NativeMethod(condition != nullptr ? conditionText.c_str() : nullptr, stackTrace != nullptr ? stackTraceText.c_str() : nullptr,
+                           type);
+}
+} // namespace
+
+LogCallback* LogCallback::FromNative(NativeMethod function)
+{
+    LogCallback* callback = New(&CallNativeLogMethod, nullptr);
+    callback->m_Target = callback;
+    callback->m_NativeMethod = function;
+    return callback;
+}
+
 LogCallback* LogCallback::Combine(LogCallback* a, LogCallback* b)
 {
     return CombineDelegateChains(a, b);
@@ -69,6 +89,19 @@ void LogCallback::Invoke(ScriptString* condition, ScriptString* stackTrace, LogT
 {
     for (LogCallback* c = this; c != nullptr; c = c->m_Next)
         c->m_Method(c->m_Target, condition, stackTrace, type);
+}
+
+VELKO_API(LogCallback, Trellis::ScriptAsyncResult*, BeginInvoke,
+          (ScriptString * condition, ScriptString* stackTrace, LogType type, Trellis::ScriptAsyncCallback* callback, ScriptObject* object),
+          "BeginInvoke")
+{
+    return Trellis::BeginAsyncCall(
+        this, [&] { Invoke(condition, stackTrace, type); }, callback, object);
+}
+
+VELKO_API(LogCallback, void, EndInvoke, (Trellis::ScriptAsyncResult * result), "EndInvoke")
+{
+    Trellis::EndAsyncCall(this, result);
 }
 
 // Asks the input manager to quit after the current frame.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Trellis/TrellisAsyncCall.h"
+
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisObject.h"
@@ -70,9 +72,22 @@ struct LogCallback : Trellis::ScriptObject
     LogCallback* m_Next;
 
     static LogCallback* New(Method method, Trellis::ScriptObject* target);
+    // A delegate over a native function: each call hands it UTF-8 copies of
+    // the two strings, released after the call (null stays null).
+    typedef void (*NativeMethod)(const char* condition, const char* stackTrace, LogType type);
+    static LogCallback* FromNative(NativeMethod function);
     // A delegate calling a's methods, then b's; either may be null.
     static LogCallback* Combine(LogCallback* a, LogCallback* b);
     void Invoke(Trellis::ScriptString* condition, Trellis::ScriptString* stackTrace, LogType type);
+    // The runtime's asynchronous call: it runs now, EndInvoke raises what it
+    // raised.
+    Trellis::ScriptAsyncResult* BeginInvoke(Trellis::ScriptString* condition, Trellis::ScriptString* stackTrace, LogType type,
+                                            Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object);
+    void EndInvoke(Trellis::ScriptAsyncResult* result);
+
+    // The function of a delegate made by FromNative (the target is the
+    // delegate itself).
+    NativeMethod m_NativeMethod;
 };
 
 // The application: quitting, levels, paths and platform facts.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -51,6 +52,40 @@ template <class Argument> void AudioDelegate<Argument>::Invoke(Argument argument
 {
     for (AudioDelegate* c = this; c != nullptr; c = c->m_Next)
         c->m_Method(c->m_Target, argument);
+}
+
+template <class Argument>
+Trellis::ScriptAsyncResult* AudioDelegate<Argument>::BeginInvoke(Argument argument, Trellis::ScriptAsyncCallback* callback,
+                                                                 Trellis::ScriptObject* object)
+{
+    return Trellis::BeginAsyncCall(
+        this, [&] { Invoke(argument); }, callback, object);
+}
+
+template <class Argument> void AudioDelegate<Argument>::EndInvoke(Trellis::ScriptAsyncResult* result)
+{
+    Trellis::EndAsyncCall(this, result);
+}
+
+void InvokeWithNativeArgument(AudioDelegate<bool>* handler, bool deviceWasChanged)
+{
+    handler->Invoke(deviceWasChanged);
+}
+
+void InvokeWithNativeArgument(AudioDelegate<Trellis::ScriptArrayOf<float>*>* callback, float* data, int32_t count)
+{
+    const size_t length = count > 0 ? static_cast<size_t>(count) : 0;
+    auto* samples = static_cast<Trellis::ScriptArrayOf<float>*>(Trellis::NewArray(Trellis::ClassOf<float>(), static_cast<intptr_t>(length)));
+    if (length != 0)
+        std::memcpy(samples->Data(), data, length * sizeof(float));
+    callback->Invoke(samples);
+    if (length != 0)
+        std::memcpy(data, samples->Data(), length * sizeof(float));
+}
+
+void InvokeWithNativeArgument(AudioDelegate<int32_t>* callback, int32_t position)
+{
+    callback->Invoke(position);
 }
 
 template struct AudioDelegate<bool>;
@@ -243,6 +278,8 @@ template <class Delegate> void RegisterDelegate(auto& c)
     c.Field("m_Target", &Delegate::m_Target, Trellis::kFieldAttrPrivate);
     c.Field("m_Next", &Delegate::m_Next, Trellis::kFieldAttrPrivate);
     c.template Method<&Delegate::Invoke>("Invoke");
+    c.template Method<&Delegate::BeginInvoke>("BeginInvoke");
+    c.template Method<&Delegate::EndInvoke>("EndInvoke");
 }
 
 const Trellis::ClassRegistrationOf<AudioDelegate<bool>> s_ConfigurationHandlerClass(kEngineImageName, "VelkoEngine",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/Trellis/TrellisAsyncCall.h"
 #include "Platform/Trellis/TrellisObject.h"
 
 struct InternalCallTable;
@@ -27,7 +28,17 @@ template <class Argument> struct AudioDelegate : Trellis::ScriptObject
     // A delegate calling a's methods, then b's; either may be null.
     static AudioDelegate* Combine(AudioDelegate* a, AudioDelegate* b);
     void Invoke(Argument argument);
+    // The runtime's asynchronous call: it runs now, EndInvoke raises what it
+    // raised.
+    Trellis::ScriptAsyncResult* BeginInvoke(Argument argument, Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object);
+    void EndInvoke(Trellis::ScriptAsyncResult* result);
 };
+
+// Native code calling the delegates with native arguments: the sample
+// buffer is copied into a script array for the call and back after it.
+void InvokeWithNativeArgument(AudioDelegate<bool>* handler, bool deviceWasChanged);
+void InvokeWithNativeArgument(AudioDelegate<Trellis::ScriptArrayOf<float>*>* callback, float* data, int32_t count);
+void InvokeWithNativeArgument(AudioDelegate<int32_t>* callback, int32_t position);
 
 using AudioConfigurationChangeHandler = AudioDelegate<bool>;
 using PCMReaderCallback = AudioDelegate<Trellis::ScriptArrayOf<float>*>;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/Reachability.h"
+#include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "tests/scripting-api/ApplicationTestSupport.h"
@@ -145,6 +147,72 @@ TEST(ApplicationBinding, CallLogCallbackInvokesTheHandlers)
 
     Application::s_LogCallbackHandler = nullptr;
     Application::s_LogCallbackHandlerThreaded = nullptr;
+    s_Calls.clear();
+}
+std::vector<std::string> s_NativeCalls;
+void RecordNative(const char* condition, const char* stackTrace, LogType type)
+{
+    s_NativeCalls.push_back(std::string(condition != nullptr ? condition : "(null)") + ":" + (stackTrace != nullptr ? stackTrace : "(null)") +
+                            ":" + std::to_string(static_cast<int>(type)));
+}
+
+void Fail(Trellis::ScriptObject*, Trellis::ScriptString*, Trellis::ScriptString*, LogType)
+{
+    throw Trellis::ArgumentException("handler failed");
+}
+
+int s_Completions = 0;
+void Completed(Trellis::ScriptObject* state, Trellis::ScriptAsyncResult* result)
+{
+    ++s_Completions;
+    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_EQ(result->get_AsyncState(), state);
+}
+
+TEST(ApplicationBinding, LogCallbacksOverNativeFunctionsGetUTF8Copies)
+{
+    s_NativeCalls.clear();
+    LogCallback* native = LogCallback::FromNative(&RecordNative);
+    native->Invoke(Str("caf\u00E9"), Str("at here"), LogType::Warning);
+    native->Invoke(nullptr, Str("t"), LogType::Log);
+    // Combined with a script method, the native one keeps its function.
+    s_Calls.clear();
+    LogCallback::Combine(native, LogCallback::New(&Record, Str("after")))->Invoke(Str("c"), Str("s"), LogType::Error);
+    EXPECT_EQ(s_NativeCalls, (std::vector<std::string>{"caf\u00E9:at here:2", "(null):t:3", "c:s:0"}));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"after:c:s:0"}));
+    s_Calls.clear();
+}
+
+TEST(ApplicationBinding, LogCallbackBeginAndEndInvoke)
+{
+    s_Calls.clear();
+    s_Completions = 0;
+    LogCallback* handler = LogCallback::New(&Record, Str("h"));
+    Trellis::ScriptString* state = Str("state");
+    Trellis::ScriptAsyncResult* result =
+        handler->BeginInvoke(Str("c"), Str("s"), LogType::Log, Trellis::ScriptAsyncCallback::New(&Completed, state), state);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_TRUE(result->get_CompletedSynchronously());
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"h:c:s:3"}));
+    EXPECT_EQ(s_Completions, 1);
+    handler->EndInvoke(result);
+    // A second end, or the result of another delegate, is refused.
+    const std::pair<std::string, std::string> twice = Raised([&] { handler->EndInvoke(result); });
+    EXPECT_EQ(twice.first, "System.InvalidOperationException");
+    EXPECT_EQ(twice.second, "EndInvoke can only be called once for each asynchronous operation.");
+    LogCallback* other = LogCallback::New(&Record, Str("o"));
+    EXPECT_EQ(Raised([&] { other->EndInvoke(handler->BeginInvoke(Str("c"), Str("s"), LogType::Log, nullptr, nullptr)); }).first,
+              "System.InvalidOperationException");
+    // What the call raised waits for EndInvoke.
+    LogCallback* failing = LogCallback::New(&Fail, nullptr);
+    Trellis::ScriptAsyncResult* failed = nullptr;
+    EXPECT_NO_THROW(failed = failing->BeginInvoke(Str("c"), Str("s"), LogType::Log, nullptr, nullptr));
+    EXPECT_EQ(Raised([&] { failing->EndInvoke(failed); }), std::make_pair(std::string("System.ArgumentException"), std::string("handler failed")));
+    // The delegate class has both members by name.
+    ScriptingClassPtr klass = Trellis::ClassOf<LogCallback>();
+    EXPECT_NE(ScriptingClassFindMethod(klass, "BeginInvoke", 5), nullptr);
+    EXPECT_NE(ScriptingClassFindMethod(klass, "EndInvoke", 1), nullptr);
     s_Calls.clear();
 }
 } // namespace

@@ -317,6 +317,58 @@ TEST_F(AudioBindingTest, AScriptFedClipIsReadThroughItsReaderAndSeeksThroughItsP
     DestroyObjectWithChecks(clip, true);
 }
 
+namespace
+{
+std::vector<std::string> g_DelegateCalls;
+void HalveSamples(Trellis::ScriptObject*, Trellis::ScriptArrayOf<float>* data)
+{
+    for (size_t i = 0; i < data->Length(); ++i)
+        data->Data()[i] *= 0.5f;
+    g_DelegateCalls.push_back("read " + std::to_string(data->Length()));
+}
+void HearPosition(Trellis::ScriptObject*, int32_t position)
+{
+    g_DelegateCalls.push_back("position " + std::to_string(position));
+}
+void HearChange(Trellis::ScriptObject*, bool deviceWasChanged)
+{
+    g_DelegateCalls.push_back(deviceWasChanged ? "device" : "settings");
+}
+} // namespace
+
+TEST(AudioDelegates, BeginAndEndInvokeAndNativeArguments)
+{
+    using VelkoEngine::AudioConfigurationChangeHandler;
+    using VelkoEngine::PCMReaderCallback;
+    using VelkoEngine::PCMSetPositionCallback;
+    g_DelegateCalls.clear();
+    PCMSetPositionCallback* seek = PCMSetPositionCallback::New(&HearPosition, nullptr);
+    Trellis::ScriptAsyncResult* result = seek->BeginInvoke(7, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->get_IsCompleted());
+    seek->EndInvoke(result);
+    AudioConfigurationChangeHandler* change = AudioConfigurationChangeHandler::New(&HearChange, nullptr);
+    change->EndInvoke(change->BeginInvoke(true, nullptr, nullptr));
+
+    // Native samples go through a script array and come back changed.
+    float samples[3] = {1.0f, -2.0f, 4.0f};
+    VelkoEngine::InvokeWithNativeArgument(PCMReaderCallback::New(&HalveSamples, nullptr), samples, 3);
+    EXPECT_EQ(samples[0], 0.5f);
+    EXPECT_EQ(samples[1], -1.0f);
+    EXPECT_EQ(samples[2], 2.0f);
+    VelkoEngine::InvokeWithNativeArgument(seek, 11);
+    VelkoEngine::InvokeWithNativeArgument(change, false);
+    EXPECT_EQ(g_DelegateCalls, (std::vector<std::string>{"position 7", "device", "read 3", "position 11", "settings"}));
+
+    for (ScriptingClassPtr klass : {Trellis::ClassOf<PCMReaderCallback>(), Trellis::ClassOf<PCMSetPositionCallback>(),
+                                    Trellis::ClassOf<AudioConfigurationChangeHandler>()})
+    {
+        EXPECT_NE(ScriptingClassFindMethod(klass, "BeginInvoke", 3), nullptr);
+        EXPECT_NE(ScriptingClassFindMethod(klass, "EndInvoke", 1), nullptr);
+    }
+    g_DelegateCalls.clear();
+}
+
 #undef C
 #undef L
 #undef S
