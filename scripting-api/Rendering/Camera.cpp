@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/CameraBindings.h"
@@ -507,43 +508,80 @@ const Reg<Camera> s_CameraClass(kEngineImageName, "VelkoEngine", "Camera",
                                 [](auto& c)
                                 {
                                     c.template Parent<Behaviour>();
+                                    c.StaticField("onPreCull", &Camera::onPreCull);
+                                    c.StaticField("onPreRender", &Camera::onPreRender);
+                                    c.StaticField("onPostRender", &Camera::onPostRender);
                                     AddScriptApiMethods<Camera>(c);
                                 });
+const Reg<CameraCallback> s_CameraCallbackClass(kEngineImageName, "VelkoEngine", "Camera/CameraCallback",
+                                                [](auto& c)
+                                                {
+                                                    c.Sealed();
+                                                    c.Field("m_Target", &CameraCallback::m_Target, Trellis::kFieldAttrPrivate);
+                                                    c.Field("m_Next", &CameraCallback::m_Next, Trellis::kFieldAttrPrivate);
+                                                    AddScriptApiMethods<CameraCallback>(c);
+                                                });
 } // namespace
 
-CameraCallback Camera::onPreCull;
-CameraCallback Camera::onPreRender;
-CameraCallback Camera::onPostRender;
+CameraCallback* Camera::onPreCull = nullptr;
+CameraCallback* Camera::onPreRender = nullptr;
+CameraCallback* Camera::onPostRender = nullptr;
 
-CameraCallback& CameraCallback::operator+=(Handler handler)
+CameraCallback* CameraCallback::New(Method method, Trellis::ScriptObject* target)
 {
-    if (handler == nullptr)
-        return *this;
-    if (m_Count == kMaxHandlers)
-        RaiseArgumentException("A camera event holds at most %d handlers.", kMaxHandlers);
-    m_Handlers[m_Count++] = handler;
-    return *this;
+    CameraCallback* made = Trellis::New<CameraCallback>();
+    made->m_Target = target;
+    made->m_Method = method;
+    made->m_Next = nullptr;
+    return made;
 }
 
-CameraCallback& CameraCallback::operator-=(Handler handler)
+CameraCallback* CameraCallback::Combine(CameraCallback* a, CameraCallback* b)
 {
-    for (int i = m_Count - 1; i >= 0; --i)
-        if (m_Handlers[i] == handler)
-        {
-            for (int j = i + 1; j < m_Count; ++j)
-                m_Handlers[j - 1] = m_Handlers[j];
-            --m_Count;
-            break;
-        }
-    return *this;
+    return CombineDelegateChains(a, b);
 }
 
-void CameraCallback::Invoke(Camera* camera) const
+CameraCallback* CameraCallback::Remove(CameraCallback* source, CameraCallback* value)
 {
-    // A copy: a handler may add or remove handlers while they run.
-    const CameraCallback handlers = *this;
-    for (int i = 0; i < handlers.m_Count; ++i)
-        handlers.m_Handlers[i](camera);
+    return RemoveDelegateChain(source, value);
+}
+
+VELKO_API(CameraCallback, void, Invoke, (Camera * cam), "Invoke")
+{
+    // The chain is never changed in place: handlers that assign the fields
+    // while it runs change what the next event calls.
+    for (CameraCallback* c = this; c != nullptr; c = c->m_Next)
+        c->m_Method(c->m_Target, cam);
+}
+
+VELKO_API(CameraCallback, Trellis::ScriptAsyncResult*, BeginInvoke,
+          (Camera * cam, Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object), "BeginInvoke")
+{
+    return Trellis::BeginAsyncCall(
+        this, [&] { Invoke(cam); }, callback, object);
+}
+
+VELKO_API(CameraCallback, void, EndInvoke, (Trellis::ScriptAsyncResult * result), "EndInvoke")
+{
+    Trellis::EndAsyncCall(this, result);
+}
+
+void Camera::FireOnPreCull(Camera* camera)
+{
+    if (onPreCull != nullptr)
+        onPreCull->Invoke(camera);
+}
+
+void Camera::FireOnPreRender(Camera* camera)
+{
+    if (onPreRender != nullptr)
+        onPreRender->Invoke(camera);
+}
+
+void Camera::FireOnPostRender(Camera* camera)
+{
+    if (onPostRender != nullptr)
+        onPostRender->Invoke(camera);
 }
 
 namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Trellis/TrellisAsyncCall.h"
+
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
@@ -50,34 +52,38 @@ enum class DepthTextureMode : int32_t
 
 struct Camera;
 
-// The handlers of one camera moment, shared by all cameras and called in the
-// order they were added. Handlers are plain functions: nothing they hold is
-// hidden from the collector.
-struct CameraCallback
+// The delegate of one camera moment (Camera.CameraCallback): a target, a
+// method and the methods combined after it, called in that order.
+struct CameraCallback : Trellis::ScriptObject
 {
-    typedef void (*Handler)(Camera* camera);
-    CameraCallback& operator+=(Handler handler);
-    // Removes the last one added of that handler.
-    CameraCallback& operator-=(Handler handler);
-    void Clear() { m_Count = 0; }
-    int Count() const { return m_Count; }
-    void Invoke(Camera* camera) const;
+    typedef void (*Method)(Trellis::ScriptObject* target, Camera* cam);
 
-    static constexpr int kMaxHandlers = 32;
-    Handler m_Handlers[kMaxHandlers] = {};
-    int m_Count = 0;
+    Trellis::ScriptObject* m_Target;
+    Method m_Method;
+    CameraCallback* m_Next;
+
+    static CameraCallback* New(Method method, Trellis::ScriptObject* target);
+    // The runtime's combine and remove; either side may be null.
+    static CameraCallback* Combine(CameraCallback* a, CameraCallback* b);
+    static CameraCallback* Remove(CameraCallback* source, CameraCallback* value);
+    void Invoke(Camera* cam);
+    // The runtime's asynchronous call: it runs now, EndInvoke raises what it
+    // raised.
+    Trellis::ScriptAsyncResult* BeginInvoke(Camera* cam, Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object);
+    void EndInvoke(Trellis::ScriptAsyncResult* result);
 };
 
 struct Camera : Behaviour
 {
     // Before culling, before and after rendering: after the camera's game
     // object got "OnPreCull", "OnPreRender" and "OnPostRender".
-    static CameraCallback onPreCull;
-    static CameraCallback onPreRender;
-    static CameraCallback onPostRender;
-    static void FireOnPreCull(Camera* camera) { onPreCull.Invoke(camera); }
-    static void FireOnPreRender(Camera* camera) { onPreRender.Invoke(camera); }
-    static void FireOnPostRender(Camera* camera) { onPostRender.Invoke(camera); }
+    // Null until scripts assign them.
+    static CameraCallback* onPreCull;
+    static CameraCallback* onPreRender;
+    static CameraCallback* onPostRender;
+    static void FireOnPreCull(Camera* camera);
+    static void FireOnPreRender(Camera* camera);
+    static void FireOnPostRender(Camera* camera);
 
     float fieldOfView();
     void set_fieldOfView(float value);

@@ -10,6 +10,7 @@
 #include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
 #include "scripting-api/ScriptApi.h"
@@ -59,37 +60,11 @@ VELKO_API_INTERNAL(Display, int32_t, RelativeMouseAtImpl, (int32_t, int32_t, int
 
 namespace
 {
-uint32_t s_DisplaysHandle = 0;
-uint32_t s_MainDisplayHandle = 0;
-constexpr int kMaxDisplayHandlers = 32;
-Display::DisplaysUpdatedHandler s_DisplayHandlers[kMaxDisplayHandlers] = {};
-int s_DisplayHandlerCount = 0;
-
 Display* NewDisplay(intptr_t handle)
 {
     Display* display = Trellis::New<Display>();
     display->nativeDisplay = reinterpret_cast<void*>(handle);
     return display;
-}
-
-// Pinned: the list and the main display are held from native memory.
-void Hold(uint32_t& handle, Trellis::ScriptObject* object)
-{
-    if (handle != 0)
-        Trellis::FreeHandle(handle);
-    handle = Trellis::NewPinnedHandle(object);
-}
-
-// The list before the shell's first one: one placeholder display.
-void EnsureDisplayList()
-{
-    if (s_DisplaysHandle != 0)
-        return;
-    Trellis::ScriptArray* list = Trellis::NewArray(Trellis::ClassOf<Display>(), 1);
-    Display* placeholder = NewDisplay(0);
-    ScriptingArrayElement<Display*>(list, 0) = placeholder;
-    Hold(s_DisplaysHandle, list);
-    Hold(s_MainDisplayHandle, placeholder);
 }
 
 intptr_t HandleOf(const Display* display)
@@ -98,37 +73,70 @@ intptr_t HandleOf(const Display* display)
 }
 } // namespace
 
+Trellis::ScriptArrayOf<Display*>* Display::s_displays = nullptr;
+Display* Display::_mainDisplay = nullptr;
+Display::DisplaysUpdatedDelegate* Display::onDisplaysUpdated = nullptr;
+
+void Display::StaticConstructor()
+{
+    if (s_displays != nullptr)
+        return;
+    auto* list = static_cast<Trellis::ScriptArrayOf<Display*>*>(Trellis::NewArray(Trellis::ClassOf<Display>(), 1));
+    list->Data()[0] = NewDisplay(0);
+    s_displays = list;
+    _mainDisplay = list->Data()[0];
+    onDisplaysUpdated = nullptr;
+}
+
 VELKO_API_METHOD(Display, Trellis::ScriptArrayOf<Display*>*, displays, (), "get_displays")
 {
-    EnsureDisplayList();
-    return static_cast<Trellis::ScriptArrayOf<Display*>*>(static_cast<Trellis::ScriptArray*>(Trellis::GetHandleTarget(s_DisplaysHandle)));
+    StaticConstructor();
+    return s_displays;
 }
 
 VELKO_API_METHOD(Display, Display*, main, (), "get_main")
 {
-    EnsureDisplayList();
-    return static_cast<Display*>(Trellis::GetHandleTarget(s_MainDisplayHandle));
+    StaticConstructor();
+    return _mainDisplay;
 }
 
-void Display::add_onDisplaysUpdated(DisplaysUpdatedHandler handler)
+VELKO_API_METHOD(Display, void, add_onDisplaysUpdated, (DisplaysUpdatedDelegate * value), "add_onDisplaysUpdated")
 {
-    if (handler == nullptr)
-        return;
-    if (s_DisplayHandlerCount == kMaxDisplayHandlers)
-        RaiseArgumentException("The displays-updated event holds at most %d handlers.", kMaxDisplayHandlers);
-    s_DisplayHandlers[s_DisplayHandlerCount++] = handler;
+    StaticConstructor();
+    onDisplaysUpdated = CombineDelegateChains(onDisplaysUpdated, value);
 }
 
-void Display::remove_onDisplaysUpdated(DisplaysUpdatedHandler handler)
+VELKO_API_METHOD(Display, void, remove_onDisplaysUpdated, (DisplaysUpdatedDelegate * value), "remove_onDisplaysUpdated")
 {
-    for (int i = s_DisplayHandlerCount - 1; i >= 0; --i)
-        if (s_DisplayHandlers[i] == handler)
-        {
-            for (int j = i + 1; j < s_DisplayHandlerCount; ++j)
-                s_DisplayHandlers[j - 1] = s_DisplayHandlers[j];
-            --s_DisplayHandlerCount;
-            return;
-        }
+    StaticConstructor();
+    onDisplaysUpdated = RemoveDelegateChain(onDisplaysUpdated, value);
+}
+
+Display::DisplaysUpdatedDelegate* Display::DisplaysUpdatedDelegate::New(Method method, Trellis::ScriptObject* target)
+{
+    DisplaysUpdatedDelegate* made = Trellis::New<DisplaysUpdatedDelegate>();
+    made->m_Target = target;
+    made->m_Method = method;
+    made->m_Next = nullptr;
+    return made;
+}
+
+VELKO_API(Display::DisplaysUpdatedDelegate, void, Invoke, (), "Invoke")
+{
+    for (DisplaysUpdatedDelegate* c = this; c != nullptr; c = c->m_Next)
+        c->m_Method(c->m_Target);
+}
+
+VELKO_API(Display::DisplaysUpdatedDelegate, Trellis::ScriptAsyncResult*, BeginInvoke,
+          (Trellis::ScriptAsyncCallback * callback, Trellis::ScriptObject* object), "BeginInvoke")
+{
+    return Trellis::BeginAsyncCall(
+        this, [&] { Invoke(); }, callback, object);
+}
+
+VELKO_API(Display::DisplaysUpdatedDelegate, void, EndInvoke, (Trellis::ScriptAsyncResult * result), "EndInvoke")
+{
+    Trellis::EndAsyncCall(this, result);
 }
 
 namespace
@@ -202,26 +210,23 @@ Vector3 Display::RelativeMouseAt(const Vector3& inputMouseCoordinates)
 
 void Display::RecreateDisplayList(const intptr_t* handles, int count)
 {
-    EnsureDisplayList();
+    StaticConstructor();
     const int length = handles != nullptr && count > 0 ? count : 0;
-    Trellis::ScriptArray* list = Trellis::NewArray(Trellis::ClassOf<Display>(), length);
-    Hold(s_DisplaysHandle, list);
+    auto* list = static_cast<Trellis::ScriptArrayOf<Display*>*>(Trellis::NewArray(Trellis::ClassOf<Display>(), length));
+    s_displays = list;
     for (int i = 0; i < length; ++i)
-        ScriptingArrayElement<Display*>(list, i) = NewDisplay(handles[i]);
+        list->Data()[i] = NewDisplay(handles[i]);
     if (length == 0)
         RaiseIndexOutOfRangeException("Index was outside the bounds of the array.");
-    Hold(s_MainDisplayHandle, ScriptingArrayElement<Display*>(list, 0));
+    _mainDisplay = list->Data()[0];
 }
 
 VELKO_API_METHOD(Display, void, FireDisplaysUpdated, (), "FireDisplaysUpdated")
 {
-    // A copy: a handler may add or remove handlers.
-    Display::DisplaysUpdatedHandler handlers[kMaxDisplayHandlers];
-    const int count = s_DisplayHandlerCount;
-    for (int i = 0; i < count; ++i)
-        handlers[i] = s_DisplayHandlers[i];
-    for (int i = 0; i < count; ++i)
-        handlers[i]();
+    // The chain is never changed in place, so handlers may add or remove
+    // handlers while it runs.
+    if (onDisplaysUpdated != nullptr)
+        onDisplaysUpdated->Invoke();
 }
 
 namespace
@@ -231,8 +236,22 @@ const Trellis::ClassRegistrationOf<Display> s_DisplayClass(kEngineImageName, "Ve
                                                            {
                                                                c.Field("nativeDisplay", &Display::nativeDisplay,
                                                                        Trellis::kFieldAttrPrivate);
+                                                               c.StaticField("displays", &Display::s_displays);
+                                                               c.StaticField("_mainDisplay", &Display::_mainDisplay,
+                                                                             Trellis::kFieldAttrPrivate);
+                                                               c.StaticField("onDisplaysUpdated", &Display::onDisplaysUpdated,
+                                                                             Trellis::kFieldAttrPrivate);
                                                                AddScriptApiMethods<Display>(c);
                                                            });
+const Trellis::ClassRegistrationOf<Display::DisplaysUpdatedDelegate>
+    s_DisplaysUpdatedDelegateClass(kEngineImageName, "VelkoEngine", "Display/DisplaysUpdatedDelegate",
+                                   [](auto& c)
+                                   {
+                                       c.Sealed();
+                                       c.Field("m_Target", &Display::DisplaysUpdatedDelegate::m_Target, Trellis::kFieldAttrPrivate);
+                                       c.Field("m_Next", &Display::DisplaysUpdatedDelegate::m_Next, Trellis::kFieldAttrPrivate);
+                                       AddScriptApiMethods<Display::DisplaysUpdatedDelegate>(c);
+                                   });
 } // namespace
 } // namespace VelkoEngine
 

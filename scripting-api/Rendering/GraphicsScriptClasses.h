@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Trellis/TrellisAsyncCall.h"
+
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -66,6 +68,11 @@ struct GL
     static Matrix4x4 GetGPUProjectionMatrix(const Matrix4x4& projection, bool renderIntoTexture);
     static void SetRevertBackfacing(bool revertBackFaces);
     static void Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth = 1.0f);
+    // The same call under its private name.
+    static void Internal_Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth)
+    {
+        Clear(clearDepth, clearColor, backgroundColor, depth);
+    }
     static void ClearWithSkybox(bool clearDepth, Camera* camera);
 };
 
@@ -95,6 +102,8 @@ struct Graphics
 {
     // Every submesh (material index -1) with the pass set last.
     static void DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix, int32_t materialIndex = -1);
+    // The same call under its private name.
+    static void Internal_DrawMeshNow2(Mesh* mesh, const Matrix4x4& matrix, int32_t materialIndex) { DrawMeshNow(mesh, matrix, materialIndex); }
     static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset = 0);
     static void DrawTexture(InternalDrawTextureArguments& arguments);
     static void Blit(Texture* source, RenderTexture* destination);
@@ -186,14 +195,39 @@ struct Display : Trellis::ScriptObject
 {
     void* nativeDisplay = nullptr;
 
-    // The current list, main display first; replaced as a whole when the
-    // shell's list changes (earlier Display objects keep their handles).
+    // The delegate of the displays-updated event: no arguments, no result.
+    struct DisplaysUpdatedDelegate : Trellis::ScriptObject
+    {
+        typedef void (*Method)(Trellis::ScriptObject* target);
+
+        Trellis::ScriptObject* m_Target;
+        Method m_Method;
+        DisplaysUpdatedDelegate* m_Next;
+
+        static DisplaysUpdatedDelegate* New(Method method, Trellis::ScriptObject* target);
+        void Invoke();
+        // The runtime's asynchronous call: it runs now, EndInvoke raises
+        // what it raised.
+        Trellis::ScriptAsyncResult* BeginInvoke(Trellis::ScriptAsyncCallback* callback, Trellis::ScriptObject* object);
+        void EndInvoke(Trellis::ScriptAsyncResult* result);
+    };
+
+    // The class's static state, made by its static constructor: the current
+    // list (main display first, replaced as a whole when the shell's list
+    // changes; earlier Display objects keep their handles), its first
+    // element when it was last built, and the event's handlers.
+    static Trellis::ScriptArrayOf<Display*>* s_displays;
+    static Display* _mainDisplay;
+    static DisplaysUpdatedDelegate* onDisplaysUpdated;
+    // One placeholder display with a zero handle, and no handlers; runs once.
+    static void StaticConstructor();
+
     static Trellis::ScriptArrayOf<Display*>* displays();
     static Display* main();
-    // Called in the order added, on the frame after the list changed.
-    typedef void (*DisplaysUpdatedHandler)();
-    static void add_onDisplaysUpdated(DisplaysUpdatedHandler handler);
-    static void remove_onDisplaysUpdated(DisplaysUpdatedHandler handler);
+    // Combined with or removed from onDisplaysUpdated; called in the order
+    // added, on the frame after the list changed.
+    static void add_onDisplaysUpdated(DisplaysUpdatedDelegate* value);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedDelegate* value);
 
     int32_t renderingWidth();
     int32_t renderingHeight();

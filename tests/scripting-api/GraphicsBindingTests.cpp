@@ -545,19 +545,19 @@ TEST_F(GraphicsBindingTest, ShaderLevelsOfDetailChooseTheSubShaderAgain)
 namespace
 {
 std::vector<std::string> s_CameraEvents;
-void RecordPreCull(VelkoEngine::Camera*)
+void RecordPreCull(Trellis::ScriptObject*, VelkoEngine::Camera*)
 {
     s_CameraEvents.push_back("preCull");
 }
-void RecordPreRender(VelkoEngine::Camera* camera)
+void RecordPreRender(Trellis::ScriptObject*, VelkoEngine::Camera* camera)
 {
     s_CameraEvents.push_back(camera != nullptr ? "preRender" : "preRender without camera");
 }
-void RecordPreRenderAgain(VelkoEngine::Camera*)
+void RecordPreRenderAgain(Trellis::ScriptObject*, VelkoEngine::Camera*)
 {
     s_CameraEvents.push_back("preRender 2");
 }
-void RecordPostRender(VelkoEngine::Camera*)
+void RecordPostRender(Trellis::ScriptObject*, VelkoEngine::Camera*)
 {
     s_CameraEvents.push_back("postRender");
 }
@@ -573,24 +573,55 @@ TEST_F(GraphicsBindingTest, CameraEventsFollowTheCamerasMessagesInOrder)
     camera->Render();
     EXPECT_TRUE(s_CameraEvents.empty()) << "no handler: nothing happens";
 
-    VelkoEngine::Camera::onPreCull += &RecordPreCull;
-    VelkoEngine::Camera::onPreRender += &RecordPreRender;
-    VelkoEngine::Camera::onPreRender += &RecordPreRenderAgain;
-    VelkoEngine::Camera::onPostRender += &RecordPostRender;
+    using VelkoEngine::CameraCallback;
+    CameraCallback* preRender = CameraCallback::New(&RecordPreRender, nullptr);
+    VelkoEngine::Camera::onPreCull = CameraCallback::New(&RecordPreCull, nullptr);
+    VelkoEngine::Camera::onPreRender = CameraCallback::Combine(preRender, CameraCallback::New(&RecordPreRenderAgain, nullptr));
+    VelkoEngine::Camera::onPostRender = CameraCallback::New(&RecordPostRender, nullptr);
     camera->Render();
     EXPECT_EQ(s_CameraEvents, (std::vector<std::string>{"preCull", "preRender", "preRender 2", "postRender"}));
 
-    VelkoEngine::Camera::onPreRender -= &RecordPreRender;
+    VelkoEngine::Camera::onPreRender = CameraCallback::Remove(VelkoEngine::Camera::onPreRender, preRender);
     s_CameraEvents.clear();
     camera->Render();
     EXPECT_EQ(s_CameraEvents, (std::vector<std::string>{"preCull", "preRender 2", "postRender"}));
     m_Harness.device->EndFrame();
 
-    VelkoEngine::Camera::onPreCull.Clear();
-    VelkoEngine::Camera::onPreRender.Clear();
-    VelkoEngine::Camera::onPostRender.Clear();
+    // The delegate begins and ends its call as the runtime's pattern has it.
+    s_CameraEvents.clear();
+    Trellis::ScriptAsyncResult* result = VelkoEngine::Camera::onPostRender->BeginInvoke(camera, nullptr, nullptr);
+    EXPECT_TRUE(result->get_IsCompleted());
+    VelkoEngine::Camera::onPostRender->EndInvoke(result);
+    EXPECT_EQ(s_CameraEvents, (std::vector<std::string>{"postRender"}));
+    ScriptingClassPtr klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "Camera");
+    ASSERT_NE(klass, nullptr);
+    for (const char* field : {"onPreCull", "onPreRender", "onPostRender"})
+        EXPECT_NE(klass->GetFieldFromName(field), nullptr) << field;
+
+    VelkoEngine::Camera::onPreCull = nullptr;
+    VelkoEngine::Camera::onPreRender = nullptr;
+    VelkoEngine::Camera::onPostRender = nullptr;
     DestroyGameObjectHierarchy(*eye);
     GetRenderManager().ProcessPendingCameraChanges();
+}
+
+TEST(CameraCallbacks, RemovingTakesOutTheLastMatchingRun)
+{
+    using VelkoEngine::CameraCallback;
+    CameraCallback* a = CameraCallback::New(&RecordPreCull, nullptr);
+    CameraCallback* b = CameraCallback::New(&RecordPostRender, nullptr);
+    CameraCallback* aba = CameraCallback::Combine(CameraCallback::Combine(a, b), a);
+    s_CameraEvents.clear();
+    CameraCallback::Remove(aba, a)->Invoke(nullptr);
+    EXPECT_EQ(s_CameraEvents, (std::vector<std::string>{"preCull", "postRender"}));
+    s_CameraEvents.clear();
+    CameraCallback::Remove(aba, CameraCallback::Combine(b, a))->Invoke(nullptr);
+    EXPECT_EQ(s_CameraEvents, (std::vector<std::string>{"preCull"}));
+    // Nothing matching leaves the chain as it is; removing all of it leaves none.
+    EXPECT_EQ(CameraCallback::Remove(aba, CameraCallback::New(&RecordPreRenderAgain, nullptr)), aba);
+    EXPECT_EQ(CameraCallback::Remove(a, CameraCallback::New(&RecordPreCull, nullptr)), nullptr);
+    EXPECT_EQ(CameraCallback::Remove(nullptr, a), nullptr);
+    s_CameraEvents.clear();
 }
 
 TEST_F(GraphicsBindingTest, BoneWeightsCompareByToleranceOrExactly)
@@ -673,7 +704,7 @@ TEST_F(GraphicsBindingTest, ResolutionsPrintWidthHeightAndRate)
 namespace
 {
 int s_DisplayEvents = 0;
-void CountDisplaysUpdated()
+void CountDisplaysUpdated(Trellis::ScriptObject*)
 {
     ++s_DisplayEvents;
 }
@@ -703,11 +734,20 @@ TEST_F(GraphicsBindingTest, TheDisplayListFollowsTheShell)
 
     s_DisplayEvents = 0;
     receiver->fireDisplaysUpdated();
-    Display::add_onDisplaysUpdated(&CountDisplaysUpdated);
+    Display::DisplaysUpdatedDelegate* counter = Display::DisplaysUpdatedDelegate::New(&CountDisplaysUpdated, nullptr);
+    Display::add_onDisplaysUpdated(counter);
     receiver->fireDisplaysUpdated();
-    Display::remove_onDisplaysUpdated(&CountDisplaysUpdated);
+    // Begun and ended as the runtime's asynchronous pattern has it.
+    Display::onDisplaysUpdated->EndInvoke(Display::onDisplaysUpdated->BeginInvoke(nullptr, nullptr));
+    Display::remove_onDisplaysUpdated(counter);
+    EXPECT_EQ(Display::onDisplaysUpdated, nullptr);
     receiver->fireDisplaysUpdated();
-    EXPECT_EQ(s_DisplayEvents, 1);
+    EXPECT_EQ(s_DisplayEvents, 2);
+    // The list and the main display are the class's static fields.
+    ScriptingClassPtr displayClass = FindScriptingClass(kEngineImageName, "VelkoEngine", "Display");
+    ASSERT_NE(displayClass, nullptr);
+    EXPECT_EQ(*static_cast<Display**>(displayClass->GetFieldFromName("_mainDisplay")->GetStaticAddress()), main);
+    EXPECT_EQ(*static_cast<Trellis::ScriptArray**>(displayClass->GetFieldFromName("displays")->GetStaticAddress()), Display::displays());
 
     // An empty list: the index error, the list empty, the main display kept.
     EXPECT_EQ(Raised([] { Display::RecreateDisplayList(nullptr, 0); }).first, "System.IndexOutOfRangeException");
