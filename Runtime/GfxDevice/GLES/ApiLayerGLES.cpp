@@ -66,7 +66,125 @@ void SetCurrentApiLayerGLES(ApiLayerGLES* layer)
     s_CurrentLayer = layer;
 }
 
-ApiLayerGLES::ApiLayerGLES() = default;
+namespace
+{
+// The translation's per-layer part is computed once per process.
+EnumTranslationGLES s_Translation;
+
+// Desktop GL values the GLES headers leave out.
+constexpr GLenum kGLColorLogicOp = 0x0BF2, kGLDepthClamp = 0x864F, kGLFramebufferSRGB = 0x8DB9, kGLLineSmooth = 0x0B20,
+                 kGLMultisample = 0x809D, kGLPolygonOffsetLine = 0x2A02, kGLPolygonOffsetPoint = 0x2A01, kGLPolygonSmooth = 0x0B41,
+                 kGLPrimitiveRestart = 0x8F9D, kGLSampleAlphaToOne = 0x809F, kGLTextureCubeMapSeamless = 0x884F,
+                 kGLProgramPointSize = 0x8642, kGLParameterBuffer = 0x80EE, kGLQueryBuffer = 0x9192;
+} // namespace
+
+void EnumTranslationGLES::Init(const GfxDeviceCaps& caps)
+{
+    if (m_Initialized)
+        return;
+    m_Initialized = true;
+    const bool separate = caps.gles.hasSeparateReadDrawFramebuffers;
+    framebufferTarget[0] = separate ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
+    framebufferTarget[1] = separate ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
+    textureTarget[3] = caps.has3DTextures ? GLenum(GL_TEXTURE_3D) : GLenum(kGLInvalidEnum);
+    const GLenum vertexTypes[5] = {GL_FLOAT, caps.gles.level == kGLLevelES20 ? GLenum(GL_HALF_FLOAT_OES) : GLenum(GL_HALF_FLOAT),
+                                   GL_UNSIGNED_BYTE, GL_BYTE, GL_UNSIGNED_INT};
+    std::copy(std::begin(vertexTypes), std::end(vertexTypes), vertexComponentType);
+    const GLenum buffers[14] = {GL_ELEMENT_ARRAY_BUFFER,   GL_ARRAY_BUFFER,        GL_COPY_WRITE_BUFFER,      GL_COPY_READ_BUFFER,
+                                GL_PIXEL_PACK_BUFFER,      GL_PIXEL_UNPACK_BUFFER, GL_DISPATCH_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER,
+                                kGLParameterBuffer,        kGLQueryBuffer,         GL_UNIFORM_BUFFER,         GL_TRANSFORM_FEEDBACK_BUFFER,
+                                GL_SHADER_STORAGE_BUFFER,  GL_ATOMIC_COUNTER_BUFFER};
+    std::copy(std::begin(buffers), std::end(buffers), bufferTarget);
+    const GLenum labels[11] = {GL_BUFFER_OBJECT_EXT,          GL_SHADER_OBJECT_EXT, GL_PROGRAM_OBJECT_EXT, GL_VERTEX_ARRAY_OBJECT_EXT,
+                               GL_QUERY_OBJECT_EXT,           GL_PROGRAM_PIPELINE_OBJECT_EXT, GL_TRANSFORM_FEEDBACK, GL_SAMPLER,
+                               GL_TEXTURE,                    GL_RENDERBUFFER,      GL_FRAMEBUFFER};
+    std::copy(std::begin(labels), std::end(labels), objectLabelType);
+}
+
+GLenum EnumTranslationGLES::ShaderStage(int stage)
+{
+    return stage >= 0 && stage < 6 ? kStageTypes[stage] : GLenum(kGLInvalidEnum);
+}
+
+GLenum EnumTranslationGLES::StageOfShaderType(GLenum type)
+{
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (kStageTypes[stage] == type)
+            return GLenum(stage);
+    }
+    return kGLInvalidEnum;
+}
+
+GLenum EnumTranslationGLES::MinFilter(int filter, bool mipmapped)
+{
+    static const GLenum kPlain[3] = {GL_NEAREST, GL_LINEAR, kGLInvalidEnum};
+    static const GLenum kMipmapped[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+    return filter >= 0 && filter < 3 ? (mipmapped ? kMipmapped : kPlain)[filter] : GLenum(kGLInvalidEnum);
+}
+
+GLenum EnumTranslationGLES::MagFilter(int filter)
+{
+    static const GLenum kTable[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
+    return filter >= 0 && filter < 3 ? kTable[filter] : GLenum(kGLInvalidEnum);
+}
+
+GLenum EnumTranslationGLES::EnableCapability(int index)
+{
+    static const GLenum kTable[28] = {GL_BLEND,
+                                      kGLColorLogicOp,
+                                      GL_CULL_FACE,
+                                      GL_DEBUG_OUTPUT,
+                                      GL_DEBUG_OUTPUT_SYNCHRONOUS,
+                                      kGLDepthClamp,
+                                      GL_DEPTH_TEST,
+                                      GL_DITHER,
+                                      kGLFramebufferSRGB,
+                                      kGLLineSmooth,
+                                      kGLMultisample,
+                                      GL_POLYGON_OFFSET_FILL,
+                                      kGLPolygonOffsetLine,
+                                      kGLPolygonOffsetPoint,
+                                      kGLPolygonSmooth,
+                                      kGLPrimitiveRestart,
+                                      GL_PRIMITIVE_RESTART_FIXED_INDEX,
+                                      GL_RASTERIZER_DISCARD,
+                                      GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                      kGLSampleAlphaToOne,
+                                      GL_SAMPLE_COVERAGE,
+                                      GL_SAMPLE_SHADING,
+                                      GL_SAMPLE_MASK,
+                                      GL_SCISSOR_TEST,
+                                      GL_STENCIL_TEST,
+                                      kGLTextureCubeMapSeamless,
+                                      kGLProgramPointSize,
+                                      GL_ALPHA_TEST_QCOM};
+    return index >= 0 && index < 28 ? kTable[index] : GLenum(kGLInvalidEnum);
+}
+
+GLenum EnumTranslationGLES::MemoryBarrier(int index)
+{
+    static const GLenum kTable[14] = {GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT, GL_UNIFORM_BARRIER_BIT,
+                                      GL_TEXTURE_FETCH_BARRIER_BIT,       GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, GL_COMMAND_BARRIER_BIT,
+                                      GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,  GL_BUFFER_UPDATE_BARRIER_BIT,
+                                      GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT, GL_ATOMIC_COUNTER_BARRIER_BIT,
+                                      GL_SHADER_STORAGE_BARRIER_BIT,      0};
+    return index >= 0 && index < 14 ? kTable[index] : GLenum(kGLInvalidEnum);
+}
+
+GLenum EnumTranslationGLES::Wrap(int mode)
+{
+    return mode == 0 ? GLenum(GL_REPEAT) : mode == 1 ? GLenum(GL_CLAMP_TO_EDGE) : GLenum(kGLInvalidEnum);
+}
+
+GLbitfield EnumTranslationGLES::BufferSelection(int selection)
+{
+    static const GLbitfield kTable[4] = {GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT,
+                                         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT};
+    return selection >= 0 && selection < 4 ? kTable[selection] : 0;
+}
+
+ApiLayerGLES::ApiLayerGLES() : m_Translation(&s_Translation) {}
 
 void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
 {
@@ -94,6 +212,7 @@ void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
     LoadEntryPoints(m_Level);
     DetectCaps(caps);
     m_UploadBufferTarget = caps.gles.hasCopyBuffer ? 2 : 1;
+    m_Translation->Init(caps);
     m_HasDebugOutput = caps.gles.hasDebugOutput;
     m_HasSynchronousDebugOutput = caps.gles.hasSynchronousDebugOutput;
     m_SeparateReadDrawFramebuffers = caps.gles.hasSeparateReadDrawFramebuffers;

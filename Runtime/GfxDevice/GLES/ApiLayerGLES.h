@@ -32,6 +32,38 @@ enum GLEnableCap
 
 class ApiLayerGLES;
 
+// Engine enums to GL enums. The per-layer part depends on the context's
+// capabilities and is filled once per process, from the first device; the
+// static tables hold for every context (kGLInvalidEnum where GLES has none).
+class EnumTranslationGLES
+{
+public:
+    void Init(const GfxDeviceCaps& caps);
+    bool IsInitialized() const { return m_Initialized; }
+
+    // Per layer: [draw, read]; by texture dimension 0-4 (2 2D, 3 3D, 4 cube);
+    // by vertex component type 0-4; by buffer-target index 0-13; by
+    // object-label type 0-10.
+    GLenum framebufferTarget[2] = {GL_FRAMEBUFFER, GL_FRAMEBUFFER};
+    GLenum textureTarget[5] = {kGLInvalidEnum, kGLInvalidEnum, GL_TEXTURE_2D, kGLInvalidEnum, GL_TEXTURE_CUBE_MAP};
+    GLenum vertexComponentType[5] = {};
+    GLenum bufferTarget[14] = {};
+    GLenum objectLabelType[11] = {};
+
+    static GLenum ShaderStage(int stage);
+    // The stage of a GL shader type; kGLInvalidEnum for an unknown one.
+    static GLenum StageOfShaderType(GLenum type);
+    static GLenum MinFilter(int filter, bool mipmapped);
+    static GLenum MagFilter(int filter);
+    static GLenum EnableCapability(int index);
+    static GLenum MemoryBarrier(int index);
+    static GLenum Wrap(int mode);
+    static GLbitfield BufferSelection(int selection);
+
+private:
+    bool m_Initialized = false;
+};
+
 // The GL debug log: the layer's callback prints what the driver reports,
 // and the engine's own lines go in beside it. Off unless the capabilities
 // allow debug output, which they never do on this platform.
@@ -83,6 +115,7 @@ public:
     // copies, else 1 (array).
     int GetUploadBufferTarget() const { return m_UploadBufferTarget; }
     DebugOutputGLES& GetDebugOutput() { return m_DebugOutput; }
+    const EnumTranslationGLES& GetTranslation() const { return *m_Translation; }
     // The serial of the device the layer belongs to: objects made through it
     // remember it, so the device can find them when it goes.
     uint32_t GetOwnerSerial() const { return m_OwnerSerial; }
@@ -167,6 +200,7 @@ private:
     void* m_PlatformContext = nullptr;
     int m_UploadBufferTarget = 1;
     DebugOutputGLES m_DebugOutput{*this};
+    EnumTranslationGLES* m_Translation;
     bool m_HasDebugOutput = false;
     bool m_HasSynchronousDebugOutput = false;
     // For the framebuffer diagnostics.

@@ -746,3 +746,27 @@ TEST_F(GLESDeviceTest, TextureAndRandomWriteFormatsFollowTheLevel)
     EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatRGHalf]);
     EXPECT_FALSE(gGraphicsCaps.supportsRandomWriteFormat[kRTFormatR8]);
 }
+
+// The translation's context part on an ES 3 context, and the static tables'
+// edges: what GLES cannot express is the invalid marker.
+TEST_F(GLESDeviceTest, EnumTranslationFollowsTheContext)
+{
+    const EnumTranslationGLES& translation = m_Device->GetApi().GetTranslation();
+    ASSERT_TRUE(translation.IsInitialized());
+    EXPECT_EQ(GLenum(GL_DRAW_FRAMEBUFFER), translation.framebufferTarget[0]);
+    EXPECT_EQ(GLenum(GL_READ_FRAMEBUFFER), translation.framebufferTarget[1]);
+    EXPECT_EQ(GLenum(GL_TEXTURE_3D), translation.textureTarget[3]);
+    EXPECT_EQ(GLenum(GL_HALF_FLOAT), translation.vertexComponentType[1]);
+    EXPECT_EQ(GLenum(GL_COPY_WRITE_BUFFER), translation.bufferTarget[m_Device->GetApi().GetUploadBufferTarget()]);
+    EXPECT_EQ(GLenum(GL_ATOMIC_COUNTER_BUFFER), translation.bufferTarget[13]);
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER), translation.objectLabelType[10]);
+
+    EXPECT_EQ(GLenum(4), EnumTranslationGLES::StageOfShaderType(GL_FRAGMENT_SHADER));
+    EXPECT_EQ(GLenum(kGLInvalidEnum), EnumTranslationGLES::StageOfShaderType(GL_TEXTURE_2D));
+    EXPECT_EQ(GLenum(kGLInvalidEnum), EnumTranslationGLES::MinFilter(2, false));
+    EXPECT_EQ(GLenum(GL_LINEAR_MIPMAP_LINEAR), EnumTranslationGLES::MinFilter(2, true));
+    EXPECT_EQ(GLenum(GL_LINEAR), EnumTranslationGLES::MagFilter(2));
+    EXPECT_EQ(GLenum(GL_ALPHA_TEST_QCOM), EnumTranslationGLES::EnableCapability(27));
+    EXPECT_EQ(GLenum(0), EnumTranslationGLES::MemoryBarrier(13));
+    EXPECT_EQ(GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT), EnumTranslationGLES::BufferSelection(3));
+}
