@@ -85,6 +85,29 @@ DisplayConnection::~DisplayConnection()
         Run(s_Builder->releaseBuffers, *m_Surface);
 }
 
+namespace
+{
+DisplaySurface* SurfaceOfAPI(DisplaySurface* surface, bool metal, const char* requirement)
+{
+    if (surface != nullptr && (surface->api == kApiMetal) != metal)
+    {
+        std::fprintf(stderr, "%s\n", requirement);
+        std::abort();
+    }
+    return surface;
+}
+} // namespace
+
+DisplaySurface* DisplayConnection::GetSurfaceGLES() const
+{
+    return SurfaceOfAPI(m_Surface.get(), false, "_surface->api != apiMetal");
+}
+
+DisplaySurface* DisplayConnection::GetSurfaceMTL() const
+{
+    return SurfaceOfAPI(m_Surface.get(), true, "_surface->api == apiMetal");
+}
+
 void DisplayConnection::InitRendering(int api)
 {
     if (m_Surface != nullptr)

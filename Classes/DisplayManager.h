@@ -86,6 +86,10 @@ public:
 
     const ShellScreen& GetScreen() const { return m_Screen; }
     DisplaySurface* GetSurface() const { return m_Surface.get(); }
+    // The surface as the OpenGL ES or the Metal one; asking for the one of
+    // the other API is a programming error.
+    DisplaySurface* GetSurfaceGLES() const;
+    DisplaySurface* GetSurfaceMTL() const;
     bool HasView() const { return m_HasView; }
     void CreateView() { m_HasView = true; }
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }

@@ -34,6 +34,21 @@ void CallScript(const char* className, const char* methodName)
 }
 } // namespace
 
+void QueueBannerClicked()
+{
+    SetPendingAppEvent(kPendingBannerClicked);
+}
+
+void QueueBannerLoaded()
+{
+    SetPendingAppEvent(kPendingBannerLoaded);
+}
+
+void QueueInterstitialLoaded()
+{
+    SetPendingAppEvent(kPendingInterstitialLoaded);
+}
+
 void SetPendingAppEvent(int event)
 {
     if (event >= 0 && event < kPendingAppEventCount)

@@ -18,6 +18,10 @@ void SetPendingAppEvent(int event);
 bool IsPendingAppEventSet(int event);
 // "OnApplicationPause" with true (paused) or false (resumed) at the next frame.
 void MarkApplicationPausePending(bool paused);
+// The advertising events, each for the next frame.
+void QueueBannerClicked();
+void QueueBannerLoaded();
+void QueueInterstitialLoaded();
 
 // Once per frame from the player loop: events 0, 1, 2, 3, 5 and 6 in that
 // order, each only when set, each cleared.

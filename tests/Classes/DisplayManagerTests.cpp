@@ -230,3 +230,23 @@ TEST_F(DisplayManagerTest, ScriptsReachScreensByHandleAndNeverByAStrayOne)
     services.setCursorVisible(true);
     SetDisplayServices(nullptr);
 }
+
+namespace
+{
+TEST(DisplayConnectionDeathTest, TheSurfaceIsAskedForByItsOwnAPI)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DisplayConnection gles(ShellScreen{0, 64, 64});
+    gles.InitRendering(kApiOpenGLES3);
+    EXPECT_EQ(gles.GetSurfaceGLES(), gles.GetSurface());
+    EXPECT_DEATH(gles.GetSurfaceMTL(), "_surface->api == apiMetal");
+    DisplayConnection metal(ShellScreen{1, 64, 64});
+    metal.InitRendering(kApiMetal);
+    EXPECT_EQ(metal.GetSurfaceMTL(), metal.GetSurface());
+    EXPECT_DEATH(metal.GetSurfaceGLES(), "_surface->api != apiMetal");
+    // No surface yet: nothing to ask.
+    DisplayConnection none(ShellScreen{2, 64, 64});
+    EXPECT_EQ(none.GetSurfaceGLES(), nullptr);
+    EXPECT_EQ(none.GetSurfaceMTL(), nullptr);
+}
+} // namespace

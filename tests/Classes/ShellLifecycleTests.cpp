@@ -388,9 +388,14 @@ TEST(ShellFrames, PendingEventsAreDeliveredOnceInTheirOrder)
 {
     SetPendingAppEventReceivers(&kReceivers);
     s_LifecycleLog.clear();
-    for (int event : {kPendingApplicationResumed, kPendingApplicationPaused, kPendingBannerLoaded, kPendingBannerLoaded,
-                      kPendingInterstitialLoaded, kPendingBannerClicked, kPendingDisplayListChanged})
+    for (int event : {kPendingApplicationResumed, kPendingApplicationPaused})
         SetPendingAppEvent(event);
+    // The advertising events through their own entry points.
+    QueueBannerLoaded();
+    QueueBannerLoaded();
+    QueueInterstitialLoaded();
+    QueueBannerClicked();
+    SetPendingAppEvent(kPendingDisplayListChanged);
     DeliverPendingAppEvents();
     DeliverPendingAppEvents();
     SetPendingAppEventReceivers(nullptr);
