@@ -65,6 +65,7 @@ public:
     int GetLayerCount();
 
     // One evaluation step of `deltaTime` seconds, written into the hierarchy.
+    using Behaviour::Update;
     void Update(float deltaTime);
     enum Pass
     {

@@ -48,7 +48,9 @@ void InstallScriptAudioFilters(IAudio* audio)
     AudioFilterScriptHooks& hooks = GetAudioFilterScriptHooks();
     if (audio == nullptr)
     {
-        hooks = AudioFilterScriptHooks();
+        hooks.enable.Fill(nullptr);
+        hooks.disable.Fill(nullptr);
+        hooks.destroy.Fill(nullptr);
         if (s_ScriptFilterAudio != nullptr)
             for (const auto& [behaviour, filter] : ScriptFilters())
                 s_ScriptFilterAudio->DestroyAudioCustomFilter(filter);
@@ -56,9 +58,9 @@ void InstallScriptAudioFilters(IAudio* audio)
     }
     else
     {
-        hooks.enable = &EnableScriptFilter;
-        hooks.disable = &DisableScriptFilter;
-        hooks.destroy = &DestroyScriptFilter;
+        hooks.enable.Fill(&EnableScriptFilter);
+        hooks.disable.Fill(&DisableScriptFilter);
+        hooks.destroy.Fill(&DestroyScriptFilter);
     }
     s_ScriptFilterAudio = audio;
 }

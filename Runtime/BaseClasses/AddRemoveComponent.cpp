@@ -7,11 +7,21 @@
 #include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
 namespace
 {
-ScriptComponentHooks s_ScriptHooks = {};
+// The hook points at a copy: the scripting layer fills it from a record of
+// its start-up.
+ScriptComponentHooks s_ScriptComponentHooksCopy = {};
+Hook<const ScriptComponentHooks*> s_ScriptComponentHooks("ScriptComponentHooks");
+const ScriptComponentHooks kNoScriptComponentHooks = {};
+
+const ScriptComponentHooks& FilledScriptComponentHooks()
+{
+    return s_ScriptComponentHooks ? *s_ScriptComponentHooks.Get() : kNoScriptComponentHooks;
+}
 
 // One component to add: the class, and for a script component its class.
 struct ComponentToAdd
@@ -40,7 +50,7 @@ bool IsAbstractClass(int32_t classID)
 
 const char* ScriptClassName(ScriptingClassPtr klass)
 {
-    const char* name = (klass && s_ScriptHooks.getClassName) ? s_ScriptHooks.getClassName(klass) : nullptr;
+    const char* name = (klass && FilledScriptComponentHooks().getClassName) ? FilledScriptComponentHooks().getClassName(klass) : nullptr;
     return name ? name : "";
 }
 
@@ -50,22 +60,23 @@ bool ScriptClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
         return false;
     if (klass == base)
         return true;
-    return s_ScriptHooks.classIsSubclassOf && s_ScriptHooks.classIsSubclassOf(klass, base);
+    return FilledScriptComponentHooks().classIsSubclassOf && FilledScriptComponentHooks().classIsSubclassOf(klass, base);
 }
 
 ScriptingClassPtr ScriptClassForClassID(int32_t classID)
 {
-    return s_ScriptHooks.getScriptingClassForClassID ? s_ScriptHooks.getScriptingClassForClassID(classID) : nullptr;
+    return FilledScriptComponentHooks().getScriptingClassForClassID ? FilledScriptComponentHooks().getScriptingClassForClassID(classID)
+                                                                    : nullptr;
 }
 
 ScriptingClassPtr ComponentScriptClass(Component& component)
 {
-    return s_ScriptHooks.getComponentScriptClass ? s_ScriptHooks.getComponentScriptClass(component) : nullptr;
+    return FilledScriptComponentHooks().getComponentScriptClass ? FilledScriptComponentHooks().getComponentScriptClass(component) : nullptr;
 }
 
 Object* FindRuntimeScript(ScriptingClassPtr klass)
 {
-    return (klass && s_ScriptHooks.findRuntimeScript) ? s_ScriptHooks.findRuntimeScript(klass) : nullptr;
+    return (klass && FilledScriptComponentHooks().findRuntimeScript) ? FilledScriptComponentHooks().findRuntimeScript(klass) : nullptr;
 }
 
 // "'AudioListener' or 'AudioSource'": the non-abstract classes derived from
@@ -139,13 +150,13 @@ bool CollectScriptComponent(GameObject& gameObject, ScriptingClassPtr scriptClas
     const char* scriptName = ScriptClassName(scriptClass);
     if (Object* script = FindRuntimeScript(scriptClass))
     {
-        const int code = s_ScriptHooks.getScriptTypeCode ? s_ScriptHooks.getScriptTypeCode(*script) : 0;
+        const int code = FilledScriptComponentHooks().getScriptTypeCode ? FilledScriptComponentHooks().getScriptTypeCode(*script) : 0;
         if (code != 0)
         {
             const char* format;
             if (code == -3)
                 format = "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
-            else if (s_ScriptHooks.isEditorScript && s_ScriptHooks.isEditorScript(*script))
+            else if (FilledScriptComponentHooks().isEditorScript && FilledScriptComponentHooks().isEditorScript(*script))
                 format = "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the "
                          "'Editor' folder.";
             else if (code == -5)
@@ -164,8 +175,9 @@ bool CollectScriptComponent(GameObject& gameObject, ScriptingClassPtr scriptClas
         }
     }
 
-    ScriptingClassPtr disallowing =
-        (scriptClass && s_ScriptHooks.getDisallowingScriptClass) ? s_ScriptHooks.getDisallowingScriptClass(scriptClass) : nullptr;
+    ScriptingClassPtr disallowing = (scriptClass && FilledScriptComponentHooks().getDisallowingScriptClass)
+                                        ? FilledScriptComponentHooks().getDisallowingScriptClass(scriptClass)
+                                        : nullptr;
     if (disallowing != nullptr)
     {
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -186,8 +198,8 @@ bool CollectScriptComponent(GameObject& gameObject, ScriptingClassPtr scriptClas
     }
 
     std::vector<ScriptingClassPtr> requiredTypes;
-    if (scriptClass && s_ScriptHooks.getRequiredComponentTypes)
-        s_ScriptHooks.getRequiredComponentTypes(scriptClass, requiredTypes);
+    if (scriptClass && FilledScriptComponentHooks().getRequiredComponentTypes)
+        FilledScriptComponentHooks().getRequiredComponentTypes(scriptClass, requiredTypes);
     for (ScriptingClassPtr type : requiredTypes)
     {
         if (type == nullptr || PendingCoversScriptType(pendingList, type) || GameObjectCoversScriptType(gameObject, type))
@@ -195,7 +207,8 @@ bool CollectScriptComponent(GameObject& gameObject, ScriptingClassPtr scriptClas
 
         int32_t requiredClassID = -1;
         ScriptingClassPtr requiredScriptClass = nullptr;
-        const char* nameSpace = s_ScriptHooks.getClassNamespace ? s_ScriptHooks.getClassNamespace(type) : nullptr;
+        const char* nameSpace =
+            FilledScriptComponentHooks().getClassNamespace ? FilledScriptComponentHooks().getClassNamespace(type) : nullptr;
         if (nameSpace != nullptr && strcasecmp(nameSpace, "VelkoEngine") == 0)
         {
             const int32_t nativeID = Object::StringToClassID(ScriptClassName(type));
@@ -323,10 +336,10 @@ Component* CreateAndAttachComponent(GameObject& gameObject, int32_t classID, Scr
 
     if (classID == ClassID::TrellisBehaviour)
     {
-        if (script != nullptr && s_ScriptHooks.setScript)
-            s_ScriptHooks.setScript(*component, *script);
-        else if (scriptClass != nullptr && s_ScriptHooks.rebuildScriptInstance)
-            s_ScriptHooks.rebuildScriptInstance(*component, scriptClass);
+        if (script != nullptr && FilledScriptComponentHooks().setScript)
+            FilledScriptComponentHooks().setScript(*component, *script);
+        else if (scriptClass != nullptr && FilledScriptComponentHooks().rebuildScriptInstance)
+            FilledScriptComponentHooks().rebuildScriptInstance(*component, scriptClass);
         // Script code run by the creation may have destroyed it.
         if (Object::IDToPointer(instanceID) == nullptr)
             return nullptr;
@@ -370,12 +383,14 @@ GameObject* CreateGameObjectV(const char* name, bool activate, int hideFlags, bo
 
 void SetScriptComponentHooks(const ScriptComponentHooks* hooks)
 {
-    s_ScriptHooks = hooks ? *hooks : ScriptComponentHooks{};
+    if (hooks != nullptr)
+        s_ScriptComponentHooksCopy = *hooks;
+    s_ScriptComponentHooks.Fill(hooks != nullptr ? &s_ScriptComponentHooksCopy : nullptr);
 }
 
 const ScriptComponentHooks& GetScriptComponentHooks()
 {
-    return s_ScriptHooks;
+    return FilledScriptComponentHooks();
 }
 
 Component* AddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass, std::string* error)
@@ -410,8 +425,10 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
     if (classID >= 0 && Object::IsDerivedFrom(classID, ClassID::Component))
         return AddComponent(gameObject, classID, nullptr, error);
 
-    Object* script = s_ScriptHooks.findRuntimeScriptByName ? s_ScriptHooks.findRuntimeScriptByName(name) : nullptr;
-    ScriptingClassPtr scriptClass = (script && s_ScriptHooks.getScriptClass) ? s_ScriptHooks.getScriptClass(*script) : nullptr;
+    Object* script =
+        FilledScriptComponentHooks().findRuntimeScriptByName ? FilledScriptComponentHooks().findRuntimeScriptByName(name) : nullptr;
+    ScriptingClassPtr scriptClass =
+        (script && FilledScriptComponentHooks().getScriptClass) ? FilledScriptComponentHooks().getScriptClass(*script) : nullptr;
     if (scriptClass != nullptr)
         return AddComponent(gameObject, ClassID::TrellisBehaviour, scriptClass, error);
 

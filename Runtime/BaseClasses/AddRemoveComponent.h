@@ -45,7 +45,8 @@ struct ScriptComponentHooks
     // Builds the script instance from the class when no asset is known.
     void (*rebuildScriptInstance)(Component& component, ScriptingClassPtr klass);
 };
-// Null removes them. Main thread.
+// Fills the hook "ScriptComponentHooks" with a copy; null empties it. Main
+// thread.
 void SetScriptComponentHooks(const ScriptComponentHooks* hooks);
 const ScriptComponentHooks& GetScriptComponentHooks();
 

@@ -1,16 +1,24 @@
 #include "Runtime/BaseClasses/ObjectLifetimeScriptingHooks.h"
 
+#include "Runtime/Core/Misc/Hook.h"
+
 namespace
 {
-ObjectLifetimeScriptingHooks s_LifetimeHooks = {};
-}
+// The hook points at a copy: the bridge fills it from a record of its
+// start-up.
+ObjectLifetimeScriptingHooks s_LifetimeHooksCopy = {};
+Hook<const ObjectLifetimeScriptingHooks*> s_LifetimeHooks("ObjectLifetimeScriptingHooks");
+const ObjectLifetimeScriptingHooks kNoLifetimeHooks = {};
+} // namespace
 
 void SetObjectLifetimeScriptingHooks(const ObjectLifetimeScriptingHooks* hooks)
 {
-    s_LifetimeHooks = hooks ? *hooks : ObjectLifetimeScriptingHooks{};
+    if (hooks != nullptr)
+        s_LifetimeHooksCopy = *hooks;
+    s_LifetimeHooks.Fill(hooks != nullptr ? &s_LifetimeHooksCopy : nullptr);
 }
 
 const ObjectLifetimeScriptingHooks& GetObjectLifetimeScriptingHooks()
 {
-    return s_LifetimeHooks;
+    return s_LifetimeHooks ? *s_LifetimeHooks.Get() : kNoLifetimeHooks;
 }

@@ -36,6 +36,7 @@ struct ObjectLifetimeScriptingHooks
     void (*livenessEnd)(void* walk);
 };
 
-// Null removes them. Main thread.
+// Fills the hook "ObjectLifetimeScriptingHooks" with a copy; null empties
+// it. Main thread.
 void SetObjectLifetimeScriptingHooks(const ObjectLifetimeScriptingHooks* hooks);
 const ObjectLifetimeScriptingHooks& GetObjectLifetimeScriptingHooks();

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/ObjectScriptingHooks.h"
 
+#include "Runtime/Core/Misc/Hook.h"
+
 namespace
 {
 uint32_t NoGCHandleNewPinned(ScriptingObjectPtr)
@@ -12,12 +14,15 @@ void NoSetInstanceID(ScriptingObjectPtr, int32_t) {}
 
 constexpr ObjectScriptingHooks kNoHooks = {&NoGCHandleNewPinned, &NoGCHandleFree, &NoSetCachedPtr, &NoSetInstanceID};
 
+// The hook points at a copy, completed with the no-op entries.
 ObjectScriptingHooks s_Hooks = kNoHooks;
+Hook<const ObjectScriptingHooks*> s_ObjectScriptingHooks("ObjectScriptingHooks");
 } // namespace
 
 void SetObjectScriptingHooks(const ObjectScriptingHooks* hooks)
 {
     s_Hooks = kNoHooks;
+    s_ObjectScriptingHooks.Fill(hooks != nullptr ? &s_Hooks : nullptr);
     if (hooks == nullptr)
         return;
     // A bridge may leave hooks it has no use for empty.
@@ -33,5 +38,5 @@ void SetObjectScriptingHooks(const ObjectScriptingHooks* hooks)
 
 const ObjectScriptingHooks& GetObjectScriptingHooks()
 {
-    return s_Hooks;
+    return s_ObjectScriptingHooks ? *s_ObjectScriptingHooks.Get() : kNoHooks;
 }

@@ -27,7 +27,8 @@ struct ObjectScriptingHooks
     void (*setInstanceID)(ScriptingObjectPtr wrapper, int32_t instanceID);
 };
 
-// Null restores the no-op hooks. Set on the main thread before objects get
+// Fills the hook "ObjectScriptingHooks" with a copy; null empties it (the
+// no-op entries answer). Set on the main thread before objects get
 // wrappers.
 void SetObjectScriptingHooks(const ObjectScriptingHooks* hooks);
 const ObjectScriptingHooks& GetObjectScriptingHooks();

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 
@@ -185,7 +186,7 @@ void RenderManager::RemoveQueuedRenderObject(RenderQueueCallback* object)
 
 namespace
 {
-void (*s_RenderObjectCall)(Behaviour& script) = nullptr;
+Hook<void(Behaviour& script)> s_RenderObjectCall("RenderManager.renderObjectCall");
 } // namespace
 
 RenderManager::RenderManager()
@@ -224,7 +225,7 @@ void RenderManager::RemoveRenderObjectCallback(BehaviourListNode& node)
 
 void RenderManager::InvokeRenderObjectCallbacks()
 {
-    if (s_RenderObjectCall == nullptr || m_RenderObjectScripts.next == &m_RenderObjectScripts)
+    if (!s_RenderObjectCall || m_RenderObjectScripts.next == &m_RenderObjectScripts)
         return;
     // The walk takes the list aside and puts each node back before its call,
     // so scripts joining or leaving from a call do not disturb it.
@@ -246,5 +247,5 @@ void RenderManager::InvokeRenderObjectCallbacks()
 
 void RenderManager::SetRenderObjectCall(void (*call)(Behaviour& script))
 {
-    s_RenderObjectCall = call;
+    s_RenderObjectCall.Fill(call);
 }

@@ -55,7 +55,9 @@ public:
     // unlinking it; the call itself is the scripting side's.
     void AddRenderObjectCallback(BehaviourListNode& node);
     void RemoveRenderObjectCallback(BehaviourListNode& node);
-    // Each script once, in list order; called after a camera's scene.
+    // Each script once, in list order; called after a camera's scene. The
+    // script API fills the hook "RenderManager.renderObjectCall" through the
+    // setter.
     void InvokeRenderObjectCallbacks();
     static void SetRenderObjectCall(void (*call)(Behaviour& script));
 

@@ -59,12 +59,6 @@ void HandleRendererLayersChanged(Component* receiver, int, MessageData&)
     if (Renderer* renderer = dynamic_cast<Renderer*>(receiver))
         renderer->LayerChanged();
 }
-
-void RendererMovedInScene(BaseRenderer& renderer, int handle)
-{
-    if (Renderer* component = dynamic_cast<Renderer*>(&renderer))
-        component->SetSceneHandle(handle);
-}
 } // namespace
 
 Renderer::Renderer(uint8_t rendererType, MemLabelIdentifier label, ObjectCreationMode mode)
@@ -148,14 +142,12 @@ void Renderer::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Renderer, kOnTransformChanged, &HandleRendererTransformChanged, kMessageParameterInt);
     RegisterMessageHandler(ClassID::Renderer, kOnLayersChanged, &HandleRendererLayersChanged, kMessageParameterNone);
-    SetRendererHandleChangedCallback(&RendererMovedInScene);
     RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
     s_IdentityTransform = nullptr;
-    SetRendererHandleChangedCallback(nullptr);
 }
 
 void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)

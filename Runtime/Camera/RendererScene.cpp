@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
-RendererHandleChanged s_HandleChanged = nullptr;
-
 enum VisibilityBits : uint8_t
 {
     kVisibleNow = 1,
@@ -30,11 +29,6 @@ RendererScene& GetRendererScene()
 {
     static RendererScene s_Scene;
     return s_Scene;
-}
-
-void SetRendererHandleChangedCallback(RendererHandleChanged callback)
-{
-    s_HandleChanged = callback;
 }
 
 bool IsSceneNodeVisible(const RendererNode& node, const SceneCullingParameters& params)
@@ -136,8 +130,9 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
         m_VisibilityFlags[size_t(handle)] = m_VisibilityFlags[last] != 0 ? 1 : 0;
         if (m_Nodes[size_t(handle)].boundsDirty)
             m_DirtyBounds.push_back(handle);
-        if (s_HandleChanged != nullptr)
-            s_HandleChanged(*m_Nodes[size_t(handle)].renderer, handle);
+        // A renderer component keeps its node's index.
+        if (Renderer* component = dynamic_cast<Renderer*>(m_Nodes[size_t(handle)].renderer))
+            component->SetSceneHandle(handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();

@@ -129,6 +129,3 @@ private:
 };
 
 RendererScene& GetRendererScene();
-// Tells a renderer its node moved; set by the renderer component's area.
-typedef void (*RendererHandleChanged)(BaseRenderer& renderer, int newHandle);
-void SetRendererHandleChangedCallback(RendererHandleChanged callback);

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Core/Utilities/Checksum.h"
@@ -27,7 +28,7 @@
 
 namespace
 {
-SkinnedMeshRenderer::ClothBoundsFunction s_SkinnedClothBounds = nullptr;
+Hook<bool(Component& cloth, AABB& worldBounds)> s_SkinnedClothBounds("SkinnedMeshRenderer.clothBounds");
 } // namespace
 
 namespace
@@ -510,7 +511,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     }
     // A cloth that skins the renderer knows where its vertices went.
     AABB clothWorld;
-    if (m_Cloth != nullptr && s_SkinnedClothBounds != nullptr && s_SkinnedClothBounds(*m_Cloth, clothWorld))
+    if (m_Cloth != nullptr && s_SkinnedClothBounds.CallOr(false, *m_Cloth, clothWorld))
     {
         info.worldAABB = clothWorld;
         InverseTransformAABB(clothWorld, position, rotation, info.localAABB);
@@ -694,7 +695,7 @@ bool SkinnedMeshRenderer::SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& norma
 
 void SkinnedMeshRenderer::SetClothBoundsFunction(ClothBoundsFunction function)
 {
-    s_SkinnedClothBounds = function;
+    s_SkinnedClothBounds.Fill(function);
 }
 
 void SkinnedMeshRenderer::UploadCPUSkinBuffer()

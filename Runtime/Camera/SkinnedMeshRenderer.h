@@ -121,7 +121,8 @@ public:
     // are the cloth's from now on.
     void UploadCPUSkinBuffer();
     // The world bounds of a renderer's cloth, from the area that owns cloth
-    // (false without any).
+    // (false without any): physics fills the hook
+    // "SkinnedMeshRenderer.clothBounds" through this, null empties it.
     typedef bool (*ClothBoundsFunction)(Component& cloth, AABB& worldBounds);
     static void SetClothBoundsFunction(ClothBoundsFunction function);
 

@@ -2,10 +2,17 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Misc/Hook.h"
 
 namespace
 {
-PrimitiveServices s_Services = {};
+Hook<const PrimitiveServices*> s_PrimitiveServices("PrimitiveServices");
+const PrimitiveServices kNoPrimitiveServices = {};
+
+const PrimitiveServices& FilledPrimitiveServices()
+{
+    return s_PrimitiveServices ? *s_PrimitiveServices.Get() : kNoPrimitiveServices;
+}
 
 struct PrimitiveShape
 {
@@ -25,7 +32,7 @@ const float kCapsuleHeight = 2.0f;
 
 void SetPrimitiveServices(const PrimitiveServices* services)
 {
-    s_Services = services ? *services : PrimitiveServices{};
+    s_PrimitiveServices.Fill(services);
 }
 
 GameObject* CreatePrimitive(int type)
@@ -39,9 +46,11 @@ GameObject* CreatePrimitive(int type)
 
     if (Component* meshFilter = gameObject->QueryComponentDerived(ClassID::MeshFilter))
     {
-        Object* mesh = s_Services.getBuiltinResource ? s_Services.getBuiltinResource(ClassID::Mesh, shape.mesh) : nullptr;
-        if (s_Services.setSharedMesh)
-            s_Services.setSharedMesh(*meshFilter, mesh);
+        Object* mesh = FilledPrimitiveServices().getBuiltinResource
+                           ? FilledPrimitiveServices().getBuiltinResource(ClassID::Mesh, shape.mesh)
+                           : nullptr;
+        if (FilledPrimitiveServices().setSharedMesh)
+            FilledPrimitiveServices().setSharedMesh(*meshFilter, mesh);
     }
 
     switch (type)
@@ -50,8 +59,8 @@ GameObject* CreatePrimitive(int type)
     case kPrimitiveCylinder:
         if (Component* capsule = gameObject->QueryComponentDerived(ClassID::CapsuleCollider))
         {
-            if (s_Services.setCapsuleHeight)
-                s_Services.setCapsuleHeight(*capsule, kCapsuleHeight);
+            if (FilledPrimitiveServices().setCapsuleHeight)
+                FilledPrimitiveServices().setCapsuleHeight(*capsule, kCapsuleHeight);
         }
         break;
     case kPrimitiveCube:
@@ -71,9 +80,9 @@ GameObject* CreatePrimitive(int type)
 
     if (Component* renderer = gameObject->QueryComponentDerived(ClassID::Renderer))
     {
-        Object* material = s_Services.getDefaultMaterial ? s_Services.getDefaultMaterial() : nullptr;
-        if (s_Services.setMaterial)
-            s_Services.setMaterial(*renderer, material, 0);
+        Object* material = FilledPrimitiveServices().getDefaultMaterial ? FilledPrimitiveServices().getDefaultMaterial() : nullptr;
+        if (FilledPrimitiveServices().setMaterial)
+            FilledPrimitiveServices().setMaterial(*renderer, material, 0);
     }
     return gameObject;
 }

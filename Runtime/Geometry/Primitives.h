@@ -34,7 +34,8 @@ struct PrimitiveServices
     // Sets a capsule collider's height.
     void (*setCapsuleHeight)(Component& capsuleCollider, float height);
 };
-// Null restores the empty services. Main thread.
+// Fills the hook "PrimitiveServices"; `services` must outlive it, null
+// empties it. Main thread.
 void SetPrimitiveServices(const PrimitiveServices* services);
 
 // A new active game object of the shape with a mesh filter holding the

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 
 namespace
 {
@@ -380,71 +381,66 @@ int32_t InternShaderPropertyName(const char* name)
 
 namespace
 {
-std::atomic<void (*)(SharedMeshData*)> s_SharedMeshDataRelease{nullptr};
-std::atomic<void (*)(SharedTextureData*)> s_SharedTextureDataRelease{nullptr};
-GfxVRDeviceForward s_VRDeviceForward = nullptr;
+// Filled while the areas start, before the device's threads run.
+Hook<void(SharedMeshData* data)> s_SharedMeshDataRelease("SharedMeshDataRelease");
+Hook<void(SharedTextureData* data)> s_SharedTextureDataRelease("SharedTextureDataRelease");
+Hook<void(int hook, uint32_t value)> s_VRDeviceForward("GfxVRDeviceForward");
 } // namespace
 
 void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data))
 {
-    s_SharedMeshDataRelease = release;
+    s_SharedMeshDataRelease.Fill(release);
 }
 
 void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data))
 {
-    s_SharedTextureDataRelease = release;
+    s_SharedTextureDataRelease.Fill(release);
 }
 
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    void (*release)(SharedMeshData*) = s_SharedMeshDataRelease;
-    if (data != nullptr && release != nullptr)
-        release(data);
+    if (data != nullptr)
+        s_SharedMeshDataRelease.CallIfFilled(data);
 }
 
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 {
-    void (*release)(SharedTextureData*) = s_SharedTextureDataRelease;
-    if (data != nullptr && release != nullptr)
-        release(data);
+    if (data != nullptr)
+        s_SharedTextureDataRelease.CallIfFilled(data);
 }
 
 namespace
 {
-std::atomic<void (*)(Tintwork::SubProgram*)> s_SubProgramDestroyer{nullptr};
+Hook<void(Tintwork::SubProgram* subProgram)> s_SubProgramDestroyer("SubProgramDestroyer");
 } // namespace
 
 void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram))
 {
-    s_SubProgramDestroyer = destroy;
+    s_SubProgramDestroyer.Fill(destroy);
 }
 
 void DestroySubProgramObject(Tintwork::SubProgram* subProgram)
 {
-    void (*destroy)(Tintwork::SubProgram*) = s_SubProgramDestroyer;
-    if (subProgram != nullptr && destroy != nullptr)
-        destroy(subProgram);
+    if (subProgram != nullptr)
+        s_SubProgramDestroyer.CallIfFilled(subProgram);
 }
 
 void SetGfxVRDeviceForward(GfxVRDeviceForward forward)
 {
-    s_VRDeviceForward = forward;
+    s_VRDeviceForward.Fill(forward);
 }
 
 void GfxDevice::VRDeviceHookA(uint32_t value)
 {
-    if (s_VRDeviceForward != nullptr)
-        s_VRDeviceForward(0, value);
+    s_VRDeviceForward.CallIfFilled(0, value);
 }
 
 void GfxDevice::VRDeviceHookB(uint32_t value)
 {
-    if (s_VRDeviceForward != nullptr)
-        s_VRDeviceForward(1, value);
+    s_VRDeviceForward.CallIfFilled(1, value);
 }
 
 void GfxDevice::VRDeviceHookC(uint32_t value)
 {
-    if (s_VRDeviceForward != nullptr)
-        s_VRDeviceForward(2, value);
+    s_VRDeviceForward.CallIfFilled(2, value);
 }

@@ -551,18 +551,21 @@ typedef void (*PluginRenderEventCallback)(int eventID);
 void RegisterPluginRenderEventCallback(PluginRenderEventCallback callback);
 void ClearPluginRenderEventCallbacks();
 
-// How shared data drops a reference: installed by the areas that own the
-// types (meshes, textures); without one the device keeps the reference.
+// How shared data drops a reference: the areas that own the types fill the
+// hooks "SharedMeshDataRelease" (meshes) and "SharedTextureDataRelease"
+// (textures) through these; while one is empty the device keeps the
+// reference.
 void SetSharedMeshDataRelease(void (*release)(SharedMeshData* data));
 void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data));
 
-// How a shader variant, an object of the shader library, is destroyed:
-// installed by it; without a destroyer no variant exists to destroy.
+// How a shader variant, an object of the shader library, is destroyed: the
+// shaders area fills the hook "SubProgramDestroyer" through this.
 void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram));
 void DestroySubProgramObject(Tintwork::SubProgram* subProgram);
 
 // The VR device's three operations the device hooks forward to (hook 0, 1
-// or 2 and the value); installed by a VR module while its device exists.
+// or 2 and the value): a VR module fills the hook "GfxVRDeviceForward"
+// through this while its device exists.
 typedef void (*GfxVRDeviceForward)(int hook, uint32_t value);
 void SetGfxVRDeviceForward(GfxVRDeviceForward forward);
 

@@ -1,29 +1,31 @@
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 
+#include "Runtime/Core/Misc/Hook.h"
+
 namespace
 {
-void (*s_ReloadRenderTargets)() = nullptr;
-void (*s_ReloadShaders)() = nullptr;
-void (*s_ReloadTextures)() = nullptr;
+Hook<void()> s_ReloadRenderTargets("GraphicsResourceReloader.renderTargets");
+Hook<void()> s_ReloadShaders("GraphicsResourceReloader.shaders");
+Hook<void()> s_ReloadTextures("GraphicsResourceReloader.textures");
 } // namespace
 
 void SetGraphicsResourceReloader(int flag, void (*reload)())
 {
     if (flag == kReloadRenderTargets)
-        s_ReloadRenderTargets = reload;
+        s_ReloadRenderTargets.Fill(reload);
     else if (flag == kReloadShaders)
-        s_ReloadShaders = reload;
+        s_ReloadShaders.Fill(reload);
     else if (flag == kReloadTextures)
-        s_ReloadTextures = reload;
+        s_ReloadTextures.Fill(reload);
 }
 
 void ReloadGraphicsResources(int flags)
 {
     // Textures first: shaders and render textures that are rebuilt may bind them.
-    if ((flags & kReloadTextures) != 0 && s_ReloadTextures != nullptr)
-        s_ReloadTextures();
-    if ((flags & kReloadShaders) != 0 && s_ReloadShaders != nullptr)
-        s_ReloadShaders();
-    if ((flags & kReloadRenderTargets) != 0 && s_ReloadRenderTargets != nullptr)
-        s_ReloadRenderTargets();
+    if ((flags & kReloadTextures) != 0)
+        s_ReloadTextures.CallIfFilled();
+    if ((flags & kReloadShaders) != 0)
+        s_ReloadShaders.CallIfFilled();
+    if ((flags & kReloadRenderTargets) != 0)
+        s_ReloadRenderTargets.CallIfFilled();
 }

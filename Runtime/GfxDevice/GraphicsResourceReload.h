@@ -8,5 +8,7 @@ enum GraphicsResourceReloadFlags
     kReloadShaders = 2,
     kReloadTextures = 4, // all but procedural textures, unloaded and uploaded again
 };
+// Fills the hook "GraphicsResourceReloader.renderTargets", ".shaders" or
+// ".textures" of one flag (null empties it).
 void SetGraphicsResourceReloader(int flag, void (*reload)());
 void ReloadGraphicsResources(int flags);

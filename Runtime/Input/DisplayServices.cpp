@@ -1,19 +1,21 @@
 #include "Runtime/Input/DisplayServices.h"
 
+#include "Runtime/Core/Misc/Hook.h"
+
 namespace
 {
-const DisplayServices* s_DisplayServices = nullptr;
+Hook<const DisplayServices*> s_DisplayServices("DisplayServices");
 const DisplayListReceiver* s_DisplayListReceiver = nullptr;
 } // namespace
 
 void SetDisplayServices(const DisplayServices* services)
 {
-    s_DisplayServices = services;
+    s_DisplayServices.Fill(services);
 }
 
 const DisplayServices* GetDisplayServices()
 {
-    return s_DisplayServices;
+    return s_DisplayServices.Get();
 }
 
 void SetDisplayListReceiver(const DisplayListReceiver* receiver)

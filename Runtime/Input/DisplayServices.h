@@ -14,11 +14,13 @@ struct DisplayServices
     void (*setCursorVisible)(bool visible) = nullptr;
 };
 
-// Null removes them.
+// Fills the hook "DisplayServices"; null empties it.
 void SetDisplayServices(const DisplayServices* services);
 const DisplayServices* GetDisplayServices();
 
-// The other way: the scripts' list of displays. The shell hands over the
+// The other way, a call down from the shell to the script API (a record, not
+// a hook: the shell's tests run without the script API's module and fall
+// back to a script call by name): the scripts' list of displays. The shell hands over the
 // handles of the screens it drives (main screen first) whenever the list
 // changes, and fires the scripts' displays-updated event on the next frame.
 struct DisplayListReceiver

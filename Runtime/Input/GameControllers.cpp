@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-const GameControllerSource* s_Source = nullptr;
+Hook<const GameControllerSource*> s_GameControllerSource("GameControllerSource");
 unsigned char s_PauseFlags[4] = {};
 
 void SetAxis(int joystick, int axis, float value)
@@ -73,18 +74,18 @@ AccelerationState& Acceleration()
 
 void SetGameControllerSource(const GameControllerSource* source)
 {
-    s_Source = source;
+    s_GameControllerSource.Fill(source);
 }
 
 int GetGameControllerCount()
 {
-    return s_Source != nullptr ? s_Source->count() : 0;
+    return s_GameControllerSource ? s_GameControllerSource.Get()->count() : 0;
 }
 
 std::string GetGameControllerName(int index)
 {
     GameControllerState state;
-    if (s_Source == nullptr || !s_Source->read(index, state))
+    if (!s_GameControllerSource || !s_GameControllerSource.Get()->read(index, state))
         return "unknown";
     const char* attachment = state.vendorName.find("Forwarded") != std::string::npos ? "unknown"
                              : state.attachedToDevice                                ? "wired"
@@ -122,13 +123,13 @@ void SetJoystickButtonState(int joystick, int button, bool pressed)
 
 void PollGameControllers()
 {
-    if (s_Source == nullptr)
+    if (!s_GameControllerSource)
         return;
     GameControllerState state;
-    for (int i = 0; i < s_Source->count(); ++i)
+    for (int i = 0; i < s_GameControllerSource.Get()->count(); ++i)
     {
         const int joystick = i + 1;
-        if (!s_Source->read(i, state))
+        if (!s_GameControllerSource.Get()->read(i, state))
             continue;
         ReadController(joystick, state);
         const bool paused = i < 4 && s_PauseFlags[i] != 0;

@@ -38,7 +38,8 @@ struct GameControllerSource
     // False when there is no controller at the index.
     bool (*read)(int index, GameControllerState& out);
 };
-// `source` must outlive its installation; null removes it.
+// The shell's back-end fills the hook "GameControllerSource" while it is
+// open; `source` must outlive it, null empties it.
 void SetGameControllerSource(const GameControllerSource* source);
 
 int GetGameControllerCount();

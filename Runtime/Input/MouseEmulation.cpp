@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchInput.h"
@@ -17,18 +18,17 @@ struct EmulatedMouseState
 };
 
 EmulatedMouseState s_State;
-MouseEventSink s_Sink = nullptr;
+Hook<void(const EmulatedMouseEvent& event)> s_MouseEventSink("MouseEventSink");
 
 void Post(const EmulatedMouseEvent& event)
 {
-    if (s_Sink != nullptr)
-        s_Sink(event);
+    s_MouseEventSink.CallIfFilled(event);
 }
 } // namespace
 
 void SetMouseEventSink(MouseEventSink sink)
 {
-    s_Sink = sink;
+    s_MouseEventSink.Fill(sink);
 }
 
 void ResetEmulatedMouseState()

@@ -26,7 +26,8 @@ struct EmulatedMouseEvent
     int clickCount = 0;
 };
 
-// Where the events go: the GUI's event queue once it exists; null drops them.
+// Where the events go: the GUI's event queue once it exists (the GUI fills
+// the hook "MouseEventSink" through this); null empties it and drops them.
 typedef void (*MouseEventSink)(const EmulatedMouseEvent& event);
 void SetMouseEventSink(MouseEventSink sink);
 

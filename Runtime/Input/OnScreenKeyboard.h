@@ -19,7 +19,8 @@ struct OnScreenKeyboardShell
     bool (*canceled)();
     void (*setHideInput)(bool hide);
 };
-// `shell` must outlive its installation; null removes it.
+// Fills the hook "OnScreenKeyboardShell" (the shell); `shell` must outlive
+// it, null empties it.
 void SetOnScreenKeyboardShell(const OnScreenKeyboardShell* shell);
 const OnScreenKeyboardShell* GetOnScreenKeyboardShell();
 

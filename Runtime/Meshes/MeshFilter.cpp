@@ -3,12 +3,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Meshes/Mesh.h"
 
 namespace
 {
-const MeshRendererHooks* s_MeshRendererHooks = nullptr;
+Hook<const MeshRendererHooks*> s_MeshRendererHooks("MeshRendererHooks");
 
 Component* FindMeshRenderer(const Component& filter)
 {
@@ -24,12 +25,12 @@ void HandleDidAddComponent(Component* receiver, int, MessageData&)
 
 void SetMeshRendererHooks(const MeshRendererHooks* hooks)
 {
-    s_MeshRendererHooks = hooks;
+    s_MeshRendererHooks.Fill(hooks);
 }
 
 const MeshRendererHooks* GetMeshRendererHooks()
 {
-    return s_MeshRendererHooks;
+    return s_MeshRendererHooks.Get();
 }
 
 MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -52,15 +53,15 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
     Component* renderer = FindMeshRenderer(*this);
-    if (renderer != nullptr && s_MeshRendererHooks != nullptr)
-        s_MeshRendererHooks->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+    if (renderer != nullptr && s_MeshRendererHooks)
+        s_MeshRendererHooks.Get()->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
 }
 
 void MeshFilter::AssignMeshToRenderers()
 {
     Component* renderer = FindMeshRenderer(*this);
-    if (renderer != nullptr && s_MeshRendererHooks != nullptr && s_MeshRendererHooks->getSharedMeshID(*renderer) != m_Mesh.GetInstanceID())
-        s_MeshRendererHooks->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+    if (renderer != nullptr && s_MeshRendererHooks && s_MeshRendererHooks.Get()->getSharedMeshID(*renderer) != m_Mesh.GetInstanceID())
+        s_MeshRendererHooks.Get()->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()

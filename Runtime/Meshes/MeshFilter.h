@@ -13,6 +13,8 @@ struct MeshRendererHooks
     void (*setSharedMesh)(Component& renderer, int32_t meshInstanceID);
     int32_t (*getSharedMeshID)(Component& renderer);
 };
+// Fills the hook "MeshRendererHooks"; `hooks` must outlive it, null empties
+// it.
 void SetMeshRendererHooks(const MeshRendererHooks* hooks);
 const MeshRendererHooks* GetMeshRendererHooks();
 

@@ -1,32 +1,34 @@
 #include "Runtime/Meshes/MeshPhysicsCache.h"
 
+#include "Runtime/Core/Misc/Hook.h"
+
 namespace
 {
-const MeshPhysicsServices* s_MeshPhysicsServices = nullptr;
+Hook<const MeshPhysicsServices*> s_MeshPhysicsServices("MeshPhysicsServices");
 
 void ReleasePhysicsMesh(CollisionMesh*& physicsMesh, bool convex)
 {
-    if (physicsMesh != nullptr && s_MeshPhysicsServices != nullptr && s_MeshPhysicsServices->release != nullptr)
-        s_MeshPhysicsServices->release(physicsMesh, convex);
+    if (physicsMesh != nullptr && s_MeshPhysicsServices && s_MeshPhysicsServices.Get()->release != nullptr)
+        s_MeshPhysicsServices.Get()->release(physicsMesh, convex);
     physicsMesh = nullptr;
 }
 
 CollisionMesh* CreatePhysicsMesh(const Mesh& mesh, bool convex)
 {
-    if (s_MeshPhysicsServices == nullptr || s_MeshPhysicsServices->createFromMesh == nullptr)
+    if (!s_MeshPhysicsServices || s_MeshPhysicsServices.Get()->createFromMesh == nullptr)
         return nullptr;
-    return s_MeshPhysicsServices->createFromMesh(mesh, convex);
+    return s_MeshPhysicsServices.Get()->createFromMesh(mesh, convex);
 }
 } // namespace
 
 void SetMeshPhysicsServices(const MeshPhysicsServices* services)
 {
-    s_MeshPhysicsServices = services;
+    s_MeshPhysicsServices.Fill(services);
 }
 
 const MeshPhysicsServices* GetMeshPhysicsServices()
 {
-    return s_MeshPhysicsServices;
+    return s_MeshPhysicsServices.Get();
 }
 
 void MeshPhysicsCache::Clear()

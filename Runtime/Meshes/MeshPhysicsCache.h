@@ -17,7 +17,8 @@ struct MeshPhysicsServices
     void (*release)(CollisionMesh* mesh, bool convex) = nullptr;
 };
 
-// Null uninstalls; the caller keeps the record alive while installed.
+// Fills the hook "MeshPhysicsServices"; null empties it. The caller keeps
+// the record alive while it is in the hook.
 void SetMeshPhysicsServices(const MeshPhysicsServices* services);
 const MeshPhysicsServices* GetMeshPhysicsServices();
 

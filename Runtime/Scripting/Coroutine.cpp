@@ -1,10 +1,9 @@
 #include "Runtime/Scripting/Coroutine.h"
 
-#include <atomic>
-
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -24,8 +23,8 @@ bool IsA(ScriptingClassPtr klass, ScriptingClassPtr base)
     return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
 }
 
-std::atomic<const CoroutineOperationCalls*> s_OperationCalls{nullptr};
-std::atomic<const CoroutineDownloadCalls*> s_DownloadCalls{nullptr};
+Hook<const CoroutineOperationCalls*> s_OperationCalls("CoroutineOperationCalls");
+Hook<const CoroutineDownloadCalls*> s_DownloadCalls("CoroutineDownloadCalls");
 
 // The script AsyncOperation's layout: the object header, then the native
 // operation (null for one a script built itself).
@@ -37,12 +36,12 @@ struct ScriptAsyncOperationLayout : Trellis::ScriptObject
 
 void SetCoroutineOperationCalls(const CoroutineOperationCalls* calls)
 {
-    s_OperationCalls.store(calls);
+    s_OperationCalls.Fill(calls);
 }
 
 void SetCoroutineDownloadCalls(const CoroutineDownloadCalls* calls)
 {
-    s_DownloadCalls.store(calls);
+    s_DownloadCalls.Fill(calls);
 }
 
 // ---- The record's list ---------------------------------------------------------
@@ -166,10 +165,10 @@ void CoroutineRecord::HandleYield(ScriptingObjectPtr value)
             m_WaitingFor = other;
         }
     }
-    else if (value != nullptr && IsA(klass, common.asyncOperation) && s_OperationCalls.load() != nullptr &&
+    else if (value != nullptr && IsA(klass, common.asyncOperation) && s_OperationCalls.Get() != nullptr &&
              static_cast<ScriptAsyncOperationLayout*>(value)->m_Ptr != nullptr)
     {
-        const CoroutineOperationCalls& calls = *s_OperationCalls.load();
+        const CoroutineOperationCalls& calls = *s_OperationCalls.Get();
         void* operation = static_cast<ScriptAsyncOperationLayout*>(value)->m_Ptr;
         if (calls.isDone(operation))
         {
@@ -187,7 +186,7 @@ void CoroutineRecord::HandleYield(ScriptingObjectPtr value)
             WaitForOperation(operation);
         }
     }
-    else if (const CoroutineDownloadCalls* downloads = s_DownloadCalls.load();
+    else if (const CoroutineDownloadCalls* downloads = s_DownloadCalls.Get();
              value != nullptr && downloads != nullptr && IsA(klass, common.www) && downloads->request(value) != nullptr)
     {
         void* request = downloads->request(value);
@@ -210,7 +209,7 @@ void CoroutineRecord::HandleYield(ScriptingObjectPtr value)
 
 void CoroutineRecord::WaitForOperation(void* operation)
 {
-    const CoroutineOperationCalls& calls = *s_OperationCalls.load();
+    const CoroutineOperationCalls& calls = *s_OperationCalls.Get();
     ForgetOperation(true);
     ++m_RefCount;
     calls.retain(operation);
@@ -224,7 +223,7 @@ void CoroutineRecord::ForgetOperation(bool detach)
     if (operation == nullptr)
         return;
     m_Operation = nullptr;
-    const CoroutineOperationCalls* calls = s_OperationCalls.load();
+    const CoroutineOperationCalls* calls = s_OperationCalls.Get();
     if (calls == nullptr)
         return;
     if (detach)

@@ -81,7 +81,7 @@ struct CoroutineOperationCalls
     void (*retain)(void* operation);
     void (*release)(void* operation);
 };
-// Not owned; null removes them.
+// Fills the hook "CoroutineOperationCalls"; not owned, null empties it.
 void SetCoroutineOperationCalls(const CoroutineOperationCalls* calls);
 // The callback a waiting coroutine sets on its operation: forgets the
 // operation, then continues as ContinueCoroutine.
@@ -100,5 +100,5 @@ struct CoroutineDownloadCalls
     void (*callWhenDone)(void* request, void (*callback)(Object* behaviour, void* userData), Object* behaviour, void* userData,
                          void (*cleanup)(void* userData));
 };
-// Not owned; null removes them.
+// Fills the hook "CoroutineDownloadCalls"; not owned, null empties it.
 void SetCoroutineDownloadCalls(const CoroutineDownloadCalls* calls);

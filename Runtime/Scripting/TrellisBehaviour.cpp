@@ -58,8 +58,8 @@ TrellisBehaviour::TrellisBehaviour(MemLabelIdentifier label, ObjectCreationMode 
 
 TrellisBehaviour::~TrellisBehaviour()
 {
-    if (m_ObjectGUIState != nullptr && GetGUIScriptHooks().destroyState != nullptr)
-        GetGUIScriptHooks().destroyState(m_ObjectGUIState);
+    if (m_ObjectGUIState != nullptr)
+        GetGUIScriptHooks().destroyState.CallIfFilled(m_ObjectGUIState);
 }
 
 VELKO_IMPLEMENT_CLASS_FULL(TrellisBehaviour, &ProduceObjectHelper<TrellisBehaviour>, false, &TrellisBehaviour::InitializeClass, nullptr,
@@ -586,8 +586,7 @@ void TrellisBehaviour::AddToManager()
     if (instance == nullptr || IsTemplateStateMachine())
         return;
 
-    if (GetAudioFilterScriptHooks().enable != nullptr)
-        GetAudioFilterScriptHooks().enable(*this);
+    GetAudioFilterScriptHooks().enable.CallIfFilled(*this);
 
     if ((GetMethod(kScriptStart) != nullptr || GetMethod(kScriptMain) != nullptr) && DelayedCalls() != nullptr)
         DelayedCalls()->CallDelayed(&DelayedStartCallback, GetInstanceID(), nullptr, nullptr,
@@ -602,15 +601,15 @@ void TrellisBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    if (GetMethod(kScriptOnGUI) != nullptr && GetGUIScriptHooks().add != nullptr)
-        GetGUIScriptHooks().add(m_GUINode);
-    if (GetMethod(kScriptOnRenderObject) != nullptr && GetRenderObjectScriptHooks().add != nullptr)
-        GetRenderObjectScriptHooks().add(m_RenderObjectNode);
+    if (GetMethod(kScriptOnGUI) != nullptr)
+        GetGUIScriptHooks().add.CallIfFilled(m_GUINode);
+    if (GetMethod(kScriptOnRenderObject) != nullptr)
+        GetRenderObjectScriptHooks().add.CallIfFilled(m_RenderObjectNode);
     if (ScriptingMethodPtr onRenderImage = GetMethod(kScriptOnRenderImage))
     {
         const ImageFilterScriptHooks& hooks = GetImageFilterScriptHooks();
         ScriptingManager* manager = GetScriptingManagerPtr();
-        if (hooks.add != nullptr && manager != nullptr)
+        if (hooks.add && manager != nullptr)
         {
             const CommonScriptingClasses& common = manager->GetCommonClasses();
             hooks.add(*this, onRenderImage->HasAttribute(common.imageEffectOpaque),
@@ -635,28 +634,34 @@ void TrellisBehaviour::AddToManager()
     }
 }
 
+// At namespace scope, so that the hooks join the program's list before
+// anything runs.
+namespace
+{
+ImageFilterScriptHooks s_ImageFilterScriptHooks;
+GUIScriptHooks s_GUIScriptHooks;
+RenderObjectScriptHooks s_RenderObjectScriptHooks;
+AudioFilterScriptHooks s_AudioFilterScriptHooks;
+} // namespace
+
 ImageFilterScriptHooks& GetImageFilterScriptHooks()
 {
-    static ImageFilterScriptHooks s_Hooks;
-    return s_Hooks;
+    return s_ImageFilterScriptHooks;
 }
 
 GUIScriptHooks& GetGUIScriptHooks()
 {
-    static GUIScriptHooks s_Hooks;
-    return s_Hooks;
+    return s_GUIScriptHooks;
 }
 
 RenderObjectScriptHooks& GetRenderObjectScriptHooks()
 {
-    static RenderObjectScriptHooks s_Hooks;
-    return s_Hooks;
+    return s_RenderObjectScriptHooks;
 }
 
 AudioFilterScriptHooks& GetAudioFilterScriptHooks()
 {
-    static AudioFilterScriptHooks s_Hooks;
-    return s_Hooks;
+    return s_AudioFilterScriptHooks;
 }
 
 void TrellisBehaviour::UnlinkAllNodes()
@@ -671,10 +676,8 @@ void TrellisBehaviour::UnlinkAllNodes()
 void TrellisBehaviour::RemoveFromManager()
 {
     UnlinkAllNodes();
-    if (GetAudioFilterScriptHooks().disable != nullptr)
-        GetAudioFilterScriptHooks().disable(*this);
-    if (GetImageFilterScriptHooks().remove != nullptr)
-        GetImageFilterScriptHooks().remove(*this);
+    GetAudioFilterScriptHooks().disable.CallIfFilled(*this);
+    GetImageFilterScriptHooks().remove.CallIfFilled(*this);
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsTemplateStateMachine())
         return;
@@ -776,8 +779,7 @@ void TrellisBehaviour::CleanupBeforeDestroy()
     while (m_Coroutines != nullptr)
         m_Coroutines->Stop();
     // Before the class cache goes: the mixer may still be calling the script.
-    if (GetAudioFilterScriptHooks().destroy != nullptr)
-        GetAudioFilterScriptHooks().destroy(*this);
+    GetAudioFilterScriptHooks().destroy.CallIfFilled(*this);
     if (m_Cache != nullptr)
     {
         m_Cache->Release();

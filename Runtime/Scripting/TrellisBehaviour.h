@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/SerializeFwd.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -205,8 +206,8 @@ void ResetAndAwakeNewObject(Object& object);
 // with it.
 struct GUIScriptHooks
 {
-    void (*add)(BehaviourListNode& node) = nullptr;
-    void (*destroyState)(void* state) = nullptr;
+    Hook<void(BehaviourListNode& node)> add{"GUIScriptHooks.add"};
+    Hook<void(void* state)> destroyState{"GUIScriptHooks.destroyState"};
 };
 GUIScriptHooks& GetGUIScriptHooks();
 
@@ -214,8 +215,8 @@ GUIScriptHooks& GetGUIScriptHooks();
 // (and leaves) the image filters of the camera on its object.
 struct ImageFilterScriptHooks
 {
-    void (*add)(TrellisBehaviour& script, bool afterOpaque, bool transformsToLDR) = nullptr;
-    void (*remove)(TrellisBehaviour& script) = nullptr;
+    Hook<void(TrellisBehaviour& script, bool afterOpaque, bool transformsToLDR)> add{"ImageFilterScriptHooks.add"};
+    Hook<void(TrellisBehaviour& script)> remove{"ImageFilterScriptHooks.remove"};
 };
 ImageFilterScriptHooks& GetImageFilterScriptHooks();
 
@@ -223,7 +224,7 @@ ImageFilterScriptHooks& GetImageFilterScriptHooks();
 // joins the render manager's list with its node (leaving it unlinks it).
 struct RenderObjectScriptHooks
 {
-    void (*add)(BehaviourListNode& node) = nullptr;
+    Hook<void(BehaviourListNode& node)> add{"RenderObjectScriptHooks.add"};
 };
 RenderObjectScriptHooks& GetRenderObjectScriptHooks();
 
@@ -234,8 +235,8 @@ RenderObjectScriptHooks& GetRenderObjectScriptHooks();
 // audio.
 struct AudioFilterScriptHooks
 {
-    void (*enable)(TrellisBehaviour& script) = nullptr;
-    void (*disable)(TrellisBehaviour& script) = nullptr;
-    void (*destroy)(TrellisBehaviour& script) = nullptr;
+    Hook<void(TrellisBehaviour& script)> enable{"AudioFilterScriptHooks.enable"};
+    Hook<void(TrellisBehaviour& script)> disable{"AudioFilterScriptHooks.disable"};
+    Hook<void(TrellisBehaviour& script)> destroy{"AudioFilterScriptHooks.destroy"};
 };
 AudioFilterScriptHooks& GetAudioFilterScriptHooks();

@@ -248,6 +248,11 @@ void DeleteSubProgram(SubProgram* subProgram)
 }
 } // namespace
 
+void InstallSubProgramDestroyer()
+{
+    SetSubProgramDestroyer(&DeleteSubProgram);
+}
+
 void SubProgramDeleter::operator()(SubProgram* subProgram) const
 {
     if (IsGfxDevice())
@@ -260,7 +265,7 @@ SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& ch
     : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams), m_Source(parsed.m_Source),
       m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
-    static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), SetSubProgramDestroyer(&DeleteSubProgram), true);
+    static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), InstallSubProgramDestroyer(), true);
     (void)s_Registered;
     {
         std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);

@@ -69,6 +69,9 @@ struct SubProgramDeleter
 {
     void operator()(SubProgram* subProgram) const;
 };
+// Fills the device's hook "SubProgramDestroyer": the shaders module at
+// start-up, and the first variant made (a program without the module).
+void InstallSubProgramDestroyer();
 
 // The variants of one program type of a pass, chosen by keyword set.
 class Program

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
@@ -27,6 +28,7 @@ void RegisterShaderClasses()
 void StartShaders()
 {
     SetGraphicsResourceReloader(kReloadShaders, &Shader::ReloadAllShaders);
+    Tintwork::InstallSubProgramDestroyer();
     Shader::SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
     // Compute kernels' resources reach the device by property name id.
     SetShaderPropertyNameInterner(&FastPropertyName::FindOrCreate);

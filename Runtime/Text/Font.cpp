@@ -6,6 +6,7 @@
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -225,7 +226,7 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 namespace
 {
-FontTextureRebuiltCallback gTextureRebuiltCallback = nullptr;
+Hook<void(Font& font)> gTextureRebuiltCallback("FontTextureRebuiltCallback");
 // Process-wide: the refresh of a rebuild may make text request characters
 // again; only the outermost rebuild tells scripts.
 int gRebuildDepth = 0;
@@ -238,12 +239,12 @@ int ActiveUploadColorSpace(const Texture& texture)
 
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback)
 {
-    gTextureRebuiltCallback = callback;
+    gTextureRebuiltCallback.Fill(callback);
 }
 
 FontTextureRebuiltCallback GetFontTextureRebuiltCallback()
 {
-    return gTextureRebuiltCallback;
+    return gTextureRebuiltCallback.Get();
 }
 
 uint32_t NextPowerOfTwo(uint32_t n)
@@ -274,8 +275,7 @@ void Font::ShowTextureInMaterial()
 
 void Font::NotifyTextureRebuilt()
 {
-    if (gTextureRebuiltCallback != nullptr)
-        gTextureRebuiltCallback(*this);
+    gTextureRebuiltCallback.CallIfFilled(*this);
 }
 
 void Font::ResetBlockPacker()

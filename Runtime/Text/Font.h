@@ -167,7 +167,8 @@ private:
 // The built-in "Arial.ttf" font, or null when there is none.
 Font* GetBuiltinFont();
 // Called with the font after its texture was rebuilt (the outermost rebuild
-// only); the script side installs it.
+// only); the script side fills the hook "FontTextureRebuiltCallback" through
+// this, null empties it.
 using FontTextureRebuiltCallback = void (*)(Font& font);
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
 // The callback installed, so that another listener can chain to it.

@@ -7,6 +7,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -64,7 +65,8 @@ namespace
 GUIManager* s_GUIManager = nullptr;
 GUIState* s_GUIState = nullptr;
 GUIEventManager* s_GUIEventManager = nullptr;
-GUIScriptCallbacks s_GUIScriptCallbacks;
+Hook<const GUIScriptCallbacks*> s_GUIScriptCallbacks("GUIScriptCallbacks");
+const GUIScriptCallbacks kNoGUIScriptCallbacks;
 
 void DestroyObjectGUIState(void* state)
 {
@@ -405,7 +407,7 @@ bool GUIManager::RunScriptGUI(TrellisBehaviour& behaviour, int layoutType)
         return false;
     GUIState& state = GetGUIState();
     InputEvent& event = state.GetCurrentEvent();
-    const GUIScriptCallbacks& callbacks = s_GUIScriptCallbacks;
+    const GUIScriptCallbacks& callbacks = GetGUIScriptCallbacks();
     const int32_t instanceID = behaviour.GetInstanceID();
     state.clip.BeginScriptGUI(event);
     state.BeginScriptGUI(GetObjectGUIState(behaviour));
@@ -450,8 +452,8 @@ bool GUIManager::RunScriptGUI(TrellisBehaviour& behaviour, int layoutType)
 void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
 {
     GUIState& state = GetGUIState();
-    if (s_GUIScriptCallbacks.makeMasterEventCurrent != nullptr)
-        s_GUIScriptCallbacks.makeMasterEventCurrent();
+    if (GetGUIScriptCallbacks().makeMasterEventCurrent != nullptr)
+        GetGUIScriptCallbacks().makeMasterEventCurrent();
     InputEvent& current = state.GetCurrentEvent();
     current = event;
     state.keyboardControl = m_KeyboardState.keyboardControl;
@@ -601,11 +603,11 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
 
 bool OfferGUIExceptionToScripts(ScriptingExceptionPtr exception)
 {
-    if (s_GUIScriptCallbacks.endGUIFromException == nullptr)
+    if (GetGUIScriptCallbacks().endGUIFromException == nullptr)
         return false;
     try
     {
-        return s_GUIScriptCallbacks.endGUIFromException(exception);
+        return GetGUIScriptCallbacks().endGUIFromException(exception);
     }
     catch (const Trellis::ScriptException&)
     {
@@ -622,13 +624,13 @@ void InitGUIManager()
     s_GUIEventManager = new GUIEventManager();
     s_GUIManager = new GUIManager();
     s_GUIState = new GUIState();
-    GetGUIScriptHooks().add = &AddGUIScriptNode;
-    GetGUIScriptHooks().destroyState = &DestroyObjectGUIState;
+    GetGUIScriptHooks().add.Fill(&AddGUIScriptNode);
+    GetGUIScriptHooks().destroyState.Fill(&DestroyObjectGUIState);
 }
 
 void CleanupGUIManager()
 {
-    GetGUIScriptHooks().add = nullptr;
+    GetGUIScriptHooks().add.Fill(nullptr);
     delete s_GUIState;
     s_GUIState = nullptr;
     delete s_GUIManager;
@@ -664,12 +666,12 @@ GUIEventManager* GetGUIEventManagerPtr()
 
 void SetGUIScriptCallbacks(const GUIScriptCallbacks* callbacks)
 {
-    s_GUIScriptCallbacks = callbacks != nullptr ? *callbacks : GUIScriptCallbacks();
+    s_GUIScriptCallbacks.Fill(callbacks);
 }
 
 const GUIScriptCallbacks& GetGUIScriptCallbacks()
 {
-    return s_GUIScriptCallbacks;
+    return s_GUIScriptCallbacks ? *s_GUIScriptCallbacks.Get() : kNoGUIScriptCallbacks;
 }
 
 void GUIProcessQueuedEvents()

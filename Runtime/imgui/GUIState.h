@@ -356,6 +356,8 @@ struct GUIScriptCallbacks
     // The built-in skin's script object.
     ScriptingObjectPtr (*defaultSkin)() = nullptr;
 };
+// Fills the hook "GUIScriptCallbacks"; `callbacks` must outlive it, null
+// empties it.
 void SetGUIScriptCallbacks(const GUIScriptCallbacks* callbacks);
 // Offers a GUI run's exception to the script side; true when it ended the
 // pass on purpose (and nothing is to be reported).

@@ -1063,8 +1063,7 @@ struct mpGameover : VelkoEngine::TrellisBehaviour
     {
         if (!VelkoEngine::Network::isServer())
             return;
-        const int32_t slot = kMultiplayerSlot;
-        auto key = [slot](const char* name) { return PlayerPrefs::GetInt(Text(SlotKey(name, slot))); };
+        auto key = [](const char* name) { return PlayerPrefs::GetInt(Text(SlotKey(name, kMultiplayerSlot))); };
         traveledFloat = PlayerPrefs::GetFloat(Text("playerDistance"));
         CallAllBuffered(this, "updateTraveled", Boxed(traveledFloat));
         powersInt = key("darkPowerRank") + key("lightPowerRank");

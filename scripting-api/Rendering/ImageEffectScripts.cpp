@@ -65,10 +65,10 @@ void CallRenderObjectScript(::Behaviour& script)
 void LinkImageEffectScripts()
 {
     ImageFilterScriptHooks& hooks = GetImageFilterScriptHooks();
-    hooks.add = &AddScriptFilter;
-    hooks.remove = &RemoveScriptFilter;
+    hooks.add.Fill(&AddScriptFilter);
+    hooks.remove.Fill(&RemoveScriptFilter);
     // The cameras' "OnRenderObject" calls join the same way.
-    GetRenderObjectScriptHooks().add = &AddRenderObjectScript;
+    GetRenderObjectScriptHooks().add.Fill(&AddRenderObjectScript);
     RenderManager::SetRenderObjectCall(&CallRenderObjectScript);
 }
 } // namespace VelkoEngine

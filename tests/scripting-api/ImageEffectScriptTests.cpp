@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Rendering/ImageEffectScripts.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -85,16 +86,11 @@ protected:
     void SetUp() override
     {
         ObjectBindingTest::SetUp();
-        m_SavedHooks = GetImageFilterScriptHooks();
         VelkoEngine::LinkImageEffectScripts();
         ObjTests::FilterLog().clear();
     }
-    void TearDown() override
-    {
-        ObjectBindingTest::TearDown();
-        GetImageFilterScriptHooks() = m_SavedHooks;
-    }
-    ImageFilterScriptHooks m_SavedHooks;
+    // The hooks this test links, put back as they were.
+    HookSnapshot m_SavedHooks;
 };
 } // namespace
 

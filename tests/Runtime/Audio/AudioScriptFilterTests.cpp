@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
@@ -155,10 +156,14 @@ TEST_F(AudioScriptFilterTest, OnlyAScriptWithTheFilterMethodOnAnActiveObjectGets
 
     // The behaviour owns no filter: with the audio module's hooks empty, an
     // enabled script gets none.
-    const AudioFilterScriptHooks hooks = GetAudioFilterScriptHooks();
-    GetAudioFilterScriptHooks() = AudioFilterScriptHooks();
-    TrellisBehaviour* unheard = AddScript<toneFilter>(speaker);
-    GetAudioFilterScriptHooks() = hooks;
+    TrellisBehaviour* unheard = nullptr;
+    {
+        const HookSnapshot saved;
+        GetAudioFilterScriptHooks().enable.Fill(nullptr);
+        GetAudioFilterScriptHooks().disable.Fill(nullptr);
+        GetAudioFilterScriptHooks().destroy.Fill(nullptr);
+        unheard = AddScript<toneFilter>(speaker);
+    }
     ASSERT_NE(unheard, nullptr);
     EXPECT_EQ(GetScriptAudioFilter(*unheard), nullptr);
 }

@@ -309,23 +309,38 @@ const HookRow kHookTable[] = {
     {"AnimatorSkinningHooks.resolveNodes", "Animation"},
     {"AnimatorSkinningHooks.skinBones", "Animation"},
     {"AssetBundleLoadFunctions", kNotBuiltYet}, // asset bundles
+    {"AudioFilterScriptHooks.destroy", "Audio"},
+    {"AudioFilterScriptHooks.disable", "Audio"},
+    {"AudioFilterScriptHooks.enable", "Audio"},
     {"BackBufferViewportSource", "Camera"},
     {"BindProducedScriptBehaviour", "Scripting"},
     {"BuiltinTextureSource", "Textures"},
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
-    {"CloudServicesUpdate", kNotBuiltYet},       // cloud services
+    {"CloudServicesUpdate", kNotBuiltYet}, // cloud services
+    {"CoroutineDownloadCalls", "ScriptingAPI"},
+    {"CoroutineOperationCalls", "ScriptingAPI"},
     {"DefaultTextureSource", "Textures"},
     {"DeliverGameCenterCallback", kNotBuiltYet}, // game services
     {"DeliverPendingAppEvents", "shell"},
     {"DeliverPluginSendMessages", kNotBuiltYet}, // native plug-ins
     {"DeviceServices", "shell"},
+    {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
     {"FindBundleScene", kNotBuiltYet}, // asset bundles
+    {"FontTextureRebuiltCallback", "ScriptingAPI"},
     {"FrameRateChanged", "shell"},
     {"GIUpdate", kNotBuiltYet}, // realtime global illumination
+    {"GUIScriptCallbacks", "ScriptingAPI"},
+    {"GUIScriptHooks.add", "IMGUI"},
+    {"GUIScriptHooks.destroyState", "IMGUI"},
+    {"GameControllerSource", "shell"},
     {"GfxInited", "shell"},
+    {"GfxVRDeviceForward", "VR"},
     {"GrabPassHandler", "Camera"},
+    {"GraphicsResourceReloader.renderTargets", "Textures"},
+    {"GraphicsResourceReloader.shaders", "Shaders"},
+    {"GraphicsResourceReloader.textures", "Textures"},
     {"IAnimation", "Animation"},
     {"IAnimationStateNetworkProvider", "Animation"},
     {"IAudio", "Audio"},
@@ -335,11 +350,16 @@ const HookRow kHookTable[] = {
     {"IPhysics2D", "Physics2D"},
     {"IRaycast", "Physics"},
     {"IVRDevice", "VR"},
+    {"ImageFilterScriptHooks.add", "ScriptingAPI"},
+    {"ImageFilterScriptHooks.remove", "ScriptingAPI"},
     {"LoadingThreadServices.attachThread", "Scripting"},
     {"LoadingThreadServices.detachCurrentThread", "Scripting"},
     {"LoadingThreadServices.getDomain", "Scripting"},
     {"LoadingThreadServices.uploadPendingThreadedTextures", "Textures"},
     {"MarkApplicationPausePending", "shell"},
+    {"MeshPhysicsServices", "Physics"},
+    {"MeshRendererHooks", "Camera"},
+    {"MouseEventSink", "IMGUI"},
     {"NavMeshLateUpdate", kNotBuiltYet}, // the navigation mesh (the stand-in's agents have no late step)
     {"NetworkObservedSerializers.animation", "ScriptingAPI"},
     {"NetworkObservedSerializers.rigidbody", "ScriptingAPI"},
@@ -348,14 +368,21 @@ const HookRow kHookTable[] = {
     {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
     {"NetworkStaticUpdate", kNotBuiltYet}, // networking's static script update
     {"NotifyGISceneLoaded", kNotBuiltYet}, // realtime global illumination
+    {"ObjectLifetimeScriptingHooks", "Scripting"},
+    {"ObjectScriptingHooks", "Scripting"},
+    {"OnScreenKeyboardShell", "shell"},
     {"OpenURLHandler", "shell"},
-    {"ParticleWindZoneSource", kNotBuiltYet},      // wind zones
+    {"ParticleWindZoneSource", kNotBuiltYet}, // wind zones
+    {"PrimitiveServices", "ScriptingAPI"},
     {"RectTransform.getRendererSprite", "Sprites"},
     {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
     {"ReleaseHardwareStatsRequest", "shell"},
+    {"RenderManager.renderObjectCall", "ScriptingAPI"},
+    {"RenderObjectScriptHooks.add", "ScriptingAPI"},
     {"ResetCursorState", "shell"},
     {"SceneLoadServices.collectScriptGarbage", "Scripting"},
     {"SceneLoadServices.processPendingRendererUpdates", "Camera"},
+    {"ScriptComponentHooks", "Scripting"},
     {"ScriptExecutionOrder", "Scripting"},
     {"ScriptInstanceData", "Scripting"},
     {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
@@ -367,7 +394,11 @@ const HookRow kHookTable[] = {
     {"SettingsServices.setLODBias", "Camera"},
     {"SettingsServices.setMasterTextureLimit", "Textures"},
     {"SettingsServices.setMaximumLODLevel", "Camera"},
+    {"SharedMeshDataRelease", "Meshes"},
+    {"SharedTextureDataRelease", "Textures"},
     {"ShellCleanup", "shell"},
+    {"SkinnedMeshRenderer.clothBounds", "Physics"},
+    {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
     {"TreeWindUpdate", kNotBuiltYet},            // tree wind
     {"UpdateProceduralMaterials", kNotBuiltYet}, // procedural materials
