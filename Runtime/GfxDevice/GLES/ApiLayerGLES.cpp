@@ -217,6 +217,9 @@ void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
     m_HasSynchronousDebugOutput = caps.gles.hasSynchronousDebugOutput;
     m_SeparateReadDrawFramebuffers = caps.gles.hasSeparateReadDrawFramebuffers;
     m_MaxColorAttachments = caps.maxMRTs;
+    m_HasMultisample = caps.hasMultiSample;
+    m_HasPackedDepthStencil = caps.gles.hasPackedDepthStencil;
+    m_HasCoverageSample = caps.gles.hasCoverageSample;
     m_CacheValid = false;
     if (m_HasDebugOutput)
         m_DebugOutput.Enable();
@@ -805,6 +808,76 @@ bool ApiLayerGLES::CheckFramebufferStatus(GLuint framebuffer, int flags)
         PrintConsole("%s", DescribeFramebufferFailure(target, status).c_str());
     BindFramebuffer(previous);
     return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+GLuint ApiLayerGLES::CreateRenderbuffer(int samples, GLenum internal, int width, int height)
+{
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (samples > 1 && m_HasMultisample && glRenderbufferStorageMultisample != nullptr)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internal, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return renderbuffer;
+}
+
+void ApiLayerGLES::DeleteRenderbuffer(GLuint& renderbuffer)
+{
+    if (renderbuffer != 0 && renderbuffer != kGLInvalidName)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
+    renderbuffer = kGLInvalidName;
+}
+
+void ApiLayerGLES::DeleteFramebuffer(GLuint& framebuffer)
+{
+    if (framebuffer != 0 && framebuffer != kGLInvalidName)
+    {
+        // Deleting the bound name reverts GL to 0: the cache follows, or a
+        // recycled name would be taken as bound already.
+        if (m_BoundFramebuffer == framebuffer)
+            BindFramebuffer(0);
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    framebuffer = kGLInvalidName;
+}
+
+ApiLayerGLES::FramebufferBits ApiLayerGLES::QueryFramebufferBits()
+{
+    FramebufferBits bits;
+    glGetIntegerv(GL_RED_BITS, &bits.red);
+    glGetIntegerv(GL_GREEN_BITS, &bits.green);
+    glGetIntegerv(GL_BLUE_BITS, &bits.blue);
+    glGetIntegerv(GL_ALPHA_BITS, &bits.alpha);
+    glGetIntegerv(GL_DEPTH_BITS, &bits.depth);
+    if (m_HasPackedDepthStencil)
+        glGetIntegerv(GL_STENCIL_BITS, &bits.stencil);
+    if (m_HasMultisample)
+    {
+        glGetIntegerv(GL_SAMPLES, &bits.samples);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &bits.sampleBuffers);
+    }
+    if (m_HasCoverageSample)
+    {
+        glGetIntegerv(GL_COVERAGE_SAMPLES_NV, &bits.coverageSamples);
+        glGetIntegerv(GL_COVERAGE_BUFFERS_NV, &bits.coverageBuffers);
+    }
+    return bits;
+}
+
+void ApiLayerGLES::ClearBuffers(GLbitfield mask, const float color[4], float depth, int stencil)
+{
+    if (mask & GL_COLOR_BUFFER_BIT)
+        glClearColor(color[0], color[1], color[2], color[3]);
+    if (mask & GL_DEPTH_BUFFER_BIT)
+        glClearDepthf(depth);
+    if (mask & GL_STENCIL_BUFFER_BIT)
+        glClearStencil(stencil);
+    glClear(mask);
 }
 
 std::string ApiLayerGLES::DescribeFramebufferFailure(GLenum target, GLenum status)

@@ -147,6 +147,26 @@ public:
     bool ProgramUsesTessellation() const { return m_ProgramUsesTessellation; }
     bool IsProgramCurrent(GLuint program) const { return m_CacheValid && m_Program == program; }
     bool CheckFramebufferStatus(GLuint framebuffer, int flags);
+    // A renderbuffer with storage, multisampled when `samples` is above 1 and
+    // the context has multisampling; none stays bound.
+    GLuint CreateRenderbuffer(int samples, GLenum internal, int width, int height);
+    // Ignores 0 and 0xFFFFFFFF; the name becomes 0xFFFFFFFF.
+    void DeleteRenderbuffer(GLuint& renderbuffer);
+    // A framebuffer bound for drawing or reading is replaced by 0 first.
+    // Ignores 0 and 0xFFFFFFFF; the name becomes 0xFFFFFFFF.
+    void DeleteFramebuffer(GLuint& framebuffer);
+    // The bound framebuffer's bits: red, green, blue, alpha, depth, stencil,
+    // samples, sample buffers, coverage samples, coverage buffers; what the
+    // context cannot tell is 0.
+    struct FramebufferBits
+    {
+        GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0, samples = 0, sampleBuffers = 0, coverageSamples = 0,
+              coverageBuffers = 0;
+    };
+    FramebufferBits QueryFramebufferBits();
+    // glClearColor, glClearDepthf and glClearStencil for the buffers of the
+    // mask, then glClear.
+    void ClearBuffers(GLbitfield mask, const float color[4], float depth, int stencil);
     // The diagnostic of an incomplete framebuffer bound to `target`: the
     // status name and every attachment with its kind and name.
     std::string DescribeFramebufferFailure(GLenum target, GLenum status);
@@ -207,6 +227,9 @@ private:
     bool m_SeparateReadDrawFramebuffers = false;
     int m_MaxColorAttachments = 1;
     bool m_ProgramUsesTessellation = false;
+    bool m_HasMultisample = false;
+    bool m_HasPackedDepthStencil = false;
+    bool m_HasCoverageSample = false;
 
     uint32_t m_EnabledCaps = 0;
     GLuint m_Program = 0;

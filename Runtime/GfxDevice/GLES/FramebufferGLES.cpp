@@ -24,7 +24,7 @@ FramebufferManagerGLES::~FramebufferManagerGLES()
 {
     for (auto& entry : m_Framebuffers)
         if (entry.second != m_DefaultFramebuffer && entry.second != 0)
-            m_Api.glDeleteFramebuffers(1, &entry.second);
+            m_Api.DeleteFramebuffer(entry.second);
 }
 
 void FramebufferManagerGLES::SetDefaultSurfaces(RenderSurfaceGLES* color, RenderSurfaceGLES* depth, GLuint defaultFramebuffer)
@@ -263,7 +263,7 @@ void FramebufferManagerGLES::SurfaceDestroyed(RenderSurfaceGLES* surface)
         {
             if (m_Api.GetFramebufferBinding() == it->second)
                 m_Api.BindFramebuffer(m_DefaultFramebuffer);
-            m_Api.glDeleteFramebuffers(1, &it->second);
+            m_Api.DeleteFramebuffer(it->second);
             it = m_Framebuffers.erase(it);
         }
         else

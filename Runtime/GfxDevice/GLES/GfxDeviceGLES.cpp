@@ -61,7 +61,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (RenderSurfaceGLES* surface : m_Surfaces)
     {
         if (surface->renderbuffer != 0)
-            m_Api.glDeleteRenderbuffers(1, &surface->renderbuffer);
+            m_Api.DeleteRenderbuffer(surface->renderbuffer);
         delete surface;
     }
     m_Surfaces.clear();
@@ -990,12 +990,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
     }
     else
     {
-        m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
-        m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-        if (surface->samples > 1)
-            m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, internal, width, height);
-        else
-            m_Api.glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
+        surface->renderbuffer = m_Api.CreateRenderbuffer(surface->samples, internal, width, height);
     }
     m_Surfaces.insert(surface);
     return surface;
@@ -1029,12 +1024,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
         m_Surfaces.insert(surface);
         return surface;
     }
-    m_Api.glGenRenderbuffers(1, &surface->renderbuffer);
-    m_Api.glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-    if (surface->samples > 1)
-        m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->samples, surface->internalFormat, width, height);
-    else
-        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, surface->internalFormat, width, height);
+    surface->renderbuffer = m_Api.CreateRenderbuffer(surface->samples, surface->internalFormat, width, height);
     m_Surfaces.insert(surface);
     return surface;
 }
@@ -1049,7 +1039,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& handle)
     if (surface->textureID != 0)
         DeleteTexture(surface->textureID);
     if (surface->renderbuffer != 0)
-        m_Api.glDeleteRenderbuffers(1, &surface->renderbuffer);
+        m_Api.DeleteRenderbuffer(surface->renderbuffer);
     delete surface;
 }
 

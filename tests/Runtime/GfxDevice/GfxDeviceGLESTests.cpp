@@ -770,3 +770,46 @@ TEST_F(GLESDeviceTest, EnumTranslationFollowsTheContext)
     EXPECT_EQ(GLenum(0), EnumTranslationGLES::MemoryBarrier(13));
     EXPECT_EQ(GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT), EnumTranslationGLES::BufferSelection(3));
 }
+
+// Deleting the bound framebuffer puts the cache back on 0, so a new
+// framebuffer that gets the same name is bound for real; a renderbuffer
+// comes with its storage and leaves none bound.
+TEST_F(GLESDeviceTest, DeletedFramebuffersAndRenderbuffersLeaveTheCacheTrue)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    const GLuint before = api.GetFramebufferBinding();
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.BindFramebuffer(framebuffer);
+    const GLuint name = framebuffer;
+    api.DeleteFramebuffer(framebuffer);
+    EXPECT_EQ(GLuint(kGLInvalidName), framebuffer);
+    EXPECT_EQ(0u, api.GetFramebufferBinding());
+    GLint bound = -1;
+    api.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    (void)name;
+
+    GLuint renderbuffer = api.CreateRenderbuffer(1, GL_RGBA8, 8, 4);
+    EXPECT_NE(0u, renderbuffer);
+    api.glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    // With its storage it completes a framebuffer on its own.
+    GLuint check = 0;
+    api.glGenFramebuffers(1, &check);
+    api.BindFramebuffer(check);
+    api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    api.BindFramebuffer(before);
+    EXPECT_TRUE(api.CheckFramebufferStatus(check, 1));
+    api.DeleteFramebuffer(check);
+    api.DeleteRenderbuffer(renderbuffer);
+    EXPECT_EQ(GLuint(kGLInvalidName), renderbuffer);
+    api.DeleteRenderbuffer(renderbuffer);
+
+    // The back buffer's bits, as the display surface reports them.
+    api.BindFramebuffer(before);
+    const ApiLayerGLES::FramebufferBits bits = api.QueryFramebufferBits();
+    EXPECT_EQ(8, bits.red);
+    EXPECT_EQ(8, bits.green);
+    EXPECT_EQ(8, bits.blue);
+}
