@@ -9,6 +9,7 @@
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/UserAuthorizationDialog.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VelkoEngine

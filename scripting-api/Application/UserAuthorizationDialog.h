@@ -8,6 +8,8 @@
 
 namespace VelkoEngine
 {
+struct Texture;
+
 // The dialog asking the user to authorise the player. Nothing on this
 // platform asks, so it shows nothing.
 struct UserAuthorizationDialog : TrellisBehaviour
@@ -16,9 +18,7 @@ struct UserAuthorizationDialog : TrellisBehaviour
     static constexpr int32_t height = 155;
 
     Rect windowRect;
-    // A texture; the runtime has no texture class, so the engine object
-    // class stands for it.
-    ScriptingObjectWrapper* warningIcon;
+    Texture* warningIcon;
 
     // The dialog draws nothing here.
     void Start();

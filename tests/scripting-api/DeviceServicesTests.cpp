@@ -222,7 +222,7 @@ TEST(DeviceServicesScriptClasses, UserAuthorizationDialogIsAScriptComponentThatD
     ASSERT_NE(windowRect, nullptr);
     ASSERT_NE(warningIcon, nullptr);
     EXPECT_EQ(ScriptingClassFromType(ScriptingFieldGetType(windowRect)), FindScriptingClass("VelkoEngine", "VelkoEngine", "Rect"));
-    EXPECT_EQ(ScriptingClassFromType(ScriptingFieldGetType(warningIcon)), FindScriptingClass("VelkoEngine", "VelkoEngine", "Object"));
+    EXPECT_EQ(ScriptingClassFromType(ScriptingFieldGetType(warningIcon)), FindScriptingClass("VelkoEngine", "VelkoEngine", "Texture"));
     const struct
     {
         const char* name;
