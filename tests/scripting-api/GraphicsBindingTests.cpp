@@ -726,6 +726,11 @@ TEST_F(GraphicsBindingTest, TheDisplayListFollowsTheShell)
     EXPECT_EQ(ScriptingArrayElement<Display*>(Display::displays(), 1)->nativeDisplay, reinterpret_cast<void*>(9));
     Display* main = Display::main();
     EXPECT_EQ(main->nativeDisplay, reinterpret_cast<void*>(5));
+    // The static fields keep the list alive through a collection.
+    Trellis::CollectGarbage();
+    for (int i = 0; i < 256; ++i)
+        Trellis::NewArray(Trellis::ClassOf<Display>(), 16);
+    EXPECT_EQ(ScriptingArrayElement<Display*>(Display::displays(), 1)->nativeDisplay, reinterpret_cast<void*>(9));
     SetDisplayServices(&kFakeDisplayServices);
     EXPECT_EQ(main->renderingWidth(), 800);
     EXPECT_EQ(main->systemHeight(), 600);
