@@ -8,10 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ClipBindingSet.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 
 using namespace kinemo;
 
@@ -147,13 +151,15 @@ const int kLayerCurves = 24;
 const uint32_t kSpeedX = 9001;
 const uint32_t kSpeedY = 9002;
 
-// One layer playing a 2D gradient band of idle, forward, left and right.
+// One layer playing a 2D gradient band of idle, forward, left and right,
+// through the engine's controller and the clip binding set it builds for
+// its clips (what every animator of the controller shares).
 struct LocomotionControllers
 {
-    BakedClips baked{4, kLayerCurves};
-    memory::ChainedAllocator allocator{1 << 20};
-    ControllerConstant* controller = nullptr;
-    ValueArrayConstant* values = nullptr;
+    std::vector<AnimationClip*> clips;
+    AnimatorController* controller = nullptr;
+    std::shared_ptr<const SharedClipBindingSet> shared;
+    memory::ChainedAllocator allocator{1 << 16};
     ValueArray* defaults = nullptr;
     ControllerBindings bindings;
     // Each animator's records in one block of its own, as an animator keeps them.
@@ -162,9 +168,22 @@ struct LocomotionControllers
 
     LocomotionControllers()
     {
-        for (ClipMuscleConstant* clip : baked.clips)
+        for (int k = 0; k < 4; ++k)
         {
-            clip->m_IndexArray[2] = 0; // the first curve moves the root along z
+            AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(ClassID::AnimationClip));
+            uint32_t size = 0;
+            ClipMuscleConstant* muscle =
+                BakeMuscleClip(WaveCurves(k, kLayerCurves, 100), {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip->GetMuscleClipAllocator(), &size);
+            muscle->m_IndexArray[2] = 0; // the first curve moves the root along z
+            clip->SetMuscleClip(muscle, size);
+            // The curves drive float values of the animator by name.
+            for (uint32_t c = 0; c < uint32_t(kLayerCurves); ++c)
+            {
+                GenericBinding& binding = clip->AppendGenericBinding();
+                binding.attribute = 100 + c;
+                binding.classID = uint16_t(ClassID::Animator);
+            }
+            clips.push_back(clip);
         }
         ControllerDescription description;
         description.parameters = {{kSpeedX, kFloatType, 0.0f}, {kSpeedY, kFloatType, 0.0f}};
@@ -180,44 +199,40 @@ struct LocomotionControllers
         for (uint32_t i = 0; i < 4; ++i)
         {
             BlendNodeDescription leaf;
-            leaf.clipID = 200 + i;
+            leaf.clipID = i;
             move.tree.push_back(leaf);
         }
         description.states = {move};
-        std::vector<uint32_t> order;
-        controller = BuildControllerConstant(description, allocator, &order);
-        values = CreateValueArrayConstant(kFloatType, kLayerCurves, allocator);
-        for (uint32_t i = 0; i < uint32_t(kLayerCurves); ++i)
-            values->m_ValueArray[i].m_ID = 100 + i;
-        defaults = CreateValueArray(values, allocator);
-        bindings.m_Controller = controller;
-        bindings.m_Values = values;
+        controller = static_cast<AnimatorController*>(Object::Produce(ClassID::AnimatorController));
+        controller->Build(description, clips);
+        shared = controller->GetClipBindingSet();
+        const ClipBindingSet& set = *shared->set;
+        defaults = CreateValueArray(set.m_Values, allocator);
+        bindings.m_Controller = controller->GetControllerConstant();
+        bindings.m_Values = set.m_Values;
         bindings.m_DefaultValues = defaults;
-        bindings.m_RootMotion = true;
-        bindings.m_Clips = CreateClipEvaluationSet(controller, uint32_t(order.size()), allocator);
-        for (size_t i = 0; i < order.size(); ++i)
-        {
-            ClipRecord& record = bindings.m_Clips->m_Clips[i];
-            record.m_ClipID = order[i];
-            record.m_Clip = baked.clips[order[i] - 200];
-            BuildClipBinding(record, *values, allocator);
-        }
+        bindings.m_RootMotion = set.m_ClipEvaluationSet->m_HasRootMotion;
+        bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueToAnimatedValue;
+        bindings.m_Clips = set.m_ClipEvaluationSet;
         for (int a = 0; a < kAnimators; ++a)
         {
             animatorAllocators.push_back(std::make_unique<memory::ChainedAllocator>(16384));
-            ControllerDataSet* set = CreateControllerDataSet(bindings, *animatorAllocators.back());
+            ControllerDataSet* data = CreateControllerDataSet(bindings, *animatorAllocators.back());
             // Every animator steers its own way.
             const float angle = 0.0063f * float(a);
-            SetFloatValue(*controller->m_Values, *set->m_Memory->m_Values, kSpeedX, 0.8f * std::sin(angle));
-            SetFloatValue(*controller->m_Values, *set->m_Memory->m_Values, kSpeedY, 0.8f * std::fabs(std::cos(angle)));
-            animators.push_back(set);
+            SetFloatValue(*bindings.m_Controller->m_Values, *data->m_Memory->m_Values, kSpeedX, 0.8f * std::sin(angle));
+            SetFloatValue(*bindings.m_Controller->m_Values, *data->m_Memory->m_Values, kSpeedY, 0.8f * std::fabs(std::cos(angle)));
+            animators.push_back(data);
         }
     }
     ~LocomotionControllers()
     {
         for (size_t a = 0; a < animators.size(); ++a)
             DestroyControllerDataSet(animators[a], *animatorAllocators[a]);
-        DestroyClipEvaluationSet(bindings.m_Clips, allocator);
+        shared.reset();
+        DestroyObjectWithChecks(controller, true);
+        for (AnimationClip* clip : clips)
+            DestroyObjectWithChecks(clip, true);
     }
 };
 
@@ -296,7 +311,7 @@ void BM_PlainBlendOfFourClips(benchmark::State& state)
             Weights& w = weights[size_t(a)];
             for (uint32_t i = 0; i < set.m_Scratch->m_ClipPlayCount && w.count < 4; ++i, ++w.count)
             {
-                w.clip[w.count] = set.m_Scratch->m_ClipPlays[i].m_ClipID - 200;
+                w.clip[w.count] = set.m_Scratch->m_ClipPlays[i].m_ClipID;
                 w.weight[w.count] = set.m_Scratch->m_ClipPlays[i].m_Weight;
             }
         }
