@@ -129,7 +129,8 @@ void PropertyBlock::ReplaceFloat(int name, float value)
 
 void PropertyBlock::ReplacePartialFloat(int name, int cols, int component, float value)
 {
-    if (component < 0 || component >= cols)
+    // An entry of this kind is one row of at most four components.
+    if (cols < 1 || cols > 4 || component < 0 || component >= cols)
         return;
     Property* property = FindFirst(name);
     if (property == nullptr)

@@ -24,14 +24,14 @@ RenderBufferManager* GetRenderBufferManager()
     return s_RenderBufferManager;
 }
 
-void InitRenderBufferManager()
+void CreateRenderBufferManager()
 {
     if (s_RenderBufferManager != nullptr)
         return;
     s_RenderBufferManager = new RenderBufferManager();
 }
 
-void CleanupRenderBufferManager()
+void DestroyRenderBufferManager()
 {
     delete s_RenderBufferManager;
     s_RenderBufferManager = nullptr;

@@ -88,10 +88,10 @@ public:
     int32_t m_FrameCounter = 0;
 };
 
-// Null before InitRenderBufferManager and after CleanupRenderBufferManager.
+// Null before CreateRenderBufferManager and after DestroyRenderBufferManager.
 RenderBufferManager* GetRenderBufferManager();
 // Once, by the engine initialisation.
-void InitRenderBufferManager();
+void CreateRenderBufferManager();
 // By the engine clean-up, after every texture of the pool is destroyed.
 // Without a pool it only leaves the pointer null.
-void CleanupRenderBufferManager();
+void DestroyRenderBufferManager();

@@ -23,13 +23,13 @@ void RegisterPlayerClasses()
 void StartPlayer()
 {
     RunModuleInitializeCallbacks();
-    InitRenderBufferManager();
+    CreateRenderBufferManager();
 }
 
 void CleanupPlayer()
 {
     RunModuleCleanupCallbacks();
-    CleanupRenderBufferManager();
+    DestroyRenderBufferManager();
     CleanupGfxDevice();
     StopBatchDelete();
 }

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -42,6 +43,21 @@ void Material::CleanupBeforeDestroy()
         m_PropertySheet->DetachTextures();
 }
 
+size_t Material::GetRuntimeMemorySize() const
+{
+    return NamedObject::GetRuntimeMemorySize() + (m_PropertySheet != nullptr ? size_t(m_PropertySheet->GetMemoryUsage()) : 0);
+}
+
+Material* Material::CreateObject(AwakeFromLoadMode mode, MemLabelIdentifier label)
+{
+    Material* material = static_cast<Material*>(Object::Produce(ClassID::Material, 0, label));
+    if (material == nullptr)
+        return nullptr;
+    material->Reset();
+    material->AwakeAfterLoad(mode);
+    return material;
+}
+
 void Material::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     NamedObject::AwakeAfterLoad(mode);
@@ -62,13 +78,15 @@ void Material::ResetWithShader(Shader* shader)
     ReleaseSheet();
     m_SavedProperties = VelkoPropertySheet();
     m_Shader = PPtr<Shader>(shader);
+    if (shader == nullptr && Shader::GetErrorShader() == nullptr)
+        return;
     ShaderKeywordSet::FromString(m_ShaderKeywords, m_ShaderKeywordSet);
     BuildProperties();
 }
 
 Material* Material::CreateMaterial(Shader* shader, int hideFlags)
 {
-    Material* material = static_cast<Material*>(Object::Produce(ClassID::Material));
+    Material* material = CreateObject(kAwakeCreatedFromCode, kMemBaseObject);
     if (material == nullptr)
         return nullptr;
     material->SetHideFlags(hideFlags);
@@ -80,7 +98,7 @@ Material* Material::CreateMaterial(Shader* shader, int hideFlags)
 
 Material* Material::CreateMaterialCopy(const Material& source, int hideFlags)
 {
-    Material* material = static_cast<Material*>(Object::Produce(ClassID::Material));
+    Material* material = CreateObject(kAwakeCreatedFromCode, kMemBaseObject);
     if (material == nullptr)
         return nullptr;
     material->SetHideFlags(hideFlags);
@@ -115,7 +133,7 @@ void Material::BuildProperties()
     const Tintwork::PropertySheet* defaults = shader != nullptr ? shader->GetRuntimeShaderDefaults() : nullptr;
     if (defaults == nullptr)
         return;
-    m_PropertySheet = new Tintwork::PropertySheet(*defaults);
+    m_PropertySheet = shader->GetRuntimeShader()->CreateDefaultPropertySheet();
     m_PropertySheet->m_Owner = this;
     m_SavedProperties.AddShaderDefaults(*defaults);
     m_SavedProperties.AssignTo(*m_PropertySheet);
@@ -217,15 +235,36 @@ void Material::SetColorComponent(int id, int component, float value)
     OnPropertyChanged(id);
 }
 
+void Material::SetMatrix(int id, const Matrix4x4f& value)
+{
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetMatrix(id, value);
+    OnPropertyChanged(id);
+}
+
+void Material::SetBuffer(int id, void* buffer)
+{
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetBuffer(id, buffer);
+}
+
 void Material::SetTexture(int id, Object* texture)
 {
-    // Only properties the shader declares take a texture.
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Texture = PPtr<Object>(texture);
     Tintwork::PropertySheet* sheet = GetPropertySheet();
-    if (sheet == nullptr || sheet->GetTextureProperty(id) == nullptr)
-        return;
-    m_SavedProperties.m_TexEnvs[id].m_Texture = PPtr<Object>(texture);
-    sheet->SetTexture(id, dynamic_cast<ShaderTextureSource*>(texture));
+    Shader* shader = m_Shader.Get();
+    if (sheet != nullptr && shader != nullptr && shader->GetRuntimeShader() != nullptr)
+        sheet->SetTexture(id, dynamic_cast<ShaderTextureSource*>(texture));
     OnPropertyChanged(id);
+}
+
+Object* Material::GetTexture(int id)
+{
+    GetPropertySheet();
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    return saved != m_SavedProperties.m_TexEnvs.end() ? saved->second.m_Texture.Get() : nullptr;
 }
 
 void Material::SetTextureScale(int id, float x, float y)
@@ -235,6 +274,22 @@ void Material::SetTextureScale(int id, float x, float y)
         saved->second.m_Scale = Vector2f(x, y);
     if (Tintwork::PropertySheet* sheet = GetPropertySheet())
         sheet->SetTextureScale(id, x, y);
+    OnPropertyChanged(id);
+}
+
+void Material::SetTextureScaleOffsetComponent(int id, int index, float value)
+{
+    if (index < 0 || index > 3)
+        return;
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+    {
+        float* components[4] = {&saved->second.m_Scale.x, &saved->second.m_Scale.y, &saved->second.m_Offset.x, &saved->second.m_Offset.y};
+        *components[index] = value;
+    }
+    if (Tintwork::PropertySheet* sheet = GetPropertySheet())
+        sheet->SetTextureScaleOffsetComponent(id, index, value);
+    OnPropertyChanged(id);
 }
 
 void Material::SetTexture(int id, int32_t textureInstanceID, ShaderTextureSource* source)
@@ -257,6 +312,7 @@ void Material::SetTextureOffset(int id, float x, float y)
         saved->second.m_Offset = Vector2f(x, y);
     if (Tintwork::PropertySheet* sheet = GetPropertySheet())
         sheet->SetTextureOffset(id, x, y);
+    OnPropertyChanged(id);
 }
 
 bool Material::HasProperty(int id)
@@ -267,15 +323,16 @@ bool Material::HasProperty(int id)
 
 void Material::CopyPropertiesFrom(Material& other)
 {
-    if (&other == this)
-        return;
-    m_SavedProperties = other.m_SavedProperties;
-    ReleaseSheet();
+    if (&other != this)
+        m_SavedProperties = other.m_SavedProperties;
+    // Copied before this material's sheet goes (the other may be this one).
+    Tintwork::PropertySheet* copy = nullptr;
     if (Tintwork::PropertySheet* source = other.GetPropertySheet())
-    {
-        m_PropertySheet = new Tintwork::PropertySheet(*source);
+        copy = new Tintwork::PropertySheet(*source);
+    ReleaseSheet();
+    m_PropertySheet = copy;
+    if (m_PropertySheet != nullptr)
         m_PropertySheet->m_Owner = this;
-    }
     m_StateKeysDirty = true;
 }
 
@@ -410,6 +467,19 @@ int Material::GetTagID(int tag, bool searchFallbacks) const
     return shader->GetRuntimeShader()->GetTag(tag, searchFallbacks);
 }
 
+int Material::GetOwnTagID(int tag) const
+{
+    auto it = m_StringTagMap.find(tag);
+    return it != m_StringTagMap.end() ? it->second : -1;
+}
+
+void Material::MarkDependencies(GenerateIDFunctor& collector) const
+{
+    collector.GenerateID(m_Shader.GetInstanceID(), kNoTransferMetaFlags);
+    for (const auto& entry : m_SavedProperties.m_TexEnvs)
+        collector.GenerateID(entry.second.m_Texture.GetInstanceID(), kNoTransferMetaFlags);
+}
+
 std::string Material::GetTag(const std::string& tag, bool searchFallbacks, const std::string& defaultValue) const
 {
     const int value = GetTagID(ShaderTagID(tag), searchFallbacks);
@@ -531,7 +601,7 @@ Material* Material::GetInstanceForRenderer(Material* material, Object* renderer,
                       "You most likely want to use renderer.sharedMaterial instead.",
                       0, __FILE__, __LINE__, kErrorMode, rendererID);
     Tintwork::PropertySheet* sheet = source->GetPropertySheet();
-    Material* instance = static_cast<Material*>(Object::Produce(ClassID::Material));
+    Material* instance = CreateObject(kAwakeCreatedFromCode, kMemBaseObject);
     if (instance == nullptr)
         return nullptr;
     instance->SetName((std::string(source->GetName()) + " (Instance)").c_str());

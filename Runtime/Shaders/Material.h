@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 struct GlobalShaderState;
+class GenerateIDFunctor;
 class ShaderTextureSource;
 namespace Tintwork
 {
@@ -35,6 +37,10 @@ class Material : public NamedObject
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void CleanupBeforeDestroy() override;
+    size_t GetRuntimeMemorySize() const override;
+
+    // A new material with a fresh instance ID, reset and awakened in `mode`.
+    static Material* CreateObject(AwakeFromLoadMode mode, MemLabelIdentifier label);
 
     static Material* CreateMaterial(Shader* shader, int hideFlags);
     static Material* CreateMaterialCopy(const Material& source, int hideFlags);
@@ -54,6 +60,7 @@ class Material : public NamedObject
     Shader* GetShader() const { return m_Shader.Get(); }
     // The shader, or the error shader when it does not resolve.
     Shader* GetShaderOrError() const;
+    int32_t GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
     int GetPassCount();
     int GetRenderQueue() const;
     void SetCustomRenderQueue(int queue) { m_CustomRenderQueue = queue; }
@@ -64,11 +71,17 @@ class Material : public NamedObject
     void SetColor(int id, const Vector4f& value);
     Vector4f GetColor(int id);
     void SetColorComponent(int id, int component, float value);
+    // Live sheet only: neither is saved.
+    void SetMatrix(int id, const Matrix4x4f& value);
+    void SetBuffer(int id, void* buffer);
     // A texture object (any class that offers itself as a shader texture)
     // for a texture property the shader declares; null clears it.
     void SetTexture(int id, Object* texture);
     void SetTextureScale(int id, float x, float y);
     void SetTextureOffset(int id, float x, float y);
+    void SetTextureScaleOffsetComponent(int id, int index, float value);
+    // The saved texture of a property (loaded when needed); null when none.
+    Object* GetTexture(int id);
     // By object from scripts: the saved entry keeps the reference, the live
     // sheet samples the source (null clears it).
     void SetTexture(int id, int32_t textureInstanceID, ShaderTextureSource* source);
@@ -85,6 +98,8 @@ class Material : public NamedObject
     const ShaderKeywordSet& GetShaderKeywordSet() const { return m_ShaderKeywordSet; }
 
     int GetTagID(int tag, bool searchFallbacks) const;
+    // The material's own override of a tag; -1 when it has none.
+    int GetOwnTagID(int tag) const;
     std::string GetTag(const std::string& tag, bool searchFallbacks, const std::string& defaultValue) const;
     void SetOverrideTag(const std::string& tag, const std::string& value);
 
@@ -102,6 +117,8 @@ class Material : public NamedObject
     // Checksum of the saved state: the shader, the keywords and the saved
     // values in id order. Materials with equal checksums draw alike.
     uint32_t ComputeCRC() const;
+    // The unused-asset collector's view: the shader and every saved texture.
+    void MarkDependencies(GenerateIDFunctor& collector) const;
     // Keys of the values that the render states and the shadow-caster pass
     // read, recomputed only after a keyword or such a value changed.
     uint32_t GetStateKeyHash();

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ProgramValues.h"
@@ -15,6 +16,11 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include <vector>
+
+namespace
+{
+bool s_PassStencilEnabled = true;
+} // namespace
 
 namespace Tintwork
 {
@@ -379,7 +385,26 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     device.SetBlendState(states.blend, states.alphaRef);
     device.SetDepthState(states.depth);
     device.SetRasterState(states.raster);
-    device.SetStencilState(states.stencil, states.stencilRef);
+    // Render loops that manage the stencil themselves keep their state; the
+    // pass still gives its reference.
+    if (s_PassStencilEnabled)
+        device.SetStencilState(states.stencil, states.stencilRef);
+    else
+        device.SetStencilRefBits(states.stencilRef);
     return vertex != nullptr ? &vertex->GetChannels() : &pass.m_Channels;
+}
+void SetPassStencilEnabled(bool enabled)
+{
+    s_PassStencilEnabled = enabled;
+}
+
+bool IsPassStencilEnabled()
+{
+    return s_PassStencilEnabled;
+}
+
+bool IsTextureDimensionSupported(int dimension)
+{
+    return dimension != kTexDim3D || gGraphicsCaps.has3DTextures;
 }
 } // namespace Tintwork

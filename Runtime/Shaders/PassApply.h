@@ -38,4 +38,13 @@ void SetGrabPassHandler(GrabPassHandler handler);
 // none can run the error shader's programs draw and the owning shader asset
 // (when given) is queued for repair or for the error shader.
 const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const GlobalShaderState& state, int32_t ownerShaderInstanceID = 0);
+
+// Whether applying a pass sets its stencil state (on at start); render loops
+// that manage the stencil themselves turn it off, and the pass then only
+// gives its reference value.
+void SetPassStencilEnabled(bool enabled);
+bool IsPassStencilEnabled();
+
+// False only for volume textures on a device without them.
+bool IsTextureDimensionSupported(int dimension);
 } // namespace Tintwork

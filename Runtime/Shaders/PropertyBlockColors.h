@@ -7,6 +7,6 @@ struct ColorRGBAf;
 // them converted to linear space (alpha as it is) and gives them back in
 // gamma space, as materials do.
 void AddPropertyBlockColor(PropertyBlock& block, int name, const ColorRGBAf& color);
-// One component of a colour (3: alpha, kept as it is).
+// One component of a colour, converted whatever its index (alpha too).
 void ReplacePropertyBlockPartialColor(PropertyBlock& block, int name, int cols, int component, float value);
 bool GetPropertyBlockColor(const PropertyBlock& block, int name, ColorRGBAf& outColor);

@@ -400,6 +400,13 @@ void* PropertySheet::FindBuffer(const PropertySheet* sheet, const GlobalShaderSt
 TexEnv* PropertySheet::FindTexture(const PropertySheet* sheet, const GlobalShaderState& global, int id, int dimension, int& source)
 {
     const PropertySheet* globalSheet = global.m_GlobalProperties;
+    if (IsBuiltinPropertyId(id))
+    {
+        source = kSourceBuiltin;
+        TexEnv& builtin = GetBuiltinTexEnv(BuiltinIndex(id));
+        if (Fits(&builtin, dimension))
+            return &builtin;
+    }
     if (sheet != nullptr)
     {
         auto it = sheet->m_Textures.find(id);
@@ -410,6 +417,13 @@ TexEnv* PropertySheet::FindTexture(const PropertySheet* sheet, const GlobalShade
             if (Fits(env, dimension))
                 return env;
             const int fallback = env->m_DefaultTextureName;
+            if (IsBuiltinPropertyId(fallback))
+            {
+                source = kSourceBuiltin;
+                TexEnv& builtin = GetBuiltinTexEnv(BuiltinIndex(fallback));
+                if (Fits(&builtin, dimension))
+                    return &builtin;
+            }
             // A built-in default ("white", "bump" ...): the property's own
             // environment resolves it when it is bound.
             if (fallback != -1 && IsBuiltinPropertyId(fallback) && dimension != kTexDimCube && dimension != kTexDim3D)
@@ -440,6 +454,8 @@ TexEnv* PropertySheet::FindTexture(const PropertySheet* sheet, const GlobalShade
 
 int PropertySheet::GetTextureDimension(const PropertySheet* sheet, const GlobalShaderState& global, int id)
 {
+    if (IsBuiltinPropertyId(id))
+        return GetBuiltinTexEnv(BuiltinIndex(id)).m_BoundDimension;
     for (int pass = 0; pass < 2; ++pass)
     {
         const PropertySheet* from = pass == 0 ? sheet : global.m_GlobalProperties;

@@ -122,13 +122,27 @@ std::shared_ptr<Pass> BuildPass(const ParserPass& parsed, int rendererKind)
             continue;
         std::shared_ptr<Program> program = BuildProgram(*parsed.m_Programs[type], parsed.m_State.programIndex, rendererKind);
         if (program->IsValid())
+        {
+            for (const ShaderKeywordSet& failed : program->GetFailedKeywords())
+                if (std::find(pass->m_State.failedKeywords.begin(), pass->m_State.failedKeywords.end(), failed) ==
+                    pass->m_State.failedKeywords.end())
+                    pass->m_State.failedKeywords.push_back(failed);
             pass->m_State.programs[type] = program;
+            program->UpdateShadowKeywordFlag();
+        }
         else
             pass->m_State.hasUnsupportedProgram = true;
     }
+    // A keyword set one program failed is dropped from all of them.
+    if (!pass->m_State.failedKeywords.empty())
+        for (auto& program : pass->m_State.programs)
+            if (program != nullptr)
+            {
+                program->RemoveFailedSubPrograms(pass->m_State.failedKeywords);
+                if (!program->IsValid())
+                    pass->m_State.hasUnsupportedProgram = true;
+            }
     pass->m_Stages = parsed.m_TextureStages;
-    if (pass->m_State.programs[1] == nullptr)
-        pass->ComputeDefaultChannels();
     return pass;
 }
 
@@ -158,6 +172,8 @@ std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, const R
             }
             // No length limit on the shader name: it is looked up as written.
             const RuntimeShader* other = lookup ? lookup(name.substr(0, slash)) : nullptr;
+            if (other == ShaderFoundWithoutRuntime())
+                other = nullptr;
             const std::string passName = name.substr(slash + 1);
             int added = 0;
             if (other != nullptr && !other->m_SubShaders.empty())
@@ -345,6 +361,15 @@ void SubProgram::EnsureGpuProgram()
 
 void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)
 {
+    m_Populated = true;
+    // A variant whose program the device already refused is never chosen.
+    const bool nullDevice = !IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull;
+    if (!nullDevice && subProgram->GetGpuProgram() != nullptr && !subProgram->GetGpuProgram()->IsSupported())
+    {
+        AddFailedKeywords(subProgram->GetKeywords());
+        std::unique_ptr<SubProgram, SubProgramDeleter> dropped(subProgram.release());
+        return;
+    }
     m_SubPrograms.emplace_back(subProgram.release());
     UpdateShadowKeywordFlag();
 }
@@ -423,6 +448,7 @@ SubProgram* Program::GetMatchingSubProgram(const ShaderKeywordSet& requested, Sh
 
 void Program::AddFailedKeywords(const ShaderKeywordSet& keywords)
 {
+    m_Populated = true;
     if (std::find(m_FailedKeywords.begin(), m_FailedKeywords.end(), keywords) == m_FailedKeywords.end())
         m_FailedKeywords.push_back(keywords);
 }
@@ -541,7 +567,19 @@ bool Pass::CreateCombiners()
 bool Pass::IsSupported()
 {
     if (m_Kind == kGrab)
-        return true;
+        return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureSupport >= 1 && gGraphicsCaps.hasGrabPass;
+    if (m_Kind != kNormal)
+        return false;
+    if (!gGraphicsCaps.hasFixedFunction && (m_State.programs[1] == nullptr || m_State.programs[2] == nullptr))
+    {
+        char text[512];
+        std::snprintf(text, sizeof(text), "Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
+                      GetCurrentParsedShaderName().c_str(), m_Name.c_str());
+        PrintShaderWarning(text);
+        return false;
+    }
+    if (!m_State.IsSupported())
+        return false;
     if (m_Stages.size() >= 5)
     {
         char text[512];
@@ -550,8 +588,6 @@ bool Pass::IsSupported()
         PrintShaderWarning(text);
         return false;
     }
-    if (!m_State.IsSupported())
-        return false;
     // Without a device the object is made on first use.
     if (!IsGfxDevice() || CreateCombiners())
         return true;
@@ -561,18 +597,41 @@ bool Pass::IsSupported()
     return false;
 }
 
-void Pass::ComputeDefaultChannels()
+void Pass::SetupChannels(const PropertySheet& defaults)
 {
+    if (m_Channels.targetMask == 0)
+    {
+        ComputeDefaultChannels();
+        return;
+    }
+    const auto unbindUnspecified = [this] {
+        m_Channels.source[3] = -1;
+        m_Channels.targetMask &= ~(1u << 3);
+    };
+    if (m_State.programs[1] != nullptr)
+    {
+        unbindUnspecified();
+        return;
+    }
     const int unspecified = m_Channels.source[3];
     if (unspecified >= 0)
     {
+        // The unspecified texture coordinate feeds every stage that samples
+        // a texture property the shader declares.
         for (size_t i = 0; i < m_Stages.size() && i < 8; ++i)
-            ChannelBindings::Bind(m_Channels, unspecified, static_cast<int>(i) + 4, false, nullptr);
-        m_Channels.source[3] = -1;
-        m_Channels.targetMask &= ~(1u << 3);
+        {
+            const auto& textures = defaults.GetTextures();
+            auto it = textures.find(m_Stages[i].texture);
+            if (it != textures.end() && it->second.texEnv != nullptr)
+                ChannelBindings::Bind(m_Channels, unspecified, static_cast<int>(i) + 4, false, nullptr);
+        }
+        unbindUnspecified();
     }
-    if (m_Channels.targetMask != 0)
-        return;
+    ChannelBindings::Bind(m_Channels, 0, 0, false, nullptr);
+}
+
+void Pass::ComputeDefaultChannels()
+{
     ChannelBindings::Bind(m_Channels, 0, 0, false, nullptr);
     if (m_State.lighting != 0)
         ChannelBindings::Bind(m_Channels, 1, 2, false, nullptr);
@@ -644,11 +703,18 @@ void Pass::ParseLightMode()
     m_SoftVegetation = options != -1 && RuntimeUpperAscii(ShaderTagName(options)).find("SOFTVEGETATION") != std::string::npos;
     const int value = FindShaderTag(m_Tags, kLightModeTagID);
     if (value == -1)
+    {
+        m_LightMode = m_State.lighting != 0 ? kLightModeVertex : kLightModeAlways;
         return;
+    }
     const std::string name = RuntimeUpperAscii(ShaderTagName(value));
     for (int i = 0; i < kLightModeCount; ++i)
         if (name == kLightModeNames[i])
+        {
             m_LightMode = i;
+            return;
+        }
+    ErrorString(("Invalid lightMode: " + ShaderTagName(value)).c_str());
 }
 
 bool Pass::IsShadowPass() const
@@ -675,9 +741,9 @@ void SubShader::EvaluateTagsAndPasses()
     m_HasLitPasses = false;
     m_ForwardAddShadows = false;
     bool hasAlwaysPass = false;
+    // Light modes were derived when unsupported passes were removed.
     for (const auto& pass : m_Passes)
     {
-        pass->ParseLightMode();
         const int bit = LightModePathBit(pass->m_LightMode);
         if (bit >= 0)
             m_RenderPaths |= 1 << bit;
@@ -869,6 +935,11 @@ void RuntimeShader::SetupFallback(const RuntimeShaderLookup& lookup)
         PrintConsole("Shader '%s': fallback shader '%s' not found\n", shaderName, m_FallbackName.c_str());
         return;
     }
+    if (fallback == ShaderFoundWithoutRuntime())
+    {
+        PrintConsole("Shader '%s': failed to set fallback shader '%s'\n", shaderName, m_FallbackName.c_str());
+        return;
+    }
     for (const auto& sub : fallback->m_SubShaders)
         m_SubShaders.push_back(sub->Copy());
 }
@@ -880,6 +951,10 @@ void RuntimeShader::ResolveDependencies(const RuntimeShaderLookup& lookup)
             PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", GetCurrentParsedShaderName().c_str(),
                          dependency.first.c_str(), dependency.second.c_str());
     RemoveUnsupportedSubShaders();
+    for (const auto& sub : m_SubShaders)
+        for (const auto& pass : sub->m_Passes)
+            if (m_Properties != nullptr)
+                pass->SetupChannels(*m_Properties);
 }
 
 void RuntimeShader::RemoveUnsupportedSubShaders()
@@ -909,6 +984,17 @@ int RuntimeShader::GetSubShaderQueue(int index) const
 {
     const int queue = m_SubShaders.at(index)->m_Queue;
     return queue != -1 ? queue : m_Queue;
+}
+
+PropertySheet* RuntimeShader::CreateDefaultPropertySheet() const
+{
+    return m_Properties != nullptr ? new PropertySheet(*m_Properties) : new PropertySheet();
+}
+
+const RuntimeShader* ShaderFoundWithoutRuntime()
+{
+    static const RuntimeShader s_Marker;
+    return &s_Marker;
 }
 
 const std::string* RuntimeShader::FindDependency(const std::string& name) const

@@ -88,7 +88,8 @@ public:
     // The best variant for the requested keywords: most shared keywords,
     // each keyword the variant has but was not asked for costing 16.
     SubProgram* GetMatchingSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& used, int& status);
-    bool IsValid() const { return !m_SubPrograms.empty() || m_ProgramIndex != -1; }
+    // A variant was added or failed, and one is left to choose.
+    bool IsValid() const { return m_Populated && !m_SubPrograms.empty(); }
     int GetSubProgramCount() const { return static_cast<int>(m_SubPrograms.size()); }
     SubProgram* GetSubProgram(int i) const { return m_SubPrograms[i].get(); }
     const std::vector<ShaderKeywordSet>& GetFailedKeywords() const { return m_FailedKeywords; }
@@ -107,6 +108,7 @@ private:
     std::vector<std::unique_ptr<SubProgram, SubProgramDeleter>> m_SubPrograms;
     std::vector<ShaderKeywordSet> m_FailedKeywords;
     std::map<std::pair<uint64_t, uint64_t>, SubProgram*> m_LookupCache;
+    bool m_Populated = false;
     bool m_HasShadowVariants = false;
 };
 
@@ -222,6 +224,9 @@ public:
     // normal when lit, the colour with a colour material, and texture
     // coordinate 0 (or a bound unspecified one) for every combiner stage.
     void ComputeDefaultChannels();
+    // Completes the bindings the text gave against the shader's declared
+    // properties (the defaults when it gave none).
+    void SetupChannels(const PropertySheet& defaults);
 };
 
 class SubShader
@@ -246,6 +251,9 @@ public:
 // Finds another shader's runtime form by name (fallbacks, UsePass,
 // dependencies); null when there is none.
 using RuntimeShaderLookup = std::function<const RuntimeShader*(const std::string& name)>;
+// What a lookup answers for a shader it found that has no runtime form yet:
+// not null (the shader exists) and never read.
+const RuntimeShader* ShaderFoundWithoutRuntime();
 
 class RuntimeShader
 {
@@ -268,6 +276,8 @@ public:
     int GetTag(int tag, bool activeOnly) const;
     int GetSubShaderQueue(int index) const;
     const std::string* FindDependency(const std::string& name) const;
+    // A new sheet copied from the defaults, owned by the caller.
+    PropertySheet* CreateDefaultPropertySheet() const;
     const SubShader& GetActiveSubShader() const { return *m_SubShaders[m_ActiveSubShader]; }
 
     std::vector<std::unique_ptr<SubShader>> m_SubShaders;

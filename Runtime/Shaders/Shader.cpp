@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -8,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -241,31 +243,10 @@ void Shader::Parse(const std::string& text)
     const bool baked = m_ShaderIsBaked;
     Tintwork::RuntimeShaderLookup lookup = [this, baked](const std::string& name) -> const Tintwork::RuntimeShader*
     {
-        Shader* found = nullptr;
-        if (baked)
-        {
-            for (const PPtr<Shader>& dependency : m_Dependencies)
-            {
-                Shader* candidate = dependency.Get();
-                if (candidate == nullptr || candidate == this)
-                    continue;
-                candidate->EnsureParsed();
-                const std::optional<std::string> current = TranslateLegacyShaderName(name);
-                if (candidate->m_ParsedName == name || (current && candidate->m_ParsedName == *current))
-                {
-                    found = candidate;
-                    break;
-                }
-            }
-        }
-        else
-            found = Find(name);
-        if (found == nullptr || found == this)
+        Shader* found = FindShaderForLoad(name, m_Dependencies, baked, this);
+        if (found == nullptr)
             return nullptr;
-        found->EnsureParsed();
-        if (!baked && std::find(m_Dependencies.begin(), m_Dependencies.end(), PPtr<Shader>(found)) == m_Dependencies.end())
-            m_Dependencies.push_back(PPtr<Shader>(found));
-        return found->m_RuntimeShader;
+        return found->m_RuntimeShader != nullptr ? found->m_RuntimeShader : Tintwork::ShaderFoundWithoutRuntime();
     };
     const int renderer = IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
     m_Errors->Clear();
@@ -304,6 +285,16 @@ void Shader::Parse(const std::string& text)
         m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&error);
         return;
     }
+    if (built->m_SubShaders.empty())
+    {
+        PrintConsole("ERROR: Shader ");
+        PrintConsole("%s - Has No SubShaders - Setting to default shader.\n", shownName.c_str());
+        char message[256];
+        snprintf(message, sizeof(message), "No valid subshaders in '%s'.shader", GetName());
+        ReportMessage(message, 0, __FILE__, __LINE__, kErrorMode, GetInstanceID());
+        m_RuntimeShader = const_cast<Tintwork::RuntimeShader*>(&error);
+        return;
+    }
     m_RuntimeShader = built.release();
 }
 
@@ -324,6 +315,50 @@ void Shader::PostLoad()
                 m_ShadowCasterPassIndex = static_cast<int>(i);
             }
         }
+}
+
+Shader* FindShaderForLoad(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool baked, const Shader* self)
+{
+    Shader* found = nullptr;
+    if (baked)
+    {
+        const std::optional<std::string> current = TranslateLegacyShaderName(name);
+        for (const PPtr<Shader>& dependency : dependencies)
+        {
+            Shader* candidate = dependency.Get();
+            if (candidate == nullptr || candidate == self)
+                continue;
+            candidate->EnsureParsed();
+            if (candidate->GetParsedName() == name || (current && candidate->GetParsedName() == *current))
+            {
+                found = candidate;
+                break;
+            }
+        }
+    }
+    else
+        found = Shader::Find(name);
+    if (found == nullptr || found == self)
+        return nullptr;
+    found->EnsureParsed();
+    if (!baked && std::find(dependencies.begin(), dependencies.end(), PPtr<Shader>(found)) == dependencies.end())
+        dependencies.push_back(PPtr<Shader>(found));
+    return found;
+}
+
+Tintwork::PropertySheet* Shader::CreatePropertySheet() const
+{
+    return m_RuntimeShader != nullptr ? m_RuntimeShader->CreateDefaultPropertySheet() : nullptr;
+}
+
+const Tintwork::ChannelBindings* Shader::ApplyPass(int subShader, int pass, const Tintwork::PropertySheet* sheet, GlobalShaderState& state)
+{
+    if (m_RuntimeShader == nullptr || subShader < 0 || subShader >= static_cast<int>(m_RuntimeShader->m_SubShaders.size()))
+        return nullptr;
+    const Tintwork::SubShader& sub = *m_RuntimeShader->m_SubShaders[subShader];
+    if (pass < 0 || pass >= static_cast<int>(sub.m_Passes.size()))
+        return nullptr;
+    return Tintwork::ApplyPass(*sub.m_Passes[pass], sheet, state, GetInstanceID());
 }
 
 const Tintwork::PropertySheet* Shader::GetRuntimeShaderDefaults() const

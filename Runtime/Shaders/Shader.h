@@ -14,6 +14,11 @@ class Pass;
 class PropertySheet;
 } // namespace Tintwork
 class ShaderErrors;
+struct GlobalShaderState;
+namespace Tintwork
+{
+struct ChannelBindings;
+}
 
 // A shader asset: its text and the runtime shader built from it. A shader
 // whose text cannot run shares the error shader's runtime shader.
@@ -49,6 +54,12 @@ class Shader : public TextAsset
     // shader's name and line).
     const ShaderErrors& GetErrors() const { return *m_Errors; }
     const Tintwork::Pass* GetShadowCasterPass(int subShaderIndex, int& passIndex) const;
+    // A copy of the property defaults, owned by the caller (null without a
+    // runtime shader).
+    Tintwork::PropertySheet* CreatePropertySheet() const;
+    // Applies pass `pass` of sub-shader `subShader` with the sheets; the
+    // vertex channels it reads, or null (grab passes, no such pass).
+    const Tintwork::ChannelBindings* ApplyPass(int subShader, int pass, const Tintwork::PropertySheet* sheet, GlobalShaderState& state);
 
     // The shader standing in for every shader that cannot run.
     static Shader* GetErrorShader();
@@ -102,6 +113,12 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Shader)
+
+// A fallback or dependency shader by name while a shader is built: among
+// `dependencies` only when baked (by parsed name, or the current name of a
+// former built-in name), else by the project's map; a found shader is parsed
+// and, when not baked, added to `dependencies`. `self` is never found.
+Shader* FindShaderForLoad(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool baked, const Shader* self);
 
 template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
 {

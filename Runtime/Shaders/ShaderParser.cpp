@@ -297,7 +297,7 @@ private:
         if (m_States.size() > kMaxCategoryDepth)
         {
             if (!m_Failed)
-                m_Scanner.ReportParseError("categories nested too deep");
+                m_Scanner.ReportParseError("memory exhausted");
             m_Failed = true;
             return false;
         }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -266,6 +267,8 @@ void DestroyDefaultTexEnvs()
         delete env;
         env = nullptr;
     }
+    // The name construction messages quote goes with the shader system.
+    Tintwork::SetCurrentParsedShaderName(std::string());
 }
 
 TexEnv& GetDefaultTexEnv(int dimension)

@@ -412,7 +412,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        InitRenderBufferManager();
+        CreateRenderBufferManager();
     }
     void TearDown() override
     {
@@ -420,7 +420,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            CleanupRenderBufferManager();
+            DestroyRenderBufferManager();
         }
     }
     bool m_OwnsPool = false;

@@ -71,14 +71,14 @@ protected:
         ForwardDrawTest::SetUp();
         InstallGrabPassTextures();
         // The player module makes the temporary texture pool; this world has none.
-        InitRenderBufferManager();
+        CreateRenderBufferManager();
     }
     void TearDown() override
     {
         ForwardDrawTest::TearDown();
         ResetGrabPassTextures();
         DestroyAllTemporaries(GetRenderBufferManager());
-        CleanupRenderBufferManager();
+        DestroyRenderBufferManager();
     }
 };
 

@@ -61,7 +61,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        InitRenderBufferManager();
+        CreateRenderBufferManager();
         ClearReportMessageOnce();
     }
     void TearDown() override
@@ -71,7 +71,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            CleanupRenderBufferManager();
+            DestroyRenderBufferManager();
         }
     }
     bool m_OwnsPool = false;

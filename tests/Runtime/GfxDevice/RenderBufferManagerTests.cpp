@@ -8,11 +8,11 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
 {
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
     // Without a pool, once or twice: only the pointer stays null.
-    CleanupRenderBufferManager();
-    CleanupRenderBufferManager();
+    DestroyRenderBufferManager();
+    DestroyRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
 
-    InitRenderBufferManager();
+    CreateRenderBufferManager();
     RenderBufferManager* pool = GetRenderBufferManager();
     ASSERT_NE(pool, nullptr);
     EXPECT_TRUE(pool->m_FreeList.empty());
@@ -21,7 +21,7 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
     EXPECT_EQ(pool->m_FrameCounter, 0);
 
     // A second initialisation keeps the pool.
-    InitRenderBufferManager();
+    CreateRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), pool);
 
     // Entries of both containers while the texture code works on them.
@@ -36,9 +36,9 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
     EXPECT_EQ(pool->m_FreeList.size(), 19u);
     EXPECT_EQ(pool->m_FreeList.front().releaseFrame, 1);
 
-    CleanupRenderBufferManager();
+    DestroyRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
-    CleanupRenderBufferManager();
+    DestroyRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
 }
 } // namespace

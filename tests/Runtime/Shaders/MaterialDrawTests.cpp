@@ -324,7 +324,15 @@ TEST_F(MaterialDrawTest, FailedVariantFallsBackToTheNextBest)
 TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
 {
     using namespace MaterialVariantFailureTests;
-    ASSERT_TRUE(m_Shader->SetScriptAndParse(VariantShaderText("Test/AllBroken", {{"", false}})));
+    // The first variant's program is made while the shader is built, and one
+    // the device refuses is dropped then; the second fails when it is first
+    // drawn.
+    ASSERT_TRUE(m_Shader->SetScriptAndParse(VariantShaderText("Test/AllBroken", {{"OTHER_BROKEN", false}, {"", false}})));
+    const Tintwork::PassState& state = m_Shader->GetRuntimeShader()->GetActiveSubShader().m_Passes[0]->m_State;
+    EXPECT_EQ(state.programs[1]->GetSubProgramCount(), 1);
+    ShaderKeywordSet other;
+    ShaderKeywordSet::FromString("OTHER_BROKEN", other);
+    EXPECT_NE(std::find(state.failedKeywords.begin(), state.failedKeywords.end(), other), state.failedKeywords.end());
     m_Material->SetShader(m_Shader);
     uint8_t pixel[4] = {};
     DrawAndRead(pixel);
@@ -333,6 +341,13 @@ TEST_F(MaterialDrawTest, NoRunnableVariantDrawsTheErrorShader)
     EXPECT_EQ(pixel[2], 255);
     Shader::ProcessQueuedShaders();
     EXPECT_EQ(m_Shader->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
+
+    // A pass whose only variant is refused while the shader is built has no
+    // program: the shader takes the error shader at once.
+    Shader* eager = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    EXPECT_FALSE(eager->SetScriptAndParse(VariantShaderText("Test/FirstBroken", {{"", false}})));
+    EXPECT_EQ(eager->GetRuntimeShader(), Shader::GetErrorShader()->GetRuntimeShader());
+    DestroyObjectWithChecks(eager, true);
 }
 
 namespace

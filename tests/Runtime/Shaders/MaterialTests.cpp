@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PersistentManager.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -425,4 +426,73 @@ TEST_F(MaterialTest, PropertyNamesAreStoredAsTheirText)
     EXPECT_EQ(read[0], names[0]);
     EXPECT_EQ(read[1], names[1]) << "built-in names too";
     EXPECT_TRUE(read[1].IsBuiltin());
+}
+
+namespace
+{
+class CollectIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateID(int32_t instanceID, TransferMetaFlags) override
+    {
+        ids.push_back(instanceID);
+        return instanceID;
+    }
+    std::vector<int32_t> ids;
+};
+} // namespace
+
+TEST_F(MaterialTest, TextureMatrixAndTagMembers)
+{
+    Material* m = NewMaterial(m_Shader);
+    EXPECT_EQ(m->GetShaderInstanceID(), m_Shader->GetInstanceID());
+    EXPECT_EQ(m->GetTexture(Id("_MainTex")), nullptr);
+    EXPECT_EQ(m->GetTexture(Id("_Missing")), nullptr);
+    m->SetTexture(Id("_MainTex"), m_Shader);
+    EXPECT_EQ(m->GetTexture(Id("_MainTex")), m_Shader) << "the saved reference, whatever its class";
+    m->SetTexture(Id("_Undeclared"), static_cast<Object*>(nullptr));
+    EXPECT_TRUE(m->HasProperty(Id("_Undeclared"))) << "an undeclared texture goes into the live sheet only";
+    EXPECT_EQ(m->GetSavedProperties().m_TexEnvs.count(Id("_Undeclared")), 0u);
+
+    struct Case
+    {
+        int index;
+        float value;
+    } cases[] = {{0, 2.0f}, {1, 3.0f}, {2, 0.25f}, {3, 0.5f}, {4, 9.0f}, {-1, 9.0f}};
+    for (const Case& c : cases)
+        m->SetTextureScaleOffsetComponent(Id("_MainTex"), c.index, c.value);
+    const VelkoTexEnv& saved = m->GetSavedProperties().m_TexEnvs.at(Id("_MainTex"));
+    EXPECT_EQ(saved.m_Scale, Vector2f(2.0f, 3.0f));
+    EXPECT_EQ(saved.m_Offset, Vector2f(0.25f, 0.5f));
+    const Vector4f* st = m->GetPropertySheet()->GetVector(Id("_MainTex_ST"));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(*st, Vector4f(2.0f, 3.0f, 0.25f, 0.5f));
+
+    Matrix4x4f matrix;
+    matrix.Get(0, 3) = 5.0f;
+    m->SetMatrix(Id("_Projector"), matrix);
+    int buffer = 0;
+    m->SetBuffer(Id("_Data"), &buffer);
+    EXPECT_TRUE(m->HasProperty(Id("_Projector")));
+    EXPECT_TRUE(m->HasProperty(Id("_Data")));
+
+    EXPECT_EQ(m->GetOwnTagID(ShaderTagID("RenderType")), -1) << "the shader's tag is not the material's own";
+    m->SetOverrideTag("RenderType", "Opaque");
+    EXPECT_EQ(m->GetOwnTagID(ShaderTagID("RenderType")), ShaderTagID("Opaque"));
+
+    CollectIDs collector;
+    m->MarkDependencies(collector);
+    EXPECT_EQ(collector.ids, (std::vector<int32_t>{m_Shader->GetInstanceID(), m_Shader->GetInstanceID()}));
+    EXPECT_GE(m->GetRuntimeMemorySize(), size_t(m->GetPropertySheet()->GetMemoryUsage()));
+}
+
+TEST_F(MaterialTest, CopyingPropertiesFromItselfRebuildsTheLiveSheet)
+{
+    Material* m = NewMaterial(m_Shader);
+    m->SetFloat(Id("_Undeclared"), 3.0f);
+    Tintwork::PropertySheet* before = m->GetPropertySheet();
+    m->CopyPropertiesFrom(*m);
+    EXPECT_NE(m->GetPropertySheet(), before);
+    EXPECT_FLOAT_EQ(m->GetFloat(Id("_Undeclared")), 3.0f) << "the live values are copied, not rebuilt from the shader";
+    EXPECT_FLOAT_EQ(m->GetFloat(Id("_Glossiness")), 0.25f);
 }

@@ -74,6 +74,10 @@ TEST_F(PropertyBlockTest, ReplacementsByShape)
     EXPECT_EQ(block.GetProperties()[2].texDim, 4);
     EXPECT_EQ(block.GetProperties()[2].arraySize, 2);
     EXPECT_EQ(block.GetPropertyCount(), 3);
+    // A partial entry is one row of at most four components.
+    block.ReplacePartialFloat(11, 8, 6, 1.0f);
+    block.ReplacePartialFloat(12, 0, 0, 1.0f);
+    EXPECT_EQ(block.GetPropertyCount(), 3);
 }
 
 TEST_F(PropertyBlockTest, ColoursConvertInLinearSpaceOnly)

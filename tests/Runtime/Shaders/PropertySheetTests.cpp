@@ -290,3 +290,31 @@ TEST_F(PropertySheetTest, ADefaultNamingABuiltinTextureTakesItsSlotsTexture)
     property.SetTexture(0, kTexDim2D, nullptr, nullptr);
     EXPECT_EQ(property.m_TextureID, 0);
 }
+
+TEST_F(PropertySheetTest, BuiltinTextureIdsAndDefaultsReadTheBuiltinEnvironments)
+{
+    GlobalShaderState global;
+    PropertySheet sheet;
+    const int white = Id("white");
+    ASSERT_EQ(static_cast<uint32_t>(white) & 0xC0000000u, 0xC0000000u);
+    const int index = static_cast<int>(static_cast<uint32_t>(white) & 0x3FFFFFFFu);
+    int source = -1;
+    // Nothing bound to the built-in: the default of the wanted dimension.
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, white, kTexDim2D, source), &GetDefaultTexEnv(kTexDim2D));
+    EXPECT_EQ(source, 4);
+
+    FakeTexture flat(7, kTexDim2D, 4, 4);
+    SetBuiltinTexture(index, &flat);
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, white, kTexDim2D, source), &GetBuiltinTexEnv(index));
+    EXPECT_EQ(source, 2);
+    EXPECT_EQ(PropertySheet::GetTextureDimension(&sheet, global, white), kTexDim2D);
+
+    // A property without a texture whose default names the built-in.
+    PropertySheet::TextureProperty& property = sheet.GetOrCreateTextureProperty(Id("_Detail"));
+    property.texEnv->m_DefaultTextureName = white;
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, Id("_Detail"), kTexDim2D, source)->m_TextureID, 7);
+    EXPECT_EQ(source, 2);
+    // A cube lookup is not served by the 2D built-in.
+    EXPECT_EQ(PropertySheet::FindTexture(&sheet, global, Id("_Detail"), kTexDimCube, source), &GetDefaultTexEnv(kTexDimCube));
+    SetBuiltinTexture(index, nullptr);
+}

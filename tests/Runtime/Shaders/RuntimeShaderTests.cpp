@@ -189,9 +189,15 @@ TEST_F(RuntimeShaderTest, UnsupportedBlendRemovesThePass)
         SubShader { Pass { Name "Fancy" BlendOp Max } Pass { Tags { "LightMode" = "ShadowCaster" } } }
         SubShader { Pass { } } })");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->m_SubShaders.size(), 2u);
+    // Without fixed function no pass here can run: the first subshader keeps
+    // its shadow pass and asks for a default pass, the second loses its only
+    // pass and goes.
+    EXPECT_EQ(s->m_SubShaders.size(), 1u);
     EXPECT_TRUE(s->m_SubShaders[0]->m_NeedsDefaultPass);
     EXPECT_NE(capture.Console().find("Unsupported: 'Blend' - Pass 'FANCY' removed."), std::string::npos);
+    EXPECT_NE(capture.Console().find("Unsupported: 'Blend' - Pass 'FANCY' has no shader programs (Fixed-Function not supported)\n"),
+              std::string::npos);
+    EXPECT_NE(capture.Console().find("Unsupported: 'Blend' - All passes removed\n"), std::string::npos);
     gGraphicsCaps.hasBlendMinMax = saved;
     gGraphicsCaps.hasFixedFunction = savedFixed;
 }
@@ -422,4 +428,114 @@ TEST_F(RuntimeShaderTest, ProgramsAndCombinersOfAnEarlierDeviceAreNotDestroyedTh
     own.reset();
     EXPECT_EQ(current.destroyedPrograms, 1);
     SetGfxDevice(nullptr);
+}
+
+TEST_F(RuntimeShaderTest, LightModesFromTagsAndLighting)
+{
+    struct Case
+    {
+        const char* pass;
+        int lightMode;
+        bool softVegetation;
+        bool invalid;
+    } cases[] = {
+        {R"(Pass { Tags { "LightMode" = "forwardBASE" } })", Pass::kLightModeForwardBase, false, false},
+        {R"(Pass { Tags { "LightMode" = "forwardadd" } })", Pass::kLightModeForwardAdd, false, false},
+        {R"(Pass { Tags { "LightMode" = "FORWARD" } })", Pass::kLightModeAlways, false, true},
+        {R"(Pass { Lighting On })", Pass::kLightModeVertex, false, false},
+        {R"(Pass { })", Pass::kLightModeAlways, false, false},
+        {R"(Pass { Tags { "RequireOptions" = "softvegetation" } })", Pass::kLightModeAlways, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        GfxReportCapture capture;
+        const std::string text = std::string("Shader \"L\" { SubShader { ") + c.pass + " } }";
+        RuntimeShader* s = Build("L", text);
+        ASSERT_NE(s, nullptr) << c.pass;
+        const Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+        EXPECT_EQ(pass.m_LightMode, c.lightMode) << c.pass;
+        EXPECT_EQ(pass.m_SoftVegetation, c.softVegetation) << c.pass;
+        EXPECT_EQ(capture.Count("Invalid lightMode: FORWARD"), c.invalid ? 1 : 0) << c.pass;
+    }
+}
+
+TEST_F(RuntimeShaderTest, GrabPassesNeedRenderTexturesOfAnySize)
+{
+    const bool savedRT = gGraphicsCaps.hasRenderToTexture, savedGrab = gGraphicsCaps.hasGrabPass;
+    const int savedNPOT = gGraphicsCaps.npotRenderTextureSupport;
+    struct Case
+    {
+        bool renderToTexture;
+        int npot;
+        bool grab;
+        bool supported;
+    } cases[] = {{true, 1, true, true}, {true, 2, true, true}, {false, 2, true, false}, {true, 0, true, false}, {true, 2, false, false}};
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+        gGraphicsCaps.npotRenderTextureSupport = c.npot;
+        gGraphicsCaps.hasGrabPass = c.grab;
+        Pass grab;
+        grab.m_Kind = Pass::kGrab;
+        EXPECT_EQ(grab.IsSupported(), c.supported) << c.renderToTexture << " " << c.npot << " " << c.grab;
+    }
+    gGraphicsCaps.hasRenderToTexture = savedRT;
+    gGraphicsCaps.hasGrabPass = savedGrab;
+    gGraphicsCaps.npotRenderTextureSupport = savedNPOT;
+}
+
+TEST_F(RuntimeShaderTest, AnUnspecifiedCoordinateFeedsOnlyStagesOfDeclaredTextures)
+{
+    RuntimeShader* s = Build("Bound", R"(Shader "Bound" {
+        Properties { _MainTex ("Base", 2D) = "white" {} }
+        SubShader { Pass { BindChannels { Bind "texcoord", texcoord } SetTexture [_MainTex] { combine texture } SetTexture [_Undeclared] { combine previous } } } })");
+    ASSERT_NE(s, nullptr);
+    const ChannelBindings& bound = s->m_SubShaders[0]->m_Passes[0]->m_Channels;
+    EXPECT_EQ(bound.source[0], 0) << "the position is always bound";
+    EXPECT_EQ(bound.source[3], -1);
+    EXPECT_EQ(bound.source[4], 3);
+    EXPECT_EQ(bound.source[5], -1) << "the second stage samples no declared texture";
+}
+
+TEST_F(RuntimeShaderTest, AFallbackThatExistsWithoutARuntimeFormIsNotSet)
+{
+    GfxReportCapture capture;
+    RuntimeShaderLookup lookup = [](const std::string& n) -> const RuntimeShader* { return n == "Half" ? ShaderFoundWithoutRuntime() : nullptr; };
+    const std::string text = R"(Shader "Top" { SubShader { Pass { } } Fallback "Half" })";
+    auto shader = CreateShaderFromText(text.data(), text.size(), lookup, nullptr, m_Errors, kGfxRendererNull);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->m_SubShaders.size(), 1u);
+    EXPECT_NE(capture.Console().find("Shader 'Top': failed to set fallback shader 'Half'\n"), std::string::npos);
+    PropertySheet* defaults = shader->CreateDefaultPropertySheet();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_NE(defaults, shader->m_Properties);
+    defaults->Release();
+}
+
+TEST_F(RuntimeShaderTest, TheStencilSwitchLeavesOnlyTheReference)
+{
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    RuntimeShader* s = Build("Stencil", R"(Shader "Stencil" { SubShader { Pass { Stencil { Ref 3 Comp Equal } } } })");
+    ASSERT_NE(s, nullptr);
+    Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+    ASSERT_TRUE(IsPassStencilEnabled());
+    SetPassStencilEnabled(false);
+    device.ClearLog();
+    ApplyPass(pass, s->m_Properties, GetGlobalShaderState());
+    EXPECT_EQ(device.CountLogged("SetStencilState"), 0);
+    EXPECT_EQ(device.GetStencilRefBits(), 3);
+    SetPassStencilEnabled(true);
+    ApplyPass(pass, s->m_Properties, GetGlobalShaderState());
+    EXPECT_EQ(device.CountLogged("SetStencilState"), 1);
+    m_Shaders.clear();
+    SetGfxDevice(nullptr);
+
+    const bool saved = gGraphicsCaps.has3DTextures;
+    gGraphicsCaps.has3DTextures = false;
+    EXPECT_FALSE(IsTextureDimensionSupported(kTexDim3D));
+    EXPECT_TRUE(IsTextureDimensionSupported(kTexDimCube));
+    gGraphicsCaps.has3DTextures = true;
+    EXPECT_TRUE(IsTextureDimensionSupported(kTexDim3D));
+    gGraphicsCaps.has3DTextures = saved;
 }

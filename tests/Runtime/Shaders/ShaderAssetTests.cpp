@@ -5,7 +5,10 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -214,4 +217,35 @@ TEST_F(ShaderAssetTest, TheModuleLoadsBuiltinShadersFromTheResourceFile)
     Shader::CleanupShaderAssets();
     Shader* byName = NewShader(R"(Shader "Hidden/InternalClear" { SubShader { Pass { } } })");
     EXPECT_EQ(Shader::GetClearShader(), byName);
+}
+
+TEST_F(ShaderAssetTest, PropertySheetsPassesAndLoadLookups)
+{
+    Shader* base = NewShader(kBaseShader);
+    Shader* tagged = NewShader(kTaggedShader);
+
+    Tintwork::PropertySheet* sheet = tagged->CreatePropertySheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->HasProperty(FastPropertyName::FindOrCreate("_Color")));
+    EXPECT_NE(sheet, tagged->GetRuntimeShader()->m_Properties) << "a copy the caller owns";
+    sheet->Release();
+
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    GlobalShaderState& global = GetGlobalShaderState();
+    EXPECT_NE(tagged->ApplyPass(0, 0, tagged->GetRuntimeShaderDefaults(), global), nullptr);
+    EXPECT_EQ(tagged->ApplyPass(0, 5, nullptr, global), nullptr) << "no such pass";
+    EXPECT_EQ(tagged->ApplyPass(7, 0, nullptr, global), nullptr) << "no such subshader";
+    SetGfxDevice(nullptr);
+
+    // Not baked: found by name and recorded once; baked: only among the
+    // recorded ones; the shader itself is never its own dependency.
+    std::vector<PPtr<Shader>> dependencies;
+    EXPECT_EQ(FindShaderForLoad("Test/Base", dependencies, false, tagged), base);
+    EXPECT_EQ(FindShaderForLoad("Test/Base", dependencies, false, tagged), base);
+    EXPECT_EQ(dependencies.size(), 1u);
+    EXPECT_EQ(FindShaderForLoad("Test/Tagged", dependencies, false, tagged), nullptr);
+    std::vector<PPtr<Shader>> none;
+    EXPECT_EQ(FindShaderForLoad("Test/Base", none, true, tagged), nullptr);
+    EXPECT_EQ(FindShaderForLoad("Test/Base", dependencies, true, tagged), base);
 }

@@ -242,7 +242,7 @@ TEST_F(ShaderParserTest, OutOfRangeIntegersAndDeepNestingAreParseErrors)
         {"Shader \"a\" { SubShader {\n LOD -5600000000.5\n Pass { } } }", "Parse error: integer value out of range", 2},
         {"Shader \"a\" { SubShader {\n LOD 1" + std::string(400, '0') + "\n Pass { } } }", "Parse error: integer value out of range", 2},
         {"Shader \"a\" { SubShader {\n LOD 2147483648\n Pass { } } }", "Parse error: integer value out of range", 2},
-        {deep, "Parse error: categories nested too deep", 2},
+        {deep, "Parse error: memory exhausted", 2},
     };
     for (const auto& c : cases)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -92,7 +93,14 @@ protected:
 // types without a pass are skipped.
 TEST_F(ShaderVariantCollectionTest, VariantsFindTheirPass)
 {
+    // Grab passes need render textures of any size.
+    const bool savedRenderToTexture = gGraphicsCaps.hasRenderToTexture;
+    const int savedNPOT = gGraphicsCaps.npotRenderTextureSupport;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.npotRenderTextureSupport = 1;
     Shader* shader = NewShader(kPrewarmShader);
+    gGraphicsCaps.hasRenderToTexture = savedRenderToTexture;
+    gGraphicsCaps.npotRenderTextureSupport = savedNPOT;
     ShaderVariantCollection* collection = NewCollection(shader, {kForwardBase, kForwardAdd, 12, kShadowCaster});
     ContentsRecorder recorder;
     collection->ForEachVariantPass(&RecordVisit, nullptr, &recorder);
