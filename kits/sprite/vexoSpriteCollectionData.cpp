@@ -5,16 +5,89 @@
 
 namespace VexoKit
 {
+vexoCollectionEngine& vexoCollectionEngine::Get()
+{
+    static vexoCollectionEngine engine;
+    return engine;
+}
+
 void vexoSpriteCollectionData::Init()
 {
     if (m_Initialised)
         return;
     m_Initialised = true;
-    // Material clones (needMaterialInstance) are the engine binding's: here
-    // every definition uses its own material.
-    materialInsts = materials;
+    if (!needMaterialInstance)
+    {
+        materialInsts = materials;
+        for (vexoSpriteDefinition& def : spriteDefinitions)
+            def.materialInst = def.material;
+        return;
+    }
+    const vexoCollectionEngine& engine = vexoCollectionEngine::Get();
+    if (!pngTextures.empty())
+    {
+        textureInsts.assign(pngTextures.size(), nullptr);
+        for (size_t i = 0; i < pngTextures.size(); ++i)
+            if (engine.TextureFromPng != nullptr)
+                textureInsts[i] = engine.TextureFromPng(pngTextures[i], textureMipMaps, textureFilterMode);
+    }
+    materialInsts.assign(materials.size(), nullptr);
+    for (size_t i = 0; i < materials.size(); ++i)
+    {
+        VelkoEngine::Material* source = materials[i];
+        VelkoEngine::Material* clone = engine.CloneMaterial != nullptr && source != nullptr ? engine.CloneMaterial(source) : source;
+        materialInsts[i] = clone;
+        if (pngTextures.empty() || clone == nullptr)
+            continue;
+        // An id outside the PNG list leaves the clone's texture as it was.
+        const int32_t t = materialPngTextureId.empty() ? 0 : i < materialPngTextureId.size() ? materialPngTextureId[i] : -1;
+        if (t >= 0 && static_cast<size_t>(t) < textureInsts.size() && engine.SetMainTexture != nullptr)
+            engine.SetMainTexture(clone, textureInsts[static_cast<size_t>(t)]);
+    }
     for (vexoSpriteDefinition& def : spriteDefinitions)
-        def.materialInst = def.material;
+        def.materialInst =
+            def.materialId >= 0 && static_cast<size_t>(def.materialId) < materialInsts.size() ? materialInsts[static_cast<size_t>(def.materialId)] : nullptr;
+}
+
+void vexoSpriteCollectionData::DestroyTextureInsts()
+{
+    const vexoCollectionEngine& engine = vexoCollectionEngine::Get();
+    for (VelkoEngine::Texture2D* texture : textureInsts)
+        if (texture != nullptr && engine.DestroyTexture != nullptr)
+            engine.DestroyTexture(texture);
+    textureInsts.clear();
+}
+
+void vexoSpriteCollectionData::UnloadTextures()
+{
+    vexoSpriteCollectionData* i = inst();
+    const vexoCollectionEngine& engine = vexoCollectionEngine::Get();
+    for (VelkoEngine::Texture* texture : i->textures)
+        if (engine.UnloadTexture != nullptr)
+            engine.UnloadTexture(texture);
+    i->DestroyTextureInsts();
+}
+
+void vexoSpriteCollectionData::OnDestroy()
+{
+    const vexoCollectionEngine& engine = vexoCollectionEngine::Get();
+    if (Transient)
+    {
+        for (VelkoEngine::Material* material : materials)
+            if (material != nullptr && engine.DestroyMaterial != nullptr)
+                engine.DestroyMaterial(material);
+    }
+    else if (needMaterialInstance)
+    {
+        // Without a clone an entry is the stored material, which is not ours.
+        for (size_t i = 0; i < materialInsts.size(); ++i)
+            if (materialInsts[i] != nullptr && (i >= materials.size() || materialInsts[i] != materials[i]) &&
+                engine.DestroyMaterial != nullptr)
+                engine.DestroyMaterial(materialInsts[i]);
+        materialInsts.clear();
+        DestroyTextureInsts();
+    }
+    ResetPlatformData();
 }
 
 vexoSpriteCollectionData* vexoSpriteCollectionData::inst()
@@ -49,6 +122,7 @@ void vexoSpriteCollectionData::ResetPlatformData()
 {
     if (platformSpecificData != nullptr && platformSpecificData != this)
         platformSpecificData->ResetPlatformData();
+    DestroyTextureInsts();
     platformSpecificData = nullptr;
     materialInsts.clear();
     m_Initialised = false;
@@ -56,19 +130,19 @@ void vexoSpriteCollectionData::ResetPlatformData()
 
 void vexoSpriteCollectionData::InitDictionary()
 {
-    if (m_SpriteNameLookupDict)
+    if (spriteNameLookupDict)
         return;
-    m_SpriteNameLookupDict = std::make_unique<std::unordered_map<std::string, int>>(spriteDefinitions.size());
+    spriteNameLookupDict = std::make_unique<std::unordered_map<std::string, int>>(spriteDefinitions.size());
     for (size_t i = 0; i < spriteDefinitions.size(); ++i)
-        (*m_SpriteNameLookupDict)[spriteDefinitions[i].name] = static_cast<int>(i);
+        (*spriteNameLookupDict)[spriteDefinitions[i].name] = static_cast<int>(i);
 }
 
 int vexoSpriteCollectionData::GetSpriteIdByName(const std::string& name, int defaultValue)
 {
     vexoSpriteCollectionData* i = inst();
     i->InitDictionary();
-    auto it = i->m_SpriteNameLookupDict->find(name);
-    return it != i->m_SpriteNameLookupDict->end() ? it->second : defaultValue;
+    auto it = i->spriteNameLookupDict->find(name);
+    return it != i->spriteNameLookupDict->end() ? it->second : defaultValue;
 }
 
 vexoSpriteDefinition* vexoSpriteCollectionData::GetSpriteDefinition(const std::string& name)

@@ -7,8 +7,33 @@
 
 #include "kits/sprite/vexoSpriteDefinition.h"
 
+namespace VelkoEngine
+{
+struct Texture;
+struct Texture2D;
+struct TextAsset;
+} // namespace VelkoEngine
+
 namespace VexoKit
 {
+// What a collection asks of the engine to clone its materials and make its
+// textures from PNG bytes; the kit's script layer fills it in. An empty
+// entry does nothing (a clone is then the material itself).
+struct vexoCollectionEngine
+{
+    VelkoEngine::Material* (*CloneMaterial)(VelkoEngine::Material* source) = nullptr;
+    // A 4 x 4 ARGB32 texture loaded from the asset's bytes, with mip maps
+    // when asked, given the filter mode.
+    VelkoEngine::Texture2D* (*TextureFromPng)(VelkoEngine::TextAsset* png, bool mipMaps, int32_t filterMode) = nullptr;
+    void (*SetMainTexture)(VelkoEngine::Material* material, VelkoEngine::Texture2D* texture) = nullptr;
+    void (*DestroyMaterial)(VelkoEngine::Material* material) = nullptr;
+    void (*DestroyTexture)(VelkoEngine::Texture2D* texture) = nullptr;
+    // Unloads a 2D texture; a texture of another kind is passed as null.
+    void (*UnloadTexture)(VelkoEngine::Texture* texture) = nullptr;
+
+    static vexoCollectionEngine& Get();
+};
+
 // The asset behind every sprite: atlas materials and one ready-made mesh per
 // sprite. A sprite id is the index of a definition.
 class vexoSpriteCollectionData
@@ -24,13 +49,23 @@ public:
     VelkoEngine::Material* material = nullptr;
     std::vector<VelkoEngine::Material*> materials;
     std::vector<VelkoEngine::Material*> materialInsts;
+    std::vector<VelkoEngine::Texture2D*> textureInsts;
+    std::vector<VelkoEngine::Texture*> textures;
+    std::vector<VelkoEngine::TextAsset*> pngTextures;
+    std::vector<int32_t> materialPngTextureId;
+    // FilterMode: Point 0, Bilinear 1, Trilinear 2.
+    int32_t textureFilterMode = 1;
+    bool textureMipMaps = false;
+    bool allowMultipleAtlases = false;
     std::string spriteCollectionGUID;
     std::string spriteCollectionName;
     std::string assetName;
+    bool loadable = false;
     float invOrthoSize = 1.0f;
     float halfTargetHeight = 1.0f;
     int32_t buildKey = 0;
     std::string dataGuid;
+    bool managedSpriteCollection = false;
     bool Transient = false;
 
     // Variants by platform: the names and the resource GUIDs of their
@@ -55,9 +90,16 @@ public:
     void InitMaterialIds();
     void Init();
     void ResetPlatformData();
+    // Unloads the atlas textures of `inst` and destroys its PNG textures.
+    void UnloadTextures();
+    void DestroyTextureInsts();
+    void OnDestroy();
 
 private:
-    std::unique_ptr<std::unordered_map<std::string, int>> m_SpriteNameLookupDict;
+    // Name to sprite id, built on the first lookup.
+    std::unique_ptr<std::unordered_map<std::string, int>> spriteNameLookupDict;
+
+private:
     bool m_Initialised = false;
 };
 } // namespace VexoKit

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -77,9 +78,78 @@ VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
                                for (size_t i = 0; i < materials->Length(); ++i)
                                    data.materials.push_back(materials->At(i));
                            return [&](const uint8_t* bytes, size_t size, const std::string& name, std::string& error)
-                           { return VexoKit::ReadStoredCollection(bytes, size, name, data, error); };
+                           {
+                               if (!VexoKit::ReadStoredCollection(bytes, size, name, data, error))
+                                   return false;
+                               // The fields the component itself stores.
+                               data.needMaterialInstance = needMaterialInstance;
+                               data.textureFilterMode = textureFilterMode;
+                               data.textureMipMaps = textureMipMaps;
+                               if (textures != nullptr)
+                                   for (size_t i = 0; i < textures->Length(); ++i)
+                                       data.textures.push_back(textures->At(i));
+                               if (pngTextures != nullptr)
+                                   for (size_t i = 0; i < pngTextures->Length(); ++i)
+                                       data.pngTextures.push_back(pngTextures->At(i));
+                               if (materialPngTextureId != nullptr)
+                                   for (size_t i = 0; i < materialPngTextureId->Length(); ++i)
+                                       data.materialPngTextureId.push_back(materialPngTextureId->At(i));
+                               return true;
+                           };
                        });
 }
+
+VELKO_API(vexoSpriteCollectionData, void, UnloadTextures, (), "UnloadTextures")
+{
+    if (VexoKit::vexoSpriteCollectionData* data = Data())
+        data->UnloadTextures();
+}
+
+VELKO_API(vexoSpriteCollectionData, void, ResetPlatformData, (), "ResetPlatformData")
+{
+    if (VexoKit::vexoSpriteCollectionData* data = Data())
+        data->ResetPlatformData();
+}
+
+void vexoSpriteCollectionData::OnDestroy()
+{
+    if (m_Data != nullptr)
+        m_Data->OnDestroy();
+}
+
+namespace
+{
+// The engine's side of a collection's material clones and PNG textures.
+const bool s_CollectionEngineFilled = []
+{
+    VexoKit::vexoCollectionEngine& engine = VexoKit::vexoCollectionEngine::Get();
+    engine.CloneMaterial = [](VelkoEngine::Material* source) { return VelkoEngine::Material::New(source); };
+    engine.TextureFromPng = [](VelkoEngine::TextAsset* png, bool mipMaps, int32_t filterMode) -> VelkoEngine::Texture2D*
+    {
+        VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(4, 4, VelkoEngine::TextureFormat::ARGB32, mipMaps);
+        if (texture == nullptr)
+            return nullptr;
+        if (png != nullptr)
+            texture->LoadImage(png->get_bytes());
+        texture->set_filterMode(static_cast<VelkoEngine::FilterMode>(filterMode));
+        return texture;
+    };
+    engine.SetMainTexture = [](VelkoEngine::Material* material, VelkoEngine::Texture2D* texture) { material->set_mainTexture(texture); };
+    engine.DestroyMaterial = [](VelkoEngine::Material* material)
+    {
+        if (auto* native = NativeOf<::Object>(material))
+            DestroyObjectWithChecks(native, true);
+    };
+    engine.DestroyTexture = [](VelkoEngine::Texture2D* texture)
+    {
+        if (auto* native = NativeOf<::Object>(texture))
+            DestroyObjectWithChecks(native, true);
+    };
+    engine.UnloadTexture = [](VelkoEngine::Texture* texture)
+    { VelkoEngine::Resources::UnloadAsset(NativeOf<::Texture2D>(texture) != nullptr ? texture : nullptr); };
+    return true;
+}();
+} // namespace
 
 VELKO_API(vexoSpriteCollectionData, int32_t, Count, (), "get_Count")
 {
@@ -953,6 +1023,14 @@ const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyNa
                                                                  {
                                                                      c.Field("storedData", &vexoSpriteCollectionData::storedData);
                                                                      c.Field("materials", &vexoSpriteCollectionData::materials);
+                                                                     c.Field("textures", &vexoSpriteCollectionData::textures);
+                                                                     c.Field("pngTextures", &vexoSpriteCollectionData::pngTextures);
+                                                                     c.Field("materialPngTextureId",
+                                                                             &vexoSpriteCollectionData::materialPngTextureId);
+                                                                     c.Field("needMaterialInstance",
+                                                                             &vexoSpriteCollectionData::needMaterialInstance);
+                                                                     c.Field("textureFilterMode", &vexoSpriteCollectionData::textureFilterMode);
+                                                                     c.Field("textureMipMaps", &vexoSpriteCollectionData::textureMipMaps);
                                                                      AddScriptApiMethods<vexoSpriteCollectionData>(c);
                                                                  });
 

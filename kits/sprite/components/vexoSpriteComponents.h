@@ -47,12 +47,24 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 {
     VelkoEngine::TextAsset* storedData = nullptr;
     Trellis::ScriptArrayOf<VelkoEngine::Material*>* materials = nullptr;
+    // Atlas pages as textures and as PNG bytes; with needMaterialInstance
+    // the collection works on clones of its materials over textures made
+    // from the bytes.
+    Trellis::ScriptArrayOf<VelkoEngine::Texture*>* textures = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::TextAsset*>* pngTextures = nullptr;
+    Trellis::ScriptArrayOf<int32_t>* materialPngTextureId = nullptr;
+    bool needMaterialInstance = false;
+    int32_t textureFilterMode = 1;
+    bool textureMipMaps = false;
 
     // The model, read on first use; null (reported once) when the stored
     // form is missing or refused.
     VexoKit::vexoSpriteCollectionData* Data();
     int32_t Count();
     int32_t GetSpriteIdByName(Trellis::ScriptString* name);
+    void UnloadTextures();
+    void ResetPlatformData();
+    void OnDestroy();
 
     std::unique_ptr<VexoKit::vexoSpriteCollectionData> m_Data;
     bool m_ReadFailed = false;
