@@ -64,6 +64,18 @@ vexoSpriteDefinition* vexoBaseSprite::CurrentSprite()
     return const_cast<vexoSpriteDefinition*>(Definition());
 }
 
+int vexoBaseSprite::GetNumVertices()
+{
+    const vexoSpriteDefinition* def = Definition();
+    return def != nullptr ? static_cast<int>(def->positions.size()) : 0;
+}
+
+int vexoBaseSprite::GetNumIndices()
+{
+    const vexoSpriteDefinition* def = Definition();
+    return def != nullptr ? static_cast<int>(def->indices.size()) : 0;
+}
+
 void vexoBaseSprite::CallSpriteChanged()
 {
     for (const Handler& h : m_SpriteChanged)

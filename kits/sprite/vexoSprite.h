@@ -73,6 +73,11 @@ public:
     void SetSortingOrder(int value);
 
     vexoSpriteDefinition* CurrentSprite();
+    vexoSpriteDefinition* GetCurrentSpriteDef() { return CurrentSprite(); }
+    // After `InitInstance`: the lengths of the shown definition's positions
+    // and indices (0 without one).
+    int GetNumVertices();
+    int GetNumIndices();
     void SetSprite(int newSpriteId) { set_spriteId(newSpriteId); }
     bool SetSprite(const std::string& spriteName);
     void SetSprite(vexoSpriteCollectionData* newCollection, int newSpriteId);

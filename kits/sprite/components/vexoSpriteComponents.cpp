@@ -29,6 +29,8 @@
 #include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Generics/GenericMethods.h"
+#include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -177,8 +179,75 @@ void vexoBaseSprite::WakeBody()
     m_Colliders.owner = this;
     m_Colliders.Wake();
     body.colliders = &m_Colliders;
+    // Script handlers see the fields and the mesh as the change left them.
+    body.RemoveSpriteChanged(&vexoBaseSprite::OnBodyChanged, this);
+    body.AddSpriteChanged(&vexoBaseSprite::OnBodyChanged, this);
     body.Awake();
     PushMesh();
+}
+
+void vexoBaseSprite::OnBodyChanged(void* user, VexoKit::vexoBaseSprite&)
+{
+    auto* self = static_cast<vexoBaseSprite*>(user);
+    if (self->SpriteChanged == nullptr)
+        return;
+    self->PullFields();
+    self->PushMesh();
+    self->SpriteChanged->Invoke(self);
+}
+
+vexoSpriteChangedCallback* vexoSpriteChangedCallback::New(Method method, Trellis::ScriptObject* target)
+{
+    vexoSpriteChangedCallback* made = Trellis::New<vexoSpriteChangedCallback>();
+    made->m_Target = target;
+    made->m_Method = method;
+    made->m_Next = nullptr;
+    return made;
+}
+
+vexoSpriteChangedCallback* vexoSpriteChangedCallback::Combine(vexoSpriteChangedCallback* a, vexoSpriteChangedCallback* b)
+{
+    return CombineDelegateChains(a, b);
+}
+
+vexoSpriteChangedCallback* vexoSpriteChangedCallback::Remove(vexoSpriteChangedCallback* source, vexoSpriteChangedCallback* value)
+{
+    return RemoveDelegateChain(source, value);
+}
+
+VELKO_API(vexoSpriteChangedCallback, void, Invoke, (vexoBaseSprite * sprite), "Invoke")
+{
+    // The chain is never changed in place: a handler that adds or removes
+    // changes what the next change calls.
+    for (vexoSpriteChangedCallback* c = this; c != nullptr; c = c->m_Next)
+        c->m_Method(c->m_Target, sprite);
+}
+
+VELKO_API(vexoBaseSprite, void, add_SpriteChanged, (vexoSpriteChangedCallback * value), "add_SpriteChanged")
+{
+    SpriteChanged = vexoSpriteChangedCallback::Combine(SpriteChanged, value);
+}
+
+VELKO_API(vexoBaseSprite, void, remove_SpriteChanged, (vexoSpriteChangedCallback * value), "remove_SpriteChanged")
+{
+    SpriteChanged = vexoSpriteChangedCallback::Remove(SpriteChanged, value);
+}
+
+VELKO_API(vexoBaseSprite, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+{
+    if (_cachedRenderer == nullptr)
+        _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
+    return _cachedRenderer;
+}
+
+VELKO_API(vexoBaseSprite, int32_t, GetNumVertices, (), "GetNumVertices")
+{
+    return m_Body->GetNumVertices();
+}
+
+VELKO_API(vexoBaseSprite, int32_t, GetNumIndices, (), "GetNumIndices")
+{
+    return m_Body->GetNumIndices();
 }
 
 void vexoBaseSprite::PullFields()
@@ -1034,6 +1103,16 @@ const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyNa
                                                                      AddScriptApiMethods<vexoSpriteCollectionData>(c);
                                                                  });
 
+const Trellis::ClassRegistrationOf<vexoSpriteChangedCallback> s_VexoSpriteChangedScript(
+    kVexoAssemblyName, "", "vexoBaseSprite/SpriteChangedCallback",
+    [](auto& c)
+    {
+        c.Sealed();
+        c.Field("m_Target", &vexoSpriteChangedCallback::m_Target, Trellis::kFieldAttrPrivate);
+        c.Field("m_Next", &vexoSpriteChangedCallback::m_Next, Trellis::kFieldAttrPrivate);
+        AddScriptApiMethods<vexoSpriteChangedCallback>(c);
+    });
+
 const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "vexoBaseSprite",
                                                        [](auto& c)
                                                        {
@@ -1043,6 +1122,10 @@ const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "v
                                                            c.Field("_scale", &vexoBaseSprite::_scale);
                                                            c.Field("_spriteId", &vexoBaseSprite::_spriteId);
                                                            c.Field("renderLayer", &vexoBaseSprite::renderLayer);
+                                                           c.Field("SpriteChanged", &vexoBaseSprite::SpriteChanged,
+                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                                           c.Field("_cachedRenderer", &vexoBaseSprite::_cachedRenderer,
+                                                                   Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                            AddScriptApiMethods<vexoBaseSprite>(c);
                                                        });
 

@@ -70,6 +70,25 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     bool m_ReadFailed = false;
 };
 
+struct vexoBaseSprite;
+
+// The sprite-changed callback: a target, a method and the methods combined
+// after it, called in that order with the sprite.
+struct vexoSpriteChangedCallback : Trellis::ScriptObject
+{
+    typedef void (*Method)(Trellis::ScriptObject* target, vexoBaseSprite* sprite);
+
+    Trellis::ScriptObject* m_Target;
+    Method m_Method;
+    vexoSpriteChangedCallback* m_Next;
+
+    static vexoSpriteChangedCallback* New(Method method, Trellis::ScriptObject* target);
+    // The runtime's combine and remove; either side may be null.
+    static vexoSpriteChangedCallback* Combine(vexoSpriteChangedCallback* a, vexoSpriteChangedCallback* b);
+    static vexoSpriteChangedCallback* Remove(vexoSpriteChangedCallback* source, vexoSpriteChangedCallback* value);
+    void Invoke(vexoBaseSprite* sprite);
+};
+
 // The sprite the model shows on the engine mesh this component owns.
 struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
 {
@@ -103,6 +122,17 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     void ForceBuild();
     bool UsesSpriteCollection(vexoSpriteCollectionData* value);
 
+    // Called after the shown sprite, the scale or a rebuild changed it.
+    vexoSpriteChangedCallback* SpriteChanged = nullptr;
+    void add_SpriteChanged(vexoSpriteChangedCallback* value);
+    void remove_SpriteChanged(vexoSpriteChangedCallback* value);
+    // The game object's renderer, looked up once.
+    VelkoEngine::Renderer* _cachedRenderer = nullptr;
+    VelkoEngine::Renderer* CachedRenderer();
+    // The definitions' vertex and index counts of the shown sprite.
+    int32_t GetNumVertices();
+    int32_t GetNumIndices();
+
     void CreateSimpleBoxCollider();
     void MakePixelPerfect();
     // Resizes by the rectangle's corners, moving the game object.
@@ -126,6 +156,7 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     // The model's state back into the stored fields after a change.
     void PullFields();
     void Release();
+    static void OnBodyChanged(void* user, VexoKit::vexoBaseSprite& body);
     // A change through the model, then the fields and the mesh after it.
     template <class F> void ChangeBody(F&& change)
     {

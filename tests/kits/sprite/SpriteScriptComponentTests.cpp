@@ -183,6 +183,50 @@ TEST_F(SpriteScriptFixture, ASpriteWakesFromItsStoredFieldsAndDrawsTheirMeshScal
     EXPECT_EQ(MeshVertices(gameObject)[3], Vector3f(-4, 2, 0));
 }
 
+// Sprite-changed handlers chain, see the sprite as the change left it and
+// hear only real changes.
+std::vector<std::pair<int, int32_t>> s_Changes;
+void FirstHandler(Trellis::ScriptObject*, VexoScripts::vexoBaseSprite* sprite)
+{
+    s_Changes.emplace_back(1, sprite->_spriteId);
+}
+void SecondHandler(Trellis::ScriptObject*, VexoScripts::vexoBaseSprite* sprite)
+{
+    s_Changes.emplace_back(2, sprite->_spriteId);
+}
+
+TEST_F(SpriteScriptFixture, SpriteChangedHandlersChainAndHearRealChangesOnly)
+{
+    s_Changes.clear();
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& gameObject = MakeInactive("sprite", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    gameObject.Activate();
+    using Callback = VexoScripts::vexoSpriteChangedCallback;
+    sprite->add_SpriteChanged(Callback::New(&FirstHandler, nullptr));
+    sprite->add_SpriteChanged(Callback::New(&SecondHandler, nullptr));
+
+    sprite->set_spriteId(1);
+    EXPECT_EQ(s_Changes, (std::vector<std::pair<int, int32_t>>{{1, 1}, {2, 1}}));
+    s_Changes.clear();
+    sprite->set_spriteId(1);
+    sprite->set_color(Color(1, 0, 0, 1));
+    EXPECT_TRUE(s_Changes.empty()) << "same id and colour changes call nothing";
+    sprite->remove_SpriteChanged(Callback::New(&FirstHandler, nullptr));
+    sprite->set_scale(Vector3(2, 2, 1));
+    EXPECT_EQ(s_Changes, (std::vector<std::pair<int, int32_t>>{{2, 1}}));
+    sprite->remove_SpriteChanged(Callback::New(&SecondHandler, nullptr));
+    EXPECT_EQ(sprite->SpriteChanged, nullptr);
+
+    EXPECT_EQ(sprite->GetNumVertices(), 4);
+    EXPECT_EQ(sprite->GetNumIndices(), 6);
+    VelkoEngine::Renderer* renderer = sprite->CachedRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(sprite->CachedRenderer(), renderer);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(renderer), static_cast<Object*>(gameObject.QueryComponent<MeshRenderer>()));
+}
+
 // The script side sees the kit's members under their script names, the
 // four forms of SetSprite among them.
 TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
@@ -201,10 +245,11 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
     EXPECT_EQ(setSprite, 4);
     for (const char* name : {"get_color", "set_color", "set_scale", "set_spriteId", "get_FlipX", "Build", "ForceBuild", "GetBounds"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-    std::vector<std::string> fields;
+    std::vector<std::string> fields, runtime;
     for (Trellis::ScriptField* field : base->GetFields())
-        fields.push_back(field->GetName());
+        ((field->GetFlags() & Trellis::kFieldAttrNotSerialized) != 0 ? runtime : fields).push_back(field->GetName());
     EXPECT_EQ(fields, (std::vector<std::string>{"collection", "_color", "_scale", "_spriteId", "renderLayer"}));
+    EXPECT_EQ(runtime, (std::vector<std::string>{"SpriteChanged", "_cachedRenderer"}));
     for (const char* kind : {"vexoSprite", "vexoSlicedSprite", "vexoClippedSprite", "vexoTiledSprite"})
     {
         ScriptingClassPtr klass = Trellis::FindClass(image, "", kind);
