@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
 
 namespace
 {
@@ -11,6 +13,21 @@ ShaderTimeSource s_TimeSource = nullptr;
 float ClampDelta(float value)
 {
     return value < 0.005f ? 0.005f : (value > 0.2f ? 0.2f : value);
+}
+
+// Without a test's source: the time manager's clock (zero before the
+// managers load) and the active colour space.
+ShaderTimeValues ReadEngineValues()
+{
+    ShaderTimeValues values;
+    if (const TimeManager* time = GetTimeManagerPtr())
+    {
+        values.time = time->GetCurTime();
+        values.deltaTime = time->GetDeltaTime();
+        values.smoothDeltaTime = time->GetSmoothDeltaTime();
+    }
+    values.activeColorSpace = GetShaderActiveColorSpace();
+    return values;
 }
 } // namespace
 
@@ -23,7 +40,7 @@ void SetBuiltinTimeAndColorSpaceValues(float time)
 {
     if (!IsGfxDevice())
         return;
-    const ShaderTimeValues source = s_TimeSource != nullptr ? s_TimeSource() : ShaderTimeValues();
+    const ShaderTimeValues source = s_TimeSource != nullptr ? s_TimeSource() : ReadEngineValues();
     const float t = time >= 0.0f ? time : static_cast<float>(source.time);
     const float dt = ClampDelta(source.deltaTime);
     const float sdt = ClampDelta(source.smoothDeltaTime);

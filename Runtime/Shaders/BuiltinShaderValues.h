@@ -2,7 +2,9 @@
 
 // What the built-in time values read: the time manager's current time, delta
 // time and smoothed delta time, and the active colour space (1 linear,
-// 0 gamma, -1 before the player settings exist). The player installs it.
+// 0 gamma, -1 before the player settings exist). They come from the time
+// manager and the player settings unless a source is installed (tests
+// install one; null goes back to the engine's values).
 struct ShaderTimeValues
 {
     double time = 0.0;

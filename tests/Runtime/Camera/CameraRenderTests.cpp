@@ -33,6 +33,8 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+#include "tests/Runtime/Player/SettingsTestSupport.h"
+#include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/ShellTestSupport.h"
 
 using Velko::Material;
@@ -143,6 +145,35 @@ TEST_F(CameraRenderTest, InLinearSpaceTheBackgroundClearsThroughTheGammaCurve)
     s_ColorSpace = kGammaColorSpace;
     camera.Clear();
     EXPECT_FLOAT_EQ(m_Device.GetLastClearColor().r, 0.04f);
+}
+
+// As in the player: no source installed, the render reads the time manager
+// and the player settings themselves.
+TEST_F(CameraRenderTest, ARenderSecondsIntoPlayWritesTheClockAndTheColourSpace)
+{
+    ScopedFakeTimeManager time;
+    for (int frame = 0; frame < 12; ++frame)
+        time.Advance(0.25);
+    Object* savedSettings = GetManagerFromContext(ManagerContext::kPlayerSettings);
+    PlayerSettings* settings = static_cast<PlayerSettings*>(Object::Produce(ClassID::PlayerSettings));
+    SettingsTests::FieldValueRead values;
+    values.Set("m_ActiveColorSpace", 1);
+    settings->Transfer(values);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    const bool savedLinear = gGraphicsCaps.supportsLinearColorSpace;
+    gGraphicsCaps.supportsLinearColorSpace = true;
+
+    MakeCamera().SetupRender(kRenderFlagSetRenderTarget);
+    const float now = float(time.Get().GetCurTime());
+    EXPECT_GT(now, 2.0f);
+    EXPECT_EQ(BuiltinVector(m_Device, "_Time"), Vector4f(now * 0.05f, now, 2.0f * now, 3.0f * now));
+    EXPECT_EQ(BuiltinVector(m_Device, "_SinTime").w, std::sin(now));
+    EXPECT_FLOAT_EQ(BuiltinVector(m_Device, "velko_DeltaTime").x, 0.2f) << "a quarter second, at the ceiling";
+    EXPECT_EQ(BuiltinVector(m_Device, "velko_ColorSpaceGrey"), Vector4f(0.21404114f, 0.21404114f, 0.21404114f, 0.5f));
+
+    gGraphicsCaps.supportsLinearColorSpace = savedLinear;
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, savedSettings);
+    DestroyObjectWithChecks(settings, true);
 }
 
 TEST_F(CameraRenderTest, SetupRenderWritesTheCamerasShaderValues)
