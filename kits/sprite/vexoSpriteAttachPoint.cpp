@@ -2,11 +2,7 @@
 
 namespace VexoKit
 {
-namespace
-{
-// Marks shared by every attach-point component, valid within one update.
-std::vector<bool> s_AttachPointUpdated(32, false);
-} // namespace
+std::vector<bool> vexoSpriteAttachPoint::attachPointUpdated(32, false);
 
 void vexoSpriteAttachPoint::Awake(vexoBaseSprite* ownSprite)
 {
@@ -51,8 +47,8 @@ void vexoSpriteAttachPoint::HandleSpriteChanged(vexoBaseSprite& changed)
     const auto& points = def->attachPoints;
     // Sized for the list after every point appends a child.
     size_t needed = attachPoints.size() + points.size();
-    if (s_AttachPointUpdated.size() < needed)
-        s_AttachPointUpdated.assign(needed, false);
+    if (attachPointUpdated.size() < needed)
+        attachPointUpdated.assign(needed, false);
     for (const auto& point : points)
     {
         bool found = false;
@@ -61,7 +57,7 @@ void vexoSpriteAttachPoint::HandleSpriteChanged(vexoBaseSprite& changed)
             vexoAttachChild* child = attachPoints[j].get();
             if (child != nullptr && child->name == point.name)
             {
-                s_AttachPointUpdated[j] = true;
+                attachPointUpdated[j] = true;
                 UpdateAttachPointTransform(point, *child);
                 found = true;
             }
@@ -71,7 +67,7 @@ void vexoSpriteAttachPoint::HandleSpriteChanged(vexoBaseSprite& changed)
             auto child = std::make_unique<vexoAttachChild>();
             child->name = point.name;
             UpdateAttachPointTransform(point, *child);
-            s_AttachPointUpdated[attachPoints.size()] = true;
+            attachPointUpdated[attachPoints.size()] = true;
             attachPoints.push_back(std::move(child));
         }
     }
@@ -80,14 +76,14 @@ void vexoSpriteAttachPoint::HandleSpriteChanged(vexoBaseSprite& changed)
         vexoAttachChild* child = attachPoints[j].get();
         if (deactivateUnusedAttachPoints && child != nullptr)
         {
-            if (s_AttachPointUpdated[j] && !child->active)
+            if (attachPointUpdated[j] && !child->active)
                 child->active = true;
-            else if (!s_AttachPointUpdated[j] && child->active)
+            else if (!attachPointUpdated[j] && child->active)
                 child->active = false;
         }
         // Cleared after every update: marks left set would tell the next
         // update (of any component) that children were placed that were not.
-        s_AttachPointUpdated[j] = false;
+        attachPointUpdated[j] = false;
     }
 }
 } // namespace VexoKit

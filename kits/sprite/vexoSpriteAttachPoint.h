@@ -28,6 +28,9 @@ public:
     // Null entries stand for children that went away.
     std::vector<std::unique_ptr<vexoAttachChild>> attachPoints;
     bool deactivateUnusedAttachPoints = false;
+    // Marks shared by every attach-point component, valid within one update:
+    // entry j set means list entry j was placed.
+    static std::vector<bool> attachPointUpdated;
 
     ~vexoSpriteAttachPoint() { OnDisable(); }
     void Awake(vexoBaseSprite* ownSprite);

@@ -166,6 +166,23 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     }
 };
 
+// Keeps a child transform per attach point of the sprite shown, placed,
+// turned and scaled as the point says, updated on every sprite change.
+struct vexoSpriteAttachPoint : VelkoEngine::TrellisBehaviour
+{
+    vexoBaseSprite* sprite = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Transform*>* attachPoints = nullptr;
+    bool deactivateUnusedAttachPoints = false;
+
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void HandleSpriteChanged(vexoBaseSprite* changed);
+    void UpdateAttachPointTransform(const VexoKit::vexoSpriteDefinition::AttachPoint& point, VelkoEngine::Transform* transform);
+
+    static void Changed(Trellis::ScriptObject* target, vexoBaseSprite* changed);
+};
+
 struct vexoSprite : vexoBaseSprite
 {
     static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId);

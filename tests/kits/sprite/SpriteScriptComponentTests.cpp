@@ -23,6 +23,7 @@
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Transform/Transform.h"
 #include "tests/game/ScriptWorld.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
 
@@ -225,6 +226,59 @@ TEST_F(SpriteScriptFixture, SpriteChangedHandlersChainAndHearRealChangesOnly)
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(sprite->CachedRenderer(), renderer);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(renderer), static_cast<Object*>(gameObject.QueryComponent<MeshRenderer>()));
+}
+
+// Attach points become child transforms that follow the sprite shown.
+TEST_F(SpriteScriptFixture, AttachPointsBecomeChildrenThatFollowTheSprite)
+{
+    vexoSpriteCollectionData model;
+    model.version = 3;
+    model.spriteDefinitions = {MakeQuad(2, 2), MakeQuad(2, 2)};
+    model.spriteDefinitions[0].name = "both";
+    model.spriteDefinitions[0].attachPoints.resize(2);
+    model.spriteDefinitions[0].attachPoints[0].name = "A";
+    model.spriteDefinitions[0].attachPoints[0].position = Vector3(1, 2, 0);
+    model.spriteDefinitions[0].attachPoints[0].angle = 30;
+    model.spriteDefinitions[0].attachPoints[1].name = "B";
+    model.spriteDefinitions[1].name = "onlyA";
+    model.spriteDefinitions[1].attachPoints.resize(1);
+    model.spriteDefinitions[1].attachPoints[0].name = "A";
+    model.spriteDefinitions[1].attachPoints[0].position = Vector3(3, 0, 0);
+    GameObject& holder = MakeInactive("collection", {});
+    auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+    collection->storedData = StoredAsset(WriteStoredCollection(model), "points");
+    holder.Activate();
+
+    GameObject& gameObject = MakeInactive("hero", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    auto* points = AddKitScript<VexoScripts::vexoSpriteAttachPoint>(gameObject, "vexoSpriteAttachPoint");
+    points->deactivateUnusedAttachPoints = true;
+    gameObject.Activate();
+
+    ASSERT_NE(points->attachPoints, nullptr);
+    ASSERT_EQ(points->attachPoints->Length(), 2u);
+    auto child = [&](size_t j) { return static_cast<::Transform*>(ScriptingObjectGetCachedPtr(points->attachPoints->At(j))); };
+    for (size_t j = 0; j < 2; ++j)
+        objects.push_back(child(j)->GetGameObject().GetInstanceID());
+    EXPECT_EQ(std::string(child(0)->GetName()), "A");
+    EXPECT_EQ(std::string(child(1)->GetName()), "B");
+    EXPECT_EQ(child(0)->GetParent(), gameObject.QueryComponent<::Transform>());
+    EXPECT_EQ(child(0)->GetLocalPosition(), Vector3f(1, 2, 0));
+    EXPECT_NEAR(child(0)->GetLocalEulerAngles().z, 30, 1e-3);
+
+    sprite->set_spriteId(1);
+    EXPECT_EQ(child(0)->GetLocalPosition(), Vector3f(3, 0, 0));
+    EXPECT_FALSE(child(1)->GetGameObject().IsSelfActive()) << "B is not on the sprite shown";
+    sprite->set_spriteId(0);
+    EXPECT_TRUE(child(1)->GetGameObject().IsSelfActive());
+    EXPECT_EQ(points->attachPoints->Length(), 2u) << "switching back makes no other child";
+
+    // Mirrored in x: positions mirrored, the angle negated.
+    sprite->set_FlipX(true);
+    EXPECT_EQ(child(0)->GetLocalPosition(), Vector3f(-1, 2, 0));
+    EXPECT_EQ(child(0)->GetLocalScale(), Vector3f(-1, 1, 1));
+    EXPECT_TRUE(log.empty()) << log.front();
 }
 
 // The script side sees the kit's members under their script names, the
