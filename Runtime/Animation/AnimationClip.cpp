@@ -212,7 +212,7 @@ void AnimationClip::CompressRotationCurves(std::vector<CompressedAnimationCurve>
                                         "are not supported in compressed animation clips!";
             ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogMode, GetInstanceID());
         }
-        CompressAnimationCurve(m_RotationCurves[i], output[i]);
+        output[i].CompressQuaternionCurve(m_RotationCurves[i]);
     }
 }
 
@@ -221,7 +221,7 @@ void AnimationClip::DecompressRotationCurves(const std::vector<CompressedAnimati
     m_RotationCurves.resize(input.size());
     for (size_t i = 0; i < input.size(); ++i)
     {
-        if (!DecompressAnimationCurve(input[i], m_RotationCurves[i]))
+        if (!input[i].DecompressQuaternionCurve(m_RotationCurves[i]))
         {
             const std::string message = std::string("The animation clip '") + GetName() + "' holds a corrupt compressed rotation curve ('" +
                                         input[i].m_Path + "'); it is read without keys.";

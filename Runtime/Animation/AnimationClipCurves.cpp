@@ -3,21 +3,42 @@
 #include <cmath>
 #include <vector>
 
-void CompressAnimationCurve(const QuaternionCurve& source, CompressedAnimationCurve& compressed)
+void EncodeKeyTimes(const float* times, uint32_t count, PackedBitVectorInt& out)
 {
+    const float offset = count > 0 ? std::min(0.0f, times[0]) : 0.0f;
+    std::vector<uint32_t> deltas(count);
+    uint32_t previous = 0;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        const uint32_t stamp = uint32_t((times[k] - offset) * 100.0f);
+        deltas[k] = stamp - previous;
+        previous = stamp;
+    }
+    out.Encode(deltas.data(), count);
+}
+
+void DecodeKeyTimes(const PackedBitVectorInt& packed, float* out)
+{
+    std::vector<uint32_t> deltas(packed.m_NumItems);
+    packed.Decode(deltas.data());
+    uint32_t sum = 0;
+    for (uint32_t k = 0; k < packed.m_NumItems; ++k)
+    {
+        sum += deltas[k];
+        out[k] = float(double(sum) * 0.01);
+    }
+}
+
+void CompressedAnimationCurve::CompressQuaternionCurve(const QuaternionCurve& source)
+{
+    CompressedAnimationCurve& compressed = *this;
     const dynamic_array<KeyframeTpl<Quaternionf>>& keys = source.curve.GetKeys();
     const uint32_t n = uint32_t(keys.size());
 
-    const float offset = n > 0 ? std::min(0.0f, keys[0].time) : 0.0f;
-    std::vector<uint32_t> times(n);
-    uint32_t previous = 0;
+    std::vector<float> keyTimes(n);
     for (uint32_t k = 0; k < n; ++k)
-    {
-        const uint32_t stamp = uint32_t((keys[k].time - offset) * 100.0f);
-        times[k] = stamp - previous;
-        previous = stamp;
-    }
-    compressed.m_Times.Encode(times.data(), n);
+        keyTimes[k] = keys[k].time;
+    EncodeKeyTimes(keyTimes.data(), n, compressed.m_Times);
 
     std::vector<float> rotations(4 * size_t(n));
     bool outDiffers = false;
@@ -45,8 +66,9 @@ void CompressAnimationCurve(const QuaternionCurve& source, CompressedAnimationCu
     compressed.m_Path = source.path;
 }
 
-bool DecompressAnimationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& curve)
+bool CompressedAnimationCurve::DecompressQuaternionCurve(QuaternionCurve& curve) const
 {
+    const CompressedAnimationCurve& compressed = *this;
     const uint32_t n = compressed.m_Times.m_NumItems;
     const uint32_t slopeCount = compressed.m_Slopes.m_NumItems;
     curve.path = compressed.m_Path;
@@ -60,8 +82,8 @@ bool DecompressAnimationCurve(const CompressedAnimationCurve& compressed, Quater
         return false;
     }
 
-    std::vector<uint32_t> times(n);
-    compressed.m_Times.Decode(times.data());
+    std::vector<float> times(n);
+    DecodeKeyTimes(compressed.m_Times, times.data());
     std::vector<float> rotations(4 * size_t(n));
     compressed.m_Values.Decode(rotations.data());
     std::vector<float> slopes(slopeCount);
@@ -69,13 +91,11 @@ bool DecompressAnimationCurve(const CompressedAnimationCurve& compressed, Quater
         compressed.m_Slopes.Decode(slopes.data(), 1, 4);
 
     std::vector<KeyframeTpl<Quaternionf>> keys(n);
-    uint32_t sum = 0;
     const bool separateOut = slopeCount == uint64_t(8) * n;
     for (uint32_t k = 0; k < n; ++k)
     {
-        sum += times[k];
         KeyframeTpl<Quaternionf>& key = keys[k];
-        key.time = float(double(sum) * 0.01);
+        key.time = times[k];
         // Three stored components square-summing above 1 leave no real
         // fourth one (it decodes as 0 or not a number): normalise what is there.
         float* q = &rotations[4 * size_t(k)];

@@ -114,6 +114,12 @@ struct CompressedAnimationCurve
     int32_t m_PreInfinity = 0;
     int32_t m_PostInfinity = 0;
 
+    void CompressQuaternionCurve(const QuaternionCurve& source);
+    // False, with the curve left empty, when the stored bits do not hold the
+    // items they claim (a corrupt record); rotations whose stored components
+    // square-sum above 1 come back normalised.
+    bool DecompressQuaternionCurve(QuaternionCurve& curve) const;
+
     static const char* GetTypeString() { return "CompressedAnimationCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -126,8 +132,7 @@ struct CompressedAnimationCurve
     }
 };
 
-void CompressAnimationCurve(const QuaternionCurve& source, CompressedAnimationCurve& compressed);
-// False, with the curve left empty, when the stored bits do not hold the
-// items they claim (a corrupt record); rotations whose stored components
-// square-sum above 1 come back normalised.
-bool DecompressAnimationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& curve);
+// Key times in hundredths of a second after min(0, first time), stored as
+// differences; decoding sums them back (times relative to that origin).
+void EncodeKeyTimes(const float* times, uint32_t count, PackedBitVectorInt& out);
+void DecodeKeyTimes(const PackedBitVectorInt& packed, float* out);

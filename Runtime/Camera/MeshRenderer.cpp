@@ -166,10 +166,10 @@ void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
         return;
     if (const PropertyBlock* block = GetCustomPropertiesIfAny())
         device->ApplyPropertyBlock(*block);
-    m_Mesh.Render(*device, subsetIndex, channels);
+    m_Mesh.Render(*device, subsetIndex, channels, GetAdditionalVertexStreams());
 }
 
-void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
+void DrawMeshRun(const BatchInstanceList& list, const ChannelAssigns& channels, MeshRunFill fill)
 {
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
@@ -180,20 +180,30 @@ void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAs
     for (int i = 0; i < list.count; ++i)
     {
         const BatchInstance& instance = list.instances[i];
-        // Only mesh renderers join a mesh renderer's run.
-        const MeshRenderer* renderer = static_cast<const MeshRenderer*>(instance.renderer);
-        Mesh* mesh = renderer->GetCachedMesh();
+        MeshDrawItem item;
+        fill(*instance.renderer, item);
+        Mesh* mesh = item.mesh;
         if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
             continue;
-        MeshDrawItem& item = s_Items.emplace_back();
-        item.mesh = mesh;
         item.submesh = std::min<uint32_t>(uint32_t(std::max(instance.subsetIndex, 0)), mesh->GetSubMeshCount() - 1);
         item.matrix = instance.transform;
         item.transformType = instance.transformType;
-        item.staticBatchID = renderer->GetStaticBatchMeshID();
-        item.properties = renderer->GetCustomPropertiesIfAny();
+        s_Items.push_back(item);
     }
     DrawMeshItems(*device, s_Items.data(), int(s_Items.size()), channels, list.dynamicBatching);
+}
+
+void MeshRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
+{
+    // Only mesh renderers join a mesh renderer's run.
+    DrawMeshRun(list, channels,
+                [](const BaseRenderer& base, MeshDrawItem& item)
+                {
+                    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(base);
+                    item.mesh = renderer.GetCachedMesh();
+                    item.staticBatchID = renderer.GetStaticBatchMeshID();
+                    item.properties = renderer.GetCustomPropertiesIfAny();
+                });
 }
 
 void InstallMeshRendererHooks()

@@ -64,6 +64,13 @@ private:
 
 VELKO_DECLARE_CLASS_CALLBACKS(MeshRenderer)
 
+// Draws a run of batchable renderers through the shared mesh drawer: `fill`
+// names each renderer's mesh (and its batch id and properties); the submesh,
+// matrix and transform type come from the run.
+struct MeshDrawItem;
+typedef void (*MeshRunFill)(const BaseRenderer& renderer, MeshDrawItem& item);
+void DrawMeshRun(const BatchInstanceList& list, const ChannelAssigns& channels, MeshRunFill fill);
+
 // Lets the mesh filter hand its mesh to the renderer (the meshes area sits
 // below this one).
 void InstallMeshRendererHooks();

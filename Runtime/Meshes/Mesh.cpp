@@ -134,6 +134,7 @@ void Mesh::CleanupBeforeDestroy()
 {
     NotifyUsers(kOnDidModifyMeshDelete);
     m_Users.Clear();
+    NotifyIntermediateRenderers(kIntermediateMeshDeleted);
     m_PhysicsCache.Release();
     ReleaseDeviceBuffers();
     m_VerticesDirty = m_IndicesDirty = true;
@@ -164,6 +165,59 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
 void Mesh::AnnounceBoundsChanged()
 {
     NotifyUsers(kOnDidModifyMeshBounds);
+    NotifyIntermediateRenderers(kIntermediateMeshBoundsChanged);
+}
+
+void MeshIntermediateUser::LinkToMesh(Mesh* mesh)
+{
+    UnlinkFromMesh();
+    if (mesh == nullptr)
+        return;
+    m_LinkedMesh = mesh;
+    m_Next = mesh->m_IntermediateUsers;
+    if (m_Next != nullptr)
+        m_Next->m_Prev = this;
+    mesh->m_IntermediateUsers = this;
+}
+
+void MeshIntermediateUser::UnlinkFromMesh()
+{
+    if (m_LinkedMesh == nullptr)
+        return;
+    if (m_Prev != nullptr)
+        m_Prev->m_Next = m_Next;
+    else
+        m_LinkedMesh->m_IntermediateUsers = m_Next;
+    if (m_Next != nullptr)
+        m_Next->m_Prev = m_Prev;
+    m_LinkedMesh = nullptr;
+    m_Prev = m_Next = nullptr;
+}
+
+size_t Mesh::GetIntermediateUserCount() const
+{
+    size_t count = 0;
+    for (const MeshIntermediateUser* user = m_IntermediateUsers; user != nullptr; user = user->m_Next)
+        ++count;
+    return count;
+}
+
+void Mesh::NotifyIntermediateRenderers(IntermediateNotification kind)
+{
+    MeshIntermediateUser* user = m_IntermediateUsers;
+    while (user != nullptr)
+    {
+        // Taken first: the receiver may unlink itself.
+        MeshIntermediateUser* next = user->m_Next;
+        if (kind == kIntermediateMeshDeleted)
+        {
+            user->UnlinkFromMesh();
+            user->MeshDeleted();
+        }
+        else
+            user->MeshBoundsChanged();
+        user = next;
+    }
 }
 
 void Mesh::MakeSharedDataUnique()
@@ -742,6 +796,25 @@ void Mesh::GetColors32(ColorRGBA32* out) const
     VertexData view;
     view.InitSingleChannel(out, n, kVertexChannelColor, kChannelFormatUNorm8, 4);
     CopyVertexChannels(n, kMaskColor, m_Shared->vertexData, view);
+}
+
+void Mesh::GetColors(ColorRGBAf* out) const
+{
+    const VertexData& data = m_Shared->vertexData;
+    const uint32_t n = GetVertexCount();
+    if (!data.HasChannel(kVertexChannelColor))
+        return;
+    if (data.GetChannel(kVertexChannelColor).format == kChannelFormatUNorm8)
+    {
+        std::vector<ColorRGBA32> bytes(n);
+        GetColors32(bytes.data());
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = ColorRGBAf(bytes[i].r / 255.0f, bytes[i].g / 255.0f, bytes[i].b / 255.0f, bytes[i].a / 255.0f);
+        return;
+    }
+    VertexData view;
+    view.InitSingleChannel(out, n, kVertexChannelColor, kChannelFormatFloat32, 4);
+    CopyVertexChannels(n, kMaskColor, data, view);
 }
 
 void Mesh::GetUV(int set, Vector2f* out) const

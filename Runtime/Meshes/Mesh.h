@@ -17,6 +17,7 @@
 
 class GfxDevice;
 class CompressedMesh;
+class Mesh;
 class VertexFormat;
 struct MeshBuffers;
 struct VertexBuffer;
@@ -237,6 +238,41 @@ void ComputeBoneBounds(const MeshBindPose* bindPoses, const StrideIterator& posi
 // another bone count.
 const void* GetBoneInfluencesForm(SharedMeshData& shared, int bonesPerVertex);
 
+// A draw of a mesh that lives outside the object model (a one-frame
+// renderer): the mesh tells it when its bounds change and when it goes away,
+// so it never draws a destroyed mesh.
+class MeshIntermediateUser
+{
+public:
+    MeshIntermediateUser() = default;
+    MeshIntermediateUser(const MeshIntermediateUser&) = delete;
+    MeshIntermediateUser& operator=(const MeshIntermediateUser&) = delete;
+
+    // Moves the link to the mesh's list (null: just unlinks).
+    void LinkToMesh(Mesh* mesh);
+    void UnlinkFromMesh();
+    Mesh* GetLinkedMesh() const { return m_LinkedMesh; }
+
+    virtual void MeshBoundsChanged() {}
+    // The mesh is being destroyed; the link is already gone.
+    virtual void MeshDeleted() = 0;
+
+protected:
+    virtual ~MeshIntermediateUser() { UnlinkFromMesh(); }
+
+private:
+    friend class Mesh;
+    Mesh* m_LinkedMesh = nullptr;
+    MeshIntermediateUser* m_Prev = nullptr;
+    MeshIntermediateUser* m_Next = nullptr;
+};
+
+enum IntermediateNotification
+{
+    kIntermediateMeshDeleted = 0,
+    kIntermediateMeshBoundsChanged = 1,
+};
+
 // The engine's geometry asset: vertex channels, 16-bit indices cut into
 // submeshes, blend shapes, bones, bounds, and the device buffers made from
 // them. Editing, drawing and lifetime run on the main thread.
@@ -339,6 +375,8 @@ class Mesh : public NamedObject
     // One channel copied out, converted to the named form.
     void GetVertices(Vector3f* out) const;
     void GetColors32(ColorRGBA32* out) const;
+    // Float colours; 8-bit ones are divided by 255.
+    void GetColors(ColorRGBAf* out) const;
     void GetUV(int set, Vector2f* out) const;
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
@@ -365,6 +403,11 @@ class Mesh : public NamedObject
 
     // The users told of every change (renderers, colliders).
     UserList& GetUserList() { return m_Users; }
+    // One-frame draws of this mesh.
+    size_t GetIntermediateUserCount() const;
+    // Deleted: each user forgets the mesh and the list empties; bounds
+    // changed: each user is told. A user may unlink itself while told.
+    void NotifyIntermediateRenderers(IntermediateNotification kind);
     void NotifyUsers(const struct MessageIdentifier& message);
     void SetChannelsDirty(uint32_t channelMask, bool indicesChanged);
 
@@ -386,7 +429,8 @@ class Mesh : public NamedObject
     void ReleaseDeviceBuffers();
     // Draws one submesh with the current shader; the channels bind the
     // mesh's channels to the program's inputs.
-    void DrawSubMesh(GfxDevice& device, uint32_t submesh, const struct ChannelAssigns& channels);
+    // `additional` supplies extra vertex streams drawn with the mesh's own.
+    void DrawSubMesh(GfxDevice& device, uint32_t submesh, const struct ChannelAssigns& channels, const Mesh* additional = nullptr);
     // Where the channels lie in the CPU copy, for drawing code that reads it.
     struct VertexStreamsInfo GetVertexStreamsInfo() const;
     // Half and signed-byte channels the device cannot read become floats.
@@ -395,6 +439,10 @@ class Mesh : public NamedObject
     void ApplyDeviceColorOrder(bool convert);
     void RestoreCanonicalColorOrder(bool convert);
     bool IsInDeviceColorOrder() const { return m_DeviceColorOrder; }
+    bool GetDynamicHint() const { return m_DynamicHint; }
+    // Handed unchanged to the device's buffer updates.
+    bool GetUpdateHint() const { return m_UpdateHint; }
+    void SetUpdateHint(bool hint) { m_UpdateHint = hint; }
     // The bone weights as a vertex buffer of the 1-, 2- or 4-bone form, made
     // on first request after each upload; null without weights.
     VertexBuffer* GetSkinBuffer(int bonesPerVertex);
@@ -421,6 +469,7 @@ private:
     // After a read: refuses data whose counts disagree with each other.
     bool ValidateLoadedData();
     friend class CompressedMesh;
+    friend class MeshIntermediateUser;
 
     SharedMeshData* m_Shared;
     uint8_t m_MeshCompression = 0;
@@ -439,6 +488,7 @@ private:
     MeshPhysicsCache m_PhysicsCache;
     int32_t m_OwnerInstanceID = 0;
     UserList m_Users;
+    MeshIntermediateUser* m_IntermediateUsers = nullptr;
     MeshBufferSet m_Buffers;
     VertexFormat* m_VertexFormat = nullptr;
     // 4-, 2- and 1-bone weights.

@@ -149,7 +149,8 @@ bool Mesh::UploadBuffers(GfxDevice& device)
             }
         }
     }
-    shared->Release();
+    // A threaded device still reads the bytes: it drops the reference when done.
+    device.ReleaseSharedMeshData(shared);
     if (!ok)
         return false;
     m_VerticesDirty = m_IndicesDirty = false;
@@ -339,12 +340,12 @@ DrawBuffersRange Mesh::GetSubMeshDrawInfo(uint32_t submesh, bool convertStrips) 
     return range;
 }
 
-void Mesh::DrawSubMesh(GfxDevice& device, uint32_t submesh, const ChannelAssigns& channels)
+void Mesh::DrawSubMesh(GfxDevice& device, uint32_t submesh, const ChannelAssigns& channels, const Mesh* additional)
 {
     if (submesh >= GetSubMeshCount() || m_SubMeshes[submesh].topology < 0)
         return;
     MeshBuffers buffers;
-    if (!GetMeshBuffers(buffers, channels.sourceMask) || buffers.vertexDecl == nullptr)
+    if (!GetMeshBuffers(buffers, channels.sourceMask, additional) || buffers.vertexDecl == nullptr)
         return;
     // The device draws strips itself; quads go as their triangle lists.
     const DrawBuffersRange range = GetSubMeshDrawInfo(submesh, false);

@@ -10,6 +10,13 @@
 namespace
 {
 Hook<const MeshRendererHooks*> s_MeshRendererHooks("MeshRendererHooks");
+Hook<const MeshEmitterHooks*> s_MeshEmitterHooks("MeshEmitterHooks");
+
+Component* FindMeshEmitter(const Component& filter)
+{
+    GameObject* gameObject = filter.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponentDerived(ClassID::MeshParticleEmitter) : nullptr;
+}
 
 Component* FindMeshRenderer(const Component& filter)
 {
@@ -31,6 +38,11 @@ void SetMeshRendererHooks(const MeshRendererHooks* hooks)
 const MeshRendererHooks* GetMeshRendererHooks()
 {
     return s_MeshRendererHooks.Get();
+}
+
+void SetMeshEmitterHooks(const MeshEmitterHooks* hooks)
+{
+    s_MeshEmitterHooks.Fill(hooks);
 }
 
 MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -55,6 +67,9 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
     Component* renderer = FindMeshRenderer(*this);
     if (renderer != nullptr && s_MeshRendererHooks)
         s_MeshRendererHooks.Get()->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+    Component* emitter = FindMeshEmitter(*this);
+    if (emitter != nullptr && s_MeshEmitterHooks)
+        s_MeshEmitterHooks.Get()->setMesh(*emitter, m_Mesh.GetInstanceID());
 }
 
 void MeshFilter::AssignMeshToRenderers()
@@ -62,6 +77,9 @@ void MeshFilter::AssignMeshToRenderers()
     Component* renderer = FindMeshRenderer(*this);
     if (renderer != nullptr && s_MeshRendererHooks && s_MeshRendererHooks.Get()->getSharedMeshID(*renderer) != m_Mesh.GetInstanceID())
         s_MeshRendererHooks.Get()->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+    Component* emitter = FindMeshEmitter(*this);
+    if (emitter != nullptr && s_MeshEmitterHooks && s_MeshEmitterHooks.Get()->getMeshID(*emitter) != m_Mesh.GetInstanceID())
+        s_MeshEmitterHooks.Get()->setMesh(*emitter, m_Mesh.GetInstanceID());
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()

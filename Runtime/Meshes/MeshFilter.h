@@ -18,6 +18,17 @@ struct MeshRendererHooks
 void SetMeshRendererHooks(const MeshRendererHooks* hooks);
 const MeshRendererHooks* GetMeshRendererHooks();
 
+// The mesh field of the legacy mesh particle emitter (the first component
+// derived from its class on the same game object), installed by the
+// particles' area.
+struct MeshEmitterHooks
+{
+    void (*setMesh)(Component& emitter, int32_t meshInstanceID);
+    int32_t (*getMeshID)(Component& emitter);
+};
+// Fills the hook "MeshEmitterHooks"; `hooks` must outlive it, null empties it.
+void SetMeshEmitterHooks(const MeshEmitterHooks* hooks);
+
 // Names the mesh its game object shows and hands it to the mesh renderer.
 class MeshFilter : public Component
 {

@@ -51,12 +51,12 @@ AABB MeshRendererMesh::ComputeLocalAABB(const int32_t* subsetIndices, int subset
     return materialCount > 0 ? box.ToAABB() : AABB();
 }
 
-void MeshRendererMesh::Render(GfxDevice& device, int subsetIndex, const ChannelAssigns& channels) const
+void MeshRendererMesh::Render(GfxDevice& device, int subsetIndex, const ChannelAssigns& channels, const Mesh* additionalStreams) const
 {
     if (m_CachedMesh == nullptr || m_CachedMesh->GetSubMeshCount() == 0)
         return;
     const uint32_t last = m_CachedMesh->GetSubMeshCount() - 1;
-    m_CachedMesh->DrawSubMesh(device, std::min<uint32_t>(uint32_t(std::max(subsetIndex, 0)), last), channels);
+    m_CachedMesh->DrawSubMesh(device, std::min<uint32_t>(uint32_t(std::max(subsetIndex, 0)), last), channels, additionalStreams);
 }
 
 uint32_t MeshRendererMesh::GetMeshHandle() const

@@ -45,7 +45,7 @@ public:
     // union of the subsets' submesh boxes (one subset: exactly its box).
     AABB ComputeLocalAABB(const int32_t* subsetIndices, int subsetIndexCount, int materialCount) const;
     // Draws one subset; an index past the last submesh draws the last one.
-    void Render(GfxDevice& device, int subsetIndex, const ChannelAssigns& channels) const;
+    void Render(GfxDevice& device, int subsetIndex, const ChannelAssigns& channels, const Mesh* additionalStreams = nullptr) const;
     uint32_t GetMeshHandle() const;
     int32_t GetStaticBatchMeshID(bool hasSubsetIndices) const;
 

@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
 #include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
 #include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
@@ -20,6 +21,12 @@ public:
 };
 ParticlesModule* s_ParticlesModule = nullptr;
 
+// A mesh filter hands its mesh to the mesh emitter beside it.
+const MeshEmitterHooks kMeshEmitterHooks = {
+    .setMesh = [](Component& emitter, int32_t mesh) { static_cast<MeshParticleEmitter&>(emitter).m_Mesh.SetInstanceID(mesh); },
+    .getMeshID = [](Component& emitter) { return static_cast<MeshParticleEmitter&>(emitter).m_Mesh.GetInstanceID(); },
+};
+
 void RegisterParticleSystemClasses()
 {
     RegisterClassCallbacks_ParticleSystem();
@@ -38,6 +45,7 @@ void InstallParticleFrameSteps()
     if (s_ParticlesModule == nullptr)
         s_ParticlesModule = VELKO_NEW(ParticlesModule, kMemParticles)();
     SetIParticleSystem(s_ParticlesModule);
+    SetMeshEmitterHooks(&kMeshEmitterHooks);
     // A loaded level's effects take their first step at once.
     GetGlobalCallbackLists().levelLoadEnd.Register(&UpdateLegacyParticles);
 }
@@ -45,6 +53,7 @@ void InstallParticleFrameSteps()
 void CleanupParticles()
 {
     GetGlobalCallbackLists().levelLoadEnd.Unregister(&UpdateLegacyParticles);
+    SetMeshEmitterHooks(nullptr);
     if (GetIParticleSystem() == s_ParticlesModule)
         SetIParticleSystem(nullptr);
     VELKO_DELETE(s_ParticlesModule, kMemParticles);

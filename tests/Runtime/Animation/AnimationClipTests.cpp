@@ -184,16 +184,45 @@ TEST(ClipSampling, DenseFramesInterpolateAndExtrapolateBeforeTheFirst)
     EXPECT_NEAR(SampleClipCurve(*clip, 9.0f, *memory, 1), 40.0f, 1e-5f);
 }
 
+TEST(CompressedRotations, KeyTimesAreHundredthsStoredAsDifferences)
+{
+    struct Case
+    {
+        std::vector<float> times;
+        std::vector<uint32_t> deltas;
+        std::vector<float> decoded;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.5f, 1.25f}, {0, 50, 75}, {0.0f, 0.5f, 1.25f}},
+        // A negative first time moves the origin: times come back shifted.
+        {{-0.5f, 0.0f, 1.0f}, {0, 50, 100}, {0.0f, 0.5f, 1.5f}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        PackedBitVectorInt packed;
+        EncodeKeyTimes(c.times.data(), uint32_t(c.times.size()), packed);
+        std::vector<uint32_t> deltas(packed.m_NumItems);
+        packed.Decode(deltas.data());
+        EXPECT_EQ(deltas, c.deltas);
+        std::vector<float> back(packed.m_NumItems);
+        DecodeKeyTimes(packed, back.data());
+        ASSERT_EQ(back.size(), c.decoded.size());
+        for (size_t i = 0; i < back.size(); ++i)
+            EXPECT_NEAR(back[i], c.decoded[i], 1e-6f) << i;
+    }
+}
+
 TEST(CompressedRotations, RoundTripWithinQuantisation)
 {
     const float h = std::sqrt(0.5f);
     QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {0.5f, Quaternionf(0, h, 0, h)}, {1.0f, Quaternionf(0.5f, 0.5f, -0.5f, 0.5f)}});
     CompressedAnimationCurve compressed;
-    CompressAnimationCurve(curve, compressed);
+    compressed.CompressQuaternionCurve(curve);
     EXPECT_EQ(compressed.m_Times.m_BitSize, 6);
     EXPECT_EQ(compressed.m_Slopes.m_NumItems, 12u);
     QuaternionCurve back;
-    ASSERT_TRUE(DecompressAnimationCurve(compressed, back));
+    ASSERT_TRUE(compressed.DecompressQuaternionCurve(back));
     ASSERT_EQ(back.curve.GetKeyCount(), 3);
     EXPECT_EQ(back.path, "Root/Spine");
     for (int k = 0; k < 3; ++k)
@@ -212,11 +241,11 @@ TEST(CompressedRotations, StoredComponentsAboveUnitLengthDecodeToAUnitRotation)
 {
     QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}});
     CompressedAnimationCurve compressed;
-    CompressAnimationCurve(curve, compressed);
+    compressed.CompressQuaternionCurve(curve);
     // Largest component w; the three stored ones all at their maximum.
     compressed.m_Values.m_Data = {0xFB, 0xFF, 0xFF, 0xFF};
     QuaternionCurve back;
-    ASSERT_TRUE(DecompressAnimationCurve(compressed, back));
+    ASSERT_TRUE(compressed.DecompressQuaternionCurve(back));
     const Quaternionf q = back.curve.GetKey(0).value;
     float length = 0.0f;
     for (int c = 0; c < 4; ++c)
@@ -231,11 +260,11 @@ TEST(CompressedRotations, ItemCountsTheBitsDoNotHoldAreRefused)
 {
     QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 0, 0, 1)}});
     CompressedAnimationCurve compressed;
-    CompressAnimationCurve(curve, compressed);
+    compressed.CompressQuaternionCurve(curve);
     compressed.m_Values.m_NumItems = 1000;
     compressed.m_Times.m_NumItems = 1000;
     QuaternionCurve back;
-    EXPECT_FALSE(DecompressAnimationCurve(compressed, back));
+    EXPECT_FALSE(compressed.DecompressQuaternionCurve(back));
     EXPECT_EQ(back.curve.GetKeyCount(), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/MeshIntermediateRenderer.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -57,4 +59,68 @@ TEST_F(IntermediateRendererTest, AnOutOfRangeLayerBecomesZeroAndTheRendererStart
     EXPECT_TRUE(renderer->IsVisible());
     EXPECT_FALSE(renderer->IsTransformInfoDirty());
     EXPECT_EQ(renderer->GetWorldAABB().m_Center, Vector3f(1, 2, 3));
+}
+
+namespace
+{
+Mesh* MakeTwoSubmeshMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    const Vector3f positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(2);
+    const uint32_t first[3] = {0, 1, 2};
+    const uint32_t second[3] = {0, 2, 3};
+    mesh->SetTriangles(first, 3, 0);
+    mesh->SetTriangles(second, 3, 1);
+    return mesh;
+}
+} // namespace
+
+TEST_F(IntermediateRendererTest, AMeshRendererTakesTheMeshBoundsAndClampsItsSubmesh)
+{
+    Mesh* mesh = MakeTwoSubmeshMesh();
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0, 0, 5));
+    struct Case
+    {
+        int submesh;
+        int expected;
+    };
+    const Case cases[] = {{1, 1}, {3, 0}, {-1, 0}, {0, 0}};
+    for (const Case& c : cases)
+    {
+        MeshIntermediateRenderer* renderer = MeshIntermediateRenderer::Create(matrix, mesh, 0, 0, 1, true, c.submesh, nullptr);
+        EXPECT_EQ(renderer->GetSubsetIndex(0), c.expected) << c.submesh;
+        EXPECT_TRUE(renderer->CanBatch());
+        EXPECT_EQ(renderer->GetWorldAABB().m_Center, Vector3f(0, 0, 5));
+        EXPECT_EQ(renderer->GetWorldAABB().m_Extent, Vector3f(1, 1, 0));
+    }
+    EXPECT_EQ(GetSceneFrameRenderers().GetCount(), 4);
+    EXPECT_EQ(mesh->GetIntermediateUserCount(), 4u);
+    GetSceneFrameRenderers().Clear(0);
+    EXPECT_EQ(mesh->GetIntermediateUserCount(), 0u);
+    DeleteObjectUnderLock(mesh);
+}
+
+TEST_F(IntermediateRendererTest, AMeshDestroyedBeforeTheDrawLeavesARendererThatDrawsNothing)
+{
+    Camera& camera = MakeCamera();
+    Mesh* mesh = MakeTwoSubmeshMesh();
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0, 0, 5));
+    MeshIntermediateRenderer* renderer = MeshIntermediateRendererWithDistanceSortingOrder::Create(
+        matrix, mesh, AABB(Vector3f::zero, Vector3f(2, 2, 2)), 0, 0, 1, true, 1, &camera, 7);
+    EXPECT_EQ(renderer->GetDistanceSortingOrder(), 7);
+    EXPECT_EQ(renderer->GetWorldAABB().m_Extent, Vector3f(2, 2, 2));
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 1);
+    EXPECT_EQ(GetSceneFrameRenderers().GetCount(), 0);
+
+    DeleteObjectUnderLock(mesh);
+    EXPECT_EQ(renderer->GetMesh(), nullptr);
+    EXPECT_FALSE(renderer->CanBatch());
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results);
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 0);
 }

@@ -321,6 +321,32 @@ TEST_F(MeshBufferTest, AMeshWithoutColoursDrawsWhiteFromTheDefaultStream)
     EndVertexColorDrawing(*m_Device, program);
 }
 
+TEST_F(MeshBufferTest, AnAdditionalMeshSuppliesTheColourStream)
+{
+    GpuProgram* program = BeginVertexColorDrawing(*m_Device);
+    ASSERT_NE(program, nullptr);
+    ScopedMesh mesh;
+    const Vector3f positions[4] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0));
+    ScopedMesh colours;
+    colours->ResizeVertices(4, kMaskColor);
+    const ColorRGBA32 red[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    colours->SetColors32(red, 4);
+    ASSERT_TRUE(colours->UploadBuffers(*m_Device));
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    mesh->DrawSubMesh(*m_Device, 0, channels, colours.get());
+    uint8_t inside[4] = {};
+    ASSERT_TRUE(m_Device->CaptureScreenshot(8, 16, 1, 1, inside));
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_EQ(inside[1], 0);
+    EXPECT_EQ(inside[2], 0);
+    EndVertexColorDrawing(*m_Device, program);
+}
+
 namespace MeshBufferTestsFile
 {
 struct PhysicsStandIn

@@ -458,3 +458,69 @@ TEST(MeshBones, BoneBoundsCornersLeaveTheStackAt2000Bytes)
         EXPECT_EQ(box.m_Max, Vector3f(float(c.count - 1), 10, 0));
     }
 }
+
+namespace
+{
+struct CountingDraw : MeshIntermediateUser
+{
+    int boundsChanges = 0;
+    int deletions = 0;
+    bool unlinkOnBounds = false;
+    void MeshBoundsChanged() override
+    {
+        ++boundsChanges;
+        if (unlinkOnBounds)
+            UnlinkFromMesh();
+    }
+    void MeshDeleted() override { ++deletions; }
+};
+} // namespace
+
+TEST(MeshLifecycle, OneFrameDrawsHearOfBoundsAndForgetADestroyedMesh)
+{
+    CountingDraw first, second, leaving;
+    leaving.unlinkOnBounds = true;
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    first.LinkToMesh(mesh);
+    second.LinkToMesh(mesh);
+    leaving.LinkToMesh(mesh);
+    EXPECT_EQ(mesh->GetIntermediateUserCount(), 3u);
+
+    mesh->SetBounds(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)));
+    EXPECT_EQ(first.boundsChanges, 1);
+    EXPECT_EQ(second.boundsChanges, 1);
+    EXPECT_EQ(leaving.boundsChanges, 1);
+    EXPECT_EQ(leaving.GetLinkedMesh(), nullptr);
+    EXPECT_EQ(mesh->GetIntermediateUserCount(), 2u);
+
+    // Relinking to the same mesh leaves one link.
+    first.LinkToMesh(mesh);
+    EXPECT_EQ(mesh->GetIntermediateUserCount(), 2u);
+
+    DeleteObjectUnderLock(mesh);
+    EXPECT_EQ(first.deletions, 1);
+    EXPECT_EQ(second.deletions, 1);
+    EXPECT_EQ(leaving.deletions, 0);
+    EXPECT_EQ(first.GetLinkedMesh(), nullptr);
+    EXPECT_EQ(second.GetLinkedMesh(), nullptr);
+}
+
+TEST(MeshLifecycle, FloatColoursOfByteAndFloatChannels)
+{
+    ScopedMesh mesh;
+    FillQuad(*mesh);
+    const ColorRGBA32 bytes[4] = {{255, 0, 51, 255}, {0, 255, 0, 0}, {102, 102, 102, 102}, {0, 0, 0, 255}};
+    mesh->SetColors32(bytes, 4);
+    ColorRGBAf out[4];
+    mesh->GetColors(out);
+    EXPECT_FLOAT_EQ(out[0].r, 1.0f);
+    EXPECT_FLOAT_EQ(out[0].b, 0.2f);
+    EXPECT_FLOAT_EQ(out[1].a, 0.0f);
+    EXPECT_FLOAT_EQ(out[2].g, 0.4f);
+
+    const ColorRGBAf floats[4] = {{0.25f, 0.5f, 0.75f, 1.0f}, {}, {}, {}};
+    mesh->SetColors(floats, 4);
+    mesh->GetColors(out);
+    EXPECT_FLOAT_EQ(out[0].r, 0.25f);
+    EXPECT_FLOAT_EQ(out[0].b, 0.75f);
+}

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/ParticleSystem/LegacyParticleAnimator.h"
 #include "Runtime/ParticleSystem/LegacyParticleEmitter.h"
 #include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
@@ -223,6 +224,26 @@ TEST_F(LegacyParticleTest, MeshEmittersWalkVerticesAndSkipDegenerateStripTriangl
     ASSERT_EQ(bare.GetParticles().size(), 4u);
     for (const LegacyParticle& p : bare.GetParticles())
         EXPECT_EQ(p.position, Vector3f(3, 0, 0));
+}
+
+TEST_F(LegacyParticleTest, AMeshFilterHandsItsMeshToTheMeshEmitter)
+{
+    Mesh& quad = *static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Objects.push_back(&quad);
+    Mesh& other = *static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Objects.push_back(&other);
+    MeshParticleEmitter& emitter = Make<MeshParticleEmitter>("MeshParticleEmitter", false);
+
+    // Added after the emitter: the filter's mesh reaches it on the add.
+    MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(emitter.GetGameObject(), ClassID::MeshFilter, nullptr, nullptr));
+    filter.SetSharedMesh(PPtr<Mesh>(&quad));
+    EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), quad.GetInstanceID());
+
+    emitter.m_Mesh = &other;
+    filter.AssignMeshToRenderers();
+    EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), quad.GetInstanceID());
+    filter.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), 0);
 }
 
 TEST_F(LegacyParticleTest, TheAnimatorMovesAgesGrowsAndColours)

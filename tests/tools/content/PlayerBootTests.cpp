@@ -357,6 +357,7 @@ const HookRow kHookTable[] = {
     {"LoadingThreadServices.getDomain", "Scripting"},
     {"LoadingThreadServices.uploadPendingThreadedTextures", "Textures"},
     {"MarkApplicationPausePending", "shell"},
+    {"MeshEmitterHooks", "Particles"},
     {"MeshPhysicsServices", "Physics"},
     {"MeshRendererHooks", "Camera"},
     {"MouseEventSink", "IMGUI"},
