@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/TrellisBehaviourPropertyBinding.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/AnimatorSkinning.h"
@@ -37,6 +38,9 @@ void StartAnimationEarly()
     kinemo::BuildMuscleCurveTable();
     // Other areas register their custom bindings while their classes start.
     CreateKinemoAnimation();
+    // Script components are below the binding interface; their enabled
+    // state binds here.
+    RegisterTrellisBehaviourPropertyBinding();
     // Skinned meshes whose bones have no transforms follow an animator's pose.
     GetAnimatorSkinningHooks().skinBones.Fill(&SkinBonesFromAnimatorPose);
     GetAnimatorSkinningHooks().resolveNodes.Fill([](Component& animator, const uint32_t* hashes, int count, uint16_t* out)

@@ -559,9 +559,11 @@ bool Animator::Bind()
         if (found == paths.end())
             return;
         GameObject& owner = found->second->GetGameObject();
-        if (property.classID == ClassID::TrellisBehaviour && property.customType == 0)
+        Object* target = nullptr;
+        if (property.classID == ClassID::TrellisBehaviour)
         {
-            // A field of the script component running the binding's script.
+            // The script component running the binding's script: one of its
+            // fields, or a property its own binding serves.
             TrellisBehaviour* behaviour = nullptr;
             for (int k = 0; k < owner.GetComponentCount() && behaviour == nullptr; ++k)
             {
@@ -569,15 +571,22 @@ bool Animator::Bind()
                 if (candidate != nullptr && property.script.GetInstanceID() != 0 && candidate->GetScript().GetInstanceID() == property.script.GetInstanceID())
                     behaviour = candidate;
             }
-            const AnimatedField field = behaviour != nullptr && type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute) : AnimatedField();
-            if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
+            if (property.customType == 0)
             {
-                m_Defaults->m_FloatValues[index] = ReadAnimatedField(field);
-                m_Fields.push_back({behaviour, behaviour->GetInstanceID(), field, index, nullptr, {}});
+                const AnimatedField field = behaviour != nullptr && type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute) : AnimatedField();
+                if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
+                {
+                    m_Defaults->m_FloatValues[index] = ReadAnimatedField(field);
+                    m_Fields.push_back({behaviour, behaviour->GetInstanceID(), field, index, nullptr, {}});
+                }
+                return;
             }
-            return;
+            target = behaviour;
         }
-        Object* target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second) : owner.QueryComponentDerived(property.classID);
+        else
+        {
+            target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second) : owner.QueryComponentDerived(property.classID);
+        }
         if (target == nullptr)
             return;
         if (property.customType != 0)
@@ -592,7 +601,8 @@ bool Animator::Bind()
             AnimationBoundCurve bound;
             const int32_t kind = custom->binding->BindValue(*target, generic, bound);
             // A float binding for a float value, an object binding for a reference.
-            if (kind == kAnimationBindFailed || (kind == kAnimationBindFloatValue) != (type == kFloatType))
+            const bool floatKind = kind == kAnimationBindFloatValue || kind == kAnimationBindBoolValue;
+            if (kind == kAnimationBindFailed || floatKind != (type == kFloatType))
                 return;
             bound.target = target;
             if (type == kInt32Type)

@@ -21,7 +21,9 @@ struct AnimationBoundCurve
     Object* target = nullptr;
 };
 
-// Value types BindValue answers besides class IDs.
+// Value types BindValue answers besides class IDs: both go through the
+// float value.
+constexpr int32_t kAnimationBindBoolValue = 100001;
 constexpr int32_t kAnimationBindFloatValue = 100002;
 constexpr int32_t kAnimationBindFailed = -1;
 

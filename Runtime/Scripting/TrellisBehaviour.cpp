@@ -717,6 +717,23 @@ void TrellisBehaviour::CallUpdateMethod(int entry)
         CallMethodInactive(method);
 }
 
+void TrellisBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || IsTemplateStateMachine())
+        return;
+    CallDelayedStart();
+    ScriptingMethodPtr method = GetMethod(kScriptOnRenderImage);
+    if (!IsAlive(instance) || method == nullptr)
+        return;
+    ScriptingInvocation call(method);
+    call.object = instance;
+    call.logContext = GetInstanceID();
+    call.Arguments().AddObject(source != nullptr ? ScriptingWrapperFor(source) : nullptr);
+    call.Arguments().AddObject(destination != nullptr ? ScriptingWrapperFor(destination) : nullptr);
+    call.InvokeDefault();
+}
+
 void TrellisBehaviour::Deactivate(DeactivateOperation operation)
 {
     StopAllCoroutines();

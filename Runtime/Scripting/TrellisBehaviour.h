@@ -92,6 +92,9 @@ public:
     void CallDelayedStart();
     // For the update lists: entry 0 Update, 1 LateUpdate, 2 FixedUpdate.
     void CallUpdateMethod(int entry);
+    // The camera's image filter: started first when it was not, then
+    // OnRenderImage with the wrappers of the source and destination.
+    void RenderImageFilter(Object* source, Object* destination);
     // Called when unused assets are unloaded; answers whether it still exists.
     bool DisableBeforeUnload();
     // Before an unreferenced behaviour is unloaded: with a script asset and an

@@ -405,6 +405,10 @@ bool GUIManager::RunScriptGUI(TrellisBehaviour& behaviour, int layoutType)
     ScriptingMethodPtr onGUI = behaviour.GetMethod(kScriptOnGUI);
     if (instance == nullptr || onGUI == nullptr)
         return false;
+    // Start (and Main) come before the first OnGUI; either may destroy it.
+    behaviour.CallDelayedStart();
+    if (ScriptingObjectGetCachedPtr(instance) == nullptr)
+        return false;
     GUIState& state = GetGUIState();
     InputEvent& event = state.GetCurrentEvent();
     const GUIScriptCallbacks& callbacks = GetGUIScriptCallbacks();

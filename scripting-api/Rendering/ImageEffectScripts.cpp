@@ -75,14 +75,5 @@ void LinkImageEffectScripts()
 
 void CallOnRenderImage(::TrellisBehaviour& script, ::RenderTexture* source, ::RenderTexture* destination)
 {
-    ScriptingMethodPtr method = script.GetMethod(kScriptOnRenderImage);
-    ScriptingObjectPtr instance = script.GetInstance();
-    if (method == nullptr || instance == nullptr)
-        return;
-    ScriptingInvocation call(method);
-    call.object = instance;
-    call.logContext = script.GetInstanceID();
-    call.Arguments().AddObject(source != nullptr ? ScriptingWrapperFor(source) : nullptr);
-    call.Arguments().AddObject(destination != nullptr ? ScriptingWrapperFor(destination) : nullptr);
-    call.InvokeDefault();
+    script.RenderImageFilter(source, destination);
 }

@@ -389,6 +389,49 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
     EXPECT_NEAR(renderer.GetBlendShapeWeight(0), 50.0f, 1e-2f);
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
+// A curve of a script component's "m_Enabled" enables and disables the
+// component running its script through the component itself: near zero
+// (within 0.001) is off, anything else on.
+TEST_F(AnimationBindingTest, AnAnimatorEnablesAndDisablesAScriptThroughItsEnabledCurve)
+{
+    // The first script component on the object is not the curve's.
+    ::TrellisBehaviour* other = AddScript(*m_Deer, "eventReader");
+    ::TrellisBehaviour* listener = AddScript(*m_Deer, "stepListener");
+    ASSERT_NE(listener, nullptr);
+    ASSERT_NE(other, nullptr);
+    // The curve names the component by its script asset.
+    TrellisScript* asset = TrellisScript::CreateForClass(listener->GetClass());
+    m_Owned.push_back(asset->GetInstanceID());
+    listener->SetScript(PPtr<TrellisScript>(asset));
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    for (const Case& c : {Case{0.0005f, false}, Case{-0.5f, true}, Case{0.0f, false}, Case{1.0f, true}})
+    {
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.m_Legacy = false;
+        FloatCurve enabled;
+        enabled.path = "";
+        enabled.classID = ClassID::TrellisBehaviour;
+        enabled.attribute = "m_Enabled";
+        enabled.script = listener->GetScript();
+        for (const float time : {0.0f, 1.0f})
+            enabled.curve.AddKey(KeyframeTpl<float>(time, c.value));
+        clip.m_FloatCurves.push_back(enabled);
+        ASSERT_TRUE(BakeMuscleClipFromCurves(clip));
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "toggle"));
+        m_Animator->Update(0.0f);
+        m_Animator->Update(0.25f);
+        EXPECT_EQ(listener->GetEnabled(), c.enabled) << c.value;
+        // Through the component: it leaves or joins its managers as well.
+        EXPECT_EQ(listener->IsAddedToManager(), c.enabled) << c.value;
+        EXPECT_TRUE(other->GetEnabled()) << c.value;
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
+}
+
 // The controller's behaviours on "walk" (the first disabled) are cloned for
 // the animator; the enabled clone gets enter, update, exit and the move
 // phase with the state's info and layer, the controller's own object nothing.

@@ -60,6 +60,27 @@ const Trellis::ClassRegistrationOf<guiProbe> s_GUIProbe("ObjectBindingTests", "O
                                                             c.template Method<&guiProbe::OnGUI>("OnGUI");
                                                         });
 
+std::vector<std::string>& StarterLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+// Logs its Start and each OnGUI.
+struct guiStarter : VelkoEngine::TrellisBehaviour
+{
+    void Start() { StarterLog().push_back("Start"); }
+    void OnGUI() { StarterLog().push_back("OnGUI"); }
+};
+
+const Trellis::ClassRegistrationOf<guiStarter> s_GUIStarter("ObjectBindingTests", "ObjTests", "guiStarter",
+                                                            [](auto& c)
+                                                            {
+                                                                c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                c.template Method<&guiStarter::Start>("Start");
+                                                                c.template Method<&guiStarter::OnGUI>("OnGUI");
+                                                            });
+
 Trellis::ScriptString* S(const char* text)
 {
     return Trellis::NewString(text);
@@ -157,6 +178,18 @@ TEST_F(GUITest, AButtonClickedByMouseInputAnswersTrueOnceAndUsesBothEvents)
     Mouse(kEventMouseUp, 300, 300);
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(GetGUIState().globalState->hotControl, 0);
+}
+
+// A script whose first call is an OnGUI gets its Start first, once.
+TEST_F(GUITest, StartComesBeforeTheFirstOnGUI)
+{
+    StarterLog().clear();
+    ::TrellisBehaviour& starter = AddScript(MakeNode("starter"), "guiStarter");
+    starter.SetUseGUILayout(false);
+    GetGUIManager().Repaint();
+    GetGUIManager().Repaint();
+    EXPECT_EQ(StarterLog(), (std::vector<std::string>{"Start", "OnGUI", "OnGUI"}));
+    StarterLog().clear();
 }
 
 TEST_F(GUITest, TheEmulatedMouseOfTheShellClicksAButton)

@@ -61,6 +61,23 @@ const Trellis::ClassRegistrationOf<toneFilter> s_ToneFilter(
         c.template Parent<VelkoEngine::TrellisBehaviour>();
         c.template Method<&toneFilter::OnRenderImage>("OnRenderImage").template Attribute<VelkoEngine::ImageEffectTransformsToLDR>();
     });
+// Has a Start that the filter call must come after.
+struct startedFilter : VelkoEngine::TrellisBehaviour
+{
+    void Start() { FilterLog().push_back("Start"); }
+    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination)
+    {
+        FilterLog().push_back("filter " + Describe(source) + " " + Describe(destination));
+    }
+};
+
+const Trellis::ClassRegistrationOf<startedFilter> s_StartedFilter("ObjectBindingTests", "ObjTests", "startedFilter",
+                                                                  [](auto& c)
+                                                                  {
+                                                                      c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                      c.template Method<&startedFilter::Start>("Start");
+                                                                      c.template Method<&startedFilter::OnRenderImage>("OnRenderImage");
+                                                                  });
 // Draws its own geometry after the camera's scene.
 struct renderObjectScript : VelkoEngine::TrellisBehaviour
 {
@@ -126,6 +143,19 @@ TEST_F(ImageEffectScriptTest, ScriptsWithOnRenderImageJoinTheirCamerasFiltersByT
     EXPECT_TRUE(filters.GetAfterOpaqueFilters().empty());
     opaque.SetEnabled(true);
     EXPECT_EQ(filters.GetAfterOpaqueFilters().size(), 1u);
+}
+
+TEST_F(ImageEffectScriptTest, AFilterScriptIsStartedBeforeItsFirstImage)
+{
+    GameObject& eye = MakeNode("Eye");
+    AddComponentsByName(eye, "Camera", nullptr);
+    AddScript(eye, "startedFilter");
+    const ImageEffectLists& filters = eye.QueryComponent<Camera>()->GetImageFilters();
+    ASSERT_EQ(filters.GetAfterEverythingFilters().size(), 1u);
+    const ImageEffectEntry& entry = filters.GetAfterEverythingFilters()[0];
+    entry.function(*entry.component, nullptr, nullptr);
+    entry.function(*entry.component, nullptr, nullptr);
+    EXPECT_EQ(ObjTests::FilterLog(), (std::vector<std::string>{"Start", "filter null null", "filter null null"}));
 }
 
 TEST_F(ImageEffectScriptTest, ScriptsWithOnRenderObjectAreStartedThenCalledWhileEnabled)
