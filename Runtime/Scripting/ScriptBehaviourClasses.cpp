@@ -325,7 +325,7 @@ ScriptableObject::ScriptableObject()
 VELKO_API_STATIC_AS(ScriptableObject, void, Internal_CreateScriptableObject, (ScriptableObject * self), "Internal_CreateScriptableObject",
                     "Internal_CreateScriptableObject", void (*)(ScriptingObjectPtr))
 {
-    CreateScriptableObjectForWrapper(self);
+    CreateScriptableObjectForInstance(self);
 }
 
 VELKO_API_STATIC_AS(ScriptableObject, ScriptableObject*, CreateInstance, (ScriptString * className), "CreateInstance", "CreateInstance",

@@ -41,7 +41,7 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingSystemTypeObjectPtr t
 
 ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
 {
-    TrellisScript* script = FindRuntimeScriptByName(className);
+    TrellisScript* script = TrellisScriptManager::FindRuntimeScriptByName(className);
     if (script == nullptr)
     {
         ErrorString(FormatString("Instance of %s couldn't be created because there is no script with that name.", className).c_str());
@@ -64,7 +64,7 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
     return ResetAndAwake(*behaviour);
 }
 
-void CreateScriptableObjectForWrapper(ScriptingObjectPtr instance)
+void CreateScriptableObjectForInstance(ScriptingObjectPtr instance)
 {
     if (instance == nullptr || ScriptingObjectGetInstanceID(instance) != 0)
         return;

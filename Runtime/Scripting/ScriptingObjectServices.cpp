@@ -74,7 +74,7 @@ const ScriptDestroyFunctions kDestroyFunctions = {&ScheduleDestroy, &DestroyChec
 // The depth error of field serialization names the class's script asset.
 int32_t ScriptAssetInstanceID(ScriptingClassPtr klass)
 {
-    TrellisScript* script = FindRuntimeScript(klass);
+    TrellisScript* script = TrellisScriptManager::FindRuntimeScript(klass);
     return script != nullptr ? script->GetInstanceID() : 0;
 }
 } // namespace

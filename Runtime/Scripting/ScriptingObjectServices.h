@@ -84,7 +84,7 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* className);
 // Called by the scriptable object's script constructor: an object that the
 // engine made already has its native part; one made with a plain script
 // `new` gets one now (with a warning), bound to this very object.
-void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper);
+void CreateScriptableObjectForInstance(ScriptingObjectPtr wrapper);
 // The internal calls of VelkoEngine.ScriptableObject, in the class's order.
 struct InternalCallTable;
 InternalCallTable GetScriptableObjectInternalCalls();

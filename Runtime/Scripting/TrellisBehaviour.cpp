@@ -168,11 +168,11 @@ ScriptingClassPtr ClassForClassID(int32_t classID)
 }
 Object* FindScriptForClass(ScriptingClassPtr klass)
 {
-    return FindRuntimeScript(klass);
+    return TrellisScriptManager::FindRuntimeScript(klass);
 }
 Object* FindScriptByName(const char* name)
 {
-    return FindRuntimeScriptByName(name);
+    return TrellisScriptManager::FindRuntimeScriptByName(name);
 }
 ScriptingClassPtr ClassOfScript(Object& script)
 {
@@ -455,7 +455,7 @@ void TrellisBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingO
         WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
         return;
     }
-    if (TrellisScript* script = FindRuntimeScript(klass))
+    if (TrellisScript* script = TrellisScriptManager::FindRuntimeScript(klass))
     {
         const int kind = script->GetScriptTypeCode();
         const bool usable = kind == kScriptKindBehaviour || kind == kScriptKindScriptableObject || kind == kScriptKindScriptableObjectOther;

@@ -111,7 +111,7 @@ void TrellisScript::Init(const std::string&, const std::string& className, const
     m_AssemblyName = assemblyName;
     m_IsEditorScript = isEditorScript;
     std::memset(m_PropertiesHash, 0, sizeof(m_PropertiesHash));
-    RegisterRuntimeScript(*this);
+    TrellisScriptManager::RegisterRuntimeScript(*this);
 }
 
 TrellisScript* TrellisScript::CreateForClass(ScriptingClassPtr klass)
@@ -179,20 +179,20 @@ template <class Predicate> TrellisScript* FindLiveRuntimeScript(Predicate predic
 }
 } // namespace
 
-void RegisterRuntimeScript(TrellisScript& script)
+void TrellisScriptManager::RegisterRuntimeScript(TrellisScript& script)
 {
     if (ScriptingManager* manager = GetScriptingManagerPtr())
         manager->GetRuntimeScripts().insert(script.GetInstanceID());
 }
 
-TrellisScript* FindRuntimeScriptByName(const char* className)
+TrellisScript* TrellisScriptManager::FindRuntimeScriptByName(const char* className)
 {
     if (className == nullptr)
         return nullptr;
     return FindLiveRuntimeScript([className](const TrellisScript& script) { return script.GetScriptClassName() == className; });
 }
 
-TrellisScript* FindRuntimeScript(ScriptingClassPtr klass)
+TrellisScript* TrellisScriptManager::FindRuntimeScript(ScriptingClassPtr klass)
 {
     if (klass == nullptr)
         return nullptr;

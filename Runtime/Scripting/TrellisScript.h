@@ -70,6 +70,11 @@ void MapOldAssemblyIdentifier(const std::string& identifier, std::string& outAss
 
 // The scripting manager's set of runtime script assets. Walks drop the IDs
 // whose asset no longer exists.
+namespace TrellisScriptManager
+{
 void RegisterRuntimeScript(TrellisScript& script);
+// By script class name, byte for byte.
 TrellisScript* FindRuntimeScriptByName(const char* className);
+// Null for null.
 TrellisScript* FindRuntimeScript(ScriptingClassPtr klass);
+} // namespace TrellisScriptManager

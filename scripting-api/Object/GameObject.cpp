@@ -369,7 +369,7 @@ ScriptingObjectPtr AddComponentWithType(::GameObject& gameObject, ScriptingSyste
     ::Component* component = nullptr;
     if (ScriptingClassIsSubclassOf(klass, Trellis::ClassOf<VelkoEngine::TrellisBehaviour>()))
     {
-        if (FindRuntimeScript(klass) == nullptr)
+        if (TrellisScriptManager::FindRuntimeScript(klass) == nullptr)
             TrellisScript::CreateForClass(klass);
         component = AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error);
     }

@@ -1140,15 +1140,25 @@ template <class TF> void TransferNestedObjectArrayCommand(const SerializationCom
 
 // ---- Serialization callbacks ---------------------------------------------------
 
+// Which kinds call which callback: reads call OnAfterDeserialize, the write
+// OnBeforeSerialize, the remap both (the after one only when it writes the
+// references back), type-tree generation neither.
+template <class TF> bool CallsSerializationCallback(TF& transfer, bool isBefore)
+{
+    if constexpr (TF::IsGeneratingTypeTree())
+        return false;
+    else if constexpr (TF::IsRemapPPtrTransfer())
+        return isBefore || transfer.IsReadingPPtr();
+    else if constexpr (TF::IsWriting())
+        return isBefore;
+    else
+        return !isBefore;
+}
+
 template <class TF> void InvokeSerializationCallbackCommand(const SerializationCommand& command, SerializationExecutionFrame& frame)
 {
-    if (frame.target.pointer == nullptr)
+    if (frame.target.pointer == nullptr || !CallsSerializationCallback(TransferOf<TF>(frame), command.isBefore != 0))
         return;
-    if constexpr (TF::IsRemapPPtrTransfer())
-    {
-        if (command.isAfter && !TransferOf<TF>(frame).IsReadingPPtr())
-            return;
-    }
     ScriptingInvocationNoArgs invocation(command.method);
     // A struct's method takes the struct as if boxed, header first.
     char* self = static_cast<char*>(frame.target.pointer);
@@ -1159,39 +1169,24 @@ template <class TF> void InvokeSerializationCallbackCommand(const SerializationC
     invocation.Invoke(&exception);
 }
 
+// Built for every kind; the execute function decides whether the kind calls it.
 template <class TF>
 void AddSerializationCallbackCommand(const SerializationBuildContext& context, SerializationCommandList& list, bool isBefore)
 {
-    if constexpr (TF::IsGeneratingTypeTree())
+    const ScriptFieldClasses& classes = *context.classes;
+    if (!ScriptingClassIsSubclassOf(context.klass, classes.callbackReceiver))
         return;
-    else
-    {
-        if constexpr (IsStreamReading<TF>())
-        {
-            if (isBefore)
-                return;
-        }
-        if constexpr (TF::IsWriting())
-        {
-            if (!isBefore)
-                return;
-        }
-        const ScriptFieldClasses& classes = *context.classes;
-        if (!ScriptingClassIsSubclassOf(context.klass, classes.callbackReceiver))
-            return;
-        // The runtime finds implementations on an instance: one made without a constructor.
-        ScriptingObjectPtr probe = ScriptingObjectNew(context.klass);
-        ScriptingMethodPtr method =
-            ScriptingObjectGetVirtualMethod(probe, isBefore ? classes.onBeforeSerialize : classes.onAfterDeserialize);
-        if (method == nullptr || method->IsAbstract())
-            return;
-        SerializationCommand command{};
-        command.execute = &InvokeSerializationCallbackCommand<TF>;
-        command.method = method;
-        command.isBefore = isBefore ? 1 : 0;
-        command.isAfter = isBefore ? 0 : 1;
-        *AppendSerializationCommand(list) = command;
-    }
+    // The runtime finds implementations on an instance: one made without a constructor.
+    ScriptingObjectPtr probe = ScriptingObjectNew(context.klass);
+    ScriptingMethodPtr method = ScriptingObjectGetVirtualMethod(probe, isBefore ? classes.onBeforeSerialize : classes.onAfterDeserialize);
+    if (method == nullptr || method->IsAbstract())
+        return;
+    SerializationCommand command{};
+    command.execute = &InvokeSerializationCallbackCommand<TF>;
+    command.method = method;
+    command.isBefore = isBefore ? 1 : 0;
+    command.isAfter = isBefore ? 0 : 1;
+    *AppendSerializationCommand(list) = command;
 }
 
 // ---- Command choice ------------------------------------------------------------

@@ -646,6 +646,16 @@ TEST_F(ScriptFieldTest, CallbacksRunOncePerTransferAroundNestedOnes)
     TypeTree tree;
     GenerateTree(speaker->m_Class, tree, speaker);
     EXPECT_STREQ("", g_CallbackLog);
+
+    // The remap calls OnBeforeSerialize, and OnAfterDeserialize only when it
+    // writes the references back.
+    for (const bool readBack : {false, true})
+    {
+        ClearCallbackLog();
+        RemapPPtrTransfer transfer(0, readBack);
+        TransferScriptInstance(transfer, speaker, speaker->m_Class, nullptr);
+        EXPECT_STREQ(readBack ? "BbaA" : "Bb", g_CallbackLog);
+    }
 }
 
 class ShiftIDs : public GenerateIDFunctor

@@ -38,14 +38,14 @@ TEST_F(TrellisScriptTest, AssetForAClassNamesItAndIsFoundByClassAndName)
     EXPECT_EQ(script.GetScriptFullClassName(), "updater");
     EXPECT_EQ(script.GetScriptTypeCode(), kScriptKindBehaviour);
     EXPECT_EQ(script.GetClass(), FindTestScriptClass("updater"));
-    EXPECT_EQ(FindRuntimeScriptByName("updater"), &script);
-    EXPECT_EQ(FindRuntimeScript(FindTestScriptClass("updater")), &script);
-    EXPECT_EQ(FindRuntimeScript(nullptr), nullptr);
+    EXPECT_EQ(TrellisScriptManager::FindRuntimeScriptByName("updater"), &script);
+    EXPECT_EQ(TrellisScriptManager::FindRuntimeScript(FindTestScriptClass("updater")), &script);
+    EXPECT_EQ(TrellisScriptManager::FindRuntimeScript(nullptr), nullptr);
 
     // A deleted asset leaves the set at the next walk.
     const int32_t id = script.GetInstanceID();
     DeleteObjectUnderLock(&script);
-    EXPECT_EQ(FindRuntimeScriptByName("updater"), nullptr);
+    EXPECT_EQ(TrellisScriptManager::FindRuntimeScriptByName("updater"), nullptr);
     EXPECT_EQ(GetScriptingManager().GetRuntimeScripts().count(id), 0u);
 }
 
@@ -61,7 +61,7 @@ TEST_F(TrellisScriptTest, ComponentsAddedByNameTakeTheAssetAndItsExecutionOrder)
     TrellisBehaviour* earlier = dynamic_cast<TrellisBehaviour*>(AddComponentByName(gameObject, "everyMessage", &error));
     ASSERT_NE(later, nullptr) << error;
     ASSERT_NE(earlier, nullptr) << error;
-    EXPECT_EQ(later->GetScript().GetInstanceID(), FindRuntimeScriptByName("updater")->GetInstanceID());
+    EXPECT_EQ(later->GetScript().GetInstanceID(), TrellisScriptManager::FindRuntimeScriptByName("updater")->GetInstanceID());
     EXPECT_EQ(later->GetScriptClassName(), "updater");
 
     ScriptLog().clear();
