@@ -15,12 +15,17 @@
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelTools.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Application/Application.h"
+#include "scripting-api/Input/KeyCode.h"
+#include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/Camera.h"
 
 namespace UI
 {
-std::function<void()> UICamera::onScreenResize;
-std::function<void()> UICamera::onCustomInput;
+UICamera::OnScreenResize UICamera::onScreenResize;
+UICamera::OnCustomInput UICamera::onCustomInput;
 bool UICamera::showTooltips = true;
 Vector2 UICamera::lastTouchPosition;
 UICamera::Hit UICamera::lastHit;
@@ -153,6 +158,43 @@ void UICamera::ResetState()
     onCustomInput = nullptr;
 }
 
+namespace
+{
+Trellis::ScriptObject* ScriptArgument(const UIEventArgument& arg)
+{
+    struct Boxer
+    {
+        Trellis::ScriptObject* operator()(std::monostate) const { return nullptr; }
+        Trellis::ScriptObject* operator()(bool v) const { return Trellis::Box(Trellis::TypeOf<bool>::Class(), &v); }
+        Trellis::ScriptObject* operator()(float v) const { return Trellis::Box(Trellis::TypeOf<float>::Class(), &v); }
+        Trellis::ScriptObject* operator()(int v) const
+        {
+            // Integers are key codes ("OnKey").
+            const auto key = VelkoEngine::KeyCode(v);
+            return Trellis::Box(Trellis::TypeOf<VelkoEngine::KeyCode>::Class(), &key);
+        }
+        Trellis::ScriptObject* operator()(const Vector2& v) const { return Trellis::Box(Trellis::TypeOf<Vector2>::Class(), &v); }
+        Trellis::ScriptObject* operator()(GameObject* v) const { return v != nullptr ? ScriptingWrapperFor(v) : nullptr; }
+    };
+    return std::visit(Boxer(), arg);
+}
+
+// The kit's own components answer through their receiver; script components
+// of the object get the message by name, none being required.
+void Deliver(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
+{
+    // A copy: a handler may add or remove components.
+    const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
+    for (UIBehaviour* b : receivers)
+        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
+            r->OnUIEvent(funcName, arg);
+    if (!WexelTools::GetActive(go))
+        return;
+    if (auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(go)))
+        wrapper->SendMessage(Trellis::NewString(funcName.c_str()), ScriptArgument(arg), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+}
+} // namespace
+
 void UICamera::Notify(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
 {
     if (mNotifying)
@@ -160,18 +202,9 @@ void UICamera::Notify(GameObject* go, const std::string& funcName, const UIEvent
     mNotifying = true;
     if (WexelTools::GetActive(go))
     {
-        // A copy: a handler may add or remove components.
-        const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
-        for (UIBehaviour* b : receivers)
-            if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-                r->OnUIEvent(funcName, arg);
+        Deliver(go, funcName, arg);
         if (WexelTools::GetActive(genericEventHandler) && genericEventHandler != go)
-        {
-            const std::vector<UIBehaviour*> generic = UIBehaviour::On(genericEventHandler);
-            for (UIBehaviour* b : generic)
-                if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-                    r->OnUIEvent(funcName, arg);
-        }
+            Deliver(genericEventHandler, funcName, arg);
     }
     mNotifying = false;
 }
@@ -217,6 +250,14 @@ UICamera* UICamera::eventHandler()
     return nullptr;
 }
 
+VelkoEngine::Ray UICamera::currentRay()
+{
+    if (currentCamera == nullptr || currentTouch == nullptr)
+        return VelkoEngine::Ray(Vector3(0, 0, 0), Vector3(0, 0, 0));
+    const CameraRay ray = currentCamera->ScreenPointToRay(Vector2f(currentTouch->pos.x, currentTouch->pos.y));
+    return VelkoEngine::Ray(Vector3(ray.origin.x, ray.origin.y, ray.origin.z), Vector3(ray.direction.x, ray.direction.y, ray.direction.z));
+}
+
 Camera* UICamera::mainCamera()
 {
     UICamera* mouse = eventHandler();
@@ -249,7 +290,10 @@ UICamera::MouseOrTouch* UICamera::GetTouch(int id)
 
 Camera* UICamera::cachedCamera() const
 {
-    return gameObject() != nullptr ? gameObject()->QueryComponent<Camera>() : nullptr;
+    // Kept by instance ID: a camera destroyed under the component reads as none.
+    if (mCam.GetInstanceID() == 0 && gameObject() != nullptr)
+        mCam = gameObject()->QueryComponent<Camera>();
+    return mCam;
 }
 
 int UICamera::CompareFunc(UICamera* a, UICamera* b)
@@ -485,6 +529,14 @@ void UICamera::OnDisable()
 
 void UICamera::Start()
 {
+    Camera* cam = cachedCamera();
+    if (cam != nullptr && eventType != EventType::World &&
+        cam->GetTransparencySortMode() != int(VelkoEngine::TransparencySortMode::Orthographic))
+        cam->SetTransparencySortMode(int(VelkoEngine::TransparencySortMode::Orthographic));
+    // The camera dispatches every pointer event itself; the engine's own mouse
+    // messages through it would come twice.
+    if (cam != nullptr && UIBehaviour::isPlaying())
+        cam->SetEventMask(0);
     if (handlesEvents())
         WexelDebug::set_debugRaycast(debug);
 }

@@ -6,8 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "kits/ui/BetterList.h"
+#include "kits/ui/UICallback.h"
 #include "kits/ui/UIBehaviour.h"
+#include "scripting-api/Math/Ray.h"
 
 class Camera;
 class GameObject;
@@ -127,8 +130,10 @@ public:
     int cancelKey1 = 331;
 
     static BetterList<UICamera*>& list();
-    static std::function<void()> onScreenResize;
-    static std::function<void()> onCustomInput;
+    using OnScreenResize = UICallback<>;
+    using OnCustomInput = UICallback<>;
+    static OnScreenResize onScreenResize;
+    static OnCustomInput onCustomInput;
     static bool showTooltips;
     static Vector2 lastTouchPosition;
     static Hit lastHit;
@@ -151,6 +156,8 @@ public:
     static bool IsHighlighted(GameObject* go);
     static int touchCount();
     static int dragCount();
+    // The ray from the current event's camera through its pointer.
+    static VelkoEngine::Ray currentRay();
     static UICamera* eventHandler();
     static Camera* mainCamera();
     static UICamera* FindCameraForLayer(int layer);
@@ -162,6 +169,7 @@ public:
     static void ResetState();
 
     Camera* cachedCamera() const;
+    bool stickyPress() const { return true; }
     void ShowTooltip(bool val);
     void ProcessTouches();
     void ProcessMouse();
@@ -188,6 +196,7 @@ private:
     void ChangeSelection();
     static int CompareFunc(UICamera* a, UICamera* b);
 
+    mutable PPtr<Camera> mCam;
     GameObject* mTooltip = nullptr;
     float mTooltipTime = 0.0f;
     float mNextRaycast = 0.0f;

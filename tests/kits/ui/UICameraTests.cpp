@@ -18,12 +18,123 @@
 #include "kits/ui/UITooltip.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/WexelTools.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "tests/Support/ScriptManagerSlot.h"
+#include "scripting-api/Object/GameObject.h"
 #include "tests/kits/ui/UICameraScene.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace UICameraTestsFile
 {
 using namespace UIKitTestSupport;
+
+std::vector<std::string>* s_ScriptEvents = nullptr;
+
+// A game script answering UI events by method name.
+struct uiCameraTestScript : VelkoEngine::TrellisBehaviour
+{
+    void Log(const std::string& line) { s_ScriptEvents->push_back(Trellis::StringToUTF8(get_gameObject()->get_name()) + " " + line); }
+    void OnPress(bool down) { Log(down ? "script OnPress true" : "script OnPress false"); }
+    void OnClick() { Log("script OnClick"); }
+    void OnKey(VelkoEngine::KeyCode key) { Log("script OnKey " + std::to_string(int(key))); }
+};
+const ScriptBehaviourRegistration<uiCameraTestScript> s_UICameraTestScript("KitScripts.dll", "", "uiCameraTestScript", [](auto& c) {
+    c.template Method<&uiCameraTestScript::OnPress>("OnPress");
+    c.template Method<&uiCameraTestScript::OnClick>("OnClick");
+    c.template Method<&uiCameraTestScript::OnKey>("OnKey");
+});
+
+TEST_F(UICameraScene, ScriptComponentsAndTheGenericHandlerHearEventsByName)
+{
+    Object* scriptManager = MakeScriptManagerIfMissing();
+    s_ScriptEvents = &events;
+    GameObject& ok = Button("ok", 0, 0, 1);
+    GameObject& generic = Make("generic");
+    for (GameObject* go : {&ok, &generic})
+    {
+        std::string error;
+        AddComponent(*go, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "uiCameraTestScript"), &error);
+        EXPECT_EQ(error, "");
+    }
+    UICamera::genericEventHandler = &generic;
+    UICamera::Notify(&ok, "OnPress", true);
+    UICamera::Notify(&ok, "OnClick");
+    UICamera::Notify(&ok, "OnKey", 27);
+    UICamera::Notify(&ok, "OnNothing");
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnPress true", "ok script OnPress true", "generic script OnPress true", "ok OnClick",
+                                                "ok script OnClick", "generic script OnClick", "ok OnKey 27", "ok script OnKey 27",
+                                                "generic script OnKey 27", "ok OnNothing"}));
+    // An inactive target hears nothing, and neither does the generic handler.
+    events.clear();
+    ok.Deactivate(kNormalDeactivate);
+    UICamera::Notify(&ok, "OnClick");
+    EXPECT_TRUE(events.empty());
+    s_ScriptEvents = nullptr;
+    TakeAwayScriptManager(scriptManager);
+}
+
+TEST_F(UICameraScene, StartSortsTransparencyOrthographicallyAndTakesTheEnginesEvents)
+{
+    struct Case
+    {
+        UICamera::EventType type;
+        int sortAfter;
+    };
+    for (const Case& c : {Case{UICamera::EventType::UI, 2}, Case{UICamera::EventType::Velko2D, 2}, Case{UICamera::EventType::World, 1}})
+    {
+        GameObject& go = Make("eye");
+        auto* cam = static_cast<Camera*>(AddComponent(go, ClassID::Camera, nullptr, nullptr));
+        ASSERT_NE(cam, nullptr);
+        cam->SetTransparencySortMode(1);
+        UICamera* ui = UIBehaviour::Add<UICamera>(go);
+        ui->eventType = c.type;
+        UIBehaviour::RunFrame(1.0f / 60.0f);
+        EXPECT_EQ(cam->GetTransparencySortMode(), c.sortAfter) << int(c.type);
+        EXPECT_EQ(cam->GetEventMask(), 0u);
+        EXPECT_EQ(ui->cachedCamera(), cam);
+        EXPECT_TRUE(ui->stickyPress());
+        UIBehaviour::DestroyHierarchy(go);
+    }
+}
+
+TEST_F(UICameraScene, ScreenResizeAndCustomInputChainTheirSubscribers)
+{
+    std::vector<std::string> calls;
+    UICamera::onScreenResize += [&] { calls.push_back("anchor"); };
+    const int second = UICamera::onScreenResize += [&] { calls.push_back("stretch"); };
+    UICamera::onCustomInput += [&] { calls.push_back("custom"); };
+    Frame(5, 5);
+    EXPECT_EQ(calls, std::vector<std::string>({"custom"}));
+    calls.clear();
+    SetScreenSizeOverride(256, 128);
+    Frame(5, 5);
+    EXPECT_EQ(calls, std::vector<std::string>({"anchor", "stretch", "custom"}));
+    calls.clear();
+    UICamera::onScreenResize -= second;
+    SetScreenSizeOverride(128, 128);
+    Frame(5, 5);
+    EXPECT_EQ(calls, std::vector<std::string>({"anchor", "custom"}));
+}
+
+TEST_F(UICameraScene, TheCurrentRayGoesThroughTheCurrentPointer)
+{
+    UICamera::currentCamera = nullptr;
+    EXPECT_EQ(UICamera::currentRay().origin(), Vector3(0, 0, 0));
+    EXPECT_EQ(UICamera::currentRay().direction(), Vector3(0, 0, 0));
+    UICamera::MouseOrTouch touch;
+    touch.pos = Vector2(64, 64);
+    UICamera::currentTouch = &touch;
+    EXPECT_EQ(UICamera::currentRay().direction(), Vector3(0, 0, 0));
+    UICamera::currentCamera = camera;
+    const VelkoEngine::Ray ray = UICamera::currentRay();
+    const CameraRay expected = camera->ScreenPointToRay(Vector2f(64, 64));
+    EXPECT_EQ(ray.origin(), Vector3(expected.origin.x, expected.origin.y, expected.origin.z));
+    EXPECT_EQ(ray.direction(), Vector3(expected.direction.x, expected.direction.y, expected.direction.z));
+    UICamera::currentTouch = nullptr;
+    UICamera::currentCamera = nullptr;
+}
 
 TEST_F(UICameraScene, AMouseClickPressesSelectsAndClicks)
 {
