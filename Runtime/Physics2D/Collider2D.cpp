@@ -805,6 +805,23 @@ void PolygonCollider2D::SetPaths(const std::vector<std::vector<Vector2f>>& paths
     ReCreate(true, nullptr);
 }
 
+int PolygonCollider2D::Tessellate(const Matrix4x4f& matrix, std::vector<b2PolygonShape>& shapes) const
+{
+    shapes.clear();
+    std::vector<std::vector<Vector2f>> pieces;
+    const int dropped = TessellatePolygon2D(GetPoly().m_Paths, matrix, m_Offset, pieces);
+    shapes.reserve(pieces.size());
+    for (const std::vector<Vector2f>& piece : pieces)
+    {
+        if (!IsValidPolygon(piece.data(), int(piece.size())))
+            continue;
+        shapes.emplace_back();
+        shapes.back().Set(reinterpret_cast<const b2Vec2*>(piece.data()), int32(piece.size()));
+        shapes.back().m_radius = GetPhysics2DTuning().polygonRadius;
+    }
+    return dropped;
+}
+
 void PolygonCollider2D::Create(Rigidbody2D* ignoredBody)
 {
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
@@ -813,23 +830,13 @@ void PolygonCollider2D::Create(Rigidbody2D* ignoredBody)
         return;
     Matrix4x4f m;
     b2Body* body = FindBodyAndRelativeMatrix(ignoredBody, m);
-    std::vector<std::vector<Vector2f>> pieces;
-    const int dropped = TessellatePolygon2D(m_Points.m_Paths, m, m_Offset, pieces);
+    std::vector<b2PolygonShape> polygons;
+    const int dropped = Tessellate(m, polygons);
     if (dropped != 0)
         WarningStringObject(FormatString("The 2D polygon collider on '%s' has %d path(s) with non-finite or huge points; they are left out.",
                                          GetGameObject().GetName(), dropped)
                                 .c_str(),
                             GetInstanceID());
-    std::vector<b2PolygonShape> polygons;
-    polygons.reserve(pieces.size());
-    for (const std::vector<Vector2f>& piece : pieces)
-    {
-        if (!IsValidPolygon(piece.data(), int(piece.size())))
-            continue;
-        polygons.emplace_back();
-        polygons.back().Set(reinterpret_cast<const b2Vec2*>(piece.data()), int32(piece.size()));
-        polygons.back().m_radius = GetPhysics2DTuning().polygonRadius;
-    }
     if (polygons.empty())
     {
         WarningStringObject(

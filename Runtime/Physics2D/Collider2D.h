@@ -13,6 +13,7 @@
 class b2Body;
 class b2Fixture;
 class b2Shape;
+class b2PolygonShape;
 struct b2FixtureDef;
 class Effector2D;
 class Rigidbody2D;
@@ -209,6 +210,10 @@ class PolygonCollider2D : public Collider2D
     void SetPoints(const Vector2f* points, int count);
     const std::vector<std::vector<Vector2f>>& GetPaths() const { return m_Points.m_Paths; }
     void SetPaths(const std::vector<std::vector<Vector2f>>& paths);
+    virtual const Polygon2D& GetPoly() const { return m_Points; }
+    // The paths cut into convex Box2D pieces in the body's frame; returns how
+    // many paths were left out for a non-finite or huge point.
+    int Tessellate(const Matrix4x4f& matrix, std::vector<b2PolygonShape>& shapes) const;
 
     Polygon2D m_Points;
 

@@ -254,6 +254,10 @@ void CollisionListener2D::End(b2Fixture* fixtureA, b2Fixture* fixtureB)
     }
 }
 
+void CollisionListener2D::PostSolve(b2Contact*, const b2ContactImpulse*)
+{
+}
+
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     if (!m_KeptDisabled.empty() && m_KeptDisabled.count(contact) != 0)

@@ -67,6 +67,8 @@ public:
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    // Impulses are not reported to scripts.
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
 
     // After each step, with immediate destruction off.
     void ReportContacts();

@@ -96,6 +96,28 @@ TEST_F(Colliders2DTests, PolygonsAreCutIntoConvexPiecesOfAtMostEightVertices)
     EXPECT_TRUE(Polygon({{{0, 0}, {1, 0}}, Square(1)}).GetShapes().empty());
 }
 
+TEST_F(Colliders2DTests, TessellateCarriesThePolygonsPathsIntoTheGivenFrame)
+{
+    PolygonCollider2D& polygon = Polygon({Square(1), {{0, 0}, {2e6f, 0}, {0, 2e6f}}});
+    EXPECT_EQ(2u, polygon.GetPoly().m_Paths.size());
+    polygon.SetOffset(Vector2f(1, 0));
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved.Get(0, 3) = 2.0f;
+    std::vector<b2PolygonShape> shapes;
+    // The huge path is left out and counted; the square is one piece,
+    // offset and then carried by the matrix.
+    EXPECT_EQ(1, polygon.Tessellate(moved, shapes));
+    ASSERT_EQ(1u, shapes.size());
+    b2AABB bounds;
+    b2Transform identity;
+    identity.SetIdentity();
+    shapes[0].ComputeAABB(&bounds, identity, 0);
+    EXPECT_NEAR(2.0f, bounds.lowerBound.x + shapes[0].m_radius, 1e-4f);
+    EXPECT_NEAR(4.0f, bounds.upperBound.x - shapes[0].m_radius, 1e-4f);
+    EXPECT_FLOAT_EQ(GetPhysics2DTuning().polygonRadius, shapes[0].m_radius);
+}
+
 struct BadInputCase
 {
     const char* name;
