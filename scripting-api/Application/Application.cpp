@@ -116,28 +116,42 @@ VELKO_API_GET(Application, ScriptString*, loadedLevelName)
     return NewScriptText(GetLoadedLevelName());
 }
 
-// The operation object owns the queued operation's reference through its
-// native-pointer field "m_Ptr"; null (after the reported error) when the
-// level is not in the build.
-VELKO_API_STATIC_AS(Application, ScriptObject*, LoadLevelAsync, (ScriptString * levelName, int32_t index, bool additive, bool mustCompleteNextFrame),
-                    "LoadLevelAsync", "LoadLevelAsync", ScriptingObjectPtr (*)(ICallString, int32_t, bool, bool))
+namespace
+{
+// Queues the load of the named (or, with no name, the indexed) level; null
+// (after the reported error) when the level is not in the build.
+::LoadSceneOperation* QueueLevelLoad(ScriptString* levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
 {
     std::string scenePath;
     std::string sharedAssetsPath;
     int resolvedIndex = -1;
     if (!ResolveLevelPath(ScriptingStringArgToUTF8(ICallString{levelName}), index, scenePath, sharedAssetsPath, resolvedIndex))
         return nullptr;
-    LoadSceneOperation* operation = CreateLoadSceneOperation(scenePath, sharedAssetsPath, resolvedIndex,
-                                                             additive ? kSceneLoadAdditive : kSceneLoadReplace, mustCompleteNextFrame);
+    return CreateLoadSceneOperation(scenePath, sharedAssetsPath, resolvedIndex, additive ? kSceneLoadAdditive : kSceneLoadReplace,
+                                    mustCompleteNextFrame);
+}
+} // namespace
+
+// The operation object owns the queued operation's reference through its
+// native-pointer field "m_Ptr"; null (after the reported error) when the
+// level is not in the build.
+VELKO_API_STATIC_AS(Application, ScriptObject*, LoadLevelAsync, (ScriptString * levelName, int32_t index, bool additive, bool mustCompleteNextFrame),
+                    "LoadLevelAsync", "LoadLevelAsync", ScriptingObjectPtr (*)(ICallString, int32_t, bool, bool))
+{
+    LoadSceneOperation* operation = QueueLevelLoad(levelName, index, additive, mustCompleteNextFrame);
     if (operation == nullptr)
         return nullptr;
     return WrapAsyncOperation(operation);
 }
 
+// Nobody can read the operation: its reference is dropped at once (the
+// queue holds its own), where a script object would keep it until the
+// collector finalizes it, and past the end of the run if it never does.
 VELKO_API_METHOD_ROW(Application, "LoadLevel", &Application::LoadLevel)
 void Application::LoadLevel(ScriptString* name)
 {
-    LoadLevelAsync(name, -1, false, true);
+    if (LoadSceneOperation* operation = QueueLevelLoad(name, -1, false, true))
+        operation->Release();
 }
 
 VELKO_API_GET(Application, bool, isPlaying)
