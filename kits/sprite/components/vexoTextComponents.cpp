@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -113,6 +115,81 @@ void vexoTextMesh::Awake()
     m_Model.Awake();
     PushMesh();
 }
+
+// ---- update manager ------------------------------------------------------------
+
+vexoUpdateManager* vexoUpdateManager::inst = nullptr;
+
+vexoUpdateManager* vexoUpdateManager::Instance()
+{
+    if (inst != nullptr)
+        return inst;
+    ::GameObject* go = CreateGameObjectWithHideFlags("@vexoUpdateManager", true, ::Object::kHideInHierarchy | ::Object::kHideInInspector,
+                                                     "Transform", nullptr);
+    if (go == nullptr)
+        return nullptr;
+    std::string error;
+    auto* added = dynamic_cast<::TrellisBehaviour*>(
+        AddComponent(*go, ClassID::TrellisBehaviour, Trellis::ClassOf<vexoUpdateManager>(), &error));
+    if (added == nullptr || added->GetInstance() == nullptr)
+    {
+        // No script runtime to run it: text meshes still commit in their
+        // own late update.
+        DestroyObjectWithChecks(go, true);
+        return nullptr;
+    }
+    inst = static_cast<vexoUpdateManager*>(added->GetInstance());
+    MarkScriptObjectDontDestroyOnLoad(go);
+    return inst;
+}
+
+VELKO_API(vexoUpdateManager, void, QueueCommit, (vexoTextMesh * textMesh), "QueueCommit")
+{
+    if (textMesh != nullptr)
+        VexoKit::vexoUpdateManager::QueueCommit(&textMesh->m_Model);
+}
+
+VELKO_API(vexoUpdateManager, void, FlushQueues, (), "FlushQueues")
+{
+    Instance();
+    VexoKit::vexoUpdateManager::FlushQueues();
+}
+
+void vexoUpdateManager::Awake()
+{
+    if (inst == nullptr)
+        inst = this;
+}
+
+void vexoUpdateManager::OnEnable()
+{
+    VexoKit::vexoUpdateManager::FlushQueues();
+}
+
+void vexoUpdateManager::LateUpdate()
+{
+    VexoKit::vexoUpdateManager::FlushQueues();
+}
+
+void vexoUpdateManager::OnDestroy()
+{
+    if (inst == this)
+        inst = nullptr;
+}
+
+namespace
+{
+// The first text mesh queued makes the manager that flushes it.
+const bool s_UpdateManagerHooked = []
+{
+    VexoKit::vexoUpdateManager::onQueue = []
+    {
+        if (vexoUpdateManager::inst == nullptr)
+            vexoUpdateManager::Instance();
+    };
+    return true;
+}();
+} // namespace
 
 void vexoTextMesh::LateUpdate()
 {
@@ -401,6 +478,13 @@ const Trellis::ClassRegistrationOf<vexoTextMeshData>
                                  c.Field("spacing", &vexoTextMeshData::spacing);
                                  c.Field("lineSpacing", &vexoTextMeshData::lineSpacing);
                              });
+
+const ScriptBehaviourRegistration<vexoUpdateManager> s_VexoUpdateManagerScript(kVexoAssemblyName, "", "vexoUpdateManager",
+                                                                               [](auto& c)
+                                                                               {
+                                                                                   c.StaticField("inst", &vexoUpdateManager::inst);
+                                                                                   AddScriptApiMethods<vexoUpdateManager>(c);
+                                                                               });
 
 const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemblyName, "", "vexoTextMesh",
                                                                      [](auto& c)

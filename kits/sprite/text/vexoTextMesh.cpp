@@ -11,8 +11,12 @@ namespace
 std::vector<vexoTextMesh*> s_TextMeshCommitQueue;
 }
 
+void (*vexoUpdateManager::onQueue)() = nullptr;
+
 void vexoUpdateManager::QueueCommit(vexoTextMesh* textMesh)
 {
+    if (onQueue != nullptr)
+        onQueue();
     s_TextMeshCommitQueue.push_back(textMesh);
 }
 

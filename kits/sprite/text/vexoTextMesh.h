@@ -20,6 +20,8 @@ public:
     static size_t QueuedCount();
     // A text mesh going away leaves an empty entry, skipped by the flush.
     static void Forget(vexoTextMesh* textMesh);
+    // Called on every queueing: the engine side makes its manager exist.
+    static void (*onQueue)();
 };
 
 // A bitmap-font text: `maxChars` quads, rebuilt by what changed.

@@ -144,6 +144,35 @@ struct SpriteScriptFixture : testing::Test
         return camera;
     }
 
+    // A text mesh of three quads on the (inactive) object, woken with the
+    // text in a font whose glyphs are 0.4 wide and advance 0.5.
+    VexoScripts::vexoTextMesh* Label(GameObject& gameObject, const char* text)
+    {
+        vexoFontData font;
+        font.version = 2;
+        font.lineHeight = 1.0f;
+        font.texelSize = Vector2(0.01f, 0.01f);
+        font.chars.resize(128);
+        for (vexoFontChar& g : font.chars)
+        {
+            g.p0 = Vector3(0, 1, 0);
+            g.p1 = Vector3(0.4f, 0, 0);
+            g.advance = 0.5f;
+        }
+        GameObject& fontHolder = MakeInactive("font", {});
+        auto* fontData = AddKitScript<VexoScripts::vexoFontData>(fontHolder, "vexoFontData");
+        fontData->storedData = StoredAsset(WriteStoredFont(font), "glyphs");
+        fontHolder.Activate();
+        auto* textMesh = AddKitScript<VexoScripts::vexoTextMesh>(gameObject, "vexoTextMesh");
+        VexoScripts::vexoTextMeshData& record = textMesh->Record();
+        record.version = 1;
+        record.font = fontData;
+        record.text = Trellis::NewString(text);
+        record.maxChars = 3;
+        gameObject.Activate();
+        return textMesh;
+    }
+
     static std::vector<Vector3f> MeshVertices(GameObject& gameObject)
     {
         Mesh* mesh = gameObject.QueryComponent<MeshFilter>()->GetSharedMesh();
@@ -392,30 +421,8 @@ TEST_F(SpriteScriptFixture, TheUIsSpriteAnimatorRunsWhileTimeIsStopped)
 // from the font component; a new text commits in the late update.
 TEST_F(SpriteScriptFixture, ATextMeshDrawsItsStoredTextAndCommitsChangesInTheLateUpdate)
 {
-    vexoFontData font;
-    font.version = 2;
-    font.lineHeight = 1.0f;
-    font.texelSize = Vector2(0.01f, 0.01f);
-    font.chars.resize(128);
-    for (vexoFontChar& g : font.chars)
-    {
-        g.p0 = Vector3(0, 1, 0);
-        g.p1 = Vector3(0.4f, 0, 0);
-        g.advance = 0.5f;
-    }
-    GameObject& fontHolder = MakeInactive("font", {});
-    auto* fontData = AddKitScript<VexoScripts::vexoFontData>(fontHolder, "vexoFontData");
-    fontData->storedData = StoredAsset(WriteStoredFont(font), "glyphs");
-    fontHolder.Activate();
-
     GameObject& gameObject = MakeInactive("label", {"MeshFilter", "MeshRenderer"});
-    auto* textMesh = AddKitScript<VexoScripts::vexoTextMesh>(gameObject, "vexoTextMesh");
-    VexoScripts::vexoTextMeshData& record = textMesh->Record();
-    record.version = 1;
-    record.font = fontData;
-    record.text = Trellis::NewString("ab");
-    record.maxChars = 3;
-    gameObject.Activate();
+    auto* textMesh = Label(gameObject, "ab");
 
     std::vector<Vector3f> v = MeshVertices(gameObject);
     ASSERT_EQ(v.size(), 12u);
@@ -428,6 +435,32 @@ TEST_F(SpriteScriptFixture, ATextMeshDrawsItsStoredTextAndCommitsChangesInTheLat
     EXPECT_FLOAT_EQ(MeshVertices(gameObject)[8].x, 1.0f);
     EXPECT_EQ(textMesh->NumDrawnCharacters(), 3);
     EXPECT_EQ(Trellis::StringToUTF8(textMesh->text()), "abc");
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The first queued text mesh makes the hidden update manager, whose own
+// late update commits the queue.
+TEST_F(SpriteScriptFixture, TheUpdateManagerIsMadeHiddenOnTheFirstQueueingAndCommitsLate)
+{
+    GameObject& gameObject = MakeInactive("label", {"MeshFilter", "MeshRenderer"});
+    auto* textMesh = Label(gameObject, "a");
+
+    textMesh->set_text(Trellis::NewString("ab"));
+    VexoScripts::vexoUpdateManager* manager = VexoScripts::vexoUpdateManager::inst;
+    ASSERT_NE(manager, nullptr);
+    auto* native = static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(manager));
+    GameObject& holder = native->GetGameObject();
+    objects.push_back(holder.GetInstanceID());
+    EXPECT_EQ(std::string(holder.GetName()), "@vexoUpdateManager");
+    EXPECT_EQ(holder.GetHideFlags() & (Object::kHideInHierarchy | Object::kHideInInspector),
+              Object::kHideInHierarchy | Object::kHideInInspector);
+    EXPECT_EQ(VexoScripts::vexoUpdateManager::Instance(), manager) << "one manager";
+    EXPECT_EQ(VexoKit::vexoUpdateManager::QueuedCount(), 1u);
+    manager->LateUpdate();
+    EXPECT_EQ(VexoKit::vexoUpdateManager::QueuedCount(), 0u);
+    EXPECT_EQ(textMesh->NumDrawnCharacters(), 2);
+    DestroyObjectWithChecks(&holder, true);
+    EXPECT_EQ(VexoScripts::vexoUpdateManager::inst, nullptr);
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
