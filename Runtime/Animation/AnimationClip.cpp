@@ -91,9 +91,16 @@ void AnimationClip::DropMuscleClip()
     m_MuscleClipAllocator.Reset();
 }
 
+void AnimationClip::ClearMuscleClip()
+{
+    // The bound animators point into the storage freed here.
+    NotifyUsers();
+    DropMuscleClip();
+}
+
 void AnimationClip::SetMuscleClip(kinemo::ClipMuscleConstant* clip, uint32_t size)
 {
-    CountModification();
+    NotifyUsers();
     m_MuscleClip = clip;
     m_MuscleClipSize = size;
 }
@@ -106,7 +113,7 @@ void AnimationClip::CheckReadMuscleClip(bool readError)
     const std::string message = std::string("The animation clip '") + GetName() + "' holds a corrupt muscle clip: " + error +
                                 ". The clip is read without it.";
     ErrorStringObject(message.c_str(), GetInstanceID());
-    DropMuscleClip();
+    ClearMuscleClip();
 }
 
 kinemo::ClipMuscleConstant* AnimationClip::GetValidMuscleClip() const
@@ -265,7 +272,7 @@ void AnimationClip::RenameOldRootMotionCurves()
 
 void AnimationClip::RebuildGenericBindingsFromMuscleClip()
 {
-    if (m_MuscleClip == nullptr || m_MuscleClip->m_Clip.IsNull())
+    if (!m_GenericBindings.empty() || m_MuscleClip == nullptr || m_MuscleClip->m_Clip.IsNull())
         return;
     const kinemo::ValueArrayConstant* binding = m_MuscleClip->m_Clip->m_Binding.Get();
     if (binding == nullptr || binding->m_Count == 0)

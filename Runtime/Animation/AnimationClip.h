@@ -76,9 +76,14 @@ class AnimationClip : public Motion
     kinemo::ClipMuscleConstant* GetValidMuscleClip() const;
     kinemo::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
     // Takes a muscle clip built in the clip's own allocator (the content
-    // builder's and tests' clips) with the stored size it will have.
+    // builder's and tests' clips) with the stored size it will have; the
+    // animators playing the clip rebind to it. The allocator is never reset
+    // directly: ClearMuscleClip frees it once the animators let go.
     kinemo::memory::ChainedAllocator& GetMuscleClipAllocator() { return m_MuscleClipAllocator; }
     void SetMuscleClip(kinemo::ClipMuscleConstant* clip, uint32_t size);
+    // Drops the muscle clip and frees its storage (before it is baked anew),
+    // after the animators bound to it have unbound.
+    void ClearMuscleClip();
 
     void CompressRotationCurves(std::vector<CompressedAnimationCurve>& output);
     void DecompressRotationCurves(const std::vector<CompressedAnimationCurve>& input);
@@ -106,6 +111,7 @@ private:
     template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
     template <class TransferFunction> void TransferClipBindingConstant(TransferFunction& transfer);
     void RenameOldRootMotionCurves();
+    // Only for a clip read without bindings: stored ones are its own.
     void RebuildGenericBindingsFromMuscleClip();
     // Drops a muscle clip whose counts, indices or key blocks do not hold.
     void CheckReadMuscleClip(bool readError);
@@ -240,6 +246,11 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
     TransferMuscleClip(transfer);
     TransferClipBindingConstant(transfer);
     if constexpr (TransferFunction::IsSafeBinaryRead())
+    {
+        // Data without the bindings leaves none from before.
+        if (!transfer.DidReadLastProperty())
+            m_GenericBindings.clear();
         RebuildGenericBindingsFromMuscleClip();
+    }
     transfer.Transfer(m_Events, "m_Events", kMetaFlag0x1);
 }

@@ -66,7 +66,7 @@ bool BakeMuscleClipFromCurves(AnimationClip& clip)
     settings.stopTime = std::max(stop, start);
     settings.loopTime = clip.m_WrapMode == kWrapLoop;
     uint32_t size = 0;
-    clip.GetMuscleClipAllocator().Reset();
+    clip.ClearMuscleClip();
     kinemo::ClipMuscleConstant* muscle = kinemo::BakeMuscleClip(curves, {}, settings, clip.GetMuscleClipAllocator(), &size);
     for (size_t i = 0; i < ids.size(); ++i)
     {

@@ -85,10 +85,16 @@ void Animator::AvatarDidModify(Component* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->Unbind();
 }
 
+void Animator::MotionDidModify(Component* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->Unbind();
+}
+
 void Animator::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Animator, kOnDidAddComponent, &AnimatorDidAddComponent, ClassID::Component);
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyAvatar, &Animator::AvatarDidModify, 0);
+    RegisterMessageHandler(ClassID::Animator, kOnDidModifyMotion, &Animator::MotionDidModify, 0);
     InitializeAnimatorManager();
 }
 
@@ -139,6 +145,7 @@ void Animator::CleanupBeforeDestroy()
 {
     ReleaseCullingRenderers();
     m_AvatarUser.Clear();
+    m_ClipUsers.Clear();
     Super::CleanupBeforeDestroy();
 }
 
@@ -249,6 +256,7 @@ void Animator::Unbind()
     if (m_Set != nullptr)
         DestroyControllerDataSet(m_Set, m_Allocator);
     // The clips' bindings belong to the controller's set.
+    m_ClipUsers.Clear();
     m_ClipBindingSet.reset();
     m_Set = nullptr;
     m_Bindings = ControllerBindings();
@@ -679,6 +687,15 @@ bool Animator::Bind()
     }
 
     m_ClipBindingSet = shared;
+    for (size_t i = 0; i < shared->clips.size(); ++i)
+    {
+        AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(shared->clips[i].instanceID));
+        bool linked = false;
+        for (size_t k = 0; k < i && !linked; ++k)
+            linked = shared->clips[k].instanceID == shared->clips[i].instanceID;
+        if (clip != nullptr && !linked)
+            clip->GetUsers().AddUserList(m_ClipUsers);
+    }
     m_Bindings.m_Controller = constant;
     // Clips with motion curves move the root (generic root motion).
     m_Bindings.m_RootMotion = set.m_ClipEvaluationSet->m_HasRootMotion;

@@ -170,6 +170,9 @@ private:
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
     // The controller's merged clip bindings this animator is bound to.
     std::shared_ptr<const SharedClipBindingSet> m_ClipBindingSet;
+    // Linked to the users of each clip the set points into: a clip about to
+    // change or free its muscle data unbinds the animator first.
+    UserList m_ClipUsers{this};
 
     kinemo::ValueArray* ParameterValues();
     // The clips this step played fire the events their windows crossed.
@@ -244,6 +247,7 @@ private:
     // The avatar's users: a changed or destroyed avatar unbinds.
     UserListNode m_AvatarUser{this};
     static void AvatarDidModify(Component* receiver, int, MessageData&);
+    static void MotionDidModify(Component* receiver, int, MessageData&);
     bool HasRootMotion() const { return m_Set != nullptr && m_Set->m_Output->m_MotionOutput != nullptr; }
     bool LayerHasIKPass(int layer);
     // "OnAnimatorIK" (the layer) to the game object's scripts, then the

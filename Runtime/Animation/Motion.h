@@ -21,7 +21,8 @@ class Motion : public NamedObject
     virtual bool IsHumanMotion() const { return false; }
     virtual bool IsLegacy() const { return false; }
 
-    // The controllers that play this motion; told "OnDidModifyMotion".
+    // The animators bound to this motion; told "OnDidModifyMotion" before
+    // what they hold of it changes or goes away.
     UserList& GetUsers() { return m_Users; }
     // Grows with every change of the motion: what was derived from it at one
     // count is stale at another.

@@ -62,6 +62,25 @@ protected:
         return buffer;
     }
 
+    // A new clip read from the stored clip through its own type tree: the
+    // converting read.
+    AnimationClip& ReadThroughTypeTree(AnimationClip& clip)
+    {
+        TypeTree tree;
+        GenerateTypeTreeTransfer generate(tree, 0, &clip, int32_t(sizeof(AnimationClip)));
+        static_cast<Object&>(clip).VirtualRedirectTransfer(generate);
+        EXPECT_STREQ(tree.Root().Type(), "AnimationClip");
+        const dynamic_array<uint8_t> bytes = Store(clip);
+        AnimationClip& read = Make();
+        MemoryCacheReader cacher(bytes);
+        SafeBinaryRead transfer(tree.Root(), 0, bytes.size(), 0, read.GetMemoryLabel());
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        static_cast<Object&>(read).VirtualRedirectTransfer(transfer);
+        transfer.GetCachedReader().End();
+        EXPECT_FALSE(transfer.HasReadError());
+        return read;
+    }
+
     std::vector<int32_t> m_Owned;
 };
 
@@ -425,19 +444,7 @@ TEST_F(AnimationClipTest, ConvertingReadThroughTheTypeTree)
     clip.m_RotationCurves.push_back(RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 1, 0, 0)}}));
     clip.m_Events.resize(1);
     clip.m_Events[0].functionName = "Footstep";
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, &clip, int32_t(sizeof(AnimationClip)));
-    static_cast<Object&>(clip).VirtualRedirectTransfer(generate);
-    EXPECT_STREQ(tree.Root().Type(), "AnimationClip");
-    const dynamic_array<uint8_t> bytes = Store(clip);
-
-    AnimationClip& read = Make();
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead transfer(tree.Root(), 0, bytes.size(), 0, read.GetMemoryLabel());
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(read).VirtualRedirectTransfer(transfer);
-    transfer.GetCachedReader().End();
-    EXPECT_FALSE(transfer.HasReadError());
+    AnimationClip& read = ReadThroughTypeTree(clip);
     EXPECT_STREQ(read.GetName(), "walk");
     ASSERT_EQ(read.m_RotationCurves.size(), 1u);
     EXPECT_EQ(read.m_RotationCurves[0].curve.GetKeyCount(), 2);
@@ -449,6 +456,28 @@ TEST_F(AnimationClipTest, ConvertingReadThroughTheTypeTree)
     EXPECT_EQ(read.m_GenericBindings[2].classID, 95);
     ASSERT_EQ(read.m_Events.size(), 1u);
     EXPECT_EQ(read.m_Events[0].functionName, "Footstep");
+}
+
+// Bindings stored with the clip come back as they were: the muscle clip's
+// value array stands in only for bindings the data lacks.
+TEST_F(AnimationClipTest, TheConvertingReadKeepsStoredBindingsWithoutAddingRebuiltOnes)
+{
+    AnimationClip& clip = MakeBakedClip();
+    const char* const paths[] = {"body", "body/arm", "lamp"};
+    for (const char* path : paths)
+    {
+        GenericBinding& binding = clip.AppendGenericBinding();
+        binding.path = ComputeCRC32(path);
+        binding.attribute = ComputeCRC32("m_Value");
+        binding.classID = 114;
+    }
+    AnimationClip& read = ReadThroughTypeTree(clip);
+    ASSERT_EQ(read.m_GenericBindings.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(read.m_GenericBindings[i].path, ComputeCRC32(paths[i])) << i;
+        EXPECT_EQ(read.m_GenericBindings[i].classID, 114) << i;
+    }
 }
 
 namespace

@@ -741,3 +741,35 @@ TEST_F(AnimatorTest, ARectTransformAmongTheTargetsKeepsUnchangedValuesUnwritten)
         EXPECT_NEAR(c.target->GetLocalPosition().x, c.held, 1e-5f);
     }
 }
+
+// Rebuilding a playing clip's muscle data frees the old data that bound
+// animators and the controller's shared bindings point into: the animators
+// rebind to the new data, and a clip destroyed while bound drives nothing.
+TEST_F(AnimatorTest, AnimatorsPlayingAClipRebindWhenItsMuscleDataIsRebuilt)
+{
+    AnimationClip& clip = PositionClip("hold", 1.0f);
+    AnimatorController& controller = OneStateController(clip, {});
+    GameObject* other = CreateGameObjectWithComponents("other", "Transform", "Animator", nullptr);
+    GameObject* otherBone = CreateGameObjectWithComponents("bone", "Transform", nullptr);
+    Transform& second = *static_cast<Transform*>(otherBone->GetTransform());
+    second.SetParent(static_cast<Transform*>(other->GetTransform()));
+    Animator& sharing = *other->QueryComponent<Animator>();
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    sharing.SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.1f);
+    sharing.Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-5f);
+
+    clip.ClearMuscleClip();
+    BakeHeldPositionClip(clip, "bone", 4.0f);
+    m_Animator->Update(0.1f);
+    sharing.Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(second.GetLocalPosition().x, 4.0f, 1e-5f);
+
+    Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    DestroyObjectWithChecks(&clip, true);
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 0.0f, 1e-5f);
+    DestroyGameObjectHierarchy(*other);
+}
