@@ -383,11 +383,12 @@ void Material::OnPropertyChanged(int id)
     const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || m_PropertySheet == nullptr || m_StateKeysDirty)
         return;
-    // The shadow-caster pass's programs may read any value; render states
-    // read only the listed floats.
+    // The keys read the shadow-caster pass's values and the floats the
+    // render states read.
     int passIndex = 0;
-    const bool castsShadows = shader->GetShadowCasterPass(runtime->m_ActiveSubShader, passIndex) != nullptr;
-    if (castsShadows || std::find(runtime->m_StateProperties.begin(), runtime->m_StateProperties.end(), id) != runtime->m_StateProperties.end())
+    const Tintwork::Pass* caster = shader->GetShadowCasterPass(runtime->m_ActiveSubShader, passIndex);
+    if ((caster != nullptr && caster->ReadsProperty(id)) ||
+        std::find(runtime->m_StateProperties.begin(), runtime->m_StateProperties.end(), id) != runtime->m_StateProperties.end())
         m_StateKeysDirty = true;
 }
 

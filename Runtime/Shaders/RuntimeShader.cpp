@@ -80,7 +80,42 @@ void PrintShaderWarning(const std::string& message)
     PrintConsole("%s", message.c_str());
 }
 
-std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIndex, int rendererKind)
+void AddUsedVector(Pass& pass, const VectorVal& value)
+{
+    if (value.vectorName != -1)
+    {
+        pass.AddUsedProperty(value.vectorName, 16);
+        return;
+    }
+    for (const FloatVal* component : {&value.x, &value.y, &value.z, &value.w})
+        pass.AddUsedProperty(component->name, 4);
+}
+
+void AddUsedParameters(Pass& pass, const ParserSubProgram& sub)
+{
+    const auto id = [](const std::string& name) { return FastPropertyName::FindOrCreate(name.c_str()); };
+    const auto vectors = [&](const std::vector<ParserVectorParam>& params) {
+        for (const ParserVectorParam& p : params)
+            pass.AddUsedProperty(id(p.name), 4 * p.dimension);
+    };
+    const auto matrices = [&](const std::vector<ParserMatrixParam>& params) {
+        for (const ParserMatrixParam& p : params)
+            pass.AddUsedProperty(id(p.name), 16 * p.rows);
+    };
+    vectors(sub.m_VectorParams);
+    matrices(sub.m_MatrixParams);
+    for (const ParserConstantBuffer& buffer : sub.m_ConstantBuffers)
+    {
+        vectors(buffer.vectorParams);
+        matrices(buffer.matrixParams);
+    }
+    for (const ParserTextureParam& p : sub.m_TextureParams)
+        pass.AddUsedProperty(id(p.name), 4);
+    for (const ParserBufferParam& p : sub.m_BufferParams)
+        pass.AddUsedProperty(id(p.name), 4);
+}
+
+std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIndex, int rendererKind, Pass& pass)
 {
     auto program = std::make_shared<Program>(programIndex);
     bool first = true;
@@ -93,6 +128,7 @@ std::shared_ptr<Program> BuildProgram(const ParserProgram& parsed, int programIn
         ChannelBindings channels = sub->m_Channels;
         if (channels.targetMask == 0)
             ChannelBindings::Bind(channels, 0, 0, false, nullptr);
+        AddUsedParameters(pass, *sub);
         auto built = std::make_unique<SubProgram>(*sub, channels);
         if (first)
             built->EnsureGpuProgram();
@@ -120,7 +156,7 @@ std::shared_ptr<Pass> BuildPass(const ParserPass& parsed, int rendererKind)
     {
         if (parsed.m_Programs[type] == nullptr)
             continue;
-        std::shared_ptr<Program> program = BuildProgram(*parsed.m_Programs[type], parsed.m_State.programIndex, rendererKind);
+        std::shared_ptr<Program> program = BuildProgram(*parsed.m_Programs[type], parsed.m_State.programIndex, rendererKind, *pass);
         if (program->IsValid())
         {
             for (const ShaderKeywordSet& failed : program->GetFailedKeywords())
@@ -143,6 +179,15 @@ std::shared_ptr<Pass> BuildPass(const ParserPass& parsed, int rendererKind)
                     pass->m_State.hasUnsupportedProgram = true;
             }
     pass->m_Stages = parsed.m_TextureStages;
+    const PassState& state = pass->m_State;
+    for (const FloatVal* value : {&state.shininess, &state.fogStart, &state.fogEnd, &state.fogDensity, &state.stencilRef, &state.alphaTestRef})
+        pass->AddUsedProperty(value->name, 4);
+    for (const VectorVal& color : state.colors)
+        AddUsedVector(*pass, color);
+    AddUsedVector(*pass, state.fogColor);
+    for (const ParserTextureStage& stage : pass->m_Stages)
+        if (stage.hasConstantColor != 0)
+            AddUsedVector(*pass, stage.constantColor);
     return pass;
 }
 
@@ -595,6 +640,22 @@ bool Pass::IsSupported()
     std::snprintf(text, sizeof(text), "Unsupported: '%s' - Invalid texture combiner\n", GetCurrentParsedShaderName().c_str());
     PrintShaderWarning(text);
     return false;
+}
+
+void Pass::AddUsedProperty(int id, int bytes)
+{
+    if (id == -1 || (static_cast<uint32_t>(id) & 0xC0000000u) != 0)
+        return;
+    auto at = std::lower_bound(m_UsedProperties.begin(), m_UsedProperties.end(), id);
+    if (at != m_UsedProperties.end() && *at == id)
+        return;
+    m_UsedProperties.insert(at, id);
+    m_UsedPropertyBytes += bytes;
+}
+
+bool Pass::ReadsProperty(int id) const
+{
+    return std::binary_search(m_UsedProperties.begin(), m_UsedProperties.end(), id);
 }
 
 void Pass::SetupChannels(const PropertySheet& defaults)

@@ -211,6 +211,9 @@ public:
     int m_LightMode = kLightModeAlways;
     // Set when the pass requires the soft vegetation option.
     bool m_SoftVegetation = false;
+    // The properties the pass reads, sorted, and the bytes of their values.
+    std::vector<int> m_UsedProperties;
+    int m_UsedPropertyBytes = 0;
 
     void ParseLightMode();
     bool IsShadowPass() const;
@@ -224,6 +227,10 @@ public:
     // normal when lit, the colour with a colour material, and texture
     // coordinate 0 (or a bound unspecified one) for every combiner stage.
     void ComputeDefaultChannels();
+    // Records a property the pass's state, stages or programs read (built-in
+    // values and repeats are not recorded); `bytes` is its value's size.
+    void AddUsedProperty(int id, int bytes);
+    bool ReadsProperty(int id) const;
     // Completes the bindings the text gave against the shader's declared
     // properties (the defaults when it gave none).
     void SetupChannels(const PropertySheet& defaults);

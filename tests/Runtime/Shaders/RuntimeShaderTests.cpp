@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -538,4 +539,26 @@ TEST_F(RuntimeShaderTest, TheStencilSwitchLeavesOnlyTheReference)
     gGraphicsCaps.has3DTextures = true;
     EXPECT_TRUE(IsTextureDimensionSupported(kTexDim3D));
     gGraphicsCaps.has3DTextures = saved;
+}
+
+TEST_F(RuntimeShaderTest, PassesKnowThePropertiesTheyRead)
+{
+    RuntimeShader* s = Build("Used", R"(Shader "Used" {
+        SubShader { Pass {
+            AlphaTest Greater [_Cutoff]
+            Color [_Tint]
+            Program "vp" { SubProgram "gles3 " { Vector 4 [_Offset] Vector 5 [_Time] "!!GLES3" } }
+            SetTexture [_MainTex] { constantColor [_Const] combine texture * constant }
+        } } })");
+    ASSERT_NE(s, nullptr);
+    const Pass& pass = *s->m_SubShaders[0]->m_Passes[0];
+    struct Case
+    {
+        const char* name;
+        bool read;
+    } cases[] = {{"_Cutoff", true}, {"_Tint", true}, {"_Const", true}, {"_Offset", true}, {"_MainTex", false}, {"_Other", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(pass.ReadsProperty(FastPropertyName::FindOrCreate(c.name)), c.read) << c.name;
+    EXPECT_FALSE(pass.ReadsProperty(FastPropertyName::FindOrCreate("_Time"))) << "built-in values are the device's";
+    EXPECT_TRUE(std::is_sorted(pass.m_UsedProperties.begin(), pass.m_UsedProperties.end()));
 }
