@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "kits/ui/UIInput.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIWidget.h"
@@ -41,6 +44,11 @@ GameObject* UICamera::fallThrough = nullptr;
 GameObject* UICamera::hoveredObject = nullptr;
 bool UICamera::isDragging = false;
 UICamera::MouseOrTouch UICamera::controller;
+UICamera::DepthEntry UICamera::mHit;
+BetterList<UICamera::DepthEntry> UICamera::mHits;
+const UICamera::Hit UICamera::mEmpty;
+// The plane z = 0, facing the camera.
+const VelkoEngine::Plane UICamera::m2DPlane(Vector3(0, 0, -1), 0.0f);
 UICamera::MouseOrTouch UICamera::mMouse[3];
 std::map<int, UICamera::MouseOrTouch> UICamera::mTouches;
 GameObject* UICamera::mCurrentSelection = nullptr;
@@ -179,21 +187,22 @@ Trellis::ScriptObject* ScriptArgument(const UIEventArgument& arg)
     return std::visit(Boxer(), arg);
 }
 
+} // namespace
+
 // The kit's own components answer through their receiver; script components
-// of the object get the message by name, none being required.
-void Deliver(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
+// of the object get the message by name.
+void UICamera::SendMessage(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
 {
+    if (go == nullptr)
+        return;
     // A copy: a handler may add or remove components.
     const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
     for (UIBehaviour* b : receivers)
         if (auto* r = dynamic_cast<UIEventReceiver*>(b))
             r->OnUIEvent(funcName, arg);
-    if (!WexelTools::GetActive(go))
-        return;
     if (auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(go)))
         wrapper->SendMessage(Trellis::NewString(funcName.c_str()), ScriptArgument(arg), VelkoEngine::SendMessageOptions::DontRequireReceiver);
 }
-} // namespace
 
 void UICamera::Notify(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
 {
@@ -202,9 +211,9 @@ void UICamera::Notify(GameObject* go, const std::string& funcName, const UIEvent
     mNotifying = true;
     if (WexelTools::GetActive(go))
     {
-        Deliver(go, funcName, arg);
+        SendMessage(go, funcName, arg);
         if (WexelTools::GetActive(genericEventHandler) && genericEventHandler != go)
-            Deliver(genericEventHandler, funcName, arg);
+            SendMessage(genericEventHandler, funcName, arg);
     }
     mNotifying = false;
 }
@@ -307,6 +316,12 @@ int UICamera::CompareFunc(UICamera* a, UICamera* b)
     return 0;
 }
 
+bool UICamera::IsVisible(const Hit& hit)
+{
+    UIPanel* panel = WexelTools::FindInParents<UIPanel>(hit.gameObject);
+    return panel == nullptr || panel->IsVisible(hit.point);
+}
+
 bool UICamera::Raycast(const Vector3& inPos, Hit& hit)
 {
     BetterList<UICamera*>& cams = list();
@@ -346,8 +361,25 @@ bool UICamera::Raycast(const Vector3& inPos, Hit& hit)
             }
             continue;
         }
-        if (cam->eventType != EventType::UI)
-            continue;
+        if (cam->eventType == EventType::Velko2D)
+        {
+            // Sprites lie in the plane z = 0: the ray meets it at one point,
+            // and the 2D collider over that point takes the events.
+            const VelkoEngine::Ray r(Vector3(ray.origin.x, ray.origin.y, ray.origin.z), Vector3(ray.direction.x, ray.direction.y, ray.direction.z));
+            float enter = 0.0f;
+            if (!m2DPlane.Raycast(r, enter))
+                continue;
+            const Vector3 point = r.GetPoint(enter);
+            Physics2DManager* physics2D = GetPhysics2DManager();
+            const float infinity = std::numeric_limits<float>::infinity();
+            ::Collider2D* c2d = physics2D != nullptr ? physics2D->QueryOverlapPoint(Vector2f(point.x, point.y), int(mask), -infinity, infinity) : nullptr;
+            if (c2d == nullptr)
+                continue;
+            hit = lastHit;
+            hit.point = Vector3(pos.x, pos.y, pos.z);
+            hoveredObject = c2d->GetGameObjectPtr();
+            return true;
+        }
         // Widgets that are not drawn, reject the point or are all but
         // transparent let the pointer through to what lies behind them.
         auto accepted = [](const Hit& h) {
@@ -356,37 +388,36 @@ bool UICamera::Raycast(const Vector3& inPos, Hit& hit)
             UIRect* rect = WexelTools::FindInParents<UIRect>(h.gameObject);
             return rect == nullptr || rect->finalAlpha >= 0.001f;
         };
-        auto panelShows = [](const Hit& h) {
-            UIPanel* panel = WexelTools::FindInParents<UIPanel>(h.gameObject);
-            return panel == nullptr || panel->IsVisible(h.point);
-        };
         const std::vector<RaycastHit> hits = physics->RaycastAll(ray.origin, ray.direction, dist, mask);
         if (hits.size() > 1)
         {
-            std::vector<std::pair<int, Hit>> entries;
             for (const RaycastHit& rh : hits)
             {
-                const Hit h = toHit(rh);
-                if (h.gameObject == nullptr || !accepted(h))
+                mHit.hit = toHit(rh);
+                if (mHit.hit.gameObject == nullptr || !accepted(mHit.hit))
                     continue;
-                const int depth = WexelTools::CalculateRaycastDepth(h.gameObject);
-                if (depth != INT_MAX)
-                    entries.emplace_back(depth, h);
+                mHit.depth = WexelTools::CalculateRaycastDepth(mHit.hit.gameObject);
+                if (mHit.depth != INT_MAX)
+                    mHits.Add(mHit);
             }
-            std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            for (const auto& entry : entries)
-                if (panelShows(entry.second))
+            // Highest depth first; equal depths keep the physics engine's order.
+            std::stable_sort(mHits.buffer.begin(), mHits.buffer.begin() + mHits.size,
+                             [](const DepthEntry& a, const DepthEntry& b) { return a.depth > b.depth; });
+            for (int b = 0; b < mHits.size; ++b)
+                if (IsVisible(mHits.buffer[size_t(b)]))
                 {
-                    hit = entry.second;
+                    hit = mHits.buffer[size_t(b)].hit;
                     hoveredObject = hit.gameObject;
+                    mHits.Clear();
                     return true;
                 }
+            mHits.Clear();
             continue;
         }
         if (hits.size() == 1)
         {
             const Hit h = toHit(hits[0]);
-            if (h.gameObject != nullptr && accepted(h) && panelShows(h))
+            if (h.gameObject != nullptr && accepted(h) && IsVisible(h))
             {
                 hit = h;
                 hoveredObject = hit.gameObject;
@@ -394,7 +425,7 @@ bool UICamera::Raycast(const Vector3& inPos, Hit& hit)
             }
         }
     }
-    hit = Hit();
+    hit = mEmpty;
     return false;
 }
 

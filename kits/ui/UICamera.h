@@ -10,6 +10,7 @@
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UICallback.h"
 #include "kits/ui/UIBehaviour.h"
+#include "scripting-api/Math/Plane.h"
 #include "scripting-api/Math/Ray.h"
 
 class Camera;
@@ -90,6 +91,12 @@ public:
         Vector3 point;
         float distance = 0.0f;
     };
+    // One widget hit and its raycast depth, while the hits are ordered.
+    struct DepthEntry
+    {
+        int depth = 0;
+        Hit hit;
+    };
     // Where the camera reads its input: the engine's unless a test or tool
     // sets another.
     struct Input
@@ -151,6 +158,9 @@ public:
     static MouseOrTouch controller;
 
     static void Notify(GameObject* go, const std::string& funcName, const UIEventArgument& arg = std::monostate());
+    // The engine's send-message, not requiring a receiver: the kit's
+    // components and the object's script components hear it by name.
+    static void SendMessage(GameObject* go, const std::string& funcName, const UIEventArgument& arg = std::monostate());
     static GameObject* selectedObject() { return mCurrentSelection; }
     static void set_selectedObject(GameObject* go) { SetSelection(go, currentScheme); }
     static bool IsHighlighted(GameObject* go);
@@ -195,6 +205,9 @@ private:
     int GetDirection(const std::string& axis) const;
     void ChangeSelection();
     static int CompareFunc(UICamera* a, UICamera* b);
+    // Whether the hit's panel shows the hit point.
+    static bool IsVisible(const DepthEntry& de) { return IsVisible(de.hit); }
+    static bool IsVisible(const Hit& hit);
 
     mutable PPtr<Camera> mCam;
     GameObject* mTooltip = nullptr;
@@ -202,6 +215,10 @@ private:
     float mNextRaycast = 0.0f;
     bool mRunsSelectionChange = false;
 
+    static DepthEntry mHit;
+    static BetterList<DepthEntry> mHits;
+    static const Hit mEmpty;
+    static const VelkoEngine::Plane m2DPlane;
     static MouseOrTouch mMouse[3];
     static std::map<int, MouseOrTouch> mTouches;
     static GameObject* mCurrentSelection;

@@ -11,14 +11,6 @@ template <class T> T ArgumentOr(const UIEventArgument& arg, T fallback)
     return std::holds_alternative<T>(arg) ? std::get<T>(arg) : fallback;
 }
 
-// The engine's send-message to a kit object: every receiver on it, straight.
-void SendUIEvent(GameObject* go, const std::string& name, const UIEventArgument& arg)
-{
-    const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
-    for (UIBehaviour* b : receivers)
-        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-            r->OnUIEvent(name, arg);
-}
 } // namespace
 
 UIEventListener* UIEventListener::Get(GameObject& go)
@@ -82,6 +74,6 @@ void UIForwardEvents::OnUIEvent(const std::string& name, const UIEventArgument& 
                          (name == "OnDoubleClick" && onDoubleClick) || (name == "OnSelect" && onSelect) || (name == "OnDrag" && onDrag) ||
                          (name == "OnDrop" && onDrop) || (name == "OnSubmit" && onSubmit) || (name == "OnScroll" && onScroll);
     if (forward)
-        SendUIEvent(target, name, arg);
+        UICamera::SendMessage(target, name, arg);
 }
 } // namespace UI

@@ -13,12 +13,13 @@ namespace UI
 class UIEventListener : public UIBehaviour, public UIEventReceiver
 {
 public:
-    using VoidDelegate = std::function<void(GameObject*)>;
-    using BoolDelegate = std::function<void(GameObject*, bool)>;
-    using FloatDelegate = std::function<void(GameObject*, float)>;
-    using VectorDelegate = std::function<void(GameObject*, Vector2)>;
-    using ObjectDelegate = std::function<void(GameObject*, GameObject*)>;
-    using KeyCodeDelegate = std::function<void(GameObject*, int)>;
+    // Each field chains its subscribers (`+=`), called in the order they came.
+    using VoidDelegate = UICallback<GameObject*>;
+    using BoolDelegate = UICallback<GameObject*, bool>;
+    using FloatDelegate = UICallback<GameObject*, float>;
+    using VectorDelegate = UICallback<GameObject*, Vector2>;
+    using ObjectDelegate = UICallback<GameObject*, GameObject*>;
+    using KeyCodeDelegate = UICallback<GameObject*, int>;
 
     void* parameter = nullptr;
     VoidDelegate onSubmit, onClick, onDoubleClick;

@@ -42,20 +42,6 @@ void EnableColliderByAlpha(UIWidget& widget)
         col->SetEnabled(widget.alpha() > 0.001f);
 }
 
-// Adds a handler to a listener's callback, after whatever it held.
-template <class F, class G> void Chain(F& slot, G handler)
-{
-    if (!slot)
-    {
-        slot = handler;
-        return;
-    }
-    F previous = slot;
-    slot = [previous, handler](auto... args) {
-        previous(args...);
-        handler(args...);
-    };
-}
 } // namespace
 
 Transform* UIProgressBar::cachedTransform()
@@ -304,8 +290,8 @@ void UISlider::OnStart()
 {
     GameObject* track = mBG != nullptr && mBG->gameObject()->QueryComponent<Collider>() != nullptr ? mBG->gameObject() : gameObject();
     UIEventListener* listener = UIEventListener::Get(*track);
-    Chain(listener->onPress, [this](GameObject* go, bool pressed) { OnPressBackground(go, pressed); });
-    Chain(listener->onDrag, [this](GameObject* go, Vector2 delta) { OnDragBackground(go, delta); });
+    listener->onPress += [this](GameObject* go, bool pressed) { OnPressBackground(go, pressed); };
+    listener->onDrag += [this](GameObject* go, Vector2 delta) { OnDragBackground(go, delta); };
     if (thumb != nullptr && UIBehaviour::ObjectOf(thumb)->QueryComponent<Collider>() != nullptr &&
         (mFG == nullptr || thumb != mFG->transform()))
         ListenForeground(*UIBehaviour::ObjectOf(thumb));
@@ -314,8 +300,8 @@ void UISlider::OnStart()
 void UISlider::ListenForeground(GameObject& go)
 {
     UIEventListener* listener = UIEventListener::Get(go);
-    Chain(listener->onPress, [this](GameObject* g, bool pressed) { OnPressForeground(g, pressed); });
-    Chain(listener->onDrag, [this](GameObject* g, Vector2 delta) { OnDragForeground(g, delta); });
+    listener->onPress += [this](GameObject* g, bool pressed) { OnPressForeground(g, pressed); };
+    listener->onDrag += [this](GameObject* g, Vector2 delta) { OnDragForeground(g, delta); };
 }
 
 void UISlider::OnPressBackground(GameObject*, bool isPressed)

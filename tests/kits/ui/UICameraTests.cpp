@@ -19,6 +19,9 @@
 #include "kits/ui/UITweener.h"
 #include "kits/ui/WexelTools.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "tests/Support/ScriptManagerSlot.h"
@@ -116,6 +119,91 @@ TEST_F(UICameraScene, ScreenResizeAndCustomInputChainTheirSubscribers)
     SetScreenSizeOverride(128, 128);
     Frame(5, 5);
     EXPECT_EQ(calls, std::vector<std::string>({"anchor", "custom"}));
+}
+
+TEST_F(UICameraScene, A2DCameraHitsTheColliderOverThePointInThePlaneZ0)
+{
+    auto* settings = static_cast<Physics2DSettings*>(Object::Produce(ClassID::Physics2DSettings));
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, settings);
+    settings->AwakeAfterLoad(kAwakeDefault);
+    uiCamera->eventType = UICamera::EventType::Velko2D;
+    // Half a unit square at the origin, in the middle of the camera's two units.
+    GameObject& sprite = Make("sprite");
+    sprite.SetLayer(5);
+    std::string error;
+    auto* box = static_cast<BoxCollider2D*>(AddComponent(sprite, ClassID::BoxCollider2D, nullptr, &error));
+    ASSERT_NE(box, nullptr) << error;
+    box->SetSize(Vector2f(0.5f, 0.5f));
+    UIBehaviour::Add<EventLog>(sprite)->out = &events;
+    struct Case
+    {
+        float x, y;
+        bool hits;
+    };
+    for (const Case& c : {Case{64, 64, true}, Case{70, 58, true}, Case{5, 5, false}, Case{64, 100, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        UICamera::hoveredObject = nullptr;
+        UICamera::Hit hit;
+        hit.distance = 7.0f;
+        UICamera::lastHit.distance = 3.0f;
+        EXPECT_EQ(UICamera::Raycast(Vector3(c.x, c.y, 0), hit), c.hits);
+        EXPECT_EQ(UICamera::hoveredObject, c.hits ? &sprite : nullptr);
+        // A hit keeps the last hit's other fields and takes the viewport position.
+        EXPECT_FLOAT_EQ(hit.distance, c.hits ? 3.0f : 0.0f);
+        EXPECT_FLOAT_EQ(hit.point.x, c.hits ? c.x / 128.0f : 0.0f);
+        EXPECT_FLOAT_EQ(hit.point.y, c.hits ? c.y / 128.0f : 0.0f);
+    }
+    // The mouse over it hovers it.
+    events.clear();
+    Frame(64, 64);
+    EXPECT_EQ(events, std::vector<std::string>({"sprite OnHover true"}));
+    // Off the camera's layers it takes nothing.
+    sprite.SetLayer(6);
+    UICamera::Hit hit;
+    EXPECT_FALSE(UICamera::Raycast(Vector3(64, 64, 0), hit));
+    UIBehaviour::DestroyHierarchy(sprite);
+    SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
+    DestroyObjectWithChecks(settings, true);
+    RecreateEmptyWorld2D();
+}
+
+TEST_F(UICameraScene, ListenerFieldsChainAndForwardersReachScripts)
+{
+    GameObject& go = Button("ok", 0, 0, 1);
+    UIEventListener* listener = UIEventListener::Get(go);
+    std::vector<std::string> seen;
+    listener->onClick += [&](GameObject*) { seen.push_back("first"); };
+    const int second = listener->onClick += [&](GameObject*) { seen.push_back("second"); };
+    listener->onKey += [&](GameObject*, int key) { seen.push_back("key " + std::to_string(key)); };
+    UICamera::Notify(&go, "OnClick");
+    UICamera::Notify(&go, "OnKey", 9);
+    EXPECT_EQ(seen, std::vector<std::string>({"first", "second", "key 9"}));
+    seen.clear();
+    listener->onClick -= second;
+    UICamera::Notify(&go, "OnClick");
+    EXPECT_EQ(seen, std::vector<std::string>({"first"}));
+    seen.clear();
+    listener->onClick = nullptr;
+    UICamera::Notify(&go, "OnClick");
+    EXPECT_TRUE(seen.empty());
+
+    // A forwarder's target hears the message in its script components too.
+    Object* scriptManager = MakeScriptManagerIfMissing();
+    s_ScriptEvents = &events;
+    GameObject& target = Make("target");
+    std::string error;
+    AddComponent(target, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "uiCameraTestScript"), &error);
+    EXPECT_EQ(error, "");
+    UIForwardEvents* forward = UIBehaviour::Add<UIForwardEvents>(go);
+    forward->target = &target;
+    forward->onClick = true;
+    events.clear();
+    UICamera::Notify(&go, "OnClick");
+    EXPECT_EQ(events, std::vector<std::string>({"ok OnClick", "target script OnClick"}));
+    s_ScriptEvents = nullptr;
+    TakeAwayScriptManager(scriptManager);
 }
 
 TEST_F(UICameraScene, TheCurrentRayGoesThroughTheCurrentPointer)

@@ -1,6 +1,6 @@
 // The UI kit tests' one engine start: objects, the scene layer, the
 // scripting bridge and script API, rendering assets, cameras, text, the
-// immediate-mode GUI (the debug overlay's), sprites and colliders, audio (the
+// immediate-mode GUI (the debug overlay's), sprites, 3D and 2D colliders, audio (the
 // kit's sounds), legacy animation, and the tween library.
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
@@ -25,5 +26,5 @@ namespace UIKitTestWorldFile
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule, &kShadersModule,
                  &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule,
-                 &kPhysicsModule, &kAudioModule, &kAnimationModule, &kTweenKitModule);
+                 &kPhysicsModule, &kPhysics2DModule, &kAudioModule, &kAnimationModule, &kTweenKitModule);
 } // namespace UIKitTestWorldFile
