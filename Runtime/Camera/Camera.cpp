@@ -77,20 +77,6 @@ void SetBuiltinMatrixByName(GfxDevice& device, const char* name, const Matrix4x4
         device.GetBuiltinMatrix(index) = value;
 }
 
-// The world-space planes of what the device's matrices show, for shaders.
-void UpdateCameraWorldClipPlanes(GfxDevice& device)
-{
-    Matrix4x4f viewProjection;
-    MultiplyMatrices4x4(device.GetProjectionMatrix(), device.GetViewMatrix(), viewProjection);
-    CullingPlane planes[kPlaneCount];
-    ExtractProjectionPlanes(viewProjection, planes);
-    static const char* const kNames[kPlaneCount] = {"velko_CameraWorldClipPlanes0", "velko_CameraWorldClipPlanes1",
-                                                    "velko_CameraWorldClipPlanes2", "velko_CameraWorldClipPlanes3",
-                                                    "velko_CameraWorldClipPlanes4", "velko_CameraWorldClipPlanes5"};
-    for (int i = 0; i < kPlaneCount; ++i)
-        SetBuiltinVectorByName(device, kNames[i], Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance));
-}
-
 // The direction the camera looks in: the negated third column of camera-to-world.
 Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 {
@@ -888,7 +874,7 @@ void Camera::SetCameraShaderProps()
     static const ShaderPropertyID s_ReflectionID("_Reflection");
     GetGlobalProperties().SetMatrix(s_ReflectionID, reflection);
 
-    UpdateCameraWorldClipPlanes(*device);
+    SetCameraWorldClipPlanes(*device);
 
     const float n = GetProjectionNear(), f = GetProjectionFar();
     const float fi = f != 0.0f ? 1.0f / f : 1.0f;
@@ -956,7 +942,7 @@ void Camera::RestoreRenderState(const SavedRenderState& state)
     device->SetProjectionMatrix(state.projectionMatrix);
     device->SetViewMatrix(state.viewMatrix);
     device->SetWorldMatrix(state.worldMatrix);
-    UpdateCameraWorldClipPlanes(*device);
+    SetCameraWorldClipPlanes(*device);
 }
 
 void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementTag)

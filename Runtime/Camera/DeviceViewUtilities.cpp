@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Lighting/CullingGeometry.h"
 
 RectInt RectfToRectInt(const Rectf& rect)
 {
@@ -48,6 +50,19 @@ void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool setViewToIdentit
         device.SetViewMatrix(Matrix4x4f());
 }
 
+void SetCameraWorldClipPlanes(GfxDevice& device)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(device.GetProjectionMatrix(), device.GetViewMatrix(), viewProjection);
+    CullingPlane planes[kPlaneCount];
+    ExtractProjectionPlanes(viewProjection, planes);
+    static const char* const kNames[kPlaneCount] = {"velko_CameraWorldClipPlanes0", "velko_CameraWorldClipPlanes1",
+                                                    "velko_CameraWorldClipPlanes2", "velko_CameraWorldClipPlanes3",
+                                                    "velko_CameraWorldClipPlanes4", "velko_CameraWorldClipPlanes5"};
+    for (int i = 0; i < kPlaneCount; ++i)
+        SetBuiltinVectorByName(device, kNames[i], Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance));
+}
+
 DeviceMVPMatricesState::DeviceMVPMatricesState(GfxDevice& device)
     : m_Device(device), m_View(device.GetViewMatrix()), m_World(device.GetWorldMatrix()), m_Projection(device.GetProjectionMatrix())
 {
@@ -58,11 +73,25 @@ DeviceMVPMatricesState::~DeviceMVPMatricesState()
     m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
     m_Device.SetProjectionMatrix(m_Projection);
+    SetCameraWorldClipPlanes(m_Device);
+}
+
+DeviceViewProjMatricesState::DeviceViewProjMatricesState(GfxDevice& device)
+    : m_Device(device), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceViewProjMatricesState::~DeviceViewProjMatricesState()
+{
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetProjectionMatrix(m_Projection);
+    SetCameraWorldClipPlanes(m_Device);
 }
 
 float LightRangeSignTable(int index)
 {
-    return (index & 1) == 0 ? 1.0f : -1.0f;
+    static const float kSigns[3] = {0.0f, 1000.0f, -1000.0f};
+    return index >= 0 && index < 3 ? kSigns[index] : 0.0f;
 }
 
 float QuadraticAttenuationForRange(float range)
@@ -72,6 +101,13 @@ float QuadraticAttenuationForRange(float range)
 
 float LightFalloff(float x)
 {
-    // The same curve as the light's attenuation at normalized distance x.
-    return 1.0f / (1.0f + 25.0f * x * x);
+    // x is the squared distance over the squared range; from 80 % of the
+    // range on, a linear fade takes the curve to 0 at the range.
+    const float k = 0.8f * 0.8f;
+    if (x > 1.0f)
+        return 0.0f;
+    float value = 1.0f / (1.0f + 25.0f * x);
+    if (x >= k)
+        value *= (x - k) / (k - 1.0f) + 1.0f;
+    return value;
 }

@@ -17,7 +17,12 @@ void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip = -1.0f, float 
 // Orthographic projection over the rect in pixels.
 void LoadPixelMatrix(GfxDevice& device, const Rectf& rect, bool setViewToIdentity);
 
-// Saves the device's view, world and projection matrices and restores them.
+// The world-space planes of what the device's projection and view show,
+// stored as the built-in clip-plane values the shaders read.
+void SetCameraWorldClipPlanes(GfxDevice& device);
+
+// Saves the device's view, world and projection matrices and restores them
+// (the clip planes follow the restored matrices).
 class DeviceMVPMatricesState
 {
 public:
@@ -31,7 +36,23 @@ private:
     Matrix4x4f m_View, m_World, m_Projection;
 };
 
-// Light falloff used by the attenuation texture and culling.
+// The same for the view and projection matrices only.
+class DeviceViewProjMatricesState
+{
+public:
+    explicit DeviceViewProjMatricesState(GfxDevice& device);
+    ~DeviceViewProjMatricesState();
+    DeviceViewProjMatricesState(const DeviceViewProjMatricesState&) = delete;
+    DeviceViewProjMatricesState& operator=(const DeviceViewProjMatricesState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_Projection;
+};
+
+// Light falloff used by the attenuation texture and culling. The range sign
+// table is 0, 1000, -1000 for indices 0, 1, 2 (0 for any other).
 float LightRangeSignTable(int index);
 float QuadraticAttenuationForRange(float range);
+// Of the squared distance over the squared range.
 float LightFalloff(float x);

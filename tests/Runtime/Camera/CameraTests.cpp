@@ -174,6 +174,19 @@ TEST_F(CameraTest, RectfToRectIntRoundsEdges)
         EXPECT_EQ(RectfToRectInt(c.in), c.out) << c.in.x << " " << c.in.y;
 }
 
+TEST_F(CameraTest, LightRangeSignsAndFalloff)
+{
+    const float signs[] = {0.0f, 1000.0f, -1000.0f};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(LightRangeSignTable(i), signs[i]) << i;
+    EXPECT_EQ(LightFalloff(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LightFalloff(0.5f), 1.0f / 13.5f);
+    // Just below 0.8 x 0.8 no fade applies; beyond the range nothing is left.
+    EXPECT_FLOAT_EQ(LightFalloff(0.63f), 1.0f / (1.0f + 25.0f * 0.63f));
+    EXPECT_LT(LightFalloff(0.9f), 1.0f / (1.0f + 25.0f * 0.9f));
+    EXPECT_EQ(LightFalloff(1.5f), 0.0f);
+}
+
 TEST_F(CameraTest, CamerasRenderInDepthOrderAndEqualDepthsInAddingOrder)
 {
     Camera& a = MakeCamera();

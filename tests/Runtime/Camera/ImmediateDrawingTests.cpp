@@ -1,10 +1,13 @@
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -87,4 +90,33 @@ TEST_F(ImmediateDrawingTest, ClearOfAPartViewportIsDrawnWithTheClearShader)
     EXPECT_EQ(PixelAt(pixels, kWidth / 4, kHeight / 2)[2], 0);
     EXPECT_EQ(PixelAt(pixels, 3 * kWidth / 4, kHeight / 2)[0], 0);
     EXPECT_EQ(PixelAt(pixels, 3 * kWidth / 4, kHeight / 2)[2], 255);
+}
+
+TEST_F(ImmediateDrawingTest, SavedViewAndProjectionComeBackWithTheirClipPlanes)
+{
+    GfxDevice& device = *m_Harness.device;
+    Matrix4x4f ortho;
+    ortho.SetOrtho(-1, 1, -1, 1, 0.5f, 10.0f);
+    device.SetProjectionMatrix(ortho);
+    device.SetViewMatrix(Matrix4x4f());
+    SetCameraWorldClipPlanes(device);
+    int nearIndex = -1;
+    ASSERT_TRUE(IsBuiltinVectorName("velko_CameraWorldClipPlanes4", &nearIndex));
+    const Vector4f nearPlane = device.GetBuiltinVector(nearIndex);
+
+    {
+        DeviceViewProjMatricesState saved(device);
+        Matrix4x4f other;
+        other.SetOrtho(0, 4, 0, 4, 2.0f, 3.0f);
+        device.SetProjectionMatrix(other);
+        Matrix4x4f moved;
+        moved.SetTranslate(Vector3f(0, 0, -7));
+        device.SetViewMatrix(moved);
+        SetCameraWorldClipPlanes(device);
+        EXPECT_NE(device.GetBuiltinVector(nearIndex).w, nearPlane.w);
+    }
+    EXPECT_EQ(memcmp(device.GetProjectionMatrix().GetPtr(), ortho.GetPtr(), sizeof(float) * 16), 0);
+    EXPECT_EQ(memcmp(device.GetViewMatrix().GetPtr(), Matrix4x4f().GetPtr(), sizeof(float) * 16), 0);
+    EXPECT_EQ(device.GetBuiltinVector(nearIndex).w, nearPlane.w);
+    EXPECT_EQ(device.GetBuiltinVector(nearIndex).z, nearPlane.z);
 }
