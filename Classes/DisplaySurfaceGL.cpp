@@ -234,11 +234,11 @@ bool SetBackBufferAfterSurfaceChange(GLSurface& surface)
     return true;
 }
 
-void InstallDisplaySurfaceGL(GLSurface& surface, bool clearFrames)
+void InstallDisplaySurfaceGL(GLSurface& surface, int api, bool clearFrames)
 {
     s_DisplayGLSurface = &surface;
     s_ClearFrames = clearFrames;
-    SetSelectedRenderingApi(kApiOpenGLES3);
+    SetSelectedRenderingApi(api == kApiOpenGLES2 ? kApiOpenGLES2 : kApiOpenGLES3);
     SetDisplaySurfaceBuilder(&s_GLBuilder);
     surface.SetPresentHandler(&DevicePresented, nullptr);
     SetDevicePresents(true);

@@ -11,8 +11,10 @@ class GLSurface;
 // device's present goes through the shell (which skips it while inactive or
 // during the start's frame) before the buffers swap.
 //
-// `clearFrames` false (-batchmode) leaves the back buffer alone.
-void InstallDisplaySurfaceGL(GLSurface& surface, bool clearFrames);
+// `api` is the rendering API of the surface's context (kApiOpenGLES2 or
+// kApiOpenGLES3); `clearFrames` false (-batchmode) leaves the back buffer
+// alone.
+void InstallDisplaySurfaceGL(GLSurface& surface, int api, bool clearFrames);
 // Back to no buffer work; the surface presents by itself again.
 void RemoveDisplaySurfaceGL();
 // Whether surfaces may be multisampled (resolved into the frame's target at

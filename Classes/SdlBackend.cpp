@@ -417,7 +417,7 @@ bool SdlBackend::GetNativeWindow(void*& outDisplay, unsigned long& outWindow) co
     return true;
 }
 
-GLSurface* SdlBackend::CreateGLSurface(std::string& error)
+GLSurface* SdlBackend::CreateGLSurface(int esMajorVersion, std::string& error)
 {
     if (m_GLSurface != nullptr)
         return m_GLSurface;
@@ -428,7 +428,7 @@ GLSurface* SdlBackend::CreateGLSurface(std::string& error)
         error = m_Window == nullptr ? "no window" : "the window is not on an X11 display";
         return nullptr;
     }
-    m_GLSurface = CreateWindowGLSurface(display, window, 3, error);
+    m_GLSurface = CreateWindowGLSurface(display, window, esMajorVersion, error);
     // The display's present swaps the window's buffers; SDL's own window
     // framebuffer must never touch a window EGL draws into.
     if (m_GLSurface != nullptr)

@@ -38,7 +38,8 @@ public:
     // An OpenGL ES 3 context drawing into the window through EGL on the
     // window's own X11 connection (X11 only). The window then shows only
     // what the device draws: nothing else renders into it.
-    GLSurface* CreateGLSurface(std::string& error) override;
+    using ShellBackend::CreateGLSurface;
+    GLSurface* CreateGLSurface(int esMajorVersion, std::string& error) override;
 
     // The window the graphics device makes its surface for; null before Open.
     SDL_Window* GetWindow() const { return m_Window; }

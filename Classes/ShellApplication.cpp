@@ -166,6 +166,12 @@ void ShellGameView::LayoutSubviews(float width, float height)
 
 ShellApplication::ShellApplication(const ShellOptions& options, const ShellPlayer& player) : m_Options(options), m_Player(player) {}
 
+ShellApplication::~ShellApplication()
+{
+    if (m_SelectedRendering)
+        ResetRenderingSelection();
+}
+
 int ShellApplication::FrameIntervalForTarget(int scriptTargetFrameRate)
 {
     const int interval = int(60.0 / double(ClampDisplayLinkTargetFrameRate(scriptTargetFrameRate)));
@@ -190,6 +196,14 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
             AddRemoteNotification(launchOptions->remoteNotification);
     }
     m_Player.initNoGraphics(applicationPath);
+    // The build settings are loaded now: they name the APIs to try. Making
+    // the context installs the main display's buffers for its API.
+    if (m_RenderingPlatform.createContext)
+    {
+        SelectRenderingAPI(m_RenderingPlatform);
+        m_SelectedRendering = true;
+        RenderingAPI();
+    }
     m_GameView.LayoutSubviews(viewWidth, viewHeight);
     // The main screen is the window: the game view's size in pixels.
     DisplayManager::Instance().GetMainDisplay().SetScreenSize(GetScreenManager().GetSystemWidth(), GetScreenManager().GetSystemHeight());

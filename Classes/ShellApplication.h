@@ -6,6 +6,7 @@
 
 #include "Classes/LifeCycle.h"
 #include "Classes/Orientation.h"
+#include "Classes/RenderingSelection.h"
 #include "Classes/ShellCommandLine.h"
 #include "Platform/Shell/PlatformValue.h"
 #include "Runtime/Input/TouchInput.h"
@@ -73,10 +74,15 @@ class ShellApplication
 {
 public:
     explicit ShellApplication(const ShellOptions& options, const ShellPlayer& player = GetDefaultShellPlayer());
+    // Forgets the rendering API it selected.
+    ~ShellApplication();
+    ShellApplication(const ShellApplication&) = delete;
+    ShellApplication& operator=(const ShellApplication&) = delete;
 
     // --- Platform lifecycle ---
-    // Launch: the engine without graphics, then the game view of the given
-    // size in points. Graphics wait for the first activation.
+    // Launch: the engine without graphics, the rendering API chosen from the
+    // build settings (with a rendering platform set), then the game view of
+    // the given size in points. Graphics wait for the first activation.
     // A notification in the options goes to the scripts' queue (no shell
     // notification is posted for it).
     void DidFinishLaunching(const std::string& applicationPath, float viewWidth, float viewHeight,
@@ -139,6 +145,9 @@ public:
     // Called as each frame body starts, with its number (counted from 1, as
     // GetFrameBodyCount); null for none.
     void SetFrameBodyStartHandler(std::function<void(long)> start) { m_FrameBodyStart = std::move(start); }
+    // The contexts the launch chooses the rendering API from; a shell without
+    // one (under test) chooses none and its device has no output.
+    void SetRenderingPlatform(RenderingPlatform platform) { m_RenderingPlatform = std::move(platform); }
     // At most one rendering plug-in delegate; null for none.
     void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
     // Re-creates the main surface when the view's size or the engine's wanted
@@ -161,6 +170,8 @@ private:
     RootViewControllers m_ViewControllers;
     std::function<void()> m_Present;
     std::function<void(long)> m_FrameBodyStart;
+    RenderingPlatform m_RenderingPlatform;
+    bool m_SelectedRendering = false;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     bool m_RenderingInited = false;
     bool m_AppReady = false;

@@ -97,7 +97,8 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
                      "with -dataPath DIR\n",
                      dataFolder.c_str());
 
-    StartShellGraphics(*backend, options.batchMode);
+    // The launch chooses the rendering API from the build settings and
+    // creates its context on the back-end.
     ShellApplication application(options);
     return RunShellApplication(application, *backend, GetBundlePath());
 }

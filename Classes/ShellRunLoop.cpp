@@ -191,10 +191,10 @@ HeadlessBackend::~HeadlessBackend()
     Close();
 }
 
-GLSurface* HeadlessBackend::CreateGLSurface(std::string& error)
+GLSurface* HeadlessBackend::CreateGLSurface(int esMajorVersion, std::string& error)
 {
     if (m_GLSurface == nullptr)
-        m_GLSurface = CreateHeadlessGLSurface(int(m_Width), int(m_Height), 3, error);
+        m_GLSurface = CreateHeadlessGLSurface(int(m_Width), int(m_Height), esMajorVersion, error);
     return m_GLSurface;
 }
 
@@ -205,18 +205,39 @@ void HeadlessBackend::Close()
     ReleaseShellGLSurface(m_GLSurface);
 }
 
-void StartShellGraphics(ShellBackend& backend, bool batchMode)
+bool OpenShellGraphics(ShellBackend& backend, int esMajorVersion, bool batchMode)
 {
     std::string error;
-    GLSurface* surface = backend.CreateGLSurface(error);
+    GLSurface* surface = backend.CreateGLSurface(esMajorVersion, error);
     if (surface == nullptr)
     {
-        PrintConsole("No OpenGL ES surface (%s); drawing nothing\n", error.c_str());
-        return;
+        PrintConsole("No OpenGL ES %d surface (%s)\n", esMajorVersion, error.c_str());
+        return false;
     }
+    const int api = surface->GetRequestedESVersion() == 2 ? kApiOpenGLES2 : kApiOpenGLES3;
     SetMainGLSurface(surface);
-    SetShellRenderingAPI(kShellRenderingAPIOpenGLES3);
-    InstallDisplaySurfaceGL(*surface, !batchMode);
+    SetEAGLContext(surface);
+    SetShellRenderingAPI(api == kApiOpenGLES2 ? kShellRenderingAPIOpenGLES2 : kShellRenderingAPIOpenGLES3);
+    InstallDisplaySurfaceGL(*surface, api, !batchMode);
+    return true;
+}
+
+void StartShellGraphics(ShellBackend& backend, bool batchMode)
+{
+    if (!OpenShellGraphics(backend, 3, batchMode))
+        PrintConsole("No OpenGL ES surface; drawing nothing\n");
+}
+
+RenderingPlatform GetBackendRenderingPlatform(ShellBackend& backend, bool batchMode)
+{
+    RenderingPlatform platform;
+    platform.createContext = [&backend, batchMode](int esMajorVersion)
+    {
+        if (!OpenShellGraphics(backend, esMajorVersion, batchMode))
+            return int(kApiNone);
+        return GetMainGLSurface()->GetRequestedESVersion() == 2 ? int(kApiOpenGLES2) : int(kApiOpenGLES3);
+    };
+    return platform;
 }
 
 void ReleaseShellGLSurface(GLSurface*& surface)
@@ -228,6 +249,8 @@ void ReleaseShellGLSurface(GLSurface*& surface)
         RemoveDisplaySurfaceGL();
         SetShellRenderingAPI(kShellRenderingAPIHeadless);
     }
+    if (GetEAGLContext() == surface)
+        SetEAGLContext(nullptr);
     DestroyGLSurface(surface);
     surface = nullptr;
 }
@@ -300,6 +323,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         if (TimeManager* time = GetTimeManagerPtr())
             time->SetTimeSource(&ReadFixedClock, nullptr);
     }
+    application.SetRenderingPlatform(GetBackendRenderingPlatform(backend, options.batchMode));
     application.DidFinishLaunching(applicationPath, width, height);
     application.DidBecomeActive();
     application.RunLoopTurn();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/InputScript.h"
+#include "Classes/RenderingSelection.h"
 #include "Classes/ShellApplication.h"
 #include "Classes/TouchTracker.h"
 
@@ -25,10 +26,12 @@ public:
     virtual void Present() {}
     virtual void Close() {}
     virtual bool IsHeadless() const = 0;
-    // The GL surface the graphics device draws into, made once after Open;
-    // the back-end keeps it until Close. Null with the reason when none can
-    // be made.
-    virtual GLSurface* CreateGLSurface(std::string& error) = 0;
+    // The GL surface the graphics device draws into, its context of OpenGL ES
+    // major version 2 or 3, made once after Open (later calls answer the
+    // surface made); the back-end keeps it until Close. Null with the reason
+    // when none can be made.
+    virtual GLSurface* CreateGLSurface(int esMajorVersion, std::string& error) = 0;
+    GLSurface* CreateGLSurface(std::string& error) { return CreateGLSurface(3, error); }
 };
 
 // Frames from a timer, input from a script: repeatable runs without a display.
@@ -43,8 +46,9 @@ public:
     void PumpEvents(ShellApplication& application, long frame, double time) override;
     bool QuitRequested() const override { return m_Quit; }
     bool IsHeadless() const override { return true; }
-    // An off-screen OpenGL ES 3 surface of the view's size.
-    GLSurface* CreateGLSurface(std::string& error) override;
+    // An off-screen OpenGL ES surface of the view's size.
+    using ShellBackend::CreateGLSurface;
+    GLSurface* CreateGLSurface(int esMajorVersion, std::string& error) override;
     void Close() override;
 
     // The view the headless player pretends to show, in points.
@@ -67,10 +71,15 @@ private:
     GLSurface* m_GLSurface = nullptr;
 };
 
-// The shell's graphics start on a back-end: its GL surface becomes the main
-// one, with OpenGL ES 3 as the rendering API and the main display's buffers
-// on it; without a surface the player says why and the device has no output.
+// Creates the back-end's OpenGL ES context of the major version (2 or 3): its
+// GL surface becomes the main one, with that rendering API and the main
+// display's buffers on it. False, saying why, when the back-end makes none.
+bool OpenShellGraphics(ShellBackend& backend, int esMajorVersion, bool batchMode);
+// OpenShellGraphics for OpenGL ES 3, without the build's choice (a player
+// started by hand); without a surface the device has no output.
 void StartShellGraphics(ShellBackend& backend, bool batchMode);
+// The rendering the application chooses from on a back-end: its contexts.
+RenderingPlatform GetBackendRenderingPlatform(ShellBackend& backend, bool batchMode);
 // Undoes StartShellGraphics and destroys the surface (a back-end's Close,
 // before its window goes).
 void ReleaseShellGLSurface(GLSurface*& surface);
