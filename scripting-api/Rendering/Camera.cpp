@@ -30,7 +30,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/CameraBindings.h"
@@ -526,25 +525,6 @@ const Reg<CameraCallback> s_CameraCallbackClass(kEngineImageName, "VelkoEngine",
 CameraCallback* Camera::onPreCull = nullptr;
 CameraCallback* Camera::onPreRender = nullptr;
 CameraCallback* Camera::onPostRender = nullptr;
-
-CameraCallback* CameraCallback::New(Method method, Trellis::ScriptObject* target)
-{
-    CameraCallback* made = Trellis::New<CameraCallback>();
-    made->m_Target = target;
-    made->m_Method = method;
-    made->m_Next = nullptr;
-    return made;
-}
-
-CameraCallback* CameraCallback::Combine(CameraCallback* a, CameraCallback* b)
-{
-    return CombineDelegateChains(a, b);
-}
-
-CameraCallback* CameraCallback::Remove(CameraCallback* source, CameraCallback* value)
-{
-    return RemoveDelegateChain(source, value);
-}
 
 VELKO_API(CameraCallback, void, Invoke, (Camera * cam), "Invoke")
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Trellis/TrellisAsyncCall.h"
+#include "Platform/Trellis/TrellisDelegate.h"
 
 #include <cstdint>
 
@@ -54,18 +55,8 @@ struct Camera;
 
 // The delegate of one camera moment (Camera.CameraCallback): a target, a
 // method and the methods combined after it, called in that order.
-struct CameraCallback : Trellis::ScriptObject
+struct CameraCallback : Trellis::ScriptDelegate<CameraCallback, void (*)(Trellis::ScriptObject* target, Camera* cam)>
 {
-    typedef void (*Method)(Trellis::ScriptObject* target, Camera* cam);
-
-    Trellis::ScriptObject* m_Target;
-    Method m_Method;
-    CameraCallback* m_Next;
-
-    static CameraCallback* New(Method method, Trellis::ScriptObject* target);
-    // The runtime's combine and remove; either side may be null.
-    static CameraCallback* Combine(CameraCallback* a, CameraCallback* b);
-    static CameraCallback* Remove(CameraCallback* source, CameraCallback* value);
     void Invoke(Camera* cam);
     // The runtime's asynchronous call: it runs now, EndInvoke raises what it
     // raised.

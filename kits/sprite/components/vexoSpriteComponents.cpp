@@ -32,7 +32,6 @@
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Generics/GenericMethods.h"
-#include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -196,25 +195,6 @@ void vexoBaseSprite::OnBodyChanged(void* user, VexoKit::vexoBaseSprite&)
     self->PullFields();
     self->PushMesh();
     self->SpriteChanged->Invoke(self);
-}
-
-vexoSpriteChangedCallback* vexoSpriteChangedCallback::New(Method method, Trellis::ScriptObject* target)
-{
-    vexoSpriteChangedCallback* made = Trellis::New<vexoSpriteChangedCallback>();
-    made->m_Target = target;
-    made->m_Method = method;
-    made->m_Next = nullptr;
-    return made;
-}
-
-vexoSpriteChangedCallback* vexoSpriteChangedCallback::Combine(vexoSpriteChangedCallback* a, vexoSpriteChangedCallback* b)
-{
-    return CombineDelegateChains(a, b);
-}
-
-vexoSpriteChangedCallback* vexoSpriteChangedCallback::Remove(vexoSpriteChangedCallback* source, vexoSpriteChangedCallback* value)
-{
-    return RemoveDelegateChain(source, value);
 }
 
 VELKO_API(vexoSpriteChangedCallback, void, Invoke, (vexoBaseSprite * sprite), "Invoke")

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Trellis/TrellisDelegate.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
 #include "kits/sprite/components/vexoEngineColliders.h"
@@ -74,18 +75,9 @@ struct vexoBaseSprite;
 
 // The sprite-changed callback: a target, a method and the methods combined
 // after it, called in that order with the sprite.
-struct vexoSpriteChangedCallback : Trellis::ScriptObject
+struct vexoSpriteChangedCallback
+    : Trellis::ScriptDelegate<vexoSpriteChangedCallback, void (*)(Trellis::ScriptObject* target, vexoBaseSprite* sprite)>
 {
-    typedef void (*Method)(Trellis::ScriptObject* target, vexoBaseSprite* sprite);
-
-    Trellis::ScriptObject* m_Target;
-    Method m_Method;
-    vexoSpriteChangedCallback* m_Next;
-
-    static vexoSpriteChangedCallback* New(Method method, Trellis::ScriptObject* target);
-    // The runtime's combine and remove; either side may be null.
-    static vexoSpriteChangedCallback* Combine(vexoSpriteChangedCallback* a, vexoSpriteChangedCallback* b);
-    static vexoSpriteChangedCallback* Remove(vexoSpriteChangedCallback* source, vexoSpriteChangedCallback* value);
     void Invoke(vexoBaseSprite* sprite);
 };
 
