@@ -18,16 +18,23 @@
 
 namespace
 {
-// The systems the frame's particle update walks; a system's list index is
-// its place here.
-dynamic_array<ParticleSystem*>* s_ActiveParticleSystems = nullptr;
+// The systems the frame's particle update walks (a system's list index is
+// its place here), the fence of their update jobs and whether the frame's
+// jobs still wait to be finished. Systems that query the physics world step
+// inside the update hook itself: the world takes one query at a time.
+struct ActiveParticleSystemList
+{
+    dynamic_array<ParticleSystem*> systems{kMemParticles};
+    // This frame's job records: the systems that step on the job queue.
+    dynamic_array<ParticleSystem*> jobSystems{kMemParticles};
+    JobFence fence;
+    bool jobsPending = false;
+};
+ActiveParticleSystemList* s_ActiveList = nullptr;
 
 constexpr float kMaxParticleStep = 0.03f;
-// The frame's update of the systems that do not query the physics world:
-// one job each; the frame's finish waits for them.
-JobFence s_UpdateFence;
-bool s_JobsPending = false;
-dynamic_array<ParticleSystem*>* s_JobSystems = nullptr;
+// Animated property writes awake a component in this mode: no play on awake.
+constexpr AwakeFromLoadMode kAwakeFromAnimatedWrite = AwakeFromLoadMode(16);
 
 // The fixed steps the fast-forward counts emission over, at most.
 constexpr float kMaxFastForwardCountSteps = 50000.0f;
@@ -107,30 +114,22 @@ void ParticleSystem::InitializeClass()
 {
     RegisterMessageHandler(ClassID::ParticleSystem, kOnDidModifyMesh, &ParticleSystem::OnShapeMeshChanged, 0);
     RegisterMessageHandler(ClassID::ParticleSystem, kOnDidModifyMeshDelete, &ParticleSystem::OnShapeMeshDeleted, ClassID::Mesh);
-    if (s_ActiveParticleSystems == nullptr)
+    if (s_ActiveList == nullptr)
     {
-        s_ActiveParticleSystems = VELKO_NEW(dynamic_array<ParticleSystem*>, kMemParticles)(kMemParticles);
-        s_ActiveParticleSystems->reserve(32);
+        s_ActiveList = VELKO_NEW(ActiveParticleSystemList, kMemParticles)();
+        s_ActiveList->systems.reserve(32);
     }
-    if (s_JobSystems == nullptr)
-        s_JobSystems = VELKO_NEW(dynamic_array<ParticleSystem*>, kMemParticles)(kMemParticles);
 }
 
 void ParticleSystem::CleanupClass()
 {
     WaitForJobs();
-    s_JobsPending = false;
-    if (s_JobSystems != nullptr)
-    {
-        VELKO_DELETE(s_JobSystems, kMemParticles);
-        s_JobSystems = nullptr;
-    }
-    if (s_ActiveParticleSystems == nullptr)
+    if (s_ActiveList == nullptr)
         return;
-    for (ParticleSystem* system : *s_ActiveParticleSystems)
+    for (ParticleSystem* system : s_ActiveList->systems)
         system->m_ListIndex = -1;
-    VELKO_DELETE(s_ActiveParticleSystems, kMemParticles);
-    s_ActiveParticleSystems = nullptr;
+    VELKO_DELETE(s_ActiveList, kMemParticles);
+    s_ActiveList = nullptr;
 }
 
 void ParticleSystem::Reset()
@@ -219,14 +218,15 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     m_InitialModule.Reseed(m_Settings);
-    m_ShapeModule.Reseed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
     BindShapeMesh();
     if (GetGameObjectPtr() != nullptr && mode != kAwakeDefault && IsActive())
     {
         Transform& transform = *QueryComponent<Transform>();
         m_State.localToWorld = transform.GetLocalToWorldMatrixNoScale();
         m_State.worldToLocal = transform.GetWorldToLocalMatrixNoScale();
-        if (IsWorldPlaying() && m_Settings.playOnAwake)
+        m_State.invalidateProcedural = false;
+        if (IsWorldPlaying() && m_Settings.playOnAwake && mode != kAwakeFromAnimatedWrite)
             Play(true);
     }
     if (m_Particles.Count() > 0 || m_State.playing)
@@ -236,7 +236,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 void ParticleSystem::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    SyncJobs();
+    SyncAndFinish();
     m_ShapeMeshUser.Clear();
     m_State.needRestart = true;
     m_State.stopEmitting = true;
@@ -246,17 +246,17 @@ void ParticleSystem::Deactivate(DeactivateOperation operation)
 
 void ParticleSystem::AddToList()
 {
-    if (m_ListIndex >= 0 || s_ActiveParticleSystems == nullptr)
+    if (m_ListIndex >= 0 || s_ActiveList == nullptr)
         return;
-    m_ListIndex = int32_t(s_ActiveParticleSystems->size());
-    s_ActiveParticleSystems->push_back(this);
+    m_ListIndex = int32_t(s_ActiveList->systems.size());
+    s_ActiveList->systems.push_back(this);
 }
 
 void ParticleSystem::RemoveFromList()
 {
-    if (m_ListIndex < 0 || s_ActiveParticleSystems == nullptr)
+    if (m_ListIndex < 0 || s_ActiveList == nullptr)
         return;
-    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    dynamic_array<ParticleSystem*>& list = s_ActiveList->systems;
     ParticleSystem* last = list.back();
     list[size_t(m_ListIndex)] = last;
     last->m_ListIndex = m_ListIndex;
@@ -266,12 +266,12 @@ void ParticleSystem::RemoveFromList()
 
 int ParticleSystem::GetListedCount()
 {
-    return s_ActiveParticleSystems != nullptr ? int(s_ActiveParticleSystems->size()) : 0;
+    return s_ActiveList != nullptr ? int(s_ActiveList->systems.size()) : 0;
 }
 
 void ParticleSystem::Play(bool allowPrewarm)
 {
-    SyncJobs();
+    SyncAndFinish();
     if (!IsActive())
         return;
     if (m_State.isSubEmitter)
@@ -345,9 +345,7 @@ void ParticleSystem::Uncull()
         // It would have finished while out of sight.
         m_State.needRestart = true;
         m_State.stopEmitting = true;
-        Clear();
-        UpdateBounds();
-        Finish();
+        Clear(true);
         return;
     }
     Simulate(true, elapsed + float(m_State.numLoops) * m_Settings.lengthInSec + m_State.t);
@@ -434,15 +432,14 @@ bool ParticleSystem::ComputeFastForward(float T, float& span)
 
 void ParticleSystem::Simulate(bool restart, float time)
 {
-    SyncJobs();
+    SyncAndFinish();
     if (restart)
     {
         m_InitialModule.Reseed(m_Settings);
-        m_ShapeModule.Reseed(m_Settings);
+        m_ShapeModule.ResetSeed(m_Settings);
         m_State.needRestart = true;
         m_State.stopEmitting = true;
-        Clear();
-        UpdateBounds();
+        Clear(true);
         Play(false);
         if (m_State.delayT > 0.0f)
         {
@@ -455,8 +452,7 @@ void ParticleSystem::Simulate(bool restart, float time)
         {
             m_State.needRestart = true;
             m_State.stopEmitting = true;
-            Clear();
-            UpdateBounds();
+            Clear(true);
             return;
         }
         time = span;
@@ -466,9 +462,7 @@ void ParticleSystem::Simulate(bool restart, float time)
     const bool procedural = restart && CanUseProcedural();
     // No world collision queries for the lower qualities while simulating.
     m_State.collisionBudget = 0;
-    Prepare(time);
-    UpdateParticles(time, GetFixedStep(), procedural);
-    Finish();
+    UpdateImmediate(time, GetFixedStep(), procedural);
     m_State.playing = false;
     m_State.needRestart = false;
     RemoveFromList();
@@ -476,22 +470,22 @@ void ParticleSystem::Simulate(bool restart, float time)
 
 void ParticleSystem::Stop()
 {
-    SyncJobs();
+    SyncAndFinish();
     m_State.needRestart = true;
     m_State.stopEmitting = true;
 }
 
 void ParticleSystem::Pause()
 {
-    SyncJobs();
+    SyncAndFinish();
     m_State.playing = false;
     m_State.needRestart = false;
     RemoveFromList();
 }
 
-void ParticleSystem::Clear()
+void ParticleSystem::Clear(bool updateBounds)
 {
-    SyncJobs();
+    SyncAndFinish();
     m_Particles.Resize(0);
     m_StagingParticles.Resize(0);
     m_State.emissionReplay.clear();
@@ -500,13 +494,18 @@ void ParticleSystem::Clear()
         m_State.playing = false;
         RemoveFromList();
     }
+    if (updateBounds)
+    {
+        UpdateBounds();
+        Finish();
+    }
 }
 
 void ParticleSystem::Emit(int count)
 {
     if (count < 1)
         return;
-    SyncJobs();
+    SyncAndFinish();
     if (IsActive())
     {
         m_State.playing = true;
@@ -530,7 +529,7 @@ void ParticleSystem::Emit(int count)
 
 void ParticleSystem::SetEmissionRate(float rate)
 {
-    SyncJobs();
+    SyncAndFinish();
     m_State.invalidateProcedural = true;
     m_EmissionModule.rate.scalar = rate;
     m_EmissionModule.rate.BuildPolynomials();
@@ -538,7 +537,7 @@ void ParticleSystem::SetEmissionRate(float rate)
 
 void ParticleSystem::SetStartSize(float size)
 {
-    SyncJobs();
+    SyncAndFinish();
     m_InitialModule.startSize.scalar = size;
     m_InitialModule.startSize.BuildPolynomials();
 }
@@ -562,10 +561,16 @@ void ParticleSystem::Prepare(float frameTime)
     if (m_State.playing && frameTime > 1e-4f)
         m_State.emitterVelocity = m_Settings.moveWithTransform ? Vector3f::zero : (m_State.localToWorld.GetPosition() - previous) / frameTime;
     MergeStaging();
-    // Mesh particles turn about their own axes.
-    if (const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
-        renderer != nullptr && renderer->GetRenderMode() == int32_t(ParticleRenderMode::Mesh))
-        ParticleSystemRenderer::EnsureAxisOfRotation(*this);
+    m_StretchedBounds = false;
+    if (const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
+    {
+        // Mesh particles turn about their own axes.
+        if (renderer->GetRenderMode() == int32_t(ParticleRenderMode::Mesh))
+            ParticleSystemRenderer::EnsureAxisOfRotation(*this);
+        m_StretchedBounds = renderer->GetRenderMode() == int32_t(ParticleRenderMode::Stretch);
+        m_StretchVelocityScale = renderer->GetVelocityScale();
+        m_StretchLengthScale = renderer->GetLengthScale();
+    }
     if (m_RotationModule.enabled || m_RotationBySpeedModule.enabled)
     {
         m_Particles.UseRotationalSpeed();
@@ -679,6 +684,14 @@ bool ParticleSystem::ComputeSupportsProcedural() const
     if (m_ForceModule.enabled && (!m_ForceModule.FitsPolyCurve8() || m_ForceModule.randomizePerFrame))
         return false;
     return true;
+}
+
+void ParticleSystem::UpdateImmediate(float frameTime, float fixedStep, bool replay)
+{
+    m_State.deferSubEmission = false;
+    Prepare(frameTime);
+    UpdateParticles(frameTime, fixedStep, replay);
+    Finish();
 }
 
 void ParticleSystem::UpdateParticles(float frameTime, float fixedStep, bool replay)
@@ -920,6 +933,19 @@ void ParticleSystem::UpdateBounds(bool procedural)
             lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
             hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
         }
+        if (m_StretchedBounds)
+            for (size_t i = 0; i < buffer.Count(); ++i)
+            {
+                // The tail of the stretched quad lies behind the particle.
+                const Vector3f v = buffer.velocity[i] + buffer.animatedVelocity[i];
+                const float speed2 = SqrMagnitude(v);
+                if (!(speed2 > 1e-5f))
+                    continue;
+                const float k = m_StretchVelocityScale + m_StretchLengthScale * buffer.size[i] / std::sqrt(speed2);
+                const Vector3f p = buffer.position[i] - buffer.velocity[i] * k;
+                lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
     }
     float r = 0.71f * m_InitialModule.startSize.GetMax();
     if (m_SizeModule.enabled)
@@ -983,39 +1009,38 @@ void ParticleSystem::Finish()
     ExternalForcesModule::ReleaseWindZones(m_State);
     CollisionModule::ReleasePlanes(m_State);
     MergeStaging();
-    if (ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
-        renderer->SetParticleBounds(m_State.minBounds, m_State.maxBounds, m_Settings.moveWithTransform);
+    // The renderer that draws this system takes the box of all it draws.
+    if (ParticleSystemRenderer* renderer = ParticleSystemRenderer::FindDrawingRenderer(*this))
+        renderer->UpdateParticleBounds();
 }
 
-void ParticleSystem::UpdateAll()
+void ParticleSystem::ScheduleParticleUpdates()
 {
     TimeManager* time = GetTimeManagerPtr();
-    UpdateAll(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    ScheduleParticleUpdates(time != nullptr ? time->GetDeltaTime() : 0.0f);
 }
 
 void ParticleSystem::WaitForJobs()
 {
-    if (!s_UpdateFence.IsEmpty())
-        SyncFence(s_UpdateFence);
+    if (s_ActiveList != nullptr && !s_ActiveList->fence.IsEmpty())
+        SyncFence(s_ActiveList->fence);
 }
 
-void ParticleSystem::SyncJobs()
+void ParticleSystem::SyncAndFinish()
 {
-    if (!s_JobsPending)
+    if (s_ActiveList == nullptr || !s_ActiveList->jobsPending)
         return;
     WaitForJobs();
-    s_JobsPending = false;
-    if (s_ActiveParticleSystems == nullptr)
-        return;
+    s_ActiveList->jobsPending = false;
     // The finish may list children its events started; they join the walk.
-    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    dynamic_array<ParticleSystem*>& list = s_ActiveList->systems;
     for (size_t k = 0; k < list.size(); ++k)
         list[k]->Finish();
 }
 
 bool ParticleSystem::AreJobsPending()
 {
-    return s_JobsPending;
+    return s_ActiveList != nullptr && s_ActiveList->jobsPending;
 }
 
 void ParticleSystem::UpdateJob(void* userData, unsigned index)
@@ -1024,13 +1049,13 @@ void ParticleSystem::UpdateJob(void* userData, unsigned index)
     system.UpdateParticles(system.m_JobDeltaTime);
 }
 
-void ParticleSystem::UpdateAll(float frameTime)
+void ParticleSystem::ScheduleParticleUpdates(float frameTime)
 {
     // Last frame's update is finished before this one starts.
-    SyncJobs();
-    if (frameTime < 1e-4f || s_ActiveParticleSystems == nullptr)
+    SyncAndFinish();
+    if (frameTime < 1e-4f || s_ActiveList == nullptr)
         return;
-    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    dynamic_array<ParticleSystem*>& list = s_ActiveList->systems;
     size_t i = 0;
     while (i < list.size())
     {
@@ -1049,7 +1074,7 @@ void ParticleSystem::UpdateAll(float frameTime)
     // Systems that query the physics world step here, before the hook
     // returns; the others step as jobs, each touching only itself (events
     // for other systems wait in its queue until the finish).
-    dynamic_array<ParticleSystem*>& jobs = *s_JobSystems;
+    dynamic_array<ParticleSystem*>& jobs = s_ActiveList->jobSystems;
     jobs.clear();
     for (ParticleSystem* system : list)
     {
@@ -1061,11 +1086,11 @@ void ParticleSystem::UpdateAll(float frameTime)
             jobs.push_back(system);
         }
     }
-    s_JobsPending = true;
+    s_ActiveList->jobsPending = true;
     if (jobs.empty())
         return;
     if (GetJobQueue() != nullptr)
-        ScheduleJobForEach(s_UpdateFence, &ParticleSystem::UpdateJob, jobs.data(), int(jobs.size()), nullptr);
+        ScheduleJobForEach(s_ActiveList->fence, &ParticleSystem::UpdateJob, jobs.data(), int(jobs.size()), nullptr);
     else
         for (ParticleSystem* system : jobs)
             system->UpdateParticles(frameTime);
@@ -1073,9 +1098,9 @@ void ParticleSystem::UpdateAll(float frameTime)
 
 void ParticleSystem::ScheduleCollisionBudget()
 {
-    if (s_ActiveParticleSystems == nullptr)
+    if (s_ActiveList == nullptr)
         return;
-    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    dynamic_array<ParticleSystem*>& list = s_ActiveList->systems;
     dynamic_array<ParticleSystem*> budgeted(kMemTempAlloc);
     for (ParticleSystem* system : list)
     {
@@ -1147,12 +1172,12 @@ void ParticleSystem::SendCollisionMessages()
     }
 }
 
-void ParticleSystem::FinishFrame()
+void ParticleSystem::FinishParticleFrame()
 {
-    SyncJobs();
-    if (s_ActiveParticleSystems == nullptr)
+    SyncAndFinish();
+    if (s_ActiveList == nullptr)
         return;
-    dynamic_array<ParticleSystem*>& list = *s_ActiveParticleSystems;
+    dynamic_array<ParticleSystem*>& list = s_ActiveList->systems;
     for (size_t k = 0; k < list.size(); ++k)
         list[k]->SendCollisionMessages();
     size_t i = 0;

@@ -104,7 +104,8 @@ public:
     void Stop();
     void Pause();
     // Empties the particles; a stopping system stops and leaves the list.
-    void Clear();
+    // With `updateBounds` the emptied bounds reach the renderer at once.
+    void Clear(bool updateBounds = false);
     void Emit(int count);
     void SetEmissionRate(float rate);
     void SetStartSize(float size);
@@ -166,6 +167,9 @@ public:
     // With `replay`, the steps only record their emissions, and the
     // particles are rebuilt from them analytically at the end.
     void UpdateParticles(float frameTime, float fixedStep = 0.0f, bool replay = false);
+    // Prepare, update and finish at once on the main thread, with the
+    // sub-emitter events executed as they happen.
+    void UpdateImmediate(float frameTime, float fixedStep, bool replay);
     // Brings the system to its state after `time` seconds of play and
     // leaves it paused; a restart starts the cycle anew and simulates only
     // the last stretch a particle can live through.
@@ -186,13 +190,13 @@ public:
     // The particle update of every listed system: prepared here, stepped
     // here or as jobs, finished at the first sync. The end of the frame
     // syncs; systems that stopped and have no particle left leave the list.
-    static void UpdateAll();
+    static void ScheduleParticleUpdates();
     // The same for a frame of `frameTime` seconds.
-    static void UpdateAll(float frameTime);
-    static void FinishFrame();
+    static void ScheduleParticleUpdates(float frameTime);
+    static void FinishParticleFrame();
     // Waits for the frame's update jobs and finishes every listed system:
     // whatever reads or changes particles on the main thread calls it first.
-    static void SyncJobs();
+    static void SyncAndFinish();
     static bool AreJobsPending();
     // Shares the frame's world collision queries among the listed systems:
     // the high quality queries every particle, the others split the
@@ -270,6 +274,11 @@ private:
     float m_JobDeltaTime = 1.0f;
     // Whether this frame's bounds take the analytic form, taken when prepared.
     bool m_ProceduralBounds = false;
+    // Stretched billboards reach back along their velocity: the renderer's
+    // stretch, taken when prepared (the update may run as a job).
+    bool m_StretchedBounds = false;
+    float m_StretchVelocityScale = 0.0f;
+    float m_StretchLengthScale = 0.0f;
     // In the shape mesh's user list, so that its changes reach the shape.
     UserListNode m_ShapeMeshUser{this};
 };

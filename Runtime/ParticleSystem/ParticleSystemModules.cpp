@@ -30,7 +30,7 @@ void ParticleRandom::Seed(uint32_t s)
     w = 1812433253u * z + 1u;
 }
 
-uint32_t ParticleRandom::NextWord()
+uint32_t ParticleRandom::NextRandom()
 {
     const uint32_t t = x ^ (x << 11);
     x = y;
@@ -46,14 +46,14 @@ float ParticleRandomFloatOf(uint32_t word)
     return float(word & 0x7FFFFFu) * 1.1920930e-7f;
 }
 
-float ParticleRandom::NextFloat()
+float ParticleRandom::Random01()
 {
-    return ParticleRandomFloatOf(NextWord());
+    return ParticleRandomFloatOf(NextRandom());
 }
 
 float ParticleRandom::Range(float a, float b)
 {
-    const float r = NextFloat();
+    const float r = Random01();
     return a * r + b * (1.0f - r);
 }
 
@@ -132,9 +132,9 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
     const Vector3f forward = emitterMatrix.MultiplyVector3(Vector3f(0, 0, 1));
     for (size_t i = first; i < buffer.Count(); ++i)
     {
-        const ParticleStartDraw draw = DrawParticleStart(*this, random.NextWord(), t, u);
+        const ParticleStartDraw draw = DrawParticleStart(*this, random.NextRandom(), t, u);
         const float lifetime = std::max(draw.lifetime, 1e-5f);
-        WriteParticleStart(buffer, i, draw, origin, forward, lifetime, lifetime, random.NextWord());
+        WriteParticleStart(buffer, i, draw, origin, forward, lifetime, lifetime, random.NextRandom());
     }
 }
 
@@ -151,7 +151,7 @@ void InitialModule::StartRecorded(const ParticleSystemSettings& settings, Partic
     size_t made = first;
     for (size_t k = 0; k < n; ++k)
     {
-        const ParticleStartDraw draw = DrawParticleStart(*this, random.NextWord(), t, u);
+        const ParticleStartDraw draw = DrawParticleStart(*this, random.NextRandom(), t, u);
         const float lifetime = std::max(draw.lifetime, 0.0f);
         const float spread = k < record.continuous ? 1.0f : 0.0f;
         const float remaining = lifetime - record.age - (float(k) + record.remainder) * record.gap * spread;
@@ -159,7 +159,7 @@ void InitialModule::StartRecorded(const ParticleSystemSettings& settings, Partic
         if (remaining < 0.0f)
             continue;
         // The start lifetime is never zero: the modules divide the age by it.
-        WriteParticleStart(buffer, made++, draw, origin, forward, remaining, std::max(lifetime, 1e-5f), random.NextWord());
+        WriteParticleStart(buffer, made++, draw, origin, forward, remaining, std::max(lifetime, 1e-5f), random.NextRandom());
     }
     buffer.Resize(made);
 }
@@ -202,7 +202,7 @@ ShapeModule::ShapeModule() : ParticleSystemModule(true)
     random.Seed(0);
 }
 
-void ShapeModule::Reseed(const ParticleSystemSettings& settings)
+void ShapeModule::ResetSeed(const ParticleSystemSettings& settings)
 {
     random.Seed(SeedOf(settings));
 }
@@ -305,9 +305,9 @@ void ShapeModule::Draw(Vector3f& p, Vector3f& d)
     case kHemisphere:
     case kHemisphereShell:
     {
-        const float z = 1.0f - 2.0f * random.NextFloat();
-        const float phi = kParticleTwoPi * (1.0f - random.NextFloat());
-        const float c = (type == kSphere || type == kHemisphere) ? std::cbrt(random.NextFloat()) : 1.0f;
+        const float z = 1.0f - 2.0f * random.Random01();
+        const float phi = kParticleTwoPi * (1.0f - random.Random01());
+        const float c = (type == kSphere || type == kHemisphere) ? std::cbrt(random.Random01()) : 1.0f;
         const float s = std::sqrt(std::max(1.0f - z * z, 0.0f));
         p = Vector3f(s * std::cos(phi) * c, s * std::sin(phi) * c, z * c) * radius;
         if (type == kHemisphere || type == kHemisphereShell)
@@ -318,14 +318,14 @@ void ShapeModule::Draw(Vector3f& p, Vector3f& d)
     case kCone:
     case kConeShell:
     {
-        const float phi = kParticleTwoPi * (1.0f - random.NextFloat());
-        const float rho = type == kCone ? std::sqrt(1.0f - random.NextFloat()) : 1.0f;
+        const float phi = kParticleTwoPi * (1.0f - random.Random01());
+        const float rho = type == kCone ? std::sqrt(1.0f - random.Random01()) : 1.0f;
         float qx = rho * std::cos(phi), qy = rho * std::sin(phi);
         p = Vector3f(radius * qx, radius * qy, 0.0f);
         if (randomDirection)
         {
-            const float phi2 = kParticleTwoPi * (1.0f - random.NextFloat());
-            const float rho2 = std::sqrt(1.0f - random.NextFloat());
+            const float phi2 = kParticleTwoPi * (1.0f - random.Random01());
+            const float rho2 = std::sqrt(1.0f - random.Random01());
             qx = rho2 * std::cos(phi2);
             qy = rho2 * std::sin(phi2);
         }
@@ -344,8 +344,8 @@ void ShapeModule::Draw(Vector3f& p, Vector3f& d)
     case kCircle:
     case kCircleEdge:
     {
-        const float theta = (arc * kParticleTwoPi / 360.0f) * (1.0f - random.NextFloat());
-        const float rho = type == kCircle ? radius * (1.0f - random.NextFloat()) : radius;
+        const float theta = (arc * kParticleTwoPi / 360.0f) * (1.0f - random.Random01());
+        const float rho = type == kCircle ? radius * (1.0f - random.Random01()) : radius;
         p = Vector3f(rho * std::cos(theta), rho * std::sin(theta), 0.0f);
         d = p;
         break;
@@ -358,12 +358,12 @@ void ShapeModule::Draw(Vector3f& p, Vector3f& d)
     case kConeVolumeShell:
     {
         // The cone's base point and direction, then along the wall by a share of `length`.
-        const float phi = kParticleTwoPi * (1.0f - random.NextFloat());
-        const float rho = type == kConeVolume ? std::sqrt(1.0f - random.NextFloat()) : 1.0f;
+        const float phi = kParticleTwoPi * (1.0f - random.Random01());
+        const float rho = type == kConeVolume ? std::sqrt(1.0f - random.Random01()) : 1.0f;
         const float qx = rho * std::cos(phi), qy = rho * std::sin(phi);
         p = Vector3f(radius * qx, radius * qy, 0.0f);
         d = Vector3f(std::sin(alpha) * qx, std::sin(alpha) * qy, std::cos(alpha));
-        const float along = length * random.NextFloat();
+        const float along = length * random.Random01();
         const float dLength = Magnitude(d);
         if (dLength > 0.00001f)
             p = p + d * (along / dLength);
@@ -445,14 +445,14 @@ void ShapeModule::DrawOnMesh(Vector3f& p, Vector3f& d, ColorRGBA32& color)
 {
     if (placementMode == 0)
     {
-        const ShapeMeshVertex& vertex = vertices[random.NextWord() % uint32_t(vertices.size())];
+        const ShapeMeshVertex& vertex = vertices[random.NextRandom() % uint32_t(vertices.size())];
         p = vertex.position;
         d = vertex.normal;
         color = vertex.color;
         return;
     }
     // Larger triangles are picked more often.
-    const float target = totalArea * (1.0f - random.NextFloat());
+    const float target = totalArea * (1.0f - random.Random01());
     const ShapeMeshTriangle* picked = &triangles[0];
     float sum = 0.0f;
     for (const ShapeMeshTriangle& triangle : triangles)
@@ -464,7 +464,7 @@ void ShapeModule::DrawOnMesh(Vector3f& p, Vector3f& d, ColorRGBA32& color)
             break;
         }
     }
-    float u = random.NextFloat(), v = random.NextFloat();
+    float u = random.Random01(), v = random.Random01();
     if (u + v > 1.0f)
     {
         u = 1.0f - u;
@@ -474,7 +474,7 @@ void ShapeModule::DrawOnMesh(Vector3f& p, Vector3f& d, ColorRGBA32& color)
     if (placementMode == 1)
     {
         // Onto the edge from the first or the second vertex to the third.
-        if (random.NextWord() & 1u)
+        if (random.NextRandom() & 1u)
         {
             u += v * 0.5f;
             w += v * 0.5f;

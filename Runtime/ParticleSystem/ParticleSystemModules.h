@@ -19,9 +19,9 @@ struct ParticleRandom
     uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
 
     void Seed(uint32_t s);
-    uint32_t NextWord();
+    uint32_t NextRandom();
     // In [0, 1], both ends possible.
-    float NextFloat();
+    float Random01();
     // a·r + b·(1 − r).
     float Range(float a, float b);
 };
@@ -183,7 +183,8 @@ public:
     float totalArea = 0.0f;
     Vector3f meshMin = Vector3f::zero, meshMax = Vector3f::zero;
 
-    void Reseed(const ParticleSystemSettings& settings);
+    // Seeds the generator from "randomSeed" (the next automatic seed for 0).
+    void ResetSeed(const ParticleSystemSettings& settings);
     // Copies the stored mesh's vertices and triangles; a mesh of lines or
     // points is not used.
     void RebuildMeshCaches();

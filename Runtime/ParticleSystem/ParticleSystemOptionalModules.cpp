@@ -136,9 +136,9 @@ void ParticleRandom01x3(uint32_t seed, uint32_t key, float& r1, float& r2, float
 {
     ParticleRandom random;
     random.Seed(seed + key);
-    r1 = random.NextFloat();
-    r2 = random.NextFloat();
-    r3 = random.NextFloat();
+    r1 = random.Random01();
+    r2 = random.Random01();
+    r3 = random.Random01();
 }
 
 ParticleCurveForm ChooseParticleCurveForm(const MinMaxCurve* const* curves, int count)
@@ -432,7 +432,7 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         Vector3f f;
         if (randomizePerFrame)
         {
-            const float rx = random.NextFloat(), ry = random.NextFloat(), rz = random.NextFloat();
+            const float rx = random.Random01(), ry = random.Random01(), rz = random.Random01();
             f = Vector3f(x.Evaluate(t, rx), y.Evaluate(t, ry), z.Evaluate(t, rz));
         }
         else

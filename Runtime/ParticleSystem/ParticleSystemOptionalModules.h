@@ -409,6 +409,9 @@ public:
     // The live children of a kind, in slot order; answers their count.
     int GetSubEmitters(int kind, ParticleSystem* out[kSlotsPerKind]) const;
     int GetSubEmitterCount(int kind) const;
+    int GetBirthSubEmitters(ParticleSystem* out[kSlotsPerKind]) const { return GetSubEmitters(kBirth, out); }
+    int GetCollisionSubEmitters(ParticleSystem* out[kSlotsPerKind]) const { return GetSubEmitters(kCollision, out); }
+    int GetDeathSubEmitters(ParticleSystem* out[kSlotsPerKind]) const { return GetSubEmitters(kDeath, out); }
     // Birth children, then collision, then death ones, without gaps.
     int GetAllSubEmitters(ParticleSystem* out[3 * kSlotsPerKind]) const;
     // Particles [first, end) whose age in the step lies in a birth child's

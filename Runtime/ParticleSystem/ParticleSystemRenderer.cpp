@@ -21,6 +21,11 @@
 #include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
+namespace
+{
+void CollectRenderedSystems(ParticleSystem& system, bool root, dynamic_array<ParticleSystem*>& out);
+} // namespace
+
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(kRendererParticleSystem, label, mode)
 {
@@ -194,10 +199,70 @@ void ParticleSystemRenderer::SetParticleBounds(const Vector3f& min, const Vector
     BoundsChanged();
 }
 
+void ParticleSystemRenderer::UpdateParticleBounds()
+{
+    ParticleSystem* system = QueryComponent<ParticleSystem>();
+    if (system == nullptr)
+        return;
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    CollectRenderedSystems(*system, true, systems);
+    const ParticleSystemRuntimeState& own = system->GetState();
+    Vector3f lo = own.minBounds, hi = own.maxBounds;
+    const bool local = system->GetSettings().moveWithTransform;
+    if (systems.size() > 1)
+    {
+        const Transform* transform = system->QueryComponent<Transform>();
+        const Matrix4x4f intoOwn = local && transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+        const bool ownEmpty = system->GetParticleCount() == 0;
+        bool any = !ownEmpty;
+        for (size_t k = 1; k < systems.size(); ++k)
+        {
+            ParticleSystem& child = *systems[k];
+            if (child.GetParticleCount() == 0)
+                continue;
+            // The child's box in the world, then in the system's space.
+            const ParticleSystemRuntimeState& state = child.GetState();
+            const AABB childBox((state.minBounds + state.maxBounds) * 0.5f, (state.maxBounds - state.minBounds) * 0.5f);
+            Matrix4x4f toOwn = intoOwn;
+            if (child.GetSettings().moveWithTransform)
+                if (const Transform* childTransform = child.QueryComponent<Transform>())
+                    toOwn *= childTransform->GetLocalToWorldMatrixNoScale();
+            AABB moved;
+            TransformAABB(childBox, toOwn, moved);
+            const Vector3f a = moved.GetMin(), b = moved.GetMax();
+            if (!any)
+            {
+                lo = a;
+                hi = b;
+                any = true;
+                continue;
+            }
+            lo = Vector3f(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
+            hi = Vector3f(std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z));
+        }
+    }
+    SetParticleBounds(lo, hi, local);
+}
+
+ParticleSystemRenderer* ParticleSystemRenderer::FindDrawingRenderer(ParticleSystem& system)
+{
+    ParticleSystem* at = &system;
+    for (;;)
+    {
+        if (ParticleSystemRenderer* renderer = at->QueryComponent<ParticleSystemRenderer>())
+            return renderer;
+        const Transform* transform = at->QueryComponent<Transform>();
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        at = parent != nullptr ? parent->QueryComponent<ParticleSystem>() : nullptr;
+        if (at == nullptr)
+            return nullptr;
+    }
+}
+
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     // The bounds come from the finished update.
-    ParticleSystem::SyncJobs();
+    ParticleSystem::SyncAndFinish();
     Transform* transform = QueryComponent<Transform>();
     if (transform == nullptr)
         return;
@@ -372,7 +437,11 @@ void ParticleSystemRenderer::SortParticles(ParticleBuffer& particles, const Matr
                                            float* frames) const
 {
     const size_t count = particles.Count();
-    if (m_SortMode < 1 || m_SortMode > 3 || count < 2)
+    // Stored values outside the known modes draw unsorted.
+    const ParticleSortMode mode = ParticleSortMode(m_SortMode);
+    if (mode != ParticleSortMode::ByDistance && mode != ParticleSortMode::OldestOnTop && mode != ParticleSortMode::YoungestOnTop)
+        return;
+    if (count < 2)
         return;
     // Ascending keys: the farthest (most negative camera-space depth)
     // first; by age, the youngest (mode 2) or the oldest (mode 3) first.
@@ -381,7 +450,7 @@ void ParticleSystemRenderer::SortParticles(ParticleBuffer& particles, const Matr
     for (size_t i = 0; i < count; ++i)
     {
         float key;
-        if (m_SortMode == 1)
+        if (mode == ParticleSortMode::ByDistance)
         {
             const Vector3f& p = particles.position[i];
             key = (modelView.Get(2, 0) * p.x + modelView.Get(2, 1) * p.y + modelView.Get(2, 2) * p.z) * 40000.0f;
@@ -389,7 +458,7 @@ void ParticleSystemRenderer::SortParticles(ParticleBuffer& particles, const Matr
         else
         {
             const float age = particles.startLifetime[i] - particles.lifetime[i];
-            key = m_SortMode == 2 ? age * 40000.0f : age * -40000.0f;
+            key = mode == ParticleSortMode::OldestOnTop ? age * 40000.0f : age * -40000.0f;
         }
         pairs[i] = ParticleSortPair{uint32_t(i), ParticleSortKey(key)};
     }
@@ -603,7 +672,7 @@ bool ParticleSystemRenderer::PrepareDraw(Camera& camera, DrawData& data) const
 
 void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
 {
-    ParticleSystem::SyncJobs();
+    ParticleSystem::SyncAndFinish();
     RenderManager* manager = GetRenderManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     GfxDevice* device = GetGfxDevicePtr();
@@ -636,7 +705,7 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
 
 void ParticleSystemRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
 {
-    ParticleSystem::SyncJobs();
+    ParticleSystem::SyncAndFinish();
     // Runs of renderers whose particles fit one chunk share one draw.
     std::vector<const ParticleSystemRenderer*> run;
     size_t total = 0;

@@ -42,6 +42,18 @@ enum class ParticleRenderMode : int32_t
     Mesh = 4,
 };
 
+// The order particles are drawn in.
+enum class ParticleSortMode : int32_t
+{
+    None = 0,
+    // Farthest from the camera first.
+    ByDistance = 1,
+    // Youngest first, so the oldest end on top.
+    OldestOnTop = 2,
+    // Oldest first.
+    YoungestOnTop = 3,
+};
+
 // Draws the particles of the game object's particle system with its material:
 // each live particle a camera-facing square of its size and colour, textured
 // corner to corner, through one chunk of the device's dynamic buffer.
@@ -73,6 +85,14 @@ public:
     // The particles' box from the system's update, in the system's space
     // (the transform's, without scale, when `local`; else the world's).
     void SetParticleBounds(const Vector3f& min, const Vector3f& max, bool local);
+    // The box of everything this renderer draws: its system's bounds and
+    // those of the renderer-less children it draws with them, in the
+    // system's space.
+    void UpdateParticleBounds();
+    // The renderer that draws this system: its own, or that of the nearest
+    // ancestor system with one (through systems without renderers); null
+    // when none draws it.
+    static ParticleSystemRenderer* FindDrawingRenderer(ParticleSystem& system);
     // Four vertices per particle [first, end) into `out`.
     void WriteBillboards(const ParticleGeometryContext& context, const ParticleBuffer& particles, const ColorRGBA32* colors, const float* sizes,
                          const float* frames, size_t first, size_t end, void* out) const;
@@ -107,6 +127,12 @@ public:
     float GetMaxParticleSize() const { return m_MaxParticleSize; }
     float GetNormalDirection() const { return m_NormalDirection; }
     float GetLengthScale() const { return m_LengthScale; }
+    float GetVelocityScale() const { return m_VelocityScale; }
+    void SetVelocityScale(float scale) { m_VelocityScale = scale; }
+    void SetLengthScale(float scale) { m_LengthScale = scale; }
+    // The render loops' transparent sorting takes this bias.
+    float GetSortingFudge() const override { return m_SortingFudge; }
+    void SetSortingFudge(float fudge) { m_SortingFudge = fudge; }
 
     enum
     {

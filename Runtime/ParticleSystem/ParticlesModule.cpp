@@ -17,9 +17,16 @@ namespace
 class ParticlesModule final : public IParticleSystem
 {
 public:
-    void SyncAndFinish() override { ParticleSystem::SyncJobs(); }
+    void SyncAndFinish() override { ParticleSystem::SyncAndFinish(); }
 };
 ParticlesModule* s_ParticlesModule = nullptr;
+
+// A loaded scene's systems take one full update at once.
+void UpdateParticleSystemsAfterLoad()
+{
+    ParticleSystem::ScheduleParticleUpdates();
+    ParticleSystem::FinishParticleFrame();
+}
 
 // A mesh filter hands its mesh to the mesh emitter beside it.
 const MeshEmitterHooks kMeshEmitterHooks = {
@@ -47,12 +54,14 @@ void InstallParticleFrameSteps()
     SetIParticleSystem(s_ParticlesModule);
     SetMeshEmitterHooks(&kMeshEmitterHooks);
     // A loaded level's effects take their first step at once.
+    GetGlobalCallbackLists().levelLoadEnd.Register(&UpdateParticleSystemsAfterLoad);
     GetGlobalCallbackLists().levelLoadEnd.Register(&UpdateLegacyParticles);
 }
 
 void CleanupParticles()
 {
     GetGlobalCallbackLists().levelLoadEnd.Unregister(&UpdateLegacyParticles);
+    GetGlobalCallbackLists().levelLoadEnd.Unregister(&UpdateParticleSystemsAfterLoad);
     SetMeshEmitterHooks(nullptr);
     if (GetIParticleSystem() == s_ParticlesModule)
         SetIParticleSystem(nullptr);

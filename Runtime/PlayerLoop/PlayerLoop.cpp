@@ -310,7 +310,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     // After the script update and the animator, before the late update.
     if (areas.particles)
-        ParticleSystem::UpdateAll();
+        ParticleSystem::ScheduleParticleUpdates();
 
     Timed(stats.behaviours, true, [&] { GetLateBehaviourManager().Update(); });
     if (areas.physics)
@@ -324,7 +324,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     // Systems whose last particle died go.
     if (areas.particles)
-        ParticleSystem::FinishFrame();
+        ParticleSystem::FinishParticleFrame();
     if (areas.camera)
         ProcessPendingRendererUpdates();
     hooks.GIUpdate.CallIfFilled();

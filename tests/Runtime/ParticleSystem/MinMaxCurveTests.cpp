@@ -206,12 +206,12 @@ TEST(ParticleRandom, PerParticleValueIsTheFirstDrawOfTheSeededGenerator)
     {
         ParticleRandom random;
         random.Seed(seed + kParticleKeyStartSpeed);
-        EXPECT_EQ(ParticleRandom01(seed, kParticleKeyStartSpeed), random.NextFloat()) << seed;
+        EXPECT_EQ(ParticleRandom01(seed, kParticleKeyStartSpeed), random.Random01()) << seed;
     }
     // Seed 0 is the generator's start: x 0, y 1, z 1812433254, w 1900727103.
     ParticleRandom fresh, seeded;
     seeded.Seed(0);
-    EXPECT_EQ(fresh.NextWord(), seeded.NextWord());
+    EXPECT_EQ(fresh.NextRandom(), seeded.NextRandom());
 }
 
 TEST(ParticleBuffer, KillMovesTheLastParticleAndOptionalArraysFollow)

@@ -191,7 +191,7 @@ TEST_F(ParticleDrawTest, AFireRisesYellowAndFadesRed)
     size.curve.maxCurve.Assign(keys, keys + 2);
     size.curve.BuildPolynomials();
     system.GetInitialModule().Reseed(system.GetSettings());
-    system.GetShapeModule().Reseed(system.GetSettings());
+    system.GetShapeModule().ResetSeed(system.GetSettings());
     system.Play();
     for (int i = 0; i < 60; ++i)
     {

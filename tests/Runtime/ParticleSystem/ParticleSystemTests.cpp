@@ -65,7 +65,7 @@ protected:
             system.Prepare(frame);
             system.UpdateParticles(frame);
             system.Finish();
-            ParticleSystem::FinishFrame();
+            ParticleSystem::FinishParticleFrame();
         }
     }
 };
@@ -438,8 +438,8 @@ TEST_F(ParticleSystemTest, LowerCollisionQualitiesQueryABudgetAndReuseCachedPlan
     system.Emit(12);
     for (int frame = 0; frame < 16; ++frame)
     {
-        ParticleSystem::UpdateAll(1.0f / 32.0f);
-        ParticleSystem::FinishFrame();
+        ParticleSystem::ScheduleParticleUpdates(1.0f / 32.0f);
+        ParticleSystem::FinishParticleFrame();
     }
     ASSERT_EQ(system.GetParticleCount(), 12u);
     EXPECT_GT(collision.cache.Size(), 0u);
@@ -505,7 +505,7 @@ TEST_F(ParticleSystemTest, SimulateMatchesSteppingAndPrewarmFillsTheCycle)
     ParticleSystem& stepped = Make();
     configure(stepped);
     stepped.GetInitialModule().Reseed(stepped.GetSettings());
-    stepped.GetShapeModule().Reseed(stepped.GetSettings());
+    stepped.GetShapeModule().ResetSeed(stepped.GetSettings());
     stepped.Play(false);
     // The fast-forward starts a short span with the remainder it carries.
     float span = 0.0f;
@@ -614,7 +614,7 @@ TEST_F(ParticleSystemTest, SubEmittersFireOnBirthCollisionAndDeath)
         for (float done = 0.0f; done < 2.5f; done += frame)
         {
             if (c.queued)
-                ParticleSystem::UpdateAll(frame);
+                ParticleSystem::ScheduleParticleUpdates(frame);
             else
             {
                 parent.Prepare(frame);
@@ -627,7 +627,7 @@ TEST_F(ParticleSystemTest, SubEmittersFireOnBirthCollisionAndDeath)
                     child.Finish();
                 }
             }
-            ParticleSystem::FinishFrame();
+            ParticleSystem::FinishParticleFrame();
         }
         EXPECT_EQ(parent.GetParticleCount(), 0u);
         EXPECT_NEAR(double(child.GetParticleCount()), double(c.expected), double(c.tolerance));
@@ -658,8 +658,8 @@ TEST_F(ParticleSystemTest, SubEmitterEventsLandInTheWorldAndTheQueueIsBounded)
         parent.Emit(1);
         for (int frame = 0; frame < 8; ++frame)
         {
-            ParticleSystem::UpdateAll(1.0f / 32.0f);
-            ParticleSystem::FinishFrame();
+            ParticleSystem::ScheduleParticleUpdates(1.0f / 32.0f);
+            ParticleSystem::FinishParticleFrame();
         }
         ASSERT_EQ(child.GetParticleCount(), 1u);
         const Vector3f expected = childLocal ? Vector3f(5, 0, -2) : Vector3f(5, 0, 0);
@@ -675,8 +675,8 @@ TEST_F(ParticleSystemTest, SubEmitterEventsLandInTheWorldAndTheQueueIsBounded)
     child.GetInitialModule().maxNumParticles = 5000;
     FeedOnDeath(parent, child, 1);
     parent.Emit(2000);
-    ParticleSystem::UpdateAll(1.0f / 32.0f);
-    ParticleSystem::FinishFrame();
+    ParticleSystem::ScheduleParticleUpdates(1.0f / 32.0f);
+    ParticleSystem::FinishParticleFrame();
     EXPECT_EQ(parent.GetParticleCount(), 0u);
     EXPECT_EQ(child.GetParticleCount(), 1024u) << "the rest of the frame's events are lost";
 }
@@ -693,8 +693,8 @@ TEST_F(ParticleSystemTest, QueuedSubEmitterEventsCatchUpTheStepsTheyWaited)
     FeedOnDeath(parent, child);
     parent.Emit(1);
     // 0.09 s: three steps of 0.03; the parent particle dies in the first.
-    ParticleSystem::UpdateAll(0.09f);
-    ParticleSystem::FinishFrame();
+    ParticleSystem::ScheduleParticleUpdates(0.09f);
+    ParticleSystem::FinishParticleFrame();
     ASSERT_EQ(child.GetParticleCount(), 1u);
     const float waited = 0.06f, step = ParticleSystem::GetFixedStep();
     const float caughtUp = step * std::floor(waited / step + 1e-3f);
@@ -918,7 +918,7 @@ TEST_F(ParticleSystemTest, RecordedEmissionsRebuildOnlyTheLiving)
     ParticleRandom expected;
     expected.Seed(3);
     for (int i = 0; i < 16; ++i)
-        expected.NextWord();
+        expected.NextRandom();
     ParticleBuffer buffer;
     initial.StartRecorded(settings, buffer, Matrix4x4f(), record);
     ASSERT_EQ(buffer.Count(), 6u);
@@ -1096,7 +1096,7 @@ TEST_F(ParticleSystemTest, TheRenderersUpdateStepFinishesThePendingParticleWork)
     system.CheckConsistency();
     system.Play();
 
-    ParticleSystem::UpdateAll(1.0f / 30.0f);
+    ParticleSystem::ScheduleParticleUpdates(1.0f / 30.0f);
     EXPECT_TRUE(ParticleSystem::AreJobsPending());
     ProcessPendingRendererUpdates();
     EXPECT_FALSE(ParticleSystem::AreJobsPending());
@@ -1104,10 +1104,10 @@ TEST_F(ParticleSystemTest, TheRenderersUpdateStepFinishesThePendingParticleWork)
     {
         HookSnapshot saved;
         SetIParticleSystem(nullptr);
-        ParticleSystem::UpdateAll(1.0f / 30.0f);
+        ParticleSystem::ScheduleParticleUpdates(1.0f / 30.0f);
         ProcessPendingRendererUpdates();
         EXPECT_TRUE(ParticleSystem::AreJobsPending());
-        ParticleSystem::FinishFrame();
+        ParticleSystem::FinishParticleFrame();
     }
     EXPECT_NE(GetIParticleSystem(), nullptr);
     system.Stop();
@@ -1139,7 +1139,7 @@ TEST_F(ParticleSystemTest, JobsStepTheSameParticlesAsTheMainThread)
             system.GetVelocityModule().y.BuildPolynomials();
             system.CheckConsistency();
             system.GetInitialModule().Reseed(system.GetSettings());
-            system.GetShapeModule().Reseed(system.GetSettings());
+            system.GetShapeModule().ResetSeed(system.GetSettings());
             systems.push_back(&system);
         }
         ParticleSystem& child = Make();
@@ -1149,7 +1149,7 @@ TEST_F(ParticleSystemTest, JobsStepTheSameParticlesAsTheMainThread)
             system->Play();
         for (int frame = 0; frame < 40; ++frame)
         {
-            ParticleSystem::UpdateAll(1.0f / 30.0f);
+            ParticleSystem::ScheduleParticleUpdates(1.0f / 30.0f);
             EXPECT_TRUE(ParticleSystem::AreJobsPending());
             if (frame == 20)
             {
@@ -1157,7 +1157,7 @@ TEST_F(ParticleSystemTest, JobsStepTheSameParticlesAsTheMainThread)
                 systems[1]->Emit(1);
                 EXPECT_FALSE(ParticleSystem::AreJobsPending());
             }
-            ParticleSystem::FinishFrame();
+            ParticleSystem::FinishParticleFrame();
             EXPECT_FALSE(ParticleSystem::AreJobsPending());
         }
         for (ParticleSystem* system : systems)
@@ -1183,5 +1183,109 @@ TEST_F(ParticleSystemTest, JobsStepTheSameParticlesAsTheMainThread)
     EXPECT_EQ(onJobs, onMain);
     EXPECT_GT(childOnMain, 0u);
     EXPECT_EQ(childOnJobs, childOnMain);
+}
+
+// Awoken as animated properties are written, a system keeps still; loaded,
+// it plays on awake.
+TEST_F(ParticleSystemTest, PlayOnAwakeSkipsTheAnimatedWriteAwake)
+{
+    ParticleSystem& system = Make();
+    system.AwakeAfterLoad(AwakeFromLoadMode(16));
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_FALSE(system.IsListed());
+    system.AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_TRUE(system.IsListed());
+    system.Stop();
+    system.Clear();
+}
+
+// The renderer's box holds what it draws: the system's particles (with the
+// tails of stretched billboards) and those of its renderer-less children,
+// and a clear with the bounds update empties it at once.
+TEST_F(ParticleSystemTest, TheRenderersBoxHoldsEverythingItDraws)
+{
+    ParticleSystem& parent = Make();
+    parent.GetSettings().moveWithTransform = false;
+    parent.GetInitialModule().startSize.scalar = 0.0f;
+    ParticleSystemRenderer& renderer = *parent.QueryComponent<ParticleSystemRenderer>();
+    Transform& parentTransform = *parent.QueryComponent<Transform>();
+    parentTransform.SetPosition(Vector3f(1, 0, 0));
+
+    GameObject* childObject = CreateGameObjectWithComponents("child", "Transform", "ParticleSystem", nullptr);
+    DestroyObjectWithChecks(childObject->QueryComponent<ParticleSystemRenderer>(), true);
+    Transform& childTransform = *childObject->QueryComponent<Transform>();
+    childTransform.SetParent(&parentTransform);
+    childTransform.SetPosition(Vector3f(0, 4, 0));
+    ParticleSystem& child = *childObject->QueryComponent<ParticleSystem>();
+    child.GetShapeModule().enabled = false;
+    child.GetInitialModule().startSpeed.scalar = 0.0f;
+    child.GetInitialModule().startSize.scalar = 0.0f;
+    child.Stop();
+    child.Clear();
+
+    auto box = [&] { return renderer.GetWorldAABB(); };
+    parent.Emit(1);
+    child.Emit(1);
+    // The child finishes after its parent: the parent's box still follows.
+    for (ParticleSystem* each : {&parent, &child})
+    {
+        each->UpdateBounds();
+        each->Finish();
+    }
+    const Vector3f both = box().GetMax() - box().GetMin();
+    EXPECT_NEAR(box().GetMin().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(box().GetMax().y, 4.0f, 1e-4f) << "the child's particle, in its own space four units up";
+    EXPECT_NEAR(both.x, 0.0f, 1e-4f);
+
+    // A stretched particle reaches back along its velocity.
+    renderer.SetRenderMode(int32_t(ParticleRenderMode::Stretch));
+    renderer.SetVelocityScale(0.5f);
+    renderer.SetLengthScale(0.0f);
+    child.Clear(true);
+    parent.GetInitialModule().startSpeed.scalar = 2.0f;
+    parentTransform.SetRotation(EulerToQuaternion(Vector3f(0, 0.5f * 3.14159265f, 0)));
+    parent.Clear();
+    parent.Emit(1);
+    parent.Prepare(0.0f);
+    parent.UpdateBounds();
+    parent.Finish();
+    const Vector3f p = parent.GetParticles().position[0], v = parent.GetParticles().velocity[0];
+    ASSERT_GT(Magnitude(v), 1.0f);
+    const Vector3f tail = p - v * 0.5f;
+    EXPECT_NEAR(box().GetMin().x, std::min(p.x, tail.x), 1e-4f);
+    EXPECT_NEAR(box().GetMax().x, std::max(p.x, tail.x), 1e-4f);
+
+    parent.Stop();
+    parent.Clear(true);
+    EXPECT_EQ(box().GetMax() - box().GetMin(), Vector3f::zero) << "emptied at once";
+    DestroyGameObjectHierarchy(*childObject);
+}
+
+// The children's getters by kind, and the sorting bias the render loops read.
+TEST_F(ParticleSystemTest, SubEmitterGettersByKindAndTheSortingBias)
+{
+    ParticleSystem& parent = Make();
+    ParticleSystem& a = Make();
+    ParticleSystem& b = Make();
+    SubModule& sub = parent.GetSubModule();
+    sub.subEmitters[SubModule::kBirth][1] = &a;
+    sub.subEmitters[SubModule::kCollision][0] = &b;
+    sub.subEmitters[SubModule::kDeath][0] = &a;
+    sub.subEmitters[SubModule::kDeath][1] = &b;
+    ParticleSystem* out[SubModule::kSlotsPerKind] = {};
+    ASSERT_EQ(sub.GetBirthSubEmitters(out), 1);
+    EXPECT_EQ(out[0], &a) << "the second slot's child, first in the answer";
+    ASSERT_EQ(sub.GetCollisionSubEmitters(out), 1);
+    EXPECT_EQ(out[0], &b);
+    ASSERT_EQ(sub.GetDeathSubEmitters(out), 2);
+    EXPECT_EQ(out[0], &a);
+    EXPECT_EQ(out[1], &b);
+
+    ParticleSystemRenderer& renderer = *parent.QueryComponent<ParticleSystemRenderer>();
+    const BaseRenderer& base = renderer;
+    EXPECT_EQ(base.GetSortingFudge(), 0.0f);
+    renderer.SetSortingFudge(-2.5f);
+    EXPECT_EQ(base.GetSortingFudge(), -2.5f);
 }
 } // namespace ParticleSystemTestsFile
