@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -493,12 +494,35 @@ void ForceModule::GetBounds(float lifetime, const Matrix4x4f& localToWorld, Vect
 
 // External forces
 
-Hook<void(dynamic_array<ParticleWindForce>& out)> g_ParticleWindZoneSource("ParticleWindZoneSource");
+Hook<void(dynamic_array<ParticleWindZone>& out)> g_ParticleWindZoneSource("ParticleWindZoneSource");
+
+float ComputeParticleWindStrength(const ParticleWindZone& zone, float timeSinceLevelLoad)
+{
+    const float a = timeSinceLevelLoad * 3.1415927f * zone.windPulseFrequency;
+    const float pulse = (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)) * 0.333f;
+    return zone.windMain * (zone.windPulseMagnitude * pulse + 1.0f);
+}
 
 void ExternalForcesModule::GatherWindZones(ParticleSystemRuntimeState& state) const
 {
     state.windForces.clear();
-    g_ParticleWindZoneSource.CallIfFilled(state.windForces);
+    if (!g_ParticleWindZoneSource)
+        return;
+    dynamic_array<ParticleWindZone> zones(kMemTempAlloc);
+    g_ParticleWindZoneSource(zones);
+    const TimeManager* time = GetTimeManagerPtr();
+    const float sinceLoad = time != nullptr ? time->GetTimeSinceLevelLoad() : 0.0f;
+    state.windForces.reserve(zones.size());
+    for (const ParticleWindZone& zone : zones)
+    {
+        ParticleWindForce force;
+        force.position = zone.position;
+        force.direction = zone.direction;
+        force.mode = zone.mode;
+        force.radius = zone.radius;
+        force.strength = ComputeParticleWindStrength(zone, sinceLoad);
+        state.windForces.push_back(force);
+    }
 }
 
 void ExternalForcesModule::ReleaseWindZones(ParticleSystemRuntimeState& state)

@@ -258,9 +258,25 @@ struct ParticleWindForce
     float strength = 0.0f;
 };
 
-// Where the scene's wind zones come from: the area that owns wind zones (not
-// built yet) fills it. Empty, the module finds no wind.
-extern Hook<void(dynamic_array<ParticleWindForce>& out)> g_ParticleWindZoneSource;
+// A wind zone of the scene as the particles read it.
+struct ParticleWindZone
+{
+    Vector3f position;
+    // The zone transform's third axis column, scale included.
+    Vector3f direction;
+    int32_t mode = 0;
+    float radius = 0.0f;
+    // "m_WindMain", "m_WindPulseMagnitude" and "m_WindPulseFrequency".
+    float windMain = 0.0f;
+    float windPulseMagnitude = 0.0f;
+    float windPulseFrequency = 0.0f;
+};
+// The zone's pulsing strength `timeSinceLevelLoad` seconds into the level.
+float ComputeParticleWindStrength(const ParticleWindZone& zone, float timeSinceLevelLoad);
+
+// Where the scene's active wind zones come from: the area that owns wind
+// zones (not built yet) fills it. Empty, the module finds no wind.
+extern Hook<void(dynamic_array<ParticleWindZone>& out)> g_ParticleWindZoneSource;
 
 // The scene's wind zones pushing particles.
 class ExternalForcesModule : public ParticleSystemModule

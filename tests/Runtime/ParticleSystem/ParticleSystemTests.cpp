@@ -1288,4 +1288,52 @@ TEST_F(ParticleSystemTest, SubEmitterGettersByKindAndTheSortingBias)
     renderer.SetSortingFudge(-2.5f);
     EXPECT_EQ(base.GetSortingFudge(), -2.5f);
 }
+
+// The scene's wind zones pull particles: a directional zone along its axis
+// by its pulsing strength, a spherical one only when it reaches the bounds.
+TEST_F(ParticleSystemTest, WindZonesPushByTheirPulsingStrength)
+{
+    static dynamic_array<ParticleWindZone>* s_Zones = nullptr;
+    dynamic_array<ParticleWindZone> zones(kMemTempAlloc);
+    ParticleWindZone along;
+    along.direction = Vector3f(0, 0, 1);
+    along.windMain = 2.0f;
+    zones.push_back(along);
+    ParticleWindZone far;
+    far.mode = 1;
+    far.position = Vector3f(100, 0, 0);
+    far.radius = 5.0f;
+    far.windMain = 50.0f;
+    zones.push_back(far);
+    s_Zones = &zones;
+    HookSnapshot saved;
+    g_ParticleWindZoneSource.Fill([](dynamic_array<ParticleWindZone>& out) { out = *s_Zones; });
+
+    ParticleSystem& system = Make();
+    system.GetSettings().moveWithTransform = false;
+    system.GetExternalForcesModule().enabled = true;
+    system.GetExternalForcesModule().multiplier = 0.5f;
+    system.Emit(1);
+    system.Prepare(0.1f);
+    system.UpdateBounds();
+    ASSERT_EQ(system.GetState().windForces.size(), 2u);
+    ParticleBuffer& particles = system.GetMutableParticles();
+    particles.velocity[0] = Vector3f::zero;
+    system.UpdateModules(particles, 0, 1, 0.1f);
+    EXPECT_NEAR(particles.velocity[0].z, 0.1f, 1e-6f) << "2 x 0.5 x 0.1 along the zone's axis";
+    EXPECT_NEAR(particles.velocity[0].x, 0.0f, 1e-6f) << "the spherical zone misses the particles";
+    system.Finish();
+    EXPECT_TRUE(system.GetState().windForces.empty()) << "released with the frame";
+
+    // The pulse: (cos a + cos 0.375a + cos 0.05a) x 0.333 with a = t x pi x frequency.
+    ParticleWindZone pulsing = along;
+    pulsing.windPulseMagnitude = 1.0f;
+    pulsing.windPulseFrequency = 0.5f;
+    EXPECT_NEAR(ComputeParticleWindStrength(pulsing, 0.0f), 2.0f * (1.0f + 0.999f), 1e-5f);
+    const float a = 2.0f * 3.1415927f * 0.5f;
+    const float expected = 2.0f * (1.0f + (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)) * 0.333f);
+    EXPECT_NEAR(ComputeParticleWindStrength(pulsing, 2.0f), expected, 1e-5f);
+    system.Stop();
+    system.Clear();
+}
 } // namespace ParticleSystemTestsFile
