@@ -219,7 +219,7 @@ void AnimationClip::CompressRotationCurves(std::vector<CompressedAnimationCurve>
                                         "are not supported in compressed animation clips!";
             ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogMode, GetInstanceID());
         }
-        output[i].CompressQuaternionCurve(m_RotationCurves[i]);
+        output[i].CompressAnimationCurve(m_RotationCurves[i]);
     }
 }
 
@@ -228,7 +228,7 @@ void AnimationClip::DecompressRotationCurves(const std::vector<CompressedAnimati
     m_RotationCurves.resize(input.size());
     for (size_t i = 0; i < input.size(); ++i)
     {
-        if (!input[i].DecompressQuaternionCurve(m_RotationCurves[i]))
+        if (!input[i].DecompressAnimationCurve(m_RotationCurves[i]))
         {
             const std::string message = std::string("The animation clip '") + GetName() + "' holds a corrupt compressed rotation curve ('" +
                                         input[i].m_Path + "'); it is read without keys.";
@@ -242,6 +242,18 @@ void AnimationClip::FireEventsInWindow(Component& receiver, const AnimatorStateR
 {
     ForEachEventInWindow(m_Events, includeFrom, reverse, from, to,
                          [&](AnimationEvent& event) { FireAnimationEvent(event, receiver, nullptr, stateInfo, clipInfo); });
+}
+
+void AnimationClip::ReserveGenericBindings(size_t n)
+{
+    m_GenericBindings.reserve(n);
+}
+
+dynamic_array<int32_t> AnimationClip::CollectClips() const
+{
+    dynamic_array<int32_t> clips(kMemDynamicArray);
+    clips.push_back(GetInstanceID());
+    return clips;
 }
 
 GenericBinding& AnimationClip::AppendGenericBinding()

@@ -89,6 +89,10 @@ class AnimationClip : public Motion
     void DecompressRotationCurves(const std::vector<CompressedAnimationCurve>& input);
 
     GenericBinding& AppendGenericBinding();
+    // Room for n bindings, for lists built at run time.
+    void ReserveGenericBindings(size_t n);
+    // The clips this motion plays: this one.
+    dynamic_array<int32_t> CollectClips() const;
 
     float m_SampleRate = 60.0f;
     bool m_Compressed = false;

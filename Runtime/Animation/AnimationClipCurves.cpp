@@ -29,7 +29,7 @@ void DecodeKeyTimes(const PackedBitVectorInt& packed, float* out)
     }
 }
 
-void CompressedAnimationCurve::CompressQuaternionCurve(const QuaternionCurve& source)
+void CompressedAnimationCurve::CompressAnimationCurve(const QuaternionCurve& source)
 {
     CompressedAnimationCurve& compressed = *this;
     const dynamic_array<KeyframeTpl<Quaternionf>>& keys = source.curve.GetKeys();
@@ -66,7 +66,7 @@ void CompressedAnimationCurve::CompressQuaternionCurve(const QuaternionCurve& so
     compressed.m_Path = source.path;
 }
 
-bool CompressedAnimationCurve::DecompressQuaternionCurve(QuaternionCurve& curve) const
+bool CompressedAnimationCurve::DecompressAnimationCurve(QuaternionCurve& curve) const
 {
     const CompressedAnimationCurve& compressed = *this;
     const uint32_t n = compressed.m_Times.m_NumItems;

@@ -114,11 +114,11 @@ struct CompressedAnimationCurve
     int32_t m_PreInfinity = 0;
     int32_t m_PostInfinity = 0;
 
-    void CompressQuaternionCurve(const QuaternionCurve& source);
+    void CompressAnimationCurve(const QuaternionCurve& source);
     // False, with the curve left empty, when the stored bits do not hold the
     // items they claim (a corrupt record); rotations whose stored components
     // square-sum above 1 come back normalised.
-    bool DecompressQuaternionCurve(QuaternionCurve& curve) const;
+    bool DecompressAnimationCurve(QuaternionCurve& curve) const;
 
     static const char* GetTypeString() { return "CompressedAnimationCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -11,7 +11,7 @@ namespace kinemo
 {
 namespace
 {
-struct MuscleCurveTable
+struct MuscleCurveNameTable
 {
     char names[kMuscleCurveSlotCount][128];
     struct Pair
@@ -20,7 +20,7 @@ struct MuscleCurveTable
         uint32_t hash;
     } pairs[kMuscleCurveSlotCount];
 };
-MuscleCurveTable s_MuscleCurves;
+MuscleCurveNameTable s_MuscleCurves;
 
 void SetName(int slot, const char* a, const char* b = "", const char* c = "")
 {
@@ -95,7 +95,7 @@ void BuildMuscleCurveTable()
         s_MuscleCurves.pairs[i].hash = ComputeCRC32(s_MuscleCurves.names[i], std::strlen(s_MuscleCurves.names[i]));
     }
     std::sort(std::begin(s_MuscleCurves.pairs), std::end(s_MuscleCurves.pairs),
-              [](const MuscleCurveTable::Pair& a, const MuscleCurveTable::Pair& b) { return a.hash < b.hash; });
+              [](const MuscleCurveNameTable::Pair& a, const MuscleCurveNameTable::Pair& b) { return a.hash < b.hash; });
 }
 
 void ClearMuscleCurveTable()

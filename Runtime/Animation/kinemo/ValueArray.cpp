@@ -7,17 +7,24 @@
 
 namespace kinemo
 {
-ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator)
+void InitValueArrayConstant(ValueArrayConstant& constant, uint32_t type, uint32_t count, memory::Allocator& allocator)
 {
-    ValueArrayConstant* constant = allocator.Construct<ValueArrayConstant>();
-    constant->m_Count = count;
-    ValueConstant* entries = allocator.Construct<ValueConstant>(count);
+    constant.m_Count = count;
+    ValueConstant* entries = count > 0 ? allocator.Construct<ValueConstant>(count) : nullptr;
     for (uint32_t i = 0; i < count; ++i)
     {
+        entries[i].m_ID = 0;
+        entries[i].m_TypeID = 0;
         entries[i].m_Type = type;
         entries[i].m_Index = i;
     }
-    constant->m_ValueArray.Set(entries);
+    constant.m_ValueArray.Set(entries);
+}
+
+ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator)
+{
+    ValueArrayConstant* constant = allocator.Construct<ValueArrayConstant>();
+    InitValueArrayConstant(*constant, type, count, allocator);
     return constant;
 }
 

@@ -90,6 +90,8 @@ struct alignas(8) ValueArrayMask
 };
 
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator);
+// The same on an existing header: count values of one type, numbered in order.
+void InitValueArrayConstant(ValueArrayConstant& constant, uint32_t type, uint32_t count, memory::Allocator& allocator);
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator);
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
 

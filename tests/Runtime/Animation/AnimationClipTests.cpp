@@ -237,11 +237,11 @@ TEST(CompressedRotations, RoundTripWithinQuantisation)
     const float h = std::sqrt(0.5f);
     QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {0.5f, Quaternionf(0, h, 0, h)}, {1.0f, Quaternionf(0.5f, 0.5f, -0.5f, 0.5f)}});
     CompressedAnimationCurve compressed;
-    compressed.CompressQuaternionCurve(curve);
+    compressed.CompressAnimationCurve(curve);
     EXPECT_EQ(compressed.m_Times.m_BitSize, 6);
     EXPECT_EQ(compressed.m_Slopes.m_NumItems, 12u);
     QuaternionCurve back;
-    ASSERT_TRUE(compressed.DecompressQuaternionCurve(back));
+    ASSERT_TRUE(compressed.DecompressAnimationCurve(back));
     ASSERT_EQ(back.curve.GetKeyCount(), 3);
     EXPECT_EQ(back.path, "Root/Spine");
     for (int k = 0; k < 3; ++k)
@@ -260,11 +260,11 @@ TEST(CompressedRotations, StoredComponentsAboveUnitLengthDecodeToAUnitRotation)
 {
     QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}});
     CompressedAnimationCurve compressed;
-    compressed.CompressQuaternionCurve(curve);
+    compressed.CompressAnimationCurve(curve);
     // Largest component w; the three stored ones all at their maximum.
     compressed.m_Values.m_Data = {0xFB, 0xFF, 0xFF, 0xFF};
     QuaternionCurve back;
-    ASSERT_TRUE(compressed.DecompressQuaternionCurve(back));
+    ASSERT_TRUE(compressed.DecompressAnimationCurve(back));
     const Quaternionf q = back.curve.GetKey(0).value;
     float length = 0.0f;
     for (int c = 0; c < 4; ++c)
@@ -279,11 +279,11 @@ TEST(CompressedRotations, ItemCountsTheBitsDoNotHoldAreRefused)
 {
     QuaternionCurve curve = RotationCurve({{0.0f, Quaternionf(0, 0, 0, 1)}, {1.0f, Quaternionf(0, 0, 0, 1)}});
     CompressedAnimationCurve compressed;
-    compressed.CompressQuaternionCurve(curve);
+    compressed.CompressAnimationCurve(curve);
     compressed.m_Values.m_NumItems = 1000;
     compressed.m_Times.m_NumItems = 1000;
     QuaternionCurve back;
-    EXPECT_FALSE(compressed.DecompressQuaternionCurve(back));
+    EXPECT_FALSE(compressed.DecompressAnimationCurve(back));
     EXPECT_EQ(back.curve.GetKeyCount(), 0);
 }
 
@@ -314,6 +314,18 @@ TEST_F(AnimationClipTest, RangeAndLength)
     EXPECT_FLOAT_EQ(baked.GetLength(), 0.75f);
     baked.m_Legacy = true;
     EXPECT_FLOAT_EQ(baked.GetLength(), 1.0f);
+}
+
+// A clip plays itself alone; bindings built at run time reserve their room.
+TEST_F(AnimationClipTest, CollectsItselfAndReservesBindings)
+{
+    AnimationClip& clip = Make();
+    const dynamic_array<int32_t> clips = clip.CollectClips();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], clip.GetInstanceID());
+    clip.ReserveGenericBindings(5);
+    EXPECT_GE(clip.m_GenericBindings.capacity(), 5u);
+    EXPECT_TRUE(clip.m_GenericBindings.empty());
 }
 
 TEST_F(AnimationClipTest, WrittenAndReadBackEvaluatesTheSame)

@@ -149,3 +149,26 @@ TEST(ValueArrays, LayerSkeletonMasks)
     EXPECT_EQ(masked->m_PositionValues[0], 1);
     EXPECT_EQ(masked->m_PositionValues[1], 0);
 }
+
+// A constant made on an existing header numbers its values of one type in
+// order, with no IDs yet; the values array then holds that many of the kind.
+TEST(ValueArrays, AConstantInitialisedInPlaceNumbersItsValues)
+{
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant constant;
+    InitValueArrayConstant(constant, kFloatType, 3, allocator);
+    ASSERT_EQ(constant.m_Count, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const ValueConstant& entry = constant.m_ValueArray[i];
+        EXPECT_EQ(entry.m_Type, uint32_t(kFloatType));
+        EXPECT_EQ(entry.m_Index, i);
+        EXPECT_EQ(entry.m_ID, 0u);
+        EXPECT_EQ(entry.m_TypeID, 0u);
+    }
+    ValueArray* values = CreateValueArray(&constant, allocator);
+    EXPECT_EQ(values->m_FloatCount, 3u);
+    InitValueArrayConstant(constant, kPositionType, 0, allocator);
+    EXPECT_EQ(constant.m_Count, 0u);
+    EXPECT_TRUE(constant.m_ValueArray.IsNull());
+}
