@@ -1,7 +1,10 @@
 #include "kits/ui/Localization.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "kits/ui/UIRoot.h"
 #include "scripting-api/Application/PlayerPrefs.h"
@@ -167,7 +170,7 @@ std::map<std::string, std::string> Localization::mOldDictionary;
 std::map<std::string, std::vector<std::string>> Localization::mDictionary;
 int Localization::mLanguageIndex = -1;
 std::string Localization::mLanguage;
-std::vector<std::pair<std::string, std::vector<uint8_t>>> Localization::mLanguageFiles;
+Localization* Localization::mInstance = nullptr;
 
 Localization::Services Localization::SetServices(Services services)
 {
@@ -222,12 +225,67 @@ void Localization::Reset()
     mDictionary.clear();
     mLanguageIndex = -1;
     mLanguage.clear();
-    mLanguageFiles.clear();
+    if (mInstance != nullptr)
+        if (GameObject* go = mInstance->gameObject())
+            UIBehaviour::DestroyHierarchy(*go);
+    mInstance = nullptr;
 }
 
-void Localization::SetLanguageFiles(std::vector<std::pair<std::string, std::vector<uint8_t>>> files)
+void Localization::SetLanguageFiles(std::vector<LanguageFile> files)
 {
-    mLanguageFiles = std::move(files);
+    instance()->languages = std::move(files);
+}
+
+Localization* Localization::instance()
+{
+    if (mInstance == nullptr)
+    {
+        const std::vector<Localization*> found = UIBehaviour::FindActive<Localization>();
+        if (!found.empty())
+            mInstance = found.front();
+    }
+    if (mInstance == nullptr)
+    {
+        GameObject* go = CreateGameObjectWithComponents("_Localization", "Transform", nullptr);
+        MarkDontDestroyOnLoad(go);
+        UIBehaviour::Add<Localization>(*go);
+    }
+    return mInstance;
+}
+
+void Localization::Awake()
+{
+    if (mInstance != nullptr && mInstance != this)
+    {
+        UIBehaviour::DestroyAfterFrame(*gameObject());
+        return;
+    }
+    mInstance = this;
+    MarkDontDestroyOnLoad(gameObject());
+    if (mDictionary.empty() && mOldDictionary.empty())
+        set_language(LocalizationServices().getPreference("Language", startingLanguage));
+    if (mLanguage.empty() && !languages.empty())
+        set_language(languages.front().first);
+}
+
+void Localization::OnEnable()
+{
+    if (mInstance == nullptr)
+        mInstance = this;
+}
+
+void Localization::OnDisable()
+{
+    localizationHasBeenSet = false;
+    mLanguageIndex = -1;
+    mDictionary.clear();
+    mOldDictionary.clear();
+}
+
+void Localization::OnDestroy()
+{
+    if (mInstance == this)
+        mInstance = nullptr;
 }
 
 const std::map<std::string, std::vector<std::string>>& Localization::dictionary()
@@ -261,12 +319,13 @@ void Localization::set_language(const std::string& value)
         }
         if (!mDictionary.empty() && SelectLanguage(value))
             return;
-        for (const auto& [name, bytes] : mLanguageFiles)
-            if (name == value)
-            {
-                Load(name, bytes);
-                return;
-            }
+        if (mInstance != nullptr)
+            for (const auto& [name, bytes] : mInstance->languages)
+                if (name == value)
+                {
+                    Load(name, bytes);
+                    return;
+                }
     }
     mOldDictionary.clear();
     services.deletePreference("Language");

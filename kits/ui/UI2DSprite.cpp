@@ -138,6 +138,8 @@ float UI2DSpriteAnimation::Now() const
 
 void UI2DSpriteAnimation::Start()
 {
+    SpriteRenderer* renderer = gameObject()->QueryComponent<SpriteRenderer>();
+    mVelkoSprite = renderer != nullptr ? renderer->GetInstanceID() : 0;
     mWexelSprite = UIBehaviour::Get<UI2DSprite>(gameObject());
     if (framerate > 0)
         mUpdate = Now() + 1.0f / float(framerate);
@@ -152,7 +154,7 @@ void UI2DSpriteAnimation::Update()
         return;
     mIndex = WexelMath::RepeatIndex(framerate > 0 ? mIndex + 1 : mIndex - 1, int(frames.size()));
     mUpdate = now + std::fabs(1.0f / float(framerate));
-    if (SpriteRenderer* renderer = gameObject()->QueryComponent<SpriteRenderer>())
+    if (auto* renderer = mVelkoSprite != 0 ? dynamic_cast<SpriteRenderer*>(Object::IDToPointer(mVelkoSprite)) : nullptr)
         renderer->SetSprite(PPtr<Sprite>(frames[size_t(mIndex)]));
     else if (mWexelSprite != nullptr)
         mWexelSprite->nextSprite = frames[size_t(mIndex)];

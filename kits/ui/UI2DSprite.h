@@ -56,6 +56,9 @@ public:
 private:
     float Now() const;
 
+    // The engine's sprite renderer on the object, by instance ID: the
+    // engine may destroy it under the component.
+    int32_t mVelkoSprite = 0;
     UI2DSprite* mWexelSprite = nullptr;
     int mIndex = 0;
     float mUpdate = 0.0f;

@@ -1,6 +1,8 @@
 #include "kits/ui/UIAnchor.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIAtlas.h"
@@ -97,8 +99,17 @@ UIScreenPlacer::RectSource UIScreenPlacer::ContainerRect(Transform* reference, U
     return RectSource::None;
 }
 
+bool UIScreenPlacer::AnimationIsPlaying(bool evenWhenDisabled) const
+{
+    const Animation* anim = gameObject()->QueryComponent<Animation>();
+    return anim != nullptr && (evenWhenDisabled || anim->GetEnabled()) && anim->IsPlaying();
+}
+
 void UIAnchor::Update()
 {
+    // A playing animation owns the position.
+    if (AnimationIsPlaying(false))
+        return;
     Transform& trans = *transform();
     Transform* containerParent = container != nullptr ? static_cast<Transform*>(container->GetTransform())->GetParent() : nullptr;
     UIWidget* wc = nullptr;
@@ -157,7 +168,7 @@ void UIAnchor::Update()
 
 void UIStretch::Update()
 {
-    if (style == Style::None)
+    if (AnimationIsPlaying(true) || style == Style::None)
         return;
     Transform& trans = *transform();
     UIWidget* wc = nullptr;
@@ -250,5 +261,51 @@ void UIStretch::Update()
         SetLocalScale(trans, size);
     if (runOnlyOnce && UIBehaviour::isPlaying())
         set_enabled(false);
+}
+} // namespace UI
+
+namespace UI
+{
+void UIViewport::Start()
+{
+    mCam = gameObject()->QueryComponent<Camera>();
+    if (sourceCamera == nullptr)
+        sourceCamera = static_cast<Camera*>(FindMainCamera());
+}
+
+void UIViewport::LateUpdate()
+{
+    if (topLeft == nullptr || bottomRight == nullptr || sourceCamera == nullptr || mCam == nullptr)
+        return;
+    const Vector3 a = Position(*topLeft);
+    const Vector3 b = Position(*bottomRight);
+    const Vector3f tl = sourceCamera->WorldToScreenPoint(Vector3f(a.x, a.y, a.z));
+    const Vector3f br = sourceCamera->WorldToScreenPoint(Vector3f(b.x, b.y, b.z));
+    const Vector2 screen = ScreenSize();
+    const Rectf rect(tl.x / screen.x, br.y / screen.y, (br.x - tl.x) / screen.x, (tl.y - br.y) / screen.y);
+    if (!(mCam->GetNormalizedViewportRect() == rect))
+        mCam->SetNormalizedViewportRect(rect);
+    const float size = fullSize * rect.height;
+    if (mCam->GetOrthographicSize() != size)
+        mCam->SetOrthographicSize(size);
+}
+
+void UIOrthoCamera::Start()
+{
+    mCam = gameObject()->QueryComponent<Camera>();
+    mTrans = transform();
+    if (mCam != nullptr)
+        mCam->SetOrthographic(true);
+}
+
+void UIOrthoCamera::Update()
+{
+    if (mCam == nullptr || mTrans == nullptr)
+        return;
+    const Rectf& r = mCam->GetNormalizedViewportRect();
+    const float screenHeight = ScreenSize().y;
+    const float size = (r.GetYMax() * screenHeight - r.y * screenHeight) * 0.5f * LossyScale(*mTrans).y;
+    if (!Mathf::Approximately(size, mCam->GetOrthographicSize()))
+        mCam->SetOrthographicSize(size);
 }
 } // namespace UI

@@ -38,6 +38,8 @@ protected:
         Other,
     };
     RectSource ContainerRect(Transform* reference, UIWidget*& wc, UIPanel*& pc);
+    // The object's legacy animation is playing (and enabled, unless asked).
+    bool AnimationIsPlaying(bool evenWhenDisabled) const;
     Rect mRect;
     UIRoot* mRoot = nullptr;
     bool mStarted = false;
@@ -86,5 +88,36 @@ public:
     Vector2 borderPadding = Vector2(0, 0);
 
     void Update() override;
+};
+
+// Fits its camera's viewport to the screen rectangle between two markers
+// that the source camera sees; the orthographic size follows the height.
+class UIViewport : public UIBehaviour
+{
+public:
+    Camera* sourceCamera = nullptr;
+    Transform* topLeft = nullptr;
+    Transform* bottomRight = nullptr;
+    // Orthographic size of a full-height viewport.
+    float fullSize = 1.0f;
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Camera* mCam = nullptr;
+};
+
+// Keeps its orthographic camera at half its viewport's pixel height, so one
+// world unit is one pixel. A root above it turns it off.
+class UIOrthoCamera : public UIBehaviour
+{
+public:
+    void Start() override;
+    void Update() override;
+
+private:
+    Camera* mCam = nullptr;
+    Transform* mTrans = nullptr;
 };
 } // namespace UI

@@ -7,7 +7,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "kits/ui/UIFont.h"
 #include "kits/ui/UIKitLog.h"
+#include "kits/ui/UILabel.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/WexelMath.h"
 
@@ -217,6 +219,21 @@ void UIAtlas::MarkAsChanged()
                 UIAtlas* remembered = sp->atlas();
                 sp->set_atlas(nullptr);
                 sp->set_atlas(remembered);
+            }
+        // Fonts drawn from the atlas, loaded in a scene or not.
+        const std::vector<UIFont*> fonts = InstancesOf<UIFont>();
+        for (UIFont* font : fonts)
+            if (CheckIfRelated(atlas, font->atlas()))
+            {
+                UIAtlas* remembered = font->atlas();
+                font->set_atlas(nullptr);
+                font->set_atlas(remembered);
+            }
+        for (UILabel* label : UIBehaviour::FindActive<UILabel>())
+            if (UIFont* font = label->bitmapFont(); font != nullptr && CheckIfRelated(atlas, font->atlas()))
+            {
+                label->set_bitmapFont(nullptr);
+                label->set_bitmapFont(font);
             }
     }
 }

@@ -2,9 +2,16 @@
 
 #include <cfloat>
 
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "kits/ui/UIAnchor.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
+#include "scripting-api/Object/GameObject.h"
 
 namespace UI
 {
@@ -49,6 +56,21 @@ float UIRoot::GetPixelSizeAdjustment(GameObject* go)
 
 void UIRoot::Broadcast(const std::string& functionName)
 {
+    BroadcastToRoots(functionName, nullptr);
+}
+
+void UIRoot::Broadcast(const std::string& functionName, Trellis::ScriptObject* parameter)
+{
+    if (parameter == nullptr)
+    {
+        UIKitError("SendMessage is bugged when you try to pass 'null' in the parameter field. It behaves as if no parameter was specified.");
+        return;
+    }
+    BroadcastToRoots(functionName, parameter);
+}
+
+void UIRoot::BroadcastToRoots(const std::string& functionName, Trellis::ScriptObject* parameter)
+{
     BetterList<UIRoot*>& roots = list();
     for (int i = 0, imax = roots.size; i < imax && i < roots.size; ++i)
     {
@@ -60,7 +82,24 @@ void UIRoot::Broadcast(const std::string& functionName)
         for (UIBehaviour* b : below)
             if (auto* receiver = dynamic_cast<UIMessageReceiver*>(b))
                 receiver->ReceiveMessage(functionName);
+        if (auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(root->gameObject())))
+            wrapper->BroadcastMessage(Trellis::NewString(functionName.c_str()), parameter, VelkoEngine::SendMessageOptions::DontRequireReceiver);
     }
+}
+
+void UIRoot::Start()
+{
+    std::vector<UIOrthoCamera*> ortho;
+    UIBehaviour::GetInChildren<UIOrthoCamera>(transform(), false, ortho);
+    if (ortho.empty())
+    {
+        Update();
+        return;
+    }
+    UIKitWarning("UIRoot should not be active at the same time as UIOrthoCamera. Disabling UIOrthoCamera.");
+    ortho.front()->set_enabled(false);
+    if (Camera* cam = ortho.front()->gameObject()->QueryComponent<Camera>())
+        cam->SetOrthographicSize(1.0f);
 }
 
 void UIRoot::Update()

@@ -5,6 +5,11 @@
 #include "kits/ui/BetterList.h"
 #include "kits/ui/UIBehaviour.h"
 
+namespace Trellis
+{
+struct ScriptObject;
+}
+
 namespace UI
 {
 // Scales the hierarchy below it so that one UI unit is a chosen number of
@@ -32,16 +37,22 @@ public:
     float pixelSizeAdjustment() const { return GetPixelSizeAdjustment(Mathf::RoundToInt(ScreenSize().y)); }
     float GetPixelSizeAdjustment(int height) const;
     static float GetPixelSizeAdjustment(GameObject* go);
-    // Sends the message to every root's object and its descendants' kit
-    // components that have a receiver of that name.
+    // Sends the message to every root's object and its descendants: the kit
+    // components that have a receiver of that name and the script
+    // components that have a method of it.
     static void Broadcast(const std::string& functionName);
+    // The same with a parameter for the script components; a null one is
+    // refused (it would arrive as no parameter at all).
+    static void Broadcast(const std::string& functionName, Trellis::ScriptObject* parameter);
 
     void Awake() override {}
     void OnEnable() override { list().Add(this); }
     void OnDisable() override { list().Remove(this); }
-    void Start() override { Update(); }
+    void Start() override;
     void Update() override;
 
+private:
+    static void BroadcastToRoots(const std::string& functionName, Trellis::ScriptObject* parameter);
 };
 
 // Kit components that answer named messages (the root's broadcasts).

@@ -81,6 +81,8 @@ public:
     virtual int minHeight() const { return 2; }
     virtual Vector4 border() const { return Vector4(0, 0, 0, 0); }
     Vector2 relativeSize() const { return Vector2(1, 1); }
+    // The object's collider is a box.
+    bool hasBoxCollider() const;
 
     const Vector3* GetSides(Transform* relativeTo) override;
     void SetDimensions(int w, int h);

@@ -92,6 +92,13 @@ bool TagMatches(const WString& text, int index, const char* tag)
     return true;
 }
 
+// Texture coordinates and colours are optional outputs of printing.
+template <class T> void AddIfGiven(BetterList<T>* list, const T& value)
+{
+    if (list != nullptr)
+        list->Add(value);
+}
+
 void AddTextQuad(BetterList<Vector3>& verts, float x0, float y0, float x1, float y1)
 {
     verts.Add(Vector3(x0, y0, 0));
@@ -719,6 +726,11 @@ void WexelText::ShiftToNextLine(float& v0x, float& v1x, float& v0y, float& v1y, 
 
 void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols)
 {
+    Print(text, verts, &uvs, &cols);
+}
+
+void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterList<Vector2>* uvs, BetterList<Color32>* cols)
+{
     if (text.empty())
         return;
     int indexOffset = verts.size;
@@ -809,13 +821,13 @@ void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterLis
             i += symbol->length() - 1;
             prev = 0;
             const Rect& r = symbol->uvRect();
-            uvs.Add(Vector2(r.xMin(), r.yMin()));
-            uvs.Add(Vector2(r.xMin(), r.yMax()));
-            uvs.Add(Vector2(r.xMax(), r.yMax()));
-            uvs.Add(Vector2(r.xMax(), r.yMin()));
+            AddIfGiven(uvs, Vector2(r.xMin(), r.yMin()));
+            AddIfGiven(uvs, Vector2(r.xMin(), r.yMax()));
+            AddIfGiven(uvs, Vector2(r.xMax(), r.yMax()));
+            AddIfGiven(uvs, Vector2(r.xMax(), r.yMin()));
             const Color32 sc = symbolStyle == SymbolStyle::Colored ? cur : Color32(255, 255, 255, cur.a);
             for (int k = 0; k < 4; ++k)
-                cols.Add(sc);
+                AddIfGiven(cols, sc);
             continue;
         }
 
@@ -863,17 +875,17 @@ void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterLis
         {
             if (g->rotatedUVs)
             {
-                uvs.Add(g->u0);
-                uvs.Add(Vector2(g->u1.x, g->u0.y));
-                uvs.Add(g->u1);
-                uvs.Add(Vector2(g->u0.x, g->u1.y));
+                AddIfGiven(uvs, g->u0);
+                AddIfGiven(uvs, Vector2(g->u1.x, g->u0.y));
+                AddIfGiven(uvs, g->u1);
+                AddIfGiven(uvs, Vector2(g->u0.x, g->u1.y));
             }
             else
             {
-                uvs.Add(g->u0);
-                uvs.Add(Vector2(g->u0.x, g->u1.y));
-                uvs.Add(g->u1);
-                uvs.Add(Vector2(g->u1.x, g->u0.y));
+                AddIfGiven(uvs, g->u0);
+                AddIfGiven(uvs, Vector2(g->u0.x, g->u1.y));
+                AddIfGiven(uvs, g->u1);
+                AddIfGiven(uvs, Vector2(g->u1.x, g->u0.y));
             }
         }
         if (g->channel == 0 || g->channel == 15)
@@ -886,15 +898,15 @@ void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterLis
                 s_c1 = Color32(Color::Lerp(bottomColour, topColour, t1));
                 for (int k = 0; k < copies; ++k)
                 {
-                    cols.Add(s_c0);
-                    cols.Add(s_c1);
-                    cols.Add(s_c1);
-                    cols.Add(s_c0);
+                    AddIfGiven(cols, s_c0);
+                    AddIfGiven(cols, s_c1);
+                    AddIfGiven(cols, s_c1);
+                    AddIfGiven(cols, s_c0);
                 }
             }
             else
                 for (int k = 0; k < 4 * copies; ++k)
-                    cols.Add(cur);
+                    AddIfGiven(cols, cur);
         }
         else
         {
@@ -918,7 +930,7 @@ void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterLis
             }
             const Color32 c32(c);
             for (int k = 0; k < 4 * copies; ++k)
-                cols.Add(c32);
+                AddIfGiven(cols, c32);
         }
         if (!bold)
         {
@@ -954,7 +966,7 @@ void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterLis
                 toTexCoords(*d);
                 const Vector2 centre((d->u0.x + d->u1.x) * 0.5f, (d->u0.y + d->u1.y) * 0.5f);
                 for (int k = 0; k < 4; ++k)
-                    uvs.Add(centre);
+                    AddIfGiven(uvs, centre);
                 const float e0 = d->v0.y - y, e1 = d->v1.y - y;
                 AddTextQuad(verts, barStart, e0, x, e1);
                 Color c = cur;
@@ -966,10 +978,10 @@ void WexelText::Print(const WString& text, BetterList<Vector3>& verts, BetterLis
                 }
                 c.a *= 0.75f;
                 const Color32 bar(c);
-                cols.Add(bar);
-                cols.Add(cur);
-                cols.Add(cur);
-                cols.Add(bar);
+                AddIfGiven(cols, bar);
+                AddIfGiven(cols, cur);
+                AddIfGiven(cols, cur);
+                AddIfGiven(cols, bar);
             }
         }
         prev = ch;

@@ -105,6 +105,8 @@ public:
     static void EndLine(WString& s);
 
     static void Print(const WString& text, BetterList<Vector3>& verts, BetterList<Vector2>& uvs, BetterList<Color32>& cols);
+    // Texture coordinates or colours left out where a list is null.
+    static void Print(const WString& text, BetterList<Vector3>& verts, BetterList<Vector2>* uvs, BetterList<Color32>* cols);
     static void PrintCharacterPositions(const WString& text, BetterList<Vector3>& verts, BetterList<int>& indices);
     static int GetClosestCharacter(const BetterList<Vector3>& verts, const Vector2& pos);
     static void PrintCaretAndSelection(const WString& text, int start, int end, BetterList<Vector3>& caret,

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRoot.h"
@@ -58,6 +59,11 @@ const Vector2 kCornerViewport[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 float WexelSoundVolumeValue = 1.0f;
 bool WexelSoundVolumeLoaded = false;
 } // namespace
+
+void UIBehaviourRename(GameObject& go, const std::string& name)
+{
+    go.SetName(name.c_str());
+}
 
 const Transform* UIBehaviourTransformOf(const GameObject* go)
 {
@@ -413,6 +419,7 @@ UIPanel* WexelTools::CreateUI(Transform* trans, bool advanced3D, int layer)
         GameObject* camObject = AddChild(root->gameObject(), "Camera");
         AddComponentByName(*camObject, "Camera", nullptr);
         Camera& cam = *camObject->QueryComponent<Camera>();
+        UIBehaviour::Add<UICamera>(*camObject);
         cam.SetClearFlags(clearedAlready ? 3 : 2);
         cam.SetBackgroundColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
         cam.SetCullingMask(mask);
@@ -429,6 +436,12 @@ UIPanel* WexelTools::CreateUI(Transform* trans, bool advanced3D, int layer)
             cam.SetOrthographicSize(1.0f);
             cam.SetNear(-10.0f);
             cam.SetFar(10.0f);
+        }
+        // The UI hears for the scene when nothing else does.
+        if (Object::FindObjectsOfTypeCount(ClassID::AudioListener, nullptr, false) == 0)
+        {
+            std::string error;
+            AddComponentByName(*camObject, "AudioListener", &error);
         }
         panel = UIBehaviour::Add<UIPanel>(*root->gameObject());
     }

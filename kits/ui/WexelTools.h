@@ -29,6 +29,7 @@ class UIPanel;
 class UISprite;
 class UIWidget;
 const Transform* UIBehaviourTransformOf(const GameObject* go);
+void UIBehaviourRename(GameObject& go, const std::string& name);
 
 // The kit's static utilities that need no particular widget: hierarchy and
 // camera queries, layers, rounding, colours, creation and activation.
@@ -68,6 +69,14 @@ public:
 
     // A new empty child (layer and local placement of its parent).
     static GameObject* AddChild(GameObject* parent, const char* name = "GameObject");
+    // There is no undo at run time.
+    static GameObject* AddChild(GameObject* parent, bool undo)
+    {
+        (void)undo;
+        return AddChild(parent);
+    }
+    // A new child named after T (without a leading "UI") carrying a T.
+    template <class T> static T* AddChild(GameObject* parent);
     // Under the parent at its origin, unrotated, scale one, on its layer.
     static void PlaceUnder(GameObject& go, GameObject& parent);
     // One more than the highest widget depth under the object (0 for none).
@@ -111,6 +120,7 @@ public:
     // The type name without a leading "UI" (else "VelkoEngine."); "Null".
     static std::string GetTypeName(const char* typeName);
     static std::string GetTypeName(const UIWidget* obj);
+    static std::string GetTypeName(const Object* obj);
     static GameObject* GetRoot(GameObject* go);
     // Activates t's object, then its children the same way unless one of
     // them was already active in itself.
@@ -144,6 +154,13 @@ public:
     // new object; null when the prefab gives none.
     static GameObject* AddChild(GameObject* parent, GameObject* prefab);
     // The text the kit copies and pastes.
+    // There is no editor undo or asset saving at run time.
+    static void RegisterUndo(Object* obj, const std::string& name)
+    {
+        (void)obj;
+        (void)name;
+    }
+    static void SetDirty(Object* obj) { (void)obj; }
     static std::string clipboard();
     static void set_clipboard(const std::string& text);
     // Every active and enabled kit component of type T.
@@ -157,12 +174,20 @@ namespace UI
 template <class T> T* WexelTools::AddWidget(GameObject* go)
 {
     const int depth = CalculateNextDepth(go);
-    GameObject* child = AddChild(go, "Widget");
-    T* widget = UIBehaviour::Add<T>(*child);
+    T* widget = AddChild<T>(go);
     widget->set_width(100);
     widget->set_height(100);
     widget->set_depth(depth);
     return widget;
+}
+
+template <class T> T* WexelTools::AddChild(GameObject* parent)
+{
+    GameObject* child = AddChild(parent);
+    T* added = UIBehaviour::Add<T>(*child);
+    if constexpr (requires { added->typeName(); })
+        UIBehaviourRename(*child, GetTypeName(added->typeName()));
+    return added;
 }
 
 template <class T> T* WexelTools::FindInParents(const GameObject* go)

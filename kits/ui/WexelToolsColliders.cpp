@@ -54,6 +54,11 @@ void WexelTools::UpdateWidgetCollider(BoxCollider* box, bool considerInactive)
     box->SetSize(Vector3f(b.size().x, b.size().y, 0));
 }
 
+bool UIWidget::hasBoxCollider() const
+{
+    return gameObject() != nullptr && dynamic_cast<BoxCollider*>(gameObject()->QueryComponent<Collider>()) != nullptr;
+}
+
 void UIWidget::ResizeCollider()
 {
     if (!WexelTools::GetActive(this))
@@ -91,6 +96,11 @@ std::string WexelTools::GetTypeName(const char* typeName)
 std::string WexelTools::GetTypeName(const UIWidget* obj)
 {
     return obj != nullptr ? GetTypeName(obj->typeName()) : "Null";
+}
+
+std::string WexelTools::GetTypeName(const Object* obj)
+{
+    return obj != nullptr ? GetTypeName(obj->GetClassName()) : "Null";
 }
 
 GameObject* WexelTools::GetRoot(GameObject* go)

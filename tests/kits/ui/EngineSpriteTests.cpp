@@ -82,9 +82,11 @@ TEST_F(EngineSpriteScene, WidgetCollidersFollowTheWidget)
     QuadWidget* q = UIBehaviour::Add<QuadWidget>(go);
     q->set_pivot(Pivot::BottomLeft);
     q->SetDimensions(100, 50);
+    EXPECT_FALSE(q->hasBoxCollider()) << "a sphere is not a box";
     // Another collider is replaced by a trigger box over the widget.
     BoxCollider* box = WexelTools::AddWidgetCollider(&go);
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(q->hasBoxCollider());
     EXPECT_TRUE(box->GetIsTrigger());
     EXPECT_TRUE(q->autoResizeBoxCollider);
     EXPECT_EQ(box->GetCenter(), Vector3f(50, 25, 0));
@@ -103,6 +105,12 @@ TEST_F(EngineSpriteScene, ToolNamesRandomsAndActivation)
     EXPECT_EQ(WexelTools::GetTypeName("Camera"), "Camera");
     EXPECT_EQ(WexelTools::GetTypeName("VelkoEngine.Camera"), "Camera");
     EXPECT_EQ(WexelTools::GetTypeName(static_cast<const UIWidget*>(nullptr)), "Null");
+    EXPECT_EQ(WexelTools::GetTypeName(static_cast<const Object*>(&go)), "GameObject") << "an engine object keeps its name";
+    EXPECT_EQ(WexelTools::GetTypeName(static_cast<const Object*>(nullptr)), "Null");
+    // A child made for a kit component is named after its kind.
+    UISprite* child = WexelTools::AddChild<UISprite>(&go);
+    EXPECT_STREQ(child->gameObject()->GetName(), "Sprite");
+    EXPECT_EQ(child->layer(), go.GetLayer());
     EXPECT_EQ(WexelTools::RandomRange(3, 3), 3);
     for (int i = 0; i < 20; ++i)
     {

@@ -247,6 +247,12 @@ TEST_F(LabelScene, FontsOnAtlasSpritesWithSymbols)
     EXPECT_EQ(plain.uvRect(), Rect(0, 0, 1, 1));
     EXPECT_EQ(plain.defaultSize(), 16);
     EXPECT_FALSE(plain.premultipliedAlphaShader());
+
+    // The atlas's sprite edited in place: telling the atlas refreshes the
+    // fonts drawn from it.
+    atlas.spriteList()[0].x = 24;
+    atlas.MarkAsChanged();
+    EXPECT_FLOAT_EQ(onAtlas.uvRect().xMin(), 22.0f / 64.0f);
     onAtlas.set_atlas(nullptr);
 }
 

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/ui/Localization.h"
+#include "scripting-api/Object/GameObject.h"
+#include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace LocalizationTestsFile
@@ -155,5 +161,98 @@ TEST_F(LocalizationTest, OneLanguageFilesFromResourcesAndTheComponent)
     Localization::set_language("Italiano");
     EXPECT_EQ(Localization::Get("title"), "Menu principale");
     EXPECT_FALSE(Localization::Exists("nothing"));
+}
+} // namespace LocalizationTestsFile
+
+namespace LocalizationTestsFile
+{
+TEST_F(LocalizationTest, TheComponentChoosesTheStartingLanguageAndStaysAlone)
+{
+    // Nothing saved: the component's starting language; one-language files
+    // carried by it when that language is nowhere else.
+    GameObject& holder = Make("holder");
+    Localization* first = UIBehaviour::Add<Localization>(holder);
+    EXPECT_TRUE(Localization::isActive());
+    EXPECT_EQ(Localization::instance(), first);
+    first->languages = {{"Italiano", Bytes("title=Menu principale\n")}};
+    first->startingLanguage = "Italiano";
+    first->Awake();
+    EXPECT_EQ(Localization::currentLanguage(), "Italiano");
+    EXPECT_EQ(Localization::Get("title"), "Menu principale");
+    EXPECT_EQ(prefs["Language"], "Italiano");
+
+    // A second component gives way: its object goes at the end of the frame.
+    GameObject& other = Make("other");
+    UIBehaviour::Add<Localization>(other);
+    EXPECT_EQ(Localization::instance(), first);
+    const int32_t otherID = other.GetInstanceID();
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(Object::IDToPointer(otherID), nullptr);
+
+    // Disabling empties the tables; the next request reads them again.
+    first->set_enabled(false);
+    EXPECT_EQ(Localization::Get("title"), "title");
+    first->set_enabled(true);
+    Localization::set_currentLanguage("Italiano");
+    EXPECT_EQ(Localization::Get("title"), "title") << "the language did not change, so nothing is read";
+    UIBehaviour::Destroy(first);
+    EXPECT_FALSE(Localization::isActive());
+}
+
+TEST_F(LocalizationTest, TheInstanceIsMadeOnAnObjectOfItsOwn)
+{
+    prefs["Language"] = "Deutsch";
+    assets["Localization"] = "KEY,English,Deutsch\nHello,Hello,Hallo\n";
+    Localization* made = Localization::instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->gameObject()->GetName(), "_Localization");
+    EXPECT_EQ(Localization::language(), "Deutsch") << "the saved language wins over the starting one";
+    EXPECT_EQ(Localization::Get("Hello"), "Hallo");
+    EXPECT_EQ(Localization::instance(), made);
+}
+} // namespace LocalizationTestsFile
+
+namespace LocalizationTestsFile
+{
+std::vector<std::string>* s_Heard = nullptr;
+
+// A game script under a UI root that hears the root's broadcasts by name.
+struct localizeTestScript : VelkoEngine::TrellisBehaviour
+{
+    void OnLocalize() { s_Heard->push_back("OnLocalize"); }
+    void OnScore(float value) { s_Heard->push_back("OnScore " + std::to_string(int(value))); }
+};
+const ScriptBehaviourRegistration<localizeTestScript> s_LocalizeTestScript("KitScripts.dll", "", "localizeTestScript", [](auto& c) {
+    c.template Method<&localizeTestScript::OnLocalize>("OnLocalize");
+    c.template Method<&localizeTestScript::OnScore>("OnScore");
+});
+
+TEST_F(LocalizationTest, RootsBroadcastToScriptsAndRefuseANullParameter)
+{
+    Object* scriptManager = MakeScriptManagerIfMissing();
+    std::vector<std::string> heard;
+    s_Heard = &heard;
+    MakeRootCameraPanel();
+    GameObject& go = Make("label", root->gameObject());
+    std::string error;
+    AddComponent(go, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "localizeTestScript"), &error);
+    EXPECT_EQ(error, "");
+    LocalizeCounter* counter = UIBehaviour::Add<LocalizeCounter>(go);
+
+    assets["Localization"] = "KEY,English,Deutsch\nHello,Hello,Hallo\n";
+    Localization::set_language("Deutsch");
+    EXPECT_EQ(counter->localized, 1);
+    EXPECT_EQ(heard, std::vector<std::string>({"OnLocalize"}));
+
+    const float score = 7.0f;
+    UIRoot::Broadcast("OnScore", Trellis::Box(Trellis::TypeOf<float>::Class(), &score));
+    EXPECT_EQ(heard.back(), "OnScore 7");
+    const size_t before = heard.size();
+    UIRoot::Broadcast("OnScore", nullptr);
+    EXPECT_EQ(heard.size(), before) << "nothing is sent";
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "SendMessage is bugged when you try to pass 'null' in the parameter field. It behaves as if no parameter was specified.");
+    s_Heard = nullptr;
+    TakeAwayScriptManager(scriptManager);
 }
 } // namespace LocalizationTestsFile

@@ -89,4 +89,70 @@ TEST_F(ScreenAnchorTest, StretchKeepsRatiosAndSizesSprites)
     EXPECT_EQ(bar->width(), 790);
     EXPECT_EQ(bar->height(), 20);
 }
+
+TEST_F(ScreenAnchorTest, AnOrthoCameraShowsOnePixelAUnitUnlessARootRules)
+{
+    SetScreenSizeOverride(960, 640);
+    GameObject& camObject = Make("pixel camera");
+    AddComponentByName(camObject, "Camera", nullptr);
+    Camera* cam = camObject.QueryComponent<Camera>();
+    UIOrthoCamera* ortho = UIBehaviour::Add<UIOrthoCamera>(camObject);
+    UIBehaviour::RunFrame();
+    EXPECT_TRUE(cam->GetOrthographic());
+    EXPECT_FLOAT_EQ(cam->GetOrthographicSize(), 320.0f);
+    cam->SetNormalizedViewportRect(Rectf(0, 0.25f, 1, 0.5f));
+    UIBehaviour::RunFrame();
+    EXPECT_FLOAT_EQ(cam->GetOrthographicSize(), 160.0f) << "half the viewport's pixel height";
+    UIBehaviour::Destroy(ortho);
+
+    // Under a root the root's scaling wins: the ortho camera is turned off.
+    MakeRootCameraPanel();
+    camera->SetOrthographicSize(7.0f);
+    UIOrthoCamera* underRoot = UIBehaviour::Add<UIOrthoCamera>(*camera->GetGameObjectPtr());
+    UIBehaviour::RunFrame();
+    EXPECT_FALSE(underRoot->enabled());
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 1.0f);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "UIRoot should not be active at the same time as UIOrthoCamera. Disabling UIOrthoCamera.");
+}
+
+TEST_F(ScreenAnchorTest, AViewportFollowsItsTwoMarkers)
+{
+    SetScreenSizeOverride(960, 640);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 960, 640));
+    GameObject& sourceObject = Make("source");
+    AddComponentByName(sourceObject, "Camera", nullptr);
+    Camera* source = sourceObject.QueryComponent<Camera>();
+    source->SetOrthographic(true);
+    source->SetOrthographicSize(320.0f);
+    source->SetNear(-10.0f);
+    source->SetFar(10.0f);
+    const float depth = source->WorldToScreenPoint(Vector3f(0, 0, 0)).z;
+    GameObject& tl = Make("top left");
+    GameObject& br = Make("bottom right");
+    const Vector3f tlWorld = source->ScreenToWorldPoint(Vector3f(96, 480, depth));
+    const Vector3f brWorld = source->ScreenToWorldPoint(Vector3f(480, 160, depth));
+    SetPosition(T(tl), Vector3(tlWorld.x, tlWorld.y, tlWorld.z));
+    SetPosition(T(br), Vector3(brWorld.x, brWorld.y, brWorld.z));
+
+    GameObject& viewObject = Make("view");
+    AddComponentByName(viewObject, "Camera", nullptr);
+    Camera* view = viewObject.QueryComponent<Camera>();
+    const Rectf before = view->GetNormalizedViewportRect();
+    UIViewport* viewport = UIBehaviour::Add<UIViewport>(viewObject);
+    viewport->sourceCamera = source;
+    viewport->fullSize = 2.0f;
+    viewport->topLeft = static_cast<Transform*>(tl.GetTransform());
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(view->GetNormalizedViewportRect(), before) << "one marker is not enough";
+
+    viewport->bottomRight = static_cast<Transform*>(br.GetTransform());
+    UIBehaviour::RunFrame();
+    const Rectf r = view->GetNormalizedViewportRect();
+    EXPECT_NEAR(r.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(r.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(r.width, 0.4f, 1e-4f);
+    EXPECT_NEAR(r.height, 0.5f, 1e-4f);
+    EXPECT_NEAR(view->GetOrthographicSize(), 1.0f, 1e-4f);
+}
 } // namespace ScreenAnchorTestsFile

@@ -257,6 +257,24 @@ TEST_F(TextLayout, StylesMakeTheirQuads)
     EXPECT_EQ(v.size, 0);
 }
 
+TEST_F(TextLayout, PrintingLeavesOutTheListsNotGiven)
+{
+    WexelText::encoding = true;
+    WexelText::Update();
+    BetterList<Vector3> all, alone;
+    BetterList<Vector2> u;
+    BetterList<Color32> col;
+    WexelText::Print(W("[b]a[/b] [u]b"), all, u, col);
+    WexelText::Print(W("[b]a[/b] [u]b"), alone, nullptr, nullptr);
+    ASSERT_EQ(alone.size, all.size);
+    for (int i = 0; i < all.size; ++i)
+        EXPECT_EQ(alone[i].x, all[i].x) << i;
+    BetterList<Color32> onlyColours;
+    BetterList<Vector3> again;
+    WexelText::Print(W("ab"), again, nullptr, &onlyColours);
+    EXPECT_EQ(onlyColours.size, again.size);
+}
+
 TEST_F(TextLayout, CaretSelectionAndClosestCharacter)
 {
     BetterList<Vector3> caret, highlight;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kits/ui/UICamera.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -210,5 +211,39 @@ TEST_F(WidgetTest, AddedWidgetsComeOneDepthAbove)
     SetLocalPosition(T(*added), Vector3(1.4f, 2.6f, 0));
     WexelTools::MakePixelPerfect(&T(*root));
     EXPECT_EQ(LocalPosition(T(*added)), Vector3(1, 3, 0));
+}
+} // namespace WidgetTestsFile
+
+namespace WidgetTestsFile
+{
+TEST_F(WidgetTest, AWholeUIIsMadeWhereThereIsNone)
+{
+    GameObject& loose = Make("loose");
+    UIPanel* made = WexelTools::CreateUI(static_cast<Transform*>(loose.GetTransform()), false, 5);
+    ASSERT_NE(made, nullptr);
+    GameObject* rootObject = made->gameObject();
+    objects.push_back(rootObject->GetInstanceID());
+    EXPECT_STREQ(rootObject->GetName(), "UI Root");
+    EXPECT_EQ(rootObject->GetLayer(), 5u);
+    ASSERT_NE(UIBehaviour::Get<UIRoot>(rootObject), nullptr);
+    EXPECT_EQ(UIBehaviour::Get<UIRoot>(rootObject)->scalingStyle, UIRoot::Scaling::PixelPerfect);
+
+    // The camera child sees only the UI's layer and takes the UI's input.
+    const Transform& rootT = *static_cast<Transform*>(rootObject->GetTransform());
+    GameObject* camObject = nullptr;
+    for (int i = 0; i < rootT.GetChildrenCount(); ++i)
+        if (std::string(rootT.GetChild(i).GetGameObject().GetName()) == "Camera")
+            camObject = &rootT.GetChild(i).GetGameObject();
+    ASSERT_NE(camObject, nullptr);
+    Camera* cam = camObject->QueryComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NE(UIBehaviour::Get<UICamera>(camObject), nullptr);
+    EXPECT_TRUE(cam->GetOrthographic());
+    EXPECT_EQ(cam->GetCullingMask(), 1u << 5);
+    EXPECT_EQ(cam->GetClearFlags(), 2) << "nothing cleared the screen before";
+
+    // The loose object went under the new panel, on its layer.
+    EXPECT_EQ(static_cast<Transform*>(loose.GetTransform())->GetParent(), made->transform());
+    EXPECT_EQ(loose.GetLayer(), 5u);
 }
 } // namespace WidgetTestsFile
