@@ -201,8 +201,10 @@ void UIDemoScreen::Awake()
     {
         const float x = -120.0f + 48.0f * float(i);
         b.Sprite(listObject, "frame", UISprite::Type::Sliced, 0, x, -35, 44, 44)->set_color(Color(0.85f, 0.85f, 1, 1));
-        b.Sprite(listObject, icons[i], UISprite::Type::Simple, 1, x, -35, 32, 32);
-        b.Label(listObject, icons[i], 2, x, -50, 46, 14, 11)->set_color(Color(0.2f, 0.2f, 0.3f, 1));
+        // The icon sits high so that its caption reads below it, light on
+        // the tile's dark inside.
+        b.Sprite(listObject, icons[i], UISprite::Type::Simple, 1, x, -30, 24, 24);
+        b.Label(listObject, icons[i], 2, x, -49, 46, 14, 11)->set_color(Color(0.95f, 0.92f, 0.8f, 1));
     }
 
     // Texts: the localized title, caption and note in the dynamic font; the

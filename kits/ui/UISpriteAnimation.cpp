@@ -56,9 +56,10 @@ void UISpriteAnimation::Update()
             mIndex = 0;
             mActive = mLoop;
         }
-        if (mActive)
-            Show();
     }
+    // The frame is shown every frame: a size changed by others snaps back.
+    if (mActive)
+        Show();
 }
 } // namespace UI
 

@@ -192,7 +192,7 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
     {
         UISprite* tile = Sprite(listObject, "frame", UISprite::Type::Sliced, 0, -120.0f + 48.0f * float(i), -35, 44, 44);
         tile->set_color(Color(0.85f, 0.85f, 1, 1));
-        Sprite(listObject, icons[i], UISprite::Type::Simple, 1, -120.0f + 48.0f * float(i), -35, 32, 32);
+        Sprite(listObject, icons[i], UISprite::Type::Simple, 1, -120.0f + 48.0f * float(i), -30, 24, 24);
     }
     // Text: a shadowed title on the strip, the bar's percentage, an outlined
     // caption, a line of markup colour and a wrapped note, and a caption
@@ -209,7 +209,7 @@ TEST_F(DemoScreenDrawTest, GoldenDemonstrationScreen)
     note->set_alignment(WexelText::Alignment::Left);
     note->set_color(Color(0.9f, 0.95f, 0.85f, 1));
     for (int i = 0; i < 8; ++i)
-        Label(listObject, icons[i], 2, -120.0f + 48.0f * float(i), -50, 46, 14, 11)->set_color(Color(0.2f, 0.2f, 0.3f, 1));
+        Label(listObject, icons[i], 2, -120.0f + 48.0f * float(i), -49, 46, 14, 11)->set_color(Color(0.95f, 0.92f, 0.8f, 1));
 
     // Scrolled by 30 units: the panel moves left and its region right.
     SetLocalPosition(T(listObject), Vector3(-30, 0, 0));
