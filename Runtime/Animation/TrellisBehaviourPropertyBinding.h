@@ -11,15 +11,13 @@ constexpr int32_t kBindTrellisBehaviourProperty = 24;
 // The enabled state of a script component ("m_Enabled") as an animated
 // boolean: set through the behaviour, so that enabling and disabling run
 // its callbacks and move it in and out of the update lists.
-class TrellisBehaviourPropertyBinding : public IAnimationBinding
+class TrellisBehaviourPropertyBinding : public FloatValueAnimationBinding
 {
 public:
     // 1 when enabled, else 0.
     float GetFloatValue(const AnimationBoundCurve& bound) const override;
     // Enabled when the value lies above 0.001 or below -0.001.
     void SetFloatValue(const AnimationBoundCurve& bound, float value) const override;
-    void SetPPtrValue(const AnimationBoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const AnimationBoundCurve&) const override { return 0; }
     // "m_Enabled" only, and not as an object-reference curve.
     bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const override;
     // A boolean value (kAnimationBindBoolValue) for "m_Enabled".

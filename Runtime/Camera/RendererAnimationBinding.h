@@ -59,6 +59,14 @@ public:
     void SetFloatValue(const AnimationBoundCurve&, float) const override {}
 };
 
+// A binding of float values only: no object references.
+class FloatValueAnimationBinding : public IAnimationBinding
+{
+public:
+    void SetPPtrValue(const AnimationBoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const AnimationBoundCurve&) const override { return 0; }
+};
+
 // Material slots: the attribute is the slot index.
 class RendererAnimationBinding : public ObjectReferenceAnimationBinding
 {
@@ -72,13 +80,11 @@ public:
 // Material property values for one renderer, kept in its custom properties
 // (never in the shared materials). Attribute: bits 0-27 the property (name
 // hash, then its id once bound), 28-29 the component, 30-31 the kind.
-class RendererMaterialAnimationBinding : public IAnimationBinding
+class RendererMaterialAnimationBinding : public FloatValueAnimationBinding
 {
 public:
     float GetFloatValue(const AnimationBoundCurve& bound) const override;
     void SetFloatValue(const AnimationBoundCurve& bound, float value) const override;
-    void SetPPtrValue(const AnimationBoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const AnimationBoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const override;
     int32_t BindValue(Object& target, const AnimationGenericBinding& binding, AnimationBoundCurve& out) const override;
 };

@@ -175,13 +175,11 @@ constexpr int32_t kBindSkinnedMeshBlendShapes = 20;
 // Lets animation clips drive blend-shape weights: curves named "blendShape."
 // and the channel's name bind to the channel of that name on the renderer's
 // mesh, whatever its index there.
-class BlendShapeAnimationBinding : public IAnimationBinding
+class BlendShapeAnimationBinding : public FloatValueAnimationBinding
 {
 public:
     float GetFloatValue(const AnimationBoundCurve& bound) const override;
     void SetFloatValue(const AnimationBoundCurve& bound, float value) const override;
-    void SetPPtrValue(const AnimationBoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const AnimationBoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const override;
     int32_t BindValue(Object& target, const AnimationGenericBinding& binding, AnimationBoundCurve& out) const override;
     std::string PropertyPathToAttribute(Object* target, const std::string& path) const override;
