@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -29,8 +30,6 @@ namespace
 {
 ApiLayerGLES* s_CurrentLayer = nullptr;
 
-const GLenum kCapEnums[kGLCapCount] = {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL,
-                                       GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SCISSOR_TEST, GL_STENCIL_TEST};
 
 template <typename T>
 void Resolve(T& slot, const char* name)
@@ -75,7 +74,8 @@ EnumTranslationGLES s_Translation;
 constexpr GLenum kGLColorLogicOp = 0x0BF2, kGLDepthClamp = 0x864F, kGLFramebufferSRGB = 0x8DB9, kGLLineSmooth = 0x0B20,
                  kGLMultisample = 0x809D, kGLPolygonOffsetLine = 0x2A02, kGLPolygonOffsetPoint = 0x2A01, kGLPolygonSmooth = 0x0B41,
                  kGLPrimitiveRestart = 0x8F9D, kGLSampleAlphaToOne = 0x809F, kGLTextureCubeMapSeamless = 0x884F,
-                 kGLProgramPointSize = 0x8642, kGLParameterBuffer = 0x80EE, kGLQueryBuffer = 0x9192;
+                 kGLProgramPointSize = 0x8642, kGLParameterBuffer = 0x80EE, kGLQueryBuffer = 0x9192,
+                 kGLScaledResolveFastest = 0x90BA;
 } // namespace
 
 void EnumTranslationGLES::Init(const GfxDeviceCaps& caps)
@@ -220,6 +220,7 @@ void ApiLayerGLES::Init(int level, int requestedLevel, GfxDeviceCaps& caps)
     m_HasMultisample = caps.hasMultiSample;
     m_HasPackedDepthStencil = caps.gles.hasPackedDepthStencil;
     m_HasCoverageSample = caps.gles.hasCoverageSample;
+    m_Caps = &caps;
     m_CacheValid = false;
     if (m_HasDebugOutput)
         m_DebugOutput.Enable();
@@ -799,7 +800,7 @@ void ApiLayerGLES::UseProgram(GLuint program, bool usesTessellation)
 bool ApiLayerGLES::CheckFramebufferStatus(GLuint framebuffer, int flags)
 {
     const GLenum target = m_SeparateReadDrawFramebuffers ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
-    const GLuint previous = m_BoundFramebuffer;
+    const GLuint previous = m_BoundFramebuffer[0];
     BindFramebuffer(framebuffer);
     const GLenum status = glCheckFramebufferStatus(target);
     // The attachments are those of the framebuffer checked: described while
@@ -839,8 +840,9 @@ void ApiLayerGLES::DeleteFramebuffer(GLuint& framebuffer)
     {
         // Deleting the bound name reverts GL to 0: the cache follows, or a
         // recycled name would be taken as bound already.
-        if (m_BoundFramebuffer == framebuffer)
-            BindFramebuffer(0);
+        for (int index = 0; index < 2; ++index)
+            if (m_BoundFramebuffer[index] == framebuffer)
+                BindFramebuffer(index, 0);
         glDeleteFramebuffers(1, &framebuffer);
     }
     framebuffer = kGLInvalidName;
@@ -905,89 +907,641 @@ std::string ApiLayerGLES::DescribeFramebufferFailure(GLenum target, GLenum statu
     return text;
 }
 
-void ApiLayerGLES::ResetState()
+void ApiLayerGLES::ResetState(const ContextStateMapGLES* contextMap)
 {
+    static const GfxDeviceCaps s_NoCaps;
+    const GfxDeviceCaps& caps = m_Caps != nullptr ? *m_Caps : s_NoCaps;
+    const GfxDeviceCapsGLES& gles = caps.gles;
+    // 1. Everything the cache knows is forgotten.
+    m_PlatformContext = eglGetCurrentContext();
+    m_CacheValid = false;
     m_EnabledCaps = 0;
-    for (int i = 0; i < kGLCapCount; ++i)
-        glDisable(kCapEnums[i]);
+
+    // 2. Caps.
+    DisableCap(kGLCapDepthTest);
+    DisableCap(kGLCapBlend);
+    DisableCap(kGLCapStencilTest);
+    if (gles.hasAlphaTestQCOM)
+        DisableCap(kGLCapAlphaTestQCOM);
+    DisableCap(kGLCapPolygonOffsetFill);
+    DisableCap(kGLCapScissorTest);
+    EnableCap(kGLCapDither);
+    if (IsGLDesktopLevel(m_Level))
+        EnableCap(kGLCapMultisample);
+    if (gles.hasSeamlessCubeMap)
+        EnableCap(kGLCapTextureCubeMapSeamless);
+
+    // 3. Fixed state.
+    glDepthFunc(GL_NEVER);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    for (GLenum face : {GLenum(GL_FRONT), GLenum(GL_BACK)})
+    {
+        glStencilFuncSeparate(face, GL_ALWAYS, 0, 255);
+        glStencilOpSeparate(face, GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+    glStencilMask(255);
+    m_CurrentStencilState = nullptr;
+    m_CullMode = -1;
+    ApplyCullMode(kCullBack);
+    glFrontFace(GL_CW);
+    m_Wireframe = true;
+    SetPolygonMode(false);
+
+    // 4. Samplers.
+    const int units = std::min(caps.maxTexImageUnits, 32);
+    for (GLuint& sampler : m_BoundSamplers)
+        sampler = kGLInvalidName;
+    if (gles.hasSamplerObjects && glBindSampler != nullptr)
+        for (int unit = 0; unit < units; ++unit)
+            BindSampler(unit, 0);
+
+    // 5. Generic buffer bindings.
+    for (GLuint& buffer : m_BoundBuffer)
+        buffer = kGLInvalidName;
+    BindElementArrayBuffer(0);
+    BindArrayBuffer(0);
+    const GLenum* targets = m_Translation->bufferTarget;
+    if (gles.hasQueryBufferObject)
+        glBindBuffer(targets[kGLBufferQuery], 0);
+    if (gles.hasIndirectParameters)
+        glBindBuffer(targets[kGLBufferParameter], 0);
+    if (gles.hasDrawIndirect)
+        glBindBuffer(targets[kGLBufferDrawIndirect], 0);
+    if (gles.hasCopyBuffer)
+    {
+        glBindBuffer(targets[kGLBufferCopyRead], 0);
+        glBindBuffer(targets[kGLBufferCopyWrite], 0);
+    }
+
+    // 6. Indexed bindings.
+    if (gles.hasUniformBuffers && glBindBufferBase != nullptr)
+        for (int i = 0; i < std::min(gles.maxUniformBufferBindings, 64); ++i)
+        {
+            m_BoundUniformBuffers[i] = 0;
+            glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(i), 0);
+        }
+    m_PatchVertices = -1;
+    if (gles.hasTransformFeedback && glBindBufferBase != nullptr)
+        for (int i = 0; i < std::min(gles.maxTransformFeedbackBuffers, 4); ++i)
+        {
+            m_BoundTransformFeedbackBuffers[i] = 0;
+            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, GLuint(i), 0);
+        }
+    if (caps.hasComputeShaders && glBindBufferBase != nullptr)
+    {
+        for (int i = 0; i < std::min(gles.maxShaderStorageBufferBindings, 24); ++i)
+        {
+            m_BoundShaderStorageBuffers[i] = 0;
+            glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), 0);
+        }
+        for (int i = 0; i < std::min(gles.maxAtomicCounterBufferBindings, 8); ++i)
+        {
+            m_BoundAtomicCounterBuffers[i] = 0;
+            glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 0);
+        }
+        glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
+    }
+
+    // 7. No program.
     m_Program = 0;
+    m_ProgramUsesTessellation = false;
     glUseProgram(0);
-    m_BoundFramebuffer = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_ArrayBuffer = m_ElementArrayBuffer = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // Outside code may have bound another vertex array; the next bind goes through.
+
+    // 8. Textures, unit 0 active at the end.
+    m_ActiveUnit = -1;
+    for (int unit = 0; unit < 32; ++unit)
+    {
+        m_BoundTextures[unit] = kGLInvalidName;
+        m_BoundTextureDimensions[unit] = kTexDim2D;
+    }
+    for (int unit = std::min(caps.maxTexImageUnits, 32) - 1; unit >= 0; --unit)
+        BindTextureOnUnit(unit, 0, kTexDim2D);
+    if (m_ActiveUnit != 0)
+        ActiveTexture(0);
+
+    // 9. Tightly packed uploads.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    // 10. The default framebuffer for drawing and reading.
+    m_BoundFramebuffer[0] = m_BoundFramebuffer[1] = kGLInvalidName;
+    BindFramebuffer(0, 0);
+    BindFramebuffer(1, 0);
+
+    // 11. The context's own vertex array.
+    m_DefaultVertexArray = contextMap != nullptr ? GetCurrentVertexArray(*contextMap) : 0;
     m_VertexArray = kGLInvalidName;
+    if (gles.useVertexArrayObjects && glBindVertexArray != nullptr && m_DefaultVertexArray != 0)
+        BindVertexArray(m_DefaultVertexArray);
+
+    // 12. No vertex attribute array; a mesh without colours draws white.
     m_EnabledAttributes = 0;
     for (AttributeState& attribute : m_Attributes)
         attribute = AttributeState();
+    for (int i = 0; i < std::min(gles.maxVertexAttributes > 0 ? gles.maxVertexAttributes : 16, 16); ++i)
+        glDisableVertexAttribArray(GLuint(i));
     glVertexAttrib4f(kColorAttribute, 1.0f, 1.0f, 1.0f, 1.0f);
-    m_ActiveUnit = -1;
-    for (GLuint& texture : m_BoundTextures)
-        texture = kGLInvalidName;
-    m_CullMode = -1;
     for (int i = 0; i < 4; ++i)
         m_Viewport[i] = m_Scissor[i] = -1;
+
+    // 13.
     m_CacheValid = true;
-    ApplyCullMode(kCullOff);
+}
+
+ContextStateMapGLES::~ContextStateMapGLES()
+{
+    if (m_Api != nullptr)
+        Destroy(*m_Api);
+}
+
+void ContextStateMapGLES::Destroy(ApiLayerGLES& api)
+{
+    for (auto& entry : m_Records)
+    {
+        Record* record = entry.second;
+        if (record->vertexArray != 0)
+            api.DeleteVertexArray(record->vertexArray);
+        delete record->framebuffers;
+        delete record;
+    }
+    m_Records.clear();
+    m_CurrentKey = m_FirstKey = nullptr;
+    m_Current = m_First = nullptr;
+    m_Api = nullptr;
+}
+
+ContextStateMapGLES::Record* ApiLayerGLES::ActivateContext(ContextStateMapGLES& contextMap, const void* key)
+{
+    contextMap.m_Api = this;
+    const void* const kMaster = reinterpret_cast<const void*>(uintptr_t(1));
+    if (key == kMaster && !contextMap.m_Records.empty())
+    {
+        contextMap.m_CurrentKey = contextMap.m_FirstKey;
+        contextMap.m_Current = contextMap.m_First;
+    }
+    else if (key != contextMap.m_CurrentKey || contextMap.m_Current == nullptr)
+    {
+        auto& records = contextMap.m_Records;
+        auto it = std::lower_bound(records.begin(), records.end(), key,
+                                   [](const std::pair<const void*, ContextStateMapGLES::Record*>& entry, const void* k) {
+                                       return std::less<const void*>()(entry.first, k);
+                                   });
+        ContextStateMapGLES::Record* record = nullptr;
+        if (it != records.end() && it->first == key)
+            record = it->second;
+        else
+        {
+            record = new ContextStateMapGLES::Record();
+            if (contextMap.m_Factory != nullptr)
+                record->framebuffers = contextMap.m_Factory(*this, contextMap.m_FactoryContext);
+            if (m_Caps != nullptr && m_Caps->gles.useVertexArrayObjects)
+                record->vertexArray = CreateVertexArray();
+            const bool first = records.empty();
+            records.insert(it, {key, record});
+            if (first)
+            {
+                contextMap.m_FirstKey = key;
+                contextMap.m_First = record;
+            }
+        }
+        contextMap.m_CurrentKey = key;
+        contextMap.m_Current = record;
+    }
+    ResetState(&contextMap);
+    return contextMap.m_Current;
+}
+
+void ApiLayerGLES::InvalidateContexts(ContextStateMapGLES& contextMap)
+{
+    for (auto& entry : contextMap.m_Records)
+    {
+        if (entry.second->framebuffers != nullptr)
+            entry.second->framebuffers->InvalidateState();
+        if (entry.second->vertexArray != 0)
+            BindVertexArray(entry.second->vertexArray);
+    }
+    contextMap.m_CurrentKey = nullptr;
+    contextMap.m_Current = nullptr;
+}
+
+FramebufferManagerGLES* ApiLayerGLES::GetCurrentFramebufferManager(const ContextStateMapGLES& contextMap)
+{
+    return contextMap.GetCurrent() != nullptr ? contextMap.GetCurrent()->framebuffers : nullptr;
+}
+
+GLuint ApiLayerGLES::GetCurrentVertexArray(const ContextStateMapGLES& contextMap)
+{
+    return contextMap.GetCurrent() != nullptr ? contextMap.GetCurrent()->vertexArray : 0;
 }
 
 void ApiLayerGLES::EnableCap(GLEnableCap cap)
 {
-    const uint32_t bit = 1u << cap;
+    const uint64_t bit = uint64_t(1) << cap;
     if (m_CacheValid && (m_EnabledCaps & bit) != 0)
         return;
     m_EnabledCaps |= bit;
-    glEnable(kCapEnums[cap]);
+    glEnable(EnumTranslationGLES::EnableCapability(cap));
 }
 
 void ApiLayerGLES::DisableCap(GLEnableCap cap)
 {
-    const uint32_t bit = 1u << cap;
+    const uint64_t bit = uint64_t(1) << cap;
     if (m_CacheValid && (m_EnabledCaps & bit) == 0)
         return;
     m_EnabledCaps &= ~bit;
-    glDisable(kCapEnums[cap]);
+    glDisable(EnumTranslationGLES::EnableCapability(cap));
+}
+
+void ApiLayerGLES::BindFramebuffer(int index, GLuint framebuffer)
+{
+    index &= 1;
+    // Compared even when the cache is invalid.
+    if (m_BoundFramebuffer[index] == framebuffer)
+        return;
+    if (m_SeparateReadDrawFramebuffers)
+    {
+        m_BoundFramebuffer[index] = framebuffer;
+        glBindFramebuffer(m_Translation->framebufferTarget[index], framebuffer);
+    }
+    else
+    {
+        m_BoundFramebuffer[0] = m_BoundFramebuffer[1] = framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
 }
 
 void ApiLayerGLES::BindFramebuffer(GLuint framebuffer)
 {
-    if (m_BoundFramebuffer == framebuffer)
+    if (m_BoundFramebuffer[0] == framebuffer && m_BoundFramebuffer[1] == framebuffer)
         return;
-    m_BoundFramebuffer = framebuffer;
+    m_BoundFramebuffer[0] = m_BoundFramebuffer[1] = framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void ApiLayerGLES::BindGenericBuffer(int target, GLuint buffer)
+{
+    if (m_CacheValid && m_BoundBuffer[target] == buffer)
+        return;
+    m_BoundBuffer[target] = buffer;
+    glBindBuffer(m_Translation->bufferTarget[target], buffer);
+}
+
+void ApiLayerGLES::BindIndexedBuffer(int target, GLuint* bindings, int count, int index, GLuint buffer)
+{
+    if (index < 0 || index >= count || glBindBufferBase == nullptr)
+        return;
+    if (m_CacheValid && bindings[index] == buffer)
+        return;
+    bindings[index] = buffer;
+    glBindBufferBase(m_Translation->bufferTarget[target], GLuint(index), buffer);
 }
 
 void ApiLayerGLES::BindArrayBuffer(GLuint buffer)
 {
-    if (m_CacheValid && m_ArrayBuffer == buffer)
-        return;
-    m_ArrayBuffer = buffer;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    BindGenericBuffer(kGLBufferArray, buffer);
 }
 
 void ApiLayerGLES::BindElementArrayBuffer(GLuint buffer)
 {
-    if (m_CacheValid && m_ElementArrayBuffer == buffer)
-        return;
-    m_ElementArrayBuffer = buffer;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    if (m_VertexStateDirty != nullptr)
+        *m_VertexStateDirty |= 7u;
+    BindGenericBuffer(kGLBufferElementArray, buffer);
+}
+
+GLenum ApiLayerGLES::BindUploadBuffer(GLuint buffer)
+{
+    BindGenericBuffer(m_UploadBufferTarget, buffer);
+    return m_Translation->bufferTarget[m_UploadBufferTarget];
+}
+
+void ApiLayerGLES::BindDrawIndirectBuffer(GLuint buffer)
+{
+    BindGenericBuffer(kGLBufferDrawIndirect, buffer);
+}
+
+void ApiLayerGLES::BindUniformBuffer(int index, GLuint buffer)
+{
+    BindIndexedBuffer(kGLBufferUniform, m_BoundUniformBuffers, 64, index, buffer);
+}
+
+void ApiLayerGLES::BindTransformFeedbackBuffer(int index, GLuint buffer)
+{
+    BindIndexedBuffer(kGLBufferTransformFeedback, m_BoundTransformFeedbackBuffers, 4, index, buffer);
+}
+
+void ApiLayerGLES::BindShaderStorageBuffer(int index, GLuint buffer)
+{
+    BindIndexedBuffer(kGLBufferShaderStorage, m_BoundShaderStorageBuffers, 24, index, buffer);
+}
+
+void ApiLayerGLES::BindAtomicCounterBuffer(int index, GLuint buffer)
+{
+    BindIndexedBuffer(kGLBufferAtomicCounter, m_BoundAtomicCounterBuffers, 8, index, buffer);
 }
 
 void ApiLayerGLES::DeleteBuffer(GLuint& buffer)
 {
     if (buffer == 0 || buffer == kGLInvalidName)
         return;
-    if (m_ArrayBuffer == buffer)
+    static const GfxDeviceCaps s_NoCaps;
+    const GfxDeviceCaps& caps = m_Caps != nullptr ? *m_Caps : s_NoCaps;
+    if (m_BoundBuffer[kGLBufferArray] == buffer)
         BindArrayBuffer(0);
-    if (m_ElementArrayBuffer == buffer)
+    if (m_BoundBuffer[kGLBufferElementArray] == buffer)
         BindElementArrayBuffer(0);
+    const struct
+    {
+        int target;
+        bool present;
+    } kTargets[] = {
+        {kGLBufferQuery, caps.gles.hasQueryBufferObject},    {kGLBufferParameter, caps.gles.hasIndirectParameters},
+        {kGLBufferCopyRead, caps.gles.hasCopyBuffer},        {kGLBufferCopyWrite, caps.gles.hasCopyBuffer},
+        {kGLBufferDispatchIndirect, caps.hasComputeShaders}, {kGLBufferDrawIndirect, caps.gles.hasDrawIndirect},
+    };
+    for (const auto& t : kTargets)
+        if (t.present && m_BoundBuffer[t.target] == buffer)
+            BindGenericBuffer(t.target, 0);
+    const struct
+    {
+        int target;
+        GLuint* bindings;
+        int count;
+    } kIndexed[] = {
+        {kGLBufferUniform, m_BoundUniformBuffers, 64},
+        {kGLBufferTransformFeedback, m_BoundTransformFeedbackBuffers, 4},
+        {kGLBufferShaderStorage, m_BoundShaderStorageBuffers, 24},
+        {kGLBufferAtomicCounter, m_BoundAtomicCounterBuffers, 8},
+    };
+    for (const auto& t : kIndexed)
+        for (int i = 0; i < t.count; ++i)
+            if (t.bindings[i] == buffer)
+            {
+                t.bindings[i] = 0;
+                glBindBufferBase(m_Translation->bufferTarget[t.target], GLuint(i), 0);
+            }
     for (AttributeState& attribute : m_Attributes)
         if (attribute.buffer == buffer)
             attribute = AttributeState();
     glDeleteBuffers(1, &buffer);
     buffer = kGLInvalidName;
+}
+
+GLuint ApiLayerGLES::CreateBuffer(GLsizeiptr size, const void* data, GLenum usage)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    const GLenum target = BindUploadBuffer(buffer);
+    glBufferData(target, size, data, usage);
+    return buffer;
+}
+
+namespace
+{
+// Unbinds after an update on contexts that want it (none known).
+struct UploadScope
+{
+    ApiLayerGLES& api;
+    bool unbind;
+    ~UploadScope()
+    {
+        if (unbind)
+            api.BindUploadBuffer(0);
+    }
+};
+} // namespace
+
+void ApiLayerGLES::BufferData(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage)
+{
+    UploadScope scope{*this, m_Caps != nullptr && m_Caps->gles.unbindBufferAfterUpdate};
+    glBufferData(BindUploadBuffer(buffer), size, data, usage);
+}
+
+void ApiLayerGLES::BufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    UploadScope scope{*this, m_Caps != nullptr && m_Caps->gles.unbindBufferAfterUpdate};
+    glBufferSubData(BindUploadBuffer(buffer), offset, size, data);
+}
+
+void* ApiLayerGLES::MapBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    UploadScope scope{*this, m_Caps != nullptr && m_Caps->gles.unbindBufferAfterUpdate};
+    const GLenum target = BindUploadBuffer(buffer);
+    return glMapBufferRange != nullptr ? glMapBufferRange(target, offset, length, access) : nullptr;
+}
+
+void ApiLayerGLES::UnmapBuffer(GLuint buffer)
+{
+    UploadScope scope{*this, m_Caps != nullptr && m_Caps->gles.unbindBufferAfterUpdate};
+    const GLenum target = BindUploadBuffer(buffer);
+    if (glUnmapBuffer != nullptr)
+        glUnmapBuffer(target);
+}
+
+void ApiLayerGLES::FlushMappedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length)
+{
+    UploadScope scope{*this, m_Caps != nullptr && m_Caps->gles.unbindBufferAfterUpdate};
+    const GLenum target = BindUploadBuffer(buffer);
+    if (glFlushMappedBufferRange != nullptr)
+        glFlushMappedBufferRange(target, offset, length);
+}
+
+void ApiLayerGLES::CopyBufferSubData(GLuint source, GLuint destination, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size)
+{
+    BindUploadBuffer(destination);
+    BindGenericBuffer(kGLBufferCopyRead, source);
+    if (glCopyBufferSubData != nullptr)
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, readOffset, writeOffset, size);
+}
+
+GLenum ApiLayerGLES::DrawMode(int topology) const
+{
+    return m_ProgramUsesTessellation ? GLenum(GL_PATCHES) : TranslateTopology(topology);
+}
+
+void ApiLayerGLES::DrawArrays(int topology, int first, int count, int instances)
+{
+    const GLenum mode = DrawMode(topology);
+    const bool instancing = m_Caps != nullptr && m_Caps->hasInstancing;
+    if (instancing && instances > 1 && glDrawArraysInstanced != nullptr)
+        glDrawArraysInstanced(mode, first, count, instances);
+    else
+        glDrawArrays(mode, first, count);
+}
+
+void ApiLayerGLES::DrawElements(int topology, intptr_t indexOffset, int count, int baseVertex, int instances)
+{
+    const GLenum mode = DrawMode(topology);
+    const void* offset = reinterpret_cast<const void*>(indexOffset);
+    const bool instancing = m_Caps != nullptr && m_Caps->hasInstancing;
+    const bool baseVertexDraws = m_Caps != nullptr && m_Caps->gles.hasBaseVertex && glDrawElementsInstancedBaseVertex != nullptr;
+    if (instancing && baseVertexDraws && baseVertex != 0)
+        glDrawElementsInstancedBaseVertex(mode, count, GL_UNSIGNED_SHORT, offset, instances, baseVertex);
+    else if (instancing && instances > 1 && glDrawElementsInstanced != nullptr)
+        glDrawElementsInstanced(mode, count, GL_UNSIGNED_SHORT, offset, instances);
+    else
+        glDrawElements(mode, count, GL_UNSIGNED_SHORT, offset);
+}
+
+void ApiLayerGLES::DrawCapture(int topology, int count)
+{
+    const GLenum mode = TranslateTopology(topology);
+    glBeginTransformFeedback(mode);
+    glDrawArrays(mode, 0, count);
+    glEndTransformFeedback();
+}
+
+void ApiLayerGLES::DrawArraysIndirect(int topology, intptr_t offset)
+{
+    if (glDrawArraysIndirect != nullptr)
+        glDrawArraysIndirect(TranslateTopology(topology), reinterpret_cast<const void*>(offset));
+}
+
+void ApiLayerGLES::SetPatchVertices(int count)
+{
+    if (glPatchParameteri == nullptr || (m_CacheValid && m_PatchVertices == count))
+        return;
+    m_PatchVertices = count;
+    glPatchParameteri(GL_PATCH_VERTICES, count);
+}
+
+void ApiLayerGLES::ApplyStencilState(const StencilStateGLES* state, int ref)
+{
+    if (state == nullptr || (m_CacheValid && state == m_CurrentStencilState && ref == m_StencilRef))
+        return;
+    // Only the reference changed: the operations and masks GL holds are right.
+    const bool referenceOnly = m_CacheValid && state == m_CurrentStencilState;
+    m_CurrentStencilState = state;
+    m_StencilRef = ref;
+    if (state->enabled)
+        EnableCap(kGLCapStencilTest);
+    else
+        DisableCap(kGLCapStencilTest);
+    if (m_Caps == nullptr || m_Caps->hasTwoSidedStencil)
+    {
+        glStencilFuncSeparate(GL_FRONT, state->funcFront, ref, state->readMask);
+        glStencilFuncSeparate(GL_BACK, state->funcBack, ref, state->readMask);
+        if (referenceOnly)
+            return;
+        glStencilOpSeparate(GL_FRONT, state->failFront, state->zFailFront, state->passFront);
+        glStencilOpSeparate(GL_BACK, state->failBack, state->zFailBack, state->passBack);
+    }
+    else
+    {
+        glStencilFunc(state->funcFront, ref, state->readMask);
+        if (referenceOnly)
+            return;
+        glStencilOp(state->failFront, state->zFailFront, state->passFront);
+    }
+    glStencilMask(state->writeMask);
+}
+
+void ApiLayerGLES::SetPolygonMode(bool wireframe)
+{
+    // Desktop contexts only: no OpenGL ES context has polygon modes.
+    using PolygonMode = void (*)(GLenum, GLenum);
+    static PolygonMode s_PolygonMode = nullptr;
+    if (m_Caps == nullptr || !m_Caps->gles.hasPolygonMode)
+        return;
+    if (m_CacheValid && m_Wireframe == wireframe)
+        return;
+    m_Wireframe = wireframe;
+    if (s_PolygonMode == nullptr)
+        s_PolygonMode = reinterpret_cast<PolygonMode>(GetGLProcAddress("glPolygonMode"));
+    constexpr GLenum kLine = 0x1B01, kFill = 0x1B02;
+    if (wireframe)
+        EnableCap(kGLCapPolygonOffsetLine);
+    else
+        DisableCap(kGLCapPolygonOffsetLine);
+    if (s_PolygonMode != nullptr)
+        s_PolygonMode(GL_FRONT_AND_BACK, wireframe ? kLine : kFill);
+}
+
+void ApiLayerGLES::BlitFramebuffer(GLuint source, GLuint destination, GLuint intermediate, const int sourceRect[4],
+                                   const int destinationRect[4], int selection)
+{
+    if (glBlitFramebuffer == nullptr)
+        return;
+    // 1.
+    const GLuint previousDraw = m_BoundFramebuffer[0], previousRead = m_BoundFramebuffer[1];
+    BindFramebuffer(0, source);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    // 2.
+    const bool sameSize = sourceRect[2] == destinationRect[2] && sourceRect[3] == destinationRect[3];
+    const GLenum filter = sameSize ? GLenum(GL_NEAREST) : samples <= 1 ? GLenum(GL_LINEAR) : kGLScaledResolveFastest;
+    const GLbitfield mask = EnumTranslationGLES::BufferSelection(selection);
+    const int* s = sourceRect;
+    const int* d = destinationRect;
+    // 3.
+    if (sameSize || samples <= 1 || (m_Caps != nullptr && m_Caps->gles.hasBlitScaled))
+    {
+        BindFramebuffer(1, source);
+        BindFramebuffer(0, destination);
+        glBlitFramebuffer(s[0], s[1], s[0] + s[2], s[1] + s[3], d[0], d[1], d[0] + d[2], d[1] + d[3], mask, filter);
+    }
+    else
+    {
+        BindFramebuffer(1, source);
+        BindFramebuffer(0, intermediate);
+        glBlitFramebuffer(s[0], s[1], s[0] + s[2], s[1] + s[3], s[0], s[1], s[0] + s[2], s[1] + s[3], mask, GL_NEAREST);
+        BindFramebuffer(1, intermediate);
+        BindFramebuffer(0, destination);
+        glBlitFramebuffer(s[0], s[1], s[0] + s[2], s[1] + s[3], d[0], d[1], d[0] + d[2], d[1] + d[3], mask, GL_LINEAR);
+    }
+    // 4.
+    BindFramebuffer(0, previousDraw);
+    BindFramebuffer(1, previousRead);
+}
+
+void ApiLayerGLES::ResolveFramebuffer(GLuint source, GLuint destination, int width, int height, int selection)
+{
+    const int rect[4] = {0, 0, width, height};
+    if (m_Caps != nullptr && m_Caps->gles.hasBlitFramebuffer)
+        BlitFramebuffer(source, destination, 0, rect, rect, selection);
+    else if (m_Caps != nullptr && m_Caps->gles.hasMultisampleAPPLE && glResolveMultisampleFramebufferAPPLE != nullptr)
+    {
+        const GLuint previousDraw = m_BoundFramebuffer[0], previousRead = m_BoundFramebuffer[1];
+        BindFramebuffer(1, source);
+        BindFramebuffer(0, destination);
+        glResolveMultisampleFramebufferAPPLE();
+        BindFramebuffer(0, previousDraw);
+        BindFramebuffer(1, previousRead);
+    }
+}
+
+void ApiLayerGLES::ObjectLabel(int type, GLuint name, GLsizei length, const char* label)
+{
+    if (m_Caps == nullptr || !m_Caps->gles.hasDebugLabel || glLabelObjectEXT == nullptr || type < 0 || type > 10)
+        return;
+    glLabelObjectEXT(m_Translation->objectLabelType[type], name, length, label);
+}
+
+void ApiLayerGLES::GetObjectLabel(int type, GLuint name, GLsizei bufferSize, GLsizei* length, char* label)
+{
+    if (m_Caps == nullptr || !m_Caps->gles.hasDebugLabel || glGetObjectLabelEXT == nullptr || type < 0 || type > 10)
+        return;
+    glGetObjectLabelEXT(m_Translation->objectLabelType[type], name, bufferSize, length, label);
+}
+
+GLuint ApiLayerGLES::CreateVertexArray()
+{
+    GLuint vertexArray = 0;
+    if (glGenVertexArrays != nullptr)
+        glGenVertexArrays(1, &vertexArray);
+    return vertexArray;
+}
+
+void ApiLayerGLES::DeleteVertexArray(GLuint& vertexArray)
+{
+    if (vertexArray != 0 && glDeleteVertexArrays != nullptr)
+    {
+        if (m_VertexArray == vertexArray)
+            m_VertexArray = kGLInvalidName;
+        glDeleteVertexArrays(1, &vertexArray);
+    }
+    vertexArray = 0;
 }
 
 void ApiLayerGLES::BindVertexArray(GLuint vertexArray)
@@ -1019,8 +1573,7 @@ void ApiLayerGLES::EnableVertexAttribute(int location, GLuint buffer, int kind, 
     state.stride = stride;
     state.offset = offset;
     BindArrayBuffer(buffer);
-    static const GLenum kTypes[] = {GL_FLOAT, GL_HALF_FLOAT, GL_UNSIGNED_BYTE, GL_BYTE, GL_UNSIGNED_INT};
-    const GLenum type = format >= 0 && format <= 4 ? kTypes[format] : GL_FLOAT;
+    const GLenum type = format >= 0 && format <= 4 ? m_Translation->vertexComponentType[format] : GLenum(GL_FLOAT);
     const void* pointer = reinterpret_cast<const void*>(offset);
     if (kind == 2 && glVertexAttribIPointer != nullptr)
         glVertexAttribIPointer(location, components, type, stride, pointer);
@@ -1049,6 +1602,35 @@ void ApiLayerGLES::ActiveTexture(int unit)
     glActiveTexture(GL_TEXTURE0 + unit);
 }
 
+void ApiLayerGLES::BindTexture(GLuint texture, int dimension)
+{
+    const int unit = m_ActiveUnit;
+    if (unit < 0 || unit >= 32)
+        return;
+    if (m_CacheValid && m_BoundTextures[unit] == texture)
+        return;
+    m_BoundTextures[unit] = texture;
+    m_BoundTextureDimensions[unit] = dimension;
+    const GLenum target = dimension >= 0 && dimension < 5 ? m_Translation->textureTarget[dimension] : GLenum(kGLInvalidEnum);
+    glBindTexture(target, texture);
+}
+
+void ApiLayerGLES::BindTextureOnUnit(int unit, GLuint texture, int dimension)
+{
+    if (unit < 0 || unit >= 32)
+        return;
+    ActiveTexture(unit);
+    BindTexture(texture, dimension);
+}
+
+void ApiLayerGLES::BindSampler(int unit, GLuint sampler)
+{
+    if (unit < 0 || unit >= 32 || glBindSampler == nullptr || (m_CacheValid && m_BoundSamplers[unit] == sampler))
+        return;
+    m_BoundSamplers[unit] = sampler;
+    glBindSampler(GLuint(unit), sampler);
+}
+
 void ApiLayerGLES::BindTexture(int unit, GLuint texture, GLenum target)
 {
     if (unit < 0 || unit >= 32)
@@ -1059,6 +1641,7 @@ void ApiLayerGLES::BindTexture(int unit, GLuint texture, GLenum target)
     if (m_CacheValid && m_BoundTextures[unit] == texture)
         return;
     m_BoundTextures[unit] = texture;
+    m_BoundTextureDimensions[unit] = target == GL_TEXTURE_3D ? kTexDim3D : target == GL_TEXTURE_CUBE_MAP ? kTexDimCube : kTexDim2D;
     glBindTexture(target, texture);
 }
 

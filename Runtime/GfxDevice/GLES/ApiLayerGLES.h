@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/GfxDevice/GLES/GLFunctionList.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -20,14 +22,109 @@ enum
 enum GLEnableCap
 {
     kGLCapBlend = 0,
+    kGLCapColorLogicOp,
     kGLCapCullFace,
+    kGLCapDebugOutput,
+    kGLCapDebugOutputSynchronous,
+    kGLCapDepthClamp,
     kGLCapDepthTest,
     kGLCapDither,
+    kGLCapFramebufferSRGB,
+    kGLCapLineSmooth,
+    kGLCapMultisample,
     kGLCapPolygonOffsetFill,
+    kGLCapPolygonOffsetLine,
+    kGLCapPolygonOffsetPoint,
+    kGLCapPolygonSmooth,
+    kGLCapPrimitiveRestart,
+    kGLCapPrimitiveRestartFixedIndex,
+    kGLCapRasterizerDiscard,
     kGLCapSampleAlphaToCoverage,
+    kGLCapSampleAlphaToOne,
+    kGLCapSampleCoverage,
+    kGLCapSampleShading,
+    kGLCapSampleMask,
     kGLCapScissorTest,
     kGLCapStencilTest,
+    kGLCapTextureCubeMapSeamless,
+    kGLCapProgramPointSize,
+    kGLCapAlphaTestQCOM,
     kGLCapCount
+};
+
+// Generic buffer-binding targets, by index into the translation's table.
+enum GLBufferTarget
+{
+    kGLBufferElementArray = 0,
+    kGLBufferArray,
+    kGLBufferCopyWrite,
+    kGLBufferCopyRead,
+    kGLBufferPixelPack,
+    kGLBufferPixelUnpack,
+    kGLBufferDispatchIndirect,
+    kGLBufferDrawIndirect,
+    kGLBufferParameter,
+    kGLBufferQuery,
+    kGLBufferGenericCount,
+    kGLBufferUniform = kGLBufferGenericCount,
+    kGLBufferTransformFeedback,
+    kGLBufferShaderStorage,
+    kGLBufferAtomicCounter,
+};
+
+// The GL values of a device stencil state: the test switch, the masks, and
+// comparison, pass, fail and depth-fail for the front, then the back face.
+struct StencilStateGLES
+{
+    bool enabled = false;
+    uint8_t readMask = 255;
+    uint8_t writeMask = 255;
+    GLenum funcFront = GL_ALWAYS, passFront = GL_KEEP, failFront = GL_KEEP, zFailFront = GL_KEEP;
+    GLenum funcBack = GL_ALWAYS, passBack = GL_KEEP, failBack = GL_KEEP, zFailBack = GL_KEEP;
+};
+
+class FramebufferManagerGLES;
+class ApiLayerGLES;
+
+// The device's GL contexts by key: each context keeps its own framebuffers
+// (framebuffer objects are not shared between contexts) and vertex array.
+class ContextStateMapGLES
+{
+public:
+    struct Record
+    {
+        FramebufferManagerGLES* framebuffers = nullptr;
+        GLuint vertexArray = 0;
+    };
+    // Makes the framebuffer manager of a new context record.
+    using FramebufferFactory = FramebufferManagerGLES* (*)(ApiLayerGLES& api, void* context);
+
+    ContextStateMapGLES(FramebufferFactory factory, void* factoryContext) : m_Factory(factory), m_FactoryContext(factoryContext) {}
+    ~ContextStateMapGLES();
+    ContextStateMapGLES(const ContextStateMapGLES&) = delete;
+    ContextStateMapGLES& operator=(const ContextStateMapGLES&) = delete;
+
+    // Deletes every record's framebuffers and vertex array on `api`.
+    void Destroy(ApiLayerGLES& api);
+
+    int GetRecordCount() const { return int(m_Records.size()); }
+    const void* GetCurrentKey() const { return m_CurrentKey; }
+    Record* GetCurrent() const { return m_Current; }
+    const void* GetFirstKey() const { return m_FirstKey; }
+    Record* GetFirst() const { return m_First; }
+    int contextLevel = 0;
+    int requestedLevel = 0;
+
+private:
+    friend class ApiLayerGLES;
+    FramebufferFactory m_Factory;
+    void* m_FactoryContext;
+    std::vector<std::pair<const void*, Record*>> m_Records; // ordered by key
+    const void* m_CurrentKey = nullptr;
+    Record* m_Current = nullptr;
+    const void* m_FirstKey = nullptr;
+    Record* m_First = nullptr;
+    ApiLayerGLES* m_Api = nullptr;
 };
 
 class ApiLayerGLES;
@@ -172,20 +269,81 @@ public:
     std::string DescribeFramebufferFailure(GLenum target, GLenum status);
 
     // Cached state.
-    void ResetState();
+    // Forgets and re-establishes all GL state; the vertex array of the map's
+    // current context is bound (none without a map).
+    void ResetState(const ContextStateMapGLES* contextMap = nullptr);
     void InvalidateCache() { m_CacheValid = false; }
+    bool IsCacheValid() const { return m_CacheValid; }
+    // Key 1 stands for the master context (the first record once there is
+    // one). Creates the record of a new key; always resets the state.
+    ContextStateMapGLES::Record* ActivateContext(ContextStateMapGLES& contextMap, const void* key);
+    void InvalidateContexts(ContextStateMapGLES& contextMap);
+    static FramebufferManagerGLES* GetCurrentFramebufferManager(const ContextStateMapGLES& contextMap);
+    static GLuint GetCurrentVertexArray(const ContextStateMapGLES& contextMap);
+
     void EnableCap(GLEnableCap cap);
     void DisableCap(GLEnableCap cap);
-    bool IsCapEnabled(GLEnableCap cap) const { return (m_EnabledCaps & (1u << cap)) != 0; }
+    bool IsCapEnabled(GLEnableCap cap) const { return (m_EnabledCaps & (uint64_t(1) << cap)) != 0; }
+    // Index 0 draw, 1 read; without separate targets both take the value.
+    void BindFramebuffer(int index, GLuint framebuffer);
+    GLuint GetFramebufferBinding(int index) const { return m_BoundFramebuffer[index & 1]; }
+    // Both bindings at once (GL_FRAMEBUFFER).
     void BindFramebuffer(GLuint framebuffer);
-    GLuint GetFramebufferBinding() const { return m_BoundFramebuffer; }
+    GLuint GetFramebufferBinding() const { return m_BoundFramebuffer[0]; }
     void BindArrayBuffer(GLuint buffer);
+    // Also marks the device's vertex state dirty.
     void BindElementArrayBuffer(GLuint buffer);
+    // Binds to the target buffer updates go through; answers that target.
+    GLenum BindUploadBuffer(GLuint buffer);
+    void BindDrawIndirectBuffer(GLuint buffer);
+    void BindUniformBuffer(int index, GLuint buffer);
+    void BindTransformFeedbackBuffer(int index, GLuint buffer);
+    void BindShaderStorageBuffer(int index, GLuint buffer);
+    void BindAtomicCounterBuffer(int index, GLuint buffer);
+    GLuint GetBufferBinding(int target) const { return target >= 0 && target < kGLBufferGenericCount ? m_BoundBuffer[target] : 0; }
+    GLuint GetUniformBufferBinding(int index) const { return index >= 0 && index < 64 ? m_BoundUniformBuffers[index] : 0; }
+    // Unbinds the buffer from every binding that holds it, then deletes it.
     void DeleteBuffer(GLuint& buffer);
+    GLuint CreateBuffer(GLsizeiptr size, const void* data, GLenum usage);
+    void BufferData(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage);
+    void BufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length, GLbitfield access);
+    void UnmapBuffer(GLuint buffer);
+    void FlushMappedBufferRange(GLuint buffer, GLintptr offset, GLsizeiptr length);
+    void CopyBufferSubData(GLuint source, GLuint destination, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size);
+    // The device's vertex state dirty bits (three) the element-array binding sets.
+    void SetVertexStateDirtyBits(uint32_t* bits) { m_VertexStateDirty = bits; }
+
+    // Draws: a program with tessellation draws patches whatever the topology.
+    void DrawArrays(int topology, int first, int count, int instances);
+    // 16-bit indices from the bound element-array buffer.
+    void DrawElements(int topology, intptr_t indexOffset, int count, int baseVertex, int instances);
+    // Into the bound transform-feedback buffers.
+    void DrawCapture(int topology, int count);
+    void DrawArraysIndirect(int topology, intptr_t offset);
+    void SetPatchVertices(int count);
+    void ApplyStencilState(const StencilStateGLES* state, int ref);
+    void SetPolygonMode(bool wireframe);
+
+    // Rectangles as x, y, width, height; `selection` a buffer-selection index.
+    void BlitFramebuffer(GLuint source, GLuint destination, GLuint intermediate, const int sourceRect[4], const int destinationRect[4],
+                         int selection);
+    void ResolveFramebuffer(GLuint source, GLuint destination, int width, int height, int selection);
+
+    // Labels by object-label type 0 to 10; nothing without debug labels.
+    void ObjectLabel(int type, GLuint name, GLsizei length, const char* label);
+    void GetObjectLabel(int type, GLuint name, GLsizei bufferSize, GLsizei* length, char* label);
+
+    GLuint CreateVertexArray();
+    void DeleteVertexArray(GLuint& vertexArray);
     void BindVertexArray(GLuint vertexArray);
     void EnableVertexAttribute(int location, GLuint buffer, int kind, int components, int format, int stride, intptr_t offset);
     void DisableVertexAttribute(int location);
     void ActiveTexture(int unit);
+    // On the active unit; compares only the name.
+    void BindTexture(GLuint texture, int dimension);
+    void BindTextureOnUnit(int unit, GLuint texture, int dimension);
+    void BindSampler(int unit, GLuint sampler);
     void BindTexture(int unit, GLuint texture, GLenum target);
     void ForgetTexture(GLuint texture);
     // A sampler object with the wrap mode, the filter (no mipmaps) and the
@@ -231,12 +389,28 @@ private:
     bool m_HasPackedDepthStencil = false;
     bool m_HasCoverageSample = false;
 
-    uint32_t m_EnabledCaps = 0;
+    const GfxDeviceCaps* m_Caps = nullptr;
+    uint32_t* m_VertexStateDirty = nullptr;
+    void BindGenericBuffer(int target, GLuint buffer);
+    void BindIndexedBuffer(int target, GLuint* bindings, int count, int index, GLuint buffer);
+    GLenum DrawMode(int topology) const;
+
+    uint64_t m_EnabledCaps = 0;
     GLuint m_Program = 0;
-    GLuint m_BoundFramebuffer = 0;
-    GLuint m_ArrayBuffer = 0;
-    GLuint m_ElementArrayBuffer = 0;
+    GLuint m_BoundFramebuffer[2] = {};
+    GLuint m_BoundBuffer[kGLBufferGenericCount] = {};
+    GLuint m_BoundUniformBuffers[64] = {};
+    GLuint m_BoundTransformFeedbackBuffers[4] = {};
+    GLuint m_BoundShaderStorageBuffers[24] = {};
+    GLuint m_BoundAtomicCounterBuffers[8] = {};
     GLuint m_VertexArray = 0;
+    GLuint m_DefaultVertexArray = 0;
+    int m_PatchVertices = 0;
+    const StencilStateGLES* m_CurrentStencilState = nullptr;
+    int m_StencilRef = 0;
+    bool m_Wireframe = false;
+    int m_BoundTextureDimensions[32] = {};
+    GLuint m_BoundSamplers[32] = {};
     uint32_t m_EnabledAttributes = 0;
     struct AttributeState
     {

@@ -39,13 +39,10 @@ bool BlitProgramGLES::Create(GfxDeviceGLES& device)
 
     const float vertices[16] = {-1, 1, 0, 1, -1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1};
     const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-    api.glGenBuffers(1, &m_VertexBuffer);
-    api.BindArrayBuffer(m_VertexBuffer);
-    api.glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
-    api.glGenBuffers(1, &m_IndexBuffer);
-    api.BindElementArrayBuffer(m_IndexBuffer);
-    api.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-    api.BindElementArrayBuffer(0);
+    if (m_Program == 0)
+        return false;
+    m_VertexBuffer = api.CreateBuffer(sizeof vertices, vertices, GL_STATIC_DRAW);
+    m_IndexBuffer = api.CreateBuffer(sizeof indices, indices, GL_STATIC_DRAW);
 
     GfxDepthDesc depth;
     depth.depthWrite = 0;
@@ -66,10 +63,8 @@ void BlitProgramGLES::Draw(GfxDeviceGLES& device, TextureID texture)
         return;
     ApiLayerGLES& api = device.GetApi();
     device.SetShadersThreadable(nullptr, nullptr, nullptr);
-    api.UseProgram(m_Program);
-    api.BindArrayBuffer(m_VertexBuffer);
-    api.glEnableVertexAttribArray(0);
-    api.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    api.UseProgram(m_Program, false);
+    api.EnableVertexAttribute(0, m_VertexBuffer, 0, 4, 0, 0, 0);
     api.BindElementArrayBuffer(m_IndexBuffer);
     device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
     api.glUniform1i(m_TextureLocation, 0);
@@ -77,7 +72,7 @@ void BlitProgramGLES::Draw(GfxDeviceGLES& device, TextureID texture)
     device.SetDepthState(m_Depth);
     device.SetStencilState(m_Stencil, 0);
     device.SetBlendState(m_Blend, 0.0f);
-    api.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    api.DrawElements(kPrimitiveTriangles, 0, 6, 0, 1);
     api.BindElementArrayBuffer(0);
     // The attribute set-up above went around the device's vertex caches.
     device.InvalidateState();

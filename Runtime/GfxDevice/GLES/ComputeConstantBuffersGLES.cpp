@@ -25,7 +25,6 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(unsigned count, void** buffers
 void GfxDeviceGLES::UpdateComputeConstantBuffers(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
                                                  const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
 {
-    bool bound = false;
     for (unsigned i = 0; i < count; ++i)
     {
         DataBufferGLES* buffer = static_cast<DataBufferGLES*>(buffers[i]);
@@ -43,10 +42,8 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(unsigned count, void** buffers,
             buffer->Upload(0, size, data + offsets[i]);
         }
         buffer->MarkUsed();
-        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(bindPoints[i]), buffer->GetName());
-        bound = true;
+        // Through the layer's cache: the programs' constant buffers bind
+        // theirs again when it differs.
+        m_Api.BindUniformBuffer(bindPoints[i], buffer->GetName());
     }
-    // The programs' constant buffers bind theirs again.
-    if (bound)
-        GetConstantBufferCache().ForgetBoundSlots();
 }

@@ -426,13 +426,13 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
         ComputeBufferGLES* buffer = compute.FindBuffer(binding.resource);
         if (buffer == nullptr || buffer->data == nullptr)
             return;
-        m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(binding.bindPoint), buffer->data->GetName());
+        m_Api.BindShaderStorageBuffer(binding.bindPoint, buffer->data->GetName());
         barriers.Require(MemoryBarrierTrackerGLES::kShaderStorage, buffer->marker);
         if ((buffer->flags & kComputeBufferDrawIndirect) != 0)
             barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
         if (buffer->counter != nullptr && binding.counterBindPoint >= 0)
         {
-            m_Api.glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, static_cast<GLuint>(binding.counterBindPoint), buffer->counter->GetName());
+            m_Api.BindAtomicCounterBuffer(binding.counterBindPoint, buffer->counter->GetName());
             buffer->counter->MarkUsed();
         }
         buffer->data->MarkUsed();
@@ -563,7 +563,5 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffer
     MemoryBarrierTrackerGLES& barriers = m_Compute->barriers;
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, from->marker);
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, to->marker);
-    m_Api.glBindBuffer(GL_COPY_READ_BUFFER, from->counter->GetName());
-    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, to->data->GetName());
-    m_Api.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, offset, 4);
+    m_Api.CopyBufferSubData(from->counter->GetName(), to->data->GetName(), 0, offset, 4);
 }

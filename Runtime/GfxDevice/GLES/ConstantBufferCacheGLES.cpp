@@ -17,10 +17,7 @@ void ConstantBufferCacheGLES::FindOrCreate(int id, int size)
         return;
     Entry entry;
     entry.shadow.assign(static_cast<size_t>(size), 0);
-    m_Api.glGenBuffers(1, &entry.buffer);
-    m_Api.glBindBuffer(GL_UNIFORM_BUFFER, entry.buffer);
-    m_Api.glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
-    m_Api.glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    entry.buffer = m_Api.CreateBuffer(size, nullptr, GL_DYNAMIC_DRAW);
     m_Keys.push_back(ConstantBufferKey(id, size));
     m_Entries.push_back(std::move(entry));
 }
@@ -55,6 +52,17 @@ void ConstantBufferCacheGLES::Update(int index, int offset, const void* data, in
         return;
     const size_t bytes = std::min(static_cast<size_t>(size), entry.shadow.size() - static_cast<size_t>(offset));
     uint8_t* target = entry.shadow.data() + offset;
+    if (bytes == 4)
+    {
+        uint32_t stored, value;
+        std::memcpy(&stored, target, 4);
+        std::memcpy(&value, data, 4);
+        if (stored == value)
+            return;
+        std::memcpy(target, &value, 4);
+        entry.dirty = true;
+        return;
+    }
     if (std::memcmp(target, data, bytes) == 0)
         return;
     std::memcpy(target, data, bytes);
@@ -66,22 +74,10 @@ void ConstantBufferCacheGLES::Commit()
     for (Entry& entry : m_Entries)
     {
         if (entry.dirty)
-        {
-            m_Api.glBindBuffer(GL_UNIFORM_BUFFER, entry.buffer);
-            m_Api.glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(entry.shadow.size()), entry.shadow.data());
-            m_Api.glBindBuffer(GL_UNIFORM_BUFFER, 0);
-        }
-        if (entry.slot >= 0)
-        {
-            const size_t slot = static_cast<size_t>(entry.slot);
-            if (m_BoundSlots.size() <= slot)
-                m_BoundSlots.resize(slot + 1, 0);
-            if (m_BoundSlots[slot] != entry.buffer)
-            {
-                m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(slot), entry.buffer);
-                m_BoundSlots[slot] = entry.buffer;
-            }
-        }
+            m_Api.BufferSubData(entry.buffer, 0, static_cast<GLsizeiptr>(entry.shadow.size()), entry.shadow.data());
+        // The layer's cached binding decides (it skips an unchanged one).
+        if (entry.slot >= 0 && m_Api.GetUniformBufferBinding(entry.slot) != entry.buffer)
+            m_Api.BindUniformBuffer(entry.slot, entry.buffer);
         entry.dirty = false;
     }
 }
@@ -90,8 +86,7 @@ void ConstantBufferCacheGLES::Destroy()
 {
     for (Entry& entry : m_Entries)
         if (entry.buffer != 0 && m_Api.glDeleteBuffers != nullptr)
-            m_Api.glDeleteBuffers(1, &entry.buffer);
+            m_Api.DeleteBuffer(entry.buffer);
     m_Entries.clear();
     m_Keys.clear();
-    m_BoundSlots.clear();
 }

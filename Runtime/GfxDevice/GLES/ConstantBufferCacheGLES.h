@@ -22,11 +22,10 @@ public:
     void ResetBindings();
     // Stores bytes at an offset; the buffer is dirty only when they differ.
     void Update(int index, int offset, const void* data, int size);
-    // Uploads the dirty buffers and binds every buffer that has a slot.
+    // Uploads the dirty buffers and binds every buffer that has a slot (the
+    // layer's cache of uniform-buffer bindings skips those bound already).
     void Commit();
     void Destroy();
-    // Outside code may have changed the uniform-buffer bindings.
-    void ForgetBoundSlots() { m_BoundSlots.clear(); }
 
     int GetCount() const { return static_cast<int>(m_Keys.size()); }
     GLuint GetBuffer(int index) const { return m_Entries[static_cast<size_t>(index)].buffer; }
@@ -43,5 +42,4 @@ private:
     ApiLayerGLES& m_Api;
     std::vector<uint32_t> m_Keys;
     std::vector<Entry> m_Entries;
-    std::vector<GLuint> m_BoundSlots;
 };

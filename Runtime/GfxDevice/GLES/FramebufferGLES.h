@@ -61,6 +61,13 @@ public:
     void DiscardContents(RenderSurfaceGLES* surface);
     void SurfaceDestroyed(RenderSurfaceGLES* surface);
     void ResetViewportCache() { m_ViewportApplied = false; }
+    // Outside code may have changed the context's bindings: the next draw,
+    // clear or read binds the current pass again.
+    void InvalidateState()
+    {
+        m_Applied = false;
+        m_ViewportApplied = false;
+    }
     // Invalidates the depth and stencil of the current pass (frame end).
     void InvalidateDepthStencil();
 

@@ -68,10 +68,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_Textures)
         ::DeleteTexture(m_Api, entry.second);
     m_Textures.clear();
-    m_Framebuffers.reset();
+    m_Contexts.Destroy(m_Api);
+    m_Framebuffers = nullptr;
     GetBufferManagerGLES().DestroyAll();
-    if (m_VertexArray != 0 && m_Api.glDeleteVertexArrays != nullptr)
-        m_Api.glDeleteVertexArrays(1, &m_VertexArray);
     if (GetCurrentApiLayerGLES() == &m_Api)
         SetCurrentApiLayerGLES(nullptr);
 }
@@ -101,7 +100,9 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     m_BackDepth = m_BackColor;
     m_BackDepth.isColor = 0;
     m_BackDepth.internalFormat = GL_DEPTH24_STENCIL8;
-    m_Framebuffers.reset(new FramebufferManagerGLES(m_Api, &GfxDeviceGLES::ClearWithMasks, this));
+    // The master context: its record holds the framebuffers and vertex array.
+    m_Api.ActivateContext(m_Contexts, surface.GetContextKey());
+    m_Framebuffers = ApiLayerGLES::GetCurrentFramebufferManager(m_Contexts);
     m_Framebuffers->SetDefaultSurfaces(&m_BackColor, &m_BackDepth, surface.GetDefaultFramebuffer());
     SetBackBufferColorSurface(&m_BackColor);
     SetBackBufferDepthSurface(&m_BackDepth);
@@ -125,10 +126,6 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
         noColor.renderTargetWriteMask = 0;
     m_NoColorWriteBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(noColor));
 
-    // Core and 3.1+ contexts draw through a vertex array object of their own.
-    if (m_Api.glGenVertexArrays != nullptr && m_Api.GetLevel() != kGLLevelES20)
-        m_Api.glGenVertexArrays(1, &m_VertexArray);
-
     InvalidateState();
     m_IsThreadable = true;
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
@@ -141,14 +138,11 @@ void GfxDeviceGLES::InvalidateState()
     m_DepthHoldsFarClear = false;
     m_MatrixDirty = 7;
     m_Api.InvalidateCache();
-    m_Api.ResetState();
+    // The current context's vertex array is bound again.
+    m_Api.ResetState(&m_Contexts);
     ForgetSamplerBindings();
-    if (m_VertexArray != 0)
-        m_Api.BindVertexArray(m_VertexArray);
     m_Program = nullptr;
     m_ProgramParameters = nullptr;
-    if (m_ConstantBuffers != nullptr)
-        m_ConstantBuffers->ForgetBoundSlots();
     m_AlphaRef = -1.0f;
     m_StencilRef = -1;
     m_OddNegativeScale = false;
@@ -196,6 +190,11 @@ void GfxDeviceGLES::BeforePluginRender()
 void GfxDeviceGLES::ApplyFrontFace()
 {
     m_Api.glFrontFace(m_OddNegativeScale == m_UserBackfaceMode ? GL_CW : GL_CCW);
+}
+
+FramebufferManagerGLES* GfxDeviceGLES::CreateContextFramebuffers(ApiLayerGLES& api, void* device)
+{
+    return new FramebufferManagerGLES(api, &GfxDeviceGLES::ClearWithMasks, device);
 }
 
 void GfxDeviceGLES::ClearWithMasks(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
@@ -264,6 +263,10 @@ DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendDesc& desc)
         s.equationColor = ApiLayerGLES::TranslateBlendOp(d.blendOp);
         s.equationAlpha = ApiLayerGLES::TranslateBlendOp(d.blendOpAlpha);
         s.alphaFunc = ApiLayerGLES::TranslateCompare(d.alphaTest);
+        auto classOf = [](uint8_t op) {
+            return op == kBlendOpMin || op == kBlendOpMax ? 1 : op >= kBlendOpAdvancedFirst && op <= kBlendOpAdvancedLast ? 2 : 0;
+        };
+        s.equationClass = uint8_t(classOf(d.blendOp) | classOf(d.blendOpAlpha));
         s.blendingOff = IsOpaque(s);
     });
 }
@@ -278,14 +281,18 @@ DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilDesc& desc
 {
     return Intern<decltype(m_StencilStates), DeviceStencilStateGLES>(m_StencilStates, desc, [](DeviceStencilStateGLES& s) {
         const GfxStencilDesc& d = s.sourceState;
-        s.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
-        s.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
-        s.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
-        s.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
-        s.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
-        s.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
-        s.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
-        s.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
+        StencilStateGLES& gl = s.gl;
+        gl.enabled = d.stencilEnable != 0;
+        gl.readMask = d.readMask;
+        gl.writeMask = d.writeMask;
+        gl.funcFront = ApiLayerGLES::TranslateCompare(d.stencilFuncFront);
+        gl.passFront = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpFront);
+        gl.failFront = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpFront);
+        gl.zFailFront = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpFront);
+        gl.funcBack = ApiLayerGLES::TranslateCompare(d.stencilFuncBack);
+        gl.passBack = ApiLayerGLES::TranslateStencilOp(d.stencilPassOpBack);
+        gl.failBack = ApiLayerGLES::TranslateStencilOp(d.stencilFailOpBack);
+        gl.zFailBack = ApiLayerGLES::TranslateStencilOp(d.stencilZFailOpBack);
     });
 }
 
@@ -349,8 +356,7 @@ void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef
         {
             const uint8_t op = state->sourceState.blendOp;
             const bool advanced = op >= kBlendOpAdvancedFirst && op <= kBlendOpAdvancedLast;
-            const bool minMax = op == kBlendOpMin || op == kBlendOpMax || state->sourceState.blendOpAlpha == kBlendOpMin ||
-                                state->sourceState.blendOpAlpha == kBlendOpMax;
+            const bool minMax = (state->equationClass & 1) != 0;
             if (advanced)
             {
                 if (gGraphicsCaps.hasBlendAdvanced)
@@ -409,19 +415,7 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* baseState, int ste
     const DeviceStencilStateGLES* state = static_cast<const DeviceStencilStateGLES*>(baseState);
     if (state == nullptr || (state == m_CurrentStencil && stencilRef == m_StencilRef))
         return;
-    const GfxStencilDesc& d = state->sourceState;
-    if (d.stencilEnable)
-    {
-        m_Api.EnableCap(kGLCapStencilTest);
-        m_Api.glStencilFuncSeparate(GL_FRONT, state->funcFront, stencilRef, d.readMask);
-        m_Api.glStencilOpSeparate(GL_FRONT, state->failFront, state->zFailFront, state->passFront);
-        m_Api.glStencilFuncSeparate(GL_BACK, state->funcBack, stencilRef, d.readMask);
-        m_Api.glStencilOpSeparate(GL_BACK, state->failBack, state->zFailBack, state->passBack);
-    }
-    else
-        m_Api.DisableCap(kGLCapStencilTest);
-    if (m_CurrentStencil == nullptr || m_CurrentStencil->sourceState.writeMask != d.writeMask)
-        m_Api.glStencilMask(d.writeMask);
+    m_Api.ApplyStencilState(&state->gl, stencilRef);
     m_CurrentStencil = state;
     m_StencilRef = stencilRef;
 }
@@ -914,15 +908,13 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& range = ranges[i];
-        const GLenum mode = ApiLayerGLES::TranslateTopology(range.topology);
         const int instances = range.instanceCount;
         if (indexData != nullptr)
         {
-            const void* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(range.firstIndexByte));
-            if (range.baseVertex != 0 && gGraphicsCaps.gles.hasBaseVertex && m_Api.glDrawElementsInstancedBaseVertex != nullptr)
-                m_Api.glDrawElementsInstancedBaseVertex(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances > 1 ? instances : 1,
-                                                        range.baseVertex);
-            else if (range.baseVertex != 0)
+            const intptr_t offset = static_cast<intptr_t>(range.firstIndexByte);
+            const bool baseVertexDraws =
+                gGraphicsCaps.gles.hasBaseVertex && gGraphicsCaps.hasInstancing && m_Api.glDrawElementsInstancedBaseVertex != nullptr;
+            if (range.baseVertex != 0 && !baseVertexDraws)
             {
                 // Without base-vertex draws the streams start at the base vertex
                 // instead, so 16-bit indices still reach chunks deep in a buffer.
@@ -936,22 +928,15 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
                 }
                 SetVertexAttributes(m_Api, channels, declaration->layout, shifted, count, range.vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
                                     this, gGraphicsCaps.gles.maxVertexAttributes);
-                if (gGraphicsCaps.hasInstancing && instances > 1)
-                    m_Api.glDrawElementsInstanced(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances);
-                else
-                    m_Api.glDrawElements(mode, range.indexCount, GL_UNSIGNED_SHORT, offset);
+                m_Api.DrawElements(range.topology, offset, range.indexCount, 0, instances);
                 SetVertexAttributes(m_Api, channels, declaration->layout, streams, streamCount, vertexCount, &GfxDeviceGLES::ProvideDefaultStream,
                                     this, gGraphicsCaps.gles.maxVertexAttributes);
             }
-            else if (gGraphicsCaps.hasInstancing && instances > 1)
-                m_Api.glDrawElementsInstanced(mode, range.indexCount, GL_UNSIGNED_SHORT, offset, instances);
             else
-                m_Api.glDrawElements(mode, range.indexCount, GL_UNSIGNED_SHORT, offset);
+                m_Api.DrawElements(range.topology, offset, range.indexCount, range.baseVertex, instances > 1 ? instances : 1);
         }
-        else if (gGraphicsCaps.hasInstancing && instances > 1)
-            m_Api.glDrawArraysInstanced(mode, range.firstVertex, range.vertexCount, instances);
         else
-            m_Api.glDrawArrays(mode, range.firstVertex, range.vertexCount);
+            m_Api.DrawArrays(range.topology, range.firstVertex, range.vertexCount, instances);
         if (i == 0)
             m_Stats.AddDrawOperation();
         const int count = indexData != nullptr ? range.indexCount : range.vertexCount;

@@ -23,6 +23,8 @@ struct DeviceBlendStateGLES : DeviceBlendState
     GLenum srcColor, dstColor, srcAlpha, dstAlpha;
     GLenum equationColor, equationAlpha;
     GLenum alphaFunc;
+    // Bit 0: an equation is min or max; bit 1: an equation is advanced.
+    uint8_t equationClass;
     bool blendingOff;
 };
 struct DeviceDepthStateGLES : DeviceDepthState
@@ -31,8 +33,7 @@ struct DeviceDepthStateGLES : DeviceDepthState
 };
 struct DeviceStencilStateGLES : DeviceStencilState
 {
-    GLenum funcFront, passFront, failFront, zFailFront;
-    GLenum funcBack, passBack, failBack, zFailBack;
+    StencilStateGLES gl;
 };
 struct DeviceRasterStateGLES : DeviceRasterState
 {
@@ -258,7 +259,11 @@ private:
     void BlitSurfaceRect(RenderSurfaceGLES* from, RenderSurfaceGLES* to, int x, int y, int width, int height, int toWidth, int toHeight);
 
     ApiLayerGLES m_Api;
-    std::unique_ptr<FramebufferManagerGLES> m_Framebuffers;
+    // Per GL context: its framebuffers and vertex array; the current
+    // context's framebuffer manager.
+    static FramebufferManagerGLES* CreateContextFramebuffers(ApiLayerGLES& api, void* device);
+    ContextStateMapGLES m_Contexts{&GfxDeviceGLES::CreateContextFramebuffers, this};
+    FramebufferManagerGLES* m_Framebuffers = nullptr;
     GLSurface* m_Surface = nullptr;
     RenderSurfaceGLES m_BackColor, m_BackDepth;
 
@@ -295,7 +300,6 @@ private:
     FixedFunctionDeviceState m_FixedFunction;
     std::unordered_map<TextureID, GLuint> m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;
-    GLuint m_VertexArray = 0;
     std::unique_ptr<ComputeStateGLES> m_Compute;
     // Makes the current draw program current again after compute work.
     void RestoreDrawProgram();

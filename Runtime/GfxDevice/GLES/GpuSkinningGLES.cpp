@@ -198,7 +198,7 @@ void UniformBufferTFMethod::EndUpdate()
 
 void UniformBufferTFMethod::Bind(GLint)
 {
-    SkinningApi().glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer->GetName());
+    SkinningApi().BindUniformBuffer(0, m_Buffer->GetName());
 }
 
 void UniformBufferTFMethod::AfterSkinning()
@@ -440,22 +440,19 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
         target->EnsureBuffer(job.destination->size);
         DataBufferGLES* data = target->GetDataBuffer();
         data->EnsureStorage(job.destination->size);
-        m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, data->GetName());
+        m_Api.BindTransformFeedbackBuffer(0, data->GetName());
         UseProgramGLES(m_Api, job.program->program, false, 0);
         job.pose->GetMethod()->Bind(job.program->boneLocation);
         SetSkinningAttributes(m_Api, job);
-        m_Api.glBeginTransformFeedback(GL_POINTS);
-        m_Api.glDrawArrays(GL_POINTS, 0, job.vertexCount);
-        m_Api.glEndTransformFeedback();
+        m_Api.DrawCapture(kPrimitivePoints, job.vertexCount);
         job.pose->GetMethod()->AfterSkinning();
         data->MarkUsed();
     }
     s_SkinningJobs.clear();
     if (!wasDiscarding)
         m_Api.glDisable(GL_RASTERIZER_DISCARD);
-    m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
-    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    GetConstantBufferCache().ForgetBoundSlots();
+    m_Api.BindUniformBuffer(0, 0);
+    m_Api.BindTransformFeedbackBuffer(0, 0);
     // The pass that draws next finds its own program current again.
     if (m_Program != nullptr)
         UseProgramGLES(m_Api, m_Program->GetProgram(), false, 0);
