@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UIWidget.h"
@@ -497,6 +499,17 @@ void UIPanel::Awake()
 void UIPanel::OnInit()
 {
     UIRect::OnInit();
+    // Colliders under the panel move with it: a kinematic body keeps the
+    // physics from treating them as static geometry rebuilt at each move.
+    if (GameObject* go = gameObject(); go != nullptr && go->QueryComponent<Rigidbody>() == nullptr)
+    {
+        std::string error;
+        if (auto* body = static_cast<Rigidbody*>(AddComponentByName(*go, "Rigidbody", &error)))
+        {
+            body->SetIsKinematic(true);
+            body->SetUseGravity(false);
+        }
+    }
     mRebuild = true;
     mAlphaFrameID = -1;
     mMatrixFrame = -1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "kits/ui/WexelMath.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -43,6 +44,20 @@ TEST_F(PanelTest, RootScalesToTheScreenAcrossSizes)
         EXPECT_FLOAT_EQ(scale.x, 2.0f / float(c.activeHeight));
         EXPECT_FLOAT_EQ(scale.z, 2.0f / float(c.activeHeight));
     }
+}
+
+TEST_F(PanelTest, APanelCarriesAKinematicBodyForTheCollidersUnderIt)
+{
+    MakeRootCameraPanel();
+    UIBehaviour::RunFrame();
+    Rigidbody* body = root->gameObject()->QueryComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->GetIsKinematic());
+    EXPECT_FALSE(body->GetUseGravity());
+    // Enabled again: the body it has is kept, no second one is added.
+    panel->set_enabled(false);
+    panel->set_enabled(true);
+    EXPECT_EQ(root->gameObject()->QueryComponent<Rigidbody>(), body);
 }
 
 TEST_F(PanelTest, WidgetsAtMixedDepthsAndMaterialsBatchIntoRunsWithRisingQueues)
