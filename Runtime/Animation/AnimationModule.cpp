@@ -45,6 +45,7 @@ void StartAnimationEarly()
     GetAnimatorSkinningHooks().skinBones.Fill(&SkinBonesFromAnimatorPose);
     GetAnimatorSkinningHooks().resolveNodes.Fill([](Component& animator, const uint32_t* hashes, int count, uint16_t* out)
                                                  { return static_cast<Animator&>(animator).ResolveSkeletonNodes(hashes, count, out); });
+    GetAnimatorSkinningHooks().skinMatrixFence.Fill([](Component& animator) { return &static_cast<Animator&>(animator).GetSkinMatrixFence(); });
     s_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(s_NetworkProvider);
     // Data stored under the constants' former field names.
@@ -59,6 +60,7 @@ void CleanupAnimation()
 {
     GetAnimatorSkinningHooks().skinBones.Fill(nullptr);
     GetAnimatorSkinningHooks().resolveNodes.Fill(nullptr);
+    GetAnimatorSkinningHooks().skinMatrixFence.Fill(nullptr);
     SetIAnimationStateNetworkProvider(nullptr);
     delete s_NetworkProvider;
     s_NetworkProvider = nullptr;

@@ -143,6 +143,7 @@ void Animator::SetUpdateMode(int32_t mode)
 // the main thread.
 void Animator::CleanupBeforeDestroy()
 {
+    SyncSkinMatrixFence();
     ReleaseCullingRenderers();
     m_AvatarUser.Clear();
     m_ClipUsers.Clear();
@@ -253,6 +254,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 
 void Animator::Unbind()
 {
+    SyncSkinMatrixFence();
     if (m_Set != nullptr)
         DestroyControllerDataSet(m_Set, m_Allocator);
     // The clips' bindings belong to the controller's set.
@@ -360,6 +362,12 @@ void Animator::UpdateSkeletonPose()
 const std::vector<kinemo::xform>* Animator::GetSkeletonPoseOutput() const
 {
     return m_SkeletonPoseReady ? &m_SkeletonPose : nullptr;
+}
+
+void Animator::SyncSkinMatrixFence()
+{
+    if (!m_SkinMatrixFence.IsEmpty())
+        SyncFence(m_SkinMatrixFence);
 }
 
 void Animator::BindExposedTransforms()
@@ -1167,6 +1175,9 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         for (int i = 0; i < count; ++i)
         {
             Animator* animator = animators[size_t(i)];
+            // Skin jobs of the last frame may still read the pose this pass rewrites.
+            if (stillThere(i))
+                animator->SyncSkinMatrixFence();
             deltas[size_t(i)] = animator->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDelta : delta;
             prepared[size_t(i)] = stillThere(i) && animator->PrepareStep(deltas[size_t(i)]) ? 1 : 0;
         }

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/kinemo/Evaluation.h"
 #include "Runtime/Camera/RendererAnimationBinding.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 
 class Transform;
 class Renderer;
@@ -100,6 +101,9 @@ public:
     // world translation, rotation and scale. Null without an avatar
     // skeleton or before the first write.
     const std::vector<kinemo::xform>* GetSkeletonPoseOutput() const;
+    // The skin-matrix jobs that read that pose; synced before it changes.
+    JobFence& GetSkinMatrixFence() { return m_SkinMatrixFence; }
+    void SyncSkinMatrixFence();
     // The transform standing for the skeleton's root (found when the
     // animator binds; its own transform when none matches).
     Transform* GetAvatarRoot();
@@ -299,6 +303,7 @@ private:
     std::vector<int32_t> m_SkeletonTransformIDs;
     std::vector<kinemo::xform> m_SkeletonPose;
     bool m_SkeletonPoseReady = false;
+    JobFence m_SkinMatrixFence;
     // The recorder stays idle: nothing here switches it to record (2) or
     // playback (1), and it has no frame storage.
     AvatarPlayback m_AvatarPlayback{kMemAnimation};

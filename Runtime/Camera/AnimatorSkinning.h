@@ -7,6 +7,7 @@
 class Component;
 class SharedMeshData;
 class Matrix4x4f;
+struct JobFence;
 
 // The bone matrices of a skinned mesh whose bones have no transforms of
 // their own, from the animated pose of the animator above it. Made by the
@@ -33,5 +34,9 @@ struct AnimatorSkinningHooks
     // The skeleton nodes of path hashes below the animator's avatar root;
     // false when the animator has no skeleton or one hash is not in it.
     Hook<bool(Component& animator, const uint32_t* hashes, int count, uint16_t* out)> resolveNodes{"AnimatorSkinningHooks.resolveNodes"};
+    // The animator's fence of the skin-matrix jobs that read its pose: a
+    // new job runs after it and takes its place; the animator syncs it
+    // before it changes the pose or goes away.
+    Hook<JobFence*(Component& animator)> skinMatrixFence{"AnimatorSkinningHooks.skinMatrixFence"};
 };
 AnimatorSkinningHooks& GetAnimatorSkinningHooks();

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <string>
 #include <limits>
+#include <new>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/AnimatorSkinning.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -29,12 +32,23 @@
 namespace
 {
 Hook<bool(Component& cloth, AABB& worldBounds)> s_SkinnedClothBounds("SkinnedMeshRenderer.clothBounds");
+Hook<void(Component& cloth, uint8_t* vertices, uint8_t* normals, uint8_t* tangents, int stride, bool writeBack)> s_SkinnedClothVertices(
+    "SkinnedMeshRenderer.clothVertices");
 } // namespace
 
 namespace
 {
 // The renderers to deform this frame: visible, enabled and active ones.
 SkinnedListNode& SkinnedListHead()
+{
+    static SkinnedListNode s_Head;
+    if (!s_Head.IsLinked())
+        s_Head.MakeSentinel();
+    return s_Head;
+}
+
+// The renderers a cloth drives, visible or not: the physics step skins them.
+SkinnedListNode& ClothListHead()
 {
     static SkinnedListNode s_Head;
     if (!s_Head.IsLinked())
@@ -62,6 +76,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
     : Super(kRendererSkinnedMesh, label, mode), m_Mesh(this)
 {
     m_SkinnedNode.owner = this;
+    m_ClothNode.owner = this;
 }
 
 namespace
@@ -76,8 +91,10 @@ AnimatorSkinningHooks& GetAnimatorSkinningHooks()
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    SyncSkinFence();
     UnbindAnimator();
     m_SkinnedNode.Unlink();
+    m_ClothNode.Unlink();
     m_Mesh.Unlink();
     ReleaseDeviceObjects();
 }
@@ -117,6 +134,7 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleSkinnedMeshDeleted, ClassID::Mesh);
     RegisterMessageHandler(ClassID::SkinnedMeshRenderer, kOnDidModifyMesh, &HandleSkinnedMeshModified, 0);
     SkinnedListHead();
+    ClothListHead();
     if (IAnimation* animation = GetIAnimation())
         animation->RegisterCustomBinding(int32_t(ClassID::SkinnedMeshRenderer), kBindSkinnedMeshBlendShapes, GetBlendShapeAnimationBinding());
 }
@@ -155,6 +173,7 @@ void SkinnedMeshRenderer::WillDestroyComponent()
 {
     UnbindAnimator();
     m_SkinnedNode.Unlink();
+    m_ClothNode.Unlink();
     m_Mesh.Unlink();
     ReleaseDeviceObjects();
     Super::WillDestroyComponent();
@@ -168,6 +187,7 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
     UnbindAnimator();
     m_SkinnedNode.Unlink();
+    m_ClothNode.Unlink();
     m_Mesh.Unlink();
     ReleaseDeviceObjects();
     Super::CleanupBeforeDestroy();
@@ -178,6 +198,8 @@ void SkinnedMeshRenderer::ReleaseDeviceObjects()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
+    // The skin job writing the output buffer ends before the buffer goes.
+    ReleasePendingWrite();
     if (m_PoseBuffer != nullptr)
         device->DeleteGPUSkinningPoseBuffer(m_PoseBuffer);
     if (m_OutputBuffer != nullptr)
@@ -207,10 +229,24 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     Mesh* mesh = m_Mesh.GetCachedMesh();
     if (mesh != before)
     {
-        UnbindAnimator();
         TransformChanged();
+        if (m_Cloth != nullptr && mesh != nullptr)
+        {
+            m_BlendShapeCount = uint32_t(mesh->GetBlendShapes().channels.size());
+            SkinForClothBinding();
+        }
     }
     m_BlendShapeCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapes().channels.size()) : 0;
+    UnbindAnimator();
+}
+
+void SkinnedMeshRenderer::SetCloth(Component* cloth)
+{
+    m_Cloth = cloth;
+    if (cloth == nullptr)
+        m_ClothNode.Unlink();
+    else if (!m_ClothNode.IsLinked())
+        m_ClothNode.InsertAfter(ClothListHead());
 }
 
 void SkinnedMeshRenderer::MeshDeleted()
@@ -322,10 +358,18 @@ void SkinnedMeshRenderer::RendererBecameInvisible()
     Super::RendererBecameInvisible();
 }
 
+void SkinnedMeshRenderer::SyncSkinFence() const
+{
+    if (!m_SkinFence.IsEmpty())
+        SyncFence(m_SkinFence);
+}
+
 void SkinnedMeshRenderer::UnbindAnimator() const
 {
-    if (m_BoundAnimator != nullptr)
-        m_BoundAnimator->RemoveEvent(&SkinnedMeshRenderer::OnAnimatorEvent, const_cast<SkinnedMeshRenderer*>(this));
+    if (m_BoundAnimator == nullptr)
+        return;
+    m_BoundAnimator->RemoveEvent(&SkinnedMeshRenderer::OnAnimatorEvent, const_cast<SkinnedMeshRenderer*>(this));
+    SyncSkinFence();
     m_BoundAnimator = nullptr;
     m_BoundBoneNodes.clear();
     m_RootBoneNode = 0;
@@ -343,9 +387,12 @@ bool SkinnedMeshRenderer::BindToAnimator() const
     Mesh* mesh = GetMesh();
     if (mesh == nullptr || GetGameObjectPtr() == nullptr)
         return false;
-    const AnimatorSkinningHooks& hooks = GetAnimatorSkinningHooks();
-    if (!hooks.skinBones || !hooks.resolveNodes)
+    const std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindPoseCount())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
         return false;
+    }
     // The animator on this game object or the nearest one above; without
     // one the bones simply do not move the mesh (and nothing is reported).
     Transform* own = static_cast<Transform*>(GetGameObject().GetTransform());
@@ -355,12 +402,10 @@ bool SkinnedMeshRenderer::BindToAnimator() const
         animator = holder->GetGameObject().QueryComponentDerived(ClassID::Animator);
     if (animator == nullptr)
         return false;
-    const std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
-    if (hashes.size() != mesh->GetBindPoseCount())
-    {
-        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+    const AnimatorSkinningHooks& hooks = GetAnimatorSkinningHooks();
+    if (!hooks.skinBones || !hooks.resolveNodes)
         return false;
-    }
+    SyncSkinFence();
     Component& bound = *animator;
     int32_t rootNode = 0;
     if (holder != own)
@@ -391,21 +436,44 @@ bool SkinnedMeshRenderer::UsesAnimatorBones() const
     return m_Bones.empty() && (m_BoundAnimator != nullptr || BindToAnimator());
 }
 
+AnimatorSkinJob* SkinnedMeshRenderer::CreateAnimatorSkinJobData(Matrix4x4f* out, int count, bool withBindPoses) const
+{
+    if (m_BoundBoneNodes.empty())
+        BindToAnimator();
+    if (m_BoundBoneNodes.empty() || m_BoundAnimator == nullptr || !GetAnimatorSkinningHooks().skinBones || count <= 0 ||
+        size_t(count) > m_BoundBoneNodes.size())
+        return nullptr;
+    Mesh* mesh = GetMesh();
+    if (withBindPoses && mesh == nullptr)
+        return nullptr;
+    AnimatorSkinJob* job = new AnimatorSkinJob();
+    job->animator = m_BoundAnimator;
+    job->boneNodeIndices = new uint16_t[size_t(count)];
+    std::copy(m_BoundBoneNodes.begin(), m_BoundBoneNodes.begin() + count, job->boneNodeIndices);
+    job->rootNodeIndex = m_RootBoneNode;
+    job->boneCount = count;
+    job->meshData = withBindPoses ? mesh->RetainSharedData() : nullptr;
+    job->output = out;
+    return job;
+}
+
+namespace
+{
+void RunAnimatorSkinJob(void* data)
+{
+    GetAnimatorSkinningHooks().skinBones(static_cast<AnimatorSkinJob*>(data));
+}
+} // namespace
+
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
 {
-    if (count > 0 && UsesAnimatorBones())
+    if (m_Bones.empty() && GetMesh() != nullptr && GetMesh()->GetBindPoseCount() >= 1)
     {
-        if (size_t(count) > m_BoundBoneNodes.size())
-            return false;
         // The bones' poses alone: the root and the bind poses are applied by the caller.
-        AnimatorSkinJob* job = new AnimatorSkinJob();
-        job->animator = m_BoundAnimator;
-        job->boneNodeIndices = new uint16_t[size_t(count)];
-        std::copy(m_BoundBoneNodes.begin(), m_BoundBoneNodes.begin() + count, job->boneNodeIndices);
-        job->rootNodeIndex = m_RootBoneNode;
-        job->boneCount = count;
-        job->output = out;
-        GetAnimatorSkinningHooks().skinBones(job);
+        AnimatorSkinJob* job = CreateAnimatorSkinJobData(out, count, false);
+        if (job == nullptr)
+            return false;
+        RunAnimatorSkinJob(job);
         return true;
     }
     if (count <= 0 || size_t(count) > m_Bones.size())
@@ -488,13 +556,16 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     // Skinned vertices already hold the root's scale.
     const bool skinned = mesh == nullptr || !mesh->GetSkin().empty();
     TransformInfo& info = m_TransformInfo;
-    if (skinned || scaleKind == 0)
+    if (skinned || m_Cloth != nullptr || scaleKind == 0)
     {
         info.worldMatrix.SetTR(position, rotation);
-        info.transformType = skinned ? (scaleKind & kOddNegativeScaleTransform) : 0;
+        info.transformType = scaleKind & kOddNegativeScaleTransform;
     }
     else
         info.transformType = root->CalculateTransformMatrix(info.worldMatrix);
+    // Blended bones scale vertices unevenly: lighting renormalises.
+    if (GetBonesPerVertex() != 1)
+        info.transformType |= kNonUniformScale;
 
     const int boneCount = mesh != nullptr ? int(mesh->GetBindPoseCount()) : 0;
     std::vector<Matrix4x4f> bones;
@@ -508,14 +579,6 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
             InverseTransformAABB(world, position, rotation, info.localAABB);
             return;
         }
-    }
-    // A cloth that skins the renderer knows where its vertices went.
-    AABB clothWorld;
-    if (m_Cloth != nullptr && s_SkinnedClothBounds.CallOr(false, *m_Cloth, clothWorld))
-    {
-        info.worldAABB = clothWorld;
-        InverseTransformAABB(clothWorld, position, rotation, info.localAABB);
-        return;
     }
     if (m_DirtyAABB)
     {
@@ -561,12 +624,29 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     }
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(int flags, PreparedSkin& out)
+bool SkinnedMeshRenderer::CanSkinOnGPU() const
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    // A pose buffer exists only on a device that skins on the GPU.
+    return m_Cloth == nullptr && m_PoseBuffer != nullptr && settings != nullptr && settings->GetGPUSkinning() && GetGfxDevicePtr() != nullptr;
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(int flags, JobBatchDispatcher* batch)
+{
+    return PrepareSkinInfo(flags, batch, false);
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinWithGPU(int flags, JobBatchDispatcher* batch)
+{
+    return PrepareSkinInfo(flags, batch, true);
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinInfo(int flags, JobBatchDispatcher* batch, bool withGPUWeights)
 {
     m_NeedsSkin = false;
     Mesh* mesh = GetMesh();
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0 || mesh->GetVertexData().GetDataPtr() == nullptr)
-        return false;
+        return nullptr;
 
     // Blend shapes up to the last one that has weight.
     const uint32_t weightCount = std::min<uint32_t>(m_BlendShapeCount, uint32_t(m_BlendShapeWeights.size()));
@@ -582,115 +662,205 @@ bool SkinnedMeshRenderer::PrepareSkin(int flags, PreparedSkin& out)
     if (boneCount >= 1 && !mesh->CheckBoneIndices(boneCount))
     {
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
-        return false;
+        return nullptr;
     }
     const bool useBones = boneCount > 0 && !mesh->GetSkin().empty() && (!m_Bones.empty() || UsesAnimatorBones());
     if (!useBones)
         boneCount = 0;
-    const bool applyShapes = useBones ? activeShapes > 0 : !mesh->GetBlendShapes().channels.empty();
-    GfxDevice* device = GetGfxDevicePtr();
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    const int bonesPerVertex = GetBonesPerVertex();
-    out.onGPU = useBones && activeShapes == 0 && (flags & kSkinAllowGPU) != 0 && m_PoseBuffer != nullptr && device != nullptr &&
-                settings != nullptr && settings->GetGPUSkinning();
-    out.boneInfluences = out.onGPU ? mesh->GetSkinBuffer(bonesPerVertex) : nullptr;
-    if (out.boneInfluences == nullptr)
-        out.onGPU = false;
+    bool onGPU = useBones && activeShapes == 0 && (flags & kSkinAllowGPU) != 0 && CanSkinOnGPU();
+    // Without the mesh's weights on the device this one skins on the CPU.
+    VertexBuffer* gpuWeights = onGPU && withGPUWeights ? mesh->GetSkinBuffer(GetBonesPerVertex()) : nullptr;
+    if (withGPUWeights && gpuWeights == nullptr)
+        onGPU = false;
 
     m_LastChannelMask = mesh->GetChannelMask();
-    SkinMeshInfo& info = out.info;
-    info = SkinMeshInfo();
-    info.vertexCount = int32_t(mesh->GetVertexCount());
+    SkinMeshInfo* info = CreateSkinMeshInfo(boneCount, int(activeShapes));
+    info->vertexCount = int32_t(mesh->GetVertexCount());
+    info->gpuSkinning = onGPU;
+    info->gpuBoneWeights = gpuWeights;
     if (useBones)
     {
-        info.bonesPerVertex = bonesPerVertex;
-        info.influences = mesh->GetBoneInfluences(bonesPerVertex);
-        info.boneCount = boneCount;
-        out.matrices.resize(size_t(boneCount));
+        const int bonesPerVertex = GetBonesPerVertex();
+        info->bonesPerVertex = bonesPerVertex;
+        info->influences = mesh->GetBoneInfluences(bonesPerVertex);
+        info->boneCount = boneCount;
         Transform* root = GetActualRootBone();
         const Matrix4x4f rootMatrix = root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
-        if (info.influences == nullptr || !CalculateSkinMatrices(rootMatrix, out.matrices.data(), boneCount))
-            return false;
-        info.boneMatrices = out.matrices.data();
+        Matrix4x4f* matrices = GetSkinMatrixStorage(*info);
+        bool ready = info->influences != nullptr;
+        if (ready && m_Bones.empty())
+        {
+            // The animator's job computes the matrices once its own jobs are
+            // done; every reader waits for it.
+            AnimatorSkinJob* job = CreateAnimatorSkinJobData(matrices, boneCount, true);
+            ready = job != nullptr;
+            if (ready)
+            {
+                const AnimatorSkinningHooks& hooks = GetAnimatorSkinningHooks();
+                JobFence* animatorFence = hooks.skinMatrixFence ? hooks.skinMatrixFence(*m_BoundAnimator) : nullptr;
+                const JobFence dependency = animatorFence != nullptr ? *animatorFence : JobFence();
+                JobFence fence;
+                if (batch != nullptr)
+                    batch->ScheduleJobDepends(fence, &RunAnimatorSkinJob, job, dependency);
+                else
+                    ScheduleJobDepends(fence, &RunAnimatorSkinJob, job, dependency);
+                if (animatorFence != nullptr)
+                    *animatorFence = fence;
+                m_SkinFence = fence;
+                info->boneMatrixFence = fence;
+            }
+        }
+        else if (ready)
+            ready = CalculateSkinMatrices(rootMatrix, matrices, boneCount);
+        if (!ready)
+        {
+            DestroySkinMeshInfo(info);
+            return nullptr;
+        }
     }
-    if (applyShapes && activeShapes > 0)
+    else
     {
-        out.weights.assign(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + activeShapes);
-        info.blendShapeCount = int32_t(activeShapes);
-        info.blendWeights = out.weights.data();
-        info.blendShapes = &mesh->GetBlendShapes();
+        info->bonesPerVertex = GetBonesPerVertex();
+        // A cloth takes its vertices in the root's frame with its scale.
+        Transform* root = m_Cloth != nullptr ? GetActualRootBone() : nullptr;
+        if (root != nullptr)
+        {
+            const Matrix3x3f scale = root->GetWorldScale();
+            Matrix4x4f& matrix = GetSkinMatrixStorage(*info)[0];
+            matrix.SetIdentity();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    matrix.Get(r, c) = scale.Get(r, c);
+        }
+        else if (activeShapes == 0)
+            info->boneMatrices = nullptr;
     }
+    if (activeShapes > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + activeShapes, GetBlendWeightStorage(*info));
+        info->blendShapeCount = int32_t(activeShapes);
+        info->blendShapes = &mesh->GetBlendShapes();
+    }
+    else
+        info->blendWeights = nullptr;
     const VertexData& vertices = mesh->GetVertexData();
     const VertexStream& stream = vertices.GetStream(0);
-    info.source = vertices.GetDataPtr() + stream.offset;
-    info.sourceStride = info.destinationStride = stream.stride;
+    info->source = vertices.GetDataPtr() + stream.offset;
+    info->sourceStride = info->destinationStride = stream.stride;
 
-    const int size = int(stream.stride) * info.vertexCount;
+    const int size = int(stream.stride) * info->vertexCount;
+    GfxDevice* device = GetGfxDevicePtr();
     if ((flags & kSkinKeepOutputBuffer) == 0 && device != nullptr)
     {
         if (m_OutputBuffer == nullptr)
             m_OutputBuffer = device->CreateVertexBuffer();
-        const int usage = out.onGPU ? 3 : 1;
+        const int usage = onGPU ? 3 : device->GetRenderer() == 0 ? 2 : 1;
         if (m_OutputBuffer != nullptr && (usage != m_OutputUsage || int(m_OutputBuffer->size) != size))
         {
+            // Its contents go: the write in flight ends first.
+            ReleasePendingWrite();
             device->UpdateVertexBuffer(m_OutputBuffer, usage, 0, size, nullptr);
             m_OutputUsage = usage;
         }
     }
-    if (out.onGPU)
-        return true;
+    if (onGPU)
+        return info;
     const ChannelInfo& normal = vertices.GetChannel(kShaderChannelNormal);
     const ChannelInfo& tangent = vertices.GetChannel(kShaderChannelTangent);
-    info.hasNormals = normal.dimension != 0 && normal.stream == 0;
-    info.normalOffset = normal.offset;
-    info.hasTangents = tangent.dimension != 0 && tangent.stream == 0;
-    info.tangentOffset = tangent.offset;
+    info->hasNormals = normal.dimension != 0 && normal.stream == 0;
+    info->normalOffset = normal.offset;
+    info->hasTangents = tangent.dimension != 0 && tangent.stream == 0;
+    info->tangentOffset = tangent.offset;
     if ((flags & kSkinIntoCPUBuffer) != 0)
     {
         m_CPUSkinBuffer.resize(size_t(size));
-        info.destination = m_CPUSkinBuffer.data();
+        info->destination = m_CPUSkinBuffer.data();
     }
-    return true;
+    return info;
 }
 
-void SkinnedMeshRenderer::SkinToDevice(PreparedSkin& skin, bool lastGPU)
+void SkinnedMeshRenderer::ReleasePendingWrite()
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    Mesh* mesh = GetMesh();
-    if (device == nullptr || mesh == nullptr || m_OutputBuffer == nullptr)
+    if (m_PendingWriteHandle == 0)
         return;
-    if (skin.onGPU)
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ReleaseSkinWrite(m_PendingWriteHandle);
+    m_PendingWriteHandle = 0;
+}
+
+void SkinnedMeshRenderer::SkinToDevice(SkinnedMeshRenderer& renderer, SkinMeshInfo* info, bool lastGPU, GfxDevice& device,
+                                       SkinWriteRecord* records, int& count)
+{
+    renderer.ReleasePendingWrite();
+    Mesh* mesh = renderer.GetMesh();
+    if (mesh == nullptr || renderer.m_OutputBuffer == nullptr)
     {
-        device->UpdateSkinPoseBuffer(m_PoseBuffer, skin.matrices.data(), skin.info.boneCount);
-        MeshBuffers buffers;
-        if (!mesh->GetMeshBuffers(buffers, mesh->GetChannelMask()) || buffers.streamCount == 0)
-            return;
-        device->SkinOnGPU(buffers.streams[0], skin.boneInfluences, m_PoseBuffer, m_OutputBuffer, skin.info.vertexCount,
-                          skin.info.bonesPerVertex, m_LastChannelMask & kSkinChannels, lastGPU);
+        DestroySkinMeshInfo(info);
         return;
     }
-    const int size = skin.info.sourceStride * skin.info.vertexCount;
-    void* mapped = device->BeginVertexBufferWrite(m_OutputBuffer, 0, size);
-    if (mapped == nullptr)
+    if (info->gpuSkinning)
+    {
+        if (!info->boneMatrixFence.IsEmpty())
+            SyncFence(info->boneMatrixFence);
+        device.UpdateSkinPoseBuffer(renderer.m_PoseBuffer, info->boneMatrices, info->boneCount);
+        MeshBuffers buffers;
+        if (mesh->GetMeshBuffers(buffers, mesh->GetChannelMask()) && buffers.streamCount != 0)
+        {
+            device.SkinOnGPU(buffers.streams[0], info->gpuBoneWeights, renderer.m_PoseBuffer, renderer.m_OutputBuffer, info->vertexCount,
+                             info->bonesPerVertex, renderer.m_LastChannelMask & kSkinChannels, lastGPU);
+            device.GetFrameStats().AddGPUSkinPass(uint32_t(info->vertexCount));
+        }
+        DestroySkinMeshInfo(info);
         return;
-    skin.info.destination = static_cast<uint8_t*>(mapped);
-    DeformSkinnedMesh(skin.info);
-    skin.info.destination = nullptr;
-    device->EndVertexBufferWrite(m_OutputBuffer, size);
+    }
+    // The job reads the mesh's vertices while the main thread goes on.
+    info->sourceKeepAlive = mesh->RetainSharedData();
+    const uint32_t handle = device.CreateSkinWriteHandle();
+    renderer.m_PendingWriteHandle = handle;
+    SkinWriteRecord& record = records[count++];
+    record.writeHandle = handle;
+    record.skinInfo = info;
+    record.buffer = renderer.m_OutputBuffer;
+    record.offset = 0;
+    record.size = int(renderer.m_OutputBuffer->size);
 }
 
-bool SkinnedMeshRenderer::SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& normals, int& stride)
+bool SkinnedMeshRenderer::SkinImmediately()
 {
-    PreparedSkin skin;
-    if (!PrepareSkin(kSkinIntoCPUBuffer, skin) || skin.info.destination == nullptr)
+    SkinMeshInfo* info = PrepareSkinWithGPU(0);
+    if (info == nullptr)
         return false;
-    DeformSkinnedMesh(skin.info);
-    const VertexData& vertices = GetMesh()->GetVertexData();
-    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
-    positions = m_CPUSkinBuffer.data() + position.offset;
-    normals = skin.info.hasNormals ? m_CPUSkinBuffer.data() + skin.info.normalOffset : nullptr;
-    stride = skin.info.destinationStride;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+    {
+        DestroySkinMeshInfo(info);
+        return false;
+    }
+    SkinWriteRecord record;
+    int count = 0;
+    SkinToDevice(*this, info, false, *device, &record, count);
+    if (count != 0)
+        device->StartSkinWrites(&SkinJob, &record, count);
     return true;
+}
+
+void SkinnedMeshRenderer::SkinForClothBinding()
+{
+    SkinMeshInfo* info = PrepareSkin(kSkinKeepOutputBuffer | kSkinIntoCPUBuffer);
+    if (info == nullptr)
+        return;
+    DeformSkinnedMesh(*info);
+    PassVerticesToCloth(*info, true);
+    DestroySkinMeshInfo(info);
+}
+
+void SkinnedMeshRenderer::PassVerticesToCloth(const SkinMeshInfo& info, bool writeBack)
+{
+    if (!s_SkinnedClothVertices || m_Cloth == nullptr || info.destination == nullptr)
+        return;
+    uint8_t* normals = info.hasNormals ? info.destination + info.normalOffset : nullptr;
+    uint8_t* tangents = info.hasTangents ? info.destination + info.tangentOffset : nullptr;
+    s_SkinnedClothVertices(*m_Cloth, info.destination, normals, tangents, info.destinationStride, writeBack);
 }
 
 void SkinnedMeshRenderer::SetClothBoundsFunction(ClothBoundsFunction function)
@@ -698,30 +868,40 @@ void SkinnedMeshRenderer::SetClothBoundsFunction(ClothBoundsFunction function)
     s_SkinnedClothBounds.Fill(function);
 }
 
-void SkinnedMeshRenderer::UploadCPUSkinBuffer()
+void SkinnedMeshRenderer::SetClothVerticesFunction(ClothVerticesFunction function)
 {
-    // The cloth moved its vertices: the scene asks for the bounds again.
-    BoundsChanged();
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || m_OutputBuffer == nullptr || m_CPUSkinBuffer.empty())
-        return;
-    const int size = int(m_CPUSkinBuffer.size());
-    void* mapped = device->BeginVertexBufferWrite(m_OutputBuffer, 0, size);
-    if (mapped == nullptr)
-        return;
-    std::memcpy(mapped, m_CPUSkinBuffer.data(), size_t(size));
-    device->EndVertexBufferWrite(m_OutputBuffer, size);
-    m_NeedsSkin = false;
+    s_SkinnedClothVertices.Fill(function);
 }
 
-bool SkinnedMeshRenderer::SkinImmediately()
+void SkinnedMeshRenderer::CopyClothResults(const std::vector<SkinnedMeshRenderer*>& renderers)
 {
-    PreparedSkin skin;
-    if (!PrepareSkin(kSkinAllowGPU, skin))
-        return false;
-    // Drawn right after: a GPU skin runs now rather than waiting for a batch.
-    SkinToDevice(skin, true);
-    return true;
+    GfxDevice* device = GetGfxDevicePtr();
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        if (renderer->m_CPUSkinBuffer.empty())
+            continue;
+        const int size = int(renderer->m_CPUSkinBuffer.size());
+        if (device != nullptr && renderer->m_OutputBuffer != nullptr)
+        {
+            renderer->ReleasePendingWrite();
+            if (void* mapped = device->BeginVertexBufferWrite(renderer->m_OutputBuffer, 0, size))
+            {
+                std::memcpy(mapped, renderer->m_CPUSkinBuffer.data(), size_t(size));
+                device->EndVertexBufferWrite(renderer->m_OutputBuffer, size);
+            }
+        }
+        // The cloth's world bounds, in the root's space.
+        AABB world;
+        Transform* root = renderer->GetActualRootBone();
+        if (renderer->m_Cloth != nullptr && root != nullptr && s_SkinnedClothBounds.CallOr(false, *renderer->m_Cloth, world))
+        {
+            TransformAABB(world, root->GetWorldToLocalMatrixWithInverseScale(), renderer->m_AABB);
+            renderer->m_DirtyAABB = false;
+        }
+        // What the cloth drew is already in the buffer.
+        renderer->m_NeedsSkin = false;
+        renderer->BoundsChanged();
+    }
 }
 
 int SkinnedMeshRenderer::CountSkinnedRenderers()
@@ -733,34 +913,83 @@ int SkinnedMeshRenderer::CountSkinnedRenderers()
     return count;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+namespace
 {
-    if (GetGfxDevicePtr() == nullptr)
+// Up to this many write records of a frame live on the stack.
+constexpr int kStackSkinWriteRecords = 62;
+} // namespace
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int kind, std::vector<SkinnedMeshRenderer*>* preparedOut)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr && kind == kSkinVisibleRenderers)
         return;
-    SkinnedListNode& head = SkinnedListHead();
-    std::vector<std::pair<SkinnedMeshRenderer*, PreparedSkin>> prepared;
-    prepared.reserve(size_t(CountSkinnedRenderers()));
-    size_t lastGPU = SIZE_MAX;
+    SkinnedListNode& head = kind == kSkinVisibleRenderers ? SkinnedListHead() : ClothListHead();
+    int listed = 0;
     for (SkinnedListNode* node = head.next; node != &head; node = node->next)
+        ++listed;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    std::vector<SkinMeshInfo*> infos;
+    renderers.reserve(size_t(listed));
+    infos.reserve(size_t(listed));
+    SkinMeshInfo* lastGPU = nullptr;
     {
-        // A cloth's renderer was skinned by the cloth's step.
-        if (node->owner->m_Cloth != nullptr)
-            continue;
-        PreparedSkin skin;
-        if (!node->owner->PrepareSkin(kSkinAllowGPU, skin))
-            continue;
-        if (skin.onGPU)
-            lastGPU = prepared.size();
-        prepared.emplace_back(node->owner, std::move(skin));
+        JobBatchDispatcher batch;
+        const int flags = kind == kSkinVisibleRenderers ? kSkinAllowGPU : kSkinIntoCPUBuffer;
+        for (SkinnedListNode* node = head.next; node != &head; node = node->next)
+        {
+            SkinnedMeshRenderer* renderer = node->owner;
+            if ((renderer->m_Cloth != nullptr) != (kind == kSkinClothRenderers))
+                continue;
+            SkinMeshInfo* info = renderer->PrepareSkinWithGPU(flags, &batch);
+            if (info == nullptr)
+                continue;
+            if (info->gpuSkinning)
+                lastGPU = info;
+            renderers.push_back(renderer);
+            infos.push_back(info);
+        }
+        // The animators' bone-matrix jobs start now.
+        batch.KickJobs();
     }
-    for (size_t i = 0; i < prepared.size(); ++i)
+    const int count = int(infos.size());
+    if (kind == kSkinVisibleRenderers)
     {
-        // Moving the vectors may have moved their storage.
-        PreparedSkin& skin = prepared[i].second;
-        skin.info.boneMatrices = skin.matrices.empty() ? nullptr : skin.matrices.data();
-        skin.info.blendWeights = skin.weights.empty() ? nullptr : skin.weights.data();
-        prepared[i].first->SkinToDevice(skin, i == lastGPU);
+        SkinWriteRecord stackRecords[kStackSkinWriteRecords];
+        SkinWriteRecord* records = stackRecords;
+        if (count > kStackSkinWriteRecords)
+        {
+            void* block = VELKO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(SkinWriteRecord) * size_t(count), 16);
+            records = static_cast<SkinWriteRecord*>(block);
+            for (int i = 0; i < count; ++i)
+                new (&records[i]) SkinWriteRecord();
+        }
+        int written = 0;
+        for (int i = 0; i < count; ++i)
+            SkinToDevice(*renderers[size_t(i)], infos[size_t(i)], infos[size_t(i)] == lastGPU, *device, records, written);
+        device->StartSkinWrites(&SkinJob, records, written);
+        if (records != stackRecords)
+            VELKO_FREE(kMemTempAlloc, records);
     }
+    else
+    {
+        std::vector<JobFence> fences(static_cast<size_t>(count));
+        {
+            JobBatchDispatcher batch;
+            for (int i = 0; i < count; ++i)
+                batch.ScheduleJobDepends(fences[size_t(i)], [](void* info) { DeformSkinnedMesh(*static_cast<SkinMeshInfo*>(info)); },
+                                         infos[size_t(i)], JobFence());
+            batch.KickJobs();
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            SyncFence(fences[size_t(i)]);
+            renderers[size_t(i)]->PassVerticesToCloth(*infos[size_t(i)], false);
+            DestroySkinMeshInfo(infos[size_t(i)]);
+        }
+    }
+    if (preparedOut != nullptr)
+        *preparedOut = renderers;
 }
 
 void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
@@ -769,12 +998,14 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
     Mesh* mesh = GetMesh();
     if (device == nullptr || mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return;
+    // A cloth's vertices came from its step: a fresh skin would undo them.
     if ((m_OutputBuffer == nullptr || (m_NeedsSkin && m_Cloth == nullptr)) && !SkinImmediately())
         return;
     if (m_OutputBuffer == nullptr)
         return;
     if (const PropertyBlock* block = GetCustomPropertiesIfAny())
         device->ApplyPropertyBlock(*block);
+    ReleasePendingWrite();
     MeshBuffers buffers;
     if (!mesh->GetMeshBuffers(buffers, channels.sourceMask) || buffers.vertexDecl == nullptr || buffers.streamCount == 0)
         return;

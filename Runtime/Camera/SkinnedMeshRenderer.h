@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
+
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererAnimationBinding.h"
@@ -24,15 +26,18 @@ enum SkinPrepareFlags
     kSkinAllowGPU = 8,
 };
 
-// One renderer's skin for this frame: the deformation record and how it runs.
-struct PreparedSkin
+// What UpdateAllSkinnedMeshes skins: the renderers a cloth drives (from the
+// physics step, into their CPU buffers) or all the others (each frame).
+enum SkinUpdateKind
 {
-    SkinMeshInfo info;
-    std::vector<Matrix4x4f> matrices;
-    std::vector<float> weights;
-    bool onGPU = false;
-    VertexBuffer* boneInfluences = nullptr;
+    kSkinClothRenderers = 0,
+    kSkinVisibleRenderers = 1,
 };
+
+struct AnimatorSkinJob;
+class GfxDevice;
+class JobBatchDispatcher;
+struct SkinWriteRecord;
 
 class SkinnedMeshRenderer;
 typedef OwnedListNode<SkinnedMeshRenderer> SkinnedListNode;
@@ -100,34 +105,65 @@ public:
     Component* GetBoundAnimator() const { return m_BoundAnimator; }
     // root x bone world x bind pose, per bone.
     bool CalculateSkinMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count) const;
-    // The skin of this frame, or false when the renderer cannot be skinned.
-    bool PrepareSkin(int flags, PreparedSkin& out);
-    // Prepares and runs the skin now (the renderer's first draw after it came into view).
+    // The record of the animator's skin-matrix job for `count` bones into
+    // `out` (bind poses and the root applied when asked); null without a
+    // binding or without the animation module's job.
+    AnimatorSkinJob* CreateAnimatorSkinJobData(Matrix4x4f* out, int count, bool withBindPoses) const;
+    // The skin of this frame (SkinPrepareFlags), or null when the renderer
+    // cannot be skinned. Animator bone-matrix jobs go through the batch
+    // when one is given. The caller destroys the info (DestroySkinMeshInfo)
+    // or hands it to a job that does.
+    SkinMeshInfo* PrepareSkin(int flags, JobBatchDispatcher* batch = nullptr);
+    // The same; a GPU skin also gets the mesh's bone weights on the device.
+    SkinMeshInfo* PrepareSkinWithGPU(int flags, JobBatchDispatcher* batch = nullptr);
+    // Prepares and starts the skin now (the renderer's first draw after it
+    // came into view).
     bool SkinImmediately();
+    // Hands a prepared skin to the device: a GPU skin runs at once; a CPU
+    // skin becomes one more write record (records[count++]) whose job the
+    // caller starts with GfxDevice::StartSkinWrites.
+    static void SkinToDevice(SkinnedMeshRenderer& renderer, SkinMeshInfo* info, bool lastGPU, GfxDevice& device, SkinWriteRecord* records,
+                             int& count);
+    // Waits for the CPU skin job writing the output buffer and ends its write.
+    void ReleasePendingWrite();
+    uint32_t GetPendingWriteHandle() const { return m_PendingWriteHandle; }
+    const JobFence& GetSkinFence() const { return m_SkinFence; }
     VertexBuffer* GetOutputVertexBuffer() const { return m_OutputBuffer; }
     // The CPU copy of the skinned vertices, filled by a skin into the CPU buffer.
     const std::vector<uint8_t>& GetCPUSkinBuffer() const { return m_CPUSkinBuffer; }
     bool IsOnSkinnedList() const { return m_SkinnedNode.IsLinked(); }
 
     // A cloth on the renderer's game object takes over its skinning: the
-    // cloth's step skins into the CPU buffer, writes the simulated vertices
-    // back into it and hands it to the device.
+    // physics step skins the cloth renderers into their CPU buffers and
+    // passes the vertices to the cloths; after the simulation the cloth's
+    // vertices go to the device (CopyClothResults).
     Component* GetCloth() const { return m_Cloth; }
-    void SetCloth(Component* cloth) { m_Cloth = cloth; }
-    // The skin of this frame in the CPU buffer: where its positions and
-    // normals (null without) start, and the vertex stride.
-    bool SkinIntoCPUBuffer(uint8_t*& positions, uint8_t*& normals, int& stride);
-    // The CPU buffer becomes the vertices the renderer draws; its bounds
-    // are the cloth's from now on.
-    void UploadCPUSkinBuffer();
+    void SetCloth(Component* cloth);
+    // The mesh changed under a cloth: skin at once and rebind the cloth.
+    void SkinForClothBinding();
+    // The destination vertices of a CPU skin to the cloth (through the
+    // physics module); `writeBack` has the cloth write its vertices back.
+    void PassVerticesToCloth(const SkinMeshInfo& info, bool writeBack);
+    // After the physics step: the CPU buffers of the listed renderers (the
+    // cloths wrote into them) go into their output buffers, with the
+    // cloths' bounds.
+    static void CopyClothResults(const std::vector<SkinnedMeshRenderer*>& renderers);
     // The world bounds of a renderer's cloth, from the area that owns cloth
     // (false without any): physics fills the hook
     // "SkinnedMeshRenderer.clothBounds" through this, null empties it.
     typedef bool (*ClothBoundsFunction)(Component& cloth, AABB& worldBounds);
     static void SetClothBoundsFunction(ClothBoundsFunction function);
+    // Gives a cloth its skinned source vertices (the physics module's cloth
+    // operation): the hook "SkinnedMeshRenderer.clothVertices".
+    typedef void (*ClothVerticesFunction)(Component& cloth, uint8_t* vertices, uint8_t* normals, uint8_t* tangents, int stride,
+                                          bool writeBack);
+    static void SetClothVerticesFunction(ClothVerticesFunction function);
 
-    // Deforms every renderer on the skinned list, before the cameras draw.
-    static void UpdateAllSkinnedMeshes();
+    // Kind 1 (each frame): deforms every renderer on the skinned list that
+    // has no cloth, before the cameras draw. Kind 0 (physics step): skins
+    // every cloth renderer into its CPU buffer and passes it to its cloth.
+    // `prepared` receives the renderers that were skinned, in order.
+    static void UpdateAllSkinnedMeshes(int kind = kSkinVisibleRenderers, std::vector<SkinnedMeshRenderer*>* prepared = nullptr);
     static int CountSkinnedRenderers();
 
     static void InitializeClass();
@@ -136,10 +172,10 @@ public:
 private:
     void UpdateSkinnedListMembership();
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, AABB& out) const;
-    // Runs a prepared skin into the output buffer; GPU skins wait for the
-    // last of their batch.
-    void SkinToDevice(PreparedSkin& skin, bool lastGPU);
+    bool CanSkinOnGPU() const;
+    SkinMeshInfo* PrepareSkinInfo(int flags, JobBatchDispatcher* batch, bool withGPUWeights);
     void ReleaseDeviceObjects();
+    void SyncSkinFence() const;
 
     MeshRendererMesh m_Mesh;
     std::vector<PPtr<Transform>> m_Bones;
@@ -159,6 +195,11 @@ private:
     void* m_PoseBuffer = nullptr;
     Component* m_Cloth = nullptr;
     SkinnedListNode m_SkinnedNode;
+    SkinnedListNode m_ClothNode;
+    // The job computing this renderer's bone matrices from its animator.
+    mutable JobFence m_SkinFence;
+    // The device's handle of the CPU skin job writing the output buffer.
+    uint32_t m_PendingWriteHandle = 0;
     // A cache of the animator binding, made on first use.
     mutable Component* m_BoundAnimator = nullptr;
     mutable std::vector<uint16_t> m_BoundBoneNodes;

@@ -51,7 +51,11 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
-    // A device must have released its buffers through ReleaseOwnedResources.
+    // A device must have released its buffers through ReleaseOwnedResources;
+    // a skin job still writing into one is waited for.
+    for (SkinWriteSlot& slot : m_SkinWrites)
+        if (slot.live)
+            ::SyncFence(slot.fence);
 }
 
 void GfxDevice::InvalidateState()
@@ -361,6 +365,90 @@ int GfxDevice::ScheduleGeometryJobs(GeometryJobFunction job, void* records, size
         for (int i = 0; i < count; ++i)
             job(static_cast<uint8_t*>(records) + size_t(i) * recordSize);
     return ++m_GeometryJobFence;
+}
+
+namespace
+{
+constexpr uint32_t kSkinWriteIndexBits = 24;
+constexpr uint32_t kSkinWriteIndexMask = (1u << kSkinWriteIndexBits) - 1;
+} // namespace
+
+uint32_t GfxDevice::CreateSkinWriteHandle()
+{
+    uint32_t index;
+    if (!m_FreeSkinWrites.empty())
+    {
+        index = m_FreeSkinWrites.back();
+        m_FreeSkinWrites.pop_back();
+    }
+    else
+    {
+        if (m_SkinWrites.size() > kSkinWriteIndexMask)
+            return 0;
+        index = uint32_t(m_SkinWrites.size());
+        m_SkinWrites.emplace_back();
+    }
+    SkinWriteSlot& slot = m_SkinWrites[index];
+    slot.live = true;
+    slot.buffer = nullptr;
+    slot.size = 0;
+    slot.fence = JobFence();
+    return index | (uint32_t(slot.generation) << kSkinWriteIndexBits);
+}
+
+GfxDevice::SkinWriteSlot* GfxDevice::FindSkinWrite(uint32_t handle)
+{
+    const uint32_t index = handle & kSkinWriteIndexMask;
+    if (handle == 0 || index >= m_SkinWrites.size())
+        return nullptr;
+    SkinWriteSlot& slot = m_SkinWrites[index];
+    return slot.live && slot.generation == uint8_t(handle >> kSkinWriteIndexBits) ? &slot : nullptr;
+}
+
+bool GfxDevice::IsSkinWriteLive(uint32_t handle) const
+{
+    return const_cast<GfxDevice*>(this)->FindSkinWrite(handle) != nullptr;
+}
+
+void GfxDevice::StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        SkinWriteRecord& record = records[i];
+        SkinWriteSlot* slot = FindSkinWrite(record.writeHandle);
+        void* mapped = record.buffer != nullptr ? BeginVertexBufferWrite(record.buffer, record.offset, record.size) : nullptr;
+        if (record.skinInfo != nullptr)
+            *static_cast<void**>(record.skinInfo) = mapped;
+        JobFence fence;
+        // Without a mapping the job still runs: it lets go of its record.
+        ::ScheduleJob(fence, job, record.skinInfo);
+        if (slot == nullptr)
+        {
+            ::SyncFence(fence);
+            if (mapped != nullptr)
+                EndVertexBufferWrite(record.buffer, record.size);
+            continue;
+        }
+        slot->fence = fence;
+        slot->buffer = mapped != nullptr ? record.buffer : nullptr;
+        slot->size = record.size;
+    }
+}
+
+void GfxDevice::ReleaseSkinWrite(uint32_t handle)
+{
+    SkinWriteSlot* slot = FindSkinWrite(handle);
+    if (slot == nullptr)
+        return;
+    slot->live = false;
+    // The next handle of this slot differs from the one given out.
+    slot->generation = uint8_t(slot->generation + 1) == 0 ? 1 : uint8_t(slot->generation + 1);
+    m_FreeSkinWrites.push_back(handle & kSkinWriteIndexMask);
+    if (!slot->fence.IsEmpty())
+        ::SyncFence(slot->fence);
+    if (slot->buffer != nullptr)
+        EndVertexBufferWrite(slot->buffer, slot->size);
+    slot->buffer = nullptr;
 }
 
 namespace

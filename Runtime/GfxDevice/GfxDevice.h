@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -28,6 +29,18 @@ namespace Tintwork
 class SubProgram;
 } // namespace Tintwork
 class SharedTextureData;
+
+// One CPU skin into a device vertex buffer: the range is mapped for the
+// job, whose record (`skinInfo`) starts with the pointer that receives the
+// mapped address.
+struct SkinWriteRecord
+{
+    uint32_t writeHandle = 0;
+    void* skinInfo = nullptr;
+    VertexBuffer* buffer = nullptr;
+    int offset = 0;
+    int size = 0;
+};
 
 // Where a per-program built-in matrix goes in the program in use.
 struct BuiltinMatrixParam
@@ -355,6 +368,16 @@ public:
                            bool /*lastInBatch*/)
     {
     }
+    // CPU skin writes: a handle (24-bit index, 8-bit generation; never 0)
+    // names one outstanding write from the pool. StartSkinWrites maps each
+    // record's range, hands the address to the record's info and schedules
+    // `job` on it; ReleaseSkinWrite (before the buffer is drawn) waits for
+    // that job and ends the write. Releasing a handle that is not live does
+    // nothing. Main thread only.
+    uint32_t CreateSkinWriteHandle();
+    void StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count);
+    void ReleaseSkinWrite(uint32_t handle);
+    bool IsSkinWriteLive(uint32_t handle) const;
     // Geometry jobs fill buffers for later draws: `job` runs once per record
     // (records of `recordSize` bytes); the fence names the batch.
     using GeometryJobFunction = void (*)(void* record);
@@ -464,6 +487,17 @@ protected:
 private:
     friend class GfxThreadableDevice;
     GfxThreadableDevice* m_ThreadableDevice = nullptr;
+    struct SkinWriteSlot
+    {
+        JobFence fence;
+        VertexBuffer* buffer = nullptr;
+        int size = 0;
+        uint8_t generation = 1;
+        bool live = false;
+    };
+    SkinWriteSlot* FindSkinWrite(uint32_t handle);
+    std::vector<SkinWriteSlot> m_SkinWrites;
+    std::vector<uint32_t> m_FreeSkinWrites;
 };
 
 

@@ -32,6 +32,7 @@ public:
         uint32_t shadowCasters = 0;
         int64_t reservedSecond = 0;
         int64_t clearTime = 0;
+        uint32_t gpuSkinPasses = 0, gpuSkinnedVertices = 0;
     };
 
     const Counters& GetCounters() const { return m_Counters; }
@@ -43,6 +44,12 @@ public:
     // Everything a save and restore carries (the counters and timer totals).
     void CopyCountersFrom(const GfxDeviceStats& other);
 
+    // One mesh skinned on the GPU.
+    void AddGPUSkinPass(uint32_t vertexCount)
+    {
+        ++m_Counters.gpuSkinPasses;
+        m_Counters.gpuSkinnedVertices += vertexCount;
+    }
     // One draw of a range of `count` elements (indices or vertices).
     void AddDrawCall(int topology, uint32_t count, uint32_t vertexCount);
     void AddDrawOperation() { ++m_Counters.drawOperations; }

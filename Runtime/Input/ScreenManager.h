@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class LowerResBlitTexture;
+
 // The display as the engine sees it: size and full-screen state, the
 // requested resolution, orientation and the orientations allowed, cursor
 // state. The platform's screen manager derives from it and overrides what the
@@ -40,8 +42,13 @@ public:
     virtual void SetShowCursor(bool) {}
     virtual bool GetLockCursor() const { return false; }
     virtual void SetLockCursor(bool) {}
+    // Spare slots nothing reads or sets.
+    virtual bool GetSpareFlagA() const { return true; }
+    virtual void SetSpareFlagA(bool) {}
     virtual int GetScreenTimeout() const { return -1; }
     virtual void SetScreenTimeout(int) {}
+    virtual bool GetSpareFlagB() const { return true; }
+    virtual void SetSpareFlagB(bool) {}
     virtual bool GetCursorInsideWindow() const { return m_CursorInsideWindow; }
     // Stores it, then has the platform re-apply cursor visibility.
     virtual void SetCursorInsideWindow(bool inside);
@@ -50,6 +57,7 @@ public:
     virtual float GetDPI() const { return 0.0f; }
     virtual bool IsFullscreen() const { return m_IsFullscreen; }
     virtual bool IsStereoscopic() const { return false; }
+    virtual int GetSpareValue() const { return 0; }
     virtual void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
     virtual int GetScreenOrientation() const { return m_ScreenOrientation; }
     virtual void SetScreenOrientation(int orientation) { m_ScreenOrientation = orientation; }
@@ -60,9 +68,16 @@ public:
 
     void SetAllowCursorLock(bool allow);
     bool GetAllowCursorLock() const { return m_AllowCursorLock; }
-    bool IsOrientationEnabled(int orientation) const { return orientation >= 1 && (m_AllowedOrientations & (1u << (orientation - 1))) != 0; }
+    bool IsOrientationEnabled(int orientation) const
+    {
+        return orientation >= 1 && orientation <= 4 && (m_AllowedOrientations & (1u << (orientation - 1))) != 0;
+    }
     uint32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
+    // The texture standing for the shell's rendering surface; made on first
+    // use by GetLowerResBlitTexture (the object registry keeps it).
+    LowerResBlitTexture* GetLowerResBlitTextureIfAny() const { return m_LowerResBlitTexture; }
+    void SetLowerResBlitTexture(LowerResBlitTexture* texture) { m_LowerResBlitTexture = texture; }
     // The pending resolution request; -1 in each field where none is pending.
     Resolution GetRequestedResolution(int& fullscreen) const
     {
@@ -86,4 +101,5 @@ protected:
     uint32_t m_AllowedOrientations = 0;
     int m_ScreenOrientation = kPortrait;
     int m_RequestedOrientation = kScreenOrientationUnknown;
+    LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
 };

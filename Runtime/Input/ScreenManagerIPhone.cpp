@@ -34,10 +34,6 @@ void ScreenManagerIPhone::SetScreenOrientation(int)
     PrintConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
-bool ScreenManagerIPhone::IsOrientationEnabled(int orientation) const
-{
-    return orientation >= 1 && orientation <= 4 && (m_EnabledOrientations & (1u << (orientation - 1))) != 0;
-}
 
 int ScreenManagerIPhone::UpdateSurface(int width, int height, int orientation)
 {
@@ -70,8 +66,31 @@ void ScreenManagerIPhone::GetRequestedOrCurrentSize(int& width, int& height) con
     height = m_ShellRequestedHeight > 0 ? m_ShellRequestedHeight : m_CurrentHeight;
 }
 
+namespace
+{
+ScreenManagerIPhone* s_ScreenManager = nullptr;
+}
+
+void InitScreenManager()
+{
+    if (s_ScreenManager == nullptr)
+        s_ScreenManager = new ScreenManagerIPhone();
+}
+
+void ReleaseScreenManager()
+{
+    ScreenManager* manager = s_ScreenManager;
+    s_ScreenManager = nullptr;
+    delete manager;
+}
+
+ScreenManagerIPhone* GetScreenManagerPtr()
+{
+    return s_ScreenManager;
+}
+
 ScreenManagerIPhone& GetScreenManager()
 {
-    static ScreenManagerIPhone s_Screen;
-    return s_Screen;
+    InitScreenManager();
+    return *s_ScreenManager;
 }

@@ -11,6 +11,9 @@
 class ScreenManagerIPhone : public ScreenManager
 {
 public:
+    // Until the player settings say otherwise every orientation is allowed.
+    ScreenManagerIPhone() { m_AllowedOrientations = 0xF; }
+
     // --- Engine side ---
     // The requested size, fitted to the requested orientation (the current
     // one while auto-rotating). A size with a side <= 0 means none. Also
@@ -27,8 +30,8 @@ public:
     float GetDPI() const override { return m_DPI; }
     void SetDPI(float dpi) { m_DPI = dpi; }
     // 15 while the idle timer runs, -1 while it is off; only -1 turns it off.
-    int GetSleepTimeout() const { return m_IdleTimerEnabled ? 15 : -1; }
-    void SetSleepTimeout(int timeout) { m_IdleTimerEnabled = timeout != -1; }
+    int GetScreenTimeout() const override { return m_IdleTimerEnabled ? 15 : -1; }
+    void SetScreenTimeout(int timeout) override { m_IdleTimerEnabled = timeout != -1; }
     bool IsIdleTimerEnabled() const { return m_IdleTimerEnabled; }
     void RequestOrientation(int orientation) override;
     int GetScreenOrientation() const override { return m_CurrentOrientation; }
@@ -36,8 +39,7 @@ public:
     // Refused: orientation changes go through the request.
     void SetScreenOrientation(int orientation) override;
     // Bit (orientation - 1) per orientation auto-rotation may reach.
-    void SetEnabledOrientations(unsigned mask) { m_EnabledOrientations = mask; }
-    bool IsOrientationEnabled(int orientation) const;
+    void SetEnabledOrientations(unsigned mask) { m_AllowedOrientations = mask; }
 
     // --- Shell side ---
     // The game view's pixel size and orientation; answers the orientation
@@ -66,9 +68,15 @@ private:
     int m_ShellRequestedHeight = -1;
     int m_CurrentOrientation = 0;
     int m_ShellRequestedOrientation = 0;
-    unsigned m_EnabledOrientations = 0xF;
     float m_DPI = 96.0f;
     bool m_IdleTimerEnabled = true;
 };
 
+// The platform's screen manager. InitScreenManager makes it the global one
+// at engine start-up, ReleaseScreenManager deletes it; GetScreenManagerPtr
+// is null outside that time. GetScreenManager makes one when there is none
+// (programs and tests that start no engine).
+void InitScreenManager();
+void ReleaseScreenManager();
+ScreenManagerIPhone* GetScreenManagerPtr();
 ScreenManagerIPhone& GetScreenManager();

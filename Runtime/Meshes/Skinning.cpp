@@ -1,11 +1,18 @@
 #include "Runtime/Meshes/Skinning.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/VectorMathKernels.h"
 #include "Runtime/Meshes/BlendShapes.h"
 #include "Runtime/Meshes/Mesh.h"
+
+// The device fills the mapped output through the record's first pointer.
+static_assert(offsetof(SkinMeshInfo, mappedOutput) == 0, "the mapped output leads the skin record");
 
 namespace
 {
@@ -96,6 +103,49 @@ template <int Bones, bool Normals, bool Tangents> void SkinVertices(const SkinMe
     }
 }
 
+typedef void (*PackedSkinKernel)(const float*, const uint8_t*, const uint8_t*, const void*, uint8_t*);
+
+// The vectorised kernels take the packed layout a skinned stream has:
+// position, then normal, then tangent, nothing else, both sides alike.
+PackedSkinKernel ChoosePackedKernel(const SkinMeshInfo& info)
+{
+    if (info.hasTangents && !info.hasNormals)
+        return nullptr;
+    if (info.sourceStride != info.destinationStride)
+        return nullptr;
+    const int channels = !info.hasNormals ? 0 : !info.hasTangents ? 1 : 2;
+    static const int32_t kStrides[3] = {12, 24, 40};
+    if (info.sourceStride != kStrides[channels] || (channels >= 1 && info.normalOffset != 12) || (channels == 2 && info.tangentOffset != 24))
+        return nullptr;
+    static const PackedSkinKernel kKernels[3][3] = {
+        {&SkinVertices1Bone, &SkinVertices1BoneNormal, &SkinVertices1BoneNormalTangent},
+        {&SkinVertices2Bones, &SkinVertices2BonesNormal, &SkinVertices2BonesNormalTangent},
+        {&SkinVertices4Bones, &SkinVertices4BonesNormal, &SkinVertices4BonesNormalTangent},
+    };
+    const int bones = info.bonesPerVertex == 1 ? 0 : info.bonesPerVertex == 2 ? 1 : 2;
+    return kKernels[bones][channels];
+}
+
+// Every influence names one of the bones (the packed kernels do not check).
+bool InfluencesInRange(const SkinMeshInfo& info)
+{
+    const int per = info.bonesPerVertex == 1 ? 1 : info.bonesPerVertex == 2 ? 2 : 4;
+    for (int32_t v = 0; v < info.vertexCount; ++v)
+    {
+        const int32_t* indices;
+        if (per == 1)
+            indices = static_cast<const int32_t*>(info.influences) + v;
+        else if (per == 2)
+            indices = static_cast<const BoneInfluence2*>(info.influences)[v].boneIndex;
+        else
+            indices = static_cast<const BoneInfluence*>(info.influences)[v].boneIndex;
+        for (int k = 0; k < per; ++k)
+            if (indices[k] < 0 || indices[k] >= info.boneCount)
+                return false;
+    }
+    return true;
+}
+
 template <int Bones> void SkinWithChannels(const SkinMeshInfo& info, const uint8_t* source)
 {
     // Without normals only positions are skinned, tangents or not.
@@ -108,8 +158,51 @@ template <int Bones> void SkinWithChannels(const SkinMeshInfo& info, const uint8
 }
 } // namespace
 
-void DeformSkinnedMesh(const SkinMeshInfo& info)
+SkinMeshInfo* CreateSkinMeshInfo(int boneCount, int blendShapeCount)
 {
+    boneCount = std::max(boneCount, 0);
+    blendShapeCount = std::max(blendShapeCount, 0);
+    if (boneCount == 0 && blendShapeCount == 0)
+        boneCount = 1;
+    const size_t header = (sizeof(SkinMeshInfo) + 63) & ~size_t(63);
+    const size_t matrices = size_t(boneCount) * sizeof(Matrix4x4f);
+    const size_t size = header + matrices + size_t(blendShapeCount) * sizeof(float);
+    void* block = VELKO_MALLOC_ALIGNED(kMemSkinning, size, 64);
+    std::memset(block, 0, header);
+    SkinMeshInfo* info = new (block) SkinMeshInfo();
+    uint8_t* tail = static_cast<uint8_t*>(block) + header;
+    if (boneCount != 0)
+        info->boneMatrices = reinterpret_cast<Matrix4x4f*>(tail);
+    if (blendShapeCount != 0)
+        info->blendWeights = reinterpret_cast<float*>(tail + matrices);
+    return info;
+}
+
+void DestroySkinMeshInfo(SkinMeshInfo* info)
+{
+    if (info == nullptr)
+        return;
+    if (!info->boneMatrixFence.IsEmpty())
+        SyncFence(info->boneMatrixFence);
+    if (info->sourceKeepAlive != nullptr)
+        info->sourceKeepAlive->Release();
+    info->~SkinMeshInfo();
+    VELKO_FREE(kMemSkinning, info);
+}
+
+void SkinJob(void* data)
+{
+    SkinMeshInfo* info = static_cast<SkinMeshInfo*>(data);
+    if (info->mappedOutput != nullptr)
+        info->destination = static_cast<uint8_t*>(info->mappedOutput);
+    DeformSkinnedMesh(*info);
+    DestroySkinMeshInfo(info);
+}
+
+void DeformSkinnedMesh(SkinMeshInfo& info)
+{
+    if (!info.boneMatrixFence.IsEmpty())
+        SyncFence(info.boneMatrixFence);
     if (info.destination == nullptr || info.source == nullptr || info.vertexCount <= 0)
         return;
     const size_t bytes = size_t(info.sourceStride) * size_t(info.vertexCount);
@@ -139,13 +232,13 @@ void DeformSkinnedMesh(const SkinMeshInfo& info)
     }
 
     const uint8_t* source = info.source;
-    std::vector<uint8_t> shaped;
+    uint8_t* shaped = nullptr;
     if (shapes)
     {
-        shaped.resize(bytes);
+        shaped = static_cast<uint8_t*>(VELKO_MALLOC(kMemTempAlloc, bytes));
         BlendShapeDeformation job;
         job.source = info.source;
-        job.destination = shaped.data();
+        job.destination = shaped;
         job.vertexCount = uint32_t(info.vertexCount);
         job.stride = uint32_t(info.sourceStride);
         job.normalOffset = uint32_t(info.normalOffset);
@@ -158,25 +251,33 @@ void DeformSkinnedMesh(const SkinMeshInfo& info)
         ApplyBlendShapes(job);
         if (!bones)
         {
-            SkinMeshInfo copy = info;
-            copy.source = shaped.data();
-            copy.blendShapeCount = 0;
-            copy.boneMatrices = nullptr;
+            SkinMeshInfo copy;
+            copy.source = shaped;
+            copy.destination = info.destination;
+            copy.sourceStride = info.sourceStride;
+            copy.destinationStride = info.destinationStride;
+            copy.vertexCount = info.vertexCount;
             DeformSkinnedMesh(copy);
+            VELKO_FREE(kMemTempAlloc, shaped);
             return;
         }
-        source = shaped.data();
+        source = shaped;
     }
-    switch (info.bonesPerVertex)
-    {
-    case 1:
-        SkinWithChannels<1>(info, source);
-        break;
-    case 2:
-        SkinWithChannels<2>(info, source);
-        break;
-    default:
-        SkinWithChannels<4>(info, source);
-        break;
-    }
+    if (PackedSkinKernel kernel = ChoosePackedKernel(info); kernel != nullptr && InfluencesInRange(info))
+        kernel(info.boneMatrices[0].m_Data, source, source + bytes, info.influences, info.destination);
+    else
+        switch (info.bonesPerVertex)
+        {
+        case 1:
+            SkinWithChannels<1>(info, source);
+            break;
+        case 2:
+            SkinWithChannels<2>(info, source);
+            break;
+        default:
+            SkinWithChannels<4>(info, source);
+            break;
+        }
+    if (shaped != nullptr)
+        VELKO_FREE(kMemTempAlloc, shaped);
 }

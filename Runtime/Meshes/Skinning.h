@@ -3,16 +3,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 struct BlendShapeData;
 struct BoneInfluence;
+class SharedMeshData;
+struct VertexBuffer;
 
 // One skinned mesh's deformation for a frame: the rest-pose vertices, the
 // blend-shape weights added first, then the bone matrices each vertex
 // blends by its 1, 2 or 4 influences.
 struct SkinMeshInfo
 {
+    // Filled by the device with the mapped output just before the skin job
+    // runs (the device writes it through the record's first pointer).
+    void* mappedOutput = nullptr;
     int32_t bonesPerVertex = 4;
     // 1 bone: one int32 index a vertex; 2: BoneInfluence2; 4: BoneInfluence.
     const void* influences = nullptr;
@@ -33,7 +39,35 @@ struct SkinMeshInfo
     // One weight a channel, the first blendShapeCount channels.
     const float* blendWeights = nullptr;
     const BlendShapeData* blendShapes = nullptr;
+    // The job that computes the bone matrices (from an animator's pose);
+    // synced before they are read.
+    JobFence boneMatrixFence;
+    bool gpuSkinning = false;
+    VertexBuffer* gpuBoneWeights = nullptr;
+    // A reference to the mesh's shared data, held while a job reads it.
+    SharedMeshData* sourceKeepAlive = nullptr;
 };
 
-// Writes the deformed vertices of `info` into its destination.
-void DeformSkinnedMesh(const SkinMeshInfo& info);
+// One block: the header, then `boneCount` matrices, then `blendShapeCount`
+// weights (the matrices and weights pointers point there). Without bones and
+// blend shapes there is still room for one matrix.
+SkinMeshInfo* CreateSkinMeshInfo(int boneCount, int blendShapeCount);
+// Waits for the bone matrices, lets go of the source and frees the block.
+void DestroySkinMeshInfo(SkinMeshInfo* info);
+// The info's own matrix and weight storage, for the one who fills it.
+inline Matrix4x4f* GetSkinMatrixStorage(SkinMeshInfo& info)
+{
+    return const_cast<Matrix4x4f*>(info.boneMatrices);
+}
+inline float* GetBlendWeightStorage(SkinMeshInfo& info)
+{
+    return const_cast<float*>(info.blendWeights);
+}
+
+// Writes the deformed vertices of `info` into its destination (after the
+// bone matrices are ready).
+void DeformSkinnedMesh(SkinMeshInfo& info);
+// The body of a CPU skin job (user data: a SkinMeshInfo from
+// CreateSkinMeshInfo): into the mapped output when there is one, then the
+// info is destroyed.
+void SkinJob(void* info);

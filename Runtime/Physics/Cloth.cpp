@@ -780,27 +780,16 @@ void StepClothScene(float dt)
     }
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         scene->SetGravity(manager->GetGravity());
-    const std::vector<Velko::Cloth*> attached = s_AttachedCloths;
+    // The renderers skin into their CPU buffers and hand them to their cloths.
     std::vector<SkinnedMeshRenderer*> skinned;
-    for (Velko::Cloth* cloth : attached)
-    {
-        SkinnedMeshRenderer* renderer = cloth->GetRenderer();
-        uint8_t *positions = nullptr, *normals = nullptr;
-        int stride = 0;
-        if (renderer == nullptr || !renderer->SkinIntoCPUBuffer(positions, normals, stride))
-            continue;
-        if (IPhysics* physics = GetIPhysics())
-            physics->UpdateClothFromSkinnedMesh(*cloth, positions, normals, nullptr, stride, false);
-        skinned.push_back(renderer);
-    }
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(kSkinClothRenderers, &skinned);
     if (GetClothScene() == nullptr)
         return;
     scene->Simulate(dt);
     for (PhysicsKit::Cloth* kit : scene->GetCloths())
         if (Velko::Cloth* cloth = static_cast<Velko::Cloth*>(kit->userData))
             cloth->WriteSkinnedOutput();
-    for (SkinnedMeshRenderer* renderer : skinned)
-        renderer->UploadCPUSkinBuffer();
+    SkinnedMeshRenderer::CopyClothResults(skinned);
 }
 
 namespace Velko

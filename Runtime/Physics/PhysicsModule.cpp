@@ -95,12 +95,19 @@ void StartPhysics()
     SetRendererBoundsFunction(&RendererBoundsInOwnSpace);
     SetMeshPhysicsServices(&kMeshPhysicsServices);
     SkinnedMeshRenderer::SetClothBoundsFunction(&ClothWorldBounds);
+    SkinnedMeshRenderer::SetClothVerticesFunction(
+        [](Component& cloth, uint8_t* vertices, uint8_t* normals, uint8_t* tangents, int stride, bool writeBack)
+        {
+            if (IPhysics* physics = GetIPhysics())
+                physics->UpdateClothFromSkinnedMesh(cloth, vertices, normals, tangents, stride, writeBack);
+        });
 }
 
 void CleanupPhysics()
 {
     ReleaseClothScene();
     SkinnedMeshRenderer::SetClothBoundsFunction(nullptr);
+    SkinnedMeshRenderer::SetClothVerticesFunction(nullptr);
     SetMeshPhysicsServices(nullptr);
     SetRendererBoundsFunction(nullptr);
     RemovePhysicsInterface();

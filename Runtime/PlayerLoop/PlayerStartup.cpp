@@ -157,20 +157,22 @@ void LogEmptyPlayerPlugIns()
     PrintConsole("Player start-up: hooks left empty: %s\n", names.c_str());
 }
 
-void SetupScreenOrientations()
+void EnableOrientationsFromPlayerSettings()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (settings == nullptr)
         return;
-    const int allowed[4] = {PlayerSettings::kPortrait, PlayerSettings::kPortraitUpsideDown, PlayerSettings::kLandscapeLeft,
-                            PlayerSettings::kLandscapeRight};
-    unsigned mask = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (settings->GetAutorotationAllowed(allowed[i]))
-            mask |= 1u << i;
-    }
-    GetScreenManager().SetEnabledOrientations(mask);
+    ScreenManager& screen = GetScreenManager();
+    screen.EnableOrientation(1, settings->GetAutorotationAllowed(PlayerSettings::kPortrait));
+    screen.EnableOrientation(2, settings->GetAutorotationAllowed(PlayerSettings::kPortraitUpsideDown));
+    screen.EnableOrientation(8, settings->GetAutorotationAllowed(PlayerSettings::kLandscapeRight));
+    screen.EnableOrientation(4, settings->GetAutorotationAllowed(PlayerSettings::kLandscapeLeft));
+}
+
+void RequestOrientationFromPlayerSettings(int defaultOrientation)
+{
+    if (defaultOrientation >= 0 && defaultOrientation <= 3)
+        GetScreenManager().RequestOrientation(ScreenOrientationFromSetting(defaultOrientation));
 }
 
 const std::string& GetPlayerDataFolder()
@@ -266,6 +268,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 void InitApplicationNoGraphics(const std::string& applicationPath)
 {
+    InitScreenManager();
     // The -dataPath switch (or a test's override) points at another data folder.
     const std::string dataOverride = GetDataPathOverride();
     s_DataFolder = dataOverride.empty() ? AppendPathName(applicationPath, "Data") : dataOverride;
@@ -277,10 +280,12 @@ void InitApplicationNoGraphics(const std::string& applicationPath)
     if (!PlayerInitEngineNoGraphics(s_DataFolder, applicationPath))
         StartupFailed("engine intialization failed");
 
-    SetupScreenOrientations();
+    EnableOrientationsFromPlayerSettings();
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings != nullptr)
-        GetScreenManager().RequestOrientation(ScreenOrientationFromSetting(settings->GetDefaultScreenOrientation()));
+    if (settings != nullptr && settings->GetDefaultScreenOrientation() == 4)
+        GetScreenManager().RequestOrientation(kAutoRotation);
+    else if (settings != nullptr)
+        RequestOrientationFromPlayerSettings(settings->GetDefaultScreenOrientation());
 }
 
 // --- Graphics ---
@@ -499,4 +504,5 @@ void CleanupApplication()
 {
     PlayerCleanup(true);
     RuntimeCleanup();
+    ReleaseScreenManager();
 }

@@ -61,8 +61,12 @@ void LoadSceneAndWait(const std::string& scenePath, const std::string& sharedAss
 // The data folder of the running player ("" before start-up).
 const std::string& GetPlayerDataFolder();
 
-// Auto-rotation may reach the orientations the player settings allow.
-void SetupScreenOrientations();
+// The orientations auto-rotation may reach (portrait, upside down, landscape
+// right, landscape left), from the player settings.
+void EnableOrientationsFromPlayerSettings();
+// Settings 0 to 3 (portrait, upside down, landscape right, landscape left)
+// become the requested orientation; other values request nothing.
+void RequestOrientationFromPlayerSettings(int defaultOrientation);
 
 // Prints, once per start-up, the hooks no module or shell filled (one line).
 void LogEmptyPlayerPlugIns();

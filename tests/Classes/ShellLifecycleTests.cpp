@@ -448,7 +448,7 @@ TEST_F(ShellLifecycleTest, AutoRotationReachesTheOrientationsThePlayerSettingsAl
     const ScreenManagerIPhone saved = GetScreenManager();
     ASSERT_EQ(GetPlayerSettingsPtr(), &settings);
     ASSERT_FALSE(settings.GetAutorotationAllowed(PlayerSettings::kPortrait));
-    SetupScreenOrientations();
+    EnableOrientationsFromPlayerSettings();
     GetScreenManager().RequestOrientation(kAutoRotation);
     EXPECT_TRUE(GetScreenManager().IsAutorotating());
     EXPECT_FALSE(GetScreenManager().IsOrientationEnabled(kPortrait));

@@ -887,6 +887,23 @@ TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnim
     m_Animator->Update(0.1f);
     ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
     EXPECT_NEAR(matrices[0].GetPosition().x, 0.5f, 1e-5f);
+    // A skin's matrices come from the animator's job: relative to the root
+    // bone, times the bind poses; the job ran after the animator's fence and
+    // took its place.
+    mesh.GetSkinForWriting().resize(1);
+    Vector3f corner(0.0f, 0.0f, 0.0f);
+    mesh.SetVertices(&corner, 1);
+    const uint32_t triangle[3] = {0, 0, 0};
+    mesh.SetTriangles(triangle, 3, 0);
+    mesh.GetSkinForWriting()[0].weight[0] = 1.0f;
+    SkinMeshInfo* info = renderer->PrepareSkin(kSkinKeepOutputBuffer);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->boneCount, 2);
+    DeformSkinnedMesh(*info);
+    EXPECT_NEAR(info->boneMatrices[0].GetPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(info->boneMatrices[1].GetPosition().x, -1.5f, 1e-5f);
+    EXPECT_EQ(m_Animator->GetSkinMatrixFence().group, renderer->GetSkinFence().group);
+    DestroySkinMeshInfo(info);
     // The animator going away unbinds the renderer.
     m_Animator->m_Avatar = nullptr;
     m_Animator->SetRuntimeAnimatorController(nullptr);

@@ -129,10 +129,13 @@ TEST_F(SkinnedMeshRendererTest, ATwoBoneBendDrawsTheSameFromTheCPUAndTheGPU)
     {
         SCOPED_TRACE(gpu);
         m_Settings->SetGPUSkinning(gpu);
-        PreparedSkin skin;
-        ASSERT_TRUE(renderer.PrepareSkin(kSkinAllowGPU | kSkinKeepOutputBuffer, skin));
-        EXPECT_EQ(skin.onGPU, gpu);
+        SkinMeshInfo* skin = renderer.PrepareSkin(kSkinAllowGPU | kSkinKeepOutputBuffer);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->gpuSkinning, gpu);
+        DestroySkinMeshInfo(skin);
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+        EXPECT_EQ(renderer.GetPendingWriteHandle() != 0, !gpu) << "a CPU skin writes until the draw";
+        renderer.ReleasePendingWrite();
         results[gpu] = ReadOutput(renderer, 6 * 6);
         // Top left (-0.5, 2) turns about (0, 1) to (-1, 0.5); its normal stays.
         EXPECT_NEAR(results[gpu][4 * 6 + 0], -1.0f, 1e-4f);
@@ -171,6 +174,7 @@ TEST_F(SkinnedMeshRendererTest, ABlendShapeAtHalfWeightMovesHalfway)
 
         m_Settings->SetGPUSkinning(true);
         ASSERT_TRUE(renderer.SkinImmediately());
+        renderer.ReleasePendingWrite();
         const int stride = int(mesh.GetVertexData().GetStream(0).stride) / 4;
         const std::vector<float> out = ReadOutput(renderer, 6 * stride);
         EXPECT_NEAR(out[size_t(5 * stride + 1)], 3.0f, 1e-4f);
@@ -289,5 +293,82 @@ TEST_F(SkinnedMeshRendererTest, UnloadedRenderersLeaveTheirMeshsUsersBeforeTheBa
         EXPECT_EQ(s_UsersWhenHandedOver, 0u) << kind;
         EXPECT_EQ(mesh.GetUserList().GetCount(), 0u) << kind;
     }
+}
+} // namespace
+
+namespace
+{
+// Blend shapes count up to the last one with weight above 0.0001.
+TEST_F(SkinnedMeshRendererTest, TheActiveBlendShapesEndAtTheLastWeightedOne)
+{
+    Mesh& mesh = MakeStrip(true);
+    BlendShapeData shapes = mesh.GetBlendShapes();
+    while (shapes.channels.size() < 5)
+    {
+        shapes.channels.push_back(shapes.channels[0]);
+        shapes.fullWeights.push_back(shapes.fullWeights[0]);
+    }
+    mesh.SetBlendShapes(shapes);
+    SkinnedMeshRenderer& renderer = MakeSkinned(mesh, nullptr, true);
+    ASSERT_EQ(renderer.GetBlendShapeCount(), 5u);
+    struct Case
+    {
+        std::vector<float> weights;
+        int active;
+    };
+    const Case cases[] = {{{0.0f, 0.0f, 0.5f, 0.0f, 0.00005f}, 3}, {{0.0001f, 0.0f, 0.0001f, 0.0f, 0.00005f}, 0}, {{0, 0, 0, 0, 1}, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.active);
+        for (uint32_t i = 0; i < 5; ++i)
+            renderer.SetBlendShapeWeight(i, c.weights[i]);
+        SkinMeshInfo* info = renderer.PrepareSkin(kSkinKeepOutputBuffer);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->blendShapeCount, c.active);
+        EXPECT_EQ(info->blendWeights != nullptr, c.active > 0);
+        EXPECT_EQ(info->boneCount, 2);
+        DestroySkinMeshInfo(info);
+    }
+}
+
+// Blended bones mark the transform as non-uniformly scaled; one bone does not.
+TEST_F(SkinnedMeshRendererTest, BlendedBonesMarkTheTransformScaled)
+{
+    Mesh& mesh = MakeStrip(true);
+    SkinnedMeshRenderer& renderer = MakeSkinned(mesh, nullptr, true);
+    const std::pair<int, bool> cases[] = {{1, false}, {2, true}, {4, true}};
+    for (const auto& [quality, marked] : cases)
+    {
+        SCOPED_TRACE(quality);
+        renderer.SetQuality(quality);
+        renderer.TransformChanged();
+        EXPECT_EQ((renderer.GetTransformInfo().transformType & 2u) != 0, marked);
+    }
+}
+
+// A CPU skin of the frame writes until the renderer draws: the draw ends
+// the write, and a renderer that goes away with one open ends it too.
+TEST_F(SkinnedMeshRendererTest, TheDrawEndsTheFramesSkinWrite)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 1, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    Mesh& mesh = MakeStrip(true);
+    SkinnedMeshRenderer& renderer = MakeSkinned(mesh, SolidMaterial(), true);
+    m_Settings->SetGPUSkinning(false);
+    RenderFrame();
+    ASSERT_TRUE(renderer.IsOnSkinnedList());
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+    const uint32_t handle = renderer.GetPendingWriteHandle();
+    ASSERT_NE(handle, 0u);
+    EXPECT_TRUE(GetGfxDevice().IsSkinWriteLive(handle));
+    RenderFrame();
+    EXPECT_EQ(renderer.GetPendingWriteHandle(), 0u);
+    EXPECT_FALSE(GetGfxDevice().IsSkinWriteLive(handle));
+
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+    const uint32_t open = renderer.GetPendingWriteHandle();
+    ASSERT_NE(open, 0u);
+    DestroyObjectWithChecks(&renderer, true);
+    EXPECT_FALSE(GetGfxDevice().IsSkinWriteLive(open));
 }
 } // namespace

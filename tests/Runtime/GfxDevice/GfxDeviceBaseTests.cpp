@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
@@ -395,4 +396,91 @@ TEST(ChannelNames, ShaderBindingNamesGiveTheirSourceChannel)
     for (const auto& c : cases)
         EXPECT_EQ(c.channel, GetVertexChannelFromName(c.name)) << c.name;
     EXPECT_EQ(-1, GetVertexChannelFromName(nullptr));
+}
+
+namespace
+{
+// Counts the writes a skin opens and ends on its buffer.
+class SkinWriteDevice : public GfxDeviceRecording
+{
+public:
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, int offset, int size) override
+    {
+        ++begun;
+        return GfxDeviceRecording::BeginVertexBufferWrite(buffer, offset, size);
+    }
+    void EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten) override
+    {
+        ++ended;
+        lastEnded = bytesWritten;
+        GfxDeviceRecording::EndVertexBufferWrite(buffer, bytesWritten);
+    }
+    int begun = 0, ended = 0, lastEnded = 0;
+};
+
+// A skin record: the mapped address comes first, as the device fills it.
+struct FakeSkin
+{
+    void* mapped = nullptr;
+    int runs = 0;
+};
+
+void WriteFakeSkin(void* data)
+{
+    FakeSkin& skin = *static_cast<FakeSkin*>(data);
+    ++skin.runs;
+    if (skin.mapped != nullptr)
+        std::memset(skin.mapped, 0x5A, 16);
+}
+} // namespace
+
+// A skin write maps its range for the job, and releasing the handle waits
+// for the job and ends the write once; a released or unknown handle does
+// nothing, and a slot's next handle differs from its last.
+TEST(GfxDeviceSkinWrites, HandlesNameOneWriteUntilReleased)
+{
+    SkinWriteDevice device;
+    SetGfxDevice(&device);
+    VertexBuffer* buffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(buffer, 1, 0, 16, nullptr);
+
+    const uint32_t handle = device.CreateSkinWriteHandle();
+    EXPECT_NE(handle, 0u);
+    EXPECT_TRUE(device.IsSkinWriteLive(handle));
+    FakeSkin skin;
+    SkinWriteRecord record;
+    record.writeHandle = handle;
+    record.skinInfo = &skin;
+    record.buffer = buffer;
+    record.size = 16;
+    device.StartSkinWrites(&WriteFakeSkin, &record, 1);
+    EXPECT_EQ(device.begun, 1);
+    EXPECT_NE(skin.mapped, nullptr);
+    EXPECT_EQ(device.ended, 0) << "the write stays open until the draw";
+
+    device.ReleaseSkinWrite(handle);
+    EXPECT_EQ(skin.runs, 1);
+    EXPECT_EQ(device.ended, 1);
+    EXPECT_EQ(device.lastEnded, 16);
+    EXPECT_FALSE(device.IsSkinWriteLive(handle));
+
+    struct Case
+    {
+        const char* what;
+        uint32_t handle;
+    };
+    const Case cases[] = {{"released", handle}, {"none", 0u}, {"never made", 0x00FFFFFFu}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device.ReleaseSkinWrite(c.handle);
+        EXPECT_EQ(device.ended, 1);
+    }
+    const uint32_t next = device.CreateSkinWriteHandle();
+    EXPECT_EQ(next & 0xFFFFFFu, handle & 0xFFFFFFu) << "the slot is reused";
+    EXPECT_NE(next, handle);
+    device.ReleaseSkinWrite(next);
+    EXPECT_EQ(device.ended, 1) << "a handle that never started ends nothing";
+    device.DeleteVertexBuffer(buffer);
+    SetGfxDevice(nullptr);
 }

@@ -71,3 +71,21 @@ TEST(ScreenManager, CursorChangesReapplyVisibilityAndLockFollowsPermission)
     EXPECT_FALSE(screen.GetAllowCursorLock());
     EXPECT_FALSE(screen.GetLockCursor());
 }
+
+// The spare slots answer their fixed values whatever they are told; an
+// orientation past the four has no bit.
+TEST(ScreenManager, SpareSlotsKeepTheirDefaults)
+{
+    RecordingScreenManager screen;
+    screen.SetSpareFlagA(false);
+    screen.SetSpareFlagB(false);
+    EXPECT_TRUE(screen.GetSpareFlagA());
+    EXPECT_TRUE(screen.GetSpareFlagB());
+    EXPECT_EQ(screen.GetSpareValue(), 0);
+    EXPECT_EQ(screen.GetScreenTimeout(), -1);
+    EXPECT_EQ(screen.GetLowerResBlitTextureIfAny(), nullptr);
+    screen.EnableOrientation(0xF, true);
+    const std::pair<int, bool> cases[] = {{0, false}, {1, true}, {4, true}, {5, false}, {40, false}};
+    for (const auto& [orientation, enabled] : cases)
+        EXPECT_EQ(screen.IsOrientationEnabled(orientation), enabled) << orientation;
+}

@@ -67,11 +67,14 @@ TEST(ScreenManager, AutoRotationSleepTimeoutAndTheRefusedSetter)
     screen.UpdateSurface(1136, 640, kLandscapeRight);
     EXPECT_EQ(screen.GetRequestedOrientation(), kLandscapeRight);
 
-    EXPECT_EQ(screen.GetSleepTimeout(), 15);
-    screen.SetSleepTimeout(-1);
-    EXPECT_EQ(screen.GetSleepTimeout(), -1);
-    screen.SetSleepTimeout(-2);
-    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    // The timeout is the base's operation: asked through the base too.
+    ScreenManager& base = screen;
+    EXPECT_EQ(base.GetScreenTimeout(), 15);
+    base.SetScreenTimeout(-1);
+    EXPECT_EQ(screen.GetScreenTimeout(), -1);
+    EXPECT_FALSE(screen.IsIdleTimerEnabled());
+    screen.SetScreenTimeout(-2);
+    EXPECT_EQ(screen.GetScreenTimeout(), 15);
 
     ReportLog log;
     screen.SetScreenOrientation(kPortrait);
@@ -80,3 +83,22 @@ TEST(ScreenManager, AutoRotationSleepTimeoutAndTheRefusedSetter)
     EXPECT_EQ(screen.GetRefreshRate(), 60);
 }
 } // namespace
+
+// The global manager exists between InitScreenManager and
+// ReleaseScreenManager; the reference accessor makes one when none is there.
+TEST(ScreenManager, TheGlobalManagerLivesFromInitToRelease)
+{
+    ReleaseScreenManager();
+    EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    InitScreenManager();
+    ScreenManagerIPhone* made = GetScreenManagerPtr();
+    ASSERT_NE(made, nullptr);
+    InitScreenManager();
+    EXPECT_EQ(GetScreenManagerPtr(), made) << "a second start-up keeps the manager";
+    EXPECT_EQ(&GetScreenManager(), made);
+    EXPECT_TRUE(made->IsOrientationEnabled(kPortrait)) << "every orientation until the settings say otherwise";
+    ReleaseScreenManager();
+    EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    EXPECT_NE(&GetScreenManager(), nullptr);
+    EXPECT_NE(GetScreenManagerPtr(), nullptr);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Meshes/Mesh.h"
@@ -140,4 +141,117 @@ TEST(Skinning, BlendShapesApplyBeforeTheBones)
         EXPECT_NEAR(out[5].position[0], withBones ? -1.0f : 0.5f, 1e-5f);
         EXPECT_NEAR(out[4].position[2], 0.0f, 1e-5f);
     }
+}
+
+namespace
+{
+// The strip's vertices in a wider stride (a colour after the tangent): the
+// same vertices, but not the packed layout.
+struct PaddedSkinVertex
+{
+    SkinVertex vertex;
+    float pad[2];
+};
+} // namespace
+
+// The packed kernels and the generic ones give the same vertices; a mesh
+// with tangents but no normals is skinned by positions only.
+TEST(Skinning, PackedAndGenericLayoutsSkinAlike)
+{
+    const std::vector<SkinVertex> source = Strip();
+    const std::vector<Matrix4x4f> bones = BentSkinMatrices();
+    std::vector<BoneInfluence> four;
+    for (size_t v = 0; v < source.size(); ++v)
+    {
+        BoneInfluence influence;
+        const float w1 = v < 2 ? 0.0f : v < 4 ? 0.5f : 1.0f;
+        influence.weight[0] = 1.0f - w1;
+        influence.weight[1] = w1;
+        influence.boneIndex[1] = 1;
+        four.push_back(influence);
+    }
+    std::vector<PaddedSkinVertex> padded;
+    for (const SkinVertex& v : source)
+        padded.push_back({v, {7.0f, 7.0f}});
+
+    auto skin = [&](const void* in, void* out, int stride, bool normals, bool tangents)
+    {
+        SkinMeshInfo info;
+        info.bonesPerVertex = 4;
+        info.influences = four.data();
+        info.boneCount = 2;
+        info.boneMatrices = bones.data();
+        info.source = static_cast<const uint8_t*>(in);
+        info.destination = static_cast<uint8_t*>(out);
+        info.sourceStride = info.destinationStride = stride;
+        info.normalOffset = 12;
+        info.tangentOffset = 24;
+        info.hasNormals = normals;
+        info.hasTangents = tangents;
+        info.vertexCount = int32_t(source.size());
+        DeformSkinnedMesh(info);
+    };
+    std::vector<SkinVertex> packed(source.size());
+    std::vector<PaddedSkinVertex> generic(source.size());
+    skin(source.data(), packed.data(), sizeof(SkinVertex), true, true);
+    skin(padded.data(), generic.data(), sizeof(PaddedSkinVertex), true, true);
+    for (size_t v = 0; v < source.size(); ++v)
+        for (int k = 0; k < 10; ++k)
+            EXPECT_NEAR(reinterpret_cast<const float*>(&packed[v])[k], reinterpret_cast<const float*>(&generic[v].vertex)[k], 1e-6f)
+                << "vertex " << v << " float " << k;
+
+    std::vector<SkinVertex> positionsOnly(source.size(), SkinVertex{{0, 0, 0}, {9, 9, 9}, {9, 9, 9, 9}});
+    skin(source.data(), positionsOnly.data(), sizeof(SkinVertex), false, true);
+    EXPECT_NEAR(positionsOnly[5].position[0], -1.0f, 1e-5f);
+    EXPECT_EQ(positionsOnly[5].tangent[1], 9.0f) << "tangents without normals stay unwritten";
+}
+
+// One block holds the record, its matrices and its weights; a job skins
+// into the mapped output and lets go of the mesh data it held.
+TEST(Skinning, AnInfoIsOneBlockAndItsJobReleasesWhatItHeld)
+{
+    struct Case
+    {
+        int bones, shapes;
+        bool matrices, weights;
+    };
+    const Case cases[] = {{0, 0, true, false}, {3, 0, true, false}, {0, 2, false, true}, {2, 5, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bones << " bones, " << c.shapes << " shapes");
+        SkinMeshInfo* info = CreateSkinMeshInfo(c.bones, c.shapes);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(info) % 64, 0u);
+        EXPECT_EQ(info->boneMatrices != nullptr, c.matrices);
+        EXPECT_EQ(info->blendWeights != nullptr, c.weights);
+        const uint8_t* block = reinterpret_cast<const uint8_t*>(info);
+        if (c.matrices)
+        {
+            EXPECT_GE(reinterpret_cast<const uint8_t*>(info->boneMatrices), block + sizeof(SkinMeshInfo));
+        }
+        if (c.matrices && c.weights)
+        {
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(info->blendWeights),
+                      reinterpret_cast<const uint8_t*>(info->boneMatrices) + size_t(c.bones) * sizeof(Matrix4x4f));
+        }
+        EXPECT_EQ(info->mappedOutput, nullptr);
+        EXPECT_EQ(info->influences, nullptr);
+        DestroySkinMeshInfo(info);
+    }
+
+    const std::vector<SkinVertex> source = Strip();
+    std::vector<SkinVertex> mapped(source.size());
+    SharedMeshData* shared = new SharedMeshData();
+    shared->AddRef();
+    SkinMeshInfo* info = CreateSkinMeshInfo(0, 0);
+    info->boneMatrices = nullptr;
+    info->source = reinterpret_cast<const uint8_t*>(source.data());
+    info->sourceStride = info->destinationStride = sizeof(SkinVertex);
+    info->vertexCount = int32_t(source.size());
+    info->sourceKeepAlive = shared;
+    info->mappedOutput = mapped.data();
+    SkinJob(info);
+    EXPECT_EQ(mapped[5].position[1], 2.0f) << "a plain copy into the mapped output";
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    shared->Release();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -407,6 +408,25 @@ TEST(ScreenOrientationTest, DefaultOrientationSettingMapsToOrientations)
     const int expected[] = {1, 2, 4, 3, 5};
     for (int setting = 0; setting < 5; ++setting)
         EXPECT_EQ(ScreenOrientationFromSetting(setting), expected[setting]);
+}
+
+// Settings 0 to 3 request their orientation; others leave the request alone.
+TEST(ScreenOrientationTest, OnlyTheFourFixedSettingsRequestAnOrientation)
+{
+    ScreenManagerIPhone& screen = GetScreenManager();
+    const int before = screen.ScreenManager::GetRequestedOrientation();
+    const std::pair<int, int> cases[] = {{0, kPortrait}, {1, kPortraitUpsideDown}, {2, kLandscapeRight}, {3, kLandscapeLeft}};
+    for (const auto& [setting, orientation] : cases)
+    {
+        RequestOrientationFromPlayerSettings(setting);
+        EXPECT_EQ(screen.ScreenManager::GetRequestedOrientation(), orientation) << setting;
+    }
+    for (int setting : {4, 5, -1})
+    {
+        RequestOrientationFromPlayerSettings(setting);
+        EXPECT_EQ(screen.ScreenManager::GetRequestedOrientation(), kLandscapeLeft) << setting;
+    }
+    screen.RequestOrientation(before);
 }
 } // namespace
 

@@ -308,6 +308,7 @@ struct HookRow
 const HookRow kHookTable[] = {
     {"AnimatorSkinningHooks.resolveNodes", "Animation"},
     {"AnimatorSkinningHooks.skinBones", "Animation"},
+    {"AnimatorSkinningHooks.skinMatrixFence", "Animation"},
     {"AssetBundleLoadFunctions", kNotBuiltYet}, // asset bundles
     {"AudioFilterScriptHooks.destroy", "Audio"},
     {"AudioFilterScriptHooks.disable", "Audio"},
@@ -399,6 +400,7 @@ const HookRow kHookTable[] = {
     {"SharedTextureDataRelease", "Textures"},
     {"ShellCleanup", "shell"},
     {"SkinnedMeshRenderer.clothBounds", "Physics"},
+    {"SkinnedMeshRenderer.clothVertices", "Physics"},
     {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
     {"TreeWindUpdate", kNotBuiltYet},            // tree wind
