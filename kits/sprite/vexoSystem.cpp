@@ -7,6 +7,7 @@ namespace VexoKit
 namespace
 {
 vexoSystem::ResourceLoader s_VexoResourceLoader;
+vexoSystem::ResourceLoader s_VexoDefaultResourceLoader;
 vexoSystem* s_VexoSystemInst = nullptr;
 std::unique_ptr<vexoSystem> s_VexoSystemMade;
 std::string s_VexoCurrentPlatform;
@@ -17,6 +18,12 @@ bool s_VexoUtilUndoEnabled = false;
 void vexoSystem::SetResourceLoader(ResourceLoader loader)
 {
     s_VexoResourceLoader = std::move(loader);
+}
+
+void vexoSystem::SetDefaultResourceLoader(ResourceLoader loader)
+{
+    s_VexoDefaultResourceLoader = std::move(loader);
+    s_VexoResourceLoader = s_VexoDefaultResourceLoader;
 }
 
 vexoSystem* vexoSystem::inst_NoCreate()
@@ -41,7 +48,7 @@ void vexoSystem::ResetForTests()
     s_VexoSystemInst = nullptr;
     s_VexoSystemMade.reset();
     s_VexoCurrentPlatform.clear();
-    s_VexoResourceLoader = nullptr;
+    s_VexoResourceLoader = s_VexoDefaultResourceLoader;
 }
 
 const std::string& vexoSystem::CurrentPlatform()

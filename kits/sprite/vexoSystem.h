@@ -35,6 +35,8 @@ public:
     std::vector<vexoResourceTocEntry> allResourceEntries;
 
     static void SetResourceLoader(ResourceLoader loader);
+    // The engine binding's loader, which tests' resets return to.
+    static void SetDefaultResourceLoader(ResourceLoader loader);
     // The singleton: loaded from "vexo/vexoSystem", or an empty one.
     static vexoSystem& inst();
     static vexoSystem* inst_NoCreate();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 
 // The engine objects behind the kit's script wrappers and instance IDs.
@@ -18,5 +22,13 @@ template <class T> T* KitNative(Trellis::ScriptObject* wrapper)
 template <class T> T* KitObject(int32_t id)
 {
     return id != 0 ? dynamic_cast<T*>(::Object::IDToPointer(id)) : nullptr;
+}
+
+// A new script array of the values, in order.
+template <class T> Trellis::ScriptArrayOf<T>* ScriptArrayOfValues(std::initializer_list<T> values)
+{
+    auto* array = static_cast<Trellis::ScriptArrayOf<T>*>(Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(values.size())));
+    std::copy(values.begin(), values.end(), array->Data());
+    return array;
 }
 } // namespace VexoScripts

@@ -24,6 +24,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
+#include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoPixelPerfectHelper.h"
@@ -31,6 +32,7 @@
 #include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -1017,7 +1019,7 @@ VELKO_API_ROW(vexoSpriteFromTexture, "get_HasSpriteCollection", &vexoSpriteFromT
 VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size, VelkoEngine::Texture* newTexture, int32_t newAnchor),
           "Create")
 {
-    Clear();
+    DestroyInternal();
     auto* native = NativeOf<::Texture>(newTexture);
     if (native == nullptr)
         return;
@@ -1041,30 +1043,40 @@ VELKO_API(vexoSpriteFromTexture, void, Create, (vexoSpriteCollectionSize * size,
     const std::string textureName = native->GetName();
     ::GameObject* holder =
         CreateGameObjectWithHideFlags(("vexoSpriteFromTexture - " + textureName).c_str(), true, ::Object::kDontSave, "Transform", nullptr);
-    auto* collection = holder != nullptr
-                           ? static_cast<vexoSpriteCollectionData*>(AddKitComponent(*holder, Trellis::ClassOf<vexoSpriteCollectionData>()))
-                           : nullptr;
-    if (collection == nullptr)
+    if (holder == nullptr)
         return;
-    const std::string name = "SpriteFromTexture " + textureName;
-    Velko::Material* material =
-        Velko::Material::CreateMaterial(Shader::Find("vexo/BlendVertexColor"), ::Object::kDontSave | ::Object::kHideInInspector);
-    material->SetName(name.c_str());
-    material->SetTexture(ShaderPropertyID("_MainTex"), native);
     const float w = static_cast<float>(native->GetDataWidth()), h = static_cast<float>(native->GetDataHeight());
-    auto model = std::make_unique<VexoKit::vexoSpriteCollectionData>();
-    VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexture(
-        *model, static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material)), spriteCollectionSize->Model(),
-        VelkoEngine::Vector2(w, h), {"unnamed"}, {VelkoEngine::Rect(0, 0, w, h)}, {},
-        {VexoKit::vexoSpriteGeomGen::GetAnchorOffset(static_cast<VexoKit::Anchor>(anchor), w, h)}, {false});
+    using Generator = vexoRuntime::SpriteCollectionGenerator;
+    vexoSpriteCollectionData* collection = Generator::CreateFromTexture(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(holder)), newTexture, spriteCollectionSize, VelkoEngine::Vector2(w, h),
+        ScriptArrayOfValues<Trellis::ScriptString*>({Trellis::NewString("unnamed")}),
+        ScriptArrayOfValues<VelkoEngine::Rect>({VelkoEngine::Rect(0, 0, w, h)}), nullptr,
+        ScriptArrayOfValues<VelkoEngine::Vector2>({VexoKit::vexoSpriteGeomGen::GetAnchorOffset(static_cast<VexoKit::Anchor>(anchor), w, h)}),
+        ScriptArrayOfValues<bool>({false}));
+    VexoKit::vexoSpriteCollectionData* model = collection != nullptr ? collection->Data() : nullptr;
+    if (model == nullptr)
+    {
+        DestroyObjectWithChecks(holder, true);
+        return;
+    }
+    const std::string name = "SpriteFromTexture " + textureName;
     model->spriteCollectionName = name;
-    collection->m_Data = std::move(model);
+    if (auto* material = NativeOf<::Object>(model->spriteDefinitions[0].material))
+    {
+        material->SetName(name.c_str());
+        material->SetHideFlags(::Object::kDontSave | ::Object::kHideInInspector);
+    }
     spriteCollection = collection;
     if (vexoBaseSprite* sprite = Sprite())
         sprite->SetSprite(collection, 0);
 }
 
 VELKO_API(vexoSpriteFromTexture, void, Clear, (), "Clear")
+{
+    DestroyInternal();
+}
+
+void vexoSpriteFromTexture::DestroyInternal()
 {
     if (spriteCollection == nullptr)
         return;
@@ -1080,7 +1092,7 @@ VELKO_API(vexoSpriteFromTexture, void, Clear, (), "Clear")
 
 VELKO_API(vexoSpriteFromTexture, void, ForceBuild, (), "ForceBuild")
 {
-    Clear();
+    DestroyInternal();
     Create(spriteCollectionSize, texture, anchor);
 }
 
@@ -1091,12 +1103,161 @@ void vexoSpriteFromTexture::Awake()
 
 void vexoSpriteFromTexture::OnDestroy()
 {
-    Clear();
+    DestroyInternal();
     ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
     ::GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
     if (MeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr)
         if (renderer->GetMaterialCount() > 0)
             renderer->SetMaterialInstanceID(0, 0);
+}
+
+// ---- collections made at run time ------------------------------------------------
+
+namespace vexoRuntime
+{
+namespace
+{
+template <class T> std::vector<T> ValuesOf(Trellis::ScriptArrayOf<T>* array)
+{
+    return array != nullptr ? std::vector<T>(array->Data(), array->Data() + array->Length()) : std::vector<T>();
+}
+
+// The material every generated collection draws with: the texture on the
+// kit's vertex-colour shader.
+VelkoEngine::Material* GeneratedMaterial(::Texture* texture)
+{
+    Velko::Material* material = Velko::Material::CreateMaterial(Shader::Find("vexo/BlendVertexColor"), 0);
+    if (material == nullptr)
+        return nullptr;
+    if (texture != nullptr)
+        material->SetTexture(ShaderPropertyID("_MainTex"), texture);
+    return static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material));
+}
+
+// A new collection component on the parent (or on a new game object
+// "SpriteCollection") holding the model `build` fills with the material.
+template <class Build>
+vexoSpriteCollectionData* GenerateCollection(VelkoEngine::GameObject* parentObject, VelkoEngine::Texture* texture, Build&& build)
+{
+    ::GameObject* holder = parentObject != nullptr ? NativeOf<::GameObject>(parentObject)
+                                                   : CreateGameObjectWithHideFlags("SpriteCollection", true, 0, "Transform", nullptr);
+    if (holder == nullptr)
+        return nullptr;
+    auto* collection = static_cast<vexoSpriteCollectionData*>(AddKitComponent(*holder, Trellis::ClassOf<vexoSpriteCollectionData>()));
+    if (collection == nullptr)
+    {
+        if (parentObject == nullptr)
+            DestroyObjectWithChecks(holder, true);
+        return nullptr;
+    }
+    VelkoEngine::Material* material = GeneratedMaterial(NativeOf<::Texture>(texture));
+    auto model = std::make_unique<VexoKit::vexoSpriteCollectionData>();
+    build(*model, material);
+    model->textures = {texture};
+    collection->materials = ScriptArrayOfValues<VelkoEngine::Material*>({material});
+    collection->textures = ScriptArrayOfValues<VelkoEngine::Texture*>({texture});
+    collection->m_Data = std::move(model);
+    return collection;
+}
+
+VexoKit::vexoSpriteCollectionSize SizeModel(vexoSpriteCollectionSize* size)
+{
+    return size != nullptr ? size->Model() : Trellis::New<vexoSpriteCollectionSize>()->Model();
+}
+
+VelkoEngine::Vector2 TextureDimensions(VelkoEngine::Texture* texture)
+{
+    ::Texture* native = NativeOf<::Texture>(texture);
+    return native != nullptr ? VelkoEngine::Vector2(static_cast<float>(native->GetDataWidth()), static_cast<float>(native->GetDataHeight()))
+                             : VelkoEngine::Vector2(0, 0);
+}
+} // namespace
+
+VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
+                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::GameObject*, VelkoEngine::Texture*, vexoSpriteCollectionSize*,
+                                                                const VelkoEngine::Vector2&, SpriteCollectionGenerator::Names*,
+                                                                SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Rects*,
+                                                                SpriteCollectionGenerator::Points*, SpriteCollectionGenerator::Flags*)>(
+                         &SpriteCollectionGenerator::CreateFromTexture)))
+vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::GameObject* parentObject, VelkoEngine::Texture* texture,
+                                                                       vexoSpriteCollectionSize* size,
+                                                                       const VelkoEngine::Vector2& textureDimensions, Names* names,
+                                                                       Rects* regions, Rects* trimRects, Points* anchors, Flags* rotated)
+{
+    std::vector<std::string> nameList;
+    if (names != nullptr)
+        for (size_t i = 0; i < names->Length(); ++i)
+            nameList.push_back(Utf8(names->Data()[i]));
+    return GenerateCollection(parentObject, texture,
+                              [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
+                              {
+                                  VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexture(
+                                      model, material, SizeModel(size), textureDimensions, nameList, ValuesOf(regions), ValuesOf(trimRects),
+                                      ValuesOf(anchors), ValuesOf(rotated));
+                              });
+}
+
+VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
+                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Vector2&,
+                                                                SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                                                SpriteCollectionGenerator::Rects*, SpriteCollectionGenerator::Points*,
+                                                                SpriteCollectionGenerator::Flags*)>(&SpriteCollectionGenerator::CreateFromTexture)))
+vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                                       const VelkoEngine::Vector2& textureDimensions, Names* names,
+                                                                       Rects* regions, Rects* trimRects, Points* anchors, Flags* rotated)
+{
+    return CreateFromTexture(nullptr, texture, size, textureDimensions, names, regions, trimRects, anchors, rotated);
+}
+
+VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
+                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*,
+                                                                SpriteCollectionGenerator::Names*, SpriteCollectionGenerator::Rects*,
+                                                                SpriteCollectionGenerator::Points*)>(&SpriteCollectionGenerator::CreateFromTexture)))
+vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                                       Names* names, Rects* regions, Points* anchors)
+{
+    return CreateFromTexture(texture, size, TextureDimensions(texture), names, regions, nullptr, anchors, nullptr);
+}
+
+VELKO_API_METHOD_ROW(SpriteCollectionGenerator, "CreateFromTexture",
+                     (static_cast<vexoSpriteCollectionData* (*)(VelkoEngine::Texture*, vexoSpriteCollectionSize*, const VelkoEngine::Rect&,
+                                                                const VelkoEngine::Vector2&)>(&SpriteCollectionGenerator::CreateFromTexture)))
+vexoSpriteCollectionData* SpriteCollectionGenerator::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
+{
+    return CreateFromTexture(texture, size, ScriptArrayOfValues<Trellis::ScriptString*>({Trellis::NewString("Unnamed")}),
+                             ScriptArrayOfValues<VelkoEngine::Rect>({region}), ScriptArrayOfValues<VelkoEngine::Vector2>({anchor}));
+}
+
+VELKO_API(SpriteCollectionGenerator, vexoSpriteCollectionData*, CreateFromTexturePacker,
+          (vexoSpriteCollectionSize * size, Trellis::ScriptString* texturePackerData, VelkoEngine::Texture* texture), "CreateFromTexturePacker")
+{
+    const std::string text = Utf8(texturePackerData);
+    return GenerateCollection(nullptr, texture,
+                              [&](VexoKit::vexoSpriteCollectionData& model, VelkoEngine::Material* material)
+                              { VexoKit::vexoRuntime::SpriteCollectionGenerator::CreateFromTexturePacker(model, material, SizeModel(size), text); });
+}
+} // namespace vexoRuntime
+
+VelkoEngine::GameObject* CreateSpriteFromTexture(ScriptingClassPtr klass, VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                 const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
+{
+    vexoSpriteCollectionData* collection = vexoRuntime::SpriteCollectionGenerator::CreateFromTexture(texture, size, region, anchor);
+    if (collection == nullptr)
+        return nullptr;
+    // With the components a sprite requires, which its class does not add.
+    ::GameObject* gameObject = CreateGameObjectWithHideFlags("New Game Object", true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
+    AddSpriteOfClass(*gameObject, klass, collection, 0);
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(gameObject));
+}
+
+VELKO_API_METHOD_ROW(vexoSprite, "CreateFromTexture", &vexoSprite::CreateFromTexture)
+VelkoEngine::GameObject* vexoSprite::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
+{
+    return vexoBaseSprite::CreateFromTexture<vexoSprite>(texture, size, region, anchor);
 }
 
 // ---- legacy animated sprite ---------------------------------------------------
@@ -1341,12 +1502,18 @@ const KitScript<vexoSpriteFromTexture>
                                               Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                       c.Field("_sprite", &vexoSpriteFromTexture::_sprite,
                                               Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
+                                      c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                       AddScriptApiMethods<vexoSpriteFromTexture>(c);
                                   });
+
+const Trellis::ClassRegistrationOf<vexoRuntime::SpriteCollectionGenerator>
+    s_VexoCollectionGeneratorScript(kVexoAssemblyName, "vexoRuntime", "SpriteCollectionGenerator",
+                                    [](auto& c) { AddScriptApiMethods<vexoRuntime::SpriteCollectionGenerator>(c); });
 } // namespace
 
 void RegisterSpriteKitScripts()
 {
+    RegisterSystemKitScripts();
     RegisterTileMapKitScripts();
     RegisterBatcherKitScripts();
     RegisterUIKitScripts();

@@ -7,6 +7,7 @@
 #include "Platform/Trellis/TrellisDelegate.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/animation/vexoSpriteAnimator.h"
+#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoEngineColliders.h"
 #include "kits/sprite/vexoSprite.h"
 #include "scripting-api/Object/GameObject.h"
@@ -72,6 +73,7 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 };
 
 struct vexoBaseSprite;
+struct vexoSpriteCollectionSize;
 
 // The sprite-changed callback: a target, a method and the methods combined
 // after it, called in that order with the sprite.
@@ -124,6 +126,17 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     // The definitions' vertex and index counts of the shown sprite.
     int32_t GetNumVertices();
     int32_t GetNumIndices();
+
+    // The sprite factories, generic in the sprite kind T (defined below).
+    template <class T>
+    static T* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection, int32_t spriteId);
+    template <class T>
+    static T* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection, Trellis::ScriptString* spriteName);
+    // A new game object showing sprite 0 of a one-sprite collection built
+    // over the texture's region; null when no collection could be built.
+    template <class T>
+    static VelkoEngine::GameObject* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                      const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
 
     void CreateSimpleBoxCollider();
     void MakePixelPerfect();
@@ -179,6 +192,9 @@ struct vexoSprite : vexoBaseSprite
 {
     static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, int32_t spriteId);
     static vexoSprite* AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* collection, Trellis::ScriptString* name);
+    // The base's factory with T = vexoSprite.
+    static VelkoEngine::GameObject* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                      const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
 
     VexoKit::vexoSprite m_Model;
     vexoSprite() { m_Body = &m_Model; }
@@ -358,12 +374,50 @@ struct vexoSpriteFromTexture : VelkoEngine::TrellisBehaviour
     // The object's sprite, added (and said so) when it has none.
     vexoBaseSprite* Sprite();
     bool HasSpriteCollection() { return spriteCollection != nullptr; }
+    vexoSpriteFromTexture() { spriteCollectionSize = Trellis::New<vexoSpriteCollectionSize>(); }
     void Create(vexoSpriteCollectionSize* size, VelkoEngine::Texture* newTexture, int32_t newAnchor);
     void Clear();
     void ForceBuild();
     void Awake();
     void OnDestroy();
+    // Destroys the collection's material and game object and forgets it.
+    void DestroyInternal();
 };
+
+namespace vexoRuntime
+{
+// Collections made at run time on a game object: one material on the shader
+// "vexo/BlendVertexColor" over the texture, one four-vertex sprite per
+// region with the region's anchor on the sprite's origin. Regions, trims
+// and anchors are in pixels from the upper-left corner, y downward; absent
+// trims are the whole region, absent rotated flags false.
+struct SpriteCollectionGenerator : Trellis::ScriptObject
+{
+    using Names = Trellis::ScriptArrayOf<Trellis::ScriptString*>;
+    using Rects = Trellis::ScriptArrayOf<VelkoEngine::Rect>;
+    using Points = Trellis::ScriptArrayOf<VelkoEngine::Vector2>;
+    using Flags = Trellis::ScriptArrayOf<bool>;
+
+    // One sprite, "Unnamed".
+    static vexoSpriteCollectionData* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                       const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
+    // Over the texture's own width and height.
+    static vexoSpriteCollectionData* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size, Names* names,
+                                                       Rects* regions, Points* anchors);
+    // On a new game object "SpriteCollection".
+    static vexoSpriteCollectionData* CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                       const VelkoEngine::Vector2& textureDimensions, Names* names, Rects* regions,
+                                                       Rects* trimRects, Points* anchors, Flags* rotated);
+    // On `parentObject`, or a new game object when it is null; null when
+    // the collection cannot be added.
+    static vexoSpriteCollectionData* CreateFromTexture(VelkoEngine::GameObject* parentObject, VelkoEngine::Texture* texture,
+                                                       vexoSpriteCollectionSize* size, const VelkoEngine::Vector2& textureDimensions,
+                                                       Names* names, Rects* regions, Rects* trimRects, Points* anchors, Flags* rotated);
+    // From the TexturePacker text export.
+    static vexoSpriteCollectionData* CreateFromTexturePacker(vexoSpriteCollectionSize* size, Trellis::ScriptString* texturePackerData,
+                                                             VelkoEngine::Texture* texture);
+};
+} // namespace vexoRuntime
 
 // Factories: a sprite of kind T added to the game object, showing the
 // collection's sprite (by id, or by name: null and the error reported when
@@ -378,6 +432,33 @@ template <class T> T* AddSpriteComponent(::GameObject& gameObject, vexoSpriteCol
 template <class T> T* AddSpriteComponent(::GameObject& gameObject, vexoSpriteCollectionData* collection, const std::string& name)
 {
     return static_cast<T*>(AddSpriteOfClass(gameObject, Trellis::ClassOf<T>(), collection, name));
+}
+
+// The game object of a new one-sprite collection's sprite of that class; null
+// when the collection cannot be built.
+VelkoEngine::GameObject* CreateSpriteFromTexture(ScriptingClassPtr klass, VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                 const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor);
+
+template <class T>
+T* vexoBaseSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection, int32_t spriteId)
+{
+    ::GameObject* native = KitNative<::GameObject>(gameObject);
+    return native != nullptr ? AddSpriteComponent<T>(*native, spriteCollection, spriteId) : nullptr;
+}
+
+template <class T>
+T* vexoBaseSprite::AddComponent(VelkoEngine::GameObject* gameObject, vexoSpriteCollectionData* spriteCollection,
+                                Trellis::ScriptString* spriteName)
+{
+    ::GameObject* native = KitNative<::GameObject>(gameObject);
+    return native != nullptr ? AddSpriteComponent<T>(*native, spriteCollection, Trellis::StringToUTF8(spriteName)) : nullptr;
+}
+
+template <class T>
+VelkoEngine::GameObject* vexoBaseSprite::CreateFromTexture(VelkoEngine::Texture* texture, vexoSpriteCollectionSize* size,
+                                                           const VelkoEngine::Rect& region, const VelkoEngine::Vector2& anchor)
+{
+    return CreateSpriteFromTexture(Trellis::ClassOf<T>(), texture, size, region, anchor);
 }
 
 // What the game object is made pixel-exact against: the kit camera of its

@@ -14,6 +14,7 @@
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -122,6 +123,11 @@ vexoUpdateManager* vexoUpdateManager::inst = nullptr;
 
 vexoUpdateManager* vexoUpdateManager::Instance()
 {
+    if (inst != nullptr)
+        return inst;
+    // One in the loaded scenes that has not woken yet.
+    inst = VelkoEngine::As<vexoUpdateManager>(
+        VelkoEngine::Object::FindObjectOfType(Trellis::GetSystemType(Trellis::ClassOf<vexoUpdateManager>())));
     if (inst != nullptr)
         return inst;
     ::GameObject* go = CreateGameObjectWithHideFlags("@vexoUpdateManager", true, ::Object::kHideInHierarchy | ::Object::kHideInInspector,

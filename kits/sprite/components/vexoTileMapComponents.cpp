@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/components/vexoTileMapMesh.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/ScriptApi.h"
@@ -155,11 +156,7 @@ public:
     explicit vexoEngineTileMapHost(vexoTileMap& owner) : m_Owner(owner) {}
 
     bool Exists(int32_t id) override { return ::Object::IDToPointer(id) != nullptr; }
-    void DestroyImmediate(int32_t id) override
-    {
-        if (::Object* object = ::Object::IDToPointer(id))
-            DestroyObjectWithChecks(object, true);
-    }
+    void DestroyImmediate(int32_t id) override { vexoUtil::DestroyImmediate(::Object::IDToPointer(id)); }
     std::string MapName() override
     {
         GameObject* go = Self();
@@ -183,7 +180,7 @@ public:
     }
     int32_t CreateGameObject(const std::string& name) override
     {
-        GameObject* go = CreateGameObjectWithHideFlags(name.c_str(), true, 0, "Transform", nullptr);
+        GameObject* go = vexoUtil::CreateGameObject(name);
         return go != nullptr ? go->GetInstanceID() : 0;
     }
     std::string Name(int32_t id) override
@@ -198,9 +195,8 @@ public:
     }
     void SetParent(int32_t id, int32_t parent) override
     {
-        Transform* t = TransformOf(id);
-        if (t != nullptr)
-            t->SetParent(TransformOf(parent), kWorldPositionStays);
+        if (Transform* t = TransformOf(id))
+            vexoUtil::SetTransformParent(*t, TransformOf(parent));
     }
     void SetWorldPosition(int32_t id, const VexoKit::Vector3& p) override
     {
@@ -239,13 +235,8 @@ public:
     }
     void SetActive(int32_t id, bool active) override
     {
-        GameObject* go = KitObject<GameObject>(id);
-        if (go == nullptr || go->IsSelfActive() == active)
-            return;
-        if (active)
-            go->Activate();
-        else
-            go->Deactivate(kNormalDeactivate);
+        if (GameObject* go = KitObject<GameObject>(id))
+            vexoUtil::SetActive(*go, active);
     }
     std::vector<int32_t> Children(int32_t id) override
     {
@@ -279,7 +270,7 @@ public:
     }
     int32_t CreateMesh() override
     {
-        auto* mesh = static_cast<Mesh*>(::Object::Produce(ClassID::Mesh));
+        Mesh* mesh = vexoUtil::CreateMesh();
         mesh->SetHideFlags(::Object::kDontSave);
         return mesh->GetInstanceID();
     }

@@ -464,6 +464,25 @@ TEST_F(SpriteScriptFixture, TheUpdateManagerIsMadeHiddenOnTheFirstQueueingAndCom
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// A manager already in the scenes is the one used: no second one is made.
+TEST_F(SpriteScriptFixture, TheUpdateManagerInTheScenesIsFoundBeforeOneIsMade)
+{
+    // The hidden manager an earlier text mesh made.
+    if (VexoScripts::vexoUpdateManager* earlier = VexoScripts::vexoUpdateManager::inst)
+        DestroyObjectWithChecks(&static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(earlier))->GetGameObject(), true);
+    ASSERT_EQ(VexoScripts::vexoUpdateManager::inst, nullptr);
+    GameObject& holder = MakeInactive("managers", {});
+    auto* placed = AddKitScript<VexoScripts::vexoUpdateManager>(holder, "vexoUpdateManager");
+    holder.Activate();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(VexoScripts::vexoUpdateManager::inst, placed) << "woken, it is the manager";
+    VexoScripts::vexoUpdateManager::inst = nullptr;
+    EXPECT_EQ(VexoScripts::vexoUpdateManager::Instance(), placed);
+    EXPECT_EQ(VexoScripts::vexoUpdateManager::inst, placed);
+    DestroyObjectWithChecks(&holder, true);
+    EXPECT_EQ(VexoScripts::vexoUpdateManager::inst, nullptr);
+}
+
 // The camera component drives the engine camera of its object with the
 // projection of its stored settings, on each pre-cull.
 TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjection)
@@ -485,7 +504,6 @@ TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjectio
     EXPECT_NEAR(extents.width(), screen.x / scale / 16.0f, 1e-3f);
     EXPECT_NEAR(extents.height(), screen.y / scale / 16.0f, 1e-3f);
     // Destroyed, it leaves the kit's cameras.
-    objects.clear();
     DestroyObjectWithChecks(&gameObject, true);
     EXPECT_EQ(VexoKit::vexoCamera::Instance(), nullptr);
     EXPECT_TRUE(VexoKit::vexoCamera::AllCameras().empty());
@@ -691,6 +709,112 @@ TEST_F(SpriteScriptFixture, ASpriteFromATextureShowsItWholeFromACollectionOfItsO
     // Without a texture nothing is built.
     fromTexture->Create(nullptr, nullptr, 0);
     EXPECT_FALSE(fromTexture->HasSpriteCollection());
+}
+
+// Collections made at run time from a texture's regions sit on a game
+// object of their own with one material over the texture; each region's
+// anchor lands on its sprite's origin.
+TEST_F(SpriteScriptFixture, CollectionsGeneratedFromATextureAnchorTheirRegions)
+{
+    using Generator = VexoScripts::vexoRuntime::SpriteCollectionGenerator;
+    auto* sheet = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    assets.push_back(sheet);
+    sheet->SetName("sheet");
+    ASSERT_TRUE(sheet->CreateStorage(64, 32, kTexFormatRGBA32, 0, 1));
+    auto* texture = static_cast<VelkoEngine::Texture*>(ScriptingWrapperFor(sheet));
+    auto* size = Trellis::New<VexoScripts::vexoSpriteCollectionSize>(); // 100 pixels a metre
+    auto own = [&](VexoScripts::vexoSpriteCollectionData* collection) -> VexoKit::vexoSpriteCollectionData*
+    {
+        auto* holder = collection != nullptr ? static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(collection)) : nullptr;
+        if (holder == nullptr)
+            return nullptr;
+        objects.push_back(holder->GetGameObject().GetInstanceID());
+        return collection->Data();
+    };
+
+    struct Case
+    {
+        VexoKit::Anchor anchor;
+        Vector3 lowerLeft, upperRight;
+    };
+    for (const Case& c : {Case{VexoKit::Anchor::MiddleCenter, Vector3(-0.32f, -0.16f, 0), Vector3(0.32f, 0.16f, 0)},
+                          Case{VexoKit::Anchor::LowerLeft, Vector3(0, 0, 0), Vector3(0.64f, 0.32f, 0)}})
+    {
+        VexoScripts::vexoSpriteCollectionData* collection = Generator::CreateFromTexture(
+            texture, size, VelkoEngine::Rect(0, 0, 64, 32), VexoKit::vexoSpriteGeomGen::GetAnchorOffset(c.anchor, 64, 32));
+        VexoKit::vexoSpriteCollectionData* data = own(collection);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(static_cast<::TrellisBehaviour*>(ScriptingObjectGetCachedPtr(collection))->GetGameObject().GetName()),
+                  "SpriteCollection");
+        EXPECT_TRUE(data->Transient);
+        EXPECT_EQ(data->version, 3);
+        EXPECT_NE(data->buildKey, 2147483647);
+        ASSERT_EQ(collection->textures->Length(), 1u);
+        EXPECT_EQ(collection->textures->At(0), texture);
+        ASSERT_EQ(collection->materials->Length(), 1u);
+        ASSERT_EQ(data->spriteDefinitions.size(), 1u);
+        const VexoKit::vexoSpriteDefinition& def = data->spriteDefinitions[0];
+        EXPECT_EQ(def.name, "Unnamed");
+        EXPECT_EQ(def.material, collection->materials->At(0));
+        ExpectVec(def.positions[0], c.lowerLeft, "lower left");
+        ExpectVec(def.positions[3], c.upperRight, "upper right");
+        ExpectVec(def.BoundsCenter(), (c.lowerLeft + c.upperRight) * 0.5f, "centre");
+        ExpectVec(def.BoundsSize(), Vector3(0.64f, 0.32f, 0), "size");
+        ExpectVec(def.texelSize, Vector2(0.01f, 0.01f), "texel");
+    }
+
+    // A region stored turned is as wide as it is high in the atlas.
+    VexoKit::vexoSpriteCollectionData* turned = own(Generator::CreateFromTexture(
+        texture, size, VelkoEngine::Vector2(64, 32), VexoScripts::ScriptArrayOfValues<Trellis::ScriptString*>({Trellis::NewString("t")}),
+        VexoScripts::ScriptArrayOfValues<VelkoEngine::Rect>({VelkoEngine::Rect(0, 0, 20, 40)}), nullptr,
+        VexoScripts::ScriptArrayOfValues<VelkoEngine::Vector2>({VelkoEngine::Vector2(0, 0)}), VexoScripts::ScriptArrayOfValues<bool>({true})));
+    ASSERT_NE(turned, nullptr);
+    ExpectVec(turned->spriteDefinitions[0].BoundsSize(), Vector3(0.4f, 0.2f, 0), "turned");
+
+    // The export text: a sprite without a trim line is anchored at its centre.
+    VexoKit::vexoSpriteCollectionData* packed = own(
+        Generator::CreateFromTexturePacker(size, Trellis::NewString("w 64\nh 32\n~\nn leaf\ns 0 0 10 6\n~\n"), texture));
+    ASSERT_NE(packed, nullptr);
+    ASSERT_EQ(packed->spriteDefinitions.size(), 1u);
+    EXPECT_EQ(packed->spriteDefinitions[0].name, "leaf");
+    ExpectVec(packed->spriteDefinitions[0].positions[0], Vector3(-0.05f, -0.03f, 0), "centred");
+
+    // The sprite factory: a new game object showing sprite 0.
+    VelkoEngine::GameObject* shown = VexoScripts::vexoSprite::CreateFromTexture(texture, size, VelkoEngine::Rect(0, 0, 32, 32),
+                                                                               VelkoEngine::Vector2(16, 16));
+    ASSERT_NE(shown, nullptr);
+    auto* shownObject = static_cast<GameObject*>(ScriptingObjectGetCachedPtr(shown));
+    objects.push_back(shownObject->GetInstanceID());
+    ASSERT_EQ(MeshVertices(*shownObject).size(), 4u);
+    EXPECT_EQ(MeshVertices(*shownObject)[0], Vector3f(-0.16f, -0.16f, 0));
+    for (int i = 0; i < shownObject->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<::TrellisBehaviour*>(&shownObject->GetComponentAtIndex(i)))
+            if (auto* sprite = static_cast<VexoScripts::vexoBaseSprite*>(behaviour->GetInstance());
+                sprite != nullptr && Trellis::IsInstanceOf(sprite, Trellis::ClassOf<VexoScripts::vexoSprite>()))
+                own(sprite->Collection());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The generic sprite factories add a sprite of the kind asked for, by id
+// or by name; an unknown name adds nothing and says so.
+TEST_F(SpriteScriptFixture, TheGenericSpriteFactoriesAddTheKindAskedFor)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& byId = MakeInactive("by id", {"MeshFilter", "MeshRenderer"});
+    byId.Activate();
+    auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&byId));
+    auto* sliced = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSlicedSprite>(wrapped, collection, 1);
+    ASSERT_NE(sliced, nullptr);
+    EXPECT_EQ(sliced->spriteId(), 1);
+    GameObject& byName = MakeInactive("by name", {"MeshFilter", "MeshRenderer"});
+    byName.Activate();
+    auto* named = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSprite>(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&byName)), collection, Trellis::NewString("wide"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->spriteId(), 1);
+    EXPECT_EQ(VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSprite>(wrapped, collection, Trellis::NewString("none")), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Unable to find sprite named none in sprite collection actors"}));
+    EXPECT_EQ(VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSprite>(nullptr, collection, 0), nullptr);
 }
 
 // A font source is named after its font description, marked while it has

@@ -1,0 +1,262 @@
+// The kit's system asset, resource wrappers and helpers as scripts see them:
+// resources by GUID and name through the engine's resource folders.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Trellis/TrellisException.h"
+#include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TextAsset.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoSystemComponents.h"
+#include "kits/sprite/vexoStoredForm.h"
+#include "kits/sprite/vexoSystem.h"
+#include "scripting-api/Attributes/Attributes.h"
+#include "tests/game/ScriptWorld.h"
+#include "tests/kits/sprite/SpriteKitTestSupport.h"
+
+namespace KitSystemScriptTestsFile
+{
+using GameScriptWorld::ScriptWorld;
+using VexoScripts::vexoResource;
+using VexoScripts::vexoResourceTocEntry;
+using VexoScripts::vexoSystem;
+using VexoScripts::vexoUtil;
+
+Trellis::ScriptString* Text(const char* text)
+{
+    return Trellis::NewString(text);
+}
+
+std::string Utf8(Trellis::ScriptString* s)
+{
+    return s != nullptr ? Trellis::StringToUTF8(s) : std::string();
+}
+
+// A script world with a resource manager of its own, whose paths the test
+// fills with objects made in memory.
+struct KitSystemScriptFixture : testing::Test
+{
+    ScriptWorld world;
+    ResourceManager* resources = nullptr;
+    Object* savedResources = nullptr;
+    std::vector<int32_t> owned;
+
+    void SetUp() override
+    {
+        resources = static_cast<ResourceManager*>(Object::Produce(ClassID::ResourceManager));
+        savedResources = GetManagerFromContext(ManagerContext::kResourceManager);
+        SetManagerPtrInContext(ManagerContext::kResourceManager, resources);
+        vexoSystem::_inst = nullptr;
+        VexoKit::vexoSystem::ResetForTests();
+    }
+    void TearDown() override
+    {
+        vexoSystem::_inst = nullptr;
+        VexoKit::vexoSystem::ResetForTests();
+        VexoKit::vexoUtil::SetUndoEnabled(false);
+        VexoKit::vexoUtil::EndGroup();
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+            if (Object* object = Object::IDToPointer(*it))
+                DestroyObjectWithChecks(object, true);
+        SetManagerPtrInContext(ManagerContext::kResourceManager, savedResources);
+        DestroyObjectWithChecks(resources, true);
+    }
+
+    template <class T> T* MakeAsset()
+    {
+        auto* made = static_cast<T*>(CreateScriptableObjectFromType(Trellis::GetSystemType(Trellis::ClassOf<T>())));
+        if (made != nullptr)
+            owned.push_back(ScriptingObjectGetInstanceID(made));
+        return made;
+    }
+    void Store(const char* path, Trellis::ScriptObject* asset)
+    {
+        resources->m_Container.insert({path, PPtr<Object>::FromInstanceID(ScriptingObjectGetInstanceID(asset))});
+    }
+    // The wrapper of `asset` stored at "vexo/vexo_" + guid.
+    void StoreWrapped(const std::string& guid, ScriptingObjectWrapper* asset)
+    {
+        vexoResource* wrapper = MakeAsset<vexoResource>();
+        ASSERT_NE(wrapper, nullptr);
+        wrapper->objectReference = asset;
+        Store(("vexo/vexo_" + guid).c_str(), wrapper);
+    }
+    ScriptingObjectWrapper* MakeText(const char* name)
+    {
+        auto* asset = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+        asset->SetName(name);
+        owned.push_back(asset->GetInstanceID());
+        return static_cast<ScriptingObjectWrapper*>(ScriptingWrapperFor(asset));
+    }
+    vexoSystem* StoreSystem(std::vector<std::pair<const char*, const char*>> entries)
+    {
+        vexoSystem* system = MakeAsset<vexoSystem>();
+        auto* list = static_cast<Trellis::ScriptArrayOf<vexoResourceTocEntry*>*>(
+            Trellis::NewArray(Trellis::ClassOf<vexoResourceTocEntry>(), static_cast<intptr_t>(entries.size() + 1)));
+        // An absent entry first: skipped.
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            auto* entry = Trellis::New<vexoResourceTocEntry>();
+            entry->assetName = Text(entries[i].first);
+            entry->assetGUID = Text(entries[i].second);
+            list->Data()[i + 1] = entry;
+        }
+        system->allResourceEntries = list;
+        Store("vexo/vexosystem", system);
+        return system;
+    }
+};
+
+TEST_F(KitSystemScriptFixture, WithoutTheSystemResourceAnEmptySystemResolvesNothing)
+{
+    EXPECT_EQ(vexoSystem::inst_NoCreate(), nullptr);
+    vexoSystem* made = vexoSystem::inst();
+    ASSERT_NE(made, nullptr);
+    owned.push_back(ScriptingObjectGetInstanceID(made));
+    EXPECT_EQ(vexoSystem::inst(), made);
+    EXPECT_EQ(made->allResourceEntries->Length(), 0u);
+    ASSERT_EQ(made->assetPlatforms->Length(), 3u);
+    EXPECT_EQ(Utf8(made->assetPlatforms->Data()[2]->name), "4x");
+    EXPECT_FLOAT_EQ(made->assetPlatforms->Data()[2]->scale, 4.0f);
+    EXPECT_EQ(vexoSystem::LoadResourceByName<ScriptingObjectWrapper>(Text("anything")), nullptr);
+    // The made system is no stored one.
+    EXPECT_EQ(vexoSystem::inst_NoCreate(), nullptr);
+    EXPECT_EQ(vexoSystem::GetAssetPlatform(Text("2x")), nullptr);
+    EXPECT_FALSE(vexoSystem::get_OverrideBuildMaterial());
+}
+
+TEST_F(KitSystemScriptFixture, ResourcesLoadByGuidAndByTheFirstEntryOfAName)
+{
+    vexoSystem* stored = StoreSystem({{"font", "g1"}, {"font", "g2"}, {"gear", "g3"}, {"lost", "g9"}});
+    ScriptingObjectWrapper* first = MakeText("first");
+    ScriptingObjectWrapper* second = MakeText("second");
+    StoreWrapped("g1", first);
+    StoreWrapped("g2", second);
+    StoreWrapped("g3", stored); // of another kind than asked for below
+
+    EXPECT_EQ(vexoSystem::inst_NoCreate(), stored);
+    EXPECT_EQ(vexoSystem::inst(), stored);
+    EXPECT_EQ(vexoSystem::LoadResourceByName<VelkoEngine::TextAsset>(Text("font")), first);
+    EXPECT_EQ(vexoSystem::LoadResourceByGUID<VelkoEngine::TextAsset>(Text("g2")), second);
+    struct Case
+    {
+        const char* name;
+        bool byName;
+    };
+    // A wrapper of another kind, an entry without wrapper, a name or GUID
+    // that is not there: nothing.
+    for (const Case& c : {Case{"gear", true}, Case{"lost", true}, Case{"nameless", true}, Case{"g3", false}, Case{"g4", false}})
+    {
+        ScriptingObjectWrapper* found = c.byName ? vexoSystem::LoadResourceByName<VelkoEngine::TextAsset>(Text(c.name))
+                                                 : vexoSystem::LoadResourceByGUID<VelkoEngine::TextAsset>(Text(c.name));
+        EXPECT_EQ(found, nullptr) << c.name;
+    }
+    EXPECT_EQ(vexoSystem::LoadResourceByName<vexoSystem>(Text("gear")), stored);
+
+    VexoScripts::vexoAssetPlatform* twice = vexoSystem::GetAssetPlatform(Text("2x"));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_FLOAT_EQ(twice->scale, 2.0f);
+    EXPECT_EQ(vexoSystem::GetAssetPlatform(Text("3x")), nullptr);
+    vexoSystem::set_CurrentPlatform(Text("2x"));
+    EXPECT_EQ(Utf8(vexoSystem::get_CurrentPlatform()), "2x");
+    EXPECT_EQ(VexoKit::vexoSystem::CurrentPlatform(), "2x");
+}
+
+// A collection split by platform loads the variant of the current platform
+// from the wrapper of another collection component.
+TEST_F(KitSystemScriptFixture, ACollectionLoadsItsPlatformVariantThroughTheResources)
+{
+    StoreSystem({});
+    VexoKit::vexoSpriteCollectionData large;
+    large.version = 3;
+    large.spriteCollectionName = "leaves@2x";
+    large.spriteDefinitions = {SpriteKitTestSupport::MakeQuad(2, 2), SpriteKitTestSupport::MakeQuad(4, 4)};
+    GameObject& holder = world.Make("variant");
+    owned.push_back(holder.GetInstanceID());
+    holder.Deactivate(kNormalDeactivate);
+    std::string error;
+    auto* behaviour = dynamic_cast<::TrellisBehaviour*>(
+        AddComponent(holder, ClassID::TrellisBehaviour, Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), &error));
+    ASSERT_NE(behaviour, nullptr) << error;
+    auto* variant = static_cast<VexoScripts::vexoSpriteCollectionData*>(behaviour->GetInstance());
+    const std::vector<uint8_t> bytes = VexoKit::WriteStoredCollection(large);
+    auto* text = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    text->SetScript(std::string(bytes.begin(), bytes.end()));
+    owned.push_back(text->GetInstanceID());
+    variant->storedData = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(text));
+    holder.Activate();
+    StoreWrapped("large", variant);
+
+    VexoKit::vexoSystem::SetCurrentPlatform("2x");
+    VexoKit::vexoSpriteCollectionData split;
+    split.spriteCollectionName = "leaves";
+    split.hasPlatformData = true;
+    split.spriteCollectionPlatforms = {"1x", "2x"};
+    split.spriteCollectionPlatformGUIDs = {"small", "large"};
+    ASSERT_NE(variant->Data(), nullptr);
+    EXPECT_EQ(split.inst(), variant->Data());
+    EXPECT_EQ(split.Count(), 2);
+    split.ResetPlatformData();
+}
+
+TEST_F(KitSystemScriptFixture, HelpersCreateParentActivateAndDestroy)
+{
+    vexoUtil::BeginGroup(Text("paint"));
+    vexoUtil::EndGroup();
+    EXPECT_TRUE(vexoUtil::get_UndoEnabled());
+    EXPECT_TRUE(VexoKit::vexoUtil::Label().empty());
+
+    ::GameObject* parent = vexoUtil::CreateGameObject("parent");
+    ::GameObject* child = vexoUtil::CreateGameObject("child");
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+    owned.push_back(parent->GetInstanceID());
+    EXPECT_EQ(std::string(child->GetName()), "child");
+    EXPECT_TRUE(child->IsSelfActive());
+    Transform* childTransform = child->QueryComponent<Transform>();
+    Transform* parentTransform = parent->QueryComponent<Transform>();
+    ASSERT_NE(childTransform, nullptr);
+    vexoUtil::SetTransformParent(*childTransform, parentTransform);
+    EXPECT_EQ(childTransform->GetParent(), parentTransform);
+
+    for (bool active : {true, false, false, true})
+    {
+        vexoUtil::SetActive(*child, active);
+        EXPECT_EQ(child->IsSelfActive(), active);
+        EXPECT_EQ(child->IsActiveInHierarchy(), active);
+    }
+
+    ::Mesh* mesh = vexoUtil::CreateMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
+    const int32_t meshId = mesh->GetInstanceID();
+    vexoUtil::DestroyImmediate(mesh);
+    EXPECT_EQ(Object::IDToPointer(meshId), nullptr);
+    vexoUtil::DestroyImmediate(nullptr);
+
+    EXPECT_THROW(vexoUtil::AddComponent<VexoScripts::vexoSprite>(nullptr), Trellis::NullReferenceException);
+    auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(child));
+    VexoScripts::vexoSprite* added = vexoUtil::AddComponent<VexoScripts::vexoSprite>(wrapped);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(added->get_gameObject()), child);
+}
+
+TEST_F(KitSystemScriptFixture, TheEditorUnloaderRunsInEditModeAndDoesNothing)
+{
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", "vexoEditorSpriteDataUnloader");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_TRUE(klass->HasAttribute(Trellis::ClassOf<VelkoEngine::ExecuteInEditMode>()));
+    VexoScripts::vexoEditorSpriteDataUnloader::Register(nullptr);
+    VexoScripts::vexoEditorSpriteDataUnloader::Unregister(nullptr);
+}
+} // namespace KitSystemScriptTestsFile
