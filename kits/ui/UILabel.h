@@ -48,6 +48,17 @@ public:
     void set_font(UIFont* value) { set_bitmapFont(value); }
     DynamicFont* trueTypeFont() const;
     void set_trueTypeFont(DynamicFont* value);
+    // Whichever font the label holds: the kit font when set, else the
+    // engine font (at most one of the two is set).
+    struct AnyFont
+    {
+        UIFont* bitmap = nullptr;
+        DynamicFont* dynamic = nullptr;
+        explicit operator bool() const { return bitmap != nullptr || dynamic != nullptr; }
+    };
+    AnyFont ambigiousFont() const { return mFont != nullptr ? AnyFont{mFont, nullptr} : AnyFont{nullptr, mTrueTypeFont}; }
+    void set_ambigiousFont(UIFont* value) { set_bitmapFont(value); }
+    void set_ambigiousFont(DynamicFont* value) { set_trueTypeFont(value); }
     Material* material() const override;
     void set_material(Material* value) override;
     int defaultFontSize() const;
@@ -162,7 +173,7 @@ private:
     }
     void ProcessAndRequest();
     bool keepCrisp() const;
-    bool isValid() const { return mFont != nullptr || mTrueTypeFont != nullptr; }
+    bool isValid() const { return bool(ambigiousFont()); }
     bool ListCharacterPositions();
     static void OnFontTextureChanged(DynamicFont& font);
 

@@ -12,7 +12,7 @@ namespace UI
 {
 bool UITextList::isValid() const
 {
-    return textLabel != nullptr && (textLabel->bitmapFont() != nullptr || textLabel->trueTypeFont() != nullptr);
+    return textLabel != nullptr && bool(textLabel->ambigiousFont());
 }
 
 float UITextList::lineHeight() const

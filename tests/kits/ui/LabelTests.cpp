@@ -107,6 +107,20 @@ TEST_F(LabelScene, ShrinkResizeAndClamp)
     EXPECT_EQ(clamp->fontSize(), 0);
 }
 
+TEST_F(LabelScene, TheFontInUseIsTheKitFontOrElseTheEngineFont)
+{
+    GameObject& go = Make("plain", root->gameObject());
+    UILabel* label = UIBehaviour::Add<UILabel>(go);
+    EXPECT_FALSE(bool(label->ambigiousFont())) << "no font yet";
+    label->set_ambigiousFont(&font);
+    EXPECT_EQ(label->bitmapFont(), &font);
+    EXPECT_EQ(label->ambigiousFont().bitmap, &font);
+    EXPECT_EQ(label->ambigiousFont().dynamic, nullptr);
+    // No engine font was set, so setting none changes nothing.
+    label->set_ambigiousFont(static_cast<DynamicFont*>(nullptr));
+    EXPECT_EQ(label->bitmapFont(), &font);
+}
+
 TEST_F(LabelScene, PivotOffsetsAsATable)
 {
     struct Case
@@ -547,7 +561,9 @@ TEST_F(DynamicLabelScene, LiberationSansThroughTheFontBackend)
     a->set_text("Deer [ff8000]meadow[-]");
     GameObject& go2 = Make("ttf2", root->gameObject());
     UILabel* b = UIBehaviour::Add<UILabel>(go2);
-    b->set_trueTypeFont(liberation);
+    b->set_ambigiousFont(liberation);
+    EXPECT_EQ(b->ambigiousFont().dynamic, liberation) << "an engine font goes in as the true-type font";
+    EXPECT_EQ(b->ambigiousFont().bitmap, nullptr);
     b->set_text("Fawn");
     EXPECT_EQ(UILabel::fontUsage().at(liberation), 2);
     UIBehaviour::RunFrame();
