@@ -19,6 +19,7 @@
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UIWidget.h"
+#include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelMath.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/PlayerPrefs.h"
@@ -510,13 +511,13 @@ bool WexelTools::Save(const std::string& fileName, const std::vector<uint8_t>* b
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)
         {
-            UIKitLog("Unable to create " + path);
+            WexelDebug::Log({"Unable to create " + path});
             return false;
         }
         out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
         if (!out)
         {
-            UIKitLog("Unable to write " + path);
+            WexelDebug::Log({"Unable to write " + path});
             std::remove(temporary.c_str());
             return false;
         }
@@ -524,7 +525,7 @@ bool WexelTools::Save(const std::string& fileName, const std::vector<uint8_t>* b
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
-        UIKitLog("Unable to replace " + path);
+        WexelDebug::Log({"Unable to replace " + path});
         return false;
     }
     return true;

@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "kits/ui/WexelTools.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
@@ -114,5 +116,43 @@ TEST_F(WexelToolsServiceScene, BroadcastsPrefabChildrenDestructionAndTheClipboar
 
     WexelTools::set_clipboard("meadow");
     EXPECT_EQ(WexelTools::clipboard(), "meadow");
+}
+
+TEST_F(WexelToolsServiceScene, FilesAreSavedLoadedAndDeletedInThePersistentFolder)
+{
+    ScratchFolder scratch;
+    SetDocumentsPathOverride(scratch.Path().c_str());
+    const std::vector<uint8_t> bytes = {1, 2, 3, 0, 255};
+    EXPECT_TRUE(WexelTools::Save("slots.bin", &bytes));
+    std::vector<uint8_t> back;
+    EXPECT_TRUE(WexelTools::Load("slots.bin", back));
+    EXPECT_EQ(back, bytes);
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "slots.bin.tmp")) << "the file is replaced whole";
+    // No bytes: the file goes.
+    EXPECT_TRUE(WexelTools::Save("slots.bin", nullptr));
+    EXPECT_FALSE(WexelTools::Load("slots.bin", back));
+    EXPECT_TRUE(back.empty());
+    // A name that would leave the folder is refused with an error.
+    struct Case
+    {
+        const char* name;
+    };
+    for (const Case c : {Case{"../escape.bin"}, Case{"a/b.bin"}, Case{".."}, Case{""}})
+    {
+        log.clear();
+        EXPECT_FALSE(WexelTools::Save(c.name, &bytes)) << c.name;
+        EXPECT_FALSE(log.empty()) << c.name;
+        EXPECT_FALSE(WexelTools::Load(c.name, back)) << c.name;
+    }
+    // A file that cannot be made: false, and the reason goes to the debug
+    // overlay, which outside play hands it to the log.
+    std::filesystem::create_directory(scratch.Path() / "taken.bin.tmp");
+    UIBehaviour::SetPlaying(false);
+    log.clear();
+    EXPECT_FALSE(WexelTools::Save("taken.bin", &bytes));
+    UIBehaviour::SetPlaying(true);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Unable to create " + (scratch.Path() / "taken.bin").string());
+    SetDocumentsPathOverride("");
 }
 } // namespace WexelToolsServiceTestsFile
