@@ -283,6 +283,8 @@ public:
     bool IsKinematic() const { return m_Kinematic; }
     void SetKinematic(bool kinematic);
     void SetKinematicTarget(const Pose& pose);
+    // The target set for the next step, or false when there is none.
+    bool GetKinematicTarget(Pose& pose) const;
     void SetGravityEnabled(bool enabled);
     bool IsGravityEnabled() const { return m_Gravity; }
     bool IsSleeping() const;

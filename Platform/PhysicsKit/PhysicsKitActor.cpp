@@ -446,6 +446,7 @@ void RigidActor::SetGlobalPose(const Pose& pose, bool wake)
     m_Impl->object->setInterpolationWorldTransform(t);
     if (m_Impl->inWorld)
         m_Scene->GetImpl()->world->updateSingleAabb(m_Impl->object);
+    m_Scene->GetImpl()->NoteMoved(this);
     if (wake && m_Dynamic)
         WakeUp();
 }
@@ -517,6 +518,7 @@ void RigidActor::SetCMassLocalPose(const Pose& pose)
     body->setLinearVelocity(linear);
     body->setAngularVelocity(angular);
     m_Scene->GetImpl()->world->updateSingleAabb(body);
+    m_Scene->GetImpl()->NoteMoved(this);
 }
 
 void RigidActor::UpdateMassAndInertia(float density)
@@ -673,6 +675,15 @@ void RigidActor::SetKinematicTarget(const Pose& pose)
     if (!m_Impl->hasTarget)
         m_Scene->GetImpl()->targeted.push_back(this);
     m_Impl->hasTarget = true;
+}
+
+bool RigidActor::GetKinematicTarget(Pose& pose) const
+{
+    if (!m_Impl->hasTarget)
+        return false;
+    const btTransform target = m_CMassIsIdentity ? m_Impl->target : m_Impl->target * ToBt(m_CMass).inverse();
+    pose = FromBt(target);
+    return true;
 }
 
 void RigidActor::SetGravityEnabled(bool enabled)

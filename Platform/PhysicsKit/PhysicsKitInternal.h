@@ -71,6 +71,8 @@ struct RigidActor::Impl
     btEmptyShape empty;
     bool inWorld = false;
     bool hasTarget = false;
+    // Placed by hand since the last step: its pairs are tested even asleep.
+    bool moved = false;
     btTransform target;
     int defaultBodyFlags = 0;
 };
@@ -146,6 +148,10 @@ struct Scene::Impl
     // In the order the pairs were met, so that their events repeat run to run.
     InsertionOrderedMap<ShapePairKey, TouchState, ShapePairHash> touching;
     std::vector<TriggerPair> removedTriggers;
+    // Actors placed by hand since the last step. Bullet tests no pair of two
+    // objects that are both asleep (or static), so a pair whose shapes were
+    // moved apart that way would keep its last contacts and never be lost.
+    std::vector<RigidActor*> moved;
     std::vector<Joint*> joints;
     BodyPool bodies;
     bool simulated = false;
@@ -169,6 +175,8 @@ struct Scene::Impl
     void ApplyTargets(float dt);
     void CollectEvents();
     void ForgetShapes(RigidActor* actor);
+    void NoteMoved(RigidActor* actor);
+    void ForgetMoved();
 };
 
 inline RigidActor* ActorOf(const btCollisionObject* object)

@@ -195,7 +195,7 @@ public:
 
     bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
     {
-        if (!body0->isActive() && !body1->isActive())
+        if (!body0->isActive() && !body1->isActive() && !m_TestResting)
             return false;
         return body0->checkCollideWith(body1) && body1->checkCollideWith(body0);
     }
@@ -212,22 +212,47 @@ public:
         }
         if ((cached & kPairSuppressed) != 0)
         {
-            if (pair.m_algorithm != nullptr)
-            {
-                btManifoldArray manifolds;
-                pair.m_algorithm->getAllContactManifolds(manifolds);
-                for (int i = 0; i < manifolds.size(); ++i)
-                    manifolds[i]->clearManifold();
-            }
+            ClearContacts(pair);
             return;
         }
+        KitDispatcher& kit = static_cast<KitDispatcher&>(dispatcher);
         if ((cached & (kPairTrigger | kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost)) != 0)
+        {
             scene->reportPairs.push_back(&pair);
+            // A reported pair placed by hand is tested again even when
+            // neither side is awake, so its touch is found or lost.
+            kit.m_TestResting = !scene->moved.empty() && (MovedByHand(pair.m_pProxy0) || MovedByHand(pair.m_pProxy1));
+            // A trigger touches by what overlaps now: contacts kept from
+            // earlier steps and carried along with a shape that moved off
+            // can seem to go deeper and would hold the pair for ever.
+            if ((cached & kPairTrigger) != 0 &&
+                kit.needsCollision(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                                   static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+                ClearContacts(pair);
+        }
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        kit.m_TestResting = false;
     }
 
 private:
+    static void ClearContacts(btBroadphasePair& pair)
+    {
+        if (pair.m_algorithm == nullptr)
+            return;
+        btManifoldArray manifolds;
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i)
+            manifolds[i]->clearManifold();
+    }
+
+    static bool MovedByHand(const btBroadphaseProxy* proxy)
+    {
+        const RigidActor* actor = ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return actor != nullptr && actor->GetImpl()->moved;
+    }
+
     Scene::Impl* m_Scene;
+    bool m_TestResting = false;
 };
 
 uintptr_t Scene::Impl::FilterPair(const btCollisionObject* o0, const btCollisionObject* o1)
@@ -391,11 +416,28 @@ void Scene::Impl::ForgetShapes(RigidActor* actor)
         });
 }
 
+void Scene::Impl::NoteMoved(RigidActor* actor)
+{
+    if (actor->GetImpl()->moved)
+        return;
+    actor->GetImpl()->moved = true;
+    moved.push_back(actor);
+}
+
+void Scene::Impl::ForgetMoved()
+{
+    for (RigidActor* actor : moved)
+        actor->GetImpl()->moved = false;
+    moved.clear();
+}
+
 void Scene::ReleaseActor(RigidActor* actor)
 {
     if (actor == nullptr)
         return;
     m_Impl->ForgetShapes(actor);
+    if (actor->GetImpl()->moved)
+        m_Impl->moved.erase(std::find(m_Impl->moved.begin(), m_Impl->moved.end(), actor));
     SceneJoints::DetachActor(*m_Impl, actor);
     auto it = std::find(m_Impl->actors.begin(), m_Impl->actors.end(), actor);
     if (it != m_Impl->actors.end())
@@ -515,7 +557,10 @@ int Scene::Impl::SolverIterations()
 void Scene::Impl::StepTask::run()
 {
     if (dt > 0.0f)
+    {
         scene->world->stepSimulation(dt, 0, dt);
+        scene->ForgetMoved();
+    }
 }
 
 void Scene::Impl::StepTask::release()

@@ -732,9 +732,9 @@ void PhysicsManager::ProcessJointBreaks()
 
 void PhysicsManager::FixedStep(float dt)
 {
+    ReportQueuedMeshColliderMessages();
     if (s_PhysicsScene == nullptr)
         return;
-    ReportQueuedMeshColliderMessages();
     // Only interpolation reads the flags reset here, and only of bodies
     // that interpolate: with none, the flags wait for the first one.
     if (AnyBodyInterpolates())
@@ -753,10 +753,10 @@ void PhysicsManager::FixedStep(float dt)
     m_TotalSimulatedTime += dt;
 
     // Parents before children, so a child's pose lands on its parent's new
-    // one. Shapes and bodies must not follow their own motion back into the
-    // kit.
+    // one. Shapes and moving bodies must not follow their own motion back
+    // into the kit; bodies that were not simulated still follow transforms
+    // moved with their parents.
     m_ColliderTransformMessages = false;
-    m_RigidbodyTransformMessages = false;
     for (const std::vector<Rigidbody*>& list : m_DepthLists)
         for (Rigidbody* body : list)
         {
@@ -765,7 +765,6 @@ void PhysicsManager::FixedStep(float dt)
             body->WriteBackPose();
         }
     m_ColliderTransformMessages = true;
-    m_RigidbodyTransformMessages = true;
 
     SetDisableImmediateDestruction(true);
     ProcessTriggerEvents();

@@ -22,10 +22,16 @@ namespace
 {
 void RigidbodyTransformChangedHandler(Component* receiver, int, MessageData& data)
 {
+    // Interpolation moves transforms of bodies only; while the step writes
+    // poses back, a body that was not simulated (asleep, kinematic) still
+    // follows a transform that moved with its parent.
+    Rigidbody& body = *static_cast<Rigidbody*>(receiver);
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager != nullptr && !manager->GetRigidbodyTransformMessagesEnabled())
         return;
-    static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetInt());
+    if (manager != nullptr && !manager->GetColliderTransformMessagesEnabled() && !body.GetIsKinematic() && !body.IsSleeping())
+        return;
+    body.TransformChanged(data.GetInt());
 }
 
 // Colliders on the body's game object and below it, up to another body.
@@ -618,6 +624,13 @@ bool RigidbodyIsZero(const Vector3f& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
+
+// All four components finite and the length within 0.01 of one.
+bool RigidbodyIsUnit(const Quaternionf& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return std::isfinite(length) && std::fabs(length - 1.0f) < 0.01f;
+}
 } // namespace
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
@@ -676,8 +689,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w);
-    if (!std::isfinite(length) || !(std::fabs(length - 1.0f) < 0.01f))
+    if (!RigidbodyIsUnit(rotation))
     {
         ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
         return;
@@ -711,18 +723,43 @@ void Rigidbody::SetPosition(const Vector3f& position)
         return;
     PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
     pose.p = position;
-    m_Actor->SetGlobalPose(pose);
-    m_SkipInterpolation = true;
+    Teleport(pose, false);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
+    if (!RigidbodyIsUnit(rotation))
+    {
+        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+        return;
+    }
     if (m_Actor == nullptr)
         return;
     PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
     pose.q = rotation;
-    m_Actor->SetGlobalPose(pose);
-    m_SkipInterpolation = true;
+    Teleport(pose, true);
+}
+
+// A jump: no interpolation across it; a kinematic body also takes the new
+// part as its target, and the step writes its pose back.
+void Rigidbody::Teleport(const PhysicsKit::Pose& pose, bool rotation)
+{
+    if (!m_IsKinematic)
+        m_SkipInterpolation = true;
+    else
+    {
+        PhysicsKit::Pose target = pose;
+        if (m_Actor->GetKinematicTarget(target))
+        {
+            if (rotation)
+                target.q = pose.q;
+            else
+                target.p = pose.p;
+        }
+        m_Actor->SetKinematicTarget(target);
+        m_MovedByTarget = true;
+    }
+    m_Actor->SetGlobalPose(pose, true);
 }
 
 bool Rigidbody::IsSleeping() const
@@ -762,11 +799,41 @@ void Rigidbody::WriteBackPose()
 
 void Rigidbody::TransformChanged(int mask)
 {
-    if (m_Actor == nullptr || (mask & 3) == 0)
+    if (m_Actor == nullptr)
         return;
-    PhysicsKit::Pose pose;
-    GetTransform().GetPositionAndRotation(pose.p, pose.q);
-    m_Actor->SetGlobalPose(pose);
+    const bool position = (mask & kPositionChanged) != 0, rotation = (mask & kRotationChanged) != 0;
+    const bool whole = (position && rotation) || (mask & kScaleChanged) != 0;
+    if (!whole && !position && !rotation)
+        return;
+    Transform& transform = GetTransform();
+    PhysicsKit::Pose pose = m_Actor->GetGlobalPose();
+    if (whole)
+        transform.GetPositionAndRotation(pose.p, pose.q);
+    else if (rotation)
+        pose.q = transform.GetRotation();
+    else
+        pose.p = transform.GetPosition();
+    if (!m_IsKinematic)
+    {
+        m_Actor->SetGlobalPose(pose, true);
+        m_SkipInterpolation = true;
+        return;
+    }
+    // Animation that moves physics leaves the kinematic body to travel to
+    // its target, pushing what is in the way.
+    if ((mask & kAnimatedChanged) == 0)
+        m_Actor->SetGlobalPose(pose, true);
+    PhysicsKit::Pose target = pose;
+    if (!whole && m_Actor->GetKinematicTarget(target))
+    {
+        if (rotation)
+            target.q = pose.q;
+        else
+            target.p = pose.p;
+    }
+    m_Actor->SetKinematicTarget(target);
+    // The transform is where the body goes: nothing to write back.
+    m_MovedByTarget = false;
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)

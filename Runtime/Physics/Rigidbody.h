@@ -145,6 +145,7 @@ public:
 
 private:
     static void NoteInterpolationChange();
+    void Teleport(const PhysicsKit::Pose& pose, bool rotation);
     void Create();
     void Release();
     void RecreateColliders();

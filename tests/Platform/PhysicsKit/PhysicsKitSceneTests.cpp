@@ -522,3 +522,51 @@ TEST_F(KitScene, BodiesMadeAndReleasedInAnyOrderEachKeepTheirOwnState)
         EXPECT_NEAR(pose.p.z, float(spot / 16) * 1.2f, 0.05f) << spot;
     }
 }
+
+// A body asleep inside a trigger that is moved off it, or a trigger moved
+// off a body, without waking either: the pair is lost all the same, however
+// far they went and whether the trigger is static or asleep itself.
+TEST_F(KitScene, ASleepingPairMovedApartIsLost)
+{
+    struct Case
+    {
+        const char* what;
+        float to;
+        bool moveTheTrigger;
+        bool sleepingTrigger;
+    };
+    for (const Case& c : {Case{"trigger moved a little", 1.56f, true, false}, Case{"trigger moved far", 4.0f, true, false},
+                          Case{"body moved a little", -1.56f, false, false}, Case{"body moved far", -4.0f, false, false},
+                          Case{"body moved off a sleeping trigger", 1.56f, false, true},
+                          Case{"sleeping trigger moved off the body", -1.56f, true, true}})
+    {
+        SCOPED_TRACE(c.what);
+        log.lines.clear();
+        RigidActor* volume = c.sleepingTrigger ? scene.CreateDynamicActor(At(0, 0, 0)) : scene.CreateStaticActor(At(0, 0, 0));
+        Shape* trigger = volume->CreateShape(Geometry::Box(Vector3f(1, 1, 1)), &material);
+        trigger->SetTrigger(true);
+        trigger->userData = const_cast<char*>("volume");
+        if (c.sleepingTrigger)
+            volume->SetGravityEnabled(false);
+        RigidActor* box = Box("box", 0.0f);
+        box->SetGravityEnabled(false);
+        Step(2);
+        ASSERT_TRUE(log.Has("trigger found volume-box"));
+        box->PutToSleep();
+        if (c.sleepingTrigger)
+            volume->PutToSleep();
+        Step(2);
+        ASSERT_TRUE(box->IsSleeping());
+        EXPECT_FALSE(log.Has("trigger lost volume-box")) << "still inside";
+        if (c.moveTheTrigger)
+            volume->SetGlobalPose(At(c.to, 0, 0), false);
+        else
+            box->SetGlobalPose(At(c.to, 0, 0), false);
+        Step(2);
+        EXPECT_TRUE(log.Has("trigger lost volume-box"));
+        EXPECT_EQ(log.Count("trigger lost"), 1u);
+        scene.ReleaseActor(box);
+        scene.ReleaseActor(volume);
+        Step(1);
+    }
+}

@@ -453,3 +453,34 @@ TEST_F(PhysicsScene, RaysMeetALongBoxAllAlongIt)
     EXPECT_NEAR(end.m_Normal.x, -1.0f, 1e-5f);
 }
 } // namespace
+
+// A trigger volume moved off a body resting in it (and a body moved out of a
+// volume) by a short way: both get their exit, and the pair no longer stays.
+TEST_F(PhysicsScene, ATriggerMovedOffARestingBodyIsLeft)
+{
+    for (bool moveTheVolume : {true, false})
+    {
+        SCOPED_TRACE(moveTheVolume ? "the volume moves" : "the body moves");
+        PhysicsLog().clear();
+        PhysicsProbe::s_Supported = PhysicsFilter::kMessageTriggerStayBit;
+        // Each case far from the last one's objects.
+        const float z = moveTheVolume ? 0.0f : 20.0f;
+        GameObject& volume = Make("volume", Vector3f(0, 0, z), "BoxCollider", "PhysicsProbe");
+        BoxCollider& trigger = *volume.QueryComponent<BoxCollider>();
+        trigger.SetIsTrigger(true);
+        trigger.SetSize(Vector3f(2, 2, 2));
+        GameObject& crate = Make("crate", Vector3f(0, 0, z), "BoxCollider", "Rigidbody", "PhysicsProbe");
+        crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+        Step(3);
+        ASSERT_FALSE(PhysicsLog().empty());
+        ASSERT_EQ(PhysicsLog()[0], "volume OnTriggerEnter crate");
+        PhysicsLog().clear();
+        GameObject& moved = moveTheVolume ? volume : crate;
+        static_cast<Transform*>(moved.GetTransform())->SetPosition(Vector3f(moveTheVolume ? 1.56f : -1.56f, 0, z));
+        Step(3);
+        EXPECT_EQ(Without(PhysicsLog(), "Stay"), (Lines{"volume OnTriggerExit crate", "crate OnTriggerExit volume"}));
+        PhysicsLog().clear();
+        Step(2);
+        EXPECT_TRUE(PhysicsLog().empty()) << PhysicsLog()[0];
+    }
+}

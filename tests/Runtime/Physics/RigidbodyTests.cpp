@@ -283,4 +283,85 @@ TEST_F(RigidbodyTest, TheFirstFormsFreezeRotationLoadsAsAllRotationFrozen)
         DestroyObjectWithChecks(into, true);
     }
 }
+TEST_F(RigidbodyTest, RotationsMustBeUnitLengthToBeSetOrMovedTo)
+{
+    Rigidbody& body = Body(Vector3f(0, 0, 0));
+    struct Case
+    {
+        Quaternionf rotation;
+        bool taken;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{Quaternionf(0, 0, 0, 2), false}, Case{Quaternionf(nan, 0, 0, 1), false},
+                          Case{Quaternionf(0, 0, 0, 1.005f), true}, Case{Quaternionf(0, 0.6f, 0, 0.8f), true}})
+        for (bool move : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.rotation.x << " " << c.rotation.y << " " << c.rotation.w << (move ? " moved" : " set"));
+            body.SetRotation(Quaternionf(0, 0, 0, 1));
+            PhysicsReportCapture capture;
+            if (move)
+                body.MoveRotation(c.rotation);
+            else
+                body.SetRotation(c.rotation);
+            EXPECT_EQ(c.taken ? 0 : 1, PhysicsReportCapture::Count("Rotation quaternions must be unit length."));
+            EXPECT_NEAR(body.GetRotation().y, c.taken ? c.rotation.y : 0.0f, 1e-5f);
+        }
+}
+
+// What the transform tells a body: position only, rotation only, or both;
+// a kinematic body takes the pose as its target too and keeps its transform.
+TEST_F(RigidbodyTest, ABodyFollowsTheChangedPartsOfItsTransform)
+{
+    for (bool kinematic : {false, true})
+    {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        Rigidbody& body = Body(Vector3f(kinematic ? 10.0f : 0.0f, 0, 0));
+        body.SetIsKinematic(kinematic);
+        Transform& transform = body.GetTransform();
+        const Vector3f start = transform.GetPosition();
+        const Quaternionf turned(0, 0.6f, 0, 0.8f);
+        // The actor stands elsewhere; each message carries only some parts.
+        body.GetActor()->SetGlobalPose(PhysicsKit::Pose(), false);
+        transform.SetPositionAndRotationWithoutNotification(start, turned);
+        body.TransformChanged(kRotationChanged);
+        ExpectVector(Vector3f(), body.GetPosition(), 1e-5f, "rotation only keeps the actor's position");
+        EXPECT_NEAR(body.GetRotation().y, 0.6f, 1e-5f);
+        body.GetActor()->SetGlobalPose(PhysicsKit::Pose(), false);
+        body.TransformChanged(kPositionChanged);
+        ExpectVector(start, body.GetPosition(), 1e-5f, "position only");
+        EXPECT_NEAR(body.GetRotation().y, 0.0f, 1e-5f) << "keeps the actor's rotation";
+        body.TransformChanged(kScaleChanged);
+        EXPECT_NEAR(body.GetRotation().y, 0.6f, 1e-5f) << "a scale change takes the whole pose";
+
+        transform.SetPosition(start + Vector3f(0, 1, 0));
+        Step(1);
+        ExpectVector(start + Vector3f(0, 1, 0), transform.GetPosition(), 1e-4f, "the transform stays where it was put");
+        ExpectVector(start + Vector3f(0, 1, 0), body.GetPosition(), 1e-4f, "the body is there too");
+    }
+}
+
+// A body whose parent body carries it: when the parent's simulated pose is
+// written back, a sleeping or kinematic child follows its transform.
+TEST_F(RigidbodyTest, BodiesThatWereNotSimulatedFollowTheirParentsWriteBack)
+{
+    for (bool kinematic : {false, true})
+    {
+        SCOPED_TRACE(kinematic ? "kinematic child" : "sleeping child");
+        Rigidbody& parent = Body(Vector3f(kinematic ? 20.0f : 0.0f, 0, 0), "SphereCollider");
+        Rigidbody& child = Body(Vector3f(kinematic ? 20.0f : 0.0f, 5, 0), "SphereCollider");
+        child.GetTransform().SetParent(&parent.GetTransform());
+        child.RegisterInOrderingList();
+        if (kinematic)
+            child.SetIsKinematic(true);
+        Step(1);
+        if (!kinematic)
+            child.Sleep();
+        parent.SetVelocity(Vector3f(0, 0, 10));
+        Step(1);
+        EXPECT_NEAR(parent.GetTransform().GetPosition().z, 0.2f, 1e-3f);
+        EXPECT_NEAR(child.GetTransform().GetPosition().z, 0.2f, 1e-3f) << "the transform moved with its parent";
+        EXPECT_NEAR(child.GetPosition().z, 0.2f, 1e-3f) << "and the body with it";
+    }
+}
+
 } // namespace RigidbodyTestsFile
