@@ -1,6 +1,7 @@
 #include "Runtime/Physics/Collider.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -426,21 +427,21 @@ bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float 
         {
             return candidate == shape ? PhysicsKit::QueryHitType::Block : PhysicsKit::QueryHitType::None;
         }
-        PhysicsKit::QueryHitType PostFilter(const PhysicsKit::FilterData&, const PhysicsKit::QueryHit&) override
+        // A ray that starts inside the shape does not hit it.
+        PhysicsKit::QueryHitType PostFilter(const PhysicsKit::FilterData&, const PhysicsKit::QueryHit& hit) override
         {
-            return PhysicsKit::QueryHitType::Block;
+            return hit.distance > 0.0f ? PhysicsKit::QueryHitType::Block : PhysicsKit::QueryHitType::None;
         }
     } only;
     only.shape = m_Shape;
     PhysicsKit::QueryFilter filter;
-    filter.flags = PhysicsKit::kQueryStatic | PhysicsKit::kQueryDynamic | PhysicsKit::kQueryPreFilter;
+    filter.flags = PhysicsKit::kQueryStatic | PhysicsKit::kQueryDynamic | PhysicsKit::kQueryPreFilter | PhysicsKit::kQueryPostFilter;
     filter.callback = &only;
+    const float distance = maxDistance == std::numeric_limits<float>::infinity() ? std::numeric_limits<float>::max() : maxDistance;
     PhysicsKit::QueryHit found;
-    if (!scene->Raycast(origin, direction, maxDistance, filter, found))
+    if (!scene->Raycast(origin, direction, distance, filter, found))
         return false;
-    hit.m_Point = found.position;
-    hit.m_Normal = found.normal;
-    hit.m_Distance = found.distance;
+    ConvertKitRaycastHit(found, hit);
     hit.m_Collider = const_cast<Collider*>(this);
     return true;
 }

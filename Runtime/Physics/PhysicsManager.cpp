@@ -108,7 +108,9 @@ Rigidbody* RigidbodyOfActor(const PhysicsKit::RigidActor* actor)
     return actor != nullptr && actor->IsDynamic() ? static_cast<Rigidbody*>(actor->userData) : nullptr;
 }
 
-void ConvertKitHit(const PhysicsKit::QueryHit& hit, RaycastHit& out)
+} // namespace
+
+void ConvertKitRaycastHit(const PhysicsKit::QueryHit& hit, RaycastHit& out)
 {
     out.m_Point = hit.position;
     out.m_Normal = hit.normal;
@@ -124,7 +126,6 @@ void ConvertKitHit(const PhysicsKit::QueryHit& hit, RaycastHit& out)
             out.m_FaceID = static_cast<int32_t>(remap[hit.faceIndex]);
     }
 }
-} // namespace
 
 void SetPhysicsScriptConverters(CollisionScriptConverter collision, ControllerHitScriptConverter controllerHit)
 {
@@ -403,7 +404,7 @@ bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, 
     if (!s_PhysicsScene->Raycast(origin, direction, KitDistance(maxDistance), CastQuery(filter), block))
         return false;
     if (hit != nullptr)
-        ConvertKitHit(block, *hit);
+        ConvertKitRaycastHit(block, *hit);
     return true;
 }
 
@@ -430,7 +431,7 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
     s_PhysicsScene->Raycast(origin, direction, KitDistance(maxDistance), CastQuery(filter), block, &touches);
     m_RaycastResults.resize(touches.size());
     for (size_t i = 0; i < touches.size(); ++i)
-        ConvertKitHit(touches[i], m_RaycastResults[i]);
+        ConvertKitRaycastHit(touches[i], m_RaycastResults[i]);
     return m_RaycastResults;
 }
 
@@ -535,7 +536,7 @@ bool PhysicsManager::SphereCast(const Vector3f& origin, float radius, const Vect
     if (!s_PhysicsScene->Sweep(PhysicsKit::Geometry::Sphere(radius), pose, direction, KitDistance(maxDistance), CastQuery(filter), block))
         return false;
     if (hit != nullptr)
-        ConvertKitHit(block, *hit);
+        ConvertKitRaycastHit(block, *hit);
     return true;
 }
 

@@ -70,6 +70,10 @@ typedef ScriptingObject* (*CollisionScriptConverter)(const CollisionRecord& reco
 typedef ScriptingObject* (*ControllerHitScriptConverter)(const ControllerHitRecord& record);
 void SetPhysicsScriptConverters(CollisionScriptConverter collision, ControllerHitScriptConverter controllerHit);
 
+// A kit query hit as the engine's record: the hit shape's collider, and for
+// a mesh the source triangle's index (-1 for every other shape).
+void ConvertKitRaycastHit(const PhysicsKit::QueryHit& hit, RaycastHit& out);
+
 // Project-wide 3D physics settings and the owner of the kit scene: layer
 // matrix, pair ignoring, the fixed step with pose write-back and message
 // delivery, and the scene queries.

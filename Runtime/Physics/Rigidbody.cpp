@@ -257,6 +257,19 @@ void Rigidbody::Create()
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AddRigidbody(*this);
     RecreateColliders();
+    // A body deactivated and activated again goes on as it went.
+    if (m_Carried.valid)
+    {
+        m_Carried.valid = false;
+        if (!m_AutoMassDistribution)
+        {
+            m_Actor->SetCMassLocalPose(m_Carried.massFrame);
+            m_Actor->SetMassSpaceInertiaTensor(m_Carried.inertia);
+            UpdateVehicleSprungMasses();
+        }
+        SetVelocity(m_Carried.velocity);
+        SetAngularVelocity(m_Carried.angularVelocity);
+    }
 }
 
 void Rigidbody::EnsureActor()
@@ -275,6 +288,12 @@ void Rigidbody::Release()
         manager->RemoveRigidbody(*this);
         manager->RemoveFromOrderingList(*this);
     }
+    // What the next actor carries on with, when the body comes back.
+    m_Carried.valid = true;
+    m_Carried.velocity = m_Actor->GetLinearVelocity();
+    m_Carried.angularVelocity = m_Actor->GetAngularVelocity();
+    m_Carried.massFrame = m_Actor->GetCMassLocalPose();
+    m_Carried.inertia = m_Actor->GetMassSpaceInertiaTensor();
     // The colliders' shapes go with the actor; they come back on static actors.
     std::vector<Collider*> colliders;
     if (GetGameObjectPtr() != nullptr)

@@ -165,6 +165,15 @@ private:
     PhysicsKit::WheelQueryResult* m_WheelQueryResults = nullptr;
     int32_t m_VehicleIndex = -1;
     void UpdateVehicleSprungMasses();
+    // The motion and mass frame of the last actor, for the next one.
+    struct CarriedState
+    {
+        bool valid = false;
+        Vector3f velocity;
+        Vector3f angularVelocity;
+        PhysicsKit::Pose massFrame;
+        Vector3f inertia;
+    } m_Carried;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Rigidbody)

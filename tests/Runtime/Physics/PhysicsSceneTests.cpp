@@ -484,3 +484,22 @@ TEST_F(PhysicsScene, ATriggerMovedOffARestingBodyIsLeft)
         EXPECT_TRUE(PhysicsLog().empty()) << PhysicsLog()[0];
     }
 }
+
+// A collider's own raycast meets that shape only, never from inside it, and
+// takes an infinite length as the longest finite one.
+TEST_F(PhysicsScene, AColliderRaycastMeetsItsShapeFromOutsideOnly)
+{
+    GameObject& box = Make("box", Vector3f(0, 0, 0), "BoxCollider");
+    box.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+    Make("wall", Vector3f(-3, 0, 0), "BoxCollider");
+    const Collider& collider = *box.QueryComponent<BoxCollider>();
+    RaycastHit hit;
+    EXPECT_FALSE(collider.Raycast(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 10.0f, hit)) << "from inside";
+    ASSERT_TRUE(collider.Raycast(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), std::numeric_limits<float>::infinity(), hit));
+    EXPECT_NEAR(hit.m_Distance, 4.0f, 1e-4f) << "the wall in front is not this shape";
+    EXPECT_NEAR(hit.m_Point.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(hit.m_Normal.x, -1.0f, 1e-4f);
+    EXPECT_EQ(hit.m_FaceID, -1);
+    EXPECT_EQ(hit.m_Collider, &collider);
+    EXPECT_FALSE(collider.Raycast(Vector3f(-5, 0, 0), Vector3f(1, 0, 0), 3.9f, hit)) << "too short";
+}

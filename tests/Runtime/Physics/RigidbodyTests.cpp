@@ -364,4 +364,26 @@ TEST_F(RigidbodyTest, BodiesThatWereNotSimulatedFollowTheirParentsWriteBack)
     }
 }
 
+// Deactivating and activating a body's game object builds a new actor that
+// carries on with the old one's velocities (through the freezes) and, once
+// set by hand, its mass frame.
+TEST_F(RigidbodyTest, ABodyActivatedAgainKeepsItsMotionAndMassFrame)
+{
+    Rigidbody& body = Body(Vector3f(0, 0, 0));
+    body.SetConstraints(2);
+    body.SetCenterOfMass(Vector3f(0, 0.25f, 0));
+    body.SetInertiaTensor(Vector3f(2, 3, 4));
+    body.SetVelocity(Vector3f(0, 0, 5));
+    body.SetAngularVelocity(Vector3f(0, 1, 0));
+    Step(1);
+    const Vector3f velocity = body.GetVelocity(), spin = body.GetAngularVelocity();
+    body.GetGameObject().SetActive(false);
+    body.GetGameObject().SetActive(true);
+    ASSERT_NE(body.GetActor(), nullptr);
+    ExpectVector(velocity, body.GetVelocity(), 1e-5f, "velocity");
+    ExpectVector(spin, body.GetAngularVelocity(), 1e-5f, "angular velocity");
+    ExpectVector(Vector3f(0, 0.25f, 0), body.GetCenterOfMass(), 1e-6f, "centre of mass");
+    ExpectVector(Vector3f(2, 3, 4), body.GetInertiaTensor(), 1e-6f, "inertia");
+}
+
 } // namespace RigidbodyTestsFile
