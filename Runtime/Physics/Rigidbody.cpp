@@ -767,18 +767,26 @@ void Rigidbody::Teleport(const PhysicsKit::Pose& pose, bool rotation)
         m_SkipInterpolation = true;
     else
     {
-        PhysicsKit::Pose target = pose;
-        if (m_Actor->GetKinematicTarget(target))
-        {
-            if (rotation)
-                target.q = pose.q;
-            else
-                target.p = pose.p;
-        }
-        m_Actor->SetKinematicTarget(target);
+        m_Actor->SetKinematicTarget(TargetWith(pose, false, rotation));
         m_MovedByTarget = true;
     }
     m_Actor->SetGlobalPose(pose, true);
+}
+
+// The kinematic target with the changed part of pose in it: all of it, or
+// its rotation or position over the target already set (the actor's pose
+// when none is).
+PhysicsKit::Pose Rigidbody::TargetWith(const PhysicsKit::Pose& pose, bool whole, bool rotation) const
+{
+    PhysicsKit::Pose target = pose;
+    if (!whole && m_Actor->GetKinematicTarget(target))
+    {
+        if (rotation)
+            target.q = pose.q;
+        else
+            target.p = pose.p;
+    }
+    return target;
 }
 
 bool Rigidbody::IsSleeping() const
@@ -842,15 +850,7 @@ void Rigidbody::TransformChanged(int mask)
     // its target, pushing what is in the way.
     if ((mask & kAnimatedChanged) == 0)
         m_Actor->SetGlobalPose(pose, true);
-    PhysicsKit::Pose target = pose;
-    if (!whole && m_Actor->GetKinematicTarget(target))
-    {
-        if (rotation)
-            target.q = pose.q;
-        else
-            target.p = pose.p;
-    }
-    m_Actor->SetKinematicTarget(target);
+    m_Actor->SetKinematicTarget(TargetWith(pose, whole, rotation));
     // The transform is where the body goes: nothing to write back.
     m_MovedByTarget = false;
 }

@@ -146,6 +146,7 @@ public:
 private:
     static void NoteInterpolationChange();
     void Teleport(const PhysicsKit::Pose& pose, bool rotation);
+    PhysicsKit::Pose TargetWith(const PhysicsKit::Pose& pose, bool whole, bool rotation) const;
     void Create();
     void Release();
     void RecreateColliders();
