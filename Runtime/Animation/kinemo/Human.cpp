@@ -60,21 +60,50 @@ const NameTables& Names()
 
 Hand::Hand()
 {
-    for (int32_t& index : m_HandBoneIndex)
-        index = -1;
+    InitHand(*this);
 }
 
 Human::Human()
 {
+    InitHuman(*this);
+}
+
+void InitHand(Hand& hand)
+{
+    for (int32_t& index : hand.m_HandBoneIndex)
+        index = -1;
+}
+
+void InitHuman(Human& human)
+{
+    human.m_RootX = xform();
+    human.m_Skeleton.Set(nullptr);
+    human.m_SkeletonPose.Set(nullptr);
+    human.m_LeftHand.Set(nullptr);
+    human.m_RightHand.Set(nullptr);
+    human.m_HandlesCount = 0;
+    human.m_Handles.Set(nullptr);
+    human.m_ColliderCount = 0;
+    human.m_ColliderArray.Set(nullptr);
     float sum = 0.0f;
     for (float mass : kHumanBoneMasses)
         sum += mass;
     for (int i = 0; i < kHumanBoneCount; ++i)
     {
-        m_HumanBoneIndex[i] = -1;
-        m_ColliderIndex[i] = -1;
-        m_HumanBoneMass[i] = kHumanBoneMasses[i] / sum;
+        human.m_HumanBoneIndex[i] = -1;
+        human.m_ColliderIndex[i] = -1;
+        human.m_HumanBoneMass[i] = kHumanBoneMasses[i] / sum;
     }
+    human.m_Scale = 1.0f;
+    human.m_ArmTwist = 0.5f;
+    human.m_ForeArmTwist = 0.5f;
+    human.m_UpperLegTwist = 0.5f;
+    human.m_LegTwist = 0.5f;
+    human.m_ArmStretch = 0.05f;
+    human.m_LegStretch = 0.05f;
+    human.m_FeetSpacing = 0.0f;
+    human.m_HasLeftHand = false;
+    human.m_HasRightHand = false;
 }
 
 const char* HumanBoneName(int index)
@@ -97,7 +126,7 @@ const char* PhalanxName(int phalanx)
 {
     return phalanx >= 0 && phalanx < 3 ? kPhalanxNames[phalanx] : "";
 }
-const char* FingerMotionName(int motion)
+const char* FingerMuscleName(int motion)
 {
     return motion >= 0 && motion < 4 ? kFingerMotionNames[motion] : "";
 }

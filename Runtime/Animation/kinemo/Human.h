@@ -161,6 +161,11 @@ const char* BoneName(int index);
 const char* MuscleName(int index);
 const char* FingerName(int finger);
 const char* PhalanxName(int phalanx);
-const char* FingerMotionName(int motion);
+const char* FingerMuscleName(int motion);
 float DefaultHumanBoneMass(int index);
+// The defaults of a record made anew: no bones, the default masses (summing
+// to 1), unit scale and the default twists and stretches.
+void InitHuman(Human& human);
+// Every hand bone absent.
+void InitHand(Hand& hand);
 } // namespace kinemo

@@ -247,9 +247,34 @@ float4 RotationToMuscles(const Skeleton& skeleton, const SkeletonPose& local, in
     return muscles;
 }
 
+void InitHandPose(HandPose& pose)
+{
+    pose.m_GrabX = XIdentity();
+    std::fill(std::begin(pose.m_DoFArray), std::end(pose.m_DoFArray), 0.0f);
+    pose.m_Override = 0.0f;
+    pose.m_CloseOpen = 0.0f;
+    pose.m_InOut = 0.0f;
+    pose.m_Grab = 0.0f;
+}
+
+void CopyHandMuscles(const HandPose& source, HandPose& destination)
+{
+    std::copy(std::begin(source.m_DoFArray), std::end(source.m_DoFArray), destination.m_DoFArray);
+}
+
 void InitHumanPose(HumanPose& pose)
 {
     pose = HumanPose();
+}
+
+bool MaskHasLeftFootGoal(const HumanPoseMask& mask)
+{
+    return mask.Test(kMaskGoalFirstBit + 0);
+}
+
+bool MaskHasRightFootGoal(const HumanPoseMask& mask)
+{
+    return mask.Test(kMaskGoalFirstBit + 1);
 }
 
 void ClearHumanPose(HumanPose& pose)
@@ -263,8 +288,8 @@ void ClearHumanPose(HumanPose& pose)
 void CopyHumanPose(HumanPose& destination, const HumanPose& source, bool musclesOnly)
 {
     std::copy(std::begin(source.m_DoFArray), std::end(source.m_DoFArray), destination.m_DoFArray);
-    std::copy(std::begin(source.m_LeftHandPose.m_DoFArray), std::end(source.m_LeftHandPose.m_DoFArray), destination.m_LeftHandPose.m_DoFArray);
-    std::copy(std::begin(source.m_RightHandPose.m_DoFArray), std::end(source.m_RightHandPose.m_DoFArray), destination.m_RightHandPose.m_DoFArray);
+    CopyHandMuscles(source.m_LeftHandPose, destination.m_LeftHandPose);
+    CopyHandMuscles(source.m_RightHandPose, destination.m_RightHandPose);
     if (musclesOnly)
         return;
     destination.m_RootX = source.m_RootX;

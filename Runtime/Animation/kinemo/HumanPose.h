@@ -24,10 +24,17 @@ enum
 void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& local, const float4& muscles, int32_t node);
 float4 RotationToMuscles(const Skeleton& skeleton, const SkeletonPose& local, int32_t node);
 
+// Grab transform identity, every finger muscle and hand weight 0.
+void InitHandPose(HandPose& pose);
+// The 20 finger muscles.
+void CopyHandMuscles(const HandPose& source, HandPose& destination);
 void InitHumanPose(HumanPose& pose);
 void ClearHumanPose(HumanPose& pose);
 void CopyHumanPose(HumanPose& destination, const HumanPose& source, bool musclesOnly);
 void CopyHumanPoseMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask);
+// Whether the mask lets the left (right) foot goal through.
+bool MaskHasLeftFootGoal(const HumanPoseMask& mask);
+bool MaskHasRightFootGoal(const HumanPoseMask& mask);
 
 xform ComputeBodyX(const Human& human, const SkeletonPose& global);
 float4 BoneCentre(const Human& human, const SkeletonPose& global, int bone);

@@ -86,7 +86,7 @@ void BuildMuscleCurveTable()
         for (int m = 0; m < kHandDoFCount; ++m)
         {
             char finger[64];
-            std::snprintf(finger, sizeof(finger), "%s.%s", FingerName(m / 4), FingerMotionName(m % 4));
+            std::snprintf(finger, sizeof(finger), "%s.%s", FingerName(m / 4), FingerMuscleName(m % 4));
             SetName(94 + 20 * side + m, side == 0 ? "LeftHand." : "RightHand.", finger);
         }
     for (int i = 0; i < kMuscleCurveSlotCount; ++i)

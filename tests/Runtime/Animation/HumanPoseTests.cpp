@@ -244,6 +244,61 @@ TEST(HumanPoseOperations, MissingBonesAndFeet)
 
 // A stored skeleton may hold a second root after the first: it keeps its
 // own transform instead of composing with a parent it does not have.
+// Records set back to their defaults in place, the hands' muscles copied
+// alone, the foot goal bits of a mask, the finger muscle names.
+TEST(HumanDescription, DefaultsInPlaceHandCopiesAndFootGoalBits)
+{
+    Human human;
+    human.m_Scale = 3.0f;
+    human.m_HumanBoneIndex[4] = 7;
+    human.m_HumanBoneMass[0] = 9.0f;
+    human.m_HasLeftHand = true;
+    InitHuman(human);
+    const Human fresh;
+    EXPECT_EQ(human.m_Scale, 1.0f);
+    EXPECT_EQ(human.m_HumanBoneIndex[4], -1);
+    EXPECT_FALSE(human.m_HasLeftHand);
+    float sum = 0.0f;
+    for (int i = 0; i < kHumanBoneCount; ++i)
+    {
+        EXPECT_EQ(human.m_HumanBoneMass[i], fresh.m_HumanBoneMass[i]);
+        sum += human.m_HumanBoneMass[i];
+    }
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+
+    Hand hand;
+    hand.m_HandBoneIndex[3] = 2;
+    InitHand(hand);
+    for (int32_t index : hand.m_HandBoneIndex)
+        EXPECT_EQ(index, -1);
+
+    HandPose source, destination;
+    for (int i = 0; i < kHandDoFCount; ++i)
+        source.m_DoFArray[i] = float(i) + 0.5f;
+    source.m_Grab = 0.7f;
+    CopyHandMuscles(source, destination);
+    EXPECT_EQ(destination.m_DoFArray[kHandDoFCount - 1], float(kHandDoFCount - 1) + 0.5f);
+    EXPECT_EQ(destination.m_Grab, 0.0f) << "the muscles alone";
+    source.m_GrabX.t = float4(1, 2, 3, 0);
+    InitHandPose(source);
+    EXPECT_EQ(source.m_DoFArray[5], 0.0f);
+    EXPECT_EQ(source.m_Grab, 0.0f);
+    EXPECT_EQ(source.m_GrabX.t.x, 0.0f);
+    EXPECT_EQ(source.m_GrabX.q.w, 1.0f);
+
+    HumanPoseMask mask;
+    EXPECT_TRUE(MaskHasLeftFootGoal(mask));
+    EXPECT_TRUE(MaskHasRightFootGoal(mask));
+    mask.word1 &= ~(1u << (53 - 32));
+    EXPECT_FALSE(MaskHasLeftFootGoal(mask));
+    EXPECT_TRUE(MaskHasRightFootGoal(mask));
+    mask.word1 &= ~(1u << (54 - 32));
+    EXPECT_FALSE(MaskHasRightFootGoal(mask));
+
+    EXPECT_STREQ(FingerMuscleName(0), "1 Stretched");
+    EXPECT_STREQ(FingerMuscleName(3), "3 Stretched");
+}
+
 TEST(SkeletonPoses, ANodeWithoutAParentIsARootWhereverItStands)
 {
     memory::ChainedAllocator allocator;
