@@ -202,8 +202,34 @@ inline float StreamedValue(const float* segment, uint32_t stride, float time)
     const float d = time - segment[0];
     return segment[4 * stride] + d * (segment[3 * stride] + d * (segment[2 * stride] + d * segment[stride]));
 }
+} // namespace
 
-inline float DenseValue(const DenseClip& dense, float time, uint32_t curve)
+void SampleStreamedClip(const Clip& clip, float time, ClipMemory& memory, float* output)
+{
+    const uint32_t streamedCount = clip.m_StreamedClip.curveCount;
+    if (streamedCount == 0)
+        return;
+    SeekStreamedClip(clip, memory, time);
+    const float* times = memory.m_Segments;
+    const uint32_t stride = memory.m_StreamedCount;
+    const float* c0 = times + stride;
+    const float* c1 = c0 + stride;
+    const float* c2 = c1 + stride;
+    const float* c3 = c2 + stride;
+    for (uint32_t i = 0; i < streamedCount; ++i)
+    {
+        const float d = time - times[i];
+        output[i] = c3[i] + d * (c2[i] + d * (c1[i] + d * c0[i]));
+    }
+}
+
+float SampleStreamedCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curve)
+{
+    SeekStreamedClip(clip, memory, time);
+    return StreamedValue(memory.m_Segments + curve, memory.m_StreamedCount, time);
+}
+
+float SampleDenseCurve(const DenseClip& dense, float time, uint32_t curve)
 {
     const float u = (time - dense.m_BeginTime) * dense.m_SampleRate;
     float whole;
@@ -217,45 +243,41 @@ inline float DenseValue(const DenseClip& dense, float time, uint32_t curve)
     const float vb = samples[uint32_t(b) * dense.m_CurveCount + curve];
     return va + fraction * (vb - va);
 }
-} // namespace
+
+void SampleDenseClip(const DenseClip& dense, float time, float* output)
+{
+    for (uint32_t i = 0; i < dense.m_CurveCount; ++i)
+        output[i] = SampleDenseCurve(dense, time, i);
+}
+
+float SampleConstantCurve(const ConstantClip& constant, uint32_t curve)
+{
+    return curve < constant.m_DataSize ? constant.data[curve] : 0.0f;
+}
+
+void SampleConstantClip(const Clip& clip, const ClipMemory& memory, float* output)
+{
+    const uint32_t constants = std::min(memory.m_ConstantCount, clip.m_ConstantClip.m_DataSize);
+    if (constants > 0)
+        std::copy_n(clip.m_ConstantClip.data.Get(), constants, output);
+}
 
 void SampleClip(const Clip& clip, float time, ClipMemory& memory, float* output)
 {
     const uint32_t streamedCount = clip.m_StreamedClip.curveCount;
-    if (streamedCount > 0)
-    {
-        SeekStreamedClip(clip, memory, time);
-        const float* times = memory.m_Segments;
-        const uint32_t stride = memory.m_StreamedCount;
-        const float* c0 = times + stride;
-        const float* c1 = c0 + stride;
-        const float* c2 = c1 + stride;
-        const float* c3 = c2 + stride;
-        for (uint32_t i = 0; i < streamedCount; ++i)
-        {
-            const float d = time - times[i];
-            output[i] = c3[i] + d * (c2[i] + d * (c1[i] + d * c0[i]));
-        }
-    }
-    const DenseClip& dense = clip.m_DenseClip;
-    for (uint32_t i = 0; i < dense.m_CurveCount; ++i)
-        output[streamedCount + i] = DenseValue(dense, time, i);
-    const uint32_t constants = std::min(memory.m_ConstantCount, clip.m_ConstantClip.m_DataSize);
-    if (constants > 0)
-        std::copy_n(clip.m_ConstantClip.data.Get(), constants, output + streamedCount + dense.m_CurveCount);
+    SampleStreamedClip(clip, time, memory, output);
+    SampleDenseClip(clip.m_DenseClip, time, output + streamedCount);
+    SampleConstantClip(clip, memory, output + streamedCount + clip.m_DenseClip.m_CurveCount);
 }
 
 float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curveIndex)
 {
     if (curveIndex < clip.m_StreamedClip.curveCount)
-    {
-        SeekStreamedClip(clip, memory, time);
-        return StreamedValue(memory.m_Segments + curveIndex, memory.m_StreamedCount, time);
-    }
+        return SampleStreamedCurve(clip, time, memory, curveIndex);
     curveIndex -= clip.m_StreamedClip.curveCount;
     if (curveIndex < clip.m_DenseClip.m_CurveCount)
-        return DenseValue(clip.m_DenseClip, time, curveIndex);
+        return SampleDenseCurve(clip.m_DenseClip, time, curveIndex);
     curveIndex -= clip.m_DenseClip.m_CurveCount;
-    return curveIndex < clip.m_ConstantClip.m_DataSize ? clip.m_ConstantClip.data[curveIndex] : 0.0f;
+    return SampleConstantCurve(clip.m_ConstantClip, curveIndex);
 }
 } // namespace kinemo

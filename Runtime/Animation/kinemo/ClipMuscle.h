@@ -245,6 +245,15 @@ float* CreateClipOutput(uint32_t valueCount, memory::Allocator& allocator);
 void DestroyClipOutput(float* output, memory::Allocator& allocator);
 
 void SeekStreamedClip(const Clip& clip, ClipMemory& memory, float time);
+// The three groups of a clip: streamed curves (the memory's segment cache
+// brought to the time first), dense frames, constants.
+void SampleStreamedClip(const Clip& clip, float time, ClipMemory& memory, float* output);
+float SampleStreamedCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curve);
+void SampleDenseClip(const DenseClip& dense, float time, float* output);
+float SampleDenseCurve(const DenseClip& dense, float time, uint32_t curve);
+void SampleConstantClip(const Clip& clip, const ClipMemory& memory, float* output);
+float SampleConstantCurve(const ConstantClip& constant, uint32_t curve);
+// Every curve in the order streamed, dense, constant.
 void SampleClip(const Clip& clip, float time, ClipMemory& memory, float* output);
 float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curveIndex);
 } // namespace kinemo

@@ -203,6 +203,49 @@ TEST(ClipSampling, DenseFramesInterpolateAndExtrapolateBeforeTheFirst)
     EXPECT_NEAR(SampleClipCurve(*clip, 9.0f, *memory, 1), 40.0f, 1e-5f);
 }
 
+// The three groups sampled on their own give what the whole clip gives:
+// streamed curves first, then dense frames, then constants.
+TEST(ClipSampling, EachGroupAloneMatchesTheWholeClip)
+{
+    BakeCurve linear;
+    linear.keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
+    memory::ChainedAllocator allocator;
+    ClipMuscleConstant* muscle = BakeMuscleClip({linear}, {}, BakeClipSettings{}, allocator, nullptr);
+    Clip& clip = *muscle->m_Clip;
+    ASSERT_EQ(clip.m_StreamedClip.curveCount, 1u);
+    float samples[] = {0.0f, 10.0f, 1.0f, 20.0f};
+    clip.m_DenseClip.m_FrameCount = 2;
+    clip.m_DenseClip.m_CurveCount = 2;
+    clip.m_DenseClip.m_SampleRate = 1.0f;
+    clip.m_DenseClip.m_SampleArraySize = 4;
+    clip.m_DenseClip.m_SampleArray.Set(samples);
+    float constants[] = {7.0f};
+    clip.m_ConstantClip.m_DataSize = 1;
+    clip.m_ConstantClip.data.Set(constants);
+    ClipMemory* memory = CreateClipMemory(clip, 4, allocator);
+    ASSERT_EQ(memory->m_ConstantCount, 1u);
+
+    float whole[4];
+    SampleClip(clip, 0.5f, *memory, whole);
+    EXPECT_NEAR(whole[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(whole[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(whole[2], 15.0f, 1e-5f);
+    EXPECT_EQ(whole[3], 7.0f);
+    float parts[4] = {};
+    SampleStreamedClip(clip, 0.5f, *memory, parts);
+    SampleDenseClip(clip.m_DenseClip, 0.5f, parts + 1);
+    SampleConstantClip(clip, *memory, parts + 3);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(parts[i], whole[i]) << "curve " << i;
+        EXPECT_EQ(SampleClipCurve(clip, 0.5f, *memory, i), whole[i]) << "curve " << i;
+    }
+    EXPECT_EQ(SampleStreamedCurve(clip, 0.5f, *memory, 0), whole[0]);
+    EXPECT_EQ(SampleDenseCurve(clip.m_DenseClip, 0.5f, 1), whole[2]);
+    EXPECT_EQ(SampleConstantCurve(clip.m_ConstantClip, 0), 7.0f);
+    EXPECT_EQ(SampleConstantCurve(clip.m_ConstantClip, 1), 0.0f) << "past the constants";
+}
+
 TEST(CompressedRotations, KeyTimesAreHundredthsStoredAsDifferences)
 {
     struct Case
