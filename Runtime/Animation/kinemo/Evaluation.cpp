@@ -153,6 +153,27 @@ void FillClipStartStopValues(const ClipMuscleConstant& clip, const ClipBinding& 
     BindClipValues(*bindings.m_DefaultValues, scratch.m_DeltaStop, binding, *scratch.m_StopValues, *scratch.m_DeltaMask, 0);
 }
 
+// An additive layer's humanoid leaf: its pose (root moved by the leaf's
+// motion) as the difference from the clip's first frame, no goals and no
+// root motion of its own.
+void MakeAdditiveHumanLeaf(const ClipMuscleConstant& clip, RootMotionRecord& motion, HumanPose& pose)
+{
+    HumanPose reference;
+    AdditiveReferencePose(clip, clip.m_ValueArrayDelta.Get(), reference);
+    if (clip.m_Mirror)
+        MirrorHumanPose(reference);
+    const xform& m = motion.m_MotionX;
+    xform root = pose.m_RootX;
+    root.t = m.t + QRotate(m.q, pose.m_RootX.t * m.s);
+    root.q = QMul(m.q, pose.m_RootX.q);
+    root.s = m.s * pose.m_RootX.s;
+    pose.m_RootX = root;
+    HumanPoseDelta(pose, pose, reference);
+    for (int g = 0; g < kGoalCount; ++g)
+        pose.m_GoalArray[g].m_X = XIdentity();
+    ResetRootMotionRecord(motion);
+}
+
 void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t motionSet, float stateWeight)
 {
     ControllerDataSet& set = context.set;
@@ -199,7 +220,11 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         if (loopBlend)
             ValueArrayAddWeightedDifference(*scratch.m_StartValues, *scratch.m_StopValues, destination, *scratch.m_LeafMask, fraction);
         if (context.kind.human)
+        {
             EvaluateHumanClipMotion(clip, timing, set.m_ClipMemories->m_Output, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n], *memory);
+            if (context.additive)
+                MakeAdditiveHumanLeaf(clip, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n]);
+        }
         scratch.m_SourceWeights[n] = leaves.m_Weight[j] * stateWeight;
         if (scratch.m_ClipPlayCount < scratch.m_ClipPlayCapacity)
         {

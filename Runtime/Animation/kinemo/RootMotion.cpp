@@ -554,6 +554,31 @@ void HumanPoseFromCurveValues(const ClipMuscleConstant& clip, const float* value
     }
 }
 
+void HumanPoseFromStartValues(const ClipMuscleConstant& clip, const ValueDelta* deltas, HumanPose& pose)
+{
+    const uint32_t count = deltas != nullptr ? clip.m_ValueArrayDeltaCount : 0;
+    auto start = [&](int32_t index, float fallback) { return uint32_t(index) < count ? deltas[index].m_Start : fallback; };
+    auto value = [&](int slot) {
+        const int32_t index = clip.m_IndexArray[slot];
+        return index >= 0 ? start(index, 0.0f) : 0.0f;
+    };
+    pose.m_RootX = SevenCurves(clip, 7, start);
+    for (int g = 0; g < kGoalCount; ++g)
+        pose.m_GoalArray[g].m_X = SevenCurves(clip, 14 + 7 * g, start);
+    for (int k = 0; k < kBodyDoFCount; ++k)
+        pose.m_DoFArray[k] = value(42 + k);
+    for (int k = 0; k < kHandDoFCount; ++k)
+    {
+        pose.m_LeftHandPose.m_DoFArray[k] = value(94 + k);
+        pose.m_RightHandPose.m_DoFArray[k] = value(114 + k);
+    }
+}
+
+void AdditiveReferencePose(const ClipMuscleConstant& clip, const ValueDelta* deltas, HumanPose& pose)
+{
+    HumanPoseFromStartValues(clip, deltas, pose);
+}
+
 void SamplePreviousHumanMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory)
 {
     const float time = ClipTimeOf(clip, timing.m_PreviousTime, timing).clipTime;

@@ -100,6 +100,11 @@ void EvaluateGenericRootMotion(const ClipMuscleConstant& clip, const LeafTiming&
 // previous root and feet, and the leaf's motion, pose and target.
 xform SampleGoalX(const ClipMuscleConstant& clip, ClipMemory& memory, int goal, float time);
 void HumanPoseFromCurveValues(const ClipMuscleConstant& clip, const float* values, HumanPose& pose);
+// The human pose of the clip's first frame, from each curve's start value
+// (a missing curve reads 0, a rotation's w 1): what an additive layer's
+// humanoid leaves are measured against.
+void HumanPoseFromStartValues(const ClipMuscleConstant& clip, const ValueDelta* deltas, HumanPose& pose);
+void AdditiveReferencePose(const ClipMuscleConstant& clip, const ValueDelta* deltas, HumanPose& pose);
 void SamplePreviousHumanMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, RootMotionRecord& record, ClipMemory& memory);
 void EvaluateHumanClipMotion(const ClipMuscleConstant& clip, const LeafTiming& timing, const float* values, RootMotionRecord& record, HumanPose& pose,
                              ClipMemory& memory);

@@ -227,7 +227,7 @@ uint32_t ResolveDestination(StepContext& context, uint32_t destination)
         }
         const SelectorTransitionConstant* taken = nullptr;
         for (const SelectorTransitionConstant& transition : selector.m_TransitionConstantArray)
-            if (valuesConstant == nullptr || AllConditionsHold(transition.m_ConditionConstantArray, *valuesConstant, *context.input.m_Values))
+            if (valuesConstant == nullptr || EvaluateConditions(transition, *valuesConstant, *context.input.m_Values))
             {
                 taken = &transition;
                 break;
@@ -370,6 +370,11 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
         allocator.Deallocate(part->m_LeafLists);
     }
     allocator.Destroy(output);
+}
+
+bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant& valuesConstant, const ValueArray& values)
+{
+    return AllConditionsHold(transition.m_ConditionConstantArray, valuesConstant, values);
 }
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant& valuesConstant, const ValueArray& values)

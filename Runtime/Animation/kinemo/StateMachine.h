@@ -142,6 +142,8 @@ struct TransitionTest
 TransitionTest EvaluateTransition(const TransitionConstant& transition, float previousTime, float currentTime,
                                   const ValueArrayConstant& valuesConstant, const ValueArray& values);
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant& valuesConstant, const ValueArray& values);
+// Whether every condition of a selector's transition holds (true for none).
+bool EvaluateConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant& valuesConstant, const ValueArray& values);
 uint32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id);
 const TransitionConstant* GetActiveTransition(const StateMachineConstant& constant, const StateMachineMemory& memory);
 } // namespace kinemo

@@ -234,6 +234,32 @@ TEST(StateMachine, PlayRequestsByHash)
 
 // A looping walk clip moves the root one unit per loop: over three loops,
 // in small steps or in one step across them, the root ends 3 units on.
+// A selector's transition is taken when every one of its conditions holds,
+// and at once when it has none.
+TEST(StateMachine, SelectorTransitionsNeedEveryCondition)
+{
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant* parameters = CreateValueArrayConstant(kFloatType, 2, allocator);
+    parameters->m_ValueArray[0].m_ID = 11;
+    parameters->m_ValueArray[1].m_ID = 12;
+    ValueArray* values = CreateValueArray(parameters, allocator);
+    values->m_FloatValues[0] = 1.0f;
+    values->m_FloatValues[1] = 5.0f;
+
+    SelectorTransitionConstant transition;
+    EXPECT_TRUE(EvaluateConditions(transition, *parameters, *values)) << "no condition";
+    ConditionConstant* conditions = transition.m_ConditionConstantArray.Allocate(2, allocator);
+    conditions[0].m_ConditionMode = kConditionGreater;
+    conditions[0].m_EventID = 11;
+    conditions[0].m_EventThreshold = 0.5f;
+    conditions[1].m_ConditionMode = kConditionLess;
+    conditions[1].m_EventID = 12;
+    conditions[1].m_EventThreshold = 4.0f;
+    EXPECT_FALSE(EvaluateConditions(transition, *parameters, *values)) << "the second fails";
+    values->m_FloatValues[1] = 3.0f;
+    EXPECT_TRUE(EvaluateConditions(transition, *parameters, *values));
+}
+
 TEST(RootMotion, LoopingWalkOverThreeLoops)
 {
     memory::ChainedAllocator clipAllocator(1 << 16);

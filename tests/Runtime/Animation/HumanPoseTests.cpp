@@ -377,6 +377,85 @@ TEST(LimbIK, HumanHandGoalIsReached)
 // A humanoid animator: a clip of root and muscle curves plays through the
 // controller; the layers' pose carries the muscle, the root moves the avatar
 // and the avatar skeleton receives the bones' rotations.
+// An additive layer over the same humanoid clip adds how far the clip has
+// moved from its first frame, not the clip's whole pose.
+TEST(HumanEvaluation, AnAdditiveLayerAddsTheClipsChangeSinceItsFirstFrame)
+{
+    HumanFixture avatar;
+    Skeleton* skeleton = avatar.human->m_Skeleton.Get();
+    AvatarConstant* constant =
+        CreateAvatarConstant(skeleton, avatar.human->m_SkeletonPose.Get(), avatar.human->m_SkeletonPose.Get(), avatar.human, nullptr, -1, xform(),
+                             avatar.allocator);
+    BakeCurve rootW;
+    rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    BakeCurve arm;
+    arm.keys = {{0.0f, 0.2f, 0.4f, 0.4f}, {1.0f, 0.6f, 0.4f, 0.4f}};
+    ClipMuscleConstant* clip = BakeMuscleClip({arm}, {rootW}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, avatar.allocator, nullptr);
+    clip->m_IndexArray[42 + 36] = 0; // Left Arm Down-Up
+    clip->m_IndexArray[13] = 1;      // RootQ.w
+
+    ControllerDescription description;
+    StateDescription play;
+    play.nameID = 1;
+    BlendNodeDescription leaf;
+    leaf.clipID = 5;
+    play.tree = {leaf};
+    description.states = {play};
+    std::vector<uint32_t> order;
+    ControllerConstant* controller = BuildControllerConstant(description, avatar.allocator, &order);
+    // A second, additive layer on the same state machine.
+    LayerConstant* layers = controller->m_LayerArray.Allocate(2, avatar.allocator);
+    for (int i = 0; i < 2; ++i)
+    {
+        layers[i].m_StateMachineIndex = 0;
+        layers[i].m_DefaultWeight = 1.0f;
+    }
+    layers[1].m_LayerBlendingMode = 1;
+    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, avatar.allocator);
+    ControllerBindings bindings;
+    bindings.m_Controller = controller;
+    bindings.m_Values = values;
+    bindings.m_DefaultValues = CreateValueArray(values, avatar.allocator);
+    bindings.m_Avatar = constant;
+    bindings.m_Clips = CreateClipEvaluationSet(controller, 1, avatar.allocator);
+    bindings.m_Clips->m_Clips[0].m_Clip = clip;
+    bindings.m_Clips->m_Clips[0].m_ClipID = 5;
+    BuildClipBinding(bindings.m_Clips->m_Clips[0], *values, avatar.allocator);
+    ControllerDataSet* set = CreateControllerDataSet(bindings, avatar.allocator);
+
+    for (int i = 0; i < 2; ++i)
+        EvaluateController(*set, 0.25f);
+    // Half way: 0.4 from the first layer, plus 0.4 - 0.2 from the additive one.
+    EXPECT_NEAR(set->m_Output->m_HumanPose->m_DoFArray[36], 0.6f, 1e-4f);
+    DestroyControllerDataSet(set, avatar.allocator);
+}
+
+// The reference pose of an additive humanoid leaf: the clip's first frame
+// from its curves' start values, 0 and a unit rotation where no curve is.
+TEST(HumanEvaluation, TheAdditiveReferenceIsTheClipsFirstFrame)
+{
+    memory::ChainedAllocator allocator;
+    BakeCurve rootZ;
+    rootZ.keys = {{0.0f, 0.25f, 1.0f, 1.0f}, {1.0f, 1.25f, 1.0f, 1.0f}};
+    BakeCurve arm;
+    arm.keys = {{0.0f, 0.2f, 0.4f, 0.4f}, {1.0f, 0.6f, 0.4f, 0.4f}};
+    ClipMuscleConstant* clip = BakeMuscleClip({rootZ, arm}, {}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, allocator, nullptr);
+    ASSERT_GE(clip->m_ValueArrayDeltaCount, 2u);
+    clip->m_IndexArray[9] = 0;       // RootT.z
+    clip->m_IndexArray[42 + 36] = 1; // Left Arm Down-Up
+    HumanPose reference;
+    reference.m_DoFArray[5] = 9.0f;
+    AdditiveReferencePose(*clip, clip->m_ValueArrayDelta.Get(), reference);
+    EXPECT_NEAR(reference.m_RootX.t.z, 0.25f, 1e-6f);
+    EXPECT_EQ(reference.m_RootX.q.w, 1.0f);
+    EXPECT_NEAR(reference.m_DoFArray[36], 0.2f, 1e-6f);
+    EXPECT_EQ(reference.m_DoFArray[5], 0.0f) << "no curve: 0";
+    EXPECT_EQ(reference.m_GoalArray[0].m_X.t.x, 0.0f);
+    HumanPose fromStarts;
+    HumanPoseFromStartValues(*clip, clip->m_ValueArrayDelta.Get(), fromStarts);
+    EXPECT_EQ(fromStarts.m_DoFArray[36], reference.m_DoFArray[36]);
+}
+
 TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
 {
     HumanFixture avatar;
