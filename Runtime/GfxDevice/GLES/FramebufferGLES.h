@@ -17,6 +17,9 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     bool discardOnStore = false;
     bool hasStencil = false;
     bool isSystem = false;
+    // Creation flags: bit 1 mipmapped, 2 sRGB, 3 shadow comparison, 6 dummy
+    // (no GL storage), 10 storage from the VR device.
+    uint32_t flags = 0;
 };
 
 // A set of render targets; also the key of the framebuffer cache.

@@ -953,63 +953,27 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
 RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                             TextureDimension dimension, int colorFormat, uint32_t flags)
 {
-    RenderSurfaceGLES* surface = new RenderSurfaceGLES();
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->depth = depth < 1 ? 1 : depth;
-    surface->samples = samples > gGraphicsCaps.gles.maxSamples ? gGraphicsCaps.gles.maxSamples : (samples < 1 ? 1 : samples);
-    GLenum internal = GetRenderTextureInternalFormat(colorFormat);
-    if (internal == 0)
-        internal = GL_RGBA8;
-    surface->internalFormat = internal;
-    if (texture != 0)
-    {
-        surface->dimension = int(dimension);
-        surface->texture = CreateRenderSurfaceTexture(texture, int(dimension), internal, width, height, depth, (flags & 2) != 0);
-        const GLenum target = GetTextureTargetGLES(int(dimension));
-        m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, (flags & 2) != 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-        m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    else
-    {
-        surface->renderbuffer = m_Api.CreateRenderbuffer(surface->samples, internal, width, height);
-    }
+    RenderSurfaceSizeGLES size;
+    size.width = width;
+    size.height = height;
+    size.depth = depth;
+    size.samples = samples;
+    RenderSurfaceGLES* surface = CreateColorSurface(colorFormat, texture, 0, texture != 0 ? int(dimension) : kTexDim2D, flags, size);
     m_Surfaces.insert(surface);
     return surface;
 }
 
 RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension,
-                                                            int depthFormat, uint32_t)
+                                                            int depthFormat, uint32_t flags)
 {
-    RenderSurfaceGLES* surface = new RenderSurfaceGLES();
-    surface->isColor = 0;
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = samples < 1 ? 1 : samples;
+    RenderSurfaceSizeGLES size;
+    size.width = width;
+    size.height = height;
+    size.samples = samples;
+    // No depth format: nothing to store.
     if (depthFormat == 0)
-    {
-        surface->isDummy = 1;
-        m_Surfaces.insert(surface);
-        return surface;
-    }
-    surface->internalFormat = GetDepthInternalFormat(depthFormat);
-    surface->hasStencil = surface->internalFormat == GL_DEPTH24_STENCIL8;
-    // A depth texture shaders read (a camera's depth texture, a shadow map).
-    if (texture != 0 && surface->samples == 1 && gGraphicsCaps.hasNativeDepthTexture)
-    {
-        surface->texture = CreateRenderSurfaceTexture(texture, kTexDim2D, surface->internalFormat, width, height, 1, false);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        m_Surfaces.insert(surface);
-        return surface;
-    }
-    surface->renderbuffer = m_Api.CreateRenderbuffer(surface->samples, surface->internalFormat, width, height);
+        flags |= kSurfaceFlagDummy;
+    RenderSurfaceGLES* surface = CreateDepthSurface(depthFormat, texture, 0, kTexDim2D, flags, size);
     m_Surfaces.insert(surface);
     return surface;
 }

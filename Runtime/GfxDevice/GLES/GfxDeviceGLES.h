@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
+#include "Runtime/GfxDevice/GLES/RenderSurfacesGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
@@ -145,6 +146,13 @@ public:
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dimension,
                                                  int depthFormat, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& handle) override;
+    // An existing GL texture for the surface: its texture ID (a new one when
+    // it has none), 0 without either.
+    TextureID RegisterExternalTexture(RenderSurfaceGLES& surface, GLuint glName);
+    // The current framebuffer resolved into the surface (colour), or into the
+    // depth surface.
+    void ResolveIntoSurface(RenderSurfaceGLES* surface);
+    void ResolveDepthIntoSurface(RenderSurfaceGLES* depthSurface);
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
@@ -253,7 +261,21 @@ private:
     GLuint m_SharedSamplers[4] = {};
     int m_UnitSamplerKinds[kSamplerUnitCountGLES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    GLuint CreateRenderSurfaceTexture(TextureID texture, int dimension, GLenum internal, int width, int height, int depth, bool mipmapped);
+    // Render surfaces (RenderSurfacesGLES.cpp): fills a new or an existing
+    // record (a dummy with flag 64), gives it GL storage, creates colour and
+    // depth surfaces of a format.
+    RenderSurfaceGLES* InitRenderSurface(RenderSurfaceGLES* surface, bool isColor, int dimension, TextureID textureID, GLuint renderbuffer,
+                                         GLenum internal, uint32_t flags, const RenderSurfaceSizeGLES& size);
+    void CreateSurfaceStorage(RenderSurfaceGLES& surface);
+    RenderSurfaceGLES* CreateColorSurface(int rtFormat, TextureID textureID, GLuint renderbuffer, int dimension, uint32_t flags,
+                                          const RenderSurfaceSizeGLES& size);
+    RenderSurfaceGLES* CreateDepthSurface(int depthFormat, TextureID textureID, GLuint renderbuffer, int dimension, uint32_t flags,
+                                          const RenderSurfaceSizeGLES& size);
+    // The framebuffer that holds the surface alone.
+    GLuint SurfaceFramebuffer(RenderSurfaceGLES* surface);
+    // Resolves the current framebuffer into a new single-sampled surface of
+    // its format and binds that for reading; the caller destroys it.
+    RenderSurfaceGLES* ResolveIntoTemporarySurface(RenderSurfaceGLES* current);
     // Blits a rectangle of one colour surface over the whole of another
     // (resolving samples and converting between float and fixed formats).
     void BlitSurfaceRect(RenderSurfaceGLES* from, RenderSurfaceGLES* to, int x, int y, int width, int height, int toWidth, int toHeight);
