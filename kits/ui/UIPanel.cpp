@@ -10,6 +10,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
@@ -468,15 +469,25 @@ bool UIPanel::ConstrainTargetToBounds(Transform* target, Bounds& targetBounds, b
 {
     const Vector3 mn = targetBounds.min(), mx = targetBounds.max();
     const Vector3 offset = CalculateConstrainOffset(Vector2(mn.x, mn.y), Vector2(mx.x, mx.y));
-    if (Vector3::SqrMagnitude(offset) > 0.0f)
+    if (!(Vector3::SqrMagnitude(offset) > 0.0f))
+        return false;
+    GameObject* go = UIBehaviour::ObjectOf(target);
+    if (immediate)
     {
-        // Without springs here yet, the move is always immediate.
-        (void)immediate;
         SetLocalPosition(*target, LocalPosition(*target) + offset);
         targetBounds.set_center(targetBounds.center() + offset);
+        // A spring still on its way would pull the target back out.
+        if (SpringPosition* sp = go != nullptr ? UIBehaviour::Get<SpringPosition>(go) : nullptr)
+            sp->set_enabled(false);
         return true;
     }
-    return false;
+    if (go != nullptr)
+    {
+        SpringPosition* sp = SpringPosition::Begin(*go, LocalPosition(*target) + offset, 13.0f);
+        sp->ignoreTimeScale = true;
+        sp->worldSpace = false;
+    }
+    return true;
 }
 
 bool UIPanel::ConstrainTargetToBounds(Transform* target, bool immediate)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/HierarchyQueries.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Physics/Collider.h"
 #include "kits/ui/UIAnchor.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UICamera.h"
@@ -206,8 +207,10 @@ int WexelTools::CalculateNextDepth(GameObject* go, bool ignoreChildrenWithCollid
     UIBehaviour::GetInChildren<UIWidget>(static_cast<Transform*>(go->GetTransform()), false, widgets);
     for (UIWidget* w : widgets)
     {
-        // No collider components are made by the kit yet: the flag skips none.
-        (void)ignoreChildrenWithColliders;
+        // Widgets that take touches of their own (a collider on another
+        // object than go) can be left out.
+        if (ignoreChildrenWithColliders && w->gameObject() != go && w->gameObject()->QueryComponent<Collider>() != nullptr)
+            continue;
         depth = std::max(depth, w->depth());
     }
     return depth + 1;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "kits/ui/UISprings.h"
 #include "kits/ui/WexelMath.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -230,8 +231,27 @@ TEST_F(PanelTest, AScrolledClippingPanelCullsWhatLeavesItsRegion)
     // Keeping a target inside: the soft edge shrinks the area by 4 (x from
     // 254 to 546).
     Bounds b(Vector3(560, 0, 0), Vector3(40, 40, 0));
+    const Vector3 start = LocalPosition(T(*outside));
     EXPECT_TRUE(list->ConstrainTargetToBounds(&T(*outside), b, true));
     EXPECT_EQ(b.center(), Vector3(526, 0, 0));
+    EXPECT_EQ(LocalPosition(T(*outside)), start + Vector3(-34, 0, 0));
+    // Not at once: a spring in real time takes it there; the bounds stay.
+    Bounds again(Vector3(560, 0, 0), Vector3(40, 40, 0));
+    const Vector3 here = LocalPosition(T(*outside));
+    EXPECT_TRUE(list->ConstrainTargetToBounds(&T(*outside), again, false));
+    EXPECT_EQ(again.center(), Vector3(560, 0, 0));
+    EXPECT_EQ(LocalPosition(T(*outside)), here);
+    SpringPosition* spring = UIBehaviour::Get<SpringPosition>(outside->gameObject());
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->target, here + Vector3(-34, 0, 0));
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_FALSE(spring->worldSpace);
+    // Moving at once stops the spring, which would pull it elsewhere.
+    EXPECT_TRUE(list->ConstrainTargetToBounds(&T(*outside), again, true));
+    EXPECT_FALSE(spring->enabled());
+    // Bounds already inside: nothing to do.
+    Bounds inner(Vector3(400, 0, 0), Vector3(40, 40, 0));
+    EXPECT_FALSE(list->ConstrainTargetToBounds(&T(*outside), inner, false));
 }
 
 TEST_F(PanelTest, AnchoredWidgetFollowsItsContainerAfterAResize)

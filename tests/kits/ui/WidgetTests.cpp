@@ -149,6 +149,12 @@ TEST_F(WidgetTest, DepthsAndNormalisation)
     AddQuad(*root->gameObject(), "b", 9, MakeMaterial("N"));
     EXPECT_EQ(WexelTools::CalculateNextDepth(root->gameObject()), 10);
     EXPECT_EQ(WexelTools::GetHierarchy(a->gameObject()), "UI Root\\a");
+    // A widget that takes touches of its own (a collider) can be left out.
+    QuadWidget* button = AddQuad(*root->gameObject(), "button", 20, MakeMaterial("B"));
+    AddComponentByName(*button->gameObject(), "BoxCollider", nullptr);
+    EXPECT_EQ(WexelTools::CalculateNextDepth(root->gameObject(), false), 21);
+    EXPECT_EQ(WexelTools::CalculateNextDepth(root->gameObject(), true), 10);
+    EXPECT_EQ(WexelTools::CalculateNextDepth(button->gameObject(), true), 21) << "the object's own widget counts";
 }
 
 TEST(AnchorPoint, SetRoundsAndNearestPrefersTheLastOnTies)
