@@ -377,57 +377,73 @@ TEST(LimbIK, HumanHandGoalIsReached)
 // A humanoid animator: a clip of root and muscle curves plays through the
 // controller; the layers' pose carries the muscle, the root moves the avatar
 // and the avatar skeleton receives the bones' rotations.
+namespace
+{
+// A humanoid avatar playing one clip (id 5) in one state, its controller
+// made by the builder and changed by `edit` before the data set is made.
+struct OneClipHumanController
+{
+    HumanFixture avatar;
+    AvatarConstant* constant = nullptr;
+    ControllerBindings bindings;
+    ControllerDataSet* set = nullptr;
+
+    template <class Edit> void Make(ClipMuscleConstant* clip, Edit&& edit)
+    {
+        Skeleton* skeleton = avatar.human->m_Skeleton.Get();
+        constant = CreateAvatarConstant(skeleton, avatar.human->m_SkeletonPose.Get(), avatar.human->m_SkeletonPose.Get(), avatar.human, nullptr, -1,
+                                        xform(), avatar.allocator);
+        ControllerDescription description;
+        StateDescription play;
+        play.nameID = 1;
+        BlendNodeDescription leaf;
+        leaf.clipID = 5;
+        play.tree = {leaf};
+        description.states = {play};
+        std::vector<uint32_t> order;
+        ControllerConstant* controller = BuildControllerConstant(description, avatar.allocator, &order);
+        edit(*controller);
+        ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, avatar.allocator);
+        bindings.m_Controller = controller;
+        bindings.m_Values = values;
+        bindings.m_DefaultValues = CreateValueArray(values, avatar.allocator);
+        bindings.m_Avatar = constant;
+        bindings.m_Clips = CreateClipEvaluationSet(controller, 1, avatar.allocator);
+        bindings.m_Clips->m_Clips[0].m_Clip = clip;
+        bindings.m_Clips->m_Clips[0].m_ClipID = 5;
+        BuildClipBinding(bindings.m_Clips->m_Clips[0], *values, avatar.allocator);
+        set = CreateControllerDataSet(bindings, avatar.allocator);
+    }
+    ~OneClipHumanController() { DestroyControllerDataSet(set, avatar.allocator); }
+};
+} // namespace
+
 // An additive layer over the same humanoid clip adds how far the clip has
 // moved from its first frame, not the clip's whole pose.
 TEST(HumanEvaluation, AnAdditiveLayerAddsTheClipsChangeSinceItsFirstFrame)
 {
-    HumanFixture avatar;
-    Skeleton* skeleton = avatar.human->m_Skeleton.Get();
-    AvatarConstant* constant =
-        CreateAvatarConstant(skeleton, avatar.human->m_SkeletonPose.Get(), avatar.human->m_SkeletonPose.Get(), avatar.human, nullptr, -1, xform(),
-                             avatar.allocator);
+    OneClipHumanController fixture;
     BakeCurve rootW;
     rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
     BakeCurve arm;
     arm.keys = {{0.0f, 0.2f, 0.4f, 0.4f}, {1.0f, 0.6f, 0.4f, 0.4f}};
-    ClipMuscleConstant* clip = BakeMuscleClip({arm}, {rootW}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, avatar.allocator, nullptr);
+    ClipMuscleConstant* clip = BakeMuscleClip({arm}, {rootW}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, fixture.avatar.allocator, nullptr);
     clip->m_IndexArray[42 + 36] = 0; // Left Arm Down-Up
     clip->m_IndexArray[13] = 1;      // RootQ.w
-
-    ControllerDescription description;
-    StateDescription play;
-    play.nameID = 1;
-    BlendNodeDescription leaf;
-    leaf.clipID = 5;
-    play.tree = {leaf};
-    description.states = {play};
-    std::vector<uint32_t> order;
-    ControllerConstant* controller = BuildControllerConstant(description, avatar.allocator, &order);
-    // A second, additive layer on the same state machine.
-    LayerConstant* layers = controller->m_LayerArray.Allocate(2, avatar.allocator);
+    fixture.Make(clip, [&](ControllerConstant& controller) {
+        // A second, additive layer on the same state machine.
+        LayerConstant* layers = controller.m_LayerArray.Allocate(2, fixture.avatar.allocator);
+        for (int i = 0; i < 2; ++i)
+        {
+            layers[i].m_StateMachineIndex = 0;
+            layers[i].m_DefaultWeight = 1.0f;
+        }
+        layers[1].m_LayerBlendingMode = 1;
+    });
     for (int i = 0; i < 2; ++i)
-    {
-        layers[i].m_StateMachineIndex = 0;
-        layers[i].m_DefaultWeight = 1.0f;
-    }
-    layers[1].m_LayerBlendingMode = 1;
-    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, avatar.allocator);
-    ControllerBindings bindings;
-    bindings.m_Controller = controller;
-    bindings.m_Values = values;
-    bindings.m_DefaultValues = CreateValueArray(values, avatar.allocator);
-    bindings.m_Avatar = constant;
-    bindings.m_Clips = CreateClipEvaluationSet(controller, 1, avatar.allocator);
-    bindings.m_Clips->m_Clips[0].m_Clip = clip;
-    bindings.m_Clips->m_Clips[0].m_ClipID = 5;
-    BuildClipBinding(bindings.m_Clips->m_Clips[0], *values, avatar.allocator);
-    ControllerDataSet* set = CreateControllerDataSet(bindings, avatar.allocator);
-
-    for (int i = 0; i < 2; ++i)
-        EvaluateController(*set, 0.25f);
+        EvaluateController(*fixture.set, 0.25f);
     // Half way: 0.4 from the first layer, plus 0.4 - 0.2 from the additive one.
-    EXPECT_NEAR(set->m_Output->m_HumanPose->m_DoFArray[36], 0.6f, 1e-4f);
-    DestroyControllerDataSet(set, avatar.allocator);
+    EXPECT_NEAR(fixture.set->m_Output->m_HumanPose->m_DoFArray[36], 0.6f, 1e-4f);
 }
 
 // The reference pose of an additive humanoid leaf: the clip's first frame
@@ -458,13 +474,9 @@ TEST(HumanEvaluation, TheAdditiveReferenceIsTheClipsFirstFrame)
 
 TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
 {
-    HumanFixture avatar;
+    OneClipHumanController fixture;
+    HumanFixture& avatar = fixture.avatar;
     Skeleton* skeleton = avatar.human->m_Skeleton.Get();
-    AvatarConstant* constant =
-        CreateAvatarConstant(skeleton, avatar.human->m_SkeletonPose.Get(), avatar.human->m_SkeletonPose.Get(), avatar.human, nullptr, -1, xform(),
-                             avatar.allocator);
-    ASSERT_TRUE(constant->IsHuman());
-
     BakeCurve rootZ;
     rootZ.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     BakeCurve rootW;
@@ -476,27 +488,9 @@ TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
     clip->m_IndexArray[13] = 1;      // RootQ.w
     clip->m_IndexArray[42 + 36] = 2; // Left Arm Down-Up
     clip->m_KeepOriginalPositionY = false;
-
-    ControllerDescription description;
-    StateDescription play;
-    play.nameID = 1;
-    BlendNodeDescription leaf;
-    leaf.clipID = 5;
-    play.tree = {leaf};
-    description.states = {play};
-    std::vector<uint32_t> order;
-    ControllerConstant* controller = BuildControllerConstant(description, avatar.allocator, &order);
-    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, avatar.allocator);
-    ControllerBindings bindings;
-    bindings.m_Controller = controller;
-    bindings.m_Values = values;
-    bindings.m_DefaultValues = CreateValueArray(values, avatar.allocator);
-    bindings.m_Avatar = constant;
-    bindings.m_Clips = CreateClipEvaluationSet(controller, 1, avatar.allocator);
-    bindings.m_Clips->m_Clips[0].m_Clip = clip;
-    bindings.m_Clips->m_Clips[0].m_ClipID = 5;
-    BuildClipBinding(bindings.m_Clips->m_Clips[0], *values, avatar.allocator);
-    ControllerDataSet* set = CreateControllerDataSet(bindings, avatar.allocator);
+    fixture.Make(clip, [](ControllerConstant&) {});
+    ASSERT_TRUE(fixture.constant->IsHuman());
+    ControllerDataSet* set = fixture.set;
 
     for (int i = 0; i < 3; ++i)
         EvaluateController(*set, 0.25f);
@@ -509,6 +503,4 @@ TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
     const int32_t armNode = avatar.human->m_HumanBoneIndex[kLeftUpperArm];
     MusclesToRotation(*skeleton, *expected, {0.0f, 0.0f, 0.5f, 0.0f}, armNode);
     EXPECT_NEAR(std::fabs(Dot4(set->m_Output->m_SkeletonPose->m_X[uint32_t(armNode)].q, expected->m_X[uint32_t(armNode)].q)), 1.0f, 1e-4f);
-
-    DestroyControllerDataSet(set, avatar.allocator);
 }
