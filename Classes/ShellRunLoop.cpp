@@ -300,7 +300,8 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         backend.Present();
     });
     // A headless frame nobody reads back is never seen: it runs and submits
-    // its draws, and the device drops them before they fill pixels.
+    // its draws, and the device drops them before the driver transforms
+    // their vertices or fills pixels (clears are discarded too).
     if (options.rasterizeScreenshotOnly && !backend.IsHeadless())
         WarningString("-rasterize-screenshot-only is for headless runs; a window shows every frame");
     else if (options.rasterizeScreenshotOnly && (!screenshot.IsWanted() || screenshot.GetTargetFrame() > 0))
@@ -308,7 +309,10 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         const long shown = screenshot.IsWanted() ? screenshot.GetTargetFrame() : 0;
         application.SetFrameBodyStartHandler([shown](long frameBody) {
             if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && api->glEnable != nullptr && api->glDisable != nullptr)
+            {
                 (frameBody == shown ? api->glDisable : api->glEnable)(GL_RASTERIZER_DISCARD);
+                api->dropDraws = frameBody != shown;
+            }
         });
     }
     if (options.hasRandomSeed)

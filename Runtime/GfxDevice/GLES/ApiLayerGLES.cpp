@@ -1362,6 +1362,8 @@ GLenum ApiLayerGLES::DrawMode(int topology) const
 
 void ApiLayerGLES::DrawArrays(int topology, int first, int count, int instances)
 {
+    if (dropDraws)
+        return;
     const GLenum mode = DrawMode(topology);
     const bool instancing = m_Caps != nullptr && m_Caps->hasInstancing;
     if (instancing && instances > 1 && glDrawArraysInstanced != nullptr)
@@ -1372,6 +1374,8 @@ void ApiLayerGLES::DrawArrays(int topology, int first, int count, int instances)
 
 void ApiLayerGLES::DrawElements(int topology, intptr_t indexOffset, int count, int baseVertex, int instances)
 {
+    if (dropDraws)
+        return;
     const GLenum mode = DrawMode(topology);
     const void* offset = reinterpret_cast<const void*>(indexOffset);
     const bool instancing = m_Caps != nullptr && m_Caps->hasInstancing;
@@ -1394,6 +1398,8 @@ void ApiLayerGLES::DrawCapture(int topology, int count)
 
 void ApiLayerGLES::DrawArraysIndirect(int topology, intptr_t offset)
 {
+    if (dropDraws)
+        return;
     if (glDrawArraysIndirect != nullptr)
         glDrawArraysIndirect(TranslateTopology(topology), reinterpret_cast<const void*>(offset));
 }

@@ -202,6 +202,12 @@ public:
     GLES_EXTENSION_FUNCTIONS(VELKO_GL_DECLARE_SLOT)
 #undef VELKO_GL_DECLARE_SLOT
 
+    // Set through the frames nobody sees (a headless run that reads back one
+    // frame): the device still prepares each draw, states and buffers, and
+    // leaves out only the draw call, where the driver spends its vertex work.
+    // Transform feedback's captures (DrawCapture) fill no pixels and go on.
+    bool dropDraws = false;
+
     int GetLevel() const { return (m_RequestedLevel == kGLLevelESLatest || m_RequestedLevel == kGLLevelCoreLatest) ? m_Level : m_RequestedLevel; }
     int GetVersion() const { return m_Version; }
     // major x 10 + minor of the current context; 20 on an ES 2.0 level.

@@ -295,6 +295,31 @@ TEST_F(GLESDeviceTest, DrawsAnIndexedQuadWithAProgram)
     m_Device->DestroyGpuProgram(program);
 }
 
+// Draws dropped for a frame nobody sees are still prepared and counted, but
+// reach neither the driver nor the pixels; once taken back they draw again.
+TEST_F(GLESDeviceTest, DroppedDrawsAreCountedButLeaveThePixels)
+{
+    GpuProgram* program = UseColorProgram();
+    BeginClearedFrame();
+    m_Device->ResetFrameStats();
+    const uint8_t green[4] = {0, 255, 0, 255};
+    m_Device->GetApi().dropDraws = true;
+    DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+    uint8_t pixel[4] = {};
+    ReadPixel(8, 16, pixel);
+    EXPECT_EQ(pixel[1], 0) << "a dropped draw filled pixels";
+    EXPECT_EQ(m_Device->GetFrameStats().GetCounters().drawCalls, 1u);
+    EXPECT_EQ(m_Device->GetFrameStats().GetCounters().vertices, 4u);
+    m_Device->GetApi().dropDraws = false;
+    DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, green);
+    ReadPixel(8, 16, pixel);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(m_Device->GetFrameStats().GetCounters().drawCalls, 2u);
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
 // After a whole clear to the far value a less-or-equal test that writes
 // nothing passes every fragment, so GL's test stays off (a sky drawn after
 // the clear); once a draw wrote depth, or after a scissored clear, the test
