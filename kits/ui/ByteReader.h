@@ -8,6 +8,8 @@
 
 #include "kits/ui/BetterList.h"
 
+class TextAsset;
+
 namespace UI
 {
 // Walks a byte buffer line by line (UTF-8), as key-value lines or CSV records.
@@ -15,6 +17,8 @@ class ByteReader
 {
 public:
     explicit ByteReader(std::vector<uint8_t> bytes) : mBuffer(std::move(bytes)) {}
+    // The text asset's bytes.
+    explicit ByteReader(const TextAsset& asset);
     bool canRead() const { return !mBuffer.empty() && mOffset < static_cast<int>(mBuffer.size()); }
     // The next line, or false at the end.
     bool ReadLine(std::string& line) { return ReadLine(line, true); }

@@ -21,6 +21,10 @@ Localization::Services& LocalizationServices()
 }
 } // namespace
 
+// Defined here, with the engine's text assets, so that the reader itself
+// needs nothing of the engine.
+ByteReader::ByteReader(const TextAsset& asset) : mBuffer(asset.GetScript().begin(), asset.GetScript().end()) {}
+
 bool Localization::localizationHasBeenSet = false;
 std::vector<std::string> Localization::mKnownLanguages;
 std::map<std::string, std::string> Localization::mOldDictionary;
@@ -227,6 +231,18 @@ bool Localization::SelectLanguage(const std::string& value)
             return true;
         }
     return false;
+}
+
+bool Localization::LoadCSV(const TextAsset& asset)
+{
+    const std::string& text = asset.GetScript();
+    return LoadCSV(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void Localization::Load(const TextAsset& asset)
+{
+    ByteReader reader(asset);
+    Set(asset.GetName(), reader.ReadDictionary());
 }
 
 void Localization::Load(const std::string& name, const std::vector<uint8_t>& bytes)

@@ -65,7 +65,10 @@ public:
     static std::string Localize(const std::string& key) { return Get(key); }
     static bool Exists(const std::string& key);
     static bool LoadCSV(const std::vector<uint8_t>& bytes);
+    static bool LoadCSV(const TextAsset& asset);
     static void Load(const std::string& name, const std::vector<uint8_t>& bytes);
+    // A one-language file, current under the asset's name.
+    static void Load(const TextAsset& asset);
     static void Set(const std::string& languageName, std::map<std::string, std::string> dictionary);
     static const std::map<std::string, std::vector<std::string>>& dictionary();
     // The one-language files of the live component.

@@ -6,6 +6,7 @@
 
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/ui/Localization.h"
@@ -254,5 +255,31 @@ TEST_F(LocalizationTest, RootsBroadcastToScriptsAndRefuseANullParameter)
     EXPECT_EQ(log.back(), "SendMessage is bugged when you try to pass 'null' in the parameter field. It behaves as if no parameter was specified.");
     s_Heard = nullptr;
     TakeAwayScriptManager(scriptManager);
+}
+} // namespace LocalizationTestsFile
+
+namespace LocalizationTestsFile
+{
+TEST_F(LocalizationTest, TextAssetsLoadAsTablesAndOneLanguageFiles)
+{
+    auto* table = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    UIScene::assets.push_back(table);
+    table->SetScript("KEY,English,Deutsch\nHello,Hello,Hallo\n");
+    EXPECT_TRUE(Localization::LoadCSV(*table));
+    Localization::set_language("Deutsch");
+    EXPECT_EQ(Localization::Get("Hello"), "Hallo");
+
+    // A one-language file is current under the asset's name.
+    auto* file = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    UIScene::assets.push_back(file);
+    file->SetName("Italiano");
+    file->SetScript("title = Menu\\nprincipale\n");
+    Localization::Load(*file);
+    EXPECT_EQ(Localization::language(), "Italiano");
+    EXPECT_EQ(Localization::Get("title"), "Menu\nprincipale");
+    ByteReader reader(*file);
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "title = Menu\\nprincipale");
 }
 } // namespace LocalizationTestsFile
