@@ -48,8 +48,12 @@ void SampleClip::CreateSoundFromResource()
     uint32_t mode = AudioKit::kMode3D | AudioKit::kModeLoopNormal;
     uint32_t flags = 0;
     // Background clips decode off the main thread; voices asked for meanwhile
-    // start when the data is there.
-    if (m_LoadInBackground && !m_IsTrackerFormat)
+    // start when the data is there. Tracker music always loads at once.
+    if (m_LoadInBackground && m_IsTrackerFormat)
+        ErrorStringObject("At present background loading of tracked music files is not supported and will therefore block the system. "
+                          "Consider changing the load type of the AudioClip such that it is loaded when the scene is initialized.",
+                          GetInstanceID());
+    else if (m_LoadInBackground)
         mode |= AudioKit::kModeNonBlocking;
     int loadType = m_LoadType;
     if (m_Channels > 2 && loadType == 1 && m_CompressionFormat != 0)
@@ -58,8 +62,10 @@ void SampleClip::CreateSoundFromResource()
     // playback a sound of its own.
     if (m_IsTrackerFormat ? m_LoadType == 1 : loadType == 2)
         flags |= SoundHandle::kInstancePerPlay;
+    static const uint32_t kLoadTypeModes[3] = {AudioKit::kModeCreateSample, AudioKit::kModeCreateCompressedSample, AudioKit::kModeCreateStream};
     if (loadType < 0 || loadType > 2)
         return;
+    mode |= kLoadTypeModes[loadType];
     m_Sound = sounds->GetHandle(m_Resource.m_Source, m_Resource.m_Offset, m_Resource.m_Size, m_SubsoundIndex, mode, flags, this, false);
     if (!m_Sound.IsValid())
     {

@@ -177,6 +177,14 @@ bool AudioManager::StartSystem()
     if (selection.type == AudioKit::OutputType::kAuto && m_KitSystem->GetOutputType() == AudioKit::OutputType::kNull)
         PrintConsole("No sound device could be opened: the sound is off (-audio-out FILE writes it to a WAV file)\n");
     m_KitSystem->getSoftwareFormat(&m_OutputSampleRate, nullptr);
+    {
+        // Effects learn the rate and the clock they start from.
+        EffectHostState& host = GetEffectHostState();
+        host.sampleRate.store(uint32_t(m_OutputSampleRate), std::memory_order_relaxed);
+        uint64_t clock = 0;
+        m_KitSystem->getDSPClock(&clock);
+        host.sampleTick.store(clock, std::memory_order_relaxed);
+    }
     m_KitSystem->setCallback(&AudioManager::DeviceCallback, this);
     m_KitSystem->set3DRolloffCallback(&AudioSource::RolloffCallback);
     m_KitSystem->getMasterChannelGroup(&m_ChannelGroup_Master);
@@ -503,6 +511,7 @@ void AudioManager::Update()
             source->Update();
     for (AudioReverbZone* zone : std::vector<AudioReverbZone*>(m_ReverbZones))
         zone->Update();
+    UpdateEffectHostState();
     m_SoundManager->Update();
     m_KitSystem->update();
     // In game time the output holds as much sound as the frames have shown.
@@ -517,6 +526,18 @@ void AudioManager::Update()
         RestartSystem();
     }
     RunConfigurationNotification();
+}
+
+// What every effect reads of the player: updates run (bit 0), and whether
+// the application is paused (bit 1); and the output's rate.
+void AudioManager::UpdateEffectHostState()
+{
+    EffectHostState& host = GetEffectHostState();
+    m_KitSystem->getSoftwareFormat(&m_OutputSampleRate, nullptr);
+    host.sampleRate.store(uint32_t(m_OutputSampleRate), std::memory_order_relaxed);
+    uint32_t flags = host.flags.load(std::memory_order_relaxed) & ~uint32_t(kEffectStatePaused);
+    flags |= kEffectStatePlaying | (m_ApplicationPause ? uint32_t(kEffectStatePaused) : 0u);
+    host.flags.store(flags, std::memory_order_relaxed);
 }
 
 void AudioManager::FixedUpdate()

@@ -144,6 +144,7 @@ public:
 private:
     void UpdatePauseState();
     void StartScheduledSources();
+    void UpdateEffectHostState();
     // After a restart: the bypass saved at the stop, or when the unit's
     // record cannot be read, bypassed exactly when the behaviour is disabled.
     void RestoreScriptFilterBypass(TrellisBehaviour& behaviour);

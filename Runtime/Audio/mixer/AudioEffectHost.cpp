@@ -31,11 +31,12 @@ void RefreshEffectState(EffectState& state, AudioKit::DSP* dsp)
 {
     const EffectHostState& host = *state.hostState;
     // Written only when the host's bits moved: the main thread owns the muted bit.
-    const uint32_t flags = (state.flags & ~uint32_t(kEffectStatePlaying | kEffectStatePaused)) | (host.flags & (kEffectStatePlaying | kEffectStatePaused));
+    const uint32_t hostFlags = host.flags.load(std::memory_order_relaxed);
+    const uint32_t flags = (state.flags & ~uint32_t(kEffectStatePlaying | kEffectStatePaused)) | (hostFlags & (kEffectStatePlaying | kEffectStatePaused));
     if (flags != state.flags)
         state.flags = flags;
-    state.currentSampleTick = host.sampleTick;
-    state.sampleRate = host.sampleRate;
+    state.currentSampleTick = host.sampleTick.load(std::memory_order_relaxed);
+    state.sampleRate = host.sampleRate.load(std::memory_order_relaxed);
     AudioKit::System* system = nullptr;
     if (dsp->getSystemObject(&system) == AudioKit::kOK && system != nullptr)
     {

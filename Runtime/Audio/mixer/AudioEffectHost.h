@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <vector>
 
@@ -54,11 +56,13 @@ enum EffectStateFlags : uint32_t
 };
 
 // The process-wide clock and flags the host copies into each state.
+// The audio manager writes it on the main thread; units read it on the
+// mixer thread.
 struct EffectHostState
 {
-    uint64_t sampleTick = 0;
-    uint32_t flags = kEffectStatePlaying;
-    uint32_t sampleRate = AudioKit::kOutputRate;
+    std::atomic<uint64_t> sampleTick{0};
+    std::atomic<uint32_t> flags{kEffectStatePlaying};
+    std::atomic<uint32_t> sampleRate{AudioKit::kOutputRate};
 };
 EffectHostState& GetEffectHostState();
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/mixer/AudioEffectHost.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -601,4 +602,65 @@ TEST(AudioSource, ReverbSendRoomLevelsFromTheMix)
     fixture.Render(512);
     source.GetMainChannel()->GetKitChannel()->getReverbProperties(&reverb);
     EXPECT_EQ(-10000, reverb.Room);
+}
+
+// Effects read the player's state from the host: every update sets the
+// running bit, and the paused bit follows the application's pause.
+TEST(AudioManager, EffectsSeeTheUpdatesThePauseAndTheOutputRate)
+{
+    AudioFixture fixture;
+    EffectHostState& host = GetEffectHostState();
+    host.flags.store(0);
+    fixture.Render(480);
+    EXPECT_EQ(uint32_t(kEffectStatePlaying), host.flags.load());
+    EXPECT_EQ(uint32_t(fixture.Manager().GetOutputSampleRate()), host.sampleRate.load());
+    GetIAudio()->SetApplicationPause(true);
+    fixture.Render(480);
+    EXPECT_EQ(uint32_t(kEffectStatePlaying | kEffectStatePaused), host.flags.load());
+    GetIAudio()->SetApplicationPause(false);
+    fixture.Render(480);
+    EXPECT_EQ(uint32_t(kEffectStatePlaying), host.flags.load());
+}
+
+// How a clip's sound is made from its load type, channels and encoding, and
+// the message of tracker music asked to load in the background.
+TEST(AudioClip, TheLoadTypeChoosesHowTheSoundIsMade)
+{
+    AudioFixture fixture;
+    struct Case
+    {
+        int loadType, channels, compression;
+        bool tracker, background;
+        uint32_t createMode;
+        bool ownSoundPerPlay;
+        int messages;
+    };
+    const Case cases[] = {
+        {0, 1, 0, false, false, AudioKit::kModeCreateSample, false, 0},
+        {1, 2, 1, false, false, AudioKit::kModeCreateCompressedSample, false, 0},
+        {1, 6, 1, false, false, AudioKit::kModeCreateStream, true, 0},
+        {1, 6, 0, false, false, AudioKit::kModeCreateCompressedSample, false, 0},
+        {2, 1, 0, false, true, AudioKit::kModeCreateStream, true, 0},
+        {1, 1, 0, true, true, AudioKit::kModeCreateCompressedSample, true, 1},
+    };
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 440.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "load type " << c.loadType << ", " << c.channels << " channels, format " << c.compression
+                                        << (c.tracker ? ", tracker" : "") << (c.background ? ", in the background" : ""));
+        clip->m_LoadType = c.loadType;
+        clip->m_Channels = c.channels;
+        clip->m_CompressionFormat = c.compression;
+        clip->m_IsTrackerFormat = c.tracker;
+        clip->m_LoadInBackground = c.background;
+        ReportCapture capture;
+        clip->ReloadSound();
+        EXPECT_EQ(c.messages, capture.Count("background loading of tracked music files is not supported"));
+        SoundHandle::Instance* instance = clip->CreateSound().GetInstance();
+        ASSERT_NE(nullptr, instance);
+        const uint32_t kinds = AudioKit::kModeCreateSample | AudioKit::kModeCreateCompressedSample | AudioKit::kModeCreateStream;
+        EXPECT_EQ(c.createMode, instance->m_Mode & kinds);
+        EXPECT_EQ(c.background && !c.tracker, (instance->m_Mode & AudioKit::kModeNonBlocking) != 0);
+        EXPECT_EQ(c.ownSoundPerPlay, (instance->m_Flags & SoundHandle::kInstancePerPlay) != 0);
+    }
 }
