@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "Classes/DisplayManager.h"
 #include "Runtime/Input/DisplayServices.h"
 
@@ -54,7 +56,14 @@ void SetCursorVisible(bool visible)
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-const DisplayServices kShellDisplayServices = {&GetExtents, &GetRenderingBuffers, &SetRenderingResolution, &SetCursorVisible};
+int GetDisplayCount()
+{
+    DisplayManager* manager = DisplayManager::InstanceIfCreated();
+    // The main screen exists before the manager lists it.
+    return manager != nullptr ? std::max(1, manager->GetDisplayCount()) : 1;
+}
+
+const DisplayServices kShellDisplayServices = {&GetExtents, &GetRenderingBuffers, &SetRenderingResolution, &SetCursorVisible, &GetDisplayCount};
 } // namespace
 
 void InstallShellDisplayServices()

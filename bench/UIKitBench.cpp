@@ -103,8 +103,8 @@ struct UIBenchRoot
         camera = cameraObject->QueryComponent<Camera>();
         camera->SetOrthographic(true);
         camera->SetOrthographicSize(1.0f);
-        camera->SetNear(-10.0f);
-        camera->SetFar(10.0f);
+        camera->SetNearClipPlane(-10.0f);
+        camera->SetFarClipPlane(10.0f);
         camera->SetCullingMask(1u << kUIBenchLayer);
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.16f, 1));

@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -87,8 +88,13 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)), m_ShadowMapCache(std::make_unique<ShadowMapCache>()),
       m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>()),
-      m_CommandBuffers(std::make_unique<CameraCommandBuffers>())
+      m_RenderEvents(std::make_unique<CameraCommandBuffers>())
 {
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        m_TargetColorBuffers[0] = device->GetBackBufferColorSurface();
+        m_TargetDepthBuffer = device->GetBackBufferDepthSurface();
+    }
 }
 
 Camera::~Camera()
@@ -195,8 +201,26 @@ void Camera::WarnWhyHDRIsOff() const
                             GetInstanceID());
 }
 
+void Camera::CleanupBeforeDestroy()
+{
+    m_RenderEvents->RemoveAll();
+    if (RenderTexture* target = GetTargetTexture())
+        target->Release();
+    CleanupAfterRendering();
+    GetLODGroupManager().RemoveCamera(this);
+    Super::CleanupBeforeDestroy();
+}
+
 void Camera::AddToManager()
 {
+    // A camera meant for a display the platform does not have stays off.
+    const DisplayServices* displays = GetDisplayServices();
+    const int displayCount = displays != nullptr && displays->getDisplayCount != nullptr ? displays->getDisplayCount() : 1;
+    if (int64_t(m_TargetDisplay) >= int64_t(displayCount))
+    {
+        SetEnabled(false);
+        return;
+    }
     if (m_ImplicitAspect)
         ResetAspect();
     m_LastPosition = GetWorldPosition();
@@ -217,13 +241,13 @@ void Camera::SetFieldOfView(float fov)
     MarkProjectionDirty();
 }
 
-void Camera::SetNear(float nearClip)
+void Camera::SetNearClipPlane(float nearClip)
 {
     m_NearClip = nearClip;
     MarkProjectionDirty();
 }
 
-void Camera::SetFar(float farClip)
+void Camera::SetFarClipPlane(float farClip)
 {
     m_FarClip = farClip;
     MarkProjectionDirty();
@@ -275,9 +299,53 @@ void Camera::SetDepth(float depth)
 
 void Camera::SetTargetTextureInstanceID(int32_t id)
 {
-    if (id == m_TargetTexture.GetInstanceID())
-        return;
-    m_TargetTexture.SetInstanceID(id);
+    Object* object = id != 0 ? Object::IDToPointer(id) : nullptr;
+    SetTargetTexture(object != nullptr && Object::IsDerivedFrom(object->GetClassID(), ClassID::RenderTexture) ? static_cast<RenderTexture*>(object)
+                                                                                                            : nullptr);
+}
+
+void Camera::SetTargetTexture(RenderTexture* texture)
+{
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    if (texture != nullptr)
+    {
+        color = texture->GetColorSurface();
+        depth = texture->GetDepthSurface();
+    }
+    else if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
+    }
+    SetTargetBuffers(texture, 1, &color, depth, nullptr);
+}
+
+void Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                              RenderTexture* origin)
+{
+    count = std::clamp(count, 0, 8);
+    RenderTexture* current = GetTargetTexture();
+    if (texture == current)
+    {
+        if (texture != nullptr)
+            return;
+        bool same = count == m_TargetColorBufferCount && depth == m_TargetDepthBuffer;
+        for (int i = 0; same && i < count; ++i)
+            same = colors[i] == m_TargetColorBuffers[i];
+        if (same)
+            return;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    const bool wasDefault = current == nullptr && m_TargetBuffersOriginatedFrom == nullptr &&
+                            (device == nullptr || (m_TargetColorBuffers[0] == device->GetBackBufferColorSurface() &&
+                                                   m_TargetDepthBuffer == device->GetBackBufferDepthSurface()));
+    m_TargetTexture.SetInstanceID(texture != nullptr ? texture->GetInstanceID() : 0);
+    for (int i = 0; i < 8; ++i)
+        m_TargetColorBuffers[i] = i < count ? colors[i] : nullptr;
+    m_TargetColorBufferCount = count;
+    m_TargetDepthBuffer = depth;
+    m_TargetBuffersOriginatedFrom = origin;
     if (m_ImplicitAspect)
         ResetAspect();
     // Moves between the manager's screen and texture lists.
@@ -286,6 +354,15 @@ void Camera::SetTargetTextureInstanceID(int32_t id)
         RemoveFromManager();
         AddToManager();
     }
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager != nullptr && manager->GetCurrentCamera() == this && !wasDefault && (texture != nullptr || origin != nullptr))
+        manager->SetCurrentCamera(this);
+}
+
+void Camera::SetReplacementShader(int32_t shaderID, const std::string& tag)
+{
+    m_ReplacementShader.SetInstanceID(shaderID);
+    m_ReplacementTag = tag;
 }
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
@@ -405,6 +482,97 @@ float Camera::GetProjectionNear() const
     return -(p.Get(3, 3) + p.Get(2, 3)) / Magnitude(n);
 }
 
+float Camera::GetFarClipPlaneLimited() const
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? std::min(m_FarClip, quality->GetShadowDistance()) : m_FarClip;
+}
+
+void Camera::SaveMatrixState(CameraMatrixState& state) const
+{
+    state.worldToCamera = GetWorldToCameraMatrix();
+    state.projection = GetProjectionMatrix();
+    if (m_ImplicitSkyboxProjectionMatrix && m_DirtySkyboxProjectionMatrix)
+    {
+        CalculateProjectionMatrix(m_SkyboxProjectionMatrix, m_NearClip, m_FarClip);
+        m_DirtySkyboxProjectionMatrix = false;
+    }
+    state.skyboxProjection = m_SkyboxProjectionMatrix;
+    state.implicitWorldToCamera = m_ImplicitWorldToCameraMatrix;
+    state.implicitProjection = m_ImplicitProjectionMatrix;
+    state.implicitSkyboxProjection = m_ImplicitSkyboxProjectionMatrix;
+}
+
+void Camera::RestoreMatrixState(const CameraMatrixState& state)
+{
+    m_WorldToCameraMatrix = state.worldToCamera;
+    m_ProjectionMatrix = state.projection;
+    m_SkyboxProjectionMatrix = state.skyboxProjection;
+    m_ImplicitWorldToCameraMatrix = state.implicitWorldToCamera;
+    m_ImplicitProjectionMatrix = state.implicitProjection;
+    m_ImplicitSkyboxProjectionMatrix = state.implicitSkyboxProjection;
+    m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = m_DirtySkyboxProjectionMatrix = true;
+}
+
+void Camera::CopyFrom(const Camera& other)
+{
+    Transform* transform = CameraTransform(*this);
+    Transform* source = CameraTransform(other);
+    if (transform != nullptr && source != nullptr)
+    {
+        transform->SetLocalScale(source->GetLocalScale());
+        transform->SetPosition(source->GetPosition());
+        transform->SetRotationNormalized(source->GetRotation());
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && other.GetGameObjectPtr() != nullptr)
+        gameObject->SetLayer(other.GetGameObjectPtr()->GetLayer());
+    m_ClearFlags = other.m_ClearFlags;
+    m_BackGroundColor = other.m_BackGroundColor;
+    m_CullingMask = other.m_CullingMask;
+    m_EventMask = other.m_EventMask;
+    m_Velocity = other.m_Velocity;
+    m_LastPosition = other.m_LastPosition;
+    m_OrthographicSize = other.m_OrthographicSize;
+    m_FieldOfView = other.m_FieldOfView;
+    m_NearClip = other.m_NearClip;
+    m_FarClip = other.m_FarClip;
+    m_Aspect = other.m_Aspect;
+    m_WorldToCameraMatrix = other.m_WorldToCameraMatrix;
+    m_ProjectionMatrix = other.m_ProjectionMatrix;
+    m_WorldToClipMatrix = other.m_WorldToClipMatrix;
+    m_DirtyWorldToCameraMatrix = other.m_DirtyWorldToCameraMatrix;
+    m_DirtyProjectionMatrix = other.m_DirtyProjectionMatrix;
+    m_DirtyWorldToClipMatrix = other.m_DirtyWorldToClipMatrix;
+    m_ImplicitWorldToCameraMatrix = other.m_ImplicitWorldToCameraMatrix;
+    m_ImplicitProjectionMatrix = other.m_ImplicitProjectionMatrix;
+    m_ImplicitAspect = other.m_ImplicitAspect;
+    // The copied transform moved this camera: its own view follows it again.
+    if (m_ImplicitWorldToCameraMatrix)
+        m_DirtyWorldToCameraMatrix = m_DirtyWorldToClipMatrix = true;
+    m_Orthographic = other.m_Orthographic;
+    m_TargetTexture = other.m_TargetTexture;
+    m_CurrentTargetTexture = other.m_CurrentTargetTexture;
+    std::copy(other.m_TargetColorBuffers, other.m_TargetColorBuffers + 8, m_TargetColorBuffers);
+    m_TargetColorBufferCount = other.m_TargetColorBufferCount;
+    m_TargetDepthBuffer = other.m_TargetDepthBuffer;
+    m_TargetBuffersOriginatedFrom = other.m_TargetBuffersOriginatedFrom;
+    m_ReplacementShader = other.m_ReplacementShader;
+    m_ReplacementTag = other.m_ReplacementTag;
+    m_DepthTextureMode = other.m_DepthTextureMode;
+    m_StereoSeparation = other.m_StereoSeparation;
+    m_StereoConvergence = other.m_StereoConvergence;
+    m_StereoMirrorMode = other.m_StereoMirrorMode;
+    m_TargetDisplay = other.m_TargetDisplay;
+    m_RenderingPath = other.m_RenderingPath;
+    std::copy(other.m_LayerCullDistances, other.m_LayerCullDistances + 32, m_LayerCullDistances);
+    m_TransparencySortMode = other.m_TransparencySortMode;
+    m_LayerCullSpherical = other.m_LayerCullSpherical;
+    m_OcclusionCulling = other.m_OcclusionCulling;
+    // The depth orders the render manager's lists: they follow the new value.
+    SetDepth(other.m_Depth);
+}
+
 float Camera::GetProjectionFar() const
 {
     if (m_ImplicitProjectionMatrix)
@@ -421,11 +589,17 @@ Rectf Camera::GetPixelRect(bool zeroOrigin) const
     // Texture targets need the texture area; the window rect serves the screen.
     Rectf window(0, 0, 128, 128);
     RenderTexture* target = GetTargetTexture();
+    GfxDevice* device = GetGfxDevicePtr();
+    RenderSurfaceBase* surface = m_TargetColorBuffers[0];
+    const bool explicitSurface = surface != nullptr && surface->width > 0 && surface->height > 0 &&
+                                 (device == nullptr || surface != device->GetBackBufferColorSurface());
     if (target != nullptr)
         window = Rectf(0, 0, float(target->GetWidth()), float(target->GetHeight()));
+    else if (explicitSurface)
+        window = Rectf(0, 0, float(surface->width), float(surface->height));
     else if (RenderManager* manager = GetRenderManagerPtr())
         window = manager->GetWindowRect();
-    const bool origin = !zeroOrigin && target == nullptr;
+    const bool origin = !zeroOrigin && target == nullptr && !explicitSurface;
     const float ox = origin ? window.x : 0.0f, oy = origin ? window.y : 0.0f;
     const Rectf& v = m_NormalizedViewPortRect;
     Rectf r(ox + v.x * window.width, oy + v.y * window.height, v.width * window.width, v.height * window.height);
@@ -614,6 +788,12 @@ void Camera::Cull(CullResults& results)
 
     results.renderPath = CalculateRenderingPath();
     results.cullLights = true;
+    // A cull without a replacement shader of its own takes the camera's.
+    if (results.replacementShaderID == 0 && m_ReplacementShader.GetInstanceID() != 0)
+    {
+        results.replacementShaderID = m_ReplacementShader.GetInstanceID();
+        results.replacementTag = m_ReplacementTag.empty() ? -1 : ShaderTagID(m_ReplacementTag);
+    }
     SceneCullingParameters& params = results.sceneCullParameters;
     float farPlaneBase = 0.0f;
     CalculateCullingPlanes(params.cullingPlanes, farPlaneBase);
@@ -766,7 +946,7 @@ void Camera::RenderImageEffects(bool afterOpaque)
 
 void Camera::ExecuteCommandBuffers(int event)
 {
-    m_CommandBuffers->Execute(event);
+    m_RenderEvents->Execute(event);
 }
 
 void Camera::RunImageFilters(bool afterOpaque)
@@ -1063,7 +1243,7 @@ void Camera::DoRender(CullResults& results, int flags)
 
 void Camera::CleanupAfterRendering()
 {
-    m_CommandBuffers->ReleaseTemporaryTextures();
+    m_RenderEvents->ReleaseTemporaryTextures();
     m_RenderLoop->ReleaseBuiltinTextures();
     m_ImageFilters->ReleaseTextures();
     // No stereo here: the next render draws its shadow maps afresh.

@@ -26,6 +26,7 @@ class ImageEffectLists;
 class OneFrameRendererList;
 class RenderTexture;
 class ShadowMapCache;
+struct RenderSurfaceBase;
 
 enum CameraClearFlags
 {
@@ -74,6 +75,18 @@ struct CameraRay
     Vector3f direction;
 };
 
+// The camera's matrices with their implicit flags, kept while a render loop
+// draws the scene from another viewpoint.
+struct CameraMatrixState
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Matrix4x4f skyboxProjection;
+    bool implicitWorldToCamera = true;
+    bool implicitProjection = true;
+    bool implicitSkyboxProjection = true;
+};
+
 // The scene component through which the scene is seen: clear mode, colour,
 // viewport, clip planes, field of view or orthographic size, depth order,
 // culling mask and rendering path, turned into view, projection and
@@ -97,9 +110,9 @@ public:
     float GetFieldOfView() const { return m_FieldOfView; }
     void SetFieldOfView(float fov);
     float GetNear() const { return m_NearClip; }
-    void SetNear(float nearClip);
+    void SetNearClipPlane(float nearClip);
     float GetFar() const { return m_FarClip; }
-    void SetFar(float farClip);
+    void SetFarClipPlane(float farClip);
     float GetOrthographicSize() const { return m_OrthographicSize; }
     void SetOrthographicSize(float size);
     bool GetOrthographic() const { return m_Orthographic; }
@@ -137,7 +150,29 @@ public:
     void SetHDR(bool hdr) { m_HDR = hdr; }
     uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
     bool HasTargetTexture() const { return m_TargetTexture.GetInstanceID() != 0; }
+    // The texture's colour and depth surfaces, or the back buffer for null.
+    void SetTargetTexture(RenderTexture* texture);
     void SetTargetTextureInstanceID(int32_t id);
+    // Explicit target surfaces (at most eight colours); `origin` is the
+    // render texture they belong to, null for the back buffer or the
+    // texture's own surfaces.
+    void SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+                          RenderTexture* origin);
+    RenderSurfaceBase* GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index & 7]; }
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceBase* GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    RenderTexture* GetTargetBuffersOriginatedFrom() const { return m_TargetBuffersOriginatedFrom; }
+    // The camera's own replacement shader; culls without one of their own use it.
+    void SetReplacementShader(int32_t shaderID, const std::string& tag);
+    void ResetReplacementShader() { SetReplacementShader(0, std::string()); }
+    int32_t GetReplacementShaderID() const { return m_ReplacementShader.GetInstanceID(); }
+    const std::string& GetReplacementTag() const { return m_ReplacementTag; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool occlusion) { m_OcclusionCulling = occlusion; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    bool GetIsRenderingStereo() const { return m_IsRenderingStereo; }
     int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
     uint32_t GetEventMask() const { return m_EventMask; }
     void SetEventMask(uint32_t mask) { m_EventMask = mask; }
@@ -157,6 +192,12 @@ public:
     void GetSkyboxProjectionMatrix(float nearClip, Matrix4x4f& out) const;
     float GetProjectionNear() const;
     float GetProjectionFar() const;
+    // The far plane or the quality level's shadow distance, whichever is nearer.
+    float GetFarClipPlaneLimited() const;
+    void SaveMatrixState(CameraMatrixState& state) const;
+    void RestoreMatrixState(const CameraMatrixState& state);
+    // Takes over the other camera's placement, layer and settings (not its HDR wish).
+    void CopyFrom(const Camera& other);
     bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
     // The transform moved.
     void TransformChanged();
@@ -216,7 +257,7 @@ public:
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     RenderTexture* GetTargetTexture() const;
     // The command buffers the camera runs at its events.
-    CameraCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
+    CameraCommandBuffers& GetCommandBuffers() { return *m_RenderEvents; }
     void ExecuteCommandBuffers(int event);
     // One-frame renderers for this camera only, cleared after it renders.
     OneFrameRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
@@ -225,6 +266,7 @@ public:
     void CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const;
 
 protected:
+    void CleanupBeforeDestroy() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -248,7 +290,11 @@ private:
     std::unique_ptr<ShadowMapCache> m_ShadowMapCache;
     std::unique_ptr<OneFrameRendererList> m_IntermediateRenderers;
     std::unique_ptr<ImageEffectLists> m_ImageFilters;
-    std::unique_ptr<CameraCommandBuffers> m_CommandBuffers;
+    std::unique_ptr<CameraCommandBuffers> m_RenderEvents;
+    RenderSurfaceBase* m_TargetColorBuffers[8] = {};
+    int32_t m_TargetColorBufferCount = 1;
+    RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
+    RenderTexture* m_TargetBuffersOriginatedFrom = nullptr;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
@@ -257,6 +303,8 @@ private:
     bool m_UsingHDR = false;
     PPtr<Object> m_TargetTexture;
     uint32_t m_TargetDisplay = 0;
+    PPtr<Object> m_ReplacementShader;
+    std::string m_ReplacementTag;
     uint32_t m_ClearFlags = kClearSkybox;
     ColorRGBAf m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
     Rectf m_NormalizedViewPortRect{0, 0, 1, 1};
@@ -287,6 +335,7 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    bool m_IsRenderingStereo = false;
     bool m_IsCulling = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;

@@ -12,6 +12,8 @@ struct DisplayServices
     void (*getRenderingBuffers)(intptr_t display, void*& color, void*& depth) = nullptr;
     void (*setRenderingResolution)(intptr_t display, int width, int height) = nullptr;
     void (*setCursorVisible)(bool visible) = nullptr;
+    // How many displays the shell drives; none installed means the main one only.
+    int (*getDisplayCount)() = nullptr;
 };
 
 // Fills the hook "DisplayServices"; null empties it.

@@ -430,16 +430,16 @@ UIPanel* WexelTools::CreateUI(Transform* trans, bool advanced3D, int layer)
         cam.SetDepth(depth + 1.0f);
         if (advanced3D)
         {
-            cam.SetNear(0.1f);
-            cam.SetFar(4.0f);
+            cam.SetNearClipPlane(0.1f);
+            cam.SetFarClipPlane(4.0f);
             static_cast<Transform*>(camObject->GetTransform())->SetLocalPosition(Vector3f(0, 0, -700));
         }
         else
         {
             cam.SetOrthographic(true);
             cam.SetOrthographicSize(1.0f);
-            cam.SetNear(-10.0f);
-            cam.SetFar(10.0f);
+            cam.SetNearClipPlane(-10.0f);
+            cam.SetFarClipPlane(10.0f);
         }
         // The UI hears for the scene when nothing else does.
         if (Object::FindObjectsOfTypeCount(ClassID::AudioListener, nullptr, false) == 0)

@@ -129,7 +129,7 @@ VELKO_API_GET_CALL_AS(Camera, float, nearClipPlane, FloatOfSelf)
 
 VELKO_API_SET_CALL_AS(Camera, float, nearClipPlane, SetFloatOfSelf)
 {
-    SelfOf<NativeCamera>(this).SetNear(value);
+    SelfOf<NativeCamera>(this).SetNearClipPlane(value);
 }
 
 VELKO_API_GET_CALL_AS(Camera, float, farClipPlane, FloatOfSelf)
@@ -139,7 +139,7 @@ VELKO_API_GET_CALL_AS(Camera, float, farClipPlane, FloatOfSelf)
 
 VELKO_API_SET_CALL_AS(Camera, float, farClipPlane, SetFloatOfSelf)
 {
-    SelfOf<NativeCamera>(this).SetFar(value);
+    SelfOf<NativeCamera>(this).SetFarClipPlane(value);
 }
 
 VELKO_API_SET_CALL_AS(Camera, RenderingPath, renderingPath, SetIntOfSelf)
@@ -262,7 +262,7 @@ VELKO_API_SET_CALL_AS(Camera, RenderTexture*, targetTexture, SetObjectOfSelf)
 {
     NativeCamera& camera = SelfOf<NativeCamera>(this);
     ::RenderTexture* target = LiveObjectOf<::RenderTexture>(value);
-    camera.SetTargetTextureInstanceID(target != nullptr ? target->GetInstanceID() : 0);
+    camera.SetTargetTexture(target);
 }
 
 VELKO_API_GET_CALL_AS(Camera, int32_t, pixelWidth, IntOfSelf)
@@ -426,22 +426,7 @@ VELKO_API_AS(Camera, void, CopyFrom, (Camera * other), SetObjectOfSelf)
         RenderingBindings::ReportRenderingError("Camera to copy from must not be null");
         return;
     }
-    camera.SetClearFlags(source->GetClearFlags());
-    camera.SetBackgroundColor(source->GetBackgroundColor());
-    camera.SetNormalizedViewportRect(source->GetNormalizedViewportRect());
-    camera.SetNear(source->GetNear());
-    camera.SetFar(source->GetFar());
-    camera.SetFieldOfView(source->GetFieldOfView());
-    camera.SetOrthographic(source->GetOrthographic());
-    camera.SetOrthographicSize(source->GetOrthographicSize());
-    camera.SetDepth(source->GetDepth());
-    camera.SetCullingMask(source->GetCullingMask());
-    camera.SetEventMask(source->GetEventMask());
-    camera.SetRenderingPath(source->GetRenderingPath());
-    camera.SetTransparencySortMode(source->GetTransparencySortMode());
-    camera.SetHDR(source->GetHDR());
-    camera.SetDepthTextureMode(source->GetDepthTextureMode());
-    camera.SetTargetTextureInstanceID(source->GetTargetTextureInstanceID());
+    camera.CopyFrom(*source);
 }
 
 // The game object the ray hits within the distance on the camera's culling

@@ -179,8 +179,8 @@ TEST_F(CameraRenderTest, ARenderSecondsIntoPlayWritesTheClockAndTheColourSpace)
 TEST_F(CameraRenderTest, SetupRenderWritesTheCamerasShaderValues)
 {
     Camera& camera = MakeCamera(Vector3f(1, 2, 3));
-    camera.SetNear(0.5f);
-    camera.SetFar(100.0f);
+    camera.SetNearClipPlane(0.5f);
+    camera.SetFarClipPlane(100.0f);
     camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1.0f));
     camera.SetupRender(kRenderFlagSetRenderTarget);
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Input/DisplayServices.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -118,8 +123,8 @@ TEST_F(CameraTest, InvalidCamerasAreRefusedForRendering)
     for (const auto& c : cases)
     {
         camera.SetNormalizedViewportRect(c.viewport);
-        camera.SetNear(c.nearClip);
-        camera.SetFar(c.farClip);
+        camera.SetNearClipPlane(c.nearClip);
+        camera.SetFarClipPlane(c.farClip);
         camera.SetOrthographic(c.orthographic);
         camera.SetOrthographicSize(c.size);
         camera.SetFieldOfView(c.fov);
@@ -130,8 +135,8 @@ TEST_F(CameraTest, InvalidCamerasAreRefusedForRendering)
 TEST_F(CameraTest, ConsistencyRaisesANearPlaneOfZero)
 {
     Camera& camera = MakeCamera();
-    camera.SetNear(0.0f);
-    camera.SetFar(0.0f);
+    camera.SetNearClipPlane(0.0f);
+    camera.SetFarClipPlane(0.0f);
     camera.CheckConsistency();
     EXPECT_FLOAT_EQ(camera.GetNear(), 0.01f);
     EXPECT_GE(camera.GetFar(), 0.02f);
@@ -243,4 +248,135 @@ TEST_F(CameraTest, ACameraDisabledDuringTheWalkIsSkippedAndLeavesAfterIt)
     SetRenderLoopServices(nullptr);
     EXPECT_EQ(services.rendered, (std::vector<Camera*>{&first}));
     EXPECT_EQ(GetRenderManager().GetScreenCameras(), (std::vector<Camera*>{&first}));
+}
+
+TEST_F(CameraTest, CopyFromTakesPlacementAndSettingsButNotTheHDRWish)
+{
+    Camera& source = MakeCamera(Vector3f(4, 5, 6));
+    source.GetGameObject().SetLayer(9);
+    source.SetFieldOfView(35.0f);
+    source.SetOrthographic(true);
+    source.SetOrthographicSize(3.0f);
+    source.SetNearClipPlane(0.7f);
+    source.SetFarClipPlane(70.0f);
+    source.SetDepth(4.0f);
+    source.SetCullingMask(0x0Fu);
+    source.SetLayerCullDistance(3, 12.0f);
+    source.SetLayerCullSpherical(true);
+    source.SetOcclusionCulling(false);
+    source.SetReplacementShader(42, "RenderType");
+    source.SetHDR(true);
+    Camera& copy = MakeCamera();
+    copy.CopyFrom(source);
+
+    ExpectNear(copy.GetWorldPosition(), Vector3f(4, 5, 6), "position");
+    EXPECT_EQ(copy.GetGameObject().GetLayer(), 9u);
+    EXPECT_FLOAT_EQ(copy.GetFieldOfView(), 35.0f);
+    EXPECT_TRUE(copy.GetOrthographic());
+    EXPECT_FLOAT_EQ(copy.GetOrthographicSize(), 3.0f);
+    EXPECT_FLOAT_EQ(copy.GetNear(), 0.7f);
+    EXPECT_FLOAT_EQ(copy.GetFar(), 70.0f);
+    EXPECT_FLOAT_EQ(copy.GetDepth(), 4.0f);
+    EXPECT_EQ(copy.GetCullingMask(), 0x0Fu);
+    EXPECT_FLOAT_EQ(copy.GetLayerCullDistances()[3], 12.0f);
+    EXPECT_TRUE(copy.GetLayerCullSpherical());
+    EXPECT_FALSE(copy.GetOcclusionCulling());
+    EXPECT_EQ(copy.GetReplacementShaderID(), 42);
+    EXPECT_EQ(copy.GetReplacementTag(), "RenderType");
+    EXPECT_FALSE(copy.GetHDR());
+    // The copy's view follows its own, moved transform.
+    ExpectNear(copy.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(4, 5, 7)), Vector3f(0, 0, -1), "view of the copy");
+}
+
+TEST_F(CameraTest, ARestoredMatrixStateBringsBackExplicitMatrices)
+{
+    Camera& camera = MakeCamera();
+    Matrix4x4f projection;
+    projection.SetPerspective(40.0f, 1.0f, 1.0f, 10.0f);
+    camera.SetProjectionMatrix(projection);
+    CameraMatrixState saved;
+    camera.SaveMatrixState(saved);
+    EXPECT_FALSE(saved.implicitProjection);
+    EXPECT_FALSE(saved.implicitSkyboxProjection);
+    EXPECT_TRUE(saved.implicitWorldToCamera);
+
+    camera.ResetProjectionMatrix();
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -5));
+    camera.SetWorldToCameraMatrix(view);
+    camera.RestoreMatrixState(saved);
+    EXPECT_TRUE(CompareApproximately(camera.GetProjectionMatrix(), projection, 1e-6f));
+    EXPECT_TRUE(camera.IsImplicitWorldToCameraMatrix());
+    ExpectNear(camera.GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(0, 0, 1)), Vector3f(0, 0, -1), "implicit view again");
+    EXPECT_NEAR(camera.GetProjectionNear(), 1.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, ExplicitTargetSurfacesGiveThePixelRectUntilTheBackBufferReturns)
+{
+    GetRenderManager().SetWindowRect(Rectf(10, 20, 128, 128));
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    RenderSurfaceBase colors[2];
+    colors[0].width = colors[1].width = 64;
+    colors[0].height = colors[1].height = 32;
+    RenderSurfaceBase* handles[2] = {&colors[0], &colors[1]};
+    RenderSurfaceBase depth;
+    camera.SetTargetBuffers(nullptr, 12, handles, &depth, nullptr);
+    EXPECT_EQ(camera.GetTargetColorBufferCount(), 8) << "at most eight colour targets";
+    camera.SetTargetBuffers(nullptr, 2, handles, &depth, nullptr);
+    EXPECT_EQ(camera.GetTargetColorBufferCount(), 2);
+    EXPECT_EQ(camera.GetTargetColorBuffer(1), &colors[1]);
+    EXPECT_EQ(camera.GetTargetColorBuffer(2), nullptr);
+    EXPECT_EQ(camera.GetTargetDepthBuffer(), &depth);
+    const Rectf surfaceRect = camera.GetPixelRect();
+    EXPECT_EQ(surfaceRect, Rectf(0, 0, 32, 32)) << "surface targets have origin 0";
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f);
+
+    camera.SetTargetTexture(nullptr);
+    EXPECT_EQ(camera.GetTargetColorBufferCount(), 1);
+    EXPECT_EQ(camera.GetPixelRect(), Rectf(10, 20, 64, 128));
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 0.5f);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 128, 128));
+}
+
+TEST_F(CameraTest, FarPlaneLimitedByTheShadowDistance)
+{
+    Camera& camera = MakeCamera();
+    QualitySettings* settings = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    settings->Reset();
+    QualitySettings& quality = *settings;
+    Object* savedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, settings);
+    const struct
+    {
+        float farClip, shadowDistance, expected;
+    } cases[] = {{1000.0f, 150.0f, 150.0f}, {40.0f, 150.0f, 40.0f}};
+    for (const auto& c : cases)
+    {
+        camera.SetFarClipPlane(c.farClip);
+        quality.SetShadowDistance(c.shadowDistance);
+        EXPECT_FLOAT_EQ(camera.GetFarClipPlaneLimited(), c.expected) << c.farClip;
+    }
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
+    DestroyObjectWithChecks(settings, true);
+    camera.SetFarClipPlane(1000.0f);
+    EXPECT_FLOAT_EQ(camera.GetFarClipPlaneLimited(), 1000.0f) << "no quality settings: the far plane";
+}
+
+TEST_F(CameraTest, ACameraForADisplayThePlatformLacksDisablesItself)
+{
+    static const DisplayServices noDisplays = [] {
+        DisplayServices services;
+        services.getDisplayCount = [] { return 0; };
+        return services;
+    }();
+    SetDisplayServices(&noDisplays);
+    Camera& camera = MakeCamera();
+    SetDisplayServices(nullptr);
+    EXPECT_FALSE(camera.GetEnabled());
+    EXPECT_FALSE(camera.IsAddedToManager());
+
+    camera.SetEnabled(true);
+    EXPECT_TRUE(camera.GetEnabled()) << "without a shell the main display is there";
+    EXPECT_TRUE(camera.IsAddedToManager());
 }

@@ -170,8 +170,8 @@ struct UIScene : testing::Test
         camera = camObject.QueryComponent<Camera>();
         camera->SetOrthographic(true);
         camera->SetOrthographicSize(1.0f);
-        camera->SetNear(-10.0f);
-        camera->SetFar(10.0f);
+        camera->SetNearClipPlane(-10.0f);
+        camera->SetFarClipPlane(10.0f);
         camera->SetCullingMask(1u << layer);
         camera->SetClearFlags(2);
         panel = UIBehaviour::Add<UIPanel>(rootObject);
