@@ -829,7 +829,8 @@ void Camera::Cull(CullResults& results)
     params.lists[kCameraFrameNodeList] = m_IntermediateRenderers->GetNodeList();
 
     CullSceneNodeLists(params, results.cullingOutput);
-    scene.NotifyVisible(results.cullingOutput);
+    // The renderer scene marks what became visible there.
+    GetGlobalCallbackLists().afterCulling.Invoke(&params, &results.cullingOutput);
 
     // Gather the visible renderers.
     results.visibleNodes.clear();

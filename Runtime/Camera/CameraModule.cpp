@@ -117,5 +117,5 @@ void NotifyInvisibleRenderers()
 
 void EndRendererSceneFrame()
 {
-    GetSceneFrameRenderers().Clear(0);
+    GetRendererScene().EndOfFrame();
 }

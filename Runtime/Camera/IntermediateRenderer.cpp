@@ -46,6 +46,5 @@ void OneFrameRendererList::Clear(int startIndex)
 
 OneFrameRendererList& GetSceneFrameRenderers()
 {
-    static OneFrameRendererList s_List;
-    return s_List;
+    return GetRendererScene().GetFrameRenderers();
 }

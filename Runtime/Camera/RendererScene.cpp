@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 
 namespace
 {
@@ -30,6 +32,13 @@ RendererScene& GetRendererScene()
     static RendererScene s_Scene;
     return s_Scene;
 }
+
+namespace
+{
+// Made at start-up, so its place in the after-culling list is there before
+// anyone copies the lists.
+[[maybe_unused]] RendererScene& s_SceneAtStart = GetRendererScene();
+} // namespace
 
 bool IsSceneNodeVisible(const RendererNode& node, const SceneCullingParameters& params)
 {
@@ -72,6 +81,84 @@ void LayerDistanceCullIndices(const SceneCullingParameters& params, const Render
     CompactIndices(list, [&](int32_t i) { return IsSceneNodeWithinLayerDistance(nodes[i], bounds[i], params); });
 }
 
+void FrustumCullNodeRange(std::vector<int32_t>& out, const SceneCullingParameters& params, const AABB* bounds, int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+        if (IntersectAABBPlanes(bounds[i], params.cullingPlanes, params.cullingPlaneCount))
+            out.push_back(i);
+}
+
+void NodeVisibilityAndDistanceCullIndices(const SceneCullingParameters& params, const RendererNode* nodes, const AABB* bounds,
+                                          std::vector<int32_t>& list)
+{
+    CompactIndices(list, [&](int32_t i) { return IsSceneNodeVisible(nodes[i], params) && IsSceneNodeWithinLayerDistance(nodes[i], bounds[i], params); });
+}
+
+bool IsShadowCasterCandidate(const ShadowCasterCullParameters& params, const RendererNode& node, const AABB& bounds)
+{
+    const BaseRenderer* renderer = node.renderer;
+    if (renderer == nullptr || renderer->GetCastShadows() == kShadowCastingOff)
+        return false;
+    if (params.onlyNonLightmapped && (renderer->GetLightmapIndices() & 0xFFFFu) != 0xFFFFu)
+        return false;
+    if ((params.layerMask & (1u << (node.layer & 31))) == 0)
+        return false;
+    const ShadowCullData& data = *params.cullData;
+    const float d = data.layerShadowCullDistances[node.layer & 31];
+    if (d == 0.0f)
+        return true;
+    if (data.useSphericalLayerCulling)
+        return SqrMagnitude(bounds.m_Center - data.cameraPosition) <= d * d;
+    return !IsAABBOutsidePlane(bounds, CullingPlane(data.shadowCullPlaneNormal, d + data.shadowCullPlaneOffset));
+}
+
+void ShadowCasterCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds, const ShadowCasterCullParameters& params)
+{
+    CompactIndices(list, [&](int32_t i) { return IsShadowCasterCandidate(params, nodes[i], bounds[i]); });
+}
+
+void ShadowCasterSphereCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds,
+                                   const ShadowCasterCullParameters& params)
+{
+    CompactIndices(list,
+                   [&](int32_t i)
+                   {
+                       return IsShadowCasterCandidate(params, nodes[i], bounds[i]) &&
+                              IntersectSphereAABB(params.lightSphereCenter, params.lightSphereRadius, bounds[i]);
+                   });
+}
+
+void ShadowCasterFrustumCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds,
+                                    const ShadowCasterCullParameters& params)
+{
+    Matrix4x4f lightClip;
+    MultiplyMatrices4x4(params.lightProjection, params.worldToLight, lightClip);
+    CompactIndices(list,
+                   [&](int32_t i)
+                   {
+                       if (!IsShadowCasterCandidate(params, nodes[i], bounds[i]) || !IntersectAABBPlanes(bounds[i], params.casterPlanes, kPlaneCount))
+                           return false;
+                       // The renderer's own box in the light's frustum: tighter than the world box for rotated objects.
+                       const TransformInfo& info = nodes[i].renderer->GetTransformInfo();
+                       Matrix4x4f objectToLightClip;
+                       MultiplyMatrices4x4(lightClip, info.worldMatrix, objectToLightClip);
+                       CullingPlane planes[kPlaneCount];
+                       ExtractProjectionPlanes(objectToLightClip, planes);
+                       return IntersectAABBPlanes(info.localAABB, planes, kPlaneCount);
+                   });
+}
+
+bool IsWithinShadowDistance(const ShadowCullData& data, const AABB& bounds)
+{
+    if (data.useShadowCullSphere)
+    {
+        const float inner = data.shadowCullSphereInnerRadius;
+        return SqrMagnitude(bounds.m_Center - data.shadowCullSphereCenter) < inner * inner ||
+               IntersectSphereAABB(data.shadowCullSphereCenter, data.shadowCullSphereRadius, bounds);
+    }
+    return !IsAABBOutsidePlane(bounds, data.shadowCullPlane);
+}
+
 void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output)
 {
     for (int l = 0; l < kCullingNodeListCount; ++l)
@@ -86,8 +173,29 @@ void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& out
     }
 }
 
-RendererScene::RendererScene() = default;
-RendererScene::~RendererScene() = default;
+namespace
+{
+void NotifyVisibleAfterCulling(const SceneCullingParameters*, const CullingOutput* output)
+{
+    if (output != nullptr)
+        GetRendererScene().NotifyVisible(*output);
+}
+} // namespace
+
+RendererScene::RendererScene() : m_FrameRenderers(std::make_unique<OneFrameRendererList>())
+{
+    GetGlobalCallbackLists().afterCulling.Register(&NotifyVisibleAfterCulling);
+}
+
+RendererScene::~RendererScene()
+{
+    GetGlobalCallbackLists().afterCulling.Unregister(&NotifyVisibleAfterCulling);
+}
+
+void RendererScene::EndOfFrame()
+{
+    m_FrameRenderers->Clear(0);
+}
 
 int RendererScene::AddRenderer(BaseRenderer* renderer)
 {

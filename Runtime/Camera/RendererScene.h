@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Lighting/CullingGeometry.h"
 
 class BaseRenderer;
+class OneFrameRendererList;
 
 struct RendererNode
 {
@@ -75,12 +77,57 @@ struct CullingOutput
     std::vector<int32_t> visible[kCullingNodeListCount];
 };
 
+// What shadow-caster culling reads of the camera: the per-layer shadow
+// distances measured from the camera, and the shadow range as a plane or a
+// sphere.
+struct ShadowCullData
+{
+    Vector3f cameraPosition;
+    float layerShadowCullDistances[32] = {};
+    bool useSphericalLayerCulling = false;
+    Vector3f shadowCullPlaneNormal;
+    float shadowCullPlaneOffset = 0.0f;
+    // The shadow range: a plane along the view, or a sphere round the
+    // split's centre (inside the inner radius nothing needs testing).
+    CullingPlane shadowCullPlane;
+    bool useShadowCullSphere = false;
+    Vector3f shadowCullSphereCenter;
+    float shadowCullSphereInnerRadius = 0.0f;
+    float shadowCullSphereRadius = 0.0f;
+};
+
+// One light's caster cull: point lights add their sphere, spot lights their
+// matrices and the six planes of their frustum.
+struct ShadowCasterCullParameters
+{
+    const ShadowCullData* cullData = nullptr;
+    bool onlyNonLightmapped = false;
+    uint32_t layerMask = 0xFFFFFFFFu;
+    Vector3f lightSphereCenter;
+    float lightSphereRadius = 0.0f;
+    Matrix4x4f lightProjection;
+    Matrix4x4f worldToLight;
+    CullingPlane casterPlanes[kPlaneCount];
+};
+
 // Node tests: each filter compacts the index list in place, keeping order.
 bool IsSceneNodeVisible(const RendererNode& node, const SceneCullingParameters& params);
 bool IsSceneNodeWithinLayerDistance(const RendererNode& node, const AABB& bounds, const SceneCullingParameters& params);
 void ProcessNodeVisibility(const SceneCullingParameters& params, const RendererNode* nodes, int begin, int end, std::vector<int32_t>& out);
 void FrustumCullIndices(const SceneCullingParameters& params, const AABB* bounds, std::vector<int32_t>& list);
 void LayerDistanceCullIndices(const SceneCullingParameters& params, const RendererNode* nodes, const AABB* bounds, std::vector<int32_t>& list);
+void FrustumCullNodeRange(std::vector<int32_t>& out, const SceneCullingParameters& params, const AABB* bounds, int begin, int end);
+// Visibility and layer distance together: the static objects an occlusion
+// query returned, and shadow culling.
+void NodeVisibilityAndDistanceCullIndices(const SceneCullingParameters& params, const RendererNode* nodes, const AABB* bounds,
+                                          std::vector<int32_t>& list);
+bool IsShadowCasterCandidate(const ShadowCasterCullParameters& params, const RendererNode& node, const AABB& bounds);
+void ShadowCasterCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds, const ShadowCasterCullParameters& params);
+void ShadowCasterSphereCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds,
+                                   const ShadowCasterCullParameters& params);
+void ShadowCasterFrustumCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds,
+                                    const ShadowCasterCullParameters& params);
+bool IsWithinShadowDistance(const ShadowCullData& data, const AABB& bounds);
 // Every list through the three tests, in list order.
 void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output);
 
@@ -110,8 +157,16 @@ public:
     // Once a frame: became-invisible of nodes visible only in the previous frame.
     void NotifyInvisible();
 
+    // The one-frame renderers of the whole scene, emptied at the end of every frame.
+    OneFrameRendererList& GetFrameRenderers() { return *m_FrameRenderers; }
+    void EndOfFrame();
+
     int GetNodeCount() const { return int(m_Nodes.size()); }
+    // No occlusion data is loaded: every node is dynamic.
     int GetStaticNodeCount() const { return 0; }
+    int GetDynamicNodeCount() const { return GetNodeCount() - GetStaticNodeCount(); }
+    const AABB* GetStaticBounds() const { return m_Bounds.data(); }
+    const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticNodeCount(); }
     RendererNode& GetNode(int handle) { return m_Nodes[size_t(handle)]; }
     const AABB& GetBounds(int handle) const { return m_Bounds[size_t(handle)]; }
     void SetBounds(int handle, const AABB& bounds) { m_Bounds[size_t(handle)] = bounds; }
@@ -120,6 +175,7 @@ public:
     CullingNodeList GetDynamicNodes() const;
 
 private:
+    std::unique_ptr<OneFrameRendererList> m_FrameRenderers;
     std::vector<int32_t> m_PendingRemovals;
     std::vector<RendererNode> m_Nodes;
     std::vector<AABB> m_Bounds;

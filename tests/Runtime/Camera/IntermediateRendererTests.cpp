@@ -98,7 +98,9 @@ TEST_F(IntermediateRendererTest, AMeshRendererTakesTheMeshBoundsAndClampsItsSubm
     }
     EXPECT_EQ(GetSceneFrameRenderers().GetCount(), 4);
     EXPECT_EQ(mesh->GetIntermediateUserCount(), 4u);
-    GetSceneFrameRenderers().Clear(0);
+    // The end of the frame empties the scene's one-frame renderers.
+    GetRendererScene().EndOfFrame();
+    EXPECT_EQ(GetSceneFrameRenderers().GetCount(), 0);
     EXPECT_EQ(mesh->GetIntermediateUserCount(), 0u);
     DeleteObjectUnderLock(mesh);
 }

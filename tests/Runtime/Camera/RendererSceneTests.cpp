@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Lighting/Light.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -266,4 +268,125 @@ TEST_F(RendererSceneTest, AResetCullRecordStartsFreshWithItsRoom)
     EXPECT_TRUE(results.activeLights.lights.empty());
     EXPECT_TRUE(results.lightIndices.empty());
     EXPECT_TRUE(results.lightOffsets.empty());
+}
+
+TEST_F(RendererSceneTest, ShadowCasterCandidatesFollowCastingLightmapsLayersAndDistances)
+{
+    TestBoxRenderer& box = MakeBox("caster", Vector3f(0, 0, 10));
+    RendererNode node;
+    node.renderer = &box;
+    node.layer = 2;
+    const AABB bounds(Vector3f(0, 0, 10), Vector3f(0.5f, 0.5f, 0.5f));
+    ShadowCullData data;
+    data.shadowCullPlaneNormal = Vector3f(0, 0, -1);
+    ShadowCasterCullParameters params;
+    params.cullData = &data;
+    const struct
+    {
+        const char* what;
+        int castShadows;
+        int lightmapIndex;
+        bool onlyNonLightmapped;
+        uint32_t layerMask;
+        float layerDistance;
+        bool spherical;
+        bool expected;
+    } cases[] = {
+        {"casting, no distance", kShadowCastingOn, -1, true, ~0u, 0.0f, false, true},
+        {"shadows off", kShadowCastingOff, -1, false, ~0u, 0.0f, false, false},
+        {"shadows only", 3, -1, false, ~0u, 0.0f, false, true},
+        {"lightmapped, lightmapped skipped", kShadowCastingOn, 4, true, ~0u, 0.0f, false, false},
+        {"lightmapped, all casters", kShadowCastingOn, 4, false, ~0u, 0.0f, false, true},
+        {"layer not in the light's mask", kShadowCastingOn, -1, false, ~(1u << 2), 0.0f, false, false},
+        {"within the planar distance", kShadowCastingOn, -1, false, ~0u, 12.0f, false, true},
+        {"beyond the planar distance", kShadowCastingOn, -1, false, ~0u, 8.0f, false, false},
+        {"within the spherical distance", kShadowCastingOn, -1, false, ~0u, 10.5f, true, true},
+        {"beyond the spherical distance", kShadowCastingOn, -1, false, ~0u, 9.5f, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        box.SetCastShadows(c.castShadows);
+        box.SetLightmapIndex(c.lightmapIndex, 0);
+        params.onlyNonLightmapped = c.onlyNonLightmapped;
+        params.layerMask = c.layerMask;
+        data.layerShadowCullDistances[2] = c.layerDistance;
+        data.useSphericalLayerCulling = c.spherical;
+        EXPECT_EQ(IsShadowCasterCandidate(params, node, bounds), c.expected) << c.what;
+    }
+    box.SetLightmapIndex(-1, 0);
+    box.SetCastShadows(kShadowCastingOn);
+    data.layerShadowCullDistances[2] = 0.0f;
+
+    // The list filters keep candidates inside the light's sphere, in order.
+    const RendererNode nodes[3] = {node, node, node};
+    const AABB boxes[3] = {AABB(Vector3f(0, 0, 1), Vector3f(0.5f, 0.5f, 0.5f)), AABB(Vector3f(0, 0, 9), Vector3f(0.5f, 0.5f, 0.5f)),
+                           AABB(Vector3f(0, 0, 3), Vector3f(0.5f, 0.5f, 0.5f))};
+    params.lightSphereCenter = Vector3f(0, 0, 0);
+    params.lightSphereRadius = 4.0f;
+    std::vector<int32_t> list = {0, 1, 2};
+    ShadowCasterSphereCullIndices(list, nodes, boxes, params);
+    EXPECT_EQ(list, (std::vector<int32_t>{0, 2}));
+    list = {0, 1, 2};
+    ShadowCasterCullIndices(list, nodes, boxes, params);
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST_F(RendererSceneTest, ShadowDistanceIsAPlaneOrASphere)
+{
+    ShadowCullData data;
+    data.shadowCullPlane = CullingPlane(Vector3f(0, 0, -1), 20.0f);
+    data.shadowCullSphereCenter = Vector3f(0, 0, 10);
+    data.shadowCullSphereInnerRadius = 2.0f;
+    data.shadowCullSphereRadius = 5.0f;
+    const struct
+    {
+        bool sphere;
+        Vector3f center;
+        bool expected;
+    } cases[] = {
+        {false, Vector3f(0, 0, 19), true}, {false, Vector3f(0, 0, 25), false}, {true, Vector3f(0, 0, 11), true},
+        {true, Vector3f(0, 0, 15.2f), true}, {true, Vector3f(0, 0, 17), false},
+    };
+    for (const auto& c : cases)
+    {
+        data.useShadowCullSphere = c.sphere;
+        EXPECT_EQ(IsWithinShadowDistance(data, AABB(c.center, Vector3f(0.5f, 0.5f, 0.5f))), c.expected) << c.sphere << " " << c.center.z;
+    }
+}
+
+TEST_F(RendererSceneTest, RangeAndCombinedFiltersKeepTheOrderOfTheirNodes)
+{
+    Camera& camera = MakeCamera();
+    CullResults results;
+    float farPlaneBase = 0.0f;
+    camera.CalculateCullingPlanes(results.sceneCullParameters.cullingPlanes, farPlaneBase);
+    SceneCullingParameters& params = results.sceneCullParameters;
+    params.layerCullMode = kLayerCullSpherical;
+    params.layerCullDistances[1] = 10.0f;
+    int anything = 0;
+    RendererNode nodes[4];
+    for (RendererNode& node : nodes)
+        node.renderer = reinterpret_cast<BaseRenderer*>(&anything);
+    nodes[1].layer = 1;
+    nodes[2].pendingRemoval = 1;
+    nodes[3].layer = 1;
+    const AABB boxes[4] = {AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)),
+                           AABB(Vector3f(0, 0, 6), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 30), Vector3f(1, 1, 1))};
+    std::vector<int32_t> out;
+    FrustumCullNodeRange(out, params, boxes, 1, 4);
+    EXPECT_EQ(out, (std::vector<int32_t>{1, 2, 3}));
+    NodeVisibilityAndDistanceCullIndices(params, nodes, boxes, out);
+    EXPECT_EQ(out, (std::vector<int32_t>{1})) << "removal pending, or beyond its layer's distance";
+}
+
+TEST_F(RendererSceneTest, TheSceneFrameRenderersGoAtTheEndOfTheFrame)
+{
+    RendererScene& scene = GetRendererScene();
+    EXPECT_EQ(&GetSceneFrameRenderers(), &scene.GetFrameRenderers());
+    EXPECT_EQ(scene.GetDynamicNodeCount(), scene.GetNodeCount() - scene.GetStaticNodeCount());
+    EXPECT_EQ(scene.GetDynamicBounds(), scene.GetStaticBounds() + scene.GetStaticNodeCount());
+    int registered = 0;
+    for (int i = 0; i < kCallbackArraySlotCount; ++i)
+        registered += GetGlobalCallbackLists().afterCulling.GetSlot(i) != nullptr ? 1 : 0;
+    EXPECT_GE(registered, 1) << "the scene marks visible renderers after every cull";
 }
