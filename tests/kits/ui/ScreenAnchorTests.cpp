@@ -125,8 +125,8 @@ TEST_F(ScreenAnchorTest, AViewportFollowsItsTwoMarkers)
     Camera* source = sourceObject.QueryComponent<Camera>();
     source->SetOrthographic(true);
     source->SetOrthographicSize(320.0f);
-    source->SetNear(-10.0f);
-    source->SetFar(10.0f);
+    source->SetNearClipPlane(-10.0f);
+    source->SetFarClipPlane(10.0f);
     const float depth = source->WorldToScreenPoint(Vector3f(0, 0, 0)).z;
     GameObject& tl = Make("top left");
     GameObject& br = Make("bottom right");
