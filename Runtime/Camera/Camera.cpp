@@ -819,8 +819,17 @@ void Camera::Cull(CullResults& results)
     lodCamera.fieldOfView = m_FieldOfView;
     lodCamera.orthographicSize = m_OrthographicSize;
     TimeManager* time = GetTimeManagerPtr();
-    results.lodDataArrays.assign(1, GetLODGroupManager().ComputeLODs(this, lodCamera, time != nullptr ? time->GetDeltaTime() : 0.0f,
-                                                                     GetMonotonicTimeSeconds()));
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    const double now = GetMonotonicTimeSeconds();
+    std::vector<LODGroupSet*> lodManagers;
+    CollectLODGroupManagers(this, lodManagers, 0);
+    results.lodDataArrays.assign(lodManagers.size(), LODDataArray());
+    for (size_t i = 0; i < lodManagers.size(); ++i)
+        if (LODGroupSet* set = lodManagers[i])
+        {
+            results.lodDataArrays[i] = set->ComputeLODs(this, lodCamera, deltaTime, now);
+            set->PurgeStaleCameras(now);
+        }
     params.lodData = results.lodDataArrays.data();
     params.lodDataCount = int(results.lodDataArrays.size());
     params.lists[kStaticNodeList] = scene.GetStaticNodes();

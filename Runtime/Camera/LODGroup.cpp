@@ -34,8 +34,15 @@ void SetNodeLOD(Renderer& renderer, uint16_t groupIndex, uint32_t mask)
 
 LODGroupSet& GetLODGroupManager()
 {
-    static LODGroupSet s_Set;
+    static LODGroupSet s_Set(0);
     return s_Set;
+}
+
+void CollectLODGroupManagers(const void* camera, std::vector<LODGroupSet*>& out, int flags)
+{
+    static_cast<void>(camera);
+    static_cast<void>(flags);
+    out.assign(1, &GetLODGroupManager());
 }
 
 LODGroup::LODGroup(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}

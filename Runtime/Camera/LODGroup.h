@@ -59,6 +59,8 @@ public:
 
     void SetLODs(const std::vector<LOD>& lods);
     const std::vector<LOD>& GetLODs() const { return m_LODs; }
+    int GetLODCount() const { return int(m_LODs.size()); }
+    const LOD& GetLOD(int index) const { return m_LODs[size_t(index)]; }
     void SetSize(float size) { m_Size = size; }
     void SetFadeMode(int mode) { m_FadeMode = mode; }
     void SetEnabled(bool enabled);

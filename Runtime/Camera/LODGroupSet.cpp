@@ -139,7 +139,53 @@ void BeyondLastLevel(const LODGroupRecord& record, uint32_t culledBit, float ste
 }
 } // namespace
 
-LODGroupSet::LODGroupSet() : m_Groups(1) {}
+namespace
+{
+// Manager indices in use beyond the global set's 0.
+std::vector<bool>& UsedManagerIndices()
+{
+    static std::vector<bool> s_Used(1, true);
+    return s_Used;
+}
+
+int AllocateManagerIndex()
+{
+    std::vector<bool>& used = UsedManagerIndices();
+    for (size_t i = 1; i < used.size(); ++i)
+        if (!used[i])
+        {
+            used[i] = true;
+            return int(i);
+        }
+    used.push_back(true);
+    return int(used.size()) - 1;
+}
+} // namespace
+
+LODGroupSet::LODGroupSet(int managerIndex) : m_ManagerIndex(managerIndex >= 0 ? managerIndex : AllocateManagerIndex()), m_Groups(1) {}
+
+LODGroupSet::~LODGroupSet()
+{
+    std::vector<bool>& used = UsedManagerIndices();
+    if (m_ManagerIndex > 0 && size_t(m_ManagerIndex) < used.size())
+        used[size_t(m_ManagerIndex)] = false;
+}
+
+void LODGroupSet::Resize(int count)
+{
+    const size_t size = size_t(std::max(1, count));
+    m_Groups.resize(size);
+    for (auto& [camera, state] : m_Cameras)
+    {
+        state.activeMasks.resize(size, 0);
+        state.fadeValues.resize(size, 0.0f);
+    }
+}
+
+void LODGroupSet::PurgeStaleCameras(double now)
+{
+    std::erase_if(m_Cameras, [&](const auto& entry) { return now - entry.second.lastUpdateTime > double(m_CrossFadeDuration); });
+}
 
 int LODGroupSet::AddLODGroup(const LODGroupDesc& group)
 {
@@ -221,10 +267,11 @@ void LODGroupSet::RemoveCamera(const void* camera)
 
 LODDataArray LODGroupSet::ComputeLODs(const void* camera, const LODCameraParameters& params, float deltaTime, double now)
 {
-    ViewState& state = m_Cameras[camera];
+    LODViewState& state = m_Cameras[camera];
+    state.camera = camera;
     state.activeMasks.resize(m_Groups.size(), 0);
     state.fadeValues.resize(m_Groups.size(), 0.0f);
-    if (now - state.lastUpdateTime > 0.001)
+    if (state.NeedsUpdate(now))
     {
         state.lastUpdateTime = now;
         const float s = params.orthographic ? params.orthographicSize : std::tan(params.fieldOfView / 360.0f * 2.0f * 3.1415927f * 0.5f);
@@ -233,15 +280,15 @@ LODDataArray LODGroupSet::ComputeLODs(const void* camera, const LODCameraParamet
         for (int g = 1; g < int(m_Groups.size()); ++g)
         {
             if (params.orthographic)
-                SelectOrthographic(g, scale, step, state);
+                SelectLODOrthographic(g, scale, step, state);
             else
-                SelectPerspective(g, params.position, scale * scale, step, state);
+                SelectLODPerspective(g, params.position, scale * scale, step, state);
         }
     }
     return LODDataArray{state.activeMasks.data(), state.fadeValues.data(), int(m_Groups.size())};
 }
 
-void LODGroupSet::SelectPerspective(int g, const Vector3f& position, float scaleSqr, float step, ViewState& state) const
+void LODGroupSet::SelectLODPerspective(int g, const Vector3f& position, float scaleSqr, float step, LODViewState& state) const
 {
     const LODGroupRecord& record = m_Groups[size_t(g)];
     uint8_t& mask = state.activeMasks[size_t(g)];
@@ -270,7 +317,7 @@ void LODGroupSet::SelectPerspective(int g, const Vector3f& position, float scale
     fade = 0.0f;
 }
 
-void LODGroupSet::SelectOrthographic(int g, float scale, float step, ViewState& state) const
+void LODGroupSet::SelectLODOrthographic(int g, float scale, float step, LODViewState& state) const
 {
     const LODGroupRecord& record = m_Groups[size_t(g)];
     uint8_t& mask = state.activeMasks[size_t(g)];

@@ -63,13 +63,25 @@ struct LODCameraParameters
 class LODGroupSet
 {
 public:
-    LODGroupSet();
+    // Takes the next free manager index; the global set passes 0.
+    explicit LODGroupSet(int managerIndex = -1);
+    ~LODGroupSet();
+    LODGroupSet(const LODGroupSet&) = delete;
+    LODGroupSet& operator=(const LODGroupSet&) = delete;
+
+    // Scene nodes of this set's groups store it as their LOD manager index.
+    int GetManagerIndex() const { return m_ManagerIndex; }
 
     int AddLODGroup(const LODGroupDesc& group);
     void UpdateLODGroup(int index, const LODGroupDesc& group);
     // The last group takes the index.
     void RemoveLODGroup(int index);
     int GetGroupCount() const { return int(m_Groups.size()); }
+    // For sets that own their groups' slots outright (tree levels): `count`
+    // records including the reserved one, new ones zero.
+    void Resize(int count);
+    // Back to the reserved record alone.
+    void Clear() { Resize(1); }
     void SetOwner(int index, void* owner) { m_Groups[size_t(index)].owner = index > 0 ? owner : nullptr; }
     void* GetOwner(int index) const { return m_Groups[size_t(index)].owner; }
     const LODGroupRecord& GetRecord(int index) const { return m_Groups[size_t(index)]; }
@@ -79,24 +91,38 @@ public:
     // since its last update (`now` in seconds) and returns them.
     LODDataArray ComputeLODs(const void* camera, const LODCameraParameters& params, float deltaTime, double now);
     void RemoveCamera(const void* camera);
+    // Frees the states of cameras not updated for longer than the cross-fade duration.
+    void PurgeStaleCameras(double now);
+    int GetCameraStateCount() const { return int(m_Cameras.size()); }
 
     float m_LODBias = 1.0f;
     int m_MaximumLODLevel = 0;
     float m_CrossFadeDuration = 0.5f;
 
 private:
-    struct ViewState
+    // One camera's active masks and fades of every group.
+    struct LODViewState
     {
+        const void* camera = nullptr;
         double lastUpdateTime = 0.0;
         std::vector<uint8_t> activeMasks;
         std::vector<float> fadeValues;
-    };
-    void SelectPerspective(int g, const Vector3f& position, float scaleSqr, float step, ViewState& state) const;
-    void SelectOrthographic(int g, float scale, float step, ViewState& state) const;
 
+        // More than a millisecond since the last update.
+        bool NeedsUpdate(double now) const { return now - lastUpdateTime > 0.001; }
+    };
+    void SelectLODPerspective(int g, const Vector3f& position, float scaleSqr, float step, LODViewState& state) const;
+    void SelectLODOrthographic(int g, float scale, float step, LODViewState& state) const;
+
+    int m_ManagerIndex = 0;
     std::vector<LODGroupRecord> m_Groups;
-    std::map<const void*, ViewState> m_Cameras;
+    std::map<const void*, LODViewState> m_Cameras;
 };
+
+// The LOD sets a camera culls with, indexed by manager index (slot 0 the
+// global set). Unless bit 0 of `flags` is set, the terrain's tree sets join;
+// no terrain system is built here, so the global set stands alone.
+void CollectLODGroupManagers(const void* camera, std::vector<LODGroupSet*>& out, int flags);
 
 // The per-renderer fade: 0 outside a cross-fade, else the renderer's share.
 float ComputeLODFade(int groupIndex, uint32_t lodMask, const uint8_t* activeMasks, const float* fadeValues);

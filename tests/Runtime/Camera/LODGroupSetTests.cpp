@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LODGroupSet.h"
 
 namespace
@@ -94,4 +95,46 @@ TEST(LODGroupSet, RemovingAGroupMovesTheLastIntoItsPlace)
     set.RemoveLODGroup(a);
     EXPECT_EQ(set.GetGroupCount(), 2);
     EXPECT_EQ(set.GetRecord(a).worldReferencePoint.z, 100.0f);
+}
+
+TEST(LODGroupSet, CameraStatesNotUpdatedWithinTheCrossFadeDurationArePurged)
+{
+    LODGroupSet set;
+    set.AddLODGroup(ThreeLevels());
+    int otherCamera = 0;
+    set.ComputeLODs(&s_LODCameraKey, CameraAt(1.0f), 0.016f, 10.0);
+    set.ComputeLODs(&otherCamera, CameraAt(1.0f), 0.016f, 10.4);
+    EXPECT_EQ(set.GetCameraStateCount(), 2);
+    set.PurgeStaleCameras(10.45);
+    EXPECT_EQ(set.GetCameraStateCount(), 2) << "0.45 s is within the 0.5 s cross-fade";
+    set.PurgeStaleCameras(10.6);
+    EXPECT_EQ(set.GetCameraStateCount(), 1) << "the first camera went stale";
+    set.RemoveCamera(&otherCamera);
+    EXPECT_EQ(set.GetCameraStateCount(), 0);
+}
+
+TEST(LODGroupSet, SetsTakeFreeManagerIndicesAndResizeTheirRecords)
+{
+    EXPECT_EQ(GetLODGroupManager().GetManagerIndex(), 0);
+    std::vector<LODGroupSet*> managers;
+    CollectLODGroupManagers(&s_LODCameraKey, managers, 0);
+    EXPECT_EQ(managers, (std::vector<LODGroupSet*>{&GetLODGroupManager()}));
+    int first = 0;
+    {
+        LODGroupSet a;
+        LODGroupSet b;
+        first = a.GetManagerIndex();
+        EXPECT_GE(first, 1);
+        EXPECT_NE(b.GetManagerIndex(), first);
+
+        a.ComputeLODs(&s_LODCameraKey, CameraAt(1.0f), 0.016f, 1.0);
+        a.Resize(4);
+        EXPECT_EQ(a.GetGroupCount(), 4);
+        const LODDataArray data = a.ComputeLODs(&s_LODCameraKey, CameraAt(1.0f), 0.016f, 1.0);
+        EXPECT_EQ(data.count, 4) << "camera states follow the new count";
+        a.Clear();
+        EXPECT_EQ(a.GetGroupCount(), 1);
+    }
+    LODGroupSet again;
+    EXPECT_EQ(again.GetManagerIndex(), first) << "a freed index is taken again";
 }
