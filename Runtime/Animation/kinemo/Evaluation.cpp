@@ -221,7 +221,10 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
             ValueArrayAddWeightedDifference(*scratch.m_StartValues, *scratch.m_StopValues, destination, *scratch.m_LeafMask, fraction);
         if (context.kind.human)
         {
-            EvaluateHumanClipMotion(clip, timing, set.m_ClipMemories->m_Output, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n], *memory);
+            LeafTiming target = timing;
+            target.m_TargetIndex = std::clamp(set.m_Input->m_TargetIndex, 0, 5);
+            target.m_TargetTime = set.m_Input->m_TargetNormalizedTime;
+            EvaluateHumanClipMotion(clip, target, set.m_ClipMemories->m_Output, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n], *memory);
             if (context.additive)
                 MakeAdditiveHumanLeaf(clip, scratch.m_SourceMotion[n], scratch.m_SourcePoses[n]);
         }

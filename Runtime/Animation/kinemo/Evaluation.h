@@ -106,6 +106,10 @@ struct AvatarInput
 {
     GotoStateRequest* m_GotoRequests = nullptr; // one per layer
     float m_DeltaTime = 0.0f;
+    // Target matching: the goal (0 root, 1 body, 2-5 the feet and hands;
+    // -1 none) and the normalized state time at which it is to be reached.
+    int32_t m_TargetIndex = -1;
+    float m_TargetNormalizedTime = 1.0f;
     IStateMachineMessageSender* m_Sender = nullptr;
     float m_FeetPivotWeight = 1.0f;
     bool m_LinearVelocityBlending = false;

@@ -446,6 +446,31 @@ TEST(HumanEvaluation, AnAdditiveLayerAddsTheClipsChangeSinceItsFirstFrame)
     EXPECT_NEAR(fixture.set->m_Output->m_HumanPose->m_DoFArray[36], 0.6f, 1e-4f);
 }
 
+// Target matching: the avatar input names the goal and the state time at
+// which it is to be reached; the leaf's target follows them.
+TEST(HumanEvaluation, TheTargetOfMatchingComesFromTheAvatarInput)
+{
+    auto targetAt = [](float targetTime) {
+        OneClipHumanController fixture;
+        BakeCurve rootZ;
+        rootZ.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+        BakeCurve rootW;
+        rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+        ClipMuscleConstant* clip = BakeMuscleClip({rootZ}, {rootW}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, fixture.avatar.allocator, nullptr);
+        clip->m_IndexArray[9] = 0;  // RootT.z
+        clip->m_IndexArray[13] = 1; // RootQ.w
+        fixture.Make(clip, [](ControllerConstant&) {});
+        EXPECT_EQ(fixture.set->m_Input->m_TargetIndex, -1);
+        EXPECT_EQ(fixture.set->m_Input->m_TargetNormalizedTime, 1.0f);
+        fixture.set->m_Input->m_TargetIndex = 0;
+        fixture.set->m_Input->m_TargetNormalizedTime = targetTime;
+        EvaluateController(*fixture.set, 0.25f);
+        return fixture.set->m_Scratch->m_SourceMotion[0].m_TargetX.t.z;
+    };
+    // The root half way and three quarters of the way: a quarter apart.
+    EXPECT_NEAR(targetAt(0.75f) - targetAt(0.5f), 0.25f, 1e-3f);
+}
+
 // The reference pose of an additive humanoid leaf: the clip's first frame
 // from its curves' start values, 0 and a unit rotation where no curve is.
 TEST(HumanEvaluation, TheAdditiveReferenceIsTheClipsFirstFrame)
