@@ -168,8 +168,10 @@ void UIDemoScreen::Awake()
     {
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0.16f, 0.2f, 0.3f, 1));
-        // The screen answers touches and the mouse through this camera.
-        UIBehaviour::Add<UICamera>(camera->GetGameObject());
+        // The screen answers touches and the mouse through this camera, by
+        // the UI camera the new UI put on it.
+        if (UIBehaviour::Get<UICamera>(&camera->GetGameObject()) == nullptr)
+            UIBehaviour::Add<UICamera>(camera->GetGameObject());
     }
     UIDemoBuilder b{m_Atlas.get(), m_Glyphs.get(), dynamicFont};
     GameObject& top = *m_Root;
