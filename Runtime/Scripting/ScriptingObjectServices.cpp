@@ -394,10 +394,11 @@ ScriptBehaviourMessageFunction GetScriptBehaviourMessageFunction()
     return s_MessageFunction.load();
 }
 
+Hook<bool(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)> g_KitComponentMessages("KitComponentMessages");
+
 bool SendScriptingMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument, int)
 {
-    ScriptBehaviourMessageFunction deliver = s_MessageFunction.load();
-    if (deliver == nullptr || !gameObject.IsActiveInHierarchy() || gameObject.GetComponentCount() == 0)
+    if (!gameObject.IsActiveInHierarchy())
         return false;
     const int32_t gameObjectID = gameObject.GetInstanceID();
     bool received = false;
@@ -405,6 +406,16 @@ bool SendScriptingMessage(GameObject& gameObject, const char* methodName, Script
     // count and the object are read again after every call (only a call can
     // change them).
     GameObject* current = &gameObject;
+    if (g_KitComponentMessages && g_KitComponentMessages(gameObject, methodName, argument))
+    {
+        received = true;
+        current = ResolveGameObject(gameObjectID);
+        if (current == nullptr)
+            return true;
+    }
+    ScriptBehaviourMessageFunction deliver = s_MessageFunction.load();
+    if (deliver == nullptr)
+        return received;
     for (int i = 0; i < current->GetComponentCount(); ++i)
     {
         Component& component = current->GetComponentAtIndex(i);

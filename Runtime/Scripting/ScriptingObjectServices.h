@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
@@ -128,6 +129,11 @@ void MarkScriptObjectDontDestroyOnLoad(Object* object);
 typedef bool (*ScriptBehaviourMessageFunction)(Component& behaviour, const char* methodName, ScriptingObjectPtr argument);
 void SetScriptBehaviourMessageFunction(ScriptBehaviourMessageFunction function);
 ScriptBehaviourMessageFunction GetScriptBehaviourMessageFunction();
+
+// Components that live beside the engine's on a game object (the UI kit's)
+// hear a message sent by name too, before its script components; true when
+// one of them took it. Their module fills it.
+extern Hook<bool(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)> g_KitComponentMessages;
 
 // To the script components of an active game object, enabled or not, in
 // component order; stops when a receiver destroys the game object. True

@@ -1,6 +1,7 @@
 #include "kits/ui/EventDelegate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include <cxxabi.h>
@@ -10,10 +11,164 @@
 
 namespace UI
 {
-std::map<std::pair<std::string, std::string>, EventDelegate::Method>& EventDelegate::Methods()
+namespace
 {
-    static std::map<std::pair<std::string, std::string>, Method> methods;
-    return methods;
+struct DelegateMethod
+{
+    std::string typeName;
+    bool (*accepts)(UIBehaviour*) = nullptr;
+    std::function<void(UIBehaviour*)> run;
+};
+
+struct DelegateMethodRegistry
+{
+    // By method name, in registration order.
+    std::map<std::string, std::vector<DelegateMethod>> byName;
+    // Type and member pointer to the registered name.
+    std::map<std::pair<std::string, std::string>, std::string> names;
+};
+
+DelegateMethodRegistry& DelegateMethods()
+{
+    static DelegateMethodRegistry registry;
+    return registry;
+}
+
+// The same hash for every entry: what the list lookups of the platform ask,
+// equality decides.
+int DelegateStringHash(const char* text)
+{
+    int hash = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+        hash = hash * 31 + *c;
+    return hash;
+}
+} // namespace
+
+const int EventDelegate::s_Hash = DelegateStringHash("EventDelegate");
+
+// ---- Callback ---------------------------------------------------------------
+
+std::string EventDelegate::Callback::TypeName(const std::type_info& type)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable != nullptr ? readable : type.name();
+    std::free(readable);
+    return name;
+}
+
+std::string EventDelegate::Callback::MethodName(const std::type_info& type, const std::string& memberKey)
+{
+    const auto& names = DelegateMethods().names;
+    auto found = names.find({type.name(), memberKey});
+    if (found != names.end())
+        return found->second;
+    // An unregistered method still has a name of its own: its class and address.
+    std::string hex;
+    char digits[4];
+    for (unsigned char c : memberKey)
+    {
+        std::snprintf(digits, sizeof(digits), "%02x", c);
+        hex += digits;
+    }
+    return TypeName(type) + "::method@" + hex;
+}
+
+EventDelegate::Callback::Callback(void (*function)())
+{
+    if (function == nullptr)
+        return;
+    char name[48];
+    std::snprintf(name, sizeof(name), "function@%p", reinterpret_cast<void*>(function));
+    mLinks.push_back({std::make_shared<const std::function<void()>>(function), nullptr, nullptr, name});
+}
+
+EventDelegate::Callback EventDelegate::Callback::Create(UIBehaviour* target, const std::string& methodName)
+{
+    Callback callback;
+    if (target == nullptr)
+        return callback;
+    const auto& byName = DelegateMethods().byName;
+    auto found = byName.find(methodName);
+    if (found == byName.end())
+        return callback;
+    // The target's own class first, then the first class it derives from.
+    const std::string typeName = typeid(*target).name();
+    const DelegateMethod* chosen = nullptr;
+    for (const DelegateMethod& m : found->second)
+        if (m.typeName == typeName)
+            chosen = &m;
+    if (chosen == nullptr)
+        for (const DelegateMethod& m : found->second)
+            if (m.accepts(target))
+            {
+                chosen = &m;
+                break;
+            }
+    if (chosen == nullptr)
+        return callback;
+    auto run = chosen->run;
+    callback.mLinks.push_back(
+        {std::make_shared<const std::function<void()>>([run, target] { run(target); }), static_cast<const void*>(target), target, methodName});
+    return callback;
+}
+
+const std::string& EventDelegate::Callback::method() const
+{
+    static const std::string none;
+    return mLinks.empty() ? none : mLinks.back().method;
+}
+
+bool EventDelegate::Callback::operator==(const Callback& other) const
+{
+    return mLinks == other.mLinks;
+}
+
+EventDelegate::Callback& EventDelegate::Callback::operator+=(const Callback& other)
+{
+    const std::vector<Link> links = other.mLinks;
+    mLinks.insert(mLinks.end(), links.begin(), links.end());
+    return *this;
+}
+
+EventDelegate::Callback& EventDelegate::Callback::operator-=(const Callback& other)
+{
+    const size_t n = other.mLinks.size();
+    if (n == 0 || n > mLinks.size())
+        return *this;
+    for (size_t start = mLinks.size() - n + 1; start-- > 0;)
+        if (std::equal(other.mLinks.begin(), other.mLinks.end(), mLinks.begin() + std::ptrdiff_t(start)))
+        {
+            mLinks.erase(mLinks.begin() + std::ptrdiff_t(start), mLinks.begin() + std::ptrdiff_t(start + n));
+            break;
+        }
+    return *this;
+}
+
+void EventDelegate::Callback::operator()() const
+{
+    const std::vector<Link> links = mLinks;
+    for (const Link& link : links)
+        (*link.run)();
+}
+
+// ---- EventDelegate ------------------------------------------------------------
+
+void EventDelegate::RegisterMethod(const std::type_info& type, const std::string& name, const std::string& memberKey, bool (*accepts)(UIBehaviour*),
+                                   Method method)
+{
+    DelegateMethodRegistry& r = DelegateMethods();
+    r.names[{type.name(), memberKey}] = name;
+    std::vector<DelegateMethod>& methods = r.byName[name];
+    for (DelegateMethod& m : methods)
+        if (m.typeName == type.name())
+        {
+            m.accepts = accepts;
+            m.run = std::move(method);
+            return;
+        }
+    methods.push_back({type.name(), accepts, std::move(method)});
 }
 
 UIBehaviour* EventDelegate::LiveTarget() const
@@ -26,9 +181,21 @@ UIBehaviour* EventDelegate::LiveTarget() const
 
 void EventDelegate::Set(Callback callback)
 {
-    Clear();
-    if (!callback)
+    if (!IsValid(callback))
+    {
+        Clear();
         return;
+    }
+    if (UIBehaviour* component = callback.component())
+    {
+        // A component's method: stored by name, the cache left as it was.
+        mTarget = component;
+        mMethodName = callback.method();
+        mRawDelegate = false;
+        return;
+    }
+    mTarget = nullptr;
+    mMethodName.clear();
     mCachedCallback = std::move(callback);
     mRawDelegate = true;
 }
@@ -59,8 +226,6 @@ void EventDelegate::Clear()
     mTarget = nullptr;
     mMethodName.clear();
     mCachedCallback = nullptr;
-    mCachedTarget = nullptr;
-    mCachedName.clear();
     mRawDelegate = false;
 }
 
@@ -79,12 +244,20 @@ bool EventDelegate::isEnabled() const
     return t != nullptr && t->enabled();
 }
 
+bool EventDelegate::Equals(const Callback& callback) const
+{
+    if (mCachedCallback && mCachedCallback == callback)
+        return true;
+    // A callback's target that is no component counts as none.
+    return mTarget == callback.component() && mMethodName == callback.method();
+}
+
 bool EventDelegate::Equals(const EventDelegate& other) const
 {
-    if (!other.isValid())
-        return !isValid();
-    if (mRawDelegate || other.mRawDelegate)
-        return false;
+    // Two wrapped callbacks differ by what they call, not by their empty
+    // target and name.
+    if (mRawDelegate && other.mRawDelegate)
+        return mCachedCallback == other.mCachedCallback;
     return mTarget == other.mTarget && mMethodName == other.mMethodName;
 }
 
@@ -92,11 +265,7 @@ std::string EventDelegate::ToString() const
 {
     if (mTarget != nullptr)
     {
-        const char* mangled = typeid(*mTarget).name();
-        int status = 0;
-        char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-        std::string type = status == 0 && readable != nullptr ? readable : mangled;
-        std::free(readable);
+        std::string type = Callback::TypeName(typeid(*mTarget));
         // The short name: what follows the last namespace separator.
         const size_t cut = type.find_last_of(":.");
         if (cut != std::string::npos)
@@ -111,21 +280,17 @@ const EventDelegate::Callback* EventDelegate::Bind()
     if (mRawDelegate)
         return mCachedCallback ? &mCachedCallback : nullptr;
     UIBehaviour* target = LiveTarget();
-    if (mCachedCallback && mCachedTarget == target && mCachedName == mMethodName)
+    if (mCachedCallback && mCachedCallback.component() == target && mCachedCallback.method() == mMethodName)
         return &mCachedCallback;
     mCachedCallback = nullptr;
     if (target == nullptr || mMethodName.empty())
         return nullptr;
-    auto found = Methods().find({typeid(*target).name(), mMethodName});
-    if (found == Methods().end())
+    mCachedCallback = Callback::Create(target, mMethodName);
+    if (!mCachedCallback)
     {
         UIKitError(ToString() + " - no method of that name to call");
         return nullptr;
     }
-    const Method method = found->second;
-    mCachedCallback = [method, target] { method(target); };
-    mCachedTarget = target;
-    mCachedName = mMethodName;
     return &mCachedCallback;
 }
 
@@ -144,19 +309,26 @@ void EventDelegate::Execute(List* list)
 {
     if (list == nullptr)
         return;
-    // What the list held when the run began: a callback that adds entries
-    // (itself again, say) must not keep the run going for ever.
-    const List snapshot = *list;
-    for (const Ptr& del : snapshot)
+    // The count is read at every step: entries added by a callback run in
+    // this pass, and one that removes an entry does not make the runner
+    // skip the next.
+    for (size_t i = 0; i < list->size();)
     {
-        if (del == nullptr || std::find(list->begin(), list->end(), del) == list->end())
+        const Ptr del = (*list)[i];
+        if (del == nullptr)
+        {
+            ++i;
             continue;
+        }
         del->Execute();
-        if (!del->oneShot)
+        if (i >= list->size())
+            break;
+        if ((*list)[i] != del)
             continue;
-        auto at = std::find(list->begin(), list->end(), del);
-        if (at != list->end())
-            list->erase(at);
+        if (del->oneShot)
+            list->erase(list->begin() + std::ptrdiff_t(i));
+        else
+            ++i;
     }
 }
 
@@ -192,10 +364,10 @@ void EventDelegate::Add(List* list, Callback callback, bool oneShot)
         UIKitWarning("Attempting to add a callback to a list that's null");
         return;
     }
-    auto entry = std::make_shared<EventDelegate>(std::move(callback));
     for (const Ptr& del : *list)
-        if (del != nullptr && del->Equals(*entry))
+        if (del != nullptr && del->Equals(callback))
             return;
+    auto entry = std::make_shared<EventDelegate>(std::move(callback));
     entry->oneShot = oneShot;
     list->push_back(std::move(entry));
 }
@@ -218,6 +390,19 @@ void EventDelegate::Add(List* list, const EventDelegate& entry, bool oneShot)
     auto copy = std::make_shared<EventDelegate>(entry.mTarget, entry.mMethodName);
     copy->oneShot = oneShot;
     list->push_back(std::move(copy));
+}
+
+bool EventDelegate::Remove(List* list, const Callback& callback)
+{
+    if (list == nullptr)
+        return false;
+    for (auto it = list->begin(); it != list->end(); ++it)
+        if (*it != nullptr && (*it)->Equals(callback))
+        {
+            list->erase(it);
+            return true;
+        }
+    return false;
 }
 
 bool EventDelegate::Remove(List* list, const EventDelegate& entry)

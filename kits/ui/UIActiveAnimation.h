@@ -36,6 +36,12 @@ public:
     // The same for an animator: its state `clipName` on layer 0.
     static ActiveAnimation* Play(Animator* anim, const std::string& clipName, AnimationOrTween::Direction playDirection,
                                  AnimationOrTween::EnableCondition enableBeforePlay, AnimationOrTween::DisableCondition disableCondition);
+    static ActiveAnimation* Play(Animator* anim, const std::string& clipName, AnimationOrTween::Direction playDirection)
+    {
+        return Play(anim, clipName, playDirection, AnimationOrTween::EnableCondition::DoNothing,
+                    AnimationOrTween::DisableCondition::DoNotDisable);
+    }
+    static ActiveAnimation* Play(Animator* anim, AnimationOrTween::Direction playDirection) { return Play(anim, std::string(), playDirection); }
 
     void Reset();
     bool isPlaying();

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UISprite.h"
@@ -452,7 +453,7 @@ void UIButtonMessage::OnHover(bool isOver)
 
 void UIButtonMessage::OnUIEvent(const std::string& name, const UIEventArgument& arg)
 {
-    if (!enabled())
+    if (!enabled() || mSending)
         return;
     const bool flag = std::holds_alternative<bool>(arg) && std::get<bool>(arg);
     if (name == "OnHover")
@@ -473,29 +474,38 @@ void UIButtonMessage::OnUIEvent(const std::string& name, const UIEventArgument& 
         Send();
 }
 
+namespace
+{
+// The target and its active descendants, depth first, as the engine lists
+// the transforms below an object.
+void CollectActiveBelow(const Transform& t, bool isRoot, std::vector<GameObject*>& out)
+{
+    GameObject* go = t.GetGameObjectPtr();
+    if (go == nullptr || (!isRoot && !go->IsActiveInHierarchy()))
+        return;
+    out.push_back(go);
+    for (int i = 0; i < t.GetChildrenCount(); ++i)
+        CollectActiveBelow(t.GetChild(i), false, out);
+}
+} // namespace
+
 void UIButtonMessage::Send()
 {
     if (functionName.empty())
         return;
     GameObject* to = target != nullptr ? target : gameObject();
     std::vector<GameObject*> receivers;
-    if (includeChildren)
-    {
-        std::vector<UIBehaviour*> below;
-        UIBehaviour::GetInChildren<UIBehaviour>(UIBehaviourTransformOf(to) != nullptr ? const_cast<Transform*>(UIBehaviourTransformOf(to)) : nullptr,
-                                                false, below);
-        for (UIBehaviour* b : below)
-            if (std::find(receivers.begin(), receivers.end(), b->gameObject()) == receivers.end())
-                receivers.push_back(b->gameObject());
-    }
+    const Transform* root = includeChildren ? UIBehaviourTransformOf(to) : nullptr;
+    if (root != nullptr)
+        CollectActiveBelow(*root, true, receivers);
     else
         receivers.push_back(to);
+    // The engine's send-message, no receiver needed: the kit's components
+    // and the game's scripts hear it. A message named like the trigger that
+    // comes back to this button is not sent again.
+    mSending = true;
     for (GameObject* go : receivers)
-    {
-        const std::vector<UIBehaviour*> components = UIBehaviour::On(go);
-        for (UIBehaviour* b : components)
-            if (auto* r = dynamic_cast<UIEventReceiver*>(b); r != nullptr && b != this)
-                r->OnUIEvent(functionName, gameObject());
-    }
+        UICamera::SendMessage(go, functionName, gameObject());
+    mSending = false;
 }
 } // namespace UI

@@ -258,5 +258,6 @@ private:
     void OnHover(bool isOver);
     void Send();
     bool mStarted = false;
+    bool mSending = false;
 };
 } // namespace UI

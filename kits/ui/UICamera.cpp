@@ -183,11 +183,61 @@ Trellis::ScriptObject* ScriptArgument(const UIEventArgument& arg)
         }
         Trellis::ScriptObject* operator()(const Vector2& v) const { return Trellis::Box(Trellis::TypeOf<Vector2>::Class(), &v); }
         Trellis::ScriptObject* operator()(GameObject* v) const { return v != nullptr ? ScriptingWrapperFor(v) : nullptr; }
+        Trellis::ScriptObject* operator()(const std::string& v) const { return Trellis::NewString(v.c_str()); }
     };
     return std::visit(Boxer(), arg);
 }
 
+// The script argument as the kit's receivers take it; one they have no use
+// for is no argument.
+UIEventArgument KitArgument(Trellis::ScriptObject* value)
+{
+    if (value == nullptr)
+        return std::monostate();
+    Trellis::ScriptClass* klass = Trellis::GetObjectClass(value);
+    void* raw = Trellis::Unbox(value);
+    if (klass == Trellis::TypeOf<bool>::Class())
+        return *static_cast<const bool*>(raw);
+    if (klass == Trellis::TypeOf<float>::Class())
+        return *static_cast<const float*>(raw);
+    if (klass == Trellis::TypeOf<VelkoEngine::KeyCode>::Class())
+        return int(*static_cast<const VelkoEngine::KeyCode*>(raw));
+    if (klass == Trellis::TypeOf<int32_t>::Class())
+        return *static_cast<const int32_t*>(raw);
+    if (klass == Trellis::TypeOf<Vector2>::Class())
+        return *static_cast<const Vector2*>(raw);
+    if (klass == Trellis::GetStringClass())
+        return Trellis::StringToUTF8(static_cast<const Trellis::ScriptString*>(value));
+    if (auto* go = dynamic_cast<GameObject*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(value))))
+        return go;
+    return std::monostate();
+}
+
+// Set while the kit hands its own message on to the script components: the
+// kit's receivers have had it already.
+bool s_DeliveringToScripts = false;
+
+bool DeliverToKit(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
+{
+    bool received = false;
+    // A copy: a handler may add or remove components.
+    const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
+    for (UIBehaviour* b : receivers)
+        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
+        {
+            r->OnUIEvent(funcName, arg);
+            received = true;
+        }
+    return received;
+}
 } // namespace
+
+bool UICamera::ReceiveScriptMessage(GameObject& go, const char* funcName, Trellis::ScriptObject* value)
+{
+    if (s_DeliveringToScripts)
+        return false;
+    return DeliverToKit(&go, funcName, KitArgument(value));
+}
 
 // The kit's own components answer through their receiver; script components
 // of the object get the message by name.
@@ -195,13 +245,19 @@ void UICamera::SendMessage(GameObject* go, const std::string& funcName, const UI
 {
     if (go == nullptr)
         return;
-    // A copy: a handler may add or remove components.
-    const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
-    for (UIBehaviour* b : receivers)
-        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-            r->OnUIEvent(funcName, arg);
+    const int32_t id = go->GetInstanceID();
+    DeliverToKit(go, funcName, arg);
+    // A handler may have destroyed the object.
+    go = dynamic_cast<GameObject*>(Object::IDToPointer(id));
+    if (go == nullptr)
+        return;
     if (auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(go)))
+    {
+        const bool outer = s_DeliveringToScripts;
+        s_DeliveringToScripts = true;
         wrapper->SendMessage(Trellis::NewString(funcName.c_str()), ScriptArgument(arg), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        s_DeliveringToScripts = outer;
+    }
 }
 
 void UICamera::Notify(GameObject* go, const std::string& funcName, const UIEventArgument& arg)

@@ -15,12 +15,16 @@
 
 class Camera;
 class GameObject;
+namespace Trellis
+{
+struct ScriptObject;
+}
 
 namespace UI
 {
 // The argument of a UI event: none, a flag, an axis value, a key code, a
 // movement or the object being dragged.
-using UIEventArgument = std::variant<std::monostate, bool, float, int, Vector2, GameObject*>;
+using UIEventArgument = std::variant<std::monostate, bool, float, int, Vector2, GameObject*, std::string>;
 
 // Kit components that answer the UI events ("OnPress", "OnClick" ...).
 class UIEventReceiver
@@ -161,6 +165,9 @@ public:
     // The engine's send-message, not requiring a receiver: the kit's
     // components and the object's script components hear it by name.
     static void SendMessage(GameObject* go, const std::string& funcName, const UIEventArgument& arg = std::monostate());
+    // A message a script sent by name to the object (the engine's
+    // send-message): the kit's receivers on it hear it too.
+    static bool ReceiveScriptMessage(GameObject& go, const char* funcName, Trellis::ScriptObject* value);
     static GameObject* selectedObject() { return mCurrentSelection; }
     static void set_selectedObject(GameObject* go) { SetSelection(go, currentScheme); }
     static bool IsHighlighted(GameObject* go);

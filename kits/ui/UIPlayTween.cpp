@@ -21,12 +21,8 @@ const bool sPlayTweenMethods = [] {
 
 void SendUIMessage(GameObject* go, const std::string& name, const UIEventArgument& arg)
 {
-    if (go == nullptr)
-        return;
-    const std::vector<UIBehaviour*> components = UIBehaviour::On(go);
-    for (UIBehaviour* b : components)
-        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-            r->OnUIEvent(name, arg);
+    // The kit's receivers and the object's script components.
+    UICamera::SendMessage(go, name, arg);
 }
 
 void DropLegacyReceiver(const EventDelegate::List& onFinished, GameObject*& receiver, std::string& message)

@@ -46,7 +46,8 @@ enum class DisableCondition : int32_t
 };
 } // namespace AnimationOrTween
 
-// A message to the kit's components on `go` that no receiver need answer.
+// A message to `go` by name that no receiver need answer: the kit's
+// components and the object's script components hear it.
 void SendUIMessage(GameObject* go, const std::string& name, const UIEventArgument& arg = std::monostate());
 
 // With delegates to run, the older receiver and message are forgotten.

@@ -66,6 +66,31 @@ void UIPopupList::set_handleEvents(bool value)
         keys->set_enabled(!value);
 }
 
+UIPopupList::AnyFont UIPopupList::ambigiousFont() const
+{
+    if (trueTypeFont != nullptr)
+        return trueTypeFont;
+    if (bitmapFont != nullptr)
+        return bitmapFont;
+    if (font != nullptr)
+        return font;
+    return nullptr;
+}
+
+void UIPopupList::set_ambigiousFont(DynamicFont* value)
+{
+    trueTypeFont = value;
+    bitmapFont = nullptr;
+    font = nullptr;
+}
+
+void UIPopupList::set_ambigiousFont(UIFont* value)
+{
+    bitmapFont = value;
+    trueTypeFont = nullptr;
+    font = nullptr;
+}
+
 void UIPopupList::TriggerCallbacks()
 {
     current = this;
@@ -74,14 +99,7 @@ void UIPopupList::TriggerCallbacks()
     if (EventDelegate::IsValid(&onChange))
         EventDelegate::Execute(&onChange);
     else if (eventReceiver != nullptr && !functionName.empty())
-    {
-        // The older message carries the choice's index among the items.
-        const std::vector<UIBehaviour*> receivers = UIBehaviour::On(eventReceiver);
-        const auto at = std::find(items.begin(), items.end(), mSelectedItem);
-        for (UIBehaviour* b : receivers)
-            if (auto* r = dynamic_cast<UIEventReceiver*>(b))
-                r->OnUIEvent(functionName, int(at - items.begin()));
-    }
+        UICamera::SendMessage(eventReceiver, functionName, mSelectedItem);
     current = nullptr;
 }
 

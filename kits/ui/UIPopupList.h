@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kits/ui/UIProgressBar.h"
@@ -28,7 +29,10 @@ public:
         Above = 1,
         Below = 2,
     };
-    using LegacyEvent = std::function<void(const std::string&)>;
+    // Older code's change callback: chains its subscribers (`+=`).
+    using LegacyEvent = UICallback<const std::string&>;
+    // The font of either kind, or none.
+    using AnyFont = std::variant<std::nullptr_t, DynamicFont*, UIFont*>;
     static constexpr float animSpeed = 0.15f;
 
     // The list whose choice is announced; null at other times.
@@ -61,6 +65,14 @@ public:
     const std::string& value() const { return mSelectedItem; }
     void set_value(const std::string& v);
     void ClearValue() { mSelectedItem.clear(); }
+    // Older name of `value`.
+    [[deprecated("Use 'value' instead")]] const std::string& selection() const { return value(); }
+    [[deprecated("Use 'value' instead")]] void set_selection(const std::string& v) { set_value(v); }
+    // The dynamic font, else the bitmap font, else the older `font`; setting
+    // one kind clears the other and the older field.
+    AnyFont ambigiousFont() const;
+    void set_ambigiousFont(DynamicFont* value);
+    void set_ambigiousFont(UIFont* value);
     bool isOpen() const { return mChild != nullptr; }
     bool isValid() const { return bitmapFont != nullptr || trueTypeFont != nullptr; }
     int activeFontSize();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/WexelMath.h"
@@ -60,15 +62,21 @@ void SpringPosition::Update()
         SetPosition(*mTrans, p);
     else
         SetLocalPosition(*mTrans, p);
+    // Before the arrival's callbacks, which may destroy the spring.
     if (mSv != nullptr)
         mSv->UpdateScrollbars(true);
-    if (!arrived)
-        return;
-    current = this;
-    if (onFinished)
-        onFinished();
-    current = nullptr;
-    set_enabled(false);
+    if (arrived)
+    {
+        current = this;
+        if (onFinished)
+            onFinished();
+        // The legacy receiver: the spring is no script object, its receivers
+        // read `current`.
+        if (GameObject* receiver = eventReceiver; receiver != nullptr && !callWhenFinished.empty())
+            UICamera::SendMessage(receiver, callWhenFinished);
+        current = nullptr;
+        set_enabled(false);
+    }
 }
 
 SpringPanel* SpringPanel::Begin(GameObject& go, const Vector3& pos, float strength)

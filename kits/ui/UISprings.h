@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "kits/ui/UIBehaviour.h"
 
 namespace UI
@@ -30,6 +31,9 @@ public:
     bool ignoreTimeScale = false;
     bool updateScrollView = false;
     OnFinished onFinished;
+    // Legacy: the object told by name on arrival (the scene sets it).
+    PPtr<GameObject> eventReceiver;
+    std::string callWhenFinished;
 
     static SpringPosition* Begin(GameObject& go, const Vector3& pos, float strength);
 

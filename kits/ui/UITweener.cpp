@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIRect.h"
@@ -43,6 +44,28 @@ void TweenClock(bool ignoreTimeScale, float& delta, float& now)
     now = RealTime::time();
 }
 } // namespace
+
+UITweener::Curve UITweener::DefaultCurve()
+{
+    auto curve = std::make_shared<AnimationCurve>();
+    AnimationCurve::Keyframe start(0.0f, 0.0f);
+    start.inSlope = 0.0f;
+    start.outSlope = 1.0f;
+    AnimationCurve::Keyframe end(1.0f, 1.0f);
+    end.inSlope = 1.0f;
+    end.outSlope = 0.0f;
+    curve->AddKey(start);
+    curve->AddKey(end);
+    return curve;
+}
+
+void UITweener::Reset()
+{
+    if (mStarted)
+        return;
+    SetStartToCurrentValue();
+    SetEndToCurrentValue();
+}
 
 float UITweener::amountPerDelta()
 {
@@ -148,6 +171,10 @@ void UITweener::Finish()
                 EventDelegate::Add(&onFinished, *del, del->oneShot);
         mTemp = nullptr;
     }
+    // The legacy receiver: the engine's send-message, no receiver needed.
+    // The tweener is no script object; its receivers read `current`.
+    if (GameObject* receiver = eventReceiver; receiver != nullptr && !callWhenFinished.empty())
+        UICamera::SendMessage(receiver, callWhenFinished);
     current = nullptr;
 }
 
@@ -209,7 +236,7 @@ void UITweener::Sample(float factor, bool isFinished)
         break;
     }
     if (animationCurve)
-        v = animationCurve(v);
+        v = animationCurve->Evaluate(v);
     OnUpdate(v, isFinished);
 }
 
@@ -434,6 +461,11 @@ template <class Derived, bool Height> void TweenWidgetSize<Derived, Height>::set
 template class TweenWidgetSize<TweenWidth, false>;
 template class TweenWidgetSize<TweenHeight, true>;
 
+Camera* TweenFOV::cachedCamera() const
+{
+    return TweenCameraOf(*this);
+}
+
 float TweenFOV::value() const
 {
     const Camera* cam = TweenCameraOf(*this);
@@ -449,6 +481,11 @@ void TweenFOV::set_value(float v)
 TweenFOV* TweenFOV::Begin(GameObject& go, float duration, float to)
 {
     return BeginFromTo<TweenFOV>(go, duration, to);
+}
+
+Camera* TweenOrthoSize::cachedCamera() const
+{
+    return TweenCameraOf(*this);
 }
 
 float TweenOrthoSize::value() const

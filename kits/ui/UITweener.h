@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "kits/ui/EventDelegate.h"
 #include "kits/ui/UIBehaviour.h"
 
 class AudioSource;
+class Camera;
 class Light;
 namespace VelkoEngine
 {
@@ -53,13 +57,10 @@ public:
         Loop = 1,
         PingPong = 2,
     };
-    // The shape applied after the easing; the default is the straight line
-    // from (0, 0) to (1, 1). Empty: none.
-    using Curve = std::function<float(float)>;
-    static Curve DefaultCurve()
-    {
-        return [](float v) { return v; };
-    }
+    // The shape applied after the easing, an engine curve; the default is
+    // the straight line from (0, 0) to (1, 1). Null: none.
+    using Curve = std::shared_ptr<AnimationCurve>;
+    static Curve DefaultCurve();
 
     static UITweener* current;
 
@@ -72,6 +73,9 @@ public:
     bool steeperCurves = false;
     int tweenGroup = 0;
     EventDelegate::List onFinished;
+    // Legacy: the object told by name when a one-shot tween ends.
+    PPtr<GameObject> eventReceiver;
+    std::string callWhenFinished;
 
     float amountPerDelta();
     float tweenFactor() const { return mFactor; }
@@ -98,6 +102,8 @@ public:
     void Start() override { Update(); }
     void Update() override;
     void OnDisable() override { mStarted = false; }
+    // A new or reset tween takes the target's current value as both ends.
+    void Reset();
 
     // The tween of kind T on go that `Begin` reuses (group 0), or a new one,
     // set to play once over `duration` from factor 0.
@@ -140,6 +146,9 @@ public:
     UIRect* cachedRect();
     float value();
     void set_value(float v);
+    // The older name of `value`.
+    float alpha() { return value(); }
+    void set_alpha(float v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenAlpha* Begin(GameObject& go, float duration, float alpha);
@@ -159,6 +168,8 @@ public:
     Color to = Color::white();
     Color value();
     void set_value(const Color& v);
+    Color color() { return value(); }
+    void set_color(const Color& v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenColor* Begin(GameObject& go, float duration, const Color& color);
@@ -167,6 +178,8 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
+    void SetCurrentValueToStart() { set_value(from); }
+    void SetCurrentValueToEnd() { set_value(to); }
     void Cache();
     bool mCached = false;
     UIWidget* mWidget = nullptr;
@@ -184,8 +197,11 @@ public:
     Vector3 from = Vector3(0, 0, 0);
     Vector3 to = Vector3(0, 0, 0);
     bool worldSpace = false;
+    Transform* cachedTransform() const { return transform(); }
     Vector3 value() const;
     void set_value(const Vector3& v);
+    Vector3 position() const { return value(); }
+    void set_position(const Vector3& v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenPosition* Begin(GameObject& go, float duration, const Vector3& pos);
@@ -195,6 +211,8 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
+    void SetCurrentValueToStart() { set_value(from); }
+    void SetCurrentValueToEnd() { set_value(to); }
     UIRect* mRect = nullptr;
 };
 
@@ -205,8 +223,11 @@ public:
     Vector3 from = Vector3(1, 1, 1);
     Vector3 to = Vector3(1, 1, 1);
     bool updateTable = false;
+    Transform* cachedTransform() const { return transform(); }
     Vector3 value() const { return LocalScale(*transform()); }
     void set_value(const Vector3& v) { SetLocalScale(*transform(), v); }
+    Vector3 scale() const { return value(); }
+    void set_scale(const Vector3& v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenScale* Begin(GameObject& go, float duration, const Vector3& scale);
@@ -215,6 +236,8 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
+    void SetCurrentValueToStart() { set_value(from); }
+    void SetCurrentValueToEnd() { set_value(to); }
     UITable* mTable = nullptr;
 };
 
@@ -224,14 +247,21 @@ class TweenRotation : public UITweener
 public:
     Vector3 from = Vector3(0, 0, 0);
     Vector3 to = Vector3(0, 0, 0);
+    Transform* cachedTransform() const { return transform(); }
     Quaternion value() const { return LocalRotation(*transform()); }
     void set_value(const Quaternion& q);
+    Quaternion rotation() const { return value(); }
+    void set_rotation(const Quaternion& q) { set_value(q); }
     void SetStartToCurrentValue() override;
     void SetEndToCurrentValue() override;
     static TweenRotation* Begin(GameObject& go, float duration, const Quaternion& rot);
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    void SetCurrentValueToStart() { set_value(Quaternion::Euler(from.x, from.y, from.z)); }
+    void SetCurrentValueToEnd() { set_value(Quaternion::Euler(to.x, to.y, to.z)); }
 };
 
 // After a size or scale step with `updateTable`: the table at or above the
@@ -253,6 +283,10 @@ public:
     static Derived* Begin(UIWidget& widget, float duration, int size);
 
 protected:
+    void SetCurrentValueToStart() { set_value(from); }
+    void SetCurrentValueToEnd() { set_value(to); }
+
+protected:
     void OnUpdate(float factor, bool) override
     {
         set_value(Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
@@ -266,10 +300,16 @@ private:
 
 class TweenWidth : public TweenWidgetSize<TweenWidth, false>
 {
+public:
+    int width() { return value(); }
+    void set_width(int v) { set_value(v); }
 };
 
 class TweenHeight : public TweenWidgetSize<TweenHeight, true>
 {
+public:
+    int height() { return value(); }
+    void set_height(int v) { set_value(v); }
 };
 
 // A camera's field of view, or its orthographic size.
@@ -278,14 +318,21 @@ class TweenFOV : public UITweener
 public:
     float from = 45.0f;
     float to = 45.0f;
+    Camera* cachedCamera() const;
     float value() const;
     void set_value(float v);
+    float fov() const { return value(); }
+    void set_fov(float v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenFOV* Begin(GameObject& go, float duration, float to);
 
 protected:
     void OnUpdate(float factor, bool) override { set_value(from * (1.0f - factor) + to * factor); }
+
+private:
+    void SetCurrentValueToStart() { set_value(from); }
+    void SetCurrentValueToEnd() { set_value(to); }
 };
 
 class TweenOrthoSize : public UITweener
@@ -293,8 +340,11 @@ class TweenOrthoSize : public UITweener
 public:
     float from = 1.0f;
     float to = 1.0f;
+    Camera* cachedCamera() const;
     float value() const;
     void set_value(float v);
+    float orthoSize() const { return value(); }
+    void set_orthoSize(float v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenOrthoSize* Begin(GameObject& go, float duration, float to);
@@ -312,6 +362,8 @@ public:
     AudioSource* audioSource();
     float value();
     void set_value(float v);
+    float volume() { return value(); }
+    void set_volume(float v) { set_value(v); }
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     static TweenVolume* Begin(GameObject& go, float duration, float targetVolume);
@@ -366,6 +418,8 @@ template <class T> T* UITweener::Begin(GameObject& go, float duration)
     comp->mAmountPerDelta = std::fabs(comp->mAmountPerDelta);
     comp->style = Style::Once;
     comp->animationCurve = DefaultCurve();
+    comp->eventReceiver = nullptr;
+    comp->callWhenFinished.clear();
     comp->set_enabled(true);
     if (duration <= 0.0f)
     {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ public:
     int clicks = 0;
     void OnClick() { ++clicks; }
     void OnReset() { clicks = 0; }
+};
+
+// Has its parent's methods.
+class LoudCounter : public Counter
+{
 };
 
 struct EventDelegateScene : UIScene
@@ -65,20 +71,22 @@ TEST_F(EventDelegateScene, NamedEntriesBindByNameAndCompareByTargetAndName)
     EXPECT_FALSE(entry->isEnabled());
 }
 
-TEST_F(EventDelegateScene, ListRunsWhatItHeldAtTheStart)
+TEST_F(EventDelegateScene, ListRunsEntriesAddedDuringTheRun)
 {
     EventDelegate::List list;
     std::vector<std::string> ran;
-    // A callback that adds itself again does not make the run endless; the
-    // entry it added runs next time.
-    std::function<void()> again = [&] {
+    // An entry a callback adds runs in the same pass; a callback that adds
+    // itself again finds itself there and adds nothing.
+    EventDelegate::Callback again;
+    again = [&] {
         ran.push_back("again");
         EventDelegate::Add(&list, again);
+        EventDelegate::Add(&list, [&] { ran.push_back("added"); }, true);
     };
     EventDelegate::Add(&list, again);
     EventDelegate::Execute(&list);
-    EXPECT_EQ(ran, std::vector<std::string>({"again"}));
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(ran, std::vector<std::string>({"again", "added"}));
+    EXPECT_EQ(list.size(), 1u);
     list.clear();
     ran.clear();
 
@@ -116,5 +124,86 @@ TEST_F(EventDelegateScene, ListRunsWhatItHeldAtTheStart)
     EventDelegate::List withEmpty{std::make_shared<EventDelegate>()};
     EventDelegate::Add(&withEmpty, EventDelegate::Callback());
     EXPECT_EQ(withEmpty.size(), 1u);
+}
+TEST_F(EventDelegateScene, CallbacksChainCompareAndKnowTheirMethod)
+{
+    GameObject& go = Make("button");
+    Counter* counter = UIBehaviour::Add<Counter>(go);
+    LoudCounter* loud = UIBehaviour::Add<LoudCounter>(go);
+    // A component's method is named as it was registered, on that target.
+    const EventDelegate::Callback click(counter, &Counter::OnClick);
+    EXPECT_EQ(EventDelegate::GetMethodName(click), "OnClick");
+    EXPECT_EQ(click.component(), counter);
+    EXPECT_TRUE(EventDelegate::IsValid(click));
+    EXPECT_FALSE(EventDelegate::IsValid(EventDelegate::Callback()));
+    EXPECT_EQ(click, EventDelegate::Callback(counter, &Counter::OnClick));
+    EXPECT_EQ(click, EventDelegate::Callback::Create(counter, "OnClick"));
+    EXPECT_NE(click, EventDelegate::Callback(counter, &Counter::OnReset));
+    EXPECT_NE(click, EventDelegate::Callback(static_cast<Counter*>(loud), &Counter::OnClick));
+    // A subclass binds its parent's registered method by name.
+    EXPECT_TRUE(EventDelegate(loud, "OnClick").Execute());
+    EXPECT_EQ(loud->clicks, 1);
+    // Code's own callable: copies are equal, two callables are not.
+    std::vector<std::string> ran;
+    const EventDelegate::Callback a = [&] { ran.push_back("a"); };
+    const EventDelegate::Callback b = [&] { ran.push_back("b"); };
+    EXPECT_EQ(a, EventDelegate::Callback(a));
+    EXPECT_NE(a, b);
+    EXPECT_NE(EventDelegate::GetMethodName(a), "");
+    EXPECT_EQ(a.component(), nullptr);
+
+    // Chained: called in the order combined; equal by the whole chain;
+    // taking one off leaves the rest.
+    EventDelegate::Callback chain = a;
+    chain += b;
+    chain += click;
+    chain();
+    EXPECT_EQ(ran, std::vector<std::string>({"a", "b"}));
+    EXPECT_EQ(counter->clicks, 1);
+    EXPECT_EQ(chain.count(), 3u);
+    EXPECT_EQ(EventDelegate::GetMethodName(chain), "OnClick");
+    EXPECT_EQ(chain, a + b + click);
+    EXPECT_NE(chain, b + a + click);
+    chain -= b;
+    ran.clear();
+    chain();
+    EXPECT_EQ(ran, std::vector<std::string>({"a"}));
+    chain -= b;
+    EXPECT_EQ(chain.count(), 2u);
+
+    // An entry made from a component's method is a named entry; from any
+    // other callback a wrapped one.
+    EventDelegate named(click);
+    EXPECT_EQ(named.target(), counter);
+    EXPECT_EQ(named.methodName(), "OnClick");
+    EXPECT_EQ(named.ToString(), "Counter.OnClick");
+    EXPECT_TRUE(named.Equals(click));
+    EXPECT_FALSE(named.Equals(a));
+    EventDelegate raw(a);
+    EXPECT_EQ(raw.target(), nullptr);
+    EXPECT_EQ(raw.ToString(), "[delegate]");
+    EXPECT_TRUE(raw.Equals(a));
+    EXPECT_FALSE(raw.Equals(b));
+    EXPECT_FALSE(raw.Equals(nullptr));
+    EXPECT_TRUE(EventDelegate().Equals(nullptr));
+    EXPECT_EQ(named.GetHashCode(), raw.GetHashCode());
+
+    // Lists add once and remove by callback.
+    EventDelegate::List list;
+    EventDelegate::Add(&list, click);
+    EventDelegate::Add(&list, EventDelegate(counter, "OnClick"));
+    EventDelegate::Add(&list, a);
+    EventDelegate::Add(&list, a);
+    EventDelegate::Add(&list, b);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_FALSE(EventDelegate::Remove(&list, EventDelegate::Callback(counter, &Counter::OnReset)));
+    EXPECT_TRUE(EventDelegate::Remove(&list, EventDelegate::Callback(counter, &Counter::OnClick)));
+    EXPECT_TRUE(EventDelegate::Remove(&list, b));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0]->Equals(a));
+    EXPECT_FALSE(EventDelegate::Remove(nullptr, a));
+    // Two wrapped entries are told apart by what they call.
+    EXPECT_FALSE(EventDelegate(a).Equals(EventDelegate(b)));
+    EXPECT_TRUE(EventDelegate(a).Equals(EventDelegate(a)));
 }
 } // namespace EventDelegateTestsFile

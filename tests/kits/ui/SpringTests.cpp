@@ -1,8 +1,10 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kits/ui/UICamera.h"
 #include "kits/ui/UISprings.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -13,6 +15,37 @@ using namespace UIKitTestSupport;
 struct SpringScene : UIScene
 {
 };
+
+// Hears the older arrival message and whose arrival it is.
+class ArrivalLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string> heard;
+    void OnUIEvent(const std::string& name, const UIEventArgument&) override
+    {
+        heard.push_back(name + (SpringPosition::current != nullptr ? " during" : " after"));
+    }
+};
+
+TEST_F(SpringScene, TheOlderReceiverHearsTheArrival)
+{
+    GameObject& go = Make("thing");
+    GameObject& receiver = Make("receiver");
+    ArrivalLog* log = UIBehaviour::Add<ArrivalLog>(receiver);
+    SpringPosition* spring = SpringPosition::Begin(go, Vector3(10, 0, 0), 10);
+    spring->ignoreTimeScale = true;
+    spring->eventReceiver = &receiver;
+    spring->callWhenFinished = "OnArrived";
+    for (int i = 0; i < 300 && spring->enabled(); ++i)
+        UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(log->heard, std::vector<std::string>({"OnArrived during"}));
+    // Without a name nothing is sent.
+    spring->callWhenFinished.clear();
+    SpringPosition::Begin(go, Vector3(0, 0, 0), 10);
+    for (int i = 0; i < 300 && spring->enabled(); ++i)
+        UIBehaviour::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(log->heard.size(), 1u);
+}
 
 TEST_F(SpringScene, SpringPanelScrollsUnderItsFixedClipRegion)
 {

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,17 @@
 namespace TweenerTestsFile
 {
 using namespace UIKitTestSupport;
+
+// Hears the older finished messages by name, and whose finish it is.
+class FinishedLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string> heard;
+    void OnUIEvent(const std::string& name, const UIEventArgument&) override
+    {
+        heard.push_back(name + (UITweener::current != nullptr ? " during" : " after"));
+    }
+};
 
 struct TweenerScene : UIScene
 {
@@ -85,6 +97,59 @@ TEST_F(TweenerScene, AOneShotTweenFinishesSwitchesOffAndCallsBack)
     TweenScale* s = TweenScale::Begin(go(), 0, Vector3(2, 2, 2));
     EXPECT_EQ(LocalScale(T(go())), Vector3(2, 2, 2));
     EXPECT_FALSE(s->enabled());
+}
+
+TEST_F(TweenerScene, TheOlderReceiverHearsTheFinishAndAnEngineCurveShapes)
+{
+    GameObject& receiver = Make("receiver");
+    FinishedLog* log = UIBehaviour::Add<FinishedLog>(receiver);
+    TweenAlpha* t = TweenAlpha::Begin(go(), 0.2f, 0.0f);
+    t->eventReceiver = &receiver;
+    t->callWhenFinished = "OnFaded";
+    for (int i = 0; i < 10 && t->enabled(); ++i)
+        UIBehaviour::RunFrame(0.1f);
+    EXPECT_EQ(log->heard, std::vector<std::string>({"OnFaded during"}));
+    // Begin forgets it; a destroyed receiver or no name is none.
+    TweenAlpha::Begin(go(), 0.0f, 1.0f);
+    EXPECT_EQ(static_cast<GameObject*>(t->eventReceiver), nullptr);
+    EXPECT_TRUE(t->callWhenFinished.empty());
+
+    // The default curve is the straight line; an engine curve reshapes the
+    // eased factor; none leaves it as it is.
+    t->from = 0;
+    t->to = 1;
+    struct Case
+    {
+        const char* name;
+        float slope;
+        bool none;
+        float alpha;
+    };
+    for (const Case& c : {Case{"default", 0, false, 0.25f}, Case{"half", 0.5f, false, 0.125f}, Case{"none", 0, true, 0.25f}})
+    {
+        SCOPED_TRACE(c.name);
+        t->animationCurve = UITweener::DefaultCurve();
+        if (c.none)
+            t->animationCurve = nullptr;
+        else if (c.slope != 0)
+        {
+            t->animationCurve = std::make_shared<AnimationCurve>();
+            AnimationCurve::Keyframe a(0, 0), b(1, c.slope);
+            a.inSlope = a.outSlope = b.inSlope = b.outSlope = c.slope;
+            t->animationCurve->AddKey(a);
+            t->animationCurve->AddKey(b);
+        }
+        t->Sample(0.25f, false);
+        EXPECT_NEAR(quad->alpha(), c.alpha, 1e-5f);
+    }
+    // Reset takes both ends from the current value while not started.
+    t->Reset();
+    EXPECT_FLOAT_EQ(t->from, 0.25f);
+    EXPECT_FLOAT_EQ(t->to, 0.25f);
+    // Aliases are the value.
+    t->set_alpha(0.5f);
+    EXPECT_FLOAT_EQ(t->alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(t->value(), 0.5f);
 }
 
 TEST_F(TweenerScene, BeginReusesTheTweenOfGroupZero)

@@ -23,6 +23,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "scripting-api/Object/GameObject.h"
@@ -42,11 +43,15 @@ struct uiCameraTestScript : VelkoEngine::TrellisBehaviour
     void OnPress(bool down) { Log(down ? "script OnPress true" : "script OnPress false"); }
     void OnClick() { Log("script OnClick"); }
     void OnKey(VelkoEngine::KeyCode key) { Log("script OnKey " + std::to_string(int(key))); }
+    void OnSubmit() { Log("script OnSubmit"); }
+    void OnOpen(VelkoEngine::GameObject* from) { Log("script OnOpen " + (from != nullptr ? Trellis::StringToUTF8(from->get_name()) : std::string("none"))); }
 };
 const ScriptBehaviourRegistration<uiCameraTestScript> s_UICameraTestScript("KitScripts.dll", "", "uiCameraTestScript", [](auto& c) {
     c.template Method<&uiCameraTestScript::OnPress>("OnPress");
     c.template Method<&uiCameraTestScript::OnClick>("OnClick");
     c.template Method<&uiCameraTestScript::OnKey>("OnKey");
+    c.template Method<&uiCameraTestScript::OnSubmit>("OnSubmit");
+    c.template Method<&uiCameraTestScript::OnOpen>("OnOpen");
 });
 
 TEST_F(UICameraScene, ScriptComponentsAndTheGenericHandlerHearEventsByName)
@@ -202,6 +207,53 @@ TEST_F(UICameraScene, ListenerFieldsChainAndForwardersReachScripts)
     events.clear();
     UICamera::Notify(&go, "OnClick");
     EXPECT_EQ(events, std::vector<std::string>({"ok OnClick", "target script OnClick"}));
+    s_ScriptEvents = nullptr;
+    TakeAwayScriptManager(scriptManager);
+}
+
+TEST_F(UICameraScene, AScriptsSendMessageReachesTheKitsReceiversOnce)
+{
+    HookSnapshot hooks;
+    g_KitComponentMessages.Fill(&UICamera::ReceiveScriptMessage);
+    Object* scriptManager = MakeScriptManagerIfMissing();
+    s_ScriptEvents = &events;
+    GameObject& field = Button("field", 0, 0, 1);
+    GameObject& target = Make("target");
+    std::string error;
+    AddComponent(target, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "uiCameraTestScript"), &error);
+    EXPECT_EQ(error, "");
+    std::vector<std::string> seen;
+    UIEventListener* listener = UIEventListener::Get(field);
+    listener->onSubmit += [&](GameObject* go) { seen.push_back("submit " + std::string(go->GetName())); };
+    listener->onSelect += [&](GameObject*, bool state) { seen.push_back(state ? "select true" : "select false"); };
+    listener->onDrop += [&](GameObject*, GameObject* dropped) { seen.push_back("drop " + std::string(dropped->GetName())); };
+    UIForwardEvents* forward = UIBehaviour::Add<UIForwardEvents>(field);
+    forward->target = &target;
+    forward->onSubmit = true;
+
+    // What a game script does: the engine's send-message, by name.
+    auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&field));
+    events.clear();
+    wrapper->SendMessage(Trellis::NewString("OnSubmit"), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    const bool yes = true;
+    wrapper->SendMessage(Trellis::NewString("OnSelect"), Trellis::Box(Trellis::TypeOf<bool>::Class(), &yes));
+    wrapper->SendMessage(Trellis::NewString("OnDrop"), ScriptingWrapperFor(&target), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(seen, std::vector<std::string>({"submit field", "select true", "drop target"}));
+    EXPECT_EQ(events, std::vector<std::string>({"field OnSubmit", "target script OnSubmit", "field OnSelect true", "field OnDrop"}));
+
+    // The camera's own messages reach the kit's receivers once, not again
+    // through the script components' delivery.
+    seen.clear();
+    events.clear();
+    UICamera::Notify(&field, "OnSubmit");
+    EXPECT_EQ(seen, std::vector<std::string>({"submit field"}));
+    EXPECT_EQ(events, std::vector<std::string>({"field OnSubmit", "target script OnSubmit"}));
+
+    // An inactive object hears no script message.
+    seen.clear();
+    field.Deactivate(kNormalDeactivate);
+    wrapper->SendMessage(Trellis::NewString("OnSubmit"), VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_TRUE(seen.empty());
     s_ScriptEvents = nullptr;
     TakeAwayScriptManager(scriptManager);
 }
@@ -517,6 +569,35 @@ TEST_F(UICameraScene, MessageAndImageButtons)
     message->functionName.clear();
     UICamera::Notify(&ok, "OnClick");
     EXPECT_EQ(std::count(events.begin(), events.end(), "door OnOpen"), 1);
+    {
+        // With children: every active object at and below the target hears
+        // it, the game's script components too, with the button as argument.
+        Object* scriptManager = MakeScriptManagerIfMissing();
+        s_ScriptEvents = &events;
+        GameObject& knob = Make("knob", &door);
+        std::string error;
+        AddComponent(knob, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "uiCameraTestScript"), &error);
+        EXPECT_EQ(error, "");
+        GameObject& hidden = Make("hidden", &door);
+        UIBehaviour::Add<EventLog>(hidden)->out = &events;
+        hidden.Deactivate(kNormalDeactivate);
+        message->functionName = "OnOpen";
+        message->includeChildren = true;
+        events.clear();
+        UICamera::Notify(&ok, "OnClick");
+        EXPECT_EQ(events, std::vector<std::string>({"ok OnClick", "door OnOpen", "knob script OnOpen ok"}));
+        // A message named like its trigger reaches its own object once and
+        // does not come back round.
+        message->target = nullptr;
+        message->includeChildren = false;
+        message->functionName = "OnClick";
+        events.clear();
+        UICamera::Notify(&ok, "OnClick");
+        EXPECT_EQ(events, std::vector<std::string>({"ok OnClick", "ok OnClick"}));
+        message->functionName.clear();
+        s_ScriptEvents = nullptr;
+        TakeAwayScriptManager(scriptManager);
+    }
 
     UIAtlas atlas("buttons");
     atlas.set_spriteMaterial(MakeMaterial("buttons"));

@@ -699,6 +699,46 @@ TEST_F(PopupScene, APrefabsCopyCarriesTheKitsComponents)
     EXPECT_EQ(copiedTitle->bitmapFont(), &font);
     WexelTools::Destroy(copy);
 }
+// Hears the older change message with the chosen item.
+class SelectionLog : public UIBehaviour, public UIEventReceiver
+{
+public:
+    std::vector<std::string> heard;
+    void OnUIEvent(const std::string& name, const UIEventArgument& arg) override
+    {
+        heard.push_back(name + " " + (std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg) : std::string("?")));
+    }
+};
+
+TEST_F(PopupScene, WithoutDelegatesTheOlderReceiverHearsTheChosenItem)
+{
+    UIPopupList* popup = MakePopup();
+    popup->onChange.clear();
+    GameObject& receiver = Make("receiver");
+    SelectionLog* log = UIBehaviour::Add<SelectionLog>(receiver);
+    popup->eventReceiver = &receiver;
+    std::vector<std::string> legacy;
+    popup->onSelectionChange += [&](const std::string& item) { legacy.push_back("first " + item); };
+    popup->onSelectionChange += [&](const std::string& item) { legacy.push_back("second " + item); };
+    popup->set_value("Brook");
+    EXPECT_EQ(log->heard, std::vector<std::string>({"OnSelectionChange Brook"}));
+    EXPECT_EQ(legacy, std::vector<std::string>({"first Brook", "second Brook"}));
+    // With a delegate the older message is not sent.
+    EventDelegate::Add(&popup->onChange, [this] { chosen.push_back(UIPopupList::current->value()); });
+    popup->set_value("Orchard");
+    EXPECT_EQ(log->heard.size(), 1u);
+    EXPECT_EQ(chosen.back(), "Orchard");
+
+    // Either kind of font: setting one clears the other and the older one.
+    popup->font = &font;
+    EXPECT_EQ(std::get<UIFont*>(popup->ambigiousFont()), &font);
+    popup->set_ambigiousFont(&font);
+    EXPECT_EQ(popup->bitmapFont, &font);
+    EXPECT_EQ(popup->font, nullptr);
+    popup->bitmapFont = nullptr;
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(popup->ambigiousFont()));
+}
+
 TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
 {
     UIPopupList* popup = MakePopup();
