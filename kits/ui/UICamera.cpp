@@ -208,8 +208,10 @@ UIEventArgument KitArgument(Trellis::ScriptObject* value)
         return *static_cast<const Vector2*>(raw);
     if (klass == Trellis::GetStringClass())
         return Trellis::StringToUTF8(static_cast<const Trellis::ScriptString*>(value));
-    if (auto* go = dynamic_cast<GameObject*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(value))))
-        return go;
+    // Only an engine game object's wrapper holds an engine pointer.
+    if (Trellis::IsInstanceOf(value, Trellis::ClassOf<VelkoEngine::GameObject>()))
+        if (auto* go = dynamic_cast<GameObject*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(value))))
+            return go;
     return std::monostate();
 }
 
@@ -220,14 +222,23 @@ bool s_DeliveringToScripts = false;
 bool DeliverToKit(GameObject* go, const std::string& funcName, const UIEventArgument& arg)
 {
     bool received = false;
-    // A copy: a handler may add or remove components.
+    // A copy: a handler may add or remove components; one it removed is
+    // not called.
     const std::vector<UIBehaviour*> receivers = UIBehaviour::On(go);
-    for (UIBehaviour* b : receivers)
-        if (auto* r = dynamic_cast<UIEventReceiver*>(b))
+    for (size_t i = 0; i < receivers.size(); ++i)
+    {
+        if (i > 0)
+        {
+            const std::vector<UIBehaviour*>& now = UIBehaviour::On(go);
+            if (std::find(now.begin(), now.end(), receivers[i]) == now.end())
+                continue;
+        }
+        if (auto* r = dynamic_cast<UIEventReceiver*>(receivers[i]))
         {
             r->OnUIEvent(funcName, arg);
             received = true;
         }
+    }
     return received;
 }
 } // namespace

@@ -99,9 +99,11 @@ public:
     Direction direction = Direction::Upgraded;
     bool mInverted = false;
 
-    float sliderValue() const { return value(); }
-    void set_sliderValue(float v) { set_value(v); }
-    bool inverted() const { return isInverted(); }
+    [[deprecated("Use 'value' instead")]] float sliderValue() const { return value(); }
+    [[deprecated("Use 'value' instead")]] void set_sliderValue(float v) { set_value(v); }
+    [[deprecated("Use 'fillDirection' instead")]] bool inverted() const { return isInverted(); }
+    // The fill direction says it now: writing does nothing.
+    [[deprecated("Use 'fillDirection' instead")]] void set_inverted(bool) {}
 
     void OnPressBackground(GameObject* go, bool isPressed);
     void OnDragBackground(GameObject* go, Vector2 delta);
@@ -134,8 +136,8 @@ public:
 
     float barSize() const { return mSize; }
     void set_barSize(float value);
-    float scrollValue() const { return value(); }
-    void set_scrollValue(float v) { set_value(v); }
+    [[deprecated("Use 'value' instead")]] float scrollValue() const { return value(); }
+    [[deprecated("Use 'value' instead")]] void set_scrollValue(float v) { set_value(v); }
 
     float LocalToValue(const Vector2& localPos) override;
     void ForceUpdate() override;

@@ -10,6 +10,7 @@ class Animation;
 
 namespace UI
 {
+class UISprite;
 class UIWidget;
 
 // A check box, or a radio button when it shares a non-zero group with
@@ -30,6 +31,10 @@ public:
     bool instantTween = false;
     bool optionCanBeNone = false;
     EventDelegate::List onChange;
+    // Older versions' check mark and animation, kept with the data; nothing
+    // reads them.
+    UISprite* checkSprite = nullptr;
+    Animation* checkAnimation = nullptr;
     // Older versions' notification: a message with the state.
     GameObject* eventReceiver = nullptr;
     std::string functionName = "OnActivate";
@@ -37,8 +42,8 @@ public:
 
     bool value() const { return mIsActive; }
     void set_value(bool v);
-    bool isChecked() const { return value(); }
-    void set_isChecked(bool v) { set_value(v); }
+    [[deprecated("Use 'value' instead")]] bool isChecked() const { return value(); }
+    [[deprecated("Use 'value' instead")]] void set_isChecked(bool v) { set_value(v); }
     void Set(bool state);
     static UIToggle* GetActiveToggle(int group);
 

@@ -23,6 +23,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/NativeObjectFor.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "tests/Support/ScriptManagerSlot.h"
@@ -226,7 +227,7 @@ TEST_F(UICameraScene, AScriptsSendMessageReachesTheKitsReceiversOnce)
     UIEventListener* listener = UIEventListener::Get(field);
     listener->onSubmit += [&](GameObject* go) { seen.push_back("submit " + std::string(go->GetName())); };
     listener->onSelect += [&](GameObject*, bool state) { seen.push_back(state ? "select true" : "select false"); };
-    listener->onDrop += [&](GameObject*, GameObject* dropped) { seen.push_back("drop " + std::string(dropped->GetName())); };
+    listener->onDrop += [&](GameObject*, GameObject* dropped) { seen.push_back("drop " + std::string(dropped != nullptr ? dropped->GetName() : "none")); };
     UIForwardEvents* forward = UIBehaviour::Add<UIForwardEvents>(field);
     forward->target = &target;
     forward->onSubmit = true;
@@ -240,6 +241,13 @@ TEST_F(UICameraScene, AScriptsSendMessageReachesTheKitsReceiversOnce)
     wrapper->SendMessage(Trellis::NewString("OnDrop"), ScriptingWrapperFor(&target), VelkoEngine::SendMessageOptions::DontRequireReceiver);
     EXPECT_EQ(seen, std::vector<std::string>({"submit field", "select true", "drop target"}));
     EXPECT_EQ(events, std::vector<std::string>({"field OnSubmit", "target script OnSubmit", "field OnSelect true", "field OnDrop"}));
+    // An argument that is no game object (another engine object, a script
+    // component, a text) reaches the kit's receivers as none of theirs.
+    seen.clear();
+    for (Trellis::ScriptObject* other : {TransformWrapperOf(target), ScriptingWrapperFor(target.GetComponentPtrAtIndex(1)),
+                                         static_cast<Trellis::ScriptObject*>(Trellis::NewString("target"))})
+        wrapper->SendMessage(Trellis::NewString("OnDrop"), other, VelkoEngine::SendMessageOptions::DontRequireReceiver);
+    EXPECT_EQ(seen, std::vector<std::string>({"drop none", "drop none", "drop none"}));
 
     // The camera's own messages reach the kit's receivers once, not again
     // through the script components' delivery.
