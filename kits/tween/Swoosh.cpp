@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "kits/tween/SwooshDummyPath.h"
 #include "kits/tween/SwooshProperties.h"
 #include "kits/tween/SwooshStep.h"
 #include "scripting-api/Application/Debug.h"
@@ -746,6 +747,14 @@ void RegisterSwooshProperties();
 namespace
 {
 const ScriptBehaviourRegistration<Swoosh> s_SwooshScript(kSwooshAssemblyName, "", "Swoosh");
+const ScriptBehaviourRegistration<SwooshDummyPath> s_SwooshDummyPathScript(kSwooshAssemblyName, "", "SwooshDummyPath", [](auto& c) {
+    c.Field("pathName", &SwooshDummyPath::pathName);
+    c.Field("pathColor", &SwooshDummyPath::pathColor);
+    c.Field("nodes", &SwooshDummyPath::nodes);
+    c.Field("useStandardHandles", &SwooshDummyPath::useStandardHandles);
+    c.Field("forceStraightLinePath", &SwooshDummyPath::forceStraightLinePath);
+    c.Field("pathResolution", &SwooshDummyPath::pathResolution);
+});
 
 void RegisterTweenKit()
 {

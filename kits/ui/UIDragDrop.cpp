@@ -130,12 +130,7 @@ void UIDragDropItem::StartCarryingACopy()
             colors->set_defaultColor(mine->defaultColor());
     UICamera::MouseOrTouch* touch = UICamera::currentTouch;
     if (touch->pressed != nullptr)
-    {
-        const std::vector<UIBehaviour*> pressed = UIBehaviour::On(touch->pressed);
-        for (UIBehaviour* b : pressed)
-            if (auto* receiver = dynamic_cast<UIEventReceiver*>(b))
-                receiver->OnUIEvent("OnPress", false);
-    }
+        UICamera::SendMessage(touch->pressed, "OnPress", false);
     touch->pressed = clone;
     touch->dragged = clone;
     if (UIDragDropItem* item = UIBehaviour::Get<UIDragDropItem>(clone))

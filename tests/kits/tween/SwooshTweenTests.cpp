@@ -4,6 +4,8 @@
 
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Object/GameObject.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "kits/tween/SwooshDummyPath.h"
 #include "tests/kits/tween/SwooshTestSupport.h"
 
 namespace SwooshTweenTestsFile
@@ -321,3 +323,34 @@ TEST_F(SwooshWorld, RealTimeTweensIgnoreTheTimeScale)
     EXPECT_LT(values->value, 0.01f);
 }
 } // namespace SwooshTweenTestsFile
+
+namespace SwooshDummyPathTestsFile
+{
+using namespace SwooshTestSupport;
+
+TEST_F(SwooshWorld, ADummyPathHasTwoNodesAndItsDefaultsAndDrawsOnlyInAnEditor)
+{
+    GameObject& go = world.Make("path");
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kSwooshAssemblyName), "", "SwooshDummyPath");
+    ASSERT_NE(klass, nullptr);
+    std::string error;
+    auto* behaviour = dynamic_cast<TrellisBehaviour*>(AddComponent(go, ClassID::TrellisBehaviour, klass, &error));
+    ASSERT_NE(behaviour, nullptr) << error;
+    auto* path = reinterpret_cast<SwooshDummyPath*>(behaviour->GetInstance());
+    EXPECT_EQ(path->pathColor, Color::magenta());
+    EXPECT_EQ(path->pathResolution, 50);
+    EXPECT_FALSE(path->forceStraightLinePath);
+    ASSERT_NE(path->nodes, nullptr);
+    ASSERT_EQ(path->nodes->Length(), 2u);
+    EXPECT_EQ(path->nodes->At(1), Vector3(0, 0, 0));
+    // Gizmos draw only in an editor: here drawing, forced straight or not,
+    // leaves the nodes as they were.
+    path->nodes->At(1) = Vector3(1, 2, 0);
+    for (bool straight : {true, false})
+    {
+        path->forceStraightLinePath = straight;
+        path->OnDrawGizmos();
+        EXPECT_EQ(path->nodes->At(1), Vector3(1, 2, 0));
+    }
+}
+} // namespace SwooshDummyPathTestsFile
