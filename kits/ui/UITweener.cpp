@@ -9,6 +9,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UICamera.h"
 #include "kits/ui/UIGrid.h"
@@ -28,6 +30,18 @@ namespace
 float TweenClamp01(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
+}
+
+// A cached kit component while it lives: a destroyed one counts as none.
+template <class T> T* TweenLive(T*& cached)
+{
+    if (cached != nullptr)
+    {
+        const std::vector<UIBehaviour*>& all = UIBehaviour::All();
+        if (std::find(all.begin(), all.end(), static_cast<UIBehaviour*>(cached)) == all.end())
+            cached = nullptr;
+    }
+    return cached;
 }
 
 // The engine's clock, or the kit's real time where no engine clock runs.
@@ -242,7 +256,7 @@ void UITweener::Sample(float factor, bool isFinished)
 
 UIRect* TweenAlpha::cachedRect()
 {
-    if (mRect == nullptr)
+    if (TweenLive(mRect) == nullptr)
     {
         mRect = UIBehaviour::Get<UIRect>(gameObject());
         if (mRect == nullptr)
@@ -281,10 +295,15 @@ void TweenColor::Cache()
 {
     mCached = true;
     mWidget = UIBehaviour::Get<UIWidget>(gameObject());
+    // The renderer's own material (the script API makes the per-renderer
+    // copy), kept by the engine object: its script wrapper is taken anew
+    // at each use.
+    mMat = 0;
     if (Renderer* renderer = gameObject()->QueryComponent<Renderer>())
-        mMat = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer))->material();
+        if (VelkoEngine::Material* mat = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer))->material())
+            mMat = ScriptingObjectGetInstanceID(mat);
     mLight = gameObject()->QueryComponent<Light>();
-    if (mWidget == nullptr && mMat == nullptr && mLight == nullptr)
+    if (mWidget == nullptr && mMat == 0 && mLight.GetInstanceID() == 0)
     {
         std::vector<UIWidget*> widgets;
         UIBehaviour::GetInChildren<UIWidget>(transform(), false, widgets);
@@ -292,32 +311,40 @@ void TweenColor::Cache()
     }
 }
 
+VelkoEngine::Material* TweenColor::MaterialWrapper() const
+{
+    Object* mat = mMat != 0 ? dynamic_cast<Velko::Material*>(Object::IDToPointer(mMat)) : nullptr;
+    return mat != nullptr ? static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(mat)) : nullptr;
+}
+
 Color TweenColor::value()
 {
     if (!mCached)
         Cache();
-    if (mWidget != nullptr)
-        return mWidget->color();
-    if (mLight != nullptr)
+    if (UIWidget* widget = TweenLive(mWidget))
+        return widget->color();
+    if (Light* light = mLight)
     {
-        const ColorRGBAf& c = mLight->GetColor();
+        const ColorRGBAf& c = light->GetColor();
         return Color(c.r, c.g, c.b, c.a);
     }
-    return mMat != nullptr ? mMat->color() : Color::black();
+    if (VelkoEngine::Material* mat = MaterialWrapper())
+        return mat->color();
+    return Color::black();
 }
 
 void TweenColor::set_value(const Color& v)
 {
     if (!mCached)
         Cache();
-    if (mWidget != nullptr)
-        mWidget->set_color(v);
-    if (mMat != nullptr)
-        mMat->set_color(v);
-    if (mLight != nullptr)
+    if (UIWidget* widget = TweenLive(mWidget))
+        widget->set_color(v);
+    if (VelkoEngine::Material* mat = MaterialWrapper())
+        mat->set_color(v);
+    if (Light* light = mLight)
     {
-        mLight->SetColor(ColorRGBAf(v.r, v.g, v.b, v.a));
-        mLight->SetEnabled(v.r + v.g + v.b > 0.01f);
+        light->SetColor(ColorRGBAf(v.r, v.g, v.b, v.a));
+        light->SetEnabled(v.r + v.g + v.b > 0.01f);
     }
 }
 
@@ -431,7 +458,7 @@ Camera* TweenCameraOf(const UIBehaviour& tween)
 
 template <class Derived, bool Height> UIWidget* TweenWidgetSize<Derived, Height>::cachedWidget()
 {
-    if (mWidget == nullptr)
+    if (TweenLive(mWidget) == nullptr)
         mWidget = UIBehaviour::Get<UIWidget>(gameObject());
     return mWidget;
 }
@@ -506,10 +533,10 @@ TweenOrthoSize* TweenOrthoSize::Begin(GameObject& go, float duration, float to)
 }
 AudioSource* TweenVolume::audioSource()
 {
-    if (mSource == nullptr)
+    if (static_cast<AudioSource*>(mSource) == nullptr)
     {
         mSource = gameObject()->QueryComponent<AudioSource>();
-        if (mSource == nullptr)
+        if (static_cast<AudioSource*>(mSource) == nullptr)
         {
             UIKitError("TweenVolume needs an AudioSource to work with");
             set_enabled(false);

@@ -181,12 +181,13 @@ private:
     void SetCurrentValueToStart() { set_value(from); }
     void SetCurrentValueToEnd() { set_value(to); }
     void Cache();
+    VelkoEngine::Material* MaterialWrapper() const;
     bool mCached = false;
     UIWidget* mWidget = nullptr;
-    // The renderer's own material, through the script API (which makes the
-    // per-renderer copy), and a light.
-    VelkoEngine::Material* mMat = nullptr;
-    Light* mLight = nullptr;
+    // The renderer's own material (by its instance ID) and a light: a
+    // destroyed one is none.
+    int32_t mMat = 0;
+    PPtr<Light> mLight;
 };
 
 // A transform's position (local unless `worldSpace`); an anchored rectangle
@@ -372,7 +373,7 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
-    AudioSource* mSource = nullptr;
+    PPtr<AudioSource> mSource;
 };
 
 // The own transform from one transform (or where it stood at the first

@@ -152,6 +152,23 @@ TEST_F(TweenerScene, TheOlderReceiverHearsTheFinishAndAnEngineCurveShapes)
     EXPECT_FLOAT_EQ(t->value(), 0.5f);
 }
 
+TEST_F(TweenerScene, AWidgetThatGoesAwayIsNoTarget)
+{
+    QuadWidget* w = AddQuad(*root->gameObject(), "short-lived", 1, MakeMaterial("short-lived"));
+    TweenColor* colour = TweenColor::Begin(*w->gameObject(), 1.0f, Color(1, 0, 0, 1));
+    TweenWidth* width = TweenWidth::Begin(*w, 1.0f, 50);
+    TweenAlpha* alpha = TweenAlpha::Begin(*w->gameObject(), 1.0f, 0.0f);
+    UIBehaviour::RunFrame(0.1f);
+    EXPECT_NE(w->color(), Color::white());
+    UIBehaviour::Destroy(w);
+    EXPECT_EQ(colour->value(), Color::black());
+    EXPECT_EQ(width->value(), 0);
+    EXPECT_EQ(alpha->value(), 0.0f);
+    // The steps go on writing nowhere.
+    UIBehaviour::RunFrame(0.1f);
+    EXPECT_TRUE(colour->enabled());
+}
+
 TEST_F(TweenerScene, BeginReusesTheTweenOfGroupZero)
 {
     TweenAlpha* grouped = UIBehaviour::Add<TweenAlpha>(go());
