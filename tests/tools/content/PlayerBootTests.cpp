@@ -353,6 +353,7 @@ const HookRow kHookTable[] = {
     {"IVRDevice", "VR"},
     {"ImageFilterScriptHooks.add", "ScriptingAPI"},
     {"ImageFilterScriptHooks.remove", "ScriptingAPI"},
+    {"KitComponentMessages", "UIKit"},
     {"LoadingThreadServices.attachThread", "Scripting"},
     {"LoadingThreadServices.detachCurrentThread", "Scripting"},
     {"LoadingThreadServices.getDomain", "Scripting"},
