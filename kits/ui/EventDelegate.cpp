@@ -186,9 +186,11 @@ void EventDelegate::Set(Callback callback)
         Clear();
         return;
     }
-    if (UIBehaviour* component = callback.component())
+    UIBehaviour* component = callback.component();
+    // A component's method that entries can name is stored by name (the
+    // cache left as it was); one they cannot bind by name stays wrapped.
+    if (component != nullptr && callback.count() == 1 && Callback::Create(component, callback.method()))
     {
-        // A component's method: stored by name, the cache left as it was.
         mTarget = component;
         mMethodName = callback.method();
         mRawDelegate = false;

@@ -18,6 +18,8 @@ public:
     int clicks = 0;
     void OnClick() { ++clicks; }
     void OnReset() { clicks = 0; }
+    // Not registered: entries cannot name it.
+    void Twice() { clicks += 2; }
 };
 
 // Has its parent's methods.
@@ -187,6 +189,18 @@ TEST_F(EventDelegateScene, CallbacksChainCompareAndKnowTheirMethod)
     EXPECT_FALSE(raw.Equals(nullptr));
     EXPECT_TRUE(EventDelegate().Equals(nullptr));
     EXPECT_EQ(named.GetHashCode(), raw.GetHashCode());
+
+    // A method entries cannot bind by name, or a chain, stays wrapped and
+    // runs as it is.
+    counter->clicks = 0;
+    EventDelegate unnamed(EventDelegate::Callback(counter, &Counter::Twice));
+    EXPECT_EQ(unnamed.target(), nullptr);
+    EXPECT_TRUE(unnamed.Execute());
+    EXPECT_EQ(counter->clicks, 2);
+    EventDelegate chained(click + EventDelegate::Callback(counter, &Counter::OnClick));
+    EXPECT_EQ(chained.target(), nullptr);
+    EXPECT_TRUE(chained.Execute());
+    EXPECT_EQ(counter->clicks, 4);
 
     // Lists add once and remove by callback.
     EventDelegate::List list;
