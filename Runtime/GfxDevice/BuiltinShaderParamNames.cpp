@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -16,7 +17,9 @@ struct BuiltinNameTables
     NameTable vectors, matrices, textures, perProgram;
 };
 
-BuiltinNameTables* s_Tables = nullptr;
+// Read on every property lookup (material loads look up each property):
+// once made, the tables are taken without the lock.
+std::atomic<BuiltinNameTables*> s_Tables{nullptr};
 std::mutex s_TablesMutex;
 
 void Fill(NameTable& table, const char* const* names, int count, const NameIndex* aliases, int aliasCount)
@@ -30,43 +33,43 @@ void Fill(NameTable& table, const char* const* names, int count, const NameIndex
 
 const BuiltinNameTables& Tables()
 {
+    if (const BuiltinNameTables* tables = s_Tables.load(std::memory_order_acquire))
+        return *tables;
     InitBuiltinShaderParamNames();
-    return *s_Tables;
+    return *s_Tables.load(std::memory_order_acquire);
 }
 
 bool Find(const NameTable& table, const char* name, int* outIndex)
 {
     if (name == nullptr)
         return false;
-    for (const NameIndex& entry : table)
-        if (strcmp(entry.name, name) == 0)
-        {
-            if (outIndex != nullptr)
-                *outIndex = entry.index;
-            return true;
-        }
-    return false;
+    const auto entry = std::lower_bound(table.begin(), table.end(), name,
+                                        [](const NameIndex& e, const char* n) { return strcmp(e.name, n) < 0; });
+    if (entry == table.end() || strcmp(entry->name, name) != 0)
+        return false;
+    if (outIndex != nullptr)
+        *outIndex = entry->index;
+    return true;
 }
 } // namespace
 
 void InitBuiltinShaderParamNames()
 {
     std::lock_guard<std::mutex> lock(s_TablesMutex);
-    if (s_Tables != nullptr)
+    if (s_Tables.load(std::memory_order_relaxed) != nullptr)
         return;
     BuiltinNameTables* tables = new BuiltinNameTables();
     Fill(tables->vectors, kVectorNames, kBuiltinVectorCount, kVectorAliases, 16);
     Fill(tables->matrices, kMatrixNames, kBuiltinMatrixCount, kMatrixAliases, 5);
     Fill(tables->textures, kTextureNames, kBuiltinTexEnvCount, nullptr, 0);
     Fill(tables->perProgram, kPerProgramMatrixNames, kPerProgramBuiltinMatrixCount, nullptr, 0);
-    s_Tables = tables;
+    s_Tables.store(tables, std::memory_order_release);
 }
 
 void CleanupBuiltinShaderParamNames()
 {
     std::lock_guard<std::mutex> lock(s_TablesMutex);
-    delete s_Tables;
-    s_Tables = nullptr;
+    delete s_Tables.exchange(nullptr);
 }
 
 bool IsBuiltinVectorName(const char* name, int* outIndex)

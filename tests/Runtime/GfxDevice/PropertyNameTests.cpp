@@ -169,6 +169,39 @@ TEST_F(PropertyNameTest, LoadingThreadWritesWhileTheMainThreadReads)
     EXPECT_EQ(GetShaderPropertyNameCount(), 50 + 3 * 400);
 }
 
+// Every name of every table is found, with its own index (or its alias's),
+// and a name between two table entries is not.
+TEST(BuiltinShaderParamNames, EveryNameIsFoundWithItsIndex)
+{
+    using namespace BuiltinShaderParamTables;
+    const struct
+    {
+        bool (*find)(const char*, int*);
+        const char* (*name)(int);
+        int count;
+    } tables[] = {{&IsBuiltinVectorName, &GetBuiltinVectorName, kBuiltinVectorCount},
+                  {&IsBuiltinMatrixName, &GetBuiltinMatrixName, kBuiltinMatrixCount},
+                  {&IsBuiltinTextureName, &GetBuiltinTextureName, kBuiltinTexEnvCount},
+                  {&IsPerProgramBuiltinMatrixName, &GetPerProgramBuiltinMatrixName, kPerProgramBuiltinMatrixCount}};
+    for (const auto& table : tables)
+        for (int i = 0; i < table.count; ++i)
+        {
+            const std::string name = table.name(i);
+            int index = -1;
+            EXPECT_TRUE(table.find(name.c_str(), &index)) << name;
+            EXPECT_STREQ(table.name(index), name.c_str()) << name;
+            EXPECT_FALSE(table.find((name + "~").c_str(), nullptr)) << name;
+        }
+    for (int i = 0; i < 16; ++i)
+    {
+        int index = -1;
+        EXPECT_TRUE(IsBuiltinVectorName(kVectorAliases[i].name, &index)) << kVectorAliases[i].name;
+        EXPECT_EQ(index, kVectorAliases[i].index) << kVectorAliases[i].name;
+    }
+    EXPECT_FALSE(IsBuiltinVectorName("", nullptr));
+    EXPECT_FALSE(IsBuiltinVectorName(nullptr, nullptr));
+}
+
 TEST(BuiltinShaderParamNames, LookupsByNameAndIndex)
 {
     int index = -1;
