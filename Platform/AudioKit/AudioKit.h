@@ -464,6 +464,12 @@ public:
     // A start on the system's sample clock: the voice stays silent before it.
     Result setDelayStart(uint64_t dspClock);
     Result getDelayStart(uint64_t* dspClock) const;
+    // An end and a pause on the sample clock (0: none): the voice ends, or
+    // pauses, at that sample of the mix.
+    Result setDelayEnd(uint64_t dspClock);
+    Result getDelayEnd(uint64_t* dspClock) const;
+    Result setDelayPause(uint64_t dspClock);
+    Result getDelayPause(uint64_t* dspClock) const;
     Result set3DAttributes(const Vector* position, const Vector* velocity);
     Result get3DAttributes(Vector* position, Vector* velocity) const;
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
@@ -510,6 +516,8 @@ private:
     bool m_Virtual = false;
     int m_Priority = 128;
     uint64_t m_DelayStart = 0;
+    uint64_t m_DelayEnd = 0;
+    uint64_t m_DelayPause = 0;
     Vector m_Position3D, m_Velocity3D, m_ConeOrientation;
     float m_MinDistance = 1.0f, m_MaxDistance = 10000.0f;
     float m_ConeInside = 360.0f, m_ConeOutside = 360.0f, m_ConeOutsideVolume = 1.0f;
@@ -672,6 +680,7 @@ private:
     Channel* NewVoice(bool paused);
     void DestroyUnit(DSP* unit);
     void UpdateReverb();
+    void MixChannelFrames(Channel* channel, float* out, int start, int frames);
     void MixStreamChannel(Channel* channel, float* out, int start, int frames, double step, float gainLeft, float gainRight);
     Result CreateUserSound(const std::string& name, uint32_t mode, const CreateSoundInfo& info, Sound** sound);
     void Update3D(Channel* channel);

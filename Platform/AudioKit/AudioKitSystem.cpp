@@ -548,6 +548,30 @@ Result Channel::getDelayStart(uint64_t* dspClock) const
     return kOK;
 }
 
+Result Channel::setDelayEnd(uint64_t dspClock)
+{
+    VELKO_KIT_CHANNEL_SET(m_DelayEnd = dspClock);
+}
+
+Result Channel::getDelayEnd(uint64_t* dspClock) const
+{
+    KitLock lock(m_System->m_Lock);
+    *dspClock = m_DelayEnd;
+    return kOK;
+}
+
+Result Channel::setDelayPause(uint64_t dspClock)
+{
+    VELKO_KIT_CHANNEL_SET(m_DelayPause = dspClock);
+}
+
+Result Channel::getDelayPause(uint64_t* dspClock) const
+{
+    KitLock lock(m_System->m_Lock);
+    *dspClock = m_DelayPause;
+    return kOK;
+}
+
 Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
 {
     KitLock lock(m_System->m_Lock);
@@ -1476,6 +1500,33 @@ void System::MixChannel(Channel* channel, float* out, int frames, uint64_t clock
             return;
         start = int(channel->m_DelayStart - clock);
     }
+    // A scheduled end or pause cuts the block at its sample.
+    const uint64_t blockEnd = clock + uint64_t(frames);
+    bool endsHere = false, pausesHere = false;
+    if (channel->m_DelayEnd != 0 && channel->m_DelayEnd < blockEnd)
+    {
+        endsHere = true;
+        frames = channel->m_DelayEnd > clock ? int(channel->m_DelayEnd - clock) : 0;
+    }
+    if (channel->m_DelayPause != 0 && channel->m_DelayPause < clock + uint64_t(frames))
+    {
+        pausesHere = true;
+        endsHere = false;
+        frames = channel->m_DelayPause > clock ? int(channel->m_DelayPause - clock) : 0;
+    }
+    MixChannelFrames(channel, out, start, std::max(start, frames));
+    if (endsHere)
+        channel->m_Ended = true;
+    if (pausesHere)
+    {
+        channel->m_Paused = true;
+        channel->m_DelayPause = 0;
+    }
+}
+
+void System::MixChannelFrames(Channel* channel, float* out, int start, int frames)
+{
+    Sound* sound = channel->m_Sound;
     float volume = channel->m_Mute || channel->m_Virtual ? 0.0f : channel->m_Volume;
     float gainLeft = volume * channel->m_GainLeft, gainRight = volume * channel->m_GainRight;
     double pitch = 1.0;

@@ -201,18 +201,33 @@ void AudioSource::AttachGroups()
             target = mixer->GetGroupChannelGroup(output->m_GroupID);
     if (target == nullptr)
         target = BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
-    AudioKit::ChannelGroup* parent = nullptr;
+    // A parent that cannot be read counts as none, so the group is added again.
+    auto parentOf = [&](AudioKit::ChannelGroup* group, int line, const char* call) {
+        AudioKit::ChannelGroup* parentGroup = nullptr;
+        int result = group->getParentGroup(&parentGroup);
+        if (result != AudioKit::kOK)
+        {
+            ReportAudioKitError(kAudioSourcePath, line, call, result, GetInstanceID());
+            return static_cast<AudioKit::ChannelGroup*>(nullptr);
+        }
+        return parentGroup;
+    };
+    auto add = [&](AudioKit::ChannelGroup* newParentGroup, AudioKit::ChannelGroup* group, int line, const char* call) {
+        int result = newParentGroup->addGroup(group);
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, line, call, result, GetInstanceID());
+    };
     if (BypassEffects)
     {
-        if (m_dryGroup->getParentGroup(&parent) != AudioKit::kOK || parent != target)
-            target->addGroup(m_dryGroup);
+        if (parentOf(m_dryGroup, __LINE__, "m_dryGroup->getParentGroup(&parentGroup)") != target)
+            add(target, m_dryGroup, __LINE__, "newParentGroup->addGroup(m_dryGroup)");
     }
     else
     {
-        if (m_dryGroup->getParentGroup(&parent) != AudioKit::kOK || parent != m_wetGroup)
-            m_wetGroup->addGroup(m_dryGroup);
-        if (m_wetGroup->getParentGroup(&parent) != AudioKit::kOK || parent != target)
-            target->addGroup(m_wetGroup);
+        if (parentOf(m_dryGroup, __LINE__, "m_dryGroup->getParentGroup(&parentGroup)") != m_wetGroup)
+            add(m_wetGroup, m_dryGroup, __LINE__, "m_wetGroup->addGroup(m_dryGroup)");
+        if (parentOf(m_wetGroup, __LINE__, "m_wetGroup->getParentGroup(&parentGroup)") != target)
+            add(target, m_wetGroup, __LINE__, "newParentGroup->addGroup(m_wetGroup)");
     }
     if (GameObject* gameObject = GetGameObjectPtr())
     {
@@ -385,9 +400,10 @@ void AudioSource::Play(double time)
     if (SoundChannelInstance* voice = m_Channel.Get())
     {
         voice->setChannelGroup(m_dryGroup);
-        if (voice->m_Paused && m_SourcePaused)
+        if (voice->m_Paused)
         {
-            // A paused voice resumes where it was; the time is not used.
+            // A paused voice (by the source or the manager) resumes where it
+            // was; the time is not used.
             ApplyParameters();
             m_SourcePaused = false;
             UpdatePauseState();
@@ -529,10 +545,9 @@ void AudioSource::Stop(bool stopOneShots)
     m_Channel.Release();
     if (stopOneShots)
     {
-        std::vector<SoundChannel> stopping = m_OneShots;
-        for (SoundChannel& oneShot : stopping)
-            if (SoundChannelInstance* voice = oneShot.Get())
-                voice->Stop();
+        SoundChannelStopList stopping;
+        for (const SoundChannel& oneShot : m_OneShots)
+            stopping.Add(oneShot);
     }
     if (m_PlayingDSP != nullptr)
     {
@@ -550,7 +565,11 @@ void AudioSource::Stop(bool stopOneShots)
     {
         if (m_wetGroup != nullptr && GetGameObjectPtr() != nullptr && IsAudioOn())
             for (AudioKit::DSP* dsp : AudioFilter::CollectChainUnits(GetGameObject(), false))
-                dsp->remove();
+            {
+                int result = dsp->remove();
+                if (result != AudioKit::kOK)
+                    ReportAudioKitError(kAudioSourcePath, __LINE__, "dsp->remove()", result, GetInstanceID());
+            }
         manager->RemoveSource(this);
     }
 }
@@ -608,10 +627,12 @@ void AudioSource::ReleaseKitState(bool releaseFilters)
         ReleaseFilterUnits(*gameObject);
     if (IsAudioOn())
     {
-        if (m_dryGroup != nullptr)
-            m_dryGroup->release();
-        if (m_wetGroup != nullptr)
-            m_wetGroup->release();
+        int result = m_dryGroup != nullptr ? m_dryGroup->release() : AudioKit::kOK;
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "m_dryGroup->release()", result, GetInstanceID());
+        result = m_wetGroup != nullptr ? m_wetGroup->release() : AudioKit::kOK;
+        if (result != AudioKit::kOK)
+            ReportAudioKitError(kAudioSourcePath, __LINE__, "m_wetGroup->release()", result, GetInstanceID());
     }
     m_dryGroup = nullptr;
     m_wetGroup = nullptr;

@@ -8,8 +8,6 @@
 
 namespace
 {
-// Marks kit user data as ours, so foreign data is never taken for an instance.
-constexpr uint32_t kSoundChannelTypeTag = 0x53434849;
 const char* const kSoundChannelPath = "Runtime/Audio/sound/SoundChannel";
 
 // Pending bits of the parameter buffer.
@@ -23,6 +21,7 @@ enum SoundChannelPending3D : uint16_t
     kPendingDistances = 3 << 7,
     kPendingPanLevel = 1 << 9,
     kPendingSpread = 1 << 10,
+    kPendingCallback = 1 << 11,
     kPendingGroup = 1 << 12,
 };
 enum SoundChannelPending : uint16_t
@@ -42,14 +41,30 @@ uint16_t DelayBits(int type)
     return uint16_t((1 << type) | (1 << (type + 4)));
 }
 
-// Our kit keeps a voice's start on the sample clock; the other delay kinds
-// have no kit call.
+// The kit keeps a voice's start, end and pause on the sample clock; a delay
+// before the end in milliseconds has no kit call.
 AudioKit::Result SendDelay(AudioKit::Channel* channel, int type, unsigned int hi, unsigned int lo)
 {
-    if (type != SoundChannelInstance::kDelayDSPClockStart)
+    const uint64_t clock = (uint64_t(hi) << 32) | uint64_t(lo);
+    switch (type)
+    {
+    case SoundChannelInstance::kDelayDSPClockStart:
+        return channel->setDelayStart(clock);
+    case SoundChannelInstance::kDelayDSPClockEnd:
+        return channel->setDelayEnd(clock);
+    case SoundChannelInstance::kDelayDSPClockPause:
+        return channel->setDelayPause(clock);
+    default:
         return AudioKit::kErrUnsupported;
-    return channel->setDelayStart((uint64_t(hi) << 32) | uint64_t(lo));
+    }
 }
+
+const char* const kApplyDelayCalls[4] = {
+    nullptr,
+    "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, delayhi[FMOD_DELAYTYPE_DSPCLOCK_START], delaylo[FMOD_DELAYTYPE_DSPCLOCK_START])",
+    "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, delayhi[FMOD_DELAYTYPE_DSPCLOCK_END], delaylo[FMOD_DELAYTYPE_DSPCLOCK_END])",
+    "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_PAUSE, delayhi[FMOD_DELAYTYPE_DSPCLOCK_PAUSE], delaylo[FMOD_DELAYTYPE_DSPCLOCK_PAUSE])",
+};
 
 void CheckChannelCall(AudioKit::Result result, int line, const char* call)
 {
@@ -74,8 +89,13 @@ SoundChannelInstance* SoundChannel::operator->() const
 
 // --- SoundChannelInstance ---
 
+template <> const char* SoundUserDataGeneric<SoundChannelInstance>::GetUserDataString()
+{
+    return "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundChannelInstance]";
+}
+
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& sound, bool paused)
-    : m_TypeTag(kSoundChannelTypeTag), m_SoundHandle(std::make_unique<SoundHandle>(sound))
+    : m_UserData(SoundUserDataGeneric<SoundChannelInstance>::Make(this)), m_SoundHandle(std::make_unique<SoundHandle>(sound))
 {
     m_Paused = paused;
     m_Record = std::make_shared<SoundChannelRecord>();
@@ -94,7 +114,7 @@ SoundChannelInstance::~SoundChannelInstance()
     if (m_Manager != nullptr)
         m_Manager->RemoveChannelInstance(this);
     m_Record->target = nullptr;
-    m_TypeTag = 0;
+    m_UserData.typeTag = 0;
     // Last: letting go of the sound may dispose it.
     m_SoundHandle.reset();
 }
@@ -104,8 +124,7 @@ SoundChannelInstance* SoundChannelInstance::FromKitChannel(AudioKit::Channel* ch
     void* data = nullptr;
     if (channel == nullptr || channel->getUserData(&data) != AudioKit::kOK || data == nullptr)
         return nullptr;
-    SoundChannelInstance* instance = static_cast<SoundChannelInstance*>(data);
-    return instance->m_TypeTag == kSoundChannelTypeTag ? instance : nullptr;
+    return SoundUserDataGeneric<SoundChannelInstance>::OwnerOf(data);
 }
 
 AudioKit::Result SoundChannelInstance::FMODChannelCallback(AudioKit::Channel* channel, void*)
@@ -126,7 +145,7 @@ void SoundChannelInstance::SetFMODChannel(AudioKit::Channel* channel)
     if (channel == nullptr)
         return;
     m_Waiting = false;
-    CheckChannelCall(channel->setUserData(this), __LINE__, "fmodchannel->setUserData(&m_UserData)");
+    CheckChannelCall(channel->setUserData(&m_UserData), __LINE__, "fmodchannel->setUserData(&m_UserData)");
     CheckChannelCall(channel->setCallback(&SoundChannelInstance::FMODChannelCallback), __LINE__, "fmodchannel->setCallback(FMODChannelCallback)");
     CheckChannelCall(channel->getFrequency(&m_BaseFrequency), __LINE__, "fmodchannel->getFrequency(&m_BaseFrequency)");
     ApplyBufferedParameters();
@@ -156,6 +175,8 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel)
     };
     if (pending & kPendingMute)
         step(pending, kPendingMute, channel->setMute(mute), __LINE__, "channel->setMute(mute)");
+    if (pending3D & kPendingCallback)
+        step(pending3D, kPendingCallback, channel->setCallback(callback), __LINE__, "channel->setCallback(callback)");
     if (pending & kPendingLoop)
         step(pending, kPendingLoop, channel->setMode(loop ? AudioKit::kModeLoopNormal : AudioKit::kModeLoopOff), __LINE__, nullptr);
     if (pending & kPendingPositionPCM)
@@ -173,8 +194,7 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel)
              "channel->setReverbProperties(&reverbproperties)");
     for (int type = kDelayDSPClockStart; type <= kDelayDSPClockPause; ++type)
         if (pending & (1 << type))
-            step(pending, DelayBits(type), SendDelay(channel, type, delayhi[type], delaylo[type]), __LINE__,
-                 "channel->setDelay(delaytype, delayhi[delaytype], delaylo[delaytype])");
+            step(pending, DelayBits(type), SendDelay(channel, type, delayhi[type], delaylo[type]), __LINE__, kApplyDelayCalls[type]);
     if (pending & kPendingPan)
         step(pending, kPendingPan, channel->setPan(pan), __LINE__, "channel->setPan(pan)");
     // A velocity alone waits for a position.
@@ -436,4 +456,21 @@ AudioKit::Result SoundChannelInstance::isPlaying(bool* playing) const
     AudioKit::Result result = m_FMODChannel->isPlaying(playing);
     CheckChannelCall(result, __LINE__, "m_FMODChannel->isPlaying(playing)");
     return result;
+}
+
+// --- SoundChannelStopList ---
+
+void SoundChannelStopList::Add(const SoundChannel& channel)
+{
+    for (const SoundChannel& listed : m_Channels)
+        if (listed.GetRecord() == channel.GetRecord())
+            return;
+    m_Channels.push_back(channel);
+}
+
+SoundChannelStopList::~SoundChannelStopList()
+{
+    for (const SoundChannel& channel : m_Channels)
+        if (SoundChannelInstance* instance = channel.operator->())
+            instance->Stop();
 }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/SoundUserData.h"
 
 class AudioSource;
 class SoundChannelInstance;
@@ -37,6 +39,23 @@ public:
 private:
     std::shared_ptr<SoundChannelRecord> m_Record;
 };
+template <> const char* SoundUserDataGeneric<SoundChannelInstance>::GetUserDataString();
+
+// Stops a set of voices once it goes out of scope. The voices are collected
+// first (each once) so that stopping, which removes a one-shot's record from
+// its source, never disturbs the walk over that source's list.
+class SoundChannelStopList
+{
+public:
+    SoundChannelStopList() = default;
+    SoundChannelStopList(const SoundChannelStopList&) = delete;
+    SoundChannelStopList& operator=(const SoundChannelStopList&) = delete;
+    ~SoundChannelStopList();
+    void Add(const SoundChannel& channel);
+
+private:
+    std::vector<SoundChannel> m_Channels;
+};
 
 // The engine's wrapper of one kit voice. It exists before its kit channel
 // does while its sound loads: every setting made meanwhile is kept and sent,
@@ -65,6 +84,7 @@ public:
         float minDist = 0.0f, maxDist = 0.0f;
         float panlevel = 0.0f;
         float spread = 0.0f;
+        AudioKit::Channel::EndCallback callback = nullptr;
         AudioKit::ChannelGroup* group = nullptr;
         unsigned int delayhi[4] = {};
         unsigned int delaylo[4] = {};
@@ -76,7 +96,7 @@ public:
         bool mute = false;
         bool loop = false;
         // Bits: 0 pos, 1 vel, 2 orientation, 3-5 cone, 6 doppler, 7-8
-        // distances, 9 pan level, 10 spread, 12 group.
+        // distances, 9 pan level, 10 spread, 11 callback, 12 group.
         uint16_t pending3D = 0;
         // Bits: 0-3 delay hi, 4-7 delay lo (by type), 8 pan, 9 position_pcm,
         // 10 position_ms, 11 priority, 12 reverb, 13 mute, 14 loop, 15 any.
@@ -147,7 +167,7 @@ private:
     template <class Send> AudioKit::Result SetParameter(uint16_t bits3D, uint16_t bits, int line, const char* call, Send&& send);
 
     ParameterBuffer m_Parameters;
-    uint32_t m_TypeTag = 0;
+    SoundUserDataGeneric<SoundChannelInstance> m_UserData;
     AudioKit::Channel* m_FMODChannel = nullptr;
     std::unique_ptr<SoundHandle> m_SoundHandle;
     SoundManager* m_Manager = nullptr;

@@ -14,9 +14,6 @@
 
 namespace
 {
-// Marks kit user data as a sound instance, so foreign data is never taken for one.
-constexpr uint32_t kSoundInstanceTypeTag = 0x534E4449;
-const char* const kSoundInstanceTypeName = "SoundHandle::Instance";
 const char* const kSoundManagerPath = "Runtime/Audio/sound/SoundManager";
 
 // A loop that keeps going for more than 15 seconds means the kit never
@@ -135,9 +132,14 @@ SoundChannel SoundHandle::CreateChannel(bool paused)
 
 // --- SoundHandle::Instance ---
 
+template <> const char* SoundUserDataGeneric<SoundHandle::Instance>::GetUserDataString()
+{
+    return "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundHandle::Instance]";
+}
+
 SoundHandle::Instance::Instance(SoundManager* manager) : m_Manager(manager)
 {
-    m_UserData = UserData{kSoundInstanceTypeTag, this, kSoundInstanceTypeName};
+    m_UserData = UserData::Make(this);
     m_Shared = new SharedData();
     m_Shared->instance = this;
 }
@@ -204,8 +206,7 @@ SoundHandle::Instance* SoundHandle::Instance::FromKitSound(AudioKit::Sound* soun
     void* data = nullptr;
     if (sound == nullptr || sound->getUserData(&data) != AudioKit::kOK || data == nullptr)
         return nullptr;
-    const UserData* record = static_cast<const UserData*>(data);
-    return record->typeTag == kSoundInstanceTypeTag ? record->instance : nullptr;
+    return UserData::OwnerOf(data);
 }
 
 void SoundHandle::Instance::UpdateLoadState()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Audio/SoundUserData.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -69,12 +70,7 @@ private:
 class SoundHandle::Instance
 {
 public:
-    struct UserData
-    {
-        uint32_t typeTag;
-        Instance* instance;
-        const char* typeName;
-    };
+    using UserData = SoundUserDataGeneric<Instance>;
 
     // The instance a kit sound's user data names; null for foreign data.
     static Instance* FromKitSound(AudioKit::Sound* sound);
@@ -125,6 +121,7 @@ private:
     SharedData* m_Shared = nullptr;
     int m_List = -1;
 };
+template <> const char* SoundUserDataGeneric<SoundHandle::Instance>::GetUserDataString();
 
 // Owns every kit sound of the engine: opens them (blocking or in the
 // background), polls their load once a frame, hands out a kit sound per

@@ -310,6 +310,27 @@ TEST(AudioManager, FocusAndTimeScalePauseAndResumeTheSound)
     EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
 }
 
+TEST(AudioSource, PlayWhileTheManagerPausesResumesTheVoiceWithoutRestartingIt)
+{
+    AudioFixture fixture;
+    AudioClip* clip = fixture.MakeSineClip("tone.wav", 1000.0f, 48000);
+    AudioSource& source = PlayLooping(fixture, clip);
+    fixture.Render(4800);
+    GetIAudio()->SetApplicationPause(true);
+    fixture.Render(480);
+    unsigned int before = 0;
+    ASSERT_NE(nullptr, source.GetMainChannel().Get());
+    source.GetMainChannel()->GetKitChannel()->getPosition(&before, AudioKit::TimeUnit::kPCM);
+    EXPECT_GT(before, 4000u);
+    source.Play(0.0);
+    unsigned int after = 0;
+    source.GetMainChannel()->GetKitChannel()->getPosition(&after, AudioKit::TimeUnit::kPCM);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(0.0f, LeftRms(fixture.Render(4800)));
+    GetIAudio()->SetApplicationPause(false);
+    EXPECT_GT(LeftRms(fixture.Render(4800)), 0.3f);
+}
+
 TEST(AudioManager, DelayedPlayStartsOnTheSampleClock)
 {
     AudioFixture fixture;

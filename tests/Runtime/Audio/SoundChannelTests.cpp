@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -188,6 +189,60 @@ TEST(SoundChannel, VolumeAndFrequencyComposeFromTheSourcesFactorsAndAnEndedVoice
     EXPECT_FALSE(voice.IsAlive());
     EXPECT_EQ(nullptr, voice.Get());
 }
+TEST(SoundChannel, AScheduledEndOrPauseCutsTheVoiceAtItsSampleOfTheMix)
+{
+    AudioFixture fixture;
+    WriteFile(fixture, "tone.wav", SineWav(440.0f, 48000));
+    SoundManager& sounds = *GetSoundManager();
+    SoundHandle handle = sounds.GetHandle("tone.wav", 0, 0, -1, AudioKit::kMode3D, 0, nullptr, false);
+    struct Case
+    {
+        SoundChannelInstance::DelayType type;
+        bool endsVoice;
+    };
+    for (const Case& c : {Case{SoundChannelInstance::kDelayDSPClockEnd, true}, Case{SoundChannelInstance::kDelayDSPClockPause, false}})
+    {
+        SoundChannel voice = handle.CreateChannel(true);
+        ASSERT_TRUE(voice.IsAlive());
+        voice->SetLoop(true);
+        voice->GetKitChannel()->setMode(AudioKit::kMode2D);
+        uint64_t clock = 0;
+        sounds.GetKitSystem()->getDSPClock(&clock);
+        // 2400 frames after the next frame's mix starts; the frame update runs first.
+        const uint64_t at = clock + 2400;
+        EXPECT_EQ(AudioKit::kOK, voice->setDelay(c.type, unsigned(at >> 32), unsigned(at)));
+        voice->m_Paused = false;
+        voice->UpdatePauseState();
+        std::vector<float> mix = fixture.Render(4800);
+        EXPECT_GT(LeftRms(std::vector<float>(mix.begin(), mix.begin() + 2 * 2300)), 0.1f);
+        EXPECT_EQ(0.0f, LeftRms(mix, 2400));
+        sounds.GetKitSystem()->update();
+        EXPECT_EQ(!c.endsVoice, voice.IsAlive());
+        if (voice.IsAlive())
+        {
+            bool paused = false;
+            voice->GetKitChannel()->getPaused(&paused);
+            EXPECT_TRUE(paused);
+            voice->Stop();
+            sounds.GetKitSystem()->update();
+        }
+    }
+}
+
+TEST(SoundChannel, KitUserDataIsTaggedWithTheChecksumOfItsTypeText)
+{
+    using ChannelData = SoundUserDataGeneric<SoundChannelInstance>;
+    using SoundData = SoundUserDataGeneric<SoundHandle::Instance>;
+    EXPECT_EQ(87u, std::strlen(ChannelData::GetUserDataString()));
+    EXPECT_EQ(88u, std::strlen(SoundData::GetUserDataString()));
+    EXPECT_EQ(StandardCRC32(ChannelData::GetUserDataString(), 87), ChannelData::GetTypeTag());
+    EXPECT_NE(ChannelData::GetTypeTag(), SoundData::GetTypeTag());
+    // A sound's record is not taken for a voice's, and the other way round.
+    SoundData sound = SoundData::Make(nullptr);
+    EXPECT_EQ(nullptr, ChannelData::OwnerOf(&sound));
+    EXPECT_EQ(nullptr, ChannelData::OwnerOf(nullptr));
+}
+
 std::string UnitName(AudioKit::DSP* unit)
 {
     std::string name;
