@@ -286,6 +286,9 @@ struct vexoSpriteCollection
     int32_t version = 0;
     std::string assetName;
 
+    // The old layout's textures, for the build step that moves them.
+    const std::optional<std::vector<vexoAssetRef>>& DoNotUse__TextureRefs() const { return textureRefs; }
+    void set_DoNotUse__TextureRefs(std::optional<std::vector<vexoAssetRef>> value) { textureRefs = std::move(value); }
     bool HasPlatformData() const { return platforms.size() > 1; }
     // Brings older stored data to the current version (reported once).
     void Upgrade();

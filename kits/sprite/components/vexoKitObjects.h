@@ -31,4 +31,15 @@ template <class T> Trellis::ScriptArrayOf<T>* ScriptArrayOfValues(std::initializ
     std::copy(values.begin(), values.end(), array->Data());
     return array;
 }
+
+// A new script list of the values, in order, with room for one at least.
+template <class T> Trellis::ScriptListOf<T>* ScriptListOfValues(std::initializer_list<T> values)
+{
+    auto* list = static_cast<Trellis::ScriptListOf<T>*>(
+        static_cast<Trellis::ScriptList*>(Trellis::NewObject(Trellis::TypeOf<Trellis::ScriptListOf<T>>::Class())));
+    list->_items = Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(std::max<size_t>(values.size(), 1)));
+    std::copy(values.begin(), values.end(), static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data());
+    list->_size = int32_t(values.size());
+    return list;
+}
 } // namespace VexoScripts

@@ -1,5 +1,6 @@
 #include "kits/sprite/components/vexoSpriteComponents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,8 @@
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -181,11 +184,13 @@ void vexoBaseSprite::WakeBody()
     body.renderLayer = renderLayer;
     m_Colliders.owner = this;
     m_Colliders.Wake();
+    TakeStoredColliders();
     body.colliders = &m_Colliders;
     // Script handlers see the fields and the mesh as the change left them.
     body.RemoveSpriteChanged(&vexoBaseSprite::OnBodyChanged, this);
     body.AddSpriteChanged(&vexoBaseSprite::OnBodyChanged, this);
     body.Awake();
+    StoreColliders();
     PushMesh();
 }
 
@@ -372,6 +377,88 @@ void vexoBaseSprite::PullFields()
     renderLayer = m_Body->renderLayer;
     if (m_Rect != nullptr && m_StoredDimensions != nullptr)
         *m_StoredDimensions = m_Rect->_dimensions;
+    StoreColliders();
+}
+
+namespace
+{
+int32_t KitInstanceID(Trellis::ScriptObject* wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectGetInstanceID(wrapper) : 0;
+}
+
+// The script object of a live engine object, or null.
+template <class T> T* KitWrapper(int32_t id)
+{
+    ::Object* object = id != 0 ? ::Object::IDToPointer(id) : nullptr;
+    return object != nullptr ? static_cast<T*>(ScriptingWrapperFor(object)) : nullptr;
+}
+
+// The list's entries as instance IDs (0 for absent ones).
+template <class T> std::vector<int32_t> ListIDs(Trellis::ScriptListOf<T*>* list)
+{
+    std::vector<int32_t> ids;
+    if (list != nullptr && list->_items != nullptr)
+        for (int32_t i = 0; i < list->_size && size_t(i) < list->_items->m_Length; ++i)
+            ids.push_back(KitInstanceID(static_cast<Trellis::ScriptArrayOf<T*>*>(list->_items)->Data()[i]));
+    return ids;
+}
+
+// Rewrites the list with the objects of the IDs when it holds others.
+template <class T> void StoreList(Trellis::ScriptListOf<T*>*& list, const std::vector<int32_t>& ids)
+{
+    if (list == nullptr)
+        list = ScriptListOfValues<T*>({});
+    if (ListIDs(list) == ids)
+        return;
+    if (list->_items == nullptr || list->_items->m_Length < ids.size())
+        list->_items = Trellis::NewArray(Trellis::ClassOf<T>(), intptr_t(std::max<size_t>(ids.size(), 1)));
+    auto* items = static_cast<Trellis::ScriptArrayOf<T*>*>(list->_items);
+    for (size_t i = 0; i < items->Length(); ++i)
+        items->Data()[i] = i < ids.size() ? KitWrapper<T>(ids[i]) : nullptr;
+    list->_size = int32_t(ids.size());
+    ++list->_version;
+}
+} // namespace
+
+void vexoBaseSprite::TakeStoredColliders()
+{
+    // What a loaded scene stored wins over the components found on waking.
+    if (int32_t id = KitInstanceID(boxCollider2D))
+        m_Colliders.m_Box2D = id;
+    if (int32_t id = KitInstanceID(boxCollider))
+        m_Colliders.m_Box3D = id;
+    if (int32_t id = KitInstanceID(meshCollider))
+        m_Colliders.m_Mesh3D = id;
+    if (int32_t id = KitInstanceID(meshColliderMesh))
+        m_Colliders.m_ColliderMesh = id;
+    if (std::vector<int32_t> ids = ListIDs(polygonCollider2D); !ids.empty())
+        m_Colliders.m_Outlines[VexoKit::vexoColliderHost::kPolygons] = std::move(ids);
+    if (std::vector<int32_t> ids = ListIDs(edgeCollider2D); !ids.empty())
+        m_Colliders.m_Outlines[VexoKit::vexoColliderHost::kEdges] = std::move(ids);
+    if (meshColliderPositions != nullptr)
+        m_Body->meshColliderPositions.assign(meshColliderPositions->Data(), meshColliderPositions->Data() + meshColliderPositions->Length());
+    StoreColliders();
+}
+
+void vexoBaseSprite::StoreColliders()
+{
+    boxCollider2D = KitWrapper<VelkoEngine::BoxCollider2D>(m_Colliders.m_Box2D);
+    boxCollider = KitWrapper<VelkoEngine::BoxCollider>(m_Colliders.m_Box3D);
+    meshCollider = KitWrapper<VelkoEngine::MeshCollider>(m_Colliders.m_Mesh3D);
+    meshColliderMesh = KitWrapper<VelkoEngine::Mesh>(m_Colliders.m_ColliderMesh);
+    StoreList(polygonCollider2D, m_Colliders.m_Outlines[VexoKit::vexoColliderHost::kPolygons]);
+    StoreList(edgeCollider2D, m_Colliders.m_Outlines[VexoKit::vexoColliderHost::kEdges]);
+    const std::vector<VelkoEngine::Vector3>& positions = m_Body->meshColliderPositions;
+    if (positions.empty())
+        meshColliderPositions = nullptr;
+    else if (meshColliderPositions == nullptr || meshColliderPositions->Length() != positions.size() ||
+             !std::equal(positions.begin(), positions.end(), meshColliderPositions->Data()))
+    {
+        meshColliderPositions = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector3>*>(
+            Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Vector3>(), intptr_t(positions.size())));
+        std::copy(positions.begin(), positions.end(), meshColliderPositions->Data());
+    }
 }
 
 // The mesh a kit component owns is named so, and never saved.
@@ -1404,6 +1491,13 @@ const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "v
                                                            c.Field("_color", &vexoBaseSprite::_color);
                                                            c.Field("_scale", &vexoBaseSprite::_scale);
                                                            c.Field("_spriteId", &vexoBaseSprite::_spriteId);
+                                                           c.Field("boxCollider2D", &vexoBaseSprite::boxCollider2D);
+                                                           c.Field("polygonCollider2D", &vexoBaseSprite::polygonCollider2D);
+                                                           c.Field("edgeCollider2D", &vexoBaseSprite::edgeCollider2D);
+                                                           c.Field("boxCollider", &vexoBaseSprite::boxCollider);
+                                                           c.Field("meshCollider", &vexoBaseSprite::meshCollider);
+                                                           c.Field("meshColliderPositions", &vexoBaseSprite::meshColliderPositions);
+                                                           c.Field("meshColliderMesh", &vexoBaseSprite::meshColliderMesh);
                                                            c.Field("renderLayer", &vexoBaseSprite::renderLayer);
                                                            c.Field("SpriteChanged", &vexoBaseSprite::SpriteChanged,
                                                                    Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);

@@ -74,6 +74,19 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 
 struct vexoBaseSprite;
 struct vexoSpriteCollectionSize;
+} // namespace VexoScripts
+
+namespace VelkoEngine
+{
+struct BoxCollider2D;
+struct PolygonCollider2D;
+struct EdgeCollider2D;
+struct BoxCollider;
+struct MeshCollider;
+} // namespace VelkoEngine
+
+namespace VexoScripts
+{
 
 // The sprite-changed callback: a target, a method and the methods combined
 // after it, called in that order with the sprite.
@@ -90,6 +103,16 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     VelkoEngine::Color _color = VelkoEngine::Color(1, 1, 1, 1);
     VelkoEngine::Vector3 _scale = VelkoEngine::Vector3(1, 1, 1);
     int32_t _spriteId = 0;
+    // The physics components the sprite keeps in step (stored, so a loaded
+    // scene keeps the ones it had); entry i of an outline list serves
+    // outline i of the shown definition.
+    VelkoEngine::BoxCollider2D* boxCollider2D = nullptr;
+    Trellis::ScriptListOf<VelkoEngine::PolygonCollider2D*>* polygonCollider2D = nullptr;
+    Trellis::ScriptListOf<VelkoEngine::EdgeCollider2D*>* edgeCollider2D = nullptr;
+    VelkoEngine::BoxCollider* boxCollider = nullptr;
+    VelkoEngine::MeshCollider* meshCollider = nullptr;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* meshColliderPositions = nullptr;
+    VelkoEngine::Mesh* meshColliderMesh = nullptr;
     int32_t renderLayer = 0;
 
     VelkoEngine::Color color();
@@ -160,6 +183,9 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     void PushMesh();
     // The model's state back into the stored fields after a change.
     void PullFields();
+    // The stored collider fields into the colliders the model keeps, and back.
+    void TakeStoredColliders();
+    void StoreColliders();
     void Release();
     static void OnBodyChanged(void* user, VexoKit::vexoBaseSprite& body);
     // A change through the model, then the fields and the mesh after it.

@@ -23,6 +23,8 @@
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Transform/Transform.h"
 #include "tests/game/ScriptWorld.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
@@ -105,6 +107,28 @@ struct SpriteScriptFixture : testing::Test
         GameObject& holder = MakeInactive("collection", {});
         auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
         collection->storedData = StoredAsset(WriteStoredCollection(model), "actors");
+        holder.Activate();
+        return collection;
+    }
+
+    // 2D shapes: sprite 0 a box centred at (1, 1), 2 by 1; sprite 1 two
+    // triangle outlines.
+    VexoScripts::vexoSpriteCollectionData* ShapesCollection()
+    {
+        vexoSpriteCollectionData model;
+        model.version = 3;
+        model.spriteDefinitions = {MakeQuad(2, 2), MakeQuad(2, 2)};
+        model.spriteDefinitions[0].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
+        model.spriteDefinitions[0].colliderType = vexoSpriteDefinition::ColliderType::Box;
+        model.spriteDefinitions[0].colliderVertices = {Vector3(1, 1, 0), Vector3(1, 0.5f, 0.5f)};
+        model.spriteDefinitions[1].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
+        model.spriteDefinitions[1].colliderType = vexoSpriteDefinition::ColliderType::Mesh;
+        model.spriteDefinitions[1].polygonCollider2D.resize(2);
+        for (vexoCollider2DData& outline : model.spriteDefinitions[1].polygonCollider2D)
+            outline.points = {Vector2(0, 0), Vector2(2, 0), Vector2(0, 2)};
+        GameObject& holder = MakeInactive("collection", {});
+        auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
+        collection->storedData = StoredAsset(WriteStoredCollection(model), "shapes");
         holder.Activate();
         return collection;
     }
@@ -331,7 +355,9 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
     std::vector<std::string> fields, runtime;
     for (Trellis::ScriptField* field : base->GetFields())
         ((field->GetFlags() & Trellis::kFieldAttrNotSerialized) != 0 ? runtime : fields).push_back(field->GetName());
-    EXPECT_EQ(fields, (std::vector<std::string>{"collection", "_color", "_scale", "_spriteId", "renderLayer"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"collection", "_color", "_scale", "_spriteId", "boxCollider2D", "polygonCollider2D",
+                                                "edgeCollider2D", "boxCollider", "meshCollider", "meshColliderPositions",
+                                                "meshColliderMesh", "renderLayer"}));
     EXPECT_EQ(runtime, (std::vector<std::string>{"SpriteChanged", "_cachedRenderer"}));
     for (const char* kind : {"vexoSprite", "vexoSlicedSprite", "vexoClippedSprite", "vexoTiledSprite"})
     {
@@ -514,22 +540,7 @@ TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjectio
 // woken again on an object that holds them, it takes them, adding none.
 TEST_F(SpriteScriptFixture, ASpriteAddsAndReusesItsObjectsTwoDimensionalColliders)
 {
-    vexoSpriteCollectionData model;
-    model.version = 3;
-    model.spriteDefinitions = {MakeQuad(2, 2), MakeQuad(2, 2)};
-    model.spriteDefinitions[0].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
-    model.spriteDefinitions[0].colliderType = vexoSpriteDefinition::ColliderType::Box;
-    model.spriteDefinitions[0].colliderVertices = {Vector3(1, 1, 0), Vector3(1, 0.5f, 0.5f)};
-    model.spriteDefinitions[1].physicsEngine = vexoSpriteDefinition::PhysicsEngine::Physics2D;
-    model.spriteDefinitions[1].colliderType = vexoSpriteDefinition::ColliderType::Mesh;
-    model.spriteDefinitions[1].polygonCollider2D.resize(2);
-    for (vexoCollider2DData& outline : model.spriteDefinitions[1].polygonCollider2D)
-        outline.points = {Vector2(0, 0), Vector2(2, 0), Vector2(0, 2)};
-    GameObject& holder = MakeInactive("collection", {});
-    auto* collection = AddKitScript<VexoScripts::vexoSpriteCollectionData>(holder, "vexoSpriteCollectionData");
-    collection->storedData = StoredAsset(WriteStoredCollection(model), "shapes");
-    holder.Activate();
-
+    VexoScripts::vexoSpriteCollectionData* collection = ShapesCollection();
     auto countOf = [](GameObject& gameObject, auto* kind)
     {
         int n = 0;
@@ -562,6 +573,58 @@ TEST_F(SpriteScriptFixture, ASpriteAddsAndReusesItsObjectsTwoDimensionalCollider
     again->set_spriteId(0);
     EXPECT_EQ(countOf(gameObject, static_cast<BoxCollider2D*>(nullptr)), 1);
     EXPECT_TRUE(box->GetEnabled());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The stored collider fields name the components the sprite keeps: they
+// follow what it adds, and a woken sprite uses the ones they name.
+TEST_F(SpriteScriptFixture, ASpritesStoredColliderFieldsNameTheComponentsItKeeps)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = ShapesCollection();
+    auto listed = [](Trellis::ScriptListOf<VelkoEngine::PolygonCollider2D*>* list)
+    {
+        std::vector<Object*> objects;
+        for (int32_t i = 0; list != nullptr && i < list->_size; ++i)
+            objects.push_back(static_cast<Object*>(ScriptingObjectGetCachedPtr(
+                static_cast<Trellis::ScriptArrayOf<VelkoEngine::PolygonCollider2D*>*>(list->_items)->Data()[i])));
+        return objects;
+    };
+    GameObject& crate = MakeInactive("crate", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(crate, "vexoSprite");
+    sprite->collection = collection;
+    crate.Activate();
+    ASSERT_NE(sprite->boxCollider2D, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(sprite->boxCollider2D), crate.QueryComponent<BoxCollider2D>());
+    EXPECT_EQ(listed(sprite->polygonCollider2D), std::vector<Object*>());
+    EXPECT_EQ(sprite->boxCollider, nullptr);
+    sprite->set_spriteId(1);
+    std::vector<Object*> polygons;
+    for (int i = 0; i < crate.GetComponentCount(); ++i)
+        if (auto* polygon = dynamic_cast<PolygonCollider2D*>(&crate.GetComponentAtIndex(i)))
+            polygons.push_back(polygon);
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_EQ(listed(sprite->polygonCollider2D), polygons);
+
+    // Three polygons on the object; the stored list names the third and the
+    // first, which serve the outlines; the second is left alone.
+    GameObject& stored = MakeInactive("stored", {"MeshFilter", "MeshRenderer", "PolygonCollider2D", "PolygonCollider2D", "PolygonCollider2D"});
+    std::vector<PolygonCollider2D*> own;
+    for (int i = 0; i < stored.GetComponentCount(); ++i)
+        if (auto* polygon = dynamic_cast<PolygonCollider2D*>(&stored.GetComponentAtIndex(i)))
+            own.push_back(polygon);
+    ASSERT_EQ(own.size(), 3u);
+    own[1]->SetEnabled(false);
+    auto* woken = AddKitScript<VexoScripts::vexoSprite>(stored, "vexoSprite");
+    woken->collection = collection;
+    woken->_spriteId = 1;
+    woken->polygonCollider2D = VexoScripts::ScriptListOfValues<VelkoEngine::PolygonCollider2D*>(
+        {static_cast<VelkoEngine::PolygonCollider2D*>(ScriptingWrapperFor(own[2])),
+         static_cast<VelkoEngine::PolygonCollider2D*>(ScriptingWrapperFor(own[0]))});
+    stored.Activate();
+    EXPECT_EQ(listed(woken->polygonCollider2D), (std::vector<Object*>{own[2], own[0]}));
+    EXPECT_EQ(own[2]->GetPaths()[0][1], Vector2f(2, 0));
+    EXPECT_TRUE(own[0]->GetEnabled());
+    EXPECT_FALSE(own[1]->GetEnabled()) << "not the sprite's";
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
