@@ -25,6 +25,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/SpriteCollectionGenerator.h"
+#include "kits/sprite/components/vexoPixelPerfectComponent.h"
 #include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -862,6 +863,8 @@ void vexoAnimatorTarget::SetSprite(VexoKit::vexoSpriteCollectionData* collection
 
 vexoBaseSprite* vexoSpriteAnimator::Sprite()
 {
+    if (NativeOf<::TrellisBehaviour>(m_Sprite) == nullptr)
+        m_Sprite = nullptr;
     if (m_Sprite == nullptr)
         if (::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this))
             if (GameObject* gameObject = self->GetGameObjectPtr())
@@ -874,6 +877,15 @@ vexoBaseSprite* vexoSpriteAnimator::Sprite()
                                 break;
                             }
     return m_Sprite;
+}
+
+// The getter's check, said once when there is no sprite.
+vexoBaseSprite* vexoSpriteAnimator::RequireSprite()
+{
+    vexoBaseSprite* sprite = Sprite();
+    if (sprite == nullptr)
+        VexoLogError("Sprite not found attached to vexoSpriteAnimator.");
+    return sprite;
 }
 
 bool vexoSpriteAnimator::Bind()
@@ -889,6 +901,12 @@ void vexoSpriteAnimator::Awake()
 {
     Bind();
     Sprite();
+}
+
+void vexoSpriteAnimator::OnEnable()
+{
+    if (RequireSprite() == nullptr)
+        set_enabled(false);
 }
 
 void vexoSpriteAnimator::Start()
@@ -916,7 +934,9 @@ void vexoSpriteAnimator::Play(Trellis::ScriptString* name)
     m_Model.Play(Utf8(name));
 }
 
-VELKO_API(vexoSpriteAnimator, void, PlayFromFrame, (Trellis::ScriptString * name, int32_t frame), "PlayFromFrame")
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame",
+              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
+void vexoSpriteAnimator::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
 {
     Bind();
     m_Model.PlayFromFrame(Utf8(name), frame);
@@ -947,7 +967,8 @@ VELKO_API(vexoSpriteAnimator, bool, Playing, (), "get_Playing")
     return m_Model.Playing();
 }
 
-VELKO_API(vexoSpriteAnimator, bool, IsPlaying, (Trellis::ScriptString * name), "IsPlaying")
+VELKO_API_ROW(vexoSpriteAnimator, "IsPlaying", (static_cast<bool (vexoSpriteAnimator::*)(Trellis::ScriptString*)>(&vexoSpriteAnimator::IsPlaying)))
+bool vexoSpriteAnimator::IsPlaying(Trellis::ScriptString* name)
 {
     return m_Model.IsPlaying(Utf8(name));
 }
@@ -957,9 +978,162 @@ VELKO_API(vexoSpriteAnimator, int32_t, CurrentFrame, (), "get_CurrentFrame")
     return m_Model.CurrentFrame();
 }
 
-VELKO_API(vexoSpriteAnimator, void, SetFrame, (int32_t frame), "SetFrame")
+VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::SetFrame)))
+void vexoSpriteAnimator::SetFrame(int32_t frame)
 {
+    Bind();
     m_Model.SetFrame(frame);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "SetFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t, bool)>(&vexoSpriteAnimator::SetFrame)))
+void vexoSpriteAnimator::SetFrame(int32_t frame, bool triggerEvent)
+{
+    Bind();
+    m_Model.SetFrame(frame, triggerEvent);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "get_Library", &vexoSpriteAnimator::get_Library)
+VELKO_API_ROW(vexoSpriteAnimator, "set_Library", &vexoSpriteAnimator::set_Library)
+VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultClipId", &vexoSpriteAnimator::get_DefaultClipId)
+VELKO_API_ROW(vexoSpriteAnimator, "set_DefaultClipId", &vexoSpriteAnimator::set_DefaultClipId)
+VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultFps", &vexoSpriteAnimator::get_DefaultFps)
+
+VELKO_API(vexoSpriteAnimator, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+{
+    Bind();
+    return m_Model.GetClipIdByName(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, void, ClipNameError, (Trellis::ScriptString * name), "ClipNameError")
+{
+    VexoKit::vexoSpriteAnimator::ClipNameError(Utf8(name));
+}
+
+VELKO_API(vexoSpriteAnimator, void, ClipIdError, (int32_t id), "ClipIdError")
+{
+    VexoKit::vexoSpriteAnimator::ClipIdError(id);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom", (static_cast<void (vexoSpriteAnimator::*)(float)>(&vexoSpriteAnimator::PlayFrom)))
+void vexoSpriteAnimator::PlayFrom(float clipStartTime)
+{
+    Bind();
+    m_Model.PlayFrom(clipStartTime);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFrom",
+              (static_cast<void (vexoSpriteAnimator::*)(Trellis::ScriptString*, float)>(&vexoSpriteAnimator::PlayFrom)))
+void vexoSpriteAnimator::PlayFrom(Trellis::ScriptString* name, float clipStartTime)
+{
+    Bind();
+    m_Model.PlayFrom(Utf8(name), clipStartTime);
+}
+
+VELKO_API_ROW(vexoSpriteAnimator, "PlayFromFrame", (static_cast<void (vexoSpriteAnimator::*)(int32_t)>(&vexoSpriteAnimator::PlayFromFrame)))
+void vexoSpriteAnimator::PlayFromFrame(int32_t frame)
+{
+    Bind();
+    m_Model.PlayFromFrame(frame);
+}
+
+VELKO_API(vexoSpriteAnimator, bool, get_Paused, (), "get_Paused")
+{
+    return m_Model.Paused();
+}
+
+VELKO_API(vexoSpriteAnimator, void, set_Paused, (bool value), "set_Paused")
+{
+    m_Model.SetPaused(value);
+}
+
+VELKO_API(vexoSpriteAnimator, bool, get_g_Paused, (), "get_g_Paused")
+{
+    return VexoKit::vexoSpriteAnimator::g_Paused();
+}
+
+VELKO_API(vexoSpriteAnimator, void, set_g_Paused, (bool value), "set_g_Paused")
+{
+    VexoKit::vexoSpriteAnimator::set_g_Paused(value);
+}
+
+VELKO_API(vexoSpriteAnimator, float, get_ClipTimeSeconds, (), "get_ClipTimeSeconds")
+{
+    return m_Model.ClipTimeSeconds();
+}
+
+VELKO_API(vexoSpriteAnimator, float, get_ClipFps, (), "get_ClipFps")
+{
+    return m_Model.ClipFps();
+}
+
+VELKO_API(vexoSpriteAnimator, void, set_ClipFps, (float value), "set_ClipFps")
+{
+    m_Model.SetClipFps(value);
+}
+
+VELKO_API(vexoSpriteAnimator, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+{
+    m_Model.UpdateAnimation(deltaTime);
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::DefaultClip()
+{
+    Bind();
+    return m_Model.DefaultClip();
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::GetClipById(int32_t id)
+{
+    Bind();
+    return m_Model.GetClipById(id);
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::GetClipByName(const std::string& name)
+{
+    Bind();
+    return m_Model.GetClipByName(name);
+}
+
+VexoKit::vexoSpriteAnimationClip* vexoSpriteAnimator::GetClipByNameVerbose(const std::string& name)
+{
+    Bind();
+    return m_Model.GetClipByNameVerbose(name);
+}
+
+void vexoSpriteAnimator::Play(VexoKit::vexoSpriteAnimationClip* clip)
+{
+    Bind();
+    m_Model.Play(clip);
+}
+
+void vexoSpriteAnimator::Play(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps)
+{
+    Bind();
+    m_Model.Play(clip, clipStartTime, overrideFps);
+}
+
+void vexoSpriteAnimator::PlayFrom(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime)
+{
+    Bind();
+    m_Model.PlayFrom(clip, clipStartTime);
+}
+
+void vexoSpriteAnimator::PlayFromFrame(VexoKit::vexoSpriteAnimationClip* clip, int32_t frame)
+{
+    Bind();
+    m_Model.PlayFromFrame(clip, frame);
+}
+
+void vexoSpriteAnimator::SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user)
+{
+    m_Model.AnimationCompleted = callback;
+    m_Model.animationCompletedUser = user;
+}
+
+void vexoSpriteAnimator::SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user)
+{
+    m_Model.AnimationEventTriggered = callback;
+    m_Model.animationEventUser = user;
 }
 
 // ---- registrations ---------------------------------------------------------------
@@ -1381,11 +1555,115 @@ VELKO_API(vexoAnimatedSprite, vexoSpriteAnimator*, Animator, (), "get_Animator")
     return _animator;
 }
 
+void vexoAnimatedSprite::OnEnable()
+{
+    if (vexoSpriteAnimator* animator = Animator())
+    {
+        animator->SetAnimationCompleted(&vexoAnimatedSprite::ProxyCompletedHandler, this);
+        animator->SetAnimationEventTriggered(&vexoAnimatedSprite::ProxyEventTriggeredHandler, this);
+    }
+}
+
+void vexoAnimatedSprite::OnDisable()
+{
+    if (NativeOf<::Object>(_animator) != nullptr)
+    {
+        _animator->SetAnimationCompleted(nullptr, nullptr);
+        _animator->SetAnimationEventTriggered(nullptr, nullptr);
+    }
+}
+
+void vexoAnimatedSprite::ProxyCompletedHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip)
+{
+    auto* self = static_cast<vexoAnimatedSprite*>(user);
+    if (self->animationCompleteDelegate == nullptr)
+        return;
+    const int32_t id = animator.library != nullptr ? animator.library->GetClipIdByName(clip) : -1;
+    self->animationCompleteDelegate(self->animationCompleteUser, self, id);
+}
+
+void vexoAnimatedSprite::ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator&, VexoKit::vexoSpriteAnimationClip* clip, int frame)
+{
+    auto* self = static_cast<vexoAnimatedSprite*>(user);
+    if (self->animationEventDelegate != nullptr && clip != nullptr && frame >= 0 && frame < clip->FrameCount())
+        self->animationEventDelegate(self->animationEventUser, self, clip, clip->GetFrame(frame), frame);
+}
+
 VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)()>(&vexoAnimatedSprite::Play)))
 void vexoAnimatedSprite::Play()
 {
     if (vexoSpriteAnimator* animator = Animator())
-        animator->Play();
+        if (VexoKit::vexoSpriteAnimationClip* clip = animator->DefaultClip())
+            animator->Play(clip);
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(float)>(&vexoAnimatedSprite::Play)))
+void vexoAnimatedSprite::Play(float clipStartTime)
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        if (VexoKit::vexoSpriteAnimationClip* clip = animator->DefaultClip())
+            animator->PlayFrom(clip, clipStartTime);
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "PlayFromFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::PlayFromFrame)))
+void vexoAnimatedSprite::PlayFromFrame(int32_t frame)
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        if (VexoKit::vexoSpriteAnimationClip* clip = animator->DefaultClip())
+            animator->PlayFromFrame(clip, frame);
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "get_g_paused", &vexoAnimatedSprite::get_g_paused)
+VELKO_API_ROW(vexoAnimatedSprite, "set_g_paused", &vexoAnimatedSprite::set_g_paused)
+VELKO_API_ROW(vexoAnimatedSprite, "get_DefaultFps", &vexoAnimatedSprite::get_DefaultFps)
+
+VELKO_API(vexoAnimatedSprite, bool, get_Paused, (), "get_Paused")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr && animator->get_Paused();
+}
+
+VELKO_API(vexoAnimatedSprite, void, set_Paused, (bool value), "set_Paused")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->set_Paused(value);
+}
+
+VELKO_API(vexoAnimatedSprite, float, get_ClipTimeSeconds, (), "get_ClipTimeSeconds")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->get_ClipTimeSeconds() : 0.0f;
+}
+
+VELKO_API(vexoAnimatedSprite, float, get_ClipFps, (), "get_ClipFps")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->get_ClipFps() : 0.0f;
+}
+
+VELKO_API(vexoAnimatedSprite, void, set_ClipFps, (float value), "set_ClipFps")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->set_ClipFps(value);
+}
+
+VELKO_API(vexoAnimatedSprite, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
+{
+    vexoSpriteAnimator* animator = Animator();
+    return animator != nullptr ? animator->GetClipIdByName(name) : -1;
+}
+
+VELKO_API_ROW(vexoAnimatedSprite, "SetFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t, bool)>(&vexoAnimatedSprite::SetFrame)))
+void vexoAnimatedSprite::SetFrame(int32_t frame, bool triggerEvent)
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->SetFrame(frame, triggerEvent);
+}
+
+VELKO_API(vexoAnimatedSprite, void, UpdateAnimation, (float deltaTime), "UpdateAnimation")
+{
+    if (vexoSpriteAnimator* animator = Animator())
+        animator->UpdateAnimation(deltaTime);
 }
 
 VELKO_API_ROW(vexoAnimatedSprite, "Play", (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*)>(&vexoAnimatedSprite::Play)))
@@ -1395,7 +1673,9 @@ void vexoAnimatedSprite::Play(Trellis::ScriptString* name)
         animator->Play(name);
 }
 
-VELKO_API(vexoAnimatedSprite, void, PlayFromFrame, (Trellis::ScriptString * name, int32_t frame), "PlayFromFrame")
+VELKO_API_ROW(vexoAnimatedSprite, "PlayFromFrame",
+              (static_cast<void (vexoAnimatedSprite::*)(Trellis::ScriptString*, int32_t)>(&vexoAnimatedSprite::PlayFromFrame)))
+void vexoAnimatedSprite::PlayFromFrame(Trellis::ScriptString* name, int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->PlayFromFrame(name, frame);
@@ -1437,7 +1717,8 @@ VELKO_API(vexoAnimatedSprite, bool, IsPlaying, (Trellis::ScriptString * name), "
     return animator != nullptr && animator->IsPlaying(name);
 }
 
-VELKO_API(vexoAnimatedSprite, void, SetFrame, (int32_t frame), "SetFrame")
+VELKO_API_ROW(vexoAnimatedSprite, "SetFrame", (static_cast<void (vexoAnimatedSprite::*)(int32_t)>(&vexoAnimatedSprite::SetFrame)))
+void vexoAnimatedSprite::SetFrame(int32_t frame)
 {
     if (vexoSpriteAnimator* animator = Animator())
         animator->SetFrame(frame);
@@ -1608,6 +1889,7 @@ const Trellis::ClassRegistrationOf<vexoRuntime::SpriteCollectionGenerator>
 void RegisterSpriteKitScripts()
 {
     RegisterSystemKitScripts();
+    RegisterPixelPerfectKitScripts();
     RegisterTileMapKitScripts();
     RegisterBatcherKitScripts();
     RegisterUIKitScripts();

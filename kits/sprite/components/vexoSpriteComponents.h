@@ -329,7 +329,44 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     int32_t CurrentFrame();
     void SetFrame(int32_t frame);
 
+    vexoSpriteAnimation* get_Library() { return library; }
+    void set_Library(vexoSpriteAnimation* value) { library = value; }
+    int32_t get_DefaultClipId() { return defaultClipId; }
+    void set_DefaultClipId(int32_t value) { defaultClipId = value; }
+    int32_t GetClipIdByName(Trellis::ScriptString* name);
+    static void ClipNameError(Trellis::ScriptString* name);
+    static void ClipIdError(int32_t id);
+    static float get_DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
+    void PlayFrom(float clipStartTime);
+    void PlayFrom(Trellis::ScriptString* name, float clipStartTime);
+    void PlayFromFrame(int32_t frame);
+    bool get_Paused();
+    void set_Paused(bool value);
+    static bool get_g_Paused();
+    static void set_g_Paused(bool value);
+    float get_ClipTimeSeconds();
+    float get_ClipFps();
+    void set_ClipFps(float value);
+    void SetFrame(int32_t frame, bool triggerEvent);
+    void UpdateAnimation(float deltaTime);
+
+    // Clips are the library's own records: C++ callers use them directly.
+    VexoKit::vexoSpriteAnimationClip* DefaultClip();
+    VexoKit::vexoSpriteAnimationClip* GetClipById(int32_t id);
+    VexoKit::vexoSpriteAnimationClip* GetClipByName(const std::string& name);
+    VexoKit::vexoSpriteAnimationClip* GetClipByNameVerbose(const std::string& name);
+    VexoKit::vexoSpriteAnimationClip* CurrentClip() { return m_Model.CurrentClip(); }
+    void Play(VexoKit::vexoSpriteAnimationClip* clip);
+    void Play(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime, float overrideFps);
+    void PlayFrom(VexoKit::vexoSpriteAnimationClip* clip, float clipStartTime);
+    void PlayFromFrame(VexoKit::vexoSpriteAnimationClip* clip, int32_t frame);
+    bool IsPlaying(const VexoKit::vexoSpriteAnimationClip* clip) { return m_Model.IsPlaying(clip); }
+    // The model's callbacks, one of each (the last set wins).
+    void SetAnimationCompleted(VexoKit::vexoSpriteAnimator::CompletedCallback callback, void* user);
+    void SetAnimationEventTriggered(VexoKit::vexoSpriteAnimator::EventCallback callback, void* user);
+
     void Awake();
+    void OnEnable();
     void Start();
     void LateUpdate();
 
@@ -338,6 +375,8 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     vexoBaseSprite* m_Sprite = nullptr;
 
     vexoBaseSprite* Sprite();
+    // Sprite, with the error said when there is none.
+    vexoBaseSprite* RequireSprite();
     bool Bind();
     // Added to a game object that holds a sprite, showing the first frame
     // of the clip without playing.
@@ -355,9 +394,38 @@ struct vexoAnimatedSprite : vexoSprite
     bool playAutomatically = false;
     bool createCollider = false;
 
+    // The older callbacks: completion with the clip's id in the library,
+    // frame events with the clip, the frame and its index; one of each.
+    using AnimationCompleteDelegate = void (*)(void* user, vexoAnimatedSprite* sprite, int32_t clipId);
+    using AnimationEventDelegate = void (*)(void* user, vexoAnimatedSprite* sprite, VexoKit::vexoSpriteAnimationClip* clip,
+                                            VexoKit::vexoSpriteAnimationFrame* frame, int32_t frameNum);
+    AnimationCompleteDelegate animationCompleteDelegate = nullptr;
+    void* animationCompleteUser = nullptr;
+    AnimationEventDelegate animationEventDelegate = nullptr;
+    void* animationEventUser = nullptr;
+    static void ProxyCompletedHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip);
+    static void ProxyEventTriggeredHandler(void* user, VexoKit::vexoSpriteAnimator& animator, VexoKit::vexoSpriteAnimationClip* clip,
+                                           int frame);
+
     void Awake();
     void Start() { Animator(); }
-    void OnEnable() { Animator(); }
+    // The animator's callbacks become the relays above, replacing others.
+    void OnEnable();
+    void OnDisable();
+    static bool get_g_paused() { return VexoKit::vexoSpriteAnimator::g_Paused(); }
+    static void set_g_paused(bool value) { VexoKit::vexoSpriteAnimator::set_g_Paused(value); }
+    static float get_DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
+    // The default clip's forms: nothing without a default clip.
+    void Play(float clipStartTime);
+    void PlayFromFrame(int32_t frame);
+    bool get_Paused();
+    void set_Paused(bool value);
+    float get_ClipTimeSeconds();
+    float get_ClipFps();
+    void set_ClipFps(float value);
+    int32_t GetClipIdByName(Trellis::ScriptString* name);
+    void SetFrame(int32_t frame, bool triggerEvent);
+    void UpdateAnimation(float deltaTime);
     // The animator it forwards to, found or made first.
     vexoSpriteAnimator* Animator();
     // Added to the game object showing the first frame of the clip; the

@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "kits/sprite/components/vexoPixelPerfectComponent.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/components/vexoTileMapComponents.h"
@@ -400,6 +401,60 @@ TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// Scripts reach the whole animator: clips by name and id, starts at a time
+// or a frame, the pause of all animators, the rate, frames set directly.
+TEST_F(SpriteScriptFixture, AnAnimatorsScriptMembersPlayPauseAndSetFrames)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
+    GameObject& gameObject = MakeInactive("hopper", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+    sprite->collection = collection;
+    auto* animator = AddKitScript<VexoScripts::vexoSpriteAnimator>(gameObject, "vexoSpriteAnimator");
+    animator->set_Library(animation);
+    gameObject.Activate();
+    EXPECT_EQ(animator->get_Library(), animation);
+    EXPECT_EQ(animator->GetClipIdByName(Trellis::NewString("hop")), 0);
+    EXPECT_EQ(animator->GetClipIdByName(Trellis::NewString("run")), -1);
+    ASSERT_NE(animator->DefaultClip(), nullptr);
+    EXPECT_EQ(animator->DefaultClip()->name, "hop");
+
+    animator->PlayFrom(Trellis::NewString("hop"), 0.15f);
+    EXPECT_EQ(sprite->_spriteId, 1) << "clock 1.5 frames";
+    EXPECT_NEAR(animator->get_ClipTimeSeconds(), 0.15f, 1e-5f);
+    VexoScripts::vexoSpriteAnimator::set_g_Paused(true);
+    animator->UpdateAnimation(0.1f);
+    EXPECT_EQ(sprite->_spriteId, 1) << "held by the pause of all animators";
+    VexoScripts::vexoSpriteAnimator::set_g_Paused(false);
+    EXPECT_FALSE(VexoScripts::vexoSpriteAnimator::get_g_Paused());
+    animator->set_ClipFps(20);
+    EXPECT_FLOAT_EQ(animator->get_ClipFps(), 20.0f);
+    animator->UpdateAnimation(0.05f);
+    EXPECT_EQ(sprite->_spriteId, 0) << "one frame on at twice the rate";
+    animator->set_Paused(true);
+    EXPECT_TRUE(animator->Playing());
+    animator->UpdateAnimation(0.05f);
+    EXPECT_EQ(sprite->_spriteId, 0);
+    animator->set_Paused(false);
+    animator->Stop();
+    animator->SetFrame(3, false);
+    EXPECT_EQ(sprite->_spriteId, 1) << "frame 3 folded into two frames";
+    animator->PlayFromFrame(0);
+    EXPECT_EQ(sprite->_spriteId, 0);
+    EXPECT_TRUE(animator->IsPlaying(animator->DefaultClip()));
+
+    animator->PlayFrom(Trellis::NewString("run"), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"Unable to find clip named 'run' in library"}));
+    log.clear();
+
+    // Without a sprite on its object the animator switches itself off.
+    GameObject& bare = MakeInactive("bare", {});
+    auto* alone = AddKitScript<VexoScripts::vexoSpriteAnimator>(bare, "vexoSpriteAnimator");
+    bare.Activate();
+    EXPECT_FALSE(alone->get_enabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"Sprite not found attached to vexoSpriteAnimator."}));
+}
+
 // While the game's time is stopped a sprite animator stands still, and the
 // UI's animator goes on at the UI's frame time (10 frames a second here).
 TEST_F(SpriteScriptFixture, TheUIsSpriteAnimatorRunsWhileTimeIsStopped)
@@ -625,6 +680,75 @@ TEST_F(SpriteScriptFixture, ASpritesStoredColliderFieldsNameTheComponentsItKeeps
     EXPECT_EQ(own[2]->GetPaths()[0][1], Vector2f(2, 0));
     EXPECT_TRUE(own[0]->GetEnabled());
     EXPECT_FALSE(own[1]->GetEnabled()) << "not the sprite's";
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The older pixel-perfect helper measures the camera of its object: a
+// constant scale for an orthographic one, one per unit of distance for a
+// perspective one; the first one asked for is set up and kept.
+TEST_F(SpriteScriptFixture, ThePixelPerfectHelperMeasuresItsObjectsCamera)
+{
+    VexoScripts::vexoPixelPerfectHelper::_inst = nullptr;
+    GameObject& cameraObject = MakeInactive("helper camera", {"Camera"});
+    auto* camera = cameraObject.QueryComponent<Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5);
+    cameraObject.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+    auto* helper = AddKitScript<VexoScripts::vexoPixelPerfectHelper>(cameraObject, "vexoPixelPerfectHelper");
+    ASSERT_NE(helper, nullptr);
+    helper->targetResolutionHeight = 320; // twice the collections' pixels
+    cameraObject.Activate();
+    EXPECT_EQ(VexoScripts::vexoPixelPerfectHelper::_inst, helper);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(helper->cam), camera);
+    EXPECT_TRUE(helper->get_CameraIsOrtho());
+    EXPECT_FLOAT_EQ(helper->scaleK, 10.0f);
+    EXPECT_FLOAT_EQ(helper->scaleD, 0.0f);
+
+    camera->SetOrthographic(false);
+    camera->SetFieldOfView(90);
+    VexoScripts::vexoPixelPerfectHelper::_inst = nullptr;
+    EXPECT_EQ(VexoScripts::vexoPixelPerfectHelper::get_inst(), helper) << "found in the scenes and set up again";
+    EXPECT_FALSE(helper->get_CameraIsOrtho());
+    EXPECT_NEAR(helper->scaleD, 2.0f, 1e-5f);
+    EXPECT_NEAR(helper->scaleK, 20.0f, 1e-4f);
+    EXPECT_NEAR(VexoScripts::vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(90, -10), 10.0f, 1e-4f);
+    VexoScripts::vexoPixelPerfectHelper::_inst = nullptr;
+}
+
+// The older sprite relays its animator's frame events and completion to its
+// own callbacks while it is enabled, the clip named by its id.
+TEST_F(SpriteScriptFixture, ALegacyAnimatedSpriteRelaysEventsAndCompletionWhileEnabled)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
+    vexoSpriteAnimationClip* clip = animation->Data()->clips[0].get();
+    clip->wrapMode = vexoSpriteAnimationClip::WrapMode::Once;
+    clip->GetFrame(1)->triggerEvent = true;
+    GameObject& gameObject = MakeInactive("old hopper", {"MeshFilter", "MeshRenderer"});
+    auto* sprite = AddKitScript<VexoScripts::vexoAnimatedSprite>(gameObject, "vexoAnimatedSprite");
+    sprite->collection = collection;
+    sprite->anim = animation;
+    gameObject.Activate();
+    static std::vector<std::string>* s_Relayed = nullptr;
+    std::vector<std::string> relayed;
+    s_Relayed = &relayed;
+    sprite->animationCompleteDelegate = [](void*, VexoScripts::vexoAnimatedSprite*, int32_t clipId)
+    { s_Relayed->push_back("completed " + std::to_string(clipId)); };
+    sprite->animationEventDelegate = [](void*, VexoScripts::vexoAnimatedSprite*, vexoSpriteAnimationClip* played,
+                                        vexoSpriteAnimationFrame* frame, int32_t frameNum)
+    { s_Relayed->push_back(played->name + " event " + std::to_string(frameNum) + (frame->triggerEvent ? " marked" : "")); };
+
+    sprite->Play();
+    sprite->UpdateAnimation(0.25f);
+    EXPECT_EQ(relayed, (std::vector<std::string>{"hop event 1 marked", "completed 0"}));
+    EXPECT_FALSE(sprite->Playing());
+
+    relayed.clear();
+    gameObject.Deactivate(kNormalDeactivate);
+    sprite->Play();
+    sprite->UpdateAnimation(0.25f);
+    EXPECT_TRUE(relayed.empty()) << "disabled, it relays nothing";
+    s_Relayed = nullptr;
     EXPECT_TRUE(log.empty()) << log.front();
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/vexoPixelPerfectHelper.h"
+
+namespace VelkoEngine
+{
+struct Camera;
+}
+
+namespace VexoScripts
+{
+// The older pixel-perfect scale factors of one camera: the object's own
+// camera, else the main one.
+struct vexoPixelPerfectHelper : VelkoEngine::TrellisBehaviour
+{
+    // The last helper that woke.
+    static vexoPixelPerfectHelper* _inst;
+    VelkoEngine::Camera* cam = nullptr;
+    int32_t collectionTargetHeight = 640;
+    float collectionOrthoSize = 1.0f;
+    float targetResolutionHeight = 640.0f;
+    float scaleD = 0.0f;
+    float scaleK = 0.0f;
+
+    // The woken helper, else one in the loaded scenes (set up first); null
+    // when there is none.
+    static vexoPixelPerfectHelper* get_inst();
+    void Setup();
+    bool get_CameraIsOrtho();
+    static float CalculateScaleForPerspectiveCamera(float fov, float zdist)
+    {
+        return VexoKit::vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(fov, zdist);
+    }
+    void Awake();
+};
+
+// Keeps the registration's unit in every program; the kit module calls it.
+void RegisterPixelPerfectKitScripts();
+} // namespace VexoScripts
