@@ -420,9 +420,8 @@ VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
 {
     VelkoEngine::Camera* wrapper = AnchorCamera();
     auto* camera = wrapper != nullptr ? dynamic_cast<::Camera*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
-    ::TrellisBehaviour* self = NativeBehaviourOf(this);
-    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    VelkoEngine::Transform* own = get_myTransform();
+    auto* transform = own != nullptr ? dynamic_cast<Transform*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(own))) : nullptr;
     if (camera == nullptr || transform == nullptr)
         return;
     VexoKit::vexoCameraAnchor model;
@@ -449,6 +448,21 @@ VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
 }
 
 VELKO_API_ROW(vexoCameraAnchor, "ForceUpdateTransform", &vexoCameraAnchor::ForceUpdateTransform)
+VELKO_API_ROW(vexoCameraAnchor, "get_AnchorOffsetPixels", &vexoCameraAnchor::get_AnchorOffsetPixels)
+VELKO_API_ROW(vexoCameraAnchor, "set_AnchorOffsetPixels", &vexoCameraAnchor::set_AnchorOffsetPixels)
+VELKO_API_ROW(vexoCameraAnchor, "get_AnchorToNativeBounds", &vexoCameraAnchor::get_AnchorToNativeBounds)
+VELKO_API_ROW(vexoCameraAnchor, "set_AnchorToNativeBounds", &vexoCameraAnchor::set_AnchorToNativeBounds)
+
+VELKO_API(vexoCameraAnchor, VelkoEngine::Transform*, get_myTransform, (), "get_myTransform")
+{
+    if (ScriptingObjectGetCachedPtr(_myTransform) != nullptr)
+        return _myTransform;
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    GameObject* gameObject = self != nullptr ? self->GetGameObjectPtr() : nullptr;
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    _myTransform = transform != nullptr ? static_cast<VelkoEngine::Transform*>(ScriptingWrapperFor(transform)) : nullptr;
+    return _myTransform;
+}
 
 // ---- registrations ---------------------------------------------------------------
 
@@ -574,6 +588,8 @@ const ScriptBehaviourRegistration<vexoCameraAnchor> s_VexoCameraAnchorScript(kVe
                                                                                  c.Field("offset", &vexoCameraAnchor::offset);
                                                                                  c.Field("vexoCamera", &vexoCameraAnchor::m_LegacyCamera);
                                                                                  c.Field("_anchorCamera", &vexoCameraAnchor::_anchorCamera);
+                                                                                 c.Field("_myTransform", &vexoCameraAnchor::_myTransform,
+                                                                                         Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                                                  AddScriptApiMethods<vexoCameraAnchor>(c);
                                                                              });
 } // namespace

@@ -179,9 +179,16 @@ struct vexoCameraAnchor : VelkoEngine::TrellisBehaviour
     VelkoEngine::Camera* _anchorCamera = nullptr;
     VelkoEngine::Camera* _anchorCameraCached = nullptr;
     vexoCamera* _anchorVexoCamera = nullptr;
+    VelkoEngine::Transform* _myTransform = nullptr;
 
     int32_t AnchorPoint();
     void set_AnchorPoint(int32_t value) { _anchorPoint = value; }
+    VelkoEngine::Vector2 get_AnchorOffsetPixels() { return offset; }
+    void set_AnchorOffsetPixels(const VelkoEngine::Vector2& value) { offset = value; }
+    bool get_AnchorToNativeBounds() { return anchorToNativeBounds; }
+    void set_AnchorToNativeBounds(bool value) { anchorToNativeBounds = value; }
+    // The own transform, looked up once.
+    VelkoEngine::Transform* get_myTransform();
     VelkoEngine::Camera* AnchorCamera();
     void set_AnchorCamera(VelkoEngine::Camera* value);
     vexoCamera* AnchorVexoCamera();

@@ -855,6 +855,26 @@ TEST_F(SpriteScriptFixture, ACameraAnchorPinsItsObjectToTheKitCamerasCorner)
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// The anchor's properties are its stored offset and bounds choice; its own
+// transform is looked up once.
+TEST_F(SpriteScriptFixture, ACameraAnchorsPropertiesAndItsOwnTransform)
+{
+    GameObject& pinned = MakeInactive("pinned", {});
+    auto* anchor = AddKitScript<VexoScripts::vexoCameraAnchor>(pinned, "vexoCameraAnchor");
+    pinned.Activate();
+    anchor->set_AnchorOffsetPixels(VelkoEngine::Vector2(-20, 4));
+    anchor->set_AnchorToNativeBounds(true);
+    EXPECT_EQ(anchor->offset, VelkoEngine::Vector2(-20, 4));
+    EXPECT_EQ(anchor->get_AnchorOffsetPixels(), VelkoEngine::Vector2(-20, 4));
+    EXPECT_TRUE(anchor->anchorToNativeBounds);
+    EXPECT_TRUE(anchor->get_AnchorToNativeBounds());
+    VelkoEngine::Transform* own = anchor->get_myTransform();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(own), pinned.QueryComponent<Transform>());
+    EXPECT_EQ(anchor->_myTransform, own);
+    EXPECT_EQ(anchor->get_myTransform(), own);
+}
+
 // A whole texture becomes one sprite through a collection of its own on a
 // hidden object; the object gets a sprite when it has none, and clearing
 // takes the collection's object away.
