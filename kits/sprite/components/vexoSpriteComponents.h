@@ -133,6 +133,10 @@ struct vexoBaseSprite : VelkoEngine::TrellisBehaviour
     void SetSprite(vexoSpriteCollectionData* newCollection, int32_t newSpriteId);
     bool SetSprite(vexoSpriteCollectionData* newCollection, Trellis::ScriptString* name);
     int32_t GetSpriteIdByName(Trellis::ScriptString* name);
+    // The shown definition of the resolved collection; null without one.
+    // Definitions are the collection's own records: C++ callers use them.
+    VexoKit::vexoSpriteDefinition* CurrentSprite() { return m_Body->CurrentSprite(); }
+    VexoKit::vexoSpriteDefinition* GetCurrentSpriteDef() { return m_Body->GetCurrentSpriteDef(); }
     VelkoEngine::Bounds GetBounds();
     VelkoEngine::Bounds GetUntrimmedBounds();
     void Build();

@@ -1019,6 +1019,8 @@ TEST_F(SpriteScriptFixture, TheGenericSpriteFactoriesAddTheKindAskedFor)
         static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&byName)), collection, Trellis::NewString("wide"));
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->spriteId(), 1);
+    ASSERT_NE(named->CurrentSprite(), nullptr);
+    EXPECT_EQ(named->CurrentSprite()->name, "wide");
     EXPECT_EQ(VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSprite>(wrapped, collection, Trellis::NewString("none")), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Unable to find sprite named none in sprite collection actors"}));
     EXPECT_EQ(VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSprite>(nullptr, collection, 0), nullptr);
