@@ -1,6 +1,7 @@
 // The kit's script components in a scene: stored fields in, the engine mesh
 // out, the script methods by name, the animator in the late update.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,15 @@ struct SpriteScriptFixture : testing::Test
         collection->storedData = StoredAsset(WriteStoredCollection(model), "shapes");
         holder.Activate();
         return collection;
+    }
+
+    // A sprite of the collection and an animator on the (inactive) object.
+    std::pair<VexoScripts::vexoSprite*, VexoScripts::vexoSpriteAnimator*> SpriteWithAnimator(GameObject& gameObject,
+                                                                                             VexoScripts::vexoSpriteCollectionData* collection)
+    {
+        auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
+        sprite->collection = collection;
+        return {sprite, AddKitScript<VexoScripts::vexoSpriteAnimator>(gameObject, "vexoSpriteAnimator")};
     }
 
     // One clip "hop" at 10 frames a second over the collection's two sprites.
@@ -376,9 +386,7 @@ TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
     VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
 
     GameObject& gameObject = MakeInactive("hopper", {"MeshFilter", "MeshRenderer"});
-    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
-    sprite->collection = collection;
-    auto* animator = AddKitScript<VexoScripts::vexoSpriteAnimator>(gameObject, "vexoSpriteAnimator");
+    auto [sprite, animator] = SpriteWithAnimator(gameObject, collection);
     animator->library = animation;
     animator->playAutomatically = true;
     gameObject.Activate();
@@ -408,9 +416,7 @@ TEST_F(SpriteScriptFixture, AnAnimatorsScriptMembersPlayPauseAndSetFrames)
     VexoScripts::vexoSpriteCollectionData* collection = Collection();
     VexoScripts::vexoSpriteAnimation* animation = HopLibrary(collection);
     GameObject& gameObject = MakeInactive("hopper", {"MeshFilter", "MeshRenderer"});
-    auto* sprite = AddKitScript<VexoScripts::vexoSprite>(gameObject, "vexoSprite");
-    sprite->collection = collection;
-    auto* animator = AddKitScript<VexoScripts::vexoSpriteAnimator>(gameObject, "vexoSpriteAnimator");
+    auto [sprite, animator] = SpriteWithAnimator(gameObject, collection);
     animator->set_Library(animation);
     gameObject.Activate();
     EXPECT_EQ(animator->get_Library(), animation);
