@@ -493,45 +493,72 @@ int FindGradientSegment(const uint16_t* times, int count, uint32_t& u, uint32_t&
 }
 } // namespace
 
-ColorRGBA32 EvaluateParticleGradient(const Gradient& gradient, uint32_t u)
+void PrepareParticleGradient(const Gradient& gradient, ParticleGradientTable& table)
 {
-    const int colorKeys = std::min(gradient.GetNumColorKeys(), int(Gradient::kMaxKeys));
-    const int alphaKeys = std::min(gradient.GetNumAlphaKeys(), int(Gradient::kMaxKeys));
-    uint16_t times[Gradient::kMaxKeys];
-    uint32_t color = 0xFFFFFFFFu;
-    if (colorKeys >= 2)
+    table.colorKeys = std::min(gradient.GetNumColorKeys(), int(Gradient::kMaxKeys));
+    table.alphaKeys = std::min(gradient.GetNumAlphaKeys(), int(Gradient::kMaxKeys));
+    for (int i = 0; i < Gradient::kMaxKeys; ++i)
     {
-        for (int i = 0; i < colorKeys; ++i)
-            times[i] = gradient.GetColorTime(i);
-        uint32_t v = u, f = 0;
-        const int i = FindGradientSegment(times, colorKeys, v, f);
-        color = ParticleLerpPacked(gradient.GetKey(i).GetUInt32(), gradient.GetKey(i + 1).GetUInt32(), f);
+        table.keys[i] = gradient.GetKey(i).GetUInt32();
+        table.colorTimes[i] = gradient.GetColorTime(i);
+        table.alphaTimes[i] = gradient.GetAlphaTime(i);
     }
-    if (alphaKeys >= 2)
+}
+
+ColorRGBA32 EvaluateParticleGradient(const ParticleGradientTable& table, uint32_t u)
+{
+    uint32_t color = 0xFFFFFFFFu;
+    if (table.colorKeys >= 2)
     {
-        for (int i = 0; i < alphaKeys; ++i)
-            times[i] = gradient.GetAlphaTime(i);
         uint32_t v = u, f = 0;
-        const int i = FindGradientSegment(times, alphaKeys, v, f);
-        const int a0 = gradient.GetKey(i).a, a1 = gradient.GetKey(i + 1).a;
+        const int i = FindGradientSegment(table.colorTimes, table.colorKeys, v, f);
+        color = ParticleLerpPacked(table.keys[i], table.keys[i + 1], f);
+    }
+    if (table.alphaKeys >= 2)
+    {
+        uint32_t v = u, f = 0;
+        const int i = FindGradientSegment(table.alphaTimes, table.alphaKeys, v, f);
+        const int a0 = int(table.keys[i] >> 24), a1 = int(table.keys[i + 1] >> 24);
         const uint32_t alpha = uint32_t(a0 + (((a1 - a0) * int(f)) >> 8)) & 0xFFu;
         color = (color & 0x00FFFFFFu) | (alpha << 24);
     }
     return ColorRGBA32(color);
 }
 
-ColorRGBA32 MinMaxGradient::Evaluate(uint32_t u, uint32_t r8) const
+ColorRGBA32 EvaluateParticleGradient(const Gradient& gradient, uint32_t u)
+{
+    ParticleGradientTable table;
+    PrepareParticleGradient(gradient, table);
+    return EvaluateParticleGradient(table, u);
+}
+
+void MinMaxGradient::PrepareGradientTable(ParticleGradientTable table[2]) const
+{
+    PrepareParticleGradient(maxGradient, table[0]);
+    if (minMaxState == kMMCTwoConstants)
+        PrepareParticleGradient(minGradient, table[1]);
+}
+
+ColorRGBA32 MinMaxGradient::Evaluate(const ParticleGradientTable table[2], uint32_t u, uint32_t r8) const
 {
     switch (minMaxState)
     {
     case kMMCCurve:
-        return EvaluateParticleGradient(maxGradient, u);
+        return EvaluateParticleGradient(table[0], u);
     case kMMCTwoCurves:
         return ColorRGBA32(ParticleLerpPacked(minColor.GetUInt32(), maxColor.GetUInt32(), r8));
     case kMMCTwoConstants:
-        return ColorRGBA32(ParticleLerpPacked(EvaluateParticleGradient(minGradient, u).GetUInt32(),
-                                              EvaluateParticleGradient(maxGradient, u).GetUInt32(), r8));
+        return ColorRGBA32(ParticleLerpPacked(EvaluateParticleGradient(table[1], u).GetUInt32(), EvaluateParticleGradient(table[0], u).GetUInt32(), r8));
     default:
         return maxColor;
     }
+}
+
+ColorRGBA32 MinMaxGradient::Evaluate(uint32_t u, uint32_t r8) const
+{
+    // The plain colours need no table.
+    ParticleGradientTable tables[2];
+    if (minMaxState == kMMCCurve || minMaxState == kMMCTwoConstants)
+        PrepareGradientTable(tables);
+    return Evaluate(tables, u, r8);
 }

@@ -148,7 +148,19 @@ struct MinMaxCurve
 
 // The packed blend of two RGBA32 words (r in the low byte) by k in 0-256.
 uint32_t ParticleLerpPacked(uint32_t x, uint32_t y, uint32_t k);
+// A gradient gathered once for many evaluations: its keys as packed words
+// and its colour and alpha times.
+struct ParticleGradientTable
+{
+    uint32_t keys[Gradient::kMaxKeys];
+    uint16_t colorTimes[Gradient::kMaxKeys];
+    uint16_t alphaTimes[Gradient::kMaxKeys];
+    int colorKeys = 0;
+    int alphaKeys = 0;
+};
+void PrepareParticleGradient(const Gradient& gradient, ParticleGradientTable& table);
 // The gradient's colour at 16-bit time u (0-65535), as the modules blend it.
+ColorRGBA32 EvaluateParticleGradient(const ParticleGradientTable& table, uint32_t u);
 ColorRGBA32 EvaluateParticleGradient(const Gradient& gradient, uint32_t u);
 // A normalized time as the 16-bit gradient time.
 inline uint32_t ParticleGradientTime(float t)
@@ -171,6 +183,11 @@ struct MinMaxGradient
 
     // The colour at 16-bit time u for the random byte r8 (0 to 255).
     ColorRGBA32 Evaluate(uint32_t u, uint32_t r8) const;
+    // The max gradient's table, and in the two-gradient mode the min
+    // gradient's in the second entry: prepared once per run of particles.
+    void PrepareGradientTable(ParticleGradientTable table[2]) const;
+    // The same colour as Evaluate, from the prepared tables.
+    ColorRGBA32 Evaluate(const ParticleGradientTable table[2], uint32_t u, uint32_t r8) const;
 
     static const char* GetTypeString() { return "MinMaxGradient"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

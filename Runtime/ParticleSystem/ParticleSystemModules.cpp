@@ -89,11 +89,11 @@ struct ParticleStartDraw
     float size, lifetime, rotation;
 };
 
-ParticleStartDraw DrawParticleStart(const InitialModule& initial, uint32_t w, float t, uint32_t u)
+ParticleStartDraw DrawParticleStart(const InitialModule& initial, const ParticleGradientTable colors[2], uint32_t w, float t, uint32_t u)
 {
     const float r = ParticleRandomFloatOf(w);
     ParticleStartDraw draw;
-    draw.color = initial.startColor.Evaluate(u, (w >> 15) & 0xFFu);
+    draw.color = initial.startColor.Evaluate(colors, u, (w >> 15) & 0xFFu);
     draw.size = initial.startSize.Evaluate(t, r);
     draw.lifetime = initial.startLifetime.Evaluate(t, r);
     draw.rotation = initial.startRotation.Evaluate(t, r);
@@ -128,11 +128,13 @@ void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer
 {
     const float t = cycleTime / settings.lengthInSec;
     const uint32_t u = ParticleGradientTime(t);
+    ParticleGradientTable colors[2];
+    startColor.PrepareGradientTable(colors);
     const Vector3f origin = emitterMatrix.GetPosition();
     const Vector3f forward = emitterMatrix.MultiplyVector3(Vector3f(0, 0, 1));
     for (size_t i = first; i < buffer.Count(); ++i)
     {
-        const ParticleStartDraw draw = DrawParticleStart(*this, random.NextRandom(), t, u);
+        const ParticleStartDraw draw = DrawParticleStart(*this, colors, random.NextRandom(), t, u);
         const float lifetime = std::max(draw.lifetime, 1e-5f);
         WriteParticleStart(buffer, i, draw, origin, forward, lifetime, lifetime, random.NextRandom());
     }
@@ -143,6 +145,8 @@ void InitialModule::StartRecorded(const ParticleSystemSettings& settings, Partic
 {
     const float t = record.cycleTime / settings.lengthInSec;
     const uint32_t u = ParticleGradientTime(t);
+    ParticleGradientTable colors[2];
+    startColor.PrepareGradientTable(colors);
     const Vector3f origin = emitterMatrix.GetPosition();
     const Vector3f forward = emitterMatrix.MultiplyVector3(Vector3f(0, 0, 1));
     const size_t first = buffer.Count();
@@ -151,7 +155,7 @@ void InitialModule::StartRecorded(const ParticleSystemSettings& settings, Partic
     size_t made = first;
     for (size_t k = 0; k < n; ++k)
     {
-        const ParticleStartDraw draw = DrawParticleStart(*this, random.NextRandom(), t, u);
+        const ParticleStartDraw draw = DrawParticleStart(*this, colors, random.NextRandom(), t, u);
         const float lifetime = std::max(draw.lifetime, 0.0f);
         const float spread = k < record.continuous ? 1.0f : 0.0f;
         const float remaining = lifetime - record.age - (float(k) + record.remainder) * record.gap * spread;

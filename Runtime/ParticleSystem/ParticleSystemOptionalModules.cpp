@@ -279,10 +279,13 @@ void ColorModule::Update(const ParticleBuffer& buffer, ColorRGBA32* colors, size
 {
     // Only the two-colour and two-gradient forms blend by a random.
     const bool random = gradient.minMaxState == kMMCTwoCurves || gradient.minMaxState == kMMCTwoConstants;
+    ParticleGradientTable tables[2];
+    gradient.PrepareGradientTable(tables);
     for (size_t i = first; i < end; ++i)
     {
         const uint32_t u = ParticleGradientTime(ParticleNormalizedAge(buffer, i));
-        colors[i] = ModulateParticleColor(colors[i], gradient.Evaluate(u, random ? ParticleRandomByte(buffer.randomSeed[i], kParticleKeyColor) : 0u));
+        colors[i] = ModulateParticleColor(colors[i],
+                                          gradient.Evaluate(tables, u, random ? ParticleRandomByte(buffer.randomSeed[i], kParticleKeyColor) : 0u));
     }
 }
 
@@ -290,11 +293,13 @@ void ColorBySpeedModule::Update(const ParticleBuffer& buffer, ColorRGBA32* color
 {
     float scale, offset;
     ParticleSpeedRange(range, scale, offset);
+    ParticleGradientTable tables[2];
+    gradient.PrepareGradientTable(tables);
     for (size_t i = first; i < end; ++i)
     {
         const float t = std::clamp(ParticleSpeed(buffer, i) * scale + offset, 0.0f, 1.0f);
-        colors[i] = ModulateParticleColor(colors[i],
-                                          gradient.Evaluate(ParticleGradientTime(t), ParticleRandomByte(buffer.randomSeed[i], kParticleKeyColorBySpeed)));
+        colors[i] = ModulateParticleColor(
+            colors[i], gradient.Evaluate(tables, ParticleGradientTime(t), ParticleRandomByte(buffer.randomSeed[i], kParticleKeyColorBySpeed)));
     }
 }
 

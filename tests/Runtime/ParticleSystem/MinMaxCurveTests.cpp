@@ -159,6 +159,42 @@ TEST(MinMaxCurve, CubicRoots)
     EXPECT_EQ(ParticleCubicRoots(0, 1, 0, 1, roots), 0);
 }
 
+// The tables a colour module prepares once per run give every particle the
+// colour the gradient itself gives, in each mode (the two-gradient mode from
+// both tables).
+TEST(MinMaxGradient, PreparedTablesGiveTheSameColours)
+{
+    MinMaxGradient gradient;
+    Gradient& three = gradient.maxGradient;
+    three.SetNumColorKeys(3);
+    three.GetKey(0) = ColorRGBA32(0, 40, 200, 255);
+    three.GetKey(1) = ColorRGBA32(250, 10, 0, 90);
+    three.GetKey(2) = ColorRGBA32(30, 230, 60, 0);
+    three.GetColorTime(0) = 0;
+    three.GetColorTime(1) = 20000;
+    three.GetColorTime(2) = 65535;
+    three.GetAlphaTime(0) = 10000;
+    three.GetAlphaTime(1) = 50000;
+    gradient.minGradient.GetKey(0) = ColorRGBA32(255, 0, 0, 255);
+    gradient.minGradient.GetKey(1) = ColorRGBA32(0, 0, 255, 128);
+    gradient.minColor = ColorRGBA32(10, 20, 30, 40);
+    gradient.maxColor = ColorRGBA32(200, 150, 100, 50);
+    for (int16_t mode : {kMMCScalar, kMMCCurve, kMMCTwoCurves, kMMCTwoConstants})
+    {
+        gradient.minMaxState = mode;
+        ParticleGradientTable tables[2];
+        gradient.PrepareGradientTable(tables);
+        for (uint32_t u : {0u, 5000u, 19999u, 20000u, 33333u, 65535u})
+            for (uint32_t r8 : {0u, 77u, 255u})
+                EXPECT_EQ(gradient.Evaluate(tables, u, r8), gradient.Evaluate(u, r8)) << "mode " << mode << " u " << u << " r8 " << r8;
+    }
+    gradient.minMaxState = kMMCTwoConstants;
+    ParticleGradientTable tables[2];
+    gradient.PrepareGradientTable(tables);
+    EXPECT_EQ(gradient.Evaluate(tables, 0, 0), EvaluateParticleGradient(gradient.minGradient, 0)) << "r8 0: the min gradient";
+    EXPECT_EQ(gradient.Evaluate(tables, 0, 256), EvaluateParticleGradient(gradient.maxGradient, 0));
+}
+
 TEST(MinMaxGradient, EvaluatesEachModeAndTheGradientBlend)
 {
     Gradient blackToWhite;
