@@ -33,7 +33,8 @@ int BaseRenderer::GetLightmapIndex(int slot) const
 void BaseRenderer::SetLightmapIndex(int value, int slot)
 {
     uint16_t stored = kNoLightmapIndex;
-    if (value >= 0 && value < int(kNoLightmapIndex))
+    // 65535 itself is accepted: it means no lightmap.
+    if (value >= 0 && value <= int(kNoLightmapIndex))
         stored = uint16_t(value);
     else if (value != -1)
         ErrorString(FormatString("Lightmap index must be less than %d", int(kNoLightmapIndex)).c_str());

@@ -150,6 +150,12 @@ void Renderer::CleanupClass()
     s_IdentityTransform = nullptr;
 }
 
+void Renderer::Reset()
+{
+    Super::Reset();
+    SetMaterialCount(1);
+}
+
 void Renderer::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
@@ -481,6 +487,12 @@ void Renderer::SetSortingLayerID(int32_t id)
     TagManager* tags = GetTagManagerPtr();
     m_SortingLayer = tags != nullptr ? uint16_t(tags->SortingLayerIDToIndex(uint32_t(id))) : 0;
     RebuildGlobalLayeringData();
+}
+
+void Renderer::SetSortingLayerName(const std::string& name)
+{
+    const TagManager* tags = GetTagManagerPtr();
+    SetSortingLayerID(tags != nullptr && !name.empty() ? int32_t(tags->SortingLayerNameToID(name)) : 0);
 }
 
 void Renderer::SetSortingOrder(int16_t order)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/Component.h"
@@ -37,6 +38,8 @@ public:
     ~Renderer() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // A new renderer has one material slot (empty: the default material).
+    void Reset() override;
     void CheckConsistency() override;
     void Deactivate(DeactivateOperation operation) override;
     void SupportedMessagesDidChange(uint32_t mask) override;
@@ -103,6 +106,8 @@ public:
 
     void SetSortingLayerID(int32_t id);
     int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    // The layer of that name; an empty or unknown name is the default layer.
+    void SetSortingLayerName(const std::string& name);
     void SetSortingOrder(int16_t order);
     int16_t GetSortingOrder() const { return m_SortingOrder; }
     void SetLocalAABB(const AABB& bounds);

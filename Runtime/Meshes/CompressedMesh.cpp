@@ -255,6 +255,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     if (!indices.empty())
         memcpy(shared.indexBuffer.data(), indices.data(), indices.size() * 2);
     mesh.ResizeVerticesWithFormats(n, mask, mask, formats);
+    // The colours decoded below are in canonical order.
+    mesh.RestoreCanonicalColorOrder(false);
     VertexData& data = shared.vertexData;
 
     const StrideIterator positions = data.GetChannelIterator(kVertexChannelPosition);
@@ -330,6 +332,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             for (float& c : colors)
                 c = std::clamp(c, 0.0f, 1.0f);
         CopyVertexChannels(n, kMaskColor, view, data);
+        if (data.GetChannel(kVertexChannelColor).format == kChannelFormatUNorm8)
+            mesh.ApplyDeviceColorOrder(true);
     }
     if (m_Weights.m_NumItems != 0)
     {

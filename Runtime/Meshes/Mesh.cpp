@@ -104,6 +104,8 @@ SharedMeshData* SharedMeshData::Clone() const
     copy->indexBuffer = indexBuffer;
     copy->bindPoses = bindPoses;
     copy->skin = skin;
+    copy->skin2 = skin2;
+    copy->skin1 = skin1;
     return copy;
 }
 

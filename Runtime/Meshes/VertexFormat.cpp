@@ -107,6 +107,8 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t channelMask, cons
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return nullptr;
+    if (m_UseRealDevice)
+        device = &GetRealGfxDevice();
     // Declarations live in the device; a new device starts a new cache.
     if (m_DeviceSerial != device->GetDeviceSerial())
     {

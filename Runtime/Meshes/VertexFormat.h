@@ -26,6 +26,10 @@ public:
     // come from the device's default streams numbered after the data's own.
     VertexDeclaration* GetVertexDeclaration(uint32_t channelMask, const VertexFormat* other = nullptr);
     size_t GetCachedDeclarationCount() const { return m_Declarations.size(); }
+    // The device's own geometry: declarations are made on the device that
+    // draws (the render thread's when one runs), not the calling one.
+    bool GetUseRealDevice() const { return m_UseRealDevice; }
+    void SetUseRealDevice(bool real) { m_UseRealDevice = real; }
     // The layout handed to the device for an effective mask (no caching).
     VertexChannelLayout BuildDeclarationLayout(uint32_t effectiveMask, const VertexFormat* other) const;
 
@@ -36,6 +40,7 @@ private:
     // Sorted by key; declarations belong to the device they were made on.
     std::vector<std::pair<uint64_t, VertexDeclaration*>> m_Declarations;
     uint32_t m_DeviceSerial = 0;
+    bool m_UseRealDevice = false;
 };
 
 class VertexFormatManager

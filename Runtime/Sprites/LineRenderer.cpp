@@ -148,7 +148,7 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
     LineBounds scratch = EmptyLineBounds();
     m_Parameters.bounds = &scratch;
     m_Parameters.colorKeys = nullptr;
-    DrawCameraFacingStrip(m_Parameters, points.data(), count, channels);
+    DrawCameraFacingStrip(m_Parameters, points.data(), count, channels, GetCustomPropertiesIfAny());
     m_Parameters.bounds = nullptr;
     m_Parameters.output = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 
 void LineBounds::Encapsulate(const Vector3f& p)
 {
@@ -74,7 +75,8 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int coun
     }
 }
 
-bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, int count, const ChannelAssigns& channels)
+bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, int count, const ChannelAssigns& channels,
+                           const PropertyBlock* properties)
 {
     RenderManager* manager = GetRenderManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
@@ -91,6 +93,8 @@ bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, i
     vbo.ReleaseChunk(uint32_t(2 * count), 0);
     // The vertices are in camera space: the world matrix takes them back.
     device->SetWorldMatrix(camera->GetCameraToWorldMatrix());
+    if (properties != nullptr)
+        device->ApplyPropertyBlock(*properties);
     vbo.DrawChunk(channels, GetGUIVertexFormat().Get());
     return true;
 }

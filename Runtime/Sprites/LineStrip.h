@@ -35,7 +35,10 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int coun
 ColorRGBA32 SampleColorKeys(const ColorRGBA32* keys, uint32_t position);
 
 struct ChannelAssigns;
+class PropertyBlock;
 // Builds the ribbon in the camera space of the camera rendering now into a
-// chunk of the device's dynamic buffer and draws it as a triangle strip;
-// false when there is no camera or no chunk.
-bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, int count, const ChannelAssigns& channels);
+// chunk of the device's dynamic buffer and draws it as a triangle strip,
+// with the renderer's own property values when it has any; false when there
+// is no camera or no chunk.
+bool DrawCameraFacingStrip(LineParameters& parameters, const Vector3f* points, int count, const ChannelAssigns& channels,
+                           const PropertyBlock* properties = nullptr);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/GUIGeometry.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
@@ -14,6 +15,7 @@
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRendererAnimationBinding.h"
@@ -131,6 +133,16 @@ void SpriteRenderer::UpdateLocalAABB()
 {
     const Sprite* sprite = m_Sprite.Get();
     m_TransformInfo.localAABB = sprite != nullptr ? sprite->ComputeLocalBounds(0.0f, 0.0f) : AABB(Vector3f::zero, Vector3f::zero);
+}
+
+void SpriteRenderer::UpdateTransformInfo()
+{
+    Transform* transform = GetTransformForRendering();
+    if (m_TransformDirty && transform != nullptr)
+        m_TransformInfo.transformType = (transform->CalculateTransformMatrix(m_TransformInfo.worldMatrix) & ~7u) | kNonUniformScale;
+    if (m_BoundsDirty)
+        UpdateLocalAABB();
+    TransformAABBCorners(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
 }
 
 bool SpriteRenderer::GetGeometrySize(int& indexCount, int& vertexCount) const

@@ -24,6 +24,9 @@ public:
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void UpdateLocalAABB() override;
+    // As a renderer's, but always non-uniformly scaled and never mirrored
+    // (a flipped sprite keeps its winding); world bounds from the corners.
+    void UpdateTransformInfo() override;
     void ResetDefaultMaterials();
 
     // BaseRenderer

@@ -169,7 +169,7 @@ void TrailRenderer::Render(int, const ChannelAssigns& channels)
     LineBounds fresh{Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)};
     m_Parameters.colorKeys = m_Colors;
     m_Parameters.bounds = &fresh;
-    const bool drawn = DrawCameraFacingStrip(m_Parameters, points.data(), count, channels);
+    const bool drawn = DrawCameraFacingStrip(m_Parameters, points.data(), count, channels, GetCustomPropertiesIfAny());
     m_Parameters.bounds = nullptr;
     m_Parameters.output = nullptr;
     if (!drawn)

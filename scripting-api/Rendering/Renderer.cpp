@@ -193,9 +193,7 @@ VELKO_API_GET_CALL_AS(Renderer, Bounds, bounds, Bounds (*)(ScriptingObjectPtr))
 VELKO_API_SET_CALL_AS(Renderer, Trellis::ScriptString*, sortingLayerName, void (*)(ScriptingObjectPtr, ScriptingStringPtr))
 {
     NativeRenderer& renderer = SelfOf<NativeRenderer>(this);
-    const std::string text = value != nullptr ? ScriptingStringToUTF8(value) : std::string();
-    if (TagManager* tags = GetTagManagerPtr())
-        renderer.SetSortingLayerID(int32_t(tags->SortingLayerNameToID(text)));
+    renderer.SetSortingLayerName(value != nullptr ? ScriptingStringToUTF8(value) : std::string());
 }
 
 VELKO_API_GET_CALL_AS(Renderer, int32_t, sortingOrder, IntOfSelf)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Lighting/Light.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace
 {
@@ -201,11 +202,14 @@ TEST_F(RendererSceneTest, LightmapIndicesAboveTheLimitAreReportedAndCleared)
     const struct
     {
         int set, read;
-    } cases[] = {{65534, 65534}, {65535, -1}, {70000, -1}, {-1, -1}, {3, 3}};
+        bool reported;
+    } cases[] = {{65534, 65534, false}, {65535, -1, false}, {70000, -1, true}, {-1, -1, false}, {3, 3, false}};
     for (const auto& c : cases)
     {
+        GfxReportCapture capture;
         box.SetLightmapIndex(c.set, 0);
         EXPECT_EQ(box.GetLightmapIndex(0), c.read) << c.set;
+        EXPECT_EQ(capture.Count("Lightmap index must be less than 65535"), c.reported ? 1 : 0) << c.set;
     }
 }
 

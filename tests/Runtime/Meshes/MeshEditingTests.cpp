@@ -524,3 +524,27 @@ TEST(MeshLifecycle, FloatColoursOfByteAndFloatChannels)
     EXPECT_FLOAT_EQ(out[0].r, 0.25f);
     EXPECT_FLOAT_EQ(out[0].b, 0.75f);
 }
+
+// A copy made for an edit carries the derived weight forms; the reader's
+// record keeps its own when the writer clears the mesh's caches.
+TEST(MeshBones, DerivedWeightFormsFollowTheWeightsThroughCopies)
+{
+    ScopedMesh mesh;
+    const Vector3f positions[1] = {{1, 0, 0}};
+    mesh->SetVertices(positions, 1);
+    mesh->GetSkinForWriting().assign(1, BoneInfluence{{0.5f, 0.5f, 0.0f, 0.0f}, {1, 2, 0, 0}});
+    ASSERT_NE(mesh->GetBoneInfluences(2), nullptr);
+    SharedMeshData* held = mesh->RetainSharedData();
+    SharedMeshData* copy = held->Clone();
+    ASSERT_EQ(copy->skin2.size(), 1u);
+    EXPECT_EQ(copy->skin2[0].boneIndex[1], 2);
+    copy->Release();
+
+    mesh->GetSkinForWriting()[0] = BoneInfluence{{1.0f, 0.0f, 0.0f, 0.0f}, {3, 0, 0, 0}};
+    mesh->ClearSkinCaches();
+    EXPECT_NE(&mesh->GetSharedData(), held);
+    EXPECT_EQ(static_cast<const BoneInfluence2*>(mesh->GetBoneInfluences(2))[0].boneIndex[0], 3);
+    EXPECT_EQ(static_cast<const int32_t*>(mesh->GetBoneInfluences(1))[0], 3);
+    EXPECT_EQ(held->skin2[0].boneIndex[0], 1) << "the reader's record keeps its forms";
+    held->Release();
+}

@@ -150,6 +150,17 @@ protected:
         return renderer;
     }
 
+    // A line or trail renderer on a new game object, drawn with the material.
+    template <class T> T& PlaceRibbon(const char* name, const char* component, const Vector3f& position, Material* material)
+    {
+        GameObject& gameObject = MakeGameObject(name, position);
+        AddComponentsByName(gameObject, component, nullptr);
+        T& ribbon = *gameObject.QueryComponent<T>();
+        ribbon.SetMaterialCount(1);
+        ribbon.SetMaterialInstanceID(material->GetInstanceID(), 0);
+        return ribbon;
+    }
+
     std::vector<uint8_t> RenderFrame()
     {
         return RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
@@ -187,6 +198,64 @@ TEST_F(SpriteDrawTest, SpriteRendererDrawsItsSpriteThroughTheCamera)
     ProcessPendingRendererUpdates();
     const std::vector<uint8_t> empty = RenderFrame();
     EXPECT_TRUE(Near(At(empty, 40, 32), ColorRGBA32(31, 41, 56, 255)));
+}
+
+// A sprite renderer counts as non-uniformly scaled and never as mirrored,
+// whatever its scale: a flipped sprite keeps its winding and still draws.
+TEST_F(SpriteDrawTest, AFlippedSpriteIsNeitherMirroredNorCulled)
+{
+    MakeCamera();
+    Texture2D* texture = MakeTexture(32, 16, [](int x, int) { return x < 16 ? ColorRGBA32(220, 40, 40, 255) : ColorRGBA32(40, 200, 60, 255); });
+    SpriteRenderer& renderer = PlaceSprite("flipped", MakeSprite(texture, Rectf(0, 0, 32, 16), 16), Vector3f(0, 0, 0));
+    Transform& transform = *static_cast<Transform*>(renderer.GetGameObject().GetTransform());
+    struct Case
+    {
+        Vector3f scale;
+        float extentX;
+    };
+    const Case cases[] = {{Vector3f(1, 1, 1), 1.0f}, {Vector3f(-1, 1, 1), 1.0f}, {Vector3f(-2, 1, 1), 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale.x);
+        transform.SetLocalScale(c.scale);
+        ProcessPendingRendererUpdates();
+        EXPECT_EQ(renderer.GetTransformInfo().transformType, 2u);
+        EXPECT_FLOAT_EQ(renderer.GetWorldAABB().m_Extent.x, c.extentX);
+    }
+    transform.SetLocalScale(Vector3f(-1, 1, 1));
+    const std::vector<uint8_t> frame = RenderFrame();
+    // Mirrored: green on the left, red on the right.
+    EXPECT_TRUE(Near(At(frame, 40, 32), ColorRGBA32(40, 200, 60, 255)));
+    EXPECT_TRUE(Near(At(frame, 56, 32), ColorRGBA32(220, 40, 40, 255)));
+}
+
+// Lines and trails draw with the renderer's own property values over the
+// material's: here the texture the shared sprite material samples.
+TEST_F(SpriteDrawTest, RibbonsDrawWithTheirRenderersPropertyValues)
+{
+    MakeCamera();
+    Texture2D* red = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(230, 30, 30, 255); });
+    Texture2D* blue = MakeTexture(4, 4, [](int, int) { return ColorRGBA32(30, 40, 230, 255); });
+    LineRenderer& line = PlaceRibbon<LineRenderer>("line", "LineRenderer", Vector3f::zero, m_SpriteMaterial);
+    line.SetPositions({Vector3f(-3.0f, 0.5f, 0), Vector3f(3.0f, 0.5f, 0)});
+    line.SetWidths(0.5f, 0.5f);
+    line.SetColors(ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255));
+    SetSpriteTextureProperties(line.GetCustomProperties(), red);
+
+    TrailRenderer& trail = PlaceRibbon<TrailRenderer>("trail", "TrailRenderer", Vector3f(-3.0f, -0.5f, 0), m_SpriteMaterial);
+    trail.SetTime(100.0f);
+    trail.SetWidths(0.5f, 0.5f);
+    for (int key = 0; key < 5; ++key)
+        trail.SetColorKey(key, ColorRGBA32(255, 255, 255, 255));
+    SetSpriteTextureProperties(trail.GetCustomProperties(), blue);
+    trail.UpdateHistory(0.0f);
+    static_cast<Transform*>(trail.GetGameObject().GetTransform())->SetPosition(Vector3f(3.0f, -0.5f, 0));
+    trail.UpdateHistory(0.01f);
+    ProcessPendingRendererUpdates();
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    EXPECT_TRUE(Near(At(pixels, 48, 40), ColorRGBA32(230, 30, 30, 255))) << "the line";
+    EXPECT_TRUE(Near(At(pixels, 48, 24), ColorRGBA32(30, 40, 230, 255))) << "the trail";
 }
 
 TEST_F(SpriteDrawTest, GoldenSpritesAndGUITexture)
