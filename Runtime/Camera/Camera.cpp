@@ -86,7 +86,7 @@ Vector3f CameraForward(const Matrix4x4f& cameraToWorld)
 } // namespace
 
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_RenderLoop(std::make_unique<CameraRenderLoop>(*this)), m_ShadowMapCache(std::make_unique<ShadowMapCache>()),
+    : Behaviour(label, mode), m_RenderLoop(CreateRenderLoop(*this)), m_ShadowMapCache(std::make_unique<ShadowMapCache>()),
       m_IntermediateRenderers(std::make_unique<OneFrameRendererList>()), m_ImageFilters(std::make_unique<ImageEffectLists>()),
       m_RenderEvents(std::make_unique<CameraCommandBuffers>())
 {
@@ -770,6 +770,24 @@ void Camera::CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& far
 
 void Camera::Cull(CullResults& results)
 {
+    CameraCullRequest request;
+    request.camera = this;
+    request.flags = kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    CustomCull(request, results);
+}
+
+void Camera::CullWithReplacement(int32_t replacementShaderID, int32_t replacementTag, CullResults& results)
+{
+    CameraCullRequest request;
+    request.camera = this;
+    request.replacementShaderID = replacementShaderID;
+    request.replacementTag = replacementTag;
+    request.flags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    CustomCull(request, results);
+}
+
+void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
+{
     if (m_IsCulling)
     {
         ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
@@ -780,21 +798,34 @@ void Camera::Cull(CullResults& results)
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(kOnPreCull);
     FireCameraScriptEvent(*this, kCameraEventPreCull);
-    if (!(IsActive() && GetEnabled()))
+    if (!(IsActive() && GetEnabled()) && !(request.flags & kCullFlagForceEvenIfCameraIsNotActive))
         return;
     m_IsCulling = true;
     RendererScene& scene = GetRendererScene();
     scene.UpdateDirtyBounds();
 
     results.renderPath = CalculateRenderingPath();
-    results.cullLights = true;
+    results.cullLights = (request.flags & kCullFlagNeedsLighting) != 0;
     // A cull without a replacement shader of its own takes the camera's.
-    if (results.replacementShaderID == 0 && m_ReplacementShader.GetInstanceID() != 0)
+    if (request.replacementShaderID != 0)
+    {
+        results.replacementShaderID = request.replacementShaderID;
+        results.replacementTag = request.replacementTag;
+    }
+    else if (results.replacementShaderID == 0 && m_ReplacementShader.GetInstanceID() != 0)
     {
         results.replacementShaderID = m_ReplacementShader.GetInstanceID();
         results.replacementTag = m_ReplacementTag.empty() ? -1 : ShaderTagID(m_ReplacementTag);
     }
     SceneCullingParameters& params = results.sceneCullParameters;
+    params.customCullCallback = request.customCullCallback;
+    params.customCullUserData = request.customCullUserData;
+    params.cullLights = results.cullLights;
+    params.renderPath = results.renderPath;
+    // No scene here loads occlusion data: the flag is kept, the frustum decides.
+    params.useOcclusionCulling = (request.flags & kCullFlagOcclusionCull) != 0;
+    // The dual-lightmap query is always false: forward casters skip lightmapped renderers.
+    params.excludeLightmappedShadowCasters = results.renderPath == kRenderPathForward;
     float farPlaneBase = 0.0f;
     CalculateCullingPlanes(params.cullingPlanes, farPlaneBase);
     params.cullingPlaneCount = kPlaneCount;
@@ -881,7 +912,8 @@ void Camera::Cull(CullResults& results)
     }
 
     // Lights and the per-object light lists.
-    if (LightManager* lights = GetLightManagerPtr())
+    LightManager* lights = results.cullLights ? GetLightManagerPtr() : nullptr;
+    if (lights != nullptr)
     {
         LightCullingCamera lightCamera;
         std::copy(params.cullingPlanes, params.cullingPlanes + kPlaneCount, lightCamera.planes);
@@ -894,7 +926,8 @@ void Camera::Cull(CullResults& results)
         lightCamera.shadowDistance = quality != nullptr ? std::min(quality->GetShadowDistance(), m_FarClip) : 0.0f;
         lightCamera.cullingMask = GetCullingMask();
         CullLights(lightCamera, *lights, results.activeLights);
-        ComputeObjectLightLists(results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices, results.lightOffsets);
+        ScheduleObjectLightCulling(results.lightJobFence.fence, results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices,
+                                   results.lightOffsets);
     }
     else
         results.activeLights.Clear();
@@ -1149,9 +1182,7 @@ void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementT
         manager->SetCurrentCamera(this);
     ResetAspectIfImplicit();
     CullResults results;
-    results.replacementShaderID = replacementShaderID;
-    results.replacementTag = replacementTag;
-    Cull(results);
+    CullWithReplacement(replacementShaderID, replacementTag, results);
     GfxDevice* device = GetGfxDevicePtr();
     const bool begunFrame = device != nullptr && !device->IsInsideFrame();
     if (begunFrame)
@@ -1172,6 +1203,7 @@ void Camera::Render(int flags, int32_t replacementShaderID, int32_t replacementT
 
 void Camera::DoRender(CullResults& results, int flags)
 {
+    results.SyncJobs();
     if (!IsValidToRender() || !results.isValid)
         return;
     if (m_IsRendering)
@@ -1208,7 +1240,7 @@ void Camera::DoRender(CullResults& results, int flags)
     }
     UpdateDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
-    m_RenderLoop->Run(results.renderPath, results, m_ShadowMapCache.get());
+    RunRenderLoop(*m_RenderLoop, results.renderPath, results, m_ShadowMapCache.get(), false);
     // The last object's mirrored winding stays with the loop, not with the
     // GUI and filters drawn after it.
     if (device != nullptr)

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Lighting/CullingGeometry.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
@@ -16,6 +17,7 @@
 
 struct CullResults;
 struct RectInt;
+class Camera;
 class CameraCommandBuffers;
 class CameraRenderLoop;
 
@@ -67,6 +69,26 @@ struct SavedRenderState
     Matrix4x4f viewMatrix;
     Matrix4x4f worldMatrix;
     Matrix4x4f projectionMatrix;
+};
+
+// What a cull asks for (CameraCullRequest::flags).
+enum CullFlag
+{
+    // Culls a disabled camera too (explicit and replacement renders).
+    kCullFlagForceEvenIfCameraIsNotActive = 1,
+    kCullFlagOcclusionCull = 2,
+    kCullFlagNeedsLighting = 4,
+};
+
+// The parameters of one cull.
+struct CameraCullRequest
+{
+    Camera* camera = nullptr;
+    int32_t replacementShaderID = 0;
+    int32_t replacementTag = -1;
+    int flags = 0;
+    SceneCustomCullCallback customCullCallback = nullptr;
+    void* customCullUserData = nullptr;
 };
 
 struct CameraRay
@@ -223,7 +245,11 @@ public:
     int CalculateRenderingPath() const;
 
     // --- Culling and rendering ---
+    // The plain cull: lights, occlusion as the camera says, nothing for a disabled camera.
     void Cull(CullResults& results);
+    // The cull of an explicit render: a disabled camera culls too.
+    void CullWithReplacement(int32_t replacementShaderID, int32_t replacementTag, CullResults& results);
+    void CustomCull(const CameraCullRequest& request, CullResults& results);
     // Clears the target by the clear flags (the skybox clears colour like
     // a solid colour until the skybox pass draws over it).
     void Clear(bool colorOnly = false);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Lighting/LightCulling.h"
 
 // One visible renderer of a cull.
@@ -35,8 +36,31 @@ enum RenderingPath
 };
 
 // What one camera cull produced, read by its render.
+// A job fence that is waited for before its owner moves or goes: first in
+// a record, it finishes the jobs before the members they write move.
+struct OwnedJobFence
+{
+    JobFence fence;
+
+    OwnedJobFence() = default;
+    OwnedJobFence(const OwnedJobFence&) = delete;
+    OwnedJobFence& operator=(const OwnedJobFence&) = delete;
+    OwnedJobFence(OwnedJobFence&& other) noexcept { other.Sync(); }
+    OwnedJobFence& operator=(OwnedJobFence&& other) noexcept
+    {
+        Sync();
+        other.Sync();
+        return *this;
+    }
+    ~OwnedJobFence() { Sync(); }
+    bool IsEmpty() const { return fence.IsEmpty(); }
+    void Sync();
+};
+
 struct CullResults
 {
+    // The per-object light list jobs; first, so a move waits for them.
+    OwnedJobFence lightJobFence;
     SceneCullingParameters sceneCullParameters;
     // Per LOD manager: the camera's active masks and fades.
     std::vector<LODDataArray> lodDataArrays;
@@ -53,12 +77,37 @@ struct CullResults
     bool cullLights = false;
     bool isValid = false;
 
+    CullResults() = default;
+    // Waits for the jobs still writing into the record.
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+    CullResults(CullResults&&) = default;
+    CullResults& operator=(CullResults&&) = default;
+    // Waits for every job of the cull that is still running.
+    void SyncJobs() { lightJobFence.Sync(); }
+
     // Back to a fresh record's values; the arrays keep their room, so a cull
     // each frame into the same record writes pages it already has.
     void Reset();
 };
 
-// The light lists of every visible renderer, most important first.
-// `probesPresent` tells whether the scene's light probes hold probes.
-void ComputeObjectLightLists(int renderingPath, std::vector<VisibleItem>& items, const ActiveLights& lights,
-                             std::vector<ObjectLightIndex>& lightIndices, std::vector<int32_t>& lightOffsets);
+// What the per-object light lists read beside the items and lights.
+struct ObjectLightCullingFlags
+{
+    // Per item; empty means every item needs its list (vertex-lit and forward).
+    std::vector<uint8_t> needsLights;
+    bool lightProbesPresent = false;
+    bool secondProbeSourcePresent = false;
+};
+
+// The light lists of every visible renderer, most important first, as jobs
+// over ranges of the items and a combine step that writes the outputs; the
+// fence completes when they are there. Nothing is scheduled (and the outputs
+// stay as they were) without items or lights. The inputs must not change
+// until the fence completes.
+void ScheduleObjectLightCulling(JobFence& fence, int renderingPath, std::vector<VisibleItem>& items, const ActiveLights& lights,
+                                std::vector<ObjectLightIndex>& lightIndices, std::vector<int32_t>& lightOffsets,
+                                const ObjectLightCullingFlags& flags = ObjectLightCullingFlags());
+void ObjectLightCullingJob(void* userData, unsigned rangeIndex);
+void ObjectLightCullingCombine(void* userData);

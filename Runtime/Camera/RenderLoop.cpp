@@ -906,9 +906,44 @@ void CameraRenderLoop::ReleaseBuiltinTextures()
     }
 }
 
-void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache)
+CameraRenderLoop* CreateRenderLoop(Camera& camera)
 {
+    return new CameraRenderLoop(camera);
+}
+
+void DeleteRenderLoop(CameraRenderLoop* renderLoop)
+{
+    delete renderLoop;
+}
+
+void RunRenderLoop(CameraRenderLoop& renderLoop, int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache,
+                   bool suppressQueueCallbacks)
+{
+    renderLoop.Run(renderingPath, results, shadowMapCache, suppressQueueCallbacks);
+}
+
+void CameraRenderLoop::RenderImageEffects(RenderTexture* targetTexture, bool opaqueOnly)
+{
+    // The camera runs its own chains into its target; the loop names which.
+    static_cast<void>(targetTexture);
+    m_Camera.RenderImageEffects(opaqueOnly);
+}
+
+ImageEffectLists& CameraRenderLoop::GetImageEffects()
+{
+    return m_Camera.GetImageFilters();
+}
+
+void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache, bool suppressQueueCallbacks)
+{
+    results.SyncJobs();
     m_CullResults = &results;
+    m_SuppressQueueCallbacks = suppressQueueCallbacks;
+    m_HasReplacementShader = results.replacementShaderID != 0;
+    RenderTexture* current = m_Camera.GetCurrentTargetTexture();
+    m_PixelRect = current != nullptr && current != m_Camera.GetTargetTexture()
+                      ? Rectf(0, 0, float(current->GetWidth()), float(current->GetHeight()))
+                      : m_Camera.GetPixelRect();
     m_ShadowMapCache = shadowMapCache;
     // What the last render stored was released with it.
     for (RenderTexture*& texture : m_BuiltinTextures)
@@ -946,7 +981,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         !buffers.Get(kCameraEventBeforeImageEffectsOpaque).empty() || !buffers.Get(kCameraEventAfterImageEffectsOpaque).empty() ||
         !buffers.Get(kCameraEventBeforeForwardAlpha).empty())
         m_DepthCover.Reset();
-    m_Camera.RenderImageEffects(true);
+    RenderImageEffects(m_Camera.GetTargetTexture(), true);
     m_QueueRangeStart = kQueueIndexMaxOpaque + 1;
     m_QueueRangeEnd = kQueueTransparentEnd;
     if (vertexLit)

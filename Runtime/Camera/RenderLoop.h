@@ -250,6 +250,8 @@ bool WindowRectOfQuad(const Vector3f* corners, const uint16_t* indices, const Ma
 // such a render: the sky, drawn between the opaque and the transparent list.
 void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& draw);
 
+class ImageEffectLists;
+
 // The per-camera render loop: two queues refilled on every call.
 class CameraRenderLoop
 {
@@ -259,7 +261,16 @@ public:
     // Culling results into queues, then opaque, sky, transparent. Shadow
     // maps come from and go into the camera's cache (null: each list draws
     // and returns its own).
-    void Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache = nullptr);
+    void Run(int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache = nullptr, bool suppressQueueCallbacks = false);
+    // The camera's image effects of one chain (after opaque geometry, or
+    // the final ones) with the command buffers around them.
+    void RenderImageEffects(RenderTexture* targetTexture, bool opaqueOnly);
+    ImageEffectLists& GetImageEffects();
+    // Of the call under way: the camera's pixel rectangle (the intermediate
+    // texture's full size when it draws into one), and what the call was given.
+    const Rectf& GetPixelRect() const { return m_PixelRect; }
+    bool GetSuppressQueueCallbacks() const { return m_SuppressQueueCallbacks; }
+    bool HasReplacementShader() const { return m_HasReplacementShader; }
     // Fills the two queues from the culling results (with the replacement
     // shader and tag they carry).
     void BuildQueues(const CullResults& results);
@@ -309,8 +320,11 @@ private:
     int32_t m_ReplacementShaderID = 0;
     int32_t m_ReplacementTag = -1;
     Matrix4x4f m_WorldToCamera;
+    Rectf m_PixelRect;
     Vector3f m_CameraPosition;
     bool m_SortOrthographic = false;
+    bool m_SuppressQueueCallbacks = false;
+    bool m_HasReplacementShader = false;
     int m_QueueRangeStart = 0;
     int m_QueueRangeEnd = 2501;
     std::vector<QueuedObject> m_OpaqueObjects;
@@ -331,3 +345,12 @@ private:
     bool m_BaseScissorEnabled = false, m_TrimScissorSet = false;
     RectInt m_BaseScissor, m_TrimScissor;
 };
+
+// The camera's render loop, made with it and freed with it.
+CameraRenderLoop* CreateRenderLoop(Camera& camera);
+void DeleteRenderLoop(CameraRenderLoop* renderLoop);
+// Renders one camera: queues from the culling results, the opaque queue by
+// the path chosen at culling time, the sky, the opaque image effects, the
+// transparent queue.
+void RunRenderLoop(CameraRenderLoop& renderLoop, int renderingPath, CullResults& results, ShadowMapCache* shadowMapCache,
+                   bool suppressQueueCallbacks);

@@ -152,8 +152,7 @@ bool IsWithinShadowDistance(const ShadowCullData& data, const AABB& bounds)
 {
     if (data.useShadowCullSphere)
     {
-        const float inner = data.shadowCullSphereInnerRadius;
-        return SqrMagnitude(bounds.m_Center - data.shadowCullSphereCenter) < inner * inner ||
+        return SqrMagnitude(bounds.m_Center - data.shadowCullSphereCenter) < data.shadowCullSphereInnerRadiusSqr ||
                IntersectSphereAABB(data.shadowCullSphereCenter, data.shadowCullSphereRadius, bounds);
     }
     return !IsAABBOutsidePlane(bounds, data.shadowCullPlane);
@@ -170,6 +169,8 @@ void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& out
         ProcessNodeVisibility(params, list.nodes, 0, list.count, visible);
         FrustumCullIndices(params, list.bounds, visible);
         LayerDistanceCullIndices(params, list.nodes, list.bounds, visible);
+        if (params.customCullCallback != nullptr)
+            params.customCullCallback(params.customCullUserData, list, visible);
     }
 }
 

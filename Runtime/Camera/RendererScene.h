@@ -55,6 +55,10 @@ enum LayerCullMode
     kLayerCullSpherical = 2,
 };
 
+// Run after the tests of each node list: compacts `visible` (indices into
+// `list`) in place.
+typedef void (*SceneCustomCullCallback)(void* userData, const CullingNodeList& list, std::vector<int32_t>& visible);
+
 // What the node tests read of the camera.
 struct SceneCullingParameters
 {
@@ -69,6 +73,13 @@ struct SceneCullingParameters
     const LODDataArray* lodData = nullptr;
     int lodDataCount = 0;
     CullingNodeList lists[kCullingNodeListCount];
+    SceneCustomCullCallback customCullCallback = nullptr;
+    void* customCullUserData = nullptr;
+    bool useOcclusionCulling = false;
+    bool cullLights = false;
+    // Shadow-caster culling skips lightmapped renderers.
+    bool excludeLightmappedShadowCasters = false;
+    int renderPath = 1;
 };
 
 // Visible indices of each node list.
@@ -92,7 +103,7 @@ struct ShadowCullData
     CullingPlane shadowCullPlane;
     bool useShadowCullSphere = false;
     Vector3f shadowCullSphereCenter;
-    float shadowCullSphereInnerRadius = 0.0f;
+    float shadowCullSphereInnerRadiusSqr = 0.0f;
     float shadowCullSphereRadius = 0.0f;
 };
 

@@ -150,9 +150,7 @@ VELKO_API_SET_CALL_AS(Camera, RenderingPath, renderingPath, SetIntOfSelf)
 // Whether HDR is used when rendering, not only asked for.
 VELKO_API_GET_CALL_AS(Camera, bool, hdr, BoolOfSelf)
 {
-    // The vertex-lit path has no floating-point target to render into.
-    const NativeCamera& camera = SelfOf<NativeCamera>(this);
-    return camera.GetHDR() && camera.CalculateRenderingPath() != 0;
+    return SelfOf<NativeCamera>(this).IsHDR();
 }
 
 VELKO_API_GET_CALL_AS(Camera, float, orthographicSize, FloatOfSelf)

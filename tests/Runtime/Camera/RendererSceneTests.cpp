@@ -1,10 +1,14 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -242,6 +246,8 @@ TEST_F(RendererSceneTest, AResetCullRecordStartsFreshWithItsRoom)
     results.replacementShaderID = 12;
     results.replacementTag = 3;
     camera.Cull(results);
+    // The light lists are written by jobs the render waits for.
+    results.SyncJobs();
     ASSERT_EQ(results.visibleNodes.size(), 2u);
     ASSERT_FALSE(results.activeLights.lights.empty());
     ASSERT_FALSE(results.lightIndices.empty());
@@ -340,7 +346,7 @@ TEST_F(RendererSceneTest, ShadowDistanceIsAPlaneOrASphere)
     ShadowCullData data;
     data.shadowCullPlane = CullingPlane(Vector3f(0, 0, -1), 20.0f);
     data.shadowCullSphereCenter = Vector3f(0, 0, 10);
-    data.shadowCullSphereInnerRadius = 2.0f;
+    data.shadowCullSphereInnerRadiusSqr = 4.0f;
     data.shadowCullSphereRadius = 5.0f;
     const struct
     {
@@ -393,4 +399,179 @@ TEST_F(RendererSceneTest, TheSceneFrameRenderersGoAtTheEndOfTheFrame)
     for (int i = 0; i < kCallbackArraySlotCount; ++i)
         registered += GetGlobalCallbackLists().afterCulling.GetSlot(i) != nullptr ? 1 : 0;
     EXPECT_GE(registered, 1) << "the scene marks visible renderers after every cull";
+}
+
+TEST_F(RendererSceneTest, ADisabledCameraGetsOnPreCullButCullsOnlyWhenForced)
+{
+    Camera& camera = MakeCamera();
+    AddComponentsByName(camera.GetGameObject(), "VisibilityLog", nullptr);
+    TestBoxRenderer& box = MakeBox("ahead", Vector3f(0, 0, 5));
+    GetRendererScene().NotifyInvisible();
+    ProcessPendingRendererUpdates();
+    camera.SetEnabled(false);
+    CameraTestLog().clear();
+
+    CullResults plain;
+    camera.Cull(plain);
+    EXPECT_FALSE(plain.isValid);
+    EXPECT_EQ(CameraTestLog(), (std::vector<std::string>{"Camera OnPreCull"}));
+
+    CullResults forced;
+    camera.CullWithReplacement(0, -1, forced);
+    EXPECT_TRUE(forced.isValid);
+    EXPECT_EQ(VisibleRenderers(forced), (std::vector<BaseRenderer*>{&box}));
+    camera.SetEnabled(true);
+}
+
+TEST_F(RendererSceneTest, ACustomCullCallbackFiltersEveryListAfterTheTests)
+{
+    Camera& camera = MakeCamera();
+    MakeBox("a", Vector3f(0, 0, 5));
+    TestBoxRenderer& b = MakeBox("b", Vector3f(0, 0, 6));
+    GetRendererScene().NotifyInvisible();
+    ProcessPendingRendererUpdates();
+    struct Keep
+    {
+        BaseRenderer* renderer;
+        int calls;
+    } keep{&b, 0};
+    CameraCullRequest request;
+    request.camera = &camera;
+    request.flags = kCullFlagNeedsLighting;
+    request.customCullCallback = [](void* userData, const CullingNodeList& list, std::vector<int32_t>& visible)
+    {
+        Keep& k = *static_cast<Keep*>(userData);
+        ++k.calls;
+        std::erase_if(visible, [&](int32_t i) { return list.nodes[i].renderer != k.renderer; });
+    };
+    request.customCullUserData = &keep;
+    CullResults results;
+    camera.CustomCull(request, results);
+    EXPECT_EQ(keep.calls, int(kCullingNodeListCount));
+    EXPECT_EQ(VisibleRenderers(results), (std::vector<BaseRenderer*>{&b}));
+    EXPECT_TRUE(results.sceneCullParameters.cullLights);
+    EXPECT_TRUE(results.sceneCullParameters.excludeLightmappedShadowCasters) << "the forward path";
+}
+
+namespace
+{
+ActiveLight DirectionalLight(float importance, int renderMode = 0, uint32_t mask = ~0u, int lightmapping = 0)
+{
+    ActiveLight light;
+    light.type = kLightDirectional;
+    light.importance = importance;
+    light.renderMode = renderMode;
+    light.cullingMask = mask;
+    light.lightmappingState = lightmapping;
+    return light;
+}
+
+std::vector<int32_t> LightsOf(const CullResults& results, size_t item)
+{
+    std::vector<int32_t> lights;
+    for (int32_t k = results.lightOffsets[item]; k < results.lightOffsets[item + 1]; ++k)
+        lights.push_back(results.lightIndices[size_t(k)].lightIndex);
+    return lights;
+}
+} // namespace
+
+TEST_F(RendererSceneTest, ObjectLightListsRankLightsAndHonourLayersAndLightmaps)
+{
+    TestBoxRenderer& plain = MakeBox("plain", Vector3f(0, 0, 5));
+    TestBoxRenderer& lightmapped = MakeBox("lightmapped", Vector3f(0, 0, 5));
+    lightmapped.SetLightmapIndex(3, 0);
+    TestBoxRenderer& layered = MakeBox("layer 6", Vector3f(0, 0, 5));
+    layered.GetGameObject().SetLayer(6);
+    CullResults results;
+    results.activeLights.lights = {DirectionalLight(0.5f), DirectionalLight(0.1f, kLightRenderImportant, ~(1u << 6)),
+                                   DirectionalLight(2.0f, kLightRenderNotImportant, ~(1u << 6)),
+                                   DirectionalLight(5.0f, 0, ~(1u << 6), 1)};
+    results.activeLights.directionalCount = 4;
+    for (TestBoxRenderer* renderer : {&plain, &lightmapped, &layered})
+    {
+        VisibleItem item;
+        item.renderer = renderer;
+        item.worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(0.5f, 0.5f, 0.5f));
+        item.localAABB = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+        item.worldMatrix.SetTranslate(Vector3f(0, 0, 5));
+        results.visibleNodes.push_back(item);
+    }
+    ScheduleObjectLightCulling(results.lightJobFence.fence, kRenderPathForward, results.visibleNodes, results.activeLights, results.lightIndices,
+                               results.lightOffsets);
+    results.SyncJobs();
+    ASSERT_EQ(results.lightOffsets.size(), 4u);
+    EXPECT_EQ(LightsOf(results, 0), (std::vector<int32_t>{1, 3, 0, 2})) << "important first, not important last";
+    EXPECT_EQ(LightsOf(results, 1), (std::vector<int32_t>{1, 0, 2})) << "no baked-only light on a lightmapped renderer";
+    EXPECT_EQ(LightsOf(results, 2), (std::vector<int32_t>{0})) << "only the light whose mask holds layer 6";
+    lightmapped.SetLightmapIndex(-1, 0);
+}
+
+TEST_F(RendererSceneTest, PointLightsMissARotatedBoxTheirSphereOnlyTouchesInBounds)
+{
+    TestBoxRenderer& renderer = MakeBox("stick", Vector3f::zero);
+    // A thin stick along the diagonal: its world bounds are a wide square.
+    Matrix4x4f matrix;
+    const float c = std::sqrt(0.5f);
+    matrix.Get(0, 0) = c;
+    matrix.Get(0, 1) = -c;
+    matrix.Get(1, 0) = c;
+    matrix.Get(1, 1) = c;
+    VisibleItem item;
+    item.renderer = &renderer;
+    item.worldMatrix = matrix;
+    item.localAABB = AABB(Vector3f::zero, Vector3f(5, 0.1f, 0.1f));
+    item.worldAABB = TransformedAABB(item.localAABB, matrix);
+    ActiveLight corner;
+    corner.type = kLightPoint;
+    corner.position = Vector3f(3, -3, 0);
+    corner.range = 1.0f;
+    corner.importance = 1.0f;
+    corner.cullingMask = ~0u;
+    ActiveLight onTheStick = corner;
+    onTheStick.position = Vector3f(2, 2.5f, 0);
+    const struct
+    {
+        const char* what;
+        ActiveLight light;
+        size_t expected;
+    } cases[] = {{"sphere in the bounds' corner", corner, 0}, {"sphere touching the stick", onTheStick, 1}};
+    for (const auto& c : cases)
+    {
+        CullResults results;
+        results.visibleNodes = {item};
+        results.activeLights.lights = {c.light};
+        results.activeLights.onScreenPointCount = 1;
+        ASSERT_TRUE(IntersectSphereAABB(c.light.position, c.light.range, item.worldAABB)) << c.what;
+        ScheduleObjectLightCulling(results.lightJobFence.fence, kRenderPathForward, results.visibleNodes, results.activeLights,
+                                   results.lightIndices, results.lightOffsets);
+        results.SyncJobs();
+        EXPECT_EQ(LightsOf(results, 0).size(), c.expected) << c.what;
+    }
+}
+
+TEST_F(RendererSceneTest, ObjectLightListsOfManyItemsCombineTheJobsInOrder)
+{
+    TestBoxRenderer& renderer = MakeBox("many", Vector3f(0, 0, 5));
+    CullResults results;
+    results.activeLights.lights = {DirectionalLight(1.0f), DirectionalLight(2.0f), DirectionalLight(3.0f, 0, 0)};
+    results.activeLights.directionalCount = 3;
+    VisibleItem item;
+    item.renderer = &renderer;
+    item.worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(0.5f, 0.5f, 0.5f));
+    results.visibleNodes.assign(700, item);
+    ScheduleObjectLightCulling(results.lightJobFence.fence, kRenderPathForward, results.visibleNodes, results.activeLights, results.lightIndices,
+                               results.lightOffsets);
+    results.SyncJobs();
+    ASSERT_EQ(results.lightOffsets.size(), 701u);
+    ASSERT_EQ(results.lightIndices.size(), 1400u);
+    for (size_t i = 0; i < 700; ++i)
+        ASSERT_EQ(results.lightOffsets[i], int32_t(2 * i)) << i;
+    EXPECT_EQ(LightsOf(results, 699), (std::vector<int32_t>{1, 0}));
+
+    // Without lights nothing is scheduled and the outputs stay.
+    results.activeLights.lights.clear();
+    ScheduleObjectLightCulling(results.lightJobFence.fence, kRenderPathForward, results.visibleNodes, results.activeLights, results.lightIndices,
+                               results.lightOffsets);
+    EXPECT_TRUE(results.lightJobFence.IsEmpty());
+    EXPECT_EQ(results.lightIndices.size(), 1400u);
 }
