@@ -105,8 +105,8 @@ enum class DSPType
     kLowPass = 3,
     kHighPass = 5,
     kEcho = 6,
-    kChorus = 11,
-    kDistortion = 12,
+    kDistortion = 8,
+    kChorus = 12,
     kSFXReverb = 17,
     kCustom = 100,
     // The kit's own units: a group's head, a voice and the output root.
@@ -241,7 +241,8 @@ struct DSPParameterDesc
     float min = 0.0f;
     float max = 0.0f;
     float defaultValue = 0.0f;
-    char name[16] = {};
+    // Room for the names of the kit's own units ("Reflections Delay").
+    char name[32] = {};
     char label[16] = {};
     const char* description = nullptr;
 };

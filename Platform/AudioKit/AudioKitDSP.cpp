@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/AudioKit/AudioKit.h"
 
@@ -306,20 +307,82 @@ Result DSP::getParameter(int index, float* value) const
     return kOK;
 }
 
+namespace
+{
+// The parameters of the kit's own effect units: range, default and name.
+const DSPParameterDesc kLowPassParameters[] = {
+    {10.0f, 22000.0f, 5000.0f, "Cutoff freq", "hz", nullptr},
+    {1.0f, 10.0f, 1.0f, "Resonance", "", nullptr},
+};
+const DSPParameterDesc kEchoParameters[] = {
+    {10.0f, 5000.0f, 500.0f, "Delay", "ms", nullptr},
+    {0.0f, 1.0f, 0.5f, "Decay ratio", "", nullptr},
+    {0.0f, 16.0f, 0.0f, "Max channels", "", nullptr},
+    {0.0f, 1.0f, 1.0f, "Dry mix", "", nullptr},
+    {0.0f, 1.0f, 1.0f, "Wet mix", "", nullptr},
+};
+const DSPParameterDesc kChorusParameters[] = {
+    {0.0f, 1.0f, 0.5f, "Dry mix", "", nullptr},     {0.0f, 1.0f, 0.5f, "Wet mix tap 1", "", nullptr},
+    {0.0f, 1.0f, 0.5f, "Wet mix tap 2", "", nullptr}, {0.0f, 1.0f, 0.5f, "Wet mix tap 3", "", nullptr},
+    {0.1f, 100.0f, 40.0f, "Delay", "ms", nullptr},  {0.0f, 20.0f, 0.8f, "Rate", "hz", nullptr},
+    {0.0f, 1.0f, 0.03f, "Depth", "", nullptr},      {0.0f, 1.0f, 0.0f, "Feedback", "", nullptr},
+};
+const DSPParameterDesc kDistortionParameters[] = {
+    {0.0f, 1.0f, 0.5f, "Level", "", nullptr},
+};
+const DSPParameterDesc kSFXReverbParameters[] = {
+    {-10000.0f, 0.0f, 0.0f, "Dry Level", "mB", nullptr},
+    {-10000.0f, 0.0f, -10000.0f, "Room", "mB", nullptr},
+    {-10000.0f, 0.0f, 0.0f, "Room HF", "mB", nullptr},
+    {0.1f, 20.0f, 1.0f, "Decay Time", "s", nullptr},
+    {0.1f, 2.0f, 0.5f, "Decay HF Ratio", "", nullptr},
+    {-10000.0f, 1000.0f, -10000.0f, "Reflections", "mB", nullptr},
+    {0.0f, 0.3f, 0.0f, "Reflections Delay", "s", nullptr},
+    {-10000.0f, 2000.0f, 0.0f, "Reverb", "mB", nullptr},
+    {0.0f, 0.1f, 0.04f, "Reverb Delay", "s", nullptr},
+    {0.0f, 100.0f, 100.0f, "Diffusion", "%", nullptr},
+    {0.0f, 100.0f, 100.0f, "Density", "%", nullptr},
+    {20.0f, 20000.0f, 5000.0f, "HF Reference", "hz", nullptr},
+    {-10000.0f, 0.0f, 0.0f, "Room LF", "mB", nullptr},
+    {20.0f, 10000.0f, 250.0f, "LF Reference", "hz", nullptr},
+};
+
+template <size_t N> std::pair<const DSPParameterDesc*, int> Table(const DSPParameterDesc (&table)[N])
+{
+    return {table, int(N)};
+}
+
+std::pair<const DSPParameterDesc*, int> BuiltInParameters(DSPType type)
+{
+    switch (type)
+    {
+    case DSPType::kLowPass:
+    case DSPType::kHighPass: return Table(kLowPassParameters);
+    case DSPType::kEcho: return Table(kEchoParameters);
+    case DSPType::kChorus: return Table(kChorusParameters);
+    case DSPType::kDistortion: return Table(kDistortionParameters);
+    case DSPType::kSFXReverb: return Table(kSFXReverbParameters);
+    default: return {nullptr, 0};
+    }
+}
+} // namespace
+
 Result DSP::getNumParameters(int* count) const
 {
     if (count == nullptr)
         return kErrInvalidParam;
-    *count = m_Description != nullptr ? m_Description->numParameters : 0;
+    *count = m_Description != nullptr ? m_Description->numParameters : BuiltInParameters(m_Type).second;
     return kOK;
 }
 
 Result DSP::getParameterInfo(int index, DSPParameterDesc* info) const
 {
-    if (info == nullptr || m_Description == nullptr || m_Description->parameters == nullptr || index < 0 ||
-        index >= m_Description->numParameters)
+    std::pair<const DSPParameterDesc*, int> table = m_Description != nullptr
+                                                         ? std::pair<const DSPParameterDesc*, int>(m_Description->parameters, m_Description->numParameters)
+                                                         : BuiltInParameters(m_Type);
+    if (info == nullptr || table.first == nullptr || index < 0 || index >= table.second)
         return kErrInvalidParam;
-    *info = m_Description->parameters[index];
+    *info = table.first[index];
     return kOK;
 }
 
@@ -835,48 +898,9 @@ Result System::createDSPByType(DSPType type, DSP** dsp)
     DSP* unit = new DSP();
     unit->m_System = this;
     unit->m_Type = type;
-    float* p = unit->m_Params;
-    switch (type)
-    {
-    case DSPType::kLowPass:
-    case DSPType::kHighPass:
-        p[0] = 5000.0f;
-        p[1] = 1.0f;
-        break;
-    case DSPType::kEcho:
-        p[0] = 500.0f;
-        p[1] = 0.5f;
-        p[2] = 0.0f;
-        p[3] = 1.0f;
-        p[4] = 1.0f;
-        break;
-    case DSPType::kChorus:
-        p[0] = 0.5f;
-        p[1] = p[2] = p[3] = 0.5f;
-        p[4] = 40.0f;
-        p[5] = 0.8f;
-        p[6] = 0.03f;
-        p[7] = 0.0f;
-        break;
-    case DSPType::kDistortion:
-        p[0] = 0.5f;
-        break;
-    case DSPType::kSFXReverb:
-        p[0] = 0.0f;
-        p[1] = -10000.0f;
-        p[3] = 1.0f;
-        p[4] = 0.5f;
-        p[5] = -10000.0f;
-        p[7] = 0.0f;
-        p[8] = 0.04f;
-        p[9] = 100.0f;
-        p[10] = 100.0f;
-        p[11] = 5000.0f;
-        p[13] = 250.0f;
-        break;
-    default:
-        break;
-    }
+    const std::pair<const DSPParameterDesc*, int> parameters = BuiltInParameters(type);
+    for (int k = 0; k < parameters.second; ++k)
+        unit->m_Params[k] = parameters.first[k].defaultValue;
     m_DSPs.push_back(unit);
     *dsp = unit;
     return kOK;

@@ -512,7 +512,6 @@ void AudioManager::Update()
     for (AudioReverbZone* zone : std::vector<AudioReverbZone*>(m_ReverbZones))
         zone->Update();
     UpdateEffectHostState();
-    m_SoundManager->Update();
     m_KitSystem->update();
     // In game time the output holds as much sound as the frames have shown.
     if (m_KitSystem->IsGameTimeOutput())

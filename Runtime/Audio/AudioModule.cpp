@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Audio/ScriptAudioFilters.h"
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -80,6 +81,10 @@ void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
+    // After the whole manager update, the kit's included: the loads it
+    // finished are polled and their waiting voices started.
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->Update();
 }
 
 void AudioModule::Quit()

@@ -188,7 +188,8 @@ EffectDescription* BuildEffectDescription(const EffectDefinition& source)
         kit.min = parameter.min;
         kit.max = parameter.max;
         kit.defaultValue = parameter.defaultValue;
-        std::memcpy(kit.name, parameter.name, sizeof(kit.name));
+        static_assert(sizeof(kit.name) >= sizeof(parameter.name));
+        std::memcpy(kit.name, parameter.name, sizeof(parameter.name));
         std::memcpy(kit.label, parameter.unit, sizeof(kit.label));
         // An own copy, so the unit keeps it after the definition's texts go.
         const char* text = parameter.description != nullptr ? parameter.description : "";

@@ -539,6 +539,43 @@ OpenState AwaitOpenState(System& system, Sound* sound)
 }
 } // namespace
 
+TEST(AudioKitMixer, BuiltInUnitsNameTheirParametersAndStartAtTheirDefaults)
+{
+    ManualKit kit;
+    struct Case
+    {
+        DSPType type;
+        int number, count;
+        int probe;
+        const char* name;
+        float defaultValue;
+    };
+    const Case cases[] = {
+        {DSPType::kLowPass, 3, 2, 0, "Cutoff freq", 5000.0f},   {DSPType::kHighPass, 5, 2, 1, "Resonance", 1.0f},
+        {DSPType::kEcho, 6, 5, 4, "Wet mix", 1.0f},             {DSPType::kDistortion, 8, 1, 0, "Level", 0.5f},
+        {DSPType::kChorus, 12, 8, 4, "Delay", 40.0f},           {DSPType::kSFXReverb, 17, 14, 6, "Reflections Delay", 0.0f},
+        {DSPType::kSFXReverb, 17, 14, 13, "LF Reference", 250.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.number, int(c.type));
+        DSP* unit = nullptr;
+        ASSERT_EQ(kOK, kit.system.createDSPByType(c.type, &unit));
+        int count = 0;
+        unit->getNumParameters(&count);
+        EXPECT_EQ(c.count, count);
+        DSPParameterDesc info;
+        ASSERT_EQ(kOK, unit->getParameterInfo(c.probe, &info));
+        EXPECT_STREQ(c.name, info.name);
+        float value = -1.0f;
+        unit->getParameter(c.probe, &value);
+        EXPECT_FLOAT_EQ(c.defaultValue, value);
+        EXPECT_EQ(kErrInvalidParam, unit->getParameterInfo(count, &info));
+        unit->release();
+    }
+}
+
 TEST(AudioKitLoading, BackgroundLoadKeepsVoiceSettingsUntilTheDataArrives)
 {
     ManualKit kit;

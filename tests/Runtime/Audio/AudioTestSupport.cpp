@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "tests/Support/TestWorld.h"
 
@@ -102,7 +103,8 @@ GameObject& AudioFixture::MakeObject(const char* name, const char* component, co
 
 std::vector<float> AudioFixture::Render(int frames)
 {
-    m_Manager->Update();
+    // The frame's audio step: the manager, then the sound manager.
+    GetIAudio()->Update();
     std::vector<float> out(static_cast<size_t>(frames) * 2);
     EXPECT_EQ(AudioKit::kOK, m_Manager->GetKitSystem()->Pump(out.data(), frames));
     return out;
