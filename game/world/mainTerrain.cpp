@@ -10,6 +10,7 @@
 #include "game/world/WorldScriptSupport.h"
 #include "game/world/WorldText.h"
 #include "scripting-api/Application/Application.h"
+#include "scripting-api/Network/Network.h"
 
 namespace
 {
@@ -79,6 +80,10 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        // The host's world follows the multiplayer rules (elder blocks for
+        // quests, no altars, no dash blocks among several).
+        if (VelkoEngine::Network::isServer())
+            isMultiplayer = true;
         WorldGenerator& generator = Generator();
         generator.use = {useOrchard, useCliff, useSwamp, useCave, useSnow, useDesert, useJungle};
         generator.biomeCount = biomeCount;
@@ -94,6 +99,26 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         generator.Update();
         biomeCount = generator.biomeCount;
     }
+
+    void updateBiomeCount()
+    {
+        WorldGenerator& generator = Generator();
+        generator.UpdateBiomeCount();
+        biomeCount = generator.biomeCount;
+    }
+
+    // The prefab at `index` of the current biome's list; null for none.
+    GameObject* CurrentPrefab(int index)
+    {
+        const int biome = Generator().CurrentBiomeIndex();
+        return biome >= 0 ? Prefab(biome, index) : nullptr;
+    }
+
+    GameObject* checkForDarkPower(int32_t rank) { return CurrentPrefab(Generator().CheckForDarkPower(rank)); }
+    GameObject* checkForLightPower(int32_t rank) { return CurrentPrefab(Generator().CheckForLightPower(rank)); }
+    GameObject* getQuestBlock() { return CurrentPrefab(Generator().GetQuestBlock()); }
+    GameObject* getElderBlock() { return CurrentPrefab(Generator().GetElderBlock()); }
+    int32_t forceBiome() { return Generator().ForceBiome(); }
 
     // Where the marker `name` of `block` sits from the block's root; a
     // block without it is a content fault, reported, and counts as zero.
@@ -316,6 +341,12 @@ const GameScript<mainTerrain> s_MainTerrain("mainTerrain",
                                                 c.Field("jungleTerrain", &mainTerrain::jungleTerrain);
                                                 c.Field("terrain", &mainTerrain::terrain);
                                                 c.Field("isMultiplayer", &mainTerrain::isMultiplayer);
+                                                c.template Method<&mainTerrain::updateBiomeCount>("updateBiomeCount");
+                                                c.template Method<&mainTerrain::checkForDarkPower>("checkForDarkPower");
+                                                c.template Method<&mainTerrain::checkForLightPower>("checkForLightPower");
+                                                c.template Method<&mainTerrain::getQuestBlock>("getQuestBlock");
+                                                c.template Method<&mainTerrain::getElderBlock>("getElderBlock");
+                                                c.template Method<&mainTerrain::forceBiome>("forceBiome");
                                                 c.template Method<&mainTerrain::spawnNewBlock>("spawnNewBlock");
                                                 c.template Method<&mainTerrain::loadBlock>("loadBlock");
                                                 c.template Method<&mainTerrain::removeBlockId>("removeBlockId");

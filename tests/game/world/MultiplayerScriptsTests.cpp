@@ -119,6 +119,29 @@ TEST_F(MultiplayerScriptsTest, HostOnlyObjectsLeaveAClientAndStayOnTheHostAndInS
     }
 }
 
+// The world generator takes the multiplayer rules only on the host.
+TEST_F(MultiplayerScriptsTest, TheWorldGeneratorPlaysByTheMultiplayerRulesOnlyOnTheHost)
+{
+    struct Case
+    {
+        const char* role;
+        NetworkManager* manager;
+        bool multiplayer;
+    };
+    const Case cases[] = {{"host", &*server, true}, {"client", &*client, false}, {"single play", nullptr, false}};
+    for (const Case& c : cases)
+    {
+        Play(c.manager);
+        GameObject& holder = world.Make("MainTerrain");
+        TrellisBehaviour* generator = world.AddScript(holder, "mainTerrain");
+        ASSERT_NE(generator, nullptr);
+        world.RunFrame(0.02);
+        EXPECT_EQ(ScriptField<bool>(generator, "isMultiplayer"), c.multiplayer) << c.role;
+    }
+    for (const char* key : {"currentBiome0", "biomeCount0"})
+        PlayerPrefsDeleteKey(key);
+}
+
 TEST_F(MultiplayerScriptsTest, ACopyGlidesAfterItsOwnersStateAndLeavesWithTheConnection)
 {
     // The copy's peer plays: a view is the script's own when this peer's
