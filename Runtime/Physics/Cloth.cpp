@@ -767,7 +767,7 @@ void ReleaseClothScene()
     s_ClothScene.reset();
 }
 
-void StepClothScene(float dt)
+void StepClothScene(float dt, bool simulate)
 {
     PhysicsKit::ClothScene* scene = GetClothScene();
     if (scene == nullptr)
@@ -785,7 +785,10 @@ void StepClothScene(float dt)
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(kSkinClothRenderers, &skinned);
     if (GetClothScene() == nullptr)
         return;
-    scene->Simulate(dt);
+    // Outside play, or in a frame without time, the cloth holds still but
+    // still follows its skinned vertices and hands its particles back.
+    if (simulate && dt > 0.0f)
+        scene->Simulate(dt);
     for (PhysicsKit::Cloth* kit : scene->GetCloths())
         if (Velko::Cloth* cloth = static_cast<Velko::Cloth*>(kit->userData))
             cloth->WriteSkinnedOutput();

@@ -151,8 +151,9 @@ VELKO_DECLARE_CLASS_CALLBACKS(Cloth)
 } // namespace Velko
 
 // The frame's cloth step after the late update: skinned input, one step of
-// the cloth scene, output into the renderers.
-void StepClothScene(float dt);
+// the cloth scene (only when asked to simulate and time runs), output into
+// the renderers.
+void StepClothScene(float dt, bool simulate = true);
 PhysicsKit::ClothScene* GetClothScene();
 PhysicsKit::ClothScene* CreateClothScene();
 void ReleaseClothScene();

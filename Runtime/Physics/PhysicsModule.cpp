@@ -141,9 +141,8 @@ void PhysicsInterpolate()
 
 void PhysicsClothUpdate()
 {
-    TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && IsWorldPlaying())
-        StepClothScene(time->GetDeltaTime());
+    if (TimeManager* time = GetTimeManagerPtr())
+        StepClothScene(time->GetDeltaTime(), IsWorldPlaying());
 }
 
 void PhysicsFirstFixedStep()

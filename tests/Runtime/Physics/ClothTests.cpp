@@ -81,6 +81,34 @@ protected:
     ScopedFakeTimeManager m_Time;
 };
 
+// A frame without time, or one outside play, does not step the cloth: it
+// keeps to its skinned place frame after frame and still hands its particles
+// back; the next simulated frame lets it fall.
+TEST_F(ClothTest, AFrameThatDoesNotSimulateHoldsTheClothStill)
+{
+    Velko::Cloth& cloth = MakeCloth(Grid(4), Vector3f(0, 1, 0));
+    cloth.CreateCloth();
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    Frame(cloth, 0.0f);
+    const std::vector<Vector3f> start = cloth.GetParticlePositions();
+    ASSERT_FALSE(start.empty());
+    auto largestMove = [&] {
+        float moved = 0.0f;
+        const std::vector<Vector3f>& now = cloth.GetParticlePositions();
+        for (size_t i = 0; i < now.size(); ++i)
+            moved = std::max(moved, Magnitude(now[i] - start[i]));
+        return moved;
+    };
+    Frame(cloth, 0.0f);
+    EXPECT_EQ(largestMove(), 0.0f);
+    m_Time.Advance(0.02f);
+    cloth.LateUpdate();
+    StepClothScene(0.02f, false);
+    EXPECT_EQ(largestMove(), 0.0f);
+    Frame(cloth);
+    EXPECT_GT(largestMove(), 0.0f);
+}
+
 // A cloth of 2 by 2 dropped from 1 above a sphere of radius 0.5 comes to
 // rest draped over it: its middle on the sphere's top, its corners hanging
 // below it, no particle inside, and what the renderer draws is the cloth.
