@@ -143,7 +143,7 @@ public:
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
     // Recreates the device's resources after its context was lost.
-    virtual void ReloadResources() {}
+    virtual void ResetDynamicResources() {}
     virtual void DisableLights(int /*firstLight*/) {}
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
     virtual void SetAmbient(const ColorRGBAf& color) = 0;
@@ -243,6 +243,8 @@ public:
     virtual void PresentFrame() = 0;
     virtual bool IsValidState() = 0;
     virtual bool HandleInvalidState() { return true; }
+    // Whether BeginFrame and EndFrame bracket a frame on this device.
+    virtual bool IsInsideFrameSupported() const { return false; }
     virtual void FinishRendering() = 0;
     virtual int InsertCPUFence() { return 0; }
     virtual int GetNextCPUFence() { return 0; }
@@ -272,6 +274,12 @@ public:
     virtual int GetDefaultRTFormat() const { return 0; }
     virtual int GetDefaultHDRRTFormat() const { return 2; }
     virtual void* GetNativeGfxDevice() { return nullptr; }
+    // The platform's handles of the device and of a resource: none here.
+    virtual intptr_t GetNativeDeviceHandle() { return 0; }
+    virtual intptr_t GetNativeResourceHandle(intptr_t /*resource*/) { return 0; }
+    // Makes the GL context of the key current for the device's work; 1 is
+    // the device's own master context. Devices without contexts ignore it.
+    virtual void SetActiveContext(void* /*context*/) {}
     virtual uint32_t GetNativeTextureID(TextureID texture);
     virtual void IssuePluginEvent(int eventID);
     virtual void* GetNativeTexturePointer(TextureID /*texture*/) { return nullptr; }

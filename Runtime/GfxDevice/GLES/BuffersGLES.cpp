@@ -33,13 +33,6 @@ ApiLayerGLES& Api()
 {
     return *GetCurrentApiLayerGLES();
 }
-
-// Buffers are updated through the array-buffer binding point; the element
-// binding belongs to the vertex state of the draws.
-GLenum UploadTarget()
-{
-    return GL_ARRAY_BUFFER;
-}
 } // namespace
 
 DataBufferGLES::DataBufferGLES(BufferManagerGLES& manager, int size, DataBufferUsage usage)
@@ -63,11 +56,13 @@ void DataBufferGLES::EnsureStorage(int size)
 
 void DataBufferGLES::AllocateStorage(int size, const void* data)
 {
+    // Through the layer's upload binding: the element binding belongs to
+    // the vertex state of the draws.
     ApiLayerGLES& api = Api();
     if (m_Name == 0)
-        api.glGenBuffers(1, &m_Name);
-    api.BindArrayBuffer(m_Name);
-    api.glBufferData(UploadTarget(), size, data, m_GLUsage);
+        m_Name = api.CreateBuffer(size, data, m_GLUsage);
+    else
+        api.BufferData(m_Name, size, data, m_GLUsage);
     m_Size = size;
     m_StorageFrame = m_Manager.GetFrame();
     m_StorageAllocated = true;
@@ -86,35 +81,41 @@ void DataBufferGLES::Upload(int offset, int size, const void* data)
         AllocateStorage(m_Size, nullptr);
     }
     if (data != nullptr)
-    {
-        Api().BindArrayBuffer(m_Name);
-        Api().glBufferSubData(UploadTarget(), offset, size, data);
-    }
+        Api().BufferSubData(m_Name, offset, size, data);
     m_LastWriteFrame = m_Manager.GetFrame();
 }
 
 void* DataBufferGLES::Map(int offset, int size, GLbitfield access)
 {
     EnsureStorage(m_Size);
-    Api().BindArrayBuffer(m_Name);
     m_MappedReadOnly = (access & GL_MAP_READ_BIT) != 0 && (access & GL_MAP_WRITE_BIT) == 0;
-    return Api().glMapBufferRange(UploadTarget(), offset, size, access);
+    return Api().MapBufferRange(m_Name, offset, size, access);
 }
 
 void DataBufferGLES::FlushMapped(int offset, int size)
 {
     if (!gGraphicsCaps.gles.hasMapBufferRange)
         return;
-    Api().BindArrayBuffer(m_Name);
-    Api().glFlushMappedBufferRange(UploadTarget(), offset, size);
+    Api().FlushMappedBufferRange(m_Name, offset, size);
 }
 
 void DataBufferGLES::Unmap()
 {
-    Api().BindArrayBuffer(m_Name);
-    Api().glUnmapBuffer(UploadTarget());
+    Api().UnmapBuffer(m_Name);
     if (!m_MappedReadOnly)
         m_LastWriteFrame = m_Manager.GetFrame();
+}
+
+void DataBufferGLES::CopyFrom(const DataBufferGLES& source, int sourceOffset, int destinationOffset, int size)
+{
+    EnsureStorage(m_Size);
+    Api().CopyBufferSubData(source.GetName(), m_Name, sourceOffset, destinationOffset, size);
+    m_LastWriteFrame = m_Manager.GetFrame();
+}
+
+void DataBufferGLES::MarkWritten()
+{
+    m_LastWriteFrame = m_Manager.GetFrame();
 }
 
 void DataBufferGLES::MarkUsed()

@@ -35,6 +35,11 @@ public:
     void* Map(int offset, int size, GLbitfield access);
     void FlushMapped(int offset, int size);
     void Unmap();
+    uint32_t GetLastWriteFrame() const { return m_LastWriteFrame; }
+    // Copies a range of another buffer's storage into this one on the GPU.
+    void CopyFrom(const DataBufferGLES& source, int sourceOffset, int destinationOffset, int size);
+    // A CPU-side write happened (outside Upload and Unmap); a draw or dispatch used it.
+    void MarkWritten();
     void MarkUsed();
     bool IsInFlight() const;
     void Release();

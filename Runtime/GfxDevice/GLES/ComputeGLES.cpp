@@ -563,5 +563,5 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffer
     MemoryBarrierTrackerGLES& barriers = m_Compute->barriers;
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, from->marker);
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, to->marker);
-    m_Api.CopyBufferSubData(from->counter->GetName(), to->data->GetName(), 0, offset, 4);
+    to->data->CopyFrom(*from->counter, 0, int(offset), 4);
 }

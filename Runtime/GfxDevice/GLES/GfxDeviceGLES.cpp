@@ -101,11 +101,8 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     m_BackDepth.isColor = 0;
     m_BackDepth.internalFormat = GL_DEPTH24_STENCIL8;
     // The master context: its record holds the framebuffers and vertex array.
-    m_Api.ActivateContext(m_Contexts, surface.GetContextKey());
-    m_Framebuffers = ApiLayerGLES::GetCurrentFramebufferManager(m_Contexts);
-    m_Framebuffers->SetDefaultSurfaces(&m_BackColor, &m_BackDepth, surface.GetDefaultFramebuffer());
-    SetBackBufferColorSurface(&m_BackColor);
-    SetBackBufferDepthSurface(&m_BackDepth);
+    m_Api.ActivateContext(m_Contexts, reinterpret_cast<const void*>(uintptr_t(1)));
+    AdoptContextFramebuffers();
     m_Stats.SetScreenParams(surface.GetWidth(), surface.GetHeight(), 4, 4, 4, 0);
 
     const int version = m_Api.GetVersion();
@@ -130,6 +127,33 @@ bool GfxDeviceGLES::Init(GLSurface& surface, int level, int maximumLevel)
     m_IsThreadable = true;
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     return true;
+}
+
+void GfxDeviceGLES::AdoptContextFramebuffers()
+{
+    m_Framebuffers = ApiLayerGLES::GetCurrentFramebufferManager(m_Contexts);
+    if (m_Framebuffers->GetDefaultPass().color[0] != nullptr)
+        return;
+    // A new context's framebuffers start on the back buffer: the window's, or
+    // the off-screen one the display draws into.
+    m_Framebuffers->SetDefaultSurfaces(&m_BackColor, &m_BackDepth, m_Surface != nullptr ? m_Surface->GetDefaultFramebuffer() : 0);
+    RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(GetBackBufferColorSurface());
+    if (color != nullptr && color != &m_BackColor)
+        m_Framebuffers->SetDefaultPass(color, static_cast<RenderSurfaceGLES*>(GetBackBufferDepthSurface()));
+    else
+    {
+        SetBackBufferColorSurface(&m_BackColor);
+        SetBackBufferDepthSurface(&m_BackDepth);
+    }
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    if (m_Surface == nullptr)
+        return;
+    m_Api.ActivateContext(m_Contexts, context);
+    AdoptContextFramebuffers();
+    InvalidateState();
 }
 
 void GfxDeviceGLES::InvalidateState()

@@ -113,8 +113,10 @@ public:
     void BindTextureToUnit(int unit, GLuint texture, GLenum target, int samplerKind);
     // Writes a draw's own values over the current program's (same names).
     void ApplyPropertyBlock(const PropertyBlock& block) override;
-    // After a context loss: the dynamic buffer and every graphics resource again.
-    void ReloadResources() override;
+    // After a context loss: the pooled buffers, the skinning and fixed-function
+    // programs, the dynamic buffer, every context's framebuffers and vertex
+    // array, and every graphics resource again.
+    void ResetDynamicResources() override;
     // A program's uniform block, backed by a uniform buffer per (name, size).
     void RegisterConstantBuffer(int nameID, int size) override;
     ConstantBufferCacheGLES& GetConstantBufferCache();
@@ -181,6 +183,13 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     bool IsValidState() override { return true; }
+    bool IsInsideFrameSupported() const override { return true; }
+    // The back buffer's render-texture format when render textures may have
+    // it (else ARGB32); HDR: ARGBHalf when supported, else the default.
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override;
+    void SetActiveContext(void* context) override;
+    int GetContextRecordCount() const { return m_Contexts.GetRecordCount(); }
     bool HandleInvalidState() override;
     void FinishRendering() override { m_Api.glFinish(); }
     void AcquireThreadOwnership() override;
@@ -286,6 +295,8 @@ private:
     static FramebufferManagerGLES* CreateContextFramebuffers(ApiLayerGLES& api, void* device);
     ContextStateMapGLES m_Contexts{&GfxDeviceGLES::CreateContextFramebuffers, this};
     FramebufferManagerGLES* m_Framebuffers = nullptr;
+    // The current context record's framebuffers, on the back buffer when new.
+    void AdoptContextFramebuffers();
     GLSurface* m_Surface = nullptr;
     RenderSurfaceGLES m_BackColor, m_BackDepth;
 

@@ -55,13 +55,19 @@ void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
     }
 }
 
-void GfxDeviceGLES::ReloadResources()
+void GfxDeviceGLES::ResetDynamicResources()
 {
+    GetBufferManagerGLES().DestroyAll();
     ReleaseSkinningPrograms(m_Api);
-    ClearFixedFunctionCaches(m_Api);
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     GetDynamicVBO();
-    InvalidateState();
+    ClearFixedFunctionCaches(m_Api);
+    // Every context's framebuffers and vertex array go; the master context
+    // gets a fresh record before the resources come back.
+    m_Contexts.Destroy(m_Api);
+    m_Framebuffers = nullptr;
+    SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
     ReloadGraphicsResources(kReloadRenderTargets | kReloadShaders | kReloadTextures);
+    InvalidateState();
 }

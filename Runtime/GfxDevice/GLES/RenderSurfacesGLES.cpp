@@ -417,3 +417,15 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     m_Api.BindFramebuffer(1, read);
     return true;
 }
+
+int GfxDeviceGLES::GetDefaultRTFormat() const
+{
+    const RenderSurfaceGLES* back = static_cast<const RenderSurfaceGLES*>(GetBackBufferColorSurface());
+    const int format = back != nullptr ? GetSurfaceRenderTextureFormat(const_cast<ApiLayerGLES&>(m_Api), back) : kRTFormatARGB32;
+    return format >= 0 && format < kRenderTextureFormatCount && gGraphicsCaps.supportsRenderTextureFormat[format] ? format : kRTFormatARGB32;
+}
+
+int GfxDeviceGLES::GetDefaultHDRRTFormat() const
+{
+    return gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf] ? int(kRTFormatARGBHalf) : GetDefaultRTFormat();
+}

@@ -838,3 +838,59 @@ TEST_F(GLESDeviceTest, DeletedFramebuffersAndRenderbuffersLeaveTheCacheTrue)
     EXPECT_EQ(8, bits.green);
     EXPECT_EQ(8, bits.blue);
 }
+
+// Each context key keeps its own framebuffers; key 1 is the device's own
+// context. A reset of the dynamic resources leaves one fresh context that
+// still draws.
+TEST_F(GLESDeviceTest, ContextsKeepTheirFramebuffersAndAResetLeavesTheMasterDrawing)
+{
+    EXPECT_TRUE(m_Device->IsInsideFrameSupported());
+    EXPECT_EQ(m_Device->GetNativeDeviceHandle(), 0);
+    EXPECT_EQ(m_Device->GetContextRecordCount(), 1);
+    FramebufferManagerGLES* master = &m_Device->GetFramebufferManager();
+    int other = 0;
+    m_Device->SetActiveContext(&other);
+    EXPECT_EQ(m_Device->GetContextRecordCount(), 2);
+    EXPECT_NE(&m_Device->GetFramebufferManager(), master);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetFramebufferManager().GetDefaultPass().color[0]);
+    m_Device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
+    EXPECT_EQ(&m_Device->GetFramebufferManager(), master);
+
+    m_Device->ResetDynamicResources();
+    EXPECT_EQ(m_Device->GetContextRecordCount(), 1);
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+    uint8_t pixel[4] = {};
+    ReadPixel(3, 3, pixel);
+    EXPECT_EQ(pixel[0], 51);
+    EXPECT_EQ(pixel[2], 153);
+    m_Device->EndFrame();
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Data buffers update through the layer's upload binding and copy between
+// each other on the GPU; each write is recorded with the manager's frame.
+TEST_F(GLESDeviceTest, DataBuffersUploadAndCopyThroughTheUploadBinding)
+{
+    BufferManagerGLES& manager = GetBufferManagerGLES();
+    DataBufferGLES* source = manager.Acquire(16, kDataBufferCompute);
+    DataBufferGLES* destination = manager.Acquire(16, kDataBufferCompute);
+    const uint32_t values[4] = {1, 2, 3, 4};
+    source->Upload(0, sizeof values, values);
+    destination->EnsureStorage(16);
+    manager.AdvanceFrame();
+    destination->CopyFrom(*source, 4, 8, 8);
+    EXPECT_EQ(destination->GetLastWriteFrame(), manager.GetFrame());
+    const uint32_t* mapped = static_cast<const uint32_t*>(destination->Map(0, 16, GL_MAP_READ_BIT));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(mapped[2], 2u);
+    EXPECT_EQ(mapped[3], 3u);
+    destination->Unmap();
+    EXPECT_EQ(m_Device->GetApi().GetBufferBinding(m_Device->GetApi().GetUploadBufferTarget()), destination->GetName());
+    manager.AdvanceFrame();
+    destination->MarkWritten();
+    EXPECT_EQ(destination->GetLastWriteFrame(), manager.GetFrame());
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    source->Release();
+    destination->Release();
+}

@@ -204,3 +204,19 @@ TEST_F(RenderSurfacesGLESTest, ReadBackFollowsTheImageFormat)
 }
 } // namespace
 } // namespace RenderSurfacesGLESTestsFile
+
+namespace RenderSurfacesGLESTestsFile {
+namespace
+{
+TEST_F(RenderSurfacesGLESTest, DefaultFormatsFollowTheBackBuffer)
+{
+    // The 8-bit window: ARGB32; HDR targets are half float here.
+    EXPECT_EQ(m_Device->GetDefaultRTFormat(), kRTFormatARGB32);
+    ASSERT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf]);
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), kRTFormatARGBHalf);
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf] = false;
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), kRTFormatARGB32);
+    gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf] = true;
+}
+} // namespace
+} // namespace RenderSurfacesGLESTestsFile

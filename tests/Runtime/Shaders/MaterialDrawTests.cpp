@@ -469,7 +469,7 @@ TEST_F(MaterialDrawTest, ReloadingTheDeviceRebuildsShadersAndItsDynamicBuffer)
     s_ReloadedTextures = 0;
     SetGraphicsResourceReloader(kReloadTextures, &CountTextureReload);
     m_Device->GetDynamicVBO();
-    m_Device->ReloadResources();
+    m_Device->ResetDynamicResources();
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     EXPECT_EQ(s_ReloadedTextures, 1);
     EXPECT_NE(m_Shader->GetRuntimeShader(), nullptr);

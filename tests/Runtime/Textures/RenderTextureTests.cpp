@@ -529,7 +529,7 @@ TEST_F(RenderTextureTest, AContextLossMakesCreatedRenderTexturesAgain)
     RenderTexture* unused = Make(4, 4);
     ASSERT_TRUE(RenderTextureSetActiveHelper(created, 0, -1, 0));
     GfxReportCapture capture;
-    m_Harness.device->ReloadResources();
+    m_Harness.device->ResetDynamicResources();
     EXPECT_TRUE(capture.Reports().empty()) << capture.Reports().front();
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_TRUE(created->IsCreated());
