@@ -58,12 +58,22 @@ void FramebufferManagerGLES::Invalidate(bool colorAttachment, bool depthAttachme
 
 void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
 {
-    // Contents not needed after the pass being left are dropped.
+    // Contents not needed after the pass being left are dropped (from its
+    // framebuffer, which is bound when the pass was applied).
+    bool discardColor = false, discardDepth = false;
     for (int i = 0; i < m_Current.colorCount; ++i)
         if (m_Current.color[i] != nullptr && m_Current.color[i]->discardOnStore)
+        {
+            discardColor = discardColor || i == 0;
             m_Current.color[i]->discardOnStore = false;
+        }
     if (m_Current.depth != nullptr && m_Current.depth->discardOnStore)
+    {
+        discardDepth = true;
         m_Current.depth->discardOnStore = false;
+    }
+    if (m_Applied && (discardColor || discardDepth) && m_Api.GetFramebufferBinding() == m_CurrentFramebuffer)
+        Invalidate(discardColor, discardDepth);
     m_Current = setup;
     m_Applied = false;
     const RenderSurfaceGLES* first = setup.color[0] != nullptr ? setup.color[0] : setup.depth;
@@ -79,15 +89,82 @@ void FramebufferManagerGLES::ActivatePass(const RenderPassSetup& setup)
 
 void FramebufferManagerGLES::ActivateDefaultPass(bool markNotNeeded)
 {
+    SelectPass(kDefaultPass, markNotNeeded);
+}
+
+const RenderPassSetup& FramebufferManagerGLES::PassOf(int which) const
+{
+    return which == kDefaultPass ? m_Default : which == kAppliedPass ? m_AppliedPass : m_Current;
+}
+
+void FramebufferManagerGLES::SelectPass(int which, bool markNotNeeded)
+{
+    const RenderPassSetup setup = PassOf(which);
     if (markNotNeeded)
     {
-        if (m_Default.color[0] != nullptr)
-            m_Default.color[0]->loadAction = 2;
-        if (m_Default.depth != nullptr)
-            m_Default.depth->loadAction = 2;
+        if (setup.color[0] != nullptr)
+            setup.color[0]->loadAction = 2;
+        if (setup.depth != nullptr)
+            setup.depth->loadAction = 2;
     }
-    ActivatePass(m_Default);
+    ActivatePass(setup);
 }
+
+void FramebufferManagerGLES::ApplyPass(int which)
+{
+    const RenderPassSetup setup = PassOf(which);
+    ActivatePass(setup);
+    ApplyPending();
+}
+
+RenderPassSetup FramebufferManagerGLES::InitRenderPassSetup(RenderSurfaceGLES* color, RenderSurfaceGLES* depth)
+{
+    RenderPassSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.mipLevel = 0;
+    setup.cubeFace = -1;
+    return setup;
+}
+
+GLuint FramebufferManagerGLES::GetFramebufferForColour(RenderSurfaceGLES* color)
+{
+    return GetFramebuffer(InitRenderPassSetup(color, nullptr));
+}
+
+GLuint FramebufferManagerGLES::GetFramebufferForDepth(RenderSurfaceGLES* depth)
+{
+    return GetFramebuffer(InitRenderPassSetup(nullptr, depth));
+}
+
+void FramebufferManagerGLES::RegisterFramebuffer(const RenderPassSetup& setup, GLuint framebuffer)
+{
+    m_Framebuffers[setup] = framebuffer;
+}
+
+void FramebufferManagerGLES::ForgetFramebuffers()
+{
+    m_Framebuffers.clear();
+    m_Applied = false;
+}
+
+void FramebufferManagerGLES::ResetDefaultPass(GLuint defaultFramebuffer)
+{
+    s_DefaultColor = RenderSurfaceGLES();
+    s_DefaultColor.hasStencil = true;
+    s_DefaultDepth = RenderSurfaceGLES();
+    s_DefaultDepth.isColor = 0;
+    s_DefaultDepth.hasStencil = true;
+    m_DefaultFramebuffer = defaultFramebuffer;
+    m_Default = InitRenderPassSetup(&s_DefaultColor, &s_DefaultDepth);
+    m_Framebuffers[m_Default] = defaultFramebuffer;
+    ActivatePass(m_Default);
+    ApplyPending();
+}
+
+RenderSurfaceGLES FramebufferManagerGLES::s_DefaultColor;
+RenderSurfaceGLES FramebufferManagerGLES::s_DefaultDepth;
 
 GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
 {
@@ -98,6 +175,13 @@ GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
     m_Api.glGenFramebuffers(1, &framebuffer);
     const GLuint previous = m_Api.GetFramebufferBinding();
     m_Api.BindFramebuffer(framebuffer);
+    int mipLevel = setup.mipLevel;
+    if (mipLevel != 0 && !gGraphicsCaps.hasMipMappedRenderTextures)
+    {
+        ReportMessage("Warning: Rendering to mipmap levels other than zero is not supported on this device", 0, __FILE__, __LINE__,
+                      kWarningMode, 0);
+        mipLevel = 0;
+    }
     for (int i = 0; i < setup.colorCount; ++i)
     {
         const RenderSurfaceGLES* surface = setup.color[i];
@@ -105,24 +189,30 @@ GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
             continue;
         if (surface->texture != 0 && surface->dimension == kTexDimCube)
             m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i,
-                                         GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(setup.cubeFace, 0, 5)), surface->texture,
-                                         setup.mipLevel);
+                                         GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::clamp(setup.cubeFace, 0, 5)), surface->texture, mipLevel);
         else if (surface->texture != 0 && surface->dimension == kTexDim3D)
-            m_Api.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, surface->texture, setup.mipLevel,
+            m_Api.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, surface->texture, mipLevel,
                                             std::clamp(setup.depthSlice, 0, std::max(surface->depth, 1) - 1));
+        else if (surface->texture != 0 && surface->samples >= 2 && gGraphicsCaps.hasMultisampleRenderToTexture &&
+                 m_Api.glFramebufferTexture2DMultisampleEXT != nullptr)
+            m_Api.glFramebufferTexture2DMultisampleEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, mipLevel,
+                                                       surface->samples);
         else if (surface->texture != 0)
-            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, setup.mipLevel);
+            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, mipLevel);
         else
             m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, surface->renderbuffer);
     }
     if (const RenderSurfaceGLES* depth = setup.depth)
     {
-        const bool packed = depth->internalFormat == GL_DEPTH24_STENCIL8 || depth->internalFormat == GL_DEPTH32F_STENCIL8 ||
-                            depth->internalFormat == GL_DEPTH_STENCIL;
+        const bool packed = gGraphicsCaps.gles.hasPackedDepthStencil &&
+                            (depth->internalFormat == GL_DEPTH24_STENCIL8 || depth->internalFormat == GL_DEPTH32F_STENCIL8 ||
+                             depth->internalFormat == GL_DEPTH_STENCIL);
         if (depth->texture != 0)
         {
+            // A depth texture carries stencil only where render targets may have it.
+            const bool stencil = packed && gGraphicsCaps.hasRenderTargetStencil;
             m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->texture, 0);
-            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, packed ? depth->texture : 0, 0);
+            m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, stencil ? depth->texture : 0, 0);
         }
         else if (depth->renderbuffer != 0)
         {
@@ -149,6 +239,7 @@ void FramebufferManagerGLES::ApplyPending()
             m_Api.glDrawBuffers(m_Current.colorCount, buffers);
     }
     m_Applied = true;
+    m_AppliedPass = m_Current;
     const int viewport[4] = {m_Viewport.x, m_Viewport.y, m_Viewport.width, m_Viewport.height};
     m_Api.SetViewport(viewport);
     const int scissor[4] = {m_Scissor.x, m_Scissor.y, m_Scissor.width, m_Scissor.height};

@@ -55,7 +55,29 @@ public:
     // object of their own.
     void SetDefaultPass(RenderSurfaceGLES* color, RenderSurfaceGLES* depth);
     void ActivatePass(const RenderPassSetup& setup);
+    // Passes by number: the default pass, the current one, the one bound last.
+    enum
+    {
+        kDefaultPass = 0,
+        kCurrentPass = 1,
+        kAppliedPass = 2
+    };
+    // Makes a pass current; with `markNotNeeded` its first colour and its
+    // depth contents are not loaded (cleared or invalidated at the bind).
+    void SelectPass(int which, bool markNotNeeded);
+    // Makes a pass current and binds it now.
+    void ApplyPass(int which);
     void ActivateDefaultPass(bool markNotNeeded);
+    // The window's framebuffer as the default pass, over the two process-wide
+    // placeholder records, current and bound.
+    void ResetDefaultPass(GLuint defaultFramebuffer);
+    // Enters a setup whose framebuffer exists already.
+    void RegisterFramebuffer(const RenderPassSetup& setup, GLuint framebuffer);
+    // Empties the cache without GL calls (the context is gone).
+    void ForgetFramebuffers();
+    static RenderPassSetup InitRenderPassSetup(RenderSurfaceGLES* color, RenderSurfaceGLES* depth);
+    GLuint GetFramebufferForColour(RenderSurfaceGLES* color);
+    GLuint GetFramebufferForDepth(RenderSurfaceGLES* depth);
     void ApplyPending();
     GLuint GetFramebuffer(const RenderPassSetup& setup);
     void SetViewport(const RectInt& rect);
@@ -84,6 +106,9 @@ public:
 
 private:
     void Invalidate(bool colorAttachment, bool depthAttachment);
+    const RenderPassSetup& PassOf(int which) const;
+    static RenderSurfaceGLES s_DefaultColor, s_DefaultDepth;
+    RenderPassSetup m_AppliedPass;
 
     ApiLayerGLES& m_Api;
     ClearFunction m_ClearFunction;

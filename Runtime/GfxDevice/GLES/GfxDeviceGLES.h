@@ -155,6 +155,7 @@ public:
     // depth surface.
     void ResolveIntoSurface(RenderSurfaceGLES* surface);
     void ResolveDepthIntoSurface(RenderSurfaceGLES* depthSurface);
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;

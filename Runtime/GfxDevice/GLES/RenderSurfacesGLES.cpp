@@ -203,15 +203,7 @@ TextureID GfxDeviceGLES::RegisterExternalTexture(RenderSurfaceGLES& surface, GLu
 
 GLuint GfxDeviceGLES::SurfaceFramebuffer(RenderSurfaceGLES* surface)
 {
-    RenderPassSetup setup;
-    if (surface->isColor)
-    {
-        setup.colorCount = 1;
-        setup.color[0] = surface;
-    }
-    else
-        setup.depth = surface;
-    return m_Framebuffers->GetFramebuffer(setup);
+    return surface->isColor ? m_Framebuffers->GetFramebufferForColour(surface) : m_Framebuffers->GetFramebufferForDepth(surface);
 }
 
 void GfxDeviceGLES::ResolveIntoSurface(RenderSurfaceGLES* surface)
@@ -231,6 +223,20 @@ void GfxDeviceGLES::ResolveDepthIntoSurface(RenderSurfaceGLES* depthSurface)
     m_Api.ResolveFramebuffer(m_Framebuffers->GetCurrentFramebuffer(), SurfaceFramebuffer(depthSurface), depthSurface->width,
                              depthSurface->height, 1);
     m_Framebuffers->InvalidateState();
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depth)
+{
+    RenderSurfaceGLES* destination = static_cast<RenderSurfaceGLES*>(depth);
+    if (destination == nullptr || IsDummySurface(destination))
+        return;
+    if (m_Compute != nullptr)
+    {
+        const auto written = m_Compute->writtenTextures.find(destination->textureID);
+        if (written != m_Compute->writtenTextures.end())
+            m_Compute->barriers.CheckNow(m_Api, kBarrierFramebuffer, written->second);
+    }
+    ResolveDepthIntoSurface(destination);
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporarySurface(RenderSurfaceGLES* current)

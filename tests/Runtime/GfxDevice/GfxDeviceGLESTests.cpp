@@ -894,3 +894,129 @@ TEST_F(GLESDeviceTest, DataBuffersUploadAndCopyThroughTheUploadBinding)
     source->Release();
     destination->Release();
 }
+
+// A mip level the context cannot render into is refused with a warning and
+// level 0 is attached; a depth texture carries the stencil only where
+// render targets may have one.
+TEST_F(GLESDeviceTest, FramebuffersAttachWhatTheContextCanRenderInto)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, kSurfaceFlagMipmapped));
+    RenderSurfaceGLES* depth =
+        static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, kTexDim2D, 2, 0));
+    ASSERT_NE(depth->texture, 0u);
+    FramebufferManagerGLES& framebuffers = m_Device->GetFramebufferManager();
+    auto attachment = [&](GLuint framebuffer, GLenum which, GLenum property) {
+        const GLuint bound = api.GetFramebufferBinding();
+        api.BindFramebuffer(framebuffer);
+        GLint value = -1;
+        api.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, which, property, &value);
+        api.BindFramebuffer(bound);
+        return value;
+    };
+    const struct
+    {
+        bool mipLevels;
+        bool stencilTargets;
+        int expectedLevel;
+        int warnings;
+        bool stencilAttached;
+    } kCases[] = {{true, true, 1, 0, true}, {false, false, 0, 1, false}};
+    const bool savedMips = gGraphicsCaps.hasMipMappedRenderTextures, savedStencil = gGraphicsCaps.hasRenderTargetStencil;
+    for (const auto& c : kCases)
+    {
+        gGraphicsCaps.hasMipMappedRenderTextures = c.mipLevels;
+        gGraphicsCaps.hasRenderTargetStencil = c.stencilTargets;
+        RenderPassSetup setup;
+        setup.colorCount = 1;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.mipLevel = 1;
+        setup.cubeFace = c.mipLevels ? -1 : -2; // a setup of its own per case
+        GfxReportCapture capture;
+        const GLuint framebuffer = framebuffers.GetFramebuffer(setup);
+        EXPECT_EQ(capture.Count("Warning: Rendering to mipmap levels other than zero is not supported on this device"), c.warnings);
+        EXPECT_EQ(attachment(framebuffer, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL), c.expectedLevel);
+        EXPECT_EQ(attachment(framebuffer, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME) == GLint(depth->texture),
+                  c.stencilAttached);
+    }
+    gGraphicsCaps.hasMipMappedRenderTextures = savedMips;
+    gGraphicsCaps.hasRenderTargetStencil = savedStencil;
+    RenderSurfaceHandle handle = color;
+    m_Device->DestroyRenderSurface(handle);
+    handle = depth;
+    m_Device->DestroyRenderSurface(handle);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+int s_Invalidations = 0;
+void CountInvalidation(GLenum, GLsizei, const GLenum*)
+{
+    ++s_Invalidations;
+}
+} // namespace
+
+// Passes by number, the window's default pass, known framebuffers, and the
+// contents a pass drops when it is left.
+TEST_F(GLESDeviceTest, TheFramebufferManagerSelectsAndForgetsPasses)
+{
+    FramebufferManagerGLES& framebuffers = m_Device->GetFramebufferManager();
+    RenderSurfaceGLES* color =
+        static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0));
+    const RenderPassSetup setup = FramebufferManagerGLES::InitRenderPassSetup(color, nullptr);
+    EXPECT_EQ(setup.colorCount, 1);
+    EXPECT_EQ(setup.cubeFace, -1);
+    EXPECT_EQ(FramebufferManagerGLES::InitRenderPassSetup(nullptr, nullptr).colorCount, 0);
+    EXPECT_EQ(framebuffers.GetFramebufferForColour(color), framebuffers.GetFramebuffer(setup));
+
+    // The pass bound last is selectable after another became current.
+    framebuffers.ActivatePass(setup);
+    framebuffers.ApplyPending();
+    framebuffers.SelectPass(FramebufferManagerGLES::kDefaultPass, true);
+    EXPECT_EQ(framebuffers.GetCurrentPass(), framebuffers.GetDefaultPass());
+    EXPECT_EQ(framebuffers.GetDefaultPass().color[0]->loadAction, 2) << "marked not needed";
+    framebuffers.ApplyPass(FramebufferManagerGLES::kAppliedPass);
+    EXPECT_EQ(framebuffers.GetCurrentPass(), setup);
+    EXPECT_TRUE(framebuffers.IsApplied());
+    EXPECT_EQ(m_Device->GetApi().GetFramebufferBinding(), framebuffers.GetFramebuffer(setup));
+
+    // Leaving a bound pass whose contents are not needed invalidates them.
+    ApiLayerGLES& api = m_Device->GetApi();
+    const auto invalidate = api.glInvalidateFramebuffer;
+    api.glInvalidateFramebuffer = &CountInvalidation;
+    s_Invalidations = 0;
+    color->discardOnStore = true;
+    framebuffers.SelectPass(FramebufferManagerGLES::kDefaultPass, false);
+    EXPECT_EQ(s_Invalidations, gGraphicsCaps.gles.hasInvalidateFramebuffer ? 1 : 0);
+    EXPECT_FALSE(color->discardOnStore);
+    api.glInvalidateFramebuffer = invalidate;
+
+    // A framebuffer made elsewhere is entered as it is; forgetting empties
+    // the cache without deleting anything.
+    GLuint external = 0;
+    api.glGenFramebuffers(1, &external);
+    RenderPassSetup other = setup;
+    other.mipLevel = 3;
+    framebuffers.RegisterFramebuffer(other, external);
+    EXPECT_EQ(framebuffers.GetFramebuffer(other), external);
+    framebuffers.ForgetFramebuffers();
+    EXPECT_EQ(framebuffers.GetFramebufferCount(), 0u);
+    api.DeleteFramebuffer(external);
+
+    // The window as the default pass, bound at once.
+    framebuffers.ResetDefaultPass(m_Harness.surface->GetDefaultFramebuffer());
+    EXPECT_TRUE(framebuffers.IsApplied());
+    EXPECT_EQ(framebuffers.GetCurrentPass(), framebuffers.GetDefaultPass());
+    EXPECT_EQ(framebuffers.GetDefaultPass().color[0]->samples, 1);
+    EXPECT_TRUE(framebuffers.GetDefaultPass().depth->hasStencil);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    // Back to the device's own surfaces for the rest of the test.
+    framebuffers.SetDefaultSurfaces(static_cast<RenderSurfaceGLES*>(m_Device->GetBackBufferColorSurface()),
+                                    static_cast<RenderSurfaceGLES*>(m_Device->GetBackBufferDepthSurface()),
+                                    m_Harness.surface->GetDefaultFramebuffer());
+    RenderSurfaceHandle handle = color;
+    m_Device->DestroyRenderSurface(handle);
+}

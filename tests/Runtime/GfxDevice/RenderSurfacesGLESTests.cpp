@@ -220,3 +220,52 @@ TEST_F(RenderSurfacesGLESTest, DefaultFormatsFollowTheBackBuffer)
 }
 } // namespace
 } // namespace RenderSurfacesGLESTestsFile
+
+namespace RenderSurfacesGLESTestsFile {
+namespace
+{
+// The current target's depth lands in a depth texture of the same size: a
+// quad behind the resolved depth is hidden, one in front shows.
+TEST_F(RenderSurfacesGLESTest, DepthResolvesIntoADepthTexture)
+{
+    GpuProgram* program = BeginVertexColorDrawing(*m_Device);
+    ASSERT_NE(program, nullptr);
+    RenderSurfaceGLES* color = Color(0, 8, 1, kRTFormatARGB32, 0);
+    RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0));
+    RenderSurfaceGLES* texture =
+        static_cast<RenderSurfaceGLES*>(m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, kTexDim2D, 2, 0));
+    ASSERT_NE(texture->texture, 0u);
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = color;
+    setup.depth = depth;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 0.5f, 0);
+    m_Device->ResolveDepthIntoTexture(color, texture);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+
+    RenderTargetSetup read;
+    read.colorCount = 1;
+    read.color[0] = color;
+    read.depth = texture;
+    m_Device->SetRenderTargets(read);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    GfxDepthDesc less;
+    less.depthFunc = kFuncLess;
+    less.depthWrite = 0;
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    uint8_t pixel[4] = {};
+    DrawLitQuad(*m_Device, 0.5f); // window depth 0.75: behind
+    ASSERT_TRUE(m_Device->CaptureScreenshot(4, 4, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 0) << "hidden by the resolved depth";
+    DrawLitQuad(*m_Device, -0.5f); // window depth 0.25: in front
+    ASSERT_TRUE(m_Device->CaptureScreenshot(4, 4, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    EndVertexColorDrawing(*m_Device, program);
+    Destroy(color);
+    Destroy(depth);
+    Destroy(texture);
+}
+} // namespace
+} // namespace RenderSurfacesGLESTestsFile
