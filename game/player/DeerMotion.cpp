@@ -69,19 +69,19 @@ bool DeerMotion::PressJump(bool grounded)
     bool jumped = false;
     if (usingWings)
     {
-        m_VelY = jumpHeight / 1.65f;
+        WingsJump();
         jumped = true;
     }
     if ((m_CanSecondJump && jumpPower != 0) || underwaterHeight != 1.0f)
     {
-        m_VelY = jumpHeight / underwaterHeight;
+        Jump();
         m_CanSecondJump = false;
         jumped = true;
     }
     // A jump just after running off an edge still counts as from the ground.
     if (grounded || m_JumpCounter < 0.15f)
     {
-        m_VelY = jumpHeight / underwaterHeight;
+        Jump();
         if (!isToad)
             m_CanSecondJump = true;
         jumped = true;

@@ -40,6 +40,9 @@ public:
     void Stop(float controllerVelocityX);
     // True when a jump was made (each earns a point of experience).
     bool PressJump(bool grounded);
+    // A ground or water jump, and the wings' extra jump.
+    void Jump() { m_VelY = jumpHeight / underwaterHeight; }
+    void WingsJump() { m_VelY = jumpHeight / 1.65f; }
     void SetHoldingJump(bool holding) { m_HoldingJump = holding; }
     // A dash of 0.2 s at 2.25 / 0.75 the base speed in the running direction.
     void StartDash(float controllerVelocityX);

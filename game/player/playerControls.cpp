@@ -533,11 +533,42 @@ struct playerControls : VelkoEngine::TrellisBehaviour
             PlayOnce(jumpSound);
         if (!motion.PressJump(grounded))
             return;
-        Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
+        JumpTaken();
         if (airJump)
             Broadcast(get_gameObject(), "resetJump");
+    }
+
+    // Each jump earns a point of experience and raises dust under the feet.
+    void JumpTaken()
+    {
+        Broadcast(get_gameObject(), "gotExp", Boxed<int32_t>(1));
         InstantiateAt(dust, get_transform()->position() - Vector3(0.0f, 1.0f, 0.0f));
     }
+
+    // The jumps by themselves, for callers outside the press rule.
+    void jump()
+    {
+        motion.Jump();
+        JumpTaken();
+    }
+    void wingsJump()
+    {
+        motion.WingsJump();
+        PlayOnce(jumpSound);
+        JumpTaken();
+    }
+
+    // The skill coroutines; the caller marks the attack and starts them.
+    ScriptEnumerator* setDash() { return RunSkill(DeerSkills::Skill::kDash); }
+    ScriptEnumerator* setSmallAttack() { return RunSkill(DeerSkills::Skill::kSmallAttack); }
+    ScriptEnumerator* setRazor() { return RunSkill(DeerSkills::Skill::kRazorHoof); }
+
+    // Entering or leaving water or quicksand: the running direction at the
+    // base speed over the new divisor.
+    void checkWaterSpeed() { motion.CheckWaterSpeed(ControllerVelocityX()); }
+
+    void Main() {}
+    void fellThroughWorld() {}
 
     // While attacking, whatever hittable the deer touches is hit, once per
     // physics step; the receivers limit repeated hits themselves.
@@ -889,5 +920,13 @@ const GameScript<playerControls> s_PlayerControls("playerControls", [](auto& c) 
     c.template Method<&playerControls::usedMoonflower>("usedMoonflower");
     c.template Method<&playerControls::ceilingHit>("ceilingHit");
     c.template Method<&playerControls::CheckForControllers>("CheckForControllers");
+    c.template Method<&playerControls::jump>("jump");
+    c.template Method<&playerControls::wingsJump>("wingsJump");
+    c.template Method<&playerControls::setDash>("setDash");
+    c.template Method<&playerControls::setSmallAttack>("setSmallAttack");
+    c.template Method<&playerControls::setRazor>("setRazor");
+    c.template Method<&playerControls::checkWaterSpeed>("checkWaterSpeed");
+    c.template Method<&playerControls::Main>("Main");
+    c.template Method<&playerControls::fellThroughWorld>("fellThroughWorld");
 });
 } // namespace

@@ -97,3 +97,27 @@ TEST(DeerMotionTest, DashAppliesAtOnceAndEnds)
         rig.Frame(0.1f);
     EXPECT_FLOAT_EQ(rig.velocityX, 0.0f);
 }
+
+// A jump's take-off speed is divided by the water; the wings' jump is not.
+TEST(DeerMotionTest, JumpAndWingsJumpTakeOffSpeeds)
+{
+    struct Case
+    {
+        float underwaterHeight;
+        bool wings;
+        float takeOff;
+    };
+    for (const Case& c : {Case{1.0f, false, 24.0f}, Case{3.5f, false, 24.0f / 3.5f}, Case{1.0f, true, 24.0f / 1.65f},
+                          Case{3.5f, true, 24.0f / 1.65f}})
+    {
+        DeerMotion motion;
+        motion.underwaterHeight = c.underwaterHeight;
+        motion.ApplyGravity({true, 0, 0}, 0.1f);
+        if (c.wings)
+            motion.WingsJump();
+        else
+            motion.Jump();
+        EXPECT_FLOAT_EQ(motion.VelocityY(), c.takeOff) << c.underwaterHeight << (c.wings ? " wings" : "");
+        EXPECT_FALSE(motion.CanSecondJump()) << "no air jump is granted outside the press rule";
+    }
+}

@@ -38,6 +38,18 @@ TEST(DeerScriptTest, ControlsAnswerFreezesItemsAndTerrain)
     });
 }
 
+// The jumps, the skill coroutines and the water speed are callable by name,
+// as the jump and skill rules and the water triggers use them.
+TEST(DeerScriptTest, ControlsOfferJumpsSkillsAndWaterSpeed)
+{
+    ExpectGameScriptMethods({
+        {"playerControls", "jump", 0},           {"playerControls", "wingsJump", 0},       {"playerControls", "setDash", 0},
+        {"playerControls", "setSmallAttack", 0}, {"playerControls", "setRazor", 0},        {"playerControls", "checkWaterSpeed", 0},
+        {"playerControls", "getControl", 0},     {"playerControls", "ceilingHit", 0},      {"playerControls", "Main", 0},
+        {"playerControls", "fellThroughWorld", 0}, {"playerControls", "CheckForControllers", 0},
+    });
+}
+
 // The powers' effect objects, the family, the elders and the animal forms
 // answer what the rest of the game sends them.
 TEST(DeerScriptTest, EffectsFamilyEldersAndFormsAnswerTheirMessages)
