@@ -1,16 +1,24 @@
 // The block chain at run time: each block knows its number and keeps the
 // chain three blocks around the player; the player's location tells the
 // block it stands on; a block fills its markers with content by chance.
+#include <iterator>
+
 #include "game/GameScripts.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/Physics/Physics.h"
 
 namespace
 {
 using namespace WorldScripts;
+
+bool InNetworkGame()
+{
+    return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+}
 
 int32_t PlayerBlock(int32_t slot)
 {
@@ -299,11 +307,18 @@ struct elderManager : VelkoEngine::TrellisBehaviour
     void Start()
     {
         saveNum = CurrentSlot();
+        if (VelkoEngine::Network::isClient())
+            set_enabled(false);
         doSpawn();
     }
 
     void doSpawn()
     {
+        if (InNetworkGame())
+        {
+            SpawnForNetwork();
+            return;
+        }
         const int32_t quest = PlayerPrefs::GetInt(Text(SlotKey("questNum", saveNum)));
         const int32_t stage = PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum)));
         int32_t elder = -1;
@@ -319,6 +334,33 @@ struct elderManager : VelkoEngine::TrellisBehaviour
             return;
         InstantiateAt(elders->Data()[elder], spawnPoint->get_transform()->position());
     }
+
+    // In a network game the host places the elder of the first skill not yet
+    // learned, for every peer; a client places none.
+    void SpawnForNetwork()
+    {
+        if (!VelkoEngine::Network::isServer())
+            return;
+        const char* const skills[] = {"jumpPower", "dashPower", "razorPower", "antlerPower"};
+        for (size_t i = 0; i < std::size(skills); ++i)
+        {
+            if (PlayerPrefs::GetInt(Text(SlotKey(skills[i], saveNum))) != 0)
+                continue;
+            if (multiplayerElders == nullptr || i >= multiplayerElders->Length() || !Object::op_Implicit(spawnPoint))
+                return;
+            VelkoEngine::Network::Instantiate(multiplayerElders->Data()[i], spawnPoint->get_transform()->position(),
+                                              VelkoEngine::Quaternion::identity(), 0);
+            Print("spawned elder");
+            return;
+        }
+    }
+
+    // In a network game a block brought back keeps no elder manager.
+    void alreadyUsed()
+    {
+        if (InNetworkGame())
+            Object::Destroy(this);
+    }
 };
 
 const GameScript<elderManager> s_ElderManager("elderManager",
@@ -328,6 +370,7 @@ const GameScript<elderManager> s_ElderManager("elderManager",
                                                   c.Field("multiplayerElders", &elderManager::multiplayerElders);
                                                   c.Field("spawnPoint", &elderManager::spawnPoint);
                                                   c.template Method<&elderManager::doSpawn>("doSpawn");
+                                                  c.template Method<&elderManager::alreadyUsed>("alreadyUsed");
                                               });
 
 // A decoration that turns half a circle a second about the vertical axis,

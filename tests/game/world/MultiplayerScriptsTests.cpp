@@ -142,6 +142,61 @@ TEST_F(MultiplayerScriptsTest, TheWorldGeneratorPlaysByTheMultiplayerRulesOnlyOn
         PlayerPrefsDeleteKey(key);
 }
 
+// In a network game the host places the elder of the first skill not yet
+// learned, the client none; single play follows the quest.
+TEST_F(MultiplayerScriptsTest, TheHostPlacesTheElderOfTheFirstSkillNotLearned)
+{
+    struct Case
+    {
+        const char* role;
+        NetworkManager* manager;
+        const char* placed; // null: none
+        bool enabled;
+    };
+    const Case cases[] = {{"host", &*server, "DashElder(Clone)", true},
+                          {"client", &*client, nullptr, false},
+                          {"single play", nullptr, "QuestElder(Clone)", true}};
+    PlayerPrefsSetInt("jumpPower0", 1);
+    PlayerPrefsSetInt("questNum0", 2);
+    PlayerPrefsSetInt("questStage0", 3);
+    for (const Case& c : cases)
+    {
+        Play(c.manager);
+        using WorldScripts::GameObjectArray;
+        auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+        auto* single = static_cast<GameObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 1));
+        single->At(0) = Wrapped(world.Make("QuestElder"));
+        auto* network = static_cast<GameObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 2));
+        const char* const elders[] = {"JumpElder", "DashElder"};
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            GameObject& elder = Networked(elders[i], *server, NetworkViewID());
+            NetworkPrefabGUID guid;
+            guid.data[0] = 70 + i;
+            server->SetPrefab(guid, &elder);
+            network->At(i) = Wrapped(elder);
+        }
+        GameObject& block = world.Make("ElderBlock");
+        TrellisBehaviour* manager = world.AddScript(block, "elderManager");
+        ASSERT_NE(manager, nullptr);
+        ScriptField<GameObjectArray*>(manager, "elders") = single;
+        ScriptField<GameObjectArray*>(manager, "multiplayerElders") = network;
+        ScriptField<VelkoEngine::GameObject*>(manager, "spawnPoint") = Wrapped(world.Make("SpawnPoint"));
+        world.RunFrame(0.02);
+        for (const char* name : {"QuestElder(Clone)", "JumpElder(Clone)", "DashElder(Clone)"})
+        {
+            VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text(name));
+            const bool expected = c.placed != nullptr && std::string(c.placed) == name;
+            EXPECT_EQ(VelkoEngine::Object::op_Implicit(made), expected) << c.role << " " << name;
+            if (VelkoEngine::Object::op_Implicit(made))
+                VelkoEngine::Object::DestroyImmediate(made);
+        }
+        EXPECT_EQ(manager->GetEnabled(), c.enabled) << c.role;
+    }
+    for (const char* key : {"jumpPower0", "questNum0", "questStage0"})
+        PlayerPrefsDeleteKey(key);
+}
+
 TEST_F(MultiplayerScriptsTest, ACopyGlidesAfterItsOwnersStateAndLeavesWithTheConnection)
 {
     // The copy's peer plays: a view is the script's own when this peer's
