@@ -44,9 +44,16 @@ int32_t BuffRow::Add(int32_t itemId)
         }
     if (target < 0)
         return -1;
-    shown[size_t(target)] = true;
-    counter[size_t(target)] = effect.duration;
+    StartPlace(target, effect.duration);
     return target;
+}
+
+void BuffRow::StartPlace(int32_t place, float delay)
+{
+    if (place < 0 || place >= kBuffPlaces)
+        return;
+    shown[size_t(place)] = true;
+    counter[size_t(place)] = delay;
 }
 
 void BuffRow::Step(float deltaTime)

@@ -31,6 +31,8 @@ struct BuffRow
     // Shows or restarts the item's effect; the place it took, or -1 (not a
     // timed item, or the row full).
     int32_t Add(int32_t itemId);
+    // Shows place `place` (0 to 7) for `delay` seconds, whatever it holds.
+    void StartPlace(int32_t place, float delay);
     // One frame; places that expired are removed.
     void Step(float deltaTime);
     void Remove(int32_t point);

@@ -43,6 +43,9 @@ public:
 
     void SetCanUse(bool canUse) { m_CanUse = canUse; }
     bool Paused() const { return m_Paused; }
+    bool UsingPause() const { return m_UsingPause; }
+    bool CanMoveDown() const { return m_CanMoveDown; }
+    bool CanMoveUp() const { return m_CanMoveUp; }
     int32_t ControllerPos() const { return m_ControllerPos; }
 
 private:

@@ -74,11 +74,11 @@ void TitleMenu::Update(const Input& input)
     if (input.confirmDown)
     {
         if (m_ChoosingMode)
-            m_View.LookOfModes(m_ChoosePos, TitleMenuView::Look::kPressed);
+            SelectedChoose();
         if (m_UsingMenu)
-            m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kPressed);
+            SelectedButton();
         if (SlotRowOpen())
-            m_View.LookOfSlots(m_SaveSlotPos, TitleMenuView::Look::kPressed);
+            SelectedSave();
     }
     if (input.confirmUp)
     {
@@ -209,6 +209,21 @@ void TitleMenu::Refresh()
 void TitleMenu::UpdateSelected()
 {
     m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kFocused);
+}
+
+void TitleMenu::SelectedButton()
+{
+    m_View.LookOfButtons(m_ControllerPos, TitleMenuView::Look::kPressed);
+}
+
+void TitleMenu::SelectedChoose()
+{
+    m_View.LookOfModes(m_ChoosePos, TitleMenuView::Look::kPressed);
+}
+
+void TitleMenu::SelectedSave()
+{
+    m_View.LookOfSlots(m_SaveSlotPos, TitleMenuView::Look::kPressed);
 }
 
 void TitleMenu::UpdateChoose()

@@ -114,6 +114,13 @@ public:
     void PressedBackButton();
     void ChoseSlot(int32_t slot);
     void GameModeSelected(const std::string& name);
+    // The focus drawn (update) or drawn pressed (selected) on each list.
+    void UpdateSelected();
+    void SelectedButton();
+    void UpdateChoose();
+    void SelectedChoose();
+    void UpdateSavePos();
+    void SelectedSave();
 
     // The quick start: continues the focused slot when it holds a game, or
     // starts a new normal game in it.
@@ -135,9 +142,6 @@ public:
 
 private:
     void Refresh();
-    void UpdateSelected();
-    void UpdateChoose();
-    void UpdateSavePos();
     void OpenModeChoice(int32_t slot);
     void NewGame(int32_t slot, int32_t gameMode);
 

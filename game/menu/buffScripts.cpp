@@ -71,6 +71,16 @@ struct buffManager : VelkoEngine::TrellisBehaviour
         Draw();
     }
 
+    // The start of place k by name; the third place completes an achievement.
+    template <int32_t k>
+    void setBuff(float delay)
+    {
+        row.StartPlace(k, delay);
+        if (k == 2)
+            setAchieve();
+        Draw();
+    }
+
     void Update()
     {
         row.Step(VelkoEngine::Time::deltaTime());
@@ -104,5 +114,13 @@ const GameScript<buffManager> s_BuffManager("buffManager", [](auto& c) {
     c.template Method<&buffManager::addBuff>("addBuff");
     c.template Method<&buffManager::updateBuffs>("updateBuffs");
     c.template Method<&buffManager::setAchieve>("setAchieve");
+    c.template Method<&buffManager::setBuff<0>>("setBuffOne");
+    c.template Method<&buffManager::setBuff<1>>("setBuffTwo");
+    c.template Method<&buffManager::setBuff<2>>("setBuffThree");
+    c.template Method<&buffManager::setBuff<3>>("setBuffFour");
+    c.template Method<&buffManager::setBuff<4>>("setBuffFive");
+    c.template Method<&buffManager::setBuff<5>>("setBuffSix");
+    c.template Method<&buffManager::setBuff<6>>("setBuffSeven");
+    c.template Method<&buffManager::setBuff<7>>("setBuffEight");
 });
 } // namespace

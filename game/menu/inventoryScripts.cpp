@@ -358,10 +358,8 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         Show(selector, slots);
         Show(skillSelector, region == InventoryRegion::kSkill);
         PutOn(region == InventoryRegion::kSkill ? skillSelector : selector, element);
-        if (Alive(journalButton))
-            journalButton->set_texture(region == InventoryRegion::kJournal ? journalTxtrSelect : journalTxtr);
-        if (Alive(menuButton))
-            menuButton->set_texture(region == InventoryRegion::kMenu ? menuTxtrSelect : menuTxtr);
+        updateJournalButton(region == InventoryRegion::kJournal);
+        updateMenuButton(region == InventoryRegion::kMenu);
         Show(assignSelector, keysNow.AssigningPower());
         PutOn(assignSelector, ElementAt(assign, keysNow.SelectPowerId() - 1));
         Show(assignAndItemSelector, keysNow.AssigningItem());
@@ -493,15 +491,57 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
         }
         if (Input::GetButtonDown("key1skill") || Input::GetButtonDown("p1jump"))
         {
-            Keys().CheckSelectorId(Keys().Region() == InventoryRegion::kPower && PowerEarned(Keys().SelectId()));
+            Confirm();
             moved = true;
         }
-        if (moved && inventoryOn && usingInventory)
-        {
-            PlaceSelector();
-            if (!Carry().IsSelecting())
-                checkSelectorInfo();
-        }
+        if (moved)
+            AfterMove();
+    }
+
+    void AfterMove()
+    {
+        if (!inventoryOn || !usingInventory)
+            return;
+        PlaceSelector();
+        if (!Carry().IsSelecting())
+            checkSelectorInfo();
+    }
+
+    void Move(void (InventorySelector::*move)())
+    {
+        (Keys().*move)();
+        AfterMove();
+    }
+
+    void Confirm() { Keys().CheckSelectorId(Keys().Region() == InventoryRegion::kPower && PowerEarned(Keys().SelectId())); }
+
+    // The moves by name, as the input above makes them.
+    void selectorUp() { Move(&InventorySelector::SelectorUp); }
+    void selectorDown() { Move(&InventorySelector::SelectorDown); }
+    void selectorLeft() { Move(&InventorySelector::SelectorLeft); }
+    void selectorRight() { Move(&InventorySelector::SelectorRight); }
+    void itemUp() { Move(&InventorySelector::ItemUp); }
+    void itemDown() { Move(&InventorySelector::ItemDown); }
+    void itemLeft() { Move(&InventorySelector::ItemLeft); }
+    void itemRight() { Move(&InventorySelector::ItemRight); }
+    void powerLeft() { Move(&InventorySelector::PowerLeft); }
+    void powerRight() { Move(&InventorySelector::PowerRight); }
+    void checkSelectorId()
+    {
+        Confirm();
+        AfterMove();
+    }
+    void updatePowerAssign() { PlaceSelector(); }
+    void updateItemAssign() { PlaceSelector(); }
+    void updateJournalButton(bool buttonState)
+    {
+        if (Alive(journalButton))
+            journalButton->set_texture(buttonState ? journalTxtrSelect : journalTxtr);
+    }
+    void updateMenuButton(bool buttonState)
+    {
+        if (Alive(menuButton))
+            menuButton->set_texture(buttonState ? menuTxtrSelect : menuTxtr);
     }
 
     void Update()
@@ -586,6 +626,8 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void subtractInvItem(VelkoEngine::Vector2 info) { Model().SubtractInvItem(info.x); }
     void checkForCommon(Trellis::ScriptString* itemName) { Model().CheckForCommon(ToText(itemName)); }
     void scanSlotsForItem(int32_t theId) { Model().ScanSlotsForItem(theId); }
+    void updateBarSlots() { Model().UpdateBarSlots(); }
+    void updateSavedItems() { Model().Save(); }
     void playerDied()
     {
         isDead = true;
@@ -714,6 +756,21 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.template Method<&inventoryManager::checkPowers>("checkPowers");
     c.template Method<&inventoryManager::getDistanceTraveled>("getDistanceTraveled");
     c.template Method<&inventoryManager::checkSelectorInfo>("checkSelectorInfo");
+    c.template Method<&inventoryManager::selectorUp>("selectorUp");
+    c.template Method<&inventoryManager::selectorDown>("selectorDown");
+    c.template Method<&inventoryManager::selectorLeft>("selectorLeft");
+    c.template Method<&inventoryManager::selectorRight>("selectorRight");
+    c.template Method<&inventoryManager::itemUp>("itemUp");
+    c.template Method<&inventoryManager::itemDown>("itemDown");
+    c.template Method<&inventoryManager::itemLeft>("itemLeft");
+    c.template Method<&inventoryManager::itemRight>("itemRight");
+    c.template Method<&inventoryManager::powerLeft>("powerLeft");
+    c.template Method<&inventoryManager::powerRight>("powerRight");
+    c.template Method<&inventoryManager::checkSelectorId>("checkSelectorId");
+    c.template Method<&inventoryManager::updatePowerAssign>("updatePowerAssign");
+    c.template Method<&inventoryManager::updateItemAssign>("updateItemAssign");
+    c.template Method<&inventoryManager::updateJournalButton>("updateJournalButton");
+    c.template Method<&inventoryManager::updateMenuButton>("updateMenuButton");
     c.template Method<&inventoryManager::checkForInfo>("checkForInfo");
     c.template Method<&inventoryManager::checkPowerInfo>("checkPowerInfo");
     c.template Method<&inventoryManager::removeInfo>("removeInfo");
@@ -732,6 +789,8 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.template Method<&inventoryManager::checkForCommon>("checkForCommon");
     c.template Method<&inventoryManager::scanSlotsForItem>("scanSlotsForItem");
     c.template Method<&inventoryManager::playerDied>("playerDied");
+    c.template Method<&inventoryManager::updateBarSlots>("updateBarSlots");
+    c.template Method<&inventoryManager::updateSavedItems>("updateSavedItems");
 });
 
 // The HUD's row of six slots: selection, use and the slide off screen.

@@ -35,9 +35,12 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
     GUITexture* quit = nullptr;
     GUITexture* darken = nullptr;
     bool paused = false;
+    bool canMoveDown = true;
+    bool canMoveUp = true;
     int32_t controllerPos = 0;
     bool canUse = false;
     int32_t saveNum = 0;
+    bool usingPause = false;
     std::unique_ptr<PauseMenu> model;
 
     PauseMenu& Model()
@@ -75,6 +78,9 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
     void Apply(PauseMenu::Action action)
     {
         paused = Model().Paused();
+        usingPause = Model().UsingPause();
+        canMoveDown = Model().CanMoveDown();
+        canMoveUp = Model().CanMoveUp();
         controllerPos = Model().ControllerPos();
         switch (action)
         {
@@ -128,6 +134,7 @@ struct pauseManager : VelkoEngine::TrellisBehaviour
         Tint(quit, kPauseDimmed);
     }
 
+    void doPause() { Apply(Model().DoPause()); }
     void resumeGame() { Apply(Model().Resume()); }
     void loadMenu() { Apply(Model().LoadMenu(GetScriptPreferences(), saveNum)); }
     void quitGame()
@@ -154,6 +161,17 @@ const GameScript<pauseManager> s_PauseManager("pauseManager", [](auto& c) {
     c.Field("menu", &pauseManager::menu);
     c.Field("quit", &pauseManager::quit);
     c.Field("darken", &pauseManager::darken);
+    c.Field("paused", &pauseManager::paused);
+    c.Field("canMoveDown", &pauseManager::canMoveDown);
+    c.Field("canMoveUp", &pauseManager::canMoveUp);
+    c.Field("controllerPos", &pauseManager::controllerPos);
+    c.Field("canUse", &pauseManager::canUse);
+    c.Field("saveNum", &pauseManager::saveNum);
+    c.Field("usingPause", &pauseManager::usingPause);
+    c.template Method<&pauseManager::doPause>("doPause");
+    c.template Method<&pauseManager::turnOn>("turnOn");
+    c.template Method<&pauseManager::turnOff>("turnOff");
+    c.template Method<&pauseManager::updateButtons>("updateButtons");
     c.template Method<&pauseManager::resumeGame>("resumeGame");
     c.template Method<&pauseManager::loadMenu>("loadMenu");
     c.template Method<&pauseManager::quitGame>("quitGame");
@@ -190,6 +208,7 @@ const GameScript<pauseButtons> s_PauseButtons("pauseButtons", [](auto& c) {
     c.Field("isResume", &pauseButtons::isResume);
     c.Field("isMenu", &pauseButtons::isMenu);
     c.Field("isQuit", &pauseButtons::isQuit);
+    c.Field("over", &pauseButtons::over);
 });
 
 struct goToMenu : VelkoEngine::TrellisBehaviour
@@ -208,13 +227,12 @@ struct goToMenu : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<goToMenu> s_GoToMenu("goToMenu");
+const GameScript<goToMenu> s_GoToMenu("goToMenu", [](auto& c) { c.Field("over", &goToMenu::over); });
 
 struct sceneFader : VelkoEngine::TrellisBehaviour
 {
     bool isFinished = false;
     int32_t saveNum = 0;
-    float clearIn = 1.0f;
     std::unique_ptr<SceneFade> model;
 
     SceneFade& Model()
@@ -228,17 +246,19 @@ struct sceneFader : VelkoEngine::TrellisBehaviour
     {
         saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
         Show(OwnTexture(this), true);
+        StartCoroutine(fadeInDelay());
+    }
+
+    // The scene shows covered for a second before it clears.
+    ScriptEnumerator* fadeInDelay()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(1.0f);
+        Model().StartClearing();
     }
 
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        if (clearIn >= 0.0f)
-        {
-            clearIn -= dt;
-            if (clearIn < 0.0f)
-                Model().StartClearing();
-        }
         GUITexture* cover = OwnTexture(this);
         if (Model().Finished() || !Alive(cover))
             return;
@@ -316,5 +336,6 @@ const GameScript<sceneFader> s_SceneFader("sceneFader", [](auto& c) {
     c.template Method<&sceneFader::networkFade>("networkFade").template Attribute<VelkoEngine::RPC>();
     c.template Method<&sceneFader::loadGameOver>("loadGameOver").template Attribute<VelkoEngine::RPC>();
     c.template Method<&sceneFader::loadMenu>("loadMenu");
+    c.template Method<&sceneFader::fadeInDelay>("fadeInDelay");
 });
 } // namespace

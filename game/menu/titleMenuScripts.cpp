@@ -80,6 +80,11 @@ struct menuManager : VelkoEngine::TrellisBehaviour
     GUITexture* normalButton = nullptr;
     GUITexture* hardButton = nullptr;
     GUITexture* backButton = nullptr;
+    // Set by the scene, never read.
+    VelkoEngine::Texture* blankGfx = nullptr;
+    int32_t playerBlock = 0;
+    float startTimer = 0.0f;
+    bool usingSaveSlots = false;
 
     TitleMenuScriptView view{*this};
     std::unique_ptr<TitleMenu> model;
@@ -168,6 +173,17 @@ struct menuManager : VelkoEngine::TrellisBehaviour
     void backToMenu() { Model().BackToMenu(); }
     void choseSlot(int32_t slot) { Model().ChoseSlot(slot); }
     void gameModeSelected(Trellis::ScriptString* name) { Model().GameModeSelected(ToText(name)); }
+    void useContinueMode() { Model().UseContinueMode(); }
+    void useNewGameMode() { Model().UseNewGameMode(); }
+    void turnOffMenu(bool keepTitle) { Model().TurnOffMenu(keepTitle); }
+    void turnOnChoose() { Model().TurnOnChoose(); }
+    void turnOffChoose() { Model().TurnOffChoose(); }
+    void updateSelected() { Model().UpdateSelected(); }
+    void selectedButton() { Model().SelectedButton(); }
+    void updateChoose() { Model().UpdateChoose(); }
+    void selectedChoose() { Model().SelectedChoose(); }
+    void updateSavePos() { Model().UpdateSavePos(); }
+    void selectedSave() { Model().SelectedSave(); }
 
     void LoadScene(const std::string& scene)
     {
@@ -324,6 +340,10 @@ const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {
     c.Field("normalButton", &menuManager::normalButton);
     c.Field("hardButton", &menuManager::hardButton);
     c.Field("backButton", &menuManager::backButton);
+    c.Field("blankGfx", &menuManager::blankGfx);
+    c.Field("playerBlock", &menuManager::playerBlock);
+    c.Field("startTimer", &menuManager::startTimer);
+    c.Field("usingSaveSlots", &menuManager::usingSaveSlots);
     c.template Method<&menuManager::gotLoadGameButton>("gotLoadGameButton");
     c.template Method<&menuManager::gotNewGameButton>("gotNewGameButton");
     c.template Method<&menuManager::usingOptions>("usingOptions");
@@ -335,6 +355,17 @@ const GameScript<menuManager> s_MenuManager("menuManager", [](auto& c) {
     c.template Method<&menuManager::gameModeSelected>("gameModeSelected");
     c.template Method<&menuManager::loadGame>("loadGame");
     c.template Method<&menuManager::newGame>("newGame");
+    c.template Method<&menuManager::useContinueMode>("useContinueMode");
+    c.template Method<&menuManager::useNewGameMode>("useNewGameMode");
+    c.template Method<&menuManager::turnOffMenu>("turnOffMenu");
+    c.template Method<&menuManager::turnOnChoose>("turnOnChoose");
+    c.template Method<&menuManager::turnOffChoose>("turnOffChoose");
+    c.template Method<&menuManager::updateSelected>("updateSelected");
+    c.template Method<&menuManager::selectedButton>("selectedButton");
+    c.template Method<&menuManager::updateChoose>("updateChoose");
+    c.template Method<&menuManager::selectedChoose>("selectedChoose");
+    c.template Method<&menuManager::updateSavePos>("updateSavePos");
+    c.template Method<&menuManager::selectedSave>("selectedSave");
 });
 
 // One save-slot panel: its texts from the slot's keys.

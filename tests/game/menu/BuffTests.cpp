@@ -74,4 +74,27 @@ TEST(Buffs, AShownEffectRestartsAndANinthIsNotShown)
     EXPECT_EQ(row.picture[7], 7);
     EXPECT_FLOAT_EQ(row.counter[7], 60.0f);
 }
+
+// A place started by name shows for the time given, keeping its picture,
+// and a place outside the row changes nothing.
+TEST(Buffs, APlaceStartedByNameShowsForItsDelay)
+{
+    BuffRow row;
+    row.Add(7);
+    RunRow(row, 28.0f); // blinking
+    row.StartPlace(0, 12.0f);
+    EXPECT_TRUE(row.shown[0]);
+    EXPECT_FLOAT_EQ(row.counter[0], 12.0f);
+    EXPECT_EQ(row.picture[0], 2);
+    RunRow(row, 11.0f);
+    EXPECT_EQ(row.picture[0], 2);
+    RunRow(row, 2.0f);
+    EXPECT_EQ(row.Occupied(), 0);
+
+    const BuffRow before = row;
+    row.StartPlace(8, 5.0f);
+    row.StartPlace(-1, 5.0f);
+    EXPECT_EQ(row.counter, before.counter);
+    EXPECT_EQ(row.shown, before.shown);
+}
 } // namespace BuffTestsFile

@@ -515,3 +515,30 @@ TEST(FreshMultiplayerDataTest, EveryKeyOfSlotZeroIsWrittenThenTheWorldReplacedBy
     }
 }
 } // namespace
+
+// The menu object's handlers that draw a list's focus, called by name as
+// well as by the menu's own input: each draws the focused entry of its list.
+TEST_F(TitleMenuTest, EachListDrawsItsFocusOnRequest)
+{
+    Press(&TitleMenu::Input::downButton);
+    menu.UseNewGameMode();
+    Press(&TitleMenu::Input::rightButton);
+    Press(&TitleMenu::Input::rightButton);
+    menu.ChoseSlot(3);
+    Press(&TitleMenu::Input::downButton);
+    const struct
+    {
+        void (TitleMenu::*handler)();
+        const char* look;
+    } cases[] = {
+        {&TitleMenu::UpdateSelected, "buttons 1 focused"}, {&TitleMenu::SelectedButton, "buttons 1 pressed"},
+        {&TitleMenu::UpdateChoose, "modes 2 focused"},     {&TitleMenu::SelectedChoose, "modes 2 pressed"},
+        {&TitleMenu::UpdateSavePos, "slots 3 focused"},    {&TitleMenu::SelectedSave, "slots 3 pressed"},
+    };
+    for (const auto& c : cases)
+    {
+        (menu.*c.handler)();
+        EXPECT_EQ(view.LastLook(), c.look);
+    }
+    EXPECT_EQ(menu.ChosenSlot(), 3);
+}
