@@ -81,9 +81,15 @@ void InventoryModel::CountPickup(int32_t id)
         const std::string key = SlotKey(counter.key, m_SaveNum);
         const int32_t count = m_Preferences.GetInt(key) + 1;
         m_Preferences.SetInt(key, count);
-        if (count > counter.above && GrowthStages::ClaimAchievement(m_Preferences, counter.achievement) && m_View != nullptr)
-            m_View->CompletedAchievement(counter.achievement);
+        if (count > counter.above)
+            CheckAchievement(counter.achievement);
     }
+}
+
+void InventoryModel::CheckAchievement(const char* achievement)
+{
+    if (GrowthStages::ClaimAchievement(m_Preferences, achievement) && m_View != nullptr)
+        m_View->CompletedAchievement(achievement);
 }
 
 bool InventoryModel::CheckForExisting(int32_t id)

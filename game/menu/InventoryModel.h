@@ -66,6 +66,10 @@ public:
     void SetReplacedAmount(int32_t amount) { m_ReplacedAmount = amount; }
     int32_t GetReplacedAmount() const { return m_ReplacedAmount; }
 
+    // Completes a pickup achievement ("eggCollector", "farmerJoe",
+    // "stinkyFeet") the first time only.
+    void CheckAchievement(const char* achievement);
+
     // Tells the item bar what each bar slot holds.
     void UpdateBarSlots();
 

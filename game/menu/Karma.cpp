@@ -60,7 +60,7 @@ void KarmaState::AddLight(float amount)
     {
         m_Light = 100.0f;
         m_Dark = 0.0f;
-        Grant("blessedSoul");
+        CheckLightAchieve();
     }
     Store();
 }
@@ -74,7 +74,7 @@ void KarmaState::AddDark(float amount)
     {
         m_Dark = 100.0f;
         m_Light = 0.0f;
-        Grant("serialKiller");
+        CheckDarkAchieve();
     }
     Store();
 }

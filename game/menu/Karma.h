@@ -34,6 +34,9 @@ public:
     void Load();
     void AddLight(float amount);
     void AddDark(float amount);
+    // Grant "blessedSoul" / "serialKiller" unless already granted.
+    void CheckLightAchieve() { Grant("blessedSoul"); }
+    void CheckDarkAchieve() { Grant("serialKiller"); }
 
     float GetLight() const { return m_Light; }
     float GetDark() const { return m_Dark; }

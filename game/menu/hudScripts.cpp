@@ -37,7 +37,6 @@ struct deerGuiManager : VelkoEngine::TrellisBehaviour
     int32_t expAmount = 0;
     int32_t saveNum = 0;
     GameObject* target = nullptr;
-    float resetExpIn = -1.0f;
     std::unique_ptr<HudBars> bars;
 
     HudBars& Bars()
@@ -59,13 +58,6 @@ struct deerGuiManager : VelkoEngine::TrellisBehaviour
                 SetBarShape(elements[bar], model.Width(HudBars::Bar(bar)), HudBars::PositionFor(model.Width(HudBars::Bar(bar))));
         const float flash = model.HungerFlash();
         Tint(hungerBg, Color(0.5f, flash, flash, 0.5f));
-
-        if (resetExpIn >= 0.0f)
-        {
-            resetExpIn -= VelkoEngine::Time::deltaTime();
-            if (resetExpIn < 0.0f)
-                updateExp(expAmount);
-        }
     }
 
     void updateHealth(int32_t value) { Bars().UpdateHealth(value); }
@@ -85,11 +77,15 @@ struct deerGuiManager : VelkoEngine::TrellisBehaviour
         if (frame >= 0 && Alive(ring))
             ring->set_texture(TextureAt(invTextures, frame));
         if (frame == 9)
-        {
-            // The full ring shows for a second, then the stage starts over.
-            expAmount = 0;
-            resetExpIn = 1.0f;
-        }
+            StartCoroutine(resetExp());
+    }
+
+    // The full ring shows for a second, then the stage starts over.
+    ScriptEnumerator* resetExp()
+    {
+        expAmount = 0;
+        co_yield VelkoEngine::WaitForSeconds::New(1.0f);
+        updateExp(expAmount);
     }
 };
 
@@ -103,6 +99,7 @@ const GameScript<deerGuiManager> s_DeerGuiManager("deerGuiManager", [](auto& c) 
     c.template Method<&deerGuiManager::updateHunger>("updateHunger");
     c.template Method<&deerGuiManager::updateEnergy>("updateEnergy");
     c.template Method<&deerGuiManager::updateExp>("updateExp");
+    c.template Method<&deerGuiManager::resetExp>("resetExp");
     c.template Method<&deerGuiManager::guiTarget>("guiTarget");
     c.template Method<&deerGuiManager::loseTarget>("loseTarget");
 });
@@ -149,6 +146,9 @@ struct karmaManager : VelkoEngine::TrellisBehaviour
         updateStatus();
     }
 
+    void checkLightAchieve() { State().CheckLightAchieve(); }
+    void checkDarkAchieve() { State().CheckDarkAchieve(); }
+
     void updateStatus()
     {
         KarmaState& karma = State();
@@ -170,6 +170,8 @@ const GameScript<karmaManager> s_KarmaManager("karmaManager", [](auto& c) {
     c.template Method<&karmaManager::addLightKarma>("addLightKarma");
     c.template Method<&karmaManager::addDarkKarma>("addDarkKarma");
     c.template Method<&karmaManager::updateStatus>("updateStatus");
+    c.template Method<&karmaManager::checkLightAchieve>("checkLightAchieve");
+    c.template Method<&karmaManager::checkDarkAchieve>("checkDarkAchieve");
 });
 
 // "Day N" fading in when a day begins; counts the slot's days.
@@ -180,8 +182,6 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
     bool fadeOut = false;
     int32_t dayAmount = 0;
     int32_t saveNum = 0;
-    float shownFor = -1.0f;
-    float achieveIn = -1.0f;
 
     void SetBoth(float alpha)
     {
@@ -206,15 +206,23 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
         SetText(blackText, text);
         fadeIn = true;
         Send(Find("achievementManager"), "checkDaysAchieve");
-        achieveIn = 2.0f;
+        StartCoroutine(checkDayAchieve());
     }
 
-    void CheckDayAchieve()
+    ScriptEnumerator* waitForFadeOut()
     {
+        co_yield VelkoEngine::WaitForSeconds::New(2.0f);
+        fadeOut = true;
+    }
+
+    // Fifty days survived in a hardcore game.
+    ScriptEnumerator* checkDayAchieve()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(2.0f);
         if (PlayerPrefs::GetInt(Text("survivalist")) != 0 || PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) != 0)
-            return;
+            co_return;
         if (dayAmount < 50)
-            return;
+            co_return;
         GameObject* manager = Find("achievementManager");
         if (Alive(manager))
             manager->SendMessage(Text("completedAchievement"), Text("survivalist"), VelkoEngine::SendMessageOptions::RequireReceiver);
@@ -232,14 +240,8 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
             if (alpha >= 1.0f)
             {
                 fadeIn = false;
-                shownFor = 2.0f;
+                StartCoroutine(waitForFadeOut());
             }
-        }
-        if (shownFor >= 0.0f)
-        {
-            shownFor -= dt;
-            if (shownFor < 0.0f)
-                fadeOut = true;
         }
         if (fadeOut && Alive(own))
         {
@@ -247,12 +249,6 @@ struct dayGUIFader : VelkoEngine::TrellisBehaviour
             SetBoth(alpha);
             if (alpha <= 0.0f)
                 fadeOut = false;
-        }
-        if (achieveIn >= 0.0f)
-        {
-            achieveIn -= dt;
-            if (achieveIn < 0.0f)
-                CheckDayAchieve();
         }
     }
 };
@@ -264,5 +260,7 @@ const GameScript<dayGUIFader> s_DayGUIFader("dayGUIFader", [](auto& c) {
     c.Field("dayAmount", &dayGUIFader::dayAmount);
     c.Field("saveNum", &dayGUIFader::saveNum);
     c.template Method<&dayGUIFader::addDay>("addDay");
+    c.template Method<&dayGUIFader::waitForFadeOut>("waitForFadeOut");
+    c.template Method<&dayGUIFader::checkDayAchieve>("checkDayAchieve");
 });
 } // namespace

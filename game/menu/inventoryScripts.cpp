@@ -627,6 +627,9 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void checkForCommon(Trellis::ScriptString* itemName) { Model().CheckForCommon(ToText(itemName)); }
     void scanSlotsForItem(int32_t theId) { Model().ScanSlotsForItem(theId); }
     void updateBarSlots() { Model().UpdateBarSlots(); }
+    void checkEggAchieve() { Model().CheckAchievement("eggCollector"); }
+    void checkTurnipAchieve() { Model().CheckAchievement("farmerJoe"); }
+    void checkCabbageAchieve() { Model().CheckAchievement("stinkyFeet"); }
     void updateSavedItems() { Model().Save(); }
     void playerDied()
     {
@@ -790,6 +793,9 @@ const GameScript<inventoryManager> s_InventoryManager("inventoryManager", [](aut
     c.template Method<&inventoryManager::scanSlotsForItem>("scanSlotsForItem");
     c.template Method<&inventoryManager::playerDied>("playerDied");
     c.template Method<&inventoryManager::updateBarSlots>("updateBarSlots");
+    c.template Method<&inventoryManager::checkEggAchieve>("checkEggAchieve");
+    c.template Method<&inventoryManager::checkTurnipAchieve>("checkTurnipAchieve");
+    c.template Method<&inventoryManager::checkCabbageAchieve>("checkCabbageAchieve");
     c.template Method<&inventoryManager::updateSavedItems>("updateSavedItems");
 });
 

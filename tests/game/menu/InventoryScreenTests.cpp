@@ -306,4 +306,15 @@ TEST_F(InventoryScreenTest, PickupCountersReportTheirAchievementsOnce)
     EXPECT_FALSE(inventory.CheckForExisting(19));
     EXPECT_EQ(preferences.ints["turnipCount2"], 1);
 }
+
+// Each achievement check, called by name, completes its achievement once
+// whatever the counters hold.
+TEST_F(InventoryScreenTest, AnAchievementCheckByNameCompletesItOnce)
+{
+    for (const char* achievement : {"farmerJoe", "farmerJoe", "eggCollector", "stinkyFeet"})
+        inventory.CheckAchievement(achievement);
+    EXPECT_EQ(slots.achievements, (std::vector<std::string>{"farmerJoe", "eggCollector", "stinkyFeet"}));
+    EXPECT_EQ(preferences.ints["farmerJoe"], 1);
+    EXPECT_EQ(preferences.ints["turnipCount2"], 0);
+}
 } // namespace InventoryScreenTestsFile
