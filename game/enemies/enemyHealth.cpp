@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyHealthModel.h"
 #include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
@@ -180,6 +181,33 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
             bar->set_enabled(false);
     }
 
+    // An effect at the animal: every peer's to see in a network game.
+    void SpawnEffect(GameObject* prefab, bool networked)
+    {
+        const Vector3 at = get_transform()->position();
+        if (!networked)
+            InstantiateAt(prefab, at);
+        else if (Exists(prefab))
+            VelkoEngine::Network::Instantiate(prefab, at, VelkoEngine::Quaternion::identity(), 0);
+    }
+
+    // The bite reaches the target; in a network game through the target's
+    // view, with its owner as this peer reads it, so that only the owner's
+    // deer takes the hurt.
+    void DamageTarget(GameObject* victim, int32_t power)
+    {
+        if (!InNetworkGame())
+            Broadcast(victim, "OnDamage", Boxed(power));
+        else if (Exists(ComponentOf<VelkoEngine::NetworkView>(victim, "NetworkView")))
+        {
+            const bool mine = ViewIsMine(victim);
+            Print(mine ? "True" : "False");
+            CallOnView(victim, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(mine), Boxed(power)});
+        }
+        Broadcast(victim, "enemyHit", Boxed(power));
+        Broadcast(victim, "hitByTarget", get_gameObject());
+    }
+
     // The frame shown stays: it moves to the material put on.
     void SwapMaterial(VelkoEngine::Material* material) { SwapMaterialKeepingFrame(picture, material); }
 };
@@ -213,23 +241,18 @@ void EnemyHealthScriptEvents::Act(const EnemyHealthAction& action)
             manager->SendMessage(Text("completedAchievement"), Text(action.text), VelkoEngine::SendMessageOptions::RequireReceiver);
         break;
     }
-    case EnemyHealthAction::kDeathEffect: InstantiateAt(self.deathAnimation, self.get_transform()->position()); break;
+    case EnemyHealthAction::kDeathEffect: self.SpawnEffect(self.deathAnimation, action.value != 0.0f); break;
     case EnemyHealthAction::kHideRenderer:
         if (Exists(self.picture))
             self.picture->set_enabled(false);
         break;
     case EnemyHealthAction::kDestroy: Object::Destroy(object); break;
-    case EnemyHealthAction::kContactDamage:
-        Broadcast(other, "OnDamage", Boxed(static_cast<int32_t>(action.value)));
-        Broadcast(other, "enemyHit", Boxed(static_cast<int32_t>(action.value)));
-        Broadcast(other, "hitByTarget", object);
-        break;
-    case EnemyHealthAction::kBlood: InstantiateAt(self.bloodAnimation, self.get_transform()->position()); break;
+    case EnemyHealthAction::kContactDamage: self.DamageTarget(other, static_cast<int32_t>(action.value)); break;
+    case EnemyHealthAction::kBlood: self.SpawnEffect(self.bloodAnimation, InNetworkGame()); break;
     case EnemyHealthAction::kFeedEater: Broadcast(other, "gotFood", Boxed(action.value)); break;
     case EnemyHealthAction::kCheckRideAchievement: Broadcast(object, "checkForRideAchievement"); break;
     case EnemyHealthAction::kSaved:
-        if (Exists(self.saveParticle))
-            self.saveParticle->SetActive(true);
+        SetParticles(self.saveParticle, true);
         PlayOnce(&self, self.saveSound);
         break;
     }

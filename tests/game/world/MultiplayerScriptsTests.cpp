@@ -456,6 +456,48 @@ TEST_F(MultiplayerScriptsTest, AnAnimalsBiteReachesTheDeersOwnerAndAClientCannot
     ASSERT_TRUE(PumpUntil(*server, *client, [&] { return server->GetRefusedPacketCount() == 1; }));
 }
 
+// An animal that hurts by touch bites the deer it chases through the deer's
+// view, held for later joiners, with the view's owner as the host reads it.
+TEST_F(MultiplayerScriptsTest, AnAnimalsTouchReachesTheDeersOwnerThroughItsView)
+{
+    PhysicsForTest physics;
+    const NetworkViewID guestDeerID = client->AllocateViewID();
+    GameObject& guestDeer = Networked("Player", *client, guestDeerID);
+    GameObject& guestDeerOnHost = Networked("Player-new(Clone)", *server, guestDeerID);
+    AddComponentsByName(guestDeerOnHost, "BoxCollider", nullptr);
+    std::vector<std::pair<bool, int32_t>> hurts;
+    guestDeer.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&hurts](NetworkView&, const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo&)
+        {
+            uint8_t count = 0, kind = 0;
+            bool mine = true;
+            int32_t amount = 0;
+            if (name == "networkDamage" && arguments.ReadUInt8(count) && count == 2 && arguments.ReadUInt8(kind) &&
+                arguments.ReadBit(mine) && arguments.ReadUInt8(kind) && arguments.ReadInt32(amount))
+                hurts.emplace_back(mine, amount);
+        });
+
+    Play(&*server);
+    GameObject& wolf = world.Make("Wolf(Clone)");
+    TrellisBehaviour* health = world.AddScript(wolf, "enemyHealth");
+    ScriptField<bool>(health, "damageOnTouch") = true;
+    ScriptField<int32_t>(health, "attackPower") = 2;
+    world.RunFrame(0.02);
+    auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    auto touch = [&] { WorldScripts::Send(wrapper(wolf), "OnTriggerStay", ScriptingWrapperFor(guestDeerOnHost.QueryComponent<Collider>())); };
+    touch();
+    world.RunFrame(0.02);
+    WorldScripts::Send(wrapper(wolf), "startAggro", wrapper(guestDeerOnHost));
+    touch();
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !hurts.empty(); }));
+    EXPECT_EQ(hurts.front(), std::make_pair(false, 2));
+    // Another touch inside the half second after a bite bites nothing more.
+    touch();
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    PumpUntil(*server, *client, [&] { return std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(hurts.size(), 1u) << "a touch before aggression and one inside the bite's window hurt nothing";
+}
+
 // The game-over screen: the host reckons the shared score from the slot and
 // sends each value to every peer, buffered, so that a player who comes to
 // the screen later hears them too.
