@@ -1,6 +1,7 @@
 #include "kits/ui/EventDelegate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,10 +39,12 @@ DelegateMethodRegistry& DelegateMethods()
 // equality decides.
 int DelegateStringHash(const char* text)
 {
-    int hash = 0;
+    // Wraps around as the runtime's string hash does: in unsigned arithmetic,
+    // where overflow is defined.
+    uint32_t hash = 0;
     for (const char* c = text; *c != '\0'; ++c)
-        hash = hash * 31 + *c;
-    return hash;
+        hash = hash * 31u + static_cast<uint32_t>(static_cast<int>(*c));
+    return static_cast<int>(hash);
 }
 } // namespace
 
