@@ -257,7 +257,13 @@ struct firstTerrain : VelkoEngine::TrellisBehaviour
     float checkCounter = 4.75f;
     bool isActive = true;
 
-    void Start() { player = GameObject::FindGameObjectWithTag(Text("Player")); }
+    void Start()
+    {
+        // Two deer share the starting area in a network game: its scenery stays.
+        if (InNetworkGame())
+            set_enabled(false);
+        player = GameObject::FindGameObjectWithTag(Text("Player"));
+    }
 
     void Update()
     {

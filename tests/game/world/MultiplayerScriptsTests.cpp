@@ -192,6 +192,11 @@ TEST_F(MultiplayerScriptsTest, TheHostPlacesTheElderOfTheFirstSkillNotLearned)
                 VelkoEngine::Object::DestroyImmediate(made);
         }
         EXPECT_EQ(manager->GetEnabled(), c.enabled) << c.role;
+
+        // The starting area keeps its scenery in a network game.
+        TrellisBehaviour* start = world.AddScript(world.Make("FirstTerrain"), "firstTerrain");
+        world.RunFrame(0.02);
+        EXPECT_EQ(start->GetEnabled(), c.manager == nullptr) << c.role;
     }
     for (const char* key : {"jumpPower0", "questNum0", "questStage0"})
         PlayerPrefsDeleteKey(key);
