@@ -20,6 +20,7 @@
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace
@@ -1093,8 +1094,21 @@ struct itemDropper : VelkoEngine::TrellisBehaviour
             VelkoEngine::Debug::LogError(Text("itemDropper: no item prefab for " + std::to_string(type)));
             return;
         }
-        VelkoEngine::Debug::Log(Text("item should have dropped"));
-        GameObject* dropped = InstantiateAt(items->Data()[type - 1], get_transform()->position());
+        GameObject* prefab = items->Data()[type - 1];
+        const Vector3 at = get_transform()->position();
+        GameObject* dropped = nullptr;
+        // Every peer sees an item dropped in a network game.
+        if (VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient())
+        {
+            VelkoEngine::Debug::Log(Text("item should have dropped in multiplayer"));
+            if (Alive(prefab))
+                dropped = static_cast<GameObject*>(VelkoEngine::Network::Instantiate(prefab, at, VelkoEngine::Quaternion::Euler(0.0f, 0.0f, 0.0f), 0));
+        }
+        else
+        {
+            VelkoEngine::Debug::Log(Text("item should have dropped"));
+            dropped = InstantiateAt(prefab, at);
+        }
         Send(dropped, "dropVelocity");
     }
 };
