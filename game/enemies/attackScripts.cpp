@@ -254,17 +254,31 @@ struct objectDamage : VelkoEngine::TrellisBehaviour
         seen.isTrigger = other->isTrigger();
         Transform* parent = get_transform()->parent();
         const ProjectileDamage::Result result = Damage().Touch(seen, Exists(parent) ? NameOf(parent) : std::string());
-        if (result.damage)
-        {
-            Broadcast(touched, "OnDamage", Boxed(damageAmount));
-            Broadcast(touched, "enemyHit", Boxed(damageAmount));
-            Broadcast(touched, "newTarget", get_gameObject());
-        }
+        // In a network game only the owner's copy of the shot hurts, through
+        // the victim's view; another peer's copy just goes away on impact.
+        if (result.damage && !InNetworkGame())
+            doDamage(touched);
+        else if (result.damage && ViewIsMine(get_gameObject()))
+            doNetDamage(touched);
         if (result.destroy)
         {
             InstantiateAt(bloodAnimation, get_transform()->position());
             Object::Destroy(get_gameObject());
         }
+    }
+
+    void doDamage(GameObject* victim)
+    {
+        Broadcast(victim, "OnDamage", Boxed(damageAmount));
+        Broadcast(victim, "enemyHit", Boxed(damageAmount));
+        Broadcast(victim, "newTarget", get_gameObject());
+    }
+
+    void doNetDamage(GameObject* victim)
+    {
+        CallOnView(victim, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(ViewIsMine(victim)), Boxed(damageAmount)});
+        CallOnView(victim, "networkHit", VelkoEngine::RPCMode::AllBuffered, {Boxed(damageAmount)});
+        Broadcast(victim, "newTarget", get_gameObject());
     }
 
     // Receivers for the remote forms, so that they find one here.

@@ -503,6 +503,34 @@ TEST_F(MultiplayerScriptsTest, AnAnimalsTouchReachesTheDeersOwnerThroughItsView)
     EXPECT_EQ(hurts.size(), 1u) << "a touch before aggression and one inside the bite's window hurt nothing";
 }
 
+// A shot the host owns hurts the joining player's deer through the deer's
+// view, held for later joiners, and goes away on impact.
+TEST_F(MultiplayerScriptsTest, AHostsShotHurtsTheJoiningPlayersDeerThroughItsView)
+{
+    PhysicsForTest physics;
+    const NetworkViewID guestDeerID = client->AllocateViewID();
+    GameObject& guestDeer = Networked("Player", *client, guestDeerID);
+    GameObject& guestDeerOnHost = Networked("Player-new(Clone)", *server, guestDeerID);
+    guestDeerOnHost.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Player")));
+    AddComponentsByName(guestDeerOnHost, "BoxCollider", nullptr);
+    std::vector<std::string> heard;
+    guestDeer.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&heard](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) { heard.push_back(name); });
+
+    Play(&*server);
+    GameObject& shot = Networked("Bullet", *server, server->AllocateViewID());
+    TrellisBehaviour* damage = world.AddScript(shot, "objectDamage");
+    ASSERT_NE(damage, nullptr);
+    world.RunFrame(0.02);
+    auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    VelkoEngine::GameObject* shotObject = wrapper(shot);
+    WorldScripts::Send(shotObject, "OnTriggerStay", ScriptingWrapperFor(guestDeerOnHost.QueryComponent<Collider>()));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return heard.size() >= 2; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"networkDamage", "networkHit"}));
+    world.RunFrame(0.02);
+    EXPECT_FALSE(VelkoEngine::Object::op_Implicit(shotObject)) << "the shot goes away on impact";
+}
+
 // The game-over screen: the host reckons the shared score from the slot and
 // sends each value to every peer, buffered, so that a player who comes to
 // the screen later hears them too.
