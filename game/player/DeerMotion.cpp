@@ -64,19 +64,20 @@ void DeerMotion::Stop(float controllerVelocityX)
     m_GoTime = 0.0f;
 }
 
-bool DeerMotion::PressJump(bool grounded)
+DeerMotion::JumpPress DeerMotion::PressJump(bool grounded)
 {
-    bool jumped = false;
+    JumpPress press;
     if (usingWings)
     {
         WingsJump();
-        jumped = true;
+        press.wings = true;
     }
     if ((m_CanSecondJump && jumpPower != 0) || underwaterHeight != 1.0f)
     {
         Jump();
         m_CanSecondJump = false;
-        jumped = true;
+        press.airJump = true;
+        ++press.jumps;
     }
     // A jump just after running off an edge still counts as from the ground.
     if (grounded || m_JumpCounter < 0.15f)
@@ -84,9 +85,9 @@ bool DeerMotion::PressJump(bool grounded)
         Jump();
         if (!isToad)
             m_CanSecondJump = true;
-        jumped = true;
+        ++press.jumps;
     }
-    return jumped;
+    return press;
 }
 
 void DeerMotion::StartDash(float controllerVelocityX)

@@ -38,8 +38,17 @@ public:
     void StartLeft(float controllerVelocityX);
     void StartRight(float controllerVelocityX);
     void Stop(float controllerVelocityX);
-    // True when a jump was made (each earns a point of experience).
-    bool PressJump(bool grounded);
+    // What one press of jump did; the rule's steps are not exclusive, so a
+    // press on the ground with wings, or in water, makes more than one jump
+    // and each earns a point of experience.
+    struct JumpPress
+    {
+        bool wings = false;
+        int32_t jumps = 0;
+        bool airJump = false;
+        explicit operator bool() const { return wings || jumps > 0; }
+    };
+    JumpPress PressJump(bool grounded);
     // A ground or water jump, and the wings' extra jump.
     void Jump() { m_VelY = jumpHeight / underwaterHeight; }
     void WingsJump() { m_VelY = jumpHeight / 1.65f; }

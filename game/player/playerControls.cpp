@@ -526,15 +526,19 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         motion.EndDash(ControllerVelocityX());
     }
 
+    // The jump rule: the wings' jump, the air or water jump and the ground
+    // jump each run when their condition holds, in that order.
     void PressJump(bool grounded)
     {
-        const bool airJump = (motion.CanSecondJump() && jumpPower != 0) || motion.underwaterHeight != 1.0f;
-        if (motion.usingWings)
+        const DeerMotion::JumpPress press = motion.PressJump(grounded);
+        if (press.wings)
+        {
             PlayOnce(jumpSound);
-        if (!motion.PressJump(grounded))
-            return;
-        JumpTaken();
-        if (airJump)
+            JumpTaken();
+        }
+        for (int32_t i = 0; i < press.jumps; ++i)
+            JumpTaken();
+        if (press.airJump)
             Broadcast(get_gameObject(), "resetJump");
     }
 

@@ -121,3 +121,35 @@ TEST(DeerMotionTest, JumpAndWingsJumpTakeOffSpeeds)
         EXPECT_FALSE(motion.CanSecondJump()) << "no air jump is granted outside the press rule";
     }
 }
+
+// The steps of the jump rule are not exclusive: each that holds makes its
+// own jump (and its own point of experience).
+TEST(DeerMotionTest, OnePressMakesEveryJumpItsStepsAllow)
+{
+    struct Case
+    {
+        const char* name;
+        bool grounded;
+        bool wings;
+        float underwaterHeight;
+        bool wingsJump;
+        int32_t jumps;
+        bool airJump;
+    };
+    for (const Case& c : {Case{"ground", true, false, 1.0f, false, 1, false},
+                          Case{"ground with wings", true, true, 1.0f, true, 1, false},
+                          Case{"ground in water", true, false, 3.5f, false, 2, true},
+                          Case{"air with wings", false, true, 1.0f, true, 0, false},
+                          Case{"air", false, false, 1.0f, false, 0, false}})
+    {
+        DeerMotion motion;
+        motion.usingWings = c.wings;
+        motion.underwaterHeight = c.underwaterHeight;
+        motion.ApplyGravity({c.grounded, 0, 0}, 0.2f);
+        const DeerMotion::JumpPress press = motion.PressJump(c.grounded);
+        EXPECT_EQ(press.wings, c.wingsJump) << c.name;
+        EXPECT_EQ(press.jumps, c.jumps) << c.name;
+        EXPECT_EQ(press.airJump, c.airJump) << c.name;
+        EXPECT_EQ(static_cast<bool>(press), c.wingsJump || c.jumps > 0) << c.name;
+    }
+}
