@@ -80,10 +80,16 @@ constexpr GLenum kGLColorLogicOp = 0x0BF2, kGLDepthClamp = 0x864F, kGLFramebuffe
 
 void EnumTranslationGLES::Init(const GfxDeviceCaps& caps)
 {
-    if (m_Initialized)
+    // Filled again for a context of another level: a launch that falls back
+    // from OpenGL ES 3 to 2 (or a process with both) must not bind with the
+    // other level's enums.
+    const bool separate = caps.gles.hasSeparateReadDrawFramebuffers;
+    if (m_Initialized && m_Level == caps.gles.level && m_Separate == separate && m_Has3D == caps.has3DTextures)
         return;
     m_Initialized = true;
-    const bool separate = caps.gles.hasSeparateReadDrawFramebuffers;
+    m_Level = caps.gles.level;
+    m_Separate = separate;
+    m_Has3D = caps.has3DTextures;
     framebufferTarget[0] = separate ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     framebufferTarget[1] = separate ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
     textureTarget[3] = caps.has3DTextures ? GLenum(GL_TEXTURE_3D) : GLenum(kGLInvalidEnum);

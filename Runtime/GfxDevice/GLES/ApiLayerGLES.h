@@ -159,6 +159,10 @@ public:
 
 private:
     bool m_Initialized = false;
+    // What the tables were filled for.
+    int32_t m_Level = 0;
+    bool m_Separate = false;
+    bool m_Has3D = false;
 };
 
 // The GL debug log: the layer's callback prints what the driver reports,
