@@ -105,6 +105,8 @@ struct GUIStyle
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset{0.0f, 0.0f};
+    // Not stored: where a clipping parent has scrolled the content to.
+    Vector2f m_ClipOffset{0.0f, 0.0f};
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
     int32_t m_FontSize = 0;

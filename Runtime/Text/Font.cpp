@@ -160,7 +160,16 @@ float Font::GetCharacterAdvance(uint32_t character, int size, int style) const
 
 PPtr<Texture> Font::GetTexture() const
 {
-    return m_Texture;
+    if (m_Texture.Get() != nullptr)
+        return m_Texture;
+    // A font made with only a material draws with the material's texture.
+    if (const Velko::Material* material = m_DefaultMaterial.Get())
+    {
+        static const int s_MainTex = FastPropertyName::FindOrCreate("_MainTex");
+        if (const int32_t id = material->GetTextureInstanceID(s_MainTex); id != 0)
+            return PPtr<Texture>::FromInstanceID(id);
+    }
+    return PPtr<Texture>();
 }
 
 float Font::GetKerning(uint16_t left, uint16_t right) const
@@ -200,8 +209,11 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
     Super::AwakeAfterLoad(mode);
     if (m_PixelScale < 0.0f)
     {
-        // A legacy grid font: its texture is not known here, so cells are one unit.
+        // A legacy grid font: its cells become squares of texture width /
+        // cell columns pixels (one unit without a texture).
         float scale = 1.0f;
+        if (Texture* texture = GetTexture().Get(); texture != nullptr && texture->GetDataWidth() > 0)
+            scale = -m_PixelScale / float(texture->GetDataWidth());
         m_PixelScale = scale;
         for (CharacterInfo& info : m_CharacterRects)
         {
@@ -221,7 +233,16 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetupDynamicFaces(*this);
         ResetDynamicTexture();
         ShowTextureInMaterial();
+        if ((int(mode) & 1) != 0)
+        {
+            NotifyTextureRebuilt();
+            return;
+        }
     }
+    // A font made or changed in the running game: the text meshes using it
+    // lay out again. A stored bitmap font has no users yet.
+    if ((int(mode) & 1) == 0)
+        RefreshAllTextMeshes();
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "Runtime/imgui/GUIState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -514,6 +515,9 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         state.clip.BeginScriptGUI(current);
         state.LayoutOrRepaintWindows(modalActive);
         state.clip.EndScriptGUI(current);
+        // Depth order, front first; equal depths keep registration order.
+        std::stable_sort(m_LayoutScripts.begin(), m_LayoutScripts.end(),
+                         [](const LayoutScript& a, const LayoutScript& b) { return a.depth < b.depth; });
         current.SetType(incomingType);
     }
 
@@ -627,7 +631,7 @@ void InitGUIManager()
         return;
     s_GUIEventManager = new GUIEventManager();
     s_GUIManager = new GUIManager();
-    s_GUIState = new GUIState();
+    InitGUIState();
     GetGUIScriptHooks().add.Fill(&AddGUIScriptNode);
     GetGUIScriptHooks().destroyState.Fill(&DestroyObjectGUIState);
 }
@@ -635,12 +639,23 @@ void InitGUIManager()
 void CleanupGUIManager()
 {
     GetGUIScriptHooks().add.Fill(nullptr);
-    delete s_GUIState;
-    s_GUIState = nullptr;
+    CleanupGUIState();
     delete s_GUIManager;
     s_GUIManager = nullptr;
     delete s_GUIEventManager;
     s_GUIEventManager = nullptr;
+}
+
+void InitGUIState()
+{
+    if (s_GUIState == nullptr)
+        s_GUIState = new GUIState();
+}
+
+void CleanupGUIState()
+{
+    delete s_GUIState;
+    s_GUIState = nullptr;
 }
 
 GUIManager& GetGUIManager()

@@ -335,6 +335,10 @@ private:
 
 void InitGUIManager();
 void CleanupGUIManager();
+// The shared state with its global control-ID record and its own current
+// event; called by the manager's start-up and shutdown.
+void InitGUIState();
+void CleanupGUIState();
 GUIManager& GetGUIManager();
 GUIManager* GetGUIManagerPtr();
 GUIState& GetGUIState();

@@ -404,7 +404,8 @@ void DrawGUIStyleLayers(const GUIStyle& style, const Rectf& rect, const GUIConte
     bool clipped = false;
     if (style.m_TextClipping != 0 && (layout.totalWidth > c.width || layout.totalHeight > c.height))
     {
-        Rectf clipRect(c.x + style.m_ContentOffset.x, c.y + style.m_ContentOffset.y, c.width, c.height);
+        Rectf clipRect(c.x + style.m_ContentOffset.x + style.m_ClipOffset.x, c.y + style.m_ContentOffset.y + style.m_ClipOffset.y, c.width,
+                       c.height);
         Rectf intersection;
         if (!Intersect(clipRect, visible, intersection))
         {
@@ -592,7 +593,7 @@ Vector2f ComputeGUIStyleCursorPixelPosition(const GUIStyle& style, const Rectf& 
         return Vector2f(0.0f, 0.0f);
     float x = 0.0f, y = 0.0f;
     g->GetCursorPosition(RectOffsetRemove(style.m_Padding, rect), cursorIndex, x, y);
-    return Vector2f(x + style.m_ContentOffset.x, y + style.m_ContentOffset.y);
+    return Vector2f(x + style.m_ContentOffset.x + style.m_ClipOffset.x, y + style.m_ContentOffset.y + style.m_ClipOffset.y);
 }
 
 int ComputeGUIStyleCursorIndex(const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& position)
@@ -600,8 +601,8 @@ int ComputeGUIStyleCursorIndex(const GUIStyle& style, const Rectf& rect, const G
     TextMeshGenerator* g = GUIStyleTextFor(style, rect, content, ColorRGBA32::FromColorRGBAf(CalculationColor(style)));
     if (g == nullptr)
         return 0;
-    return g->GetCursorIndexAtPosition(RectOffsetRemove(style.m_Padding, rect), position.x - style.m_ContentOffset.x - 0.0f,
-                                       position.y - style.m_ContentOffset.y - 0.0f);
+    return g->GetCursorIndexAtPosition(RectOffsetRemove(style.m_Padding, rect), position.x - style.m_ContentOffset.x - style.m_ClipOffset.x,
+                                       position.y - style.m_ContentOffset.y - style.m_ClipOffset.y);
 }
 
 void DoGUILabel(const Rectf& rect, const GUIContent& content, const GUIStyle& style)

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Runtime/Scripting/ScriptApi.h"
+#include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/gui/GUIContentNative.h"
@@ -107,6 +108,36 @@ struct GUIStyleInternalCalls
             RaiseNullReferenceException("%s", "GetRef");
         return *static_cast<::GUIStyle*>(style);
     }
+    // A wrapper's record exists from its construction: a second Init
+    // resets it to the defaults rather than leaving the state and offset
+    // wrappers that view it pointing at a lost record.
+    static void Init(GUIStyle* self)
+    {
+        if (self->m_Ptr != nullptr)
+            *static_cast<::GUIStyle*>(self->m_Ptr) = ::GUIStyle();
+        else
+            GetScriptWrapperNative<::GUIStyle>(self);
+    }
+    static void InitCopy(GUIStyle* self, GUIStyle* other)
+    {
+        const ::GUIStyle source = *static_cast<::GUIStyle*>(Checked(other)->m_Ptr);
+        Init(self);
+        *static_cast<::GUIStyle*>(self->m_Ptr) = source;
+    }
+    static void Cleanup(GUIStyle* self)
+    {
+        if (self == nullptr || self->m_Ptr == nullptr)
+            return;
+        // The state and offset wrappers viewing the record lose it with it.
+        for (GUIStyleState* state : {self->m_Normal, self->m_Hover, self->m_Active, self->m_Focused, self->m_OnNormal, self->m_OnHover,
+                                     self->m_OnActive, self->m_OnFocused})
+            if (state != nullptr)
+                state->m_Ptr = nullptr;
+        for (RectOffset* offset : {self->m_Border, self->m_Padding, self->m_Margin, self->m_Overflow})
+            if (offset != nullptr)
+                offset->m_Ptr = nullptr;
+        FreeScriptWrapperNative<::GUIStyle>(self);
+    }
     static ScriptString* Name(GUIStyle* self) { return Checked(self)->name(); }
     static void SetName(GUIStyle* self, ScriptString* value) { Checked(self)->set_name(value); }
     static void* StateAt(GUIStyle* self, int32_t i) { return GetGUIStyleStatePtr(*static_cast<::GUIStyle*>(Checked(self)->m_Ptr), i); }
@@ -205,6 +236,9 @@ GUI_ICALL(RectOffsetInternalCalls, "set_bottom", SetBottom)
 GUI_ICALL(RectOffsetInternalCalls, "get_horizontal", Horizontal)
 GUI_ICALL(RectOffsetInternalCalls, "get_vertical", Vertical)
 GUI_ICALL(RectOffsetInternalCalls, "INTERNAL_CALL_Remove", Remove)
+GUI_ICALL(GUIStyleInternalCalls, "Init", Init)
+GUI_ICALL(GUIStyleInternalCalls, "InitCopy", InitCopy)
+GUI_ICALL(GUIStyleInternalCalls, "Cleanup", Cleanup)
 GUI_ICALL(GUIStyleInternalCalls, "get_name", Name)
 GUI_ICALL(GUIStyleInternalCalls, "set_name", SetName)
 GUI_ICALL(GUIStyleInternalCalls, "GetStyleStatePtr", StateAt)

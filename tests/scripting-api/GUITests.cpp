@@ -633,6 +633,47 @@ TEST_F(GUITest, TheInternalCallsResolveByTheirScriptNamesAndAnswerAsTheCoreDoes)
     EXPECT_EQ(Trellis::StringToUTF8(GUIUtility::systemCopyBuffer()), "antlers");
 }
 
+TEST_F(GUITest, StyleRecordsAreMadeCopiedAndReleasedThroughTheirInternalCalls)
+{
+    using SelfCall = void (*)(VelkoEngine::GUIStyle*);
+    using CopyCall = void (*)(VelkoEngine::GUIStyle*, VelkoEngine::GUIStyle*);
+    const auto init = reinterpret_cast<SelfCall>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::Init()"));
+    const auto initCopy = reinterpret_cast<CopyCall>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::InitCopy(VelkoEngine.GUIStyle)"));
+    const auto cleanup = reinterpret_cast<SelfCall>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::Cleanup()"));
+    ASSERT_NE(init, nullptr);
+    ASSERT_NE(initCopy, nullptr);
+    ASSERT_NE(cleanup, nullptr);
+
+    VelkoEngine::GUIStyle* source = VelkoEngine::GUIStyle::New();
+    source->set_name(S("antler"));
+    source->set_wordWrap(true);
+    source->padding()->set_left(6);
+    VelkoEngine::GUIStyle* copy = VelkoEngine::GUIStyle::New();
+    initCopy(copy, source);
+    EXPECT_EQ(Trellis::StringToUTF8(copy->name()), "antler");
+    EXPECT_TRUE(copy->wordWrap());
+    EXPECT_EQ(copy->padding()->left(), 6);
+    EXPECT_NE(copy->m_Ptr, source->m_Ptr);
+
+    // Init gives the defaults again; the offset wrapper still views the record.
+    VelkoEngine::RectOffset* padding = copy->padding();
+    init(copy);
+    EXPECT_EQ(Trellis::StringToUTF8(copy->name()), "");
+    EXPECT_FALSE(copy->wordWrap());
+    EXPECT_TRUE(copy->stretchWidth());
+    EXPECT_EQ(padding->left(), 0);
+
+    // After Cleanup the style and the wrappers of its parts read as released.
+    cleanup(copy);
+    EXPECT_EQ(copy->m_Ptr, nullptr);
+    EXPECT_EQ(Raised([&] { copy->wordWrap(); }).second, "GetRef");
+    EXPECT_EQ(Raised([&] { padding->left(); }).second, "GetRef");
+    cleanup(copy);
+    cleanup(nullptr);
+    EXPECT_EQ(Raised([&] { initCopy(copy, nullptr); }).second, "GetRef");
+    EXPECT_EQ(Trellis::StringToUTF8(source->name()), "antler");
+}
+
 TEST_F(GUITest, EventsReadAsControlsSeeThemAndCompareByTheirKeysOrPositions)
 {
     AddProbe(false);

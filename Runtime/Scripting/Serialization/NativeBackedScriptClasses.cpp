@@ -155,6 +155,13 @@ template <class Native> Native& GetScriptWrapperNative(ScriptingObjectPtr wrappe
     return *static_cast<Native*>(self->m_Ptr);
 }
 
+template <class Native> void FreeScriptWrapperNative(ScriptingObjectPtr wrapper)
+{
+    if (wrapper != nullptr)
+        FreeNative<Native>(wrapper, nullptr);
+}
+
+template void FreeScriptWrapperNative<GUIStyle>(ScriptingObjectPtr);
 template AnimationCurve& GetScriptWrapperNative<AnimationCurve>(ScriptingObjectPtr);
 template Gradient& GetScriptWrapperNative<Gradient>(ScriptingObjectPtr);
 template RectOffset& GetScriptWrapperNative<RectOffset>(ScriptingObjectPtr);

@@ -26,6 +26,9 @@ int FindNativeBackedKind(ScriptingClassPtr klass);
 // The native value behind a wrapper of the matching class; a wrapper made
 // without its constructor gets a default value first.
 template <class Native> Native& GetScriptWrapperNative(ScriptingObjectPtr wrapper);
+// Frees the wrapper's native value now (its finalizer then has nothing to
+// free); the next GetScriptWrapperNative makes a default one.
+template <class Native> void FreeScriptWrapperNative(ScriptingObjectPtr wrapper);
 
 // Calls the style's "InternalOnAfterDeserialize" (an instance method of the
 // style class or a parent) without arguments; nothing when there is none.

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
 using TextRenderingPrivate::CharacterInfo;
@@ -182,4 +183,47 @@ TEST(FontAsset, CorruptStoredFontIsRefusedWithoutCrash)
         Font* back = fonts.Make();
         ReadObjectFromBuffer(*back, bytes, 0);
     }
+}
+
+// A legacy grid font read from an old file carries minus its column count as
+// pixel scale; waking it turns the cells into squares of texture width /
+// columns pixels. Without a texture the cells stay one unit.
+TEST(FontAsset, LegacyGridCellsBecomeSquaresOfTheTextureColumnWidth)
+{
+    FontObjects fonts;
+    Texture2D* texture = fonts.MakeTexture();
+    ASSERT_TRUE(texture->CreateStorage(256, 256, kTexFormatAlpha8, 0, 1));
+    for (Texture2D* withTexture : {texture, static_cast<Texture2D*>(nullptr)})
+    {
+        Font* f = fonts.Make();
+        f->m_Texture = withTexture;
+        f->m_PixelScale = -16.0f;
+        f->m_LineSpacing = 1.0f;
+        CharacterInfo cell = Glyph('A', 1.0f);
+        cell.vert = Rectf(0, 0, 1, -1);
+        f->m_CharacterRects = {cell, Glyph('B', 0.5f)};
+        f->AwakeAfterLoad(kAwakeLoadedFromFile);
+        const float side = withTexture != nullptr ? 16.0f : 1.0f;
+        EXPECT_FLOAT_EQ(f->m_PixelScale, 1.0f / side);
+        EXPECT_EQ(f->m_CharacterRects[0].vert, Rectf(0, 0, side, -side));
+        EXPECT_FLOAT_EQ(f->GetCharacterAdvance('A'), side);
+        EXPECT_FLOAT_EQ(f->GetCharacterAdvance('B'), 0.5f * side);
+        EXPECT_FLOAT_EQ(f->m_LineSpacing, side);
+    }
+}
+
+// A dynamic font read from a file tells scripts its texture was rebuilt; one
+// made in the running game lays the text out again instead.
+TEST(FontAsset, WakingADynamicFontTellsScriptsOnlyWhenReadFromAFile)
+{
+    static int s_Rebuilt = 0;
+    const TextRenderingPrivate::FontTextureRebuiltCallback previous = TextRenderingPrivate::GetFontTextureRebuiltCallback();
+    TextRenderingPrivate::SetFontTextureRebuiltCallback([](Font&) { ++s_Rebuilt; });
+    s_Rebuilt = 0;
+    FontObjects fonts;
+    Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
+    EXPECT_EQ(s_Rebuilt, 0);
+    f->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(s_Rebuilt, 1);
+    TextRenderingPrivate::SetFontTextureRebuiltCallback(previous);
 }
