@@ -74,14 +74,14 @@ void GUIText::GetFontAndMaterial(Font*& font, Material*& material)
         s_DefaultFont = GetBuiltinFont();
         if (s_DefaultFont == nullptr)
         {
-            ErrorString("Couldn't load default font!");
+            ReportMessage("Couldn't load default font!", 0, __FILE__, __LINE__, kLog, 0);
             font = nullptr;
             material = nullptr;
             return;
         }
         if (s_DefaultFont->m_DefaultMaterial.Get() == nullptr)
         {
-            ErrorString("Couldn't load default font material!");
+            ReportMessage("Couldn't load default font material!", 0, __FILE__, __LINE__, kLog, 0);
             font = nullptr;
             material = nullptr;
             return;

@@ -78,7 +78,7 @@ template <class TransferFunction> void GUIText::Transfer(TransferFunction& trans
     transfer.Align();
     transfer.Transfer(m_Anchor, "m_Anchor", kMetaFlag0x800);
     transfer.Transfer(m_Alignment, "m_Alignment", kMetaFlag0x800);
-    transfer.Transfer(m_PixelOffset, "m_PixelOffset");
+    transfer.Transfer(m_PixelOffset, "m_PixelOffset", kCompoundValueMetaFlag);
     transfer.Transfer(m_LineSpacing, "m_LineSpacing");
     transfer.Transfer(m_TabSize, "m_TabSize");
     transfer.Transfer(m_Font, "m_Font");

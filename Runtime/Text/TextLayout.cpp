@@ -611,13 +611,12 @@ bool TextLayoutPass::Tab()
     }
     EmptyQuad();
     m_Advances[size_t(m_Index)] = 0.0f;
+    // The next line not fitting makes the text not fit, whether layout goes
+    // on or not.
     bool next = FinishLine();
-    if (!next && !m_Settings.continueWhenFull)
-    {
+    if (!next)
         m_Fits = false;
-        return false;
-    }
-    return true;
+    return next || m_Settings.continueWhenFull;
 }
 
 bool TextLayoutPass::LineBreak()

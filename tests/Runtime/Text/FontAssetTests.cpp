@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/SafeBinaryRead.h"
@@ -7,6 +10,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Text/GUIText.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 
 using TextRenderingPrivate::CharacterInfo;
@@ -226,4 +230,30 @@ TEST(FontAsset, WakingADynamicFontTellsScriptsOnlyWhenReadFromAFile)
     f->AwakeAfterLoad(kAwakeLoadedFromFile);
     EXPECT_EQ(s_Rebuilt, 1);
     TextRenderingPrivate::SetFontTextureRebuiltCallback(previous);
+}
+
+// The GUI text's stored fields follow the element's, in their order, with
+// their type names and the meta flags other readers rely on.
+TEST(FontAsset, GUITextStoresItsFieldsInOrderWithTheirTypesAndFlags)
+{
+    Object* text = Object::Produce(GUIText::GetClassIDStatic());
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    text->VirtualRedirectTransfer(generate);
+    std::vector<std::tuple<std::string, std::string, uint32_t>> fields;
+    bool past = false;
+    for (TypeTreeIterator field = tree.Root().Children(); field; field = field.Next())
+    {
+        if (past)
+            fields.emplace_back(field.Name(), field.Type(), field.GetNode().m_MetaFlag & 0x200800u);
+        past = past || std::strcmp(field.Name(), "m_Enabled") == 0;
+    }
+    const std::vector<std::tuple<std::string, std::string, uint32_t>> expected = {
+        {"m_Text", "string", 0x800},         {"m_Anchor", "SInt16", 0x800},        {"m_Alignment", "SInt16", 0x800},
+        {"m_PixelOffset", "Vector2f", 0x200000}, {"m_LineSpacing", "float", 0}, {"m_TabSize", "float", 0},
+        {"m_Font", "PPtr<Font>", 0},          {"m_Material", "PPtr<Material>", 0}, {"m_FontSize", "int", 0},
+        {"m_FontStyle", "int", 0},            {"m_Color", "ColorRGBA", 0x200000},      {"m_PixelCorrect", "bool", 0},
+        {"m_RichText", "bool", 0}};
+    EXPECT_EQ(fields, expected);
+    DestroyObjectWithChecks(text, true);
 }

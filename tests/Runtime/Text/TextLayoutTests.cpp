@@ -114,6 +114,16 @@ TEST_F(TextLayoutTest, TextTallerThanTheBoxStops)
     Layout all = Lay(u"H\nH\nH", s);
     EXPECT_FALSE(all.fits);
     EXPECT_EQ(all.pass->LineStarts().size(), 3u);
+    // A tab past the wrap width ends its line the same way: the text does
+    // not fit even when layout goes on.
+    s.wrapWidth = 20;
+    for (bool goOn : {false, true})
+    {
+        s.continueWhenFull = goOn;
+        Layout tabbed = Lay(u"H\nH\tH", s);
+        EXPECT_FALSE(tabbed.fits) << goOn;
+        EXPECT_EQ(tabbed.pass->LineStarts().size(), goOn ? 3u : 2u) << goOn;
+    }
 }
 
 TEST_F(TextLayoutTest, MarkupTagsTakeNoRoomAndColourTheirText)
