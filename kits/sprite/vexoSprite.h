@@ -40,7 +40,9 @@ public:
     using SpriteChangedHandler = void (*)(void* user, vexoBaseSprite& sprite);
 
     vexoSpriteCollectionData* collection = nullptr;
-    vexoSpriteCollectionData* collectionInst = nullptr;
+    // The collection's `inst`, which may be another asset's: none once that
+    // is unloaded, and resolved again on the next use.
+    vexoLiveRef<vexoSpriteCollectionData> collectionInst;
     Color _color = Color(1, 1, 1, 1);
     Vector3 _scale = Vector3(1, 1, 1);
     int32_t _spriteId = 0;

@@ -88,40 +88,38 @@ void vexoSpriteCollectionData::OnDestroy()
         DestroyTextureInsts();
     }
     ResetPlatformData();
+    m_Life.End();
 }
 
 vexoSpriteCollectionData* vexoSpriteCollectionData::inst()
 {
-    if (platformSpecificData == nullptr)
+    vexoSpriteCollectionData* resolved = platformSpecificData.get();
+    if (resolved == nullptr)
     {
-        platformSpecificData = this;
+        resolved = this;
         if (hasPlatformData && !spriteCollectionPlatformGUIDs.empty())
         {
             const std::string& platform = vexoSystem::CurrentPlatform();
-            std::string guid;
-            for (size_t i = 0; i < spriteCollectionPlatforms.size(); ++i)
-                if (spriteCollectionPlatforms[i] == platform)
-                {
-                    guid = i < spriteCollectionPlatformGUIDs.size() ? spriteCollectionPlatformGUIDs[i] : std::string();
-                    break;
-                }
-            if (guid.empty())
-                guid = spriteCollectionPlatformGUIDs[0];
-            if (auto* loaded = static_cast<vexoSpriteCollectionData*>(vexoSystem::LoadResourceByGUID(guid)))
-                platformSpecificData = loaded;
+            const std::string& guid = vexoSystem::PlatformGUID(spriteCollectionPlatforms, spriteCollectionPlatformGUIDs);
+            auto* loaded = vexoSystem::LoadResourceByGUID<vexoSpriteCollectionData>(guid);
+            // A variant already destroyed is no variant.
+            if (loaded != nullptr && vexoLiveRef<vexoSpriteCollectionData>(loaded).get() != nullptr)
+                resolved = loaded;
             else
                 VexoLogError("vexoSpriteCollectionData '" + spriteCollectionName + "' - unable to load its collection for platform '" +
                              platform + "' (" + guid + "); using its own sprites");
         }
+        platformSpecificData = resolved;
     }
-    platformSpecificData->Init();
-    return platformSpecificData;
+    resolved->Init();
+    return resolved;
 }
 
 void vexoSpriteCollectionData::ResetPlatformData()
 {
-    if (platformSpecificData != nullptr && platformSpecificData != this)
-        platformSpecificData->ResetPlatformData();
+    vexoSpriteCollectionData* variant = platformSpecificData.get();
+    if (variant != nullptr && variant != this)
+        variant->ResetPlatformData();
     DestroyTextureInsts();
     platformSpecificData = nullptr;
     materialInsts.clear();

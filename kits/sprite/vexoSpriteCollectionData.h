@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kits/sprite/vexoLiveRef.h"
 #include "kits/sprite/vexoSpriteDefinition.h"
 
 namespace VelkoEngine
@@ -22,6 +23,8 @@ namespace VexoKit
 struct vexoCollectionEngine
 {
     VelkoEngine::Material* (*CloneMaterial)(VelkoEngine::Material* source) = nullptr;
+    // A copy never saved (hide flags DontSave), as a font makes its own.
+    VelkoEngine::Material* (*InstantiateMaterial)(VelkoEngine::Material* source) = nullptr;
     // A 4 x 4 ARGB32 texture loaded from the asset's bytes, with mip maps
     // when asked, given the filter mode.
     VelkoEngine::Texture2D* (*TextureFromPng)(VelkoEngine::TextAsset* png, bool mipMaps, int32_t filterMode) = nullptr;
@@ -73,8 +76,9 @@ public:
     bool hasPlatformData = false;
     std::vector<std::string> spriteCollectionPlatforms;
     std::vector<std::string> spriteCollectionPlatformGUIDs;
-    // The resolved instance, possibly the collection itself.
-    vexoSpriteCollectionData* platformSpecificData = nullptr;
+    // The resolved instance, possibly the collection itself. A variant is
+    // another asset's: once unloaded it reads as none and resolves again.
+    vexoLiveRef<vexoSpriteCollectionData> platformSpecificData;
 
     // The instance to use on the current platform, initialised. A variant
     // that cannot be loaded is reported and the collection itself is used.
@@ -93,7 +97,9 @@ public:
     // Unloads the atlas textures of `inst` and destroys its PNG textures.
     void UnloadTextures();
     void DestroyTextureInsts();
+    // Ends when the engine destroys the collection or the model is freed.
     void OnDestroy();
+    const vexoLife& Life() const { return m_Life; }
 
 private:
     // Name to sprite id, built on the first lookup.
@@ -101,5 +107,6 @@ private:
 
 private:
     bool m_Initialised = false;
+    vexoLife m_Life;
 };
 } // namespace VexoKit

@@ -346,6 +346,38 @@ bool ReadStoredAnimation(const uint8_t* data, size_t size, const std::string& fi
     return true;
 }
 
+namespace
+{
+void PutGlyph(StoredWriter& out, const vexoFontChar& g)
+{
+    out.Put(g.p0);
+    out.Put(g.p1);
+    out.Put(g.uv0);
+    out.Put(g.uv1);
+    out.Put(static_cast<uint8_t>(g.flipped));
+    out.PutArray(g.gradientUv);
+    out.Put(g.advance);
+    out.Put(g.channel);
+}
+
+// The bytes of a glyph without gradient coordinates.
+constexpr size_t kStoredGlyphSize = 61;
+
+void GetGlyph(StoredReader& in, vexoFontChar& g, const std::string& where)
+{
+    g.p0 = in.Get<Vector3>();
+    g.p1 = in.Get<Vector3>();
+    g.uv0 = in.Get<Vector3>();
+    g.uv1 = in.Get<Vector3>();
+    g.flipped = in.Get<uint8_t>() != 0;
+    g.gradientUv = in.GetArray<Vector2>();
+    g.advance = in.Get<float>();
+    g.channel = in.Get<int32_t>();
+    if (g.channel < 0 || g.channel > 3)
+        in.Fail(where + " is in channel " + std::to_string(g.channel));
+}
+} // namespace
+
 std::vector<uint8_t> WriteStoredFont(const vexoFontData& font)
 {
     StoredWriter out;
@@ -362,17 +394,17 @@ std::vector<uint8_t> WriteStoredFont(const vexoFontData& font)
     out.Put(font.gradientCount);
     out.Put(static_cast<uint32_t>(font.chars.size()));
     for (const vexoFontChar& g : font.chars)
-    {
-        out.Put(g.p0);
-        out.Put(g.p1);
-        out.Put(g.uv0);
-        out.Put(g.uv1);
-        out.Put(static_cast<uint8_t>(g.flipped));
-        out.PutArray(g.gradientUv);
-        out.Put(g.advance);
-        out.Put(g.channel);
-    }
+        PutGlyph(out, g);
     out.PutArray(font.kerning);
+    // The map form follows only when the font has one: older data ends here.
+    if (font.useDictionary || !font.charDictKeys.empty() || !font.charDictValues.empty())
+    {
+        out.Put(static_cast<uint8_t>(font.useDictionary));
+        out.PutArray(font.charDictKeys);
+        out.Put(static_cast<uint32_t>(font.charDictValues.size()));
+        for (const vexoFontChar& g : font.charDictValues)
+            PutGlyph(out, g);
+    }
     return out.bytes;
 }
 
@@ -391,23 +423,22 @@ bool ReadStoredFont(const uint8_t* data, size_t size, const std::string& fileNam
         read.premultipliedAlpha = in.Get<uint8_t>() != 0;
         read.textureGradients = in.Get<uint8_t>() != 0;
         read.gradientCount = in.Get<int32_t>();
-        uint32_t chars = in.Count(61);
+        uint32_t chars = in.Count(kStoredGlyphSize);
         read.chars.resize(chars);
         for (uint32_t i = 0; i < chars && !in.Failed(); ++i)
-        {
-            vexoFontChar& g = read.chars[i];
-            g.p0 = in.Get<Vector3>();
-            g.p1 = in.Get<Vector3>();
-            g.uv0 = in.Get<Vector3>();
-            g.uv1 = in.Get<Vector3>();
-            g.flipped = in.Get<uint8_t>() != 0;
-            g.gradientUv = in.GetArray<Vector2>();
-            g.advance = in.Get<float>();
-            g.channel = in.Get<int32_t>();
-            if (g.channel < 0 || g.channel > 3)
-                in.Fail("glyph " + std::to_string(i) + " is in channel " + std::to_string(g.channel));
-        }
+            GetGlyph(in, read.chars[i], "glyph " + std::to_string(i));
         read.kerning = in.GetArray<vexoFontKerning>();
+        if (!in.Failed() && in.Remaining() != 0)
+        {
+            read.useDictionary = in.Get<uint8_t>() != 0;
+            read.charDictKeys = in.GetArray<int32_t>();
+            uint32_t values = in.Count(kStoredGlyphSize);
+            read.charDictValues.resize(values);
+            for (uint32_t i = 0; i < values && !in.Failed(); ++i)
+                GetGlyph(in, read.charDictValues[i], "map glyph " + std::to_string(i));
+            if (!in.Failed() && values != read.charDictKeys.size())
+                in.Fail(std::to_string(read.charDictKeys.size()) + " map codes for " + std::to_string(values) + " glyphs");
+        }
         if (!in.Failed() && in.Remaining() != 0)
             in.Fail(std::to_string(in.Remaining()) + " bytes follow its end");
     }

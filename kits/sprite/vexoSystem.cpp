@@ -29,7 +29,7 @@ void vexoSystem::SetDefaultResourceLoader(ResourceLoader loader)
 vexoSystem* vexoSystem::inst_NoCreate()
 {
     if (s_VexoSystemInst == nullptr && s_VexoResourceLoader)
-        s_VexoSystemInst = static_cast<vexoSystem*>(s_VexoResourceLoader(assetName));
+        s_VexoSystemInst = static_cast<vexoSystem*>(s_VexoResourceLoader(assetName, typeid(vexoSystem)));
     return s_VexoSystemInst;
 }
 
@@ -73,9 +73,17 @@ const vexoAssetPlatform* vexoSystem::GetAssetPlatform(const std::string& name)
     return nullptr;
 }
 
-void* vexoSystem::LoadResourceByGUID(const std::string& guid)
+const std::string& vexoSystem::PlatformGUID(const std::vector<std::string>& platforms, const std::vector<std::string>& guids)
 {
-    return s_VexoResourceLoader ? s_VexoResourceLoader(std::string(guidPrefix) + guid) : nullptr;
+    for (size_t i = 0; i < platforms.size(); ++i)
+        if (platforms[i] == s_VexoCurrentPlatform)
+            return i < guids.size() && !guids[i].empty() ? guids[i] : guids[0];
+    return guids[0];
+}
+
+void* vexoSystem::LoadResourceByGUID(const std::string& guid, const std::type_info& kind)
+{
+    return s_VexoResourceLoader ? s_VexoResourceLoader(std::string(guidPrefix) + guid, kind) : nullptr;
 }
 
 void* vexoSystem::LoadResourceByName(const std::string& name)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace VexoKit
@@ -28,8 +29,10 @@ public:
     static constexpr const char* guidPrefix = "vexo/vexo_";
     static constexpr const char* assetName = "vexo/vexoSystem";
 
-    // Answers the object stored at a resource path, or null.
-    using ResourceLoader = std::function<void*(const std::string& path)>;
+    // Answers the object stored at a resource path, or null; `kind` is the
+    // kit class the caller takes it as (void: whatever is there), and an
+    // object of another kind answers null.
+    using ResourceLoader = std::function<void*(const std::string& path, const std::type_info& kind)>;
 
     std::vector<vexoAssetPlatform> assetPlatforms{{"1x", 1.0f}, {"2x", 2.0f}, {"4x", 4.0f}};
     std::vector<vexoResourceTocEntry> allResourceEntries;
@@ -45,7 +48,12 @@ public:
     static void SetCurrentPlatform(const std::string& name);
     static bool OverrideBuildMaterial() { return false; }
     static const vexoAssetPlatform* GetAssetPlatform(const std::string& name);
-    static void* LoadResourceByGUID(const std::string& guid);
+    // The GUID listed for the current platform; the first GUID when the
+    // platform is not listed or its GUID is empty. `guids` is not empty.
+    static const std::string& PlatformGUID(const std::vector<std::string>& platforms, const std::vector<std::string>& guids);
+    static void* LoadResourceByGUID(const std::string& guid) { return LoadResourceByGUID(guid, typeid(void)); }
+    static void* LoadResourceByGUID(const std::string& guid, const std::type_info& kind);
+    template <class T> static T* LoadResourceByGUID(const std::string& guid) { return static_cast<T*>(LoadResourceByGUID(guid, typeid(T))); }
     static void* LoadResourceByName(const std::string& name);
 };
 

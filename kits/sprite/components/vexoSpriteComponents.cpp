@@ -133,6 +133,13 @@ const bool s_CollectionEngineFilled = []
 {
     VexoKit::vexoCollectionEngine& engine = VexoKit::vexoCollectionEngine::Get();
     engine.CloneMaterial = [](VelkoEngine::Material* source) { return VelkoEngine::Material::New(source); };
+    engine.InstantiateMaterial = [](VelkoEngine::Material* source)
+    {
+        VelkoEngine::Material* copy = VelkoEngine::Material::New(source);
+        if (auto* native = NativeOf<::Object>(copy))
+            native->SetHideFlags(::Object::kDontSave);
+        return copy;
+    };
     engine.TextureFromPng = [](VelkoEngine::TextAsset* png, bool mipMaps, int32_t filterMode) -> VelkoEngine::Texture2D*
     {
         VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(4, 4, VelkoEngine::TextureFormat::ARGB32, mipMaps);

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/vexoSystem.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Resources/Resources.h"
@@ -240,18 +241,26 @@ const ScriptBehaviourRegistration<vexoEditorSpriteDataUnloader> s_VexoEditorUnlo
 
 void RegisterSystemKitScripts()
 {
-    // Platform variants of collections are vexoResource wrappers of
-    // collection components.
+    // Platform variants of collections and fonts are vexoResource wrappers
+    // of their components.
     VexoKit::vexoSystem::SetDefaultResourceLoader(
-        [](const std::string& path) -> void*
+        [](const std::string& path, const std::type_info& kind) -> void*
         {
             const size_t prefix = std::strlen(vexoSystem::guidPrefix);
             if (path.compare(0, prefix, vexoSystem::guidPrefix) != 0)
                 return nullptr;
             vexoSystem* system = vexoSystem::inst();
-            auto* collection = system != nullptr ? system->LoadResourceByGUIDImpl<vexoSpriteCollectionData>(
-                                                       Trellis::NewString(path.substr(prefix).c_str()))
-                                                 : nullptr;
+            if (system == nullptr)
+                return nullptr;
+            Trellis::ScriptString* guid = Trellis::NewString(path.substr(prefix).c_str());
+            if (kind == typeid(VexoKit::vexoFontData))
+            {
+                auto* font = system->LoadResourceByGUIDImpl<vexoFontData>(guid);
+                return font != nullptr ? font->Data() : nullptr;
+            }
+            if (kind != typeid(VexoKit::vexoSpriteCollectionData) && kind != typeid(void))
+                return nullptr;
+            auto* collection = system->LoadResourceByGUIDImpl<vexoSpriteCollectionData>(guid);
             return collection != nullptr ? collection->Data() : nullptr;
         });
 }

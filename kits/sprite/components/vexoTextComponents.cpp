@@ -34,6 +34,18 @@ std::u16string Utf16Of(Trellis::ScriptString* s)
 
 // ---- font ----------------------------------------------------------------------
 
+namespace
+{
+std::vector<std::string> TextsOf(Trellis::ScriptArrayOf<Trellis::ScriptString*>* texts)
+{
+    std::vector<std::string> out;
+    if (texts != nullptr)
+        for (size_t i = 0; i < texts->Length(); ++i)
+            out.push_back(texts->At(i) != nullptr ? Trellis::StringToUTF8(texts->At(i)) : std::string());
+    return out;
+}
+} // namespace
+
 VexoKit::vexoFontData* vexoFontData::Data()
 {
     return StoredModel(storedData, "vexoFontData", m_Data, m_ReadFailed,
@@ -43,11 +55,75 @@ VexoKit::vexoFontData* vexoFontData::Data()
                            {
                                if (!VexoKit::ReadStoredFont(bytes, size, name, data, error))
                                    return false;
+                               // The fields the component itself stores.
                                data.material = material;
                                data.materialInst = nullptr;
+                               data.fontPlatforms = TextsOf(fontPlatforms);
+                               data.fontPlatformGUIDs = TextsOf(fontPlatformGUIDs);
+                               data.hasPlatformData = hasPlatformData;
+                               data.managedFont = managedFont;
+                               data.needMaterialInstance = needMaterialInstance;
+                               data.spriteCollection = spriteCollection != nullptr ? spriteCollection->Data() : nullptr;
+                               data.largestWidth = largestWidth;
+                               data.gradientTexture = gradientTexture;
                                return true;
                            };
                        });
+}
+
+VexoKit::vexoFontData* vexoFontData::inst()
+{
+    VexoKit::vexoFontData* data = Data();
+    return data != nullptr ? data->inst() : nullptr;
+}
+
+VELKO_API(vexoFontData, void, Init, (), "Init")
+{
+    if (VexoKit::vexoFontData* data = Data())
+        data->Init();
+}
+
+VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
+{
+    if (VexoKit::vexoFontData* data = Data())
+        data->ResetPlatformData();
+}
+
+VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
+{
+    if (VexoKit::vexoFontData* data = Data())
+        data->InitDictionary();
+}
+
+void vexoFontData::OnDestroy()
+{
+    if (m_Data != nullptr)
+        m_Data->OnDestroy();
+}
+
+vexoFont::vexoFont()
+{
+    sizeDef = Trellis::New<vexoSpriteCollectionSize>();
+}
+
+VELKO_API(vexoFont, void, Upgrade, (), "Upgrade")
+{
+    VexoKit::vexoFont model;
+    model.useVexoCamera = useVexoCamera;
+    model.targetHeight = targetHeight;
+    model.targetOrthoSize = targetOrthoSize;
+    model.version = version;
+    if (sizeDef == nullptr)
+        sizeDef = Trellis::New<vexoSpriteCollectionSize>();
+    model.sizeDef = sizeDef->Model();
+    ::TrellisBehaviour* self = NativeBehaviourOf(this);
+    model.Upgrade(self != nullptr ? self->GetName() : std::string());
+    version = model.version;
+    sizeDef->type = static_cast<int32_t>(model.sizeDef.type);
+    sizeDef->orthoSize = model.sizeDef.orthoSize;
+    sizeDef->pixelsPerMeter = model.sizeDef.pixelsPerMeter;
+    sizeDef->width = model.sizeDef.width;
+    sizeDef->height = model.sizeDef.height;
 }
 
 // ---- text mesh -------------------------------------------------------------------
@@ -473,7 +549,39 @@ const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyNa
                                                                  {
                                                                      c.Field("storedData", &vexoFontData::storedData);
                                                                      c.Field("material", &vexoFontData::material);
+                                                                     c.Field("fontPlatforms", &vexoFontData::fontPlatforms);
+                                                                     c.Field("fontPlatformGUIDs", &vexoFontData::fontPlatformGUIDs);
+                                                                     c.Field("hasPlatformData", &vexoFontData::hasPlatformData);
+                                                                     c.Field("managedFont", &vexoFontData::managedFont);
+                                                                     c.Field("needMaterialInstance", &vexoFontData::needMaterialInstance);
+                                                                     c.Field("spriteCollection", &vexoFontData::spriteCollection);
+                                                                     c.Field("largestWidth", &vexoFontData::largestWidth);
+                                                                     c.Field("gradientTexture", &vexoFontData::gradientTexture);
+                                                                     AddScriptApiMethods<vexoFontData>(c);
                                                                  });
+
+const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssemblyName, "", "vexoFont",
+                                                                   [](auto& c)
+                                                                   {
+                                                                       c.Field("bmFont", &vexoFont::bmFont);
+                                                                       c.Field("material", &vexoFont::material);
+                                                                       c.Field("texture", &vexoFont::texture);
+                                                                       c.Field("gradientTexture", &vexoFont::gradientTexture);
+                                                                       c.Field("dupeCaps", &vexoFont::dupeCaps);
+                                                                       c.Field("flipTextureY", &vexoFont::flipTextureY);
+                                                                       c.Field("proxyFont", &vexoFont::proxyFont);
+                                                                       c.Field("useVexoCamera", &vexoFont::useVexoCamera);
+                                                                       c.Field("targetHeight", &vexoFont::targetHeight);
+                                                                       c.Field("targetOrthoSize", &vexoFont::targetOrthoSize);
+                                                                       c.Field("sizeDef", &vexoFont::sizeDef);
+                                                                       c.Field("gradientCount", &vexoFont::gradientCount);
+                                                                       c.Field("manageMaterial", &vexoFont::manageMaterial);
+                                                                       c.Field("loadable", &vexoFont::loadable);
+                                                                       c.Field("charPadX", &vexoFont::charPadX);
+                                                                       c.Field("data", &vexoFont::data);
+                                                                       c.Field("version", &vexoFont::version);
+                                                                       AddScriptApiMethods<vexoFont>(c);
+                                                                   });
 
 const Trellis::ClassRegistrationOf<vexoTextMeshData>
     s_VexoTextMeshDataScript(kVexoAssemblyName, "", "vexoTextMeshData",

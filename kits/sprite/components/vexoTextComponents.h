@@ -12,16 +12,57 @@
 // components (see vexoSpriteComponents.h).
 namespace VexoScripts
 {
-// A bitmap font read from the kit's stored form, drawn with `material`.
+// A bitmap font read from the kit's stored form (glyphs, kerning, sizes),
+// drawn with `material`; the component itself stores the engine references
+// and the variants by platform.
 struct vexoFontData : VelkoEngine::TrellisBehaviour
 {
     VelkoEngine::TextAsset* storedData = nullptr;
     VelkoEngine::Material* material = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* fontPlatforms = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* fontPlatformGUIDs = nullptr;
+    bool hasPlatformData = false;
+    bool managedFont = false;
+    bool needMaterialInstance = false;
+    vexoSpriteCollectionData* spriteCollection = nullptr;
+    float largestWidth = 0.0f;
+    VelkoEngine::Texture2D* gradientTexture = nullptr;
 
     VexoKit::vexoFontData* Data();
+    // The font to draw with (the model's `inst`); null without a model.
+    VexoKit::vexoFontData* inst();
+    void Init();
+    void ResetPlatformData();
+    void InitDictionary();
+    void OnDestroy();
 
     std::unique_ptr<VexoKit::vexoFontData> m_Data;
     bool m_ReadFailed = false;
+};
+
+// The source of a font's data; at run time only its version upgrade runs.
+struct vexoFont : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::TextAsset* bmFont = nullptr;
+    VelkoEngine::Material* material = nullptr;
+    VelkoEngine::Texture* texture = nullptr;
+    VelkoEngine::Texture2D* gradientTexture = nullptr;
+    bool dupeCaps = false;
+    bool flipTextureY = false;
+    bool proxyFont = false;
+    bool useVexoCamera = false;
+    int32_t targetHeight = 640;
+    float targetOrthoSize = 1.0f;
+    vexoSpriteCollectionSize* sizeDef = nullptr;
+    int32_t gradientCount = 1;
+    bool manageMaterial = false;
+    bool loadable = false;
+    int32_t charPadX = 0;
+    vexoFontData* data = nullptr;
+    int32_t version = 0;
+
+    vexoFont();
+    void Upgrade();
 };
 
 // The text mesh's stored settings, one serializable record.

@@ -126,7 +126,7 @@ private:
     void Tint();
     void AdjustBounds();
 
-    vexoFontData* m_FontInst = nullptr;
+    vexoLiveRef<vexoFontData> m_FontInst;
     std::u16string m_FormattedText;
 };
 } // namespace VexoKit

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoSystemComponents.h"
+#include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "kits/sprite/vexoSystem.h"
 #include "scripting-api/Attributes/Attributes.h"
@@ -206,6 +207,20 @@ TEST_F(KitSystemScriptFixture, ACollectionLoadsItsPlatformVariantThroughTheResou
     ASSERT_NE(variant->Data(), nullptr);
     EXPECT_EQ(split.inst(), variant->Data());
     EXPECT_EQ(split.Count(), 2);
+
+    // The variant's asset destroyed: the collection reports it and falls
+    // back on its own sprites, never reading the destroyed one.
+    std::vector<std::string> log;
+    static std::vector<std::string>* s_Log = nullptr;
+    s_Log = &log;
+    VexoKit::VexoLogSink saved = VexoKit::SetVexoLogSink([](const std::string& m) { s_Log->push_back(m); });
+    DestroyObjectWithChecks(behaviour, true);
+    EXPECT_EQ(split.platformSpecificData, nullptr);
+    EXPECT_EQ(split.Count(), 0);
+    EXPECT_EQ(split.inst(), &split);
+    EXPECT_EQ(log.size(), 1u);
+    VexoKit::SetVexoLogSink(saved);
+    s_Log = nullptr;
     split.ResetPlatformData();
 }
 
