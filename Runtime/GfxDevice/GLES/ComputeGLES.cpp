@@ -211,7 +211,7 @@ ComputeStateGLES& GfxDeviceGLES::GetComputeState()
 void GfxDeviceGLES::RestoreDrawProgram()
 {
     if (m_Program != nullptr)
-        UseProgramGLES(m_Api, m_Program->GetProgram(), false, 0);
+        UseProgramGLES(m_Api, m_Program->GetProgram(), m_Program->UsesTessellation(), m_Program->GetPatchVertices());
 }
 
 void* GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, size_t size)

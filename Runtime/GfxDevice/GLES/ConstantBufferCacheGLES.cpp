@@ -36,6 +36,14 @@ int ConstantBufferCacheGLES::FindIndex(int id, int slot, int size)
     return -1;
 }
 
+int ConstantBufferCacheGLES::FindIndexByKey(uint32_t key) const
+{
+    for (size_t i = 0; i < m_Keys.size(); ++i)
+        if (m_Keys[i] == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void ConstantBufferCacheGLES::ResetBindings()
 {
     for (Entry& entry : m_Entries)

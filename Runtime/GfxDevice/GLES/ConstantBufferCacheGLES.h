@@ -19,6 +19,8 @@ public:
     void FindOrCreate(int id, int size);
     // The entry of (id, size) or -1; a slot of 0 or more becomes its binding.
     int FindIndex(int id, int slot, int size);
+    // The entry whose (id | size << 16) is the key, or -1.
+    int FindIndexByKey(uint32_t key) const;
     void ResetBindings();
     // Stores bytes at an offset; the buffer is dirty only when they differ.
     void Update(int index, int offset, const void* data, int size);

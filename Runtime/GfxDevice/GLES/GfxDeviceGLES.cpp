@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/GpuSkinningGLES.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Platform/GL/GLSurface.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
 // Only the stage record's layout is used here: the device library does not
 // link the shader library.
@@ -330,7 +332,15 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* baseState, float alpha
     const DeviceBlendStateGLES* state = static_cast<const DeviceBlendStateGLES*>(baseState);
     if (state == nullptr)
         return;
-    if (state->sourceState.renderTargetWriteMask == 0 && state != m_NoColorWriteBlend)
+    // A target without colour storage takes no colour writes.
+    const RenderSurfaceGLES* colorSurface = m_Framebuffers != nullptr ? m_Framebuffers->GetCurrentPass().color[0] : nullptr;
+    if (colorSurface != nullptr && colorSurface->isDummy && state->sourceState.renderTargetWriteMask != 0)
+    {
+        GfxBlendDesc variant = state->sourceState;
+        variant.renderTargetWriteMask = 0;
+        state = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(variant));
+    }
+    else if (state->sourceState.renderTargetWriteMask == 0 && state != m_NoColorWriteBlend)
     {
         if (state->sourceState.alphaTest != 0)
         {
@@ -350,10 +360,30 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* baseState, float alpha
     if (state == m_CurrentBlend)
     {
         if (alphaRef != m_AlphaRef)
-            m_AlphaRef = alphaRef; // alpha testing itself needs the QCOM extension
+            ApplyAlphaTest(state, state, alphaRef);
         return;
     }
     ApplyBlend(state, alphaRef);
+}
+
+void GfxDeviceGLES::ApplyAlphaTest(const DeviceBlendStateGLES* old, const DeviceBlendStateGLES* state, float alphaRef)
+{
+    // Alpha testing itself needs the QCOM extension; shaders read the
+    // reference from the built-in parameters at the draw.
+    const uint8_t function = state->sourceState.alphaTest;
+    const bool changed = old == nullptr || old->sourceState.alphaTest != function || alphaRef != m_AlphaRef;
+    if (gGraphicsCaps.gles.hasAlphaTestQCOM && changed)
+    {
+        if (function != 0)
+        {
+            if (m_Api.glAlphaFuncQCOM != nullptr)
+                m_Api.glAlphaFuncQCOM(state->alphaFunc, alphaRef);
+            m_Api.EnableCap(kGLCapAlphaTestQCOM);
+        }
+        else
+            m_Api.DisableCap(kGLCapAlphaTestQCOM);
+    }
+    m_AlphaRef = alphaRef;
 }
 
 void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef)
@@ -390,9 +420,7 @@ void GfxDeviceGLES::ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef
                 m_Api.glBlendEquationSeparate(state->equationColor, state->equationAlpha);
         }
     }
-    if (gGraphicsCaps.gles.hasAlphaTestQCOM && m_Api.glAlphaFuncQCOM != nullptr && state->sourceState.alphaTest != 0)
-        m_Api.glAlphaFuncQCOM(state->alphaFunc, alphaRef);
-    m_AlphaRef = alphaRef;
+    ApplyAlphaTest(old, state, alphaRef);
 }
 
 namespace
@@ -567,13 +595,6 @@ void GfxDeviceGLES::SetMaterial(const GfxMaterialParams& params)
 void GfxDeviceGLES::EnableFog(const GfxFogParams& fog)
 {
     m_FogParams = fog;
-    m_BuiltinVectors[kShaderVecFFFogColor] = Vector4f(fog.color.r, fog.color.g, fog.color.b, fog.color.a);
-    // Exponential fog through exp2: e^-x = 2^(-x * log2(e)); the squared
-    // form folds its square root of log2(e) into the density.
-    const float range = fog.end - fog.start;
-    const float invRange = range != 0.0f ? 1.0f / range : 0.0f;
-    m_BuiltinVectors[kShaderVecFFFogParams] =
-        Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f, -invRange, fog.end * invRange);
 }
 
 void GfxDeviceGLES::SetLighting(bool on, bool separateSpecular, int colorMaterial)
@@ -586,6 +607,7 @@ void GfxDeviceGLES::SetLighting(bool on, bool separateSpecular, int colorMateria
 void GfxDeviceGLES::SetColor(const ColorRGBAf& color)
 {
     m_BuiltinVectors[kShaderVecFFColor] = Vector4f(color.r, color.g, color.b, color.a);
+    ImmediateColor(color.r, color.g, color.b, color.a);
 }
 
 void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
@@ -731,9 +753,10 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
 void GfxDeviceGLES::DisableLights(int firstLight)
 {
     const int first = firstLight < 0 ? 0 : firstLight;
-    if (m_FixedFunction.lightCount > first)
-        m_FixedFunction.lightCount = first;
-    for (int i = firstLight < 0 ? 0 : firstLight; i < 8; ++i)
+    const int maxLights = gGraphicsCaps.maxLights < FixedFunctionDeviceState::kMaxLights ? gGraphicsCaps.maxLights
+                                                                                       : int(FixedFunctionDeviceState::kMaxLights);
+    m_FixedFunction.lightCount = first < maxLights ? first : maxLights;
+    for (int i = first; i < 8; ++i)
     {
         m_BuiltinVectors[kShaderVecLightColor0 + i] = Vector4f();
         m_BuiltinVectors[kShaderVecLightPosition0 + i] = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
@@ -821,11 +844,20 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* program, const GpuProgramPa
     {
         m_Program = nullptr;
         m_ProgramParameters = nullptr;
+        m_ProgramValues.clear();
         m_Api.UseProgram(0);
         return;
     }
     m_Program = static_cast<GlslGpuProgramGLES*>(program);
     m_ProgramParameters = parameters;
+    // The device keeps its own copy: the caller's buffer may be reused.
+    if (parameters != nullptr && values != nullptr)
+    {
+        m_ProgramValues.assign(values, values + parameters->GetValuesSize());
+        values = m_ProgramValues.data();
+    }
+    else
+        m_ProgramValues.clear();
     m_Program->Apply(parameters, values);
     if (parameters != nullptr && values != nullptr)
     {
@@ -853,7 +885,6 @@ void GfxDeviceGLES::ApplyFixedFunction()
         if ((m_FixedFunction.lightmapTransformMask & (1u << i)) != 0)
             m_BuiltinVectors[kShaderVecFFTextureST0 + i] = m_BuiltinVectors[kShaderVecLightmapST];
     m_FixedFunction.alphaTest = m_CurrentBlend != nullptr ? m_CurrentBlend->sourceState.alphaTest : 0;
-    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
     FixedFunctionStateKey key;
     BuildFixedFunctionStateKey(m_FixedFunction, m_FogParams.mode, gGraphicsCaps.gles.hasAlphaTestQCOM, key);
     FixedFunctionProgramGLES* record = GetFixedFunctionProgram(m_Api, key, gGraphicsCaps.gles.glslVersion);
@@ -881,35 +912,108 @@ void GfxDeviceGLES::BeforeDrawCall()
     ApplyDepthTest();
     if (m_CurrentDepth->sourceState.depthWrite && m_Api.IsCapEnabled(kGLCapDepthTest))
         m_DepthHoldsFarClear = false;
-    if (m_Compute != nullptr)
-        m_Compute->barriers.Issue(m_Api);
-    if (m_Program == nullptr)
-    {
-        ApplyFixedFunction();
-        return;
-    }
     const uint32_t dirty = m_MatrixDirty;
     if ((dirty & 3) != 0)
         GetWorldViewMatrix();
-    if (m_Program != nullptr && m_Program->GetMVPLocation() >= 0 && (dirty & 7) != 0)
+    if (m_FogParams.mode > 0)
     {
-        Matrix4x4f mvp;
-        MultiplyMatrices4x4(m_Projection, m_WorldView, mvp);
-        m_Api.glUniformMatrix4fv(m_Program->GetMVPLocation(), 1, GL_FALSE, mvp.GetPtr());
+        // Exponential fog through exp2: e^-x = 2^(-x * log2(e)); the squared
+        // form folds its square root of log2(e) into the density.
+        const GfxFogParams& fog = m_FogParams;
+        m_BuiltinVectors[kShaderVecFFFogColor] = Vector4f(fog.color.r, fog.color.g, fog.color.b, fog.color.a);
+        const float range = fog.end - fog.start;
+        const bool linear = fog.mode == 1 && std::fabs(range) > 0.0001f;
+        m_BuiltinVectors[kShaderVecFFFogParams] = Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f,
+                                                           linear ? -1.0f / range : 0.0f, linear ? fog.end / range : 0.0f);
     }
-    if (m_Program != nullptr && (dirty & 3) != 0)
-    {
-        if (m_Program->GetModelViewLocation() >= 0)
-            m_Api.glUniformMatrix4fv(m_Program->GetModelViewLocation(), 1, GL_FALSE, m_WorldView.GetPtr());
-        if (m_Program->GetObjectToWorldLocation() >= 0)
-            m_Api.glUniformMatrix4fv(m_Program->GetObjectToWorldLocation(), 1, GL_FALSE, m_World.GetPtr());
-        if (m_Program->GetWorldToObjectLocation() >= 0)
+    m_BuiltinVectors[kShaderVecFFAlphaTestRef] = Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
+    if (m_Program == nullptr)
+        ApplyFixedFunction();
+    else
+        UploadBuiltinMatrices(dirty);
+    if (m_ConstantBuffers != nullptr && gGraphicsCaps.gles.hasUniformBuffers)
+        m_ConstantBuffers->Commit();
+    if (m_Compute != nullptr)
+        m_Compute->barriers.Issue(m_Api);
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
+{
+    if ((dirty & 7) == 0)
+        return;
+    // Per built-in slot: uniform location, or the offset in a constant buffer.
+    const GpuProgramParameters* parameters = m_ProgramParameters;
+    auto upload = [this, parameters](int slot, const float* matrix, bool is3x3) {
+        const BuiltinMatrixParam* param = parameters != nullptr ? &parameters->GetBuiltinMatrixParam(slot) : nullptr;
+        if (param != nullptr && param->cbKey != 0)
         {
-            Matrix4x4f inverse;
-            InvertMatrix4x4Full(m_World, inverse);
-            m_Api.glUniformMatrix4fv(m_Program->GetWorldToObjectLocation(), 1, GL_FALSE, inverse.GetPtr());
+            const int index = m_ConstantBuffers != nullptr ? m_ConstantBuffers->FindIndexByKey(uint32_t(param->cbKey)) : -1;
+            if (index < 0 || param->location < 0)
+                return;
+            if (is3x3)
+            {
+                // std140: each column of a 3x3 matrix takes four floats.
+                float columns[12] = {};
+                for (int column = 0; column < 3; ++column)
+                    std::memcpy(columns + column * 4, matrix + column * 3, sizeof(float) * 3);
+                m_ConstantBuffers->Update(index, param->location, columns, sizeof columns);
+            }
+            else
+                m_ConstantBuffers->Update(index, param->location, matrix, 64);
+            return;
         }
+        const GLint location = m_Program->GetBuiltinMatrixLocation(slot);
+        if (location < 0)
+            return;
+        if (is3x3)
+            m_Api.glUniformMatrix3fv(location, 1, GL_FALSE, matrix);
+        else
+            m_Api.glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+    };
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(m_Projection, m_WorldView, mvp);
+    upload(0, mvp.GetPtr(), false);
+    if ((dirty & 3) != 0)
+    {
+        upload(1, m_WorldView.GetPtr(), false);
+        Matrix4x4f transposed = m_WorldView;
+        transposed.Transpose();
+        upload(4, transposed.GetPtr(), false);
+        Matrix4x4f inverse;
+        InvertMatrix3x4(m_WorldView, inverse);
+        Matrix4x4f inverseTransposed = inverse;
+        inverseTransposed.Transpose();
+        upload(5, inverseTransposed.GetPtr(), false);
+        // Normals: the inverse transpose of the world-view's upper 3x3.
+        float normalMatrix[9];
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                normalMatrix[column * 3 + row] = inverse.Get(column, row);
+        upload(6, normalMatrix, true);
     }
+    if ((dirty & 1) != 0)
+    {
+        upload(2, m_World.GetPtr(), false);
+        Matrix4x4f inverse;
+        InvertMatrix3x4(m_World, inverse);
+        upload(3, inverse.GetPtr(), false);
+    }
+}
+
+void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    BeforeDrawCall();
+    m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
+}
+
+void GfxDeviceGLES::SetLineSmoothing(bool enable)
+{
+    if (!gGraphicsCaps.gles.hasPolygonMode)
+        return;
+    if (enable)
+        m_Api.EnableCap(kGLCapLineSmooth);
+    else
+        m_Api.DisableCap(kGLCapLineSmooth);
 }
 
 void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,

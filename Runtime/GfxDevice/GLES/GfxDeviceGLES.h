@@ -198,6 +198,10 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void BeforeDrawCall() override;
+    // Vertices without streams: the program makes them from their index.
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // Smooth lines, where the context has polygon modes (desktop levels).
+    void SetLineSmoothing(bool enable);
     int GetCurrentTargetWidth() const override;
     int GetCurrentTargetHeight() const override;
     // Compute kernels' constant buffers (ComputeConstantBuffersGLES.cpp).
@@ -259,8 +263,14 @@ private:
     // GL's depth test on or off for the current depth state.
     void ApplyDepthTest();
     void ApplyBlend(const DeviceBlendStateGLES* state, float alphaRef);
+    // The QCOM alpha test when its function or reference changed; the
+    // reference becomes the current one.
+    void ApplyAlphaTest(const DeviceBlendStateGLES* old, const DeviceBlendStateGLES* state, float alphaRef);
     // Draws without a program through a program generated for the state.
     void ApplyFixedFunction();
+    // The current program's built-in matrices that the dirty bits (world,
+    // view, projection) make stale.
+    void UploadBuiltinMatrices(uint32_t dirty);
     // The GL texture of a render surface, bound on unit 0 with its storage.
     // glFinish once a frame before the first upload, where the caps ask for it.
     void FinishBeforeFirstUpload();
@@ -329,6 +339,8 @@ private:
     GlslGpuProgramGLES* m_Program = nullptr;
     // The parameter table the current program was applied with.
     const GpuProgramParameters* m_ProgramParameters = nullptr;
+    // Its constant data, copied when the program was set.
+    std::vector<uint8_t> m_ProgramValues;
     ConstantBufferCacheGLES* m_ConstantBuffers = nullptr;
     void UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values);
     FixedFunctionDeviceState m_FixedFunction;

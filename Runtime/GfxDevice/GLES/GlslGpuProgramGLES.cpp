@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GlslProgramSourcesGLES.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCacheGLES.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 
 // Only the inline layout of the parameter table is read here.
@@ -16,6 +17,8 @@ namespace
 const int kStageOfSlot[5] = {0, 4, 3, 1, 2};
 } // namespace
 
+static_assert(kPerProgramBuiltinMatrixCount == 7, "one location per per-program built-in matrix");
+
 void UseProgramGLES(ApiLayerGLES& api, GLuint program, bool usesTessellation, GLint patchVertices)
 {
     if (gGraphicsCaps.gles.rebindCurrentProgram && api.IsProgramCurrent(program))
@@ -24,9 +27,10 @@ void UseProgramGLES(ApiLayerGLES& api, GLuint program, bool usesTessellation, GL
         api.glUseProgram(program);
     }
     else
-        api.UseProgram(program);
-    if (usesTessellation && api.glPatchParameteri != nullptr)
-        api.glPatchParameteri(GL_PATCH_VERTICES, patchVertices);
+        api.UseProgram(program, usesTessellation);
+    // Draws with a tessellating program are patches of this many vertices.
+    if (usesTessellation)
+        api.SetPatchVertices(patchVertices);
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* api, const std::string* shaderName) : m_Api(api)
@@ -46,10 +50,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, ApiLayerGLES* ap
     }
     UseProgramGLES(*m_Api, m_Program, UsesTessellation(), m_PatchVertices);
     ReflectUniforms(*m_Api, m_Program, m_Reflection, true, gGraphicsCaps.gles.hasUniformBuffers, gGraphicsCaps.hasComputeShaders);
-    m_MVPLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_mvp");
-    m_ObjectToWorldLocation = m_Api->glGetUniformLocation(m_Program, "_Object2World");
-    m_WorldToObjectLocation = m_Api->glGetUniformLocation(m_Program, "_World2Object");
-    m_ModelViewLocation = m_Api->glGetUniformLocation(m_Program, "glstate_matrix_modelview0");
+    for (int i = 0; i < kPerProgramBuiltinMatrixCount; ++i)
+        m_BuiltinMatrixLocations[i] = m_Api->glGetUniformLocation(m_Program, GetPerProgramBuiltinMatrixName(i));
     if (static_cast<int>(m_Reflection.textures.size()) > gGraphicsCaps.maxTexImageUnits)
     {
         PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", name);

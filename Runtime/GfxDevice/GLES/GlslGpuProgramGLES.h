@@ -19,12 +19,15 @@ public:
 
     GLuint GetProgram() const { return m_Program; }
     // Location of the model-view-projection matrix (-1: the program has none).
-    GLint GetMVPLocation() const { return m_MVPLocation; }
+    GLint GetMVPLocation() const { return m_BuiltinMatrixLocations[0]; }
     // Locations of the object's world matrix, its inverse and the model-view
     // matrix (-1 where the program has none).
-    GLint GetObjectToWorldLocation() const { return m_ObjectToWorldLocation; }
-    GLint GetWorldToObjectLocation() const { return m_WorldToObjectLocation; }
-    GLint GetModelViewLocation() const { return m_ModelViewLocation; }
+    GLint GetObjectToWorldLocation() const { return m_BuiltinMatrixLocations[2]; }
+    GLint GetWorldToObjectLocation() const { return m_BuiltinMatrixLocations[3]; }
+    GLint GetModelViewLocation() const { return m_BuiltinMatrixLocations[1]; }
+    // Location of a per-program built-in matrix by its index in the
+    // per-program matrix names (-1 where the program has none).
+    GLint GetBuiltinMatrixLocation(int index) const { return m_BuiltinMatrixLocations[index]; }
     // Location of an ordinary uniform by name.
     GLint GetUniformLocation(const char* name) const;
     // Points a sampler uniform at a texture unit; nothing when the program
@@ -61,10 +64,7 @@ private:
     bool m_MayDiscard = true, m_WritesDepth = true;
     GLint m_GeometryInputType = 0;
     GLint m_PatchVertices = 0;
-    GLint m_MVPLocation = -1;
-    GLint m_ObjectToWorldLocation = -1;
-    GLint m_WorldToObjectLocation = -1;
-    GLint m_ModelViewLocation = -1;
+    GLint m_BuiltinMatrixLocations[7] = {-1, -1, -1, -1, -1, -1, -1};
     GlslReflection m_Reflection;
     ChannelAssigns m_Channels;
     // Values are program state: one set stays until it changes.

@@ -455,5 +455,5 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
     m_Api.BindTransformFeedbackBuffer(0, 0);
     // The pass that draws next finds its own program current again.
     if (m_Program != nullptr)
-        UseProgramGLES(m_Api, m_Program->GetProgram(), false, 0);
+        UseProgramGLES(m_Api, m_Program->GetProgram(), m_Program->UsesTessellation(), m_Program->GetPatchVertices());
 }

@@ -24,12 +24,13 @@ void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
 {
     const RenderSurfaceGLES* gles = static_cast<const RenderSurfaceGLES*>(surface);
-    if (gles == nullptr)
+    // A dummy has no GL storage to name.
+    if (gles == nullptr || gles->isDummy || !gGraphicsCaps.gles.hasDebugLabel)
         return;
-    if (gles->renderbuffer != 0)
-        LabelObjectGLES(m_Api, GL_RENDERBUFFER, gles->renderbuffer, name);
-    else
+    if (gles->texture != 0)
         LabelObjectGLES(m_Api, GL_TEXTURE, gles->texture, name);
+    else
+        LabelObjectGLES(m_Api, GL_RENDERBUFFER, gles->renderbuffer, name);
 }
 
 void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* buffer, const char* name)

@@ -110,6 +110,34 @@ protected:
     }
 
     void ReadPixel(int x, int y, uint8_t out[4]) { ASSERT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, out)); }
+    void ExpectPixel(int x, int y, int r, int g, int b)
+    {
+        uint8_t pixel[4] = {};
+        ReadPixel(x, y, pixel);
+        EXPECT_EQ(pixel[0], r) << x << "," << y;
+        EXPECT_EQ(pixel[1], g) << x << "," << y;
+        EXPECT_EQ(pixel[2], b) << x << "," << y;
+    }
+    // A supported program from the text, or null (with a failure).
+    GpuProgram* MakeProgram(const char* text)
+    {
+        CreateGpuProgramOutput output;
+        GpuProgram* program = m_Device->CreateGpuProgram(text, output);
+        EXPECT_TRUE(program != nullptr && program->IsSupported());
+        if (program != nullptr && !program->IsSupported())
+        {
+            m_Device->DestroyGpuProgram(program);
+            return nullptr;
+        }
+        return program;
+    }
+    // Ends the frame and lets the program go.
+    void EndProgramFrame(GpuProgram* program)
+    {
+        m_Device->EndFrame();
+        m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+        m_Device->DestroyGpuProgram(program);
+    }
 
     GLESDeviceHarness m_Harness;
     GfxDeviceGLES* m_Device = nullptr;
@@ -1019,4 +1047,242 @@ TEST_F(GLESDeviceTest, TheFramebufferManagerSelectsAndForgetsPasses)
                                     m_Harness.surface->GetDefaultFramebuffer());
     RenderSurfaceHandle handle = color;
     m_Device->DestroyRenderSurface(handle);
+}
+
+namespace
+{
+// Every per-program built-in matrix a program may read, kept alive by the
+// position it computes.
+const char* const kBuiltinMatricesProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\nuniform mat4 glstate_matrix_modelview0;\n"
+    "uniform mat4 glstate_matrix_transpose_modelview0;\nuniform mat4 glstate_matrix_invtrans_modelview0;\n"
+    "uniform mat3 _glesNormalMatrix;\nuniform mat4 _Object2World;\nuniform mat4 _World2Object;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex + glstate_matrix_modelview0 * _glesVertex\n"
+    "  + glstate_matrix_transpose_modelview0 * _glesVertex + glstate_matrix_invtrans_modelview0 * _glesVertex\n"
+    "  + vec4(_glesNormalMatrix * _glesVertex.xyz, 0.0) + _Object2World * _glesVertex + _World2Object * _glesVertex; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n"
+    "#endif\n";
+
+std::vector<float> UniformValues(ApiLayerGLES& api, GLuint program, const char* name, int count)
+{
+    // The layer has no reading of uniform values: the entry point comes from EGL.
+    const auto getUniform = reinterpret_cast<PFNGLGETUNIFORMFVPROC>(eglGetProcAddress("glGetUniformfv"));
+    std::vector<float> values(size_t(count), -99.0f);
+    getUniform(program, api.glGetUniformLocation(program, name), values.data());
+    return values;
+}
+
+void ReadColorMask(GLboolean mask[4])
+{
+    const auto getBooleans = reinterpret_cast<PFNGLGETBOOLEANVPROC>(eglGetProcAddress("glGetBooleanv"));
+    getBooleans(GL_COLOR_WRITEMASK, mask);
+}
+
+std::vector<float> MatrixValues(const Matrix4x4f& m)
+{
+    return std::vector<float>(m.GetPtr(), m.GetPtr() + 16);
+}
+} // namespace
+
+// The draw writes each built-in matrix the program reads: world-view and its
+// transpose, inverse transpose and normal matrix after the view or world
+// changed, the world matrix and its inverse only after the world changed.
+TEST_F(GLESDeviceTest, DrawsWriteTheBuiltinMatricesTheirDirtyBitsAskFor)
+{
+    GpuProgram* program = MakeProgram(kBuiltinMatricesProgram);
+    ASSERT_NE(program, nullptr);
+    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetProgram();
+    m_Device->SetShadersThreadable(program, nullptr, nullptr);
+    Matrix4x4f view, world, projection;
+    view.Get(0, 3) = 2.0f;
+    view.Get(1, 1) = 2.0f;
+    world.Get(2, 3) = -3.0f;
+    world.Get(0, 0) = 4.0f;
+    projection.Get(3, 2) = -1.0f;
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetViewMatrix(view);
+    m_Device->SetWorldMatrix(world);
+    m_Device->BeforeDrawCall();
+
+    ApiLayerGLES& api = m_Device->GetApi();
+    Matrix4x4f worldView, mvp, transposed, inverse, inverseTransposed, worldInverse;
+    MultiplyMatrices4x4(view, world, worldView);
+    MultiplyMatrices4x4(projection, worldView, mvp);
+    transposed = worldView;
+    transposed.Transpose();
+    InvertMatrix3x4(worldView, inverse);
+    inverseTransposed = inverse;
+    inverseTransposed.Transpose();
+    InvertMatrix3x4(world, worldInverse);
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_mvp", 16), MatrixValues(mvp));
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_modelview0", 16), MatrixValues(worldView));
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_transpose_modelview0", 16), MatrixValues(transposed));
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_invtrans_modelview0", 16), MatrixValues(inverseTransposed));
+    EXPECT_EQ(UniformValues(api, name, "_Object2World", 16), MatrixValues(world));
+    EXPECT_EQ(UniformValues(api, name, "_World2Object", 16), MatrixValues(worldInverse));
+    const std::vector<float> normal = UniformValues(api, name, "_glesNormalMatrix", 9);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(normal[size_t(column * 3 + row)], inverse.Get(column, row)) << column << "," << row;
+
+    // A new view resets the world: the world pair is written again too.
+    m_Device->SetViewMatrix(Matrix4x4f());
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(UniformValues(api, name, "_Object2World", 16), MatrixValues(Matrix4x4f()));
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_modelview0", 16), MatrixValues(Matrix4x4f()));
+    // Only the projection changed: the world-view family stays as it was.
+    api.glUniformMatrix4fv(api.glGetUniformLocation(name, "glstate_matrix_modelview0"), 1, GL_FALSE, view.GetPtr());
+    m_Device->SetProjectionMatrix(Matrix4x4f());
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_modelview0", 16), MatrixValues(view));
+    EXPECT_EQ(UniformValues(api, name, "glstate_matrix_mvp", 16), MatrixValues(Matrix4x4f()));
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// Fog and alpha-test values reach the built-in parameters at the draw:
+// linear fog over a range too small to divide by fades nothing, and only
+// linear fog has the range terms.
+TEST_F(GLESDeviceTest, FogAndAlphaReferenceAreWrittenAtTheDraw)
+{
+    const struct
+    {
+        int mode;
+        float start, end;
+        float z, w;
+    } cases[] = {
+        {1, 10.0f, 20.0f, -0.1f, 2.0f},
+        {1, 5.0f, 5.00001f, 0.0f, 0.0f},
+        {2, 10.0f, 20.0f, 0.0f, 0.0f},
+        {3, 0.0f, 8.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        GfxFogParams fog;
+        fog.mode = c.mode;
+        fog.color = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+        fog.start = c.start;
+        fog.end = c.end;
+        fog.density = 2.0f;
+        m_Device->EnableFog(fog);
+        m_Device->GetBuiltinVector(kShaderVecFFFogParams) = Vector4f(-7.0f, -7.0f, -7.0f, -7.0f);
+        m_Device->BeforeDrawCall();
+        const Vector4f params = m_Device->GetBuiltinVector(kShaderVecFFFogParams);
+        EXPECT_FLOAT_EQ(params.x, 2.0f * 1.2011224f) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(params.y, 2.0f * 1.442695f) << "mode " << c.mode;
+        EXPECT_FLOAT_EQ(params.z, c.z) << "mode " << c.mode << " start " << c.start;
+        EXPECT_FLOAT_EQ(params.w, c.w) << "mode " << c.mode << " start " << c.start;
+        EXPECT_FLOAT_EQ(m_Device->GetBuiltinVector(kShaderVecFFFogColor).z, 0.75f);
+    }
+    // Fog off leaves the parameters alone.
+    m_Device->DisableFog();
+    m_Device->GetBuiltinVector(kShaderVecFFFogParams) = Vector4f(-7.0f, -7.0f, -7.0f, -7.0f);
+    GpuProgram* program = UseColorProgram();
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendDesc()), 0.375f);
+    m_Device->BeforeDrawCall();
+    EXPECT_FLOAT_EQ(m_Device->GetBuiltinVector(kShaderVecFFFogParams).x, -7.0f);
+    const Vector4f alpha = m_Device->GetBuiltinVector(kShaderVecFFAlphaTestRef);
+    EXPECT_EQ(alpha, Vector4f(0.375f, 0.375f, 0.375f, 0.375f)) << "written with a program current too";
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(program);
+}
+
+// A target without colour storage takes no colour writes, whatever the
+// blend state asks for; a real target gets the asked mask back.
+TEST_F(GLESDeviceTest, ADummyColourTargetTurnsColourWritesOff)
+{
+    RenderSurfaceHandle dummy = m_Device->CreateRenderColorSurface(0, 8, 8, 1, 1, kTexDim2D, 0, kSurfaceFlagDummy);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = dummy;
+    setup.depth = depth;
+    m_Device->SetRenderTargets(setup);
+    GfxBlendDesc alphaBlend;
+    alphaBlend.srcBlend = kBlendSrcAlpha;
+    alphaBlend.dstBlend = kBlendOneMinusSrcAlpha;
+    m_Device->SetBlendState(m_Device->CreateBlendState(alphaBlend), 0.0f);
+    m_Device->BeforeDrawCall();
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    ReadColorMask(mask);
+    EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], GL_FALSE);
+
+    RenderTargetSetup back;
+    back.colorCount = 1;
+    back.color[0] = m_Device->GetBackBufferColorSurface();
+    back.depth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetRenderTargets(back);
+    m_Device->SetBlendState(m_Device->CreateBlendState(alphaBlend), 0.0f);
+    ReadColorMask(mask);
+    EXPECT_EQ(mask[0] & mask[1] & mask[2] & mask[3], GL_TRUE);
+    m_Device->DestroyRenderSurface(dummy);
+    m_Device->DestroyRenderSurface(depth);
+}
+
+// Geometry without streams: the program makes the vertices from their
+// index, a triangle over the whole target.
+TEST_F(GLESDeviceTest, NullGeometryDrawsWhatTheProgramMakes)
+{
+    const char* const text = "!!GLES3#version 300 es\n"
+                             "#ifdef VERTEX\n"
+                             "void main() { vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);\n"
+                             "  gl_Position = vec4(p, 0.0, 1.0); }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\n"
+                             "precision mediump float;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n"
+                             "#endif\n";
+    GpuProgram* program = MakeProgram(text);
+    ASSERT_NE(program, nullptr);
+    BeginClearedFrame();
+    m_Device->SetShadersThreadable(program, nullptr, nullptr);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    ExpectPixel(60, 28, 255, 0, 255);
+    EndProgramFrame(program);
+}
+
+// A program with tessellation stages draws patches of its own size.
+TEST_F(GLESDeviceTest, ATessellatingProgramDrawsPatches)
+{
+    if (m_Device->GetApi().glPatchParameteri == nullptr)
+        GTEST_SKIP() << "the context has no tessellation";
+    const char* const text =
+        "!!GLES3#version 320 es\n"
+        "#ifdef VERTEX\n"
+        "in vec4 _glesVertex;\nin vec4 _glesColor;\nout vec4 vColor;\n"
+        "void main() { gl_Position = _glesVertex; vColor = _glesColor; }\n"
+        "#endif\n"
+        "#ifdef HULL\n"
+        "layout(vertices = 3) out;\nin vec4 vColor[];\nout vec4 tColor[];\n"
+        "void main() { gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
+        "  tColor[gl_InvocationID] = vColor[gl_InvocationID];\n"
+        "  gl_TessLevelOuter[0] = gl_TessLevelOuter[1] = gl_TessLevelOuter[2] = 1.0; gl_TessLevelInner[0] = 1.0; }\n"
+        "#endif\n"
+        "#ifdef DOMAIN\n"
+        "layout(triangles) in;\nin vec4 tColor[];\nout vec4 vColor;\n"
+        "void main() { gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position\n"
+        "  + gl_TessCoord.z * gl_in[2].gl_Position; vColor = tColor[0]; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+        "#endif\n";
+    GpuProgram* program = MakeProgram(text);
+    ASSERT_NE(program, nullptr);
+    BeginClearedFrame();
+    m_Device->SetShadersThreadable(program, nullptr, nullptr);
+    ApiLayerGLES& api = m_Device->GetApi();
+    EXPECT_TRUE(api.ProgramUsesTessellation());
+    GLint patch = 0;
+    api.glGetIntegerv(GL_PATCH_VERTICES, &patch);
+    EXPECT_EQ(patch, 3);
+    const uint8_t yellow[4] = {255, 255, 0, 255};
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, yellow);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+    ExpectPixel(32, 16, 255, 255, 0);
+    EndProgramFrame(program);
+    EXPECT_FALSE(api.ProgramUsesTessellation());
 }
