@@ -199,6 +199,10 @@ void Camera::WarnWhyHDRIsOff() const
         !gGraphicsCaps.supportsRenderTextureFormat[hdrFormat])
         WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
                             GetInstanceID());
+    if (CalculateRenderingPath() == kRenderPathDeferredShading && !gGraphicsCaps.hasMixedBitDepthMRTs)
+        WarningStringObject("HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are not available "
+                            "on this platform. This camera will render without HDR buffers.",
+                            GetInstanceID());
 }
 
 void Camera::CleanupBeforeDestroy()
@@ -977,6 +981,9 @@ bool Camera::IsHDR() const
     QualitySettings* quality = GetQualitySettingsPtr();
     const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
     const int path = CalculateRenderingPath();
+    // Deferred shading keeps HDR light in one target beside 8-bit ones.
+    if (path == kRenderPathDeferredShading && !gGraphicsCaps.hasMixedBitDepthMRTs)
+        return false;
     return antiAliasing == 0 || path == 2 || path == 3;
 }
 
@@ -1025,10 +1032,14 @@ void Camera::SetupRender(int flags)
 
     ImageEffectLists& filters = *m_ImageFilters;
     RenderTexture* target = GetTargetTexture();
+    const int path = CalculateRenderingPath();
+    const bool deferred = path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading;
     if (flags & kRenderFlagPrepareImageFilters)
     {
-        m_FiltersNeedTexture = !filters.GetAfterOpaqueFilters().empty();
-        filters.Prepare(m_FiltersNeedTexture, m_UsingHDR, target != nullptr ? target->GetAntiAliasing() : 1);
+        // The deferred paths always draw into a texture of their own.
+        m_FiltersNeedTexture = deferred || !filters.GetAfterOpaqueFilters().empty();
+        const int filterAA = target != nullptr && gGraphicsCaps.hasMultiSample && !deferred ? target->GetAntiAliasing() : 1;
+        filters.Prepare(m_FiltersNeedTexture, m_UsingHDR, filterAA);
     }
     m_StraightToBackBuffer =
         !m_FiltersNeedTexture && target == nullptr && m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor;

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -29,9 +31,43 @@ DrawBatcher::~DrawBatcher()
     Flush();
 }
 
+GfxDevice* DrawBatcher::CurrentDevice() const
+{
+    return m_Device != nullptr ? m_Device : GetGfxDevicePtr();
+}
+
+void DrawBatcher::SetVector(int propertyID, const Vector4f& value)
+{
+    const uint32_t id = uint32_t(propertyID);
+    GfxDevice* device = CurrentDevice();
+    if (device != nullptr && (id & kBuiltinTextureIdBits) == kBuiltinVectorIdBit && int(id & kBuiltinIndexMask) < kBuiltinVectorCount)
+        device->GetBuiltinVector(int(id & kBuiltinIndexMask)) = value;
+    const float words[4] = {value.x, value.y, value.z, value.w};
+    m_PendingValues.AddVector(propertyID, words);
+}
+
+void DrawBatcher::SetTexture(int propertyID, int dimension, TextureID texture)
+{
+    const uint32_t id = uint32_t(propertyID);
+    if ((id & kBuiltinTextureIdBits) == kBuiltinTextureIdBits && int(id & kBuiltinIndexMask) < kBuiltinTexEnvCount)
+        GetBuiltinTexEnv(int(id & kBuiltinIndexMask)).SetTexture(texture, dimension, nullptr, nullptr);
+    // The device reads the texture's ID from the pointer-sized slot.
+    m_PendingValues.AddTexture(propertyID, dimension, reinterpret_cast<const void*>(static_cast<uintptr_t>(texture)));
+}
+
+void DrawBatcher::ApplyPendingValues()
+{
+    if (m_PendingValues.IsEmpty())
+        return;
+    if (GfxDevice* device = CurrentDevice())
+        device->ApplyBufferedShaderValues(m_PendingValues);
+    m_PendingValues.Clear();
+}
+
 void DrawBatcher::Add(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, uint32_t transformType, int subsetIndex,
                       const ChannelAssigns& channels, bool passBatchable)
 {
+    ApplyPendingValues();
     const bool joins = passBatchable && renderer.CanBatch();
     if (!joins || !SameBatchChannels(channels, m_CurrentChannels) || renderer.GetRendererType() != m_CurrentRendererType)
     {
@@ -74,7 +110,8 @@ void DrawBatcher::Flush()
 void DrawBatcher::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, uint32_t transformType, int subsetIndex,
                                const ChannelAssigns& channels)
 {
-    if (GfxDevice* device = m_Device != nullptr ? m_Device : GetGfxDevicePtr())
+    ApplyPendingValues();
+    if (GfxDevice* device = CurrentDevice())
         device->SetWorldMatrixAndType(worldMatrix, int(transformType));
     renderer.Render(subsetIndex, channels);
 }

@@ -5,6 +5,8 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/Math/Vector4.h"
 
 class GfxDevice;
 
@@ -34,8 +36,22 @@ public:
     int GetPendingCount() const { return int(m_Instances.size()); }
     void SetUseDynamicBatching(bool use) { m_UseDynamicBatching = use; }
 
+    // Per-object built-in values changed between draws of one pass set-up:
+    // each goes into the device's built-in table at once and is buffered, so
+    // that the program in use receives it before the next draw. The caller
+    // flushes the pending batch first.
+    void SetVector(int propertyID, const Vector4f& value);
+    // A built-in texture slot; dimension 4 for a cube.
+    void SetTexture(int propertyID, int dimension, TextureID texture);
+    bool HasPendingValues() const { return !m_PendingValues.IsEmpty(); }
+    const PropertyBlock& GetPendingValues() const { return m_PendingValues; }
+
 private:
+    GfxDevice* CurrentDevice() const;
+    void ApplyPendingValues();
+
     GfxDevice* m_Device;
+    PropertyBlock m_PendingValues;
     std::vector<BatchInstance> m_Instances;
     ChannelAssigns m_CurrentChannels;
     uint8_t m_CurrentRendererType = 0;

@@ -1,8 +1,14 @@
 #include "Runtime/Camera/ForwardObjectValues.h"
 
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -16,21 +22,89 @@ bool SameVectors(const Vector4f* a, const Vector4f* b, int count)
             return false;
     return true;
 }
+
+bool SameVector3(const Vector3f& a, const Vector3f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The property ids of one probe's texture and four vectors.
+struct ProbeIDs
+{
+    int texture, hdr, boxMax, boxMin, position;
+};
+
+const ProbeIDs& GetProbeIDs(int probe)
+{
+    static const ProbeIDs ids[2] = {
+        {FastPropertyName::FindOrCreate("velko_SpecCube0"), FastPropertyName::FindOrCreate("velko_SpecCube0_HDR"),
+         FastPropertyName::FindOrCreate("velko_SpecCube0_BoxMax"), FastPropertyName::FindOrCreate("velko_SpecCube0_BoxMin"),
+         FastPropertyName::FindOrCreate("velko_SpecCube0_ProbePosition")},
+        {FastPropertyName::FindOrCreate("velko_SpecCube1"), FastPropertyName::FindOrCreate("velko_SpecCube1_HDR"),
+         FastPropertyName::FindOrCreate("velko_SpecCube1_BoxMax"), FastPropertyName::FindOrCreate("velko_SpecCube1_BoxMin"),
+         FastPropertyName::FindOrCreate("velko_SpecCube1_ProbePosition")},
+    };
+    return ids[probe];
+}
 } // namespace
 
-ForwardObjectValues::ForwardObjectValues(GfxDevice* device, RenderLoopServices& services) : m_Device(device), m_Services(services)
+bool ReflectionProbeData::operator==(const ReflectionProbeData& other) const
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const Probe &a = probes[i], &b = other.probes[i];
+        if (!SameVector3(a.center, b.center) || !SameVector3(a.extents, b.extents) || a.texture != b.texture ||
+            !SameVectors(&a.hdr, &b.hdr, 1) || !SameVectors(&a.position, &b.position, 1))
+            return false;
+    }
+    return blend == other.blend;
+}
+
+ReflectionProbeData GetDefaultReflectionProbeData()
+{
+    ReflectionProbeData data;
+    data.blend = 1.0f;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return data;
+    Object* reflection = settings->GetDefaultReflection();
+    if (reflection != nullptr && reflection->IsDerivedFrom<Texture>())
+        data.probes[0].texture = static_cast<Texture*>(reflection)->GetTextureID();
+    data.probes[0].hdr = Vector4f(settings->GetReflectionIntensity(), 1.0f, 0.0f, 0.0f);
+    return data;
+}
+
+ForwardObjectValues::ForwardObjectValues(GfxDevice* device, RenderLoopServices& services)
+    : m_Device(device), m_Services(services), m_Batcher(services.GetDrawBatcher())
 {
     const Vector4f zero(0, 0, 0, 0);
     SetLightmapScaleOffset(true, zero, zero);
     PackHarmonics(SphericalHarmonicsL2(), m_LastHarmonics);
     for (int i = 0; i < 7; ++i)
         Write(kForwardValuesSHAr + i, m_LastHarmonics[i]);
+    SendReflectionProbes(m_LastProbes);
 }
 
-void ForwardObjectValues::Write(int index, const Vector4f& value)
+void ForwardObjectValues::Write(int vectorIndex, const Vector4f& value)
 {
-    if (m_Device != nullptr)
-        m_Device->GetBuiltinVector(index) = value;
+    WriteByID(int(kBuiltinVectorIdBit | uint32_t(vectorIndex)), value);
+}
+
+void ForwardObjectValues::WriteByID(int propertyID, const Vector4f& value)
+{
+    if (m_Batcher != nullptr)
+        m_Batcher->SetVector(propertyID, value);
+    else if (m_Device != nullptr && (uint32_t(propertyID) & kBuiltinTextureIdBits) == kBuiltinVectorIdBit)
+        m_Device->GetBuiltinVector(int(uint32_t(propertyID) & kBuiltinIndexMask)) = value;
+}
+
+void ForwardObjectValues::WriteTexture(int propertyID, TextureID texture)
+{
+    const int cube = 4;
+    if (m_Batcher != nullptr)
+        m_Batcher->SetTexture(propertyID, cube, texture);
+    else if ((uint32_t(propertyID) & kBuiltinTextureIdBits) == kBuiltinTextureIdBits)
+        GetBuiltinTexEnv(int(uint32_t(propertyID) & kBuiltinIndexMask)).SetTexture(texture, cube, nullptr, nullptr);
 }
 
 void ForwardObjectValues::Flush()
@@ -80,5 +154,32 @@ bool ForwardObjectValues::SetLightProbeHarmonics(const SphericalHarmonicsL2* sh)
         m_LastHarmonics[i] = packed[i];
         Write(kForwardValuesSHAr + i, packed[i]);
     }
+    return true;
+}
+
+void ForwardObjectValues::SendReflectionProbes(const ReflectionProbeData& data)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const ReflectionProbeData::Probe& probe = data.probes[i];
+        const ProbeIDs& ids = GetProbeIDs(i);
+        const Vector3f& c = probe.center;
+        const Vector3f& e = probe.extents;
+        WriteTexture(ids.texture, probe.texture);
+        WriteByID(ids.hdr, probe.hdr);
+        WriteByID(ids.boxMax, Vector4f(c.x + e.x, c.y + e.y, c.z + e.z, 1.0f));
+        // The first probe's box carries the blend weight.
+        WriteByID(ids.boxMin, Vector4f(c.x - e.x, c.y - e.y, c.z - e.z, i == 0 ? data.blend : 1.0f));
+        WriteByID(ids.position, probe.position);
+    }
+}
+
+bool ForwardObjectValues::SetReflectionProbes(const ReflectionProbeData& data)
+{
+    if (data == m_LastProbes)
+        return false;
+    Flush();
+    m_LastProbes = data;
+    SendReflectionProbes(data);
     return true;
 }

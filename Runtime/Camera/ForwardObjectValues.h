@@ -1,38 +1,75 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
+class DrawBatcher;
 class GfxDevice;
 class RenderLoopServices;
 struct SphericalHarmonicsL2;
 
+// The two reflection probes an object blends, as the shaders take them.
+struct ReflectionProbeData
+{
+    struct Probe
+    {
+        Vector3f center = Vector3f(0, 0, 0);
+        Vector3f extents = Vector3f(0, 0, 0);
+        TextureID texture = 0;
+        Vector4f hdr = Vector4f(0, 0, 0, 0);
+        Vector4f position = Vector4f(0, 0, 0, 0);
+    };
+    Probe probes[2];
+    // The weight of the first probe.
+    float blend = 0.0f;
+
+    bool operator==(const ReflectionProbeData& other) const;
+    bool operator!=(const ReflectionProbeData& other) const { return !(*this == other); }
+};
+
+// The scene's default probe: the render settings' reflection cubemap (the
+// custom one in custom mode, else the one made from the skybox) decoded at
+// the reflection intensity, fully weighted, without a box.
+ReflectionProbeData GetDefaultReflectionProbeData();
+
 // The per-object built-in values of a forward walk that change between
-// objects sharing one pass set-up: the lightmap scale-offsets and the
-// light-probe harmonics. Each is written into the device's built-in table
-// only when it differs from what was sent last, flushing the pending batch
-// first; a true answer means the values reach the GPU only with a new pass
-// set-up. Nothing here bakes reflection probes: the scene's default (none)
-// stays bound for the whole walk.
+// objects sharing one pass set-up: the lightmap scale-offsets, the
+// light-probe harmonics and the reflection probes. Each is sent only when it
+// differs from what was sent last, flushing the pending batch first. With a
+// batcher the values are buffered and reach the program before the next
+// draw; without one they are only written into the device's built-in table
+// and reach the GPU with the next pass set-up (`BuffersValues` is false).
 class ForwardObjectValues
 {
 public:
-    // Starts by sending the neutral scale-offsets and the zero harmonics.
+    // Starts by sending the neutral scale-offsets, the zero harmonics and an
+    // empty probe record.
     ForwardObjectValues(GfxDevice* device, RenderLoopServices& services);
 
     // Neutral (1, 1, 0, 0) for both when `neutral`, else the two given.
+    // True when the values were sent.
     bool SetLightmapScaleOffset(bool neutral, const Vector4f& baked, const Vector4f& realtime);
     // Null sends the zero block (passes that take no ambient).
     bool SetLightProbeHarmonics(const SphericalHarmonicsL2* sh);
+    bool SetReflectionProbes(const ReflectionProbeData& data);
+
+    bool BuffersValues() const { return m_Batcher != nullptr; }
 
     // The seven packed vectors of a harmonics set (velko_SHAr ... velko_SHC).
     static void PackHarmonics(const SphericalHarmonicsL2& sh, Vector4f out[7]);
 
 private:
-    void Write(int index, const Vector4f& value);
+    void Write(int vectorIndex, const Vector4f& value);
+    void WriteByID(int propertyID, const Vector4f& value);
+    void WriteTexture(int propertyID, TextureID texture);
+    void SendReflectionProbes(const ReflectionProbeData& data);
     void Flush();
 
     GfxDevice* m_Device;
     RenderLoopServices& m_Services;
+    DrawBatcher* m_Batcher;
     bool m_NeutralSet = false;
     Vector4f m_LastHarmonics[7];
+    ReflectionProbeData m_LastProbes;
 };

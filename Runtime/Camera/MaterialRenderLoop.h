@@ -23,6 +23,7 @@ public:
     bool SetPass(const QueuedObject& object, int passIndex) override;
     void DrawObject(const QueuedObject& object) override;
     void FlushDraws() override;
+    DrawBatcher* GetDrawBatcher() override { return &m_Batcher; }
     void DrawSkybox(Camera& camera, int32_t materialID) override;
     void DrawDepthPasses(const CullResults& results) override;
     void DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID) override;

@@ -1171,6 +1171,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     ForwardBatchKey lastKey;
     bool lastSetUp = false;
     ForwardObjectValues objectValues(device, services);
+    // Probe blending per renderer is not there: every object reflects the
+    // scene's default.
+    const ReflectionProbeData defaultProbes = GetDefaultReflectionProbeData();
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
@@ -1184,12 +1187,15 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         const VisibleItem& item = *record.visibleNode;
         const ForwardLightBlock& block = GetForwardLightBlock(m_LightBlocks, blockOffsets[entry.objectIndex]);
         const int passType = PassTypeOf(entry);
-        // Per-object values reach the GPU with a pass set-up, so a change
-        // sets the pass up again even under an equal key.
+        // Per-object values go to the program before the next draw; without
+        // a batcher to carry them they reach it only with a pass set-up, so
+        // a change sets the pass up again even under an equal key.
         const bool noLightmap = (record.lightmapIndices & 0xFFFF) >= 0xFFFE && (record.lightmapIndices >> 16) >= 0xFFFE;
         bool valuesChanged = objectValues.SetLightmapScaleOffset(noLightmap || record.staticBatchIndex != 0, item.renderer->GetLightmapST(0),
                                                                  item.renderer->GetLightmapST(1));
         valuesChanged |= objectValues.SetLightProbeHarmonics(passType == kPassForwardBase ? &block.sh : nullptr);
+        valuesChanged |= objectValues.SetReflectionProbes(defaultProbes);
+        valuesChanged &= !objectValues.BuffersValues();
         if (passType == kPassForwardAdd)
         {
             // Drawn per light, never merged.

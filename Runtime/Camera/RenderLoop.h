@@ -11,6 +11,7 @@
 
 class Camera;
 class GfxDevice;
+class DrawBatcher;
 class RenderTexture;
 class ShadowMapCache;
 struct ForwardLightBlock;
@@ -117,6 +118,10 @@ public:
     // Draws what DrawObject held back; the loop calls it before any change
     // of pass, lights or other per-object state.
     virtual void FlushDraws() {}
+    // The batcher DrawObject hands its draws to, which also carries the
+    // per-object built-in values to the program; null when draws are not
+    // batched.
+    virtual DrawBatcher* GetDrawBatcher() { return nullptr; }
     // The sky of a camera that clears with the skybox, with its material
     // (the camera's Skybox component's, else the scene's; never 0).
     virtual void DrawSkybox(Camera& camera, int32_t materialID)

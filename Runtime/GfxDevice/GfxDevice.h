@@ -132,6 +132,9 @@ public:
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension, float mipBias) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps) = 0;
     virtual void ApplyPropertyBlock(const PropertyBlock& block) = 0;
+    // Built-in values buffered between draws of one pass set-up go to the
+    // program in use the same way as a draw's property block.
+    void ApplyBufferedShaderValues(const PropertyBlock& values) { ApplyPropertyBlock(values); }
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
     // The main-thread form of program setting; a threadable device refuses
     // it (it takes prepared values through

@@ -344,6 +344,11 @@ Object* RenderSettings::GetSkyboxMaterial() const
     return m_SkyboxMaterial.Get();
 }
 
+Object* RenderSettings::GetDefaultReflection() const
+{
+    return m_DefaultReflectionMode == 1 ? m_CustomReflection.Get() : m_GeneratedSkyboxReflection.Get();
+}
+
 RenderSettings* GetRenderSettingsPtr()
 {
     return dynamic_cast<RenderSettings*>(GetManagerFromContext(ManagerContext::kRenderSettings));

@@ -80,6 +80,10 @@ public:
     int32_t GetSkyboxMaterialInstanceID() const { return m_SkyboxMaterial.GetInstanceID(); }
     void SetSkyboxMaterialInstanceID(int32_t id);
     Object* GetSkyboxMaterial() const;
+    // The cubemap objects reflect without a probe: the custom one in custom
+    // mode (1), else the one made from the skybox; may be null.
+    Object* GetDefaultReflection() const;
+    float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     // m_Sun when it names a light, else the brightest directional light.
     Light* GetSun() const;
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Lighting/ForwardLights.h"
 
@@ -254,4 +255,94 @@ TEST_F(DrawBatcherTest, PerObjectValuesAreSentPackedAndOnlyWhenTheyChange)
     ExpectVector(device.GetBuiltinVector(60), 2, 2, 0, 0);
     EXPECT_TRUE(values.SetLightmapScaleOffset(true, Vector4f(), Vector4f()));
     ExpectVector(device.GetBuiltinVector(59), 1, 1, 0, 0);
+}
+
+// A value changed between draws of one pass set-up is in the device's table
+// at once and reaches the program in use before the next draw, then the
+// buffer is empty again.
+TEST_F(DrawBatcherTest, BufferedValuesAreAppliedBeforeTheNextDraw)
+{
+    LoggingRenderer a(log, "a", true), b(log, "b", true);
+    DrawBatcher batcher(&device);
+    const int shAr = int(0x40000000u | 61u);
+    batcher.SetVector(shAr, Vector4f(1, 2, 3, 4));
+    ExpectVector(device.GetBuiltinVector(61), 1, 2, 3, 4);
+    ASSERT_TRUE(batcher.HasPendingValues());
+    EXPECT_NE(batcher.GetPendingValues().FindVector(shAr), nullptr);
+    device.ClearLog();
+    batcher.Add(a, identity, 0, 0, PositionOnly());
+    EXPECT_EQ(device.CountLogged("ApplyPropertyBlock"), 1);
+    EXPECT_FALSE(batcher.HasPendingValues());
+    batcher.Add(b, identity, 0, 0, PositionOnly());
+    EXPECT_EQ(device.CountLogged("ApplyPropertyBlock"), 1) << "nothing pending: nothing applied";
+    batcher.Flush();
+    batcher.SetTexture(int(0xC0000000u | 19u), 4, 77);
+    batcher.RenderSingle(a, identity, 0, 0, PositionOnly());
+    EXPECT_EQ(device.CountLogged("ApplyPropertyBlock"), 2) << "a single draw applies them too";
+    EXPECT_FALSE(batcher.HasPendingValues());
+}
+
+namespace
+{
+// Services whose draws go through a batcher, as the material loop's do.
+class BatchingServices : public FlushCountingServices
+{
+public:
+    explicit BatchingServices(GfxDevice& device) : batcher(&device) {}
+    DrawBatcher* GetDrawBatcher() override { return &batcher; }
+    DrawBatcher batcher;
+};
+} // namespace
+
+// With a batcher the per-object values are buffered (no new pass set-up is
+// needed); the probe record is re-sent only when it differs, with the first
+// probe's weight in its box minimum and the textures as cubes.
+TEST_F(DrawBatcherTest, ProbeRecordsAreBufferedAndSentOnlyWhenTheyDiffer)
+{
+    BatchingServices services(device);
+    ForwardObjectValues values(&device, services);
+    EXPECT_TRUE(values.BuffersValues());
+    const int boxMin0 = FastPropertyName::FindOrCreate("velko_SpecCube0_BoxMin");
+    const int boxMax0 = FastPropertyName::FindOrCreate("velko_SpecCube0_BoxMax");
+    const int boxMin1 = FastPropertyName::FindOrCreate("velko_SpecCube1_BoxMin");
+    const int cube0 = FastPropertyName::FindOrCreate("velko_SpecCube0");
+    // It starts with the all-zero record.
+    const float* startMin = services.batcher.GetPendingValues().FindVector(boxMin0);
+    ASSERT_NE(startMin, nullptr);
+    EXPECT_EQ(startMin[3], 0.0f);
+    LoggingRenderer x(log, "x", true);
+    services.batcher.Add(x, identity, 0, 0, PositionOnly());
+    services.batcher.Flush();
+
+    ReflectionProbeData data;
+    data.probes[0].center = Vector3f(1, 2, 3);
+    data.probes[0].extents = Vector3f(1, 1, 2);
+    data.probes[0].texture = 42;
+    data.probes[1].texture = 43;
+    data.blend = 0.25f;
+    const int flushesBefore = services.flushes;
+    EXPECT_TRUE(values.SetReflectionProbes(data));
+    EXPECT_EQ(services.flushes, flushesBefore + 1);
+    const PropertyBlock& pending = services.batcher.GetPendingValues();
+    const float* min0 = pending.FindVector(boxMin0);
+    const float* max0 = pending.FindVector(boxMax0);
+    const float* min1 = pending.FindVector(boxMin1);
+    ASSERT_TRUE(min0 && max0 && min1);
+    EXPECT_EQ(std::vector<float>(min0, min0 + 4), (std::vector<float>{0, 1, 1, 0.25f}));
+    EXPECT_EQ(std::vector<float>(max0, max0 + 4), (std::vector<float>{2, 3, 5, 1}));
+    EXPECT_EQ(min1[3], 1.0f);
+    bool cubeFound = false;
+    for (int i = 0; i < pending.GetPropertyCount(); ++i)
+        if (pending.GetProperties()[i].name == cube0)
+            cubeFound = pending.GetProperties()[i].texDim == 4;
+    EXPECT_TRUE(cubeFound);
+    EXPECT_FALSE(values.SetReflectionProbes(data)) << "the same record again: no send";
+    data.probes[1].position = Vector4f(0, 0, 0, 1);
+    EXPECT_TRUE(values.SetReflectionProbes(data));
+
+    // Harmonics go through the same buffer.
+    SphericalHarmonicsL2 sh;
+    sh.Get(0, 0) = 1.0f;
+    EXPECT_TRUE(values.SetLightProbeHarmonics(&sh));
+    EXPECT_NE(services.batcher.GetPendingValues().FindVector(int(0x40000000u | 61u)), nullptr);
 }
