@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/imgui/GUIState.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Lang/DelegateChain.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 #include "scripting-api/gui/GUIContentNative.h"
@@ -121,9 +123,47 @@ Press TrackPress(int32_t id, const Rect& position)
 }
 } // namespace
 
+namespace
+{
+// Now in local time, as ticks of 100 ns since 0001-01-01.
+int64_t LocalNowTicks()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    constexpr int64_t kTicksPerSecond = 10000000;
+    constexpr int64_t kSecondsFromYearOneTo1970 = 62135596800;
+    return (int64_t(now) + int64_t(local.tm_gmtoff) + kSecondsFromYearOneTo1970) * kTicksPerSecond;
+}
+
+GenericStack* s_ScrollViewStates = nullptr;
+} // namespace
+
 float GUI::scrollStepSize = 10.0f;
 int32_t GUI::scrollControlID = 0;
 int32_t GUI::hotTextField = -1;
+int32_t GUI::scrollTroughSide = 0;
+int64_t GUI::nextScrollStepTime = LocalNowTicks();
+
+GenericStack* GUI::ScrollViewStates()
+{
+    if (s_ScrollViewStates == nullptr)
+    {
+        s_ScrollViewStates = static_cast<GenericStack*>(Trellis::New<Trellis::ScriptStack>());
+        s_ScrollViewStates->Construct();
+    }
+    return s_ScrollViewStates;
+}
+
+Material* GUI::blendMaterial()
+{
+    return reinterpret_cast<Material*>(ScriptingWrapperFor(reinterpret_cast<::Object*>(GetGUIClipMaterial())));
+}
+
+Material* GUI::blitMaterial()
+{
+    return reinterpret_cast<Material*>(ScriptingWrapperFor(reinterpret_cast<::Object*>(GetGUIBlitMaterial())));
+}
 GUISkin* GUI::s_Skin = nullptr;
 Rect GUI::s_ToolTipRect;
 int32_t GUI::boxHash = StringHash("Box");

@@ -333,11 +333,33 @@ struct GUISkin : ScriptableObject
     GUIStyle* horizontalScrollbar() { return m_horizontalScrollbar; }
     GUIStyle* horizontalScrollbarThumb() { return m_horizontalScrollbarThumb; }
     GUIStyle* verticalScrollbar() { return m_verticalScrollbar; }
+    GUIStyle* horizontalScrollbarLeftButton() { return m_horizontalScrollbarLeftButton; }
+    GUIStyle* horizontalScrollbarRightButton() { return m_horizontalScrollbarRightButton; }
     GUIStyle* verticalScrollbarThumb() { return m_verticalScrollbarThumb; }
+    GUIStyle* verticalScrollbarUpButton() { return m_verticalScrollbarUpButton; }
+    GUIStyle* verticalScrollbarDownButton() { return m_verticalScrollbarDownButton; }
     GUIStyle* scrollView() { return m_ScrollView; }
+    // Each setter stores the style and rebuilds the name cache.
     void set_box(GUIStyle* value);
     void set_button(GUIStyle* value);
+    void set_toggle(GUIStyle* value);
     void set_label(GUIStyle* value);
+    void set_textField(GUIStyle* value);
+    void set_textArea(GUIStyle* value);
+    void set_window(GUIStyle* value);
+    void set_horizontalSlider(GUIStyle* value);
+    void set_horizontalSliderThumb(GUIStyle* value);
+    void set_verticalSlider(GUIStyle* value);
+    void set_verticalSliderThumb(GUIStyle* value);
+    void set_horizontalScrollbar(GUIStyle* value);
+    void set_horizontalScrollbarThumb(GUIStyle* value);
+    void set_horizontalScrollbarLeftButton(GUIStyle* value);
+    void set_horizontalScrollbarRightButton(GUIStyle* value);
+    void set_verticalScrollbar(GUIStyle* value);
+    void set_verticalScrollbarThumb(GUIStyle* value);
+    void set_verticalScrollbarUpButton(GUIStyle* value);
+    void set_verticalScrollbarDownButton(GUIStyle* value);
+    void set_scrollView(GUIStyle* value);
     Trellis::ScriptArrayOf<GUIStyle*>* customStyles() { return m_CustomStyles; }
     void set_customStyles(Trellis::ScriptArrayOf<GUIStyle*>* value);
     GUISettings* settings() { return m_Settings; }
@@ -416,12 +438,33 @@ struct WindowFunction : Trellis::ScriptObject
 
 struct GUILayoutOption;
 
+struct GenericStack;
+
 // Controls at explicit rectangles.
 struct GUI
 {
+    // One open scroll view.
+    struct ScrollViewState : Trellis::ScriptObject
+    {
+        Rect position;
+        Rect visibleRect;
+        Rect viewRect;
+        Vector2 scrollPosition;
+        bool apply = false;
+        bool hasScrollTo = false;
+    };
+
     static float scrollStepSize;
     static int32_t scrollControlID;
     static int32_t hotTextField;
+    static int32_t scrollTroughSide;
+    // Local time of the next scroll step, in ticks of 100 ns since the year 1.
+    static int64_t nextScrollStepTime;
+    static void set_nextScrollStepTime(int64_t value) { nextScrollStepTime = value; }
+    // The stack of open scroll views, made on first use.
+    static GenericStack* ScrollViewStates();
+    static Material* blendMaterial();
+    static Material* blitMaterial();
     static GUISkin* s_Skin;
     static Rect s_ToolTipRect;
     static int32_t boxHash, repeatButtonHash, toggleHash, buttonGridHash, sliderHash, beginGroupHash, scrollviewHash;

@@ -2,6 +2,8 @@
 
 // What the script GUI classes share about their engine records; included
 // only by the script API's own sources.
+#include <string>
+
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/imgui/GUIStyle.h"
 #include "scripting-api/gui/GUI.h"
@@ -25,6 +27,8 @@ void RegisterGUIInternalCalls();
 // Hands the GUI core the script side's bracket, master event and window
 // callback (false takes them back).
 void InstallGUIScriptCallbacks(bool install);
+// The name of an event type ("MouseDown" ... "ContextClick"), else its number.
+std::string EventTypeName(int type);
 // The built-in skin: the stored resource, else the one built in code.
 GUISkin* DefaultGUISkin();
 // The next use builds or loads the built-in skin again (its textures belong

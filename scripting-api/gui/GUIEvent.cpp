@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/imgui/GUIState.h"
+#include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayout.h"
 
@@ -26,11 +27,12 @@ const char* const kEventTypeNames[] = {"MouseDown",   "MouseUp",         "MouseM
                                        "ScrollWheel", "Repaint",         "Layout",         "DragUpdated", "DragPerform", "Ignore",
                                        "Used",        "ValidateCommand", "ExecuteCommand", "DragExited",  "ContextClick"};
 
-std::string TypeName(int type)
+} // namespace
+
+std::string EventTypeName(int type)
 {
     return type >= 0 && type < int(std::size(kEventTypeNames)) ? kEventTypeNames[type] : std::to_string(type);
 }
-} // namespace
 
 // --- Event ---
 
@@ -166,6 +168,47 @@ bool Event::Equals(Trellis::ScriptObject* other)
     return false;
 }
 
+namespace
+{
+// Enumeration values as scripts print them: by name.
+std::string KeyCodeText(int32_t code)
+{
+    static const struct
+    {
+        const char* name;
+        int32_t value;
+    } kKeys[] = {
+#define VELKO_KEY_CODE_ROW(name, value) {#name, value},
+        VELKO_KEY_CODES(VELKO_KEY_CODE_ROW)
+#undef VELKO_KEY_CODE_ROW
+    };
+    for (const auto& key : kKeys)
+        if (key.value == code)
+            return key.name;
+    return std::to_string(code);
+}
+
+// A flag set: its flags' names joined by ", ", "None" for none.
+std::string ModifiersText(int32_t modifiers)
+{
+    static const char* const kNames[] = {"Shift", "Control", "Alt", "Command", "Numeric", "CapsLock", "FunctionKey"};
+    if (modifiers == 0)
+        return "None";
+    if ((modifiers & ~0x7F) != 0)
+        return std::to_string(modifiers);
+    std::string text;
+    for (int bit = 0; bit < 7; ++bit)
+    {
+        if ((modifiers & (1 << bit)) == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += kNames[bit];
+    }
+    return text;
+}
+} // namespace
+
 ScriptString* Event::ToString()
 {
     const int t = int(type());
@@ -173,22 +216,22 @@ ScriptString* Event::ToString()
     if (isKey())
     {
         if (character() == 0)
-            text = "Event:" + TypeName(t) + "   Character:\\0   Modifiers:" + std::to_string(int(modifiers())) +
-                   "   KeyCode:" + std::to_string(keyCode());
+            text = "Event:" + EventTypeName(t) + "   Character:\\0   Modifiers:" + ModifiersText(int32_t(modifiers())) +
+                   "   KeyCode:" + KeyCodeText(keyCode());
         else
-            text = "Event:" + TypeName(t) + "   Character:" + std::to_string(int(character())) +
-                   "   Modifiers:" + std::to_string(int(modifiers())) + "   KeyCode:" + std::to_string(keyCode());
+            text = "Event:" + EventTypeName(t) + "   Character:" + std::to_string(int(character())) +
+                   "   Modifiers:" + ModifiersText(int32_t(modifiers())) + "   KeyCode:" + KeyCodeText(keyCode());
     }
     else if (isMouse())
     {
         const Vector2 p = mousePosition();
-        text = "Event: " + TypeName(t) + "   Position: (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-               ") Modifiers: " + std::to_string(int(modifiers()));
+        text = "Event: " + EventTypeName(t) + "   Position: " + Trellis::StringToUTF8(p.ToString()) +
+               " Modifiers: " + ModifiersText(int32_t(modifiers()));
     }
     else if (t == kEventExecuteCommand || t == kEventValidateCommand)
-        text = "Event: " + TypeName(t) + "  \"" + Trellis::StringToUTF8(commandName()) + "\"";
+        text = "Event: " + EventTypeName(t) + "  \"" + Trellis::StringToUTF8(commandName()) + "\"";
     else
-        text = TypeName(t);
+        text = EventTypeName(t);
     return Trellis::NewString(text.c_str());
 }
 

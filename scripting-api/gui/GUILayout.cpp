@@ -212,7 +212,7 @@ void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
 std::string GUILayoutEntry::ToString()
 {
     std::ostringstream out;
-    out << std::string(size_t(std::max(0, indent)), ' ') << (IsGroup() ? "GUILayoutGroup" : "GUILayoutEntry") << "-"
+    out << std::string(size_t(std::max(0, indent)), ' ') << ClassName() << "-"
         << (m_Style != nullptr ? NativeStylePtr(m_Style)->m_Name : std::string("NULL")) << " (x:" << rect.x() << "-" << rect.xMax()
         << ", y:" << rect.y() << "-" << rect.yMax() << ")   -   W: " << minWidth << "-" << maxWidth << (stretchWidth != 0 ? "+" : "")
         << ", H: " << minHeight << "-" << maxHeight << (stretchHeight != 0 ? "+" : "");
@@ -263,12 +263,8 @@ GUILayoutEntry* GUILayoutGroup::GetNext()
     if (cursor < int32_t(entries.size()))
         return entries[size_t(cursor++)];
     const int type = GetGUIState().GetCurrentEvent().GetType();
-    static const char* const kNames[] = {"MouseDown",   "MouseUp",         "MouseMove",      "MouseDrag",   "KeyDown",     "KeyUp",
-                                         "ScrollWheel", "Repaint",         "Layout",         "DragUpdated", "DragPerform", "Ignore",
-                                         "Used",        "ValidateCommand", "ExecuteCommand", "DragExited",  "ContextClick"};
     const std::string message = "Getting control " + std::to_string(cursor) + "'s position in a group with only " +
-                                std::to_string(entries.size()) + " controls when doing " +
-                                (type >= 0 && type <= 16 ? kNames[type] : std::to_string(type)) + "\nAborting";
+                                std::to_string(entries.size()) + " controls when doing " + EventTypeName(type) + "\nAborting";
     throw Trellis::ArgumentException(message.c_str());
 }
 

@@ -33,6 +33,8 @@ struct GUILayoutEntry : GUILayoutTraced
     virtual void ApplyStyleSettings(GUIStyle* style);
     virtual void ApplyOptions(GUILayoutOptions* options);
     virtual bool IsGroup() const { return false; }
+    // The class name its debug description shows.
+    virtual const char* ClassName() const { return "GUILayoutEntry"; }
     void SetStyle(GUIStyle* style);
 
     float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
@@ -47,6 +49,7 @@ struct GUIWordWrapSizer : GUILayoutEntry
     GUIWordWrapSizer(GUIStyle* style, GUIContent* content, GUILayoutOptions* options);
     void CalcWidth() override;
     void CalcHeight() override;
+    const char* ClassName() const override { return "GUIWordWrapSizer"; }
     GUIContent* content;
     float forcedMinHeight = 0, forcedMaxHeight = 0;
 };
@@ -64,6 +67,7 @@ struct GUILayoutGroup : GUILayoutEntry
     void ApplyStyleSettings(GUIStyle* style) override;
     void ApplyOptions(GUILayoutOptions* options) override;
     bool IsGroup() const override { return true; }
+    const char* ClassName() const override { return "GUILayoutGroup"; }
 
     void Add(GUILayoutEntry* entry) { entries.push_back(entry); }
     GUILayoutEntry* GetNext();
@@ -85,6 +89,7 @@ struct GUILayoutGroup : GUILayoutEntry
 
 struct GUIScrollGroup : GUILayoutGroup
 {
+    const char* ClassName() const override { return "GUIScrollGroup"; }
     void CalcWidth() override;
     void CalcHeight() override;
     void SetHorizontal(float x, float width) override;

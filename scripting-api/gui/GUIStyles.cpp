@@ -763,21 +763,34 @@ void GUISkin::set_font(Font* value)
     Apply();
 }
 
-void GUISkin::set_box(GUIStyle* value)
-{
-    m_box = value;
-    Apply();
-}
-void GUISkin::set_button(GUIStyle* value)
-{
-    m_button = value;
-    Apply();
-}
-void GUISkin::set_label(GUIStyle* value)
-{
-    m_label = value;
-    Apply();
-}
+// Each style setter rebuilds the name cache.
+#define VELKO_GUISKIN_SETTER(accessor, field)                                                                                \
+    void GUISkin::set_##accessor(GUIStyle* value)                                                                               \
+    {                                                                                                                          \
+        field = value;                                                                                                         \
+        Apply();                                                                                                               \
+    }
+VELKO_GUISKIN_SETTER(box, m_box)
+VELKO_GUISKIN_SETTER(button, m_button)
+VELKO_GUISKIN_SETTER(toggle, m_toggle)
+VELKO_GUISKIN_SETTER(label, m_label)
+VELKO_GUISKIN_SETTER(textField, m_textField)
+VELKO_GUISKIN_SETTER(textArea, m_textArea)
+VELKO_GUISKIN_SETTER(window, m_window)
+VELKO_GUISKIN_SETTER(horizontalSlider, m_horizontalSlider)
+VELKO_GUISKIN_SETTER(horizontalSliderThumb, m_horizontalSliderThumb)
+VELKO_GUISKIN_SETTER(verticalSlider, m_verticalSlider)
+VELKO_GUISKIN_SETTER(verticalSliderThumb, m_verticalSliderThumb)
+VELKO_GUISKIN_SETTER(horizontalScrollbar, m_horizontalScrollbar)
+VELKO_GUISKIN_SETTER(horizontalScrollbarThumb, m_horizontalScrollbarThumb)
+VELKO_GUISKIN_SETTER(horizontalScrollbarLeftButton, m_horizontalScrollbarLeftButton)
+VELKO_GUISKIN_SETTER(horizontalScrollbarRightButton, m_horizontalScrollbarRightButton)
+VELKO_GUISKIN_SETTER(verticalScrollbar, m_verticalScrollbar)
+VELKO_GUISKIN_SETTER(verticalScrollbarThumb, m_verticalScrollbarThumb)
+VELKO_GUISKIN_SETTER(verticalScrollbarUpButton, m_verticalScrollbarUpButton)
+VELKO_GUISKIN_SETTER(verticalScrollbarDownButton, m_verticalScrollbarDownButton)
+VELKO_GUISKIN_SETTER(scrollView, m_ScrollView)
+#undef VELKO_GUISKIN_SETTER
 void GUISkin::set_customStyles(Trellis::ScriptArrayOf<GUIStyle*>* value)
 {
     m_CustomStyles = value;
@@ -835,7 +848,7 @@ GUIStyle* GUISkin::GetStyle(ScriptString* styleName)
         "Unable to find style '" + Trellis::StringToUTF8(styleName) + "' in skin '" + ScriptingStringToUTF8(get_name()) + "' ";
     GUIState* state = GetGUIStatePtr();
     if (state != nullptr)
-        message += std::to_string(state->GetCurrentEvent().GetType());
+        message += EventTypeName(state->GetCurrentEvent().GetType());
     ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kScriptingWarning, 0);
     return error();
 }

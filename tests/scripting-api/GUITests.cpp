@@ -23,11 +23,13 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/imgui/GUIState.h"
 #include "Runtime/imgui/GUIStyle.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Input/TouchScreenKeyboard.h"
 #include "scripting-api/gui/GUI.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayout.h"
+#include "scripting-api/gui/GUILayoutEntries.h"
 #include "scripting-api/gui/TextEditor.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/CollectorFinalizer.h"
@@ -633,6 +635,38 @@ TEST_F(GUITest, TheInternalCallsResolveByTheirScriptNamesAndAnswerAsTheCoreDoes)
     EXPECT_EQ(Trellis::StringToUTF8(GUIUtility::systemCopyBuffer()), "antlers");
 }
 
+// The debug description names the entry's own class and its style.
+TEST_F(GUITest, LayoutEntriesDescribeThemselvesByTheirClassAndStyle)
+{
+    VelkoEngine::GUIStyle* style = VelkoEngine::GUIStyle::New();
+    style->set_name(S("label"));
+    auto* plain = new VelkoEngine::GUILayoutEntry(10, 20, 5, 5, style);
+    plain->SetHorizontal(1, 10);
+    EXPECT_EQ(plain->ToString(), "GUILayoutEntry-label (x:1-11, y:0-0)   -   W: 10-20+, H: 5-5");
+    auto* wrapped = new VelkoEngine::GUIWordWrapSizer(style, VelkoEngine::GUIContent::New(), nullptr);
+    EXPECT_EQ(wrapped->ToString().rfind("GUIWordWrapSizer-label", 0), 0u);
+    auto* group = new VelkoEngine::GUILayoutGroup();
+    EXPECT_EQ(group->ToString().rfind("GUILayoutGroup-", 0), 0u);
+    delete plain;
+    delete wrapped;
+    delete group;
+}
+
+TEST_F(GUITest, TheGUIClassStartsWithItsScrollStateAndHandsOutItsMaterials)
+{
+    EXPECT_EQ(GUI::scrollStepSize, 10.0f);
+    EXPECT_EQ(GUI::hotTextField, -1);
+    EXPECT_EQ(GUI::scrollTroughSide, 0);
+    // Ticks of local time since the year 1: about 63.9e16 in 2026.
+    EXPECT_GT(GUI::nextScrollStepTime, 6.3e17);
+    EXPECT_LT(GUI::nextScrollStepTime, 6.6e17);
+    ASSERT_NE(GUI::ScrollViewStates(), nullptr);
+    EXPECT_EQ(GUI::ScrollViewStates()->get_Count(), 0);
+    EXPECT_EQ(GUI::ScrollViewStates(), GUI::ScrollViewStates());
+    EXPECT_EQ(static_cast<void*>(GUI::blendMaterial()), ScriptingWrapperFor(reinterpret_cast<::Object*>(GetGUIClipMaterial())));
+    EXPECT_EQ(static_cast<void*>(GUI::blitMaterial()), ScriptingWrapperFor(reinterpret_cast<::Object*>(GetGUIBlitMaterial())));
+}
+
 TEST_F(GUITest, StyleRecordsAreMadeCopiedAndReleasedThroughTheirInternalCalls)
 {
     using SelfCall = void (*)(VelkoEngine::GUIStyle*);
@@ -700,7 +734,15 @@ TEST_F(GUITest, EventsReadAsControlsSeeThemAndCompareByTheirKeysOrPositions)
     eb.modifiers = kModifierShift | kModifierCapsLock;
     EXPECT_TRUE(a->Equals(b));
     ea.character = 'a';
-    EXPECT_EQ(Trellis::StringToUTF8(a->ToString()), "Event:KeyDown   Character:97   Modifiers:1   KeyCode:97");
+    // Enumeration values print as their names, a flag set as its flags.
+    EXPECT_EQ(Trellis::StringToUTF8(a->ToString()), "Event:KeyDown   Character:97   Modifiers:Shift   KeyCode:A");
+    ea.character = 0;
+    ea.modifiers = kModifierShift | kModifierControl;
+    EXPECT_EQ(Trellis::StringToUTF8(a->ToString()), "Event:KeyDown   Character:\\0   Modifiers:Shift, Control   KeyCode:A");
+    ea.SetType(kEventMouseDown);
+    ea.modifiers = 0;
+    ea.mousePosition = Vector2f(5.0f, 7.5f);
+    EXPECT_EQ(Trellis::StringToUTF8(a->ToString()), "Event: MouseDown   Position: (5.0, 7.5) Modifiers: None");
     ea.SetType(kEventMouseMove);
     eb.SetType(kEventMouseDown);
     EXPECT_FALSE(a->Equals(b));
@@ -732,9 +774,18 @@ TEST_F(GUITest, SkinsFindStylesByNameInAnyCaseAndCustomStylesShadowTheBuiltIns)
     skin->set_customStyles(customs);
     EXPECT_EQ(skin->FindStyle(S("LABEL")), custom);
     EXPECT_NE(skin->m_label, custom);
+    GetGUIState().GetCurrentEvent().SetType(kEventLayout);
     EXPECT_EQ(skin->GetStyle(S("no such style")), VelkoEngine::GUISkin::error());
     EXPECT_EQ(CountConsole("Unable to find style 'no such style'"), 1);
+    // The warning names the event it happened in.
+    EXPECT_EQ(CountConsole("' Layout"), 1);
     skin->set_customStyles(saved);
+    // A style set on the skin is found by its key and named after it.
+    VelkoEngine::GUIStyle* upButton = VelkoEngine::GUIStyle::New();
+    fresh->set_verticalScrollbarUpButton(upButton);
+    EXPECT_EQ(fresh->verticalScrollbarUpButton(), upButton);
+    EXPECT_EQ(fresh->FindStyle(S("VerticalScrollbarUpButton")), upButton);
+    EXPECT_EQ(NativeStylePtr(upButton)->m_Name, "verticalscrollbarupbutton");
     // The temporary content never keeps a tooltip.
     VelkoEngine::GUIContent* temp = VelkoEngine::GUIContent::Temp(S("a"));
     temp->m_Tooltip = S("tip");
