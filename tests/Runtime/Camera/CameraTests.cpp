@@ -319,7 +319,9 @@ TEST_F(CameraTest, ExplicitTargetSurfacesGiveThePixelRectUntilTheBackBufferRetur
     RenderSurfaceBase colors[2];
     colors[0].width = colors[1].width = 64;
     colors[0].height = colors[1].height = 32;
-    RenderSurfaceBase* handles[2] = {&colors[0], &colors[1]};
+    // Twelve handles offered, so the clamp to eight is what the camera reads.
+    RenderSurfaceBase* handles[12] = {&colors[0], &colors[1], &colors[0], &colors[1], &colors[0], &colors[1],
+                                      &colors[0], &colors[1], &colors[0], &colors[1], &colors[0], &colors[1]};
     RenderSurfaceBase depth;
     camera.SetTargetBuffers(nullptr, 12, handles, &depth, nullptr);
     EXPECT_EQ(camera.GetTargetColorBufferCount(), 8) << "at most eight colour targets";
