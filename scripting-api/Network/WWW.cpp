@@ -321,14 +321,46 @@ std::string WWWTranscoder::Encode(const std::string& input, uint8_t escapeChar, 
     return output;
 }
 
+namespace
+{
+// A table's bytes, pinned for the process once made.
+ScriptingArrayPtr KeptBytes(uint32_t& handle, const std::string& bytes)
+{
+    if (handle == 0)
+        handle = Trellis::NewPinnedHandle(NewScriptBytes(bytes));
+    return static_cast<ScriptingArrayPtr>(Trellis::GetHandleTarget(handle));
+}
+uint32_t s_UpperHexHandle = 0, s_LowerHexHandle = 0, s_URLForbiddenHandle = 0, s_QPForbiddenHandle = 0;
+} // namespace
+
+ScriptingArrayPtr WWWTranscoder::ucHexChars()
+{
+    return KeptBytes(s_UpperHexHandle, kUpperHex);
+}
+
+ScriptingArrayPtr WWWTranscoder::lcHexChars()
+{
+    return KeptBytes(s_LowerHexHandle, kLowerHex);
+}
+
+ScriptingArrayPtr WWWTranscoder::urlForbidden()
+{
+    return KeptBytes(s_URLForbiddenHandle, kURLForbidden);
+}
+
+ScriptingArrayPtr WWWTranscoder::qpForbidden()
+{
+    return KeptBytes(s_QPForbiddenHandle, kQPForbidden);
+}
+
 std::string WWWTranscoder::URLEncode(const std::string& input)
 {
-    return Encode(input, '%', '+', kURLForbidden, false);
+    return Encode(input, urlEscapeChar, urlSpace, kURLForbidden, false);
 }
 
 std::string WWWTranscoder::QPEncode(const std::string& input)
 {
-    return Encode(input, '=', '_', kQPForbidden, true);
+    return Encode(input, qpEscapeChar, qpSpace, kQPForbidden, true);
 }
 
 VELKO_API_METHOD_ROW(WWWTranscoder, "Byte2Hex", &WWWTranscoder::Byte2Hex)

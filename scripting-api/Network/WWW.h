@@ -76,6 +76,16 @@ struct WWW : Trellis::ScriptObject
 // The encodings of a form, on bytes.
 struct WWWTranscoder
 {
+    static constexpr uint8_t urlEscapeChar = '%';
+    static constexpr uint8_t urlSpace = '+';
+    static constexpr uint8_t qpEscapeChar = '=';
+    static constexpr uint8_t qpSpace = '_';
+    // The encodings' tables as byte arrays, made on first use and kept.
+    static ScriptingArrayPtr ucHexChars();
+    static ScriptingArrayPtr lcHexChars();
+    static ScriptingArrayPtr urlForbidden();
+    static ScriptingArrayPtr qpForbidden();
+
     static ScriptingArrayPtr Byte2Hex(uint8_t b, ScriptingArrayPtr hexChars);
     // Lower-case hex digits; a space becomes '+'.
     static ScriptingArrayPtr URLEncode(ScriptingArrayPtr input);

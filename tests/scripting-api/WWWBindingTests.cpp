@@ -101,6 +101,18 @@ TEST_F(WWWBindingTest, URLEncodingWritesLowerCaseHexAndQuotedPrintableUpperCase)
     EXPECT_TRUE(WWWTranscoder::ByteArrayContains(NewScriptBytes("xyz"), 'y'));
     EXPECT_FALSE(WWWTranscoder::SevenBitClean(NewScriptBytes("tab\t")));
     EXPECT_TRUE(WWWTranscoder::SevenBitClean(ScriptingStringNew("plain text")));
+    // The tables a script encodes with by hand give the same results.
+    EXPECT_EQ(ScriptBytes(WWWTranscoder::ucHexChars()), "0123456789ABCDEF");
+    EXPECT_EQ(ScriptBytes(WWWTranscoder::lcHexChars()), "0123456789abcdef");
+    EXPECT_EQ(ScriptBytes(WWWTranscoder::urlForbidden()).size(), 25u);
+    EXPECT_EQ(ScriptBytes(WWWTranscoder::qpForbidden()), "&;=?\"'%+_");
+    EXPECT_EQ(WWWTranscoder::ucHexChars(), WWWTranscoder::ucHexChars());
+    EXPECT_EQ(ScriptBytes(WWWTranscoder::Encode(NewScriptBytes("a =b"), WWWTranscoder::qpEscapeChar, WWWTranscoder::qpSpace,
+                                                WWWTranscoder::qpForbidden(), true)),
+              "a_=3Db");
+    EXPECT_EQ(ScriptBytes(WWWTranscoder::Encode(NewScriptBytes("@ x"), WWWTranscoder::urlEscapeChar, WWWTranscoder::urlSpace,
+                                                WWWTranscoder::urlForbidden(), false)),
+              "%40+x");
 }
 
 TEST_F(WWWBindingTest, AFormBuildsItsBodyAndContentType)
