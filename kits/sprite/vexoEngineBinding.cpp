@@ -18,8 +18,12 @@ void ApplyToEngineMesh(const vexoMeshBuffers& buffers, Mesh& mesh)
         mesh.SetUV(0, reinterpret_cast<const Vector2f*>(buffers.uv.data()), n);
     if (buffers.colors.size() == n)
         mesh.SetColors32(reinterpret_cast<const ColorRGBA32*>(buffers.colors.data()), n);
+    if (buffers.uv2.size() == n && n > 0)
+        mesh.SetUV(1, reinterpret_cast<const Vector2f*>(buffers.uv2.data()), n);
     if (buffers.normals.size() == n && n > 0)
         mesh.SetNormals(reinterpret_cast<const Vector3f*>(buffers.normals.data()), n);
+    if (buffers.tangents.size() == n && n > 0)
+        mesh.SetTangents(reinterpret_cast<const Vector4f*>(buffers.tangents.data()), n);
     // Indices past the vertices would be refused by the mesh: none are written.
     mesh.SetTriangles(reinterpret_cast<const uint32_t*>(buffers.triangles.data()), static_cast<uint32_t>(buffers.triangles.size()), 0);
     Vector3 c = buffers.bounds.center(), e = buffers.bounds.extents();

@@ -18,6 +18,9 @@ struct vexoMeshBuffers
     std::vector<Vector3> normals;
     std::vector<Vector4> tangents;
     std::vector<Vector2> uv;
+    // Second texture coordinates (a text's gradients): `Clear` keeps them,
+    // their owner sizes them; given to the mesh when one per vertex.
+    std::vector<Vector2> uv2;
     std::vector<Color32> colors;
     std::vector<int32_t> triangles;
     Bounds bounds;

@@ -14,6 +14,7 @@
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/ScriptApi.h"
 
@@ -299,6 +300,45 @@ VELKO_API(vexoTextMesh, void, set_text, (Trellis::ScriptString * value), "set_te
     m_Model.set_text(Utf16Of(value));
 }
 
+VELKO_API(vexoTextMesh, vexoFontData*, font, (), "get_font")
+{
+    UpgradeData();
+    return Record().font;
+}
+
+VELKO_API(vexoTextMesh, void, set_font, (vexoFontData * value), "set_font")
+{
+    UpgradeData();
+    Record().font = value;
+    m_Model.set_font(value != nullptr ? value->Data() : nullptr);
+    PushMesh();
+}
+
+// A setter of the record's field and the model's, after the upgrade.
+#define VEXO_TEXT_PROPERTY(Type, name, field, scriptName, toModel)                                                                     \
+    VELKO_API(vexoTextMesh, Type, name, (), "get_" scriptName)                                                                          \
+    {                                                                                                                                  \
+        UpgradeData();                                                                                                                 \
+        return Record().field;                                                                                                         \
+    }                                                                                                                                  \
+    VELKO_API(vexoTextMesh, void, set_##name, (Type value), "set_" scriptName)                                                       \
+    {                                                                                                                                  \
+        UpgradeData();                                                                                                                 \
+        toModel;                                                                                                                       \
+        Record().field = value;                                                                                                        \
+    }
+
+VEXO_TEXT_PROPERTY(bool, formatting, formatting, "formatting", m_Model.set_formatting(value))
+VEXO_TEXT_PROPERTY(int32_t, wordWrapWidth, wordWrapWidth, "wordWrapWidth", m_Model.set_wordWrapWidth(value))
+VEXO_TEXT_PROPERTY(bool, useGradient, useGradient, "useGradient", m_Model.set_useGradient(value))
+VEXO_TEXT_PROPERTY(int32_t, anchor, anchor, "anchor", m_Model.set_anchor(static_cast<VelkoEngine::TextAnchor>(value)))
+VEXO_TEXT_PROPERTY(bool, kerning, kerning, "kerning", m_Model.set_kerning(value))
+VEXO_TEXT_PROPERTY(bool, inlineStyling, inlineStyling, "inlineStyling", m_Model.set_inlineStyling(value))
+VEXO_TEXT_PROPERTY(int32_t, maxChars, maxChars, "maxChars", m_Model.set_maxChars(value))
+VEXO_TEXT_PROPERTY(float, Spacing, spacing, "Spacing", m_Model.set_Spacing(value))
+VEXO_TEXT_PROPERTY(float, LineSpacing, lineSpacing, "LineSpacing", m_Model.set_LineSpacing(value))
+#undef VEXO_TEXT_PROPERTY
+
 VELKO_API(vexoTextMesh, VelkoEngine::Color, color, (), "get_color")
 {
     UpgradeData();
@@ -312,6 +352,25 @@ VELKO_API(vexoTextMesh, void, set_color, (const VelkoEngine::Color& value), "set
     m_Model.set_color(value);
 }
 
+VELKO_API(vexoTextMesh, VelkoEngine::Color, color2, (), "get_color2")
+{
+    UpgradeData();
+    return m_Model.data.color2;
+}
+
+VELKO_API(vexoTextMesh, void, set_color2, (const VelkoEngine::Color& value), "set_color2")
+{
+    UpgradeData();
+    Record().color2 = value;
+    m_Model.set_color2(value);
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Vector3, scale, (), "get_scale")
+{
+    UpgradeData();
+    return m_Model.data.scale;
+}
+
 VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "set_scale")
 {
     UpgradeData();
@@ -319,16 +378,126 @@ VELKO_API(vexoTextMesh, void, set_scale, (const VelkoEngine::Vector3& value), "s
     m_Model.set_scale(value);
 }
 
-VELKO_API(vexoTextMesh, void, set_maxChars, (int32_t value), "set_maxChars")
+VELKO_API(vexoTextMesh, int32_t, textureGradient, (), "get_textureGradient")
 {
     UpgradeData();
-    Record().maxChars = value;
-    m_Model.set_maxChars(value);
+    return Record().textureGradient;
+}
+
+VELKO_API(vexoTextMesh, void, set_textureGradient, (int32_t value), "set_textureGradient")
+{
+    UpgradeData();
+    m_Model.set_textureGradient(value);
+    Record().textureGradient = m_Model.data.textureGradient;
+}
+
+VELKO_API(vexoTextMesh, int32_t, SortingOrder, (), "get_SortingOrder")
+{
+    return m_Model.SortingOrder();
+}
+
+VELKO_API(vexoTextMesh, void, set_SortingOrder, (int32_t value), "set_SortingOrder")
+{
+    m_Model.SetSortingOrder(value);
+    Record().renderLayer = m_Model.data.renderLayer;
+    PushMesh();
+}
+
+VELKO_API(vexoTextMesh, Trellis::ScriptString*, FormattedText, (), "get_FormattedText")
+{
+    UpgradeData();
+    const std::u16string& formatted = m_Model.FormattedText();
+    return Trellis::NewStringUTF16(formatted.data(), formatted.size());
+}
+
+VELKO_API(vexoTextMesh, bool, useInlineStyling, (), "get_useInlineStyling")
+{
+    UpgradeData();
+    return m_Model.useInlineStyling();
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Renderer*, CachedRenderer, (), "get_CachedRenderer")
+{
+    if (_cachedRenderer == nullptr)
+        _cachedRenderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(this);
+    return _cachedRenderer;
 }
 
 VELKO_API(vexoTextMesh, void, Commit, (), "Commit")
 {
     m_Model.Commit();
+}
+
+VELKO_API(vexoTextMesh, void, DoNotUse__CommitInternal, (), "DoNotUse__CommitInternal")
+{
+    m_Model.DoNotUse__CommitInternal();
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::Init)))
+void vexoTextMesh::Init()
+{
+    m_Model.Init();
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoTextMesh, "Init", (static_cast<void (vexoTextMesh::*)(bool)>(&vexoTextMesh::Init)))
+void vexoTextMesh::Init(bool force)
+{
+    m_Model.Init(force);
+    PushMesh();
+}
+
+VELKO_API(vexoTextMesh, void, ForceBuild, (), "ForceBuild")
+{
+    m_Model.ForceBuild();
+    PushMesh();
+}
+
+VELKO_API(vexoTextMesh, bool, UsesSpriteCollection, (vexoSpriteCollectionData * spriteCollection), "UsesSpriteCollection")
+{
+    return m_Model.UsesSpriteCollection(spriteCollection != nullptr ? spriteCollection->Data() : nullptr);
+}
+
+VELKO_API(vexoTextMesh, void, UpdateMaterial, (), "UpdateMaterial")
+{
+    m_Model.UpdateMaterial();
+    PushMesh();
+}
+
+VELKO_API_ROW(vexoTextMesh, "FormatText", (static_cast<void (vexoTextMesh::*)()>(&vexoTextMesh::FormatText)))
+void vexoTextMesh::FormatText()
+{
+    m_Model.FormatText();
+}
+
+VELKO_API_ROW(vexoTextMesh, "FormatText",
+              (static_cast<Trellis::ScriptString* (vexoTextMesh::*)(Trellis::ScriptString*)>(&vexoTextMesh::FormatText)))
+Trellis::ScriptString* vexoTextMesh::FormatText(Trellis::ScriptString* source)
+{
+    const std::u16string formatted = m_Model.FormatText(Utf16Of(source));
+    return Trellis::NewStringUTF16(formatted.data(), formatted.size());
+}
+
+VELKO_API(vexoTextMesh, int32_t, NumTotalCharacters, (), "NumTotalCharacters")
+{
+    return m_Model.NumTotalCharacters();
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Vector2, GetMeshDimensionsForString, (Trellis::ScriptString * str), "GetMeshDimensionsForString")
+{
+    return m_Model.GetMeshDimensionsForString(Utf16Of(str));
+}
+
+VELKO_API(vexoTextMesh, VelkoEngine::Bounds, GetEstimatedMeshBoundsForString, (Trellis::ScriptString * str),
+          "GetEstimatedMeshBoundsForString")
+{
+    return m_Model.GetEstimatedMeshBoundsForString(Utf16Of(str));
+}
+
+VELKO_API(vexoTextMesh, int32_t, GetInlineStyleCommandLength, (int32_t inlineChar), "GetInlineStyleCommandLength")
+{
+    return VexoKit::vexoTextMesh::GetInlineStyleCommandLength(static_cast<char16_t>(inlineChar));
 }
 
 VELKO_API(vexoTextMesh, void, MakePixelPerfect, (), "MakePixelPerfect")
@@ -633,6 +802,7 @@ const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemb
                                                                          c.Field("_wordWrapWidth", &vexoTextMesh::_wordWrapWidth);
                                                                          c.Field("spacing", &vexoTextMesh::spacing);
                                                                          c.Field("lineSpacing", &vexoTextMesh::lineSpacing);
+                                                                         c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                                                          AddScriptApiMethods<vexoTextMesh>(c);
                                                                      });
 

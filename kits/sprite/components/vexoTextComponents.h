@@ -111,17 +111,63 @@ struct vexoTextMesh : VelkoEngine::TrellisBehaviour
     float spacing = 0.0f;
     float lineSpacing = 0.0f;
 
+    // The engine's mesh filter and renderer, looked up once.
+    VelkoEngine::MeshFilter* meshFilter = nullptr;
+    VelkoEngine::Renderer* _cachedRenderer = nullptr;
+
     void UpgradeData();
 
     Trellis::ScriptString* text();
     void set_text(Trellis::ScriptString* value);
+    vexoFontData* font();
+    void set_font(vexoFontData* value);
+    bool formatting();
+    void set_formatting(bool value);
+    int32_t wordWrapWidth();
+    void set_wordWrapWidth(int32_t value);
     VelkoEngine::Color color();
     void set_color(const VelkoEngine::Color& value);
+    VelkoEngine::Color color2();
+    void set_color2(const VelkoEngine::Color& value);
+    bool useGradient();
+    void set_useGradient(bool value);
+    int32_t anchor();
+    void set_anchor(int32_t value);
+    VelkoEngine::Vector3 scale();
     void set_scale(const VelkoEngine::Vector3& value);
-    void MakePixelPerfect();
+    bool kerning();
+    void set_kerning(bool value);
+    int32_t maxChars();
     void set_maxChars(int32_t value);
+    int32_t textureGradient();
+    void set_textureGradient(int32_t value);
+    bool inlineStyling();
+    void set_inlineStyling(bool value);
+    float Spacing();
+    void set_Spacing(float value);
+    float LineSpacing();
+    void set_LineSpacing(float value);
+    int32_t SortingOrder();
+    void set_SortingOrder(int32_t value);
+    Trellis::ScriptString* FormattedText();
+    bool useInlineStyling();
+    VelkoEngine::Renderer* CachedRenderer();
+
+    void MakePixelPerfect();
     void Commit();
+    void DoNotUse__CommitInternal();
+    void Init();
+    void Init(bool force);
+    void ForceBuild();
+    bool UsesSpriteCollection(vexoSpriteCollectionData* spriteCollection);
+    void UpdateMaterial();
+    void FormatText();
+    Trellis::ScriptString* FormatText(Trellis::ScriptString* source);
+    int32_t NumTotalCharacters();
     int32_t NumDrawnCharacters();
+    VelkoEngine::Vector2 GetMeshDimensionsForString(Trellis::ScriptString* str);
+    VelkoEngine::Bounds GetEstimatedMeshBoundsForString(Trellis::ScriptString* str);
+    static int32_t GetInlineStyleCommandLength(int32_t inlineChar);
 
     void Awake();
     void LateUpdate();

@@ -7,8 +7,6 @@ namespace VexoKit
 {
 namespace
 {
-vexoTextGeomGen::GeomData s_TextGeomTmpData;
-
 float KerningAmount(const vexoFontData& font, char16_t a, char16_t b)
 {
     for (const vexoFontKerning& k : font.kerning)
@@ -29,6 +27,7 @@ int HexDigit(char16_t c)
 }
 } // namespace
 
+vexoTextGeomGen::GeomData vexoTextGeomGen::tmpData;
 const Color32 vexoTextGeomGen::channelSelectColors[4] = {Color32(0, 0, 255, 0), Color32(0, 255, 0, 0), Color32(255, 0, 0, 0),
                                                          Color32(0, 0, 0, 255)};
 const Color32 vexoTextGeomGen::errorColor = Color32(255, 0, 255, 255);
@@ -40,10 +39,10 @@ int vexoTextGeomGen::curGradientCount = 1;
 vexoTextGeomGen::GeomData& vexoTextGeomGen::Data(const vexoTextMeshData& textMeshData, const vexoFontData& fontInst,
                                                  const std::u16string& formattedText)
 {
-    s_TextGeomTmpData.textMeshData = &textMeshData;
-    s_TextGeomTmpData.fontInst = &fontInst;
-    s_TextGeomTmpData.formattedText = formattedText;
-    return s_TextGeomTmpData;
+    tmpData.textMeshData = &textMeshData;
+    tmpData.fontInst = &fontInst;
+    tmpData.formattedText = formattedText;
+    return tmpData;
 }
 
 int vexoTextGeomGen::MaxChars(const GeomData& geomData)

@@ -46,6 +46,8 @@ public:
         std::u16string formattedText;
     };
 
+    // The one record `Data` fills and returns.
+    static GeomData tmpData;
     static const Color32 channelSelectColors[4];
     static const Color32 errorColor;
     static Color32 meshTopColor;

@@ -58,27 +58,56 @@ void vexoTextMesh::set_font(vexoFontData* value)
     data.font = value;
     if (value == nullptr)
         return;
-    m_FontInst = value->inst();
+    _fontInst = value->inst();
     SetNeedUpdate(UpdateText);
-    mesh.material = m_FontInst->materialInst;
+    UpdateMaterial();
+}
+
+void vexoTextMesh::UpdateMaterial()
+{
+    vexoFontData* font = _fontInst.get();
+    if (font != nullptr && mesh.material != font->materialInst)
+    {
+        mesh.material = font->materialInst;
+        ++mesh.materialWrites;
+    }
+}
+
+void vexoTextMesh::ForceBuild()
+{
+    if (data.font != nullptr)
+    {
+        _fontInst = data.font->inst();
+        UpdateMaterial();
+    }
+    Init(true);
+}
+
+bool vexoTextMesh::UsesSpriteCollection(const vexoSpriteCollectionData* collection) const
+{
+    if (data.font == nullptr || data.font->spriteCollection.get() == nullptr)
+        return true;
+    return data.font->spriteCollection.get() == collection;
+}
+
+void vexoTextMesh::set_Spacing(float value)
+{
+    ChangeText(data.spacing, value);
+}
+
+void vexoTextMesh::set_LineSpacing(float value)
+{
+    ChangeText(data.lineSpacing, value);
 }
 
 void vexoTextMesh::set_formatting(bool value)
 {
-    if (value != data.formatting)
-    {
-        data.formatting = value;
-        SetNeedUpdate(UpdateText);
-    }
+    ChangeText(data.formatting, value);
 }
 
 void vexoTextMesh::set_wordWrapWidth(int value)
 {
-    if (value != data.wordWrapWidth)
-    {
-        data.wordWrapWidth = value;
-        SetNeedUpdate(UpdateText);
-    }
+    ChangeText(data.wordWrapWidth, value);
 }
 
 void vexoTextMesh::set_textureGradient(int value)
@@ -99,19 +128,19 @@ void vexoTextMesh::SetSortingOrder(int value)
 
 void vexoTextMesh::InitInstance()
 {
-    if (m_FontInst == nullptr && data.font != nullptr)
-        m_FontInst = data.font->inst();
+    if (_fontInst == nullptr && data.font != nullptr)
+        _fontInst = data.font->inst();
 }
 
 void vexoTextMesh::Awake()
 {
     if (data.font != nullptr)
-        m_FontInst = data.font->inst();
+        _fontInst = data.font->inst();
     updateFlags = UpdateBuffers;
     if (data.font != nullptr)
     {
         Init();
-        mesh.material = m_FontInst->materialInst;
+        UpdateMaterial();
     }
     updateFlags = UpdateNone;
 }
@@ -120,7 +149,7 @@ void vexoTextMesh::Tint()
 {
     Color32 top(data.color);
     Color32 bottom(data.useGradient ? data.color2 : data.color);
-    bool premul = m_FontInst != nullptr && m_FontInst->premultipliedAlpha;
+    bool premul = _fontInst != nullptr && _fontInst->premultipliedAlpha;
     size_t n = std::min(untintedColors.size(), mesh.colors.size());
     for (size_t i = 0; i < n; ++i)
     {
@@ -154,11 +183,11 @@ void vexoTextMesh::Init(bool force)
 
 void vexoTextMesh::Init()
 {
-    if (m_FontInst == nullptr || ((updateFlags & UpdateBuffers) == 0 && !mesh.vertices.empty()))
+    if (_fontInst == nullptr || ((updateFlags & UpdateBuffers) == 0 && !mesh.vertices.empty()))
         return;
-    m_FontInst->InitDictionary();
+    _fontInst->InitDictionary();
     FormatText();
-    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *m_FontInst, m_FormattedText);
+    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *_fontInst, _formattedText);
     int nv = 0, ni = 0;
     vexoTextGeomGen::GetTextMeshGeomDesc(nv, ni, g);
     mesh.Clear();
@@ -166,11 +195,11 @@ void vexoTextMesh::Init()
     mesh.uv.assign(static_cast<size_t>(nv), Vector2());
     mesh.colors.assign(static_cast<size_t>(nv), Color32());
     untintedColors.assign(static_cast<size_t>(nv), Color32());
-    if (m_FontInst->textureGradients)
-        uv2.assign(static_cast<size_t>(nv), Vector2());
+    if (_fontInst->textureGradients)
+        mesh.uv2.assign(static_cast<size_t>(nv), Vector2());
     mesh.triangles.assign(static_cast<size_t>(ni), 0);
-    int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, uv2, untintedColors, 0, g);
-    if (m_FontInst->isPacked)
+    int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, mesh.uv2, untintedColors, 0, g);
+    if (_fontInst->isPacked)
         mesh.colors = untintedColors;
     else
         Tint();
@@ -185,9 +214,9 @@ void vexoTextMesh::Init()
 void vexoTextMesh::DoNotUse__CommitInternal()
 {
     InitInstance();
-    if (m_FontInst == nullptr)
+    if (_fontInst == nullptr)
         return;
-    m_FontInst->InitDictionary();
+    _fontInst->InitDictionary();
     if ((updateFlags & UpdateBuffers) != 0 || mesh.vertices.empty())
     {
         Init();
@@ -197,11 +226,11 @@ void vexoTextMesh::DoNotUse__CommitInternal()
     if ((updateFlags & UpdateText) != 0)
     {
         FormatText();
-        vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *m_FontInst, m_FormattedText);
-        int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, uv2, untintedColors, 0, g);
+        vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *_fontInst, _formattedText);
+        int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, mesh.uv2, untintedColors, 0, g);
         for (size_t i = static_cast<size_t>(n) * 4; i < mesh.vertices.size(); ++i)
             mesh.vertices[i] = Vector3();
-        if (m_FontInst->isPacked)
+        if (_fontInst->isPacked)
             mesh.colors = untintedColors;
         if (data.inlineStyling)
             updateFlags |= UpdateColors;
@@ -217,10 +246,10 @@ void vexoTextMesh::DoNotUse__CommitInternal()
 std::u16string vexoTextMesh::FormatText(const std::u16string& source)
 {
     InitInstance();
-    if (m_FontInst == nullptr || !data.formatting || data.wordWrapWidth == 0 ||
-        (m_FontInst->texelSize.x == 0 && m_FontInst->texelSize.y == 0))
+    if (_fontInst == nullptr || !data.formatting || data.wordWrapWidth == 0 ||
+        (_fontInst->texelSize.x == 0 && _fontInst->texelSize.y == 0))
         return source;
-    const vexoFontData& font = *m_FontInst;
+    const vexoFontData& font = *_fontInst;
     float W = font.texelSize.x * static_cast<float>(data.wordWrapWidth);
     std::u16string out;
     float x = 0.0f, w = 0.0f;
@@ -301,11 +330,11 @@ int vexoTextMesh::NumTotalCharacters()
     if ((updateFlags & (UpdateText | UpdateBuffers)) != 0)
         FormatText();
     int count = 0;
-    const std::u16string& s = m_FormattedText;
+    const std::u16string& s = _formattedText;
     for (size_t i = 0; i < s.size(); ++i)
     {
         char16_t c = s[i];
-        if (c == u'\n' && m_FontInst != nullptr && m_FontInst->Holds(u'\n'))
+        if (c == u'\n' && _fontInst != nullptr && _fontInst->Holds(u'\n'))
             continue;
         if (data.inlineStyling && c == u'^' && i + 1 < s.size())
         {
@@ -326,30 +355,38 @@ int vexoTextMesh::NumTotalCharacters()
 void vexoTextMesh::MakePixelPerfect(float size, bool kitCamera)
 {
     InitInstance();
-    if (m_FontInst == nullptr)
+    if (_fontInst == nullptr)
         return;
-    float s = size * m_FontInst->invOrthoSize;
+    float s = size * _fontInst->invOrthoSize;
     if (kitCamera)
     {
-        if (m_FontInst->version <= 0)
+        if (_fontInst->version <= 0)
             VexoLogError("Need to rebuild font.");
-        s *= m_FontInst->halfTargetHeight;
+        s *= _fontInst->halfTargetHeight;
     }
     auto sign = [](float v) { return v >= 0.0f ? 1.0f : -1.0f; };
     const Vector3 old = data.scale;
     set_scale(Vector3(sign(old.x) * s, sign(old.y) * s, sign(old.z) * s));
 }
 
+Vector2 vexoTextMesh::GetMeshDimensionsForString(const std::u16string& str)
+{
+    InitInstance();
+    if (_fontInst == nullptr)
+        return Vector2();
+    return vexoTextGeomGen::GetMeshDimensionsForString(str, vexoTextGeomGen::Data(data, *_fontInst, _formattedText));
+}
+
 Bounds vexoTextMesh::GetEstimatedMeshBoundsForString(const std::u16string& str)
 {
     InitInstance();
-    if (m_FontInst == nullptr)
+    if (_fontInst == nullptr)
         return Bounds();
-    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *m_FontInst, m_FormattedText);
+    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *_fontInst, _formattedText);
     Vector2 d = vexoTextGeomGen::GetMeshDimensionsForString(FormatText(str), g);
     float oy = vexoTextGeomGen::GetYAnchorForHeight(g, d.y);
     float ox = vexoTextGeomGen::GetXAnchorForWidth(g, d.x);
-    Vector3 centre(ox + 0.5f * d.x, oy + 0.5f * d.y + (m_FontInst->lineHeight + data.lineSpacing) * data.scale.y, 0.0f);
+    Vector3 centre(ox + 0.5f * d.x, oy + 0.5f * d.y + (_fontInst->lineHeight + data.lineSpacing) * data.scale.y, 0.0f);
     return Bounds(centre, Vector3(d.x, -d.y, 0.0f));
 }
 } // namespace VexoKit

@@ -38,8 +38,9 @@ public:
 
     vexoTextMeshData data;
     vexoMeshBuffers mesh;
+    // The colours the generator wrote, before tinting; the gradient
+    // coordinates are the mesh's `uv2`.
     std::vector<Color32> untintedColors;
-    std::vector<Vector2> uv2;
     int updateFlags = UpdateBuffers;
     // Geometry rewrites and re-tints, for callers that count rebuilds.
     int geometryWrites = 0;
@@ -101,18 +102,34 @@ public:
     void set_formatting(bool value);
     void set_wordWrapWidth(int value);
     void set_textureGradient(int value);
+    float Spacing() const { return data.spacing; }
+    void set_Spacing(float value);
+    float LineSpacing() const { return data.lineSpacing; }
+    void set_LineSpacing(float value);
+    int SortingOrder() const { return mesh.sortingOrder; }
     void SetSortingOrder(int value);
 
-    const std::u16string& FormattedText() const { return m_FormattedText; }
+    const std::u16string& FormattedText() const { return _formattedText; }
+    // Inline commands with a font of gradients.
+    bool useInlineStyling() const { return data.inlineStyling && _fontInst.get() != nullptr && _fontInst->textureGradients; }
+    // The font's variant again, then every buffer.
+    void ForceBuild();
+    // True without a font or a font of no collection.
+    bool UsesSpriteCollection(const vexoSpriteCollectionData* collection) const;
+    // The renderer takes the font variant's material when it differs.
+    void UpdateMaterial();
     void Commit() { vexoUpdateManager::FlushQueues(); }
     void DoNotUse__CommitInternal();
     void Init(bool force);
     void Init();
     void Awake();
-    void FormatText() { m_FormattedText = FormatText(data.text); }
+    void FormatText() { FormatText(_formattedText, data.text); }
     std::u16string FormatText(const std::u16string& source);
+    void FormatText(std::u16string& target, const std::u16string& source) { target = FormatText(source); }
     int NumTotalCharacters();
     int NumDrawnCharacters() { return std::min(NumTotalCharacters(), data.maxChars); }
+    // The generator's measure of the string with this text's settings.
+    Vector2 GetMeshDimensionsForString(const std::u16string& str);
     Bounds GetEstimatedMeshBoundsForString(const std::u16string& str);
     // Scales the text so one font texel covers one screen pixel: `size` is
     // the kit camera's size at the text's distance when `kitCamera`, else
@@ -122,11 +139,26 @@ public:
 
 private:
     void SetNeedUpdate(int flags);
+    // A layout setting that marks the text only when it changes.
+    template <class T> void ChangeText(T& field, T value)
+    {
+        if (value != field)
+        {
+            field = value;
+            SetNeedUpdate(UpdateText);
+        }
+    }
+
+public:
     void InitInstance();
+
+private:
     void Tint();
     void AdjustBounds();
 
-    vexoLiveRef<vexoFontData> m_FontInst;
-    std::u16string m_FormattedText;
+    // The variant of the font drawn (another asset's reads as none once
+    // unloaded) and the text after word wrapping.
+    vexoLiveRef<vexoFontData> _fontInst;
+    std::u16string _formattedText;
 };
 } // namespace VexoKit

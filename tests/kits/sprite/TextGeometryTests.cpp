@@ -180,6 +180,24 @@ TEST(TextGeometry, GradientDigitShiftsTheGradientAndPackedFontsSelectChannels)
     EXPECT_TRUE(SameColor(p.colors[4], Color32(0, 0, 0, 0)));
 }
 
+// A font too small to hold the newline draws it as glyph 0 on the same
+// line, while the measure still breaks there; the shared record is the one
+// `Data` fills.
+TEST(TextGeometry, ANewlineTheFontLacksIsDrawnAsGlyphZero)
+{
+    vexoFontData font = MakeFont(10);
+    vexoTextMeshData data;
+    Laid r = Lay(data, font, u"\x05\n\x05");
+    EXPECT_EQ(r.drawn, 3);
+    EXPECT_FLOAT_EQ(r.pos[4].x, 1.0f);
+    EXPECT_FLOAT_EQ(r.uv[4].x, 0.0f);
+    EXPECT_FLOAT_EQ(r.pos[8].x, 2.0f);
+    EXPECT_FLOAT_EQ(r.pos[8].y, r.pos[0].y);
+    vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, font, u"\x05\n\x05");
+    EXPECT_EQ(&g, &vexoTextGeomGen::tmpData);
+    EXPECT_FLOAT_EQ(vexoTextGeomGen::GetMeshDimensionsForString(g.formattedText, g).y, -2.0f);
+}
+
 TEST(BitmapFontData, LookupSubstitutesGlyphZeroAndTheMapKeepsTheLaterEntry)
 {
     vexoFontData font = MakeFont();

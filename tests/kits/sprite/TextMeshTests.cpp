@@ -138,4 +138,54 @@ TEST_F(TextMeshFixture, PixelPerfectTextKeepsItsSignsAndWarnsOfAnOldFont)
     SetVexoLogSink(saved);
     s_Log = nullptr;
 }
+
+// Spacing setters mark work only on a change; gradients land in the mesh's
+// second coordinates; a rebuild by force takes the font's material again.
+TEST_F(TextMeshFixture, SpacingGradientsAndForcedRebuilds)
+{
+    textMesh.set_Spacing(0.0f);
+    textMesh.set_LineSpacing(0.0f);
+    EXPECT_EQ(vexoUpdateManager::QueuedCount(), 0u);
+    textMesh.set_Spacing(0.1f);
+    textMesh.set_text(u"ab");
+    textMesh.Commit();
+    EXPECT_FLOAT_EQ(textMesh.mesh.vertices[4].x, 0.5f);
+    EXPECT_FLOAT_EQ(textMesh.GetMeshDimensionsForString(u"ab").x, 1.0f);
+    textMesh.set_LineSpacing(1.0f);
+    EXPECT_EQ(vexoUpdateManager::QueuedCount(), 1u);
+    textMesh.Commit();
+    EXPECT_FLOAT_EQ(textMesh.GetMeshDimensionsForString(u"a\nb").y, -4.0f);
+
+    EXPECT_FALSE(textMesh.useInlineStyling());
+    font.textureGradients = true;
+    for (vexoFontChar& g : font.chars)
+        g.gradientUv = {Vector2(0, 1), Vector2(0.25f, 1), Vector2(0, 0), Vector2(0.25f, 0)};
+    textMesh.set_inlineStyling(true);
+    EXPECT_TRUE(textMesh.useInlineStyling());
+    auto* material = reinterpret_cast<VelkoEngine::Material*>(&font);
+    font.material = material;
+    font.ResetPlatformData();
+    const int materialWrites = textMesh.mesh.materialWrites;
+    textMesh.ForceBuild();
+    EXPECT_EQ(textMesh.mesh.material, material);
+    EXPECT_EQ(textMesh.mesh.materialWrites, materialWrites + 1);
+    ASSERT_EQ(textMesh.mesh.uv2.size(), textMesh.mesh.vertices.size());
+    EXPECT_FLOAT_EQ(textMesh.mesh.uv2[1].x, 0.25f);
+    textMesh.mesh.Clear();
+    EXPECT_EQ(textMesh.mesh.uv2.size(), 64u) << "clearing the mesh keeps the gradients' array";
+}
+
+TEST_F(TextMeshFixture, ATextUsesACollectionOnlyThroughItsFont)
+{
+    vexoSpriteCollectionData shared, other;
+    vexoTextMesh none;
+    EXPECT_TRUE(none.UsesSpriteCollection(&shared));
+    EXPECT_TRUE(textMesh.UsesSpriteCollection(&shared)) << "a font of no collection";
+    font.spriteCollection = &shared;
+    EXPECT_TRUE(textMesh.UsesSpriteCollection(&shared));
+    EXPECT_FALSE(textMesh.UsesSpriteCollection(&other));
+    std::u16string target;
+    textMesh.FormatText(target, u"ab");
+    EXPECT_EQ(target, u"ab");
+}
 } // namespace TextMeshTestsFile
