@@ -113,12 +113,34 @@ void DrawProcedural(int topology, int vertexCount, int instanceCount)
                                         uint32_t(vertexCount) * uint32_t(std::max(instanceCount, 1)));
 }
 
-void DrawProceduralIndirect(int, const void* argumentBuffer, int)
+void DrawProceduralIndirect(int topology, ComputeBufferID argumentBuffer, int argumentOffset)
 {
-    // No device of this platform draws with counts from a buffer; the
-    // capability is reported before the buffer is looked at.
-    (void)argumentBuffer;
-    ErrorString("Can't do indirect Graphics.DrawProcedural");
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    // The capability is reported before the buffer is looked at.
+    if (!gGraphicsCaps.hasInstancing || !gGraphicsCaps.gles.hasDrawIndirect)
+    {
+        ErrorString("Can't do indirect Graphics.DrawProcedural");
+        return;
+    }
+    if (argumentBuffer == 0)
+    {
+        ErrorString("Graphics.DrawProcedural with invalid buffer");
+        return;
+    }
+    device->DrawNullGeometryIndirect(topology, argumentBuffer, uint32_t(std::max(argumentOffset, 0)));
+    // The real counts live on the GPU.
+    device->GetFrameStats().AddDrawOperation();
+    device->GetFrameStats().AddDrawCall(topology, 1, 1);
+}
+
+void DrawMeshDynamic(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask)
+{
+    // Only renderer kinds 0 and 18 copy into the dynamic buffer; none of them
+    // exists on this platform.
+    (void)channelMask;
+    DrawMeshRaw(channels, mesh, 0);
 }
 
 void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)

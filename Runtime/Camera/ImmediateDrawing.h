@@ -24,9 +24,12 @@ void DrawMeshAtPosition(const ChannelAssigns& channels, Mesh& mesh, const Vector
 
 // Geometry the vertex program makes by itself: no buffers.
 void DrawProcedural(int topology, int vertexCount, int instanceCount);
-// Counts read from an argument buffer: not available on this platform's
-// devices, reported.
-void DrawProceduralIndirect(int topology, const void* argumentBuffer, int argumentOffset);
+// Counts read from an argument buffer (a compute buffer of the indirect
+// kind), on devices that draw instances and read draw arguments from buffers.
+void DrawProceduralIndirect(int topology, ComputeBufferID argumentBuffer, int argumentOffset);
+// A mesh drawn from the device's shared dynamic buffer on the devices that
+// need it; on every device of this platform the mesh's own buffers, submesh 0.
+void DrawMeshDynamic(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask);
 
 // The device's clear when it can clear this viewport, else a drawn clear.
 void ClearRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil);

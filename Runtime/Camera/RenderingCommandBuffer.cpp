@@ -5,14 +5,18 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ImmediateDrawing.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -51,6 +55,75 @@ template <class T> T* CommandObject(int32_t instanceID)
 int DepthFormatFromBits(int32_t bits)
 {
     return bits <= 0 ? 0 : (bits <= 16 ? 1 : 2);
+}
+
+// The property block after a draw command: entries laid out as the device
+// applies them, each checked to lie inside the value words. False when an
+// entry points outside them.
+bool ReadPropertyBlock(const uint8_t* data, size_t at, uint32_t entries, uint32_t words, PropertyBlock& out)
+{
+    if (entries == 0 || words == 0)
+        return true;
+    std::vector<PropertyBlock::Property> properties(entries);
+    std::memcpy(properties.data(), data + at, size_t(entries) * sizeof(PropertyBlock::Property));
+    for (const PropertyBlock::Property& p : properties)
+    {
+        const int64_t size = p.texDim != 0 ? 2 : int64_t(p.rows) * int64_t(p.cols) * int64_t(p.arraySize);
+        if (p.offset < 0 || p.arraySize < 0 || size <= 0 || int64_t(p.offset) + size > int64_t(words))
+            return false;
+    }
+    std::vector<float> values(words);
+    std::memcpy(values.data(), data + at + size_t(entries) * sizeof(PropertyBlock::Property), size_t(words) * 4);
+    out = PropertyBlock();
+    for (const PropertyBlock::Property& p : properties)
+    {
+        if (p.texDim != 0)
+        {
+            const void* texture = nullptr;
+            std::memcpy(&texture, values.data() + p.offset, sizeof(texture));
+            out.AddTexture(p.name, p.texDim, texture);
+        }
+        else
+            out.AddProperty(p.name, values.data() + p.offset, p.rows, p.cols, p.arraySize);
+    }
+    return true;
+}
+
+// The pass count of a material that can draw, or -1.
+int DrawablePassCount(Velko::Material* material)
+{
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return -1;
+    return int(runtime->GetActiveSubShader().m_Passes.size());
+}
+
+// -1 draws every pass; anything else outside the passes is reported.
+bool CheckCommandPass(int pass, int passCount, const char* commandName)
+{
+    if (pass >= -1 && pass < passCount)
+        return true;
+    char message[128];
+    std::snprintf(message, sizeof(message), "RenderingCommandBuffer: invalid pass index %i in %s", pass, commandName);
+    ReportMessageOnce(message, kScriptingError, 0);
+    return false;
+}
+
+// Sets each pass of the range up in turn and draws with its channels,
+// applying the command's values first.
+template <class Draw> void DrawPasses(Velko::Material& material, int pass, int passCount, const PropertyBlock& block, Draw draw)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int p = pass < 0 ? 0 : pass; p < (pass < 0 ? passCount : pass + 1); ++p)
+        if (const Tintwork::ChannelBindings* bindings = material.SetPass(p, GetGlobalShaderState()))
+        {
+            ChannelAssigns channels;
+            ChannelAssignsFromBindings(*bindings, channels);
+            if (!block.IsEmpty())
+                device.ApplyBufferedShaderValues(block);
+            draw(channels);
+        }
 }
 } // namespace
 
@@ -135,6 +208,11 @@ void RenderingCommandBuffer::Execute()
         return;
     const Matrix4x4f world = device->GetWorldMatrix(), view = device->GetViewMatrix(), projection = device->GetProjectionMatrix();
     RenderTexture* savedTarget = RenderTexture::GetActive();
+    const int savedColorCount = std::clamp(device->GetActiveRenderColorSurfaceCount(), 0, 8);
+    RenderSurfaceHandle savedColors[8] = {};
+    for (int i = 0; i < savedColorCount; ++i)
+        savedColors[i] = device->GetActiveRenderColorSurface(i);
+    const RenderSurfaceHandle savedDepth = device->GetActiveRenderDepthSurface();
     bool targetChanged = false;
     Tintwork::PropertySheet& globals = GetGlobalProperties();
     const uint8_t* data = m_Commands.data();
@@ -149,23 +227,32 @@ void RenderingCommandBuffer::Execute()
             char message[256];
             std::snprintf(message, sizeof(message), "Unknown RenderingCommandBuffer command: %u (previous command: %u) in %s", id, previous,
                           m_Name.c_str());
-            ReportMessageOnce(message, kErrorMode, 0);
+            ReportMessageOnce(message, kScriptingError, 0);
             break;
         }
         const size_t at = id == kRenderCommandDrawProceduralIndirect ? AlignCommandOffset(offset + 4, 8) : offset + 4;
         size_t end = at + kCommandPayloadSize[id];
         if (end > size)
             break;
+        PropertyBlock block;
         if (kPropertyCountsAt[id] != 0)
         {
             const uint64_t entries = ReadCommandValue<uint32_t>(data, at + kPropertyCountsAt[id]);
             const uint64_t words = ReadCommandValue<uint32_t>(data, at + kPropertyCountsAt[id] + 4);
             if (entries != 0 && words != 0)
             {
-                const uint64_t block = entries * 16 + words * 4;
-                if (block > size - AlignCommandOffset(end, 4))
+                const uint64_t blockSize = entries * 16 + words * 4;
+                const size_t blockAt = AlignCommandOffset(end, 4);
+                if (blockAt > size || blockSize > size - blockAt)
                     break;
-                end = AlignCommandOffset(end, 4) + size_t(block);
+                end = blockAt + size_t(blockSize);
+                // Values pointing outside their own words: the draw is not made.
+                if (!ReadPropertyBlock(data, blockAt, uint32_t(entries), uint32_t(words), block))
+                {
+                    previous = id;
+                    offset = AlignCommandOffset(end, 4);
+                    continue;
+                }
             }
         }
         switch (id)
@@ -176,27 +263,64 @@ void RenderingCommandBuffer::Execute()
             Velko::Material* material = CommandObject<Velko::Material>(ReadCommandValue<int32_t>(data, at + 4));
             const int subMesh = ReadCommandValue<int16_t>(data, at + 8);
             const int pass = ReadCommandValue<int16_t>(data, at + 10);
-            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-            const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-            if (renderer == nullptr || runtime == nullptr || runtime->m_SubShaders.empty())
+            const int passCount = DrawablePassCount(material);
+            if (renderer == nullptr || passCount < 0)
                 break;
             const TransformInfo& info = renderer->GetTransformInfo();
             device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
-            const int passCount = int(runtime->GetActiveSubShader().m_Passes.size());
-            if (pass >= passCount || pass < -1)
-            {
-                char message[128];
-                std::snprintf(message, sizeof(message), "RenderingCommandBuffer: invalid pass index %i in DrawRenderer", pass);
-                ReportMessageOnce(message, kErrorMode, 0);
+            if (!CheckCommandPass(pass, passCount, "DrawRenderer"))
                 break;
+            DrawPasses(*material, pass, passCount, block,
+                       [&](const ChannelAssigns& channels) { renderer->Render(renderer->GetSubsetIndex(std::max(0, subMesh)), channels); });
+            break;
+        }
+        case kRenderCommandDrawMesh:
+        {
+            Mesh* mesh = CommandObject<Mesh>(ReadCommandValue<int32_t>(data, at + 64));
+            Velko::Material* material = CommandObject<Velko::Material>(ReadCommandValue<int32_t>(data, at + 68));
+            const int subMesh = ReadCommandValue<int16_t>(data, at + 72);
+            const int pass = ReadCommandValue<int16_t>(data, at + 74);
+            const int passCount = DrawablePassCount(material);
+            if (mesh == nullptr || passCount < 0)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(matrix.GetPtr(), data + at, 64);
+            device->SetWorldMatrixAndType(matrix, 1);
+            if (!CheckCommandPass(pass, passCount, "DrawMesh"))
+                break;
+            DrawPasses(*material, pass, passCount, block, [&](const ChannelAssigns& channels) { DrawMeshRaw(channels, *mesh, subMesh); });
+            break;
+        }
+        case kRenderCommandDrawProcedural:
+        case kRenderCommandDrawProceduralIndirect:
+        {
+            const bool indirect = id == kRenderCommandDrawProceduralIndirect;
+            Velko::Material* material = CommandObject<Velko::Material>(ReadCommandValue<int32_t>(data, at + 64));
+            const int pass = ReadCommandValue<int32_t>(data, at + 68);
+            const int topology = int(ReadCommandValue<uint32_t>(data, at + 72));
+            const int passCount = DrawablePassCount(material);
+            if (passCount < 0)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(matrix.GetPtr(), data + at, 64);
+            device->SetWorldMatrix(matrix);
+            if (!CheckCommandPass(pass, passCount, indirect ? "DrawProceduralIndirect" : "DrawProcedural"))
+                break;
+            if (indirect)
+            {
+                const ComputeBufferID buffer = ReadCommandValue<ComputeBufferID>(data, at + 80);
+                const int argumentOffset = int(ReadCommandValue<uint32_t>(data, at + 88));
+                DrawPasses(*material, pass, passCount, block,
+                           [&](const ChannelAssigns&) { DrawProceduralIndirect(topology, buffer, argumentOffset); });
             }
-            for (int p = pass < 0 ? 0 : pass; p < (pass < 0 ? passCount : pass + 1); ++p)
-                if (const Tintwork::ChannelBindings* bindings = material->SetPass(p, GetGlobalShaderState()))
-                {
-                    ChannelAssigns channels;
-                    ChannelAssignsFromBindings(*bindings, channels);
-                    renderer->Render(renderer->GetSubsetIndex(std::max(0, subMesh)), channels);
-                }
+            else
+            {
+                const uint32_t vertexCount = ReadCommandValue<uint32_t>(data, at + 76);
+                const uint32_t instanceCount = ReadCommandValue<uint32_t>(data, at + 80);
+                DrawPasses(*material, pass, passCount, block,
+                           [&](const ChannelAssigns&) { DrawProcedural(topology, int(std::min<uint32_t>(vertexCount, INT32_MAX)),
+                                                                       int(std::min<uint32_t>(instanceCount, INT32_MAX))); });
+            }
             break;
         }
         case kRenderCommandSetRenderTarget:
@@ -208,6 +332,55 @@ void RenderingCommandBuffer::Execute()
                 RenderTextureSetActiveHelper(texture, 0, -1, 0);
                 targetChanged = true;
             }
+            break;
+        }
+        case kRenderCommandSetRenderTargets:
+        {
+            const int32_t count = ReadCommandValue<int32_t>(data, at);
+            if (count < 1 || count > 8)
+                break;
+            RenderSurfaceHandle colors[8] = {};
+            RenderTexture* first = nullptr;
+            bool resolved = true;
+            for (int i = 0; i < count && resolved; ++i)
+            {
+                RenderTexture* texture = nullptr;
+                resolved = ResolveTexture(ReadCommandValue<int32_t>(data, at + 4 + 4 * size_t(i)), ReadCommandValue<int32_t>(data, at + 36 + 4 * size_t(i)),
+                                          ReadCommandValue<int32_t>(data, at + 68 + 4 * size_t(i)), "SetRenderTarget color buffer", texture);
+                if (texture != nullptr)
+                    texture = EnsureRenderTextureCreated(texture);
+                colors[i] = texture != nullptr ? texture->GetColorSurface() : device->GetBackBufferColorSurface();
+                if (i == 0)
+                    first = texture;
+            }
+            RenderTexture* depthTexture = nullptr;
+            if (!resolved || !ResolveTexture(ReadCommandValue<int32_t>(data, at + 100), ReadCommandValue<int32_t>(data, at + 104),
+                                             ReadCommandValue<int32_t>(data, at + 108), "SetRenderTarget depth buffer", depthTexture))
+                break;
+            if (depthTexture != nullptr)
+                depthTexture = EnsureRenderTextureCreated(depthTexture);
+            const RenderSurfaceHandle depth = depthTexture != nullptr ? depthTexture->GetDepthSurface() : device->GetBackBufferDepthSurface();
+            SetRenderTargetSurfaces(count, colors, depth, first, 0, -1, 0);
+            targetChanged = true;
+            break;
+        }
+        case kRenderCommandBlit:
+        {
+            RenderTexture* sourceTexture = nullptr;
+            RenderTexture* destination = nullptr;
+            const int32_t sourceRef = ReadCommandValue<int32_t>(data, at);
+            if (!ResolveTexture(sourceRef, ReadCommandValue<int32_t>(data, at + 4), ReadCommandValue<int32_t>(data, at + 8), "Blit source",
+                                sourceTexture) ||
+                !ResolveTexture(ReadCommandValue<int32_t>(data, at + 12), ReadCommandValue<int32_t>(data, at + 16),
+                                ReadCommandValue<int32_t>(data, at + 20), "Blit destination", destination))
+                break;
+            // A plain texture is no render texture: the reference itself is the source.
+            Texture* source = sourceTexture != nullptr ? static_cast<Texture*>(sourceTexture) : CommandObject<Texture>(sourceRef);
+            if (Velko::Material* material = CommandObject<Velko::Material>(ReadCommandValue<int32_t>(data, at + 24)))
+                BlitMaterial(source, destination, *material, ReadCommandValue<int16_t>(data, at + 28), true);
+            else
+                Blit(source, destination);
+            targetChanged = true;
             break;
         }
         case kRenderCommandClearRenderTarget:
@@ -270,20 +443,21 @@ void RenderingCommandBuffer::Execute()
             break;
         }
         default:
-        {
-            // Drawing meshes, procedural geometry, several targets and blits
-            // have no recorder here; their payload is stepped over.
-            char message[160];
-            std::snprintf(message, sizeof(message), "RenderingCommandBuffer: command %u is not supported (in %s)", id, m_Name.c_str());
-            ReportMessageOnce(message, kWarningMode, 0);
             break;
-        }
         }
         previous = id;
         offset = AlignCommandOffset(end, 4);
     }
     if (targetChanged)
+    {
         RenderTextureSetActiveHelper(savedTarget, 0, -1, 0);
+        // Several targets set before the buffer ran come back as they were.
+        bool same = device->GetActiveRenderColorSurfaceCount() == savedColorCount && device->GetActiveRenderDepthSurface() == savedDepth;
+        for (int i = 0; same && i < savedColorCount; ++i)
+            same = device->GetActiveRenderColorSurface(i) == savedColors[i];
+        if (!same && savedColorCount > 0)
+            SetRenderTargetSurfaces(savedColorCount, savedColors, savedDepth, savedTarget, 0, -1, 0);
+    }
     device->SetWorldMatrix(world);
     device->SetViewMatrix(view);
     device->SetProjectionMatrix(projection);

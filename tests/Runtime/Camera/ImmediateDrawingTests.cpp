@@ -30,12 +30,23 @@ TEST_F(ImmediateDrawingTest, ProceduralDrawsNeedTheirCapabilities)
     EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u) << "one instance needs no instancing";
     DrawProcedural(kPrimitiveTriangles, 6, 2);
     EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u);
-    gGraphicsCaps.hasInstancing = instancing;
     // The capability is reported even before a null buffer.
-    DrawProceduralIndirect(kPrimitiveTriangles, nullptr, 0);
+    const bool indirect = gGraphicsCaps.gles.hasDrawIndirect;
+    gGraphicsCaps.hasInstancing = true;
+    gGraphicsCaps.gles.hasDrawIndirect = false;
+    DrawProceduralIndirect(kPrimitiveTriangles, 0, 0);
     EXPECT_EQ(capture.Count("Can't do instanced Graphics.DrawProcedural"), 1);
     EXPECT_EQ(capture.Count("Can't do indirect Graphics.DrawProcedural"), 1);
     EXPECT_EQ(capture.Count("Graphics.DrawProcedural with invalid buffer"), 0);
+    gGraphicsCaps.gles.hasDrawIndirect = true;
+    DrawProceduralIndirect(kPrimitiveTriangles, 0, 0);
+    EXPECT_EQ(capture.Count("Graphics.DrawProcedural with invalid buffer"), 1);
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u);
+    // With a buffer the counts come from the GPU: one draw is counted.
+    DrawProceduralIndirect(kPrimitiveTriangles, 7, 0);
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 2u);
+    gGraphicsCaps.hasInstancing = instancing;
+    gGraphicsCaps.gles.hasDrawIndirect = indirect;
 }
 
 TEST_F(ImmediateDrawingTest, MeshDrawsClampTheSubmeshAndRestoreTheMatrices)

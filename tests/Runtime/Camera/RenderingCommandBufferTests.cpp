@@ -7,6 +7,8 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -14,6 +16,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -234,6 +237,104 @@ TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheRenderLoopsSlots)
     EXPECT_EQ(camera.GetRenderLoop().GetBuiltinTexture(4), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
     GetRenderManager().SetCurrentCamera(nullptr);
+}
+
+namespace
+{
+uint32_t FloatBits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// A draw-mesh command at the identity with one vector value in its property
+// block, stored at `valueOffset` of four value words.
+void AppendDrawMesh(RenderingCommandBuffer& buffer, int32_t mesh, int32_t material, int16_t pass, int32_t vectorID, const float* value,
+                    int32_t valueOffset)
+{
+    std::vector<uint8_t>& stream = buffer.GetCommands();
+    std::vector<uint32_t> words = {kRenderCommandDrawMesh};
+    for (int i = 0; i < 16; ++i)
+        words.push_back(FloatBits(i % 5 == 0 ? 1.0f : 0.0f));
+    words.push_back(uint32_t(mesh));
+    words.push_back(uint32_t(material));
+    words.push_back(uint32_t(uint16_t(0)) | uint32_t(uint16_t(pass)) << 16);
+    words.push_back(1); // entries
+    words.push_back(4); // value words
+    // {name, rows 1 | cols 4, array size 1, offset}
+    words.push_back(uint32_t(vectorID));
+    words.push_back(1u | 4u << 8);
+    words.push_back(1);
+    words.push_back(uint32_t(valueOffset));
+    for (int i = 0; i < 4; ++i)
+        words.push_back(FloatBits(value[i]));
+    const size_t at = stream.size();
+    stream.resize(at + words.size() * 4);
+    std::memcpy(stream.data() + at, words.data(), words.size() * 4);
+}
+} // namespace
+
+// A mesh drawn by a command takes the values of its property block; a block
+// whose values lie outside its words and a pass the material lacks draw
+// nothing, the second with its message.
+TEST_F(CameraCommandBufferTest, DrawMeshAppliesItsValuesAndRefusesBadOnes)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    Velko::Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/CommandMesh", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
+    MeshRenderer& quad = MakeQuad("quad", Vector3f(0, 0, 0), 20.0f, red);
+    quad.SetEnabled(false);
+    const int32_t mesh = quad.GetGameObject().QueryComponent<MeshFilter>()->GetSharedMesh().GetInstanceID();
+    const int32_t color = FastPropertyName::FindOrCreate("_Color");
+    const float green[4] = {0, 1, 0, 1}, white[4] = {1, 1, 1, 1};
+
+    auto* buffer = new RenderingCommandBuffer("meshes");
+    AppendDrawMesh(*buffer, mesh, red->GetInstanceID(), -1, color, green, 0);
+    AppendDrawMesh(*buffer, mesh, red->GetInstanceID(), -1, color, white, 3);
+    AppendDrawMesh(*buffer, mesh, red->GetInstanceID(), 5, color, white, 0);
+    camera.GetCommandBuffers().Add(kCameraEventAfterForwardOpaque, buffer);
+    const std::vector<uint8_t> pixels = RenderFrame();
+    ExpectColor(PixelAt(pixels, kWidth / 2, kHeight / 2), 0, 255, 0);
+    EXPECT_EQ(m_Capture.Count("RenderingCommandBuffer: invalid pass index 5 in DrawMesh"), 1);
+    buffer->Release();
+    camera.GetCommandBuffers().RemoveAll();
+}
+
+// A blit copies a temporary the buffer filled into the camera's target; a
+// set-render-targets command with more than eight colours is not run.
+TEST_F(CameraCommandBufferTest, BlitCopiesATemporaryIntoTheCameraTarget)
+{
+    MakeShader(TexturedShaderText("Hidden/BlitCopy", "fragColor = c;").c_str());
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    const int32_t tempID = FastPropertyName::FindOrCreate("_CommandBufferBlit");
+    auto* buffer = new RenderingCommandBuffer("blit");
+    Append(*buffer, kRenderCommandGetTemporaryRT, tempID, int32_t(kWidth), int32_t(kHeight), int32_t(kRTFormatARGB32), 0, 0, 1, 1);
+    Append(*buffer, kRenderCommandSetRenderTarget, 0, 0, tempID);
+    Append(*buffer, kRenderCommandClearRenderTarget, FloatBits(1), FloatBits(0), FloatBits(0), FloatBits(1), uint32_t(kGfxClearAll), FloatBits(1),
+           0u);
+    // Nine colour targets: stepped over.
+    {
+        std::vector<uint32_t> words(28, 0);
+        words[0] = 9;
+        const size_t at = buffer->GetCommands().size();
+        Append(*buffer, kRenderCommandSetRenderTargets);
+        buffer->GetCommands().resize(at + 4 + words.size() * 4);
+        std::memcpy(buffer->GetCommands().data() + at + 4, words.data(), words.size() * 4);
+    }
+    Append(*buffer, kRenderCommandBlit, 0, 0, tempID, 0, 2, -1, 0, 0u);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, buffer);
+    const std::vector<uint8_t> pixels = RenderFrame();
+    ExpectColor(PixelAt(pixels, kWidth / 2, kHeight / 2), 255, 0, 0);
+    ExpectColor(PixelAt(pixels, 1, 1), 255, 0, 0);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr) << "the target comes back after the buffer";
+    buffer->Release();
+    camera.GetCommandBuffers().RemoveAll();
+    if (Velko::Material* copy = GetBlitCopyMaterial())
+        DestroyObjectWithChecks(copy, true);
 }
 
 } // namespace RenderingCommandBufferTestsFile
