@@ -99,6 +99,8 @@ bool AudioMixer::EnsureRuntime()
     if (m_Runtime != nullptr)
         return true;
     AudioManager* manager = GetAudioManagerPtr();
+    if (m_Constant == nullptr)
+        m_Constant.reset(BuildConstant());
     if (m_Constant == nullptr || manager == nullptr || manager->GetKitSystem() == nullptr)
         return false;
     // Stored data that breaks what the runtime relies on never reaches it.
@@ -186,7 +188,11 @@ void AudioMixer::TransitionToSnapshot(const PPtr<AudioMixerSnapshot>& snapshot, 
 
 uint32_t AudioMixer::FindSnapshotIndex(AudioMixerSnapshot* snapshot)
 {
-    if (snapshot == nullptr || m_Constant == nullptr)
+    if (snapshot == nullptr)
+        return 0;
+    if (m_Constant == nullptr)
+        m_Constant.reset(BuildConstant());
+    if (m_Constant == nullptr)
         return 0;
     const uint32_t index = m_Constant->FindSnapshot(snapshot->GetName());
     if (index == kMixerNoIndex)

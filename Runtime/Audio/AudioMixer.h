@@ -63,15 +63,19 @@ public:
     void CleanupBeforeDestroy() override;
 
     bool EnsureRuntime();
-    bool SetExposedParameter(const char* name, float value);
-    bool ClearExposedParameter(const char* name);
-    void ClearAllExposedParameters();
-    void ResetToStartSnapshot();
+    virtual bool SetExposedParameter(const char* name, float value);
+    virtual bool ClearExposedParameter(const char* name);
+    virtual bool CanSetExposedParameters() const { return true; }
+    virtual void ClearAllExposedParameters();
+    virtual void ResetToStartSnapshot();
+    // The mixing description made from authoring data; a player has none, so
+    // a mixer whose description was freed stays uninitialised until loaded.
+    virtual AudioMixerConstant* BuildConstant() { return nullptr; }
     void JumpToSnapshot(const PPtr<AudioMixerSnapshot>& snapshot);
     // Moves to the snapshot over `duration` seconds.
     void TransitionToSnapshot(const PPtr<AudioMixerSnapshot>& snapshot, float duration);
     uint32_t FindSnapshotIndex(AudioMixerSnapshot* snapshot);
-    int32_t GetStartSnapshotIndex();
+    virtual int32_t GetStartSnapshotIndex();
     void Update(float deltaTime);
     AudioKit::ChannelGroup* GetGroupChannelGroup(const MixerGUID& groupID);
     void RouteOutput();
@@ -145,7 +149,9 @@ template <class TransferFunction> void AudioMixer::Transfer(TransferFunction& tr
         if (m_Constant == nullptr)
             m_Constant.reset(new AudioMixerConstant());
     }
-    else if (m_Constant == nullptr)
+    else if (m_Constant == nullptr && TransferFunction::IsWriting())
+        m_Constant.reset(BuildConstant());
+    if (m_Constant == nullptr)
     {
         if constexpr (TransferFunction::IsWriting())
             ReportMissingMixerConstant(GetName());

@@ -326,4 +326,25 @@ TEST(AudioMixer, StoredFormRoundTripsAndAnEmptyConstantHasTwelveEntries)
         ++entries;
     EXPECT_EQ(12, entries);
 }
+
+// A mixer whose description was freed (what fed a destroyed mixer) is still
+// written, with an empty description and the error naming it.
+TEST(AudioMixer, AMixerWithoutItsDescriptionIsWrittenEmptyWithTheError)
+{
+    AudioFixture fixture;
+    ReportCapture capture;
+    MusicMixer a(fixture, "A");
+    MusicMixer b(fixture, "B");
+    a.mixer->m_OutputGroup = b.music;
+    b.mixer->Cleanup();
+    ASSERT_EQ(nullptr, a.mixer->GetConstant());
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*a.mixer), bytes, 0));
+    EXPECT_EQ(1, capture.Count("Unable to generate valid runtime data for serialization of AudioMixer: A."));
+    AudioMixer& copy = Make<AudioMixer>(fixture, "Copy");
+    ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(copy), bytes, 0));
+    ASSERT_NE(nullptr, copy.GetConstant());
+    EXPECT_TRUE(copy.GetConstant()->groups.empty());
+    EXPECT_EQ(nullptr, a.mixer->GetConstant()) << "writing builds no description";
+}
 } // namespace AudioMixerTestsFile
