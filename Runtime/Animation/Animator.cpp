@@ -282,7 +282,7 @@ void Animator::Unbind()
     m_LocalPose = m_GlobalPose = nullptr;
     m_ChangedTransforms.clear();
     m_HasRectTransforms = false;
-    m_IKPending = m_WritePending = false;
+    m_IKPending = m_WritePending = m_FirstRetarget = false;
     m_AvatarUser.Clear();
     DestroyBehaviours();
 }
@@ -702,7 +702,7 @@ bool Animator::Bind()
         for (size_t k = 0; k < i && !linked; ++k)
             linked = shared->clips[k].instanceID == shared->clips[i].instanceID;
         if (clip != nullptr && !linked)
-            clip->GetUsers().AddUserList(m_ClipUsers);
+            clip->LinkUser(m_ClipUsers);
     }
     m_Bindings.m_Controller = constant;
     // Clips with motion curves move the root (generic root motion).
@@ -1205,7 +1205,7 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
             animator->m_WritePending = true;
             if (!animator->HasHumanAvatar())
                 continue;
-            animator->m_IKPending = true;
+            animator->m_IKPending = animator->m_FirstRetarget = true;
             human.push_back(i);
             layers = std::max(layers, animator->GetLayerCount());
         }
@@ -1235,6 +1235,7 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
                 if (ik)
                     animator->DispatchAnimatorIK(layer);
                 animator->m_IKPending = animator->m_WritePending = ik;
+                animator->m_FirstRetarget = false;
             }
             solveAndWrite();
         }
@@ -1261,7 +1262,7 @@ void Animator::HumanPassJob(void* userData, unsigned index)
         EvaluateHumanPosePass(*animator.m_Set);
     else if (animator.m_IKPending)
     {
-        SolveHumanPoseIK(*animator.m_Set);
+        SolveHumanPoseIK(*animator.m_Set, animator.m_FirstRetarget);
         WriteHumanSkeletonPose(*animator.m_Set);
     }
 }

@@ -212,6 +212,8 @@ private:
     static void HumanPassJob(void* userData, unsigned index);
     bool m_IKPending = false;
     bool m_WritePending = false;
+    // Until the step's first retarget pass has run.
+    bool m_FirstRetarget = false;
     // The transform writes of a write pass (once while write-pending): the
     // human bones from the avatar skeleton pose, then the bound values.
     void WriteTransforms();

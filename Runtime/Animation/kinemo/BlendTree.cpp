@@ -266,7 +266,8 @@ void Blend2dCartesianBandWeights(const Blend2dDataConstant& data, float* weights
         weights[i] = weight;
         sum += weight;
     }
-    const float inverse = 1.0f / sum;
+    // Every child cut to 0 leaves no weight to share (not 0 / 0).
+    const float inverse = sum > 0.0f ? 1.0f / sum : 0.0f;
     for (uint32_t i = 0; i < n; ++i)
         weights[i] *= inverse;
 }

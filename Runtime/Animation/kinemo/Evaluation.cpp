@@ -765,7 +765,7 @@ void EvaluateController(ControllerDataSet& set, float deltaTime)
     if (!EvaluateControllerFirstPass(set, deltaTime) || !KindOf(*set.m_Bindings).human)
         return;
     EvaluateHumanPosePass(set);
-    SolveHumanPoseIK(set);
+    SolveHumanPoseIK(set, true);
     WriteHumanSkeletonPose(set);
     FinishHumanPasses(set);
 }
@@ -824,7 +824,7 @@ void EvaluateHumanPosePass(ControllerDataSet& set)
     }
 }
 
-void SolveHumanPoseIK(ControllerDataSet& set)
+void SolveHumanPoseIK(ControllerDataSet& set, bool firstRetarget)
 {
     const AvatarConstant* avatar = set.m_Bindings->m_Avatar;
     if (avatar == nullptr || !avatar->IsHuman())
@@ -841,6 +841,16 @@ void SolveHumanPoseIK(ControllerDataSet& set)
     {
         SkeletonPoseLocalToGlobal(*human.m_Skeleton, *scratch.m_HumanLocal, *scratch.m_HumanGlobal);
         SolveHumanIK(human, pose, *scratch.m_HumanLocal, *scratch.m_HumanGlobal, *scratch.m_HumanScratch);
+    }
+    set.m_Output->m_LeftFootX = pose.m_GoalArray[0].m_X;
+    set.m_Output->m_RightFootX = pose.m_GoalArray[1].m_X;
+    if (firstRetarget)
+    {
+        // The hints start where the knees and elbows are, so that an IK pass
+        // that sets a goal alone keeps each limb's bend plane.
+        SkeletonPoseLocalToGlobal(*human.m_Skeleton, *scratch.m_HumanLocal, *scratch.m_HumanGlobal);
+        for (int g = 0; g < kGoalCount; ++g)
+            pose.m_GoalArray[g].m_HintT = GoalMiddlePosition(human, *scratch.m_HumanGlobal, g);
     }
     for (HumanGoal& goal : pose.m_GoalArray)
         goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 0.0f;

@@ -125,6 +125,9 @@ struct AvatarOutput
     SkeletonPose* m_SkeletonPose = nullptr;
     // The root's place after this evaluation's motion, and the feet pivot.
     xform m_AvatarX;
+    // The foot goals after the last IK solve.
+    xform m_LeftFootX;
+    xform m_RightFootX;
     float4 m_Pivot{0, 0, 0, 0};
     float m_PivotWeight = 0.5f;
     bool m_FirstEval = true;
@@ -164,7 +167,9 @@ void FinishHumanPasses(ControllerDataSet& set);
 // goal or look-at weight is set; twist shares and the write into the
 // avatar skeleton pose. Nothing without a human.
 void EvaluateHumanPosePass(ControllerDataSet& set);
-void SolveHumanPoseIK(ControllerDataSet& set);
+// `firstRetarget`: the step's first solve, which also starts each goal's
+// hint at its limb's mid bone.
+void SolveHumanPoseIK(ControllerDataSet& set, bool firstRetarget = false);
 void WriteHumanSkeletonPose(ControllerDataSet& set);
 
 // Clip-local time of a normalized state time.

@@ -46,8 +46,9 @@ float SignOf(float value)
 
 float4 AxisRotation(int axis, float angle)
 {
-    float4 q{0, 0, 0, std::cos(0.5f * angle)};
-    q[axis] = std::sin(0.5f * angle);
+    const float half = 0.5f * angle * kTurnsPerRadian;
+    float4 q{0, 0, 0, CosTurns(half)};
+    q[axis] = SinTurns(half);
     return q;
 }
 
@@ -173,8 +174,8 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& local, const floa
         {
             float angle = LaneToAngle(m[lane], axes->m_Limit.m_Min[lane], axes->m_Limit.m_Max[lane]);
             angle = std::remainder(angle, 2.0f * kPiRadians);
-            const float half = std::clamp(0.5f * angle, -1.5707954f, 1.5707954f);
-            t[lane] = std::tan(half) * SignOf(axes->m_Sgn[lane]);
+            const float half = std::clamp(0.5f * angle, -1.5707954f, 1.5707954f) * kTurnsPerRadian;
+            t[lane] = SinTurns(half) / CosTurns(half) * SignOf(axes->m_Sgn[lane]);
         }
         if (axes->m_Type == 1)
             r = {t[0], t[1] + t[0] * t[2], t[2] - t[0] * t[1], 1.0f};
@@ -204,21 +205,21 @@ float4 RotationToMuscles(const Skeleton& skeleton, const SkeletonPose& local, in
         const float test = x * z - w * y;
         if (test >= 0.499999f)
         {
-            angles[0] = std::atan2(x * w - y * z, -(x * z + y * w));
+            angles[0] = FastAtan2(x * w - y * z, -(x * z + y * w));
             angles[1] = -0.5f * kPiRadians;
             angles[2] = 0.0f;
         }
         else if (test <= -0.499999f)
         {
-            angles[0] = std::atan2(x * y - w * z, y * y + w * w - 0.5f);
+            angles[0] = FastAtan2(x * y - w * z, y * y + w * w - 0.5f);
             angles[1] = 0.5f * kPiRadians;
             angles[2] = 0.0f;
         }
         else
         {
-            angles[0] = std::atan2(w * x + y * z, w * w + z * z - 0.5f);
-            angles[1] = std::asin(std::clamp(-2.0f * test, -1.0f, 1.0f));
-            angles[2] = std::atan2(w * z + x * y, w * w + x * x - 0.5f);
+            angles[0] = FastAtan2(w * x + y * z, w * w + z * z - 0.5f);
+            angles[1] = FastAsin(-2.0f * test);
+            angles[2] = FastAtan2(w * z + x * y, w * w + x * x - 0.5f);
         }
     }
     else
@@ -626,24 +627,31 @@ void LerpHumanPoseMasked(HumanPose& pose, const HumanPose& other, const HumanPos
     if (!(weight > 0.0f))
         return;
     HumanPose& from = const_cast<HumanPose&>(other);
+    // A full weight copies: own + (other - own) need not round to other.
+    const bool copy = weight >= 1.0f;
     const float x = std::min(weight, 1.0f);
     ForEachSelected(mask, [&](int kind, int index) {
         if (kind <= 1)
         {
             xform& own = TransformOf(pose, kind, index);
             const xform& target = TransformOf(from, kind, index);
+            if (copy)
+            {
+                own = target;
+                return;
+            }
             own.t = own.t + (target.t - own.t) * x;
             own.s = own.s + (target.s - own.s) * x;
-            own.q = x >= 1.0f ? target.q : QNlerp(own.q, target.q, x);
+            own.q = QNlerp(own.q, target.q, x);
         }
         else if (kind == 2)
-            pose.m_DoFArray[index] = (1.0f - x) * pose.m_DoFArray[index] + x * other.m_DoFArray[index];
+            pose.m_DoFArray[index] = copy ? other.m_DoFArray[index] : (1.0f - x) * pose.m_DoFArray[index] + x * other.m_DoFArray[index];
         else
         {
             float* own = kind == 3 ? pose.m_LeftHandPose.m_DoFArray : pose.m_RightHandPose.m_DoFArray;
             const float* target = kind == 3 ? other.m_LeftHandPose.m_DoFArray : other.m_RightHandPose.m_DoFArray;
             for (int k = 0; k < kHandDoFCount; ++k)
-                own[k] = (1.0f - x) * own[k] + x * target[k];
+                own[k] = copy ? target[k] : (1.0f - x) * own[k] + x * target[k];
         }
     });
 }

@@ -82,12 +82,12 @@ void SolveTwoBoneLimb(const Skeleton& skeleton, int32_t top, int32_t mid, int32_
     const float lower = Distance(b, c);
     if (upper > 0.0f && lower > 0.0f)
     {
-        const float bendNow = std::acos(CosineRule(upper, lower, Distance(a, c)));
-        const float bendWanted = std::acos(CosineRule(upper, lower, Distance(a, goal)));
+        const float bendNow = FastAcos(CosineRule(upper, lower, Distance(a, c)));
+        const float bendWanted = FastAcos(CosineRule(upper, lower, Distance(a, goal)));
         const float4 axis = Cross3(b - a, c - b);
         if (Dot3(axis, axis) > 0.0f)
         {
-            const float4 turn = QAxisAngle(Normalize3(axis), bendNow - bendWanted);
+            const float4 turn = QAxisAngleFast(Normalize3(axis), bendNow - bendWanted);
             SetGlobalRotation(skeleton, mid, NormalizeQ(QMul(turn, global.m_X[uint32_t(mid)].q)), local, global);
         }
     }
@@ -98,7 +98,7 @@ void SolveTwoBoneLimb(const Skeleton& skeleton, int32_t top, int32_t mid, int32_
     c = global.m_X[uint32_t(end)].t;
     const float4 aim = ShortestArc(c - a, goal - a);
     SetGlobalRotation(skeleton, top, NormalizeQ(QMul(aim, global.m_X[uint32_t(top)].q)), local, global);
-    const float f = std::pow(1.0f - weight, 4.0f);
+    const float f = FastPow(1.0f - weight, 4.0f);
     const float4 r = local.m_X[uint32_t(top)].q;
     local.m_X[uint32_t(top)].q = NormalizeQ(r + (QAligned(r, r0) - r) * f);
     SkeletonPoseLocalToGlobalChain(skeleton, local, global, end, top);
@@ -199,7 +199,7 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
             float4 q = ShortestArc(u, target - origin);
             if (q.w < 0.0f)
                 q = q * -1.0f;
-            const float c = std::cos(0.5f * (1.0f - weights.x) * 180.0f * 0.01745329f);
+            const float c = CosTurns(0.5f * (1.0f - weights.x) * 180.0f * 0.01745329f * kTurnsPerRadian);
             if (q.w < c)
             {
                 const float k = (c - q.w) / c;
@@ -293,8 +293,8 @@ void SetGoalEndRotation(const Human& human, const float4& target, int goal, Skel
 {
     const Skeleton& skeleton = *human.m_Skeleton;
     const int32_t end = LimbNode(human, kGoalLimbs[goal][2]);
-    const int32_t parent = skeleton.m_Node[uint32_t(end)].m_ParentId;
-    if (end < 0 || parent < 0)
+    const int32_t parent = end >= 0 ? skeleton.m_Node[uint32_t(end)].m_ParentId : -1;
+    if (parent < 0)
         return;
     local.m_X[uint32_t(end)].q = NormalizeQ(QMul(QConj(global.m_X[uint32_t(parent)].q), target));
     TransferTwist(human, local, scratch, kGoalLimbs[goal][1], kGoalLimbs[goal][2], 1, 0.05f);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Animation/kinemo/Blob.h"
 
@@ -128,6 +130,77 @@ inline float4 QFromTo(const float4& a, const float4& b)
         q = {axis.x, axis.y, axis.z, 0.0f};
     }
     return NormalizeQ(q);
+}
+
+// Fixed polynomial approximations: the humanoid conversions and the IK
+// follow them, so their results do not depend on the platform's library.
+// Angles in turns (one turn = 2 pi) unless named otherwise.
+constexpr float kTurnsPerRadian = 0.15915494f;
+
+// x (6.2831855 - 41.283184 x^2 + 76.03546 x^4) = sin(2 pi x) on [-0.25, 0.25].
+inline float SinePolynomial(float x)
+{
+    const float x2 = x * x;
+    return x * (6.2831855f - 41.283184f * x2 + 76.03546f * x2 * x2);
+}
+inline float CosTurns(float x)
+{
+    return SinePolynomial(0.25f - std::fabs(x - std::nearbyint(x)));
+}
+inline float SinTurns(float x)
+{
+    return CosTurns(x - 0.25f);
+}
+// atan2(a, b).
+inline float FastAtan2(float a, float b)
+{
+    const float fa = std::fabs(a), fb = std::fabs(b);
+    const float t = std::fmin(fa, fb) / std::fmax(std::fmax(fa, fb), 1.17549435e-38f);
+    float p = t * (0.97056276f - 0.18951416f * t * t);
+    if (fa > fb)
+        p = 1.5707964f - p;
+    if (b < 0.0f)
+        p = 3.1415927f - p;
+    return std::copysign(p, a);
+}
+inline float FastAsin(float r)
+{
+    const float s = std::fmin(std::fabs(r), 1.0f);
+    return std::copysign(1.57046f - std::sqrt(1.0f - s) * (1.57046f - 0.202755f * s + 0.0472596f * s * s), r);
+}
+inline float FastAcos(float r)
+{
+    return 1.5707964f - FastAsin(r);
+}
+// log2 from the exponent bits and a polynomial on the mantissa.
+inline float FastLog2(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const float exponent = float(int32_t((bits >> 23) & 0xFFu) - 127);
+    const float t = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u) - 1.0f;
+    return exponent + 1.4379071f * t + (0.19438113f * t - 0.6322882f) * t * t;
+}
+// 2^y from the integer part and a polynomial on the fraction; the exponent
+// is floored at -127.
+inline float FastExp2(float y)
+{
+    y = std::fmin(std::fmax(y, -127.0f), 127.0f);
+    const float whole = std::floor(y);
+    const float f = y - whole;
+    const float scale = std::bit_cast<float>(uint32_t(int32_t(whole) + 127) << 23);
+    return scale * (1.0f + 0.6822701f * f + 0.31772992f * f * f);
+}
+inline float FastPow(float x, float e)
+{
+    return FastExp2(e * FastLog2(x));
+}
+// Rotation of angle (radians) about a unit axis, the half angle through
+// the polynomial sine and cosine.
+inline float4 QAxisAngleFast(const float4& axis, float angle)
+{
+    const float half = 0.5f * angle * kTurnsPerRadian;
+    const float s = SinTurns(half);
+    return {axis.x * s, axis.y * s, axis.z * s, CosTurns(half)};
 }
 
 inline xform XIdentity()

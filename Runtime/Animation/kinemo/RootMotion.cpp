@@ -42,13 +42,6 @@ bool TakesRoot(bool generic, bool human, const HumanPoseMask& mask)
     return generic || (human && mask.Test(kMaskRootBit));
 }
 
-// P(x) = x(2pi - 41.283184 x^2 + 76.03546 x^4) over a quarter turn.
-float SinePolynomial(float x)
-{
-    const float x2 = x * x;
-    return x * (6.2831855f - 41.283184f * x2 + 76.03546f * x2 * x2);
-}
-
 xform YawOnly(const xform& x)
 {
     xform result = x;
@@ -204,6 +197,11 @@ void SetLeafVelocities(const ClipMuscleConstant& clip, const LeafTiming& timing,
     SetAngularVelocityFromRotation(record, delta.q);
 }
 } // namespace
+
+void InitRootMotionRecord(RootMotionRecord& record)
+{
+    record = RootMotionRecord();
+}
 
 void ResetRootMotionRecord(RootMotionRecord& record)
 {
@@ -622,6 +620,18 @@ void EvaluateHumanClipMotion(const ClipMuscleConstant& clip, const LeafTiming& t
         stop = stopRoot;
         prev = record.m_PrevRootX;
         cur = pose.m_RootX;
+        if (clip.m_HeightFromFeet)
+        {
+            // The lower foot is the height the motion carries, so that a
+            // body that crouches over planted feet does not sink the root.
+            auto lower = [](const xform& left, const xform& right) { return std::min(left.t.y, right.t.y); };
+            const xform leftStop = XMul(clip.m_LeftFootStartX, XInverse(clip.m_DeltaPose.m_GoalArray[0].m_X));
+            const xform rightStop = XMul(clip.m_RightFootStartX, XInverse(clip.m_DeltaPose.m_GoalArray[1].m_X));
+            start.t.y = lower(clip.m_LeftFootStartX, clip.m_RightFootStartX);
+            stop.t.y = lower(leftStop, rightStop);
+            prev.t.y = lower(record.m_PrevLeftFootX, record.m_PrevRightFootX);
+            cur.t.y = lower(pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X);
+        }
         BakeRootIntoMotion(clip, start, stop, prev, cur);
         record.m_PivotXZWeight = clip.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
     }
@@ -644,6 +654,12 @@ void EvaluateHumanClipMotion(const ClipMuscleConstant& clip, const LeafTiming& t
                                                      ? 0.0f
                                                      : (currentTime.clipTime - clip.m_StartTime) / std::max(clip.m_StopTime - clip.m_StartTime, 1e-6f));
         ComposeHumanPoses(pose, pose, scaled);
+        // A target some loops ahead lies that many whole cycles further on.
+        float targetWhole = 0.0f;
+        std::modf(timing.m_TargetTime + clip.m_CycleOffset + timing.m_CycleOffset, &targetWhole);
+        const uint32_t cycles = targetWhole > currentTime.whole ? LoopWraps(currentTime.whole, targetWhole) : 0;
+        if (cycles > 0 && timing.m_TargetTime != 1.0f)
+            target = Then(clip.m_StartX, Then(RepeatDeltaX(Relative(clip.m_StartX, stopRoot), int32_t(cycles)), Relative(clip.m_StartX, target)));
     }
 
     // Root and goals in the motion's frame.

@@ -9,22 +9,21 @@ namespace kinemo
 {
 struct alignas(16) RootMotionRecord
 {
-    // What a generic root motion reads and writes comes first, in the first
-    // three cache lines; the human-only members follow.
     float m_DeltaTime = 0.0f;
-    float m_GravityWeight = 0.0f;
-    float m_PivotXZWeight = 0.0f;
     float4 m_Velocity{0, 0, 0, 0};
     float4 m_AngularVelocity{0, 0, 0, 0};
+    xform m_PrevMotionX;
     xform m_MotionX;
     xform m_MotionStartX;
     xform m_MotionStopX;
-    xform m_PrevMotionX;
     xform m_PrevRootX;
     xform m_PrevLeftFootX;
     xform m_PrevRightFootX;
     xform m_TargetX;
+    float m_GravityWeight = 0.0f;
+    float m_PivotXZWeight = 0.0f;
 };
+static_assert(sizeof(RootMotionRecord) == 448, "the animator memory's root motion record is 448 bytes");
 
 enum
 {
@@ -33,6 +32,8 @@ enum
     kMaskRightFootGoalBit = 54,
 };
 
+// Every float and vector 0, every transform the identity.
+void InitRootMotionRecord(RootMotionRecord& record);
 void ResetRootMotionRecord(RootMotionRecord& record);
 void CopyRootMotionRecord(RootMotionRecord& destination, const RootMotionRecord& source, bool generic, bool human, const HumanPoseMask& mask);
 void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecord* const* sources, const float* weights, uint32_t count, bool generic,

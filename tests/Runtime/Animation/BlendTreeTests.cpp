@@ -93,6 +93,19 @@ TEST(BlendTree, TwoDimensionalWeightsAsATable)
     }
 }
 
+// Stored pair constants that cut every child of a cartesian band to 0 leave
+// all weights 0, not 0 / 0.
+TEST(BlendTree, ACartesianBandCutToNothingWeighsNothing)
+{
+    Node2D node({{0, 0}, {1, 0}}, kBlend2DCartesianBand);
+    node.data.m_ChildPairAvgMagInvArray[0 + 1 * 2] = 100.0f;
+    node.data.m_ChildPairAvgMagInvArray[1 + 0 * 2] = 100.0f;
+    float weights[2] = {};
+    Blend2dCartesianBandWeights(node.data, weights, node.crops, node.vectors, 0.5f, 0.0f);
+    EXPECT_EQ(weights[0], 0.0f);
+    EXPECT_EQ(weights[1], 0.0f);
+}
+
 TEST(BlendTree, TreeLeavesDirectNodesAndDuration)
 {
     memory::ChainedAllocator allocator;

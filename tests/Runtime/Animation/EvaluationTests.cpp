@@ -307,6 +307,31 @@ TEST(RootMotion, LoopWrapsStayDefinedAndCapped)
         EXPECT_EQ(LoopWraps(c.previous, c.current), c.wraps) << c.previous << " to " << c.current;
 }
 
+// Init starts every part over, the previous motion too; Reset keeps the
+// previous motion and the delta time's place for the next sample.
+TEST(RootMotion, InitClearsEverythingAndResetKeepsThePreviousMotion)
+{
+    RootMotionRecord record;
+    record.m_DeltaTime = 0.5f;
+    record.m_Velocity = {1, 2, 3, 0};
+    record.m_PrevMotionX.t = {4, 0, 0, 0};
+    record.m_TargetX.q = {0, 1, 0, 0};
+    record.m_PivotXZWeight = record.m_GravityWeight = 1.0f;
+    RootMotionRecord reset = record;
+    ResetRootMotionRecord(reset);
+    EXPECT_EQ(reset.m_PrevMotionX.t.x, 4.0f);
+    EXPECT_EQ(reset.m_TargetX.q.w, 1.0f);
+    EXPECT_EQ(reset.m_PivotXZWeight, 0.0f);
+    InitRootMotionRecord(record);
+    EXPECT_EQ(record.m_DeltaTime, 0.0f);
+    EXPECT_EQ(record.m_Velocity.y, 0.0f);
+    EXPECT_EQ(record.m_PrevMotionX.t.x, 0.0f);
+    EXPECT_EQ(record.m_TargetX.q.y, 0.0f);
+    EXPECT_EQ(record.m_TargetX.q.w, 1.0f);
+    EXPECT_EQ(record.m_TargetX.s.z, 1.0f);
+    EXPECT_EQ(record.m_GravityWeight, 0.0f);
+}
+
 TEST(RootMotion, RepeatDeltaInsertsOneCyclePerCount)
 {
     xform step;
@@ -380,7 +405,8 @@ TEST(LimbIK, TwoBoneLimbReachesItsGoal)
         SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
         const float4 foot = global->m_X[3].t;
         if (c.bend > 0.0f)
-            EXPECT_NEAR(Length3(foot - c.goal), 0.0f, 1e-3f) << c.goal.x << "," << c.goal.y << "," << c.goal.z;
+            // As close as the polynomial arcsine and sine let the bend be.
+            EXPECT_NEAR(Length3(foot - c.goal), 0.0f, 3e-3f) << c.goal.x << "," << c.goal.y << "," << c.goal.z;
         else
         {
             // Straight: aimed at the goal, still 2 long.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
@@ -14,6 +15,10 @@ using namespace kinemo;
 namespace
 {
 const float kPi = 3.14159265f;
+// The muscle conversions run on the polynomial sine and arctangent: a round
+// trip is as close as they are.
+const float kSineAccuracy = 1e-3f;
+const float kArcTangentAccuracy = 5e-3f;
 
 // One node with a muscle frame of the given type and limits, plus one
 // node without.
@@ -101,6 +106,37 @@ HumanPose SamplePose()
 }
 } // namespace
 
+// The polynomial approximations at points where their values are known,
+// and where they differ from the library's: the conversions follow them.
+TEST(HumanMuscles, PolynomialApproximationsAsATable)
+{
+    struct Case
+    {
+        const char* what;
+        float value, expected, tolerance;
+    };
+    const Case cases[] = {
+        {"cos of no turn", CosTurns(0.0f), 1.0f, 1e-6f},
+        {"cos of a quarter turn", CosTurns(0.25f), 0.0f, 1e-6f},
+        {"sin of a quarter turn", SinTurns(0.25f), 1.0f, 1e-6f},
+        {"sin of a turn and a quarter wraps", SinTurns(-0.75f), 1.0f, 1e-6f},
+        {"sin of an eighth turn", SinTurns(0.125f), 0.70710677f, 1e-4f},
+        {"atan2 of (1, 1): the polynomial, not pi/4", FastAtan2(1.0f, 1.0f), 0.78104860f, 1e-6f},
+        {"atan2 in the second quadrant", FastAtan2(1.0f, -1.0f), 3.1415927f - 0.78104860f, 1e-6f},
+        {"atan2 takes the sign of a", FastAtan2(-2.0f, 0.0f), -1.5707964f, 1e-6f},
+        {"atan2 of zeros", FastAtan2(0.0f, 0.0f), 0.0f, 0.0f},
+        {"asin of 1", FastAsin(1.0f), 1.57046f, 1e-6f},
+        {"asin is odd", FastAsin(-0.5f), -FastAsin(0.5f), 0.0f},
+        {"acos of 0", FastAcos(0.0f), 1.5707964f - 0.0f, 1e-6f},
+        {"a half to the fourth", FastPow(0.5f, 4.0f), 0.0625f, 0.0f},
+        {"zero to the fourth", FastPow(0.0f, 4.0f), 0.0f, 0.0f},
+        {"one to the fourth", FastPow(1.0f, 4.0f), 1.0f, 0.0f},
+        {"0.3 to the fourth, near 0.0081", FastPow(0.3f, 4.0f), 0.0081f, 2e-4f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.value, c.expected, c.tolerance) << c.what;
+}
+
 TEST(HumanMuscles, MusclesToRotationAndBackAsATable)
 {
     struct Case
@@ -123,7 +159,7 @@ TEST(HumanMuscles, MusclesToRotationAndBackAsATable)
         MusclesToRotation(*fixture.skeleton, *fixture.local, c.muscles, 0);
         const float4 back = RotationToMuscles(*fixture.skeleton, *fixture.local, 0);
         for (int lane = 0; lane < 3; ++lane)
-            EXPECT_NEAR(back[lane], c.expectedBack[lane], 1e-4f) << c.what << " lane " << lane;
+            EXPECT_NEAR(back[lane], c.expectedBack[lane], c.type == 3 ? kArcTangentAccuracy : kSineAccuracy) << c.what << " lane " << lane;
     }
     // A node without a muscle frame: normalize(a, b, c, 1) and back.
     FrameFixture fixture(1, unit, {1, 1, 1, 0});
@@ -133,11 +169,11 @@ TEST(HumanMuscles, MusclesToRotationAndBackAsATable)
     // A type 1 muscle of 1 with limit 0.5 turns by half a radian per lane.
     FrameFixture half(1, {-0.5f, -0.5f, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 0});
     MusclesToRotation(*half.skeleton, *half.local, {1, 0, 0, 0}, 0);
-    EXPECT_NEAR(half.local->m_X[0].q.x / half.local->m_X[0].q.w, std::tan(0.25f), 1e-5f);
+    EXPECT_NEAR(half.local->m_X[0].q.x / half.local->m_X[0].q.w, std::tan(0.25f), kSineAccuracy);
     // An angle beyond pi wraps before halving: 1.5 pi turns as -0.5 pi.
     FrameFixture wide(0, {-1, -1, -1, 0}, {1.5f * kPi, 1, 1, 0});
     MusclesToRotation(*wide.skeleton, *wide.local, {1, 0, 0, 0}, 0);
-    EXPECT_NEAR(wide.local->m_X[0].q.x / wide.local->m_X[0].q.w, std::tan(-0.25f * kPi), 1e-4f);
+    EXPECT_NEAR(wide.local->m_X[0].q.x / wide.local->m_X[0].q.w, std::tan(-0.25f * kPi), kSineAccuracy);
 }
 
 // The same muscles drive two avatars of other proportions and frames alike:
@@ -159,7 +195,7 @@ TEST(HumanMuscles, RetargetingBetweenAvatarsKeepsTheMuscles)
             const int lanes[][3] = {{20, 19, 18}, {2, 1, 0}, {47, 46, 45}, {11, 10, 9}};
             const int row = bone == kLeftUpperLeg ? 0 : bone == kSpine ? 1 : bone == kRightUpperArm ? 2 : 3;
             for (int lane = 0; lane < 3; ++lane)
-                EXPECT_NEAR(muscles[lane], working.m_DoFArray[lanes[row][lane]], 1e-4f) << "bone " << bone << " lane " << lane;
+                EXPECT_NEAR(muscles[lane], working.m_DoFArray[lanes[row][lane]], kSineAccuracy) << "bone " << bone << " lane " << lane;
         }
         // The body's mass centre lands on the pose's root.
         const xform body = ComputeBodyX(*avatar->human, *avatar->global);
@@ -218,8 +254,12 @@ TEST(HumanPoseOperations, BlendMirrorDeltaAndMasks)
     HumanPose moved;
     LerpHumanPoseMasked(moved, pose, HumanPoseMask(), 0.0f);
     EXPECT_EQ(moved.m_DoFArray[3], 0.0f) << "weight 0 changes nothing";
+    moved.m_RootX.t = {0.3f, 0.7f, 0.1f, 0};
+    moved.m_DoFArray[3] = 0.1f;
     LerpHumanPoseMasked(moved, pose, HumanPoseMask(), 1.0f);
     EXPECT_EQ(moved.m_DoFArray[3], pose.m_DoFArray[3]) << "weight 1 copies";
+    EXPECT_EQ(moved.m_RootX.t.x, pose.m_RootX.t.x) << "weight 1 copies transforms exactly";
+    EXPECT_EQ(moved.m_RootX.t.z, pose.m_RootX.t.z) << "weight 1 copies transforms exactly";
     HumanPose added;
     AddHumanPoseMasked(added, pose, HumanPoseMask(), 0.5f);
     EXPECT_NEAR(added.m_DoFArray[3], 0.5f * pose.m_DoFArray[3], 1e-6f);
@@ -528,4 +568,68 @@ TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
     const int32_t armNode = avatar.human->m_HumanBoneIndex[kLeftUpperArm];
     MusclesToRotation(*skeleton, *expected, {0.0f, 0.0f, 0.5f, 0.0f}, armNode);
     EXPECT_NEAR(std::fabs(Dot4(set->m_Output->m_SkeletonPose->m_X[uint32_t(armNode)].q, expected->m_X[uint32_t(armNode)].q)), 1.0f, 1e-4f);
+}
+
+// The step's first IK solve leaves the foot goals in the output and starts
+// every hint at its limb's knee or elbow; later solves leave the hints.
+TEST(HumanEvaluation, TheFirstSolveKeepsTheFeetAndStartsTheHintsAtTheMidBones)
+{
+    OneClipHumanController fixture;
+    HumanFixture& avatar = fixture.avatar;
+    BakeCurve rootW;
+    rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    ClipMuscleConstant* clip = BakeMuscleClip({}, {rootW}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, avatar.allocator, nullptr);
+    clip->m_IndexArray[13] = 0; // RootQ.w
+    fixture.Make(clip, [](ControllerConstant&) {});
+    ControllerDataSet* set = fixture.set;
+    ASSERT_TRUE(EvaluateControllerFirstPass(*set, 0.1f));
+    EvaluateHumanPosePass(*set);
+    HumanPose& pose = *set->m_Output->m_HumanPose;
+    pose.m_GoalArray[1].m_X.t = {0.2f, 0.05f, 0.4f, 0};
+    pose.m_GoalArray[1].m_WeightT = 1.0f;
+    SolveHumanPoseIK(*set, true);
+    EXPECT_EQ(set->m_Output->m_RightFootX.t.z, 0.4f);
+    EXPECT_EQ(pose.m_GoalArray[1].m_WeightT, 0.0f) << "weights act for one solve";
+    SkeletonPoseLocalToGlobal(*avatar.human->m_Skeleton, *set->m_Scratch->m_HumanLocal, *avatar.global);
+    const int mids[] = {kLeftLowerLeg, kRightLowerLeg, kLeftLowerArm, kRightLowerArm};
+    for (int g = 0; g < kGoalCount; ++g)
+    {
+        const float4 mid = avatar.global->m_X[uint32_t(avatar.human->m_HumanBoneIndex[mids[g]])].t;
+        EXPECT_NEAR(Length3(pose.m_GoalArray[g].m_HintT - mid), 0.0f, 1e-5f) << "goal " << g;
+    }
+    pose.m_GoalArray[0].m_HintT = {9, 9, 9, 0};
+    SolveHumanPoseIK(*set, false);
+    EXPECT_EQ(pose.m_GoalArray[0].m_HintT.x, 9.0f) << "a later solve keeps the hint";
+}
+
+// A clip whose body sinks over planted feet: with the height taken from the
+// feet the leaf moves nowhere; from the root it moves down.
+TEST(HumanEvaluation, HeightFromFeetTakesTheLowerFootInsteadOfTheRoot)
+{
+    memory::ChainedAllocator allocator;
+    BakeCurve rootY;
+    rootY.keys = {{0.0f, 1.0f, -0.5f, -0.5f}, {1.0f, 0.5f, -0.5f, -0.5f}};
+    BakeCurve rootW;
+    rootW.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    ClipMuscleConstant* clip = BakeMuscleClip({rootY}, {rootW}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, allocator, nullptr);
+    clip->m_IndexArray[8] = 0;  // RootT.y
+    clip->m_IndexArray[13] = 1; // RootQ.w
+    clip->m_KeepOriginalPositionY = false;
+    ClipMemory* memory = CreateClipMemory(*clip->m_Clip, ClipTotalCurveCount(*clip), allocator);
+    std::vector<float> values(ClipTotalCurveCount(*clip));
+    LeafTiming timing;
+    timing.m_PreviousTime = 0.2f;
+    timing.m_Time = 0.6f;
+    for (bool fromFeet : {false, true})
+    {
+        clip->m_HeightFromFeet = fromFeet;
+        RootMotionRecord record;
+        HumanPose pose;
+        SamplePreviousHumanMotion(*clip, timing, record, *memory);
+        SampleClip(*clip->m_Clip, 0.6f, *memory, values.data());
+        EvaluateHumanClipMotion(*clip, timing, values.data(), record, pose, *memory);
+        EXPECT_NEAR(record.m_DeltaTime, 0.4f, 1e-6f);
+        EXPECT_NEAR(record.m_Velocity.y, fromFeet ? 0.0f : -0.5f, 1e-4f) << (fromFeet ? "from the feet" : "from the root");
+    }
+    DestroyClipMemory(memory, allocator);
 }
