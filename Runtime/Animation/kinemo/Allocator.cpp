@@ -65,16 +65,12 @@ size_t ChainedAllocator::GetUsedSize() const
 void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 {
     alignment = std::max<size_t>(alignment, 1);
-    if (m_Current != nullptr)
-    {
-        uint8_t* start = AlignUp(m_Position, alignment);
-        if (start + size <= m_Current->data + m_Current->capacity)
-        {
-            m_Position = start + size;
-            return start;
-        }
-    }
-    AppendBlock(std::max(m_BlockSize, size + alignment));
+    if (m_First == nullptr)
+        AppendBlock(m_BlockSize);
+    // Room for the worst alignment, whatever the position's.
+    const size_t need = size + alignment - 1;
+    if (size_t(m_Current->data + m_Current->capacity - m_Position) < need)
+        AppendBlock(std::max(need, m_BlockSize));
     uint8_t* start = AlignUp(m_Position, alignment);
     m_Position = start + size;
     return start;

@@ -99,6 +99,37 @@ TEST(KinemoBlob, ChainedAllocatorReserveAndOverflow)
     EXPECT_EQ(static_cast<uint8_t*>(allocator.Allocate(32, 16)), reserved);
 }
 
+// A request past the block size opens a block of exactly what it needs
+// (size + alignment - 1); the rest of the block before it is not reused, a
+// freed allocation neither.
+TEST(KinemoBlob, ChainedAllocatorBlocksOfTheNeedAndNoReuse)
+{
+    memory::ChainedAllocator allocator(256);
+    allocator.Reset();
+    EXPECT_EQ(allocator.GetBlockCount(), 0u) << "a reset before any block is harmless";
+    void* small = allocator.Allocate(16, 16);
+    ASSERT_EQ(allocator.GetBlockCount(), 1u);
+    size_t capacity = 0;
+    allocator.GetBlockData(0, &capacity);
+    EXPECT_EQ(capacity, 256u) << "the first block has the block size";
+    allocator.Allocate(1000, 16);
+    ASSERT_EQ(allocator.GetBlockCount(), 2u);
+    allocator.GetBlockData(1, &capacity);
+    EXPECT_EQ(capacity, 1015u);
+    allocator.Allocate(32, 16);
+    ASSERT_EQ(allocator.GetBlockCount(), 3u) << "the big block's rest is too small: a normal block follows";
+    allocator.GetBlockData(2, &capacity);
+    EXPECT_EQ(capacity, 256u);
+    allocator.Deallocate(small);
+    EXPECT_NE(allocator.Allocate(16, 16), small);
+    const uint8_t* first = allocator.GetBlockData(0, nullptr);
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint8_t* p = static_cast<uint8_t*>(allocator.Allocate(8, 8));
+        EXPECT_FALSE(p >= first && p < first + 256) << "the first block's rest is left behind";
+    }
+}
+
 TEST(KinemoBlob, FixedArraysReadAtMostTheirCapacity)
 {
     struct Case
