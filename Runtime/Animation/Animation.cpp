@@ -10,12 +10,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/BlendShapes.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -113,6 +120,7 @@ void Animation::InitializeClass()
 {
     AnimationClip::SetStateRefreshHook(&RefreshClipStates);
     s_Lists = new AnimationUpdateLists();
+    CreateAnimationStateNetworkProvider();
     RegisterAllowNameConversion("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterAllowNameConversion("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -123,6 +131,7 @@ void Animation::CleanupClass()
     delete s_Lists;
     s_Lists = nullptr;
     ClearAnimatedFieldLayouts();
+    DestroyAnimationStateNetworkProvider();
 }
 
 void Animation::CleanupBeforeDestroy()
@@ -722,7 +731,8 @@ bool Animation::BindCurve(const AnimationCurveKey& key, Transform& transform, An
             Component* component = gameObject.GetComponentPtrAtIndex(i);
             if (component == nullptr || !Object::IsDerivedFrom(component->GetClassID(), key.classID))
                 continue;
-            if (key.script != nullptr && key.classID == ClassID::TrellisBehaviour)
+            // A script component's curve names its script.
+            if (key.classID == ClassID::TrellisBehaviour && static_cast<TrellisBehaviour*>(component)->GetScript().Get() != key.script)
                 continue;
             target = component;
         }
@@ -732,6 +742,16 @@ bool Animation::BindCurve(const AnimationCurveKey& key, Transform& transform, An
     bound.target = target;
     bound.targetInstanceID = target->GetInstanceID();
 
+    if (key.classID == ClassID::SkinnedMeshRenderer && key.attribute.compare(0, 11, "blendShape.") == 0)
+    {
+        const Mesh* mesh = static_cast<SkinnedMeshRenderer*>(target)->GetMesh();
+        const int channel = mesh != nullptr ? FindBlendShapeChannelByName(mesh->GetBlendShapes(), key.attribute.substr(11)) : -1;
+        if (channel >= 0)
+        {
+            bound.type = AnimationBoundCurveRecord::kBlendShape | channel << 4;
+            return true;
+        }
+    }
     if (key.classID == ClassID::GameObject && key.attribute == "m_IsActive")
     {
         bound.type = AnimationBoundCurveRecord::kGameObjectActive;
@@ -817,10 +837,13 @@ bool Animation::BindCurve(const AnimationCurveKey& key, Transform& transform, An
         return true;
     }
 
-    // A plain field found through the class's stored layout.
+    // A plain field found through the class's stored layout; a script
+    // component's fields lie in its script object.
+    AnimatedField field;
     if (key.classID == ClassID::TrellisBehaviour)
-        return false;
-    const AnimatedField field = FindAnimatedField(*target, key.attribute);
+        field = FindScriptFieldByHash(*static_cast<TrellisBehaviour*>(target), kinemo::ComputeCRC32(key.attribute));
+    if (field.kind == AnimatedField::kNone)
+        field = FindAnimatedField(*target, key.attribute);
     switch (field.kind)
     {
     case AnimatedField::kFloat:
@@ -1016,10 +1039,13 @@ private:
                 material->SetFloat(id, value);
             else if (type == AnimationBoundCurveRecord::kMaterialColor)
                 material->SetColorComponent(id, component, value);
-            // Texture scale and offset are bound but have no single-component
-            // setter on the material; they are left alone.
+            else
+                material->SetTextureScaleOffsetComponent(id, component, value);
             break;
         }
+        case AnimationBoundCurveRecord::kBlendShape:
+            static_cast<SkinnedMeshRenderer*>(bound.target)->SetBlendShapeWeight(uint32_t(bound.type) >> 4, value);
+            break;
         default:
             break;
         }
@@ -1124,6 +1150,19 @@ Animation* AsAnimation(Object& component)
     return component.IsDerivedFrom<Animation>() ? static_cast<Animation*>(&component) : nullptr;
 }
 } // namespace
+
+void CreateAnimationStateNetworkProvider()
+{
+    void* memory = AllocateWithLabelDefaultOptions(sizeof(AnimationStateNetworkProvider), kMemPhysics, false, 16, __FILE__, __LINE__);
+    SetIAnimationStateNetworkProvider(new (memory) AnimationStateNetworkProvider());
+}
+
+void DestroyAnimationStateNetworkProvider()
+{
+    // The provider holds nothing: its memory goes back without a destructor.
+    FreeWithLabel(GetIAnimationStateNetworkProvider(), kMemPhysics);
+    SetIAnimationStateNetworkProvider(nullptr);
+}
 
 int AnimationStateNetworkProvider::GetNetworkAnimationStateCount(Object& component)
 {

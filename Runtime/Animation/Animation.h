@@ -241,3 +241,9 @@ public:
     void GetNetworkAnimationState(Object& component, uint8_t* buffer, int count) override;
     void SetNetworkAnimationState(Object& component, const uint8_t* buffer, int count) override;
 };
+
+// The provider lives from the Animation class's start to its clean-up:
+// allocated under the "Physics" label and published; destroying frees
+// whatever is published (nothing when nothing is) and publishes null.
+void CreateAnimationStateNetworkProvider();
+void DestroyAnimationStateNetworkProvider();

@@ -18,36 +18,59 @@
 
 namespace
 {
-AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
-
+// In the order of the class table; the registry runs them by class ID.
 void RegisterAnimationClasses()
 {
-    RegisterClassCallbacks_Motion();
-    RegisterClassCallbacks_AnimationClip();
-    RegisterClassCallbacks_Avatar();
     RegisterClassCallbacks_Animation();
+    RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_RuntimeAnimatorController();
     RegisterClassCallbacks_AnimatorController();
-    RegisterClassCallbacks_AnimatorOverrideController();
     RegisterClassCallbacks_Animator();
+    RegisterClassCallbacks_Avatar();
+    RegisterClassCallbacks_Motion();
+    RegisterClassCallbacks_AnimatorOverrideController();
+}
+
+void SetAnimatedPoseSkinning(bool on)
+{
+    AnimatorSkinningHooks& hooks = GetAnimatorSkinningHooks();
+    if (!on)
+    {
+        hooks.skinBones.Fill(nullptr);
+        hooks.resolveNodes.Fill(nullptr);
+        hooks.skinMatrixFence.Fill(nullptr);
+        return;
+    }
+    hooks.skinBones.Fill(&SkinBonesFromAnimatorPose);
+    hooks.resolveNodes.Fill([](Component& animator, const uint32_t* hashes, int count, uint16_t* out)
+                            { return static_cast<Animator&>(animator).ResolveSkeletonNodes(hashes, count, out); });
+    hooks.skinMatrixFence.Fill([](Component& animator) { return &static_cast<Animator&>(animator).GetSkinMatrixFence(); });
+}
+
+// Skinned meshes whose bones have no transforms follow an animator's pose;
+// the module object is published before any class starts, so that other
+// areas can register their custom bindings while their classes start.
+void CreateAnimationModule()
+{
+    SetAnimatedPoseSkinning(true);
+    CreateKinemoAnimation();
+}
+
+// The skinning hook goes first: nothing may reach the module while it goes.
+void DestroyAnimationModule()
+{
+    SetAnimatedPoseSkinning(false);
+    DestroyKinemoAnimation();
 }
 
 // The curve-name table exists before any clip is read.
 void StartAnimationEarly()
 {
     kinemo::BuildMuscleCurveTable();
-    // Other areas register their custom bindings while their classes start.
-    CreateKinemoAnimation();
+    CreateAnimationModule();
     // Script components are below the binding interface; their enabled
     // state binds here.
     RegisterTrellisBehaviourPropertyBinding();
-    // Skinned meshes whose bones have no transforms follow an animator's pose.
-    GetAnimatorSkinningHooks().skinBones.Fill(&SkinBonesFromAnimatorPose);
-    GetAnimatorSkinningHooks().resolveNodes.Fill([](Component& animator, const uint32_t* hashes, int count, uint16_t* out)
-                                                 { return static_cast<Animator&>(animator).ResolveSkeletonNodes(hashes, count, out); });
-    GetAnimatorSkinningHooks().skinMatrixFence.Fill([](Component& animator) { return &static_cast<Animator&>(animator).GetSkinMatrixFence(); });
-    s_NetworkProvider = new AnimationStateNetworkProvider();
-    SetIAnimationStateNetworkProvider(s_NetworkProvider);
     // Data stored under the constants' former field names.
     RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
@@ -58,13 +81,7 @@ void StartAnimationEarly()
 
 void CleanupAnimation()
 {
-    GetAnimatorSkinningHooks().skinBones.Fill(nullptr);
-    GetAnimatorSkinningHooks().resolveNodes.Fill(nullptr);
-    GetAnimatorSkinningHooks().skinMatrixFence.Fill(nullptr);
-    SetIAnimationStateNetworkProvider(nullptr);
-    delete s_NetworkProvider;
-    s_NetworkProvider = nullptr;
-    DestroyKinemoAnimation();
+    DestroyAnimationModule();
     kinemo::ClearMuscleCurveTable();
 }
 

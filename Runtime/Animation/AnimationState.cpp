@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEventFiring.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 
 namespace
 {
@@ -27,6 +28,23 @@ AnimationState::~AnimationState()
     if (HasFlag(kOwnsCurves))
         delete m_Curves;
     m_ClipLink.Unlink();
+    ReleaseScriptWrapper();
+}
+
+void AnimationState::SetScriptWrapper(uint32_t handle, void** nativeSlot)
+{
+    ReleaseScriptWrapper();
+    m_ScriptWrapperHandle = handle;
+    m_ScriptWrapperSlot = nativeSlot;
+}
+
+void AnimationState::ReleaseScriptWrapper()
+{
+    if (m_ScriptWrapperSlot != nullptr)
+        *m_ScriptWrapperSlot = nullptr;
+    ScriptingGCHandleFree(m_ScriptWrapperHandle);
+    m_ScriptWrapperHandle = 0;
+    m_ScriptWrapperSlot = nullptr;
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, int wrapMode, bool clone, double now, Animation* owner)

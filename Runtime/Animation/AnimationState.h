@@ -115,6 +115,12 @@ public:
 
     int GetEventIndex() const { return m_EventIndex; }
 
+    // The script object that stands for this state, held by a pinned handle
+    // (0 when none), and its slot for the native pointer: a script that
+    // keeps the object past the state finds the pointer cleared.
+    uint32_t GetScriptWrapperHandle() const { return m_ScriptWrapperHandle; }
+    void SetScriptWrapper(uint32_t handle, void** nativeSlot);
+
 private:
     void RecomputeStopTime();
     void SetCursor(uint16_t cursor) { m_Flags = uint16_t((m_Flags & ~kCursorMask) | cursor); }
@@ -122,6 +128,10 @@ private:
     // Walks the events towards `target`; false when a handler interrupted it.
     bool FireEvents(bool forward, float target);
 
+    void ReleaseScriptWrapper();
+
+    uint32_t m_ScriptWrapperHandle = 0;
+    void** m_ScriptWrapperSlot = nullptr;
     Animation* m_Owner = nullptr;
     std::vector<AnimationStateCurve>* m_Curves = nullptr;
     float m_Weight = 0.0f;

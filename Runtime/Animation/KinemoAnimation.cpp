@@ -1,6 +1,8 @@
 #include "Runtime/Animation/KinemoAnimation.h"
 
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
@@ -37,16 +39,22 @@ KinemoAnimation* GetKinemoAnimation()
 void CreateKinemoAnimation()
 {
     if (s_Instance == nullptr)
-        s_Instance = new KinemoAnimation();
+    {
+        void* memory = AllocateWithLabelDefaultOptions(sizeof(KinemoAnimation), kMemAnimation, false, 16, __FILE__, __LINE__);
+        s_Instance = new (memory) KinemoAnimation();
+    }
     SetIAnimation(s_Instance);
 }
 
 void DestroyKinemoAnimation()
 {
-    if (GetIAnimation() == s_Instance)
-        SetIAnimation(nullptr);
-    delete s_Instance;
+    if (s_Instance != nullptr)
+    {
+        s_Instance->~KinemoAnimation();
+        FreeWithLabel(s_Instance, kMemAnimation);
+    }
     s_Instance = nullptr;
+    SetIAnimation(nullptr);
 }
 
 bool BoneIndicesFromHashes(const kinemo::AvatarConstant* avatar, const char* avatarName, int32_t avatarInstanceID, const uint32_t* hashes,

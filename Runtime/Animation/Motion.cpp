@@ -7,11 +7,16 @@ Motion::Motion(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(
 
 Motion::~Motion() = default;
 
+void Motion::NotifyUsers(const MessageIdentifier& message)
+{
+    MessageData data;
+    m_Users.SendMessage(message, data);
+}
+
 void Motion::NotifyUsers()
 {
     CountModification();
-    MessageData data;
-    m_Users.SendMessage(kOnDidModifyMotion, data);
+    NotifyUsers(kOnDidModifyMotion);
 }
 
 void Motion::CleanupBeforeDestroy()

@@ -70,12 +70,18 @@ Trellis::ScriptArrayOf<Keyframe>* NewKeyArray(size_t count)
     return static_cast<Trellis::ScriptArrayOf<Keyframe>*>(ScriptingArrayNew(Trellis::ClassOf<Keyframe>(), sizeof(Keyframe), intptr_t(count)));
 }
 
+// One script object per state, for as long as the state lives: the state
+// clears its pointer when it goes.
 AnimationState* StateReference(::AnimationState* state)
 {
     if (state == nullptr)
         return nullptr;
+    if (const ScriptingGCHandle handle = state->GetScriptWrapperHandle(); handle != 0)
+        if (ScriptingObjectPtr wrapper = ScriptingGCHandleGetTarget(handle))
+            return static_cast<AnimationState*>(wrapper);
     AnimationState* reference = Trellis::New<AnimationState>();
     reference->m_Ptr = state;
+    state->SetScriptWrapper(ScriptingGCHandleNewPinned(reference), &reference->m_Ptr);
     return reference;
 }
 

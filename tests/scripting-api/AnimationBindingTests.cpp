@@ -180,6 +180,8 @@ Trellis::ScriptString* Text(const char* text)
 class AnimationBindingTest : public ScriptAPIWorldTest
 {
 protected:
+    SkinnedMeshRenderer& MakeBlendShapeBody();
+    TrellisBehaviour* AddPaceKeeper();
     void SetUp() override
     {
         ScriptAPIWorldTest::SetUp();
@@ -326,7 +328,9 @@ TEST_F(AnimationBindingTest, BadLayersAndStatesAreReportedAndChangeNothing)
 }
 // A clip's curve of a blend-shape weight, bound through the kind the skinned
 // renderer registers, drives the weight of the channel named in it.
-TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
+// A child "body" of the deer with a skinned renderer whose mesh has the
+// blend-shape channels "squash" and "lift".
+SkinnedMeshRenderer& AnimationBindingTest::MakeBlendShapeBody()
 {
     GameObject& body = MakeGameObject("body");
     std::string error;
@@ -346,6 +350,12 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
     }
     mesh.SetBlendShapes(shapes);
     renderer.SetMesh(PPtr<Mesh>(&mesh));
+    return renderer;
+}
+
+TEST_F(AnimationBindingTest, AnAnimatorDrivesABlendShapeWeightByChannelName)
+{
+    SkinnedMeshRenderer& renderer = MakeBlendShapeBody();
 
     AnimationClip& clip = Make<AnimationClip>();
     BakeCurve curve;
@@ -812,6 +822,9 @@ TEST_F(LegacyStateBindingTest, StatesAreFoundByNameIndexAndEnumerator)
     EXPECT_EQ(RaisedBy([&] { animation.GetStateAtIndex(3); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
     EXPECT_EQ(RaisedBy([&] { animation.GetStateAtIndex(-1); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
 
+    EXPECT_EQ(animation.get_Item(Text("trot")), trot) << "one script object per state";
+    EXPECT_EQ(animation.GetStateAtIndex(1), trot);
+
     auto* detached = Trellis::New<VelkoEngine::AnimationState>();
     EXPECT_EQ(RaisedBy([&] { detached->time(); }), "System.NullReferenceException: GetRef");
     using GetTime = float (*)(ScriptingObjectPtr);
@@ -955,15 +968,24 @@ TEST_F(AnimationBindingTest, HumanoidAnimatorsCallTheirScriptsOnEachIKLayer)
 // Float curves on a script's fields: bound on the script component running
 // the binding's script (not the first script of the game object), float and
 // bool fields only; the script hears once per write that its fields changed.
-TEST_F(AnimationBindingTest, AnAnimatorDrivesTheFloatAndBoolFieldsOfTheScriptItNames)
+// A "paceKeeper" script component on the deer after an "ikListener" one.
+TrellisBehaviour* AnimationBindingTest::AddPaceKeeper()
 {
     AddScript(*m_Deer, "ikListener");
     TrellisScript* script = TrellisScript::CreateForClass(FindScriptingClass("GameScripts", "", "paceKeeper"));
-    ASSERT_NE(script, nullptr);
+    if (script == nullptr)
+        return nullptr;
     m_Owned.push_back(script->GetInstanceID());
     TrellisBehaviour* keeper = dynamic_cast<TrellisBehaviour*>(AddComponent(*m_Deer, ClassID::TrellisBehaviour, nullptr, nullptr));
+    if (keeper != nullptr)
+        keeper->SetScript(PPtr<TrellisScript>(script));
+    return keeper;
+}
+
+TEST_F(AnimationBindingTest, AnAnimatorDrivesTheFloatAndBoolFieldsOfTheScriptItNames)
+{
+    TrellisBehaviour* keeper = AddPaceKeeper();
     ASSERT_NE(keeper, nullptr);
-    keeper->SetScript(PPtr<TrellisScript>(script));
     AnimationClip& clip = Make<AnimationClip>();
     clip.SetName("pacing");
     std::vector<BakeCurve> curves(3);
@@ -1044,5 +1066,46 @@ TEST_F(AnimationBindingTest, ASubStateMachinesBehaviourHearsOfItsEntryAndExit)
     }
 }
 
-} // namespace AnimationBindingTestsFile
 
+// The legacy component drives a field of the script component that runs the
+// curve's script (not the first script of the game object) and a blend
+// shape of a skinned renderer by the channel's name.
+TEST_F(LegacyStateBindingTest, ALegacyClipDrivesAScriptsFieldAndABlendShape)
+{
+    TrellisBehaviour* keeper = AddPaceKeeper();
+    ASSERT_NE(keeper, nullptr);
+
+    SkinnedMeshRenderer& renderer = MakeBlendShapeBody();
+
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("pacing");
+    clip.m_Legacy = true;
+    clip.m_WrapMode = kWrapLoop;
+    auto ramp = [](const std::string& path, int32_t classID, const std::string& attribute, float perSecond)
+    {
+        FloatCurve curve;
+        curve.path = path;
+        curve.classID = classID;
+        curve.attribute = attribute;
+        for (const float time : {0.0f, 1.0f})
+        {
+            KeyframeTpl<float> key(time, time * perSecond);
+            key.inSlope = key.outSlope = perSecond;
+            curve.curve.AddKey(key);
+        }
+        return curve;
+    };
+    FloatCurve pace = ramp("", ClassID::TrellisBehaviour, "pace", 2.0f);
+    pace.script = keeper->GetScript();
+    clip.m_FloatCurves = {pace, ramp("body", ClassID::SkinnedMeshRenderer, "blendShape.lift", 100.0f),
+                          ramp("body", ClassID::SkinnedMeshRenderer, "blendShape.missing", 100.0f)};
+    clip.AwakeAfterLoad(kAwakeCreatedFromCode);
+    m_Animation->AddClip(clip, "pacing");
+    ASSERT_TRUE(m_Animation->Play("pacing", ::Animation::kStopAll));
+    Advance(0.25);
+    const paceKeeper& fields = *reinterpret_cast<const paceKeeper*>(keeper->GetInstance());
+    EXPECT_NEAR(fields.pace, 0.5f, 1e-3f);
+    EXPECT_NEAR(renderer.GetBlendShapeWeight(1), 25.0f, 1e-3f);
+    EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f) << "a channel the mesh lacks binds to nothing";
+}
+} // namespace AnimationBindingTestsFile

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -31,6 +32,28 @@ TEST(KinemoAnimation, TheModulePublishesTheBindingRegistry)
     // The registry is the module's: a fresh one for the tests after this.
     DestroyKinemoAnimation();
     CreateKinemoAnimation();
+}
+
+// The module object and the network provider are published while they live
+// and null after; taking down what was never published does nothing.
+TEST(KinemoAnimation, TheModuleObjectAndTheProviderComeAndGo)
+{
+    ASSERT_NE(GetIAnimationStateNetworkProvider(), nullptr) << "the Animation class publishes it when it starts";
+    DestroyAnimationStateNetworkProvider();
+    EXPECT_EQ(GetIAnimationStateNetworkProvider(), nullptr);
+    DestroyAnimationStateNetworkProvider();
+    EXPECT_EQ(GetIAnimationStateNetworkProvider(), nullptr);
+    CreateAnimationStateNetworkProvider();
+    EXPECT_NE(GetIAnimationStateNetworkProvider(), nullptr);
+
+    DestroyKinemoAnimation();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetKinemoAnimation(), nullptr);
+    DestroyKinemoAnimation();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    CreateKinemoAnimation();
+    EXPECT_EQ(GetIAnimation(), GetKinemoAnimation());
+    EXPECT_NE(GetKinemoAnimation(), nullptr);
 }
 
 TEST(KinemoAnimation, BoneIndicesOfASkinnedMesh)

@@ -387,3 +387,17 @@ TEST_F(LegacyAnimationTest, TheNetworkProviderCopiesStatesBothWays)
     Advance(0.5);
     EXPECT_NEAR(walk.GetTime(), 1.5f, 1e-5f);
 }
+
+// A state that goes clears the native pointer of the script object standing
+// for it, so a script that kept the object meets a null state, not freed memory.
+TEST(LegacyAnimationState, AStateThatGoesClearsItsScriptObjectsPointer)
+{
+    void* native = nullptr;
+    {
+        AnimationState state;
+        native = &state;
+        state.SetScriptWrapper(0, &native);
+        EXPECT_EQ(native, &state);
+    }
+    EXPECT_EQ(native, nullptr);
+}
