@@ -178,7 +178,10 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
 
     void stoppedTalking()
     {
-        Send(learnObj, "doLearn");
+        // In a network game every peer's learn object hears it, later
+        // joiners too.
+        if (!InNetworkGame() || !CallOnView(learnObj, "doLearn", VelkoEngine::RPCMode::AllBuffered))
+            Send(learnObj, "doLearn");
         Broadcast(get_gameObject(), "deleteKey");
         canTalk = false;
         playerHere = false;
@@ -250,12 +253,12 @@ struct learnBase : heartMeter
         VelkoEngine::Object::Instantiate(lightRay, get_transform()->position(), VelkoEngine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
     }
 
-    // Records the lesson in the slot and shows it; `questId` > 0 also sets
-    // the quest's step.
-    void Announce(int32_t questId, int32_t questStage)
+    // Records the lesson in the slot and shows it; a quest step also
+    // records the quest's stage.
+    void Announce(bool questStep, int32_t questId, int32_t questStage)
     {
         SlotPreferences& preferences = GetScriptPreferences();
-        if (questId > 0)
+        if (questStep)
         {
             preferences.SetInt(SlotKey("questNum", saveNum), questId);
             preferences.SetInt(SlotKey("questStage", saveNum), questStage);
@@ -317,7 +320,7 @@ struct learnElder : learnBase
     int32_t questId = 0;
     int32_t questStage = 0;
 
-    void learnedSkill() { Announce(questId, questStage); }
+    void learnedSkill() { Announce(true, questId, questStage); }
 
     void Finish()
     {
@@ -345,22 +348,24 @@ struct learnElder : learnBase
 const GameScript<learnElder, learnBase> s_LearnElder("learnElder", [](auto& c) {
     c.Field("questId", &learnElder::questId);
     c.Field("questStage", &learnElder::questStage);
-    c.template Method<&learnElder::doLearn>("doLearn");
+    c.template Method<&learnElder::doLearn>("doLearn").template Attribute<VelkoEngine::RPC>();
     c.template Method<&learnElder::learnedSkill>("learnedSkill");
 });
 
 // A plain teacher: the light ray always falls; the lesson only once.
 struct learnSkill : learnBase
 {
-    void learnedSkill() { Announce(0, 0); }
+    void learnedSkill() { Announce(false, 0, 0); }
 
     void Update()
     {
         if (!isFinished && StepHeart())
         {
-            // As the elder's lesson: finished before its steps run.
+            // As the elder's lesson: finished before its steps run. In a
+            // network game every peer's copy learns, later joiners too.
             isFinished = true;
-            doLearn();
+            if (!InNetworkGame() || !CallOnView(get_gameObject(), "doLearn", VelkoEngine::RPCMode::AllBuffered))
+                doLearn();
         }
     }
 
@@ -377,7 +382,7 @@ struct learnSkill : learnBase
 };
 
 const GameScript<learnSkill, learnBase> s_LearnSkill("learnSkill", [](auto& c) {
-    c.template Method<&learnSkill::doLearn>("doLearn");
+    c.template Method<&learnSkill::doLearn>("doLearn").template Attribute<VelkoEngine::RPC>();
     c.template Method<&learnSkill::learnedSkill>("learnedSkill");
 });
 } // namespace ElderLessonScripts

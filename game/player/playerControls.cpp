@@ -199,15 +199,16 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     {
         SlotPreferences& preferences = GetScriptPreferences();
         const int32_t deerType = preferences.GetInt(SlotKey("deerType", saveNum));
+        // A type outside the table keeps the speed and jump the deer has now.
         if (const std::optional<DeerSkills::Stats> stats = DeerSkills::StatsFor(deerType))
         {
             preferences.SetInt(SlotKey("powerLimit", saveNum), stats->powerLimit);
-            runSpeed = stats->runSpeed;
-            jumpHeight = stats->jumpHeight;
+            motion.runSpeed = stats->runSpeed;
+            motion.jumpHeight = stats->jumpHeight;
         }
-        motion.runSpeed = runSpeed;
-        motion.jumpHeight = jumpHeight;
-        motion.origSpeed = runSpeed;
+        runSpeed = motion.runSpeed;
+        jumpHeight = motion.jumpHeight;
+        motion.origSpeed = motion.runSpeed;
         Broadcast(get_gameObject(), "getScale", Boxed<int32_t>(deerType));
     }
 
@@ -503,6 +504,10 @@ struct playerControls : VelkoEngine::TrellisBehaviour
     ScriptEnumerator* RunSkill(DeerSkills::Skill skill)
     {
         const float velocityX = ControllerVelocityX();
+        // The dash and the small attack mark the attack themselves; the razor
+        // hoof's caller has marked it.
+        if (skill != DeerSkills::Skill::kRazorHoof)
+            isAttacking = true;
         if (skill == DeerSkills::Skill::kDash)
         {
             Broadcast(get_gameObject(), "dashed");
@@ -601,8 +606,9 @@ struct playerControls : VelkoEngine::TrellisBehaviour
         const bool networked = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
         if (!networked)
             Broadcast(target, "gotHit", Boxed<int32_t>(damage));
-        else
+        else if (Object::op_Implicit(ComponentOf<VelkoEngine::NetworkView>(target, "NetworkView")))
         {
+            // Without a network view the networked hit is dropped.
             Print("attempted to send a network hit");
             CallOnView(target, "networkHit", VelkoEngine::RPCMode::All, {Boxed<int32_t>(damage)});
         }

@@ -9,6 +9,7 @@
 #include "game/menu/MenuScriptSupport.h"
 #include "game/player/DeerScriptSupport.h"
 #include "game/player/PowerEffects.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
@@ -125,16 +126,24 @@ struct antlerLight : VelkoEngine::TrellisBehaviour
         if (isOn)
         {
             PowerEffects::LightMeter meter{soundCounter};
+            // Another peer's deer pays for its light on its own peer.
             if (meter.Step(dt))
             {
                 PlayOnce(this, flareSound);
-                Broadcast(Deer(), "doEnergy", Boxed(PowerEffects::LightMeter::kEnergyPerSecond));
+                if (!IsNetworkCopy(this))
+                    Broadcast(Deer(), "doEnergy", Boxed(PowerEffects::LightMeter::kEnergyPerSecond));
             }
             soundCounter = meter.soundCounter;
         }
         const float energy = GetScriptPreferences().GetFloat(SlotKey("energy", saveNum));
         if ((PowerKeyReleased() && isOn) || Input::GetButtonUp("p1power") || PowerEffects::LightMeter::TooTired(energy))
-            stopLight();
+        {
+            // In a network game every peer's copy goes out. A light already
+            // out only restarts its own fade: tired, that is every frame, and
+            // the peers' copies are out too.
+            if (!isOn || !InNetworkGame() || !CallOnView(get_gameObject(), "stopLight", VelkoEngine::RPCMode::All))
+                stopLight();
+        }
         goTime += dt / 1.5f;
         if (VelkoEngine::AudioSource* source = Source(); Exists(source))
             source->set_volume(VelkoEngine::Mathf::Lerp(oldVolume, newVolume, goTime));
@@ -165,7 +174,8 @@ const GameScript<antlerLight> s_AntlerLight("antlerLight",
                                                 c.Field("flareSound", &antlerLight::flareSound);
                                                 c.Field("lightParticles", &antlerLight::lightParticles);
                                                 c.template Method<&antlerLight::usedLight>("usedLight");
-                                                c.template Method<&antlerLight::stopLight>("stopLight");
+                                                c.Field("isOn", &antlerLight::isOn, Trellis::kFieldAttrPrivate);
+                                                c.template Method<&antlerLight::stopLight>("stopLight").template Attribute<VelkoEngine::RPC>();
                                                 c.template Method<&antlerLight::mobilePowerButtonUp>("mobilePowerButtonUp");
                                             });
 

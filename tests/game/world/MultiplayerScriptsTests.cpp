@@ -650,6 +650,76 @@ TEST_F(MultiplayerScriptsTest, ALessonInANetworkGameGivesEveryPlayersDeerItsPowe
             DeleteWithComponents(*made);
 }
 
+// A deer's antler light that goes out in a network game goes out on every
+// peer by a call to all through the light's view; once out, a tired deer's
+// light calls no more.
+TEST_F(MultiplayerScriptsTest, ATiredDeersAntlerLightGoesOutOnEveryPeer)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& light = Networked("antlerLight", *server, id);
+    GameObject& copy = Networked("antlerLight", *client, id);
+    int calls = 0;
+    light.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&calls](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&)
+        {
+            if (name == "stopLight")
+                ++calls;
+        });
+    TrellisBehaviour* copyLight = world.AddScript(copy, "antlerLight");
+    PlayerPrefsSetFloat("energy0", 10.0f);
+    Play(&*client);
+    world.RunFrame(0.02);
+    WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&copy)), "usedLight");
+    world.RunFrame(0.02);
+    ASSERT_TRUE(ScriptField<bool>(copyLight, "isOn"));
+    PlayerPrefsSetFloat("energy0", 1.0f);
+    world.RunFrame(0.02);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return calls == 1 && !ScriptField<bool>(copyLight, "isOn"); }));
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Play(&*client);
+        world.RunFrame(0.02);
+    }
+    int pumps = 0;
+    PumpUntil(*server, *client, [&] { return calls > 1 || ++pumps > 50; });
+    EXPECT_EQ(calls, 1);
+    PlayerPrefsDeleteKey("energy0");
+}
+
+// In a network game the lesson reaches every peer's learn object by a
+// buffered call to all through its view: from the elder at the dialogue's
+// end, and from a plain teacher's full heart.
+TEST_F(MultiplayerScriptsTest, ALessonInANetworkGameIsCalledThroughTheLearnObjectsView)
+{
+    auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    auto counting = [](int& count)
+    {
+        return [&count](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&)
+        {
+            if (name == "doLearn")
+                ++count;
+        };
+    };
+    Play(&*server);
+    int toldByElder = 0, toldByHeart = 0;
+    GameObject& told = Networked("Lesson", *server, server->AllocateViewID());
+    told.QueryComponent<NetworkView>()->SetRPCInvoker(counting(toldByElder));
+    GameObject& elder = world.Make("Elder");
+    TrellisBehaviour* teacher = world.AddScript(elder, "elderDeer");
+    ScriptField<VelkoEngine::GameObject*>(teacher, "learnObj") = wrapper(told);
+    GameObject& filled = Networked("Lesson", *server, server->AllocateViewID());
+    filled.QueryComponent<NetworkView>()->SetRPCInvoker(counting(toldByHeart));
+    world.AddScript(filled, "learnSkill");
+    world.RunFrame(0.02);
+
+    WorldScripts::Send(wrapper(elder), "stoppedTalking");
+    WorldScripts::Send(wrapper(filled), "increase");
+    world.RunFor(2.5);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return toldByElder == 1 && toldByHeart == 1; }));
+    world.RunFor(0.5);
+    EXPECT_EQ(toldByHeart, 1) << "a finished heart calls once";
+}
+
 // The lobby's elder turns to the player that comes before him and tells the
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
