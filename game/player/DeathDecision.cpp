@@ -34,9 +34,7 @@ DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const Deat
     if (essences >= 1 && reincarnation == 0)
     {
         if (context.networked && !context.ownedHere)
-            return {DeathOutcome::kRemoteCopy, "", false};
-        preferences.SetInt(key("lifeEssence"), essences - 1);
-        preferences.SetInt(key("killedInSpikes"), 0);
+            return {DeathOutcome::kRevivedElsewhere, "", false};
         return {DeathOutcome::kRevive, "", false};
     }
 
@@ -55,8 +53,6 @@ DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const Deat
 
     if (context.hasFawn)
     {
-        // The fawn stored the stage it grew to; the next life starts there.
-        preferences.SetInt(key("deerType"), preferences.GetInt(key("babyType")));
         if (gameMode == 0)
             return {DeathOutcome::kFawnContinues, "doFade", true};
         if (gameMode == 1)
@@ -66,7 +62,10 @@ DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const Deat
 
     const float share = DarkKarmaShare(preferences.GetFloat(key("darkKarma")), preferences.GetFloat(key("lightKarma")));
     if (share < 0.25f)
+    {
+        preferences.SetFloat(key("lightKarma"), preferences.GetFloat(key("darkKarma")));
         return {DeathOutcome::kDeathScene, "doFade", false};
+    }
 
     const int32_t lastKill = preferences.GetInt(key("lastKill"));
     if (share > 0.75f && lastKill != 0 && reincarnation == 0)
@@ -80,6 +79,16 @@ DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const Deat
         return {DeathOutcome::kDeleteGame, "doDeleteFade", true};
     }
     return {DeathOutcome::kReturnToSave, "deerReturnFade", true};
+}
+
+void SpendLifeEssence(SlotPreferences& preferences, int32_t slot)
+{
+    preferences.SetInt(SlotKey("lifeEssence", slot), preferences.GetInt(SlotKey("lifeEssence", slot)) - 1);
+}
+
+void ContinueAsFawn(SlotPreferences& preferences, int32_t slot)
+{
+    preferences.SetInt(SlotKey("deerType", slot), preferences.GetInt(SlotKey("babyType", slot)));
 }
 
 const char* DeathOutcomeName(DeathOutcome outcome)
@@ -97,6 +106,7 @@ const char* DeathOutcomeName(DeathOutcome outcome)
     case DeathOutcome::kNoFade: return "no fade";
     case DeathOutcome::kSpectate: return "spectate";
     case DeathOutcome::kRemoteCopy: return "remote copy";
+    case DeathOutcome::kRevivedElsewhere: return "revived elsewhere";
     }
     return "?";
 }

@@ -19,6 +19,7 @@ enum class DeathOutcome
     kNoFade,         // a fawn in an unknown game mode: the condition just stops
     kSpectate,       // networked owner: the deer leaves the game
     kRemoteCopy,     // networked copy of someone else's deer: nothing more here
+    kRevivedElsewhere, // networked copy of a deer its owner revives
 };
 
 struct DeathContext
@@ -41,10 +42,17 @@ struct DeathDecision
 };
 
 // Decides the outcome of a death and writes the slot keys it changes: the
-// fresh life's values, the fawn's stage, the reincarnation, the spent essence.
-// The karma of a mostly light death is left as it stands: copying the dark
-// value over the light one would erase what the player earned.
+// fresh life's values, the reincarnation, the light karma of a mostly light
+// death (set to the dark), the end of a hardcore game. The revival spends
+// its essence and a fawn hands its stage over as they run.
 DeathDecision DecideDeath(SlotPreferences& preferences, int32_t slot, const DeathContext& context);
+
+// The revival uses one of the slot's life essences.
+void SpendLifeEssence(SlotPreferences& preferences, int32_t slot);
+
+// The fawn that continues has stored its stage ("babyType"): the next life
+// starts there.
+void ContinueAsFawn(SlotPreferences& preferences, int32_t slot);
 
 // A life essence gained: the slot's count goes up by one. Returns the count
 // before, 0 when this is the first (the skull that shows them is made then).

@@ -26,8 +26,9 @@ void DeerCondition::Store(const char* name, float value)
     m_Preferences.SetFloat(SlotKey(name, m_Slot), value);
 }
 
-void DeerCondition::Start()
+void DeerCondition::Start(bool networked)
 {
+    m_Networked = networked;
     m_Health = m_Preferences.GetInt(SlotKey("health", m_Slot));
     m_Hunger = m_Preferences.GetFloat(SlotKey("hunger", m_Slot));
     m_Energy = m_Preferences.GetFloat(SlotKey("energy", m_Slot));
@@ -36,14 +37,8 @@ void DeerCondition::Start()
     Notify("updateHunger", m_Hunger);
     Notify("updateEnergy", m_Energy);
     Notify("updateExp", static_cast<float>(m_Experience));
-    // A life that ended in spikes starts somewhere safe, 0.1 s later.
-    m_StartShieldTime = kStartShield;
-    if (m_Preferences.GetInt(SlotKey("killedInSpikes", m_Slot)) == 1)
-    {
-        Notify("teleport");
-        m_StartShieldTime += 0.1f;
-    }
-    Store("killedInSpikes", 0);
+    m_StartStep = StartStep::kFirstWait;
+    m_StartShieldTime = kStartWait;
     m_CanGetHurt = false;
 }
 
@@ -56,7 +51,30 @@ void DeerCondition::RunPausedTimers(float dt)
         return time <= 0.0f;
     };
     if (countDown(m_StartShieldTime))
-        m_CanGetHurt = true;
+    {
+        if (m_StartStep == StartStep::kFirstWait)
+        {
+            // A life that ended in spikes starts somewhere safe.
+            m_StartStep = StartStep::kTeleportWait;
+            m_StartShieldTime = 0.0f;
+            if (!m_Networked && m_Preferences.GetInt(SlotKey("killedInSpikes", m_Slot)) == 1)
+            {
+                Notify("teleport");
+                m_StartShieldTime = kTeleportWait;
+            }
+        }
+        if (m_StartStep == StartStep::kTeleportWait && m_StartShieldTime <= 0.0f)
+        {
+            Store("killedInSpikes", 0);
+            m_StartStep = StartStep::kShield;
+            m_StartShieldTime = kStartShield - kStartWait;
+        }
+        else if (m_StartStep == StartStep::kShield)
+        {
+            m_StartStep = StartStep::kDone;
+            m_CanGetHurt = true;
+        }
+    }
     if (countDown(m_HurtPauseTime))
         m_CanGetHurt = true;
     countDown(m_AttackTime);
@@ -152,8 +170,11 @@ void DeerCondition::OnDamage(int32_t amount)
             m_Health -= amount;
         }
     }
-    Notify("updateHealth", static_cast<float>(m_Health));
-    Notify("startShaking", 0.25f);
+    if (!m_OwnedElsewhere)
+    {
+        Notify("updateHealth", static_cast<float>(m_Health));
+        Notify("startShaking", 0.25f);
+    }
     m_HealthCounter = 0.0f;
     if (m_Health <= 0)
     {
@@ -170,14 +191,16 @@ void DeerCondition::GotFood(int32_t amount)
 {
     m_Hunger = std::min(m_Hunger + static_cast<float>(amount), static_cast<float>(kFull));
     m_HungerCounter = 0.0f;
-    Notify("updateHunger", m_Hunger);
+    if (!m_OwnedElsewhere)
+        Notify("updateHunger", m_Hunger);
     Notify("eatAnimation");
 }
 
 void DeerCondition::GotHealth(int32_t amount)
 {
     m_Health = std::min(m_Health + amount, kFull);
-    Notify("updateHealth", static_cast<float>(m_Health));
+    if (!m_OwnedElsewhere)
+        Notify("updateHealth", static_cast<float>(m_Health));
 }
 
 void DeerCondition::GotExp(int32_t amount)

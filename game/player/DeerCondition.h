@@ -26,6 +26,8 @@ public:
     static constexpr float kHurtPause = 0.1f;
     static constexpr float kAttackWindow = 0.3f;
     static constexpr float kStartShield = 5.0f;
+    static constexpr float kStartWait = 0.2f;
+    static constexpr float kTeleportWait = 0.1f;
     static constexpr float kHoneycombTime = 30.0f;
     static constexpr float kHazelTime = 20.0f;
     static constexpr float kPineconeTime = 30.0f;
@@ -36,8 +38,14 @@ public:
 
     DeerCondition(SlotPreferences& preferences, int32_t slot, ConditionEvents* events = nullptr, CoinFunction coin = nullptr);
 
-    // Loads the four values from the slot and starts the start-up shield.
-    void Start();
+    // Loads the four values from the slot and starts the start-up: 0.2 s
+    // on, a life that ended in spikes (outside a network game) teleports
+    // and waits 0.1 s more; then the spikes flag is cleared, and 4.8 s
+    // later the deer can be hurt.
+    void Start(bool networked = false);
+    // Another peer's deer: its display and camera are not this peer's to
+    // update.
+    void SetOwnedElsewhere(bool elsewhere) { m_OwnedElsewhere = elsewhere; }
     void Update(float dt);
 
     void OnDamage(int32_t amount);
@@ -91,6 +99,16 @@ private:
     float m_HazelCounter = 0.0f;
 
     // Waits the script side runs as coroutines, counted down here.
+    enum class StartStep : uint8_t
+    {
+        kDone,
+        kFirstWait,
+        kTeleportWait,
+        kShield,
+    };
+    StartStep m_StartStep = StartStep::kDone;
+    bool m_Networked = false;
+    bool m_OwnedElsewhere = false;
     float m_StartShieldTime = 0.0f;
     float m_HurtPauseTime = 0.0f;
     float m_AttackTime = 0.0f;

@@ -11,6 +11,8 @@
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Input/Input.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Math/Random.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Network/Network.h"
@@ -33,22 +35,96 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
 {
     HealthScriptEvents events{*this};
     std::optional<DeerCondition> condition;
-    int32_t saveNum = 0;
+    // The condition's values as the scene sees them, mirrored after every
+    // change of `condition`.
+    int32_t health = 10;
+    float hunger = 10.0f;
+    float energy = 10.0f;
+    int32_t experience = 0;
+    VelkoEngine::GUITexture* essenceFader = nullptr;
     VelkoEngine::AudioClip* deathSound = nullptr;
+    GameObject* deathParticle = nullptr;
+    bool useCheats = false;
+    GameObject* gui = nullptr;
+    bool isDead = false;
+    bool inSpikes = false;
+    GameObject* cam = nullptr;
+    int32_t saveNum = 0;
+    bool canCheck = true;
+    float getTime = 0.0f;
 
-    void Start()
+    static bool Networked() { return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient(); }
+
+    void Mirror()
+    {
+        health = condition->Health();
+        hunger = condition->Hunger();
+        energy = condition->Energy();
+        experience = condition->Experience();
+        isDead = condition->IsDead();
+        inSpikes = condition->InSpikes();
+    }
+
+    // Runs `change` on the condition, then mirrors it.
+    template <class Change> void Apply(Change change)
+    {
+        if (!condition)
+            return;
+        change(*condition);
+        Mirror();
+    }
+
+    ScriptEnumerator* Start()
     {
         saveNum = CurrentSlot();
         condition.emplace(GetScriptPreferences(), saveNum, &events, [] { return VelkoEngine::Random::Range(0, 2); });
-        Send(Find("GUI/Bars"), "guiTarget", get_gameObject());
-        condition->Start();
+        // Another peer's deer keeps its values there; its copy here only
+        // follows what reaches it.
+        if (IsNetworkCopy(this))
+        {
+            canCheck = false;
+            condition->SetOwnedElsewhere(true);
+            set_enabled(false);
+        }
+        if (!canCheck)
+            co_return;
+        GameObject* spectating = Find("multiplayerGUI/spectating");
+        if (auto* notice = Object::op_Implicit(spectating) ? ComponentOf<VelkoEngine::GUIText>(spectating, "GUIText") : nullptr;
+            Object::op_Implicit(notice))
+            notice->set_enabled(false);
+        EssenceFader();
+        gui = Find("GUI/Bars");
+        cam = Find("001 - Camera/Gameplay Camera");
+        Send(gui, "guiTarget", get_gameObject());
+        // Loads the values, tells the bars, and runs the start-up: the
+        // teleport after a death in spikes, and the shield of the first 5 s.
+        condition->Start(Networked());
+        Mirror();
+    }
+
+    // The full-screen fader of a revival: the scene's, else the GUI's.
+    VelkoEngine::GUITexture* EssenceFader()
+    {
+        if (!Object::op_Implicit(essenceFader))
+            if (GameObject* found = Find("GUI/essenceFader"); Object::op_Implicit(found))
+                essenceFader = ComponentOf<VelkoEngine::GUITexture>(found, "GUITexture");
+        return essenceFader;
+    }
+
+    GameObject* EssenceFaderObject()
+    {
+        VelkoEngine::GUITexture* fader = EssenceFader();
+        return Object::op_Implicit(fader) ? fader->get_gameObject() : nullptr;
     }
 
     void Update()
     {
         if (!condition)
             return;
-        condition->Update(VelkoEngine::Time::deltaTime());
+        getTime = VelkoEngine::Time::time();
+        if (useCheats && !condition->IsDead() && VelkoEngine::Input::GetKeyDown(VelkoEngine::KeyCode::G))
+            gotExp(100);
+        Apply([](DeerCondition& c) { c.Update(VelkoEngine::Time::deltaTime()); });
         if (condition->DeathRequested() && !condition->IsDead())
             Die();
     }
@@ -88,22 +164,21 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         if (!condition)
             co_return;
         DeathContext context;
-        context.engineTime = VelkoEngine::Time::time();
+        context.engineTime = getTime;
         context.alreadyDead = condition->IsDead();
         GameObject* fawn = context.engineTime > 5.0f && !context.alreadyDead ? FurthestFawn() : nullptr;
         context.hasFawn = fawn != nullptr;
-        context.networked = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+        context.networked = Networked();
         context.ownedHere = !IsNetworkCopy(this);
         const DeathDecision decision = DecideDeath(GetScriptPreferences(), saveNum, context);
         if (decision.outcome == DeathOutcome::kTeleport)
         {
             Broadcast(get_gameObject(), "teleport");
-            condition->SetDead(false);
             co_return;
         }
         if (decision.outcome == DeathOutcome::kIgnored)
             co_return;
-        condition->SetDead(true);
+        Apply([](DeerCondition& c) { c.SetDead(true); });
         Broadcast(Find("GUI"), "playerDied");
         Broadcast(Find("Generators"), "saveTerrainData", Boxed(false));
         PlayOnceOn(this, deathSound);
@@ -112,6 +187,8 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             StartCoroutine(Revive());
             co_return;
         }
+        if (decision.outcome == DeathOutcome::kRevivedElsewhere)
+            co_return;
         if (!context.networked)
             Send(Find("Music"), "musicFade");
         Broadcast(get_gameObject(), "died");
@@ -125,8 +202,11 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
             co_return;
         if (decision.outcome == DeathOutcome::kFawnContinues && fawn != nullptr)
         {
+            // The fawn stores its stage as it is told; the next life starts
+            // there.
             Broadcast(fawn, "setBlock");
             co_yield nullptr;
+            ContinueAsFawn(GetScriptPreferences(), saveNum);
         }
         if (!decision.fadeMessage.empty())
             Send(Find("GUI/Fader"), decision.fadeMessage.c_str());
@@ -135,22 +215,27 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     }
 
     // A multiplayer death: the bars empty, and after a while the deer
-    // leaves the game on every peer and its player watches the other's;
-    // with neither deer left the host ends the game.
+    // leaves the game on every peer, a death effect in its place, and its
+    // player watches the other's; with neither deer left the host ends the
+    // game.
     ScriptEnumerator* Spectate()
     {
-        GameObject* bars = Find("GUI/Bars");
-        Send(bars, "updateHealth", Boxed<int32_t>(0));
-        Send(bars, "updateHunger", Boxed(0.0f));
-        Send(bars, "updateEnergy", Boxed(0.0f));
-        Send(bars, "loseTarget");
+        health = 0;
+        hunger = energy = 0.0f;
+        Send(gui, "updateHealth", Boxed<int32_t>(0));
+        Send(gui, "updateHunger", Boxed(0.0f));
+        Send(gui, "updateEnergy", Boxed(0.0f));
+        Send(gui, "loseTarget");
         co_yield VelkoEngine::WaitForSeconds::New(3.0f);
         GameObject* notice = Find("multiplayerGUI/spectating");
         auto* text = Object::op_Implicit(notice) ? ComponentOf<VelkoEngine::GUIText>(notice, "GUIText") : nullptr;
         if (Object::op_Implicit(text))
             text->set_enabled(true);
         Send(Find("tutorialBox"), "setTutorial", Boxed(VelkoEngine::Vector2(12.0f, 1.0f)));
-        VelkoEngine::PlayerPrefs::SetFloat(Text("playerDistance"), get_transform()->position().x + 20.0f);
+        const VelkoEngine::Vector3 at = get_transform()->position();
+        VelkoEngine::PlayerPrefs::SetFloat(Text("playerDistance"), at.x + 20.0f);
+        if (Object::op_Implicit(deathParticle))
+            VelkoEngine::Network::Instantiate(deathParticle, at, VelkoEngine::Quaternion::identity(), 0);
         VelkoEngine::Network::Destroy(get_gameObject());
     }
 
@@ -163,27 +248,29 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         const std::string oldTag = ToText(deer->get_tag());
         deer->set_tag(Text("dead"));
         Broadcast(deer, "fakeDeath");
-        GameObject* fader = Find("GUI/essenceFader");
-        Send(fader, "fadeIn");
+        Send(EssenceFaderObject(), "fadeIn");
         co_yield VelkoEngine::WaitForSeconds::New(2.0f);
         if (condition->InSpikes())
             Broadcast(deer, "teleport");
         Broadcast(deer, "showHead");
-        condition->GotHealth(DeerCondition::kFull);
-        condition->GotFood(DeerCondition::kFull);
+        gotHealth(DeerCondition::kFull);
+        gotFood(DeerCondition::kFull);
+        SpendLifeEssence(GetScriptPreferences(), saveNum);
         Send(Find("deerskull(Clone)"), "updateAmount");
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
-        Send(fader, "fadeOut");
+        Send(EssenceFaderObject(), "fadeOut");
         co_yield VelkoEngine::WaitForSeconds::New(1.5f);
         Broadcast(deer, "resumeLife");
         GetScriptPreferences().SetInt(SlotKey("killedInSpikes", saveNum), 0);
         deer->set_tag(Text(oldTag));
-        condition->SetCanGetHurt(true);
-        condition->SetDead(false);
-        Send(Find("GUI/Bars"), "updateHealth", Boxed<int32_t>(condition->Health()));
+        Apply([](DeerCondition& c) {
+            c.SetCanGetHurt(true);
+            c.SetDead(false);
+        });
+        Send(gui, "updateHealth", Boxed<int32_t>(condition->Health()));
     }
 
-    void OnDamage(int32_t amount) { if (condition) condition->OnDamage(amount); }
+    void OnDamage(int32_t amount) { Apply([amount](DeerCondition& c) { c.OnDamage(amount); }); }
     // A hurt sent to every peer: `mine` is the sender's reading of this
     // deer's view, so the server takes it when true and a client when false,
     // which is the deer's owner. Only the host's animals hurt the deer.
@@ -194,29 +281,63 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
         if (mine ? VelkoEngine::Network::isServer() : VelkoEngine::Network::isClient())
             OnDamage(amount);
     }
+    // The deer's own hits reach it by name; they do nothing here.
+    void networkHit(int32_t) {}
+    // A death trigger in a network game: the sender's own deer dies.
+    void networkDeath(bool mine)
+    {
+        if (mine && Networked())
+            doDeath();
+    }
     void doDeath() { if (condition) Die(); }
-    void gotFood(int32_t amount) { if (condition) condition->GotFood(amount); }
-    void gotHealth(int32_t amount) { if (condition) condition->GotHealth(amount); }
-    void gotExp(int32_t amount) { if (condition) condition->GotExp(amount); }
-    void dashed() { if (condition) condition->Attacked(3.0f); }
-    void attacked() { if (condition) condition->Attacked(3.0f); }
-    void smallAttack() { if (condition) condition->Attacked(2.0f); }
-    void razorHoof() { if (condition) condition->Attacked(2.0f); }
-    void doEnergy(float amount) { if (condition) condition->DoEnergy(amount); }
-    void usedHoneycomb() { if (condition) condition->UsedHoneycomb(); }
-    void usedHazel() { if (condition) condition->UsedHazel(); }
-    void usedPinecone() { if (condition) condition->UsedPinecone(); }
-    void savePassiveGame() { if (condition) condition->SavePassiveGame(); }
+    void gotFood(int32_t amount) { Apply([amount](DeerCondition& c) { c.GotFood(amount); }); }
+    void gotHealth(int32_t amount) { Apply([amount](DeerCondition& c) { c.GotHealth(amount); }); }
+    void gotExp(int32_t amount) { Apply([amount](DeerCondition& c) { c.GotExp(amount); }); }
+    void Attack(float cost) { Apply([cost](DeerCondition& c) { c.Attacked(cost); }); }
+    void dashed() { Attack(3.0f); }
+    void attacked() { Attack(3.0f); }
+    void smallAttack() { Attack(2.0f); }
+    void razorHoof() { Attack(2.0f); }
+    void doEnergy(float amount) { Apply([amount](DeerCondition& c) { c.DoEnergy(amount); }); }
+    void usedHoneycomb() { Apply([](DeerCondition& c) { c.UsedHoneycomb(); }); }
+    void usedHazel() { Apply([](DeerCondition& c) { c.UsedHazel(); }); }
+    void usedPinecone() { Apply([](DeerCondition& c) { c.UsedPinecone(); }); }
+    void savePassiveGame() { Apply([](DeerCondition& c) { c.SavePassiveGame(); }); }
+
+    // The obelisk's calm: 15 s without damage.
+    ScriptEnumerator* stopAnimalPlayer()
+    {
+        if (!condition)
+            co_return;
+        condition->SetCanGetHurt(false);
+        co_yield VelkoEngine::WaitForSeconds::New(15.0f);
+        condition->SetCanGetHurt(true);
+    }
+
+    static bool IsSpikes(VelkoEngine::Collider* other)
+    {
+        return Object::op_Implicit(other) && ToText(other->get_gameObject()->get_tag()) == "spikes";
+    }
+    void OnTriggerStay(VelkoEngine::Collider* other)
+    {
+        if (IsSpikes(other))
+            Apply([](DeerCondition& c) { c.SetInSpikes(true); });
+    }
+    void OnTriggerExit(VelkoEngine::Collider* other)
+    {
+        if (IsSpikes(other))
+            Apply([](DeerCondition& c) { c.SetInSpikes(false); });
+    }
 };
 
 void HealthScriptEvents::Notify(const std::string& message, float value)
 {
     if (message == "updateHealth" || message == "updateExp")
-        Send(Find("GUI/Bars"), message.c_str(), Boxed(static_cast<int32_t>(value)));
+        Send(owner.gui, message.c_str(), Boxed(static_cast<int32_t>(value)));
     else if (message == "updateHunger" || message == "updateEnergy")
-        Send(Find("GUI/Bars"), message.c_str(), Boxed(value));
+        Send(owner.gui, message.c_str(), Boxed(value));
     else if (message == "startShaking")
-        Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(value));
+        Broadcast(owner.cam, "startShaking", Boxed(value));
     else if (message == "savedGameFade")
         Broadcast(Find("GUI"), "savedGameFade");
     else if (message == "energyAmount")
@@ -226,7 +347,20 @@ void HealthScriptEvents::Notify(const std::string& message, float value)
 }
 
 const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
+    c.Field("health", &playerHealth::health);
+    c.Field("hunger", &playerHealth::hunger);
+    c.Field("energy", &playerHealth::energy);
+    c.Field("experience", &playerHealth::experience);
+    c.Field("essenceFader", &playerHealth::essenceFader);
     c.Field("deathSound", &playerHealth::deathSound);
+    c.Field("deathParticle", &playerHealth::deathParticle);
+    c.Field("useCheats", &playerHealth::useCheats);
+    c.Field("isDead", &playerHealth::isDead, Trellis::kFieldAttrPrivate);
+    c.Field("getTime", &playerHealth::getTime, Trellis::kFieldAttrPrivate);
+    c.Field("inSpikes", &playerHealth::inSpikes, Trellis::kFieldAttrPrivate);
+    c.template Method<&playerHealth::networkHit>("networkHit");
+    c.template Method<&playerHealth::networkDeath>("networkDeath").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&playerHealth::stopAnimalPlayer>("stopAnimalPlayer");
     c.template Method<&playerHealth::OnDamage>("OnDamage");
     c.template Method<&playerHealth::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::doDeath>("doDeath");

@@ -60,17 +60,23 @@ TEST(DeathDecisionTest, OutcomeByKarmaEssencesFawnsModeAndForm)
         EXPECT_EQ(decision.fadeMessage, c.fade);
         EXPECT_EQ(decision.disableCondition, c.disables);
 
-        // The karma stays each its own value, whatever the outcome.
+        // A mostly light death sets the light karma to the dark; otherwise
+        // both stay.
         EXPECT_EQ(preferences.floats["darkKarma1"], c.dark);
-        EXPECT_EQ(preferences.floats["lightKarma1"], c.light);
+        EXPECT_EQ(preferences.floats["lightKarma1"], c.outcome == DeathOutcome::kDeathScene ? c.dark : c.light);
         if (c.outcome == DeathOutcome::kRevive)
         {
-            EXPECT_EQ(preferences.ints["lifeEssence1"], c.essences - 1);
+            EXPECT_EQ(preferences.ints["lifeEssence1"], c.essences) << "the revival spends it as it runs";
             EXPECT_EQ(preferences.ints["deerType1"], 4) << "a revival keeps the life";
             EXPECT_EQ(preferences.ints["experience1"], 250);
             continue;
         }
-        EXPECT_EQ(preferences.ints["deerType1"], c.fawn ? 2 : 0);
+        EXPECT_EQ(preferences.ints["deerType1"], 0) << "the fawn hands its stage over after it is told";
+        if (c.fawn)
+        {
+            ContinueAsFawn(preferences, kDeathSlot);
+            EXPECT_EQ(preferences.ints["deerType1"], 2);
+        }
         EXPECT_EQ(preferences.ints["health1"], 10);
         EXPECT_EQ(preferences.floats["hunger1"], 10.0f);
         EXPECT_EQ(preferences.floats["energy1"], 10.0f);
@@ -105,8 +111,11 @@ TEST(DeathDecisionTest, GainedEssencesReviveAsManyDeaths)
     EXPECT_EQ(AddLifeEssence(preferences, kDeathSlot), 1);
     EXPECT_EQ(preferences.ints["lifeEssence1"], 2);
     EXPECT_EQ(preferences.ints.count("lifeEssence2"), 0u) << "the other slots keep theirs";
-    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
-    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
+    for (int revival = 0; revival < 2; ++revival)
+    {
+        EXPECT_EQ(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
+        SpendLifeEssence(preferences, kDeathSlot);
+    }
     EXPECT_NE(DecideDeath(preferences, kDeathSlot, DeathContext()).outcome, DeathOutcome::kRevive);
     EXPECT_EQ(preferences.ints["lifeEssence1"], 0);
 }
@@ -120,8 +129,10 @@ TEST(DeathDecisionTest, NetworkedDeathsSpectateOrStayWithTheOwner)
     DeathContext copy = owner;
     copy.ownedHere = false;
     preferences.ints["lifeEssence1"] = 1;
-    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, copy).outcome, DeathOutcome::kRemoteCopy);
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, copy).outcome, DeathOutcome::kRevivedElsewhere);
     EXPECT_EQ(preferences.ints["lifeEssence1"], 1) << "only the owner spends the essence";
+    preferences.ints["lifeEssence1"] = 0;
+    EXPECT_EQ(DecideDeath(preferences, kDeathSlot, copy).outcome, DeathOutcome::kRemoteCopy);
 }
 
 TEST(DeathDecisionTest, KarmaShare)

@@ -220,13 +220,39 @@ TEST(DeerConditionTest, PassiveSaveOnlyInNormalMode)
     }
 }
 
+// A life that ended in spikes starts with a teleport 0.2 s in, outside a
+// network game, and the deer can be hurt 0.1 s later than otherwise.
 TEST(DeerConditionTest, ADeathInSpikesTeleportsAtStart)
 {
-    MemoryPreferences preferences;
-    RecordedEvents events;
-    preferences.ints["killedInSpikes2"] = 1;
-    DeerCondition condition(preferences, kConditionSlot, &events);
-    condition.Start();
-    EXPECT_EQ(events.Count("teleport"), 1);
-    EXPECT_EQ(preferences.ints["killedInSpikes2"], 0);
+    struct Case
+    {
+        bool networked;
+        int teleports;
+        float shield;
+    };
+    for (const Case& c : {Case{false, 1, 5.1f}, Case{true, 0, 5.0f}})
+    {
+        MemoryPreferences preferences;
+        RecordedEvents events;
+        preferences.ints["killedInSpikes2"] = 1;
+        preferences.ints["health2"] = 10;
+        DeerCondition condition(preferences, kConditionSlot, &events);
+        condition.Start(c.networked);
+        auto run = [&](float seconds)
+        {
+            for (float t = 0.0f; t < seconds - 0.005f; t += 0.01f)
+                condition.Update(0.01f);
+        };
+        run(0.15f);
+        EXPECT_EQ(events.Count("teleport"), 0) << c.networked;
+        EXPECT_EQ(preferences.ints["killedInSpikes2"], 1) << c.networked;
+        run(0.1f);
+        EXPECT_EQ(events.Count("teleport"), c.teleports) << c.networked;
+        run(0.1f);
+        EXPECT_EQ(preferences.ints["killedInSpikes2"], 0) << c.networked;
+        run(c.shield - 0.4f);
+        EXPECT_FALSE(condition.CanGetHurt()) << c.networked;
+        run(0.1f);
+        EXPECT_TRUE(condition.CanGetHurt()) << c.networked;
+    }
 }

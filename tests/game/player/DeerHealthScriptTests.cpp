@@ -1,0 +1,105 @@
+// The deer's condition component in a scene: its values as fields, the
+// spikes it stands in, and the obelisk's calm.
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "Runtime/Physics/Collider.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/PhysicsForTest.h"
+#include "tests/game/ScriptWorld.h"
+
+namespace DeerHealthScriptTestsFile
+{
+class DeerHealthScriptTest : public KeysClearedTest
+{
+protected:
+    DeerHealthScriptTest()
+        : KeysClearedTest({"saveNum", "health0", "hunger0", "energy0", "experience0", "killedInSpikes0", "deerType0"})
+    {
+    }
+};
+
+auto Wrapped(Object& object)
+{
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
+}
+
+TEST_F(DeerHealthScriptTest, ValuesLoadIntoTheFieldsAndFollowEveryChange)
+{
+    PlayerPrefsSetInt("health0", 6);
+    PlayerPrefsSetFloat("hunger0", 4.0f);
+    PlayerPrefsSetFloat("energy0", 8.0f);
+    PlayerPrefsSetInt("experience0", 20);
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
+    ASSERT_NE(health, nullptr);
+    world.RunFrame(0.02);
+    EXPECT_EQ(ScriptField<int32_t>(health, "health"), 6);
+    EXPECT_EQ(ScriptField<float>(health, "hunger"), 4.0f);
+    EXPECT_EQ(ScriptField<int32_t>(health, "experience"), 20);
+    WorldScripts::Send(Wrapped(deer), "gotFood", WorldScripts::Boxed<int32_t>(3));
+    WorldScripts::Send(Wrapped(deer), "gotHealth", WorldScripts::Boxed<int32_t>(2));
+    WorldScripts::Send(Wrapped(deer), "gotExp", WorldScripts::Boxed<int32_t>(5));
+    WorldScripts::Send(Wrapped(deer), "dashed");
+    EXPECT_EQ(ScriptField<float>(health, "hunger"), 7.0f);
+    EXPECT_EQ(ScriptField<int32_t>(health, "health"), 8);
+    EXPECT_EQ(ScriptField<int32_t>(health, "experience"), 25);
+    EXPECT_EQ(ScriptField<float>(health, "energy"), 5.0f);
+}
+
+// The shield of the start holds 5 s; the obelisk's calm 15 s from when it
+// comes.
+TEST_F(DeerHealthScriptTest, TheObelisksCalmKeepsDamageOffForFifteenSeconds)
+{
+    PlayerPrefsSetInt("health0", 10);
+    PlayerPrefsSetFloat("hunger0", 10.0f);
+    PlayerPrefsSetFloat("energy0", 10.0f);
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
+    world.RunFrame(0.02);
+    // Whether a hit lowers health (the regeneration runs between frames).
+    auto hurts = [&]
+    {
+        const int32_t before = ScriptField<int32_t>(health, "health");
+        WorldScripts::Send(Wrapped(deer), "OnDamage", WorldScripts::Boxed<int32_t>(1));
+        return ScriptField<int32_t>(health, "health") == before - 1;
+    };
+    EXPECT_FALSE(hurts()) << "the start's shield";
+    world.RunFor(4.8);
+    EXPECT_FALSE(hurts()) << "the start's shield";
+    world.RunFor(0.4);
+    EXPECT_TRUE(hurts());
+    world.RunFor(0.2);
+    WorldScripts::Send(Wrapped(deer), "stopAnimalPlayer");
+    world.RunFor(14.8);
+    EXPECT_FALSE(hurts()) << "still calm";
+    world.RunFor(0.4);
+    EXPECT_TRUE(hurts());
+}
+
+TEST_F(DeerHealthScriptTest, ATriggerTaggedSpikesIsWhereTheDeerStands)
+{
+    PhysicsForTest physics;
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
+    GameObject& spikes = world.Make("spikes");
+    spikes.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("spikes")));
+    AddComponentsByName(spikes, "BoxCollider", nullptr);
+    GameObject& rock = world.Make("rock");
+    AddComponentsByName(rock, "BoxCollider", nullptr);
+    world.RunFrame(0.02);
+    auto trigger = [&](const char* message, GameObject& other)
+    { WorldScripts::Send(Wrapped(deer), message, ScriptingWrapperFor(other.QueryComponent<Collider>())); };
+    trigger("OnTriggerStay", rock);
+    EXPECT_FALSE(ScriptField<bool>(health, "inSpikes"));
+    trigger("OnTriggerStay", spikes);
+    EXPECT_TRUE(ScriptField<bool>(health, "inSpikes"));
+    trigger("OnTriggerExit", rock);
+    EXPECT_TRUE(ScriptField<bool>(health, "inSpikes"));
+    trigger("OnTriggerExit", spikes);
+    EXPECT_FALSE(ScriptField<bool>(health, "inSpikes"));
+}
+} // namespace DeerHealthScriptTestsFile
