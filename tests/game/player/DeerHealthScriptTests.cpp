@@ -19,6 +19,15 @@ protected:
     }
 };
 
+// The slot's stored condition the deer starts with.
+void Stored(int32_t health, float hunger, float energy, int32_t experience)
+{
+    PlayerPrefsSetInt("health0", health);
+    PlayerPrefsSetFloat("hunger0", hunger);
+    PlayerPrefsSetFloat("energy0", energy);
+    PlayerPrefsSetInt("experience0", experience);
+}
+
 auto Wrapped(Object& object)
 {
     return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
@@ -26,10 +35,7 @@ auto Wrapped(Object& object)
 
 TEST_F(DeerHealthScriptTest, ValuesLoadIntoTheFieldsAndFollowEveryChange)
 {
-    PlayerPrefsSetInt("health0", 6);
-    PlayerPrefsSetFloat("hunger0", 4.0f);
-    PlayerPrefsSetFloat("energy0", 8.0f);
-    PlayerPrefsSetInt("experience0", 20);
+    Stored(6, 4.0f, 8.0f, 20);
     ScriptWorld world;
     GameObject& deer = world.Make("Player");
     TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
@@ -52,9 +58,7 @@ TEST_F(DeerHealthScriptTest, ValuesLoadIntoTheFieldsAndFollowEveryChange)
 // comes.
 TEST_F(DeerHealthScriptTest, TheObelisksCalmKeepsDamageOffForFifteenSeconds)
 {
-    PlayerPrefsSetInt("health0", 10);
-    PlayerPrefsSetFloat("hunger0", 10.0f);
-    PlayerPrefsSetFloat("energy0", 10.0f);
+    Stored(10, 10.0f, 10.0f, 0);
     ScriptWorld world;
     GameObject& deer = world.Make("Player");
     TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
