@@ -5,9 +5,13 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "kits/sprite/camera/vexoCamera.h"
+#include "kits/sprite/vexoEngineBinding.h"
+#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Math/Mathf.h"
@@ -31,7 +35,52 @@ int32_t ButtonSpriteId(vexoBaseSprite* sprite, Trellis::ScriptString* name)
 {
     return IsEmpty(name) || !KitAlive(sprite) ? -1 : sprite->GetSpriteIdByName(name);
 }
+
+const void* HandlerKey(vexoButtonHandlerDelegate::Method method)
+{
+    return reinterpret_cast<const void*>(method);
+}
+
+void AddHandlers(VexoKit::vexoCallbackList<vexoButton*>& list, vexoButtonHandlerDelegate*& chain, vexoButtonHandlerDelegate* value)
+{
+    if (value == nullptr)
+        return;
+    chain = vexoButtonHandlerDelegate::Combine(chain, value);
+    for (vexoButtonHandlerDelegate* d = value; d != nullptr; d = d->m_Next)
+        list.Add(d->m_Target, HandlerKey(d->m_Method),
+                 [target = d->m_Target, method = d->m_Method](vexoButton* button) { method(target, button); });
+}
+
+void RemoveHandlers(VexoKit::vexoCallbackList<vexoButton*>& list, vexoButtonHandlerDelegate*& chain, vexoButtonHandlerDelegate* value)
+{
+    if (value == nullptr)
+        return;
+    for (vexoButtonHandlerDelegate* d = value; d != nullptr; d = d->m_Next)
+        list.Remove(d->m_Target, HandlerKey(d->m_Method));
+    chain = vexoButtonHandlerDelegate::Remove(chain, value);
+}
 } // namespace
+
+VELKO_API(vexoButtonHandlerDelegate, void, Invoke, (vexoButton * button), "Invoke")
+{
+    for (vexoButtonHandlerDelegate* d = this; d != nullptr; d = d->m_Next)
+        d->m_Method(d->m_Target, button);
+}
+
+#define VEXO_BUTTON_EVENT(Event, chain)                                                                                                \
+    VELKO_API(vexoButton, void, add_##Event, (vexoButtonHandlerDelegate * value), "add_" #Event)                                    \
+    {                                                                                                                                  \
+        AddHandlers(Event, chain, value);                                                                                              \
+    }                                                                                                                                  \
+    VELKO_API(vexoButton, void, remove_##Event, (vexoButtonHandlerDelegate * value), "remove_" #Event)                              \
+    {                                                                                                                                  \
+        RemoveHandlers(Event, chain, value);                                                                                           \
+    }
+VEXO_BUTTON_EVENT(ButtonPressedEvent, m_PressedHandlers)
+VEXO_BUTTON_EVENT(ButtonAutoFireEvent, m_AutoFireHandlers)
+VEXO_BUTTON_EVENT(ButtonDownEvent, m_DownHandlers)
+VEXO_BUTTON_EVENT(ButtonUpEvent, m_UpHandlers)
+#undef VEXO_BUTTON_EVENT
 
 void vexoButton::UpdateSpriteIds()
 {
@@ -53,6 +102,12 @@ void vexoButton::Start()
     {
         for (VelkoEngine::Transform* t = get_transform(); t != nullptr && viewCamera == nullptr; t = t->parent())
             viewCamera = static_cast<VelkoEngine::Camera*>(EngineComponentOn(t->get_gameObject(), ClassID::Camera));
+        // Then the camera of the kit camera in use, then the main one.
+        if (viewCamera == nullptr)
+            if (auto* view = VexoKit::vexoCamera::Instance() != nullptr
+                                 ? dynamic_cast<VexoKit::vexoEngineCamera*>(VexoKit::vexoCamera::Instance()->VelkoCamera())
+                                 : nullptr)
+                viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(&view->EngineCamera()));
         if (viewCamera == nullptr)
             viewCamera = VelkoEngine::Camera::main();
     }
@@ -192,7 +247,7 @@ ScriptEnumerator* vexoButton::coHandleButtonPress(int32_t fingerId)
         PlaySound(buttonPressedSound);
         if (buttonPressedSpriteId != -1 && KitAlive(sprite))
             sprite->set_spriteId(buttonPressedSpriteId);
-        if (KitAlive(targetObject) && !IsEmpty(messageName))
+        if (KitAlive(targetObject))
             targetObject->SendMessage(messageName);
         ButtonUpEvent.Fire(this);
         ButtonPressedEvent.Fire(this);
@@ -232,6 +287,16 @@ ScriptEnumerator* vexoButton::LocalWaitForSeconds(float seconds)
 
 namespace
 {
+const Trellis::ClassRegistrationOf<vexoButtonHandlerDelegate> s_VexoButtonHandlerScript(
+    kVexoAssemblyName, "", "vexoButton/ButtonHandlerDelegate",
+    [](auto& c)
+    {
+        c.Sealed();
+        c.Field("m_Target", &vexoButtonHandlerDelegate::m_Target, Trellis::kFieldAttrPrivate);
+        c.Field("m_Next", &vexoButtonHandlerDelegate::m_Next, Trellis::kFieldAttrPrivate);
+        AddScriptApiMethods<vexoButtonHandlerDelegate>(c);
+    });
+
 const ScriptBehaviourRegistration<vexoButton> s_VexoButtonScript(kVexoAssemblyName, "", "vexoButton",
                                                                  [](auto& c)
                                                                  {
@@ -248,6 +313,7 @@ const ScriptBehaviourRegistration<vexoButton> s_VexoButtonScript(kVexoAssemblyNa
                                                                      c.Field("scaleTime", &vexoButton::scaleTime);
                                                                      c.Field("pressedWaitTime", &vexoButton::pressedWaitTime);
                                                                      c.template Method<&vexoButton::UpdateSpriteIds>("UpdateSpriteIds");
+                                                                     AddScriptApiMethods<vexoButton>(c);
                                                                  });
 } // namespace
 void RegisterButtonKitScripts() {}

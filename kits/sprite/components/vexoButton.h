@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Trellis/TrellisDelegate.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoUIInput.h"
 
@@ -8,6 +9,16 @@
 // coroutine (see vexoSpriteComponents.h).
 namespace VexoScripts
 {
+struct vexoButton;
+
+// A button event's script callback: a target, a method and the methods
+// combined after it, called in that order with the button.
+struct vexoButtonHandlerDelegate
+    : Trellis::ScriptDelegate<vexoButtonHandlerDelegate, void (*)(Trellis::ScriptObject* target, vexoButton* button)>
+{
+    void Invoke(vexoButton* button);
+};
+
 struct vexoButton : VelkoEngine::TrellisBehaviour
 {
     VelkoEngine::Camera* viewCamera = nullptr;
@@ -18,7 +29,7 @@ struct vexoButton : VelkoEngine::TrellisBehaviour
     VelkoEngine::AudioClip* buttonUpSound = nullptr;
     VelkoEngine::AudioClip* buttonPressedSound = nullptr;
     VelkoEngine::GameObject* targetObject = nullptr;
-    Trellis::ScriptString* messageName = nullptr;
+    Trellis::ScriptString* messageName = Trellis::NewString("");
     float targetScale = 1.1f;
     float scaleTime = 0.05f;
     float pressedWaitTime = 0.3f;
@@ -43,5 +54,20 @@ struct vexoButton : VelkoEngine::TrellisBehaviour
     vexoBaseSprite* sprite = nullptr;
     bool buttonDown = false;
     VexoKit::vexoCallbackList<vexoButton*> ButtonPressedEvent, ButtonAutoFireEvent, ButtonDownEvent, ButtonUpEvent;
+
+    // Script callbacks go into the lists above, in the order added; these
+    // chains keep them (and their targets) reachable while they are there.
+    vexoButtonHandlerDelegate* m_PressedHandlers = nullptr;
+    vexoButtonHandlerDelegate* m_AutoFireHandlers = nullptr;
+    vexoButtonHandlerDelegate* m_DownHandlers = nullptr;
+    vexoButtonHandlerDelegate* m_UpHandlers = nullptr;
+    void add_ButtonPressedEvent(vexoButtonHandlerDelegate* value);
+    void remove_ButtonPressedEvent(vexoButtonHandlerDelegate* value);
+    void add_ButtonAutoFireEvent(vexoButtonHandlerDelegate* value);
+    void remove_ButtonAutoFireEvent(vexoButtonHandlerDelegate* value);
+    void add_ButtonDownEvent(vexoButtonHandlerDelegate* value);
+    void remove_ButtonDownEvent(vexoButtonHandlerDelegate* value);
+    void add_ButtonUpEvent(vexoButtonHandlerDelegate* value);
+    void remove_ButtonUpEvent(vexoButtonHandlerDelegate* value);
 };
 } // namespace VexoScripts

@@ -15,10 +15,20 @@ struct vexoUIMask : VelkoEngine::TrellisBehaviour
     float depth = 1.0f;
     bool createBoxCollider = true;
 
+    // The object's filter and box, looked up once (again once destroyed).
+    VelkoEngine::MeshFilter* _thisMeshFilter = nullptr;
+    VelkoEngine::BoxCollider* _thisBoxCollider = nullptr;
+    VelkoEngine::MeshFilter* ThisMeshFilter();
+    VelkoEngine::BoxCollider* ThisBoxCollider();
+
     VexoKit::vexoUIMask Model() const;
+    // Writes the rectangle into the mesh and answers it.
+    VelkoEngine::Mesh* FillMesh(VelkoEngine::Mesh* mesh);
     void Build();
     void ReshapeBounds(const VelkoEngine::Vector3& dMin, const VelkoEngine::Vector3& dMax);
     void Awake();
     void OnDestroy();
+    // The editor's selection box over the rectangle.
+    void OnDrawGizmosSelected();
 };
 } // namespace VexoScripts

@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoButton.h"
+#include "scripting-api/Physics/Physics.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -828,10 +829,21 @@ TEST_F(SpriteUITest, AMaskBuildsItsRectangleAndBoxAndALayoutResizesIt)
     EXPECT_NEAR(mask->size.x, 3.0f, 1e-5f);
     EXPECT_NEAR(box->GetSize().x, 3.0f, 1e-5f);
 
+    EXPECT_EQ(static_cast<Trellis::ScriptObject*>(mask->ThisMeshFilter()), ScriptingWrapperFor(holder.QueryComponent<MeshFilter>()));
+    EXPECT_EQ(static_cast<Trellis::ScriptObject*>(mask->ThisBoxCollider()), ScriptingWrapperFor(box));
+    auto* other = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    objects.push_back(other->GetInstanceID());
+    auto* otherWrapper = static_cast<VelkoEngine::Mesh*>(ScriptingWrapperFor(other));
+    EXPECT_EQ(mask->FillMesh(otherWrapper), otherWrapper);
+    EXPECT_EQ(other->GetVertexCount(), 4u);
+    EXPECT_NEAR(other->GetBounds().m_Extent.x, 1.5f, 1e-5f);
+    mask->OnDrawGizmosSelected();
+
     mask->createBoxCollider = false;
     mask->Build();
     Frame(0, 0);
     EXPECT_EQ(holder.QueryComponent<BoxCollider>(), nullptr);
+    EXPECT_EQ(mask->ThisBoxCollider(), nullptr) << "a destroyed box is looked up again";
 }
 } // namespace SpriteUITestsFile
 namespace SpriteUITestsFile
@@ -889,6 +901,37 @@ TEST_F(SpriteUITest, TheOlderButtonIsBlockedByAColliderInFrontOfIt)
     Frame(100, 50, -1);
     EXPECT_EQ(downs, 0);
     EXPECT_FALSE(button->buttonDown);
+}
+
+// Script callbacks join the button's events in the order added, beside
+// native ones, and leave them again by target and method.
+TEST_F(SpriteUITest, TheOlderButtonsEventsTakeScriptCallbacksInOrder)
+{
+    static Events* s_Events = nullptr;
+    Events events;
+    s_Events = &events;
+    GameObject* holder = nullptr;
+    vexoButton* button = OlderButton(holder);
+    const auto down = [](Trellis::ScriptObject*, vexoButton*) { s_Events->push_back("script down"); };
+    const auto pressed = [](Trellis::ScriptObject*, vexoButton*) { s_Events->push_back("script pressed"); };
+    button->add_ButtonDownEvent(vexoButtonHandlerDelegate::New(down, button));
+    button->ButtonDownEvent.Add(&events, &events, [&events](vexoButton*) { events.push_back("down"); });
+    button->add_ButtonPressedEvent(vexoButtonHandlerDelegate::New(pressed, button));
+    button->add_ButtonAutoFireEvent(vexoButtonHandlerDelegate::New(pressed, button));
+    button->remove_ButtonAutoFireEvent(vexoButtonHandlerDelegate::New(pressed, button));
+    EXPECT_EQ(button->m_AutoFireHandlers, nullptr);
+    Frame(0, 0);
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(events, (Events{"script down", "down", "script pressed"}));
+    button->remove_ButtonDownEvent(vexoButtonHandlerDelegate::New(down, button));
+    for (int i = 0; i < 20; ++i)
+        Frame(0, 0);
+    events.clear();
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    EXPECT_EQ(events, (Events{"down", "script pressed"}));
+    s_Events = nullptr;
 }
 
 // Three states: each click shows the next; index 3 shows none, and the next
