@@ -355,6 +355,14 @@ struct IndexBuffer : GfxBuffer
 {
 };
 
+// A skinned mesh's bone matrices on the GPU, made by a device that skins.
+class GPUSkinPoseBuffer
+{
+public:
+    virtual uint32_t GetBoneCount() const = 0;
+    virtual ~GPUSkinPoseBuffer() = default;
+};
+
 struct VertexStreamSource
 {
     VertexBuffer* buffer = nullptr;

@@ -22,6 +22,7 @@ public:
         kTextureFetch = 3,
         kShaderImageAccess = 4,
         kCommand = 5,
+        kTextureUpdate = 7,
         kBufferUpdate = 8,
         kShaderStorage = 12,
     };

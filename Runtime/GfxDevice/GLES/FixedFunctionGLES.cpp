@@ -6,6 +6,9 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
+#include "Runtime/GfxDevice/GLES/ProgramReflectionGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
 
@@ -430,58 +433,62 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionStateKey& key
 
 namespace
 {
-struct NamedBuiltin
-{
-    const char* name;
-    int builtin;
-    int size;
-};
-
+// The program's loose built-in vectors, found by reflection (without
+// texture units: the samplers are set to their stages below); each is set
+// from the device's built-in vector table.
 void CollectBuiltinUniforms(ApiLayerGLES& api, FixedFunctionProgramGLES& record)
 {
-    static const NamedBuiltin kSingles[] = {
-        {"_glesFFColor", kShaderVecFFColor, 4},
-        {"_glesFogParams", kShaderVecFFFogParams, 4},
-        {"_glesFogColor", kShaderVecFFFogColor, 4},
-        {"_glesLightModel.ambient", kShaderVecLightModelAmbient, 4},
-        {"glstate_lightmodel_ambient", kShaderVecLightModelAmbient, 4},
-        {"_glesFrontMaterial.emission", kShaderVecFFMatEmission, 4},
-        {"_glesFrontMaterial.ambient", kShaderVecFFMatAmbient, 4},
-        {"_glesFrontMaterial.diffuse", kShaderVecFFMatDiffuse, 4},
-        {"_glesFrontMaterial.specular", kShaderVecFFMatSpecular, 4},
-        {"_glesFrontMaterial.shininess", kShaderVecFFMatShininess, 1},
-        {"_glesAlphaTestReference", kShaderVecFFAlphaTestRef, 1},
-    };
-    const auto add = [&](const char* name, int builtin, int size) {
-        const GLint location = api.glGetUniformLocation(record.program, name);
-        if (location >= 0)
-            record.uniforms.push_back(FixedFunctionUniform{location, static_cast<int16_t>(builtin), static_cast<int16_t>(size)});
-    };
-    for (const NamedBuiltin& b : kSingles)
-        add(b.name, b.builtin, b.size);
-    char name[64];
-    for (int i = 0; i < 4; ++i)
+    GlslReflection reflection;
+    ReflectUniforms(api, record.program, reflection, false, gGraphicsCaps.gles.hasUniformBuffers, false);
+    for (const GlslReflection::Value& value : reflection.values)
     {
-        std::snprintf(name, sizeof(name), "_glesTextureST%d", i);
-        add(name, kShaderVecFFTextureST0 + i, 4);
-        std::snprintf(name, sizeof(name), "_glesTextureEnvColor%d", i);
-        add(name, kShaderVecFFTextureEnvColor0 + i, 4);
-    }
-    for (int i = 0; i < 8; ++i)
-    {
-        std::snprintf(name, sizeof(name), "_glesLightColor%d", i);
-        add(name, kShaderVecFFLightColor0 + i, 4);
-        std::snprintf(name, sizeof(name), "velko_LightPosition%d", i);
-        add(name, kShaderVecLightPosition0 + i, 4);
-        std::snprintf(name, sizeof(name), "velko_SpotDirection%d", i);
-        add(name, kShaderVecSpotDirection0 + i, 4);
-        std::snprintf(name, sizeof(name), "velko_LightAtten%d", i);
-        add(name, kShaderVecLightAtten0 + i, 4);
+        int builtin = -1;
+        if (value.block >= 0 || value.rows != 1 || value.cols <= 0 || !IsBuiltinVectorName(value.name.c_str(), &builtin))
+            continue;
+        record.uniforms.push_back(FixedFunctionUniform{value.location, static_cast<int16_t>(builtin), static_cast<int16_t>(value.cols)});
     }
 }
 } // namespace
 
-FixedFunctionProgramGLES* CreateFixedFunctionProgram(ApiLayerGLES& api, GLuint vertexShader, GLuint fragmentShader)
+namespace
+{
+const char kTransformBlockName[] = "_ffTransform";
+
+int TransformBlockId()
+{
+    static const int id = FastPropertyName::FindOrCreate(kTransformBlockName);
+    return id;
+}
+
+int UniformOffset(ApiLayerGLES& api, GLuint program, const char* name)
+{
+    GLuint index = GL_INVALID_INDEX;
+    api.glGetUniformIndices(program, 1, &name, &index);
+    if (index == GL_INVALID_INDEX)
+        return -1;
+    GLint offset = -1;
+    api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+    return offset;
+}
+
+// The transform block at binding point 0, registered with the constant buffers.
+void FindTransformBlock(ApiLayerGLES& api, FixedFunctionProgramGLES& record, ConstantBufferCacheGLES& constantBuffers)
+{
+    const GLuint block = api.glGetUniformBlockIndex(record.program, kTransformBlockName);
+    if (block == GL_INVALID_INDEX)
+        return;
+    GLint size = 0;
+    api.glGetActiveUniformBlockiv(record.program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    api.glUniformBlockBinding(record.program, block, 0);
+    record.transformBlockSize = size;
+    record.mvpOffset = UniformOffset(api, record.program, "glstate_matrix_mvp");
+    record.modelViewOffset = UniformOffset(api, record.program, "glstate_matrix_modelview0");
+    constantBuffers.FindOrCreate(TransformBlockId(), size);
+}
+} // namespace
+
+FixedFunctionProgramGLES* CreateFixedFunctionProgram(ApiLayerGLES& api, GLuint vertexShader, GLuint fragmentShader,
+                                                     ConstantBufferCacheGLES* constantBuffers)
 {
     FixedFunctionProgramGLES* record = new FixedFunctionProgramGLES();
     record->vertexShader = vertexShader;
@@ -511,6 +518,8 @@ FixedFunctionProgramGLES* CreateFixedFunctionProgram(ApiLayerGLES& api, GLuint v
     record->mvpLocation = api.glGetUniformLocation(program, "glstate_matrix_mvp");
     record->modelViewLocation = api.glGetUniformLocation(program, "glstate_matrix_modelview0");
     record->normalMatrixLocation = api.glGetUniformLocation(program, "_glesNormalMatrix");
+    if (constantBuffers != nullptr && api.glGetUniformIndices != nullptr)
+        FindTransformBlock(api, *record, *constantBuffers);
     CollectBuiltinUniforms(api, *record);
     for (int i = 0; i < 4; ++i)
     {
@@ -525,11 +534,21 @@ FixedFunctionProgramGLES* CreateFixedFunctionProgram(ApiLayerGLES& api, GLuint v
 }
 
 void ApplyFixedFunctionProgram(ApiLayerGLES& api, FixedFunctionProgramGLES& record, const Vector4f* builtins, const float* mvp,
-                               const float* modelView, const float* normalMatrix)
+                               const float* modelView, const float* normalMatrix, ConstantBufferCacheGLES* constantBuffers)
 {
     if (record.program == 0)
         return;
     api.UseProgram(record.program);
+    if (record.transformBlockSize > 0 && constantBuffers != nullptr)
+    {
+        // Only this block keeps its binding point for the draw's upload.
+        constantBuffers->ResetBindings();
+        const int index = constantBuffers->FindIndex(TransformBlockId(), 0, record.transformBlockSize);
+        if (index >= 0 && record.mvpOffset >= 0)
+            constantBuffers->Update(index, record.mvpOffset, mvp, 64);
+        if (index >= 0 && record.modelViewOffset >= 0)
+            constantBuffers->Update(index, record.modelViewOffset, modelView, 64);
+    }
     // Slots 0-2 of the value cache hold the matrices, the built-ins follow.
     if (record.mvpLocation >= 0 && record.values.Update(0, mvp, 16))
         api.glUniformMatrix4fv(record.mvpLocation, 1, GL_FALSE, mvp);
@@ -543,10 +562,21 @@ void ApplyFixedFunctionProgram(ApiLayerGLES& api, FixedFunctionProgramGLES& reco
         const float* value = &builtins[u.builtin].x;
         if (record.values.Update(slot++, value, u.size))
         {
-            if (u.size == 1)
+            switch (u.size)
+            {
+            case 1:
                 api.glUniform1fv(u.location, 1, value);
-            else
+                break;
+            case 2:
+                api.glUniform2fv(u.location, 1, value);
+                break;
+            case 3:
+                api.glUniform3fv(u.location, 1, value);
+                break;
+            default:
                 api.glUniform4fv(u.location, 1, value);
+                break;
+            }
         }
     }
 }
@@ -627,8 +657,10 @@ GLuint CompileShader(ApiLayerGLES& api, int stage, const std::string& source)
 }
 } // namespace
 
-FixedFunctionProgramGLES* GetFixedFunctionProgram(ApiLayerGLES& api, const FixedFunctionStateKey& key, int glslVersion)
+FixedFunctionProgramGLES* GetFixedFunctionProgram(ApiLayerGLES& api, const FixedFunctionStateKey& key, int glslVersion,
+                                                  ConstantBufferCacheGLES* constantBuffers)
 {
+    const bool transformBlock = constantBuffers != nullptr && glslVersion >= 300 && gGraphicsCaps.gles.useUniformBuffersForSkinning;
     auto found = s_Programs.find(key);
     if (found != s_Programs.end())
         return found->second;
@@ -638,7 +670,7 @@ FixedFunctionProgramGLES* GetFixedFunctionProgram(ApiLayerGLES& api, const Fixed
         vertex = v->second;
     else
     {
-        vertex = CompileShader(api, 0, GenerateFixedFunctionVertexShader(key, glslVersion));
+        vertex = CompileShader(api, 0, GenerateFixedFunctionVertexShader(key, glslVersion, transformBlock));
         if (vertex != 0)
             s_VertexShaders.emplace(key, vertex);
     }
@@ -654,7 +686,7 @@ FixedFunctionProgramGLES* GetFixedFunctionProgram(ApiLayerGLES& api, const Fixed
     }
     FixedFunctionProgramGLES* record = nullptr;
     if (vertex != 0 && fragment != 0)
-        record = CreateFixedFunctionProgram(api, vertex, fragment);
+        record = CreateFixedFunctionProgram(api, vertex, fragment, transformBlock ? constantBuffers : nullptr);
     s_Programs.emplace(key, record);
     return record;
 }

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GLES/UniformValueCacheGLES.h"
 #include "Runtime/Math/Vector4.h"
 
+class ConstantBufferCacheGLES;
+
 // The fixed-function state a device keeps for draws without a GPU program:
 // what the pass set (lighting, colour material, texture stages) and what
 // the draw brings (lights, the vertex-colour channel, alpha test).
@@ -91,24 +93,35 @@ struct FixedFunctionProgramGLES
     GLint mvpLocation = -1;
     GLint modelViewLocation = -1;
     GLint normalMatrixLocation = -1;
+    // With the transform in the "_ffTransform" block: the block's size and
+    // the byte offsets of the two matrices in it (-1: loose uniforms).
+    int transformBlockSize = 0;
+    int mvpOffset = -1;
+    int modelViewOffset = -1;
     std::vector<FixedFunctionUniform> uniforms;
     UniformValueCacheGLES values;
 };
 
 // Links the two shaders (attribute locations bound first); the record's
 // program is 0 when linking failed.
-FixedFunctionProgramGLES* CreateFixedFunctionProgram(ApiLayerGLES& api, GLuint vertexShader, GLuint fragmentShader);
+FixedFunctionProgramGLES* CreateFixedFunctionProgram(ApiLayerGLES& api, GLuint vertexShader, GLuint fragmentShader,
+                                                     ConstantBufferCacheGLES* constantBuffers = nullptr);
 // Makes the program current and sets the built-in values that changed.
 // `matrices` holds the model-view-projection, the model-view and the
 // normal matrix (3x3, column-major) one after another.
+// A transform block's matrices go into the constant buffers, which the
+// draw uploads and binds.
 void ApplyFixedFunctionProgram(ApiLayerGLES& api, FixedFunctionProgramGLES& record, const Vector4f* builtins, const float* mvp,
-                               const float* modelView, const float* normalMatrix);
+                               const float* modelView, const float* normalMatrix, ConstantBufferCacheGLES* constantBuffers = nullptr);
 void DestroyFixedFunctionProgram(ApiLayerGLES& api, FixedFunctionProgramGLES* record);
 
 // The program for a key, generated, compiled and linked on first use and
 // cached for the process; null when a shader of the state failed to
-// compile (the state is not tried again).
-FixedFunctionProgramGLES* GetFixedFunctionProgram(ApiLayerGLES& api, const FixedFunctionStateKey& key, int glslVersion);
+// compile (the state is not tried again). With constant buffers the
+// transform matrices are a uniform block where the caps use blocks for
+// skinning.
+FixedFunctionProgramGLES* GetFixedFunctionProgram(ApiLayerGLES& api, const FixedFunctionStateKey& key, int glslVersion,
+                                                  ConstantBufferCacheGLES* constantBuffers = nullptr);
 // Deletes every cached program and shader (the device's destructor).
 void ClearFixedFunctionCaches(ApiLayerGLES& api);
 // Sizes of the three caches: programs, vertex shaders, fragment shaders.

@@ -887,7 +887,8 @@ void GfxDeviceGLES::ApplyFixedFunction()
     m_FixedFunction.alphaTest = m_CurrentBlend != nullptr ? m_CurrentBlend->sourceState.alphaTest : 0;
     FixedFunctionStateKey key;
     BuildFixedFunctionStateKey(m_FixedFunction, m_FogParams.mode, gGraphicsCaps.gles.hasAlphaTestQCOM, key);
-    FixedFunctionProgramGLES* record = GetFixedFunctionProgram(m_Api, key, gGraphicsCaps.gles.glslVersion);
+    ConstantBufferCacheGLES* constantBuffers = gGraphicsCaps.gles.hasUniformBuffers ? &GetConstantBufferCache() : nullptr;
+    FixedFunctionProgramGLES* record = GetFixedFunctionProgram(m_Api, key, gGraphicsCaps.gles.glslVersion, constantBuffers);
     if (record == nullptr || record->program == 0)
     {
         m_Api.UseProgram(0);
@@ -903,7 +904,7 @@ void GfxDeviceGLES::ApplyFixedFunction()
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
             normalMatrix[column * 3 + row] = inverse.Get(column, row);
-    ApplyFixedFunctionProgram(m_Api, *record, m_BuiltinVectors, mvp.GetPtr(), modelView.GetPtr(), normalMatrix);
+    ApplyFixedFunctionProgram(m_Api, *record, m_BuiltinVectors, mvp.GetPtr(), modelView.GetPtr(), normalMatrix, constantBuffers);
 }
 
 void GfxDeviceGLES::BeforeDrawCall()
@@ -1179,10 +1180,11 @@ int GfxDeviceGLES::GetCurrentTargetHeight() const
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width,
                                            int height, int format, int colorSpace)
 {
+    // A region of a texture without storage is an invalid GL upload.
     auto it = m_Textures.find(texture);
-    if (it == m_Textures.end() || data == nullptr || width <= 0 || height <= 0)
+    if (it == m_Textures.end() || it->second == 0 || data == nullptr || width <= 0 || height <= 0)
         return;
-    FinishBeforeFirstUpload();
+    BeforeTextureUpload(texture);
     m_Api.BindTexture(0, it->second, GL_TEXTURE_2D);
     UploadTextureRegion(m_Api, data, mipLevel, x, y, width, height, format, colorSpace);
 }

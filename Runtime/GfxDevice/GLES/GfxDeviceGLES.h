@@ -1,9 +1,12 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
+
+#include <sparsehash/dense_hash_map>
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
@@ -274,6 +277,9 @@ private:
     // The GL texture of a render surface, bound on unit 0 with its storage.
     // glFinish once a frame before the first upload, where the caps ask for it.
     void FinishBeforeFirstUpload();
+    // Before texels of a texture are replaced: the frame's first-upload
+    // finish, and the barrier after compute writes to it.
+    void BeforeTextureUpload(TextureID texture);
     bool m_FinishedBeforeUpload = false;
     static constexpr int kSamplerUnitCountGLES = 32;
     void ForgetSamplerBindings();
@@ -344,7 +350,17 @@ private:
     ConstantBufferCacheGLES* m_ConstantBuffers = nullptr;
     void UploadProgramConstantBuffers(const GpuProgramParameters& parameters, const uint8_t* values);
     FixedFunctionDeviceState m_FixedFunction;
-    std::unordered_map<TextureID, GLuint> m_Textures;
+    // Texture IDs to GL names; the IDs come from a counter, so the two
+    // largest values never name a texture.
+    struct TextureNameMap : google::dense_hash_map<TextureID, GLuint>
+    {
+        TextureNameMap()
+        {
+            set_empty_key(std::numeric_limits<TextureID>::max());
+            set_deleted_key(std::numeric_limits<TextureID>::max() - 1);
+        }
+    };
+    TextureNameMap m_Textures;
     std::set<RenderSurfaceGLES*> m_Surfaces;
     std::unique_ptr<ComputeStateGLES> m_Compute;
     // Makes the current draw program current again after compute work.

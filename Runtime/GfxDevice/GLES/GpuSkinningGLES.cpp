@@ -194,6 +194,7 @@ float* UniformBufferTFMethod::BeginUpdate(int floatCount)
 void UniformBufferTFMethod::EndUpdate()
 {
     m_Buffer->Unmap();
+    m_Buffer->MarkWritten();
 }
 
 void UniformBufferTFMethod::Bind(GLint)
@@ -446,6 +447,7 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* bo
         SetSkinningAttributes(m_Api, job);
         m_Api.DrawCapture(kPrimitivePoints, job.vertexCount);
         job.pose->GetMethod()->AfterSkinning();
+        data->MarkWritten();
         data->MarkUsed();
     }
     s_SkinningJobs.clear();

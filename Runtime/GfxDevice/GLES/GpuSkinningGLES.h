@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class DataBufferGLES;
@@ -91,12 +92,12 @@ private:
 };
 
 // A skinned mesh's bone matrices on the GPU.
-class TransformFeedbackSkinPoseBuffer
+class TransformFeedbackSkinPoseBuffer : public GPUSkinPoseBuffer
 {
 public:
-    ~TransformFeedbackSkinPoseBuffer() { delete m_Method; }
+    ~TransformFeedbackSkinPoseBuffer() override { delete m_Method; }
     // The bone count of the last update raised to a multiple of 8.
-    uint32_t GetBoneCount() const { return m_BoneCapacity; }
+    uint32_t GetBoneCount() const override { return m_BoneCapacity; }
     TFMethod* GetMethod() const { return m_Method; }
     void Update(const Matrix4x4f* bones, int boneCount);
 

@@ -59,6 +59,9 @@ void GfxDeviceGLES::UploadProgramConstantBuffers(const GpuProgramParameters& par
     if (parameters.GetConstantBuffers().empty() || !gGraphicsCaps.gles.hasUniformBuffers)
         return;
     ConstantBufferCacheGLES& cache = GetConstantBufferCache();
+    // Only this program's blocks keep binding points: another program's
+    // block at the same point must not be bound over this one's.
+    cache.ResetBindings();
     size_t offset = 0;
     for (const GpuProgramParameters::ValueParameter& p : parameters.GetValueParams())
         offset += size_t(ProgramValueBytesGLES(p));

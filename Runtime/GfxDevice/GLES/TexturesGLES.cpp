@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
+#include "Runtime/GfxDevice/GLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 
 #include <algorithm>
@@ -947,11 +948,22 @@ bool BindTextureForUploadGLES(ApiLayerGLES& api, GLuint& name, int dimension, in
 }
 } // namespace
 
+void GfxDeviceGLES::BeforeTextureUpload(TextureID texture)
+{
+    FinishBeforeFirstUpload();
+    // Compute writes to the texture land before the upload replaces texels.
+    if (m_Compute == nullptr || m_Compute->writtenTextures.empty())
+        return;
+    const auto written = m_Compute->writtenTextures.find(texture);
+    if (written != m_Compute->writtenTextures.end())
+        m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kTextureUpdate, written->second);
+}
+
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width, int height,
                                     int format, int mipCount, uint32_t, int, int colorSpace)
 {
     GLuint& name = m_Textures[texture];
-    FinishBeforeFirstUpload();
+    BeforeTextureUpload(texture);
     const bool created = BindTextureForUploadGLES(m_Api, name, kTexDim2D, width, height, 1, format, mipCount, colorSpace);
     UploadTexture(m_Api, kTexDim2D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, 1, format, mipCount, colorSpace);
     if (created)
@@ -966,7 +978,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
 {
     if (data == nullptr || faceDataSize <= 0 || int64_t(faceDataSize) * 6 > dataSize)
         return;
-    FinishBeforeFirstUpload();
+    BeforeTextureUpload(texture);
     BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDimCube, size, size, 1, format, mipCount, colorSpace);
     UploadTexture(m_Api, kTexDimCube, data, uint64_t(dataSize), uint32_t(faceDataSize), size, size, 1, format, mipCount, colorSpace);
 }
@@ -982,7 +994,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
         ErrorString("Texture format not supported for 3D textures by the OpenGL ES device");
         return;
     }
-    FinishBeforeFirstUpload();
+    BeforeTextureUpload(texture);
     BindTextureForUploadGLES(m_Api, m_Textures[texture], kTexDim3D, width, height, depth, format, mipCount, 0);
     UploadTexture(m_Api, kTexDim3D, data, uint64_t(std::max(dataSize, 0)), 0, width, height, depth, format, mipCount, 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/GfxDevice/GLES/ConstantBufferCacheGLES.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
@@ -318,6 +319,42 @@ TEST_F(FixedFunctionDrawTest, LitFoggedQuadMatchesTheFixedFunctionEquations)
     ExpectCentre(int(std::lround(0.45f * 255)), int(std::lround(0.25f * 255)), int(std::lround(0.65f * 255)));
     GetFixedFunctionCacheSizes(programs, vertex, fragment);
     EXPECT_EQ(programs, 2);
+}
+
+// Where the caps put skinning matrices in blocks, the fixed-function
+// transform is a block too: a point light seen through a moved world lights
+// the same pixels either way.
+TEST_F(FixedFunctionDrawTest, TheTransformBlockDrawsAsTheLooseMatrices)
+{
+    if (!gGraphicsCaps.gles.hasUniformBuffers)
+        GTEST_SKIP() << "no uniform buffers";
+    const bool blocksBefore = gGraphicsCaps.gles.useUniformBuffersForSkinning;
+    GfxVertexLight light;
+    light.type = 2;
+    light.position = Vector4f(0.2f, 0.0f, 0.6f, 1.0f);
+    light.range = 10.0f;
+    light.color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    Matrix4x4f world;
+    world.Get(0, 0) = world.Get(1, 1) = 0.75f;
+    world.Get(0, 3) = 0.1f;
+    uint8_t pixels[2][4] = {};
+    for (int blocks = 0; blocks < 2; ++blocks)
+    {
+        gGraphicsCaps.gles.useUniformBuffersForSkinning = blocks == 1;
+        ClearFixedFunctionCaches(m_Device->GetApi());
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        m_Device->SetLight(0, light);
+        m_Device->SetLighting(true, false, 0);
+        m_Device->SetWorldMatrix(world);
+        DrawQuad(0.5f);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(14, 16, 1, 1, pixels[blocks]));
+        EXPECT_EQ(m_Device->GetConstantBufferCache().GetCount() > 0, blocks == 1);
+    }
+    gGraphicsCaps.gles.useUniformBuffersForSkinning = blocksBefore;
+    ClearFixedFunctionCaches(m_Device->GetApi());
+    EXPECT_GT(pixels[0][0], 0) << "lit";
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(pixels[0][c], pixels[1][c]) << "component " << c;
 }
 
 TEST_F(FixedFunctionDrawTest, TextureCombinersAndCachesShareShaders)

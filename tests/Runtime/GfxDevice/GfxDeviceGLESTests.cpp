@@ -12,7 +12,9 @@
 #include "Runtime/GfxDevice/GLES/BuffersGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -1285,4 +1287,139 @@ TEST_F(GLESDeviceTest, ATessellatingProgramDrawsPatches)
     ExpectPixel(32, 16, 255, 255, 0);
     EndProgramFrame(program);
     EXPECT_FALSE(api.ProgramUsesTessellation());
+}
+
+namespace
+{
+GLint BoundTexture2D(ApiLayerGLES& api, int unit)
+{
+    api.ActiveTexture(unit);
+    GLint bound = -1;
+    api.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    return bound;
+}
+
+bool IsGLTexture(GLuint name)
+{
+    const auto isTexture = reinterpret_cast<PFNGLISTEXTUREPROC>(eglGetProcAddress("glIsTexture"));
+    return isTexture(name) == GL_TRUE;
+}
+} // namespace
+
+// Texture IDs get GL textures on first use; leaving a native one keeps its
+// GL texture, deleting one forgets it on every unit that held it.
+TEST_F(GLESDeviceTest, TextureIdsGetTheirGLTexturesOnFirstUse)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    const TextureID never = m_Device->CreateTextureID();
+    m_Device->SetTexture(kShaderFragment, 2, 2, never, kTexDim2D, 0.0f);
+    EXPECT_EQ(BoundTexture2D(api, 2), 0) << "never uploaded: name 0";
+    EXPECT_EQ(m_Device->GetNativeTextureName(never), 0u);
+
+    const TextureID parameterised = m_Device->CreateTextureID();
+    m_Device->SetTextureParams(parameterised, kTexDim2D, 1, 1, 0, false);
+    const GLuint made = m_Device->GetNativeTextureName(parameterised);
+    EXPECT_NE(made, 0u);
+    EXPECT_EQ(BoundTexture2D(api, 0), GLint(made)) << "made and bound on unit 0";
+
+    // A region of a texture without storage is not uploaded; after the
+    // whole image it is.
+    const TextureID region = m_Device->CreateTextureID();
+    const uint8_t texels[16] = {1, 2, 3, 4};
+    m_Device->UploadTextureSubData2D(region, texels, 4, 0, 0, 0, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(m_Device->GetNativeTextureName(region), 0u);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->UploadTexture2D(region, kTexDim2D, texels, 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+    m_Device->UploadTextureSubData2D(region, texels, 4, 0, 1, 1, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_NE(m_Device->GetNativeTextureName(region), 0u);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+
+    GLuint native = 0;
+    api.glGenTextures(1, &native);
+    api.BindTexture(0, native, GL_TEXTURE_2D);
+    const TextureID external = m_Device->CreateTextureID();
+    m_Device->RegisterNativeTexture(external, intptr_t(native));
+    EXPECT_EQ(m_Device->GetNativeTextureName(external), native);
+    m_Device->UnregisterNativeTexture(external);
+    EXPECT_EQ(m_Device->GetNativeTextureName(external), 0u);
+    EXPECT_TRUE(IsGLTexture(native)) << "left alive";
+    api.ForgetTexture(native);
+    api.glDeleteTextures(1, &native);
+
+    // Bound on units 0 and 3, then deleted: a texture reusing the GL name is
+    // bound again on both.
+    m_Device->SetTexture(kShaderFragment, 0, 0, parameterised, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 3, 3, parameterised, kTexDim2D, 0.0f);
+    m_Device->DeleteTexture(parameterised);
+    EXPECT_EQ(m_Device->GetNativeTextureName(parameterised), 0u);
+    EXPECT_FALSE(IsGLTexture(made));
+    m_Device->DeleteTexture(parameterised); // unknown now: nothing
+    const TextureID reuse = m_Device->CreateTextureID();
+    m_Device->SetTextureParams(reuse, kTexDim2D, 1, 1, 0, false);
+    const GLuint reused = m_Device->GetNativeTextureName(reuse);
+    for (int unit : {0, 3})
+    {
+        m_Device->SetTexture(kShaderFragment, unit, unit, reuse, kTexDim2D, 0.0f);
+        EXPECT_EQ(BoundTexture2D(api, unit), GLint(reused)) << "unit " << unit;
+    }
+    for (TextureID id : {reuse, region})
+        m_Device->DeleteTexture(id);
+    EXPECT_EQ(api.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+std::string BlockColorProgram(const char* block, const char* member)
+{
+    return std::string("!!GLES3#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "in vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                       "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "precision mediump float;\nlayout(std140) uniform ") +
+           block + " { vec4 " + member + "; };\nout vec4 fragColor;\nvoid main() { fragColor = " + member +
+           "; }\n"
+           "#endif\n";
+}
+} // namespace
+
+// Two programs whose blocks share binding point 0: going back to the first
+// binds its buffer again, not the one the other program used last.
+TEST_F(GLESDeviceTest, EachProgramDrawsWithItsOwnConstantBuffers)
+{
+    if (!gGraphicsCaps.gles.hasUniformBuffers)
+        GTEST_SKIP() << "no uniform buffers";
+    struct Variant
+    {
+        GpuProgram* program = nullptr;
+        GpuProgramParameters parameters;
+        float color[4] = {};
+    } variants[2];
+    const char* const blocks[2] = {"BlockA", "BlockB"};
+    const char* const members[2] = {"_ColorA", "_ColorB"};
+    for (int i = 0; i < 2; ++i)
+    {
+        variants[i].program = MakeProgram(BlockColorProgram(blocks[i], members[i]).c_str());
+        ASSERT_NE(variants[i].program, nullptr);
+        const int cb = variants[i].parameters.AddConstantBuffer(blocks[i], 16, 0);
+        variants[i].parameters.AddVectorParam(members[i], 0, 0, 4, cb, nullptr);
+        variants[i].color[i] = 1.0f; // red, then green
+        variants[i].color[3] = 1.0f;
+        m_Device->RegisterConstantBuffer(FastPropertyName::FindOrCreate(blocks[i]), 16);
+    }
+    BeginClearedFrame();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const int order[3] = {0, 1, 0};
+    for (int i : order)
+    {
+        Variant& v = variants[i];
+        m_Device->SetShadersThreadable(v.program, &v.parameters, reinterpret_cast<const uint8_t*>(v.color));
+        DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, white, false);
+        ExpectPixel(32, 16, i == 0 ? 255 : 0, i == 1 ? 255 : 0, 0);
+    }
+    m_Device->EndFrame();
+    m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
+    for (Variant& v : variants)
+        m_Device->DestroyGpuProgram(v.program);
 }

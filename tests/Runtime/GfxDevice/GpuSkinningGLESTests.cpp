@@ -215,7 +215,8 @@ TEST_F(GpuSkinningTest, GrowingPastTheArrayChangesTheMethodAndTheProgram)
     EXPECT_EQ(pose->GetBoneCount(), 32u);
     EXPECT_EQ(pose->GetMethod()->GetKind(), kSkinningUniformArray);
     pose->Update(bones.data(), 200);
-    EXPECT_EQ(pose->GetBoneCount(), 200u);
+    const GPUSkinPoseBuffer& base = *pose;
+    EXPECT_EQ(base.GetBoneCount(), 200u) << "the skinning pass asks through the base";
     EXPECT_EQ(pose->GetMethod()->GetKind(), kSkinningUniformBlock);
 
     // The declared bone count follows the capacity.
