@@ -33,7 +33,7 @@ template <class T> Trellis::ScriptArrayOf<T>* ScriptArrayOfValues(std::initializ
 }
 
 // A new script list of the values, in order, with room for one at least.
-template <class T> Trellis::ScriptListOf<T>* ScriptListOfValues(std::initializer_list<T> values)
+template <class T, class Values> Trellis::ScriptListOf<T>* ScriptListOfRange(const Values& values)
 {
     auto* list = static_cast<Trellis::ScriptListOf<T>*>(
         static_cast<Trellis::ScriptList*>(Trellis::NewObject(Trellis::TypeOf<Trellis::ScriptListOf<T>>::Class())));
@@ -41,5 +41,15 @@ template <class T> Trellis::ScriptListOf<T>* ScriptListOfValues(std::initializer
     std::copy(values.begin(), values.end(), static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data());
     list->_size = int32_t(values.size());
     return list;
+}
+template <class T> Trellis::ScriptListOf<T>* ScriptListOfValues(std::initializer_list<T> values)
+{
+    return ScriptListOfRange<T>(values);
+}
+
+// Entry i of a script list (0 <= i < its size).
+template <class T> T ScriptListAt(Trellis::ScriptListOf<T>* list, int32_t i)
+{
+    return static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data()[i];
 }
 } // namespace VexoScripts

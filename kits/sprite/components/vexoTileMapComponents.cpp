@@ -1,5 +1,6 @@
 #include "kits/sprite/components/vexoTileMapComponents.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@
 #include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/components/vexoTileMapMesh.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "Platform/Trellis/TrellisException.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -439,10 +443,75 @@ VexoKit::vexoTileMapData* vexoTileMapData::Data()
             layer.sortingLayerName = TileMapText(info->sortingLayerName);
             layer.sortingOrder = info->sortingOrder;
             layer.skipMeshGeneration = info->skipMeshGeneration;
+            const ::Object* physic = KitNative<::Object>(info->physicMaterial);
+            const ::Object* physics2D = KitNative<::Object>(info->physicsMaterial2D);
+            layer.physicMaterial = physic != nullptr ? physic->GetInstanceID() : 0;
+            layer.physicsMaterial2D = physics2D != nullptr ? physics2D->GetInstanceID() : 0;
             model->tileMapLayers.push_back(std::move(layer));
         }
     m_Data = std::move(model);
     return m_Data.get();
+}
+
+void vexoTileMapData::InitLayers()
+{
+    auto* layer = Trellis::New<vexoTileMapLayerInfo>();
+    layer->name = Trellis::NewString("Layer 0");
+    layer->hash = 0x70D32B98;
+    layer->z = 0.0f;
+    layer->sortingLayerName = Trellis::NewString("");
+    tileMapLayers = ScriptArrayOfValues<vexoTileMapLayerInfo*>({layer});
+    if (m_Data != nullptr)
+        m_Data->NumLayers();
+}
+
+VELKO_API(vexoTileMapData, int32_t, NumLayers, (), "get_NumLayers")
+{
+    if (Trellis::ScriptArrayLength(tileMapLayers) == 0)
+        InitLayers();
+    return static_cast<int32_t>(tileMapLayers->Length());
+}
+
+VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*, Layers, (), "get_Layers")
+{
+    const int32_t n = NumLayers();
+    auto* copy = static_cast<Trellis::ScriptArrayOf<vexoTileMapLayerInfo*>*>(Trellis::NewArray(Trellis::ClassOf<vexoTileMapLayerInfo>(), n));
+    std::copy(tileMapLayers->Data(), tileMapLayers->Data() + n, copy->Data());
+    return copy;
+}
+
+VELKO_API(vexoTileMapData, void, GetTileOffset, (float& x, float& y), "GetTileOffset")
+{
+    x = tileType == static_cast<int32_t>(VexoKit::vexoTileMapData::TileType::Isometric) ? 0.5f : 0.0f;
+    y = 0.0f;
+}
+
+VELKO_API(vexoTileMapData, vexoTileMapTileInfo*, GetTileInfoForSprite, (int32_t spriteId), "GetTileInfoForSprite")
+{
+    if (tileInfo == nullptr || spriteId < 0 || static_cast<size_t>(spriteId) >= tileInfo->Length())
+        return nullptr;
+    return tileInfo->At(static_cast<size_t>(spriteId));
+}
+
+VELKO_API(vexoTileMapData, Trellis::ScriptArrayOf<vexoTileMapTileInfo*>*, GetOrCreateTileInfo, (int32_t numTiles), "GetOrCreateTileInfo")
+{
+    const size_t n = static_cast<size_t>(std::max(numTiles, 0));
+    if (tileInfo != nullptr && tileInfo->Length() == n)
+        return tileInfo;
+    auto* resized = static_cast<Trellis::ScriptArrayOf<vexoTileMapTileInfo*>*>(Trellis::NewArray(Trellis::ClassOf<vexoTileMapTileInfo>(), intptr_t(n)));
+    for (size_t i = 0; tileInfo != nullptr && i < n && i < tileInfo->Length(); ++i)
+        resized->Data()[i] = tileInfo->At(i);
+    for (size_t i = 0; i < n; ++i)
+        if (resized->Data()[i] == nullptr)
+        {
+            auto* info = Trellis::New<vexoTileMapTileInfo>();
+            info->stringVal = Trellis::NewString("");
+            resized->Data()[i] = info;
+        }
+    tileInfo = resized;
+    if (m_Data != nullptr)
+        m_Data->GetOrCreateTileInfo(numTiles);
+    return tileInfo;
 }
 
 // ---- the map ----------------------------------------------------------------------
@@ -497,6 +566,26 @@ std::optional<VexoKit::vexoTileMap::StoredColors> StoredColorsOf(vexoTileMap& st
 }
 } // namespace
 
+namespace
+{
+int32_t IdOf(Trellis::ScriptObject* object)
+{
+    const ::Object* native = KitNative<::Object>(object);
+    return native != nullptr ? native->GetInstanceID() : 0;
+}
+
+VelkoEngine::GameObject* GameObjectOf(int32_t id)
+{
+    GameObject* go = KitObject<GameObject>(id);
+    return go != nullptr ? static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(go)) : nullptr;
+}
+} // namespace
+
+vexoTileMap::vexoTileMap()
+{
+    tilePrefabsList = ScriptListOfValues<vexoTileMapPrefabInstance*>({});
+}
+
 VexoKit::vexoTileMap* vexoTileMap::Model()
 {
     if (m_Model != nullptr)
@@ -512,6 +601,11 @@ VexoKit::vexoTileMap* vexoTileMap::Model()
     map->partitionSizeX = partitionSizeX;
     map->partitionSizeY = partitionSizeY;
     map->_inEditMode = _inEditMode;
+    map->renderData = IdOf(renderData);
+    map->prefabsRoot = IdOf(prefabsRoot);
+    for (int32_t i = 0; tilePrefabsList != nullptr && i < tilePrefabsList->_size; ++i)
+        if (const vexoTileMapPrefabInstance* item = ScriptListAt(tilePrefabsList, i))
+            map->tilePrefabsList.push_back({item->x, item->y, item->layer, IdOf(item->instance)});
     const std::string name = m_Host->MapName();
     const bool sizesFine = map->ClampSizes(name);
     if (sizesFine)
@@ -527,11 +621,31 @@ VexoKit::vexoTileMap* vexoTileMap::Model()
     return m_Model.get();
 }
 
+void vexoTileMap::StoreBuilt()
+{
+    if (m_Model == nullptr)
+        return;
+    renderData = GameObjectOf(m_Model->renderData);
+    prefabsRoot = GameObjectOf(m_Model->prefabsRoot);
+    std::vector<vexoTileMapPrefabInstance*> items;
+    for (const VexoKit::vexoTileMap::TilemapPrefabInstance& placed : m_Model->tilePrefabsList)
+    {
+        auto* item = Trellis::New<vexoTileMapPrefabInstance>();
+        item->x = placed.x;
+        item->y = placed.y;
+        item->layer = placed.layer;
+        item->instance = GameObjectOf(placed.instance);
+        items.push_back(item);
+    }
+    tilePrefabsList = ScriptListOfRange<vexoTileMapPrefabInstance*>(items);
+    _inEditMode = m_Model->_inEditMode;
+    spriteCollectionKey = m_Model->spriteCollectionKey;
+}
+
 void vexoTileMap::Awake()
 {
     Model()->Awake();
-    _inEditMode = m_Model->_inEditMode;
-    spriteCollectionKey = m_Model->spriteCollectionKey;
+    StoreBuilt();
 }
 
 void vexoTileMap::OnDestroy()
@@ -540,27 +654,118 @@ void vexoTileMap::OnDestroy()
         m_Model->OnDestroy();
 }
 
-VELKO_API(vexoTileMap, void, Build, (), "Build")
+VELKO_API_ROW(vexoTileMap, "Build", (static_cast<void (vexoTileMap::*)()>(&vexoTileMap::Build)))
+void vexoTileMap::Build()
 {
-    Model()->Build();
-    spriteCollectionKey = m_Model->spriteCollectionKey;
+    Build(VexoKit::vexoTileMap::Default);
+}
+
+VELKO_API_ROW(vexoTileMap, "Build", (static_cast<void (vexoTileMap::*)(int32_t)>(&vexoTileMap::Build)))
+void vexoTileMap::Build(int32_t flags)
+{
+    Model()->Build(flags);
+    StoreBuilt();
 }
 
 VELKO_API(vexoTileMap, void, ForceBuild, (), "ForceBuild")
 {
-    Model()->ForceBuild();
-    spriteCollectionKey = m_Model->spriteCollectionKey;
+    Build(VexoKit::vexoTileMap::ForceBuild_);
 }
 
 VELKO_API(vexoTileMap, void, EndEditMode, (), "EndEditMode")
 {
     Model()->EndEditMode();
-    _inEditMode = false;
+    StoreBuilt();
+}
+
+VELKO_API(vexoTileMap, void, set_Editor__SpriteCollection, (vexoSpriteCollectionData * value), "set_Editor__SpriteCollection")
+{
+    spriteCollection = value;
+    if (m_Model != nullptr)
+        m_Model->spriteCollection = value != nullptr ? value->Data() : nullptr;
+}
+VELKO_API_ROW(vexoTileMap, "get_Editor__SpriteCollection", &vexoTileMap::Editor__SpriteCollection)
+VELKO_API_ROW(vexoTileMap, "get_AllowEdit", &vexoTileMap::AllowEdit)
+VELKO_API_ROW(vexoTileMap, "get_Layers", &vexoTileMap::Layers)
+VELKO_API_ROW(vexoTileMap, "set_Layers", &vexoTileMap::set_Layers)
+VELKO_API_ROW(vexoTileMap, "get_ColorChannel", &vexoTileMap::ColorChannel)
+VELKO_API_ROW(vexoTileMap, "set_ColorChannel", &vexoTileMap::set_ColorChannel)
+VELKO_API_ROW(vexoTileMap, "get_PrefabsRoot", &vexoTileMap::PrefabsRoot)
+VELKO_API_ROW(vexoTileMap, "get_TilePrefabsList", &vexoTileMap::TilePrefabsList)
+VELKO_API_ROW(vexoTileMap, "TouchMesh", &vexoTileMap::TouchMesh)
+
+VELKO_API(vexoTileMap, void, set_PrefabsRoot, (VelkoEngine::GameObject * value), "set_PrefabsRoot")
+{
+    prefabsRoot = value;
+    if (m_Model != nullptr)
+        m_Model->prefabsRoot = IdOf(value);
+}
+
+VexoKit::vexoSpriteCollectionData* vexoTileMap::SpriteCollectionInst()
+{
+    VexoKit::vexoSpriteCollectionData* collection = spriteCollection != nullptr ? spriteCollection->Data() : nullptr;
+    return collection != nullptr ? collection->inst() : nullptr;
+}
+
+VELKO_API(vexoTileMap, bool, GetTileFracAtPosition, (const VelkoEngine::Vector3& position, float& x, float& y), "GetTileFracAtPosition")
+{
+    return Model()->GetTileFracAtPosition(position, x, y);
+}
+
+VELKO_API(vexoTileMap, bool, GetTileAtPosition, (const VelkoEngine::Vector3& position, int32_t& x, int32_t& y), "GetTileAtPosition")
+{
+    return Model()->GetTileAtPosition(position, x, y);
+}
+
+VELKO_API(vexoTileMap, vexoTileMapTileInfo*, GetTileInfoForTileId, (int32_t tileId), "GetTileInfoForTileId")
+{
+    return data != nullptr ? data->GetTileInfoForSprite(tileId) : nullptr;
+}
+
+VELKO_API(vexoTileMap, void, DestroyMesh, (VelkoEngine::Mesh * mesh), "DestroyMesh")
+{
+    vexoUtil::DestroyImmediate(KitNative<::Object>(mesh));
+}
+
+VELKO_API(vexoTileMap, int32_t, GetTilePrefabsListCount, (), "GetTilePrefabsListCount")
+{
+    return Model()->GetTilePrefabsListCount();
+}
+
+VELKO_API(vexoTileMap, void, GetTilePrefabsListItem,
+          (int32_t index, int32_t& x, int32_t& y, int32_t& layer, VelkoEngine::GameObject*& instance), "GetTilePrefabsListItem")
+{
+    int32_t id = 0;
+    if (!Model()->GetTilePrefabsListItem(index, x, y, layer, id))
+        throw Trellis::IndexOutOfRangeException();
+    instance = GameObjectOf(id);
+}
+
+VELKO_API(vexoTileMap, void, SetTilePrefabsList,
+          (Trellis::ScriptListOf<int32_t> * xs, Trellis::ScriptListOf<int32_t> * ys, Trellis::ScriptListOf<int32_t> * layerList,
+           Trellis::ScriptListOf<VelkoEngine::GameObject*> * instances),
+          "SetTilePrefabsList")
+{
+    const auto values = [](auto* list)
+    {
+        using Entry = decltype(ScriptListAt(list, 0));
+        std::vector<Entry> out;
+        for (int32_t i = 0; list != nullptr && i < list->_size; ++i)
+            out.push_back(ScriptListAt(list, i));
+        return out;
+    };
+    std::vector<int32_t> ids;
+    for (VelkoEngine::GameObject* instance : values(instances))
+        ids.push_back(IdOf(instance));
+    Model()->SetTilePrefabsList(values(xs), values(ys), values(layerList), ids);
+    StoreBuilt();
 }
 
 VELKO_API(vexoTileMap, bool, UsesSpriteCollection, (vexoSpriteCollectionData * collection), "UsesSpriteCollection")
 {
-    return spriteCollection != nullptr && collection == spriteCollection;
+    if (spriteCollection == nullptr)
+        return false;
+    return collection == spriteCollection || (collection != nullptr && collection->Data() != nullptr && collection->Data() == SpriteCollectionInst());
 }
 
 VELKO_API(vexoTileMap, int32_t, GetTile, (int32_t x, int32_t y, int32_t layer), "GetTile")
@@ -621,7 +826,18 @@ const Trellis::ClassRegistrationOf<vexoTileMapLayerInfo> s_VexoTileMapLayerInfo(
     c.Field("sortingLayerName", &vexoTileMapLayerInfo::sortingLayerName);
     c.Field("sortingOrder", &vexoTileMapLayerInfo::sortingOrder);
     c.Field("skipMeshGeneration", &vexoTileMapLayerInfo::skipMeshGeneration);
+    c.Field("physicMaterial", &vexoTileMapLayerInfo::physicMaterial);
+    c.Field("physicsMaterial2D", &vexoTileMapLayerInfo::physicsMaterial2D);
 });
+
+const Trellis::ClassRegistrationOf<vexoTileMapPrefabInstance> s_VexoTileMapPrefabInstance(kVexoAssemblyName, "", "vexoTileMap/TilemapPrefabInstance",
+                                                                                          [](auto& c) {
+                                                                                              c.Serializable();
+                                                                                              c.Field("x", &vexoTileMapPrefabInstance::x);
+                                                                                              c.Field("y", &vexoTileMapPrefabInstance::y);
+                                                                                              c.Field("layer", &vexoTileMapPrefabInstance::layer);
+                                                                                              c.Field("instance", &vexoTileMapPrefabInstance::instance);
+                                                                                          });
 
 const Trellis::ClassRegistrationOf<vexoTileMapTileInfo> s_VexoTileMapTileInfo(kVexoAssemblyName, kTileMapNamespace, "TileInfo", [](auto& c) {
     c.Serializable();
@@ -672,7 +888,7 @@ const Trellis::ClassRegistrationOf<vexoTileMapColorChannel> s_VexoTileMapColorCh
                                                                                           c.Field("divY", &vexoTileMapColorChannel::divY);
                                                                                       });
 
-const ScriptBehaviourRegistration<vexoTileMapData> s_VexoTileMapDataScript(kVexoAssemblyName, "", "vexoTileMapData", [](auto& c) {
+const ScriptBehaviourRegistration<vexoTileMapData, VelkoEngine::ScriptableObject> s_VexoTileMapDataScript(kVexoAssemblyName, "", "vexoTileMapData", [](auto& c) {
     c.Field("tileSize", &vexoTileMapData::tileSize);
     c.Field("tileOrigin", &vexoTileMapData::tileOrigin);
     c.Field("tileType", &vexoTileMapData::tileType);
@@ -682,11 +898,13 @@ const ScriptBehaviourRegistration<vexoTileMapData> s_VexoTileMapDataScript(kVexo
     c.Field("tilePrefabs", &vexoTileMapData::tilePrefabs);
     c.Field("tileInfo", &vexoTileMapData::tileInfo);
     c.Field("tileMapLayers", &vexoTileMapData::tileMapLayers);
+    AddScriptApiMethods<vexoTileMapData>(c);
 });
 
 const ScriptBehaviourRegistration<vexoTileMap> s_VexoTileMapScript(kVexoAssemblyName, "", "vexoTileMap", [](auto& c) {
     c.Field("editorDataGUID", &vexoTileMap::editorDataGUID);
     c.Field("data", &vexoTileMap::data);
+    c.Field("renderData", &vexoTileMap::renderData);
     c.Field("spriteCollection", &vexoTileMap::spriteCollection);
     c.Field("spriteCollectionKey", &vexoTileMap::spriteCollectionKey);
     c.Field("width", &vexoTileMap::width);
@@ -695,8 +913,11 @@ const ScriptBehaviourRegistration<vexoTileMap> s_VexoTileMapScript(kVexoAssembly
     c.Field("partitionSizeY", &vexoTileMap::partitionSizeY);
     c.Field("layers", &vexoTileMap::layers);
     c.Field("colorChannel", &vexoTileMap::colorChannel);
+    c.Field("prefabsRoot", &vexoTileMap::prefabsRoot);
+    c.Field("tilePrefabsList", &vexoTileMap::tilePrefabsList);
     c.Field("_inEditMode", &vexoTileMap::_inEditMode);
     c.Field("serializedMeshPath", &vexoTileMap::serializedMeshPath);
+    c.template Attribute<VelkoEngine::ExecuteInEditMode>();
     AddScriptApiMethods<vexoTileMap>(c);
 });
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -1086,7 +1088,11 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     holder.Activate();
 
     GameObject& mapObject = MakeInactive("Ground", {});
-    auto* data = AddKitScript<VexoScripts::vexoTileMapData>(mapObject, "vexoTileMapData");
+    // The settings are an asset of their own.
+    auto* data = static_cast<VexoScripts::vexoTileMapData*>(
+        CreateScriptableObjectFromType(Trellis::GetSystemType(Trellis::ClassOf<VexoScripts::vexoTileMapData>())));
+    ASSERT_NE(data, nullptr);
+    objects.push_back(ScriptingObjectGetInstanceID(data));
     data->tileSize = Vector3(1, 1, 0);
     auto* map = AddKitScript<VexoScripts::vexoTileMap>(mapObject, "vexoTileMap");
     map->data = data;
@@ -1143,6 +1149,37 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     EXPECT_LE(edge->GetPoints().size(), 6u);
     EXPECT_EQ(edge->GetPoints().front(), edge->GetPoints().back());
     EXPECT_EQ(map->GetTile(1, 0, 0), 0);
+    // What the build made is stored on the component; the settings read
+    // their one layer.
+    EXPECT_EQ(map->renderData, ScriptingWrapperFor(rootObject));
+    EXPECT_EQ(data->NumLayers(), 1);
+    EXPECT_EQ(Trellis::StringToUTF8(data->Layers()->At(0)->name), "Layer 0");
+    EXPECT_TRUE(map->UsesSpriteCollection(collection));
+    EXPECT_FALSE(map->UsesSpriteCollection(nullptr));
+    int32_t tx = -1, ty = -1;
+    EXPECT_TRUE(map->GetTileAtPosition(VelkoEngine::Vector3(1.5f, 0.25f, 0), tx, ty));
+    EXPECT_EQ(tx, 1);
+    EXPECT_EQ(ty, 0);
+    float ox = -1, oy = -1;
+    data->GetTileOffset(ox, oy);
+    EXPECT_EQ(ox, 0.0f);
+    EXPECT_EQ(map->GetTileInfoForTileId(0), nullptr);
+    ASSERT_EQ(data->GetOrCreateTileInfo(2)->Length(), 2u);
+    EXPECT_NE(map->GetTileInfoForTileId(1), nullptr);
+    EXPECT_EQ(data->GetOrCreateTileInfo(2), data->tileInfo);
+    EXPECT_EQ(map->GetTilePrefabsListCount(), 0);
+    map->SetTilePrefabsList(VexoScripts::ScriptListOfValues<int32_t>({1}), VexoScripts::ScriptListOfValues<int32_t>({0}),
+                            VexoScripts::ScriptListOfValues<int32_t>({0}),
+                            VexoScripts::ScriptListOfValues<VelkoEngine::GameObject*>(
+                                {static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(chunkObject))}));
+    ASSERT_EQ(map->tilePrefabsList->_size, 1);
+    int32_t px = 0, py = 0, pl = 0;
+    VelkoEngine::GameObject* placed = nullptr;
+    map->GetTilePrefabsListItem(0, px, py, pl, placed);
+    EXPECT_EQ(px, 1);
+    EXPECT_EQ(placed, ScriptingWrapperFor(chunkObject));
+    EXPECT_THROW(map->GetTilePrefabsListItem(1, px, py, pl, placed), Trellis::IndexOutOfRangeException);
+    map->SetTilePrefabsList(nullptr, nullptr, nullptr, nullptr);
 
     // One block cleared: the chunk's mesh and outline follow.
     map->ClearTile(1, 0, 0);
