@@ -477,6 +477,18 @@ void HingeJoint::ApplyLimits()
     }
     else
         m_Joint->SetLimit(pair);
+    WakeJointActors();
+}
+
+void HingeJoint::WakeJointActors()
+{
+    if (m_Joint == nullptr)
+        return;
+    PhysicsKit::RigidActor* actors[2] = {};
+    m_Joint->GetActors(actors[0], actors[1]);
+    for (PhysicsKit::RigidActor* actor : actors)
+        if (actor != nullptr && actor->IsDynamic() && !actor->IsKinematic())
+            actor->WakeUp();
 }
 
 void HingeJoint::Create()
@@ -502,12 +514,16 @@ void HingeJoint::Create()
         m_Joint->SetMotion(D6Axis::X, D6Motion::Locked);
         m_Joint->SetMotion(D6Axis::Y, D6Motion::Locked);
         m_Joint->SetMotion(D6Axis::Z, D6Motion::Locked);
+        m_Joint->SetMotion(D6Axis::Twist, m_UseLimits ? D6Motion::Limited : D6Motion::Free);
         m_Joint->SetMotion(D6Axis::Swing1, D6Motion::Locked);
         m_Joint->SetMotion(D6Axis::Swing2, D6Motion::Locked);
-        m_Joint->SetMotion(D6Axis::Twist, m_UseLimits ? D6Motion::Limited : D6Motion::Free);
     }
+    WakeJointActors();
+    if (d6)
+        m_Joint->SetMotion(D6Axis::Twist, m_UseLimits ? D6Motion::Limited : D6Motion::Free);
     else
         m_Joint->SetRevoluteJointFlag(kRevoluteLimitEnabled, m_UseLimits);
+    WakeJointActors();
     if (m_UseLimits)
         ApplyLimits();
     if (m_UseSpringDrive)
@@ -521,17 +537,23 @@ void HingeJoint::Create()
         Pose target;
         target.q = Quaternionf(std::sin(t / 2.0f), 0.0f, 0.0f, std::cos(t / 2.0f));
         m_Joint->SetDrivePosition(target);
+        WakeJointActors();
     }
     if (m_UseMotor)
+    {
         m_Joint->SetRevoluteJointFlag(kRevoluteDriveEnabled, true);
+        WakeJointActors();
+    }
     if (!d6)
     {
         m_Joint->SetDriveVelocity(JointRadians(m_Motor.targetVelocity));
         m_Joint->SetDriveForceLimit(m_Motor.force);
         m_Joint->SetRevoluteJointFlag(kRevoluteDriveFreeSpin, m_Motor.freeSpin != 0);
+        WakeJointActors();
     }
     m_Joint->SetLocalPose(0, saved[0]);
     m_Joint->SetLocalPose(1, saved[1]);
+    WakeJointActors();
     SetupJoint(0);
 }
 

@@ -217,6 +217,10 @@ class HingeJoint : public Joint
     bool m_UseSpring = false;
     bool m_UseSpringDrive = false;
 
+    // Wakes each moving, non-kinematic body of the kit joint, so a changed
+    // setting acts on bodies that had fallen asleep.
+    void WakeJointActors();
+
 private:
     void ApplyLimits();
 };
