@@ -28,6 +28,12 @@ void FlipRectForTarget(RectInt& rect, int targetHeight)
     rect.y = y;
 }
 
+void FlipRectForCurrentTarget(GfxDevice& device, RectInt& rect)
+{
+    if (device.GetInvertProjectionMatrix())
+        FlipRectForTarget(rect, device.GetCurrentTargetHeight());
+}
+
 void SetViewportFromRect(GfxDevice& device, const Rectf& rect)
 {
     device.SetViewport(RectfToRectInt(rect));

@@ -11,6 +11,10 @@ class GfxDevice;
 RectInt RectfToRectInt(const Rectf& rect);
 // The rect in the device's y convention for a target of height `targetHeight`.
 void FlipRectForTarget(RectInt& rect, int targetHeight);
+// A rect of the camera's view in the y convention of what the device draws
+// into now. The devices here have no top-left window origin: the only flip
+// is that of targets drawn with inverted projections (render textures).
+void FlipRectForCurrentTarget(GfxDevice& device, RectInt& rect);
 void SetViewportFromRect(GfxDevice& device, const Rectf& rect);
 // Orthographic 0..1 projection and identity view.
 void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearClip = -1.0f, float farClip = 100.0f);

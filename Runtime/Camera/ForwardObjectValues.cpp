@@ -8,6 +8,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -64,6 +65,9 @@ ReflectionProbeData GetDefaultReflectionProbeData()
 {
     ReflectionProbeData data;
     data.blend = 1.0f;
+    // Without a reflection of the scene's own, the black cube.
+    data.probes[0].texture = GetBlackCubeTextureID();
+    data.probes[0].hdr = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     const RenderSettings* settings = GetRenderSettingsPtr();
     if (settings == nullptr)
         return data;

@@ -29,8 +29,9 @@ struct ReflectionProbeData
 };
 
 // The scene's default probe: the render settings' reflection cubemap (the
-// custom one in custom mode, else the one made from the skybox) decoded at
-// the reflection intensity, fully weighted, without a box.
+// custom one in custom mode, else the one made from the skybox; the black
+// cube without either) decoded at the reflection intensity, fully weighted,
+// without a box.
 ReflectionProbeData GetDefaultReflectionProbeData();
 
 // The per-object built-in values of a forward walk that change between

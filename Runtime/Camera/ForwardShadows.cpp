@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -93,15 +94,62 @@ bool RenderForwardShadowMap(const CullResults& results, ForwardShadowEntry& entr
     return true;
 }
 
-void SetForwardShadowParameters(GfxDevice& device, const ForwardShadowEntry& entry, float shadowDistance)
+ForwardShadowFade SetupForwardShadowFade(GfxDevice& device, const Camera& camera)
+{
+    ForwardShadowFade fade;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const float qualityDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+    fade.farClip = camera.GetFar();
+    fade.distance = std::min(fade.farClip, qualityDistance);
+    fade.center = camera.GetWorldPosition();
+    fade.fadeDistance = fade.distance;
+    if (projection != 0)
+    {
+        const float b = camera.GetOrthographic() ? 0.4f : 0.4f * std::clamp(1.0f - camera.GetFieldOfView() / 180.0f, 0.0f, 1.0f);
+        // The camera looks down its -z.
+        const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+        Vector3f forward(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2));
+        const float length = Magnitude(forward);
+        if (length > 0.0f)
+            forward = forward / length;
+        fade.center = fade.center + forward * (b * fade.distance);
+        fade.fadeDistance = (1.0f - b) * fade.distance;
+        fade.type = 1.0f;
+    }
+    SetBuiltinVectorByName(device, "velko_ShadowFadeCenterAndType", Vector4f(fade.center.x, fade.center.y, fade.center.z, fade.type));
+    return fade;
+}
+
+void SetForwardShadowParameters(GfxDevice& device, const ForwardShadowEntry& entry, const ForwardShadowFade& fade)
 {
     device.GetBuiltinMatrix(kForwardShadowWorldToShadowMatrix) = entry.worldToShadow;
     static const ShaderPropertyID s_ShadowMapTextureID("_ShadowMapTexture");
     GetGlobalProperties().SetTexture(s_ShadowMapTextureID, entry.shadowMap);
-    const float strength = entry.light != nullptr ? entry.light->GetShadowSettings().m_Strength : 1.0f;
-    // No fade: the map covers the whole list.
-    (void)shadowDistance;
-    SetBuiltinVectorByName(device, "_LightShadowData", Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f));
+    const Light* light = entry.light;
+    if (light != nullptr && light->GetType() == kLightPoint)
+    {
+        const Vector3f position = light->GetWorldPosition();
+        const float range = light->GetRange();
+        SetBuiltinVectorByName(device, "_LightPositionRange", Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / range : 0.0f));
+    }
+    const float strength = light != nullptr ? light->GetShadowSettings().m_Strength : 1.0f;
+    Vector4f shadowData(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    if (fade.fadeDistance > 0.0f && fade.distance > 0.0f)
+    {
+        // The last fifth of the distance fades out.
+        const float scale = 1.0f / (0.2f * fade.distance);
+        shadowData = Vector4f(1.0f - strength, fade.farClip / fade.distance, scale, -(fade.fadeDistance - 0.2f * fade.distance) * scale);
+    }
+    SetBuiltinVectorByName(device, "velko_LightmapFade", shadowData);
+    SetBuiltinVectorByName(device, "_LightShadowData", shadowData);
+    const int width = entry.shadowMap != nullptr ? std::max(1, entry.shadowMap->GetWidth()) : 1;
+    const int height = entry.shadowMap != nullptr ? std::max(1, entry.shadowMap->GetHeight()) : 1;
+    const float h = 0.5f / float(width), v = 0.5f / float(height);
+    SetBuiltinVectorByName(device, "_ShadowOffsets0", Vector4f(-h, -v, 0, 0));
+    SetBuiltinVectorByName(device, "_ShadowOffsets1", Vector4f(h, -v, 0, 0));
+    SetBuiltinVectorByName(device, "_ShadowOffsets2", Vector4f(-h, v, 0, 0));
+    SetBuiltinVectorByName(device, "_ShadowOffsets3", Vector4f(h, v, 0, 0));
 }
 
 void SetForwardShadowKeywords(bool on)

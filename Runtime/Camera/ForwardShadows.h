@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Allocator/STLAllocator.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Meshes/AABB.h"
 
 class GfxDevice;
@@ -33,9 +34,28 @@ bool AreForwardShadowsEnabled();
 // Leaves the map as the active target: the caller puts the camera's back.
 bool RenderForwardShadowMap(const CullResults& results, ForwardShadowEntry& entry);
 
+// Where a camera's shadows fade out: the shadow distance (the quality
+// level's, at most the far plane), the fade centre and the fade distance.
+struct ForwardShadowFade
+{
+    Vector3f center = Vector3f(0, 0, 0);
+    float distance = 0.0f;
+    float fadeDistance = 0.0f;
+    float farClip = 0.0f;
+    // 1 when the quality level projects shadows close-fit (the centre moves
+    // forward along the view).
+    float type = 0.0f;
+};
+class Camera;
+// Computes the fade of a camera's shadows and writes its centre and type to
+// the device's velko_ShadowFadeCenterAndType.
+ForwardShadowFade SetupForwardShadowFade(GfxDevice& device, const Camera& camera);
+
 // The light's shadow values for the receiving passes: the world-to-shadow
-// matrix, "_ShadowMapTexture" and the light's shadow strength.
-void SetForwardShadowParameters(GfxDevice& device, const ForwardShadowEntry& entry, float shadowDistance);
+// matrix, "_ShadowMapTexture", a point light's position and inverse range,
+// the strength and fade in velko_LightmapFade and _LightShadowData, and the
+// four half-texel sample offsets of the map.
+void SetForwardShadowParameters(GfxDevice& device, const ForwardShadowEntry& entry, const ForwardShadowFade& fade);
 // The shadow keywords: the screen-space form on, or all off.
 void SetForwardShadowKeywords(bool on);
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -838,6 +839,17 @@ void CameraRenderLoop::RestoreScissor()
     SetTrimScissor(nullptr);
 }
 
+void CameraRenderLoop::SetLightScissor(GfxDevice& device, const ActiveLight& light)
+{
+    const Rectf rect(m_PixelRect.x + light.screenRect[0] * m_PixelRect.width, m_PixelRect.y + light.screenRect[1] * m_PixelRect.height,
+                     light.screenRect[2] * m_PixelRect.width, light.screenRect[3] * m_PixelRect.height);
+    RectInt scissor = RectfToRectInt(rect);
+    FlipRectForCurrentTarget(device, scissor);
+    if (m_BaseScissorEnabled)
+        scissor = Intersect(scissor, m_BaseScissor);
+    device.SetScissorRect(scissor);
+}
+
 namespace
 {
 CameraRenderLoop* s_RenderingLoop = nullptr;
@@ -1142,7 +1154,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         m_Camera.SetupRender(kRenderFlagSetRenderTarget);
         SetForwardShadowKeywords(false);
     }
-    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    ForwardShadowFade shadowFade;
+    if (mainShadow.light != nullptr && device != nullptr)
+        shadowFade = SetupForwardShadowFade(*device, m_Camera);
 
     BeginQueueDraw(opaque, clearFirst);
     if (opaque && device != nullptr)
@@ -1211,6 +1225,10 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 if (device != nullptr)
                     light.light->SetupForwardAddLight(*device, fade);
                 ForwardLightTypeKeywords(light.light->GetType());
+                // A spot or point light lights only its part of the screen.
+                const bool scissored = device != nullptr && light.light->GetType() != kLightDirectional && light.onScreen;
+                if (scissored)
+                    SetLightScissor(*device, light);
                 if (services.SetPass(record, PassIndexOf(entry)))
                 {
                     services.DrawObject(record);
@@ -1218,6 +1236,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                     if (!opaque)
                         KeepDepthCoverIfDepthsOnlyFall();
                 }
+                if (scissored)
+                    RestoreScissor();
             }
             continue;
         }
@@ -1252,7 +1272,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
                 if (shadowed)
-                    SetForwardShadowParameters(*device, mainShadow, shadowDistance);
+                    SetForwardShadowParameters(*device, mainShadow, shadowFade);
                 SetForwardShadowKeywords(shadowed);
             }
             else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
@@ -1385,6 +1405,7 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     ForwardBatchKey lastKey;
     const VertexLitLightList* lastLights = nullptr;
     bool lastSetUp = false;
+    ForwardObjectValues objectValues(device, services);
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
@@ -1411,7 +1432,24 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
                              key.shaderID == lastKey.shaderID && key.customPropertiesHash == lastKey.customPropertiesHash &&
                              key.subShaderIndex == lastKey.subShaderIndex && SameLodFade(key.lodFade, lastKey.lodFade) &&
                              key.lightmapIndices == lastKey.lightmapIndices && key.passIndex == lastKey.passIndex;
-        if (sameKey)
+        // The lightmap scale-offset, also as the fixed-function lightmap
+        // texture transform.
+        const bool neutralLightmap = ((record.lightmapIndices & 0xFFFF) >= 0xFFFE && (record.lightmapIndices >> 16) >= 0xFFFE) ||
+                                     record.staticBatchIndex != 0;
+        const bool valuesChanged = objectValues.SetLightmapScaleOffset(neutralLightmap, item.renderer->GetLightmapST(0),
+                                                                       item.renderer->GetLightmapST(1)) &&
+                                   !objectValues.BuffersValues();
+        if (device != nullptr)
+        {
+            const Vector4f st = neutralLightmap ? Vector4f(1, 1, 0, 0) : item.renderer->GetLightmapST(0);
+            Matrix4x4f lightmapMatrix;
+            lightmapMatrix.Get(0, 0) = st.x;
+            lightmapMatrix.Get(1, 1) = st.y;
+            lightmapMatrix.Get(0, 3) = st.z;
+            lightmapMatrix.Get(1, 3) = st.w;
+            device->GetBuiltinMatrix(kShaderMatLightmapMatrix) = lightmapMatrix;
+        }
+        if (sameKey && !valuesChanged)
         {
             if (((entry.passInfo & kVertexLitMultiPassFlag) != 0 && record.staticBatchIndex == 0) ||
                 ShaderForbidsBatching(record.shaderID, item.lodFade))

@@ -12,6 +12,7 @@
 class Camera;
 class GfxDevice;
 class DrawBatcher;
+struct ActiveLight;
 class RenderTexture;
 class ShadowMapCache;
 struct ForwardLightBlock;
@@ -310,6 +311,9 @@ private:
     // scissor (null), flushing what is pending first when it changes.
     void SetTrimScissor(const RectInt* piece);
     void RestoreScissor();
+    // The device scissor to the light's screen rectangle within the render's
+    // pixel rect (and the scissor the render began with).
+    void SetLightScissor(GfxDevice& device, const ActiveLight& light);
     friend void DrawTrimmedByDepthCover(float nearestDepth, const std::function<void()>& draw);
     void DrawTrimmed(float nearestDepth, const std::function<void()>& draw);
     // A flat mesh that leaves its depth everywhere it is drawn covers for

@@ -513,6 +513,21 @@ void main() { fragColor = vec4(_Color.rgb * _LightColor0.rgb, 1.0); }
 })";
 } // namespace
 
+namespace
+{
+// The lamp becomes a white point light a quarter bright.
+void MakeQuarterPointLight(GameObject& lamp, const Vector3f& position, float range)
+{
+    static_cast<Transform*>(lamp.GetTransform())->SetPosition(position);
+    AddComponentsByName(lamp, "Light", nullptr);
+    Light& light = *lamp.QueryComponent<Light>();
+    light.SetType(kLightPoint);
+    light.SetRange(range);
+    light.SetColor(ColorRGBAf(1, 1, 1, 1));
+    light.SetIntensity(0.25f);
+}
+} // namespace
+
 TEST_F(ForwardDrawTest, EachPixelLightAddsItsOwnPass)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
@@ -528,18 +543,29 @@ TEST_F(ForwardDrawTest, EachPixelLightAddsItsOwnPass)
     // Two point lights in range, a quarter bright each: one additive pass each.
     for (int i = 0; i < 2; ++i)
     {
-        GameObject& lamp = MakeGameObject("Lamp");
-        static_cast<Transform*>(lamp.GetTransform())->SetPosition(Vector3f(i == 0 ? -0.5f : 0.5f, 0, -1));
-        AddComponentsByName(lamp, "Light", nullptr);
-        Light& light = *lamp.QueryComponent<Light>();
-        light.SetType(kLightPoint);
-        light.SetRange(20.0f);
-        light.SetColor(ColorRGBAf(1, 1, 1, 1));
-        light.SetIntensity(0.25f);
+        MakeQuarterPointLight(MakeGameObject("Lamp"), Vector3f(i == 0 ? -0.5f : 0.5f, 0, -1), 20.0f);
         const std::vector<uint8_t> lit = RenderFrame();
         // 0.25 base plus 0.25 per light, of (1, 0.5, 0).
         ExpectColor(PixelAt(lit, cx, cy), 64 * (i + 2), 32 * (i + 2), 0, 4);
     }
+}
+
+// A point light's additive pass covers only the light's part of the screen:
+// the shader adds the light flat, so what lies outside stays unlit.
+TEST_F(ForwardDrawTest, APointLightsPassIsScissoredToItsScreenRect)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeQuad("lit", Vector3f(0, 0, 0), 6.0f, MakeMaterial(MakeShader(kForwardAddShaderText), ColorRGBAf(1, 0.5f, 0, 1)));
+    MakeQuarterPointLight(MakeGameObject("Lamp"), Vector3f(-1.5f, 0, -0.5f), 1.0f);
+    const std::vector<uint8_t> lit = RenderFrame();
+    // Under the light: base plus the light; as far to the right: base only.
+    const Vector3f screen = camera.WorldToScreenPoint(Vector3f(-1.5f, 0, 0));
+    const int lampX = int(screen.x), lampY = int(screen.y);
+    ExpectColor(PixelAt(lit, lampX, lampY), 128, 64, 0, 4);
+    const Vector3f far = camera.WorldToScreenPoint(Vector3f(1.5f, 0, 0));
+    ExpectColor(PixelAt(lit, int(far.x), int(far.y)), 64, 32, 0, 3);
 }
 
 namespace
@@ -613,6 +639,29 @@ TEST_F(VertexLightTest, AVertexLitCameraDrawsVertexPassesWithPerVertexLights)
 
 // A forward camera draws a shader that has no forward subshader with its
 // vertex-lit one, the object's lights as per-vertex lights.
+// The vertex-lit loop hands each object's lightmap scale-offset to the
+// device as the fixed-function lightmap texture transform; an object without
+// a lightmap gets the neutral one.
+TEST_F(VertexLightTest, TheLightmapTransformFollowsEachObject)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetRenderingPath(kRenderPathVertexLit);
+    Shader* simpleLit = MakeShader(ContentShaderText("Simple-Lit.shader").c_str());
+    MeshRenderer& quad = MakeQuad("lightmapped", Vector3f(0, 0, 0), 2.0f, MakeMaterial(simpleLit, ColorRGBAf(1, 1, 1, 1)));
+    quad.SetLightmapIndex(0, 0);
+    quad.SetLightmapST(Vector4f(0.5f, 0.25f, 0.125f, 0.75f), 0);
+    RenderFrame();
+    const Matrix4x4f& matrix = m_Harness.device->GetBuiltinMatrix(kShaderMatLightmapMatrix);
+    EXPECT_FLOAT_EQ(matrix.Get(0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(matrix.Get(1, 1), 0.25f);
+    EXPECT_FLOAT_EQ(matrix.Get(0, 3), 0.125f);
+    EXPECT_FLOAT_EQ(matrix.Get(1, 3), 0.75f);
+    quad.SetLightmapIndex(-1, 0);
+    RenderFrame();
+    EXPECT_FLOAT_EQ(m_Harness.device->GetBuiltinMatrix(kShaderMatLightmapMatrix).Get(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(m_Harness.device->GetBuiltinMatrix(kShaderMatLightmapMatrix).Get(0, 3), 0.0f);
+}
+
 TEST_F(VertexLightTest, AForwardCameraFallsBackToTheVertexLitSubShader)
 {
     Light& light = *m_Sun;
