@@ -173,7 +173,7 @@ const GameScript<antlerLight> s_AntlerLight("antlerLight",
                                             {
                                                 c.Field("flareSound", &antlerLight::flareSound);
                                                 c.Field("lightParticles", &antlerLight::lightParticles);
-                                                c.template Method<&antlerLight::usedLight>("usedLight");
+                                                c.template Method<&antlerLight::usedLight>("usedLight").template Attribute<VelkoEngine::RPC>();
                                                 c.Field("isOn", &antlerLight::isOn, Trellis::kFieldAttrPrivate);
                                                 c.template Method<&antlerLight::stopLight>("stopLight").template Attribute<VelkoEngine::RPC>();
                                                 c.template Method<&antlerLight::mobilePowerButtonUp>("mobilePowerButtonUp");
@@ -882,7 +882,7 @@ const GameScript<teleportRaycast> s_TeleportRaycast("teleportRaycast",
                                                     [](auto& c)
                                                     {
                                                         c.Field("teleportParticle", &teleportRaycast::teleportParticle);
-                                                        c.template Method<&teleportRaycast::teleport>("teleport");
+                                                        c.template Method<&teleportRaycast::teleport>("teleport").template Attribute<VelkoEngine::RPC>();
                                                         c.template Method<&teleportRaycast::redoTeleport>("redoTeleport");
                                                     });
 

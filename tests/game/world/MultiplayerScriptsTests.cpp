@@ -720,6 +720,41 @@ TEST_F(MultiplayerScriptsTest, ALessonInANetworkGameIsCalledThroughTheLearnObjec
     EXPECT_EQ(toldByHeart, 1) << "a finished heart calls once";
 }
 
+// The fire shield in a network game: the deer's view calls it on every
+// peer, each peer's copy of the deer shows it, and only the owner pays.
+TEST_F(MultiplayerScriptsTest, TheFireShieldShowsOnEveryPeerAndOnlyItsOwnerPays)
+{
+    using WorldScripts::GameObjectArray;
+    auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    PlayerPrefsSetInt("health0", 10);
+    PlayerPrefsSetFloat("hunger0", 10.0f);
+    PlayerPrefsSetFloat("energy0", 10.0f);
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& deer = Networked("Player", *server, id);
+    GameObject& copy = Networked("Player-new(Clone)", *client, id);
+    std::vector<std::pair<GameObject*, TrellisBehaviour*>> peers;
+    std::vector<GameObject*> shields;
+    for (GameObject* each : {&deer, &copy})
+    {
+        GameObject& shield = world.Make("FireShield");
+        shield.SetActive(false);
+        shields.push_back(&shield);
+        auto* powers = static_cast<GameObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 4));
+        powers->At(3) = Wrapped(shield);
+        TrellisBehaviour* powersScript = world.AddScript(*each, "playerPowers");
+        ScriptField<GameObjectArray*>(powersScript, "powers") = powers;
+        peers.emplace_back(each, world.AddScript(*each, "playerHealth"));
+    }
+    Play(&*server);
+    world.RunFor(4.4);
+    WorldScripts::Send(Wrapped(deer), "checkAssignType", WorldScripts::Boxed(VelkoEngine::Vector2(1.0f, 104.0f)));
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return shields[0]->IsSelfActive() && shields[1]->IsSelfActive(); }));
+    EXPECT_EQ(ScriptField<float>(peers[0].second, "energy"), 4.0f) << "the owner pays 6";
+    EXPECT_EQ(ScriptField<float>(peers[1].second, "energy"), 10.0f) << "the other peer's copy pays nothing";
+    for (const char* key : {"health0", "hunger0", "energy0", "killedInSpikes0", "experience0"})
+        PlayerPrefsDeleteKey(key);
+}
+
 // The lobby's elder turns to the player that comes before him and tells the
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
