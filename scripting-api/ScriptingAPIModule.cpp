@@ -23,6 +23,7 @@
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "Runtime/Network/NetworkView.h"
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/NetworkInstantiateNotify.h"
 #include "scripting-api/Network/WWW.h"
 #include "scripting-api/Navigation/NavMeshAgent.h"
 #include "scripting-api/Text/Text.h"
@@ -89,6 +90,7 @@ void InstallScriptingAPIConverters()
     observed.script.Fill(&VelkoEngine::SerializeScriptNetworkState);
     GetNetworkScriptCalls().invoke.Fill(&VelkoEngine::InvokeScriptRPC);
     GetNetworkScriptCalls().registerNames.Fill(&VelkoEngine::RegisterScriptRPCNames);
+    GetNetworkScriptCalls().instantiated.Fill(&VelkoEngine::NotifyNetworkInstantiated);
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
     VelkoEngine::InstallRectTransformReapplyHook(true);
     VelkoEngine::InstallGUIScriptCallbacks(true);
@@ -103,6 +105,7 @@ void CleanupScriptingAPI()
     observed.script.Fill(nullptr);
     GetNetworkScriptCalls().invoke.Fill(nullptr);
     GetNetworkScriptCalls().registerNames.Fill(nullptr);
+    GetNetworkScriptCalls().instantiated.Fill(nullptr);
     SetDontDestroyOnLoadFunction(nullptr);
     VelkoEngine::InstallPhysics2DScriptConverters(false);
     VelkoEngine::InstallRectTransformReapplyHook(false);

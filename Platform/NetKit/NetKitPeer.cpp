@@ -128,11 +128,15 @@ bool IsKitRaisedMessage(uint8_t id)
     {
     case kMessageConnectionAccepted:
     case kMessageConnectionFailed:
+    case kMessageAlreadyConnected:
     case kMessageNewIncomingConnection:
     case kMessageNoFreeIncomingConnections:
     case kMessageDisconnectionNotification:
     case kMessageConnectionLost:
+    case kMessagePublicKeyMismatch:
+    case kMessageBanned:
     case kMessageInvalidPassword:
+    case kMessageModifiedPacket:
     case kMessagePong:
         return true;
     default:

@@ -93,6 +93,7 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
 
 NetworkManager::~NetworkManager()
 {
+    StopPingWorker();
     if (m_MasterServer != nullptr)
         m_MasterServer->ForgetNetworkManager();
     m_ConnectionTester.reset();
@@ -107,8 +108,39 @@ void NetworkManager::CleanupBeforeDestroy()
     m_MasterServer = nullptr;
     m_ConnectionTester.reset();
     m_Peer.Shutdown(0);
+    StopPingWorker();
     DetachViews();
     Super::CleanupBeforeDestroy();
+}
+
+namespace
+{
+void* PingThreadEntry(void* request)
+{
+    PingThread(static_cast<PingTime*>(request));
+    return nullptr;
+}
+} // namespace
+
+void NetworkManager::StopPingWorker()
+{
+    // The worker measures one echo (at most about a second) and ends.
+    m_PingThread.WaitForExit(true);
+    for (PingTime* request : m_PingQueue)
+        request->Release();
+    m_PingQueue.clear();
+}
+
+void NetworkManager::QueuePing(PingTime& request)
+{
+    request.Retain();
+    m_PingQueue.push_back(&request);
+}
+
+void NetworkManager::WaitForInternalPong(double alreadyWaited)
+{
+    m_WaitingForInternalPong = true;
+    m_InternalPingStart = GetRealtime() - alreadyWaited;
 }
 
 void NetworkManager::DetachViews()
@@ -162,16 +194,34 @@ bool NetworkManager::InstantiatePrefab(const uint32_t (&guid)[4], uint8_t compon
                                        const float (&rotation)[4], std::vector<NetworkView*>& views)
 {
     m_LastInstantiated = PPtr<Object>();
+    m_LastClone = PPtr<GameObject>();
+    static const char* const kNotFound =
+        "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project";
     if (m_InstantiateHooks.instantiate)
-        return m_InstantiateHooks.instantiate(guid, componentIndex, position, rotation, views);
+    {
+        if (m_InstantiateHooks.instantiate(guid, componentIndex, position, rotation, views))
+            return true;
+        NetworkError("%s", kNotFound);
+        return false;
+    }
     NetworkPrefabGUID key;
     for (int i = 0; i < 4; ++i)
         key.data[i] = guid[i];
-    GameObject* prefab = GetPrefab(key);
+    auto entry = m_AssetToPrefab.find(key);
+    if (entry == m_AssetToPrefab.end())
+    {
+        NetworkError("%s", kNotFound);
+        return false;
+    }
+    GameObject* prefab = entry->second.Get();
     if (prefab == nullptr)
     {
-        NetworkError("Network.Instantiate: no prefab with GUID %s is known to the network manager.",
-                     GUIDToString(key.data).c_str());
+        NetworkError("Network.Instantiate sent component but found asset is not a prefab.");
+        return false;
+    }
+    if (componentIndex != 255 && componentIndex >= prefab->GetComponentCount())
+    {
+        NetworkError("Network.Instantiate component index is out of bounds.");
         return false;
     }
     Object* clone = InstantiateObject(*prefab, Vector3f(position[0], position[1], position[2]),
@@ -179,6 +229,7 @@ bool NetworkManager::InstantiatePrefab(const uint32_t (&guid)[4], uint8_t compon
     GameObject* cloneObject = clone != nullptr && clone->IsDerivedFrom<GameObject>() ? static_cast<GameObject*>(clone) : nullptr;
     if (cloneObject == nullptr)
         return false;
+    m_LastClone = cloneObject;
     std::vector<Component*> found;
     CollectComponentsDerivedInHierarchy(*cloneObject, ClassID::NetworkView, found);
     for (Component* component : found)
@@ -443,6 +494,7 @@ void NetworkManager::Disconnect(int timeoutMilliseconds, bool resetSecurity)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
+    m_WaitingForInternalPong = false;
     m_UsedPlayerSlots.clear();
     for (NetworkView* view : m_AllViews)
         view->DropConnectionState();
@@ -494,6 +546,7 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_ConnectionTester.reset();
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
+    m_PingThread.WaitForExit(true);
     m_ProxyAddress = NetKit::SystemAddress{0, 10746};
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -632,6 +685,22 @@ bool NetworkManager::SendProgramMessage(const NetKit::BitStream& stream, const N
 
 void NetworkManager::NetworkUpdate()
 {
+    if (m_WaitingForInternalPong && GetRealtime() - m_InternalPingStart > 5.0)
+    {
+        m_WaitingForInternalPong = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendMessageToEveryone("OnFailedToConnect", -5);
+    }
+    if (m_ConnectionTester)
+        m_ConnectionTesterStatus = m_ConnectionTester->Update();
+    if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
+    {
+        // The finished worker is joined before the next request starts.
+        m_PingThread.WaitForExit(false);
+        PingTime* request = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        m_PingThread.Run(&PingThreadEntry, request, 0, 2);
+    }
     NetKit::Packet packet;
     while (m_MessageQueueRunning && m_Peer.IsActive() && m_Peer.Receive(packet))
     {
@@ -640,8 +709,6 @@ void NetworkManager::NetworkUpdate()
         else
             ProcessPacket(packet);
     }
-    if (m_ConnectionTester)
-        m_ConnectionTesterStatus = m_ConnectionTester->Update();
     if (!m_Peer.IsActive())
         return;
     double now = GetRealtime();
@@ -666,6 +733,8 @@ void NetworkManager::NetworkUpdate()
         m_LastSendTime = now;
     }
     m_Peer.Flush();
+    // A moment for the other threads of the process.
+    Thread::Sleep(0.0);
 }
 
 void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
@@ -706,6 +775,34 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
         else
             NetworkInfo("New connection established (%s)", sender.c_str());
         break;
+    case NetKit::kMessageAlreadyConnected:
+        NetworkError("Failed to connect to %s because this system is already connected. This can occur when the network connection is "
+                     "disconnected too quickly for the remote system to receive the disconnect notification, for example when using "
+                     "Network.Disconnect(0).",
+                     sender.c_str());
+        SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageAlreadyConnected);
+        break;
+    case NetKit::kMessagePublicKeyMismatch:
+    case NetKit::kMessageBanned:
+    case NetKit::kMessageNoFreeIncomingConnections:
+        // The other side turned the attempt away.
+        NetworkAlwaysError(id == NetKit::kMessageBanned ? "We are banned from the system we attempted to connect to."
+                           : id == NetKit::kMessagePublicKeyMismatch
+                               ? "We preset an RSA public key which does not match what the system we connected to is using."
+                               : "The system we attempted to connect to is not accepting new connections.");
+        SendMessageToEveryone("OnFailedToConnect", id);
+        break;
+    case NetKit::kMessageModifiedPacket:
+        NetworkAlwaysError("A packet has been tampered with in transit.");
+        break;
+    case NetKit::kMessagePong:
+        NetworkReport("Received pong from " + sender, kLogMode);
+        if (m_WaitingForInternalPong)
+        {
+            m_WaitingForInternalPong = false;
+            ClientConnect(packet.sender.HostText().c_str(), packet.sender.port, m_ServerPassword);
+        }
+        break;
     case NetKit::kMessageInvalidPassword:
         NetworkAlwaysError(m_UseProxy && packet.sender == m_ProxyAddress
                                ? "The proxy server is using a password and has refused our connection because we did not "
@@ -713,10 +810,6 @@ void NetworkManager::ProcessPacket(const NetKit::Packet& packet)
                                : "The remote system is using a password and has refused our connection because we did not "
                                  "set the correct password.");
         SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageInvalidPassword);
-        break;
-    case NetKit::kMessageNoFreeIncomingConnections:
-        NetworkAlwaysError("The system we attempted to connect to is not accepting new connections.");
-        SendMessageToEveryone("OnFailedToConnect", NetKit::kMessageNoFreeIncomingConnections);
         break;
     case NetKit::kMessageDisconnectionNotification:
     case NetKit::kMessageConnectionLost:
@@ -1118,6 +1211,14 @@ void NetworkManager::SendRPC(const std::string& name, int mode, const NetKit::Bi
         if (mode & kRPCBufferedFlag)
             AddRPC(name, m_PlayerID, viewID, group, payload);
     }
+    else if (m_PeerType == kClient && m_UseProxy)
+    {
+        if (!MayReceiveGroup(m_ServerAddress, group))
+            return;
+        NetworkLog("Performing proxied RPC '%s' to server %s", name.c_str(), m_ServerAddress.ToString().c_str());
+        if (!CallRPCToServer(name, payload.GetData(), bits, timestamp))
+            NetworkError("Couldn't send proxied RPC function '%s' to proxy server\n", name.c_str());
+    }
     else if (m_PeerType == kClient)
     {
         if (!CallRPCToServer(name, payload.GetData(), bits, timestamp))
@@ -1134,7 +1235,8 @@ void NetworkManager::BroadcastRPC(const std::string& name, const NetKit::BitStre
         if (player.address == except || !MayReceiveGroup(player.address, group) || player.disconnected)
             continue;
         if (!CallRPCOn(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player, timestamp))
-            NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
+            NetworkError(player.relayed ? "Couldn't send RPC function '%s' through proxy\n" : "Couldn't send RPC function '%s'\n",
+                         name.c_str());
     }
 }
 
@@ -1144,7 +1246,22 @@ void NetworkManager::SendRPCToPlayer(const std::string& name, const PlayerTable&
     uint64_t timestamp = GetTimestamp();
     if (!MayReceiveGroup(player.address, group))
         return;
-    if (!CallRPCOn(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), player, timestamp))
+    const uint32_t bits = uint32_t(payload.GetNumberOfBitsUsed());
+    bool sent = false;
+    if (m_PeerType == kServer && player.relayed)
+    {
+        NetworkLog("Server sending specific target RPC '%s' to %s", name.c_str(), player.address.ToString().c_str());
+        sent = CallRPCOn(name, payload.GetData(), bits, player, timestamp);
+    }
+    else if (m_PeerType == kClient && m_UseProxy)
+    {
+        // The server sits behind the proxy: the call goes to it wrapped.
+        NetworkLog("Client sending specific target RPC '%s' to %s", name.c_str(), player.address.ToString().c_str());
+        sent = CallRPCToServer(name, payload.GetData(), bits, timestamp);
+    }
+    else
+        sent = CallRPCOn(name, payload.GetData(), bits, player, timestamp);
+    if (!sent)
         NetworkError("Couldn't send RPC function '%s'\n", name.c_str());
 }
 
@@ -1175,6 +1292,8 @@ void NetworkManager::PerformRPCSpecificTarget(const std::string& name, const Net
         NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(), player);
         return;
     }
+    if (target->relayed)
+        NetworkLog("Server sending proxied relay specific target RPC '%s' to %s", name.c_str(), target->address.ToString().c_str());
     if (!CallRPCOn(name, payload.GetData(), uint32_t(payload.GetNumberOfBitsUsed()), *target, GetTimestamp()))
         NetworkError("Couldn't relay RPC call '%s'", name.c_str());
 }
@@ -1198,7 +1317,7 @@ void NetworkManager::SendRPCBuffer(const PlayerTable& player)
     uint64_t timestamp = GetTimestamp();
     for (const BufferedRPC& call : m_RPCBuffer)
         if (!CallRPCOn(call.name, call.payload.data(), call.bitLength, player, timestamp))
-            NetworkAlwaysError("Couldn't send buffered RPCs to client");
+            NetworkAlwaysError(player.relayed ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
 }
 
 void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, uint32_t groupMask)
@@ -1416,8 +1535,6 @@ bool NetworkManager::Instantiate(const uint32_t (&guid)[4], uint8_t componentInd
 bool NetworkManager::InstantiateFromStream(NetKit::BitStream& payload, const NetKit::SystemAddress& sender,
                                            uint64_t timestamp, std::vector<NetworkView*>* outViews)
 {
-    (void)sender;
-    (void)timestamp;
     int32_t group = 0, count = 0;
     uint32_t guid[4] = {};
     uint8_t componentIndex = 0;
@@ -1441,15 +1558,20 @@ bool NetworkManager::InstantiateFromStream(NetKit::BitStream& payload, const Net
     }
     std::vector<NetworkView*> views;
     if (!InstantiatePrefab(guid, componentIndex, position, rotation, views))
-    {
-        NetworkError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
-                     "project");
         return false;
-    }
     for (size_t i = 0; i < views.size() && i < ids.size(); ++i)
         views[i]->AssignViewID(ids[i]);
     if (views.size() != ids.size())
         NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    if (GameObject* clone = m_LastClone.Get())
+    {
+        // The clone's scripts are told who made it and when; a call made
+        // here counts as this peer's own.
+        NetworkMessageInfo info;
+        info.timeStamp = double(timestamp) / 1000.0;
+        info.sender = sender == GetOwnAddress() ? m_PlayerID : GetIndexFromSystemAddress(sender);
+        GetNetworkScriptCalls().instantiated.CallIfFilled(*clone, info);
+    }
     if (outViews)
         *outViews = views;
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
@@ -20,6 +22,7 @@ class ConnectionTester;
 class GameObject;
 class MasterServerInterface;
 class NetworkView;
+class PingTime;
 
 // RPC modes: the low two bits say where a call goes, bit 2 keeps it for later joiners.
 enum RPCMode
@@ -181,6 +184,17 @@ public:
     // Host the services resolve to when no address was set.
     const std::string& GetConnectionTesterHost() const { return m_DefaultServiceHost; }
 
+    // After pinging a NAT target's internal addresses: the first pong within
+    // 5 seconds connects to its sender, else the attempt fails with -5.
+    // (Begun alreadyWaited seconds ago.)
+    void WaitForInternalPong(double alreadyWaited = 0.0);
+    bool IsWaitingForInternalPong() const { return m_WaitingForInternalPong; }
+    // One ICMP round-trip measurement for the ping worker (the queue keeps a
+    // reference); the worker takes one request at a time from the update.
+    void QueuePing(PingTime& request);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    bool IsPingThreadRunning() const { return m_PingThread.IsRunning(); }
+
     bool IsServer() const { return m_PeerType == kServer; }
     bool IsClient() const { return m_PeerType == kClient; }
     int GetPeerType() const { return m_PeerType; }
@@ -323,6 +337,8 @@ private:
     bool SendProgramMessage(const NetKit::BitStream& stream, const NetKit::SystemAddress& target, bool reliable = true);
     double GetRealtime() const;
     void DetachViews();
+    // Ends the ping worker and lets the queued requests go.
+    void StopPingWorker();
     bool InstantiatePrefab(const uint32_t (&guid)[4], uint8_t componentIndex, const float (&position)[3],
                            const float (&rotation)[4], std::vector<NetworkView*>& views);
     void DestroyViewObject(NetworkView& view);
@@ -363,10 +379,15 @@ private:
     NetKit::SystemAddress m_OldMasterServerAddress, m_OldFacilitatorAddress;
     bool m_UsePunchthrough = false;
     uint64_t m_NATTarget = 0;
+    bool m_WaitingForInternalPong = false;
+    double m_InternalPingStart = 0.0;
+    std::deque<PingTime*> m_PingQueue;
+    Thread m_PingThread;
     double m_StartTime = 0.0;
     std::map<NetworkPrefabGUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, NetworkPrefabGUID> m_PrefabToAsset;
     PPtr<Object> m_LastInstantiated;
+    PPtr<GameObject> m_LastClone;
 };
 
 // The manager of the table's slot, null when there is none.

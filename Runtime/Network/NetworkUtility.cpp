@@ -116,8 +116,14 @@ void PingThread(PingTime* request)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr = target;
-    if (setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 ||
-        connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+    {
+        std::perror("Ping: Error setting socket options");
+        close(handle);
+        request->Release();
+        return;
+    }
+    if (connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
     {
         std::perror("Ping: Error during connect");
         close(handle);

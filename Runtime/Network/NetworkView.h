@@ -42,6 +42,8 @@ struct NetworkScriptCalls
     Hook<bool(NetworkView& view, const std::string& name, NetKit::BitStream& arguments, const NetworkMessageInfo& info)> invoke{
         "NetworkScriptCalls.invoke"};
     Hook<void(NetworkManager& manager)> registerNames{"NetworkScriptCalls.registerNames"};
+    // A networked instantiation's clone: its scripts hear "OnNetworkInstantiate".
+    Hook<void(GameObject& clone, const NetworkMessageInfo& info)> instantiated{"NetworkScriptCalls.instantiated"};
 };
 NetworkScriptCalls& GetNetworkScriptCalls();
 

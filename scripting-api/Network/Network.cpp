@@ -1,4 +1,5 @@
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Network/NetworkInstantiateNotify.h"
 
 #include <algorithm>
 #include <cstring>
@@ -238,6 +239,11 @@ VELKO_API_STATIC_AS(Network, Object*, Instantiate, (Object * prefab, const Vecto
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr)
         return nullptr;
+    if (manager->GetPeerType() == kDisconnected)
+    {
+        manager->NetworkError("Failed Network.Instantiate because we are not connected.");
+        return nullptr;
+    }
     ::GameObject* gameObject = nullptr;
     uint8_t componentIndex = 255;
     if (native->IsDerivedFrom<::GameObject>())
@@ -248,11 +254,15 @@ VELKO_API_STATIC_AS(Network, Object*, Instantiate, (Object * prefab, const Vecto
         if (gameObject != nullptr)
             componentIndex = uint8_t(gameObject->GetComponentIndex(static_cast<::Component*>(native)));
     }
-    NetworkPrefabGUID guid;
-    if (gameObject == nullptr || !manager->GetPrefabGUID(*gameObject, guid))
+    if (gameObject == nullptr)
     {
-        manager->NetworkError("Network.Instantiate: '%s' is not a prefab the network manager knows.",
-                              native->GetName());
+        manager->NetworkError("The prefab '%s' reference must be a component or game object.", native->GetName());
+        return nullptr;
+    }
+    NetworkPrefabGUID guid;
+    if (!manager->GetPrefabGUID(*gameObject, guid))
+    {
+        manager->NetworkError("The object %s must be a prefab in the project view.", native->GetName());
         return nullptr;
     }
     std::vector<::Component*> views;
@@ -703,6 +713,48 @@ bool InvokeScriptRPC(::NetworkView& view, const std::string& name, NetKit::BitSt
                               "with these arguments",
                               name.c_str(), object != nullptr ? object->GetName() : "");
     return ran;
+}
+
+void NotifyNetworkInstantiated(::GameObject& clone, const ::NetworkMessageInfo& info)
+{
+    std::vector<::Component*> found;
+    CollectComponentsDerivedInHierarchy(clone, ClassID::TrellisBehaviour, found);
+    // By instance ID: a script may destroy what follows it.
+    std::vector<int32_t> ids;
+    for (::Component* component : found)
+        ids.push_back(component->GetInstanceID());
+    NetworkMessageInfo scriptInfo;
+    scriptInfo.m_TimeStamp = info.timeStamp;
+    scriptInfo.m_Sender.index = info.sender;
+    scriptInfo.m_ViewID = FromNative(info.viewID);
+    NetworkManager* manager = GetNetworkManagerPtr();
+    for (int32_t id : ids)
+    {
+        auto* behaviour = dynamic_cast<::TrellisBehaviour*>(::Object::IDToPointer(id));
+        if (behaviour == nullptr)
+            continue;
+        if (behaviour->GetClass() == nullptr)
+        {
+            ::GameObject* owner = behaviour->GetGameObjectPtr();
+            if (manager == nullptr || manager->GetDebugLevel() >= 0)
+                ErrorStringObject((std::string("Network instantiated object, ") + (owner != nullptr ? owner->GetName() : "") +
+                                   ", has a missing script component attached")
+                                      .c_str(),
+                                  owner != nullptr ? owner->GetInstanceID() : 0);
+            continue;
+        }
+        ScriptingObjectPtr instance = behaviour->GetInstance();
+        ScriptingMethodPtr method = behaviour->GetMethod(kScriptOnNetworkInstantiate);
+        if (instance == nullptr || method == nullptr)
+            continue;
+        ScriptingInvocation invocation(method);
+        invocation.object = instance;
+        invocation.logContext = behaviour->GetInstanceID();
+        if (ScriptingMethodGetParamCount(method) == 1)
+            invocation.Arguments().AddStruct(&scriptInfo);
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+    }
 }
 
 void RegisterScriptRPCNames(NetworkManager& manager)

@@ -174,6 +174,7 @@ bool InvokeScriptRPC(::NetworkView& view, const std::string& name, NetKit::BitSt
 // Makes every marked method's name known to the manager.
 void RegisterScriptRPCNames(NetworkManager& manager);
 
+
 void LinkNetworkClasses();
 } // namespace VelkoEngine
 

@@ -19,6 +19,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Network/Network.h"
 #include "tests/Support/NetworkTestObjects.h"
@@ -87,6 +88,25 @@ const Trellis::ClassRegistrationOf<rpcTaker> s_RpcTaker("NetworkBindingTests", "
                                                             c.template Method<&rpcTaker::Turn>("Turn").template Attribute<VelkoEngine::RPC>();
                                                             c.template Method<&rpcTaker::Secret>("Secret");
                                                         });
+
+// Hears that it was made by a networked instantiation.
+std::vector<std::string> s_Instantiated;
+
+struct spawnListener : VelkoEngine::TrellisBehaviour
+{
+    void OnNetworkInstantiate(VelkoEngine::NetworkMessageInfo info)
+    {
+        s_Instantiated.push_back("from " + std::to_string(info.m_Sender.index) + " at " + std::to_string(info.m_TimeStamp));
+    }
+};
+
+const Trellis::ClassRegistrationOf<spawnListener> s_SpawnListener("NetworkBindingTests", "NetTests", "spawnListener",
+                                                                  [](auto& c)
+                                                                  {
+                                                                      c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                      c.template Method<&spawnListener::OnNetworkInstantiate>(
+                                                                          "OnNetworkInstantiate");
+                                                                  });
 
 Trellis::ScriptArrayOf<Trellis::ScriptObject*>* Arguments(std::initializer_list<Trellis::ScriptObject*> items)
 {
@@ -257,6 +277,30 @@ TEST_F(NetworkBindingTest, TheStaticClassAnswersForTheProjectsManager)
 
     manager->Disconnect(0, true);
     SetManagerPtrInContext(ManagerContext::kNetworkManager, saved);
+}
+
+// A networked clone's scripts, parent first, hear who made it and when; a
+// script behaviour that lost its script is reported.
+TEST_F(NetworkBindingTest, AClonesScriptsHearOnNetworkInstantiateInHierarchyOrder)
+{
+    s_Instantiated.clear();
+    GameObject& root = MakeNode("Spawned");
+    GameObject& child = MakeNode("Part", &root);
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage("NetworkBindingTests"), "NetTests", "spawnListener");
+    std::string error;
+    ASSERT_NE(AddComponent(child, ClassID::TrellisBehaviour, klass, &error), nullptr) << error;
+    ASSERT_NE(AddComponent(root, ClassID::TrellisBehaviour, klass, &error), nullptr) << error;
+    ::NetworkMessageInfo info;
+    info.timeStamp = 2.5;
+    info.sender = 3;
+    GetNetworkScriptCalls().instantiated.CallIfFilled(root, info);
+    EXPECT_EQ(s_Instantiated, (std::vector<std::string>{"from 3 at 2.500000", "from 3 at 2.500000"}));
+
+    ASSERT_NE(AddComponent(child, ClassID::TrellisBehaviour, nullptr, &error), nullptr) << error;
+    const int missing = CountConsole("Network instantiated object, Part, has a missing script component attached");
+    GetNetworkScriptCalls().instantiated.CallIfFilled(root, info);
+    EXPECT_EQ(CountConsole("Network instantiated object, Part, has a missing script component attached"), missing + 1);
+    EXPECT_EQ(s_Instantiated.size(), 4u);
 }
 
 TEST_F(NetworkBindingTest, AScriptWritesAndReadsItsStateThroughTheStreamItIsGiven)

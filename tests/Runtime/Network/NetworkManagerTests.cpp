@@ -14,6 +14,7 @@
 #include "Platform/NetKit/NetKitBitStream.h"
 #include "Runtime/Network/NetworkBitstreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "tests/Support/NetworkTestObjects.h"
 
@@ -409,5 +410,96 @@ TEST(NetworkManagerTest, DisconnectedPeerSendsNothingAndReportsUnknownMessages)
     EXPECT_EQ(manager.GetRefusedPacketCount(), 3);
     EXPECT_EQ(manager.GetConnectionCount(), 0);
     EXPECT_EQ(NetworkManager::GroupBit(33), NetworkManager::GroupBit(1));
+}
+
+// Failures the kit reports reach scripts with their identifier; a tampered
+// packet is only reported.
+TEST(NetworkManagerTest, KitFailuresReachScriptsAsFailedConnections)
+{
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
+    std::vector<std::string> seen;
+    manager.SetNotificationListener([&](const std::string& message, int argument, bool) { seen.push_back(message + " " + std::to_string(argument)); });
+    const struct
+    {
+        uint8_t id;
+        const char* notification;
+    } cases[] = {{NetKit::kMessageAlreadyConnected, "OnFailedToConnect 16"},
+                 {NetKit::kMessagePublicKeyMismatch, "OnFailedToConnect 21"},
+                 {NetKit::kMessageBanned, "OnFailedToConnect 22"},
+                 {NetKit::kMessageModifiedPacket, nullptr}};
+    for (const auto& c : cases)
+    {
+        seen.clear();
+        NetKit::Packet packet;
+        packet.data = {c.id};
+        manager.ProcessPacket(packet);
+        if (c.notification != nullptr)
+            EXPECT_EQ(seen, std::vector<std::string>{c.notification}) << int(c.id);
+        else
+            EXPECT_TRUE(seen.empty()) << int(c.id);
+    }
+    EXPECT_EQ(manager.GetRefusedPacketCount(), 0);
+}
+
+// After pinging a NAT target's internal addresses the first pong connects
+// to its sender; without one within 5 seconds the attempt fails with -5.
+TEST(NetworkManagerTest, TheFirstPongEndsTheInternalWaitAndFiveSecondsWithoutOneFail)
+{
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
+    std::vector<std::string> seen;
+    manager.SetNotificationListener([&](const std::string& message, int argument, bool) { seen.push_back(message + " " + std::to_string(argument)); });
+    NetKit::Packet pong;
+    pong.data = {NetKit::kMessagePong};
+    pong.sender = NetKit::SystemAddress{htonl(0x7F000001u), 9};
+    manager.ProcessPacket(pong);
+    EXPECT_FALSE(manager.IsWaitingForInternalPong());
+    manager.WaitForInternalPong();
+    manager.NetworkUpdate();
+    EXPECT_TRUE(manager.IsWaitingForInternalPong());
+    manager.ProcessPacket(pong);
+    EXPECT_FALSE(manager.IsWaitingForInternalPong());
+    EXPECT_TRUE(seen.empty());
+
+    manager.WaitForInternalPong(5.5);
+    manager.NetworkUpdate();
+    EXPECT_FALSE(manager.IsWaitingForInternalPong());
+    EXPECT_EQ(seen, std::vector<std::string>{"OnFailedToConnect -5"});
+    // A disconnect ends the wait too.
+    manager.WaitForInternalPong();
+    manager.Disconnect(0, false);
+    EXPECT_FALSE(manager.IsWaitingForInternalPong());
+}
+
+// The update hands one queued ping at a time to the worker; the request is
+// the asker's to read and release.
+TEST(NetworkManagerTest, TheUpdateStartsThePingWorkerOnTheFirstQueuedRequest)
+{
+    TestNetworkManager managerObject;
+    NetworkManager& manager = *managerObject;
+    PingTime* first = new PingTime("127.0.0.1");
+    PingTime* second = new PingTime("");
+    manager.QueuePing(*first);
+    manager.QueuePing(*second);
+    EXPECT_EQ(manager.GetQueuedPingCount(), 2u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (manager.GetQueuedPingCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        manager.NetworkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(manager.GetQueuedPingCount(), 0u);
+    while (manager.IsPingThreadRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(manager.IsPingThreadRunning());
+    // A request without an address never finishes.
+    EXPECT_FALSE(second->IsDone());
+    first->Release();
+    second->Release();
+    // Requests still queued when the manager goes are let go with it.
+    PingTime* left = new PingTime("127.0.0.1");
+    manager.QueuePing(*left);
+    left->Release();
 }
 } // namespace

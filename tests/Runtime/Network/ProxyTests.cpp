@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -189,6 +190,17 @@ TEST_F(ProxyTest, ServerAndClientMeetThroughTheProxy)
 
     server.value[1] = 2.5f;
     ASSERT_TRUE(PumpUntil([&] { return client.value[1] == 2.5f; }));
+
+    // A call the client addresses to the server's record goes wrapped through
+    // the proxy too: the server hands out one more view id batch.
+    const auto batchesOfClient = [&]
+    {
+        const std::vector<int>& owners = server.manager.GetViewIDAllocator().GetBatchOwners();
+        return std::count(owners.begin(), owners.end(), 1);
+    };
+    const auto before = batchesOfClient();
+    client.manager.SendRPCToPlayer("__RPCRequestViewIDBatch", client.manager.GetPlayerList()[0], NetKit::BitStream(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return batchesOfClient() == before + 1; }));
     EXPECT_EQ(server.manager.GetRefusedPacketCount(), 0);
 }
 
