@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Runtime/Animation/AnimatedField.h"
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -111,6 +112,7 @@ Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode) : Behavi
 
 Animation::~Animation()
 {
+    RemoveRendererEvents();
     m_Node.Unlink();
     DestroyStates();
     ClearBindings();
@@ -143,6 +145,9 @@ void Animation::CleanupBeforeDestroy()
 void Animation::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    RemoveRendererEvents();
+    if (m_CullingType == 1 && !m_States.empty())
+        RegisterRendererEvents();
     if (m_PlayAutomatically && (mode & (1 | 4 | 8)) != 0 && IsActive() && IsWorldPlaying())
         PlayDefaultAnimation(kStopAll);
 }
@@ -172,9 +177,7 @@ void Animation::AddToManager()
         return;
     if (IsWorldPlaying())
     {
-        // No renderer tells this component its visibility: culling type 1
-        // animates as if always visible.
-        if (!GetEnabled() || !IsActive() || m_States.empty())
+        if (!GetEnabled() || (!m_Visible && m_CullingType != 0) || !IsActive() || m_States.empty())
             return;
         m_Node.InsertBefore(m_AnimatePhysics ? s_Lists->fixed : s_Lists->frame);
     }
@@ -185,6 +188,41 @@ void Animation::AddToManager()
 void Animation::RemoveFromManager()
 {
     m_Node.Unlink();
+}
+
+void Animation::RemoveRendererEvents()
+{
+    DetachCullingRenderers(m_CullingRenderers, &Animation::OnCullingRendererEvent, this);
+}
+
+void Animation::RegisterRendererEvents()
+{
+    RemoveRendererEvents();
+    if (GetGameObjectPtr() != nullptr && GetGameObject().GetTransform() != nullptr)
+        AttachCullingRenderers(*static_cast<Transform*>(GetGameObject().GetTransform()), &Animation::OnCullingRendererEvent, this, m_CullingRenderers);
+    m_Visible = AnyCullingRendererVisible(m_CullingRenderers);
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (!IsWorldPlaying())
+        return;
+    const bool wasListed = m_Node.IsLinked();
+    AddToManager();
+    if (m_Node.IsLinked() && !wasListed)
+        UpdateAnimation(CurrentAnimationTime());
+}
+
+void Animation::OnCullingRendererEvent(void* userData, Object* sender, int eventCode)
+{
+    Animation& animation = *static_cast<Animation*>(userData);
+    if (eventCode == kObjectBecameVisible)
+        animation.SetVisible(true);
+    else if (eventCode == kObjectBecameInvisible)
+        animation.SetVisible(AnyCullingRendererVisible(animation.m_CullingRenderers));
+    else if (eventCode == kObjectWillBeDestroyed)
+        ForgetCullingRenderer(animation.m_CullingRenderers, sender);
 }
 
 void Animation::UpdateAll()
@@ -251,6 +289,8 @@ void Animation::BuildAnimationStates()
         state->Init(clip->GetName(), clip, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false, now, this);
         m_States.push_back(state);
     }
+    if (m_CullingType == 1)
+        RegisterRendererEvents();
     m_DirtyMask |= AnimationState::kDirtyRebind;
     if (GetGameObjectPtr() != nullptr)
         AddToManager();

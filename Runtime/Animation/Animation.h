@@ -65,6 +65,8 @@ uint32_t ComputeAnimationCurveHash(const std::string& path, const std::string& a
 
 // The legacy animation component: plays, cross-fades and queues the states
 // of its legacy clips by name and blends their curves into its hierarchy.
+class Renderer;
+
 class Animation : public Behaviour
 {
     VELKO_DECLARE_OBJECT_CLASS(Animation, Behaviour)
@@ -127,6 +129,14 @@ public:
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     int GetCullingType() const { return m_CullingType; }
     void SetCullingType(int type) { m_CullingType = type; }
+    // Culling type 1: the first renderer of each game object of the
+    // hierarchy tells this component when it becomes visible or invisible.
+    void RegisterRendererEvents();
+    void RemoveRendererEvents();
+    bool IsVisible() const { return m_Visible; }
+    // In play mode the component joins or leaves its update list; coming
+    // into a list it catches up at once.
+    void SetVisible(bool visible);
     int GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int mode);
     bool GetPlayAutomatically() const { return m_PlayAutomatically; }
@@ -188,6 +198,10 @@ private:
         }
     };
 
+    static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
+
+    bool m_Visible = false;
+    std::vector<Renderer*> m_CullingRenderers;
     std::vector<Transform*> m_AffectedTransforms;
     int32_t m_TransformChangeMask = 0;
     std::vector<AnimationBoundCurveRecord> m_BoundCurves;

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AvatarPoseSkinning.h"
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/kinemo/Math.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
@@ -167,20 +168,7 @@ void Animator::InitializeCulling()
         m_Visible = true;
         return;
     }
-    // Depth first: each transform, then its children in order.
-    std::vector<Transform*> stack{static_cast<Transform*>(GetGameObject().GetTransform())};
-    while (!stack.empty())
-    {
-        Transform* transform = stack.back();
-        stack.pop_back();
-        if (Renderer* renderer = static_cast<Renderer*>(transform->GetGameObject().QueryComponentDerived(ClassID::Renderer)))
-        {
-            m_CullingRenderers.push_back(renderer);
-            renderer->AddEvent(&Animator::OnCullingRendererEvent, this);
-        }
-        for (int c = transform->GetChildrenCount(); c-- > 0;)
-            stack.push_back(&transform->GetChild(c));
-    }
+    AttachCullingRenderers(*static_cast<Transform*>(GetGameObject().GetTransform()), &Animator::OnCullingRendererEvent, this, m_CullingRenderers);
     m_Visible = AnyCullingRendererVisible();
 }
 
@@ -198,14 +186,12 @@ void Animator::CatchUpOnBecomingVisible()
 
 void Animator::ReleaseCullingRenderers()
 {
-    for (Renderer* renderer : m_CullingRenderers)
-        renderer->RemoveEvent(&Animator::OnCullingRendererEvent, this);
-    m_CullingRenderers.clear();
+    DetachCullingRenderers(m_CullingRenderers, &Animator::OnCullingRendererEvent, this);
 }
 
 bool Animator::AnyCullingRendererVisible() const
 {
-    return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(), [](const Renderer* r) { return r->IsVisible(); });
+    return ::AnyCullingRendererVisible(m_CullingRenderers);
 }
 
 void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventCode)
@@ -222,13 +208,7 @@ void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventC
         animator.m_Visible = animator.AnyCullingRendererVisible();
     else if (eventCode == kObjectWillBeDestroyed)
     {
-        auto& list = animator.m_CullingRenderers;
-        auto found = std::find(list.begin(), list.end(), sender);
-        if (found != list.end())
-        {
-            *found = list.back();
-            list.pop_back();
-        }
+        ForgetCullingRenderer(animator.m_CullingRenderers, sender);
         animator.m_Visible = animator.m_CullingMode == kCullAlwaysAnimate || animator.AnyCullingRendererVisible();
     }
 }

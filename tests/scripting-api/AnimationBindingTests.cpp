@@ -1108,4 +1108,53 @@ TEST_F(LegacyStateBindingTest, ALegacyClipDrivesAScriptsFieldAndABlendShape)
     EXPECT_NEAR(renderer.GetBlendShapeWeight(1), 25.0f, 1e-3f);
     EXPECT_EQ(renderer.GetBlendShapeWeight(0), 0.0f) << "a channel the mesh lacks binds to nothing";
 }
+// Culling type 1: while no renderer of the hierarchy is visible the component
+// is in no update list; the moment one becomes visible it joins and catches
+// up with the current time.
+TEST_F(LegacyStateBindingTest, ACulledComponentUpdatesFromTheMomentARendererShows)
+{
+    GameObject& bone = MakeGameObject("bone");
+    std::string error;
+    AddComponent(bone, ClassID::Transform, nullptr, &error);
+    Transform& boneTransform = *static_cast<Transform*>(bone.GetTransform());
+    boneTransform.SetParent(static_cast<Transform*>(m_Deer->GetTransform()));
+    ASSERT_NE(AddComponent(bone, ClassID::MeshRenderer, nullptr, &error), nullptr) << error;
+    Renderer& renderer = *static_cast<Renderer*>(bone.QueryComponentDerived(ClassID::Renderer));
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("sway");
+    clip.m_Legacy = true;
+    clip.m_WrapMode = kWrapLoop;
+    Vector3Curve sway;
+    sway.path = "bone";
+    KeyframeTpl<Vector3f> first(0.0f, Vector3f::zero), last(1.0f, Vector3f(1.0f, 0.0f, 0.0f));
+    first.inSlope = first.outSlope = last.inSlope = last.outSlope = Vector3f(1.0f, 0.0f, 0.0f);
+    sway.curve.AddKey(first);
+    sway.curve.AddKey(last);
+    clip.m_PositionCurves.push_back(sway);
+    clip.AwakeAfterLoad(kAwakeCreatedFromCode);
+    m_Animation->AddClip(clip, "sway");
+    m_Animation->SetCullingType(1);
+    m_Animation->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_FALSE(m_Animation->IsVisible());
+    // Enabled again: it joins its list only when a renderer shows.
+    m_Animation->SetEnabled(false);
+    m_Animation->SetEnabled(true);
+    ASSERT_TRUE(m_Animation->Play("sway", ::Animation::kStopAll));
+    auto update = [&](double now)
+    {
+        s_LegacyNow = now;
+        ::Animation::UpdateAll();
+    };
+    update(0.5);
+    EXPECT_EQ(boneTransform.GetLocalPosition().x, 0.0f) << "culled: not updated";
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(m_Animation->IsVisible());
+    EXPECT_NEAR(boneTransform.GetLocalPosition().x, 0.5f, 1e-4f) << "caught up when it became visible";
+    update(0.75);
+    EXPECT_NEAR(boneTransform.GetLocalPosition().x, 0.75f, 1e-4f);
+    renderer.RendererBecameInvisible();
+    EXPECT_FALSE(m_Animation->IsVisible());
+    update(0.9);
+    EXPECT_NEAR(boneTransform.GetLocalPosition().x, 0.75f, 1e-4f) << "culled again";
+}
 } // namespace AnimationBindingTestsFile
