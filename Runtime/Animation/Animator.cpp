@@ -979,10 +979,12 @@ void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
     {
         if (stateHash == 0)
             layer = 0;
+        // A synchronized layer plays another layer's machine: not searched.
         for (uint32_t i = 0; layer == -1 && i < controller.m_LayerArray.size(); ++i)
         {
             const uint32_t machine = controller.m_LayerArray[i].m_StateMachineIndex;
-            if (machine < controller.m_StateMachineArray.size() && FindStateIndex(controller.m_StateMachineArray[machine], stateHash) != kNoIndex)
+            if (controller.m_LayerArray[i].m_StateMachineMotionSetIndex == 0 && machine < controller.m_StateMachineArray.size() &&
+                FindStateIndex(controller.m_StateMachineArray[machine], stateHash) != kNoIndex)
                 layer = int(i);
         }
         if (layer == -1)
@@ -1034,27 +1036,62 @@ void Animator::FillStateInfo(StateInfo& info, const kinemo::StateConstant& state
 Animator::StateInfo Animator::StateInfoOfPlay(const ClipPlayRecord& play)
 {
     StateInfo info;
-    if (play.m_LayerIndex < 0 || play.m_LayerIndex >= GetLayerCount())
-        return info;
+    FindStateInfoByFullPath(play.m_LayerIndex, play.m_StatePathHash, info);
+    return info;
+}
+
+bool Animator::GetAnimatorStateInfo(int layer, int which, StateInfo& out)
+{
+    if (!Bind() || layer < 0 || layer >= GetLayerCount())
+        return false;
     const ControllerConstant& controller = *m_Bindings.m_Controller;
-    const LayerConstant& constant = controller.m_LayerArray[uint32_t(play.m_LayerIndex)];
-    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
-        return info;
+    const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
+    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount || constant.m_StateMachineIndex >= controller.m_StateMachineArray.size())
+        return false;
     const StateMachineMemory& memory = *m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex];
     const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
-    for (uint32_t i = 0; i < machine.m_StateConstantArray.size(); ++i)
+    uint32_t index = kNoIndex;
+    float normalizedTime = 0.0f, length = 0.0f;
+    switch (which)
     {
-        const StateConstant& state = machine.m_StateConstantArray[i];
-        if (state.m_FullPathID != play.m_StatePathHash)
-            continue;
-        // The state a transition leads to has times of its own.
-        if (memory.m_InTransition && i == memory.m_NextStateIndex && i != memory.m_CurrentStateIndex)
-            FillStateInfo(info, state, memory.m_NextStatePreviousTime, memory.m_NextStateDuration);
-        else
-            FillStateInfo(info, state, memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration);
+    case kCurrentState:
+        index = memory.m_CurrentStateIndex;
+        normalizedTime = memory.m_CurrentStatePreviousTime;
+        length = memory.m_CurrentStateDuration;
         break;
+    case kNextState:
+        if (!memory.m_InTransition)
+            return false;
+        index = memory.m_NextStateIndex;
+        normalizedTime = memory.m_NextStatePreviousTime;
+        length = memory.m_NextStateDuration;
+        break;
+    case kExitingState:
+        index = memory.m_ExitStateIndex;
+        normalizedTime = 1.0f;
+        length = memory.m_ExitStateDuration;
+        break;
+    default:
+        return false;
     }
-    return info;
+    if (index >= machine.m_StateConstantArray.size())
+        return false;
+    FillStateInfo(out, machine.m_StateConstantArray[index], normalizedTime, length);
+    return true;
+}
+
+bool Animator::FindStateInfoByFullPath(int layer, uint32_t fullPathHash, StateInfo& out)
+{
+    for (int which : {kCurrentState, kNextState, kExitingState})
+    {
+        StateInfo info;
+        if (GetAnimatorStateInfo(layer, which, info) && uint32_t(info.fullPath) == fullPathHash)
+        {
+            out = info;
+            return true;
+        }
+    }
+    return false;
 }
 
 Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
@@ -1067,19 +1104,12 @@ Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
         ErrorStringObject("Invalid Layer Index", GetInstanceID());
         return info;
     }
-    const ControllerConstant& controller = *m_Bindings.m_Controller;
-    const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
-    if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
+    if (m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)].m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
     {
         ErrorStringObject("Animator.GetCurrentAnimatorStateInfo: the layer has no state machine of its own", GetInstanceID());
         return info;
     }
-    const StateMachineMemory& memory = *m_Set->m_Memory->m_StateMachineMemory[constant.m_StateMachineIndex];
-    const StateMachineConstant& machine = controller.m_StateMachineArray[constant.m_StateMachineIndex];
-    if (memory.m_CurrentStateIndex >= machine.m_StateConstantArray.size())
-        return info;
-    FillStateInfo(info, machine.m_StateConstantArray[memory.m_CurrentStateIndex], memory.m_CurrentStatePreviousTime,
-                  memory.m_CurrentStateDuration);
+    GetAnimatorStateInfo(layer, kCurrentState, info);
     return info;
 }
 

@@ -61,6 +61,19 @@ public:
     typedef AnimatorStateRecord StateInfo;
     // All zero when not bound; "Invalid Layer Index" for a layer not there.
     StateInfo GetCurrentStateInfo(int layer);
+    enum StateInfoKind
+    {
+        kCurrentState = 0,
+        kNextState = 1,
+        kExitingState = 2,
+    };
+    // The layer's current state, the state its transition leads to (only
+    // while it is in one) or the state it is leaving; false, with `out`
+    // unchanged, when there is none or the layer is refused.
+    bool GetAnimatorStateInfo(int layer, int which, StateInfo& out);
+    // The current, else the next, else the exiting state of the layer whose
+    // full path hash is `fullPathHash`.
+    bool FindStateInfoByFullPath(int layer, uint32_t fullPathHash, StateInfo& out);
     uint32_t GetCurrentStateNameHash(int layer);
     bool IsInTransition(int layer);
     int GetLayerCount();

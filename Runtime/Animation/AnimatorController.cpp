@@ -122,32 +122,62 @@ AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label,
 }
 AnimatorOverrideController::~AnimatorOverrideController() = default;
 
-const kinemo::ControllerConstant* AnimatorOverrideController::GetControllerConstant() const
+namespace
+{
+// Override controllers may stand on one another; a stored loop of them is
+// cut instead of followed until the stack runs out.
+thread_local int t_ForwardDepth = 0;
+const int kMaxForwardDepth = 64;
+
+struct ForwardScope
+{
+    ForwardScope() { ++t_ForwardDepth; }
+    ~ForwardScope() { --t_ForwardDepth; }
+    ForwardScope(const ForwardScope&) = delete;
+    ForwardScope& operator=(const ForwardScope&) = delete;
+};
+} // namespace
+
+RuntimeAnimatorController* AnimatorOverrideController::Base() const
 {
     RuntimeAnimatorController* controller = m_Controller;
+    return controller != this && t_ForwardDepth < kMaxForwardDepth ? controller : nullptr;
+}
+
+const kinemo::ControllerConstant* AnimatorOverrideController::GetControllerConstant() const
+{
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
     return controller != nullptr ? controller->GetControllerConstant() : nullptr;
 }
 
+// The first pair naming the clip decides; an override that does not resolve
+// leaves the original.
 AnimationClip* AnimatorOverrideController::Replace(AnimationClip* clip) const
 {
+    if (clip == nullptr)
+        return nullptr;
     for (const AnimationClipOverride& entry : m_Clips)
     {
+        if (entry.m_OriginalClip.GetInstanceID() != clip->GetInstanceID())
+            continue;
         AnimationClip* replacement = entry.m_OverrideClip;
-        if (clip != nullptr && static_cast<AnimationClip*>(entry.m_OriginalClip) == clip && replacement != nullptr)
-            return replacement;
+        return replacement != nullptr ? replacement : clip;
     }
     return clip;
 }
 
 AnimationClip* AnimatorOverrideController::GetClipForID(uint32_t clipID) const
 {
-    RuntimeAnimatorController* controller = m_Controller;
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
     return controller != nullptr ? Replace(controller->GetClipForID(clipID)) : nullptr;
 }
 
 std::vector<AnimationClip*> AnimatorOverrideController::GetAnimationClips() const
 {
-    RuntimeAnimatorController* controller = m_Controller;
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
     std::vector<AnimationClip*> clips = controller != nullptr ? controller->GetAnimationClips() : std::vector<AnimationClip*>();
     for (AnimationClip*& clip : clips)
         clip = Replace(clip);
@@ -156,20 +186,30 @@ std::vector<AnimationClip*> AnimatorOverrideController::GetAnimationClips() cons
 
 const std::vector<PPtr<Object>>* AnimatorOverrideController::GetBehaviours() const
 {
-    RuntimeAnimatorController* controller = m_Controller;
-    return controller != nullptr && controller != this ? controller->GetBehaviours() : nullptr;
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
+    return controller != nullptr ? controller->GetBehaviours() : nullptr;
 }
 
 const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetBehaviourDescription() const
 {
-    RuntimeAnimatorController* controller = m_Controller;
-    return controller != nullptr && controller != this ? controller->GetBehaviourDescription() : nullptr;
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
+    return controller != nullptr ? controller->GetBehaviourDescription() : nullptr;
 }
 
 bool AnimatorOverrideController::GetMultiThreadedStateMachine() const
 {
-    RuntimeAnimatorController* controller = m_Controller;
-    return controller == nullptr || controller == this || controller->GetMultiThreadedStateMachine();
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
+    return controller == nullptr || controller->GetMultiThreadedStateMachine();
+}
+
+std::string AnimatorOverrideController::NameFromHash(uint32_t id) const
+{
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
+    return controller != nullptr ? controller->NameFromHash(id) : std::string();
 }
 
 void AnimatorOverrideController::SetOverride(AnimationClip& original, AnimationClip* replacement)

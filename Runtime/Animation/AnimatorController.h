@@ -42,6 +42,12 @@ class RuntimeAnimatorController : public NamedObject
     // False when the state machines must run where their behaviours can be
     // called (the state-machine enter and exit messages), not in a job.
     virtual bool GetMultiThreadedStateMachine() const { return true; }
+    // The name a hash stands for; empty when the controller does not know it.
+    virtual std::string NameFromHash(uint32_t id) const
+    {
+        (void)id;
+        return std::string();
+    }
     // The bindings of the clips the leaves play, in the order the leaves
     // index them: built on first use and again once the constant or a clip
     // changed; null without a constant.
@@ -114,6 +120,7 @@ class AnimatorController : public RuntimeAnimatorController
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override { return &m_StateMachineBehaviourVectorDescription; }
     // The name a hash stands for; empty when the table lacks it.
     std::string StringFromID(uint32_t id) const;
+    std::string NameFromHash(uint32_t id) const override { return StringFromID(id); }
     void AddString(uint32_t id, const std::string& name) { m_TOS.emplace(id, name); }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
@@ -167,6 +174,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     const std::vector<PPtr<Object>>* GetBehaviours() const override;
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
     bool GetMultiThreadedStateMachine() const override;
+    std::string NameFromHash(uint32_t id) const override;
     // Null `replacement` removes the override of `original`.
     void SetOverride(AnimationClip& original, AnimationClip* replacement);
 
@@ -174,6 +182,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     std::vector<AnimationClipOverride> m_Clips;
 
 private:
+    // The controller this one overrides; null without one, for itself, and
+    // past a depth no sound chain reaches.
+    RuntimeAnimatorController* Base() const;
     AnimationClip* Replace(AnimationClip* clip) const;
 };
 

@@ -147,6 +147,38 @@ TEST_F(AnimatorTest, AnOverrideControllerSwapsAClip)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 7.0f, 1e-4f);
 }
 
+// Several pairs may name one clip: the first decides, and one whose
+// override does not resolve leaves the original clip.
+TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
+{
+    AnimationClip& idle = PositionClip("idle", 1.0f);
+    AnimationClip& walk = PositionClip("walk", 3.0f);
+    AnimationClip& run = PositionClip("run", 7.0f);
+    AnimationClip& trot = PositionClip("trot", 5.0f);
+    AnimatorController& controller = TwoStateController(idle, walk);
+    AnimatorOverrideController& override = Make<AnimatorOverrideController>();
+    override.m_Controller = &controller;
+    override.m_Clips = {{&walk, &run}, {&walk, &trot}};
+    EXPECT_EQ(override.GetAnimationClips(), (std::vector<AnimationClip*>{&idle, &run}));
+    override.m_Clips = {{&walk, PPtr<AnimationClip>()}, {&walk, &trot}};
+    EXPECT_EQ(override.GetAnimationClips(), (std::vector<AnimationClip*>{&idle, &walk}));
+
+    // Two override controllers standing on each other: the loop is cut.
+    AnimatorOverrideController& other = Make<AnimatorOverrideController>();
+    other.m_Controller = &override;
+    override.m_Controller = &other;
+    EXPECT_EQ(other.GetControllerConstant(), nullptr);
+    EXPECT_TRUE(other.GetAnimationClips().empty());
+    EXPECT_EQ(other.GetBehaviours(), nullptr);
+    EXPECT_EQ(other.NameFromHash(ComputeCRC32("walk")), "");
+
+    // Names come from the controller at the bottom of the chain.
+    controller.AddString(ComputeCRC32("walk"), "walk");
+    override.m_Controller = &controller;
+    EXPECT_EQ(other.NameFromHash(ComputeCRC32("walk")), "walk");
+    EXPECT_EQ(other.NameFromHash(12345u), "");
+}
+
 TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
 {
     EXPECT_FALSE(m_Animator->Play("walk", 0, 0.0f));
@@ -394,12 +426,25 @@ TEST_F(AnimatorTest, CrossFadeBlendsIntoTheState)
     EXPECT_TRUE(m_Animator->CrossFade("walk", 0.5f, 0, 0.0f));
     m_Animator->Update(0.25f);
     EXPECT_TRUE(m_Animator->IsInTransition(0));
+    // Current and next state while the transition runs; the next one found
+    // by its full path as well.
+    Animator::StateInfo current, next, found;
+    ASSERT_TRUE(m_Animator->GetAnimatorStateInfo(0, Animator::kCurrentState, current));
+    ASSERT_TRUE(m_Animator->GetAnimatorStateInfo(0, Animator::kNextState, next));
+    EXPECT_EQ(uint32_t(current.name), ComputeCRC32("idle"));
+    EXPECT_EQ(uint32_t(next.name), ComputeCRC32("walk"));
+    ASSERT_TRUE(m_Animator->FindStateInfoByFullPath(0, uint32_t(next.fullPath), found));
+    EXPECT_EQ(found.name, next.name);
+    EXPECT_EQ(found.normalizedTime, next.normalizedTime);
+    EXPECT_FALSE(m_Animator->GetAnimatorStateInfo(0, 7, found)) << "no such kind";
+    EXPECT_FALSE(m_Animator->GetAnimatorStateInfo(3, Animator::kCurrentState, found)) << "no such layer";
     const float x = Bone().GetLocalPosition().x;
     EXPECT_GT(x, 1.0f + 1e-3f);
     EXPECT_LT(x, 3.0f - 1e-3f);
     m_Animator->Update(0.5f);
     m_Animator->Update(0.1f);
     EXPECT_FALSE(m_Animator->IsInTransition(0));
+    EXPECT_FALSE(m_Animator->GetAnimatorStateInfo(0, Animator::kNextState, found)) << "no next state outside a transition";
     EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
