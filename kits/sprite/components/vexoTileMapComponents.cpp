@@ -43,6 +43,12 @@ Vector3f TileMapVector(const VexoKit::Vector3& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
+int32_t IdOf(Trellis::ScriptObject* object)
+{
+    const ::Object* native = KitNative<::Object>(object);
+    return native != nullptr ? native->GetInstanceID() : 0;
+}
+
 VexoKit::Matrix4x4 TileMapMatrix(const Matrix4x4f& m)
 {
     VexoKit::Matrix4x4 out;
@@ -537,13 +543,25 @@ std::optional<std::vector<VexoKit::vexoTileMap::StoredLayer>> StoredLayersOf(vex
         layer.height = source->height;
         layer.divX = source->divX;
         layer.divY = source->divY;
+        layer.gameObject = IdOf(source->gameObject);
         auto* chunks = source->spriteChannel != nullptr ? source->spriteChannel->chunks : nullptr;
         layer.hasChannel = chunks != nullptr;
         for (size_t c = 0; chunks != nullptr && c < chunks->Length(); ++c)
         {
             const vexoTileMapSpriteChunk* chunk = chunks->At(c);
             const size_t count = chunk != nullptr ? Trellis::ScriptArrayLength(chunk->spriteIds) : 0;
-            layer.chunks.push_back({count != 0 ? chunk->spriteIds->Data() : nullptr, count});
+            VexoKit::vexoTileMap::StoredChunk& to = layer.chunks.emplace_back();
+            to.values = count != 0 ? chunk->spriteIds->Data() : nullptr;
+            to.count = count;
+            if (chunk == nullptr)
+                continue;
+            to.gameObject = IdOf(chunk->gameObject);
+            to.mesh = IdOf(chunk->mesh);
+            to.meshCollider = IdOf(chunk->meshCollider);
+            to.colliderMesh = IdOf(chunk->colliderMesh);
+            for (int32_t e = 0; chunk->edgeColliders != nullptr && e < chunk->edgeColliders->_size; ++e)
+                if (const int32_t edge = IdOf(ScriptListAt(chunk->edgeColliders, e)))
+                    to.edgeColliders.push_back(edge);
         }
     }
     return layers;
@@ -568,12 +586,6 @@ std::optional<VexoKit::vexoTileMap::StoredColors> StoredColorsOf(vexoTileMap& st
 
 namespace
 {
-int32_t IdOf(Trellis::ScriptObject* object)
-{
-    const ::Object* native = KitNative<::Object>(object);
-    return native != nullptr ? native->GetInstanceID() : 0;
-}
-
 VelkoEngine::GameObject* GameObjectOf(int32_t id)
 {
     GameObject* go = KitObject<GameObject>(id);
@@ -851,7 +863,18 @@ const Trellis::ClassRegistrationOf<vexoTileMapSpriteChunk> s_VexoTileMapSpriteCh
                                                                                     [](auto& c) {
                                                                                         c.Serializable();
                                                                                         c.Field("spriteIds", &vexoTileMapSpriteChunk::spriteIds);
+                                                                                        c.Field("gameObject", &vexoTileMapSpriteChunk::gameObject);
+                                                                                        c.Field("mesh", &vexoTileMapSpriteChunk::mesh);
+                                                                                        c.Field("meshCollider", &vexoTileMapSpriteChunk::meshCollider);
+                                                                                        c.Field("colliderMesh", &vexoTileMapSpriteChunk::colliderMesh);
+                                                                                        c.Field("edgeColliders", &vexoTileMapSpriteChunk::edgeColliders);
                                                                                     });
+
+const Trellis::ClassRegistrationOf<vexoTileMapLayerSprites> s_VexoTileMapLayerSprites(kVexoAssemblyName, kTileMapNamespace, "LayerSprites",
+                                                                                      [](auto& c) {
+                                                                                          c.Serializable();
+                                                                                          c.Field("spriteIds", &vexoTileMapLayerSprites::spriteIds);
+                                                                                      });
 
 const Trellis::ClassRegistrationOf<vexoTileMapSpriteChannel> s_VexoTileMapSpriteChannel(kVexoAssemblyName, kTileMapNamespace, "SpriteChannel",
                                                                                         [](auto& c) {
@@ -869,6 +892,7 @@ const Trellis::ClassRegistrationOf<vexoTileMapLayer> s_VexoTileMapLayer(kVexoAss
     c.Field("numRows", &vexoTileMapLayer::numRows);
     c.Field("divX", &vexoTileMapLayer::divX);
     c.Field("divY", &vexoTileMapLayer::divY);
+    c.Field("gameObject", &vexoTileMapLayer::gameObject);
 });
 
 const Trellis::ClassRegistrationOf<vexoTileMapColorChunk> s_VexoTileMapColorChunk(kVexoAssemblyName, kTileMapNamespace, "ColorChunk",

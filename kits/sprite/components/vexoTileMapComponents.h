@@ -4,6 +4,7 @@
 
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/tilemap/vexoTileMap.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
 
 // The tile map and its settings as script components, with the stored
@@ -38,6 +39,17 @@ struct vexoTileMapTileInfo : Trellis::ScriptObject
 struct vexoTileMapSpriteChunk : Trellis::ScriptObject
 {
     Trellis::ScriptArrayOf<int32_t>* spriteIds = nullptr;
+    // The chunk's objects in a built scene.
+    VelkoEngine::GameObject* gameObject = nullptr;
+    VelkoEngine::Mesh* mesh = nullptr;
+    VelkoEngine::MeshCollider* meshCollider = nullptr;
+    VelkoEngine::Mesh* colliderMesh = nullptr;
+    Trellis::ScriptListOf<VelkoEngine::EdgeCollider2D*>* edgeColliders = nullptr;
+};
+
+struct vexoTileMapLayerSprites : Trellis::ScriptObject
+{
+    Trellis::ScriptArrayOf<int32_t>* spriteIds = nullptr;
 };
 
 struct vexoTileMapSpriteChannel : Trellis::ScriptObject
@@ -52,6 +64,7 @@ struct vexoTileMapLayer : Trellis::ScriptObject
     int32_t width = 0, height = 0;
     int32_t numColumns = 0, numRows = 0;
     int32_t divX = 0, divY = 0;
+    VelkoEngine::GameObject* gameObject = nullptr;
 };
 
 struct vexoTileMapColorChunk : Trellis::ScriptObject

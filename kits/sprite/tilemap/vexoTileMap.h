@@ -151,11 +151,15 @@ public:
     {
         const int32_t* values = nullptr;
         size_t count = 0;
+        // The chunk's objects as a built scene stored them (0: none).
+        int32_t gameObject = 0, mesh = 0, meshCollider = 0, colliderMesh = 0;
+        std::vector<int32_t> edgeColliders;
     };
     struct StoredLayer
     {
         bool present = false;
         int32_t hash = 0, width = 0, height = 0, divX = 0, divY = 0;
+        int32_t gameObject = 0;
         bool hasChannel = false;
         std::vector<StoredChunk> chunks;
     };
@@ -216,6 +220,12 @@ namespace vexoRuntime::TileMap
 {
 struct BuilderUtil
 {
+    // The raw tile encoding's operations (see vexoTileMapData.h).
+    static int32_t GetTileFromRawTile(int32_t raw) { return TileMap::GetTileFromRawTile(raw); }
+    static bool IsRawTileFlagSet(int32_t raw, int32_t flag) { return TileMap::IsRawTileFlagSet(raw, flag); }
+    static void SetRawTileFlag(int32_t& raw, int32_t flag, bool on) { TileMap::SetRawTileFlag(raw, flag, on); }
+    static void InvertRawTileFlag(int32_t& raw, int32_t flag) { TileMap::InvertRawTileFlag(raw, flag); }
+
     static bool InitDataStore(vexoTileMap& map);
     static void CreateRenderData(vexoTileMap& map, bool editMode, const std::map<const Layer*, bool>& layersActive);
     static void GetLoopOrder(vexoTileMapData::SortMethod sortMethod, int w, int h, int& x0, int& x1, int& dx, int& y0, int& y1, int& dy);

@@ -117,6 +117,18 @@ void vexoTileMap::ReadStoredLayers(const std::vector<StoredLayer>* stored, const
             VexoLogError("Tilemap '" + name + "': layer " + std::to_string(i) + " was stored for another size of map; it is left empty");
             continue;
         }
+        // The objects a built scene kept, so a build reuses or clears them.
+        layer.gameObject = source.gameObject;
+        for (size_t c = 0; c < source.chunks.size() && c < layer.spriteChannel.chunks.size(); ++c)
+        {
+            const StoredChunk& from = source.chunks[c];
+            SpriteChunk& to = *layer.spriteChannel.chunks[c];
+            to.gameObject = from.gameObject;
+            to.mesh = from.mesh;
+            to.meshCollider = from.meshCollider;
+            to.colliderMesh = from.colliderMesh;
+            to.edgeColliders = from.edgeColliders;
+        }
         if (!source.hasChannel || source.chunks.empty())
         {
             layer.spriteChannel.chunks.clear();

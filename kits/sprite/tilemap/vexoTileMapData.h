@@ -72,6 +72,12 @@ struct SpriteChunk
     void DestroyColliderData(vexoTileMap& map);
 };
 
+// A stored type of the layer format that no operation reads.
+struct LayerSprites
+{
+    std::vector<int32_t> spriteIds;
+};
+
 struct SpriteChannel
 {
     // Row-major chunk order; a slot may hold no chunk (`Layer::Create`).

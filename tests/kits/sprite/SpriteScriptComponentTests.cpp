@@ -1109,6 +1109,10 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     channel->chunks = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoTileMapSpriteChunk*>*>(
         Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoTileMapSpriteChunk>(), 1));
     channel->chunks->At(0) = chunk;
+    // A chunk object a built scene kept: the build takes it over.
+    GameObject& kept = MakeInactive("Chunk 0 0", {"MeshFilter", "MeshRenderer"});
+    kept.Activate();
+    chunk->gameObject = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&kept));
     auto* layer = Trellis::New<VexoScripts::vexoTileMapLayer>();
     layer->hash = 0x70D32B98;
     layer->spriteChannel = channel;
@@ -1130,6 +1134,7 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     EXPECT_EQ(std::string(rootObject->GetName()), "Ground Render Data");
     auto* chunkObject = dynamic_cast<GameObject*>(Object::IDToPointer(map->m_Model->GetLayer(0)->GetChunk(0, 0)->gameObject));
     ASSERT_NE(chunkObject, nullptr);
+    EXPECT_EQ(chunkObject, &kept);
     EXPECT_EQ(std::string(chunkObject->GetName()), "Chunk 0 0");
     EXPECT_EQ(MeshVertices(*chunkObject).size(), 8u);
     // The engine mesh: positions, uvs and colours, one sub-mesh, and bounds
