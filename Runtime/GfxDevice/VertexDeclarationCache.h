@@ -1,27 +1,36 @@
 #pragma once
 
 #include <map>
-#include <memory>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // One vertex declaration per distinct channel layout, made on first use and
-// kept until the cache is cleared.
+// kept until the cache is cleared. A device's own cache makes and destroys
+// its own declaration class.
 class VertexDeclarationCache
 {
 public:
-    virtual ~VertexDeclarationCache() = default;
+    VertexDeclarationCache() = default;
+    VertexDeclarationCache(const VertexDeclarationCache&) = delete;
+    VertexDeclarationCache& operator=(const VertexDeclarationCache&) = delete;
+    // A derived cache clears itself first, so that its own destruction runs.
+    virtual ~VertexDeclarationCache() { Clear(); }
 
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout)
     {
         auto it = m_Declarations.find(layout);
         if (it != m_Declarations.end())
-            return it->second.get();
+            return it->second;
         VertexDeclaration* declaration = CreateVertexDeclaration(layout);
-        m_Declarations.emplace(layout, std::unique_ptr<VertexDeclaration>(declaration));
+        m_Declarations.emplace(layout, declaration);
         return declaration;
     }
-    void Clear() { m_Declarations.clear(); }
+    void Clear()
+    {
+        for (auto& entry : m_Declarations)
+            DestroyVertexDeclaration(entry.second);
+        m_Declarations.clear();
+    }
     size_t GetCount() const { return m_Declarations.size(); }
 
 protected:
@@ -31,7 +40,8 @@ protected:
         declaration->layout = layout;
         return declaration;
     }
+    virtual void DestroyVertexDeclaration(VertexDeclaration* declaration) { delete declaration; }
 
 private:
-    std::map<VertexChannelLayout, std::unique_ptr<VertexDeclaration>, ChannelLayoutLess> m_Declarations;
+    std::map<VertexChannelLayout, VertexDeclaration*, ChannelLayoutLess> m_Declarations;
 };

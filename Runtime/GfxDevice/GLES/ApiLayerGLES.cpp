@@ -284,6 +284,8 @@ void ApiLayerGLES::LoadEntryPoints(int level)
         GLES31_FUNCTIONS(VELKO_GL_RESOLVE)
     }
 #undef VELKO_GL_RESOLVE
+    if (IsGLDesktopLevel(level))
+        Resolve(glDrawBuffer, "glDrawBuffer");
     if (HasExtension("GL_EXT_multisampled_render_to_texture"))
     {
         Resolve(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");

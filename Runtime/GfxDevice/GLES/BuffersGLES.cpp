@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
@@ -213,30 +214,27 @@ size_t BufferManagerGLES::GetFreeCount() const
     return count;
 }
 
-BufferManagerGLES& GetBufferManagerGLES()
+BufferManagerGLES& GetBufferManager()
 {
     static BufferManagerGLES* s_Manager = new BufferManagerGLES();
     return *s_Manager;
 }
 
-template <typename Base>
-DrawBufferGLES<Base>::DrawBufferGLES(bool isIndex)
-    : m_IsIndex(isIndex), m_DataUsage(isIndex ? kDataBufferStaticIndex : kDataBufferStaticVertex)
+VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelLayout& layout)
 {
+    VertexDeclarationGLES* declaration = VELKO_NEW(VertexDeclarationGLES, kMemGfxDevice)();
+    declaration->layout = layout;
+    return declaration;
 }
 
-template <typename Base>
-DrawBufferGLES<Base>::~DrawBufferGLES()
+void VertexDeclarationCacheGLES::DestroyVertexDeclaration(VertexDeclaration* declaration)
 {
-    if (m_DataBuffer != nullptr)
-        m_DataBuffer->Release();
+    VertexDeclarationGLES* gles = static_cast<VertexDeclarationGLES*>(declaration);
+    VELKO_DELETE(gles, kMemGfxDevice);
 }
 
-template <typename Base>
-DataBufferUsage DrawBufferGLES<Base>::MapUsage(int usageKind) const
+DataBufferUsage VertexBufferUsageMapperGLES::Map(int usageKind)
 {
-    if (m_IsIndex)
-        return usageKind == 0 ? kDataBufferStaticIndex : kDataBufferDynamicIndex;
     switch (usageKind)
     {
     case 0:
@@ -248,8 +246,25 @@ DataBufferUsage DrawBufferGLES<Base>::MapUsage(int usageKind) const
     }
 }
 
-template <typename Base>
-void DrawBufferGLES<Base>::EnsureBuffer(int size)
+DataBufferUsage IndexBufferUsageMapperGLES::Map(int usageKind)
+{
+    return usageKind == 0 ? kDataBufferStaticIndex : kDataBufferDynamicIndex;
+}
+
+template <typename Base, typename UsageMapper>
+DrawBufferGLES<Base, UsageMapper>::DrawBufferGLES() : m_DataUsage(UsageMapper::kInitial)
+{
+}
+
+template <typename Base, typename UsageMapper>
+DrawBufferGLES<Base, UsageMapper>::~DrawBufferGLES()
+{
+    if (m_DataBuffer != nullptr)
+        m_DataBuffer->Release();
+}
+
+template <typename Base, typename UsageMapper>
+void DrawBufferGLES<Base, UsageMapper>::EnsureBuffer(int size)
 {
     if (m_DataBuffer != nullptr)
     {
@@ -265,19 +280,19 @@ void DrawBufferGLES<Base>::EnsureBuffer(int size)
             return;
         }
     }
-    m_DataBuffer = GetBufferManagerGLES().Acquire(size, m_DataUsage);
+    m_DataBuffer = GetBufferManager().Acquire(size, m_DataUsage);
     if (m_DataUsage == kDataBufferStreamVertex)
         m_DataBuffer->EnsureStorage(size);
 }
 
-template <typename Base>
-void DrawBufferGLES<Base>::Update(int usageKind, int value, int size, const void* data)
+template <typename Base, typename UsageMapper>
+void DrawBufferGLES<Base, UsageMapper>::Update(int usageKind, int value, int size, const void* data)
 {
     this->updateValue = value;
     if (usageKind != this->usageMode)
     {
         this->usageMode = usageKind;
-        m_DataUsage = MapUsage(usageKind);
+        m_DataUsage = UsageMapper::Map(usageKind);
         if (m_DataBuffer != nullptr)
         {
             m_DataBuffer->Release();
@@ -291,8 +306,8 @@ void DrawBufferGLES<Base>::Update(int usageKind, int value, int size, const void
     m_DataBuffer->Upload(0, size, data);
 }
 
-template <typename Base>
-void* DrawBufferGLES<Base>::BeginWrite(int offset, int size)
+template <typename Base, typename UsageMapper>
+void* DrawBufferGLES<Base, UsageMapper>::BeginWrite(int offset, int size)
 {
     if (size == 0)
         size = this->size;
@@ -311,8 +326,8 @@ void* DrawBufferGLES<Base>::BeginWrite(int offset, int size)
     return m_Staging.data() + offset;
 }
 
-template <typename Base>
-void DrawBufferGLES<Base>::EndWrite(int bytesWritten)
+template <typename Base, typename UsageMapper>
+void DrawBufferGLES<Base, UsageMapper>::EndWrite(int bytesWritten)
 {
     if (m_WriteMapped)
     {
@@ -327,8 +342,8 @@ void DrawBufferGLES<Base>::EndWrite(int bytesWritten)
         std::vector<uint8_t>().swap(m_Staging);
 }
 
-template class DrawBufferGLES<VertexBuffer>;
-template class DrawBufferGLES<IndexBuffer>;
+template class DrawBufferGLES<VertexBuffer, VertexBufferUsageMapperGLES>;
+template class DrawBufferGLES<IndexBuffer, IndexBufferUsageMapperGLES>;
 
 void SetVertexAttributes(ApiLayerGLES& api, const ChannelAssigns& assigns, const VertexChannelLayout& layout,
                          const VertexStreamSource* streams, int streamCount, int vertexCount, DefaultStreamProvider defaultStream,

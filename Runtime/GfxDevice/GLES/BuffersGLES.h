@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 enum DataBufferUsage
 {
@@ -82,15 +83,28 @@ private:
     std::multimap<int, DataBufferGLES*> m_Free[kDataBufferUsageCount];
 };
 
-BufferManagerGLES& GetBufferManagerGLES();
+BufferManagerGLES& GetBufferManager();
+
+// The engine's usage kinds (0 static, 1 and 2 dynamic, 3 stream) as data
+// buffer usages, and the usage a new buffer starts with.
+struct VertexBufferUsageMapperGLES
+{
+    static constexpr DataBufferUsage kInitial = kDataBufferStaticVertex;
+    static DataBufferUsage Map(int usageKind);
+};
+struct IndexBufferUsageMapperGLES
+{
+    static constexpr DataBufferUsage kInitial = kDataBufferStaticIndex;
+    static DataBufferUsage Map(int usageKind);
+};
 
 // The device's vertex and index buffers: at most one data buffer at a time,
 // exchanged for another whenever the GPU may still be reading it.
-template <typename Base>
+template <typename Base, typename UsageMapper>
 class DrawBufferGLES : public Base
 {
 public:
-    explicit DrawBufferGLES(bool isIndex);
+    DrawBufferGLES();
     ~DrawBufferGLES() override;
     void Update(int usageKind, int value, int size, const void* data);
     void* BeginWrite(int offset, int size);
@@ -99,9 +113,6 @@ public:
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
 
 private:
-    DataBufferUsage MapUsage(int usageKind) const;
-
-    bool m_IsIndex;
     DataBufferGLES* m_DataBuffer = nullptr;
     DataBufferUsage m_DataUsage;
     std::vector<uint8_t> m_Staging;
@@ -109,8 +120,24 @@ private:
     int m_WriteOffset = 0;
 };
 
-typedef DrawBufferGLES<VertexBuffer> VertexBufferGLES;
-typedef DrawBufferGLES<IndexBuffer> IndexBufferGLES;
+typedef DrawBufferGLES<VertexBuffer, VertexBufferUsageMapperGLES> VertexBufferGLES;
+typedef DrawBufferGLES<IndexBuffer, IndexBufferUsageMapperGLES> IndexBufferGLES;
+
+// The channel layout of a vertex format on this device.
+struct VertexDeclarationGLES : VertexDeclaration
+{
+};
+
+// The device's declarations, made and freed under the device's memory label.
+class VertexDeclarationCacheGLES : public VertexDeclarationCache
+{
+public:
+    ~VertexDeclarationCacheGLES() override { Clear(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
 
 // Enables the vertex attributes of a declaration for the given streams;
 // `defaultStream` supplies a missing channel (kind 1 for normals and tangents).

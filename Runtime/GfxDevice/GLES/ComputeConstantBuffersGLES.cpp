@@ -8,7 +8,7 @@ void GfxDeviceGLES::CreateComputeConstantBuffers(unsigned count, const uint32_t*
 {
     for (unsigned i = 0; i < count; ++i)
         buffers[i] = gGraphicsCaps.hasComputeShaders && sizes[i] > 0
-                         ? GetBufferManagerGLES().Acquire(static_cast<int>(sizes[i]), kDataBufferUniform)
+                         ? GetBufferManager().Acquire(static_cast<int>(sizes[i]), kDataBufferUniform)
                          : nullptr;
 }
 
@@ -36,7 +36,7 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(unsigned count, void** buffers,
             if (buffer->IsInFlight())
             {
                 buffer->Release();
-                buffer = GetBufferManagerGLES().Acquire(size, kDataBufferUniform);
+                buffer = GetBufferManager().Acquire(size, kDataBufferUniform);
                 buffers[i] = buffer;
             }
             buffer->Upload(0, size, data + offsets[i]);

@@ -400,6 +400,27 @@ void GfxDeviceGLES::SetComputeUniform(void* program, const ComputeShaderParam& p
     uints[rows - 1](name, location, count, static_cast<const GLuint*>(data));
 }
 
+void GfxDeviceGLES::BindComputeBuffer(const ComputeBufferBinding& binding, bool written)
+{
+    ComputeStateGLES& compute = GetComputeState();
+    MemoryBarrierTrackerGLES& barriers = compute.barriers;
+    ComputeBufferGLES* buffer = compute.FindBuffer(binding.resource);
+    if (buffer == nullptr || buffer->data == nullptr)
+        return;
+    m_Api.BindShaderStorageBuffer(binding.bindPoint, buffer->data->GetName());
+    barriers.Require(MemoryBarrierTrackerGLES::kShaderStorage, buffer->marker);
+    if ((buffer->flags & kComputeBufferDrawIndirect) != 0)
+        barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
+    if (buffer->counter != nullptr && binding.counterBindPoint >= 0)
+    {
+        m_Api.BindAtomicCounterBuffer(binding.counterBindPoint, buffer->counter->GetName());
+        buffer->counter->MarkUsed();
+    }
+    buffer->data->MarkUsed();
+    if (written)
+        buffer->marker = barriers.WriteMarker();
+}
+
 void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeTextureBinding* textures, unsigned samplerCount,
                                            const uint32_t* samplers, unsigned inBufferCount, const ComputeBufferBinding* inBuffers,
                                            unsigned outCount, const ComputeBufferBinding* outs)
@@ -422,23 +443,7 @@ void GfxDeviceGLES::UpdateComputeResources(unsigned textureCount, const ComputeT
                                                                : GL_TEXTURE_2D;
         BindTextureToUnit(binding.bindPoint, name, target, ComputeSamplerKindForUnit(binding.bindPoint, samplerCount, samplers));
     }
-    auto bindBuffer = [&](const ComputeBufferBinding& binding, bool written) {
-        ComputeBufferGLES* buffer = compute.FindBuffer(binding.resource);
-        if (buffer == nullptr || buffer->data == nullptr)
-            return;
-        m_Api.BindShaderStorageBuffer(binding.bindPoint, buffer->data->GetName());
-        barriers.Require(MemoryBarrierTrackerGLES::kShaderStorage, buffer->marker);
-        if ((buffer->flags & kComputeBufferDrawIndirect) != 0)
-            barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
-        if (buffer->counter != nullptr && binding.counterBindPoint >= 0)
-        {
-            m_Api.BindAtomicCounterBuffer(binding.counterBindPoint, buffer->counter->GetName());
-            buffer->counter->MarkUsed();
-        }
-        buffer->data->MarkUsed();
-        if (written)
-            buffer->marker = barriers.WriteMarker();
-    };
+    auto bindBuffer = [this](const ComputeBufferBinding& binding, bool written) { BindComputeBuffer(binding, written); };
     for (unsigned i = 0; i < inBufferCount; ++i)
         bindBuffer(inBuffers[i], false);
     for (unsigned i = 0; i < outCount; ++i)
@@ -493,13 +498,13 @@ void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int strid
     if (ComputeBufferGLES* old = compute.FindBuffer(id))
         ReleaseComputeBuffer(*old);
     ComputeBufferGLES buffer;
-    buffer.data = GetBufferManagerGLES().Acquire(static_cast<int>(size), kDataBufferCompute);
+    buffer.data = GetBufferManager().Acquire(static_cast<int>(size), kDataBufferCompute);
     const std::vector<uint8_t> zeros(static_cast<size_t>(size), 0);
     buffer.data->AllocateStorage(static_cast<int>(size), zeros.data());
     if ((typeFlags & (kComputeBufferAppend | kComputeBufferCounter)) != 0)
     {
         const uint32_t zero = 0;
-        buffer.counter = GetBufferManagerGLES().Acquire(4, kDataBufferCounter);
+        buffer.counter = GetBufferManager().Acquire(4, kDataBufferCounter);
         buffer.counter->AllocateStorage(4, &zero);
     }
     buffer.count = count;
@@ -529,7 +534,7 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, s
     if (buffer->data->IsInFlight() || buffer->data->GetSize() < bytes)
     {
         buffer->data->Release();
-        buffer->data = GetBufferManagerGLES().Acquire(bytes, kDataBufferCompute);
+        buffer->data = GetBufferManager().Acquire(bytes, kDataBufferCompute);
         buffer->data->AllocateStorage(bytes, nullptr);
     }
     else

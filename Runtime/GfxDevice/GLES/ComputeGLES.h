@@ -24,6 +24,7 @@ public:
         kCommand = 5,
         kTextureUpdate = 7,
         kBufferUpdate = 8,
+        kFramebuffer = 9,
         kShaderStorage = 12,
     };
     static constexpr GLbitfield kDrawBits = 0x3C2F;

@@ -200,7 +200,12 @@ GLuint FramebufferManagerGLES::GetFramebuffer(const RenderPassSetup& setup)
         else if (surface->texture != 0)
             m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, surface->texture, mipLevel);
         else
+        {
             m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, surface->renderbuffer);
+            // A desktop framebuffer without colour storage must not draw to it.
+            if (surface->renderbuffer == 0 && m_Api.glDrawBuffer != nullptr)
+                m_Api.glDrawBuffer(GL_NONE);
+        }
     }
     if (const RenderSurfaceGLES* depth = setup.depth)
     {
@@ -319,7 +324,11 @@ void FramebufferManagerGLES::ClearCurrent(uint32_t flags, const ColorRGBAf& colo
     {
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & kGfxClearStencil) != 0 && depthSurface != nullptr && !depthSurface->isDummy && depthSurface->hasStencil)
+    // Stencil by the surface's flag, or by a packed depth-stencil format.
+    const GLenum format = depthSurface != nullptr ? depthSurface->internalFormat : 0;
+    const bool stencilFormat = format == 0x84F9 /* GL_DEPTH_STENCIL_OES */ || format == 0x84FA /* GL_UNSIGNED_INT_24_8_OES */ ||
+                               format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
+    if ((flags & kGfxClearStencil) != 0 && depthSurface != nullptr && !depthSurface->isDummy && (depthSurface->hasStencil || stencilFormat))
     {
         mask |= GL_STENCIL_BUFFER_BIT;
     }

@@ -193,7 +193,11 @@
     X(glProgramUniformMatrix4x3fv, PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC) \
     X(glGetTexLevelParameteriv, PFNGLGETTEXLEVELPARAMETERIVPROC) \
 
+// Desktop contexts only (the GLES headers have no type for it).
+typedef void(GL_APIENTRYP PFNGLDRAWBUFFERDESKTOPPROC)(GLenum buffer);
+
 #define GLES_EXTENSION_FUNCTIONS(X) \
+    X(glDrawBuffer, PFNGLDRAWBUFFERDESKTOPPROC) \
     X(glFramebufferTexture2DMultisampleEXT, PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC) \
     X(glDrawElementsInstancedBaseVertex, PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC) \
     X(glBlendBarrierKHR, PFNGLBLENDBARRIERKHRPROC) \

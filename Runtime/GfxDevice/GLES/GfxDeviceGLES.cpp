@@ -72,7 +72,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Textures.clear();
     m_Contexts.Destroy(m_Api);
     m_Framebuffers = nullptr;
-    GetBufferManagerGLES().DestroyAll();
+    GetBufferManager().DestroyAll();
     if (GetCurrentApiLayerGLES() == &m_Api)
         SetCurrentApiLayerGLES(nullptr);
 }
@@ -770,7 +770,7 @@ void GfxDeviceGLES::SetAmbient(const ColorRGBAf& color)
 
 IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
-    IndexBufferGLES* buffer = new IndexBufferGLES(true);
+    IndexBufferGLES* buffer = new IndexBufferGLES();
     LinkBuffer(buffer, true);
     return buffer;
 }
@@ -800,7 +800,7 @@ void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* buffer)
 
 VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
 {
-    VertexBufferGLES* buffer = new VertexBufferGLES(false);
+    VertexBufferGLES* buffer = new VertexBufferGLES();
     LinkBuffer(buffer, false);
     return buffer;
 }
@@ -1216,7 +1216,7 @@ void GfxDeviceGLES::EndFrame()
     m_Framebuffers->ActivateDefaultPass(false);
     m_DepthHoldsFarClear = false;
     m_Viewport = m_Framebuffers->GetViewport();
-    GetBufferManagerGLES().AdvanceFrame();
+    GetBufferManager().AdvanceFrame();
     m_InsideFrame = false;
     m_FinishedBeforeUpload = false;
 }

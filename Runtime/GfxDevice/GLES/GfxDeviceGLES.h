@@ -228,6 +228,9 @@ public:
     void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
     void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
     ComputeStateGLES& GetComputeState();
+    // A compute buffer bound for storage access (and its counter), with the
+    // barriers its last write needs; `written` marks it written now.
+    void BindComputeBuffer(const ComputeBufferBinding& binding, bool written);
     // Skinning by transform feedback (GpuSkinningGLES.cpp).
     void* CreateGPUSkinningPoseBuffer() override;
     void DeleteGPUSkinningPoseBuffer(void* poseBuffer) override;
@@ -259,7 +262,6 @@ public:
     RenderSurfaceHandle GetWindowDepthSurface();
 
 private:
-    struct VertexDeclarationGLES;
     static void ClearWithMasks(void* context, GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
     static VertexStreamSource ProvideDefaultStream(void* context, int kind, int vertexCount);
     void ApplyFrontFace();
@@ -321,7 +323,7 @@ private:
     std::map<GfxDepthDesc, std::unique_ptr<DeviceDepthStateGLES>> m_DepthStates;
     std::map<GfxStencilDesc, std::unique_ptr<DeviceStencilStateGLES>> m_StencilStates;
     std::map<GfxRasterDesc, std::unique_ptr<DeviceRasterStateGLES>> m_RasterStates;
-    VertexDeclarationCache m_Declarations;
+    VertexDeclarationCacheGLES m_Declarations;
     const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
     const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
     const DeviceStencilStateGLES* m_CurrentStencil = nullptr;

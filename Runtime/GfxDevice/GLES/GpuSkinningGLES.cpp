@@ -187,7 +187,7 @@ float* UniformBufferTFMethod::BeginUpdate(int floatCount)
 {
     if (m_Buffer != nullptr)
         m_Buffer->Release();
-    m_Buffer = GetBufferManagerGLES().Acquire(floatCount * 4, kDataBufferUniform);
+    m_Buffer = GetBufferManager().Acquire(floatCount * 4, kDataBufferUniform);
     return static_cast<float*>(m_Buffer->Map(0, floatCount * 4, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
 }
 

@@ -16,10 +16,11 @@ int ProgramValueBytesGLES(const GpuProgramParameters::ValueParameter& p)
 } // namespace
 
 // The texture bindings follow the values and the constant-buffer values:
-// 16 bytes each, the texture id (8 bytes), the mip bias, the dimension.
+// 16 bytes each, the texture id (8 bytes), the mip bias, the dimension;
+// the storage buffers come last.
 void GfxDeviceGLES::BindProgramTextures(const GpuProgramParameters& parameters, const uint8_t* values)
 {
-    if (parameters.GetTextureParams().empty() || m_Program == nullptr)
+    if ((parameters.GetTextureParams().empty() && parameters.GetBufferParams().empty()) || m_Program == nullptr)
         return;
     size_t offset = 0;
     for (const GpuProgramParameters::ValueParameter& p : parameters.GetValueParams())
@@ -36,6 +37,18 @@ void GfxDeviceGLES::BindProgramTextures(const GpuProgramParameters& parameters, 
         const TextureDimension dimension = TextureDimension(values[offset + 12] & 0x0F);
         offset += 16;
         SetTexture(kShaderFragment, t.index, t.samplerIndex, texture, dimension, mipBias);
+    }
+    // Then the storage buffers, 8 bytes each: the compute buffer's id.
+    for (const GpuProgramParameters::BufferParameter& b : parameters.GetBufferParams())
+    {
+        ComputeBufferBinding binding;
+        std::memcpy(&binding.resource, values + offset, sizeof(binding.resource));
+        offset += 8;
+        if (binding.resource == 0 || b.index < 0 || !gGraphicsCaps.hasComputeShaders)
+            continue;
+        binding.bindPoint = b.index;
+        binding.counterBindPoint = b.bindPoint;
+        BindComputeBuffer(binding, false);
     }
 }
 

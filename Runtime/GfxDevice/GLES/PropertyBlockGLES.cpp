@@ -57,7 +57,7 @@ void GfxDeviceGLES::ApplyPropertyBlock(const PropertyBlock& block)
 
 void GfxDeviceGLES::ResetDynamicResources()
 {
-    GetBufferManagerGLES().DestroyAll();
+    GetBufferManager().DestroyAll();
     ReleaseSkinningPrograms(m_Api);
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;

@@ -11,13 +11,6 @@
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
 
-namespace
-{
-// Memory-barrier indices of a texture a shader wrote as an image.
-constexpr int kBarrierTextureUpdate = 7;
-constexpr int kBarrierFramebuffer = 9;
-} // namespace
-
 RenderSurfaceGLES* CreateDummySurface(bool isColor, const RenderSurfaceSizeGLES& size)
 {
     RenderSurfaceGLES* surface = new RenderSurfaceGLES();
@@ -234,7 +227,7 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
     {
         const auto written = m_Compute->writtenTextures.find(destination->textureID);
         if (written != m_Compute->writtenTextures.end())
-            m_Compute->barriers.CheckNow(m_Api, kBarrierFramebuffer, written->second);
+            m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
     }
     ResolveDepthIntoSurface(destination);
 }
@@ -277,7 +270,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         {
             const auto written = m_Compute->writtenTextures.find(destination->textureID);
             if (written != m_Compute->writtenTextures.end())
-                m_Compute->barriers.CheckNow(m_Api, kBarrierFramebuffer, written->second);
+                m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
         }
         const bool whole = x == 0 && y == 0 && width == current->width && height == current->height &&
                            destination->width == width && destination->height == height;
@@ -318,7 +311,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     {
         const auto written = m_Compute->writtenTextures.find(destination->textureID);
         if (written != m_Compute->writtenTextures.end())
-            m_Compute->barriers.CheckNow(m_Api, kBarrierTextureUpdate, written->second);
+            m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kTextureUpdate, written->second);
     }
     m_Api.BindTexture(0, destination->texture, GL_TEXTURE_2D);
     m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);

@@ -1,6 +1,7 @@
 // Render-target work of the OpenGL ES device that lives apart from the
 // device's core: resolving and blitting colour surfaces.
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 
@@ -8,16 +9,24 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
 {
     RenderSurfaceGLES* from = static_cast<RenderSurfaceGLES*>(source);
     RenderSurfaceGLES* to = static_cast<RenderSurfaceGLES*>(destination);
-    if (from == nullptr || to == nullptr)
-    {
-        WarningString("RenderTexture: Resolving NULL buffers.");
-        return;
-    }
-    if (!from->isColor || !to->isColor)
+    if ((from != nullptr && !from->isColor) || (to != nullptr && !to->isColor))
     {
         WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
+    // The samples live in the source's renderbuffer; the destination is a texture.
+    if (from == nullptr || to == nullptr || from->renderbuffer == 0 || GetNativeTextureName(to->textureID) == 0)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    if (m_Compute != nullptr)
+    {
+        const auto written = m_Compute->writtenTextures.find(to->textureID);
+        if (written != m_Compute->writtenTextures.end())
+            m_Compute->barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kFramebuffer, written->second);
+    }
+    m_Framebuffers->ApplyPending();
     if (!gGraphicsCaps.gles.hasBlitFramebuffer)
         return;
     BlitSurfaceRect(from, to, 0, 0, from->width, from->height, to->width, to->height);

@@ -902,7 +902,7 @@ TEST_F(GLESDeviceTest, ContextsKeepTheirFramebuffersAndAResetLeavesTheMasterDraw
 // each other on the GPU; each write is recorded with the manager's frame.
 TEST_F(GLESDeviceTest, DataBuffersUploadAndCopyThroughTheUploadBinding)
 {
-    BufferManagerGLES& manager = GetBufferManagerGLES();
+    BufferManagerGLES& manager = GetBufferManager();
     DataBufferGLES* source = manager.Acquire(16, kDataBufferCompute);
     DataBufferGLES* destination = manager.Acquire(16, kDataBufferCompute);
     const uint32_t values[4] = {1, 2, 3, 4};
@@ -1422,4 +1422,158 @@ TEST_F(GLESDeviceTest, EachProgramDrawsWithItsOwnConstantBuffers)
     m_Device->SetShadersThreadable(nullptr, nullptr, nullptr);
     for (Variant& v : variants)
         m_Device->DestroyGpuProgram(v.program);
+}
+
+// A program reading a storage buffer draws with the compute buffer its
+// values name, bound at the buffer's binding.
+TEST_F(GLESDeviceTest, ProgramStorageBuffersAreBoundFromTheirValues)
+{
+    if (!gGraphicsCaps.hasComputeShaders)
+        GTEST_SKIP() << "no compute";
+    GLint fragmentBlocks = 0;
+    m_Device->GetApi().glGetIntegerv(GL_MAX_FRAGMENT_SHADER_STORAGE_BLOCKS, &fragmentBlocks);
+    if (fragmentBlocks < 1)
+        GTEST_SKIP() << "no storage blocks in fragment programs";
+    const char* const text = "!!GLES3#version 310 es\n"
+                             "#ifdef VERTEX\n"
+                             "in vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\n"
+                             "precision mediump float;\nlayout(std430, binding = 2) readonly buffer Colors { vec4 color; };\n"
+                             "out vec4 fragColor;\nvoid main() { fragColor = color; }\n"
+                             "#endif\n";
+    GpuProgram* program = MakeProgram(text);
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID buffer = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(buffer, 1, 16, 0);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->SetComputeBufferData(buffer, blue, sizeof blue);
+    GpuProgramParameters parameters;
+    parameters.AddBufferParam(2, "Colors", nullptr, -1);
+    std::vector<uint8_t> values(size_t(parameters.GetValuesSize()), 0);
+    std::memcpy(values.data() + values.size() - 8, &buffer, 8);
+
+    BeginClearedFrame();
+    m_Device->SetShadersThreadable(program, &parameters, values.data());
+    const uint8_t white[4] = {255, 255, 255, 255};
+    DrawQuad(-1.0f, -1.0f, 1.0f, 1.0f, white, false);
+    ExpectPixel(32, 16, 0, 0, 255);
+    EndProgramFrame(program);
+    m_Device->DestroyComputeBuffer(buffer);
+}
+
+namespace
+{
+GLbitfield s_ClearMask = 0;
+void RecordClear(GLbitfield mask)
+{
+    s_ClearMask = mask;
+}
+} // namespace
+
+// A stencil clear needs stencil: the surface's flag or a packed
+// depth-stencil format; a depth-only surface clears no stencil.
+TEST_F(GLESDeviceTest, StencilIsClearedWhereTheDepthSurfaceHasStencil)
+{
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    ApiLayerGLES& api = m_Device->GetApi();
+    const auto clear = api.glClear;
+    const struct
+    {
+        int depthFormat;
+        bool dropFlag;
+        bool stencil;
+    } cases[] = {{2, false, true}, {2, true, true}, {1, false, false}};
+    for (const auto& c : cases)
+    {
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, c.depthFormat, 0);
+        RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(depth);
+        if (c.depthFormat == 2 && gles->internalFormat != GL_DEPTH24_STENCIL8)
+            GTEST_SKIP() << "no packed depth-stencil";
+        if (c.dropFlag)
+            gles->hasStencil = false; // the format alone says so
+        RenderTargetSetup setup;
+        setup.colorCount = 1;
+        setup.color[0] = color;
+        setup.depth = depth;
+        m_Device->SetRenderTargets(setup);
+        m_Device->GetFramebufferManager().ApplyPending();
+        api.glClear = &RecordClear;
+        s_ClearMask = 0;
+        m_Device->Clear(kGfxClearStencil, ColorRGBAf(), 1.0f, 3);
+        api.glClear = clear;
+        EXPECT_EQ((s_ClearMask & GL_STENCIL_BUFFER_BIT) != 0, c.stencil) << "format " << c.depthFormat << " drop " << c.dropFlag;
+        m_Device->DestroyRenderSurface(depth);
+    }
+    m_Device->DestroyRenderSurface(color);
+}
+
+TEST(GLESBufferUsage, UsageKindsMapToDataBufferUsages)
+{
+    const struct
+    {
+        int kind;
+        DataBufferUsage vertex, index;
+    } cases[] = {
+        {0, kDataBufferStaticVertex, kDataBufferStaticIndex},   {1, kDataBufferDynamicVertex, kDataBufferDynamicIndex},
+        {2, kDataBufferDynamicVertex, kDataBufferDynamicIndex}, {3, kDataBufferStreamVertex, kDataBufferDynamicIndex},
+        {7, kDataBufferDynamicVertex, kDataBufferDynamicIndex}, {-1, kDataBufferDynamicVertex, kDataBufferDynamicIndex},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(VertexBufferUsageMapperGLES::Map(c.kind), c.vertex) << "kind " << c.kind;
+        EXPECT_EQ(IndexBufferUsageMapperGLES::Map(c.kind), c.index) << "kind " << c.kind;
+    }
+    EXPECT_EQ(VertexBufferUsageMapperGLES::kInitial, kDataBufferStaticVertex);
+    EXPECT_EQ(IndexBufferUsageMapperGLES::kInitial, kDataBufferStaticIndex);
+}
+
+// The device's declarations are its own class, one per layout.
+TEST_F(GLESDeviceTest, DeclarationsAreTheDevicesOwnOnePerLayout)
+{
+    const VertexChannelLayout colored = ColoredLayout();
+    VertexDeclaration* first = m_Device->GetVertexDeclaration(colored);
+    EXPECT_NE(dynamic_cast<VertexDeclarationGLES*>(first), nullptr);
+    EXPECT_EQ(m_Device->GetVertexDeclaration(colored), first);
+    VertexChannelLayout positions = colored;
+    positions.channels[kShaderChannelColor] = ChannelInfo{};
+    VertexDeclaration* second = m_Device->GetVertexDeclaration(positions);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(std::memcmp(&second->layout, &positions, sizeof positions), 0);
+}
+
+namespace
+{
+GLenum s_DrawBuffer = 0;
+int s_DrawBufferCalls = 0;
+void RecordDrawBuffer(GLenum buffer)
+{
+    s_DrawBuffer = buffer;
+    ++s_DrawBufferCalls;
+}
+} // namespace
+
+// Desktop contexts have the single draw buffer: a framebuffer whose colour
+// surface has no storage draws to none. OpenGL ES contexts have no such call.
+TEST_F(GLESDeviceTest, AColourSurfaceWithoutStorageSetsNoDrawBufferOnDesktop)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    EXPECT_EQ(api.glDrawBuffer, nullptr) << "not resolved on OpenGL ES";
+    RenderSurfaceHandle handle = m_Device->CreateRenderColorSurface(0, 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(handle);
+    const GLuint renderbuffer = surface->renderbuffer;
+    RenderSurfaceGLES bare = *surface;
+    bare.renderbuffer = 0;
+    api.glDrawBuffer = &RecordDrawBuffer;
+    s_DrawBufferCalls = 0;
+    m_Device->GetFramebufferManager().GetFramebufferForColour(&bare);
+    EXPECT_EQ(s_DrawBufferCalls, 1);
+    EXPECT_EQ(s_DrawBuffer, GLenum(GL_NONE));
+    m_Device->GetFramebufferManager().GetFramebufferForColour(surface);
+    EXPECT_EQ(s_DrawBufferCalls, 1) << "a renderbuffer draws as usual";
+    api.glDrawBuffer = nullptr;
+    EXPECT_NE(renderbuffer, 0u);
+    m_Device->GetFramebufferManager().SurfaceDestroyed(&bare);
+    m_Device->DestroyRenderSurface(handle);
 }

@@ -269,3 +269,58 @@ TEST_F(RenderSurfacesGLESTest, DepthResolvesIntoADepthTexture)
 }
 } // namespace
 } // namespace RenderSurfacesGLESTestsFile
+
+namespace RenderSurfacesGLESTestsFile {
+namespace
+{
+// A resolve checks its surfaces' kinds first, then that there are samples
+// and a texture to move them into; only then are the samples resolved.
+TEST_F(RenderSurfacesGLESTest, ResolvesCheckKindsThenBuffersThenResolve)
+{
+    ASSERT_GE(gGraphicsCaps.gles.maxSamples, 4);
+    RenderSurfaceGLES* samples = Color(0, 8, 4, kRTFormatARGB32, 0);
+    RenderSurfaceGLES* single = Color(m_Device->CreateTextureID(), 8, 1, kRTFormatARGB32, 0);
+    RenderSurfaceGLES* destination = Color(m_Device->CreateTextureID(), 8, 1, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+    const char* const nonColor = "RenderTexture: Resolving non-color surfaces.";
+    const char* const nullBuffers = "RenderTexture: Resolving NULL buffers.";
+    const struct
+    {
+        RenderSurfaceHandle source, destination;
+        const char* message;
+    } cases[] = {
+        {depth, destination, nonColor},
+        {samples, depth, nonColor},
+        {depth, nullptr, nonColor},
+        {samples, nullptr, nullBuffers},
+        {single, destination, nullBuffers},
+        {samples, samples, nullBuffers},
+    };
+    for (const auto& c : cases)
+    {
+        GfxReportCapture capture;
+        m_Device->ResolveColorSurface(c.source, c.destination);
+        EXPECT_EQ(capture.Count(c.message), 1) << c.message;
+        EXPECT_EQ(capture.Reports().size(), 1u);
+    }
+
+    Target(samples);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    {
+        GfxReportCapture capture;
+        m_Device->ResolveColorSurface(samples, destination);
+        EXPECT_TRUE(capture.Reports().empty());
+    }
+    Target(destination);
+    Image read(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(read.GetImageData()[0], 255);
+    EXPECT_EQ(read.GetImageData()[1], 0);
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    Destroy(samples);
+    Destroy(single);
+    Destroy(destination);
+    m_Device->DestroyRenderSurface(depth);
+}
+} // namespace
+} // namespace RenderSurfacesGLESTestsFile
