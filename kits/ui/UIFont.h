@@ -54,6 +54,7 @@ public:
     int defaultSize();
     int size() { return defaultSize(); }
     void set_defaultSize(int value) { Target()->mDynamicFontSize = value; }
+    void set_size(int value) { set_defaultSize(value); }
     UISpriteData* sprite();
     UIFont* replacement() const { return mReplacement; }
     void set_replacement(UIFont* value);
