@@ -318,8 +318,15 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     }
     transfer.Transfer(compressed, "m_CompressedMesh", kMetaFlag0x1);
     if constexpr (TransferFunction::IsReading())
-        if (!uncompressed)
+    {
+        // A safe read of a file without the compressed field keeps the mesh
+        // as it was instead of decompressing an empty record into it.
+        bool stored = true;
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+            stored = transfer.DidReadLastProperty();
+        if (!uncompressed && stored)
             compressed.Decompress(*this);
+    }
 
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMetaFlag0x1);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMetaFlag0x1);

@@ -112,9 +112,8 @@ void ConstructOutlinePath(OutlinePath& path, int width, int height)
     std::vector<OutlinePoint> retained;
     for (size_t k = 0; k < breaks.size(); ++k)
         SubdivideOutlineSpan(ring, breaks[k], breaks[(k + 1) % breaks.size()], retained);
-    // The last span ends at the first point: rotate it to the front.
-    if (!retained.empty())
-        std::rotate(retained.begin(), retained.end() - 1, retained.end());
+    // In the order retained: the path starts at the end of its first span
+    // and the first traced point comes last.
     path.points = retained;
     for (size_t i = 0; i < path.points.size(); ++i)
     {

@@ -405,3 +405,51 @@ TEST(MeshSerialization, VersionFiveArraysFillTheChannels)
     memcpy(&normal, at(kVertexChannelNormal, 1), 12);
     EXPECT_EQ(normal.z, -1.0f);
 }
+
+namespace
+{
+// A compressed mesh's record from a writer that left the compressed field out.
+struct CompressedWithoutField
+{
+    std::string m_Name = "compressed";
+    uint8_t m_MeshCompression = 2;
+    std::vector<uint8_t> m_IndexBuffer;
+    AABB m_LocalAABB;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(8);
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_MeshCompression, "m_MeshCompression");
+        transfer.Align();
+        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
+        transfer.Align();
+        transfer.Transfer(m_LocalAABB, "m_LocalAABB");
+    }
+};
+} // namespace
+
+// Nothing stored to decompress: the safe reader keeps the mesh it had.
+TEST(MeshSerialization, ASafeReadWithoutTheCompressedFieldKeepsTheMesh)
+{
+    CompressedWithoutField stored;
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, &stored, int32_t(sizeof(stored)));
+    generate.TransferRoot(stored, "Mesh");
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(stored, bytes, 0));
+
+    ScopedMesh mesh;
+    FillFixture(*mesh);
+    const std::vector<uint8_t> indices = mesh->GetIndexBuffer();
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, mesh->GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(*mesh).VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    EXPECT_FALSE(read.HasReadError());
+    EXPECT_EQ(mesh->GetMeshCompression(), 2);
+    EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    EXPECT_EQ(mesh->GetIndexBuffer(), indices);
+    EXPECT_EQ(mesh->GetName(), std::string("compressed"));
+}

@@ -65,6 +65,29 @@ TEST(SpriteOutlineTrace, OnePixelGrowsIntoAPlusOfEightCorners)
     EXPECT_FLOAT_EQ(area, 7.0f);
 }
 
+// The plus's spans keep their ends (3, 1), (2, 3), (0, 2) and (1, 0) in
+// that order; offset outward and clipped to the region, the built path
+// starts where its first point's edge in from (1, 0) meets the bottom.
+TEST(SpriteOutlineTrace, ABuiltPathStartsAtTheEndOfItsFirstSpan)
+{
+    const std::vector<uint8_t> rgba = Region({"...", ".#.", "..."});
+    const std::vector<OutlinePath> paths = BuildOutlinePaths(rgba.data(), 3, 3, 200, true, 0, 0.25f);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].savedPoints.size(), 4u) << "four points: not simplified";
+    EXPECT_NEAR(paths[0].savedPoints[0].x, 3.0f + 3.0f / std::sqrt(10.0f), 1e-5f);
+    EXPECT_NEAR(paths[0].savedPoints[0].y, 1.0f - 1.0f / std::sqrt(10.0f), 1e-5f);
+    ASSERT_FALSE(paths[0].points.empty());
+    EXPECT_EQ(paths[0].points[0].x, 3.0f);
+    EXPECT_EQ(paths[0].points[0].y, 0.0f);
+    for (const OutlinePoint& p : paths[0].points)
+    {
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LE(p.x, 3.0f);
+        EXPECT_GE(p.y, 0.0f);
+        EXPECT_LE(p.y, 3.0f);
+    }
+}
+
 TEST(SpriteOutlineTrace, ARingGivesABoundaryAndAHoleUnlessHolesAreOff)
 {
     const std::vector<uint8_t> rgba = Region({
