@@ -469,6 +469,19 @@ size_t Peer::CountIncoming() const
     return count;
 }
 
+size_t Peer::GetConnectionCount() const
+{
+    size_t count = 0;
+    for (size_t i = 0; m_Host != nullptr && i < m_Host->peerCount; ++i)
+        count += m_Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED ? 1 : 0;
+    return count;
+}
+
+size_t Peer::GetMaximumConnections() const
+{
+    return m_Host != nullptr ? m_Host->peerCount : 0;
+}
+
 uint32_t Peer::GetRoundTripTime(const SystemAddress& target) const
 {
     ENetPeer* peer = FindPeer(target);

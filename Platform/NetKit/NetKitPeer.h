@@ -116,6 +116,9 @@ public:
     bool Receive(Packet& packet);
     void CloseConnection(const SystemAddress& target, bool sendNotification);
     bool IsConnected(const SystemAddress& target) const;
+    // Connections held or being made, and how many the peer can hold.
+    size_t GetConnectionCount() const;
+    size_t GetMaximumConnections() const;
     // Round-trip time to a connected peer in milliseconds, 0 when unknown.
     uint32_t GetRoundTripTime(const SystemAddress& target) const;
 

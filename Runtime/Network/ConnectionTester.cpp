@@ -144,7 +144,7 @@ int ConnectionTester::Update()
         case NetKit::kMessageConnectionAccepted:
             StartTest();
             break;
-        case 16:
+        case NetKit::kMessageAlreadyConnected:
             m_Manager.NetworkInfo("Already connected to connection tester, attempting to trigger new test.");
             StartTest();
             break;
@@ -164,7 +164,7 @@ int ConnectionTester::Update()
             m_Manager.NetworkError("Lost connection to connection tester.");
             Finish(kConnectionTesterError);
             break;
-        case 22:
+        case NetKit::kMessageBanned:
             m_Manager.NetworkInfo("The connection tester has banned this connection.");
             Finish(kConnectionTesterError);
             break;

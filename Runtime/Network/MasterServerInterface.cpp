@@ -239,7 +239,10 @@ void MasterServerInterface::StartQueryPeer()
         Notify("OnFailedToConnectToMasterServer", -2);
     if (!m_QueryPeer.Connect(m_MasterServerAddress.HostText().c_str(), m_MasterServerAddress.port))
     {
-        MasterServerError("Internal error while attempting to connect to master server.");
+        if (m_QueryPeer.IsActive() && m_QueryPeer.GetConnectionCount() >= m_QueryPeer.GetMaximumConnections())
+            MasterServerError("Internal error while connecting to master server. Too many connected peers.");
+        else
+            MasterServerError("Internal error while attempting to connect to master server.");
         Notify("OnFailedToConnectToMasterServer", -3);
     }
 }
@@ -316,6 +319,16 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
         Notify("OnFailedToConnectToMasterServer", NetKit::kMessageConnectionFailed);
         m_RegistrationPending = false;
         m_Registered = false;
+        break;
+    case NetKit::kMessageAlreadyConnected:
+        m_Manager->NetworkError("Already connected to the master server, the server probably hasn't cleaned up because of an abrupt "
+                                "disconnection.");
+        Notify("OnFailedToConnectToMasterServer", NetKit::kMessageAlreadyConnected);
+        m_QueryPending = false;
+        break;
+    case NetKit::kMessageBanned:
+        MasterServerError("Temporarily banned from the master server");
+        Notify("OnFailedToConnectToMasterServer", NetKit::kMessageBanned);
         break;
     case NetKit::kMessageDisconnectionNotification:
         m_Manager->NetworkInfo("Disconnected from master server");

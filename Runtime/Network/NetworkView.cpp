@@ -288,8 +288,18 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         if (WriteStateStream(stream, delta ? &baseline : nullptr, delta ? &m_SentBaseline : nullptr, kStateUpdate))
         {
             for (const PlayerTable* player : updates)
-                if (!Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), delta))
+            {
+                const bool sent = Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), delta);
+                if (player->relayed)
+                {
+                    if (!sent)
+                        Manager()->NetworkError("Failed to send relayed state update");
+                    Manager()->NetworkLog("Sending state update relay message through proxy, destination is %s",
+                                          player->address.ToString().c_str());
+                }
+                else if (!sent)
                     Manager()->NetworkError("Failed to send state update");
+            }
             Manager()->NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                                  m_ViewID.Describe().c_str());
             if (delta)
@@ -302,8 +312,18 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         baseline.reserve(m_SentBaseline.size());
         WriteStateStream(stream, delta ? &baseline : nullptr, nullptr, kInitialState);
         for (const PlayerTable* player : initials)
-            if (!Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), true))
+        {
+            const bool sent = Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+            if (player->relayed)
+            {
+                if (!sent)
+                    Manager()->NetworkError("Failed to send relayed initial update");
+                Manager()->NetworkLog("Sending initial state relay message through proxy, destination is %s",
+                                      player->address.ToString().c_str());
+            }
+            else if (!sent)
                 Manager()->NetworkError("Failed to send initial update");
+        }
         Manager()->NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                              broadcast ? "on" : "off", m_ViewID.Describe().c_str());
         if (delta)

@@ -251,6 +251,14 @@ TEST_F(MasterServerTest, HostListReaderKeepsWellFormedRowsOnly)
     // A log message longer than its packet is not read past the end.
     broken.data = {202, 0x7F, 0xFF, 0xFF, 0xFF, 'h', 'i'};
     game.master.ProcessPacket(broken);
+    // The kit's refusals reach scripts as failed connections to the master server.
+    for (uint8_t id : {NetKit::kMessageAlreadyConnected, NetKit::kMessageBanned})
+    {
+        game.events.clear();
+        broken.data = {id};
+        game.master.ProcessPacket(broken);
+        EXPECT_TRUE(game.Has("OnFailedToConnectToMasterServer " + std::to_string(id))) << int(id);
+    }
 }
 
 TEST(DatabaseFraming, TablesRoundTripAndHostileCountsAreRefused)
