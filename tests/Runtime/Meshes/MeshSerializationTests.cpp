@@ -330,6 +330,27 @@ TEST(MeshSerialization, SubMeshVertexRangesPastTheVerticesAreRecomputed)
 
 namespace
 {
+// Writes a stand-in record of a mesh with its own type tree and reads it
+// into the mesh through that tree; false on a read error.
+template <class Record> bool SafeReadRecordInto(Mesh& mesh, Record& record)
+{
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, &record, int32_t(sizeof(record)));
+    generate.TransferRoot(record, "Mesh");
+    dynamic_array<uint8_t> bytes;
+    if (!WriteObjectToBuffer(record, bytes, 0))
+        return false;
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, mesh.GetMemoryLabel());
+    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    static_cast<Object&>(mesh).VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+    return !read.HasReadError();
+}
+} // namespace
+
+namespace
+{
 // A mesh as files of version 5 stored it: one array per channel.
 struct LegacyMesh
 {
@@ -373,19 +394,8 @@ TEST(MeshSerialization, VersionFiveArraysFillTheChannels)
     sub.vertexCount = 3;
     legacy.m_SubMeshes = {sub};
 
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, &legacy, int32_t(sizeof(legacy)));
-    generate.TransferRoot(legacy, "Mesh");
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(legacy, bytes, 0));
-
     ScopedMesh mesh;
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, mesh->GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(*mesh).VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(SafeReadRecordInto(*mesh, legacy));
     ASSERT_EQ(mesh->GetVertexCount(), 3u);
     EXPECT_EQ(mesh->GetChannelMask(), (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelColor) |
                                           (1u << kVertexChannelTexCoord0));
@@ -433,21 +443,10 @@ struct CompressedWithoutField
 TEST(MeshSerialization, ASafeReadWithoutTheCompressedFieldKeepsTheMesh)
 {
     CompressedWithoutField stored;
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, &stored, int32_t(sizeof(stored)));
-    generate.TransferRoot(stored, "Mesh");
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(stored, bytes, 0));
-
     ScopedMesh mesh;
     FillFixture(*mesh);
     const std::vector<uint8_t> indices = mesh->GetIndexBuffer();
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, mesh->GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(*mesh).VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(SafeReadRecordInto(*mesh, stored));
     EXPECT_EQ(mesh->GetMeshCompression(), 2);
     EXPECT_EQ(mesh->GetVertexCount(), 4u);
     EXPECT_EQ(mesh->GetIndexBuffer(), indices);
