@@ -14,6 +14,7 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RootMotion.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
@@ -1354,6 +1355,7 @@ bool Animator::PrepareStep(float deltaTime)
         const Quaternionf rotation = root.GetRotation();
         m_Set->m_Output->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
         m_Set->m_Output->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+        m_RootStartPosition = position;
     }
     m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
     m_Evaluated = false;
@@ -1406,9 +1408,25 @@ void Animator::FinishStep()
     m_RootMotionByScripts = handled;
     if (!handled && m_ApplyRootMotion && HasRootMotion())
     {
+        // A rigid body or character controller on the object takes the
+        // motion and moves itself; otherwise the transform goes there.
         const xform& avatar = m_Set->m_Output->m_AvatarX;
-        Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
-        root.SetPositionAndRotation(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
+        const float4 q = NormalizeQ(avatar.q);
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(avatar.t.x, avatar.t.y, avatar.t.z) - m_RootStartPosition;
+        motion.targetRotation = Quaternionf(q.x, q.y, q.z, q.w);
+        const RootMotionRecord* record = m_Set->m_Output->m_MotionOutput;
+        motion.gravityWeight = record != nullptr ? record->m_GravityWeight : 0.0f;
+        MessageData data;
+        data.SetPointer(&motion, kRootMotionDataType);
+        GetGameObject().SendMessageAny(kOnAnimatorMoveBuiltin, data);
+        if (m_Set == nullptr)
+            return;
+        if (!motion.didApply)
+        {
+            Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
+            root.SetPositionAndRotation(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), motion.targetRotation);
+        }
     }
     m_HasOutput = true;
 }

@@ -293,6 +293,8 @@ private:
     std::vector<BoundField> m_Fields;
     // This step's root motion went to the game object's scripts.
     bool m_RootMotionByScripts = false;
+    // Where the root stood when the step began: its motion is measured from here.
+    Vector3f m_RootStartPosition = Vector3f(0.0f, 0.0f, 0.0f);
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;
     // The states' behaviours for this animator: clones of the controller's,
     // or the controller's own when shared between animators (0: not loaded).

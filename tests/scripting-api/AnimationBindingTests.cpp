@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimationClipBaking.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
@@ -182,6 +183,7 @@ class AnimationBindingTest : public ScriptAPIWorldTest
 protected:
     SkinnedMeshRenderer& MakeBlendShapeBody();
     TrellisBehaviour* AddPaceKeeper();
+    AnimationClip& MotionClip(int slot);
     void SetUp() override
     {
         ScriptAPIWorldTest::SetUp();
@@ -584,21 +586,28 @@ TEST_F(AnimationBindingTest, CullingModesFollowTheRenderersVisibility)
     EXPECT_EQ(boneTransform.GetLocalPosition().x, 2.0f) << "brought up to date on coming into view";
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
+// A looping clip whose motion curve of `slot` (0 MotionT.x .. 2 MotionT.z)
+// walks one unit a second.
+AnimationClip& AnimationBindingTest::MotionClip(int slot)
+{
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeCurve walk;
+    walk.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    BakeCurve w;
+    w.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({walk}, {w}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    muscle->m_IndexArray[slot] = 0;
+    muscle->m_IndexArray[6] = 1; // MotionQ.w
+    clip.SetMuscleClip(muscle, size);
+    return clip;
+}
+
 // Root motion goes to a script that handles "OnAnimatorMove" instead of
 // moving the game object, even with the animator's own root motion on.
 TEST_F(AnimationBindingTest, RootMotionGoesToAScriptThatMovesItself)
 {
-    AnimationClip& clip = Make<AnimationClip>();
-    BakeCurve z;
-    z.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
-    BakeCurve w;
-    w.keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
-    uint32_t size = 0;
-    ClipMuscleConstant* muscle = BakeMuscleClip({z}, {w}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
-    muscle->m_IndexArray[2] = 0; // MotionT.z
-    muscle->m_IndexArray[6] = 1; // MotionQ.w
-    clip.SetMuscleClip(muscle, size);
-    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "walk"));
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(MotionClip(2), "walk"));
     m_Animator->m_ApplyRootMotion = true;
     Transform& root = *static_cast<Transform*>(m_Deer->GetTransform());
 
@@ -1156,5 +1165,26 @@ TEST_F(LegacyStateBindingTest, ACulledComponentUpdatesFromTheMomentARendererShow
     EXPECT_FALSE(m_Animation->IsVisible());
     update(0.9);
     EXPECT_NEAR(boneTransform.GetLocalPosition().x, 0.75f, 1e-4f) << "culled again";
+}
+// With root motion applied, a 2D body on the game object takes the motion
+// through "OnAnimatorMoveBuiltin" and moves itself: the animator leaves the
+// transform where it is.
+TEST_F(AnimationBindingTest, ABodyOnTheGameObjectTakesTheRootMotion)
+{
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(MotionClip(0), "walk"));
+    m_Animator->m_ApplyRootMotion = true;
+    Transform& root = *static_cast<Transform*>(m_Deer->GetTransform());
+    m_Animator->Update(0.25f);
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(root.GetPosition().x, 0.5f, 1e-3f) << "without a body the animator moves the root";
+    std::string error;
+    Rigidbody2D* body = static_cast<Rigidbody2D*>(AddComponent(*m_Deer, ClassID::Rigidbody2D, nullptr, &error));
+    ASSERT_NE(body, nullptr) << error;
+    body->SetIsKinematic(true);
+    const float before = root.GetPosition().x;
+    m_Animator->Update(0.25f);
+    m_Animator->Update(0.25f);
+    EXPECT_EQ(root.GetPosition().x, before) << "the body moves itself";
+    m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 } // namespace AnimationBindingTestsFile
