@@ -12,12 +12,19 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
     m_CastShadows = uint8_t(castShadows);
     m_ReceiveShadows = receiveShadows ? 1 : 0;
     m_TransformInfo.worldMatrix = matrix;
-    m_TransformInfo.transformType = matrix.GetDeterminant() < 0.0 ? kOddNegativeScaleTransform : 0u;
+    m_TransformInfo.transformType =
+        uint32_t(ClassifyScale(matrix, 0.00001f)) | (matrix.GetDeterminant() < 0.0 ? kOddNegativeScaleTransform : 0u);
     m_TransformInfo.localAABB = localBounds;
     m_TransformInfo.worldAABB = TransformedAABB(localBounds, matrix);
     RendererBecameVisible();
     m_TransformDirty = 0;
     m_BoundsDirty = 0;
+}
+
+void IntermediateRenderer::SetProperties(const PropertyBlock& properties)
+{
+    m_Properties.AssignOwned(properties);
+    m_Properties.ComputeHash();
 }
 
 OneFrameRendererList::OneFrameRendererList() = default;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 
 // A renderer that lives for one frame: a material drawn at a fixed matrix
 // without a game object (text, canvas and detail meshes). It counts as
@@ -19,6 +20,12 @@ public:
     // Layers outside 0..31 become 0.
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, int32_t materialID, int layer, int castShadows, bool receiveShadows);
 
+    // The renderer's own shader values, applied before each of its draws;
+    // the hash keeps draws with other values out of its pass set-up.
+    void SetProperties(const PropertyBlock& properties);
+    const PropertyBlock* GetCustomPropertiesIfAny() const { return m_Properties.IsEmpty() ? nullptr : &m_Properties; }
+    uint32_t GetCustomPropertiesHash() const override { return m_Properties.IsEmpty() ? 0 : m_Properties.GetHash(); }
+
     uint32_t GetLayer() const override { return uint32_t(m_Layer); }
     int GetMaterialCount() const override { return 1; }
     int32_t GetMaterialInstanceID(int) const override { return m_Material; }
@@ -29,6 +36,7 @@ public:
 
 private:
     int32_t m_Material = 0;
+    PropertyBlock m_Properties;
     int32_t m_Layer = 0;
 };
 

@@ -1,11 +1,72 @@
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
 
 #include <memory>
+#include <new>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/MemoryPool.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshBatching.h"
+
+namespace
+{
+// One pool per concrete class, in 64 KiB bubbles, made on first use; the
+// static clean-up empties the scene's list before it frees them.
+MemoryPool* s_RendererPools[2] = {};
+
+// -1: a class of another size, made by the general allocator.
+int PoolIndexFor(size_t size)
+{
+    return size == sizeof(MeshIntermediateRenderer) ? 0 : (size == sizeof(MeshIntermediateRendererWithDistanceSortingOrder) ? 1 : -1);
+}
+
+void CleanupIntermediateRendererPools(void*)
+{
+    GetSceneFrameRenderers().Clear(0);
+    for (MemoryPool*& pool : s_RendererPools)
+        if (pool != nullptr)
+        {
+            DeleteWithLabel(pool, kMemPoolAlloc);
+            pool = nullptr;
+        }
+}
+
+[[maybe_unused]] const int s_RendererPoolsRegistered = RegisterStaticInitCallback(0, nullptr, &CleanupIntermediateRendererPools, 0, nullptr);
+} // namespace
+
+void* MeshIntermediateRenderer::operator new(size_t size)
+{
+    static const char* const kNames[2] = {"MeshIntermediateRenderer", "MeshIntermediateRendererWithDistanceSortingOrder"};
+    static const int kSizes[2] = {int(sizeof(MeshIntermediateRenderer)), int(sizeof(MeshIntermediateRendererWithDistanceSortingOrder))};
+    const int index = PoolIndexFor(size);
+    if (index < 0)
+        return ::operator new(size);
+    MemoryPool*& pool = s_RendererPools[index];
+    if (pool == nullptr)
+        pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)(kNames[index], kSizes[index], 64 * 1024, kMemPoolAlloc,
+                                                    int(alignof(MeshIntermediateRendererWithDistanceSortingOrder)));
+    void* block = pool->Allocate(int(size));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void MeshIntermediateRenderer::operator delete(void* block, size_t size) noexcept
+{
+    const int index = PoolIndexFor(size);
+    if (index < 0)
+    {
+        ::operator delete(block);
+        return;
+    }
+    // After the clean-up the pool's memory is gone with it.
+    if (MemoryPool* pool = s_RendererPools[index])
+        pool->Deallocate(block);
+}
 
 void MeshIntermediateRenderer::Setup(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, int32_t materialID, int layer,
                                      int castShadows, bool receiveShadows, int subMeshIndex)
@@ -58,6 +119,9 @@ void MeshIntermediateRenderer::Render(int subsetIndex, const ChannelAssigns& cha
 {
     if (m_Mesh == nullptr)
         return;
+    if (const PropertyBlock* block = GetCustomPropertiesIfAny())
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->ApplyPropertyBlock(*block);
     DrawMeshRaw(channels, *m_Mesh, subsetIndex);
 }
 

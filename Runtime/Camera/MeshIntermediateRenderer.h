@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -15,6 +16,11 @@ class MeshIntermediateRenderer : public IntermediateRenderer, public MeshInterme
 public:
     MeshIntermediateRenderer() = default;
     ~MeshIntermediateRenderer() override = default;
+
+    // Made by the hundred a frame: each concrete class takes fixed blocks
+    // from a pool of its own.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     // Appends a renderer of the mesh's submesh to the camera's list, or to
     // the scene's when `camera` is null; the local bounds are the mesh's

@@ -27,6 +27,17 @@ void PropertyBlock::Clear()
     m_Hash = 0;
 }
 
+void PropertyBlock::AssignOwned(const PropertyBlock& other)
+{
+    if (&other == this)
+        return;
+    m_Entries.assign(other.GetProperties(), other.GetProperties() + other.GetPropertyCount());
+    m_External = nullptr;
+    m_ExternalCount = 0;
+    m_Buffer = other.m_Buffer;
+    m_Hash = other.m_Hash;
+}
+
 void PropertyBlock::AddProperty(int name, const float* data, uint8_t rows, uint8_t cols, int arraySize)
 {
     if (m_External != nullptr)

@@ -51,6 +51,8 @@ public:
     const std::vector<float>& GetValues() const { return m_Buffer; }
     bool IsEmpty() const { return GetPropertyCount() == 0; }
     void Clear();
+    // A copy that owns its entries, whether or not the other block does.
+    void AssignOwned(const PropertyBlock& other);
 
 private:
     Property* FindFirst(int name);

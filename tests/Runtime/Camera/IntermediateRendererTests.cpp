@@ -126,3 +126,54 @@ TEST_F(IntermediateRendererTest, AMeshDestroyedBeforeTheDrawLeavesARendererThatD
     camera.Render(results);
     EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 0);
 }
+
+// The renderer's transform type comes from its matrix's scale; values the
+// creator gives it make a property-block hash of their own.
+TEST_F(IntermediateRendererTest, TheMatrixSetsTheTransformTypeAndValuesTheirOwnHash)
+{
+    struct Case
+    {
+        Vector3f scale;
+        uint32_t type;
+    };
+    const Case cases[] = {{{1, 1, 1}, 0u}, {{2, 2, 2}, 1u}, {{1, 2, 1}, 2u}, {{-1, 1, 1}, kOddNegativeScaleTransform}};
+    for (const Case& c : cases)
+    {
+        IntermediateRenderer renderer;
+        Matrix4x4f matrix;
+        matrix.SetScale(c.scale);
+        renderer.Initialize(matrix, AABB(Vector3f::zero, Vector3f(1, 1, 1)), 0, 0, 1, true);
+        EXPECT_EQ(renderer.GetTransformInfo().transformType, c.type) << c.scale.x << " " << c.scale.y;
+    }
+    IntermediateRenderer renderer;
+    renderer.Initialize(Matrix4x4f(), AABB(), 0, 0, 1, true);
+    EXPECT_EQ(renderer.GetCustomPropertiesIfAny(), nullptr);
+    EXPECT_EQ(renderer.GetCustomPropertiesHash(), 0u);
+    PropertyBlock values;
+    const float tint[4] = {1, 0, 0, 1};
+    values.AddVector(1234, tint);
+    renderer.SetProperties(values);
+    values.Clear();
+    ASSERT_NE(renderer.GetCustomPropertiesIfAny(), nullptr);
+    EXPECT_NE(renderer.GetCustomPropertiesIfAny()->FindVector(1234), nullptr) << "the renderer keeps its own copy";
+    EXPECT_NE(renderer.GetCustomPropertiesHash(), 0u);
+}
+
+// Pooled renderers of both kinds come and go through one frame after another.
+TEST_F(IntermediateRendererTest, PooledRenderersOfBothKindsAreMadeAndFreedEachFrame)
+{
+    Mesh* mesh = MakeTwoSubmeshMesh();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            MeshIntermediateRenderer::Create(Matrix4x4f(), mesh, 0, 0, 1, true, 0, nullptr);
+            MeshIntermediateRendererWithDistanceSortingOrder::Create(Matrix4x4f(), mesh, AABB(), 0, 0, 1, true, 0, nullptr, uint16_t(i));
+        }
+        EXPECT_EQ(GetSceneFrameRenderers().GetCount(), 200);
+        EXPECT_EQ(mesh->GetIntermediateUserCount(), 200u);
+        GetRendererScene().EndOfFrame();
+        EXPECT_EQ(mesh->GetIntermediateUserCount(), 0u);
+    }
+    DeleteObjectUnderLock(mesh);
+}
