@@ -63,6 +63,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     bool isPushing = false;
     bool onIce = false;
     bool onRamp = false;
+    bool checkGrounded = true;
     DeerAnimation animation;
     DeerSplashes splashes;
     VelkoEngine::Renderer* deerRenderer = nullptr;
@@ -175,6 +176,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
             input.velocityY = velocity.y;
             input.grounded = grounded;
         }
+        checkGrounded = input.grounded;
         input.onRamp = onRamp;
         input.pushing = isPushing;
         input.onIce = onIce;
@@ -263,16 +265,56 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
     void getSpeed(float value) { animation.speed = value; }
     void resetJump() { animation.ResetJump(); }
 
+    // In a network game a one-shot runs on every peer's copy of the deer,
+    // later joiners too, through the deer's view; the message here only
+    // calls it.
+    bool Mirrored(const char* call)
+    {
+        if (!(VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient()))
+            return false;
+        return CallOnView(get_gameObject(), call, VelkoEngine::RPCMode::AllBuffered);
+    }
     ScriptEnumerator* dashed()
+    {
+        if (!Mirrored("networkDash"))
+            StartCoroutine(networkDash());
+        co_return;
+    }
+    ScriptEnumerator* smallAttack() { return dashed(); }
+    ScriptEnumerator* razorHoof()
+    {
+        if (!Mirrored("networkRazor"))
+            StartCoroutine(networkRazor());
+        co_return;
+    }
+    ScriptEnumerator* died()
+    {
+        if (!Mirrored("networkDied"))
+            StartCoroutine(networkDied());
+        co_return;
+    }
+    ScriptEnumerator* fakeDeath()
+    {
+        if (!Mirrored("networkFakeDeath"))
+            StartCoroutine(networkFakeDeath());
+        co_return;
+    }
+    ScriptEnumerator* eatAnimation()
+    {
+        if (!Mirrored("networkEat"))
+            StartCoroutine(networkEat());
+        co_return;
+    }
+
+    ScriptEnumerator* networkDash()
     {
         isAttacking = true;
         ShowMisc(7);
         co_yield VelkoEngine::WaitForSeconds::New(0.2f);
         isAttacking = false;
     }
-    ScriptEnumerator* smallAttack() { return dashed(); }
 
-    ScriptEnumerator* razorHoof()
+    ScriptEnumerator* networkRazor()
     {
         usedRazor = true;
         isAttacking = true;
@@ -283,7 +325,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         usedRazor = false;
     }
 
-    ScriptEnumerator* died()
+    ScriptEnumerator* networkDied()
     {
         if (isDead)
             co_return;
@@ -296,7 +338,7 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         ShowMisc(3);
     }
 
-    ScriptEnumerator* fakeDeath()
+    ScriptEnumerator* networkFakeDeath()
     {
         isDead = true;
         for (int k = 0; k < 3; ++k)
@@ -315,9 +357,9 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         isDead = false;
     }
 
-    ScriptEnumerator* eatAnimation()
+    ScriptEnumerator* networkEat()
     {
-        if (!Object::op_Implicit(controller) || !controller->isGrounded())
+        if (!checkGrounded)
             co_return;
         canAnimate = false;
         ShowMisc(6);
@@ -437,7 +479,21 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
         Print("playerAnimator: the deer grew to stage " + std::to_string(deerType));
     }
 
-    ScriptEnumerator* animationSwitch(bool doRay) { return networkSwitch(deerType, doRay); }
+    // In a network game the owner's stage is set on every peer's copy,
+    // later joiners too; another peer's deer waits for its owner's call.
+    ScriptEnumerator* animationSwitch(bool doRay)
+    {
+        if (VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient())
+        {
+            if (IsNetworkCopy(this))
+                co_return;
+            const int32_t latestType = GetScriptPreferences().GetInt(SlotKey("deerType", saveNum));
+            if (CallOnView(get_gameObject(), "networkSwitch", VelkoEngine::RPCMode::AllBuffered,
+                           {Boxed<int32_t>(latestType), Boxed<bool>(doRay)}))
+                co_return;
+        }
+        StartCoroutine(networkSwitch(deerType, doRay));
+    }
 
     ScriptEnumerator* networkSwitch(int32_t stage, bool doRay)
     {
@@ -470,8 +526,12 @@ struct playerAnimator : VelkoEngine::TrellisBehaviour
                 co_yield VelkoEngine::WaitForSeconds::New(0.33f);
             if (!Object::op_Implicit(growParticle))
                 continue;
-            auto* ray = static_cast<GameObject*>(VelkoEngine::Object::Instantiate(
-                growParticle, get_transform()->position(), VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f)));
+            // In a network game every peer sees the rays.
+            const Vector3 at = get_transform()->position();
+            const VelkoEngine::Quaternion up = VelkoEngine::Quaternion::Euler(-90.0f, 0.0f, 0.0f);
+            auto* ray = static_cast<GameObject*>(VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient()
+                                                     ? VelkoEngine::Network::Instantiate(growParticle, at, up, 0)
+                                                     : VelkoEngine::Object::Instantiate(growParticle, at, up));
             if (Object::op_Implicit(ray))
                 ray->get_transform()->set_parent(get_transform());
         }
@@ -548,6 +608,11 @@ const GameScript<playerAnimator> s_PlayerAnimator("playerAnimator", [](auto& c) 
     c.template Method<&playerAnimator::died>("died");
     c.template Method<&playerAnimator::fakeDeath>("fakeDeath");
     c.template Method<&playerAnimator::eatAnimation>("eatAnimation");
+    c.template Method<&playerAnimator::networkDash>("networkDash").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&playerAnimator::networkRazor>("networkRazor").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&playerAnimator::networkDied>("networkDied").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&playerAnimator::networkFakeDeath>("networkFakeDeath").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&playerAnimator::networkEat>("networkEat").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerAnimator::usedMoonflower>("usedMoonflower");
     c.template Method<&playerAnimator::removeMoonflower>("removeMoonflower");
     c.template Method<&playerAnimator::useToadTextures>("useToadTextures");
@@ -555,7 +620,7 @@ const GameScript<playerAnimator> s_PlayerAnimator("playerAnimator", [](auto& c) 
     c.template Method<&playerAnimator::doSplashSound>("doSplashSound");
     c.template Method<&playerAnimator::doSandSound>("doSandSound");
     c.template Method<&playerAnimator::animationSwitch>("animationSwitch");
-    c.template Method<&playerAnimator::networkSwitch>("networkSwitch");
+    c.template Method<&playerAnimator::networkSwitch>("networkSwitch").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerAnimator::spawnRay>("spawnRay");
     c.template Method<&playerAnimator::checkAdultAchieve>("checkAdultAchieve");
     c.template Method<&playerAnimator::checkElderAchieve>("checkElderAchieve");

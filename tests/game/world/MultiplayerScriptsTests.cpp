@@ -755,6 +755,28 @@ TEST_F(MultiplayerScriptsTest, TheFireShieldShowsOnEveryPeerAndOnlyItsOwnerPays)
         PlayerPrefsDeleteKey(key);
 }
 
+// The deer animator's stage (set as it starts) and its one-shots in a
+// network game go to every peer, later joiners too, through the deer's view;
+// the messages themselves only call them.
+TEST_F(MultiplayerScriptsTest, TheDeersOneShotAnimationsAreCalledOnEveryPeer)
+{
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& deer = Networked("Player", *server, id);
+    std::vector<std::string> calls;
+    deer.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&calls](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) { calls.push_back(name); });
+    world.AddScript(deer, "playerAnimator");
+    Play(&*server);
+    world.RunFrame(0.02);
+    auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&deer));
+    for (const char* message : {"dashed", "smallAttack", "razorHoof", "eatAnimation", "fakeDeath", "died"})
+        WorldScripts::Send(wrapped, message);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return calls.size() >= 7; }));
+    const std::vector<std::string> expected = {"networkSwitch", "networkDash",      "networkDash", "networkRazor",
+                                               "networkEat",    "networkFakeDeath", "networkDied"};
+    EXPECT_EQ(calls, expected);
+}
+
 // The lobby's elder turns to the player that comes before him and tells the
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
