@@ -63,6 +63,23 @@ public:
     void Cancel();
     void SetTransport(std::unique_ptr<WWWTransport> transport) { m_Transport = std::move(transport); }
 
+    // A cached download keeps its bytes for its asset bundle; an access
+    // policy other than allowed keeps them from scripts.
+    enum RequestKind
+    {
+        kOrdinaryRequest = 1,
+        kCachedDownload = 2,
+    };
+    enum AccessPolicy
+    {
+        kAccessAllowed = 1,
+        kAccessRefused = 0,
+    };
+    int GetRequestKind() const { return m_Kind; }
+    void SetRequestKind(int kind) { m_Kind = kind; }
+    int GetAccessPolicy() const { return m_Policy; }
+    void SetAccessPolicy(int policy) { m_Policy = policy; }
+
 private:
     // The transport goes first: its thread may still be reporting into the fields below.
     ~WWW() { m_Transport.reset(); }
@@ -76,6 +93,8 @@ private:
     std::string m_Error;
     std::string m_ResponseHeaders;
     bool m_Done = false;
+    int m_Kind = kOrdinaryRequest;
+    int m_Policy = kAccessAllowed;
     std::unique_ptr<WWWTransport> m_Transport;
 };
 

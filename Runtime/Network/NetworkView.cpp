@@ -259,6 +259,21 @@ bool NetworkView::WriteStateStream(NetKit::BitStream& stream, std::vector<uint8_
     return SerializeObserved(packer, info, false);
 }
 
+void NetworkView::SendStateMessage(const PlayerTable& player, const NetKit::BitStream& stream, bool reliable, bool initial)
+{
+    const bool sent = Manager()->SendToPlayer(player, stream.GetData(), stream.GetNumberOfBytesUsed(), reliable);
+    const char* kind = initial ? "initial" : "state";
+    if (player.relayed)
+    {
+        if (!sent)
+            Manager()->NetworkError("Failed to send relayed %s update", kind);
+        Manager()->NetworkLog("Sending %s relay message through proxy, destination is %s", initial ? "initial state" : "state update",
+                              player.address.ToString().c_str());
+    }
+    else if (!sent)
+        Manager()->NetworkError("Failed to send %s update", kind);
+}
+
 void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast)
 {
     std::vector<PlayerTable> players = Manager()->GetPlayerList();
@@ -288,18 +303,7 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         if (WriteStateStream(stream, delta ? &baseline : nullptr, delta ? &m_SentBaseline : nullptr, kStateUpdate))
         {
             for (const PlayerTable* player : updates)
-            {
-                const bool sent = Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), delta);
-                if (player->relayed)
-                {
-                    if (!sent)
-                        Manager()->NetworkError("Failed to send relayed state update");
-                    Manager()->NetworkLog("Sending state update relay message through proxy, destination is %s",
-                                          player->address.ToString().c_str());
-                }
-                else if (!sent)
-                    Manager()->NetworkError("Failed to send state update");
-            }
+                SendStateMessage(*player, stream, delta, false);
             Manager()->NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                                  m_ViewID.Describe().c_str());
             if (delta)
@@ -312,18 +316,7 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         baseline.reserve(m_SentBaseline.size());
         WriteStateStream(stream, delta ? &baseline : nullptr, nullptr, kInitialState);
         for (const PlayerTable* player : initials)
-        {
-            const bool sent = Manager()->SendToPlayer(*player, stream.GetData(), stream.GetNumberOfBytesUsed(), true);
-            if (player->relayed)
-            {
-                if (!sent)
-                    Manager()->NetworkError("Failed to send relayed initial update");
-                Manager()->NetworkLog("Sending initial state relay message through proxy, destination is %s",
-                                      player->address.ToString().c_str());
-            }
-            else if (!sent)
-                Manager()->NetworkError("Failed to send initial update");
-        }
+            SendStateMessage(*player, stream, true, true);
         Manager()->NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                              broadcast ? "on" : "off", m_ViewID.Describe().c_str());
         if (delta)

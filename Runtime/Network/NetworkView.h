@@ -111,6 +111,8 @@ public:
 
     void BroadcastStateExceptOwner() { SendState(m_OwningPeerAddress, true); }
     void SendState(const NetKit::SystemAddress& address, bool broadcast);
+    // One player's copy of a state message (through the proxy for a relayed one).
+    void SendStateMessage(const PlayerTable& player, const NetKit::BitStream& stream, bool reliable, bool initial);
     // False when nothing changed.
     bool WriteStateStream(NetKit::BitStream& stream, std::vector<uint8_t>* newBaseline,
                           const std::vector<uint8_t>* oldBaseline, uint8_t messageID);

@@ -11,6 +11,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "scripting-api/Json/JsonText.h"
 #include "scripting-api/Json/ThreadSafeDictionary.h"
@@ -436,6 +437,36 @@ VELKO_API(JsonObject, void, Clear, (), "Clear")
 VELKO_API(JsonObject, ScriptString*, ToString, (), "ToString")
 {
     return SimpleJson::SerializeObject(this);
+}
+
+void JsonObject::AddMember(const JsonMember& member)
+{
+    Add(member.Key, member.Value);
+}
+
+bool JsonObject::Contains(const JsonMember& member) const
+{
+    bool found = false;
+    ScriptObject* value = Find(KeyText(member.Key), &found);
+    return found && value == member.Value;
+}
+
+bool JsonObject::RemoveMember(const JsonMember& member)
+{
+    return Remove(member.Key);
+}
+
+void JsonObject::CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayIndex) const
+{
+    if (array == nullptr)
+        VelkoEngine::RaiseArgumentNull("array");
+    for (int32_t i = 0; i < _keys->_size; ++i)
+    {
+        const int32_t slot = arrayIndex + i;
+        if (slot < 0 || slot >= arrayLength)
+            RaiseIndexOutOfRangeException("%s", "Index was outside the bounds of the array.");
+        array[slot] = JsonMember{KeyAt(i), ValueAt(i)};
+    }
 }
 
 // ---- JsonArray ----------------------------------------------------------------

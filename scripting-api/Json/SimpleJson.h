@@ -13,6 +13,13 @@
 // their public fields and readable properties.
 namespace SimpleJson
 {
+// One key and its value, as the dictionary's pair operations take them.
+struct JsonMember
+{
+    Trellis::ScriptString* Key = nullptr;
+    Trellis::ScriptObject* Value = nullptr;
+};
+
 // A dictionary from string to value that enumerates in the order keys were
 // first added. The keys and values live in two script lists; a native index
 // finds a key's position.
@@ -40,6 +47,14 @@ struct JsonObject : Trellis::ScriptObject
     bool get_IsReadOnly() { return false; }
     void Clear();
     Trellis::ScriptString* ToString();
+    // The dictionary as a collection of pairs: a pair is contained when its key
+    // holds that very value; removing a pair removes its key whatever the
+    // value. CopyTo a null array raises the null-argument error "array", a
+    // slot outside it the index error.
+    void AddMember(const JsonMember& member);
+    bool Contains(const JsonMember& member) const;
+    bool RemoveMember(const JsonMember& member);
+    void CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayIndex) const;
 
     // For C++ callers: the value of a key (null when absent, `found` false),
     // and the member set or replaced.

@@ -106,6 +106,18 @@ ScriptingArrayPtr NewScriptBytes(const std::string& bytes)
 
 // ---- WWW -------------------------------------------------------------------
 
+namespace
+{
+// A cached download's bytes belong to its asset bundle: reported, not given.
+bool IsCachedDownload(const ::WWW& request)
+{
+    if (request.GetRequestKind() != ::WWW::kCachedDownload)
+        return false;
+    ReportMessage("WWWCached data can only be accessed using the assetBundle property!", 0, __FILE__, __LINE__, kErrorMode, 0);
+    return true;
+}
+} // namespace
+
 VELKO_API_CALL_AS(WWW, "InitWWW", &WWW::InitWWW, void (*)(ScriptingObjectPtr, ICallString, ScriptingArrayPtr, ScriptingArrayPtr))
 void WWW::InitWWW(Trellis::ScriptString* url, ScriptingArrayPtr postData, ScriptingArrayPtr headers)
 {
@@ -153,6 +165,10 @@ VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, responseHeadersString, ScriptingS
 VELKO_API_GET_CALL_AS(WWW, ScriptingArrayPtr, bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr))
 {
     ::WWW& request = Request(m_Ptr);
+    if (IsCachedDownload(request))
+        return nullptr;
+    if (request.GetAccessPolicy() != ::WWW::kAccessAllowed)
+        RaiseSecurityException("%s", "No valid crossdomain policy available to allow access");
     if (request.GetError().empty() && !request.IsDone())
         return NewScriptBytes(std::string());
     request.LockBuffer();
@@ -166,6 +182,8 @@ VELKO_API_METHOD_ROW(WWW, "GetTexture", &WWW::GetTexture)
 Texture2D* WWW::GetTexture(bool markNonReadable)
 {
     ::WWW& request = Request(m_Ptr);
+    if (IsCachedDownload(request))
+        return nullptr;
     ::Texture2D* texture = static_cast<::Texture2D*>(::Object::Produce(ClassID::Texture2D));
     texture->Reset();
     texture->AwakeAfterLoad(kAwakeCreatedFromCode);

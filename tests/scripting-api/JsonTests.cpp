@@ -350,6 +350,22 @@ TEST(JsonObjectMembers, KeepFirstInsertionOrderAndAnswerLikeADictionary)
     EXPECT_EQ(Text(object->get_Keys()->Data()[2]), "a");
     EXPECT_EQ(object->get_Values()->Data()[2], nullptr);
 
+    // The pair view: a pair is held only with its very value; removing a
+    // pair goes by its key.
+    ScriptObject* two = object->get_Item(Str("b"));
+    EXPECT_TRUE(object->Contains(SimpleJson::JsonMember{Str("b"), two}));
+    EXPECT_FALSE(object->Contains(SimpleJson::JsonMember{Str("b"), Boxed(int32_t(2))}));
+    SimpleJson::JsonMember copied[4];
+    object->CopyTo(copied, 4, 1);
+    EXPECT_EQ(Text(copied[1].Key), "b");
+    EXPECT_EQ(copied[1].Value, two);
+    EXPECT_EQ(Text(copied[3].Key), "a");
+    EXPECT_EQ(Raised([&] { object->CopyTo(copied, 4, 2); }).first, "System.IndexOutOfRangeException");
+    EXPECT_EQ(Raised([&] { object->CopyTo(nullptr, 0, 0); }).first, "System.ArgumentNullException");
+    EXPECT_TRUE(object->RemoveMember(SimpleJson::JsonMember{Str("b"), nullptr}));
+    object->AddMember(SimpleJson::JsonMember{Str("d"), nullptr});
+    EXPECT_EQ(Written(object), "{\"c\":3,\"a\":null,\"d\":null}");
+
     object->Clear();
     EXPECT_EQ(object->get_Count(), 0);
     EXPECT_EQ(Written(object), "{}");

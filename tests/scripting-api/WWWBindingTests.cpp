@@ -160,6 +160,17 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
     WWW* missing = Download(server.Url("/nothing"));
     ASSERT_TRUE(WaitDone(*missing));
     EXPECT_EQ(Utf8Of(missing->error()), "404: Not Found");
+    // A cached download's bytes are its bundle's; a refused policy keeps them from scripts.
+    ::WWW& native = *reinterpret_cast<::WWW*>(missing->m_Ptr);
+    native.SetRequestKind(::WWW::kCachedDownload);
+    EXPECT_EQ(missing->bytes(), nullptr);
+    EXPECT_EQ(missing->GetTexture(false), nullptr);
+    EXPECT_EQ(CountConsole("WWWCached data can only be accessed using the assetBundle property!"), 2);
+    native.SetRequestKind(::WWW::kOrdinaryRequest);
+    native.SetAccessPolicy(::WWW::kAccessRefused);
+    EXPECT_EQ(Raised([missing] { missing->bytes(); }),
+              std::make_pair(std::string("System.Security.SecurityException"),
+                             std::string("No valid crossdomain policy available to allow access")));
     missing->Dispose();
 
     WWWForm* form = NewForm();
