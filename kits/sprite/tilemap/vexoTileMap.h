@@ -259,6 +259,8 @@ struct ColliderBuilder3D
                                        std::vector<int32_t>& indices);
     static int CompareWeldVertices(const Vector3& a, const Vector3& b);
     static void WeldVertices(std::vector<Vector3>& vertices, std::vector<int32_t>& indices);
+    // Two triangles, each of its three indices sorted ascending.
+    static int CompareDuplicateFaces(const int32_t* a, const int32_t* b);
     static void RemoveDuplicateFaces(std::vector<int32_t>& indices);
 };
 
@@ -270,6 +272,8 @@ struct ColliderBuilder2D
                                        std::vector<int32_t>& indices);
     static int CompareWeldVertices(const Vector2& a, const Vector2& b);
     static void WeldVertices(std::vector<Vector2>& vertices, std::vector<int32_t>& indices);
+    // Two edges, each as (smaller index, larger index).
+    static int CompareDuplicateFaces(const int32_t* a, const int32_t* b);
     static void RemoveDuplicateEdges(std::vector<int32_t>& indices);
     static std::vector<std::vector<Vector2>> MergeEdges(const std::vector<Vector2>& vertices, const std::vector<int32_t>& edges);
 };

@@ -1149,7 +1149,7 @@ template <class Compare, class Point> void WeldPoints(std::vector<Point>& points
 
 // Shapes of `size` indices that occur twice cancel in pairs; the rest keep
 // their input order of indices, in sorted order of shapes.
-void CancelDuplicates(std::vector<int32_t>& indices, size_t size)
+void CancelDuplicates(std::vector<int32_t>& indices, size_t size, int (*compareShapes)(const int32_t* a, const int32_t* b))
 {
     const size_t count = indices.size() / size;
     std::vector<int32_t> sorted(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(count * size));
@@ -1157,12 +1157,7 @@ void CancelDuplicates(std::vector<int32_t>& indices, size_t size)
         std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(s * size), sorted.begin() + static_cast<std::ptrdiff_t>((s + 1) * size));
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    auto compare = [&](size_t a, size_t b) {
-        for (size_t k = 0; k < size; ++k)
-            if (sorted[a * size + k] != sorted[b * size + k])
-                return sorted[a * size + k] - sorted[b * size + k];
-        return 0;
-    };
+    auto compare = [&](size_t a, size_t b) { return compareShapes(&sorted[a * size], &sorted[b * size]); };
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
     std::vector<int32_t> out;
     for (size_t i = 0; i < count; ++i)
@@ -1176,6 +1171,15 @@ void CancelDuplicates(std::vector<int32_t>& indices, size_t size)
             out.push_back(indices[order[i] * size + k]);
     }
     indices = std::move(out);
+}
+
+// Two shapes of n sorted indices: the first differing entry decides.
+int CompareSortedShapes(const int32_t* a, const int32_t* b, size_t n)
+{
+    for (size_t k = 0; k < n; ++k)
+        if (a[k] != b[k])
+            return a[k] < b[k] ? -1 : 1;
+    return 0;
 }
 
 int WeldSign(float d)
@@ -1270,9 +1274,14 @@ void ColliderBuilder3D::WeldVertices(std::vector<Vector3>& vertices, std::vector
     WeldPoints(vertices, indices, CompareWeldVertices);
 }
 
+int ColliderBuilder3D::CompareDuplicateFaces(const int32_t* a, const int32_t* b)
+{
+    return CompareSortedShapes(a, b, 3);
+}
+
 void ColliderBuilder3D::RemoveDuplicateFaces(std::vector<int32_t>& indices)
 {
-    CancelDuplicates(indices, 3);
+    CancelDuplicates(indices, 3, &CompareDuplicateFaces);
 }
 
 void ColliderBuilder3D::BuildForChunk(vexoTileMap& map, SpriteChunk& chunk, int baseX, int baseY)
@@ -1388,9 +1397,14 @@ void ColliderBuilder2D::WeldVertices(std::vector<Vector2>& vertices, std::vector
     WeldPoints(vertices, indices, CompareWeldVertices);
 }
 
+int ColliderBuilder2D::CompareDuplicateFaces(const int32_t* a, const int32_t* b)
+{
+    return CompareSortedShapes(a, b, 2);
+}
+
 void ColliderBuilder2D::RemoveDuplicateEdges(std::vector<int32_t>& indices)
 {
-    CancelDuplicates(indices, 2);
+    CancelDuplicates(indices, 2, &CompareDuplicateFaces);
 }
 
 std::vector<std::vector<Vector2>> ColliderBuilder2D::MergeEdges(const std::vector<Vector2>& vertices, const std::vector<int32_t>& edges)
