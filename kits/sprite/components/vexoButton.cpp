@@ -35,52 +35,12 @@ int32_t ButtonSpriteId(vexoBaseSprite* sprite, Trellis::ScriptString* name)
 {
     return IsEmpty(name) || !KitAlive(sprite) ? -1 : sprite->GetSpriteIdByName(name);
 }
-
-const void* HandlerKey(vexoButtonHandlerDelegate::Method method)
-{
-    return reinterpret_cast<const void*>(method);
-}
-
-void AddHandlers(VexoKit::vexoCallbackList<vexoButton*>& list, vexoButtonHandlerDelegate*& chain, vexoButtonHandlerDelegate* value)
-{
-    if (value == nullptr)
-        return;
-    chain = vexoButtonHandlerDelegate::Combine(chain, value);
-    for (vexoButtonHandlerDelegate* d = value; d != nullptr; d = d->m_Next)
-        list.Add(d->m_Target, HandlerKey(d->m_Method),
-                 [target = d->m_Target, method = d->m_Method](vexoButton* button) { method(target, button); });
-}
-
-void RemoveHandlers(VexoKit::vexoCallbackList<vexoButton*>& list, vexoButtonHandlerDelegate*& chain, vexoButtonHandlerDelegate* value)
-{
-    if (value == nullptr)
-        return;
-    for (vexoButtonHandlerDelegate* d = value; d != nullptr; d = d->m_Next)
-        list.Remove(d->m_Target, HandlerKey(d->m_Method));
-    chain = vexoButtonHandlerDelegate::Remove(chain, value);
-}
 } // namespace
 
-VELKO_API(vexoButtonHandlerDelegate, void, Invoke, (vexoButton * button), "Invoke")
-{
-    for (vexoButtonHandlerDelegate* d = this; d != nullptr; d = d->m_Next)
-        d->m_Method(d->m_Target, button);
-}
-
-#define VEXO_BUTTON_EVENT(Event, chain)                                                                                                \
-    VELKO_API(vexoButton, void, add_##Event, (vexoButtonHandlerDelegate * value), "add_" #Event)                                    \
-    {                                                                                                                                  \
-        AddHandlers(Event, chain, value);                                                                                              \
-    }                                                                                                                                  \
-    VELKO_API(vexoButton, void, remove_##Event, (vexoButtonHandlerDelegate * value), "remove_" #Event)                              \
-    {                                                                                                                                  \
-        RemoveHandlers(Event, chain, value);                                                                                           \
-    }
-VEXO_BUTTON_EVENT(ButtonPressedEvent, m_PressedHandlers)
-VEXO_BUTTON_EVENT(ButtonAutoFireEvent, m_AutoFireHandlers)
-VEXO_BUTTON_EVENT(ButtonDownEvent, m_DownHandlers)
-VEXO_BUTTON_EVENT(ButtonUpEvent, m_UpHandlers)
-#undef VEXO_BUTTON_EVENT
+VEXO_KIT_EVENT_ROWS(vexoButton, ButtonPressedEvent)
+VEXO_KIT_EVENT_ROWS(vexoButton, ButtonAutoFireEvent)
+VEXO_KIT_EVENT_ROWS(vexoButton, ButtonDownEvent)
+VEXO_KIT_EVENT_ROWS(vexoButton, ButtonUpEvent)
 
 void vexoButton::UpdateSpriteIds()
 {
@@ -287,15 +247,7 @@ ScriptEnumerator* vexoButton::LocalWaitForSeconds(float seconds)
 
 namespace
 {
-const Trellis::ClassRegistrationOf<vexoButtonHandlerDelegate> s_VexoButtonHandlerScript(
-    kVexoAssemblyName, "", "vexoButton/ButtonHandlerDelegate",
-    [](auto& c)
-    {
-        c.Sealed();
-        c.Field("m_Target", &vexoButtonHandlerDelegate::m_Target, Trellis::kFieldAttrPrivate);
-        c.Field("m_Next", &vexoButtonHandlerDelegate::m_Next, Trellis::kFieldAttrPrivate);
-        AddScriptApiMethods<vexoButtonHandlerDelegate>(c);
-    });
+VEXO_KIT_EVENT_CLASS(s_VexoButtonHandlerScript, "vexoButton/ButtonHandlerDelegate", vexoButton*)
 
 const ScriptBehaviourRegistration<vexoButton> s_VexoButtonScript(kVexoAssemblyName, "", "vexoButton",
                                                                  [](auto& c)

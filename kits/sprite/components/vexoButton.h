@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Trellis/TrellisDelegate.h"
+#include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoUIInput.h"
 
@@ -10,14 +10,8 @@
 namespace VexoScripts
 {
 struct vexoButton;
-
-// A button event's script callback: a target, a method and the methods
-// combined after it, called in that order with the button.
-struct vexoButtonHandlerDelegate
-    : Trellis::ScriptDelegate<vexoButtonHandlerDelegate, void (*)(Trellis::ScriptObject* target, vexoButton* button)>
-{
-    void Invoke(vexoButton* button);
-};
+// A button event's script callback, called with the button.
+using vexoButtonHandlerDelegate = vexoKitEvent<vexoButton*>;
 
 struct vexoButton : VelkoEngine::TrellisBehaviour
 {
@@ -55,19 +49,9 @@ struct vexoButton : VelkoEngine::TrellisBehaviour
     bool buttonDown = false;
     VexoKit::vexoCallbackList<vexoButton*> ButtonPressedEvent, ButtonAutoFireEvent, ButtonDownEvent, ButtonUpEvent;
 
-    // Script callbacks go into the lists above, in the order added; these
-    // chains keep them (and their targets) reachable while they are there.
-    vexoButtonHandlerDelegate* m_PressedHandlers = nullptr;
-    vexoButtonHandlerDelegate* m_AutoFireHandlers = nullptr;
-    vexoButtonHandlerDelegate* m_DownHandlers = nullptr;
-    vexoButtonHandlerDelegate* m_UpHandlers = nullptr;
-    void add_ButtonPressedEvent(vexoButtonHandlerDelegate* value);
-    void remove_ButtonPressedEvent(vexoButtonHandlerDelegate* value);
-    void add_ButtonAutoFireEvent(vexoButtonHandlerDelegate* value);
-    void remove_ButtonAutoFireEvent(vexoButtonHandlerDelegate* value);
-    void add_ButtonDownEvent(vexoButtonHandlerDelegate* value);
-    void remove_ButtonDownEvent(vexoButtonHandlerDelegate* value);
-    void add_ButtonUpEvent(vexoButtonHandlerDelegate* value);
-    void remove_ButtonUpEvent(vexoButtonHandlerDelegate* value);
+    VEXO_KIT_EVENT(ButtonPressedEvent, vexoButton*)
+    VEXO_KIT_EVENT(ButtonAutoFireEvent, vexoButton*)
+    VEXO_KIT_EVENT(ButtonDownEvent, vexoButton*)
+    VEXO_KIT_EVENT(ButtonUpEvent, vexoButton*)
 };
 } // namespace VexoScripts

@@ -10,6 +10,7 @@
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Math/Mathf.h"
 #include "scripting-api/Transform/Transform.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
 {
@@ -781,8 +782,50 @@ void vexoUIProgressBar::set_Value(float value)
 
 // ---- registrations ----
 
+
+// ---- script rows ------------------------------------------------------------------
+
+// The press controls that may answer on release instead of on up.
+#define VEXO_UI_RELEASE_ROWS(Class)                                                                                                       \
+    VELKO_API_ROW(Class, "get_UseOnReleaseInsteadOfOnUp", &Class::UseOnReleaseInsteadOfOnUp)                                           \
+    VELKO_API_ROW(Class, "InternalSetUseOnReleaseInsteadOfOnUp", &Class::InternalSetUseOnReleaseInsteadOfOnUp)
+
+VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButton, IsOn)
+VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButton, IsInToggleGroup)
+VEXO_KIT_EVENT_ROWS(vexoUIToggleButton, OnToggle)
+VELKO_API_ROW(vexoUIToggleButtonGroup, "get_ToggleBtns", &vexoUIToggleButtonGroup::ToggleBtns)
+VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButtonGroup, SelectedIndex)
+VEXO_KIT_PROPERTY_ROWS(vexoUIToggleButtonGroup, SelectedToggleButton)
+VEXO_KIT_EVENT_ROWS(vexoUIToggleButtonGroup, OnChange)
+VEXO_KIT_PROPERTY_ROWS(vexoUIMultiStateToggleButton, Index)
+VEXO_KIT_EVENT_ROWS(vexoUIMultiStateToggleButton, OnStateToggle)
+VEXO_UI_RELEASE_ROWS(vexoUIUpDownButton)
+VEXO_UI_RELEASE_ROWS(vexoUIUpDownHoverButton)
+VEXO_KIT_PROPERTY_ROWS(vexoUIUpDownHoverButton, IsOver)
+VEXO_KIT_EVENT_ROWS(vexoUIUpDownHoverButton, OnToggleOver)
+VEXO_KIT_PROPERTY_ROWS(vexoUIHoverItem, IsOver)
+VEXO_KIT_EVENT_ROWS(vexoUIHoverItem, OnToggleHover)
+VEXO_UI_RELEASE_ROWS(vexoUITweenItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownItem, Index)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownItem, LabelText)
+VEXO_KIT_EVENT_ROWS(vexoUIDropDownItem, OnItemSelected)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, Index)
+VELKO_API_ROW(vexoUIDropDownMenu, "get_SelectedItem", &vexoUIDropDownMenu::SelectedItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, SendMessageTarget)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, MenuLayoutItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, TemplateLayoutItem)
+VEXO_KIT_EVENT_ROWS(vexoUIDropDownMenu, OnSelectedItemChange)
+VEXO_KIT_EVENT_ROWS(vexoUIProgressBar, OnProgressComplete)
+
 namespace
 {
+VEXO_KIT_EVENT_CLASS(s_VexoToggleEventScript, "vexoKitEvent(vexoUIToggleButton)", vexoUIToggleButton*)
+VEXO_KIT_EVENT_CLASS(s_VexoToggleGroupEventScript, "vexoKitEvent(vexoUIToggleButtonGroup)", vexoUIToggleButtonGroup*)
+VEXO_KIT_EVENT_CLASS(s_VexoMultiStateEventScript, "vexoKitEvent(vexoUIMultiStateToggleButton)", vexoUIMultiStateToggleButton*)
+VEXO_KIT_EVENT_CLASS(s_VexoUpDownHoverEventScript, "vexoKitEvent(vexoUIUpDownHoverButton)", vexoUIUpDownHoverButton*)
+VEXO_KIT_EVENT_CLASS(s_VexoHoverEventScript, "vexoKitEvent(vexoUIHoverItem)", vexoUIHoverItem*)
+VEXO_KIT_EVENT_CLASS(s_VexoDropDownItemEventScript, "vexoKitEvent(vexoUIDropDownItem)", vexoUIDropDownItem*)
+
 const ScriptBehaviourRegistration<vexoUIToggleButton, vexoUIBaseItemControl>
     s_VexoUIToggleButtonScript(kVexoAssemblyName, "", "vexoUIToggleButton",
                                [](auto& c)
@@ -792,6 +835,7 @@ const ScriptBehaviourRegistration<vexoUIToggleButton, vexoUIBaseItemControl>
                                    c.Field("activateOnPress", &vexoUIToggleButton::activateOnPress);
                                    c.Field("isOn", &vexoUIToggleButton::isOn);
                                    c.Field("SendMessageOnToggleMethodName", &vexoUIToggleButton::SendMessageOnToggleMethodName);
+                                   AddScriptApiMethods<vexoUIToggleButton>(c);
                                });
 const ScriptBehaviourRegistration<vexoUIToggleControl, vexoUIToggleButton>
     s_VexoUIToggleControlScript(kVexoAssemblyName, "", "vexoUIToggleControl",
@@ -804,6 +848,7 @@ const ScriptBehaviourRegistration<vexoUIToggleButtonGroup>
                                         c.Field("sendMessageTarget", &vexoUIToggleButtonGroup::sendMessageTarget);
                                         c.Field("selectedIndex", &vexoUIToggleButtonGroup::selectedIndex);
                                         c.Field("SendMessageOnChangeMethodName", &vexoUIToggleButtonGroup::SendMessageOnChangeMethodName);
+                                        AddScriptApiMethods<vexoUIToggleButtonGroup>(c);
                                     });
 const ScriptBehaviourRegistration<vexoUIMultiStateToggleButton, vexoUIBaseItemControl>
     s_VexoUIMultiStateToggleButtonScript(kVexoAssemblyName, "", "vexoUIMultiStateToggleButton",
@@ -813,6 +858,7 @@ const ScriptBehaviourRegistration<vexoUIMultiStateToggleButton, vexoUIBaseItemCo
                                              c.Field("activateOnPress", &vexoUIMultiStateToggleButton::activateOnPress);
                                              c.Field("SendMessageOnStateToggleMethodName",
                                                      &vexoUIMultiStateToggleButton::SendMessageOnStateToggleMethodName);
+                                             AddScriptApiMethods<vexoUIMultiStateToggleButton>(c);
                                          });
 const ScriptBehaviourRegistration<vexoUIUpDownButton, vexoUIBaseItemControl>
     s_VexoUIUpDownButtonScript(kVexoAssemblyName, "", "vexoUIUpDownButton",
@@ -821,6 +867,7 @@ const ScriptBehaviourRegistration<vexoUIUpDownButton, vexoUIBaseItemControl>
                                    c.Field("upStateGO", &vexoUIUpDownButton::upStateGO);
                                    c.Field("downStateGO", &vexoUIUpDownButton::downStateGO);
                                    c.Field("useOnReleaseInsteadOfOnUp", &vexoUIUpDownButton::useOnReleaseInsteadOfOnUp);
+                                   AddScriptApiMethods<vexoUIUpDownButton>(c);
                                });
 const ScriptBehaviourRegistration<vexoUIUpDownHoverButton, vexoUIBaseItemControl>
     s_VexoUIUpDownHoverButtonScript(kVexoAssemblyName, "", "vexoUIUpDownHoverButton",
@@ -832,6 +879,7 @@ const ScriptBehaviourRegistration<vexoUIUpDownHoverButton, vexoUIBaseItemControl
                                         c.Field("useOnReleaseInsteadOfOnUp", &vexoUIUpDownHoverButton::useOnReleaseInsteadOfOnUp);
                                         c.Field("SendMessageOnToggleOverMethodName",
                                                 &vexoUIUpDownHoverButton::SendMessageOnToggleOverMethodName);
+                                        AddScriptApiMethods<vexoUIUpDownHoverButton>(c);
                                     });
 const ScriptBehaviourRegistration<vexoUIHoverItem, vexoUIBaseItemControl>
     s_VexoUIHoverItemScript(kVexoAssemblyName, "", "vexoUIHoverItem",
@@ -840,6 +888,7 @@ const ScriptBehaviourRegistration<vexoUIHoverItem, vexoUIBaseItemControl>
                                 c.Field("outStateGO", &vexoUIHoverItem::outStateGO);
                                 c.Field("overStateGO", &vexoUIHoverItem::overStateGO);
                                 c.Field("SendMessageOnToggleHoverMethodName", &vexoUIHoverItem::SendMessageOnToggleHoverMethodName);
+                                AddScriptApiMethods<vexoUIHoverItem>(c);
                             });
 const ScriptBehaviourRegistration<vexoUITweenItem, vexoUIBaseItemControl>
     s_VexoUITweenItemScript(kVexoAssemblyName, "", "vexoUITweenItem",
@@ -849,6 +898,7 @@ const ScriptBehaviourRegistration<vexoUITweenItem, vexoUIBaseItemControl>
                                 c.Field("tweenDuration", &vexoUITweenItem::tweenDuration);
                                 c.Field("canButtonBeHeldDown", &vexoUITweenItem::canButtonBeHeldDown);
                                 c.Field("useOnReleaseInsteadOfOnUp", &vexoUITweenItem::useOnReleaseInsteadOfOnUp);
+                                AddScriptApiMethods<vexoUITweenItem>(c);
                             });
 const ScriptBehaviourRegistration<vexoUIDropDownItem, vexoUIBaseItemControl>
     s_VexoUIDropDownItemScript(kVexoAssemblyName, "", "vexoUIDropDownItem",
@@ -857,6 +907,7 @@ const ScriptBehaviourRegistration<vexoUIDropDownItem, vexoUIBaseItemControl>
                                    c.Field("label", &vexoUIDropDownItem::label);
                                    c.Field("height", &vexoUIDropDownItem::height);
                                    c.Field("upDownHoverBtn", &vexoUIDropDownItem::upDownHoverBtn);
+                                   AddScriptApiMethods<vexoUIDropDownItem>(c);
                                });
 const ScriptBehaviourRegistration<vexoUIDropDownMenu>
     s_VexoUIDropDownMenuScript(kVexoAssemblyName, "", "vexoUIDropDownMenu",
@@ -872,6 +923,7 @@ const ScriptBehaviourRegistration<vexoUIDropDownMenu>
                                            &vexoUIDropDownMenu::SendMessageOnSelectedItemChangeMethodName);
                                    c.Field("menuLayoutItem", &vexoUIDropDownMenu::menuLayoutItem);
                                    c.Field("templateLayoutItem", &vexoUIDropDownMenu::templateLayoutItem);
+                                   AddScriptApiMethods<vexoUIDropDownMenu>(c);
                                });
 const ScriptBehaviourRegistration<vexoUIDragItem, vexoUIBaseItemControl>
     s_VexoUIDragItemScript(kVexoAssemblyName, "", "vexoUIDragItem", [](auto& c) { c.Field("uiManager", &vexoUIDragItem::uiManager); });
@@ -886,6 +938,7 @@ const ScriptBehaviourRegistration<vexoUIProgressBar>
                                   c.Field("sendMessageTarget", &vexoUIProgressBar::sendMessageTarget);
                                   c.Field("SendMessageOnProgressCompleteMethodName",
                                           &vexoUIProgressBar::SendMessageOnProgressCompleteMethodName);
+                                  AddScriptApiMethods<vexoUIProgressBar>(c);
                               });
 } // namespace
 void RegisterUIControlKitScripts() {}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Trellis/TrellisGCAllocator.h"
+#include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/components/vexoUIComponents.h"
@@ -40,6 +41,7 @@ struct vexoUIToggleButton : vexoUIBaseItemControl
 
     bool isInToggleGroup = false;
     VexoKit::vexoCallbackList<vexoUIToggleButton*> OnToggle;
+    VEXO_KIT_EVENT(OnToggle, vexoUIToggleButton*)
 };
 
 struct vexoUIToggleControl : vexoUIToggleButton
@@ -54,6 +56,7 @@ struct vexoUIToggleButtonGroup : VelkoEngine::TrellisBehaviour
     int32_t selectedIndex = 0;
     Trellis::ScriptString* SendMessageOnChangeMethodName = nullptr;
 
+    Trellis::ScriptArrayOf<vexoUIToggleButton*>* ToggleBtns() const { return toggleBtns; }
     int32_t SelectedIndex() const { return selectedIndex; }
     void set_SelectedIndex(int32_t value);
     vexoUIToggleButton* SelectedToggleButton() const { return selectedToggleButton; }
@@ -67,6 +70,7 @@ struct vexoUIToggleButtonGroup : VelkoEngine::TrellisBehaviour
 
     vexoUIToggleButton* selectedToggleButton = nullptr;
     VexoKit::vexoCallbackList<vexoUIToggleButtonGroup*> OnChange;
+    VEXO_KIT_EVENT(OnChange, vexoUIToggleButtonGroup*)
 };
 
 struct vexoUIMultiStateToggleButton : vexoUIBaseItemControl
@@ -88,6 +92,7 @@ struct vexoUIMultiStateToggleButton : vexoUIBaseItemControl
 
     int32_t index = 0;
     VexoKit::vexoCallbackList<vexoUIMultiStateToggleButton*> OnStateToggle;
+    VEXO_KIT_EVENT(OnStateToggle, vexoUIMultiStateToggleButton*)
 };
 
 struct vexoUIUpDownButton : vexoUIBaseItemControl
@@ -132,6 +137,7 @@ struct vexoUIUpDownHoverButton : vexoUIBaseItemControl
     bool isDown = false;
     bool isHover = false;
     VexoKit::vexoCallbackList<vexoUIUpDownHoverButton*> OnToggleOver;
+    VEXO_KIT_EVENT(OnToggleOver, vexoUIUpDownHoverButton*)
 };
 
 struct vexoUIHoverItem : vexoUIBaseItemControl
@@ -151,6 +157,7 @@ struct vexoUIHoverItem : vexoUIBaseItemControl
 
     bool isOver = false;
     VexoKit::vexoCallbackList<vexoUIHoverItem*> OnToggleHover;
+    VEXO_KIT_EVENT(OnToggleHover, vexoUIHoverItem*)
 };
 
 // The press animation; its scale tween runs frame by frame in Update, on the
@@ -197,6 +204,7 @@ struct vexoUIDropDownItem : vexoUIBaseItemControl
 
     int32_t index = 0;
     VexoKit::vexoCallbackList<vexoUIDropDownItem*> OnItemSelected;
+    VEXO_KIT_EVENT(OnItemSelected, vexoUIDropDownItem*)
 };
 
 struct vexoUIDropDownMenu : VelkoEngine::TrellisBehaviour
@@ -210,6 +218,10 @@ struct vexoUIDropDownMenu : VelkoEngine::TrellisBehaviour
     Trellis::ScriptString* SendMessageOnSelectedItemChangeMethodName = nullptr;
     vexoUILayout* menuLayoutItem = nullptr;
     vexoUILayout* templateLayoutItem = nullptr;
+    vexoUILayout* MenuLayoutItem() const { return menuLayoutItem; }
+    void set_MenuLayoutItem(vexoUILayout* value) { menuLayoutItem = value; }
+    vexoUILayout* TemplateLayoutItem() const { return templateLayoutItem; }
+    void set_TemplateLayoutItem(vexoUILayout* value) { templateLayoutItem = value; }
 
     std::vector<Trellis::ScriptString*, Trellis::gc_allocator<Trellis::ScriptString*>>& ItemList() { return itemList; }
     int32_t Index() const { return index; }
@@ -236,6 +248,7 @@ struct vexoUIDropDownMenu : VelkoEngine::TrellisBehaviour
     std::vector<vexoUIDropDownItem*> dropDownItems;
     bool isExpanded = false;
     VexoKit::vexoCallbackList<> OnSelectedItemChange;
+    VEXO_KIT_EVENT(OnSelectedItemChange)
 };
 
 struct vexoUIDragItem : vexoUIBaseItemControl
@@ -273,6 +286,7 @@ struct vexoUIProgressBar : VelkoEngine::TrellisBehaviour
     VelkoEngine::Vector2 currentDimensions;
     bool isProgressComplete = false;
     VexoKit::vexoCallbackList<> OnProgressComplete;
+    VEXO_KIT_EVENT(OnProgressComplete)
 };
 
 // ---- layouts ----
@@ -531,5 +545,6 @@ struct vexoUITextInput : VelkoEngine::TrellisBehaviour
     bool listenForKeyboardText = false;
     bool isDisplayTextShown = false;
     VexoKit::vexoCallbackList<vexoUITextInput*> OnTextChange;
+    VEXO_KIT_EVENT(OnTextChange, vexoUITextInput*)
 };
 } // namespace VexoScripts

@@ -18,6 +18,7 @@
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Transform/Transform.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
 {
@@ -942,8 +943,41 @@ void vexoUISpriteAnimator::LateUpdate()
 
 // ---- registrations ----
 
+
+// ---- script rows ------------------------------------------------------------------
+
+VELKO_API_ROW(vexoUIManager, "get_Instance", &vexoUIManager::Instance)
+VELKO_API_ROW(vexoUIManager, "get_Instance__NoCreate", &vexoUIManager::Instance_NoCreate)
+VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UICamera)
+VEXO_KIT_PROPERTY_ROWS(vexoUIManager, InputEnabled)
+VELKO_API_ROW(vexoUIManager, "get_PressedUIItem", &vexoUIManager::PressedUIItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UseMultiTouch)
+VEXO_KIT_EVENT_ROWS(vexoUIManager, OnAnyPress)
+VEXO_KIT_EVENT_ROWS(vexoUIManager, OnInputUpdate)
+VEXO_KIT_EVENT_ROWS(vexoUIManager, OnScrollWheelChange)
+VELKO_API_ROW(vexoUIItem, "get_IsPressed", &vexoUIItem::IsPressed)
+VELKO_API_ROW(vexoUIItem, "get_ParentUIItem", &vexoUIItem::ParentUIItem)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnDown)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnUp)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnClick)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnRelease)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOver)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOut)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnDownUIItem)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnUpUIItem)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnClickUIItem)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnReleaseUIItem)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOverUIItem)
+VEXO_KIT_EVENT_ROWS(vexoUIItem, OnHoverOutUIItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUIBaseItemControl, SendMessageTarget)
+VELKO_API_ROW(vexoUIAudioManager, "get_Instance", &vexoUIAudioManager::Instance)
+
 namespace
 {
+VEXO_KIT_EVENT_CLASS(s_VexoKitActionScript, "vexoKitEvent", )
+VEXO_KIT_EVENT_CLASS(s_VexoKitFloatActionScript, "vexoKitEvent(Single)", float)
+VEXO_KIT_EVENT_CLASS(s_VexoKitItemActionScript, "vexoKitEvent(vexoUIItem)", vexoUIItem*)
+
 const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
                                                                      [](auto& c)
                                                                      { c.Field("raycastLayerMask", &vexoUICamera::raycastLayerMask); });
@@ -955,6 +989,7 @@ const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAsse
                                                                            c.Field("areHoverEventsTracked",
                                                                                    &vexoUIManager::areHoverEventsTracked);
                                                                            c.Field("useMultiTouch", &vexoUIManager::useMultiTouch);
+                                                                           AddScriptApiMethods<vexoUIManager>(c);
                                                                        });
 const ScriptBehaviourRegistration<vexoUIItem>
     s_VexoUIItemScript(kVexoAssemblyName, "", "vexoUIItem",
@@ -971,13 +1006,14 @@ const ScriptBehaviourRegistration<vexoUIItem>
                            c.Field("editorExtraBounds", &vexoUIItem::editorExtraBounds);
                            c.Field("editorIgnoreBounds", &vexoUIItem::editorIgnoreBounds);
                            c.template Method<&vexoUIItem::SimulateClick>("SimulateClick");
+                           AddScriptApiMethods<vexoUIItem>(c);
                        });
 const ScriptBehaviourRegistration<vexoUIBaseItemControl>
     s_VexoUIBaseItemControlScript(kVexoAssemblyName, "", "vexoUIBaseItemControl",
-                                  [](auto& c) { c.Field("uiItem", &vexoUIBaseItemControl::uiItem); });
+                                  [](auto& c) { c.Field("uiItem", &vexoUIBaseItemControl::uiItem); AddScriptApiMethods<vexoUIBaseItemControl>(c); });
 const ScriptBehaviourRegistration<vexoUISpriteAnimator, vexoSpriteAnimator>
     s_VexoUISpriteAnimatorScript(kVexoAssemblyName, "", "vexoUISpriteAnimator", [](auto&) {});
-const ScriptBehaviourRegistration<vexoUIAudioManager> s_VexoUIAudioManagerScript(kVexoAssemblyName, "", "vexoUIAudioManager", [](auto&) {});
+const ScriptBehaviourRegistration<vexoUIAudioManager> s_VexoUIAudioManagerScript(kVexoAssemblyName, "", "vexoUIAudioManager", [](auto& c) { AddScriptApiMethods<vexoUIAudioManager>(c); });
 const ScriptBehaviourRegistration<vexoUISoundItem, vexoUIBaseItemControl>
     s_VexoUISoundItemScript(kVexoAssemblyName, "", "vexoUISoundItem",
                             [](auto& c)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/ui/vexoUICallbacks.h"
 #include "scripting-api/Audio/Audio.h"
@@ -96,6 +97,9 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     VexoKit::vexoCallbackList<> OnAnyPress;
     VexoKit::vexoCallbackList<> OnInputUpdate;
     VexoKit::vexoCallbackList<float> OnScrollWheelChange;
+    VEXO_KIT_EVENT(OnAnyPress)
+    VEXO_KIT_EVENT(OnInputUpdate)
+    VEXO_KIT_EVENT(OnScrollWheelChange, float)
 
     void Setup();
     void HookUpLegacyCamera(VelkoEngine::Camera* camera);
@@ -158,6 +162,18 @@ struct vexoUIItem : VelkoEngine::TrellisBehaviour
 
     VexoKit::vexoCallbackList<> OnDown, OnUp, OnClick, OnRelease, OnHoverOver, OnHoverOut;
     VexoKit::vexoCallbackList<vexoUIItem*> OnDownUIItem, OnUpUIItem, OnClickUIItem, OnReleaseUIItem, OnHoverOverUIItem, OnHoverOutUIItem;
+    VEXO_KIT_EVENT(OnDown)
+    VEXO_KIT_EVENT(OnUp)
+    VEXO_KIT_EVENT(OnClick)
+    VEXO_KIT_EVENT(OnRelease)
+    VEXO_KIT_EVENT(OnHoverOver)
+    VEXO_KIT_EVENT(OnHoverOut)
+    VEXO_KIT_EVENT(OnDownUIItem, vexoUIItem*)
+    VEXO_KIT_EVENT(OnUpUIItem, vexoUIItem*)
+    VEXO_KIT_EVENT(OnClickUIItem, vexoUIItem*)
+    VEXO_KIT_EVENT(OnReleaseUIItem, vexoUIItem*)
+    VEXO_KIT_EVENT(OnHoverOverUIItem, vexoUIItem*)
+    VEXO_KIT_EVENT(OnHoverOutUIItem, vexoUIItem*)
 
     vexoUIItem* GetParentUIItem();
     void DoSendMessage(Trellis::ScriptString* name);

@@ -4,6 +4,7 @@
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/sprite/components/vexoUIControls.h"
+#include "scripting-api/ScriptApi.h"
 #include "kits/sprite/text/vexoFontData.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -330,8 +331,16 @@ void vexoUITextInput::OnDisable()
         Unhook<&vexoUITextInput::LayoutReshaped>(layoutItem->OnReshape, this);
 }
 
+VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, Text)
+VELKO_API_ROW(vexoUITextInput, "get_IsFocus", &vexoUITextInput::IsFocus)
+VELKO_API_ROW(vexoUITextInput, "get_LayoutItem", &vexoUITextInput::LayoutItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, SendMessageTarget)
+VEXO_KIT_EVENT_ROWS(vexoUITextInput, OnTextChange)
+
 namespace
 {
+VEXO_KIT_EVENT_CLASS(s_VexoTextInputEventScript, "vexoKitEvent(vexoUITextInput)", vexoUITextInput*)
+
 const ScriptBehaviourRegistration<vexoUITextInput>
     s_VexoUITextInputScript(kVexoAssemblyName, "", "vexoUITextInput",
                             [](auto& c)
@@ -349,6 +358,7 @@ const ScriptBehaviourRegistration<vexoUITextInput>
                                 c.Field("passwordChar", &vexoUITextInput::passwordChar);
                                 c.Field("layoutItem", &vexoUITextInput::layoutItem);
                                 c.Field("SendMessageOnTextChangeMethodName", &vexoUITextInput::SendMessageOnTextChangeMethodName);
+                                AddScriptApiMethods<vexoUITextInput>(c);
                             });
 } // namespace
 void RegisterUITextInputKitScripts() {}

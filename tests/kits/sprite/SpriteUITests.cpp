@@ -919,7 +919,7 @@ TEST_F(SpriteUITest, TheOlderButtonsEventsTakeScriptCallbacksInOrder)
     button->add_ButtonPressedEvent(vexoButtonHandlerDelegate::New(pressed, button));
     button->add_ButtonAutoFireEvent(vexoButtonHandlerDelegate::New(pressed, button));
     button->remove_ButtonAutoFireEvent(vexoButtonHandlerDelegate::New(pressed, button));
-    EXPECT_EQ(button->m_AutoFireHandlers, nullptr);
+    EXPECT_EQ(button->m_ButtonAutoFireEventHandlers, nullptr);
     Frame(0, 0);
     Frame(100, 50, +1);
     Frame(100, 50, -1);
@@ -969,6 +969,26 @@ TEST_F(SpriteUITest, AMultiStateButtonCyclesItsLooks)
     item->SimulateClick();
     EXPECT_EQ(shown(), "100");
     EXPECT_EQ(button->Index(), 0);
+
+    // Script callbacks on the item's and the button's events, and the
+    // properties and events as scripts find them.
+    static std::vector<std::string>* s_Heard = nullptr;
+    std::vector<std::string> heard;
+    s_Heard = &heard;
+    const auto clicked = [](Trellis::ScriptObject*) { s_Heard->push_back("click"); };
+    const auto toggled = [](Trellis::ScriptObject*, vexoUIMultiStateToggleButton* b) { s_Heard->push_back("state " + std::to_string(b->Index())); };
+    item->add_OnClick(vexoKitEvent<>::New(clicked, item));
+    button->add_OnStateToggle(vexoKitEvent<vexoUIMultiStateToggleButton*>::New(toggled, button));
+    item->SimulateClick();
+    item->remove_OnClick(vexoKitEvent<>::New(clicked, item));
+    item->SimulateClick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"state 1", "click", "state 2"})) << "the button listened first";
+    EXPECT_EQ(item->m_OnClickHandlers, nullptr);
+    s_Heard = nullptr;
+    for (const char* method : {"get_Index", "set_Index", "add_OnStateToggle", "remove_OnStateToggle"})
+        EXPECT_NE(Trellis::ClassOf<vexoUIMultiStateToggleButton>()->FindOwnMethod(method, -1), nullptr) << method;
+    EXPECT_NE(Trellis::ClassOf<vexoUIItem>()->FindOwnMethod("add_OnClick", 1), nullptr);
+    EXPECT_NE(Trellis::ClassOf<vexoUIManager>()->FindOwnMethod("get_InputEnabled", 0), nullptr);
 }
 } // namespace SpriteUITestsFile
 namespace SpriteUITestsFile
