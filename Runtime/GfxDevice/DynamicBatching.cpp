@@ -253,3 +253,31 @@ bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request)
     b.objects += written.objects;
     return true;
 }
+
+bool GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
+                                     uint32_t vertexCapacity, uint32_t indexCapacity, int topology)
+{
+    return ::BeginDynamicBatching(*this, channels, channelMask, stride, declaration, vertexCapacity, indexCapacity, topology);
+}
+
+bool GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                                 const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
+{
+    return ::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags);
+}
+
+void GfxDevice::EndDynamicBatching(int transformType)
+{
+    ::EndDynamicBatching(*this, transformType);
+}
+
+bool GfxDevice::DynamicBatchSprite(const DynamicBatchSpriteRequest& request)
+{
+    return ::DynamicBatchSprite(request);
+}
+
+bool GfxDevice::DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                     uint32_t indexCount, uint32_t transformFlags)
+{
+    return ::DynamicBatchVertices(matrix, vertices, vertexCount, indices, indexCount, transformFlags);
+}

@@ -358,15 +358,6 @@ void GfxDevice::SetLightHelper(int light, const GfxVertexLight& data)
     }
 }
 
-int GfxDevice::ScheduleGeometryJobs(GeometryJobFunction job, void* records, size_t recordSize, int count)
-{
-    // Done before returning, so every fence is already finished.
-    if (job != nullptr && records != nullptr)
-        for (int i = 0; i < count; ++i)
-            job(static_cast<uint8_t*>(records) + size_t(i) * recordSize);
-    return ++m_GeometryJobFence;
-}
-
 namespace
 {
 constexpr uint32_t kSkinWriteIndexBits = 24;
@@ -432,6 +423,16 @@ void GfxDevice::StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count
         slot->fence = fence;
         slot->buffer = mapped != nullptr ? record.buffer : nullptr;
         slot->size = record.size;
+    }
+}
+
+void GfxDevice::EndGeometryJobs()
+{
+    for (size_t index = 0; index < m_SkinWrites.size(); ++index)
+    {
+        const SkinWriteSlot& slot = m_SkinWrites[index];
+        if (slot.live)
+            ReleaseSkinWrite(uint32_t(index) | (uint32_t(slot.generation) << kSkinWriteIndexBits));
     }
 }
 

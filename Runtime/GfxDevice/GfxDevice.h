@@ -24,6 +24,8 @@ class DynamicVBO;
 class GfxThreadableDevice;
 class ImmediateModeState;
 class SharedMeshData;
+struct VertexStreamsInfo;
+struct DynamicBatchSpriteRequest;
 namespace Tintwork
 {
 class SubProgram;
@@ -169,6 +171,16 @@ public:
     virtual void DrawCustomIndexed(const uint16_t* indices, int indexCount, const VertexStreamSource* streams, int streamCount,
                                    int firstVertex, int vertexCount, VertexDeclaration* declaration, const ChannelAssigns& channels);
     virtual void AddStaticBatchStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
+    // Dynamic batching on this device (DynamicBatching.h): small meshes,
+    // vertices and sprites appended into one chunk of the dynamic buffer.
+    virtual bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
+                                      uint32_t vertexCapacity, uint32_t indexCapacity, int topology);
+    virtual bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                                  const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags);
+    virtual void EndDynamicBatching(int transformType);
+    virtual bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request);
+    virtual bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                      uint32_t indexCount, uint32_t transformFlags);
     virtual void AddDynamicBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     // Drop one reference of shared mesh or texture data (the last one frees
@@ -389,12 +401,12 @@ public:
     void StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count);
     void ReleaseSkinWrite(uint32_t handle);
     bool IsSkinWriteLive(uint32_t handle) const;
-    // Geometry jobs fill buffers for later draws: `job` runs once per record
-    // (records of `recordSize` bytes); the fence names the batch.
-    using GeometryJobFunction = void (*)(void* record);
-    virtual int ScheduleGeometryJobs(GeometryJobFunction job, void* records, size_t recordSize, int count);
-    virtual void EndGeometryJob(int /*fence*/) {}
-    virtual void EndGeometryJobs() {}
+    // Geometry jobs, the same writes through the device interface: each
+    // record's fence is a handle from CreateSkinWriteHandle.
+    virtual void ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count) { StartSkinWrites(job, records, count); }
+    virtual void EndGeometryJob(uint32_t fence) { ReleaseSkinWrite(fence); }
+    // Every outstanding write ended, in slot order; every handle let go.
+    virtual void EndGeometryJobs();
     virtual uint64_t GetDeviceCacheKey() const { return 0; }
 
     // The window's surfaces are the only display: nothing to switch.
@@ -484,7 +496,6 @@ protected:
     bool m_UserBackfaceMode = false;
     int32_t m_ForcedCullMode = -1;
     int32_t m_Renderer = kGfxRendererNull;
-    int m_GeometryJobFence = 0;
     bool m_IsGLDevice = false;
     int32_t m_DeviceParameter = 0;
     RenderSurfaceHandle m_BackBufferColorSurface = nullptr;

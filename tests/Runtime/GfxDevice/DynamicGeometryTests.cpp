@@ -186,18 +186,18 @@ TEST_F(DynamicGeometryTest, BatchedObjectsDrawWithOneCall)
     VertexChannelLayout layout;
     layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
-    ASSERT_TRUE(
-        BeginDynamicBatching(*m_Device, PositionColor(), 0x5, 16, m_Device->GetVertexDeclaration(layout), 8, 12, kPrimitiveTriangles));
+    // Through the device's own batching operations.
+    ASSERT_TRUE(m_Device->BeginDynamicBatching(PositionColor(), 0x5, 16, m_Device->GetVertexDeclaration(layout), 8, 12, kPrimitiveTriangles));
     Matrix4x4f left;
     left.SetScale(Vector3f(0.5f, 2.0f, 1.0f));
     left.Get(0, 3) = -1.0f;
     left.Get(1, 3) = -1.0f;
     Matrix4x4f right = left;
     right.Get(0, 3) = 0.5f;
-    EXPECT_TRUE(DynamicBatchMesh(left, info, 0, 4, indices, 6, 0));
-    EXPECT_TRUE(DynamicBatchMesh(right, info, 0, 4, indices, 6, 0));
-    EXPECT_FALSE(DynamicBatchMesh(right, info, 0, 4, indices, 6, 0)); // no room left
-    EndDynamicBatching(*m_Device, 0);
+    EXPECT_TRUE(m_Device->DynamicBatchMesh(left, info, 0, 4, indices, 6, 0));
+    EXPECT_TRUE(m_Device->DynamicBatchMesh(right, info, 0, 4, indices, 6, 0));
+    EXPECT_FALSE(m_Device->DynamicBatchMesh(right, info, 0, 4, indices, 6, 0)); // no room left
+    m_Device->EndDynamicBatching(0);
     EXPECT_EQ(Stats().drawCalls, 1u);
     EXPECT_EQ(Stats().dynamicBatches, 1u);
     EXPECT_EQ(Stats().dynamicBatchedObjects, 2u);

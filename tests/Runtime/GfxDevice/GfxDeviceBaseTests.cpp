@@ -86,16 +86,12 @@ TEST_F(RecordingDeviceTest, BaseDefaultsAnswerAsTheInterfaceSays)
     EXPECT_EQ(m_Device.GetBuiltinMatrix(kShaderMatView)[0], 0.0f);
 }
 
-// Geometry jobs run once per record before the fences are handed out; a
-// device without compute or GPU skinning makes neither.
-TEST_F(RecordingDeviceTest, GeometryJobsRunAndMissingFeaturesAnswerNull)
+// Without scheduled jobs ending them all does nothing; a device without
+// compute or GPU skinning makes neither.
+TEST_F(RecordingDeviceTest, NoGeometryJobsAndMissingFeaturesAnswerNull)
 {
-    int records[3] = {1, 2, 3};
-    const int first = m_Device.ScheduleGeometryJobs([](void* record) { *static_cast<int*>(record) *= 10; }, records, sizeof(int), 3);
-    EXPECT_EQ(records[0], 10);
-    EXPECT_EQ(records[2], 30);
-    EXPECT_NE(m_Device.ScheduleGeometryJobs(nullptr, nullptr, 0, 0), first);
     m_Device.EndGeometryJobs();
+    m_Device.EndGeometryJob(0x00123456u);
     EXPECT_EQ(m_Device.CreateComputeProgram(nullptr, 0), nullptr);
     EXPECT_EQ(m_Device.CreateGPUSkinningPoseBuffer(), nullptr);
     const uint32_t sizes[2] = {16, 32};
@@ -484,3 +480,44 @@ TEST(GfxDeviceSkinWrites, HandlesNameOneWriteUntilReleased)
     device.DeleteVertexBuffer(buffer);
     SetGfxDevice(nullptr);
 }
+
+namespace
+{
+// Geometry jobs through the device interface: each record's range mapped for
+// its job; ending one job ends its write, ending all ends the rest in order.
+TEST(GfxDeviceSkinWrites, GeometryJobsEndOneByOneOrAllTogether)
+{
+    SkinWriteDevice device;
+    SetGfxDevice(&device);
+    VertexBuffer* buffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(buffer, 1, 0, 48, nullptr);
+    FakeSkin skins[3];
+    SkinWriteRecord records[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        records[i].writeHandle = device.CreateSkinWriteHandle();
+        records[i].skinInfo = &skins[i];
+        records[i].buffer = buffer;
+        records[i].offset = 16 * i;
+        records[i].size = 16;
+    }
+    device.ScheduleGeometryJobs(&WriteFakeSkin, records, 3);
+    EXPECT_EQ(device.begun, 3);
+    device.EndGeometryJob(records[1].writeHandle);
+    EXPECT_EQ(device.ended, 1);
+    EXPECT_FALSE(device.IsSkinWriteLive(records[1].writeHandle));
+    device.EndGeometryJob(records[1].writeHandle); // ended already: nothing
+    EXPECT_EQ(device.ended, 1);
+    device.EndGeometryJobs();
+    EXPECT_EQ(device.ended, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(skins[i].runs, 1) << i;
+        EXPECT_FALSE(device.IsSkinWriteLive(records[i].writeHandle)) << i;
+    }
+    device.EndGeometryJobs();
+    EXPECT_EQ(device.ended, 3);
+    device.DeleteVertexBuffer(buffer);
+    SetGfxDevice(nullptr);
+}
+} // namespace
