@@ -55,12 +55,25 @@ struct vexoBatchedSprite
     Vector3 cachedBoundsExtents;
 
     float BoxColliderOffsetZ() const { return colliderData.x; }
+    void set_BoxColliderOffsetZ(float value) { colliderData.x = value; }
     float BoxColliderExtentZ() const { return colliderData.y; }
+    void set_BoxColliderExtentZ(float value) { colliderData.y = value; }
+    const std::u16string& FormattedText() const { return formattedText; }
+    void set_FormattedText(const std::u16string& value) { formattedText = value; }
     const Vector2& ClippedSpriteRegionBottomLeft() const { return internalData0; }
+    void set_ClippedSpriteRegionBottomLeft(const Vector2& value) { internalData0 = value; }
     const Vector2& ClippedSpriteRegionTopRight() const { return internalData1; }
+    void set_ClippedSpriteRegionTopRight(const Vector2& value) { internalData1 = value; }
     const Vector2& SlicedSpriteBorderBottomLeft() const { return internalData0; }
+    void set_SlicedSpriteBorderBottomLeft(const Vector2& value) { internalData0 = value; }
     const Vector2& SlicedSpriteBorderTopRight() const { return internalData1; }
+    void set_SlicedSpriteBorderTopRight(const Vector2& value) { internalData1 = value; }
     const Vector2& Dimensions() const { return internalData2; }
+    void set_Dimensions(const Vector2& value) { internalData2 = value; }
+    const Vector3& CachedBoundsCenter() const { return cachedBoundsCenter; }
+    void set_CachedBoundsCenter(const Vector3& value) { cachedBoundsCenter = value; }
+    const Vector3& CachedBoundsExtents() const { return cachedBoundsExtents; }
+    void set_CachedBoundsExtents(const Vector3& value) { cachedBoundsExtents = value; }
     bool IsDrawn() const { return type != Type::EmptyGameObject; }
     bool CheckFlag(int32_t mask) const { return (flags & mask) != 0; }
     void SetFlag(int32_t mask, bool value) { flags = value ? (flags | mask) : (flags & ~mask); }

@@ -258,6 +258,12 @@ VELKO_API(vexoStaticSpriteBatcher, void, SetFlag, (int32_t mask, bool value), "S
     Build();
 }
 
+VELKO_API(vexoStaticSpriteBatcher, void, UpdateMatrices, (), "UpdateMatrices")
+{
+    if (m_Model != nullptr)
+        m_Model->UpdateMatrices();
+}
+
 namespace
 {
 const Trellis::ClassRegistrationOf<vexoBatchedSprite> s_VexoBatchedSprite(kVexoAssemblyName, "", "vexoBatchedSprite", [](auto& c) {

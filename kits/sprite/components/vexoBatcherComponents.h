@@ -50,6 +50,9 @@ struct vexoStaticSpriteBatcher : VelkoEngine::TrellisBehaviour
     bool UsesSpriteCollection(vexoSpriteCollectionData* collection);
     bool CheckFlag(int32_t mask);
     void SetFlag(int32_t mask, bool value);
+    // The records' matrices again from their hierarchy (the model's, which
+    // the next build draws).
+    void UpdateMatrices();
 
     std::unique_ptr<VexoKit::vexoStaticSpriteBatcher> m_Model;
     std::unique_ptr<vexoEngineBatcherHost> m_Host;

@@ -409,6 +409,8 @@ struct vexoUIScrollbar : VelkoEngine::TrellisBehaviour
     void LayoutReshaped(VelkoEngine::Vector3 dMin, VelkoEngine::Vector3 dMax);
     void SetScrollThumbPosition();
     void ScrollToPosition(const VelkoEngine::Vector3& worldPos);
+    // Where the item's touch lies in the world, at the item's depth.
+    VelkoEngine::Vector3 CalculateClickWorldPos(vexoUIItem* btn) { return UIClickWorldPosition(get_gameObject(), btn); }
     void StartUpDownHold(int32_t state);
     void EndUpDownHold();
     float CalcScrollPercentOffsetButtonScrollDistance() const { return 0.1f * buttonUpDownScrollDistance; }
@@ -428,6 +430,12 @@ struct vexoUIScrollbar : VelkoEngine::TrellisBehaviour
 struct vexoUIScrollableArea : VelkoEngine::TrellisBehaviour
 {
     static constexpr float SWIPE_SCROLLING_FIRST_SCROLL_THRESHOLD = 0.02f;
+    // The eight corner signs of a box, x varying fastest.
+    static const VelkoEngine::Vector3 boxExtents[8];
+    // Where the item's touch lies in the world, at the item's depth.
+    VelkoEngine::Vector3 CalculateClickWorldPos(vexoUIItem* btn) { return UIClickWorldPosition(get_gameObject(), btn); }
+    // Nothing: the children keep their presses.
+    void UnpressAllUIItemChildren() {}
     static constexpr float WITHOUT_SCROLLBAR_FIXED_SCROLL_WHEEL_PERCENT = 0.1f;
 
     float contentLength = 1.0f;

@@ -357,7 +357,7 @@ void vexoUIManager::Update()
     OnInputUpdate.Fire();
     if (OnScrollWheelChange.HasCallbacks())
     {
-        const float wheel = VelkoEngine::Input::GetAxis(VelkoEngine::InputName("Mouse ScrollWheel"));
+        const float wheel = VelkoEngine::Input::GetAxis(VelkoEngine::InputName(MOUSE_WHEEL_AXES_NAME));
         if (wheel != 0.0f)
             OnScrollWheelChange.Fire(wheel);
     }

@@ -66,6 +66,7 @@ struct vexoUITime
 struct vexoUIManager : VelkoEngine::TrellisBehaviour
 {
     static constexpr int MAX_MULTI_TOUCH_COUNT = 5;
+    static constexpr const char* MOUSE_WHEEL_AXES_NAME = "Mouse ScrollWheel";
     static double version;
     static int32_t releaseId;
 

@@ -477,7 +477,7 @@ void vexoUIScrollbar::set_BarLayoutItem(vexoUILayout* layout)
 
 void vexoUIScrollbar::ScrollTrackButtonDown()
 {
-    ScrollToPosition(UIClickWorldPosition(get_gameObject(), barUIItem));
+    ScrollToPosition(CalculateClickWorldPos(barUIItem));
 }
 
 void vexoUIScrollbar::ScrollTrackButtonHoverOver()
@@ -512,7 +512,7 @@ void vexoUIScrollbar::ScrollThumbButtonDown()
         if (vexoUIManager* manager = vexoUIManager::Instance())
             Hook<&vexoUIScrollbar::MoveScrollThumbButton>(manager->OnInputUpdate, this);
     isScrollThumbButtonDown = true;
-    moveThumbBtnOffset = thumbBtn->get_transform()->position() - UIClickWorldPosition(get_gameObject(), thumbBtn);
+    moveThumbBtnOffset = thumbBtn->get_transform()->position() - CalculateClickWorldPos(thumbBtn);
     moveThumbBtnOffset.z = 0.0f;
     if (KitAlive(hoverUpButton))
         hoverUpButton->set_IsOver(true);
@@ -522,7 +522,7 @@ void vexoUIScrollbar::ScrollThumbButtonDown()
 
 void vexoUIScrollbar::MoveScrollThumbButton()
 {
-    ScrollToPosition(UIClickWorldPosition(get_gameObject(), thumbBtn) + moveThumbBtnOffset);
+    ScrollToPosition(CalculateClickWorldPos(thumbBtn) + moveThumbBtnOffset);
 }
 
 void vexoUIScrollbar::ScrollThumbButtonRelease()
@@ -778,7 +778,7 @@ void vexoUIScrollableArea::BackgroundButtonDown()
     if (!isBackgroundButtonDown && !isSwipeScrollingInProgress)
         if (vexoUIManager* manager = vexoUIManager::Instance())
             Hook<&vexoUIScrollableArea::BackgroundOverUpdate>(manager->OnInputUpdate, this);
-    const Vector3 local = get_transform()->InverseTransformPoint(UIClickWorldPosition(get_gameObject(), backgroundUIItem));
+    const Vector3 local = get_transform()->InverseTransformPoint(CalculateClickWorldPos(backgroundUIItem));
     swipeScrollingPressDownStartLocalPos = swipePrevScrollingContentPressLocalPos = local;
     swipeScrollingContentStartLocalPos = swipeScrollingContentDestLocalPos = ContentContainerOffset();
     isBackgroundButtonDown = true;
@@ -797,7 +797,7 @@ void vexoUIScrollableArea::BackgroundButtonRelease()
 
 void vexoUIScrollableArea::UpdateSwipeScrollDestintationPosition()
 {
-    const Vector3 local = get_transform()->InverseTransformPoint(UIClickWorldPosition(get_gameObject(), backgroundUIItem));
+    const Vector3 local = get_transform()->InverseTransformPoint(CalculateClickWorldPos(backgroundUIItem));
     Vector3 delta = local - swipeScrollingPressDownStartLocalPos;
     delta.x = -delta.x;
     float distance = 0.0f;
@@ -945,10 +945,11 @@ void vexoUIScrollableArea::ContentLayoutChangeCallback()
     ContentLengthChanged(contentLength, scrollAxes == 0 ? inner.x : inner.y, visibleAreaLength, visibleAreaLength);
 }
 
+const Vector3 vexoUIScrollableArea::boxExtents[8] = {Vector3(-1, -1, -1), Vector3(1, -1, -1), Vector3(-1, 1, -1), Vector3(1, 1, -1),
+                                                     Vector3(-1, -1, 1),  Vector3(1, -1, 1),  Vector3(-1, 1, 1),  Vector3(1, 1, 1)};
+
 namespace
 {
-const Vector3 kUIBoxExtents[8] = {Vector3(-1, -1, -1), Vector3(1, -1, -1), Vector3(-1, 1, -1), Vector3(1, 1, -1),
-                                  Vector3(-1, -1, 1),  Vector3(1, -1, 1),  Vector3(-1, 1, 1),  Vector3(1, 1, 1)};
 
 void GetRendererBoundsInChildren(const Matrix4x4& rootWorldToLocal, Vector3& minimum, Vector3& maximum, VelkoEngine::Transform* t)
 {
@@ -958,7 +959,7 @@ void GetRendererBoundsInChildren(const Matrix4x4& rootWorldToLocal, Vector3& min
         {
             const VelkoEngine::Bounds bounds = mesh->bounds();
             const Matrix4x4 m = rootWorldToLocal * t->localToWorldMatrix();
-            for (const Vector3& corner : kUIBoxExtents)
+            for (const Vector3& corner : vexoUIScrollableArea::boxExtents)
             {
                 const Vector3 p = m.MultiplyPoint3x4(bounds.center() + Vector3::Scale(bounds.extents(), corner));
                 minimum = Vector3::Min(minimum, p);
