@@ -261,15 +261,43 @@ std::u16string MemberName(const char* utf8)
     return Trellis::UTF8ToUTF16(utf8, std::strlen(utf8));
 }
 
-void PutGetter(MemberGetters& getters, MemberGetter getter)
+// A later member of the same name replaces the earlier one in its place.
+template <class Member> void PutMember(std::vector<Member>& members, Member member)
 {
-    for (MemberGetter& existing : getters)
-        if (existing.name == getter.name)
+    for (Member& existing : members)
+        if (existing.name == member.name)
         {
-            existing = std::move(getter);
+            existing = std::move(member);
             return;
         }
-    getters.push_back(std::move(getter));
+    members.push_back(std::move(member));
+}
+
+// Every method of the class and its parents, then every field, nearest
+// class first.
+template <class OnMethod, class OnField> void WalkMembers(const ScriptClass* type, OnMethod onMethod, OnField onField)
+{
+    for (const ScriptClass* klass = type; klass != nullptr; klass = klass->GetParent())
+        for (const Trellis::ScriptMethod* method : klass->GetMethods())
+            onMethod(*method);
+    for (const ScriptClass* klass = type; klass != nullptr; klass = klass->GetParent())
+        for (const Trellis::ScriptField* field : klass->GetFields())
+            onField(*field);
+}
+
+bool IsPublicInstanceField(const Trellis::ScriptField& field)
+{
+    return !field.IsStatic() && (field.GetFlags() & Trellis::kFieldAttrAccessMask) == Trellis::kFieldAttrPublic;
+}
+
+// An instance accessor "get_X" or "set_X" taking that many parameters: X.
+const char* AccessorName(const Trellis::ScriptMethod& method, const char* prefix, int paramCount)
+{
+    const char* name = method.GetName();
+    if (std::strncmp(name, prefix, 4) != 0 || name[4] == '\0' || !method.IsInstance() || method.GetParamCount() != paramCount ||
+        method.IsAbstract())
+        return nullptr;
+    return name + 4;
 }
 
 // Readable properties (instance getters without parameters), then public
@@ -278,36 +306,136 @@ void PutGetter(MemberGetters& getters, MemberGetter getter)
 MemberGetters GetterValueFactory(ScriptClass* const& type, void*)
 {
     MemberGetters getters;
-    for (const ScriptClass* klass = type; klass != nullptr; klass = klass->GetParent())
-        for (const Trellis::ScriptMethod* method : klass->GetMethods())
+    WalkMembers(
+        type,
+        [&](const Trellis::ScriptMethod& method)
         {
-            const char* name = method->GetName();
-            if (std::strncmp(name, "get_", 4) != 0 || name[4] == '\0' || !method->IsInstance() || method->GetParamCount() != 0 ||
-                method->IsAbstract() || method->GetReturnType() == nullptr ||
-                method->GetReturnType()->GetClass() == Trellis::GetVoidClass())
-                continue;
+            const char* name = AccessorName(method, "get_", 0);
+            if (name == nullptr || method.GetReturnType() == nullptr || method.GetReturnType()->GetClass() == Trellis::GetVoidClass())
+                return;
             MemberGetter getter;
-            getter.name = MemberName(name + 4);
-            getter.getter = method;
-            PutGetter(getters, std::move(getter));
-        }
-    for (const ScriptClass* klass = type; klass != nullptr; klass = klass->GetParent())
-        for (const Trellis::ScriptField* field : klass->GetFields())
+            getter.name = MemberName(name);
+            getter.getter = &method;
+            PutMember(getters, std::move(getter));
+        },
+        [&](const Trellis::ScriptField& field)
         {
-            if (field->IsStatic() || (field->GetFlags() & Trellis::kFieldAttrAccessMask) != Trellis::kFieldAttrPublic)
-                continue;
+            if (!IsPublicInstanceField(field))
+                return;
             MemberGetter getter;
-            getter.name = MemberName(field->GetName());
-            getter.field = field;
-            PutGetter(getters, std::move(getter));
-        }
+            getter.name = MemberName(field.GetName());
+            getter.field = &field;
+            PutMember(getters, std::move(getter));
+        });
     return getters;
+}
+
+// Writes one member of an object: a setter method or a field.
+struct MemberSetter
+{
+    std::u16string name;
+    const Trellis::ScriptType* type = nullptr;
+    const Trellis::ScriptMethod* setter = nullptr;
+    const Trellis::ScriptField* field = nullptr;
+
+    void Write(ScriptObject* target, ScriptObject* value) const
+    {
+        if (setter != nullptr)
+        {
+            ScriptObject* args[] = {value};
+            Trellis::InvokeObjects(setter, target, args, 1, nullptr);
+            return;
+        }
+        char* address = reinterpret_cast<char*>(target) + field->GetOffset();
+        if (field->GetType()->IsReference())
+        {
+            *reinterpret_cast<ScriptObject**>(address) = value;
+            return;
+        }
+        ScriptClass* fieldClass = field->GetType()->GetClass();
+        if (value == nullptr || value->m_Class != fieldClass)
+            throw Trellis::InvalidCastException("Specified cast is not valid.");
+        std::memcpy(address, Trellis::Unbox(value), size_t(fieldClass->GetValueSize()));
+    }
+};
+using MemberSetters = std::vector<MemberSetter>;
+
+// Writable properties (instance setters of one parameter), then public
+// instance fields that are not read-only, as the getters are walked.
+MemberSetters SetterValueFactory(ScriptClass* const& type, void*)
+{
+    MemberSetters setters;
+    WalkMembers(
+        type,
+        [&](const Trellis::ScriptMethod& method)
+        {
+            const char* name = AccessorName(method, "set_", 1);
+            if (name == nullptr)
+                return;
+            MemberSetter setter;
+            setter.name = MemberName(name);
+            setter.type = method.GetParamType(0);
+            setter.setter = &method;
+            PutMember(setters, std::move(setter));
+        },
+        [&](const Trellis::ScriptField& field)
+        {
+            if (!IsPublicInstanceField(field) || (field.GetFlags() & Trellis::kFieldAttrInitOnly) != 0)
+                return;
+            MemberSetter setter;
+            setter.name = MemberName(field.GetName());
+            setter.type = field.GetType();
+            setter.field = &field;
+            PutMember(setters, std::move(setter));
+        });
+    return setters;
+}
+
+// Makes an instance: an array of the given length through its one-integer
+// constructor, any other class through its constructor without parameters.
+struct ObjectConstructor
+{
+    ScriptClass* type = nullptr;
+    const Trellis::ScriptMethod* constructor = nullptr;
+
+    bool Exists() const { return type != nullptr && (type->IsArray() || constructor != nullptr); }
+    ScriptObject* Make(int32_t arrayLength) const
+    {
+        if (type->IsArray())
+            return Trellis::NewArray(type->GetElementClass(), arrayLength);
+        ScriptObject* made = Trellis::NewObject(type);
+        Trellis::Invoke(constructor, made, nullptr, nullptr);
+        return made;
+    }
+};
+
+ObjectConstructor ContructorDelegateFactory(ScriptClass* const& type, void*)
+{
+    ObjectConstructor made;
+    if (type == nullptr)
+        return made;
+    if (type->IsArray())
+    {
+        made.type = type;
+        return made;
+    }
+    if (const Trellis::ScriptMethod* constructor = type->FindOwnMethod(".ctor", 0))
+    {
+        made.type = type;
+        made.constructor = constructor;
+    }
+    return made;
 }
 } // namespace
 
+const char* const PocoJsonSerializerStrategy::Iso8601Format[3] = {"yyyy-MM-dd\\THH:mm:ss.FFFFFFF\\Z", "yyyy-MM-dd\\THH:mm:ss\\Z",
+                                                                   "yyyy-MM-dd\\THH:mm:ssK"};
+
 struct PocoJsonSerializerStrategy::Caches
 {
+    ThreadSafeDictionary<ScriptClass*, ObjectConstructor> constructorCache{&ContructorDelegateFactory, nullptr};
     ThreadSafeDictionary<ScriptClass*, MemberGetters> getCache{&GetterValueFactory, nullptr};
+    ThreadSafeDictionary<ScriptClass*, MemberSetters> setCache{&SetterValueFactory, nullptr};
 };
 
 // ---- JsonObject ---------------------------------------------------------------
@@ -572,6 +700,25 @@ VELKO_API(PocoJsonSerializerStrategy, ScriptObject*, SerializeEnum, (ScriptObjec
         }
     }
     return Trellis::Box(Trellis::ClassOf<double>(), &number);
+}
+
+bool PocoJsonSerializerStrategy::TrySetMember(ScriptObject* target, const std::u16string& jsonName, ScriptObject* value)
+{
+    if (target == nullptr)
+        VelkoEngine::RaiseArgumentNull("target");
+    for (const MemberSetter& setter : m_Caches->setCache.Get(target->m_Class))
+        if (KeyText(MapClrMemberNameToJsonFieldName(NewText(setter.name))) == jsonName)
+        {
+            setter.Write(target, value);
+            return true;
+        }
+    return false;
+}
+
+ScriptObject* PocoJsonSerializerStrategy::ConstructInstance(ScriptClass* type, int32_t arrayLength)
+{
+    const ObjectConstructor& constructor = m_Caches->constructorCache.Get(type);
+    return constructor.Exists() ? constructor.Make(arrayLength) : nullptr;
 }
 
 VELKO_API(PocoJsonSerializerStrategy, ScriptString*, MapClrMemberNameToJsonFieldName, (ScriptString * clrPropertyName),

@@ -93,6 +93,16 @@ struct PocoJsonSerializerStrategy : Trellis::ScriptObject
     // The value as a boxed double.
     Trellis::ScriptObject* SerializeEnum(Trellis::ScriptObject* value);
     Trellis::ScriptString* MapClrMemberNameToJsonFieldName(Trellis::ScriptString* clrPropertyName);
+
+    // The writable side, cached per class like the readable one: the member
+    // the JSON name maps to gets the value (false when the class has none);
+    // a new instance of a class (an array of the given length), null when it
+    // has no such constructor.
+    bool TrySetMember(Trellis::ScriptObject* target, const std::u16string& jsonName, Trellis::ScriptObject* value);
+    Trellis::ScriptObject* ConstructInstance(Trellis::ScriptClass* type, int32_t arrayLength = 0);
+    // The date patterns of the writer's known types (the runtime has no date
+    // type to write with them).
+    static const char* const Iso8601Format[3];
 };
 
 struct SimpleJson

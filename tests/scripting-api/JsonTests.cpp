@@ -238,6 +238,46 @@ const Trellis::ClassRegistrationOf<jsonTestDeer> s_JsonTestDeer("JsonTests", "",
                                                                     c.template Method<&jsonTestDeer::get_antlers>("get_antlers");
                                                                 });
 
+struct jsonTestFawn : Trellis::ScriptObject
+{
+    int32_t age;
+    ScriptString* title;
+    void Construct() { age = 1; }
+    void set_nickname(ScriptString* value) { title = value; }
+};
+
+const Trellis::ClassRegistrationOf<jsonTestFawn> s_JsonTestFawn("JsonTests", "", "jsonTestFawn",
+                                                                [](auto& c)
+                                                                {
+                                                                    c.Field("age", &jsonTestFawn::age);
+                                                                    c.Field("title", &jsonTestFawn::title, Trellis::kFieldAttrPrivate);
+                                                                    c.template Method<&jsonTestFawn::Construct>(".ctor");
+                                                                    c.template Method<&jsonTestFawn::set_nickname>("set_nickname");
+                                                                });
+
+// The strategy's writable side: instances made through their constructor,
+// members written by their JSON names through setters and public fields.
+TEST(JsonStrategy, MakesInstancesAndWritesTheirMembersByName)
+{
+    SimpleJson::PocoJsonSerializerStrategy* strategy = SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy();
+    auto* fawn = static_cast<jsonTestFawn*>(strategy->ConstructInstance(Trellis::ClassOf<jsonTestFawn>()));
+    ASSERT_NE(fawn, nullptr);
+    EXPECT_EQ(fawn->age, 1);
+    EXPECT_TRUE(strategy->TrySetMember(fawn, u"age", Boxed(int32_t(3))));
+    EXPECT_EQ(fawn->age, 3);
+    EXPECT_TRUE(strategy->TrySetMember(fawn, u"nickname", Str("Dapple")));
+    EXPECT_EQ(Text(fawn->title), "Dapple");
+    // A private field has no writer; a value of another type does not fit.
+    EXPECT_FALSE(strategy->TrySetMember(fawn, u"title", Str("x")));
+    EXPECT_EQ(Raised([&] { strategy->TrySetMember(fawn, u"age", Boxed(1.5f)); }).first, "System.InvalidCastException");
+
+    auto* numbers = static_cast<Trellis::ScriptArray*>(
+        strategy->ConstructInstance(Trellis::GetArrayClass(Trellis::ClassOf<int32_t>()), 3));
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(Trellis::ScriptArrayLength(numbers), 3u);
+    EXPECT_STREQ(SimpleJson::PocoJsonSerializerStrategy::Iso8601Format[0], "yyyy-MM-dd\\THH:mm:ss.FFFFFFF\\Z");
+}
+
 TEST(JsonWriter, WritesEachKindOfValue)
 {
     JsonObject* object = JsonObject::New();
