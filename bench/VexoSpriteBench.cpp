@@ -158,14 +158,14 @@ void BM_VexoAnimatedSprites10000(benchmark::State& state)
         {
             const vexoMeshBuffers& mesh = f.sprites[i]->mesh;
             const Vector2 p = f.placements[i];
-            const Color32 c = mesh.colors[0];
+            const Color32 c = mesh.meshColors[0];
             for (int k = 0; k < 4; ++k)
-                *out++ = VexoBenchVertex{mesh.vertices[k].x + p.x,
-                                         mesh.vertices[k].y + p.y,
-                                         mesh.vertices[k].z,
+                *out++ = VexoBenchVertex{mesh.meshVertices[k].x + p.x,
+                                         mesh.meshVertices[k].y + p.y,
+                                         mesh.meshVertices[k].z,
                                          {c.r, c.g, c.b, c.a},
-                                         mesh.uv[k].x,
-                                         mesh.uv[k].y};
+                                         mesh.meshUvs[k].x,
+                                         mesh.meshUvs[k].y};
         }
         f.DrawFrame();
     }

@@ -12,20 +12,20 @@ static_assert(sizeof(Vector3) == sizeof(Vector3f) && sizeof(Vector2) == sizeof(V
 void ApplyToEngineMesh(const vexoMeshBuffers& buffers, Mesh& mesh)
 {
     mesh.Clear(true);
-    uint32_t n = static_cast<uint32_t>(buffers.vertices.size());
-    mesh.SetVertices(reinterpret_cast<const Vector3f*>(buffers.vertices.data()), n);
-    if (buffers.uv.size() == n)
-        mesh.SetUV(0, reinterpret_cast<const Vector2f*>(buffers.uv.data()), n);
-    if (buffers.colors.size() == n)
-        mesh.SetColors32(reinterpret_cast<const ColorRGBA32*>(buffers.colors.data()), n);
+    uint32_t n = static_cast<uint32_t>(buffers.meshVertices.size());
+    mesh.SetVertices(reinterpret_cast<const Vector3f*>(buffers.meshVertices.data()), n);
+    if (buffers.meshUvs.size() == n)
+        mesh.SetUV(0, reinterpret_cast<const Vector2f*>(buffers.meshUvs.data()), n);
+    if (buffers.meshColors.size() == n)
+        mesh.SetColors32(reinterpret_cast<const ColorRGBA32*>(buffers.meshColors.data()), n);
     if (buffers.uv2.size() == n && n > 0)
         mesh.SetUV(1, reinterpret_cast<const Vector2f*>(buffers.uv2.data()), n);
-    if (buffers.normals.size() == n && n > 0)
-        mesh.SetNormals(reinterpret_cast<const Vector3f*>(buffers.normals.data()), n);
-    if (buffers.tangents.size() == n && n > 0)
-        mesh.SetTangents(reinterpret_cast<const Vector4f*>(buffers.tangents.data()), n);
+    if (buffers.meshNormals.size() == n && n > 0)
+        mesh.SetNormals(reinterpret_cast<const Vector3f*>(buffers.meshNormals.data()), n);
+    if (buffers.meshTangents.size() == n && n > 0)
+        mesh.SetTangents(reinterpret_cast<const Vector4f*>(buffers.meshTangents.data()), n);
     // Indices past the vertices would be refused by the mesh: none are written.
-    mesh.SetTriangles(reinterpret_cast<const uint32_t*>(buffers.triangles.data()), static_cast<uint32_t>(buffers.triangles.size()), 0);
+    mesh.SetTriangles(reinterpret_cast<const uint32_t*>(buffers.meshIndices.data()), static_cast<uint32_t>(buffers.meshIndices.size()), 0);
     Vector3 c = buffers.bounds.center(), e = buffers.bounds.extents();
     mesh.SetBounds(AABB(Vector3f(c.x, c.y, c.z), Vector3f(e.x, e.y, e.z)));
 }

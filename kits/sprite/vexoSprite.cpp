@@ -10,24 +10,24 @@ namespace VexoKit
 {
 void vexoMeshBuffers::Clear()
 {
-    vertices.clear();
-    normals.clear();
-    tangents.clear();
-    uv.clear();
-    colors.clear();
-    triangles.clear();
+    meshVertices.clear();
+    meshNormals.clear();
+    meshTangents.clear();
+    meshUvs.clear();
+    meshColors.clear();
+    meshIndices.clear();
     bounds = Bounds();
 }
 
 void vexoMeshBuffers::RecalculateBounds()
 {
-    if (vertices.empty())
+    if (meshVertices.empty())
     {
         bounds = Bounds();
         return;
     }
-    Vector3 lo = vertices[0], hi = vertices[0];
-    for (const Vector3& v : vertices)
+    Vector3 lo = meshVertices[0], hi = meshVertices[0];
+    for (const Vector3& v : meshVertices)
     {
         lo = Vector3::Min(lo, v);
         hi = Vector3::Max(hi, v);
@@ -234,12 +234,12 @@ void vexoBaseSprite::FinishMeshWrite(int writes)
 
 void vexoBaseSprite::RewriteColorsOrBuild()
 {
-    if (mesh.colors.empty())
+    if (mesh.meshColors.empty())
     {
         Build();
         return;
     }
-    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
+    SetColors(mesh.meshColors, static_cast<int>(mesh.meshColors.size()));
     ++mesh.colorWrites;
 }
 
@@ -404,13 +404,13 @@ void vexoSprite::SetPositions()
     const vexoSpriteDefinition* def = Definition();
     if (def == nullptr)
         return;
-    size_t n = std::min(def->positions.size(), mesh.vertices.size());
+    size_t n = std::min(def->positions.size(), mesh.meshVertices.size());
     for (size_t i = 0; i < n; ++i)
-        mesh.vertices[i] = Vector3::Scale(def->positions[i], _scale);
-    if (!mesh.normals.empty())
-        std::copy_n(def->normals.begin(), std::min(def->normals.size(), mesh.normals.size()), mesh.normals.begin());
-    if (!mesh.tangents.empty())
-        std::copy_n(def->tangents.begin(), std::min(def->tangents.size(), mesh.tangents.size()), mesh.tangents.begin());
+        mesh.meshVertices[i] = Vector3::Scale(def->positions[i], _scale);
+    if (!mesh.meshNormals.empty())
+        std::copy_n(def->normals.begin(), std::min(def->normals.size(), mesh.meshNormals.size()), mesh.meshNormals.begin());
+    if (!mesh.meshTangents.empty())
+        std::copy_n(def->tangents.begin(), std::min(def->tangents.size(), mesh.meshTangents.size()), mesh.meshTangents.begin());
 }
 
 void vexoSprite::Build()
@@ -419,14 +419,14 @@ void vexoSprite::Build()
     if (def == nullptr)
         return;
     mesh.Clear();
-    mesh.vertices.resize(def->positions.size());
-    mesh.colors.resize(def->positions.size());
-    mesh.normals.resize(def->normals.size());
-    mesh.tangents.resize(def->tangents.size());
+    mesh.meshVertices.resize(def->positions.size());
+    mesh.meshColors.resize(def->positions.size());
+    mesh.meshNormals.resize(def->normals.size());
+    mesh.meshTangents.resize(def->tangents.size());
     SetPositions();
-    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
-    mesh.uv = def->uvs;
-    mesh.triangles = def->indices;
+    SetColors(mesh.meshColors, static_cast<int>(mesh.meshColors.size()));
+    mesh.meshUvs = def->uvs;
+    mesh.meshIndices = def->indices;
     mesh.bounds = AdjustedMeshBounds(GetBounds(), renderLayer);
     ++mesh.vertexWrites;
     ++mesh.colorWrites;
@@ -440,18 +440,18 @@ void vexoSprite::UpdateGeometry()
     const vexoSpriteDefinition* def = Definition();
     if (def == nullptr)
         return;
-    if (mesh.vertices.size() != def->positions.size())
+    if (mesh.meshVertices.size() != def->positions.size())
     {
-        mesh.vertices.resize(def->positions.size());
-        mesh.colors.resize(def->positions.size());
+        mesh.meshVertices.resize(def->positions.size());
+        mesh.meshColors.resize(def->positions.size());
     }
-    mesh.normals.resize(def->normals.size());
-    mesh.tangents.resize(def->tangents.size());
+    mesh.meshNormals.resize(def->normals.size());
+    mesh.meshTangents.resize(def->tangents.size());
     SetPositions();
-    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
-    mesh.uv = def->uvs;
+    SetColors(mesh.meshColors, static_cast<int>(mesh.meshColors.size()));
+    mesh.meshUvs = def->uvs;
     mesh.bounds = AdjustedMeshBounds(GetBounds(), renderLayer);
-    mesh.triangles = def->indices;
+    mesh.meshIndices = def->indices;
     ++mesh.vertexWrites;
     ++mesh.colorWrites;
     ++mesh.triangleWrites;
@@ -460,23 +460,23 @@ void vexoSprite::UpdateGeometry()
 void vexoSprite::UpdateVertices()
 {
     const vexoSpriteDefinition* def = Definition();
-    if (def == nullptr || mesh.vertices.empty())
+    if (def == nullptr || mesh.meshVertices.empty())
         return;
-    if (def->normals.size() != mesh.normals.size())
-        mesh.normals.resize(def->normals.size());
-    if (def->tangents.size() != mesh.tangents.size())
-        mesh.tangents.resize(def->tangents.size());
+    if (def->normals.size() != mesh.meshNormals.size())
+        mesh.meshNormals.resize(def->normals.size());
+    if (def->tangents.size() != mesh.meshTangents.size())
+        mesh.meshTangents.resize(def->tangents.size());
     SetPositions();
-    std::copy_n(def->uvs.begin(), std::min(def->uvs.size(), mesh.uv.size()), mesh.uv.begin());
+    std::copy_n(def->uvs.begin(), std::min(def->uvs.size(), mesh.meshUvs.size()), mesh.meshUvs.begin());
     mesh.bounds = AdjustedMeshBounds(GetBounds(), renderLayer);
     ++mesh.vertexWrites;
 }
 
 void vexoSprite::UpdateColors()
 {
-    if (mesh.colors.empty())
+    if (mesh.meshColors.empty())
         return;
-    SetColors(mesh.colors, static_cast<int>(mesh.colors.size()));
+    SetColors(mesh.meshColors, static_cast<int>(mesh.meshColors.size()));
     ++mesh.colorWrites;
 }
 
@@ -487,7 +487,7 @@ void vexoSlicedSprite::SetBorderOnly(bool value)
     if (value == _borderOnly)
         return;
     _borderOnly = value;
-    if (!mesh.vertices.empty())
+    if (!mesh.meshVertices.empty())
         SetIndices();
 }
 
@@ -505,9 +505,9 @@ void vexoSlicedSprite::SetBorder(float left, float bottom, float right, float to
 void vexoSlicedSprite::SetIndices()
 {
     const vexoSpriteDefinition* def = Definition();
-    mesh.triangles.assign(_borderOnly ? 48 : 54, 0);
+    mesh.meshIndices.assign(_borderOnly ? 48 : 54, 0);
     if (def != nullptr)
-        vexoSpriteGeomGen::SetSlicedSpriteIndices(mesh.triangles, 0, 0, *def, _borderOnly);
+        vexoSpriteGeomGen::SetSlicedSpriteIndices(mesh.meshIndices, 0, 0, *def, _borderOnly);
     ++mesh.triangleWrites;
 }
 
@@ -518,13 +518,13 @@ void vexoSlicedSprite::SetGeometry()
         return;
     float offsetZ = 0, extentZ = 0;
     ColliderDepth(offsetZ, extentZ);
-    vexoSpriteGeomGen::SetSlicedSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions,
+    vexoSpriteGeomGen::SetSlicedSpriteGeom(mesh.meshVertices, mesh.meshUvs, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions,
                                            Vector2(borderLeft, borderBottom), Vector2(borderRight, borderTop), _anchor, offsetZ, extentZ);
-    if (!mesh.normals.empty() || !mesh.tangents.empty())
-        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, mesh.vertices[0], mesh.vertices[15], def->normals, def->tangents,
-                                                  mesh.normals, mesh.tangents);
+    if (!mesh.meshNormals.empty() || !mesh.meshTangents.empty())
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.meshVertices, mesh.meshVertices[0], mesh.meshVertices[15], def->normals, def->tangents,
+                                                  mesh.meshNormals, mesh.meshTangents);
     if (def->positions.size() != 4 || def->complexGeometry)
-        std::fill(mesh.vertices.begin(), mesh.vertices.end(), Vector3());
+        std::fill(mesh.meshVertices.begin(), mesh.meshVertices.end(), Vector3());
 }
 
 void vexoSlicedSprite::PermanentUpgradeLegacyMode()
@@ -571,20 +571,20 @@ void vexoSlicedSprite::Build()
     if (def == nullptr)
         return;
     mesh.Clear();
-    mesh.uv.resize(16);
-    mesh.vertices.resize(16);
-    mesh.colors.resize(16);
-    mesh.normals.resize(def->normals.empty() ? 0 : 16);
-    mesh.tangents.resize(def->tangents.empty() ? 0 : 16);
+    mesh.meshUvs.resize(16);
+    mesh.meshVertices.resize(16);
+    mesh.meshColors.resize(16);
+    mesh.meshNormals.resize(def->normals.empty() ? 0 : 16);
+    mesh.meshTangents.resize(def->tangents.empty() ? 0 : 16);
     SetIndices();
     SetGeometry();
-    SetColors(mesh.colors, 16);
+    SetColors(mesh.meshColors, 16);
     FinishMeshWrite(kVertexWrite | kColorWrite | kMaterialUpdate);
 }
 
 void vexoSlicedSprite::UpdateVertices()
 {
-    if (mesh.vertices.empty())
+    if (mesh.meshVertices.empty())
     {
         Build();
         return;
@@ -622,22 +622,22 @@ void vexoClippedSprite::Build()
     if (def == nullptr)
         return;
     mesh.Clear();
-    mesh.vertices.resize(4);
-    mesh.uv.resize(4);
-    mesh.colors.resize(4);
-    mesh.normals.resize(def->normals.empty() ? 0 : 4);
-    mesh.tangents.resize(def->tangents.empty() ? 0 : 4);
+    mesh.meshVertices.resize(4);
+    mesh.meshUvs.resize(4);
+    mesh.meshColors.resize(4);
+    mesh.meshNormals.resize(def->normals.empty() ? 0 : 4);
+    mesh.meshTangents.resize(def->tangents.empty() ? 0 : 4);
     float offsetZ = 0, extentZ = 0;
     ColliderDepth(offsetZ, extentZ);
-    vexoSpriteGeomGen::SetClippedSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _clipBottomLeft,
+    vexoSpriteGeomGen::SetClippedSpriteGeom(mesh.meshVertices, mesh.meshUvs, 0, boundsCenter, boundsExtents, *def, _scale, _clipBottomLeft,
                                             _clipTopRight, offsetZ, extentZ);
-    if (!mesh.normals.empty() || !mesh.tangents.empty())
-        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, mesh.vertices[0], mesh.vertices[3], def->normals, def->tangents,
-                                                  mesh.normals, mesh.tangents);
+    if (!mesh.meshNormals.empty() || !mesh.meshTangents.empty())
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.meshVertices, mesh.meshVertices[0], mesh.meshVertices[3], def->normals, def->tangents,
+                                                  mesh.meshNormals, mesh.meshTangents);
     if (def->positions.size() == 4)
-        SetColors(mesh.colors, 4);
-    mesh.triangles.assign(6, 0);
-    vexoSpriteGeomGen::SetClippedSpriteIndices(mesh.triangles, 0, 0, *def);
+        SetColors(mesh.meshColors, 4);
+    mesh.meshIndices.assign(6, 0);
+    vexoSpriteGeomGen::SetClippedSpriteIndices(mesh.meshIndices, 0, 0, *def);
     FinishMeshWrite(kAllMeshWrites);
 }
 
@@ -698,30 +698,30 @@ void vexoTiledSprite::Build()
         return;
     int nv = 0, ni = 0;
     vexoSpriteGeomGen::GetTiledSpriteGeomDesc(nv, ni, *def, _dimensions);
-    bool reuse = static_cast<int>(mesh.uv.size()) == nv && static_cast<int>(mesh.triangles.size()) == ni;
+    bool reuse = static_cast<int>(mesh.meshUvs.size()) == nv && static_cast<int>(mesh.meshIndices.size()) == ni;
     if (!reuse)
     {
-        mesh.uv.assign(static_cast<size_t>(nv), Vector2());
-        mesh.vertices.assign(static_cast<size_t>(nv), Vector3());
-        mesh.colors.assign(static_cast<size_t>(nv), Color32());
-        mesh.triangles.assign(static_cast<size_t>(ni), 0);
+        mesh.meshUvs.assign(static_cast<size_t>(nv), Vector2());
+        mesh.meshVertices.assign(static_cast<size_t>(nv), Vector3());
+        mesh.meshColors.assign(static_cast<size_t>(nv), Color32());
+        mesh.meshIndices.assign(static_cast<size_t>(ni), 0);
     }
-    mesh.normals.resize(def->normals.empty() ? 0 : static_cast<size_t>(nv));
-    mesh.tangents.resize(def->tangents.empty() ? 0 : static_cast<size_t>(nv));
+    mesh.meshNormals.resize(def->normals.empty() ? 0 : static_cast<size_t>(nv));
+    mesh.meshTangents.resize(def->tangents.empty() ? 0 : static_cast<size_t>(nv));
     float offsetZ = 0, extentZ = 0;
     ColliderDepth(offsetZ, extentZ);
-    vexoSpriteGeomGen::SetTiledSpriteGeom(mesh.vertices, mesh.uv, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions, _anchor,
+    vexoSpriteGeomGen::SetTiledSpriteGeom(mesh.meshVertices, mesh.meshUvs, 0, boundsCenter, boundsExtents, *def, _scale, _dimensions, _anchor,
                                           offsetZ, extentZ);
-    vexoSpriteGeomGen::SetTiledSpriteIndices(mesh.triangles, 0, 0, *def, _dimensions);
-    if (!def->positions.empty() && (!mesh.normals.empty() || !mesh.tangents.empty()))
+    vexoSpriteGeomGen::SetTiledSpriteIndices(mesh.meshIndices, 0, 0, *def, _dimensions);
+    if (!def->positions.empty() && (!mesh.meshNormals.empty() || !mesh.meshTangents.empty()))
     {
         Vector2 t = def->texelSize;
         Vector3 p0 = def->positions[0], p3 = def->positions[def->positions.size() > 3 ? 3 : 0];
         Vector3 lo(p0.x * _dimensions.x * t.x * _scale.x, p0.y * _dimensions.y * t.y * _scale.y, 0);
         Vector3 hi(p3.x * _dimensions.x * t.x * _scale.x, p3.y * _dimensions.y * t.y * _scale.y, 0);
-        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.vertices, lo, hi, def->normals, def->tangents, mesh.normals, mesh.tangents);
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.meshVertices, lo, hi, def->normals, def->tangents, mesh.meshNormals, mesh.meshTangents);
     }
-    SetColors(mesh.colors, nv);
+    SetColors(mesh.meshColors, nv);
     FinishMeshWrite(kAllMeshWrites);
 }
 

@@ -14,15 +14,15 @@ namespace VexoKit
 // touched.
 struct vexoMeshBuffers
 {
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<Vector4> tangents;
-    std::vector<Vector2> uv;
+    std::vector<Vector3> meshVertices;
+    std::vector<Vector3> meshNormals;
+    std::vector<Vector4> meshTangents;
+    std::vector<Vector2> meshUvs;
     // Second texture coordinates (a text's gradients): `Clear` keeps them,
     // their owner sizes them; given to the mesh when one per vertex.
     std::vector<Vector2> uv2;
-    std::vector<Color32> colors;
-    std::vector<int32_t> triangles;
+    std::vector<Color32> meshColors;
+    std::vector<int32_t> meshIndices;
     Bounds bounds;
     VelkoEngine::Material* material = nullptr;
     int sortingOrder = 0;
@@ -199,7 +199,7 @@ protected:
     void UpdateColors() override;
     void UpdateVertices() override;
     void UpdateGeometry() override;
-    int GetCurrentVertexCount() override { return static_cast<int>(mesh.vertices.size()); }
+    int GetCurrentVertexCount() override { return static_cast<int>(mesh.meshVertices.size()); }
     void SetPositions();
 };
 

@@ -150,7 +150,7 @@ void vexoTextMesh::Tint()
     Color32 top(data.color);
     Color32 bottom(data.useGradient ? data.color2 : data.color);
     bool premul = _fontInst != nullptr && _fontInst->premultipliedAlpha;
-    size_t n = std::min(untintedColors.size(), mesh.colors.size());
+    size_t n = std::min(untintedColors.size(), mesh.meshColors.size());
     for (size_t i = 0; i < n; ++i)
     {
         const Color32& u = untintedColors[i];
@@ -162,7 +162,7 @@ void vexoTextMesh::Tint()
             g = a * g / 255;
             b = a * b / 255;
         }
-        mesh.colors[i] = Color32(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
+        mesh.meshColors[i] = Color32(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
     }
     ++tintWrites;
     ++mesh.colorWrites;
@@ -183,7 +183,7 @@ void vexoTextMesh::Init(bool force)
 
 void vexoTextMesh::Init()
 {
-    if (_fontInst == nullptr || ((updateFlags & UpdateBuffers) == 0 && !mesh.vertices.empty()))
+    if (_fontInst == nullptr || ((updateFlags & UpdateBuffers) == 0 && !mesh.meshVertices.empty()))
         return;
     _fontInst->InitDictionary();
     FormatText();
@@ -191,19 +191,19 @@ void vexoTextMesh::Init()
     int nv = 0, ni = 0;
     vexoTextGeomGen::GetTextMeshGeomDesc(nv, ni, g);
     mesh.Clear();
-    mesh.vertices.assign(static_cast<size_t>(nv), Vector3());
-    mesh.uv.assign(static_cast<size_t>(nv), Vector2());
-    mesh.colors.assign(static_cast<size_t>(nv), Color32());
+    mesh.meshVertices.assign(static_cast<size_t>(nv), Vector3());
+    mesh.meshUvs.assign(static_cast<size_t>(nv), Vector2());
+    mesh.meshColors.assign(static_cast<size_t>(nv), Color32());
     untintedColors.assign(static_cast<size_t>(nv), Color32());
     if (_fontInst->textureGradients)
         mesh.uv2.assign(static_cast<size_t>(nv), Vector2());
-    mesh.triangles.assign(static_cast<size_t>(ni), 0);
-    int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, mesh.uv2, untintedColors, 0, g);
+    mesh.meshIndices.assign(static_cast<size_t>(ni), 0);
+    int n = vexoTextGeomGen::SetTextMeshGeom(mesh.meshVertices, mesh.meshUvs, mesh.uv2, untintedColors, 0, g);
     if (_fontInst->isPacked)
-        mesh.colors = untintedColors;
+        mesh.meshColors = untintedColors;
     else
         Tint();
-    vexoTextGeomGen::SetTextMeshIndices(mesh.triangles, 0, 0, g, n);
+    vexoTextGeomGen::SetTextMeshIndices(mesh.meshIndices, 0, 0, g, n);
     AdjustBounds();
     ++geometryWrites;
     ++mesh.vertexWrites;
@@ -217,7 +217,7 @@ void vexoTextMesh::DoNotUse__CommitInternal()
     if (_fontInst == nullptr)
         return;
     _fontInst->InitDictionary();
-    if ((updateFlags & UpdateBuffers) != 0 || mesh.vertices.empty())
+    if ((updateFlags & UpdateBuffers) != 0 || mesh.meshVertices.empty())
     {
         Init();
         updateFlags = UpdateNone;
@@ -227,11 +227,11 @@ void vexoTextMesh::DoNotUse__CommitInternal()
     {
         FormatText();
         vexoTextGeomGen::GeomData& g = vexoTextGeomGen::Data(data, *_fontInst, _formattedText);
-        int n = vexoTextGeomGen::SetTextMeshGeom(mesh.vertices, mesh.uv, mesh.uv2, untintedColors, 0, g);
-        for (size_t i = static_cast<size_t>(n) * 4; i < mesh.vertices.size(); ++i)
-            mesh.vertices[i] = Vector3();
+        int n = vexoTextGeomGen::SetTextMeshGeom(mesh.meshVertices, mesh.meshUvs, mesh.uv2, untintedColors, 0, g);
+        for (size_t i = static_cast<size_t>(n) * 4; i < mesh.meshVertices.size(); ++i)
+            mesh.meshVertices[i] = Vector3();
         if (_fontInst->isPacked)
-            mesh.colors = untintedColors;
+            mesh.meshColors = untintedColors;
         if (data.inlineStyling)
             updateFlags |= UpdateColors;
         AdjustBounds();

@@ -62,13 +62,13 @@ TEST_F(SpriteFixture, SwitchingBetweenQuadsRewritesOnlyVerticesAndUvs)
     sprite.collection = &collection;
     sprite.Awake();
     Watch(sprite);
-    const Vector3* buffer = sprite.mesh.vertices.data();
+    const Vector3* buffer = sprite.mesh.meshVertices.data();
     int triangles = sprite.mesh.triangleWrites, colours = sprite.mesh.colorWrites;
     sprite.set_spriteId(1);
-    EXPECT_EQ(sprite.mesh.vertices.data(), buffer);
+    EXPECT_EQ(sprite.mesh.meshVertices.data(), buffer);
     EXPECT_EQ(sprite.mesh.triangleWrites, triangles);
     EXPECT_EQ(sprite.mesh.colorWrites, colours);
-    EXPECT_FLOAT_EQ(sprite.mesh.vertices[3].x, 2.0f);
+    EXPECT_FLOAT_EQ(sprite.mesh.meshVertices[3].x, 2.0f);
     EXPECT_EQ(changes, 1);
     sprite.set_spriteId(1);
     EXPECT_EQ(changes, 1) << "the same id changes nothing";
@@ -76,12 +76,12 @@ TEST_F(SpriteFixture, SwitchingBetweenQuadsRewritesOnlyVerticesAndUvs)
     // Into the complex sprite: the whole mesh.
     sprite.set_spriteId(99);
     EXPECT_EQ(sprite.spriteId(), 3);
-    EXPECT_EQ(sprite.mesh.vertices.size(), 6u);
-    EXPECT_EQ(sprite.mesh.triangles.size(), 12u);
+    EXPECT_EQ(sprite.mesh.meshVertices.size(), 6u);
+    EXPECT_EQ(sprite.mesh.meshIndices.size(), 12u);
     EXPECT_EQ(sprite.mesh.triangleWrites, triangles + 1);
     sprite.set_spriteId(-5);
     EXPECT_EQ(sprite.spriteId(), 0);
-    EXPECT_EQ(sprite.mesh.vertices.size(), 4u);
+    EXPECT_EQ(sprite.mesh.meshVertices.size(), 4u);
 }
 
 TEST_F(SpriteFixture, ColoursScaleMirrorAndLayer)
@@ -93,17 +93,17 @@ TEST_F(SpriteFixture, ColoursScaleMirrorAndLayer)
     EXPECT_NEAR(sprite.mesh.bounds.center().z, -0.03f, 1e-7f);
     int vertexWrites = sprite.mesh.vertexWrites;
     sprite.set_color(Color(1, 1, 1, 0.5f));
-    EXPECT_EQ(sprite.mesh.colors[0].r, 255);
-    EXPECT_EQ(sprite.mesh.colors[0].a, 127);
+    EXPECT_EQ(sprite.mesh.meshColors[0].r, 255);
+    EXPECT_EQ(sprite.mesh.meshColors[0].a, 127);
     EXPECT_EQ(sprite.mesh.vertexWrites, vertexWrites) << "a colour touches only colours";
     collection.premultipliedAlpha = true;
     sprite.set_color(Color(1, 1, 1, 0.499f));
     sprite.set_color(Color(1, 1, 1, 0.5f));
-    EXPECT_EQ(sprite.mesh.colors[2].r, 127);
+    EXPECT_EQ(sprite.mesh.meshColors[2].r, 127);
 
     sprite.set_scale(Vector3(-1, 1, 1));
     EXPECT_TRUE(sprite.FlipX());
-    EXPECT_FLOAT_EQ(sprite.mesh.vertices[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(sprite.mesh.meshVertices[0].x, 1.0f);
     EXPECT_FLOAT_EQ(sprite.GetBounds().size().x, 2.0f);
     collection.spriteDefinitions[0].boundsData[0] = Vector3(0.5f, 0, 0);
     EXPECT_FLOAT_EQ(sprite.GetBounds().center().x, -0.5f);
@@ -230,35 +230,35 @@ TEST_F(SpriteFixture, SlicedClippedAndTiledKindsBuildTheirMeshes)
     sliced.collection = &collection;
     sliced.Awake();
     sliced.Build();
-    EXPECT_EQ(sliced.mesh.vertices.size(), 16u);
-    EXPECT_EQ(sliced.mesh.triangles.size(), 54u);
+    EXPECT_EQ(sliced.mesh.meshVertices.size(), 16u);
+    EXPECT_EQ(sliced.mesh.meshIndices.size(), 54u);
     int vertexWrites = sliced.mesh.vertexWrites;
     sliced.SetBorderOnly(true);
-    EXPECT_EQ(sliced.mesh.triangles.size(), 48u);
+    EXPECT_EQ(sliced.mesh.meshIndices.size(), 48u);
     EXPECT_EQ(sliced.mesh.vertexWrites, vertexWrites) << "border only replaces the triangles alone";
     sliced.SetBorder(0.2f, 0.2f, 0.2f, 0.2f);
     EXPECT_EQ(sliced.mesh.vertexWrites, vertexWrites);
     sliced.set_dimensions(Vector2(100, 40));
-    EXPECT_FLOAT_EQ(sliced.mesh.vertices[15].x, 100.0f);
+    EXPECT_FLOAT_EQ(sliced.mesh.meshVertices[15].x, 100.0f);
 
     vexoClippedSprite clipped;
     clipped.collection = &collection;
     clipped.Awake();
     clipped.Build();
     clipped.set_clipTopRight(Vector2(0.5f, 1));
-    EXPECT_FLOAT_EQ(clipped.mesh.vertices[1].x, 16.0f);
-    EXPECT_EQ(clipped.mesh.triangles, (std::vector<int32_t>{0, 3, 1, 2, 3, 0}));
+    EXPECT_FLOAT_EQ(clipped.mesh.meshVertices[1].x, 16.0f);
+    EXPECT_EQ(clipped.mesh.meshIndices, (std::vector<int32_t>{0, 3, 1, 2, 3, 0}));
 
     vexoTiledSprite tiled;
     tiled.collection = &collection;
     tiled.Awake();
     tiled.set_dimensions(Vector2(100, 40));
-    EXPECT_EQ(tiled.mesh.vertices.size(), 32u);
-    const Vector3* buffer = tiled.mesh.vertices.data();
+    EXPECT_EQ(tiled.mesh.meshVertices.size(), 32u);
+    const Vector3* buffer = tiled.mesh.meshVertices.data();
     tiled.set_dimensions(Vector2(110, 50));
-    EXPECT_EQ(tiled.mesh.vertices.data(), buffer) << "the same tile count reuses the arrays";
+    EXPECT_EQ(tiled.mesh.meshVertices.data(), buffer) << "the same tile count reuses the arrays";
     tiled.set_dimensions(Vector2(130, 50));
-    EXPECT_EQ(tiled.mesh.vertices.size(), 40u);
+    EXPECT_EQ(tiled.mesh.meshVertices.size(), 40u);
 }
 
 // Dragging a corner of the rectangle: the plain kind grows through its

@@ -44,7 +44,7 @@ struct TextMeshFixture : testing::Test
 
 TEST_F(TextMeshFixture, ChangesInOneFrameCommitOnce)
 {
-    ASSERT_EQ(textMesh.mesh.vertices.size(), 64u);
+    ASSERT_EQ(textMesh.mesh.meshVertices.size(), 64u);
     int geometry = textMesh.geometryWrites, tints = textMesh.tintWrites;
     textMesh.set_text(u"ab");
     textMesh.set_text(u"abab");
@@ -53,21 +53,21 @@ TEST_F(TextMeshFixture, ChangesInOneFrameCommitOnce)
     vexoUpdateManager::FlushQueues();
     EXPECT_EQ(textMesh.geometryWrites, geometry + 1);
     EXPECT_EQ(textMesh.tintWrites, tints + 1);
-    EXPECT_EQ(textMesh.mesh.colors[0].g, 0);
-    EXPECT_FLOAT_EQ(textMesh.mesh.vertices[13].x, 1.6f);
+    EXPECT_EQ(textMesh.mesh.meshColors[0].g, 0);
+    EXPECT_FLOAT_EQ(textMesh.mesh.meshVertices[13].x, 1.6f);
 
     textMesh.set_text(u"b");
     vexoUpdateManager::FlushQueues();
     EXPECT_EQ(textMesh.tintWrites, tints + 1) << "a text change alone keeps the tint";
-    EXPECT_FLOAT_EQ(textMesh.mesh.vertices[5].x, 0.0f) << "slots past the text collapse";
+    EXPECT_FLOAT_EQ(textMesh.mesh.meshVertices[5].x, 0.0f) << "slots past the text collapse";
 }
 
 TEST_F(TextMeshFixture, BuffersGrowWithMaxCharsAndGradientsWrap)
 {
     textMesh.set_maxChars(32);
     textMesh.Commit();
-    EXPECT_EQ(textMesh.mesh.vertices.size(), 128u);
-    EXPECT_EQ(textMesh.mesh.triangles.size(), 192u);
+    EXPECT_EQ(textMesh.mesh.meshVertices.size(), 128u);
+    EXPECT_EQ(textMesh.mesh.meshIndices.size(), 192u);
     textMesh.set_textureGradient(5);
     EXPECT_EQ(textMesh.data.textureGradient, 1);
 }
@@ -108,8 +108,8 @@ TEST_F(TextMeshFixture, PremultipliedFontsTintWithAlpha)
     textMesh.set_text(u"a");
     textMesh.set_color(Color(1, 1, 1, 128.0f / 255.0f));
     textMesh.Commit();
-    EXPECT_EQ(textMesh.mesh.colors[0].r, 128);
-    EXPECT_EQ(textMesh.mesh.colors[0].a, 128);
+    EXPECT_EQ(textMesh.mesh.meshColors[0].r, 128);
+    EXPECT_EQ(textMesh.mesh.meshColors[0].a, 128);
     textMesh.data.inlineStyling = true;
     textMesh.set_text(u"a^^^c0F0Fb");
     EXPECT_EQ(textMesh.NumTotalCharacters(), 3);
@@ -149,7 +149,7 @@ TEST_F(TextMeshFixture, SpacingGradientsAndForcedRebuilds)
     textMesh.set_Spacing(0.1f);
     textMesh.set_text(u"ab");
     textMesh.Commit();
-    EXPECT_FLOAT_EQ(textMesh.mesh.vertices[4].x, 0.5f);
+    EXPECT_FLOAT_EQ(textMesh.mesh.meshVertices[4].x, 0.5f);
     EXPECT_FLOAT_EQ(textMesh.GetMeshDimensionsForString(u"ab").x, 1.0f);
     textMesh.set_LineSpacing(1.0f);
     EXPECT_EQ(vexoUpdateManager::QueuedCount(), 1u);
@@ -169,7 +169,7 @@ TEST_F(TextMeshFixture, SpacingGradientsAndForcedRebuilds)
     textMesh.ForceBuild();
     EXPECT_EQ(textMesh.mesh.material, material);
     EXPECT_EQ(textMesh.mesh.materialWrites, materialWrites + 1);
-    ASSERT_EQ(textMesh.mesh.uv2.size(), textMesh.mesh.vertices.size());
+    ASSERT_EQ(textMesh.mesh.uv2.size(), textMesh.mesh.meshVertices.size());
     EXPECT_FLOAT_EQ(textMesh.mesh.uv2[1].x, 0.25f);
     textMesh.mesh.Clear();
     EXPECT_EQ(textMesh.mesh.uv2.size(), 64u) << "clearing the mesh keeps the gradients' array";
