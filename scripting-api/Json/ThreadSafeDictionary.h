@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Trellis/TrellisException.h"
+
 // A cache filled by a factory and read without a lock: readers see one
 // complete map, never one being changed; a writer copies the map, adds its
 // pair and publishes the copy. When threads race on one key the factory may
@@ -47,13 +49,46 @@ public:
         return stored;
     }
 
+    // A lookup makes the value on a miss, so it always finds one.
+    bool TryGetValue(const Key& key, Value& value)
+    {
+        value = Get(key);
+        return true;
+    }
+
     size_t GetCount() const
     {
         const Map* map = m_Current.load(std::memory_order_acquire);
         return map != nullptr ? map->size() : 0;
     }
 
+    // The keys and values stored so far; asking before anything was stored
+    // is the null-reference error of an absent map. There is no way to add,
+    // remove or clear from outside: values come only from the factory.
+    std::vector<Key> GetKeys() const
+    {
+        std::vector<Key> keys;
+        for (const auto& entry : CurrentMap())
+            keys.push_back(entry.first);
+        return keys;
+    }
+    std::vector<Value> GetValues() const
+    {
+        std::vector<Value> values;
+        for (const auto& entry : CurrentMap())
+            values.push_back(entry.second);
+        return values;
+    }
+
 private:
+    const Map& CurrentMap() const
+    {
+        const Map* map = m_Current.load(std::memory_order_acquire);
+        if (map == nullptr)
+            throw Trellis::NullReferenceException();
+        return *map;
+    }
+
     Factory m_Factory;
     void* m_Context;
     std::mutex m_Lock;

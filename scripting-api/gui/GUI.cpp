@@ -14,6 +14,7 @@
 #include "Runtime/imgui/GUIState.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Lang/DelegateChain.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/RenderingBindingSupport.h"
 #include "scripting-api/gui/GUIContentNative.h"
 #include "scripting-api/gui/GUILayout.h"
@@ -592,7 +593,13 @@ void GUI::DrawTexture(const Rect& position, Texture* image, ScaleMode scaleMode,
     default:
         return;
     }
-    DrawGUITexture(screen, texture, source, 0, 0, 0, 0, color, material);
+    InternalDrawTextureArguments arguments;
+    arguments.screenRect = Rect(screen.x, screen.y, screen.width, screen.height);
+    arguments.texture = image;
+    arguments.sourceRect = Rect(source.x, source.y, source.width, source.height);
+    arguments.color = Color32(color.r, color.g, color.b, color.a);
+    arguments.mat = reinterpret_cast<Material*>(ScriptingWrapperFor(reinterpret_cast<::Object*>(material)));
+    Graphics::DrawTexture(arguments);
 }
 
 // --- Groups and scroll views ---

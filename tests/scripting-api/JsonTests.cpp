@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -446,5 +447,14 @@ TEST(JsonThreadSafeDictionary, MakesAValueOnceAndKeepsTheFirstStored)
     EXPECT_EQ(first, "42"); // still valid after the map was replaced
     EXPECT_EQ(made, 2);
     EXPECT_EQ(cache.GetCount(), 2u);
+    std::string value;
+    EXPECT_TRUE(cache.TryGetValue(5, value));
+    EXPECT_EQ(value, "10");
+    std::vector<int> keys = cache.GetKeys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{2, 5, 21}));
+    EXPECT_EQ(cache.GetValues().size(), 3u);
+    ThreadSafeDictionary<int, std::string> empty([](const int&, void*) { return std::string(); }, nullptr);
+    EXPECT_EQ(Raised([&] { empty.GetKeys(); }).first, "System.NullReferenceException");
 }
 } // namespace JsonTestsFile
