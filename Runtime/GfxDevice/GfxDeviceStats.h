@@ -32,7 +32,6 @@ public:
         uint32_t shadowCasters = 0;
         int64_t reservedSecond = 0;
         int64_t clearTime = 0;
-        uint32_t gpuSkinPasses = 0, gpuSkinnedVertices = 0;
     };
 
     const Counters& GetCounters() const { return m_Counters; }
@@ -44,12 +43,18 @@ public:
     // Everything a save and restore carries (the counters and timer totals).
     void CopyCountersFrom(const GfxDeviceStats& other);
 
-    // One mesh skinned on the GPU.
-    void AddGPUSkinPass(uint32_t vertexCount)
+    // A draw without vertex buffers of n vertices (procedural geometry, a
+    // GPU skinning pass; an indirect draw counts as 1): one call, n
+    // primitives, n vertices.
+    void AddBufferlessDraw(uint32_t vertexCount)
     {
-        ++m_Counters.gpuSkinPasses;
-        m_Counters.gpuSkinnedVertices += vertexCount;
+        ++m_Counters.drawCalls;
+        m_Counters.primitives += vertexCount;
+        m_Counters.primitivesSecond += vertexCount;
+        m_Counters.vertices += vertexCount;
     }
+    // One mesh skinned on the GPU.
+    void AddGPUSkinPass(uint32_t vertexCount) { AddBufferlessDraw(vertexCount); }
     // One draw of a range of `count` elements (indices or vertices).
     void AddDrawCall(int topology, uint32_t count, uint32_t vertexCount);
     void AddDrawOperation() { ++m_Counters.drawOperations; }

@@ -169,10 +169,12 @@ void DrawStaticBatch(GfxDevice& device, Mesh& mesh, const MeshDrawItem* items, i
         large.resize(size_t(count));
         ranges = large.data();
     }
+    // Tessellating programs take strips as lists.
+    const bool tessellated = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
     int primitives = 0, vertices = 0;
     for (int i = 0; i < count; ++i)
     {
-        ranges[i] = mesh.GetSubMeshDrawInfo(items[i].submesh, false);
+        ranges[i] = mesh.GetSubMeshDrawInfo(items[i].submesh, tessellated);
         primitives += PrimitiveCountForTopology(ranges[i].topology, ranges[i].indexCount);
         vertices += ranges[i].vertexCount;
     }

@@ -747,7 +747,22 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dimensi
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType type) const
 {
-    return m_Program != nullptr && (type == kShaderVertex || type == kShaderFragment);
+    if (m_Program == nullptr)
+        return false;
+    switch (type)
+    {
+    case kShaderVertex:
+    case kShaderFragment:
+        return true;
+    case kShaderGeometry:
+        return m_Program->HasGeometry();
+    case kShaderHull:
+        return m_Program->HasHull();
+    case kShaderDomain:
+        return m_Program->HasDomain();
+    default:
+        return false;
+    }
 }
 
 void GfxDeviceGLES::DisableLights(int firstLight)
@@ -1004,6 +1019,7 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
 {
     BeforeDrawCall();
+    // The procedural-draw caller counts the draw.
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
 }
 

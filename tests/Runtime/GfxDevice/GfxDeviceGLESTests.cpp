@@ -1252,32 +1252,15 @@ TEST_F(GLESDeviceTest, ATessellatingProgramDrawsPatches)
 {
     if (m_Device->GetApi().glPatchParameteri == nullptr)
         GTEST_SKIP() << "the context has no tessellation";
-    const char* const text =
-        "!!GLES3#version 320 es\n"
-        "#ifdef VERTEX\n"
-        "in vec4 _glesVertex;\nin vec4 _glesColor;\nout vec4 vColor;\n"
-        "void main() { gl_Position = _glesVertex; vColor = _glesColor; }\n"
-        "#endif\n"
-        "#ifdef HULL\n"
-        "layout(vertices = 3) out;\nin vec4 vColor[];\nout vec4 tColor[];\n"
-        "void main() { gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
-        "  tColor[gl_InvocationID] = vColor[gl_InvocationID];\n"
-        "  gl_TessLevelOuter[0] = gl_TessLevelOuter[1] = gl_TessLevelOuter[2] = 1.0; gl_TessLevelInner[0] = 1.0; }\n"
-        "#endif\n"
-        "#ifdef DOMAIN\n"
-        "layout(triangles) in;\nin vec4 tColor[];\nout vec4 vColor;\n"
-        "void main() { gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position\n"
-        "  + gl_TessCoord.z * gl_in[2].gl_Position; vColor = tColor[0]; }\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
-        "#endif\n";
-    GpuProgram* program = MakeProgram(text);
+    GpuProgram* program = MakeProgram(kTessellatingColorProgram);
     ASSERT_NE(program, nullptr);
     BeginClearedFrame();
     m_Device->SetShadersThreadable(program, nullptr, nullptr);
     ApiLayerGLES& api = m_Device->GetApi();
     EXPECT_TRUE(api.ProgramUsesTessellation());
+    EXPECT_TRUE(m_Device->IsShaderActive(kShaderHull));
+    EXPECT_TRUE(m_Device->IsShaderActive(kShaderDomain));
+    EXPECT_FALSE(m_Device->IsShaderActive(kShaderGeometry));
     GLint patch = 0;
     api.glGetIntegerv(GL_PATCH_VERTICES, &patch);
     EXPECT_EQ(patch, 3);
@@ -1287,6 +1270,7 @@ TEST_F(GLESDeviceTest, ATessellatingProgramDrawsPatches)
     ExpectPixel(32, 16, 255, 255, 0);
     EndProgramFrame(program);
     EXPECT_FALSE(api.ProgramUsesTessellation());
+    EXPECT_FALSE(m_Device->IsShaderActive(kShaderVertex)) << "no program current";
 }
 
 namespace

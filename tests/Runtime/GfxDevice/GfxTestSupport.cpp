@@ -142,6 +142,27 @@ const char* const kVertexColorProgram =
     "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
     "#endif\n";
 
+const char* const kTessellatingColorProgram =
+    "!!GLES3#version 320 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\nin vec4 _glesColor;\nout vec4 vColor;\n"
+    "void main() { gl_Position = _glesVertex; vColor = _glesColor; }\n"
+    "#endif\n"
+    "#ifdef HULL\n"
+    "layout(vertices = 3) out;\nin vec4 vColor[];\nout vec4 tColor[];\n"
+    "void main() { gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
+    "  tColor[gl_InvocationID] = vColor[gl_InvocationID];\n"
+    "  gl_TessLevelOuter[0] = gl_TessLevelOuter[1] = gl_TessLevelOuter[2] = 1.0; gl_TessLevelInner[0] = 1.0; }\n"
+    "#endif\n"
+    "#ifdef DOMAIN\n"
+    "layout(triangles) in;\nin vec4 tColor[];\nout vec4 vColor;\n"
+    "void main() { gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position\n"
+    "  + gl_TessCoord.z * gl_in[2].gl_Position; vColor = tColor[0]; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision mediump float;\nin vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+    "#endif\n";
+
 GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device)
 {
     CreateGpuProgramOutput output;

@@ -48,6 +48,8 @@ class GpuProgram;
 // start from zero. Null (with a test failure) when the program fails.
 // A program drawing vertex colours through the model-view-projection matrix.
 extern const char* const kVertexColorProgram;
+// The same colours through hull and domain stages: triangles as patches of three.
+extern const char* const kTessellatingColorProgram;
 GpuProgram* BeginVertexColorDrawing(GfxDeviceGLES& device);
 void EndVertexColorDrawing(GfxDeviceGLES& device, GpuProgram* program);
 

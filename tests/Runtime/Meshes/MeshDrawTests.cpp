@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -308,4 +309,35 @@ TEST(MeshHandles, AReusedSlotGetsANewGeneration)
     EXPECT_EQ(first & 0x00FFFFFFu, second & 0x00FFFFFFu);
     EXPECT_NE(first, second);
     FreeMeshHandle(second);
+}
+
+// A static batch drawn while a tessellating program is current hands its
+// strips over as triangle lists, which the program takes as patches of three.
+TEST_F(MeshDrawTest, AStaticBatchUnderTessellationDrawsStripsAsLists)
+{
+    if (m_Device->GetApi().glPatchParameteri == nullptr)
+        GTEST_SKIP() << "the context has no tessellation";
+    CreateGpuProgramOutput output;
+    GpuProgram* tessellating = m_Device->CreateGpuProgram(kTessellatingColorProgram, output);
+    ASSERT_TRUE(tessellating != nullptr && tessellating->IsSupported());
+    m_Device->SetShadersThreadable(tessellating, nullptr, nullptr);
+    ScopedMesh mesh;
+    FillLeftHalf(*mesh, ColorRGBA32(0, 255, 0, 255));
+    const uint32_t strip[4] = {0, 1, 3, 2};
+    ASSERT_TRUE(mesh->SetIndices(strip, 4, 0, kMeshTopologyTriangleStrip, 0));
+    MeshDrawItem item;
+    item.mesh = mesh.get();
+    item.staticBatchID = mesh->GetInstanceID();
+    EXPECT_EQ(1, DrawMeshWithMaterials(*m_Device, &item, 1, m_Channels, true));
+    EXPECT_EQ(m_Device->GetApi().glGetError(), GLenum(GL_NO_ERROR));
+    // Both triangles of the quad: the corners on either side of its diagonal.
+    const std::array<int, 2> corners[2] = {{2, 29}, {29, 2}};
+    for (const std::array<int, 2>& xy : corners)
+    {
+        uint8_t pixel[4] = {};
+        ASSERT_TRUE(m_Device->CaptureScreenshot(xy[0], xy[1], 1, 1, pixel));
+        EXPECT_EQ(pixel[1], 255) << xy[0] << "," << xy[1];
+    }
+    m_Device->SetShadersThreadable(m_Program, nullptr, nullptr);
+    m_Device->DestroyGpuProgram(tessellating);
 }
