@@ -605,9 +605,10 @@ void vexoClippedSprite::set_clipTopRight(const Vector2& value)
     ChangeThenRebuild(_clipTopRight, value, &vexoClippedSprite::Build);
 }
 
-Rect vexoClippedSprite::ClipRect() const
+Rect vexoClippedSprite::ClipRect()
 {
-    return Rect(_clipBottomLeft.x, _clipBottomLeft.y, _clipTopRight.x - _clipBottomLeft.x, _clipTopRight.y - _clipBottomLeft.y);
+    _clipRect = Rect(_clipBottomLeft.x, _clipBottomLeft.y, _clipTopRight.x - _clipBottomLeft.x, _clipTopRight.y - _clipBottomLeft.y);
+    return _clipRect;
 }
 
 void vexoClippedSprite::SetClipRect(const Rect& r)

@@ -258,10 +258,12 @@ public:
     Vector2 _clipTopRight = Vector2(1, 1);
     bool _createBoxCollider = false;
     Vector3 boundsCenter, boundsExtents;
+    // What `ClipRect` last answered.
+    Rect _clipRect = Rect(0, 0, 0, 0);
 
     void set_clipBottomLeft(const Vector2& value);
     void set_clipTopRight(const Vector2& value);
-    Rect ClipRect() const;
+    Rect ClipRect();
     void SetClipRect(const Rect& r);
     void SetCreateBoxCollider(bool value);
     void Awake() override;

@@ -769,6 +769,16 @@ VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& v
     PushMesh();
 }
 
+VELKO_API_ROW(vexoSlicedSprite, "get_dimensions", &vexoSlicedSprite::dimensions)
+VELKO_API_ROW(vexoSlicedSprite, "get_BorderOnly", &vexoSlicedSprite::BorderOnly)
+
+VELKO_API(vexoSlicedSprite, void, set_BorderOnly, (bool value), "set_BorderOnly")
+{
+    m_Model.SetBorderOnly(value);
+    _borderOnly = m_Model._borderOnly;
+    PushMesh();
+}
+
 VELKO_API(vexoSlicedSprite, void, SetBorder, (float left, float bottom, float right, float top), "SetBorder")
 {
     m_Model.SetBorder(left, bottom, right, top);
@@ -798,6 +808,8 @@ VELKO_API(vexoClippedSprite, void, set_CreateBoxCollider, (bool value), "set_Cre
     _createBoxCollider = m_Model._createBoxCollider;
 }
 
+VELKO_API_ROW(vexoClippedSprite, "get_ClipRect", &vexoClippedSprite::ClipRect)
+
 VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value), "set_ClipRect")
 {
     m_Model.SetClipRect(value);
@@ -824,6 +836,8 @@ VELKO_API(vexoTiledSprite, void, set_CreateBoxCollider, (bool value), "set_Creat
     m_Model.SetCreateBoxCollider(value);
     _createBoxCollider = m_Model._createBoxCollider;
 }
+
+VELKO_API_ROW(vexoTiledSprite, "get_dimensions", &vexoTiledSprite::dimensions)
 
 VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
 {

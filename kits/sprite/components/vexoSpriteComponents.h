@@ -254,6 +254,8 @@ struct vexoSlicedSprite : vexoBaseSprite
     void set_CreateBoxCollider(bool value);
     VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
     void set_dimensions(const VelkoEngine::Vector2& value);
+    bool BorderOnly() { return m_Model._borderOnly; }
+    void set_BorderOnly(bool value);
     void SetBorder(float left, float bottom, float right, float top);
 };
 

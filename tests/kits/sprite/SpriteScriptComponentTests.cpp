@@ -210,6 +210,14 @@ struct SpriteScriptFixture : testing::Test
         return textMesh;
     }
 
+    static std::vector<uint32_t> MeshIndices(GameObject& gameObject)
+    {
+        std::vector<uint32_t> indices;
+        if (Mesh* mesh = gameObject.QueryComponent<MeshFilter>()->GetSharedMesh())
+            mesh->GetTriangles(indices);
+        return indices;
+    }
+
     static std::vector<Vector3f> MeshVertices(GameObject& gameObject)
     {
         Mesh* mesh = gameObject.QueryComponent<MeshFilter>()->GetSharedMesh();
@@ -1021,6 +1029,13 @@ TEST_F(SpriteScriptFixture, TheGenericSpriteFactoriesAddTheKindAskedFor)
     auto* sliced = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSlicedSprite>(wrapped, collection, 1);
     ASSERT_NE(sliced, nullptr);
     EXPECT_EQ(sliced->spriteId(), 1);
+    // Border only through the script setter: the engine mesh loses the
+    // centre's two triangles, and the stored field follows.
+    ASSERT_EQ(MeshIndices(byId).size(), 54u);
+    sliced->set_BorderOnly(true);
+    EXPECT_TRUE(sliced->BorderOnly());
+    EXPECT_TRUE(sliced->_borderOnly);
+    EXPECT_EQ(MeshIndices(byId).size(), 48u);
     GameObject& byName = MakeInactive("by name", {"MeshFilter", "MeshRenderer"});
     byName.Activate();
     auto* named = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSprite>(
