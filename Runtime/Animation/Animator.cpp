@@ -1196,9 +1196,14 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         JobFence fence;
         ScheduleJobForEach(fence, &Animator::EvaluateJob, &batch, unsigned(count), nullptr);
         SyncFence(fence);
+        // Events, behaviours and "OnAnimatorMove" may ask to destroy
+        // objects, this animator too: not while it is still being stepped.
+        const bool disabled = GetDisableImmediateDestruction();
+        SetDisableImmediateDestruction(true);
         for (int i = 0; i < count; ++i)
             if (prepared[size_t(i)] != 0 && stillThere(i))
                 animators[size_t(i)]->FinishStep();
+        SetDisableImmediateDestruction(disabled);
     }
     if ((passes & kSecondPass) != 0)
     {

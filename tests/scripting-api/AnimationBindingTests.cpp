@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -108,6 +109,24 @@ const Trellis::ClassRegistrationOf<rootMover> s_RootMover("GameScripts", "", "ro
                                                               c.template Parent<VelkoEngine::TrellisBehaviour>();
                                                               c.template Method<&rootMover::OnAnimatorMove>("OnAnimatorMove");
                                                           });
+
+// Runs the test's hook from "OnAnimatorMove".
+std::function<void()> s_OnAnimatorMoveHook;
+struct moveHook : VelkoEngine::TrellisBehaviour
+{
+    void OnAnimatorMove()
+    {
+        if (s_OnAnimatorMoveHook)
+            s_OnAnimatorMoveHook();
+    }
+};
+
+const Trellis::ClassRegistrationOf<moveHook> s_MoveHook("GameScripts", "", "moveHook",
+                                                        [](auto& c)
+                                                        {
+                                                            c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                            c.template Method<&moveHook::OnAnimatorMove>("OnAnimatorMove");
+                                                        });
 
 // Hears of each IK layer of a humanoid animator.
 struct ikListener : VelkoEngine::TrellisBehaviour
@@ -1185,6 +1204,26 @@ TEST_F(AnimationBindingTest, ABodyOnTheGameObjectTakesTheRootMotion)
     m_Animator->Update(0.25f);
     m_Animator->Update(0.25f);
     EXPECT_EQ(root.GetPosition().x, before) << "the body moves itself";
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// "OnAnimatorMove" runs with immediate destruction held off: a script that
+// tries to destroy the animator's game object there is refused, and the
+// animator finishes its step on live memory.
+TEST_F(AnimationBindingTest, TheMovePhaseHoldsOffImmediateDestruction)
+{
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(MotionClip(2), "walk"));
+    m_Animator->m_ApplyRootMotion = true;
+    AddScript(*m_Deer, "moveHook");
+    const int32_t deer = m_Deer->GetInstanceID();
+    s_OnAnimatorMoveHook = [this] { DestroyObjectWithChecks(m_Deer, false); };
+    TakeReports();
+    m_Animator->Update(0.25f);
+    s_OnAnimatorMoveHook = nullptr;
+    EXPECT_EQ(Object::IDToPointer(deer), m_Deer);
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Destroying GameObjects immediately is not permitted"), std::string::npos) << reports[0];
+    EXPECT_FALSE(GetDisableImmediateDestruction()) << "restored after the step";
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 } // namespace AnimationBindingTestsFile

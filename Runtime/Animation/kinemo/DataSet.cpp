@@ -90,14 +90,17 @@ ValueArrayMask* CreateLayerSkeletonMask(const LayerConstant& layer, const ValueA
     ValueArrayMaskFill(*mask, 1);
     if (layer.m_SkeletonMask.size() == 0)
         return mask;
+    // Floats and the root's own values (ID 0) pass every mask; any other
+    // value only by an entry of its ID with a weight above 0.
     for (uint32_t i = 0; i < animatedValues.m_Count; ++i)
     {
         const ValueConstant& value = animatedValues.m_ValueArray[i];
         OffsetPtr<uint8_t>* part = value.m_Type == kPositionType     ? &mask->m_PositionValues
                                    : value.m_Type == kQuaternionType ? &mask->m_QuaternionValues
                                    : value.m_Type == kScaleType      ? &mask->m_ScaleValues
+                                   : value.m_Type == kInt32Type      ? &mask->m_IntValues
                                                                      : nullptr;
-        if (part == nullptr)
+        if (part == nullptr || value.m_ID == 0)
             continue;
         bool driven = false;
         for (const SkeletonMaskElement& element : layer.m_SkeletonMask)

@@ -130,24 +130,34 @@ TEST(ValueArrays, CopiesMasksAndReferences)
     EXPECT_EQ(longer->m_FloatValues[1], 8.0f);
 }
 
-// A layer's skeleton mask selects the transform channels of the paths it
-// holds with weight; every other value stays selected.
+// A layer's skeleton mask selects the values of the IDs it holds with
+// weight; floats and the root's own values (ID 0) pass every mask, object
+// references only by an entry of their own.
 TEST(ValueArrays, LayerSkeletonMasks)
 {
     memory::ChainedAllocator allocator;
-    ValueArrayConstant* values = CreateValueArrayConstant(kPositionType, 2, allocator);
+    ValueArrayConstant* values = CreateValueArrayConstant(kPositionType, 3, allocator);
     values->m_ValueArray[0].m_ID = 100;
     values->m_ValueArray[1].m_ID = 200;
+    values->m_ValueArray[2].m_ID = 0;
+    ValueArrayConstant* references = CreateValueArrayConstant(kInt32Type, 2, allocator);
+    references->m_ValueArray[0].m_ID = 300;
+    references->m_ValueArray[1].m_ID = 100;
     LayerConstant layer;
     ValueArrayMask* all = CreateLayerSkeletonMask(layer, *values, allocator);
     EXPECT_EQ(all->m_PositionValues[0], 1);
     EXPECT_EQ(all->m_PositionValues[1], 1);
+    EXPECT_EQ(CreateLayerSkeletonMask(layer, *references, allocator)->m_IntValues[0], 1) << "no mask: every value";
     SkeletonMaskElement* elements = layer.m_SkeletonMask.Allocate(2, allocator);
     elements[0] = {100, 1.0f};
     elements[1] = {200, 0.0f};
     ValueArrayMask* masked = CreateLayerSkeletonMask(layer, *values, allocator);
     EXPECT_EQ(masked->m_PositionValues[0], 1);
     EXPECT_EQ(masked->m_PositionValues[1], 0);
+    EXPECT_EQ(masked->m_PositionValues[2], 1) << "the root passes every mask";
+    ValueArrayMask* maskedReferences = CreateLayerSkeletonMask(layer, *references, allocator);
+    EXPECT_EQ(maskedReferences->m_IntValues[0], 0);
+    EXPECT_EQ(maskedReferences->m_IntValues[1], 1);
 }
 
 // A constant made on an existing header numbers its values of one type in
