@@ -105,6 +105,15 @@ void Animator::CleanupClass()
     CleanupAnimatorManager();
 }
 
+void Animator::Reset()
+{
+    Super::Reset();
+    m_CullingMode = kCullAlwaysAnimate;
+    m_ApplyRootMotion = false;
+    m_UpdateMode = kUpdateNormal;
+    m_HasTransformHierarchy = true;
+}
+
 void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Unbind();

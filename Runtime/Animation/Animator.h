@@ -33,6 +33,9 @@ public:
     static void CleanupClass();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Culling and update mode 0, no root motion applied, a transform
+    // hierarchy; the avatar, the controller and the other switches stay.
+    void Reset() override;
     void Deactivate(DeactivateOperation operation) override;
     void CleanupBeforeDestroy() override;
 

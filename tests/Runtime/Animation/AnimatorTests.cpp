@@ -290,6 +290,25 @@ TEST_F(AnimatorTest, RootMotionMovesTheGameObject)
     EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
 }
 
+// Reset puts back the modes and switches the component starts with, and
+// leaves its assets and the two other switches alone.
+TEST_F(AnimatorTest, ResetPutsTheModesBack)
+{
+    m_Animator->m_CullingMode = Animator::kCullCompletely;
+    m_Animator->m_UpdateMode = Animator::kUpdateAnimatePhysics;
+    m_Animator->m_ApplyRootMotion = true;
+    m_Animator->m_HasTransformHierarchy = false;
+    m_Animator->m_LinearVelocityBlending = true;
+    m_Animator->m_AllowConstantClipSamplingOptimization = false;
+    m_Animator->Reset();
+    EXPECT_EQ(m_Animator->m_CullingMode, Animator::kCullAlwaysAnimate);
+    EXPECT_EQ(m_Animator->m_UpdateMode, Animator::kUpdateNormal);
+    EXPECT_FALSE(m_Animator->m_ApplyRootMotion);
+    EXPECT_TRUE(m_Animator->m_HasTransformHierarchy);
+    EXPECT_TRUE(m_Animator->m_LinearVelocityBlending);
+    EXPECT_FALSE(m_Animator->m_AllowConstantClipSamplingOptimization);
+}
+
 // The manager lists an animator by update mode once it is enabled, active
 // and has a controller; each keeps its own index, and removal swaps the last
 // animator into the freed place.
