@@ -612,8 +612,8 @@ TEST_F(GUITest, TheInternalCallsResolveByTheirScriptNamesAndAnswerAsTheCoreDoes)
     using RemoveCall = Rect (*)(VelkoEngine::RectOffset*, const Rect&);
     using HorizontalCall = int32_t (*)(VelkoEngine::RectOffset*);
     const auto remove = reinterpret_cast<RemoveCall>(
-        Trellis::LookupInternalCall("VelkoEngine.RectOffset::INTERNAL_CALL_Remove(VelkoEngine.RectOffset,VelkoEngine.Rect&)"));
-    const auto horizontal = reinterpret_cast<HorizontalCall>(Trellis::LookupInternalCall("VelkoEngine.RectOffset::get_horizontal()"));
+        const_cast<void*>(Trellis::LookupInternalCall("VelkoEngine.RectOffset::INTERNAL_CALL_Remove(VelkoEngine.RectOffset,VelkoEngine.Rect&)")));
+    const auto horizontal = reinterpret_cast<HorizontalCall>(const_cast<void*>(Trellis::LookupInternalCall("VelkoEngine.RectOffset::get_horizontal()")));
     ASSERT_NE(remove, nullptr);
     ASSERT_NE(horizontal, nullptr);
     VelkoEngine::RectOffset* offset = VelkoEngine::RectOffset::New(2, 3, 4, 5);
@@ -671,9 +671,9 @@ TEST_F(GUITest, StyleRecordsAreMadeCopiedAndReleasedThroughTheirInternalCalls)
 {
     using SelfCall = void (*)(VelkoEngine::GUIStyle*);
     using CopyCall = void (*)(VelkoEngine::GUIStyle*, VelkoEngine::GUIStyle*);
-    const auto init = reinterpret_cast<SelfCall>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::Init()"));
-    const auto initCopy = reinterpret_cast<CopyCall>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::InitCopy(VelkoEngine.GUIStyle)"));
-    const auto cleanup = reinterpret_cast<SelfCall>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::Cleanup()"));
+    const auto init = reinterpret_cast<SelfCall>(const_cast<void*>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::Init()")));
+    const auto initCopy = reinterpret_cast<CopyCall>(const_cast<void*>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::InitCopy(VelkoEngine.GUIStyle)")));
+    const auto cleanup = reinterpret_cast<SelfCall>(const_cast<void*>(Trellis::LookupInternalCall("VelkoEngine.GUIStyle::Cleanup()")));
     ASSERT_NE(init, nullptr);
     ASSERT_NE(initCopy, nullptr);
     ASSERT_NE(cleanup, nullptr);
