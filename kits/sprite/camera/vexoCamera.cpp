@@ -31,7 +31,8 @@ bool RectsDiffer(const Rect& a, const Rect& b)
 } // namespace
 
 vexoCamera* vexoCamera::s_Inst = nullptr;
-std::vector<vexoCamera*> vexoCamera::s_AllCameras;
+std::vector<vexoCamera*> vexoCamera::allCameras;
+const Rect vexoCamera::unitRect = Rect(0, 0, 1, 1);
 
 vexoCameraResolutionOverride vexoCameraResolutionOverride::DefaultOverride()
 {
@@ -77,7 +78,7 @@ void vexoCamera::Forget()
     OnDestroy();
     if (s_Inst == this)
         s_Inst = nullptr;
-    for (vexoCamera* camera : s_AllCameras)
+    for (vexoCamera* camera : allCameras)
         if (camera->m_InheritSettings == this)
             camera->SetInheritConfig(nullptr);
 }
@@ -91,8 +92,8 @@ vexoEngineCameraView* vexoCamera::VelkoCamera() const
 
 vexoCamera* vexoCamera::SettingsRoot()
 {
-    if (m_SettingsRoot != nullptr)
-        return m_SettingsRoot;
+    if (_settingsRoot != nullptr)
+        return _settingsRoot;
     vexoCamera* root = this;
     int steps = 0;
     while (root->m_InheritSettings != nullptr && root->m_InheritSettings != root)
@@ -106,7 +107,7 @@ vexoCamera* vexoCamera::SettingsRoot()
         }
         root = root->m_InheritSettings;
     }
-    m_SettingsRoot = root;
+    _settingsRoot = root;
     return root;
 }
 
@@ -115,7 +116,7 @@ void vexoCamera::SetInheritConfig(vexoCamera* value)
     if (value == m_InheritSettings)
         return;
     m_InheritSettings = value;
-    m_SettingsRoot = nullptr;
+    _settingsRoot = nullptr;
 }
 
 vexoEngineCameraView* vexoCamera::ScreenCamera()
@@ -151,13 +152,13 @@ const vexoCameraResolutionOverride* vexoCamera::CurrentResolutionOverride()
 
 Vector2 vexoCamera::ScreenOffset() const
 {
-    return Vector2(m_ScreenExtents.x() - m_NativeScreenExtents.x(), m_ScreenExtents.y() - m_NativeScreenExtents.y());
+    return Vector2(_screenExtents.x() - _nativeScreenExtents.x(), _screenExtents.y() - _nativeScreenExtents.y());
 }
 
 vexoCamera* vexoCamera::CameraForLayer(int layer)
 {
     int bit = 1 << (layer & 31);
-    for (vexoCamera* camera : s_AllCameras)
+    for (vexoCamera* camera : allCameras)
         if (camera->m_Camera != nullptr && (camera->m_Camera->CullingMask() & bit) == bit)
             return camera;
     return nullptr;
@@ -331,7 +332,7 @@ void vexoCamera::UpdateCameraMatrix()
     const vexoCameraSettings& S = root->cameraSettings;
     if (RectsDiffer(camera->ViewportRect(), cameraSettings.rect))
         camera->SetViewportRect(cameraSettings.rect);
-    m_TargetResolution = GetScreenPixelDimensions();
+    _targetResolution = GetScreenPixelDimensions();
     if (S.projection == vexoCameraSettings::ProjectionType::Perspective)
     {
         if (camera->Orthographic())
@@ -340,8 +341,8 @@ void vexoCamera::UpdateCameraMatrix()
         if (camera->FieldOfView() != fov)
             camera->SetFieldOfView(fov);
         float a = camera->Aspect();
-        m_ScreenExtents = Rect(-a, -1, 2 * a, 2);
-        m_NativeScreenExtents = m_ScreenExtents;
+        _screenExtents = Rect(-a, -1, 2 * a, 2);
+        _nativeScreenExtents = _screenExtents;
         camera->ResetProjectionMatrix();
         return;
     }
@@ -349,7 +350,7 @@ void vexoCamera::UpdateCameraMatrix()
         camera->SetOrthographic(true);
     const vexoCameraResolutionOverride* o = root->CurrentResolutionOverride();
     Matrix4x4 m =
-        GetProjectionMatrixForOverride(root, o, m_TargetResolution.x, m_TargetResolution.y, true, m_ScreenExtents, m_NativeScreenExtents);
+        GetProjectionMatrixForOverride(root, o, _targetResolution.x, _targetResolution.y, true, _screenExtents, _nativeScreenExtents);
     if (camera->ProjectionMatrix() != m)
         camera->SetProjectionMatrix(m);
 }
@@ -383,8 +384,8 @@ void vexoCamera::Upgrade()
 
 void vexoCamera::Register(vexoCamera* camera)
 {
-    if (std::find(s_AllCameras.begin(), s_AllCameras.end(), camera) == s_AllCameras.end())
-        s_AllCameras.push_back(camera);
+    if (std::find(allCameras.begin(), allCameras.end(), camera) == allCameras.end())
+        allCameras.push_back(camera);
 }
 
 void vexoCamera::Awake()
@@ -408,7 +409,7 @@ void vexoCamera::OnEnable()
 
 void vexoCamera::OnDestroy()
 {
-    s_AllCameras.erase(std::remove(s_AllCameras.begin(), s_AllCameras.end(), this), s_AllCameras.end());
+    allCameras.erase(std::remove(allCameras.begin(), allCameras.end(), this), allCameras.end());
 }
 
 void vexoCamera::OnPreCull()

@@ -132,11 +132,14 @@ public:
     vexoEngineCameraView* ScreenCamera();
     const vexoCameraResolutionOverride* CurrentResolutionOverride();
     static vexoCamera* Instance() { return s_Inst; }
-    static const std::vector<vexoCamera*>& AllCameras() { return s_AllCameras; }
+    static const std::vector<vexoCamera*>& AllCameras() { return allCameras; }
+    const vexoCameraSettings& CameraSettings() const { return cameraSettings; }
+    // The full-screen viewport rectangle.
+    static const Rect unitRect;
 
-    Rect ScreenExtents() const { return m_ScreenExtents; }
-    Rect NativeScreenExtents() const { return m_NativeScreenExtents; }
-    Vector2 TargetResolution() const { return m_TargetResolution; }
+    Rect ScreenExtents() const { return _screenExtents; }
+    Rect NativeScreenExtents() const { return _nativeScreenExtents; }
+    Vector2 TargetResolution() const { return _targetResolution; }
     Vector2 NativeResolution() const
     {
         return Vector2(static_cast<float>(nativeResolutionWidth), static_cast<float>(nativeResolutionHeight));
@@ -144,9 +147,10 @@ public:
     Vector2 ScreenOffset() const;
     Vector2 ScreenResolution() const
     {
-        return Vector2(m_ScreenExtents.x() + m_ScreenExtents.width(), m_ScreenExtents.y() + m_ScreenExtents.height());
+        return Vector2(_screenExtents.x() + _screenExtents.width(), _screenExtents.y() + _screenExtents.height());
     }
-    Vector2 ScaledResolution() const { return Vector2(m_ScreenExtents.width(), m_ScreenExtents.height()); }
+    Vector2 resolution() const { return ScreenResolution(); }
+    Vector2 ScaledResolution() const { return Vector2(_screenExtents.width(), _screenExtents.height()); }
     float ZoomFactor() const { return zoomFactor; }
     void SetZoomFactor(float value) { zoomFactor = value < 0.01f ? 0.01f : value; }
     float zoomScale() const { return 1.0f / (zoomFactor > 0.001f ? zoomFactor : 0.001f); }
@@ -175,15 +179,15 @@ public:
 
 private:
     static vexoCamera* s_Inst;
-    static std::vector<vexoCamera*> s_AllCameras;
+    static std::vector<vexoCamera*> allCameras;
     static void Register(vexoCamera* camera);
 
     vexoEngineCameraView* m_Camera = nullptr;
     vexoCamera* m_InheritSettings = nullptr;
-    vexoCamera* m_SettingsRoot = nullptr;
-    Vector2 m_TargetResolution;
-    Rect m_ScreenExtents;
-    Rect m_NativeScreenExtents;
+    vexoCamera* _settingsRoot = nullptr;
+    Vector2 _targetResolution;
+    Rect _screenExtents;
+    Rect _nativeScreenExtents;
 };
 
 // The size a collection is built for, for a kit camera.

@@ -572,10 +572,13 @@ void vexoCamera::Bind()
                 {
                     m_View = std::make_unique<VexoKit::vexoEngineCamera>(*camera);
                     m_Model.SetVelkoCamera(m_View.get());
+                    _velkoCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(camera));
                 }
     ::TrellisBehaviour* self = NativeBehaviourOf(this);
     m_Model.objectName = self != nullptr ? self->GetName() : "";
 }
+
+VELKO_API_ROW(vexoCamera, "get_CameraSettings", &vexoCamera::CameraSettings)
 
 void vexoCamera::Awake()
 {
@@ -853,6 +856,7 @@ const ScriptBehaviourRegistration<vexoCamera>
                            c.Field("zoomFactor", &vexoCamera::zoomFactor);
                            c.Field("forceResolutionInEditor", &vexoCamera::forceResolutionInEditor);
                            c.Field("forceResolution", &vexoCamera::forceResolution);
+                           c.Field("_velkoCamera", &vexoCamera::_velkoCamera);
                            AddScriptApiMethods<vexoCamera>(c);
                        });
 

@@ -236,7 +236,10 @@ struct vexoCamera : VelkoEngine::TrellisBehaviour
     float zoomFactor = 1.0f;
     bool forceResolutionInEditor = false;
     VelkoEngine::Vector2 forceResolution = VelkoEngine::Vector2(960, 640);
+    // The engine camera on the same object, found once.
+    VelkoEngine::Camera* _velkoCamera = nullptr;
 
+    vexoCameraSettings* CameraSettings() { return cameraSettings; }
     float ZoomFactor() { return m_Model.ZoomFactor(); }
     void set_ZoomFactor(float value);
     VelkoEngine::Rect ScreenExtents() { return m_Model.ScreenExtents(); }
