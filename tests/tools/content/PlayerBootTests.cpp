@@ -367,6 +367,7 @@ const HookRow kHookTable[] = {
     {"NetworkObservedSerializers.animation", "ScriptingAPI"},
     {"NetworkObservedSerializers.rigidbody", "ScriptingAPI"},
     {"NetworkObservedSerializers.script", "ScriptingAPI"},
+    {"NetworkScriptCalls.instantiated", "ScriptingAPI"},
     {"NetworkScriptCalls.invoke", "ScriptingAPI"},
     {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
     {"NetworkStaticUpdate", kNotBuiltYet}, // networking's static script update
