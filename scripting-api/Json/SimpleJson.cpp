@@ -457,6 +457,7 @@ ScriptObject* JsonObject::Find(const std::u16string& key, bool* found) const
 
 void JsonObject::Set(std::u16string key, ScriptObject* value)
 {
+    ++m_Version;
     auto at = m_Index.find(key);
     if (at != m_Index.end())
     {
@@ -493,6 +494,7 @@ VELKO_API(JsonObject, bool, Remove, (ScriptString * key), "Remove")
         return false;
     int32_t removed = at->second;
     m_Index.erase(at);
+    ++m_Version;
     for (ScriptList* list : {_keys, _values})
     {
         ScriptObject** items = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(list->_items)->Data();
@@ -560,6 +562,7 @@ VELKO_API(JsonObject, void, Clear, (), "Clear")
     _keys = NewObjectList();
     _values = NewObjectList();
     m_Index.clear();
+    ++m_Version;
 }
 
 VELKO_API(JsonObject, ScriptString*, ToString, (), "ToString")
@@ -595,6 +598,53 @@ void JsonObject::CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayInd
             RaiseIndexOutOfRangeException("%s", "Index was outside the bounds of the array.");
         array[slot] = JsonMember{KeyAt(i), ValueAt(i)};
     }
+}
+
+VELKO_API(JsonObject, JsonObject::Enumerator*, GetEnumerator, (), "GetEnumerator")
+{
+    Enumerator* enumerator = Trellis::New<Enumerator>();
+    enumerator->m_Object = this;
+    enumerator->m_Version = m_Version;
+    enumerator->m_CurrentIndex = -1;
+    return enumerator;
+}
+
+namespace
+{
+void CheckUnchanged(const JsonObject::Enumerator& enumerator)
+{
+    if (enumerator.m_Object == nullptr)
+        throw Trellis::NullReferenceException();
+    if (enumerator.m_Version != enumerator.m_Object->m_Version)
+        throw Trellis::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+}
+} // namespace
+
+bool JsonObject::Enumerator::MoveNext()
+{
+    CheckUnchanged(*this);
+    const int32_t count = m_Object->_keys->_size;
+    if (m_CurrentIndex < count)
+        ++m_CurrentIndex;
+    return m_CurrentIndex < count;
+}
+
+JsonObject::Pair* JsonObject::Enumerator::get_Current()
+{
+    if (m_Object == nullptr)
+        throw Trellis::NullReferenceException();
+    if (m_CurrentIndex < 0 || m_CurrentIndex >= m_Object->_keys->_size)
+        throw Trellis::InvalidOperationException("Enumeration has either not started or has already finished.");
+    Pair* pair = Trellis::New<Pair>();
+    pair->key = m_Object->KeyAt(m_CurrentIndex);
+    pair->value = m_Object->ValueAt(m_CurrentIndex);
+    return pair;
+}
+
+void JsonObject::Enumerator::Reset()
+{
+    CheckUnchanged(*this);
+    m_CurrentIndex = -1;
 }
 
 // ---- JsonArray ----------------------------------------------------------------
@@ -816,6 +866,27 @@ const Trellis::ClassRegistrationOf<JsonObject> s_JsonObject(kEngineImageName, kJ
                                                                 c.Field("_values", &JsonObject::_values, Trellis::kFieldAttrPrivate);
                                                                 AddScriptApiMethods<JsonObject>(c);
                                                             });
+const Trellis::ClassRegistrationOf<JsonObject::Pair> s_JsonObjectPair(kEngineImageName, kJsonNamespace, "JsonObject/Pair",
+                                                                      [](auto& c)
+                                                                      {
+                                                                          c.Sealed();
+                                                                          c.Field("key", &JsonObject::Pair::key, Trellis::kFieldAttrPrivate);
+                                                                          c.Field("value", &JsonObject::Pair::value, Trellis::kFieldAttrPrivate);
+                                                                          c.template Method<&JsonObject::Pair::get_Key>("get_Key");
+                                                                          c.template Method<&JsonObject::Pair::get_Value>("get_Value");
+                                                                      });
+const Trellis::ClassRegistrationOf<JsonObject::Enumerator>
+    s_JsonObjectEnumerator(kEngineImageName, kJsonNamespace, "JsonObject/Enumerator",
+                           [](auto& c)
+                           {
+                               c.Sealed();
+                               c.Field("m_Object", &JsonObject::Enumerator::m_Object, Trellis::kFieldAttrPrivate);
+                               c.Field("m_Version", &JsonObject::Enumerator::m_Version, Trellis::kFieldAttrPrivate);
+                               c.Field("m_CurrentIndex", &JsonObject::Enumerator::m_CurrentIndex, Trellis::kFieldAttrPrivate);
+                               c.template Method<&JsonObject::Enumerator::MoveNext>("MoveNext");
+                               c.template Method<&JsonObject::Enumerator::get_Current>("get_Current");
+                               c.template Method<&JsonObject::Enumerator::Reset>("Reset");
+                           });
 const Trellis::ClassRegistrationOf<JsonArray> s_JsonArray(kEngineImageName, kJsonNamespace, "JsonArray",
                                                           [](auto& c)
                                                           {

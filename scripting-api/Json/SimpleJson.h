@@ -28,6 +28,8 @@ struct JsonObject : Trellis::ScriptObject
     Trellis::ScriptList* _keys;
     Trellis::ScriptList* _values;
     std::unordered_map<std::u16string, int32_t> m_Index;
+    // Bumped by every change, so an enumeration in progress notices one.
+    int32_t m_Version = 0;
 
     JsonObject();
     static JsonObject* New();
@@ -55,6 +57,30 @@ struct JsonObject : Trellis::ScriptObject
     bool Contains(const JsonMember& member) const;
     bool RemoveMember(const JsonMember& member);
     void CopyTo(JsonMember* array, int32_t arrayLength, int32_t arrayIndex) const;
+
+    // One key and its value as a script object, what the enumerator yields.
+    struct Pair : Trellis::ScriptObject
+    {
+        Trellis::ScriptString* key;
+        Trellis::ScriptObject* value;
+        Trellis::ScriptString* get_Key() { return key; }
+        Trellis::ScriptObject* get_Value() { return value; }
+    };
+    // Steps through the members in enumeration order. A change to the object
+    // after the enumerator was made raises the invalid-operation error at the
+    // next step; Current before the first step or after the last raises it too.
+    struct Enumerator : Trellis::ScriptObject
+    {
+        JsonObject* m_Object;
+        int32_t m_Version;
+        // -1 before the first step.
+        int32_t m_CurrentIndex;
+
+        bool MoveNext();
+        Pair* get_Current();
+        void Reset();
+    };
+    Enumerator* GetEnumerator();
 
     // For C++ callers: the value of a key (null when absent, `found` false),
     // and the member set or replaced.

@@ -412,6 +412,42 @@ TEST(JsonObjectMembers, KeepFirstInsertionOrderAndAnswerLikeADictionary)
     EXPECT_EQ(Written(object), "{}");
 }
 
+TEST(JsonObjectMembers, EnumerateAsPairsInOrderAndNoticeAChange)
+{
+    JsonObject* object = JsonObject::New();
+    object->Add(Str("b"), Boxed(int32_t(1)));
+    object->Add(Str("a"), nullptr);
+    JsonObject::Enumerator* enumerator = object->GetEnumerator();
+    EXPECT_EQ(Raised([&] { enumerator->get_Current(); }).first, "System.InvalidOperationException");
+    std::string seen;
+    while (enumerator->MoveNext())
+    {
+        JsonObject::Pair* pair = enumerator->get_Current();
+        seen += Text(pair->get_Key()) + "=" + (pair->get_Value() == nullptr ? "null" : Describe(pair->get_Value())) + ";";
+    }
+    EXPECT_EQ(seen, "b=?System.Int32;a=null;");
+    EXPECT_FALSE(enumerator->MoveNext());
+    EXPECT_EQ(Raised([&] { enumerator->get_Current(); }).second, "Enumeration has either not started or has already finished.");
+    enumerator->Reset();
+    EXPECT_TRUE(enumerator->MoveNext());
+    EXPECT_EQ(Text(enumerator->get_Current()->get_Key()), "b");
+
+    object->set_Item(Str("a"), Boxed(int32_t(2)));
+    const auto changed = Raised([&] { enumerator->MoveNext(); });
+    EXPECT_EQ(changed.first, "System.InvalidOperationException");
+    EXPECT_EQ(changed.second, "Collection was modified; enumeration operation may not execute.");
+
+    // The script side finds the enumerator by name.
+    Trellis::ScriptClass* klass = Trellis::ClassOf<JsonObject>();
+    EXPECT_NE(klass->FindOwnMethod("GetEnumerator", 0), nullptr);
+    Trellis::ScriptImage* image = Trellis::FindImage("VelkoEngine");
+    Trellis::ScriptClass* enumeratorClass = Trellis::FindClass(image, "SimpleJson", "JsonObject/Enumerator");
+    ASSERT_NE(enumeratorClass, nullptr);
+    EXPECT_NE(enumeratorClass->FindOwnMethod("MoveNext", 0), nullptr);
+    EXPECT_NE(enumeratorClass->FindOwnMethod("get_Current", 0), nullptr);
+    EXPECT_NE(Trellis::FindClass(image, "SimpleJson", "JsonObject/Pair"), nullptr);
+}
+
 TEST(JsonScriptClasses, AreRegisteredUnderTheirNamespace)
 {
     Trellis::ScriptImage* image = Trellis::FindImage("VelkoEngine");
