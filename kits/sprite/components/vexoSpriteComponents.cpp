@@ -78,8 +78,50 @@ bool ReadStoredModel(VelkoEngine::TextAsset* asset, const char* what, const Stor
 
 // ---- collection ------------------------------------------------------------
 
+namespace
+{
+std::vector<std::string> CollectionTexts(Trellis::ScriptArrayOf<Trellis::ScriptString*>* texts)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < Trellis::ScriptArrayLength(texts); ++i)
+        out.push_back(texts->At(i) != nullptr ? Utf8(texts->At(i)) : std::string());
+    return out;
+}
+} // namespace
+
+void vexoSpriteCollectionData::TakeComponentFields(VexoKit::vexoSpriteCollectionData& data)
+{
+    data.needMaterialInstance = needMaterialInstance;
+    data.textureFilterMode = textureFilterMode;
+    data.textureMipMaps = textureMipMaps;
+    if (material != nullptr)
+        data.material = material;
+    else if (data.material == nullptr && !data.materials.empty())
+        data.material = data.materials[0];
+    data.allowMultipleAtlases = allowMultipleAtlases;
+    data.spriteCollectionGUID = spriteCollectionGUID != nullptr ? Utf8(spriteCollectionGUID) : std::string();
+    data.assetName = assetName != nullptr ? Utf8(assetName) : std::string();
+    data.loadable = loadable;
+    data.buildKey = buildKey;
+    data.dataGuid = dataGuid != nullptr ? Utf8(dataGuid) : std::string();
+    data.managedSpriteCollection = managedSpriteCollection;
+    data.hasPlatformData = hasPlatformData;
+    data.spriteCollectionPlatforms = CollectionTexts(spriteCollectionPlatforms);
+    data.spriteCollectionPlatformGUIDs = CollectionTexts(spriteCollectionPlatformGUIDs);
+}
+
 VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
 {
+    // Split by platform without sprites of its own: nothing to read.
+    if (m_Data == nullptr && storedData == nullptr && hasPlatformData)
+    {
+        m_Data = std::make_unique<VexoKit::vexoSpriteCollectionData>();
+        if (materials != nullptr)
+            for (size_t i = 0; i < materials->Length(); ++i)
+                m_Data->materials.push_back(materials->At(i));
+        TakeComponentFields(*m_Data);
+        return m_Data.get();
+    }
     return StoredModel(storedData, "vexoSpriteCollectionData", m_Data, m_ReadFailed,
                        [&](auto& data)
                        {
@@ -91,9 +133,7 @@ VexoKit::vexoSpriteCollectionData* vexoSpriteCollectionData::Data()
                                if (!VexoKit::ReadStoredCollection(bytes, size, name, data, error))
                                    return false;
                                // The fields the component itself stores.
-                               data.needMaterialInstance = needMaterialInstance;
-                               data.textureFilterMode = textureFilterMode;
-                               data.textureMipMaps = textureMipMaps;
+                               TakeComponentFields(data);
                                if (textures != nullptr)
                                    for (size_t i = 0; i < textures->Length(); ++i)
                                        data.textures.push_back(textures->At(i));
@@ -1762,6 +1802,22 @@ const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyNa
                                                                              &vexoSpriteCollectionData::needMaterialInstance);
                                                                      c.Field("textureFilterMode", &vexoSpriteCollectionData::textureFilterMode);
                                                                      c.Field("textureMipMaps", &vexoSpriteCollectionData::textureMipMaps);
+                                                                     c.Field("material", &vexoSpriteCollectionData::material);
+                                                                     c.Field("allowMultipleAtlases",
+                                                                             &vexoSpriteCollectionData::allowMultipleAtlases);
+                                                                     c.Field("spriteCollectionGUID",
+                                                                             &vexoSpriteCollectionData::spriteCollectionGUID);
+                                                                     c.Field("assetName", &vexoSpriteCollectionData::assetName);
+                                                                     c.Field("loadable", &vexoSpriteCollectionData::loadable);
+                                                                     c.Field("buildKey", &vexoSpriteCollectionData::buildKey);
+                                                                     c.Field("dataGuid", &vexoSpriteCollectionData::dataGuid);
+                                                                     c.Field("managedSpriteCollection",
+                                                                             &vexoSpriteCollectionData::managedSpriteCollection);
+                                                                     c.Field("hasPlatformData", &vexoSpriteCollectionData::hasPlatformData);
+                                                                     c.Field("spriteCollectionPlatforms",
+                                                                             &vexoSpriteCollectionData::spriteCollectionPlatforms);
+                                                                     c.Field("spriteCollectionPlatformGUIDs",
+                                                                             &vexoSpriteCollectionData::spriteCollectionPlatformGUIDs);
                                                                      AddScriptApiMethods<vexoSpriteCollectionData>(c);
                                                                  });
 

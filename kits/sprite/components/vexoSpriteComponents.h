@@ -58,6 +58,20 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
     bool needMaterialInstance = false;
     int32_t textureFilterMode = 1;
     bool textureMipMaps = false;
+    // The build settings and identifiers the stored form leaves to the
+    // component, and the variants by platform: a collection split by
+    // platform may hold no sprites (nor stored form) of its own.
+    VelkoEngine::Material* material = nullptr;
+    bool allowMultipleAtlases = false;
+    Trellis::ScriptString* spriteCollectionGUID = nullptr;
+    Trellis::ScriptString* assetName = nullptr;
+    bool loadable = false;
+    int32_t buildKey = 0;
+    Trellis::ScriptString* dataGuid = nullptr;
+    bool managedSpriteCollection = false;
+    bool hasPlatformData = false;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* spriteCollectionPlatforms = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* spriteCollectionPlatformGUIDs = nullptr;
 
     // The model, read on first use; null (reported once) when the stored
     // form is missing or refused.
@@ -70,6 +84,8 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 
     std::unique_ptr<VexoKit::vexoSpriteCollectionData> m_Data;
     bool m_ReadFailed = false;
+    // The component's own stored fields into the model.
+    void TakeComponentFields(VexoKit::vexoSpriteCollectionData& data);
 };
 
 struct vexoBaseSprite;

@@ -16,6 +16,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -222,6 +223,47 @@ TEST_F(KitSystemScriptFixture, ACollectionLoadsItsPlatformVariantThroughTheResou
     VexoKit::SetVexoLogSink(saved);
     s_Log = nullptr;
     split.ResetPlatformData();
+}
+
+// A collection component split by platform stores its platforms and their
+// GUIDs itself and needs no sprites of its own.
+TEST_F(KitSystemScriptFixture, ACollectionComponentSplitByPlatformStoresItsVariants)
+{
+    StoreSystem({});
+    VexoKit::vexoSpriteCollectionData large;
+    large.version = 3;
+    large.spriteDefinitions = {SpriteKitTestSupport::MakeQuad(2, 2)};
+    GameObject& holder = world.Make("collections");
+    owned.push_back(holder.GetInstanceID());
+    holder.Deactivate(kNormalDeactivate);
+    std::string error;
+    auto add = [&]
+    {
+        auto* behaviour = dynamic_cast<::TrellisBehaviour*>(
+            AddComponent(holder, ClassID::TrellisBehaviour, Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>(), &error));
+        return behaviour != nullptr ? static_cast<VexoScripts::vexoSpriteCollectionData*>(behaviour->GetInstance()) : nullptr;
+    };
+    VexoScripts::vexoSpriteCollectionData* variant = add();
+    VexoScripts::vexoSpriteCollectionData* split = add();
+    ASSERT_NE(variant, nullptr) << error;
+    ASSERT_NE(split, nullptr) << error;
+    const std::vector<uint8_t> bytes = VexoKit::WriteStoredCollection(large);
+    auto* text = static_cast<::TextAsset*>(Object::Produce(ClassID::TextAsset));
+    text->SetScript(std::string(bytes.begin(), bytes.end()));
+    owned.push_back(text->GetInstanceID());
+    variant->storedData = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(text));
+    split->hasPlatformData = true;
+    split->buildKey = 7;
+    split->spriteCollectionPlatforms = VexoScripts::ScriptArrayOfValues<Trellis::ScriptString*>({Text("1x"), Text("2x")});
+    split->spriteCollectionPlatformGUIDs = VexoScripts::ScriptArrayOfValues<Trellis::ScriptString*>({Text("small"), Text("large")});
+    holder.Activate();
+    StoreWrapped("large", variant);
+    VexoKit::vexoSystem::SetCurrentPlatform("2x");
+    ASSERT_NE(split->Data(), nullptr);
+    EXPECT_EQ(split->Data()->buildKey, 7);
+    EXPECT_EQ(split->Data()->inst(), variant->Data());
+    EXPECT_EQ(split->Count(), 1);
+    split->ResetPlatformData();
 }
 
 TEST_F(KitSystemScriptFixture, HelpersCreateParentActivateAndDestroy)
