@@ -565,6 +565,19 @@ bool Animator::Bind()
         if (found == paths.end())
             return;
         GameObject& owner = found->second->GetGameObject();
+        if (property.classID == ClassID::GameObject)
+        {
+            // The active flag of a game object below the animator's own,
+            // which switching off would stop the animator itself.
+            static const uint32_t activeHash = ComputeCRC32("m_IsActive");
+            if (property.attribute != activeHash || property.path == 0 || type != kFloatType || property.customType != 0)
+                return;
+            BoundField field{&owner, owner.GetInstanceID(), {}, index, nullptr, {}};
+            field.gameObjectActive = true;
+            m_Defaults->m_FloatValues[index] = owner.IsSelfActive() ? 1.0f : 0.0f;
+            m_Fields.push_back(field);
+            return;
+        }
         Object* target = nullptr;
         if (property.classID == ClassID::TrellisBehaviour)
         {
@@ -1576,6 +1589,15 @@ void Animator::WriteBack()
         if (bound.custom != nullptr)
         {
             bound.custom->SetFloatValue(bound.bound, values.m_FloatValues[bound.index]);
+            continue;
+        }
+        if (bound.gameObjectActive)
+        {
+            const float value = values.m_FloatValues[bound.index];
+            const bool active = value > 0.001f || value < -0.001f;
+            GameObject& gameObject = *static_cast<GameObject*>(bound.target);
+            if (gameObject.IsSelfActive() != active)
+                gameObject.SetActive(active);
             continue;
         }
         WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]);

@@ -179,6 +179,8 @@ private:
         AnimationBoundCurve bound;
         // An object reference (an instance ID among the integer values).
         bool objectReference = false;
+        // The target is a game object and the value its active flag.
+        bool gameObjectActive = false;
     };
     // Culling: the first renderer of each game object of the hierarchy, whose
     // visibility events keep the visible flag (modes 1 and 2).

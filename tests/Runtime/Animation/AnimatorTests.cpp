@@ -260,6 +260,37 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     EXPECT_FALSE(lamp->QueryComponent<Animation>()->GetEnabled());
 }
 
+// A curve of "m_IsActive" switches a child game object on and off (near
+// zero is off); on the animator's own game object (path hash 0) it binds to
+// nothing, since switching that off would stop the animator.
+TEST_F(AnimatorTest, ACurveSwitchesAChildGameObject)
+{
+    GameObject* lamp = CreateGameObjectWithComponents("lamp", "Transform", nullptr);
+    static_cast<Transform*>(lamp->GetTransform())->SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("blink");
+    BakeCurve lampCurve;
+    lampCurve.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
+    lampCurve.id = 7101;
+    BakeCurve selfCurve = lampCurve;
+    selfCurve.id = 7102;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({lampCurve, selfCurve}, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    for (const char* path : {"lamp", ""})
+    {
+        GenericBinding& binding = clip.AppendGenericBinding();
+        binding.path = ComputeCRC32(path);
+        binding.attribute = ComputeCRC32("m_IsActive");
+        binding.classID = uint16_t(ClassID::GameObject);
+    }
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+    m_Animator->Update(0.25f);
+    EXPECT_FALSE(lamp->IsSelfActive());
+    EXPECT_TRUE(m_Root->IsSelfActive()) << "the animator's own game object is not bound";
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
 // A clip whose motion curve walks one unit along z a second moves the game
 // object only when root motion is applied.
 TEST_F(AnimatorTest, RootMotionMovesTheGameObject)
