@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+
+#include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
@@ -16,10 +17,22 @@ std::atomic<int32_t> s_TextureIDCounter{0};
 std::atomic<int32_t> s_ComputeBufferIDCounter{0};
 
 // Texture id to native texture; written and read on the device's thread.
-std::unordered_map<int64_t, intptr_t>& NativeTextures()
+// Ids are positive, so -1 and -2 mark the empty and deleted buckets.
+google::dense_hash_map<int64_t, intptr_t>& NativeTextures()
 {
-    static std::unordered_map<int64_t, intptr_t> s_Map;
-    return s_Map;
+    static google::dense_hash_map<int64_t, intptr_t>* s_Map = []
+    {
+        auto* map = new google::dense_hash_map<int64_t, intptr_t>(32);
+        map->set_empty_key(-1);
+        map->set_deleted_key(-2);
+        return map;
+    }();
+    return *s_Map;
+}
+
+bool IsRegistryMarker(int64_t texture)
+{
+    return texture == -1 || texture == -2;
 }
 
 std::vector<PluginRenderEventCallback>& PluginCallbacks()
@@ -275,18 +288,29 @@ void ResetGfxDeviceIdCountersForTests()
     s_ComputeBufferIDCounter = 0;
 }
 
+void CreateNativeTextureRegistry()
+{
+    NativeTextures();
+}
+
 void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 {
+    // The two marker keys of the map can never be stored.
+    if (IsRegistryMarker(texture))
+        return;
     NativeTextures()[texture] = nativeTexture;
 }
 
 void GfxDevice::UnregisterNativeTexture(TextureID texture)
 {
-    NativeTextures().erase(texture);
+    if (!IsRegistryMarker(texture))
+        NativeTextures().erase(texture);
 }
 
 uint32_t GfxDevice::GetNativeTextureID(TextureID texture)
 {
+    if (IsRegistryMarker(texture))
+        return 0;
     auto it = NativeTextures().find(texture);
     return it == NativeTextures().end() ? 0u : static_cast<uint32_t>(it->second);
 }

@@ -625,5 +625,8 @@ void DestroySubProgramObject(Tintwork::SubProgram* subProgram);
 typedef void (*GfxVRDeviceForward)(int hook, uint32_t value);
 void SetGfxVRDeviceForward(GfxVRDeviceForward forward);
 
+// The registry of native textures by texture id; made by the device start-up
+// (or the first registration) and kept for the process.
+void CreateNativeTextureRegistry();
 // The device-wide id counters (atomic; the first id is 1).
 void ResetGfxDeviceIdCountersForTests();

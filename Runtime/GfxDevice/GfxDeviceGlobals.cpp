@@ -168,6 +168,7 @@ bool InitializeGfxDevice()
     s_OwnedDevice = device;
     s_Device = device;
     gGraphicsCaps.DeriveRenderPathSupport();
+    CreateNativeTextureRegistry();
     return device != nullptr;
 }
 

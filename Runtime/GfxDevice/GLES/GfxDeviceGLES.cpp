@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/TexturesGLES.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
+#include "Runtime/GfxDevice/VectorMathKernels.h"
 // Only the stage record's layout is used here: the device library does not
 // link the shader library.
 
@@ -992,13 +993,13 @@ void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
     if ((dirty & 3) != 0)
     {
         upload(1, m_WorldView.GetPtr(), false);
-        Matrix4x4f transposed = m_WorldView;
-        transposed.Transpose();
+        Matrix4x4f transposed;
+        TransposeMatrix4x4(m_WorldView.GetPtr(), transposed.GetPtr());
         upload(4, transposed.GetPtr(), false);
         Matrix4x4f inverse;
         InvertMatrix3x4(m_WorldView, inverse);
-        Matrix4x4f inverseTransposed = inverse;
-        inverseTransposed.Transpose();
+        Matrix4x4f inverseTransposed;
+        TransposeMatrix4x4(inverse.GetPtr(), inverseTransposed.GetPtr());
         upload(5, inverseTransposed.GetPtr(), false);
         // Normals: the inverse transpose of the world-view's upper 3x3.
         float normalMatrix[9];

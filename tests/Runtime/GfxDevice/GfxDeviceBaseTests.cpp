@@ -266,6 +266,17 @@ TEST(GfxDeviceIds, TextureIdsStartAtOneAndKeepIncreasing)
     EXPECT_EQ(device.GetNativeTextureID(2), 0x34567890u);
     device.UnregisterNativeTexture(2);
     EXPECT_EQ(device.GetNativeTextureID(2), 0u);
+    // Registered again after erasing, overwritten in place; the marker ids
+    // of the registry are never stored.
+    device.RegisterNativeTexture(2, 7);
+    device.RegisterNativeTexture(2, 9);
+    EXPECT_EQ(device.GetNativeTextureID(2), 9u);
+    device.RegisterNativeTexture(-1, 5);
+    device.RegisterNativeTexture(-2, 5);
+    EXPECT_EQ(device.GetNativeTextureID(-1), 0u);
+    EXPECT_EQ(device.GetNativeTextureID(-2), 0u);
+    device.UnregisterNativeTexture(-2);
+    device.UnregisterNativeTexture(2);
 }
 
 namespace
