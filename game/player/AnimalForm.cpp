@@ -32,7 +32,9 @@ void FormMotion::RunStart(bool toRight, float velocityX)
 
 void FormMotion::Stop(float velocityX)
 {
+    runCounter = 0.0f;
     runSpeed = origSpeed;
+    isRunning = false;
     left = right = false;
     oldVelX = velocityX;
     velX = 0.0f;

@@ -39,6 +39,10 @@ struct FormMotion
     float underwaterHeight = 1.0f;
     bool isAttacking = false;
     float energy = 10.0f;
+    // Kept as the forms always kept them; nothing reads them.
+    float runCounter = 0.0f;
+    bool isRunning = false;
+    bool dir = true;
 
     // The vertical speed of a frame in the air or on the ground.
     void Fall(float dt, float gravity, bool grounded);

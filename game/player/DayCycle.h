@@ -103,6 +103,11 @@ public:
     float SecondsPerDay() const { return m_Settings.timePerDay; }
     const DayLook& Look() const { return m_Look; }
     void SetSkyboxValid(bool valid) { m_SkyboxValid = valid; }
+    // The next daybreak, or nightfall, is still to be announced.
+    bool DoDay() const { return m_DoDay; }
+    bool DoNight() const { return m_DoNight; }
+    // Seconds since the hour was last stored.
+    float TimeCounter() const { return m_TimeCounter; }
     // Night while the sky is darker than halfway (its blend, 1 at noon and 0
     // at midnight, below a half): from 18:00 to 06:00. A new day is counted
     // at dawn.

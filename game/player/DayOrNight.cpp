@@ -2,7 +2,10 @@
 // messages broadcast to the world and the display, the hour kept in the slot,
 // and its look given to the scene: the light rig, the skybox's blend and
 // tint, the fog and the ambient light.
+#include <algorithm>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "game/GameScripts.h"
 #include "game/player/DayCycle.h"
@@ -66,8 +69,12 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
     float moonRadius = 0.0f;
     VelkoEngine::Material* blendedSkyBox = nullptr;
     bool validSkybox = false;
+    bool doDay = true;
+    bool doNight = true;
+    float timeCounter = 0.0f;
+    int32_t saveNum = 0;
     DayScriptEvents events;
-    std::optional<DayCycle> cycle;
+    std::optional<::DayCycle> cycle;
 
     void Start()
     {
@@ -96,7 +103,8 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
             rotatingLight->get_gameObject()->SetActive(false);
         cycle.emplace(settings, GetScriptPreferences(), &events);
         cycle->SetStartTime(startTime);
-        cycle->Start(CurrentSlot(), ToText(VelkoEngine::Application::loadedLevelName()), lightPresent, validSkybox);
+        saveNum = CurrentSlot();
+        cycle->Start(saveNum, ToText(VelkoEngine::Application::loadedLevelName()), lightPresent, validSkybox);
         if (!useTints && Object::op_Implicit(blendedSkyBox))
             blendedSkyBox->SetColor(Text("_Tint"), Color(0.5f, 0.5f, 0.5f, 0.5f));
         ShowLook();
@@ -124,6 +132,34 @@ struct DayOrNight : VelkoEngine::TrellisBehaviour
             return true;
         PrintError("The skybox has no shader named SkyboxBlended");
         return false;
+    }
+
+    // Advances and shows the time of day; the frame update's own step.
+    void DayCycle()
+    {
+        if (!cycle)
+            return;
+        cycle->Advance(VelkoEngine::Time::deltaTime());
+        ShowLook();
+    }
+
+    // The fields' properties: each reads and writes its field as it is,
+    // but for the time of day and the hours, held to their ranges.
+    template <auto Member> auto Get() { return this->*Member; }
+    template <auto Member> void Set(std::remove_reference_t<decltype(std::declval<DayOrNight&>().*Member)> value) { this->*Member = value; }
+    float get_BlendValue() { return m_nBlendValue; }
+    void set_BlendValue(float value)
+    {
+        m_nBlendValue = std::clamp(value, 0.0f, 1.0f);
+        if (cycle)
+            cycle->SetBlendValue(m_nBlendValue);
+    }
+    void set_BlendStartValue(float value) { blendStartValue = std::clamp(value, 0.0f, 1.0f); }
+    void set_StartTime(float hour)
+    {
+        startTime = std::clamp(hour, 0.0f, 24.0f);
+        if (cycle)
+            cycle->SetStartTime(startTime);
     }
 
     // The rig of a directional light with a sun and a moon on it; made once.
@@ -173,6 +209,9 @@ private:
     {
         const DayLook& look = cycle->Look();
         m_nBlendValue = cycle->BlendValue();
+        doDay = cycle->DoDay();
+        doNight = cycle->DoNight();
+        timeCounter = cycle->TimeCounter();
         if (hasLight && Object::op_Implicit(rotatingLight))
         {
             rotatingLight->get_transform()->set_localRotation(VelkoEngine::Quaternion::Euler(0.0f, 0.0f, look.lightRoll) *
@@ -236,7 +275,63 @@ const GameScript<DayOrNight> s_DayOrNight("DayOrNight", [](auto& c) {
     c.Field("moonRadius", &DayOrNight::moonRadius);
     c.Field("blendedSkyBox", &DayOrNight::blendedSkyBox);
     c.Field("validSkybox", &DayOrNight::validSkybox);
+    c.Field("doDay", &DayOrNight::doDay);
+    c.Field("doNight", &DayOrNight::doNight);
+    c.Field("timeCounter", &DayOrNight::timeCounter);
+    c.Field("saveNum", &DayOrNight::saveNum);
     c.template Method<&DayOrNight::CheckForSkybox>("CheckForSkybox");
+    c.template Method<&DayOrNight::DayCycle>("DayCycle");
+    c.template Method<&DayOrNight::get_BlendValue>("get_BlendValue");
+    c.template Method<&DayOrNight::set_BlendValue>("set_BlendValue");
+    c.template Method<&DayOrNight::template Get<&DayOrNight::blendStartValue>>("get_BlendStartValue");
+    c.template Method<&DayOrNight::set_BlendStartValue>("set_BlendStartValue");
+    c.template Method<&DayOrNight::template Get<&DayOrNight::startTime>>("get_StartTime");
+    c.template Method<&DayOrNight::set_StartTime>("set_StartTime");
+#define DAY_PROPERTY(Name, field)                                                                                                          \
+    c.template Method<&DayOrNight::template Get<&DayOrNight::field>>("get_" Name);                                                          \
+    c.template Method<&DayOrNight::template Set<&DayOrNight::field>>("set_" Name);
+    DAY_PROPERTY("DayColor", dayColor)
+    DAY_PROPERTY("NightColor", nightColor)
+    DAY_PROPERTY("NightTint", nightTint)
+    DAY_PROPERTY("DawnTint", dawnTint)
+    DAY_PROPERTY("MorningTint", morningTint)
+    DAY_PROPERTY("MiddayTint", middayTint)
+    DAY_PROPERTY("DuskTint", duskTint)
+    DAY_PROPERTY("EveningTint", eveningTint)
+    DAY_PROPERTY("NightFogColor", nightFogColor)
+    DAY_PROPERTY("DawnFogColor", dawnFogColor)
+    DAY_PROPERTY("MorningFogColor", morningFogColor)
+    DAY_PROPERTY("MiddayFogColor", middayFogColor)
+    DAY_PROPERTY("DuskFogColor", duskFogColor)
+    DAY_PROPERTY("EveningFogColor", eveningFogColor)
+    DAY_PROPERTY("NightAmbientColor", nightAmbientColor)
+    DAY_PROPERTY("DawnAmbientColor", dawnAmbientColor)
+    DAY_PROPERTY("MorningAmbientColor", morningAmbientColor)
+    DAY_PROPERTY("MiddayAmbientColor", middayAmbientColor)
+    DAY_PROPERTY("DuskAmbientColor", duskAmbientColor)
+    DAY_PROPERTY("EveningAmbientColor", eveningAmbientColor)
+    DAY_PROPERTY("HasLight", hasLight)
+    DAY_PROPERTY("InsertOwnTime", insertOwnTime)
+    DAY_PROPERTY("UseTints", useTints)
+    DAY_PROPERTY("UseFog", useFog)
+    DAY_PROPERTY("UseAmbientLight", useAmbientLight)
+    DAY_PROPERTY("WorkingCycle", workingCycle)
+    DAY_PROPERTY("Unit", unit)
+    DAY_PROPERTY("TimePerDay", timePerDay)
+    DAY_PROPERTY("RotatingLight", rotatingLight)
+    DAY_PROPERTY("Sun", sun)
+    DAY_PROPERTY("Moon", moon)
+    DAY_PROPERTY("SunDis", sunDis)
+    DAY_PROPERTY("MoonDis", moonDis)
+    DAY_PROPERTY("SunAngle", sunAngle)
+    DAY_PROPERTY("MoonRadius", moonRadius)
+    DAY_PROPERTY("BlendedSkyBox", blendedSkyBox)
+    DAY_PROPERTY("ValidSkybox", validSkybox)
+    DAY_PROPERTY("DoDay", doDay)
+    DAY_PROPERTY("DoNight", doNight)
+    DAY_PROPERTY("TimeCounter", timeCounter)
+    DAY_PROPERTY("SaveNum", saveNum)
+#undef DAY_PROPERTY
     c.template Method<&DayOrNight::MakeLightSetup>("MakeLightSetup");
 });
 } // namespace

@@ -599,6 +599,8 @@ struct animalPlayerAnimator : VelkoEngine::TrellisBehaviour
     int32_t i = 0;
     int32_t iJump = 0;
     int32_t deerType = 0;
+    // Kept as the forms always kept it; nothing reads it.
+    bool usedRazor = false;
     bool isPushing = false;
     int32_t saveNum = 0;
 

@@ -190,7 +190,7 @@ struct elderDeer : VelkoEngine::TrellisBehaviour
 
     void cutShort() { isTalking = false; }
     void networkHit(int32_t) {}
-    void networkTarget(GameObject*) {}
+    void networkTarget() {}
 };
 
 const GameScript<elderDeer> s_ElderDeer("elderDeer", [](auto& c) {
@@ -202,8 +202,8 @@ const GameScript<elderDeer> s_ElderDeer("elderDeer", [](auto& c) {
     c.template Method<&elderDeer::finished>("finished");
     c.template Method<&elderDeer::stoppedTalking>("stoppedTalking");
     c.template Method<&elderDeer::cutShort>("cutShort");
-    c.template Method<&elderDeer::networkHit>("networkHit");
-    c.template Method<&elderDeer::networkTarget>("networkTarget");
+    c.template Method<&elderDeer::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&elderDeer::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
 });
 
 // What the two learn objects share: the skill flags, the heart players

@@ -8,6 +8,7 @@
 #include "game/player/DeerScriptSupport.h"
 #include "game/player/Family.h"
 #include "game/player/HeartMeterScript.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Input/Input.h"
@@ -87,6 +88,11 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
     float jumpHeight = 14.0f;
     float runSpeed = 9.0f;
     GameObject* splash = nullptr;
+    // The last downward block query, obstacle probes and ledge probe.
+    VelkoEngine::RaycastHit ray;
+    VelkoEngine::RaycastHit rayRight;
+    VelkoEngine::RaycastHit rayLeft;
+    VelkoEngine::RaycastHit rayDown;
     CharacterController* controller = nullptr;
     GameObject* target = nullptr;
     float goTime = 0.0f;
@@ -259,8 +265,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
                     vel.y = jumpHeight / (brain.underwaterHeight * 0.5f);
                 }
             }
-            VelkoEngine::RaycastHit down;
-            if (RayDown(self, down) && groundCounter < 0.15f && down.distance() > 5.0f)
+            if (RayDown(self, rayDown) && groundCounter < 0.15f && rayDown.distance() > 5.0f)
                 vel.y = jumpHeight / brain.underwaterHeight;
         }
         if (ControllerGrounded(controller))
@@ -282,7 +287,7 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
     {
         Transform* self = get_transform();
         const Vector3 ahead = brain.dir ? self->right() : self->right() * -1.0f;
-        VelkoEngine::RaycastHit hit;
+        VelkoEngine::RaycastHit& hit = brain.dir ? rayRight : rayLeft;
         if (!VelkoEngine::Physics::Raycast(self->position(), ahead, hit) || !Exists(hit.collider()))
             return;
         const float vx = ControllerVelocity(controller).x;
@@ -356,10 +361,9 @@ struct babyDeer : VelkoEngine::TrellisBehaviour
     {
         GetScriptPreferences().SetInt(SlotKey("babyType", saveNum), meals.babyType);
         GameObject* block = BlockUnder(get_transform());
-        VelkoEngine::RaycastHit hit;
         if (Exists(block))
             Send(block, "returnBabyId", get_gameObject());
-        else if (!RayDown(get_transform(), hit))
+        else if (!RayDown(get_transform(), ray))
             StartCoroutine(setDeathId(myId));
     }
 
@@ -630,8 +634,8 @@ const GameScript<babyHealth> s_BabyHealth("babyHealth", [](auto& c) {
     c.Field("health", &babyHealth::health);
     c.Field("deathAnimation", &babyHealth::deathAnimation);
     c.template Method<&babyHealth::OnDamage>("OnDamage");
-    c.template Method<&babyHealth::networkDamage>("networkDamage");
-    c.template Method<&babyHealth::networkHit>("networkHit");
+    c.template Method<&babyHealth::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&babyHealth::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
     c.template Method<&babyHealth::addHealth>("addHealth");
     c.template Method<&babyHealth::spikeHit>("spikeHit");
 });
@@ -690,9 +694,23 @@ struct femaleDeer : VelkoEngine::TrellisBehaviour
         vel.y = ControllerGrounded(controller) ? -0.25f : vel.y + gravity * -50.0f * dt;
         goTime += dt;
         BlendMove(controller, oldVel, vel, goTime, dt, true);
+        // Fallen out of the world: in a network game the host removes her
+        // on every peer.
         VelkoEngine::RaycastHit ground;
         if (!RayDown(get_transform(), ground))
-            VelkoEngine::Object::Destroy(get_gameObject());
+        {
+            if (!InNetworkGame())
+                VelkoEngine::Object::Destroy(get_gameObject());
+            else if (VelkoEngine::Network::isServer())
+                VelkoEngine::Network::Destroy(get_gameObject());
+        }
+    }
+
+    // The heart hears it on every peer in a network game.
+    void TellHeart(const char* message)
+    {
+        if (!InNetworkGame() || !CallOnView(heart, message, VelkoEngine::RPCMode::All))
+            Send(heart, message);
     }
 
     void Court(float dt)
@@ -748,9 +766,9 @@ struct femaleDeer : VelkoEngine::TrellisBehaviour
             SetScaleX(self, at.x > target->get_transform()->position().x ? -origX : origX);
         }
         if (tell == Family::Courtship::Tell::kIncrease)
-            Send(heart, "increase");
+            TellHeart("increase");
         else if (tell == Family::Courtship::Tell::kDecrease)
-            Send(heart, "decrease");
+            TellHeart("decrease");
     }
 
     void newTarget(GameObject* other)
@@ -784,8 +802,8 @@ const GameScript<femaleDeer> s_FemaleDeer("femaleDeer", [](auto& c) {
 // then a light ray falls and the fawn is born beside her.
 const GameScript<heartMeter> s_HeartMeter("heartMeter", [](auto& c) {
     c.Field("heartSound", &heartMeter::heartSound);
-    c.template Method<&heartMeter::increase>("increase");
-    c.template Method<&heartMeter::decrease>("decrease");
+    c.template Method<&heartMeter::increase>("increase").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&heartMeter::decrease>("decrease").template Attribute<VelkoEngine::RPC>();
 });
 
 struct heart : heartMeter
@@ -823,7 +841,9 @@ struct heart : heartMeter
         if (!full)
             return;
         VelkoEngine::Object::Instantiate(lightRay, at, VelkoEngine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
-        spawnBaby();
+        // In a network game the host decides the birth.
+        if (!InNetworkGame() || VelkoEngine::Network::isServer())
+            spawnBaby();
         ShowHeart(false);
     }
 
@@ -832,6 +852,12 @@ struct heart : heartMeter
         if (isFinished)
             return;
         isFinished = true;
+        // In a network game the birth brings a dead partner back here.
+        if (InNetworkGame())
+        {
+            CallOnView(Find("multiplayerGameManager"), "mateRespawn", VelkoEngine::RPCMode::All, {Boxed(get_transform()->position())});
+            return;
+        }
         if (!Exists(babyDeer))
             return;
         SlotPreferences& preferences = GetScriptPreferences();
@@ -875,9 +901,17 @@ struct deerAnimator : VelkoEngine::TrellisBehaviour
     float counter = 0.0f;
     int32_t i = 0;
     bool canIdle = true;
+    // The network synchroniser on the same object, when there is one.
+    VelkoEngine::Component* syncScript = nullptr;
     Vector3 vel{0.0f, 0.0f, 0.0f};
 
-    void Start() { controller = EngineComponent<CharacterController>(this, "CharacterController"); }
+    void Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        static ScriptingClassPtr syncClass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "objectNetUpdate");
+        if (syncClass != nullptr)
+            syncScript = GetComponent(Trellis::GetSystemType(syncClass));
+    }
 
     void IdleLoop(float dt)
     {
@@ -900,7 +934,10 @@ struct deerAnimator : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = Time::deltaTime();
-        vel = ControllerVelocity(controller);
+        // Another peer's deer moves as its owner's synchroniser says.
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, vel, grounded))
+            vel = ControllerVelocity(controller);
         const float speed = vel.x < 0.0f ? -vel.x : vel.x;
         if (vel.x < 0.0f)
             SetScaleX(get_transform(), -2.5f);

@@ -358,7 +358,7 @@ const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
     c.Field("isDead", &playerHealth::isDead, Trellis::kFieldAttrPrivate);
     c.Field("getTime", &playerHealth::getTime, Trellis::kFieldAttrPrivate);
     c.Field("inSpikes", &playerHealth::inSpikes, Trellis::kFieldAttrPrivate);
-    c.template Method<&playerHealth::networkHit>("networkHit");
+    c.template Method<&playerHealth::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::networkDeath>("networkDeath").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::stopAnimalPlayer>("stopAnimalPlayer");
     c.template Method<&playerHealth::OnDamage>("OnDamage");

@@ -264,8 +264,17 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
         const float dt = Time::deltaTime();
         if ((PowerKeyReleased() && charging) || Input::GetButtonUp("p1power"))
         {
-            charging = false;
-            setBlast();
+            // In a network game the owner's ball is thrown on every peer.
+            if (InNetworkGame())
+            {
+                if (ViewIsMine(get_gameObject()))
+                    CallOnView(get_gameObject(), "setBlast", VelkoEngine::RPCMode::All);
+            }
+            else
+            {
+                charging = false;
+                setBlast();
+            }
         }
         if (charging)
         {
@@ -307,9 +316,12 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
         setBlast();
     }
 
+    // Only the owner's copy is thrown; the others burst where they touch.
     void setBlast()
     {
         charging = false;
+        if (InNetworkGame() && !ViewIsMine(get_gameObject()))
+            return;
         doBlast();
     }
 
@@ -348,21 +360,40 @@ struct iceandfireball : VelkoEngine::TrellisBehaviour
             return;
         const int32_t damage = PowerEffects::BallCharge{goTime, speed, false}.Damage();
         GameObject* hit = ObjectOf(other);
-        // The animals' freeze takes its seconds as a float.
-        if (isIce)
-            Broadcast(hit, "gotFrozen", Boxed(float(damage * 3)));
-        else
+        // In a network game the owner's copy hurts through the other's view,
+        // on every peer; the other copies hurt nothing.
+        const bool networked = InNetworkGame();
+        const bool mine = networked && ViewIsMine(get_gameObject());
+        if (!networked)
         {
-            Broadcast(hit, "hitWithFire");
-            Broadcast(hit, "gotHit", Boxed<int32_t>(damage));
-            Broadcast(hit, "projectileHit", Boxed<int32_t>(damage));
+            // The animals' freeze takes its seconds as a float.
+            if (isIce)
+                Broadcast(hit, "gotFrozen", Boxed(float(damage * 3)));
+            else
+            {
+                Broadcast(hit, "hitWithFire");
+                Broadcast(hit, "gotHit", Boxed<int32_t>(damage));
+                Broadcast(hit, "projectileHit", Boxed<int32_t>(damage));
+            }
         }
-        if (tag == "triggerobject")
-            Broadcast(hit, "lightFire");
+        else if (mine)
+        {
+            if (isIce)
+                CallOnView(hit, "networkFrozen", VelkoEngine::RPCMode::All, {Boxed(float(damage * 3))});
+            else
+                CallOnView(hit, "networkHit", VelkoEngine::RPCMode::All, {Boxed<int32_t>(damage)});
+        }
         if (!other->isTrigger())
         {
             Print("fire hit " + name);
             doDestroy();
+        }
+        if (tag == "triggerobject")
+        {
+            if (!networked)
+                Broadcast(hit, "lightFire");
+            else if (mine)
+                CallOnView(hit, "networkLightFire", VelkoEngine::RPCMode::All);
         }
     }
 
@@ -395,7 +426,7 @@ const GameScript<iceandfireball> s_IceAndFireBall("iceandfireball",
                                                       c.Field("explosionParticle", &iceandfireball::explosionParticle);
                                                       c.Field("isIce", &iceandfireball::isIce);
                                                       c.template Method<&iceandfireball::mobilePowerButtonUp>("mobilePowerButtonUp");
-                                                      c.template Method<&iceandfireball::setBlast>("setBlast");
+                                                      c.template Method<&iceandfireball::setBlast>("setBlast").template Attribute<VelkoEngine::RPC>();
                                                       c.template Method<&iceandfireball::doBlast>("doBlast");
                                                       c.template Method<&iceandfireball::doDestroy>("doDestroy");
                                                   });
@@ -822,6 +853,8 @@ const GameScript<essenceFader> s_EssenceFader("essenceFader",
 struct teleportRaycast : VelkoEngine::TrellisBehaviour
 {
     GameObject* teleportParticle = nullptr;
+    VelkoEngine::RaycastHit hit;
+    VelkoEngine::RaycastHit hit2;
     GameObject* target = nullptr;
 
     void Start()
@@ -840,10 +873,32 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
 
     void Update() { Follow(); }
 
+    // The deer's picture (it may sit on a child of the deer).
+    VelkoEngine::Renderer* DeerPicture()
+    {
+        static Trellis::ScriptSystemType* rendererType = EngineType("Renderer");
+        if (!Exists(target) || rendererType == nullptr)
+            return nullptr;
+        return static_cast<VelkoEngine::Renderer*>(target->GetComponentInChildren(rendererType));
+    }
+
+    // In a network game the other players see the deer vanish for a
+    // quarter second while it jumps.
     ScriptEnumerator* teleport()
     {
+        const bool networked = InNetworkGame();
+        VelkoEngine::Renderer* picture = networked ? DeerPicture() : nullptr;
+        if (networked && !ViewIsMine(get_gameObject()) && Exists(picture))
+            picture->set_enabled(false);
         redoTeleport();
-        co_yield nullptr;
+        if (!networked)
+        {
+            co_yield nullptr;
+            co_return;
+        }
+        co_yield WaitForSeconds::New(0.25f);
+        if (Exists(picture))
+            picture->set_enabled(true);
     }
 
     // Each refusal over spikes starts the next try at once; the ray rides
@@ -857,7 +912,6 @@ struct teleportRaycast : VelkoEngine::TrellisBehaviour
         for (int32_t attempt = 0; attempt < 64; ++attempt)
         {
             Follow();
-            VelkoEngine::RaycastHit hit;
             if (!VelkoEngine::Physics::Raycast(get_transform()->position(), get_transform()->up() * -1.0f, hit))
                 return;
             VelkoEngine::Collider* ground = hit.collider();

@@ -305,7 +305,7 @@ const GameScript<cubeSpinner> s_CubeSpinner("cubeSpinner", [](auto& c) {
 const GameScript<urnFire> s_UrnFire("urnFire", [](auto& c) {
     c.Field("fire", &urnFire::fire);
     c.template Method<&urnFire::lightFire>("lightFire");
-    c.template Method<&urnFire::networkLightFire>("networkLightFire");
+    c.template Method<&urnFire::networkLightFire>("networkLightFire").template Attribute<VelkoEngine::RPC>();
 });
 const GameScript<checkForDestroy> s_CheckForDestroy("checkForDestroy", [](auto& c) {
     c.Field("destroyParent", &checkForDestroy::destroyParent);

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "game/world/WorldScriptSupport.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace
@@ -133,4 +134,30 @@ TEST(DayOrNightScene, TheHourOfTheDayIsGivenToTheSkyTheLightTheFogAndTheAmbientL
     EXPECT_NEAR(afternoon.intensity, 0.7166667f, 1e-3f);
     EXPECT_NEAR(afternoon.fog.g, 0.35f, 1e-3f);
     EXPECT_NEAR(afternoon.ambient.b, 0.35f, 1e-3f);
+}
+
+// The day component's properties write their fields; the time of day and
+// the hours are held to their ranges.
+TEST(DayOrNightScene, ThePropertiesHoldTheTimeOfDayAndTheHoursToTheirRanges)
+{
+    ScriptWorld world;
+    GameObject& dayObject = world.Make("Day or Night");
+    TrellisBehaviour* day = world.AddScript(dayObject, "DayOrNight");
+    ASSERT_NE(day, nullptr);
+    auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&dayObject));
+    struct Case
+    {
+        const char* setter;
+        float value;
+        const char* field;
+        float stored;
+    };
+    const Case cases[] = {{"set_StartTime", 30.0f, "startTime", 24.0f},      {"set_StartTime", -2.0f, "startTime", 0.0f},
+                          {"set_BlendValue", 1.5f, "m_nBlendValue", 1.0f},    {"set_BlendStartValue", -1.0f, "blendStartValue", 0.0f},
+                          {"set_SunDis", 250.0f, "sunDis", 250.0f},           {"set_TimePerDay", -3.0f, "timePerDay", -3.0f}};
+    for (const Case& c : cases)
+    {
+        WorldScripts::Send(wrapped, c.setter, WorldScripts::Boxed(c.value));
+        EXPECT_EQ(ScriptField<float>(day, c.field), c.stored) << c.setter << " " << c.value;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -775,6 +776,96 @@ TEST_F(MultiplayerScriptsTest, TheDeersOneShotAnimationsAreCalledOnEveryPeer)
     const std::vector<std::string> expected = {"networkSwitch", "networkDash",      "networkDash", "networkRazor",
                                                "networkEat",    "networkFakeDeath", "networkDied"};
     EXPECT_EQ(calls, expected);
+}
+
+// A fire ball in a network game: only the owner's copy is thrown and hurts,
+// through the struck object's view, on every peer.
+TEST_F(MultiplayerScriptsTest, OnlyTheOwnersFireBallIsThrownAndHurts)
+{
+    PhysicsForTest physics;
+    auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    const NetworkViewID wolfID = server->AllocateViewID();
+    GameObject& wolf = Networked("Wolf(Clone)", *server, wolfID);
+    wolf.SetTag(static_cast<uint16_t>(GetTagManager().StringToTag("Enemy")));
+    AddComponentsByName(wolf, "BoxCollider", nullptr);
+    std::vector<std::string> hits;
+    wolf.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&hits](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) { hits.push_back(name); });
+    const NetworkViewID ballID = server->AllocateViewID();
+    GameObject& ball = Networked("fireball(Clone)", *server, ballID);
+    GameObject& copy = Networked("fireball(Clone)", *client, ballID);
+    for (GameObject* each : {&ball, &copy})
+    {
+        AddComponentsByName(*each, "CharacterController", nullptr);
+        world.AddScript(*each, "iceandfireball");
+    }
+    Play(&*server);
+    world.RunFrame(0.02);
+    // Each peer throws its own copy: the host owns the ball.
+    for (auto [each, peer] : {std::pair{&ball, &*server}, std::pair{&copy, &*client}})
+    {
+        Play(peer);
+        WorldScripts::Send(Wrapped(*each), "setBlast");
+    }
+    world.RunFrame(0.02);
+    EXPECT_GT(ball.QueryComponent<Transform>()->GetPosition().x, 0.05f) << "the owner's ball flies";
+    EXPECT_EQ(copy.QueryComponent<Transform>()->GetPosition().x, 0.0f) << "another peer's copy is not thrown";
+    for (auto [each, peer] : {std::pair{&ball, &*server}, std::pair{&copy, &*client}})
+    {
+        Play(peer);
+        WorldScripts::Send(Wrapped(*each), "OnTriggerEnter", ScriptingWrapperFor(wolf.QueryComponent<Collider>()));
+    }
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !hits.empty(); }));
+    int pumps = 0;
+    PumpUntil(*server, *client, [&] { return hits.size() > 1 || ++pumps > 50; });
+    EXPECT_EQ(hits, std::vector<std::string>{"networkHit"}) << "the owner's copy alone hurts";
+}
+
+// A mate's full heart in a network game brings a dead partner back at the
+// heart, through the multiplayer manager's view, and makes no fawn.
+TEST_F(MultiplayerScriptsTest, AFullHeartInANetworkGameCallsTheMatesRespawn)
+{
+    auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    GameObject& manager = Networked("multiplayerGameManager", *server, server->AllocateViewID());
+    std::vector<std::string> calls;
+    manager.QueryComponent<NetworkView>()->SetRPCInvoker(
+        [&calls](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) { calls.push_back(name); });
+    GameObject& fawn = world.Make("Fawn");
+    GameObject& ray = world.Make("HeartRay");
+    GameObject& heartObject = world.Make("Heart");
+    TrellisBehaviour* heart = world.AddScript(heartObject, "heart");
+    ScriptField<VelkoEngine::GameObject*>(heart, "babyDeer") = Wrapped(fawn);
+    ScriptField<VelkoEngine::GameObject*>(heart, "lightRay") = Wrapped(ray);
+    Play(&*server);
+    world.RunFrame(0.02);
+    WorldScripts::Send(Wrapped(heartObject), "increase");
+    world.RunFor(5.2);
+    ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !calls.empty(); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"mateRespawn"});
+    EXPECT_FALSE(VelkoEngine::Object::op_Implicit(VelkoEngine::GameObject::Find(WorldScripts::Text("Fawn(Clone)")))) << "no fawn here";
+    if (VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)")); VelkoEngine::Object::op_Implicit(made))
+        VelkoEngine::Object::DestroyImmediate(made);
+}
+
+// In a network game the deer's picture vanishes for a quarter second on the
+// other players' screens while it teleports.
+TEST_F(MultiplayerScriptsTest, ATeleportingDeerVanishesForAQuarterSecondOnTheOtherPeers)
+{
+    PhysicsForTest physics;
+    const NetworkViewID id = server->AllocateViewID();
+    GameObject& deer = world.Make("Player-new(Clone)");
+    AddComponentsByName(deer, "MeshRenderer", nullptr);
+    GameObject& raycaster = Networked("teleportRaycast", *client, id);
+    raycaster.QueryComponent<Transform>()->SetParent(deer.QueryComponent<Transform>());
+    world.AddScript(raycaster, "teleportRaycast");
+    Play(&*client);
+    world.RunFrame(0.02);
+    Renderer& picture = *deer.QueryComponent<Renderer>();
+    ASSERT_TRUE(picture.GetEnabled());
+    WorldScripts::Send(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&raycaster)), "teleport");
+    EXPECT_FALSE(picture.GetEnabled());
+    world.RunFor(0.3);
+    EXPECT_TRUE(picture.GetEnabled());
 }
 
 // The lobby's elder turns to the player that comes before him and tells the
