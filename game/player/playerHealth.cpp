@@ -16,6 +16,7 @@
 #include "scripting-api/Math/Random.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Network/Network.h"
+#include "scripting-api/Physics/Physics.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/Network.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
