@@ -83,6 +83,13 @@ public:
     int GetImageCount() const { return m_Data != nullptr ? m_Data->GetImageCount() : 0; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // Whether the pixels may be handed back to scripts, per texture and for
+    // the whole texture system: cleared for an image from a download whose
+    // access policy forbids reading.
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
+    static bool GetReadAllowedEverywhere() { return s_ReadAllowedEverywhere; }
+    static void SetReadAllowedEverywhere(bool allowed) { s_ReadAllowedEverywhere = allowed; }
     bool IsUploaded() const { return m_Uploaded; }
     bool IsPaddedUploaded() const { return m_PaddedUploaded; }
     bool ArePixelsReleased() const { return m_PixelsReleased; }
@@ -113,6 +120,7 @@ protected:
     bool m_PaddedUploaded = false;
     bool m_IsReadable = true;
     bool m_ReadAllowed = true;
+    static inline bool s_ReadAllowedEverywhere = true;
     bool m_PixelsReleased = false;
     TextureID m_PaddedTexID = 0;
 };

@@ -195,6 +195,12 @@ Texture2D* WWW::GetTexture(bool markNonReadable)
         const std::string data(reinterpret_cast<const char*>(request.GetBuffer()), request.GetDownloadedBytes());
         request.UnlockBuffer();
         LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(data.data()), data.size(), markNonReadable);
+        // The picture is shown all the same; only reading it back is barred.
+        if (request.GetAccessPolicy() != ::WWW::kAccessAllowed)
+        {
+            texture->SetReadAllowed(false);
+            ::Texture2D::SetReadAllowedEverywhere(false);
+        }
     }
     return static_cast<Texture2D*>(ScriptingWrapperFor(texture));
 }

@@ -12,6 +12,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Lang/TextEncoding.h"
 #include "scripting-api/Network/WWW.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
@@ -171,6 +172,14 @@ TEST_F(WWWBindingTest, ARequestGivesItsBytesTextHeadersAndErrorsAndEndsWithDispo
     EXPECT_EQ(Raised([missing] { missing->bytes(); }),
               std::make_pair(std::string("System.Security.SecurityException"),
                              std::string("No valid crossdomain policy available to allow access")));
+    // The texture of a refused download is made all the same, with reading
+    // its pixels barred for it and for every texture.
+    ASSERT_TRUE(::Texture2D::GetReadAllowedEverywhere());
+    auto* barred = static_cast<VelkoEngine::Texture2D*>(missing->GetTexture(false));
+    ASSERT_NE(barred, nullptr);
+    EXPECT_FALSE(static_cast<::Texture2D*>(static_cast<Object*>(ScriptingObjectGetCachedPtr(barred)))->GetReadAllowed());
+    EXPECT_FALSE(::Texture2D::GetReadAllowedEverywhere());
+    ::Texture2D::SetReadAllowedEverywhere(true);
     missing->Dispose();
 
     WWWForm* form = NewForm();
