@@ -333,6 +333,7 @@ struct vexoUILayout : VelkoEngine::TrellisBehaviour
     // 0: a plain layout; 1: a sizer (a container).
     int32_t m_Kind = 0;
     VexoKit::vexoCallbackList<VelkoEngine::Vector3, VelkoEngine::Vector3> OnReshape;
+    VEXO_KIT_EVENT(OnReshape, VelkoEngine::Vector3, VelkoEngine::Vector3)
 };
 
 struct vexoUILayoutContainer : vexoUILayout
@@ -345,6 +346,7 @@ struct vexoUILayoutContainer : vexoUILayout
 
     VelkoEngine::Vector2 innerSize;
     VexoKit::vexoCallbackList<> OnChangeContent;
+    VEXO_KIT_EVENT(OnChangeContent)
 };
 
 struct vexoUILayoutContainerSizer : vexoUILayoutContainer
@@ -425,6 +427,7 @@ struct vexoUIScrollbar : VelkoEngine::TrellisBehaviour
     float timeOfUpDownButtonPressStart = 0.0f;
     float repeatUpDownButtonHoldCounter = 0.0f;
     VexoKit::vexoCallbackList<vexoUIScrollbar*> OnScroll;
+    VEXO_KIT_EVENT(OnScroll, vexoUIScrollbar*)
 };
 
 struct vexoUIScrollableArea : VelkoEngine::TrellisBehaviour
@@ -497,6 +500,7 @@ struct vexoUIScrollableArea : VelkoEngine::TrellisBehaviour
     float snapBackVelocity = 0.0f;
     float percent = 0.0f;
     VexoKit::vexoCallbackList<vexoUIScrollableArea*> OnScroll;
+    VEXO_KIT_EVENT(OnScroll, vexoUIScrollableArea*)
 };
 
 // ---- text input ----

@@ -13,6 +13,7 @@
 #include "scripting-api/Math/Mathf.h"
 #include "scripting-api/Math/Matrix4x4.h"
 #include "scripting-api/Transform/Transform.h"
+#include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
 {
@@ -997,8 +998,30 @@ float vexoUIScrollableArea::MeasureContentLength()
 
 // ---- registrations ----
 
+// ---- script rows ------------------------------------------------------------------
+
+VEXO_KIT_EVENT_ROWS(vexoUILayout, OnReshape)
+VEXO_KIT_EVENT_ROWS(vexoUILayoutContainer, OnChangeContent)
+VELKO_API_ROW(vexoUILayoutContainer, "GetInnerSize", &vexoUILayoutContainer::GetInnerSize)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollbar, Value)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollbar, SendMessageTarget)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollbar, BarLayoutItem)
+VEXO_KIT_EVENT_ROWS(vexoUIScrollbar, OnScroll)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, ContentLength)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, VisibleAreaLength)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, BackgroundLayoutItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, ContentLayoutContainer)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, SendMessageTarget)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, Value)
+VEXO_KIT_PROPERTY_ROWS(vexoUIScrollableArea, ContentContainerOffset)
+VEXO_KIT_EVENT_ROWS(vexoUIScrollableArea, OnScroll)
+
 namespace
 {
+VEXO_KIT_EVENT_CLASS(s_VexoReshapeEventScript, "vexoKitEvent(Vector3,Vector3)", VelkoEngine::Vector3, VelkoEngine::Vector3)
+VEXO_KIT_EVENT_CLASS(s_VexoScrollbarEventScript, "vexoKitEvent(vexoUIScrollbar)", vexoUIScrollbar*)
+VEXO_KIT_EVENT_CLASS(s_VexoScrollableAreaEventScript, "vexoKitEvent(vexoUIScrollableArea)", vexoUIScrollableArea*)
+
 const Trellis::ClassRegistrationOf<vexoUILayoutItem> s_VexoUILayoutItem(kVexoAssemblyName, "", "vexoUILayoutItem",
                                                                         [](auto& c)
                                                                         {
@@ -1024,9 +1047,10 @@ const ScriptBehaviourRegistration<vexoUILayout> s_VexoUILayoutScript(kVexoAssemb
                                                                          c.Field("bMax", &vexoUILayout::bMax);
                                                                          c.Field("layoutItems", &vexoUILayout::layoutItems);
                                                                          c.Field("autoResizeCollider", &vexoUILayout::autoResizeCollider);
+                                                                         AddScriptApiMethods<vexoUILayout>(c);
                                                                      });
 const ScriptBehaviourRegistration<vexoUILayoutContainer, vexoUILayout>
-    s_VexoUILayoutContainerScript(kVexoAssemblyName, "", "vexoUILayoutContainer", [](auto& c) { c.Abstract(); });
+    s_VexoUILayoutContainerScript(kVexoAssemblyName, "", "vexoUILayoutContainer", [](auto& c) { c.Abstract();  AddScriptApiMethods<vexoUILayoutContainer>(c); });
 const ScriptBehaviourRegistration<vexoUILayoutContainerSizer, vexoUILayoutContainer>
     s_VexoUILayoutContainerSizerScript(kVexoAssemblyName, "", "vexoUILayoutContainerSizer",
                                        [](auto& c)
@@ -1053,6 +1077,7 @@ const ScriptBehaviourRegistration<vexoUIScrollbar>
                                 c.Field("highlightProgressBar", &vexoUIScrollbar::highlightProgressBar);
                                 c.Field("barLayoutItem", &vexoUIScrollbar::barLayoutItem);
                                 c.Field("SendMessageOnScrollMethodName", &vexoUIScrollbar::SendMessageOnScrollMethodName);
+                                AddScriptApiMethods<vexoUIScrollbar>(c);
                             });
 const ScriptBehaviourRegistration<vexoUIScrollableArea>
     s_VexoUIScrollableAreaScript(kVexoAssemblyName, "", "vexoUIScrollableArea",
@@ -1069,6 +1094,7 @@ const ScriptBehaviourRegistration<vexoUIScrollableArea>
                                      c.Field("backgroundLayoutItem", &vexoUIScrollableArea::backgroundLayoutItem);
                                      c.Field("contentLayoutContainer", &vexoUIScrollableArea::contentLayoutContainer);
                                      c.Field("SendMessageOnScrollMethodName", &vexoUIScrollableArea::SendMessageOnScrollMethodName);
+                                     AddScriptApiMethods<vexoUIScrollableArea>(c);
                                  });
 } // namespace
 void RegisterUIScrollingKitScripts() {}

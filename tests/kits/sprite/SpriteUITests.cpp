@@ -989,6 +989,9 @@ TEST_F(SpriteUITest, AMultiStateButtonCyclesItsLooks)
         EXPECT_NE(Trellis::ClassOf<vexoUIMultiStateToggleButton>()->FindOwnMethod(method, -1), nullptr) << method;
     EXPECT_NE(Trellis::ClassOf<vexoUIItem>()->FindOwnMethod("add_OnClick", 1), nullptr);
     EXPECT_NE(Trellis::ClassOf<vexoUIManager>()->FindOwnMethod("get_InputEnabled", 0), nullptr);
+    EXPECT_NE(Trellis::ClassOf<vexoUIScrollbar>()->FindOwnMethod("add_OnScroll", 1), nullptr);
+    EXPECT_NE(Trellis::ClassOf<vexoUIScrollableArea>()->FindOwnMethod("set_ContentLength", 1), nullptr);
+    EXPECT_NE(Trellis::ClassOf<vexoUILayout>()->FindOwnMethod("remove_OnReshape", 1), nullptr);
 }
 } // namespace SpriteUITestsFile
 namespace SpriteUITestsFile
