@@ -1332,6 +1332,7 @@ bool Animator::LayerHasIKPass(int layer)
 
 void Animator::DispatchAnimatorIK(int layer)
 {
+    const CallbackScope solving(*this, kInAnimatorIK);
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
     if (GetGameObject().WillHandleMessage(kOnAnimatorIK))
@@ -1422,6 +1423,7 @@ void Animator::FinishStep()
         return;
     // The move phase: scripts that handle "OnAnimatorMove", or states'
     // behaviours that handle the move, move the game object themselves.
+    const CallbackScope moving(*this, kInAnimatorMove);
     bool handled = HasRootMotion() && GetGameObject().WillHandleMessage(kOnAnimatorMove);
     if (handled)
     {

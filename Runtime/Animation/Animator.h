@@ -137,6 +137,14 @@ public:
         kCullCompletely = 2,
     };
     bool IsVisible() const { return m_Visible; }
+    // Which of its callbacks runs now: the move phase ("OnAnimatorMove" and
+    // the root's move) or an IK pass ("OnAnimatorIK").
+    enum CallbackFlags : uint32_t
+    {
+        kInAnimatorMove = 2,
+        kInAnimatorIK = 4,
+    };
+    uint32_t GetCallbackFlags() const { return m_CallbackFlags; }
     // Collects the hierarchy's renderers afresh and follows their visibility.
     void InitializeCulling();
     int32_t m_UpdateMode = kUpdateNormal;
@@ -298,6 +306,16 @@ private:
     std::vector<BoundField> m_Fields;
     // This step's root motion went to the game object's scripts.
     bool m_RootMotionByScripts = false;
+    uint32_t m_CallbackFlags = 0;
+    struct CallbackScope
+    {
+        CallbackScope(Animator& animator, uint32_t flag) : animator(animator), flag(flag) { animator.m_CallbackFlags |= flag; }
+        ~CallbackScope() { animator.m_CallbackFlags &= ~flag; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+        Animator& animator;
+        uint32_t flag;
+    };
     // Where the root stood when the step began: its motion is measured from here.
     Vector3f m_RootStartPosition = Vector3f(0.0f, 0.0f, 0.0f);
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;

@@ -1206,16 +1206,21 @@ TEST_F(AnimationBindingTest, ABodyOnTheGameObjectTakesTheRootMotion)
     EXPECT_EQ(root.GetPosition().x, before) << "the body moves itself";
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
-// "OnAnimatorMove" runs with immediate destruction held off: a script that
-// tries to destroy the animator's game object there is refused, and the
-// animator finishes its step on live memory.
+// "OnAnimatorMove" runs with immediate destruction held off and the move
+// phase marked: a script that tries to destroy the animator's game object
+// there is refused, and the animator finishes its step on live memory.
 TEST_F(AnimationBindingTest, TheMovePhaseHoldsOffImmediateDestruction)
 {
     m_Animator->SetRuntimeAnimatorController(&OneStateController(MotionClip(2), "walk"));
     m_Animator->m_ApplyRootMotion = true;
     AddScript(*m_Deer, "moveHook");
     const int32_t deer = m_Deer->GetInstanceID();
-    s_OnAnimatorMoveHook = [this] { DestroyObjectWithChecks(m_Deer, false); };
+    uint32_t flags = 0;
+    s_OnAnimatorMoveHook = [this, &flags]
+    {
+        flags = m_Animator->GetCallbackFlags();
+        DestroyObjectWithChecks(m_Deer, false);
+    };
     TakeReports();
     m_Animator->Update(0.25f);
     s_OnAnimatorMoveHook = nullptr;
@@ -1224,6 +1229,8 @@ TEST_F(AnimationBindingTest, TheMovePhaseHoldsOffImmediateDestruction)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("Destroying GameObjects immediately is not permitted"), std::string::npos) << reports[0];
     EXPECT_FALSE(GetDisableImmediateDestruction()) << "restored after the step";
+    EXPECT_EQ(flags, uint32_t(::Animator::kInAnimatorMove)) << "the move phase is marked while it runs";
+    EXPECT_EQ(m_Animator->GetCallbackFlags(), 0u);
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 } // namespace AnimationBindingTestsFile
