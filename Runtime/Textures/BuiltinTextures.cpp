@@ -361,6 +361,9 @@ void DestroyBuiltinTextures()
     if (!s_Registry.created)
         return;
     SetBuiltinTextureSource(nullptr);
+    // The device's slots let go of the textures with them.
+    for (int index = 0; index < kBuiltinTexEnvCount; ++index)
+        GetBuiltinTexEnv(index).SetFromTexture(nullptr, nullptr, -1, nullptr, -1);
     for (int32_t id : AllBuiltinTextureIDs())
         if (Object* object = Object::IDToPointer(id))
             DestroyObjectWithChecks(object, true);
@@ -389,37 +392,50 @@ TextureID GetDefaultTextureID(int dimension)
 
 void BindBuiltinTextureDefaults()
 {
+    // Each slot's texture with the built-in values its shaders read beside it.
     const struct
     {
         const char* slot;
         int32_t texture;
+        const char* texelSize;
+        const char* decode;
     } slots[] = {
-        {"white", s_Registry.white},
-        {"black", s_Registry.black},
-        {"red", s_Registry.red},
-        {"gray", s_Registry.grey},
-        {"grey", s_Registry.grey},
-        {"grayscaleRamp", s_Registry.grayscaleRamp},
-        {"greyscaleRamp", s_Registry.grayscaleRamp},
-        {"bump", s_Registry.normalMap},
-        {"blackCube", s_Registry.blackCube},
-        {"lightmap", s_Registry.black},
-        {"velko_Lightmap", s_Registry.black},
-        {"velko_LightmapInd", s_Registry.black},
-        {"velko_DynamicLightmap", s_Registry.black},
-        {"velko_DynamicDirectionality", s_Registry.black},
-        {"velko_DynamicNormal", s_Registry.black},
-        {"_DitherMaskLOD", s_Registry.ditherMask3D},
-        {"_DitherMaskLOD2D", s_Registry.ditherMask2D},
-        {"velko_RandomRotation16", s_Registry.randomRotation},
-        {"velko_NHxRoughness", s_Registry.nhxRoughness},
-        {"velko_SpecCube0", s_Registry.blackCube},
+        {"white", s_Registry.white, "white_TexelSize", "white_HDR"},
+        {"black", s_Registry.black, "black_TexelSize", "black_HDR"},
+        {"red", s_Registry.red, "red_TexelSize", "red_HDR"},
+        {"gray", s_Registry.grey, "gray_TexelSize", "gray_HDR"},
+        {"grey", s_Registry.grey, "grey_TexelSize", "grey_HDR"},
+        {"grayscaleRamp", s_Registry.grayscaleRamp, "grayscaleRamp_TexelSize", "grayscaleRamp_HDR"},
+        {"greyscaleRamp", s_Registry.grayscaleRamp, "greyscaleRamp_TexelSize", "greyscaleRamp_HDR"},
+        {"bump", s_Registry.normalMap, "bump_TexelSize", "bump_HDR"},
+        {"blackCube", s_Registry.blackCube, "blackCube_TexelSize", "blackCube_HDR"},
+        {"lightmap", s_Registry.black, "lightmap_TexelSize", "lightmap_HDR"},
+        {"velko_Lightmap", s_Registry.black, "velko_Lightmap_TexelSize", "velko_Lightmap_HDR"},
+        {"velko_LightmapInd", s_Registry.black, "velko_LightmapInd_TexelSize", "velko_LightmapInd_HDR"},
+        {"velko_DynamicLightmap", s_Registry.black, "velko_DynamicLightmap_TexelSize", "velko_DynamicLightmap_HDR"},
+        {"velko_DynamicDirectionality", s_Registry.black, "velko_DynamicLightmapDirectionality_TexelSize",
+         "velko_DynamicLightmapDirectionality_HDR"},
+        {"velko_DynamicNormal", s_Registry.black, "velko_DynamicLightmapDirectionality_TexelSize", "velko_DynamicLightmapDirectionality_HDR"},
+        {"_DitherMaskLOD", s_Registry.ditherMask3D, "_DitherMaskLOD_TexelSize", "_DitherMaskLOD_HDR"},
+        {"_DitherMaskLOD2D", s_Registry.ditherMask2D, "_DitherMaskLOD2D_TexelSize", "_DitherMaskLOD2D_HDR"},
+        {"velko_RandomRotation16", s_Registry.randomRotation, "velko_RandomRotation16_TexelSize", "velko_RandomRotation16_HDR"},
+        {"velko_NHxRoughness", s_Registry.nhxRoughness, "velko_NHxRoughness_TexelSize", "velko_NHxRoughness_HDR"},
+        {"velko_SpecCube0", s_Registry.blackCube, "velko_SpecCube_TexelSize", "velko_SpecCube0_HDR"},
     };
     Tintwork::PropertySheet& global = GetGlobalProperties();
     for (const auto& entry : slots)
     {
         const int id = FastPropertyName::FindOrCreate(entry.slot);
-        const Texture* texture = Find<Texture>(entry.texture);
+        Texture* texture = Find<Texture>(entry.texture);
+        int builtinIndex = -1;
+        if (IsBuiltinTextureName(entry.slot, &builtinIndex))
+        {
+            int texelSizeSlot = -1, decodeSlot = -1;
+            IsBuiltinVectorName(entry.texelSize, &texelSizeSlot);
+            IsBuiltinVectorName(entry.decode, &decodeSlot);
+            // An absent texture clears the slot.
+            GetBuiltinTexEnv(builtinIndex).SetFromTexture(texture, nullptr, texelSizeSlot, nullptr, decodeSlot);
+        }
         if (texture == nullptr)
         {
             global.SetTextureByID(id, 0, 0, 0, 0, 0, 1, 1); // an absent texture clears its slot

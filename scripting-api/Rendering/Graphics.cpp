@@ -14,6 +14,7 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ImmediateDrawing.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -133,17 +134,8 @@ VELKO_API_INTERNAL_AS(Graphics, void, DrawMeshNow, (Mesh * mesh, const Matrix4x4
         return;
     }
     ::Mesh& native = SelfOf<::Mesh>(mesh);
-    GfxDevice& device = GetGfxDevice();
-    device.SetWorldMatrix(Detail::AsNative<Matrix4x4f>(matrix));
-    const uint32_t subMeshCount = native.GetSubMeshCount();
-    if (materialIndex >= 0)
-    {
-        if (uint32_t(materialIndex) < subMeshCount)
-            native.DrawSubMesh(device, uint32_t(materialIndex), last.channels);
-        return;
-    }
-    for (uint32_t i = 0; i < subMeshCount; ++i)
-        native.DrawSubMesh(device, i, last.channels);
+    // In the rendering camera's view; the device's matrices come back after.
+    DrawMeshWithMatrix(last.channels, native, Detail::AsNative<Matrix4x4f>(matrix), materialIndex < 0 ? -1 : materialIndex, 1);
 }
 
 VELKO_API_INTERNAL_AS(Graphics, void, DrawProceduralIndirect, (MeshTopology topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset),

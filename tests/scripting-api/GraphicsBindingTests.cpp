@@ -207,6 +207,16 @@ TEST_F(GraphicsBindingTest, DrawMeshNowNeedsAPassFirst)
     ASSERT_TRUE(Material_SetPass(SolidMaterial(ColorRGBAf(1, 1, 1, 1)), 0));
     EXPECT_EQ(Raised([&] { Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(nullptr, identity, -1); }),
               std::make_pair(std::string("System.NullReferenceException"), std::string("")));
+
+    // The mesh is drawn at its matrix; the device's world matrix comes back.
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(7, 8, 9));
+    device.SetWorldMatrix(before);
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(1, 2, 3));
+    Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingWrapperFor(mesh), moved, 5);
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition(), Vector3f(7, 8, 9));
 }
 
 TEST_F(GraphicsBindingTest, BlitsReportWhatTheyCannotDraw)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -159,6 +160,22 @@ TEST(BuiltinTextures, DefaultsAndGlobalSlotsOnTheDevice)
     ASSERT_NE(dither3D, nullptr);
     EXPECT_NE(dither3D->texEnv->m_TextureID, TextureID(0));
     EXPECT_EQ(dither3D->texEnv->m_BoundDimension, int(kTexDim3D));
+
+    // The device's built-in slots hold the same textures, each with its
+    // texel size and decode values in the built-in vectors named for it.
+    int whiteSlot = -1, texelSize = -1, decode = -1;
+    ASSERT_TRUE(IsBuiltinTextureName("white", &whiteSlot));
+    EXPECT_EQ(GetBuiltinTexEnv(whiteSlot).m_TextureID, GetWhiteTexture()->GetTextureID());
+    ASSERT_TRUE(IsBuiltinVectorName("white_TexelSize", &texelSize));
+    const Vector4f& size = harness.device->GetBuiltinVector(texelSize);
+    EXPECT_FLOAT_EQ(size.x, 0.25f);
+    EXPECT_FLOAT_EQ(size.w, 4.0f);
+    ASSERT_TRUE(IsBuiltinVectorName("white_HDR", &decode));
+    EXPECT_NE(harness.device->GetBuiltinVector(decode).x, 0.0f);
+    int cubeSlot = -1;
+    ASSERT_TRUE(IsBuiltinTextureName("velko_SpecCube0", &cubeSlot));
+    EXPECT_EQ(GetBuiltinTexEnv(cubeSlot).m_TextureID, GetBlackCubeTextureID());
+    EXPECT_EQ(GetBuiltinTexEnv(cubeSlot).m_BoundDimension, int(kTexDimCube));
 }
 
 TEST(BuiltinTextures, WithoutVolumeTexturesThe3DDefaultsStayAbsent)
