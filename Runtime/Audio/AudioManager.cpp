@@ -220,12 +220,12 @@ void AudioManager::RerouteReverbUnits()
         return;
     int result = m_KitSystem->update();
     if (result != AudioKit::kOK)
-        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_FMODSystem->update()", result);
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_KitSystem->update()", result);
     AudioKit::DSP* head = nullptr;
     result = m_ChannelGroup_Master->getDSPHead(&head);
     if (result != AudioKit::kOK)
     {
-        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_ChannelGroup_FMODMaster->getDSPHead(&head)", result);
+        ReportAudioKitError(kAudioManagerPath, __LINE__, "m_ChannelGroup_KitMaster->getDSPHead(&head)", result);
         return;
     }
     AudioKit::DSP *parent = nullptr, *first = nullptr, *target = nullptr;

@@ -481,7 +481,7 @@ bool AudioSource::PlayFilterAsVoice()
     }
     result = channel->setMode(AudioKit::kMode3D | AudioKit::kModeLoopNormal);
     if (result != AudioKit::kOK)
-        ReportAudioKitError(kAudioSourcePath, __LINE__, "fmodChannel->setMode (mode)", result, GetInstanceID());
+        ReportAudioKitError(kAudioSourcePath, __LINE__, "kitChannel->setMode (mode)", result, GetInstanceID());
     int rate = AudioKit::kOutputRate;
     result = system->getSoftwareFormat(&rate, nullptr);
     if (result != AudioKit::kOK)
@@ -489,9 +489,9 @@ bool AudioSource::PlayFilterAsVoice()
                             GetInstanceID());
     result = channel->setFrequency(float(rate));
     if (result != AudioKit::kOK)
-        ReportAudioKitError(kAudioSourcePath, __LINE__, "fmodChannel->setFrequency(samplerate)", result, GetInstanceID());
+        ReportAudioKitError(kAudioSourcePath, __LINE__, "kitChannel->setFrequency(samplerate)", result, GetInstanceID());
     m_Channel = SoundChannel::Create(SoundHandle(), true);
-    m_Channel->SetFMODChannel(channel);
+    m_Channel->SetKitChannel(channel);
     m_Channel->m_Source = this;
     return true;
 }

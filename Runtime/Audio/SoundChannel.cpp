@@ -61,9 +61,9 @@ AudioKit::Result SendDelay(AudioKit::Channel* channel, int type, unsigned int hi
 
 const char* const kApplyDelayCalls[4] = {
     nullptr,
-    "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, delayhi[FMOD_DELAYTYPE_DSPCLOCK_START], delaylo[FMOD_DELAYTYPE_DSPCLOCK_START])",
-    "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, delayhi[FMOD_DELAYTYPE_DSPCLOCK_END], delaylo[FMOD_DELAYTYPE_DSPCLOCK_END])",
-    "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_PAUSE, delayhi[FMOD_DELAYTYPE_DSPCLOCK_PAUSE], delaylo[FMOD_DELAYTYPE_DSPCLOCK_PAUSE])",
+    "channel->setDelay(AUDIOKIT_DELAYTYPE_DSPCLOCK_START, delayhi[AUDIOKIT_DELAYTYPE_DSPCLOCK_START], delaylo[AUDIOKIT_DELAYTYPE_DSPCLOCK_START])",
+    "channel->setDelay(AUDIOKIT_DELAYTYPE_DSPCLOCK_END, delayhi[AUDIOKIT_DELAYTYPE_DSPCLOCK_END], delaylo[AUDIOKIT_DELAYTYPE_DSPCLOCK_END])",
+    "channel->setDelay(AUDIOKIT_DELAYTYPE_DSPCLOCK_PAUSE, delayhi[AUDIOKIT_DELAYTYPE_DSPCLOCK_PAUSE], delaylo[AUDIOKIT_DELAYTYPE_DSPCLOCK_PAUSE])",
 };
 
 void CheckChannelCall(AudioKit::Result result, int line, const char* call)
@@ -127,36 +127,36 @@ SoundChannelInstance* SoundChannelInstance::FromKitChannel(AudioKit::Channel* ch
     return SoundUserDataGeneric<SoundChannelInstance>::OwnerOf(data);
 }
 
-AudioKit::Result SoundChannelInstance::FMODChannelCallback(AudioKit::Channel* channel, void*)
+AudioKit::Result SoundChannelInstance::KitChannelCallback(AudioKit::Channel* channel, void*)
 {
     SoundChannelInstance* instance = FromKitChannel(channel);
     if (instance == nullptr)
         return AudioKit::kOK;
-    CheckChannelCall(channel->setUserData(nullptr), __LINE__, "fmodchannel->setUserData(NULL)");
-    instance->m_FMODChannel = nullptr;
+    CheckChannelCall(channel->setUserData(nullptr), __LINE__, "kitchannel->setUserData(NULL)");
+    instance->m_KitChannel = nullptr;
     delete instance;
     return AudioKit::kOK;
 }
 
-void SoundChannelInstance::SetFMODChannel(AudioKit::Channel* channel)
+void SoundChannelInstance::SetKitChannel(AudioKit::Channel* channel)
 {
-    AssertAudioMainThread("void SoundChannelInstance::SetFMODChannel(FMOD::Channel *)");
-    m_FMODChannel = channel;
+    AssertAudioMainThread("void SoundChannelInstance::SetKitChannel(AudioKit::Channel *)");
+    m_KitChannel = channel;
     if (channel == nullptr)
         return;
     m_Waiting = false;
-    CheckChannelCall(channel->setUserData(&m_UserData), __LINE__, "fmodchannel->setUserData(&m_UserData)");
-    CheckChannelCall(channel->setCallback(&SoundChannelInstance::FMODChannelCallback), __LINE__, "fmodchannel->setCallback(FMODChannelCallback)");
-    CheckChannelCall(channel->getFrequency(&m_BaseFrequency), __LINE__, "fmodchannel->getFrequency(&m_BaseFrequency)");
+    CheckChannelCall(channel->setUserData(&m_UserData), __LINE__, "kitchannel->setUserData(&m_UserData)");
+    CheckChannelCall(channel->setCallback(&SoundChannelInstance::KitChannelCallback), __LINE__, "kitchannel->setCallback(KitChannelCallback)");
+    CheckChannelCall(channel->getFrequency(&m_BaseFrequency), __LINE__, "kitchannel->getFrequency(&m_BaseFrequency)");
     ApplyBufferedParameters();
 }
 
 void SoundChannelInstance::ApplyBufferedParameters()
 {
     AssertAudioMainThread("void SoundChannelInstance::ApplyBufferedParameters()");
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return;
-    m_Parameters.Apply(m_FMODChannel);
+    m_Parameters.Apply(m_KitChannel);
     UpdateVolume();
     UpdatePitch();
     UpdatePauseState();
@@ -181,10 +181,10 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel)
         step(pending, kPendingLoop, channel->setMode(loop ? AudioKit::kModeLoopNormal : AudioKit::kModeLoopOff), __LINE__, nullptr);
     if (pending & kPendingPositionPCM)
         step(pending, kPendingPositionPCM, channel->setPosition(position_pcm, AudioKit::TimeUnit::kPCM), __LINE__,
-             "channel->setPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
+             "channel->setPosition(position_pcm, AUDIOKIT_TIMEUNIT_PCM)");
     if (pending & kPendingPositionMS)
         step(pending, kPendingPositionMS, channel->setPosition(position_ms, AudioKit::TimeUnit::kMS), __LINE__,
-             "channel->setPosition(position_ms, FMOD_TIMEUNIT_MS)");
+             "channel->setPosition(position_ms, AUDIOKIT_TIMEUNIT_MS)");
     if (pending3D & kPendingGroup)
         step(pending3D, kPendingGroup, channel->setChannelGroup(group), __LINE__, "channel->setChannelGroup(group)");
     if (pending & kPendingPriority)
@@ -220,25 +220,25 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel)
 void SoundChannelInstance::UpdateVolume()
 {
     AssertAudioMainThread("void SoundChannelInstance::UpdateVolume()");
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return;
     float mixVolume = m_SourceVolume * (m_IsOneShot ? m_OneShotVolumeScale : 1.0f);
-    CheckChannelCall(m_FMODChannel->setVolume(mixVolume), __LINE__, "m_FMODChannel->setVolume(mixVolume)");
+    CheckChannelCall(m_KitChannel->setVolume(mixVolume), __LINE__, "m_KitChannel->setVolume(mixVolume)");
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     AssertAudioMainThread("void SoundChannelInstance::UpdatePitch()");
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return;
-    CheckChannelCall(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency), __LINE__, "m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency)");
+    CheckChannelCall(m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency), __LINE__, "m_KitChannel->setFrequency(m_Pitch * m_BaseFrequency)");
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     AssertAudioMainThread("void SoundChannelInstance::UpdatePauseState()");
-    if (m_FMODChannel != nullptr)
-        CheckChannelCall(m_FMODChannel->setPaused(m_Paused), __LINE__, "m_FMODChannel->setPaused(paused)");
+    if (m_KitChannel != nullptr)
+        CheckChannelCall(m_KitChannel->setPaused(m_Paused), __LINE__, "m_KitChannel->setPaused(paused)");
 }
 
 void SoundChannelInstance::Stop()
@@ -246,27 +246,27 @@ void SoundChannelInstance::Stop()
     AssertAudioMainThread("void SoundChannelInstance::Stop()");
     if (m_Waiting)
         m_StopRequested = true;
-    if (m_FMODChannel != nullptr)
-        CheckChannelCall(m_FMODChannel->stop(), __LINE__, "m_FMODChannel->stop()");
+    if (m_KitChannel != nullptr)
+        CheckChannelCall(m_KitChannel->stop(), __LINE__, "m_KitChannel->stop()");
 }
 
 void SoundChannelInstance::Update()
 {
     AssertAudioMainThread("void SoundChannelInstance::Update()");
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return;
     if ((m_Parameters.pending & kPendingPositionPCM) &&
-        m_FMODChannel->setPosition(m_Parameters.position_pcm, AudioKit::TimeUnit::kPCM) == AudioKit::kOK)
+        m_KitChannel->setPosition(m_Parameters.position_pcm, AudioKit::TimeUnit::kPCM) == AudioKit::kOK)
         m_Parameters.pending = uint16_t(m_Parameters.pending & ~kPendingPositionPCM);
     if ((m_Parameters.pending & kPendingPositionMS) &&
-        m_FMODChannel->setPosition(m_Parameters.position_ms, AudioKit::TimeUnit::kMS) == AudioKit::kOK)
+        m_KitChannel->setPosition(m_Parameters.position_ms, AudioKit::TimeUnit::kMS) == AudioKit::kOK)
         m_Parameters.pending = uint16_t(m_Parameters.pending & ~kPendingPositionMS);
 }
 
 template <class Send>
 AudioKit::Result SoundChannelInstance::SetParameter(uint16_t bits3D, uint16_t bits, int line, const char* call, Send&& send)
 {
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
     {
         m_Parameters.pending3D = uint16_t(m_Parameters.pending3D | bits3D);
         m_Parameters.pending = uint16_t(m_Parameters.pending | bits | kPendingAny);
@@ -274,145 +274,145 @@ AudioKit::Result SoundChannelInstance::SetParameter(uint16_t bits3D, uint16_t bi
     }
     m_Parameters.pending3D = uint16_t(m_Parameters.pending3D & ~bits3D);
     m_Parameters.pending = uint16_t(m_Parameters.pending & ~bits);
-    AudioKit::Result result = send(m_FMODChannel);
+    AudioKit::Result result = send(m_KitChannel);
     CheckChannelCall(result, line, call);
     return result;
 }
 
 AudioKit::Result SoundChannelInstance::set3DAttributes(const AudioKit::Vector* pos, const AudioKit::Vector* vel)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DAttributes(const AUDIOKIT_VECTOR *, const AUDIOKIT_VECTOR *)");
     if (pos != nullptr)
         m_Parameters.pos = *pos;
     if (vel != nullptr)
         m_Parameters.vel = *vel;
     const uint16_t bits = uint16_t((pos != nullptr ? kPendingPos : 0) | (vel != nullptr ? kPendingVel : 0));
-    return SetParameter(bits, 0, __LINE__, "m_FMODChannel->set3DAttributes(pos, vel)",
+    return SetParameter(bits, 0, __LINE__, "m_KitChannel->set3DAttributes(pos, vel)",
                         [&](AudioKit::Channel* c) { return c->set3DAttributes(pos, vel); });
 }
 
 AudioKit::Result SoundChannelInstance::set3DConeOrientation(const AudioKit::Vector* orientation)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DConeOrientation(FMOD_VECTOR *)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DConeOrientation(AUDIOKIT_VECTOR *)");
     if (orientation != nullptr)
         m_Parameters.orientation = *orientation;
-    return SetParameter(orientation != nullptr ? kPendingOrientation : 0, 0, __LINE__, "m_FMODChannel->set3DConeOrientation(orientation)",
+    return SetParameter(orientation != nullptr ? kPendingOrientation : 0, 0, __LINE__, "m_KitChannel->set3DConeOrientation(orientation)",
                         [&](AudioKit::Channel* c) { return c->set3DConeOrientation(orientation); });
 }
 
 AudioKit::Result SoundChannelInstance::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DConeSettings(float, float, float)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DConeSettings(float, float, float)");
     m_Parameters.insideconeangle = insideconeangle;
     m_Parameters.outsideconeangle = outsideconeangle;
     m_Parameters.outsidevolume = outsidevolume;
-    return SetParameter(kPendingCone, 0, __LINE__, "m_FMODChannel->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume)",
+    return SetParameter(kPendingCone, 0, __LINE__, "m_KitChannel->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume)",
                         [&](AudioKit::Channel* c) { return c->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume); });
 }
 
 AudioKit::Result SoundChannelInstance::set3DDopplerLevel(float dopplerlevel)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DDopplerLevel(float)");
     m_Parameters.dopplerlevel = dopplerlevel;
-    return SetParameter(kPendingDoppler, 0, __LINE__, "m_FMODChannel->set3DDopplerLevel(dopplerlevel)",
+    return SetParameter(kPendingDoppler, 0, __LINE__, "m_KitChannel->set3DDopplerLevel(dopplerlevel)",
                         [&](AudioKit::Channel* c) { return c->set3DDopplerLevel(dopplerlevel); });
 }
 
 AudioKit::Result SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDist)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float, float)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DMinMaxDistance(float, float)");
     m_Parameters.minDist = minDist;
     m_Parameters.maxDist = maxDist;
-    return SetParameter(kPendingDistances, 0, __LINE__, "m_FMODChannel->set3DMinMaxDistance(minDist, maxDist)",
+    return SetParameter(kPendingDistances, 0, __LINE__, "m_KitChannel->set3DMinMaxDistance(minDist, maxDist)",
                         [&](AudioKit::Channel* c) { return c->set3DMinMaxDistance(minDist, maxDist); });
 }
 
 AudioKit::Result SoundChannelInstance::set3DPanLevel(float panlevel)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DPanLevel(float)");
     m_Parameters.panlevel = panlevel;
-    return SetParameter(kPendingPanLevel, 0, __LINE__, "m_FMODChannel->set3DPanLevel(clamp(panlevel, 0.0f, 1.0f))",
+    return SetParameter(kPendingPanLevel, 0, __LINE__, "m_KitChannel->set3DPanLevel(clamp(panlevel, 0.0f, 1.0f))",
                         [&](AudioKit::Channel* c) { return c->set3DPanLevel(std::clamp(panlevel, 0.0f, 1.0f)); });
 }
 
 AudioKit::Result SoundChannelInstance::set3DSpread(float spread)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::set3DSpread(float)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::set3DSpread(float)");
     m_Parameters.spread = spread;
-    return SetParameter(kPendingSpread, 0, __LINE__, "m_FMODChannel->set3DSpread(spread)",
+    return SetParameter(kPendingSpread, 0, __LINE__, "m_KitChannel->set3DSpread(spread)",
                         [&](AudioKit::Channel* c) { return c->set3DSpread(spread); });
 }
 
 AudioKit::Result SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup* group)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup *)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup *)");
     m_Parameters.group = group;
-    return SetParameter(kPendingGroup, 0, __LINE__, "m_FMODChannel->setChannelGroup(group)",
+    return SetParameter(kPendingGroup, 0, __LINE__, "m_KitChannel->setChannelGroup(group)",
                         [&](AudioKit::Channel* c) { return c->setChannelGroup(group); });
 }
 
 AudioKit::Result SoundChannelInstance::setDelay(DelayType delaytype, unsigned int delayhi, unsigned int delaylo)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE, unsigned int, unsigned int)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setDelay(AUDIOKIT_DELAYTYPE, unsigned int, unsigned int)");
     if (delaytype < kDelayEndMS || delaytype > kDelayDSPClockPause)
         return AudioKit::kErrInvalidParam;
     m_Parameters.delayhi[delaytype] = delayhi;
     m_Parameters.delaylo[delaytype] = delaylo;
-    return SetParameter(0, DelayBits(delaytype), __LINE__, "m_FMODChannel->setDelay(delaytype, delayhi, delaylo)",
+    return SetParameter(0, DelayBits(delaytype), __LINE__, "m_KitChannel->setDelay(delaytype, delayhi, delaylo)",
                         [&](AudioKit::Channel* c) { return SendDelay(c, delaytype, delayhi, delaylo); });
 }
 
 AudioKit::Result SoundChannelInstance::setMute(bool mute)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::setMute(bool)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setMute(bool)");
     m_Parameters.mute = mute;
-    return SetParameter(0, kPendingMute, __LINE__, "m_FMODChannel->setMute(mute)", [&](AudioKit::Channel* c) { return c->setMute(mute); });
+    return SetParameter(0, kPendingMute, __LINE__, "m_KitChannel->setMute(mute)", [&](AudioKit::Channel* c) { return c->setMute(mute); });
 }
 
 AudioKit::Result SoundChannelInstance::setPan(float pan)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::setPan(float)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setPan(float)");
     m_Parameters.pan = pan;
-    return SetParameter(0, kPendingPan, __LINE__, "m_FMODChannel->setPan(pan)", [&](AudioKit::Channel* c) { return c->setPan(pan); });
+    return SetParameter(0, kPendingPan, __LINE__, "m_KitChannel->setPan(pan)", [&](AudioKit::Channel* c) { return c->setPan(pan); });
 }
 
 AudioKit::Result SoundChannelInstance::setPriority(int priority)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::setPriority(int)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setPriority(int)");
     m_Parameters.priority = priority;
-    return SetParameter(0, kPendingPriority, __LINE__, "m_FMODChannel->setPriority(priority)",
+    return SetParameter(0, kPendingPriority, __LINE__, "m_KitChannel->setPriority(priority)",
                         [&](AudioKit::Channel* c) { return c->setPriority(priority); });
 }
 
 AudioKit::Result SoundChannelInstance::setReverbProperties(const AudioKit::ReverbChannelProperties* reverbproperties)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::setReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::setReverbProperties(AUDIOKIT_REVERB_CHANNELPROPERTIES *)");
     if (reverbproperties != nullptr)
         m_Parameters.reverbproperties = *reverbproperties;
-    return SetParameter(0, reverbproperties != nullptr ? kPendingReverb : 0, __LINE__, "m_FMODChannel->setReverbProperties(reverbproperties)",
+    return SetParameter(0, reverbproperties != nullptr ? kPendingReverb : 0, __LINE__, "m_KitChannel->setReverbProperties(reverbproperties)",
                         [&](AudioKit::Channel* c) { return c->setReverbProperties(reverbproperties); });
 }
 
 AudioKit::Result SoundChannelInstance::SetLoop(bool loop)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::SetLoop(bool)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::SetLoop(bool)");
     m_Parameters.loop = loop;
-    return SetParameter(0, kPendingLoop, __LINE__, "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)",
+    return SetParameter(0, kPendingLoop, __LINE__, "m_KitChannel->setMode(loop ? AUDIOKIT_LOOP_NORMAL : AUDIOKIT_LOOP_OFF)",
                         [&](AudioKit::Channel* c) { return c->setMode(loop ? AudioKit::kModeLoopNormal : AudioKit::kModeLoopOff); });
 }
 
 AudioKit::Result SoundChannelInstance::SetPositionPCM(unsigned int position)
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::SetPositionPCM(unsigned int)");
     m_Parameters.position_pcm = position;
     m_Parameters.pending = uint16_t(m_Parameters.pending & ~kPendingPositionMS);
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
     {
         m_Parameters.pending = uint16_t(m_Parameters.pending | kPendingPositionPCM | kPendingAny);
         return AudioKit::kOK;
     }
     m_Parameters.pending = uint16_t(m_Parameters.pending & ~kPendingPositionPCM);
-    AudioKit::Result result = m_FMODChannel->setPosition(position, AudioKit::TimeUnit::kPCM);
+    AudioKit::Result result = m_KitChannel->setPosition(position, AudioKit::TimeUnit::kPCM);
     // A stream not ready for the seek gets it again at each update.
     if (result == AudioKit::kErrNotReady)
         m_Parameters.pending = uint16_t(m_Parameters.pending | kPendingPositionPCM | kPendingAny);
@@ -423,7 +423,7 @@ AudioKit::Result SoundChannelInstance::SetPositionPCM(unsigned int position)
 
 AudioKit::Result SoundChannelInstance::getDelay(DelayType delaytype, unsigned int* delayhi, unsigned int* delaylo) const
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE, unsigned int *, unsigned int *)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::getDelay(AUDIOKIT_DELAYTYPE, unsigned int *, unsigned int *)");
     if (delaytype < kDelayEndMS || delaytype > kDelayDSPClockPause)
         return AudioKit::kErrInvalidParam;
     if (delayhi != nullptr)
@@ -435,26 +435,26 @@ AudioKit::Result SoundChannelInstance::getDelay(DelayType delaytype, unsigned in
 
 AudioKit::Result SoundChannelInstance::getReverbProperties(AudioKit::ReverbChannelProperties* reverbproperties) const
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::getReverbProperties(AUDIOKIT_REVERB_CHANNELPROPERTIES *)");
     if (reverbproperties != nullptr)
         *reverbproperties = m_Parameters.reverbproperties;
-    if (m_FMODChannel == nullptr)
+    if (m_KitChannel == nullptr)
         return AudioKit::kOK;
-    AudioKit::Result result = m_FMODChannel->getReverbProperties(reverbproperties);
-    CheckChannelCall(result, __LINE__, "m_FMODChannel->getReverbProperties(reverbproperties)");
+    AudioKit::Result result = m_KitChannel->getReverbProperties(reverbproperties);
+    CheckChannelCall(result, __LINE__, "m_KitChannel->getReverbProperties(reverbproperties)");
     return result;
 }
 
 AudioKit::Result SoundChannelInstance::isPlaying(bool* playing) const
 {
-    AssertAudioMainThread("FMOD_RESULT SoundChannelInstance::isPlaying(bool *)");
-    if (m_FMODChannel == nullptr)
+    AssertAudioMainThread("AUDIOKIT_RESULT SoundChannelInstance::isPlaying(bool *)");
+    if (m_KitChannel == nullptr)
     {
         *playing = false;
         return AudioKit::kOK;
     }
-    AudioKit::Result result = m_FMODChannel->isPlaying(playing);
-    CheckChannelCall(result, __LINE__, "m_FMODChannel->isPlaying(playing)");
+    AudioKit::Result result = m_KitChannel->isPlaying(playing);
+    CheckChannelCall(result, __LINE__, "m_KitChannel->isPlaying(playing)");
     return result;
 }
 

@@ -27,7 +27,7 @@ public:
     explicit SoundChannel(std::shared_ptr<SoundChannelRecord> record) : m_Record(std::move(record)) {}
 
     // A new voice of the sound, detached until the sound manager gives it a
-    // kit channel (SetFMODChannel).
+    // kit channel (SetKitChannel).
     static SoundChannel Create(const SoundHandle& sound, bool paused);
 
     SoundChannelInstance* operator->() const;
@@ -108,7 +108,7 @@ public:
 
     // Attaches the kit channel (a null one leaves the voice detached), then
     // sends the kept settings, volume, frequency and pause.
-    void SetFMODChannel(AudioKit::Channel* channel);
+    void SetKitChannel(AudioKit::Channel* channel);
     void ApplyBufferedParameters();
     void UpdateVolume();
     void UpdatePitch();
@@ -140,8 +140,8 @@ public:
     AudioKit::Result getReverbProperties(AudioKit::ReverbChannelProperties* reverbproperties) const;
     AudioKit::Result isPlaying(bool* playing) const;
 
-    AudioKit::Channel* GetKitChannel() const { return m_FMODChannel; }
-    bool IsAttached() const { return m_FMODChannel != nullptr; }
+    AudioKit::Channel* GetKitChannel() const { return m_KitChannel; }
+    bool IsAttached() const { return m_KitChannel != nullptr; }
     const ParameterBuffer& GetParameterBuffer() const { return m_Parameters; }
     bool IsStopRequested() const { return m_StopRequested; }
 
@@ -155,7 +155,7 @@ public:
 
     // The instance a kit channel's user data names; null for foreign data.
     static SoundChannelInstance* FromKitChannel(AudioKit::Channel* channel);
-    static AudioKit::Result FMODChannelCallback(AudioKit::Channel* channel, void* userData);
+    static AudioKit::Result KitChannelCallback(AudioKit::Channel* channel, void* userData);
 
 private:
     friend class SoundChannel;
@@ -168,7 +168,7 @@ private:
 
     ParameterBuffer m_Parameters;
     SoundUserDataGeneric<SoundChannelInstance> m_UserData;
-    AudioKit::Channel* m_FMODChannel = nullptr;
+    AudioKit::Channel* m_KitChannel = nullptr;
     std::unique_ptr<SoundHandle> m_SoundHandle;
     SoundManager* m_Manager = nullptr;
     bool m_Waiting = false;

@@ -402,7 +402,7 @@ bool SoundManager::StartChannel(SoundHandle::Instance* instance, SoundChannelIns
     int result = m_System->playSound(instance->m_Sound, true, &kitChannel);
     if (result == AudioKit::kOK && kitChannel != nullptr)
     {
-        channel->SetFMODChannel(kitChannel);
+        channel->SetKitChannel(kitChannel);
         return true;
     }
     if (result == AudioKit::kErrChannelAlloc)

@@ -486,7 +486,7 @@ void Cloth::CreateCloth()
                                                                        uint32_t(m_Triangles.size() / 3), gravityInCloth, true);
     if (fabric == nullptr)
     {
-        ErrorStringObject("Cannot initialize Cloth: Could not create PhysX PxClothFabric", GetInstanceID());
+        ErrorStringObject("Cannot initialize Cloth: Could not create the physics kit's cloth fabric", GetInstanceID());
         return;
     }
     m_Cloth = scene->CreateCloth(PhysicsKit::Pose(), *fabric, particles.data());
