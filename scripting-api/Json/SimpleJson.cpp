@@ -677,7 +677,36 @@ VELKO_API(JsonArray, ScriptString*, ToString, (), "ToString")
 
 // ---- PocoJsonSerializerStrategy -------------------------------------------------
 
-PocoJsonSerializerStrategy::PocoJsonSerializerStrategy() : m_Caches(std::make_unique<Caches>()) {}
+Trellis::ScriptArrayOf<ScriptObject*>* PocoJsonSerializerStrategy::EmptyTypes = nullptr;
+Trellis::ScriptArrayOf<ScriptObject*>* PocoJsonSerializerStrategy::ArrayConstructorParameterTypes = nullptr;
+Trellis::ScriptArrayOf<ScriptObject*>* ReflectionUtils::EmptyObjects = nullptr;
+
+namespace
+{
+ScriptClass* SystemTypeBaseClass()
+{
+    return Trellis::GetSystemTypeClass()->GetParent();
+}
+
+// The shared lists, made once the runtime can allocate (the first strategy
+// comes before any lookup that uses them).
+void MakeReflectionStatics()
+{
+    using ObjectArray = Trellis::ScriptArrayOf<ScriptObject*>;
+    if (PocoJsonSerializerStrategy::EmptyTypes != nullptr)
+        return;
+    ReflectionUtils::EmptyObjects = static_cast<ObjectArray*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), 0));
+    auto* lengthOnly = static_cast<ObjectArray*>(Trellis::NewArray(SystemTypeBaseClass(), 1));
+    lengthOnly->Data()[0] = Trellis::GetSystemType(Trellis::ClassOf<int32_t>());
+    PocoJsonSerializerStrategy::ArrayConstructorParameterTypes = lengthOnly;
+    PocoJsonSerializerStrategy::EmptyTypes = static_cast<ObjectArray*>(Trellis::NewArray(SystemTypeBaseClass(), 0));
+}
+} // namespace
+
+PocoJsonSerializerStrategy::PocoJsonSerializerStrategy() : m_Caches(std::make_unique<Caches>())
+{
+    MakeReflectionStatics();
+}
 PocoJsonSerializerStrategy::~PocoJsonSerializerStrategy() = default;
 
 VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeNonPrimitiveObject, (ScriptObject * input, ScriptObject*& output),
@@ -898,8 +927,27 @@ const Trellis::ClassRegistrationOf<PocoJsonSerializerStrategy>
                                       [](auto& c)
                                       {
                                           c.template Implements<IJsonSerializerStrategyTag>();
+                                          const Trellis::ScriptType* types = Trellis::GetArrayClass(SystemTypeBaseClass())->GetType();
+                                          const uint32_t shared = Trellis::kFieldAttrStatic | Trellis::kFieldAttrInitOnly;
+                                          c.AddStaticField("EmptyTypes", types, &PocoJsonSerializerStrategy::EmptyTypes,
+                                                           Trellis::kFieldAttrPrivate | shared);
+                                          c.AddStaticField("ArrayConstructorParameterTypes", types,
+                                                           &PocoJsonSerializerStrategy::ArrayConstructorParameterTypes,
+                                                           Trellis::kFieldAttrPrivate | shared);
                                           AddScriptApiMethods<PocoJsonSerializerStrategy>(c);
                                       });
+struct ReflectionUtilsTag : ScriptObject
+{
+};
+const Trellis::ClassRegistrationOf<ReflectionUtilsTag>
+    s_ReflectionUtils(kEngineImageName, kJsonNamespace, "ReflectionUtils",
+                      [](auto& c)
+                      {
+                          c.Sealed();
+                          c.AddStaticField("EmptyObjects", Trellis::GetArrayClass(Trellis::GetSystemObjectClass())->GetType(),
+                                           &ReflectionUtils::EmptyObjects,
+                                           Trellis::kFieldAttrPublic | Trellis::kFieldAttrStatic | Trellis::kFieldAttrInitOnly);
+                      });
 const Trellis::ClassRegistrationOf<SimpleJsonTag>
     s_SimpleJson(kEngineImageName, kJsonNamespace, "SimpleJson",
                  [](auto& c)

@@ -129,6 +129,17 @@ struct PocoJsonSerializerStrategy : Trellis::ScriptObject
     // The date patterns of the writer's known types (the runtime has no date
     // type to write with them).
     static const char* const Iso8601Format[3];
+    // The parameter lists the constructor lookup asks for: none, and the one
+    // 32-bit length of an array. Made with the first strategy.
+    static Trellis::ScriptArrayOf<Trellis::ScriptObject*>* EmptyTypes;
+    static Trellis::ScriptArrayOf<Trellis::ScriptObject*>* ArrayConstructorParameterTypes;
+};
+
+// The reflection helpers' shared values: the argument list of a call
+// without arguments.
+struct ReflectionUtils
+{
+    static Trellis::ScriptArrayOf<Trellis::ScriptObject*>* EmptyObjects;
 };
 
 struct SimpleJson

@@ -463,6 +463,28 @@ TEST(JsonScriptClasses, AreRegisteredUnderTheirNamespace)
     EXPECT_EQ(SimpleJson::SimpleJson::get_CurrentJsonSerializerStrategy(), SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy());
 }
 
+TEST(JsonScriptClasses, TheSharedParameterAndArgumentListsAreMadeWithTheFirstStrategy)
+{
+    SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy();
+    using SimpleJson::PocoJsonSerializerStrategy;
+    ASSERT_NE(PocoJsonSerializerStrategy::EmptyTypes, nullptr);
+    EXPECT_EQ(PocoJsonSerializerStrategy::EmptyTypes->Length(), 0u);
+    ASSERT_NE(PocoJsonSerializerStrategy::ArrayConstructorParameterTypes, nullptr);
+    ASSERT_EQ(PocoJsonSerializerStrategy::ArrayConstructorParameterTypes->Length(), 1u);
+    EXPECT_EQ(PocoJsonSerializerStrategy::ArrayConstructorParameterTypes->Data()[0], Trellis::GetSystemType(Trellis::ClassOf<int32_t>()));
+    ASSERT_NE(SimpleJson::ReflectionUtils::EmptyObjects, nullptr);
+    EXPECT_EQ(SimpleJson::ReflectionUtils::EmptyObjects->Length(), 0u);
+
+    Trellis::ScriptImage* image = Trellis::FindImage("VelkoEngine");
+    Trellis::ScriptClass* strategy = Trellis::FindClass(image, "SimpleJson", "PocoJsonSerializerStrategy");
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_NE(strategy->GetFieldFromName("EmptyTypes"), nullptr);
+    EXPECT_NE(strategy->GetFieldFromName("ArrayConstructorParameterTypes"), nullptr);
+    Trellis::ScriptClass* reflection = Trellis::FindClass(image, "SimpleJson", "ReflectionUtils");
+    ASSERT_NE(reflection, nullptr);
+    EXPECT_NE(reflection->GetFieldFromName("EmptyObjects"), nullptr);
+}
+
 // ---- The caches --------------------------------------------------------------
 
 TEST(JsonThreadSafeDictionary, MakesAValueOnceAndKeepsTheFirstStored)
