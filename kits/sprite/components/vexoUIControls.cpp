@@ -815,6 +815,9 @@ VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, SendMessageTarget)
 VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, MenuLayoutItem)
 VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, TemplateLayoutItem)
 VEXO_KIT_EVENT_ROWS(vexoUIDropDownMenu, OnSelectedItemChange)
+VELKO_API_ROW(vexoUIDropDownMenu, "UpdateList", &vexoUIDropDownMenu::UpdateList)
+VELKO_API_ROW(vexoUIDropDownMenu, "SetSelectedItem", &vexoUIDropDownMenu::SetSelectedItem)
+VELKO_API_ROW(vexoUIToggleButtonGroup, "AddNewToggleButtons", &vexoUIToggleButtonGroup::AddNewToggleButtons)
 VEXO_KIT_EVENT_ROWS(vexoUIProgressBar, OnProgressComplete)
 
 namespace
