@@ -42,8 +42,9 @@ void DrawBatcher::SetVector(int propertyID, const Vector4f& value)
     GfxDevice* device = CurrentDevice();
     if (device != nullptr && (id & kBuiltinTextureIdBits) == kBuiltinVectorIdBit && int(id & kBuiltinIndexMask) < kBuiltinVectorCount)
         device->GetBuiltinVector(int(id & kBuiltinIndexMask)) = value;
+    // A value sent again before a draw takes the place of the first.
     const float words[4] = {value.x, value.y, value.z, value.w};
-    m_PendingValues.AddVector(propertyID, words);
+    m_PendingValues.ReplaceVector(propertyID, words);
 }
 
 void DrawBatcher::SetTexture(int propertyID, int dimension, TextureID texture)
@@ -52,7 +53,7 @@ void DrawBatcher::SetTexture(int propertyID, int dimension, TextureID texture)
     if ((id & kBuiltinTextureIdBits) == kBuiltinTextureIdBits && int(id & kBuiltinIndexMask) < kBuiltinTexEnvCount)
         GetBuiltinTexEnv(int(id & kBuiltinIndexMask)).SetTexture(texture, dimension, nullptr, nullptr);
     // The device reads the texture's ID from the pointer-sized slot.
-    m_PendingValues.AddTexture(propertyID, dimension, reinterpret_cast<const void*>(static_cast<uintptr_t>(texture)));
+    m_PendingValues.ReplaceTexture(propertyID, dimension, reinterpret_cast<const void*>(static_cast<uintptr_t>(texture)));
 }
 
 void DrawBatcher::ApplyPendingValues()

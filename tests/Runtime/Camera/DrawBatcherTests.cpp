@@ -265,9 +265,12 @@ TEST_F(DrawBatcherTest, BufferedValuesAreAppliedBeforeTheNextDraw)
     LoggingRenderer a(log, "a", true), b(log, "b", true);
     DrawBatcher batcher(&device);
     const int shAr = int(0x40000000u | 61u);
+    batcher.SetVector(shAr, Vector4f(9, 9, 9, 9));
     batcher.SetVector(shAr, Vector4f(1, 2, 3, 4));
     ExpectVector(device.GetBuiltinVector(61), 1, 2, 3, 4);
     ASSERT_TRUE(batcher.HasPendingValues());
+    EXPECT_EQ(batcher.GetPendingValues().GetPropertyCount(), 1) << "a value sent again replaces the first";
+    EXPECT_EQ(batcher.GetPendingValues().FindVector(shAr)[0], 1.0f);
     EXPECT_NE(batcher.GetPendingValues().FindVector(shAr), nullptr);
     device.ClearLog();
     batcher.Add(a, identity, 0, 0, PositionOnly());
