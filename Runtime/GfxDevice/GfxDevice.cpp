@@ -60,13 +60,14 @@ GfxDevice::GfxDevice()
         matrix.SetZero();
     for (int i = 0; i < kShaderTypeCount; ++i)
         m_ActiveBuiltinMatrixParams[i] = m_NoBuiltinMatrixParams;
+    m_GeometryJobs.reserve(64);
 }
 
 GfxDevice::~GfxDevice()
 {
     // A device must have released its buffers through ReleaseOwnedResources;
     // a skin job still writing into one is waited for.
-    for (SkinWriteSlot& slot : m_SkinWrites)
+    for (SkinWriteSlot& slot : m_GeometryJobs)
         if (slot.live)
             ::SyncFence(slot.fence);
 }
@@ -391,19 +392,19 @@ constexpr uint32_t kSkinWriteIndexMask = (1u << kSkinWriteIndexBits) - 1;
 uint32_t GfxDevice::CreateSkinWriteHandle()
 {
     uint32_t index;
-    if (!m_FreeSkinWrites.empty())
+    if (!m_GeometryJobFences.empty())
     {
-        index = m_FreeSkinWrites.back();
-        m_FreeSkinWrites.pop_back();
+        index = m_GeometryJobFences.back();
+        m_GeometryJobFences.pop_back();
     }
     else
     {
-        if (m_SkinWrites.size() > kSkinWriteIndexMask)
+        if (m_GeometryJobs.size() > kSkinWriteIndexMask)
             return 0;
-        index = uint32_t(m_SkinWrites.size());
-        m_SkinWrites.emplace_back();
+        index = uint32_t(m_GeometryJobs.size());
+        m_GeometryJobs.emplace_back();
     }
-    SkinWriteSlot& slot = m_SkinWrites[index];
+    SkinWriteSlot& slot = m_GeometryJobs[index];
     slot.live = true;
     slot.buffer = nullptr;
     slot.size = 0;
@@ -414,9 +415,9 @@ uint32_t GfxDevice::CreateSkinWriteHandle()
 GfxDevice::SkinWriteSlot* GfxDevice::FindSkinWrite(uint32_t handle)
 {
     const uint32_t index = handle & kSkinWriteIndexMask;
-    if (handle == 0 || index >= m_SkinWrites.size())
+    if (handle == 0 || index >= m_GeometryJobs.size())
         return nullptr;
-    SkinWriteSlot& slot = m_SkinWrites[index];
+    SkinWriteSlot& slot = m_GeometryJobs[index];
     return slot.live && slot.generation == uint8_t(handle >> kSkinWriteIndexBits) ? &slot : nullptr;
 }
 
@@ -452,9 +453,9 @@ void GfxDevice::StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count
 
 void GfxDevice::EndGeometryJobs()
 {
-    for (size_t index = 0; index < m_SkinWrites.size(); ++index)
+    for (size_t index = 0; index < m_GeometryJobs.size(); ++index)
     {
-        const SkinWriteSlot& slot = m_SkinWrites[index];
+        const SkinWriteSlot& slot = m_GeometryJobs[index];
         if (slot.live)
             ReleaseSkinWrite(uint32_t(index) | (uint32_t(slot.generation) << kSkinWriteIndexBits));
     }
@@ -468,7 +469,7 @@ void GfxDevice::ReleaseSkinWrite(uint32_t handle)
     slot->live = false;
     // The next handle of this slot differs from the one given out.
     slot->generation = uint8_t(slot->generation + 1) == 0 ? 1 : uint8_t(slot->generation + 1);
-    m_FreeSkinWrites.push_back(handle & kSkinWriteIndexMask);
+    m_GeometryJobFences.push_back(handle & kSkinWriteIndexMask);
     if (!slot->fence.IsEmpty())
         ::SyncFence(slot->fence);
     if (slot->buffer != nullptr)

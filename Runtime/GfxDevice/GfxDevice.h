@@ -63,7 +63,6 @@ class GfxDevice
 public:
     GfxDevice();
     virtual ~GfxDevice();
-
     virtual void InvalidateState();
     virtual void BeforePluginRender() { InvalidateState(); }
     virtual void AfterPluginRender() { InvalidateState(); }
@@ -114,8 +113,6 @@ public:
     virtual void DisableScissor() = 0;
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
-    // The depth state of a draw made now; false when the device cannot tell.
-    virtual bool GetDrawDepthFacts(DrawDepthFacts& /*out*/) const { return false; }
     // The combiner object of a pass without programs, from its stages (at
     // most 4; the array stays the caller's) and two flags of the pass: lit or
     // coloured by vertex, and separate specular. Null when the device cannot
@@ -147,8 +144,6 @@ public:
     virtual void DestroySubProgram(Tintwork::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
-    // Recreates the device's resources after its context was lost.
-    virtual void ResetDynamicResources() {}
     virtual void DisableLights(int /*firstLight*/) {}
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
     virtual void SetAmbient(const ColorRGBAf& color) = 0;
@@ -170,6 +165,12 @@ public:
     }
     virtual void DrawCustomIndexed(const uint16_t* indices, int indexCount, const VertexStreamSource* streams, int streamCount,
                                    int firstVertex, int vertexCount, VertexDeclaration* declaration, const ChannelAssigns& channels);
+    // Geometry jobs, the same writes through the device interface: each
+    // record's fence is a handle from CreateSkinWriteHandle.
+    virtual void ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count) { StartSkinWrites(job, records, count); }
+    virtual void EndGeometryJob(uint32_t fence) { ReleaseSkinWrite(fence); }
+    // Every outstanding write ended, in slot order; every handle let go.
+    virtual void EndGeometryJobs();
     virtual void AddStaticBatchStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
     // Dynamic batching on this device (DynamicBatching.h): small meshes,
     // vertices and sprites appended into one chunk of the dynamic buffer.
@@ -187,196 +188,6 @@ public:
     // it), through the release the owning area installs.
     virtual void ReleaseSharedMeshData(SharedMeshData* data);
     virtual void ReleaseSharedTextureData(SharedTextureData* data);
-    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                         TextureDimension dimension, int colorFormat, uint32_t flags) = 0;
-    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                         TextureDimension dimension, int depthFormat, uint32_t flags) = 0;
-    virtual void DestroyRenderSurface(RenderSurfaceHandle& handle) = 0;
-    virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
-    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
-    virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
-    virtual void ClearActiveSurfaceMarks() {}
-    virtual void ClearSurfaceMark(RenderSurfaceHandle /*handle*/) {}
-    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/) {}
-    // Copies a rectangle of the current target into the texture of `color`
-    // (resolving a multisampled target first).
-    virtual void GrabIntoRenderTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/, int /*x*/, int /*y*/, int /*width*/,
-                                       int /*height*/)
-    {
-    }
-    // Contents that will be read again (the current target before a grab, a
-    // render texture's surfaces a script marks): devices here keep them anyway.
-    virtual void MarkActiveTargetRestoreExpected() {}
-    virtual void MarkSurfaceRestoreExpected(RenderSurfaceHandle /*handle*/) {}
-    // A 32-bit value describing the current framebuffer (the GL devices: its name).
-    virtual uint32_t GetCurrentFramebufferProperty() const { return 0; }
-    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
-    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
-    virtual int GetActiveRenderColorSurfaceCount() const = 0;
-    virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColorSurface; }
-    virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepthSurface; }
-    virtual void SetBackBufferColorSurface(RenderSurfaceHandle handle) { m_BackBufferColorSurface = handle; }
-    virtual void SetBackBufferDepthSurface(RenderSurfaceHandle handle) { m_BackBufferDepthSurface = handle; }
-    virtual bool IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat) const;
-    virtual void SetSurfaceFlags(RenderSurfaceHandle handle, uint32_t flags, uint32_t keepMask) = 0;
-    virtual TextureID CreateTextureID();
-    virtual void FreeTextureID(TextureID /*texture*/) {}
-    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
-    virtual void UnregisterNativeTexture(TextureID texture);
-    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
-                                 int height, int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) = 0;
-    virtual void DeleteTexture(TextureID texture) = 0;
-    // Replaces a rectangle of one level of an uploaded 2D texture.
-    virtual void UploadTextureSubData2D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*mipLevel*/, int /*x*/,
-                                        int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
-    {
-    }
-    // The pixel steps (x, y) a sub-rectangle upload must keep to.
-    virtual void GetTextureUploadGranularity(TextureID /*texture*/, int /*format*/, int /*width*/, int /*height*/, int /*mipLevel*/,
-                                             int& granularityX, int& granularityY) const
-    {
-        granularityX = granularityY = 1;
-    }
-    // Replaces a rectangle of one level of one face of an uploaded cube map.
-    virtual void UploadTextureSubDataCube(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*face*/, int /*mipLevel*/,
-                                          int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
-    {
-    }
-    // The six faces one after another, each with its mip levels.
-    virtual void UploadTextureCube(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*faceDataSize*/, int /*size*/,
-                                   int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/, int /*colorSpace*/)
-    {
-    }
-    // A volume's levels one after another, each level its slices; uploaded as linear.
-    virtual void UploadTexture3D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/, int /*height*/,
-                                 int /*depth*/, int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/)
-    {
-    }
-    virtual bool SkipFrameStartReset() const = 0;
-    virtual void BeginFrame() = 0;
-    virtual void EndFrame() = 0;
-    virtual void PresentFrame() = 0;
-    virtual bool IsValidState() = 0;
-    virtual bool HandleInvalidState() { return true; }
-    // Whether BeginFrame and EndFrame bracket a frame on this device.
-    virtual bool IsInsideFrameSupported() const { return false; }
-    virtual void FinishRendering() = 0;
-    virtual int InsertCPUFence() { return 0; }
-    virtual int GetNextCPUFence() { return 0; }
-    virtual void WaitOnCPUFence(int /*fence*/) {}
-    virtual void AcquireThreadOwnership() = 0;
-    virtual void ReleaseThreadOwnership() = 0;
-    // Reads a rectangle of the current target as RGBA8 (bottom row first).
-    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) = 0;
-    // Copies a rectangle of the current target into `image` at (destX, destY),
-    // converting to the image's format; false when it does not fit there.
-    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
-    virtual void BeforeDrawCall() = 0;
-    virtual void ResetFrameStats() { m_Stats.ResetFrame(); }
-    virtual void BeginStatsTimer() { m_Stats.BeginTimer(); }
-    virtual void EndStatsTimer() { m_Stats.EndTimer(); }
-    virtual void SaveStats() { m_SavedStats.CopyCountersFrom(m_Stats); }
-    virtual void RestoreStats() { m_Stats.CopyCountersFrom(m_SavedStats); }
-    virtual void SynchronizeStats() {}
-    virtual void SetGlobalDepthBias(float bias, float slopeBias)
-    {
-        m_GlobalDepthBias = bias;
-        m_GlobalSlopeDepthBias = slopeBias;
-    }
-    virtual int GetCurrentTargetWidth() const { return 0; }
-    virtual int GetCurrentTargetHeight() const { return 0; }
-    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLClipSpace, bool invertY) const;
-    virtual int GetDefaultRTFormat() const { return 0; }
-    virtual int GetDefaultHDRRTFormat() const { return 2; }
-    virtual void* GetNativeGfxDevice() { return nullptr; }
-    // The platform's handles of the device and of a resource: none here.
-    virtual intptr_t GetNativeDeviceHandle() { return 0; }
-    virtual intptr_t GetNativeResourceHandle(intptr_t /*resource*/) { return 0; }
-    // Makes the GL context of the key current for the device's work; 1 is
-    // the device's own master context. Devices without contexts ignore it.
-    virtual void SetActiveContext(void* /*context*/) {}
-    virtual uint32_t GetNativeTextureID(TextureID texture);
-    virtual void IssuePluginEvent(int eventID);
-    virtual void* GetNativeTexturePointer(TextureID /*texture*/) { return nullptr; }
-    // A present with a record of what it shows (none on these devices).
-    virtual void PresentFrameWithInfo(const void* /*info*/) { PresentFrame(); }
-    // Operations the threaded client forwards; the real devices give their
-    // fixed answers and do nothing else.
-    virtual void SyncQuery(void* /*target*/, int, int, int, int, int, int& first, int& second)
-    {
-        first = 1;
-        second = 1;
-    }
-    virtual void DataRequest(void* /*target*/, int, int, int, int, const uint8_t* /*payload*/, size_t /*payloadSize*/, int) {}
-    virtual void SyncHook() {}
-    virtual void ReservedNoOp() {}
-    virtual void ReservedHookA() {}
-    virtual void ReservedHookB() {}
-    virtual bool ReservedTrue() { return true; }
-    virtual int ReservedZero() { return 0; }
-    virtual int CameraHintNoOp(int /*hint*/) { return 0; }
-    virtual void ComputeNoOp(void*& /*handle*/) {}
-    virtual void SetStereoTarget(int /*eye*/) {}
-    // Three values for the VR device, passed on when one is set.
-    virtual void VRDeviceHookA(uint32_t value);
-    virtual void VRDeviceHookB(uint32_t value);
-    virtual void VRDeviceHookC(uint32_t value);
-    virtual ComputeBufferID CreateComputeBufferID();
-    virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
-    virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
-
-    // Debug labels of device objects (tools show them); nothing by default.
-    virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
-    virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
-    virtual void SetVertexBufferName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
-    virtual void SetIndexBufferName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
-    virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
-    // Compute: a device without it makes no programs (null means "not
-    // available" to callers) and ignores the rest.
-    virtual void* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
-    virtual void DestroyComputeProgram(void*& /*program*/) {}
-    virtual void DispatchComputeProgram(void* /*program*/, int /*groupsX*/, int /*groupsY*/, int /*groupsZ*/) {}
-    // Compute kernels' constant buffers: one handle per size (null without
-    // compute). An update uploads the buffers whose dirty bit is set from
-    // data + offset and binds each with a binding of 0 or more; a buffer the
-    // GPU may still read is exchanged, so the handles may change.
-    virtual void CreateComputeConstantBuffers(unsigned count, const uint32_t* /*sizes*/, void** buffers)
-    {
-        for (unsigned i = 0; i < count; ++i)
-            buffers[i] = nullptr;
-    }
-    virtual void DestroyComputeConstantBuffers(unsigned /*count*/, void** /*buffers*/) {}
-    virtual void UpdateComputeConstantBuffers(unsigned /*count*/, void** /*buffers*/, uint32_t /*dirtyMask*/, const uint8_t* /*data*/,
-                                              const uint32_t* /*sizes*/, const uint32_t* /*offsets*/, const int32_t* /*bindPoints*/)
-    {
-    }
-    virtual void CreateComputeBuffer(ComputeBufferID /*id*/, int /*count*/, int /*stride*/, uint32_t /*typeFlags*/) {}
-    virtual void DestroyComputeBuffer(ComputeBufferID /*id*/) {}
-    virtual void SetComputeBufferData(ComputeBufferID /*id*/, const void* /*data*/, size_t /*size*/) {}
-    virtual void GetComputeBufferData(ComputeBufferID /*id*/, void* /*destination*/, size_t /*size*/) {}
-    virtual void CopyComputeBufferCount(ComputeBufferID /*source*/, ComputeBufferID /*destination*/, uint32_t /*offset*/) {}
-    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*texture*/) {}
-    virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*buffer*/) {}
-    virtual void ClearRandomWriteTargets() {}
-    virtual void DrawNullGeometryIndirect(int /*topology*/, ComputeBufferID /*arguments*/, uint32_t /*offset*/) {}
-    // A kernel's constant buffers, textures, images and storage buffers and
-    // its loose values as the compiled program declares them. With `merge`
-    // the lists the asset was built with stay and only their bindings follow
-    // the program.
-    virtual void ResolveComputeProgramResources(void* /*program*/, ComputeShaderKernel& /*kernel*/,
-                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
-                                                std::vector<ComputeShaderParam>& /*looseParams*/, bool /*merge*/)
-    {
-    }
-    // Sets one loose value of a program from `byteCount` bytes of 4-byte elements.
-    virtual void SetComputeUniform(void* /*program*/, const ComputeShaderParam& /*param*/, size_t /*byteCount*/, const void* /*data*/) {}
-    // Binds what the next dispatch reads (textures, samplers, buffers) and
-    // writes (buffers and images).
-    virtual void UpdateComputeResources(unsigned /*textureCount*/, const ComputeTextureBinding* /*textures*/, unsigned /*samplerCount*/,
-                                        const uint32_t* /*samplers*/, unsigned /*inBufferCount*/, const ComputeBufferBinding* /*inBuffers*/,
-                                        unsigned /*outCount*/, const ComputeBufferBinding* /*outs*/)
-    {
-    }
     // Skinning on the GPU: without it there is no pose buffer and callers
     // skin on the CPU.
     virtual void* CreateGPUSkinningPoseBuffer() { return nullptr; }
@@ -401,37 +212,223 @@ public:
     void StartSkinWrites(JobFunc job, SkinWriteRecord* records, int count);
     void ReleaseSkinWrite(uint32_t handle);
     bool IsSkinWriteLive(uint32_t handle) const;
-    // Geometry jobs, the same writes through the device interface: each
-    // record's fence is a handle from CreateSkinWriteHandle.
-    virtual void ScheduleGeometryJobs(JobFunc job, SkinWriteRecord* records, int count) { StartSkinWrites(job, records, count); }
-    virtual void EndGeometryJob(uint32_t fence) { ReleaseSkinWrite(fence); }
-    // Every outstanding write ended, in slot order; every handle let go.
-    virtual void EndGeometryJobs();
-    virtual uint64_t GetDeviceCacheKey() const { return 0; }
-
-    // The window's surfaces are the only display: nothing to switch.
-    virtual void ActivateDisplaySurfaces(void* /*displayContext*/) {}
-
-    // The chunk buffer for geometry made fresh for one draw, made on first
-    // use through CreateDynamicVBO.
-    virtual DynamicVBO& GetDynamicVBO();
-    virtual DynamicVBO* CreateDynamicVBO();
-    void DeleteDynamicVBO();
-    // Vertices emitted one by one (Begin ... End), made on first use.
-    ImmediateModeState& GetImmediateMode();
-    // The immediate-mode calls of the device interface (Begin ... End).
-    virtual void ImmediateBegin(int topology, const ChannelAssigns* channels = nullptr);
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                         TextureDimension dimension, int colorFormat, uint32_t flags) = 0;
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                         TextureDimension dimension, int depthFormat, uint32_t flags) = 0;
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& handle) = 0;
+    virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
+    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
+    virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
+    virtual void ClearActiveSurfaceMarks() {}
+    virtual void ClearSurfaceMark(RenderSurfaceHandle /*handle*/) {}
+    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/) {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
+    virtual int GetActiveRenderColorSurfaceCount() const = 0;
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColorSurface; }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepthSurface; }
+    virtual void SetBackBufferColorSurface(RenderSurfaceHandle handle) { m_BackBufferColorSurface = handle; }
+    virtual void SetBackBufferDepthSurface(RenderSurfaceHandle handle) { m_BackBufferDepthSurface = handle; }
+    virtual bool IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat) const;
+    virtual void SetSurfaceFlags(RenderSurfaceHandle handle, uint32_t flags, uint32_t keepMask) = 0;
+    virtual TextureID CreateTextureID();
+    virtual void FreeTextureID(TextureID /*texture*/) {}
+    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
+    virtual void UnregisterNativeTexture(TextureID texture);
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
+                                 int height, int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) = 0;
+    // Replaces a rectangle of one level of an uploaded 2D texture.
+    virtual void UploadTextureSubData2D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*mipLevel*/, int /*x*/,
+                                        int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
+    {
+    }
+    // The six faces one after another, each with its mip levels.
+    virtual void UploadTextureCube(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*faceDataSize*/, int /*size*/,
+                                   int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/, int /*colorSpace*/)
+    {
+    }
+    // A volume's levels one after another, each level its slices; uploaded as linear.
+    virtual void UploadTexture3D(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/, int /*height*/,
+                                 int /*depth*/, int /*format*/, int /*mipCount*/, uint32_t /*uploadFlags*/)
+    {
+    }
+    virtual void DeleteTexture(TextureID texture) = 0;
+    // Operations the threaded client forwards; the real devices give their
+    // fixed answers and do nothing else.
+    virtual void SyncQuery(void* /*target*/, int, int, int, int, int, int& first, int& second)
+    {
+        first = 1;
+        second = 1;
+    }
+    virtual void DataRequest(void* /*target*/, int, int, int, int, const uint8_t* /*payload*/, size_t /*payloadSize*/, int) {}
+    virtual bool SkipFrameStartReset() const = 0;
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual void PresentFrame() = 0;
+    // A present with a record of what it shows (none on these devices).
+    virtual void PresentFrameWithInfo(const void* /*info*/) { PresentFrame(); }
+    virtual bool IsValidState() = 0;
+    virtual bool HandleInvalidState() { return true; }
+    virtual void SyncHook() {}
+    virtual void FinishRendering() = 0;
+    virtual int InsertCPUFence() { return 0; }
+    virtual int GetNextCPUFence() { return 0; }
+    virtual void WaitOnCPUFence(int /*fence*/) {}
+    virtual void AcquireThreadOwnership() = 0;
+    virtual void ReleaseThreadOwnership() = 0;
+    virtual void ImmediateShape(float x, float y, float z, float size, int kind);
+    // Deletes the dynamic vertex buffer and the immediate-mode state
+    // (ReleaseOwnedResources does it for the devices).
+    void ReleaseDynamicGeometry();
     virtual void ImmediateVertex(float x, float y, float z);
     virtual void ImmediateNormal(float x, float y, float z);
     virtual void ImmediateColor(float r, float g, float b, float a);
     virtual void ImmediateTexCoordAll(float x, float y, float z);
     virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    // The immediate-mode calls of the device interface (Begin ... End).
+    virtual void ImmediateBegin(int topology, const ChannelAssigns* channels = nullptr);
     virtual void ImmediateEnd();
-    virtual void ImmediateShape(float x, float y, float z, float size, int kind);
-    // Deletes the dynamic vertex buffer and the immediate-mode state
-    // (ReleaseOwnedResources does it for the devices).
-    void ReleaseDynamicGeometry();
+    // Reads a rectangle of the current target as RGBA8 (bottom row first).
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) = 0;
+    // Copies a rectangle of the current target into `image` at (destX, destY),
+    // converting to the image's format; false when it does not fit there.
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
+    // Copies a rectangle of the current target into the texture of `color`
+    // (resolving a multisampled target first).
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle /*color*/, RenderSurfaceHandle /*depth*/, int /*x*/, int /*y*/, int /*width*/,
+                                       int /*height*/)
+    {
+    }
+    virtual void BeforeDrawCall() = 0;
+    virtual void ReservedNoOp() {}
+    // The window's surfaces are the only display: nothing to switch.
+    virtual void ActivateDisplaySurfaces(void* /*displayContext*/) {}
+    virtual void ResetFrameStats() { m_Stats.ResetFrame(); }
+    virtual void BeginStatsTimer() { m_Stats.BeginTimer(); }
+    virtual void EndStatsTimer() { m_Stats.EndTimer(); }
+    virtual void SaveStats() { m_SavedStats.CopyCountersFrom(m_Stats); }
+    virtual void RestoreStats() { m_Stats.CopyCountersFrom(m_SavedStats); }
+    virtual void SynchronizeStats() {}
+    virtual void SetGlobalDepthBias(float bias, float slopeBias)
+    {
+        m_GlobalDepthBias = bias;
+        m_GlobalSlopeDepthBias = slopeBias;
+    }
+    // Debug labels of device objects (tools show them); nothing by default.
+    virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
+    virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
+    virtual void SetVertexBufferName(VertexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetIndexBufferName(IndexBuffer* /*buffer*/, const char* /*name*/) {}
+    virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
+    virtual int GetCurrentTargetWidth() const { return 0; }
+    virtual int GetCurrentTargetHeight() const { return 0; }
+    virtual void ReservedHookA() {}
+    virtual void ReservedHookB() {}
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLClipSpace, bool invertY) const;
+    // Recreates the device's resources after its context was lost.
+    virtual void ResetDynamicResources() {}
+    virtual int GetDefaultRTFormat() const { return 0; }
+    virtual int GetDefaultHDRRTFormat() const { return 2; }
+    virtual void* GetNativeGfxDevice() { return nullptr; }
+    virtual void* GetNativeTexturePointer(TextureID /*texture*/) { return nullptr; }
+    virtual uint32_t GetNativeTextureID(TextureID texture);
+    virtual void IssuePluginEvent(int eventID);
+    virtual ComputeBufferID CreateComputeBufferID();
+    virtual void FreeComputeBufferID(ComputeBufferID /*id*/) {}
+    virtual void SetComputeBufferData(ComputeBufferID /*id*/, const void* /*data*/, size_t /*size*/) {}
+    virtual void GetComputeBufferData(ComputeBufferID /*id*/, void* /*destination*/, size_t /*size*/) {}
+    virtual void CopyComputeBufferCount(ComputeBufferID /*source*/, ComputeBufferID /*destination*/, uint32_t /*offset*/) {}
+    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*texture*/) {}
+    virtual void SetRandomWriteTargetBuffer(int /*index*/, ComputeBufferID /*buffer*/) {}
+    virtual void ClearRandomWriteTargets() {}
+    // Compute: a device without it makes no programs (null means "not
+    // available" to callers) and ignores the rest.
+    virtual void* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
+    virtual void DestroyComputeProgram(void*& /*program*/) {}
+    // A kernel's constant buffers, textures, images and storage buffers and
+    // its loose values as the compiled program declares them. With `merge`
+    // the lists the asset was built with stay and only their bindings follow
+    // the program.
+    virtual void ResolveComputeProgramResources(void* /*program*/, ComputeShaderKernel& /*kernel*/,
+                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
+                                                std::vector<ComputeShaderParam>& /*looseParams*/, bool /*merge*/)
+    {
+    }
+    // Compute kernels' constant buffers: one handle per size (null without
+    // compute). An update uploads the buffers whose dirty bit is set from
+    // data + offset and binds each with a binding of 0 or more; a buffer the
+    // GPU may still read is exchanged, so the handles may change.
+    virtual void CreateComputeConstantBuffers(unsigned count, const uint32_t* /*sizes*/, void** buffers)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            buffers[i] = nullptr;
+    }
+    virtual void DestroyComputeConstantBuffers(unsigned /*count*/, void** /*buffers*/) {}
+    virtual void CreateComputeBuffer(ComputeBufferID /*id*/, int /*count*/, int /*stride*/, uint32_t /*typeFlags*/) {}
+    virtual void DestroyComputeBuffer(ComputeBufferID /*id*/) {}
+    // Sets one loose value of a program from `byteCount` bytes of 4-byte elements.
+    virtual void SetComputeUniform(void* /*program*/, const ComputeShaderParam& /*param*/, size_t /*byteCount*/, const void* /*data*/) {}
+    virtual void UpdateComputeConstantBuffers(unsigned /*count*/, void** /*buffers*/, uint32_t /*dirtyMask*/, const uint8_t* /*data*/,
+                                              const uint32_t* /*sizes*/, const uint32_t* /*offsets*/, const int32_t* /*bindPoints*/)
+    {
+    }
+    // Binds what the next dispatch reads (textures, samplers, buffers) and
+    // writes (buffers and images).
+    virtual void UpdateComputeResources(unsigned /*textureCount*/, const ComputeTextureBinding* /*textures*/, unsigned /*samplerCount*/,
+                                        const uint32_t* /*samplers*/, unsigned /*inBufferCount*/, const ComputeBufferBinding* /*inBuffers*/,
+                                        unsigned /*outCount*/, const ComputeBufferBinding* /*outs*/)
+    {
+    }
+    virtual void ComputeNoOp(void*& /*handle*/) {}
+    virtual void DispatchComputeProgram(void* /*program*/, int /*groupsX*/, int /*groupsY*/, int /*groupsZ*/) {}
+    virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
+    virtual void DrawNullGeometryIndirect(int /*topology*/, ComputeBufferID /*arguments*/, uint32_t /*offset*/) {}
+    virtual void SetStereoTarget(int /*eye*/) {}
+    // Three values for the VR device, passed on when one is set.
+    virtual void VRDeviceHookA(uint32_t value);
+    virtual void VRDeviceHookB(uint32_t value);
+    virtual void VRDeviceHookC(uint32_t value);
+    virtual bool ReservedTrue() { return true; }
+    virtual uint64_t GetDeviceCacheKey() const { return 0; }
+    virtual int ReservedZero() { return 0; }
+    virtual int CameraHintNoOp(int /*hint*/) { return 0; }
+    virtual DynamicVBO* CreateDynamicVBO();
+    void DeleteDynamicVBO();
+    // Vertices emitted one by one (Begin ... End), made on first use.
+    ImmediateModeState& GetImmediateMode();
 
+    // Beyond the common operation table: what these devices and the player add.
+    // The depth state of a draw made now; false when the device cannot tell.
+    virtual bool GetDrawDepthFacts(DrawDepthFacts& /*out*/) const { return false; }
+    // Contents that will be read again (the current target before a grab, a
+    // render texture's surfaces a script marks): devices here keep them anyway.
+    virtual void MarkActiveTargetRestoreExpected() {}
+    virtual void MarkSurfaceRestoreExpected(RenderSurfaceHandle /*handle*/) {}
+    // A 32-bit value describing the current framebuffer (the GL devices: its name).
+    virtual uint32_t GetCurrentFramebufferProperty() const { return 0; }
+    // The pixel steps (x, y) a sub-rectangle upload must keep to.
+    virtual void GetTextureUploadGranularity(TextureID /*texture*/, int /*format*/, int /*width*/, int /*height*/, int /*mipLevel*/,
+                                             int& granularityX, int& granularityY) const
+    {
+        granularityX = granularityY = 1;
+    }
+    // Replaces a rectangle of one level of one face of an uploaded cube map.
+    virtual void UploadTextureSubDataCube(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*face*/, int /*mipLevel*/,
+                                          int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*format*/, int /*colorSpace*/)
+    {
+    }
+    // Whether BeginFrame and EndFrame bracket a frame on this device.
+    virtual bool IsInsideFrameSupported() const { return false; }
+    // The platform's handles of the device and of a resource: none here.
+    virtual intptr_t GetNativeDeviceHandle() { return 0; }
+    virtual intptr_t GetNativeResourceHandle(intptr_t /*resource*/) { return 0; }
+    // Makes the GL context of the key current for the device's work; 1 is
+    // the device's own master context. Devices without contexts ignore it.
+    virtual void SetActiveContext(void* /*context*/) {}
+    // The chunk buffer for geometry made fresh for one draw, made on first
+    // use through CreateDynamicVBO.
+    virtual DynamicVBO& GetDynamicVBO();
     // The player's frame bracket reads these; not part of the device table.
     virtual bool IsInsideFrame() const { return m_InsideFrame; }
     // The statistics of the next frame start: the timer restarts.
@@ -518,8 +515,10 @@ private:
         bool live = false;
     };
     SkinWriteSlot* FindSkinWrite(uint32_t handle);
-    std::vector<SkinWriteSlot> m_SkinWrites;
-    std::vector<uint32_t> m_FreeSkinWrites;
+    // The geometry jobs' slots by the low 24 bits of their fence handles, and
+    // the free slot indices the handles are drawn from.
+    std::vector<SkinWriteSlot> m_GeometryJobs;
+    std::vector<uint32_t> m_GeometryJobFences;
 };
 
 
