@@ -258,6 +258,8 @@ VELKO_API(vexoStaticSpriteBatcher, void, SetFlag, (int32_t mask, bool value), "S
     Build();
 }
 
+VELKO_API_ROW(vexoStaticSpriteBatcher, "ForceBuild", &vexoStaticSpriteBatcher::ForceBuild)
+
 VELKO_API(vexoStaticSpriteBatcher, void, UpdateMatrices, (), "UpdateMatrices")
 {
     if (m_Model != nullptr)
@@ -301,6 +303,7 @@ const ScriptBehaviourRegistration<vexoStaticSpriteBatcher> s_VexoStaticSpriteBat
                                                                                                       &vexoStaticSpriteBatcher::spriteCollection);
                                                                                               c.Field("flags", &vexoStaticSpriteBatcher::flags);
                                                                                               c.Field("_scale", &vexoStaticSpriteBatcher::_scale);
+                                                                                              c.template Implements<vexoRuntime::ISpriteCollectionForceBuild>();
                                                                                               AddScriptApiMethods<vexoStaticSpriteBatcher>(c);
                                                                                           });
 } // namespace

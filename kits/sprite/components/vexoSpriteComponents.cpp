@@ -1841,10 +1841,14 @@ const Trellis::ClassRegistrationOf<vexoSpriteChangedCallback> s_VexoSpriteChange
         AddScriptApiMethods<vexoSpriteChangedCallback>(c);
     });
 
+const Trellis::ClassRegistrationOf<vexoRuntime::ISpriteCollectionForceBuild>
+    s_VexoForceBuildInterface(kVexoAssemblyName, "vexoRuntime", "ISpriteCollectionForceBuild", [](auto& c) { c.Interface(); });
+
 const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "vexoBaseSprite",
                                                        [](auto& c)
                                                        {
                                                            c.Abstract();
+                                                           c.template Implements<vexoRuntime::ISpriteCollectionForceBuild>();
                                                            c.Field("collection", &vexoBaseSprite::collection);
                                                            c.Field("_color", &vexoBaseSprite::_color);
                                                            c.Field("_scale", &vexoBaseSprite::_scale);

@@ -90,6 +90,17 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 
 struct vexoBaseSprite;
 struct vexoSpriteCollectionSize;
+
+namespace vexoRuntime
+{
+// What every user of a collection offers, so that all of them can be built
+// again after the collection was: `UsesSpriteCollection` (collection) and
+// `ForceBuild` (). The sprites, the text mesh, the static batcher and the
+// tile map implement it.
+struct ISpriteCollectionForceBuild : Trellis::ScriptObject
+{
+};
+} // namespace vexoRuntime
 } // namespace VexoScripts
 
 namespace VelkoEngine

@@ -805,6 +805,7 @@ const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemb
                                                                          c.Field("_wordWrapWidth", &vexoTextMesh::_wordWrapWidth);
                                                                          c.Field("spacing", &vexoTextMesh::spacing);
                                                                          c.Field("lineSpacing", &vexoTextMesh::lineSpacing);
+                                                                         c.template Implements<vexoRuntime::ISpriteCollectionForceBuild>();
                                                                          c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                                                          AddScriptApiMethods<vexoTextMesh>(c);
                                                                      });

@@ -941,6 +941,7 @@ const ScriptBehaviourRegistration<vexoTileMap> s_VexoTileMapScript(kVexoAssembly
     c.Field("tilePrefabsList", &vexoTileMap::tilePrefabsList);
     c.Field("_inEditMode", &vexoTileMap::_inEditMode);
     c.Field("serializedMeshPath", &vexoTileMap::serializedMeshPath);
+    c.template Implements<vexoRuntime::ISpriteCollectionForceBuild>();
     c.template Attribute<VelkoEngine::ExecuteInEditMode>();
     AddScriptApiMethods<vexoTileMap>(c);
 });

@@ -22,6 +22,7 @@
 #include "kits/sprite/components/vexoPixelPerfectComponent.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
+#include "kits/sprite/components/vexoBatcherComponents.h"
 #include "kits/sprite/components/vexoTileMapComponents.h"
 #include "kits/sprite/components/vexoUIInput.h"
 #include "kits/sprite/vexoKitLog.h"
@@ -1213,5 +1214,26 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
 
     DestroyObjectWithChecks(&mapObject, true);
     EXPECT_EQ(Object::IDToPointer(root), nullptr);
+}
+
+// Every user of a collection answers the force-build interface by name, so
+// that all of them can be built again after a collection was.
+TEST(SpriteCollectionUsers, TheSpritesTextBatcherAndTileMapImplementTheForceBuildInterface)
+{
+    Trellis::ScriptClass* forceBuild = Trellis::ClassOf<VexoScripts::vexoRuntime::ISpriteCollectionForceBuild>();
+    ASSERT_NE(forceBuild, nullptr);
+    const std::vector<Trellis::ScriptClass*> users = {
+        Trellis::ClassOf<VexoScripts::vexoSprite>(), Trellis::ClassOf<VexoScripts::vexoSlicedSprite>(),
+        Trellis::ClassOf<VexoScripts::vexoTextMesh>(), Trellis::ClassOf<VexoScripts::vexoStaticSpriteBatcher>(),
+        Trellis::ClassOf<VexoScripts::vexoTileMap>()};
+    for (Trellis::ScriptClass* user : users)
+        EXPECT_TRUE(user->IsSubclassOf(forceBuild)) << user->GetName();
+    for (Trellis::ScriptClass* user : {Trellis::ClassOf<VexoScripts::vexoBaseSprite>(), Trellis::ClassOf<VexoScripts::vexoTextMesh>(),
+                                       Trellis::ClassOf<VexoScripts::vexoStaticSpriteBatcher>(), Trellis::ClassOf<VexoScripts::vexoTileMap>()})
+    {
+        EXPECT_NE(user->FindOwnMethod("ForceBuild", 0), nullptr) << user->GetName();
+        EXPECT_NE(user->FindOwnMethod("UsesSpriteCollection", 1), nullptr) << user->GetName();
+    }
+    EXPECT_FALSE(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>()->IsSubclassOf(forceBuild));
 }
 } // namespace SpriteScriptComponentTestsFile
