@@ -56,15 +56,10 @@ public:
         return true;
     }
 
-    size_t GetCount() const
-    {
-        const Map* map = m_Current.load(std::memory_order_acquire);
-        return map != nullptr ? map->size() : 0;
-    }
-
-    // The keys and values stored so far; asking before anything was stored
-    // is the null-reference error of an absent map. There is no way to add,
+    // The count, keys and values stored so far; asking before anything was
+    // stored is the null-reference error of an absent map. There is no way to add,
     // remove or clear from outside: values come only from the factory.
+    size_t GetCount() const { return CurrentMap().size(); }
     std::vector<Key> GetKeys() const
     {
         std::vector<Key> keys;

@@ -514,5 +514,6 @@ TEST(JsonThreadSafeDictionary, MakesAValueOnceAndKeepsTheFirstStored)
     EXPECT_EQ(cache.GetValues().size(), 3u);
     ThreadSafeDictionary<int, std::string> empty([](const int&, void*) { return std::string(); }, nullptr);
     EXPECT_EQ(Raised([&] { empty.GetKeys(); }).first, "System.NullReferenceException");
+    EXPECT_EQ(Raised([&] { empty.GetCount(); }).first, "System.NullReferenceException");
 }
 } // namespace JsonTestsFile
