@@ -54,6 +54,10 @@ public:
     void TriggerEntered(const std::string& tag, const EagleSight& sight);
     bool GotHit(int32_t damage, const EagleSight& sight);
     void BabiesDied();
+    // The dive's end (struck: it hurt the deer) and a course's restart from
+    // the velocity the eagle has now.
+    void ResetAttack(bool struck, const EagleSight& sight);
+    void UpdateOldVel();
 
     int32_t Health() const { return m_Health; }
     float Speed() const { return m_Speed; }
@@ -68,8 +72,6 @@ public:
     const EnemyVector& AttackPoint() const { return m_AttackPoint; }
 
 private:
-    void UpdateOldVel();
-    void ResetAttack(bool struck, const EagleSight& sight);
     void HeadFor(const EnemyVector& point);
     float DistanceTo(const EnemyVector& point);
 

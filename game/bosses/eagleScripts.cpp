@@ -95,6 +95,7 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
             SetScaleX(get_transform(), -origX);
         Brain().Update(VelkoEngine::Time::deltaTime(), Sight());
         health = brain->Health();
+        speed = brain->Speed();
         if (FellOut(this))
         {
             if (Exists(bossBar))
@@ -132,7 +133,8 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         Brain().BabiesDied();
         co_return;
     }
-    void updateOldVel() {}
+    void updateOldVel() { Brain().UpdateOldVel(); }
+    void resetAttack(bool struck) { Brain().ResetAttack(struck, Sight()); }
 
     void Carry(bool hold)
     {
@@ -157,7 +159,9 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
         InstantiateAt(deathAnim, position);
         if (PlayerPrefs::GetInt(Text("eagleEye")) == 0)
         {
-            Send(Find("achievementManager"), "completedAchievement", Text("eagleEye"));
+            GameObject* manager = Find("achievementManager");
+            if (Exists(manager))
+                manager->SendMessage(Text("completedAchievement"), Text("eagleEye"), VelkoEngine::SendMessageOptions::RequireReceiver);
             PlayerPrefs::SetInt(Text("eagleEye"), 1);
         }
         Object::Destroy(get_gameObject());
@@ -211,6 +215,8 @@ const GameScript<eagleBehavior> s_EagleBehavior("eagleBehavior", [](auto& c) {
     c.template Method<&eagleBehavior::getPlayer>("getPlayer");
     c.template Method<&eagleBehavior::gotHit>("gotHit");
     c.template Method<&eagleBehavior::babiesDied>("babiesDied");
+    c.template Method<&eagleBehavior::resetAttack>("resetAttack");
+    c.template Method<&eagleBehavior::updateOldVel>("updateOldVel");
 });
 
 struct eagleAnimator : VelkoEngine::TrellisBehaviour

@@ -2,7 +2,6 @@
 
 namespace
 {
-constexpr float kIdlePause = 3.0f;
 constexpr float kGravity = 50.0f;
 } // namespace
 
@@ -32,16 +31,6 @@ bool ElderFrames::Advance(Set set, size_t count, float dt, const Show& show)
 
 void ElderFrames::Step(float dt, const Show& show)
 {
-    if (m_PauseLeft >= 0.0f)
-    {
-        m_PauseLeft -= dt;
-        if (m_PauseLeft < 0.0f)
-        {
-            m_DoingIdle = true;
-            m_Index = 0;
-            m_Counter = 0.0f;
-        }
-    }
     // One sequence a frame: the last stand-up picture stays for a frame
     // before the idle round starts.
     if (m_StandUp)
@@ -57,8 +46,15 @@ void ElderFrames::Step(float dt, const Show& show)
     else if (m_DoingIdle && Advance(Set::kIdle, m_IdleCount, dt, show))
     {
         m_DoingIdle = false;
-        m_PauseLeft = kIdlePause;
+        m_RoundEnded = true;
     }
+}
+
+void ElderFrames::ResetIdle()
+{
+    m_DoingIdle = true;
+    m_Index = 0;
+    m_Counter = 0.0f;
 }
 
 float ElderFallSpeed(float yVel, bool grounded, float dt)

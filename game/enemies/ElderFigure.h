@@ -5,7 +5,8 @@
 
 // A resting elder figure: it lies still until the deer first comes near,
 // stands up once, then plays its idle pictures with a 3 s pause between
-// rounds. The component puts the pictures on its renderer.
+// rounds. The component puts the pictures on its renderer and waits out the
+// pause (its `resetIdle` coroutine).
 class ElderFrames
 {
 public:
@@ -26,6 +27,15 @@ public:
     // The deer (or the invisible deer) entered the trigger.
     void PlayerEntered();
     void Step(float dt, const Show& show);
+    // True once after an idle round ended: the pause starts.
+    bool TakeRoundEnd()
+    {
+        const bool ended = m_RoundEnded;
+        m_RoundEnded = false;
+        return ended;
+    }
+    // After the pause: the idle round again from its first picture.
+    void ResetIdle();
 
     bool StandingUp() const { return m_StandUp; }
     bool Idling() const { return m_DoingIdle; }
@@ -42,9 +52,11 @@ private:
     bool m_DoingIdle = false;
     size_t m_Index = 0;
     float m_Counter = 0.0f;
-    // The pause after an idle round; below 0 when none runs.
-    float m_PauseLeft = -1.0f;
+    bool m_RoundEnded = false;
 };
+
+// The pause between idle rounds.
+constexpr float kElderIdlePause = 3.0f;
 
 // The figure's fall: -1 a second while grounded, else 50 units a second
 // squared faster downwards.

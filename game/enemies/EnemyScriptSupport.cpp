@@ -26,6 +26,15 @@ bool InNetworkGame()
     return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
 }
 
+VelkoEngine::GameObject* SpawnShared(VelkoEngine::GameObject* prefab, const Vector3& at)
+{
+    if (!InNetworkGame())
+        return InstantiateAt(prefab, at);
+    if (!Exists(prefab))
+        return nullptr;
+    return static_cast<VelkoEngine::GameObject*>(VelkoEngine::Network::Instantiate(prefab, at, VelkoEngine::Quaternion::identity(), 0));
+}
+
 EnemyRayHit NearestHit(Transform* self, const Vector3& direction)
 {
     EnemyRayHit nearest;

@@ -41,6 +41,10 @@ inline std::string TagOf(VelkoEngine::Component* component)
 // This peer hosts or has joined a local multiplayer game.
 bool InNetworkGame();
 
+// A new copy of `prefab` at `at`, unrotated: made on every peer (group 0) in
+// a network game, else here only; null without a prefab.
+VelkoEngine::GameObject* SpawnShared(VelkoEngine::GameObject* prefab, const VelkoEngine::Vector3& at);
+
 inline void SendUpwards(VelkoEngine::Component* from, const char* message, Trellis::ScriptObject* argument = nullptr)
 {
     if (Exists(from))

@@ -407,7 +407,8 @@ bool GroundEnemyBrain::GotTamed()
     m_IsAggro = false;
     m_Settings.canAggro = false;
     m_OnPatrol = true;
-    m_Body.Signal(GroundEnemyBody::kTamed);
+    if (!m_Body.Tame())
+        return true;
     Go(0.0f);
     return true;
 }

@@ -54,6 +54,13 @@ public:
     virtual EnemyRayHit CastDown() = 0;
     virtual EnemyRayHit CastSide(bool right) = 0;
     virtual void Signal(Event event) = 0;
+    // The tame particle on, the bite off, tag "Friendly"; false when a piece
+    // is missing and taming stopped short.
+    virtual bool Tame()
+    {
+        Signal(kTamed);
+        return true;
+    }
 };
 
 // What the animal knows of its target and rider this frame.
@@ -118,7 +125,7 @@ public:
     bool ScaredAway(const GroundEnemySight& sight);
     void ScaredEnd();
     void GotFrozen(float seconds);
-    // True when taming took.
+    // True when taming took (also when it stopped short of the tag).
     bool GotTamed();
     void GotRide(float riderScaleX);
     void LostRide();

@@ -56,7 +56,18 @@ struct elderAnimator : VelkoEngine::TrellisBehaviour
         Frames().Start(Shower());
     }
 
-    void Update() { Frames().Step(VelkoEngine::Time::deltaTime(), Shower()); }
+    void Update()
+    {
+        Frames().Step(VelkoEngine::Time::deltaTime(), Shower());
+        if (Frames().TakeRoundEnd())
+            StartCoroutine(resetIdle());
+    }
+
+    ScriptEnumerator* resetIdle()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(kElderIdlePause);
+        Frames().ResetIdle();
+    }
 
     void OnTriggerEnter(VelkoEngine::Collider* other)
     {
@@ -69,6 +80,7 @@ const GameScript<elderAnimator> s_ElderAnimator("elderAnimator", [](auto& c) {
     c.Field("stand", &elderAnimator::stand);
     c.Field("idle", &elderAnimator::idle);
     c.Field("frameRate", &elderAnimator::frameRate);
+    c.template Method<&elderAnimator::resetIdle>("resetIdle");
 });
 
 struct elderGravity : VelkoEngine::TrellisBehaviour

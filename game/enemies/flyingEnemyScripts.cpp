@@ -3,11 +3,13 @@
 // swoops down at the deer, and the piranha that chases the deer through its
 // pool. Their brains are `OwlBrain`, `BatBrain` and `PiranhaBrain`; these
 // components drive the character controller and send the messages.
+#include <functional>
 #include <memory>
 
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/FlyingEnemyBrain.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
@@ -102,6 +104,9 @@ struct owlBehavior : VelkoEngine::TrellisBehaviour, OwlSettings
 
     void Start()
     {
+        // Only the owner flies a networked owl.
+        if (InNetworkGame() && IsNetworkCopy(this))
+            set_enabled(false);
         body.owner = this;
         body.saveNum = PlayerPrefs::GetInt(Text("saveNum"));
         body.idleSound = idleSound;
@@ -135,7 +140,11 @@ struct owlBehavior : VelkoEngine::TrellisBehaviour, OwlSettings
         if (!Exists(other) || !Brain().TriggerEnter(TagOf(other), SightOf(target)))
             return;
         StartCoroutine(freezeAggro());
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(attackPower));
+        GameObject* struck = other->get_gameObject();
+        if (InNetworkGame())
+            CallOnView(struck, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(ViewIsMine(struck)), Boxed<int32_t>(attackPower)});
+        else
+            Broadcast(struck, "OnDamage", Boxed<int32_t>(attackPower));
         InstantiateAt(bloodAnimation, get_transform()->position());
     }
 
@@ -165,7 +174,7 @@ const GameScript<owlBehavior> s_OwlBehavior("owlBehavior", [](auto& c) {
     c.template Method<&owlBehavior::freezeAggro>("freezeAggro");
     c.template Method<&owlBehavior::doIdleSound>("doIdleSound");
     c.template Method<&owlBehavior::birdTame>("birdTame");
-    c.template Method<&owlBehavior::networkTarget>("networkTarget");
+    c.template Method<&owlBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
 });
 
 // The owl's frames by its velocity: perched, straight up or down, right,
@@ -178,10 +187,13 @@ struct owlAnimator : VelkoEngine::TrellisBehaviour
     CharacterController* controller = nullptr;
     VelkoEngine::Renderer* picture = nullptr;
     float counter = 0.0f;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
 
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        if (!Exists(syncScript))
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 
@@ -194,7 +206,12 @@ struct owlAnimator : VelkoEngine::TrellisBehaviour
         }
         if (!Exists(picture))
             picture = AnimalRenderer(this);
-        const int32_t frame = OwlFrame(ToEnemy(ControllerVelocity(controller)), VelkoEngine::Time::deltaTime(), frameRate, counter);
+        // Another peer's owl flies as its owner says.
+        Vector3 vel;
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, vel, grounded))
+            vel = ControllerVelocity(controller);
+        const int32_t frame = OwlFrame(ToEnemy(vel), VelkoEngine::Time::deltaTime(), frameRate, counter);
         if (frame >= 0)
             ShowFrame(picture, FrameAt(textures, static_cast<size_t>(frame)), true);
     }
@@ -228,6 +245,9 @@ struct batBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        // Only the owner flies a networked bat.
+        if (InNetworkGame() && IsNetworkCopy(this))
+            set_enabled(false);
         body.owner = this;
         get_transform()->set_parent(nullptr);
         body.controller = EngineComponent<CharacterController>(this, "CharacterController");
@@ -278,6 +298,8 @@ const GameScript<batBehavior> s_BatBehavior("batBehavior", [](auto& c) {
 struct SwimmingScriptBody final : SwimmingEnemyBody
 {
     FlyingScriptBody flying;
+    // The lunge's second, timed by the fish's own coroutine.
+    std::function<void()> lungeStarted;
 
     EnemyVector Velocity() override { return flying.Velocity(); }
     EnemyVector Position() override { return flying.Position(); }
@@ -287,6 +309,8 @@ struct SwimmingScriptBody final : SwimmingEnemyBody
     void SignalSwim(SwimEvent event) override
     {
         static const char* const kMessages[] = {"doingAttack", "canSwim", "cantSwim"};
+        if (event == kDoingAttack && lungeStarted)
+            lungeStarted();
         Broadcast(flying.owner->get_gameObject(), kMessages[event]);
     }
 };
@@ -303,6 +327,7 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
         if (brain == nullptr)
         {
             body.flying.owner = this;
+            body.lungeStarted = [this] { StartCoroutine(doAttack()); };
             brain = std::make_unique<PiranhaBrain>(*this, body, GetScriptRandom());
         }
         return *brain;
@@ -322,14 +347,13 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Brain().Update(dt, SightOf(target));
-        if (!Exists(this))
-            return;
+        // It faces the way it swam, before this frame's move.
         const float vx = ControllerVelocity(body.flying.controller).x;
         if (vx < 0.0f)
             SetScaleX(get_transform(), -origX);
         else if (vx > 0.0f)
             SetScaleX(get_transform(), origX);
+        Brain().Update(dt, SightOf(target));
     }
 
     void newTarget(GameObject* candidate)
@@ -356,9 +380,9 @@ struct piranhaBehavior : VelkoEngine::TrellisBehaviour, PiranhaSettings
         Brain().ExitWater();
     }
 
-    // The lunge the brain started, broadcast to the fish's own object (its
-    // animator plays it): it ends a second later.
-    ScriptEnumerator* doingAttack()
+    // The lunge the brain started (its animator plays it): it ends a second
+    // later.
+    ScriptEnumerator* doAttack()
     {
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
         Brain().LungeEnd();
@@ -372,8 +396,8 @@ const GameScript<piranhaBehavior> s_PiranhaBehavior("piranhaBehavior", [](auto& 
     c.Field("transSpeed", &PiranhaSettings::transSpeed);
     c.Field("isFriendly", &PiranhaSettings::isFriendly);
     c.template Method<&piranhaBehavior::newTarget>("newTarget");
-    c.template Method<&piranhaBehavior::networkTarget>("networkTarget");
-    c.template Method<&piranhaBehavior::doingAttack>("doingAttack");
+    c.template Method<&piranhaBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&piranhaBehavior::doAttack>("doAttack");
 });
 
 struct piranhaAnimator : VelkoEngine::TrellisBehaviour

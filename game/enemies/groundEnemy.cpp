@@ -31,6 +31,7 @@ struct GroundEnemyScriptBody final : GroundEnemyBody
     EnemyRayHit CastDown() override;
     EnemyRayHit CastSide(bool right) override;
     void Signal(Event event) override;
+    bool Tame() override;
 
     groundEnemyBehavior& owner;
 };
@@ -51,6 +52,8 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
     GameObject* ridingObject = nullptr;
     // The one whose touch the brain is answering.
     GameObject* toucher = nullptr;
+    // A hit's attacker is ignored by collisions only while both colliders are on.
+    bool answeringHit = false;
     GroundEnemyScriptBody body{*this};
     // Made on first need, as messages may come before Start.
     std::unique_ptr<GroundEnemyBrain> brain;
@@ -106,6 +109,11 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
     void Update()
     {
         const GroundEnemySight sight = Sight();
+        if (Brain().IsRiding() && !sight.hasRider)
+        {
+            PrintError("groundEnemyBehavior: ridden with no rider");
+            return;
+        }
         Brain().Update(VelkoEngine::Time::deltaTime(), sight);
     }
 
@@ -113,7 +121,9 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
     {
         Collider* own = EngineComponent<Collider>(this, "Collider");
         Collider* theirs = Exists(target) ? EngineComponent<Collider>(target->get_transform(), "Collider") : nullptr;
-        if (Exists(own) && Exists(theirs) && !VelkoEngine::Object::op_Equality(own, theirs) && own->enabled() && theirs->enabled())
+        if (!Exists(own) || !Exists(theirs) || VelkoEngine::Object::op_Equality(own, theirs))
+            return;
+        if (!answeringHit || (own->enabled() && theirs->enabled()))
             VelkoEngine::Physics::IgnoreCollision(theirs, own);
     }
 
@@ -133,8 +143,10 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
             return;
         GameObject* previous = target;
         target = attacker;
+        answeringHit = true;
         if (!Brain().HitByTarget(TagOf(attacker)))
             target = previous;
+        answeringHit = false;
     }
 
     void networkTarget() { hitByTarget(Find("Player-new(Clone)")); }
@@ -251,15 +263,32 @@ void GroundEnemyScriptBody::Signal(Event event)
     case kStoleFood: Broadcast(self.toucher, "stoleFood"); break;
     case kAddHealth: Broadcast(object, "addHealth", Boxed<int32_t>(1)); break;
     case kRideAchievement: break;
-    case kTamed:
-        if (Exists(self.tameParticle))
-            self.tameParticle->SetActive(true);
-        if (Exists(self.biteObject))
-            self.biteObject->SetActive(false);
-        self.set_tag(Text("Friendly"));
+    case kTamed: Tame(); break;
+    case kDestroy:
+        if (VelkoEngine::Network::isServer())
+            VelkoEngine::Network::Destroy(object);
+        else
+            Object::Destroy(object);
         break;
-    case kDestroy: Object::Destroy(object); break;
     }
+}
+
+bool GroundEnemyScriptBody::Tame()
+{
+    if (!Exists(owner.tameParticle))
+    {
+        PrintError("groundEnemyBehavior: tamed with no tame particle");
+        return false;
+    }
+    owner.tameParticle->SetActive(true);
+    if (!Exists(owner.biteObject))
+    {
+        PrintError("groundEnemyBehavior: tamed with no bite to take away");
+        return false;
+    }
+    owner.biteObject->SetActive(false);
+    owner.set_tag(Text("Friendly"));
+    return true;
 }
 
 const GameScript<groundEnemyBehavior> s_GroundEnemyBehavior("groundEnemyBehavior", [](auto& c) {
@@ -311,6 +340,7 @@ struct groundEnemyAnimator : VelkoEngine::TrellisBehaviour
     ObjectArray* idleTextures = nullptr;
     Object* frozenTexture = nullptr;
     GameObject* frozenParticle = nullptr;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
 
     CharacterController* controller = nullptr;
     VelkoEngine::Renderer* picture = nullptr;
@@ -425,6 +455,7 @@ const GameScript<groundEnemyAnimator> s_GroundEnemyAnimator("groundEnemyAnimator
     c.Field("idleTextures", &groundEnemyAnimator::idleTextures);
     c.Field("frozenTexture", &groundEnemyAnimator::frozenTexture);
     c.Field("frozenParticle", &groundEnemyAnimator::frozenParticle);
+    c.Field("syncScript", &groundEnemyAnimator::syncScript);
     c.template Method<&groundEnemyAnimator::groundAttack>("groundAttack");
     c.template Method<&groundEnemyAnimator::doIdle>("doIdle");
     c.template Method<&groundEnemyAnimator::gotFrozen>("gotFrozen");

@@ -4,6 +4,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -50,6 +51,9 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
     void Start()
     {
         saveNum = CurrentSlot();
+        // Only the owner drives a networked hunter.
+        if (InNetworkGame() && IsNetworkCopy(this))
+            set_enabled(false);
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         get_transform()->set_parent(nullptr);
         idleCounter = GetScriptRandom().RangeFloat(5.0f, 10.0f);
@@ -190,17 +194,31 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
             motion.vel.y = 0.0f;
         }
         if (d < kHunterAimDistance)
-            SetScaleX(get_transform(), targetX < ownX ? -origX : origX);
+            Face(targetX < ownX);
         if (step.fire)
         {
             PlayOnce(this, attackSound);
-            doAttack();
+            if (VelkoEngine::Network::isServer())
+                CallOnView(get_gameObject(), "doAttack", VelkoEngine::RPCMode::All);
+            else if (!VelkoEngine::Network::isClient())
+                doAttack();
         }
         if (step.leave)
         {
             canAttack = false;
             goingLeft = goingRight = false;
         }
+    }
+
+    // Turns toward the target; a host tells the other peers.
+    void Face(bool left)
+    {
+        const float x = left ? -origX : origX;
+        if (get_transform()->localScale().x == x)
+            return;
+        SetScaleX(get_transform(), x);
+        if (VelkoEngine::Network::isServer())
+            CallOnView(get_gameObject(), left ? "networkFaceLeft" : "networkFaceRight", VelkoEngine::RPCMode::All);
     }
 
     void doAttack()
@@ -211,12 +229,18 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* Fire()
     {
-        Broadcast(get_gameObject(), "groundAttack");
+        if (VelkoEngine::Network::isServer())
+            CallOnView(get_gameObject(), "groundAttack", VelkoEngine::RPCMode::All);
+        else
+            Broadcast(get_gameObject(), "groundAttack");
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
         if (!Exists(target))
             co_return;
+        // A client sees the host's networked bullet.
+        if (VelkoEngine::Network::isClient())
+            co_return;
         const Vector3 from = Exists(firePosition) ? firePosition->get_transform()->position() : get_transform()->position();
-        GameObject* shot = InstantiateAt(bullet, from);
+        GameObject* shot = SpawnShared(bullet, from);
         const bool right = target->get_transform()->position().x > get_transform()->position().x;
         Launch(shot, right ? kHunterBulletSpeed : -kHunterBulletSpeed, 0.0f, true);
     }
@@ -236,7 +260,15 @@ struct hunterBehavior : VelkoEngine::TrellisBehaviour
         if (isAggro || !Exists(other))
             return;
         target = other;
-        IgnoreEachOther(this, other);
+        auto* theirs = ComponentOf<Collider>(other, "Collider");
+        if (!Exists(theirs))
+        {
+            PrintError("hunterBehavior: the target " + NameOf(other) + " has no collider");
+            return;
+        }
+        auto* own = EngineComponent<Collider>(this, "Collider");
+        if (Exists(own) && !VelkoEngine::Object::op_Equality(own, theirs))
+            VelkoEngine::Physics::IgnoreCollision(theirs, own);
         Engage(other);
         Broadcast(get_gameObject(), "inAggro");
     }
@@ -309,13 +341,13 @@ const GameScript<hunterBehavior> s_HunterBehavior("hunterBehavior", [](auto& c) 
     c.Field("attackSound", &hunterBehavior::attackSound);
     c.template Method<&hunterBehavior::newTarget>("newTarget");
     c.template Method<&hunterBehavior::hitByTarget>("hitByTarget");
-    c.template Method<&hunterBehavior::networkTarget>("networkTarget");
+    c.template Method<&hunterBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
     c.template Method<&hunterBehavior::hitFromLeft>("hitFromLeft");
     c.template Method<&hunterBehavior::hitFromRight>("hitFromRight");
     c.template Method<&hunterBehavior::gotFrozen>("gotFrozen");
-    c.template Method<&hunterBehavior::doAttack>("doAttack");
-    c.template Method<&hunterBehavior::networkFaceLeft>("networkFaceLeft");
-    c.template Method<&hunterBehavior::networkFaceRight>("networkFaceRight");
+    c.template Method<&hunterBehavior::doAttack>("doAttack").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&hunterBehavior::networkFaceLeft>("networkFaceLeft").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&hunterBehavior::networkFaceRight>("networkFaceRight").template Attribute<VelkoEngine::RPC>();
 });
 
 struct hunterAnimator : VelkoEngine::TrellisBehaviour
@@ -338,11 +370,14 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
     float frozenCounter = 0.0f;
     bool isFrozen = false;
     bool isAggro = false;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     float origX = 1.0f;
 
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        if (!Exists(syncScript))
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
         origX = get_transform()->localScale().x;
     }
@@ -354,7 +389,14 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const Vector3 velocity = ControllerVelocity(controller);
+        // Another peer's hunter moves as its owner says.
+        Vector3 velocity;
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, velocity, grounded))
+        {
+            velocity = ControllerVelocity(controller);
+            grounded = ControllerGrounded(controller);
+        }
         if (velocity.x < -0.25f)
             SetScaleX(get_transform(), -origX);
         else if (velocity.x > 0.25f)
@@ -385,7 +427,7 @@ struct hunterAnimator : VelkoEngine::TrellisBehaviour
                 ShowFrame(picture, FrameAt(attackTextures, 0), true);
             }
         }
-        if (ControllerGrounded(controller) && !groundAtk)
+        if (grounded && !groundAtk)
         {
             if (s > 0.25f && s < 4.0f)
                 Cycle(walkTextures, true);
@@ -454,7 +496,7 @@ const GameScript<hunterAnimator> s_HunterAnimator("hunterAnimator", [](auto& c) 
     c.Field("idleTextures", &hunterAnimator::idleTextures);
     c.Field("frozenTexture", &hunterAnimator::frozenTexture);
     c.Field("frozenParticle", &hunterAnimator::frozenParticle);
-    c.template Method<&hunterAnimator::groundAttack>("groundAttack");
+    c.template Method<&hunterAnimator::groundAttack>("groundAttack").template Attribute<VelkoEngine::RPC>();
     c.template Method<&hunterAnimator::gotFrozen>("gotFrozen");
     c.template Method<&hunterAnimator::inAggro>("inAggro");
     c.template Method<&hunterAnimator::outAggro>("outAggro");

@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -41,6 +42,7 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
     bool canAttack = false;
     bool isScared = false;
     float gravity = 1.0f;
+    float groundCounter = 0.0f;
     float randIdleCounter = 1.5f;
     float transitionSpeed = 4.0f;
     std::unique_ptr<RangeShooter> shooter;
@@ -55,6 +57,9 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        // Only the owner decides; the other peers only animate it.
+        if (InNetworkGame() && IsNetworkCopy(this))
+            set_enabled(false);
         origScale = get_transform()->localScale().x;
         randIdleCounter = GetScriptRandom().RangeFloat(1.5f, 6.0f);
         controller = EngineComponent<CharacterController>(this, "CharacterController");
@@ -202,7 +207,10 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
         {
             if (targetDistance < 18.0f)
                 PlayOnce(this, attackSound);
-            doAttack();
+            if (VelkoEngine::Network::isServer())
+                CallOnView(get_gameObject(), "doAttack", VelkoEngine::RPCMode::All);
+            else if (!VelkoEngine::Network::isClient())
+                doAttack();
         }
         if (targetDistance > shootWithinDistance + 1.0f)
         {
@@ -244,9 +252,16 @@ struct projectileEnemyBehavior : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* Shoot()
     {
-        Broadcast(get_gameObject(), "doAttackAnim");
+        const bool server = VelkoEngine::Network::isServer();
+        if (server)
+            CallOnView(get_gameObject(), "doAttackAnim", VelkoEngine::RPCMode::All);
+        else
+            Broadcast(get_gameObject(), "doAttackAnim");
+        // The host's networked projectile reaches a client by itself.
+        if (VelkoEngine::Network::isClient())
+            co_return;
         const Vector3 from = Exists(projectilePosition) ? projectilePosition->get_transform()->position() : get_transform()->position();
-        GameObject* shot = InstantiateAt(projectile, from);
+        GameObject* shot = SpawnShared(projectile, from);
         if (!Exists(shot))
             co_return;
         shot->get_transform()->set_parent(get_transform());
@@ -385,9 +400,9 @@ const GameScript<projectileEnemyBehavior> s_ProjectileEnemyBehavior("projectileE
     c.Field("tameParticle", &projectileEnemyBehavior::tameParticle);
     c.template Method<&projectileEnemyBehavior::newTarget>("newTarget");
     c.template Method<&projectileEnemyBehavior::hitByTarget>("hitByTarget");
-    c.template Method<&projectileEnemyBehavior::networkTarget>("networkTarget");
+    c.template Method<&projectileEnemyBehavior::networkTarget>("networkTarget").template Attribute<VelkoEngine::RPC>();
     c.template Method<&projectileEnemyBehavior::instantAttack>("instantAttack");
-    c.template Method<&projectileEnemyBehavior::doAttack>("doAttack");
+    c.template Method<&projectileEnemyBehavior::doAttack>("doAttack").template Attribute<VelkoEngine::RPC>();
     c.template Method<&projectileEnemyBehavior::resetAttack>("resetAttack");
     c.template Method<&projectileEnemyBehavior::scaredAway>("scaredAway");
     c.template Method<&projectileEnemyBehavior::scaredEnd>("scaredEnd");
@@ -423,13 +438,25 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
     bool isFrozen = false;
     float jumpCounter = 0.0f;
     float fallCounter = 0.0f;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     float origScale = 1.0f;
 
     void Start()
     {
         origScale = get_transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        if (!Exists(syncScript))
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
+    }
+
+    // An idle frame needs the idle pictures; without them the frame stops.
+    bool HasIdleFrames()
+    {
+        if (FrameCount(idleTextures) > 0)
+            return true;
+        PrintError("projectileEnemyAnimator: no idle frames to show");
+        return false;
     }
 
     void Cycle(ObjectArray* frames, bool onlyIfDifferent) { StepCycle(picture, frames, counter, i, onlyIfDifferent); }
@@ -437,8 +464,14 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const Vector3 vel = ControllerVelocity(controller);
-        const bool grounded = ControllerGrounded(controller);
+        // Another peer's enemy moves as its owner says.
+        Vector3 vel;
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, vel, grounded))
+        {
+            vel = ControllerVelocity(controller);
+            grounded = ControllerGrounded(controller);
+        }
         if (vel.x < 0.0f)
             SetScaleX(get_transform(), -origScale);
         else if (vel.x > 0.0f)
@@ -459,6 +492,8 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
             counter += speed * dt * frameRate * 0.125f;
         if (speed < 0.25f && !groundAtk && !idleMove && !jumpAtk)
         {
+            if (!HasIdleFrames())
+                return;
             if (!idleIsConstant)
                 ShowFrame(picture, FrameAt(idleTextures, 0), false);
             else
@@ -482,6 +517,8 @@ struct projectileEnemyAnimator : VelkoEngine::TrellisBehaviour
         }
         if (idleMove)
         {
+            if (!HasIdleFrames())
+                return;
             counter += dt * idleFrameRate;
             Cycle(idleTextures, false);
             if (counter == 0.0f)
@@ -550,7 +587,7 @@ const GameScript<projectileEnemyAnimator> s_ProjectileEnemyAnimator("projectileE
     c.Field("idleTextures", &projectileEnemyAnimator::idleTextures);
     c.Field("frozenTexture", &projectileEnemyAnimator::frozenTexture);
     c.Field("frozenParticle", &projectileEnemyAnimator::frozenParticle);
-    c.template Method<&projectileEnemyAnimator::doAttackAnim>("doAttackAnim");
+    c.template Method<&projectileEnemyAnimator::doAttackAnim>("doAttackAnim").template Attribute<VelkoEngine::RPC>();
     c.template Method<&projectileEnemyAnimator::doIdle>("doIdle");
     c.template Method<&projectileEnemyAnimator::jumpAttack>("jumpAttack");
     c.template Method<&projectileEnemyAnimator::gotFrozen>("gotFrozen");

@@ -64,6 +64,7 @@ struct turtleBite : VelkoEngine::TrellisBehaviour
     int32_t attackPower = 1;
     GameObject* bloodAnimation = nullptr;
     VelkoEngine::AudioClip* attackSound = nullptr;
+    GameObject* target = nullptr;
 
     void Awake() {}
 
@@ -137,8 +138,13 @@ struct whaleBehavior : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (Exists(platform) && Exists(platformPoint))
-            platform->get_transform()->set_position(platformPoint->get_transform()->position());
+        // The whale carries its platform or does nothing.
+        if (!Exists(platform) || !Exists(platformPoint))
+        {
+            PrintError("whaleBehavior: no platform or platform point to carry");
+            return;
+        }
+        platform->get_transform()->set_position(platformPoint->get_transform()->position());
         const Vector3 local = get_transform()->localPosition();
         if (local.y > -6.5f && canRise)
         {
@@ -297,7 +303,11 @@ struct whaleFire : VelkoEngine::TrellisBehaviour
     {
         onFire = true;
         if (Exists(fireLight))
+        {
             fireLight->SetActive(true);
+            if (auto* light = ComponentOf<VelkoEngine::Behaviour>(fireLight, "Light"); Exists(light))
+                light->set_enabled(true);
+        }
         SetParticles(smokeParticle, true);
         SetParticles(whaleSmoke, true);
         co_yield VelkoEngine::WaitForSeconds::New(3.0f);

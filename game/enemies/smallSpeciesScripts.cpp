@@ -4,6 +4,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -16,6 +17,22 @@ using VelkoEngine::Collider;
 bool IsDeerTag(const std::string& tag)
 {
     return tag == "Player" || tag == "invisible";
+}
+
+// The motion the hoppers and the fireball go by: another peer's copy moves
+// as its owner says, the owner (or single play) as its own controller does.
+void ReadMotion(VelkoEngine::Component* self, CharacterController* controller, Vector3& vel, bool& grounded)
+{
+    if (NetworkCopyMotion(self, vel, grounded))
+        return;
+    vel = ControllerVelocity(controller);
+    grounded = ControllerGrounded(controller);
+}
+
+// Only a client that does not own the object leaves its moving to the owner.
+bool MovedElsewhere()
+{
+    return VelkoEngine::Network::isClient();
 }
 
 struct baboonAnimator : VelkoEngine::TrellisBehaviour
@@ -62,7 +79,7 @@ struct baboonAnimator : VelkoEngine::TrellisBehaviour
 const GameScript<baboonAnimator> s_BaboonAnimator("baboonAnimator", [](auto& c) {
     c.Field("idleTextures", &baboonAnimator::idleTextures);
     c.Field("throwTextures", &baboonAnimator::throwTextures);
-    c.template Method<&baboonAnimator::attackAnimation>("attackAnimation");
+    c.template Method<&baboonAnimator::attackAnimation>("attackAnimation").template Attribute<VelkoEngine::RPC>();
 });
 
 constexpr float kBaboonReach = 24.0f;
@@ -115,9 +132,9 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
         const float ownX = transform->position().x;
         const float scaleX = transform->localScale().x;
         if (targetX < ownX && scaleX != -origX)
-            switchDir(false);
+            Turn(false);
         else if (targetX > ownX && scaleX != origX)
-            switchDir(true);
+            Turn(true);
         const float gap = targetX - ownX;
         if ((gap < 0.0f ? -gap : gap) > kBaboonReach)
         {
@@ -128,18 +145,33 @@ struct baboonBehavior : VelkoEngine::TrellisBehaviour
 
     void switchDir(bool dir) { SetScaleX(get_transform(), dir ? origX : -origX); }
 
+    // A host turns it on every peer; a client leaves it to the host.
+    void Turn(bool dir)
+    {
+        if (VelkoEngine::Network::isServer())
+            CallOnView(get_gameObject(), "switchDir", VelkoEngine::RPCMode::All, {Boxed(dir)});
+        else if (!VelkoEngine::Network::isClient())
+            switchDir(dir);
+    }
+
     void doAttack() { StartCoroutine(Throw()); }
 
     ScriptEnumerator* Throw()
     {
         PlayOnce(this, attackSound);
-        Broadcast(get_gameObject(), "attackAnimation");
+        if (VelkoEngine::Network::isServer())
+            CallOnView(get_gameObject(), "attackAnimation", VelkoEngine::RPCMode::All);
+        else if (!VelkoEngine::Network::isClient())
+            Broadcast(get_gameObject(), "attackAnimation");
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
         if (!Exists(target))
             co_return;
+        // The host's networked coconut reaches a client by itself.
+        if (VelkoEngine::Network::isClient())
+            co_return;
         const Vector3 own = get_transform()->position();
         const Vector3 dist = target->get_transform()->position() - own;
-        GameObject* shot = InstantiateAt(projectile, Exists(projectilePoint) ? projectilePoint->get_transform()->position() : own);
+        GameObject* shot = SpawnShared(projectile, Exists(projectilePoint) ? projectilePoint->get_transform()->position() : own);
         if (!Exists(shot))
             co_return;
         // The coconut passes through the deer, so that its trigger reaches
@@ -159,7 +191,7 @@ const GameScript<baboonBehavior> s_BaboonBehavior("baboonBehavior", [](auto& c) 
     c.Field("attackSound", &baboonBehavior::attackSound);
     c.Field("idleSound", &baboonBehavior::idleSound);
     c.template Method<&baboonBehavior::newTarget>("newTarget");
-    c.template Method<&baboonBehavior::switchDir>("switchDir");
+    c.template Method<&baboonBehavior::switchDir>("switchDir").template Attribute<VelkoEngine::RPC>();
     c.template Method<&baboonBehavior::doAttack>("doAttack");
 });
 
@@ -221,10 +253,12 @@ struct babyToad : VelkoEngine::TrellisBehaviour
     Vector3 newVel{0.0f, 0.0f, 0.0f};
     float origX = 1.0f;
     HopperFrames air;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     bool dead = false;
 
     void Start()
     {
+        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         controller = EngineComponent<CharacterController>(this, "CharacterController");
         picture = AnimalRenderer(this);
         origX = get_transform()->localScale().x;
@@ -235,16 +269,22 @@ struct babyToad : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const Vector3 vel = ControllerVelocity(controller);
-        const bool grounded = ControllerGrounded(controller);
+        Vector3 vel;
+        bool grounded = false;
+        ReadMotion(this, controller, vel, grounded);
         air.Step(picture, textures, dt, newVel.y, grounded);
         FaceAndBounce(get_transform(), controller, origX, vel.x, newVel);
+        if (MovedElsewhere())
+            return;
         if (!grounded)
             newVel.y -= 50.0f * dt;
         else
         {
             air = HopperFrames();
-            PlayOnce(this, jumpSound);
+            if (InNetworkGame())
+                CallOnView(get_gameObject(), "playSound", VelkoEngine::RPCMode::All);
+            else
+                PlayOnce(this, jumpSound);
             GeneratorRandom& random = GetScriptRandom();
             newVel.y = random.RangeFloat(16.0f, 24.0f);
             const int32_t side = random.RangeInt(0, 2);
@@ -257,15 +297,32 @@ struct babyToad : VelkoEngine::TrellisBehaviour
     {
         if (!Exists(other) || !IsDeerTag(TagOf(other)))
             return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
-        doDeath();
+        GameObject* deer = other->get_gameObject();
+        if (!InNetworkGame())
+        {
+            Broadcast(deer, "OnDamage", Boxed<int32_t>(1));
+            doDeath();
+            return;
+        }
+        CallOnView(deer, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(deer)), Boxed<int32_t>(1)});
+        if (VelkoEngine::Network::isServer())
+            doDeath();
+        else
+            CallOnView(get_gameObject(), "doDeath", VelkoEngine::RPCMode::Server);
     }
 
     void doDeath()
     {
-        if (dead)
+        // A client leaves the toad's death to the host.
+        if (dead || VelkoEngine::Network::isClient())
             return;
         dead = true;
+        if (VelkoEngine::Network::isServer())
+        {
+            SpawnShared(deathAnimation, get_transform()->position());
+            VelkoEngine::Network::Destroy(get_gameObject());
+            return;
+        }
         InstantiateAt(deathAnimation, get_transform()->position());
         Object::Destroy(get_gameObject());
     }
@@ -279,10 +336,10 @@ const GameScript<babyToad> s_BabyToad("babyToad", [](auto& c) {
     c.Field("textures", &babyToad::textures);
     c.Field("deathAnimation", &babyToad::deathAnimation);
     c.Field("jumpSound", &babyToad::jumpSound);
-    c.template Method<&babyToad::playSound>("playSound");
+    c.template Method<&babyToad::playSound>("playSound").template Attribute<VelkoEngine::RPC>();
     c.template Method<&babyToad::spikeHit>("spikeHit");
-    c.template Method<&babyToad::networkHit>("networkHit");
-    c.template Method<&babyToad::doDeath>("doDeath");
+    c.template Method<&babyToad::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&babyToad::doDeath>("doDeath").template Attribute<VelkoEngine::RPC>();
 });
 
 struct poisonFrog : VelkoEngine::TrellisBehaviour
@@ -300,10 +357,12 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour
     float jumpDelay = 0.0f;
     float origX = 1.0f;
     bool canJump = false;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
 
     ScriptEnumerator* Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
         origX = get_transform()->localScale().x;
         co_yield VelkoEngine::WaitForSeconds::New(GetScriptRandom().RangeFloat(1.0f, 3.0f));
@@ -313,10 +372,13 @@ struct poisonFrog : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const Vector3 vel = ControllerVelocity(controller);
-        const bool grounded = ControllerGrounded(controller);
+        Vector3 vel;
+        bool grounded = false;
+        ReadMotion(this, controller, vel, grounded);
         air.Step(picture, jumpTextures, dt, newVel.y, grounded);
         FaceAndBounce(get_transform(), controller, origX, vel.x, newVel);
+        if (MovedElsewhere())
+            return;
         if (!grounded)
             newVel.y -= 50.0f * dt;
         else
@@ -351,7 +413,7 @@ const GameScript<poisonFrog> s_PoisonFrog("poisonFrog", [](auto& c) {
 struct ghostFireball : VelkoEngine::TrellisBehaviour
 {
     GameObject* impactParticle = nullptr;
-    float speed = 12.0f;
+    float speed = 14.0f;
     int32_t damageAmount = 4;
 
     bool shotBall = false;
@@ -359,9 +421,18 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
     GameObject* target = nullptr;
     CharacterController* controller = nullptr;
     Vector3 dir{0.0f, 0.0f, 0.0f};
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     float shotCounter = 0.0f;
 
-    void Start() { controller = EngineComponent<CharacterController>(this, "CharacterController"); }
+    void Start()
+    {
+        controller = EngineComponent<CharacterController>(this, "CharacterController");
+        if (!Exists(syncScript))
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
+    }
+
+    // In a network game only the fireball's owner flies it and deals its hurt.
+    bool Owned() { return !InNetworkGame() || ViewIsMine(get_gameObject()); }
 
     void getTarget(GameObject* other) { target = other; }
 
@@ -369,7 +440,9 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
     {
         const float dt = VelkoEngine::Time::deltaTime();
         Transform* transform = get_transform();
-        const Vector3 vel = ControllerVelocity(controller);
+        Vector3 vel;
+        bool grounded = false;
+        ReadMotion(this, controller, vel, grounded);
         if (scale < 1.0f && !shotBall)
         {
             FireballGrowth growth{scale, shotBall};
@@ -394,15 +467,16 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
             }
             transform->set_localScale(size);
         }
-        if (shotBall && Exists(target))
+        if (shotBall && Exists(target) && Owned())
         {
             shotCounter += dt;
             MoveBy(controller, transform, dir * speed, dt);
         }
         if (shotCounter > 0.25f && (vel.x == 0.0f || vel.y == 0.0f))
         {
-            InstantiateAt(impactParticle, transform->position());
-            Print("destroyed here");
+            SpawnShared(impactParticle, transform->position());
+            if (!InNetworkGame())
+                Print("destroyed here");
             Object::Destroy(get_gameObject());
         }
     }
@@ -413,10 +487,21 @@ struct ghostFireball : VelkoEngine::TrellisBehaviour
             return;
         const std::string tag = TagOf(other);
         GameObject* touched = other->get_gameObject();
+        const bool networked = InNetworkGame();
         if (IsDeerTag(tag))
-            Send(touched, "OnDamage", Boxed(damageAmount));
+        {
+            if (!networked)
+                Send(touched, "OnDamage", Boxed(damageAmount));
+            else if (Owned())
+                CallOnView(touched, "networkDamage", VelkoEngine::RPCMode::AllBuffered, {Boxed(ViewIsMine(touched)), Boxed(damageAmount)});
+        }
         else if (tag == "Friendly")
-            Send(touched, "gotHit", Boxed(damageAmount));
+        {
+            if (!networked)
+                Send(touched, "gotHit", Boxed(damageAmount));
+            else if (Owned())
+                CallOnView(touched, "networkHit", VelkoEngine::RPCMode::AllBuffered, {Boxed(damageAmount)});
+        }
         else
         {
             if (tag == "Enemy")

@@ -4,6 +4,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/RangedEnemyRules.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -43,6 +44,9 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        // Only the owner moves a networked spider.
+        if (InNetworkGame() && IsNetworkCopy(this))
+            set_enabled(false);
         Transform* transform = get_transform();
         transform->set_parent(nullptr);
         origScale = transform->localScale().x;
@@ -131,7 +135,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
             {
                 groundCounter += dt;
                 if (groundCounter > 0.05f)
-                    switchToGround();
+                    Drop();
             }
         }
         if (targetDistance < 18.0f)
@@ -193,10 +197,19 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
         transform->set_position(transform->position() + Vector3(0.0f, 0.5f, 0.0f));
     }
 
+    // Off the ceiling: a host drops it on every peer.
+    void Drop()
+    {
+        if (VelkoEngine::Network::isServer())
+            CallOnView(get_gameObject(), "switchToGround", VelkoEngine::RPCMode::All);
+        else
+            switchToGround();
+    }
+
     void OnTriggerEnter(Collider* other)
     {
         if (Exists(other) && onCeiling && NameOf(other->get_gameObject()) == "Player")
-            switchToGround();
+            Drop();
     }
 
     void doAttack()
@@ -211,7 +224,7 @@ struct spiderBehavior : VelkoEngine::TrellisBehaviour
         co_yield VelkoEngine::WaitForSeconds::New(0.5f);
         Transform* transform = get_transform();
         const float scaleX = transform->localScale().x;
-        GameObject* shot = InstantiateAt(spiderSpit, transform->position() + Vector3(scaleX * 0.25f, 0.25f, 0.0f));
+        GameObject* shot = SpawnShared(spiderSpit, transform->position() + Vector3(scaleX * 0.25f, 0.25f, 0.0f));
         if (!Exists(shot))
             co_return;
         const LaunchSpeed speed = SpiderSpitSpeed(straightShot, scaleX, onCeiling, GetScriptRandom().RangeFloat(14.0f, 22.0f));
@@ -263,7 +276,7 @@ const GameScript<spiderBehavior> s_SpiderBehavior("spiderBehavior", [](auto& c) 
     c.Field("idleSound", &spiderBehavior::idleSound);
     c.Field("attackSound", &spiderBehavior::attackSound);
     c.template Method<&spiderBehavior::newTarget>("newTarget");
-    c.template Method<&spiderBehavior::switchToGround>("switchToGround");
+    c.template Method<&spiderBehavior::switchToGround>("switchToGround").template Attribute<VelkoEngine::RPC>();
     c.template Method<&spiderBehavior::doAttack>("doAttack");
     c.template Method<&spiderBehavior::scaredAway>("scaredAway");
     c.template Method<&spiderBehavior::scaredEnd>("scaredEnd");
@@ -284,12 +297,15 @@ struct spiderAnimator : VelkoEngine::TrellisBehaviour
     float counter = 0.0f;
     bool spitAtk = false;
     bool idleMove = false;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
     float origScale = 1.0f;
 
     void Start()
     {
         origScale = get_transform()->localScale().x;
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        if (!Exists(syncScript))
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 
@@ -302,7 +318,19 @@ struct spiderAnimator : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        const float vx = ControllerVelocity(controller).x;
+        // Another peer's spider moves as its owner says, and turns here.
+        Vector3 vel;
+        bool grounded = false;
+        if (NetworkCopyMotion(this, vel, grounded))
+        {
+            if (vel.x < 0.0f)
+                SetScaleX(get_transform(), -origScale);
+            else if (vel.x > 0.0f)
+                SetScaleX(get_transform(), origScale);
+        }
+        else
+            vel = ControllerVelocity(controller);
+        const float vx = vel.x;
         const float speed = vx < 0.0f ? -vx : vx;
         if (!spitAtk && !idleMove)
             counter += speed * dt * 4.0f;

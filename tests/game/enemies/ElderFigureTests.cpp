@@ -48,16 +48,22 @@ TEST(ElderFigure, RestsStandsUpOnceThenIdlesWithPauses)
         elder.Step(kStep, shown.Show());
     EXPECT_EQ(shown.Joined(), "stand0 stand0 stand1 stand2 idle0 idle1");
     EXPECT_FALSE(elder.Idling());
+    EXPECT_TRUE(elder.TakeRoundEnd()) << "the pause starts";
+    EXPECT_FALSE(elder.TakeRoundEnd()) << "once";
 
-    // A second visit never replays the stand-up; 3 s later the idle again.
+    // A second visit never replays the stand-up; during the pause nothing
+    // plays, and after it the idle round again.
     elder.PlayerEntered();
     shown.log.clear();
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < 24; ++i)
         elder.Step(kStep, shown.Show());
     EXPECT_TRUE(shown.log.empty()) << shown.Joined();
+    EXPECT_FALSE(elder.TakeRoundEnd());
+    elder.ResetIdle();
     for (int i = 0; i < 3; ++i)
         elder.Step(kStep, shown.Show());
     EXPECT_EQ(shown.Joined(), "idle0 idle1");
+    EXPECT_TRUE(elder.TakeRoundEnd());
 }
 
 TEST(ElderFigure, FallsFromAboveAndRestsOnTheGround)

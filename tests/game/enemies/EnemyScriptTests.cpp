@@ -11,7 +11,7 @@ TEST(EnemyScriptTest, ScriptsAnswerTheirMessages)
         {"objectDamage", "networkHit", 1},     {"findEnemy", "OnTriggerEnter", 1},     {"enemyLimiter", "Start", 0},
         {"groundEnemyBehavior", "newTarget", 1}, {"groundEnemyBehavior", "hitFromLeft", 0}, {"groundEnemyBehavior", "gotRide", 1},
         {"groundEnemyAnimator", "groundAttack", 0}, {"groundEnemyAnimator", "gotFrozen", 1},
-        {"elderAnimator", "OnTriggerEnter", 1}, {"elderGravity", "OnTriggerEnter", 1},
+        {"elderAnimator", "OnTriggerEnter", 1}, {"elderAnimator", "resetIdle", 0}, {"elderGravity", "OnTriggerEnter", 1},
         {"hunterBehavior", "newTarget", 1}, {"hunterBehavior", "gotFrozen", 1}, {"hunterBehavior", "doAttack", 0},
         {"hunterBehavior", "networkFaceLeft", 0}, {"hunterAnimator", "groundAttack", 0}, {"hunterAnimator", "inAggro", 0},
         {"projectileEnemyBehavior", "instantAttack", 0}, {"projectileEnemyBehavior", "hitByTarget", 1},
@@ -23,6 +23,6 @@ TEST(EnemyScriptTest, ScriptsAnswerTheirMessages)
         {"owlBehavior", "OnTriggerEnter", 1}, {"owlBehavior", "OnTriggerStay", 1}, {"owlBehavior", "birdTame", 0},
         {"owlBehavior", "findPlayer", 0}, {"owlBehavior", "doIdleSound", 0}, {"owlAnimator", "Update", 0},
         {"owlBehavior", "freezeAggro", 0}, {"batBehavior", "newTarget", 1}, {"piranhaBehavior", "newTarget", 1},
-        {"piranhaBehavior", "OnTriggerExit", 1}, {"piranhaAnimator", "doingAttack", 0}, {"piranhaAnimator", "cantSwim", 0},
+        {"piranhaBehavior", "OnTriggerExit", 1}, {"piranhaAnimator", "doingAttack", 0}, {"piranhaBehavior", "doAttack", 0}, {"piranhaAnimator", "cantSwim", 0},
     });
 }

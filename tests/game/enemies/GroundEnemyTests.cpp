@@ -279,3 +279,29 @@ TEST(GroundEnemyTest, TamingIsForGood)
     Walker untameable(wild);
     EXPECT_FALSE(untameable.brain.GotTamed());
 }
+
+// Taming that stops short for a missing piece leaves the animal tame but
+// still moving as it was (the standstill comes after the tag).
+TEST(GroundEnemyTest, TamingStoppedShortKeepsTheMove)
+{
+    struct ShortBody final : FlatGroundBody
+    {
+        bool Tame() override { return false; }
+    };
+    MiddleRandom random;
+    ShortBody body;
+    GroundEnemyBrain brain(GroundEnemySettings(), body, random);
+    brain.Start();
+    ASSERT_TRUE(brain.NewTarget("Player"));
+    GroundEnemySight sight;
+    sight.hasTarget = true;
+    sight.targetPosition = EnemyVector{8.0f, 0.0f, 0.5f};
+    sight.targetTag = "Player";
+    brain.Update(kFrame, sight);
+    ASSERT_GT(brain.CommandX(), 0.0f);
+    EXPECT_TRUE(brain.GotTamed());
+    EXPECT_TRUE(brain.IsTamed());
+    EXPECT_FALSE(brain.IsAggro());
+    EXPECT_GT(brain.CommandX(), 0.0f);
+    EXPECT_EQ(0, body.Count(GroundEnemyBody::kTamed));
+}

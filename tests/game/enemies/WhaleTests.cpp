@@ -4,6 +4,8 @@
 // then on ignores the deer's steps; the deer on its belly lifts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -131,6 +133,24 @@ TEST(Whale, TheDeerOnItsBellyLiftsItAndSteppingOffStopsIt)
     TriggerMessage(belly, *deer.QueryComponent<Collider>(), kOnTriggerExit);
     world.RunFor(1.0);
     EXPECT_NEAR(LocalOf(sunk.whale).y, risen, 0.1f) << "stepped off, it rises no more";
+}
+
+// A whale with no platform to carry says so each frame and stays put.
+TEST(Whale, WithoutItsPlatformItSaysSoAndStaysPut)
+{
+    ReportRecorder reports;
+    ScriptWorld world;
+    SunkWhale sunk(world, -8.0f);
+    ASSERT_NE(sunk.behaviour, nullptr);
+    ScriptField<VelkoEngine::GameObject*>(sunk.behaviour, "platformPoint") = nullptr;
+    world.RunFrame(0.05);
+    WorldScripts::Send(Wrapped(sunk.whale), "startRise");
+    world.RunFor(1.0);
+    EXPECT_FLOAT_EQ(LocalOf(sunk.whale).y, -8.0f);
+    const std::vector<std::string> messages = reports.GetMessages();
+    EXPECT_GT(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& line) { return line.find("whaleBehavior: no platform or platform point") != std::string::npos; }),
+              1);
 }
 
 // The whale's inside: the hermit lit by the deer's fire walks left to his
