@@ -14,54 +14,48 @@ namespace BossScriptSupport
 {
 using namespace EnemyScripts;
 
+// `networked`: the boss plays its fight through the network in a network
+// game (the host makes and tells, a client leaves it to the host); a boss
+// without network play passes false and plays it here alone.
+
 // The bar made at the top middle of the screen and told the full health
 // and its boss (it shows while the boss is in view), and the boss song
 // started; an existing bar stays as it is.
-inline GameObject* StartFight(GameObject* bar, GameObject* barPrefab, GameObject* music, int32_t health, GameObject* boss)
-{
-    if (Exists(bar))
-        return bar;
-    bar = InstantiateAt(barPrefab, Vector3(0.5f, 0.95f, 0.0f));
-    Broadcast(bar, "getBossHealth", Boxed<int32_t>(health));
-    Broadcast(bar, "getBoss", boss);
-    Send(music, "startBossSong");
-    return bar;
-}
+GameObject* StartFight(GameObject* bar, GameObject* barPrefab, GameObject* music, int32_t health, GameObject* boss,
+                       bool networked = false);
 
-// The fight given up or fallen out of the world: the bar goes at once and
-// the song ends.
-inline void DropFight(GameObject*& bar, GameObject* music)
-{
-    if (Exists(bar))
-        Object::Destroy(bar);
-    bar = nullptr;
-    Send(music, "stopBossSong");
-}
+// The fight given up or fallen out of the world: the bar goes (at once, or
+// by the host a second later) and the song ends.
+void DropFight(GameObject*& bar, GameObject* music, bool networked = false);
 
 // The death effect and each reward where the boss dies; the bar ends a
-// second later and the song now.
-inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count,
-                         GameObject* bar, GameObject* music)
+// second later and the song now. True when the boss is to remove itself
+// here; in a network game the host has every peer remove it ("doDestroy").
+bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count, GameObject* bar,
+                  GameObject* music, bool networked = false);
+
+inline bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObjectArray* rewards, GameObject* bar,
+                         GameObject* music, bool networked = false)
 {
-    const Vector3 position = boss->get_transform()->position();
-    InstantiateAt(deathAnimation, position);
-    for (size_t i = 0; i < count; ++i)
-        InstantiateAt(rewards[i], position);
-    Broadcast(bar, "deleteBar");
-    Send(music, "stopBossSong");
+    return LeaveRemains(boss, deathAnimation, rewards != nullptr ? rewards->Data() : nullptr, rewards != nullptr ? rewards->Length() : 0,
+                        bar, music, networked);
 }
 
-inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObjectArray* rewards, GameObject* bar,
-                         GameObject* music)
+inline bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* reward, GameObject* bar, GameObject* music,
+                         bool networked = false)
 {
-    LeaveRemains(boss, deathAnimation, rewards != nullptr ? rewards->Data() : nullptr, rewards != nullptr ? rewards->Length() : 0, bar,
-                 music);
+    return LeaveRemains(boss, deathAnimation, &reward, 1, bar, music, networked);
 }
 
-inline void LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* reward, GameObject* bar, GameObject* music)
-{
-    LeaveRemains(boss, deathAnimation, &reward, 1, bar, music);
-}
+// The bar told the boss's health.
+void SendBarHealth(GameObject* bar, int32_t health, bool networked = false);
+
+// `message` to the boss's own parts: to every peer through its view in a
+// network game, else broadcast to its object.
+void TellParts(VelkoEngine::Component* boss, const char* message, bool networked);
+
+// The deer touching the boss hurt by `damage`, and blood between the two.
+void HurtToucher(VelkoEngine::Component* boss, VelkoEngine::Collider* other, GameObject* blood, int32_t damage, bool networked = false);
 
 // The x of what the boss hunts, 0 without one.
 inline float TargetXOf(GameObject* target)
@@ -127,14 +121,14 @@ template <class Boss, class... Args> auto& BossBrain(Boss& boss, Args&&... args)
 // A target its brain took: the fight starts (once) and the boss hunts it.
 template <class Boss> void StartHunting(Boss& boss, GameObject* other)
 {
-    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health(), boss.get_gameObject());
+    boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health(), boss.get_gameObject(), Boss::kNetworked);
     boss.target = other;
 }
 
 // What the brains of the bosses signal alike.
 template <class Boss> void UpdateBar(Boss& boss)
 {
-    Broadcast(boss.bossBar, "updateHealth", Boxed<int32_t>(boss.brain->Health()));
+    SendBarHealth(boss.bossBar, boss.brain->Health(), Boss::kNetworked);
 }
 
 inline void Defeated(const char* key)
@@ -146,7 +140,7 @@ inline void Defeated(const char* key)
 template <class Boss> void GiveUp(Boss& boss)
 {
     boss.target = nullptr;
-    DropFight(boss.bossBar, boss.music);
+    DropFight(boss.bossBar, boss.music, Boss::kNetworked);
 }
 
 // A boss's body as its brain sees it, on the owner's character controller
@@ -191,6 +185,10 @@ template <class Boss> void TakeBossParts(Boss& boss)
     boss.Brain();
 }
 
+// The velocity the boss moves at: another peer's copy goes by what its
+// owner sends (through its synchroniser), the owner by its controller.
+Vector3 BossVelocity(VelkoEngine::Component* boss, VelkoEngine::CharacterController* controller);
+
 // Every frame first: the boss stays in the plane z 0 and faces the way it
 // moves (any sign, no dead zone).
 inline void KeepInPlaneFacing(VelkoEngine::Component* boss, VelkoEngine::CharacterController* controller, float origX)
@@ -199,7 +197,7 @@ inline void KeepInPlaneFacing(VelkoEngine::Component* boss, VelkoEngine::Charact
     const Vector3 position = transform->position();
     if (position.z != 0.0f)
         transform->set_position(Vector3(position.x, position.y, 0.0f));
-    const float vx = ControllerVelocity(controller).x;
+    const float vx = BossVelocity(boss, controller).x;
     if (vx < 0.0f)
         SetScaleX(transform, -origX);
     else if (vx > 0.0f)
@@ -222,26 +220,18 @@ template <class Boss> void RunBossFrame(Boss& boss, float deltaTime)
     boss.health = boss.brain->Health();
     if (!boss.brain->Dead() && FellOut(&boss))
     {
-        DropFight(boss.bossBar, boss.music);
+        DropFight(boss.bossBar, boss.music, Boss::kNetworked);
         Object::Destroy(boss.get_gameObject());
     }
 }
 
-// Blood half-way between the boss and what it touched.
-inline void BloodBetween(VelkoEngine::Component* boss, VelkoEngine::Component* other, GameObject* blood)
-{
-    const Vector3 own = boss->get_transform()->position();
-    const Vector3 theirs = other->get_transform()->position();
-    InstantiateAt(blood, Vector3((own.x + theirs.x) * 0.5f, (own.y + theirs.y) * 0.5f, (own.z + theirs.z) * 0.5f));
-}
 // What the deer touching the boss gets from it (when its brain says so):
 // a point of damage, and blood between the two.
 template <class Boss> void TouchDamage(Boss& boss, VelkoEngine::Collider* other)
 {
     if (!Exists(other) || !boss.Brain().Touch(TagOf(other)))
         return;
-    Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(1));
-    BloodBetween(&boss, other, boss.blood);
+    HurtToucher(&boss, other, boss.blood, 1, Boss::kNetworked);
 }
 
 // The hurt flash: `hurt` for `seconds`, then `original` again; with
@@ -292,10 +282,12 @@ bool SharedSignal(Boss& boss, typename Body::Event event, const char* defeatedKe
 
 // The messages every boss that hunts the deer answers by name: the deer
 // seen, a hit on its hit box.
-template <class Boss, class Registration> void HuntMethods(Registration& c)
+// `RemoteMark` is the network's remote-call mark: a hit box's hit in a
+// network game reaches the host's boss remotely.
+template <class Boss, class RemoteMark, class Registration> void HuntMethods(Registration& c)
 {
     c.template Method<&Boss::newTarget>("newTarget");
-    c.template Method<&Boss::takeHealth>("takeHealth");
+    c.template Method<&Boss::takeHealth>("takeHealth").template Attribute<RemoteMark>();
 }
 
 } // namespace BossScriptSupport

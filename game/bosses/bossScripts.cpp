@@ -4,6 +4,7 @@
 #include "game/GameScripts.h"
 #include "game/bosses/BossBar.h"
 #include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Rendering/Camera.h"
 
@@ -59,8 +60,13 @@ struct bossHitBox : VelkoEngine::TrellisBehaviour
     }
 
     void gotHit(int32_t amount) { SendUpwards(this, "takeHealth", Boxed(amount)); }
-    // Single play only: a hit from the network applies as one from here.
-    void networkHit(int32_t amount) { gotHit(amount); }
+    // In a network game the hit is applied on the host, through the boss's view.
+    void networkHit(int32_t amount)
+    {
+        Transform* parent = get_transform()->parent();
+        if (!Exists(parent) || !CallOnView(parent->get_gameObject(), "takeHealth", VelkoEngine::RPCMode::Server, {Boxed(amount)}))
+            PrintError("bossHitBox: the boss has no network view to take the hit");
+    }
     void networkDamage() {}
 
     void OnTriggerStay(Collider* other)
@@ -68,7 +74,9 @@ struct bossHitBox : VelkoEngine::TrellisBehaviour
         if (!canSend || !Exists(other) || !IsDeer(other))
             return;
         canSend = false;
-        SendUpwards(this, "setupAttack");
+        // A client's boss is the host's to move.
+        if (!VelkoEngine::Network::isClient())
+            SendUpwards(this, "setupAttack");
         StartCoroutine(resetSend());
     }
 
@@ -82,7 +90,7 @@ struct bossHitBox : VelkoEngine::TrellisBehaviour
 const GameScript<bossHitBox> s_BossHitBox("bossHitBox", [](auto& c) {
     c.Field("canSend", &bossHitBox::canSend);
     c.template Method<&bossHitBox::gotHit>("gotHit");
-    c.template Method<&bossHitBox::networkHit>("networkHit");
+    c.template Method<&bossHitBox::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
     c.template Method<&bossHitBox::networkDamage>("networkDamage");
     c.template Method<&bossHitBox::resetSend>("resetSend");
 });
@@ -159,10 +167,10 @@ struct bossHealthBar : VelkoEngine::TrellisBehaviour
 
 const GameScript<bossHealthBar> s_BossHealthBar("bossHealthBar", [](auto& c) {
     c.Field("healthBar", &bossHealthBar::healthBar);
-    c.template Method<&bossHealthBar::getBossHealth>("getBossHealth");
-    c.template Method<&bossHealthBar::updateHealth>("updateHealth");
+    c.template Method<&bossHealthBar::getBossHealth>("getBossHealth").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&bossHealthBar::updateHealth>("updateHealth").template Attribute<VelkoEngine::RPC>();
     c.template Method<&bossHealthBar::getTarget>("getTarget");
     c.template Method<&bossHealthBar::getBoss>("getBoss");
-    c.template Method<&bossHealthBar::deleteBar>("deleteBar");
+    c.template Method<&bossHealthBar::deleteBar>("deleteBar").template Attribute<VelkoEngine::RPC>();
 });
 } // namespace BossScripts

@@ -9,6 +9,7 @@
 
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
+#include "scripting-api/Network/Network.h"
 #include "game/bosses/CobraBrain.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
@@ -28,6 +29,8 @@ struct CobraScriptBody final : ControllerBody<CobraBody, cobraBehavior>
 
 struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, CobraScriptBody>
 {
+    // The host plays the fight for every peer.
+    static constexpr bool kNetworked = true;
     GameObject* headTrigger = nullptr;
     GameObject* headCollider = nullptr;
     GameObject* starParticle = nullptr;
@@ -59,8 +62,8 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
 
     void doDeath()
     {
-        LeaveRemains(this, deathAnimation, reward, bossBar, music);
-        Object::Destroy(get_gameObject());
+        if (LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked))
+            Object::Destroy(get_gameObject());
     }
     void doDestroy() { Object::Destroy(get_gameObject()); }
 
@@ -81,7 +84,6 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
 void CobraScriptBody::Signal(Event event)
 {
     cobraBehavior& self = *owner;
-    GameObject* object = self.get_gameObject();
     switch (event)
     {
     case kHiss:
@@ -91,7 +93,7 @@ void CobraScriptBody::Signal(Event event)
         PlayOnce(&self, self.attackSound);
         break;
     case kDoAttack:
-        Broadcast(object, "doAttack");
+        TellParts(&self, "doAttack", cobraBehavior::kNetworked);
         break;
     case kBiteOn:
     case kBiteOff:
@@ -99,7 +101,7 @@ void CobraScriptBody::Signal(Event event)
         break;
     case kDazed:
         PlayOnce(&self, self.hurtSound);
-        Broadcast(object, "gotDazed");
+        TellParts(&self, "gotDazed", cobraBehavior::kNetworked);
         break;
     case kDazedDown:
         self.Dazed(true);
@@ -122,11 +124,11 @@ const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior",
                                                     c.Field("starParticle", &cobraBehavior::starParticle);
                                                     c.Field("attackSound", &cobraBehavior::attackSound);
                                                     c.Field("hurtSound", &cobraBehavior::hurtSound);
-                                                    HuntMethods<cobraBehavior>(c);
+                                                    HuntMethods<cobraBehavior, VelkoEngine::RPC>(c);
                                                     c.template Method<&cobraBehavior::setupAttack>("setupAttack");
                                                     c.template Method<&cobraBehavior::stalactiteHit>("stalactiteHit");
                                                     c.template Method<&cobraBehavior::doDeath>("doDeath");
-                                                    c.template Method<&cobraBehavior::doDestroy>("doDestroy");
+                                                    c.template Method<&cobraBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
                                                     c.template Method<&cobraBehavior::networkTarget>("networkTarget");
                                                     c.template Method<&cobraBehavior::networkHit>("networkHit");
                                                 });
@@ -233,8 +235,8 @@ const GameScript<cobraAnimator> s_CobraAnimator("cobraAnimator",
                                                     c.Field("attackTextures", &cobraAnimator::attackTextures);
                                                     c.Field("dazedTextures", &cobraAnimator::dazedTextures);
                                                     c.Field("headTrigger", &cobraAnimator::headTrigger);
-                                                    c.template Method<&cobraAnimator::doAttack>("doAttack");
-                                                    c.template Method<&cobraAnimator::gotDazed>("gotDazed");
+                                                    c.template Method<&cobraAnimator::doAttack>("doAttack").template Attribute<VelkoEngine::RPC>();
+                                                    c.template Method<&cobraAnimator::gotDazed>("gotDazed").template Attribute<VelkoEngine::RPC>();
                                                 });
 
 // A stalactite: slides 2 out of the ceiling, shakes 2 s when the deer

@@ -33,6 +33,8 @@ EnemyVector PointOf(Transform* transform)
 
 struct eagleBehavior : VelkoEngine::TrellisBehaviour
 {
+    // The eagle plays the same on every peer.
+    static constexpr bool kNetworked = false;
     Transform* nestPointOne = nullptr;
     Transform* nestPointTwo = nullptr;
     float speed = 12.0f;

@@ -7,6 +7,7 @@
 
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
+#include "scripting-api/Network/Network.h"
 #include "game/bosses/ToadBrain.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
@@ -26,6 +27,8 @@ struct ToadScriptBody final : ToadBody
 
 struct toadBehavior : VelkoEngine::TrellisBehaviour
 {
+    // The host plays the fight for every peer.
+    static constexpr bool kNetworked = true;
     int32_t health = 30;
     GameObject* babyToad = nullptr;
     GameObject* babyToad2 = nullptr;
@@ -75,7 +78,7 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
             return;
         if (fighting && FellOut(this))
         {
-            DropFight(bossBar, music);
+            DropFight(bossBar, music, kNetworked);
             Object::Destroy(get_gameObject());
             return;
         }
@@ -125,11 +128,14 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
 
     void doDeath()
     {
-        LeaveRemains(this, deathAnimation, reward, bossBar, music);
+        const bool here = LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked);
         if (Exists(tonguePoint))
             Object::Destroy(tonguePoint);
-        Object::Destroy(get_gameObject());
+        if (here)
+            Object::Destroy(get_gameObject());
     }
+    // Every peer removes the dead toad when its host says so.
+    void doDestroy() { Object::Destroy(get_gameObject()); }
 
     void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 };
@@ -177,10 +183,11 @@ const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
                                                   c.Field("growlSound", &toadBehavior::growlSound);
                                                   c.Field("tongueSound", &toadBehavior::tongueSound);
                                                   c.Field("toadParticle", &toadBehavior::toadParticle);
-                                                  HuntMethods<toadBehavior>(c);
+                                                  HuntMethods<toadBehavior, VelkoEngine::RPC>(c);
                                                   c.template Method<&toadBehavior::networkTarget>("networkTarget");
                                                   c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
                                                   c.template Method<&toadBehavior::doDeath>("doDeath");
+                                                  c.template Method<&toadBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
                                               });
 
 // The tongue's tip: what it reaches turns the tongue back, and the deer it

@@ -5,6 +5,7 @@
 
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
+#include "scripting-api/Network/Network.h"
 #include "game/bosses/TurtleBossBrain.h"
 #include "scripting-api/Application/Time.h"
 
@@ -23,6 +24,8 @@ struct TurtleBossScriptBody final : ControllerBody<TurtleBossBody, turtleBossBeh
 
 struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBossBrain, TurtleBossScriptBody>
 {
+    // The turtle plays the same on every peer.
+    static constexpr bool kNetworked = false;
     GameObject* reward = nullptr;
 
     TurtleBossBrain& Brain() { return BossBrain(*this, health, speed, body); }
@@ -83,7 +86,7 @@ const GameScript<turtleBossBehavior> s_TurtleBossBehavior("turtleBossBehavior",
                                                           [](auto& c)
                                                           {
                                                               WalkerFields<turtleBossBehavior>(c);
-                                                              HuntMethods<turtleBossBehavior>(c);
+                                                              HuntMethods<turtleBossBehavior, VelkoEngine::RPC>(c);
                                                               c.template Method<&turtleBossBehavior::setupAttack>("setupAttack");
                                                           });
 

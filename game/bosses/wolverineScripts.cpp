@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/WolverineBrain.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -24,6 +25,8 @@ struct WolverineScriptBody final : ControllerBody<WolverineBody, wolverineBehavi
 
 struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineBrain, WolverineScriptBody>
 {
+    // The host plays the fight for every peer.
+    static constexpr bool kNetworked = true;
     VelkoEngine::AudioClip* attackSound = nullptr;
     VelkoEngine::AudioClip* hurtSound = nullptr;
     GameObjectArray* reward = nullptr;
@@ -48,20 +51,41 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
         // Fallen out of the world: the fight ends with it.
         if (!VelkoEngine::Physics::Raycast(get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))
         {
-            EndFight();
+            EndFight(true);
             Object::Destroy(get_gameObject());
         }
     }
 
-    // The bar goes at once and the song ends.
-    void EndFight()
+    static bool Server() { return VelkoEngine::Network::isServer(); }
+    static bool Client() { return VelkoEngine::Network::isClient(); }
+
+    // The fight's end: the host has every peer end it; otherwise the bar
+    // goes at once and the song ends (a client that gave up leaves it all
+    // to the host).
+    void EndFight(bool fellOut)
     {
-        if (Exists(bossBar))
+        if (!Exists(bossBar))
+            return;
+        if (Server())
+        {
+            CallOnView(bossBar, "deleteBar", VelkoEngine::RPCMode::All);
+            CallOnView(music, "stopBossSong", VelkoEngine::RPCMode::All);
+        }
+        else if (fellOut || !Client())
         {
             Send(music, "stopBossSong");
             Object::Destroy(bossBar);
-            bossBar = nullptr;
         }
+        bossBar = nullptr;
+    }
+
+    // `message` to its animator: every peer's through the host, none from a client.
+    void TellAnimator(const char* message)
+    {
+        if (Server())
+            CallOnView(get_gameObject(), message, VelkoEngine::RPCMode::All);
+        else if (!Client())
+            Broadcast(get_gameObject(), message);
     }
 
     void newTarget(GameObject* other)
@@ -85,14 +109,23 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
         for (size_t i = 0; reward != nullptr && i < reward->Length(); ++i)
         {
             const Vector3 velocity(GetScriptRandom().RangeFloat(-14.0f, 14.0f), GetScriptRandom().RangeFloat(10.0f, 22.0f), 0.0f);
-            GameObject* made = InstantiateAt(reward->Data()[i], position);
+            // The host's rewards are every peer's; a client makes none.
+            GameObject* made = Client() ? nullptr : SpawnShared(reward->Data()[i], position);
             auto* own = EngineComponent<VelkoEngine::Rigidbody>(this, "Rigidbody");
             auto* theirs = Exists(made) ? EngineComponent<VelkoEngine::Rigidbody>(made->get_transform(), "Rigidbody") : nullptr;
             if (Exists(own) && Exists(theirs))
                 theirs->set_velocity(velocity);
         }
-        Broadcast(bossBar, "deleteBar");
-        Send(music, "stopBossSong");
+        if (Server())
+        {
+            CallOnView(bossBar, "deleteBar", VelkoEngine::RPCMode::All);
+            CallOnView(music, "stopBossSong", VelkoEngine::RPCMode::All);
+        }
+        else if (!Client())
+        {
+            Broadcast(bossBar, "deleteBar");
+            Send(music, "stopBossSong");
+        }
         Object::Destroy(get_gameObject());
     }
 
@@ -105,9 +138,19 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
         if (touch.damage == 0)
             return;
         GameObject* struck = other->get_gameObject();
-        Broadcast(struck, "OnDamage", Boxed<int32_t>(touch.damage));
-        if (touch.knock != 0)
-            Send(struck, touch.knock < 0 ? "knockbackLeft" : "knockbackRight");
+        if (Server())
+        {
+            CallOnView(struck, "networkDamage", VelkoEngine::RPCMode::All, {Boxed(ViewIsMine(struck)), Boxed<int32_t>(touch.damage)});
+            if (touch.knock != 0)
+                CallOnView(struck, touch.knock < 0 ? "networkKnockLeft" : "networkKnockRight", VelkoEngine::RPCMode::All,
+                           {Boxed(ViewIsMine(struck))});
+        }
+        else if (!Client())
+        {
+            Broadcast(struck, "OnDamage", Boxed<int32_t>(touch.damage));
+            if (touch.knock != 0)
+                Send(struck, touch.knock < 0 ? "knockbackLeft" : "knockbackRight");
+        }
         const Vector3 own = get_transform()->position();
         InstantiateAt(blood, Vector3((own.x + theirs.x) * 0.5f, (own.y + theirs.y) * 0.5f, (own.z + theirs.z) * 0.5f));
     }
@@ -131,21 +174,37 @@ void WolverineScriptBody::Signal(Event event)
         PlayOnce(&self, self.hurtSound);
         break;
     case kDoDash:
-        Broadcast(object, "doDash");
+        self.TellAnimator("doDash");
         break;
     case kDoStomp:
-        Broadcast(object, "doStomp");
+        self.TellAnimator("doStomp");
         break;
     case kBiteOn:
     case kBiteOff:
         SetColliderEnabled(self.bite, event == kBiteOn);
         break;
     case kCameraShake:
-        Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f));
+        if (wolverineBehavior::Server())
+            CallOnView(Find("001 - Camera/Gameplay Camera"), "startShaking", VelkoEngine::RPCMode::All, {Boxed(0.5f)});
+        else if (!wolverineBehavior::Client())
+            Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(0.5f));
         break;
     case kGiveUp:
         self.target = nullptr;
-        self.EndFight();
+        self.EndFight(false);
+        break;
+    case kBarUpdate:
+        // The host tells every peer's bar; any other peer its own.
+        if (wolverineBehavior::Server())
+            CallOnView(self.bossBar, "updateHealth", VelkoEngine::RPCMode::All, {Boxed<int32_t>(self.brain->Health())});
+        else
+            Broadcast(self.bossBar, "updateHealth", Boxed<int32_t>(self.brain->Health()));
+        break;
+    case kDeath:
+        if (wolverineBehavior::Server())
+            CallOnView(object, "doDeath", VelkoEngine::RPCMode::All);
+        else if (!wolverineBehavior::Client())
+            self.doDeath();
         break;
     default:
         SharedSignal<WolverineBody>(self, event, "wolverineDefeated", 0.1f, true);
@@ -165,7 +224,7 @@ const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior",
                                                             c.template Method<&wolverineBehavior::thornsHit>("thornsHit");
                                                             c.template Method<&wolverineBehavior::knockbackLeft>("knockbackLeft");
                                                             c.template Method<&wolverineBehavior::knockbackRight>("knockbackRight");
-                                                            c.template Method<&wolverineBehavior::doDeath>("doDeath");
+                                                            c.template Method<&wolverineBehavior::doDeath>("doDeath").template Attribute<VelkoEngine::RPC>();
                                                             c.template Method<&wolverineBehavior::networkTarget>("networkTarget");
                                                             c.template Method<&wolverineBehavior::networkDamage>("networkDamage");
                                                             c.template Method<&wolverineBehavior::materialChange>("materialChange");
@@ -263,7 +322,7 @@ const GameScript<wolverineAnimator> s_WolverineAnimator("wolverineAnimator",
                                                             c.Field("dashTexture", &wolverineAnimator::dashTexture);
                                                             c.Field("stompTexture", &wolverineAnimator::stompTexture);
                                                             c.Field("stompParticle", &wolverineAnimator::stompParticle);
-                                                            c.template Method<&wolverineAnimator::doDash>("doDash");
-                                                            c.template Method<&wolverineAnimator::doStomp>("doStomp");
+                                                            c.template Method<&wolverineAnimator::doDash>("doDash").template Attribute<VelkoEngine::RPC>();
+                                                            c.template Method<&wolverineAnimator::doStomp>("doStomp").template Attribute<VelkoEngine::RPC>();
                                                         });
 } // namespace WolverineScripts

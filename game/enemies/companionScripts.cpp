@@ -6,6 +6,7 @@
 #include "game/GameScripts.h"
 #include "game/enemies/CardinalBrain.h"
 #include "game/enemies/EnemyScriptSupport.h"
+#include "game/world/HostCalls.h"
 #include "scripting-api/Application/Time.h"
 
 namespace CompanionScripts
@@ -63,6 +64,9 @@ struct cardinalBehavior : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        // Only the owner flies a networked cardinal.
+        if (InNetworkGame() && IsNetworkCopy(this))
+            set_enabled(false);
         body.owner = this;
         xScale = get_transform()->localScale().x;
         playerTarget = target = Find("Player");
@@ -180,6 +184,7 @@ struct cardinalAnimator : VelkoEngine::TrellisBehaviour
     ObjectArray* textures = nullptr;
     int32_t glideNum = 4;
     Object* perch = nullptr;
+    VelkoEngine::TrellisBehaviour* syncScript = nullptr;
 
     CharacterController* controller = nullptr;
     VelkoEngine::Renderer* picture = nullptr;
@@ -189,12 +194,18 @@ struct cardinalAnimator : VelkoEngine::TrellisBehaviour
     void Start()
     {
         controller = EngineComponent<CharacterController>(this, "CharacterController");
+        if (!Exists(syncScript))
+            syncScript = GameScriptOf<VelkoEngine::TrellisBehaviour>(get_gameObject(), "objectNetUpdate");
         picture = AnimalRenderer(this);
     }
 
     void Update()
     {
-        const Vector3 vel = ControllerVelocity(controller);
+        // Another peer's cardinal flies as its owner says.
+        Vector3 vel;
+        bool grounded = false;
+        if (!NetworkCopyMotion(this, vel, grounded))
+            vel = ControllerVelocity(controller);
         if (vel.y >= -2.0f)
         {
             counter += VelkoEngine::Time::deltaTime() * frameRate;
@@ -218,5 +229,6 @@ const GameScript<cardinalAnimator> s_CardinalAnimator("cardinalAnimator", [](aut
     c.Field("textures", &cardinalAnimator::textures);
     c.Field("glideNum", &cardinalAnimator::glideNum);
     c.Field("perch", &cardinalAnimator::perch);
+    c.Field("syncScript", &cardinalAnimator::syncScript);
 });
 } // namespace CompanionScripts

@@ -50,22 +50,25 @@ bool InventoryCarry::SelectedItem(const std::string& name)
     const int32_t slot = SlotNumberOf(name, 4, kInventoryGridSlots);
     if (slot == 0)
         return false;
-    if (m_IsSelecting)
+    if (isSelecting)
         return true;
     const int32_t index = slot - 1;
     if (m_Inventory.slotId[index] == 0)
     {
-        m_IsSelecting = false;
+        isSelecting = false;
         return true;
     }
-    m_ChosenSlot = slot;
-    m_ChosenId = m_Inventory.slotId[index];
-    m_ChosenAmount = m_Inventory.slotAmount[index];
-    m_Slots.ItemPicture(slot, 0);
-    m_Slots.ItemAmountText(slot, 0);
-    m_View.MousePicture(m_ChosenId);
-    m_View.MouseAmount(ShownAmount(m_ChosenAmount));
-    m_IsSelecting = true;
+    chosenSlot = slot;
+    chosenId = m_Inventory.slotId[index];
+    chosenAmount = m_Inventory.slotAmount[index];
+    if (!assigningItem)
+    {
+        m_Slots.ItemPicture(slot, 0);
+        m_Slots.ItemAmountText(slot, 0);
+        m_View.MousePicture(chosenId);
+        m_View.MouseAmount(ShownAmount(chosenAmount));
+    }
+    isSelecting = true;
     // Empty in memory until the stack is put down; the keys still hold it.
     m_Inventory.slotId[index] = 0;
     m_Inventory.slotAmount[index] = 0;
@@ -77,37 +80,37 @@ bool InventoryCarry::DroppedItem(const std::string& name)
     const int32_t slot = SlotNumberOf(name, 4, kInventoryGridSlots);
     if (slot == 0)
         return false;
-    if (!m_IsSelecting)
+    if (!isSelecting)
         return true;
     const int32_t index = slot - 1;
     const int32_t there = m_Inventory.slotId[index];
     if (there != 0)
     {
         // The stack there swaps into the place the carried one came from.
-        if (m_ChosenSlot != 0)
+        if (chosenSlot != 0)
         {
-            m_Inventory.slotId[m_ChosenSlot - 1] = there;
-            m_Inventory.slotAmount[m_ChosenSlot - 1] = m_Inventory.slotAmount[index];
-            GridChanged(m_ChosenSlot - 1);
+            m_Inventory.slotId[chosenSlot - 1] = there;
+            m_Inventory.slotAmount[chosenSlot - 1] = m_Inventory.slotAmount[index];
+            GridChanged(chosenSlot - 1);
         }
-        else if (IsItem(m_ChosenId) && m_ChosenPower == 0)
+        else if (IsItem(chosenId) && chosenPower == 0)
         {
-            m_Inventory.assignId[m_ChosenAssign] = there;
-            m_Inventory.assignAmount[m_ChosenAssign] = m_Inventory.slotAmount[index];
-            BarChanged(m_ChosenAssign);
+            m_Inventory.assignId[chosenAssign] = there;
+            m_Inventory.assignAmount[chosenAssign] = m_Inventory.slotAmount[index];
+            BarChanged(chosenAssign);
         }
     }
-    if (IsItem(m_ChosenId))
+    if (IsItem(chosenId))
     {
-        m_Inventory.slotId[index] = m_ChosenId;
-        m_Inventory.slotAmount[index] = m_ChosenAmount;
+        m_Inventory.slotId[index] = chosenId;
+        m_Inventory.slotAmount[index] = chosenAmount;
         GridChanged(index);
-        m_ChosenId = 0;
+        chosenId = 0;
     }
-    if (m_ChosenPower == 0)
+    if (chosenPower == 0)
     {
-        m_ChosenId = m_ChosenSlot = m_ChosenAmount = 0;
-        m_IsSelecting = false;
+        chosenId = chosenSlot = chosenAmount = 0;
+        isSelecting = false;
         m_Inventory.Save();
         m_View.MousePicture(0);
         m_View.MouseAmount(0);
@@ -121,27 +124,33 @@ bool InventoryCarry::TakeAssign(const std::string& name)
     const int32_t slot = SlotNumberOf(name, 6, kInventoryBarSlots);
     if (slot == 0)
         return false;
-    if (m_IsSelecting)
+    if (isSelecting)
         return true;
     const int32_t index = slot - 1;
     const int32_t entry = m_Inventory.assignId[index];
     if (entry == 0)
     {
-        m_IsSelecting = false;
+        isSelecting = false;
         m_Inventory.UpdateBarSlots();
         return true;
     }
-    m_ChosenSlot = 0;
-    m_ChosenAssign = index;
-    m_ChosenId = entry;
-    m_ChosenAmount = m_Inventory.assignAmount[index];
-    m_Slots.BarPicture(slot, 0);
-    m_Slots.BarAmountText(slot, 0);
+    chosenSlot = 0;
+    chosenAssign = index;
+    chosenId = entry;
+    chosenAmount = m_Inventory.assignAmount[index];
+    const bool byKeys = assigningPower || assigningItem;
+    if (!byKeys)
+    {
+        m_Slots.BarPicture(slot, 0);
+        m_Slots.BarAmountText(slot, 0);
+    }
     if (entry > kInventoryPowerEntry - 1)
-        m_ChosenPower = entry - kInventoryPowerEntry;
-    m_View.MousePicture(entry);
-    m_View.MouseAmount(ShownAmount(m_ChosenAmount));
-    m_IsSelecting = true;
+        chosenPower = entry - kInventoryPowerEntry;
+    if (!byKeys)
+        m_View.MousePicture(entry);
+    if (!assigningItem)
+        m_View.MouseAmount(ShownAmount(chosenAmount));
+    isSelecting = true;
     m_Inventory.assignId[index] = 0;
     m_Inventory.assignAmount[index] = 0;
     m_Inventory.UpdateBarSlots();
@@ -150,26 +159,27 @@ bool InventoryCarry::TakeAssign(const std::string& name)
 
 bool InventoryCarry::SetAssign(const std::string& name)
 {
-    if (!m_IsSelecting)
+    if (!isSelecting)
         return true;
     const int32_t slot = SlotNumberOf(name, 6, kInventoryBarSlots);
+    const bool known = slot != 0;
     if (slot == 0)
     {
         // No bar slot of that name: the stack goes back where it came from
         // rather than being lost.
-        if (IsItem(m_ChosenId) && m_ChosenSlot != 0)
+        if (IsItem(chosenId) && chosenSlot != 0)
         {
-            m_Inventory.slotId[m_ChosenSlot - 1] = m_ChosenId;
-            m_Inventory.slotAmount[m_ChosenSlot - 1] = m_ChosenAmount;
-            GridChanged(m_ChosenSlot - 1);
+            m_Inventory.slotId[chosenSlot - 1] = chosenId;
+            m_Inventory.slotAmount[chosenSlot - 1] = chosenAmount;
+            GridChanged(chosenSlot - 1);
         }
-        else if (m_ChosenId != 0 && m_ChosenPower == 0)
+        else if (chosenId != 0 && chosenPower == 0)
         {
-            m_Inventory.assignId[m_ChosenAssign] = m_ChosenId;
-            m_Inventory.assignAmount[m_ChosenAssign] = m_ChosenAmount;
-            BarChanged(m_ChosenAssign);
+            m_Inventory.assignId[chosenAssign] = chosenId;
+            m_Inventory.assignAmount[chosenAssign] = chosenAmount;
+            BarChanged(chosenAssign);
         }
-        m_ChosenPower = 0;
+        chosenPower = 0;
         m_View.MousePicture(0);
         m_View.MouseAmount(0);
     }
@@ -177,22 +187,22 @@ bool InventoryCarry::SetAssign(const std::string& name)
     {
         const int32_t index = slot - 1;
         const int32_t there = m_Inventory.assignId[index];
-        if (there != 0 && m_ChosenPower == 0)
+        if (there != 0 && chosenPower == 0)
         {
-            if (m_ChosenSlot == 0)
+            if (chosenSlot == 0)
             {
-                m_Inventory.assignId[m_ChosenAssign] = there;
-                m_Inventory.assignAmount[m_ChosenAssign] = m_Inventory.assignAmount[index];
-                BarChanged(m_ChosenAssign);
+                m_Inventory.assignId[chosenAssign] = there;
+                m_Inventory.assignAmount[chosenAssign] = m_Inventory.assignAmount[index];
+                BarChanged(chosenAssign);
             }
             else if (IsItem(there))
             {
-                m_Inventory.slotId[m_ChosenSlot - 1] = there;
-                m_Inventory.slotAmount[m_ChosenSlot - 1] = m_Inventory.assignAmount[index];
-                GridChanged(m_ChosenSlot - 1);
+                m_Inventory.slotId[chosenSlot - 1] = there;
+                m_Inventory.slotAmount[chosenSlot - 1] = m_Inventory.assignAmount[index];
+                GridChanged(chosenSlot - 1);
             }
         }
-        if (m_ChosenPower != 0)
+        if (chosenPower != 0)
         {
             if (there != 0)
             {
@@ -207,58 +217,58 @@ bool InventoryCarry::SetAssign(const std::string& name)
                     m_Inventory.CheckForExisting(there);
                 }
             }
-            m_Inventory.assignId[index] = kInventoryPowerEntry + m_ChosenPower;
+            m_Inventory.assignId[index] = kInventoryPowerEntry + chosenPower;
             m_Slots.BarPicture(slot, m_Inventory.assignId[index]);
-            m_ChosenPower = 0;
+            chosenPower = 0;
             m_View.MousePicture(0);
             m_View.MouseAmount(0);
         }
-        if (IsItem(m_ChosenId))
+        if (IsItem(chosenId))
         {
-            m_Inventory.assignId[index] = m_ChosenId;
-            m_Inventory.assignAmount[index] = m_ChosenAmount;
+            m_Inventory.assignId[index] = chosenId;
+            m_Inventory.assignAmount[index] = chosenAmount;
             BarChanged(index);
             m_View.MousePicture(0);
             m_View.MouseAmount(0);
         }
     }
-    m_ChosenId = m_ChosenSlot = m_ChosenAmount = 0;
-    m_IsSelecting = false;
+    chosenId = chosenSlot = chosenAmount = 0;
+    isSelecting = false;
     m_Inventory.Save();
     m_Inventory.UpdateBarSlots();
-    return true;
+    return known;
 }
 
 void InventoryCarry::TakePower(int32_t id)
 {
     if (!m_PowerEarned || !m_PowerEarned(id))
         return;
-    m_IsSelecting = true;
+    isSelecting = true;
     m_View.MousePicture(kInventoryPowerEntry + id);
-    m_ChosenPower = id;
+    chosenPower = id;
 }
 
 void InventoryCarry::RemovePower()
 {
-    if (m_ChosenPower == 0)
+    if (chosenPower == 0)
         return;
-    m_IsSelecting = false;
+    isSelecting = false;
     m_View.MousePicture(0);
-    m_ChosenPower = 0;
+    chosenPower = 0;
 }
 
 void InventoryCarry::MouseDrop()
 {
     // Only a carried item drops; a power or nothing carried stays.
-    if (!IsItem(m_ChosenId) || m_ChosenAmount < 1)
+    if (!IsItem(chosenId) || chosenAmount < 1)
         return;
-    const int32_t before = m_ChosenAmount--;
-    m_View.MouseAmount(before > 2 ? m_ChosenAmount : 0);
-    m_View.DropItem(m_ChosenId);
-    if (m_ChosenAmount > 0)
+    const int32_t before = chosenAmount--;
+    m_View.MouseAmount(before > 2 ? chosenAmount : 0);
+    m_View.DropItem(chosenId);
+    if (chosenAmount > 0)
         return;
-    m_ChosenId = 0;
-    m_ChosenAmount = 0;
+    chosenId = 0;
+    chosenAmount = 0;
     m_View.MousePicture(0);
-    m_IsSelecting = false;
+    isSelecting = false;
 }

@@ -38,10 +38,15 @@ public:
     void RemovePower();
     void MouseDrop();
 
-    bool IsSelecting() const { return m_IsSelecting; }
-    int32_t ChosenId() const { return m_ChosenId; }
-    int32_t ChosenAmount() const { return m_ChosenAmount; }
-    int32_t ChosenPower() const { return m_ChosenPower; }
+    bool IsSelecting() const { return isSelecting; }
+    int32_t ChosenId() const { return chosenId; }
+    int32_t ChosenAmount() const { return chosenAmount; }
+    int32_t ChosenPower() const { return chosenPower; }
+
+    // Set by the keyboard and controller path before it calls: the slot
+    // keeps its picture and the pointer shows nothing.
+    bool assigningItem = false;
+    bool assigningPower = false;
 
 private:
     void BarChanged(int32_t index);
@@ -51,12 +56,14 @@ private:
     InventoryView& m_Slots;
     View& m_View;
     std::function<bool(int32_t)> m_PowerEarned;
-    bool m_IsSelecting = false;
-    int32_t m_ChosenSlot = 0;
-    int32_t m_ChosenAssign = 0;
-    int32_t m_ChosenId = 0;
-    int32_t m_ChosenAmount = 0;
-    int32_t m_ChosenPower = 0;
+    // What is carried: a stack from grid slot `chosenSlot` (1 to 15) or bar
+    // slot `chosenAssign` (0 to 5), or power slot `chosenPower`.
+    bool isSelecting = false;
+    int32_t chosenSlot = 0;
+    int32_t chosenAssign = 0;
+    int32_t chosenId = 0;
+    int32_t chosenAmount = 0;
+    int32_t chosenPower = 0;
 };
 
 // The number after `prefix` characters of a slot's name, or 0 when there is

@@ -43,19 +43,19 @@ void InventoryModel::Save()
 
 void InventoryModel::GrowStack(int32_t& amount, int32_t id)
 {
-    if (m_ReplacedAmount == 0)
+    if (replacedAmount == 0)
     {
         ++amount;
         return;
     }
     // A stack handed back joins the one that takes it; what does not fit
     // under the cap opens a stack of its own rather than being lost.
-    const int32_t total = amount + m_ReplacedAmount;
-    m_ReplacedAmount = 0;
+    const int32_t total = amount + replacedAmount;
+    replacedAmount = 0;
     amount = std::min(total, kInventoryMaxAmount);
     if (total > kInventoryMaxAmount)
     {
-        m_ReplacedAmount = total - kInventoryMaxAmount;
+        replacedAmount = total - kInventoryMaxAmount;
         FillEmpty(id);
     }
 }
@@ -131,7 +131,7 @@ bool InventoryModel::FillEmpty(int32_t id)
         Save();
         return true;
     }
-    m_ReplacedAmount = 0;
+    replacedAmount = 0;
     return false;
 }
 

@@ -63,8 +63,8 @@ public:
     int32_t GetSaveNum() const { return m_SaveNum; }
     // The size of a bar stack pushed off by a power, handed to the stack
     // that takes it back.
-    void SetReplacedAmount(int32_t amount) { m_ReplacedAmount = amount; }
-    int32_t GetReplacedAmount() const { return m_ReplacedAmount; }
+    void SetReplacedAmount(int32_t amount) { replacedAmount = amount; }
+    int32_t GetReplacedAmount() const { return replacedAmount; }
 
     // Completes a pickup achievement ("eggCollector", "farmerJoe",
     // "stinkyFeet") the first time only.
@@ -93,6 +93,6 @@ private:
     InventoryView* m_View;
     std::string m_TempCommonName;
     int32_t m_SaveNum = 0;
-    int32_t m_ReplacedAmount = 0;
+    int32_t replacedAmount = 0;
     bool m_Debug = false;
 };

@@ -325,6 +325,12 @@ void InventorySelector::Direction(int32_t dx, int32_t dy)
     }
 }
 
+void InventorySelector::ShareFlags()
+{
+    m_Carry.assigningItem = m_AssigningItem;
+    m_Carry.assigningPower = m_AssigningPower;
+}
+
 void InventorySelector::CheckSelectorId(bool powerEarned)
 {
     using R = InventoryRegion;
@@ -337,6 +343,7 @@ void InventorySelector::CheckSelectorId(bool powerEarned)
         case R::kPower:
             if (powerEarned)
             {
+                ShareFlags();
                 m_Carry.TakePower(m_SelectId);
                 m_TakenFromAntlers = true;
                 m_AssigningPower = m_Carry.IsSelecting();
@@ -349,6 +356,7 @@ void InventorySelector::CheckSelectorId(bool powerEarned)
             if (m_Inventory.slotId[m_SelectId - 1] != 0)
             {
                 m_AssigningItem = true;
+                ShareFlags();
                 m_Carry.SelectedItem(GridName(m_SelectId));
             }
             break;
@@ -362,11 +370,13 @@ void InventorySelector::CheckSelectorId(bool powerEarned)
             {
                 m_AssigningPower = true;
                 m_TakenFromAntlers = false;
+                ShareFlags();
                 m_Carry.TakeAssign(BarName(m_SelectId));
             }
             else if (entry != 0)
             {
                 m_AssigningItem = true;
+                ShareFlags();
                 m_Carry.TakeAssign(BarName(m_SelectId));
             }
             m_SelectPowerId = m_SelectId;
@@ -383,10 +393,12 @@ void InventorySelector::CheckSelectorId(bool powerEarned)
             break;
         default: break;
         }
+        ShareFlags();
         return;
     }
     if (m_AssigningPower)
     {
+        ShareFlags();
         m_Carry.SetAssign(BarName(m_SelectPowerId));
         m_AssigningPower = false;
         m_TakenFromAntlers = false;
@@ -396,17 +408,20 @@ void InventorySelector::CheckSelectorId(bool powerEarned)
     {
         if (m_ItemInItem)
         {
+            ShareFlags();
             m_Carry.DroppedItem(GridName(m_SelectItemId));
             MoveTo(R::kItem, m_SelectItemId);
         }
         else
         {
+            ShareFlags();
             m_Carry.SetAssign(BarName(m_SelectItemId - 15));
             MoveTo(R::kAssign, m_SelectItemId - 15);
         }
         m_AssigningItem = false;
         m_Inventory.Save();
     }
+    ShareFlags();
 }
 
 InventoryStick::Moves InventoryStick::Update(const Frame& frame)

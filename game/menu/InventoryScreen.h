@@ -73,6 +73,9 @@ public:
     void SetCanJournal(bool can) { m_CanJournal = can; }
 
 private:
+    // The carry learns which keyboard carry is under way before each call.
+    void ShareFlags();
+
     InventoryModel& m_Inventory;
     InventoryCarry& m_Carry;
     Listener& m_Listener;

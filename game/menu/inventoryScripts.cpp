@@ -420,10 +420,16 @@ struct inventoryManager : VelkoEngine::TrellisBehaviour
     void checkPowerInfo(int32_t id) { showInfo(id + kInventoryPowerEntry); }
     void removeInfo() { SetText(infoText, ""); }
 
-    void selectedItem(Trellis::ScriptString* nme) { Carry().SelectedItem(ToText(nme)); }
-    void droppedItem(Trellis::ScriptString* nme) { Carry().DroppedItem(ToText(nme)); }
-    void takeAssign(Trellis::ScriptString* nme) { Carry().TakeAssign(ToText(nme)); }
-    void setAssign(Trellis::ScriptString* nme) { Carry().SetAssign(ToText(nme)); }
+    // A slot name out of range stops the operation with an error.
+    static void CheckSlotName(bool known, const char* operation, Trellis::ScriptString* nme)
+    {
+        if (!known)
+            PrintError(std::string("inventoryManager.") + operation + ": no slot named " + ToText(nme));
+    }
+    void selectedItem(Trellis::ScriptString* nme) { CheckSlotName(Carry().SelectedItem(ToText(nme)), "selectedItem", nme); }
+    void droppedItem(Trellis::ScriptString* nme) { CheckSlotName(Carry().DroppedItem(ToText(nme)), "droppedItem", nme); }
+    void takeAssign(Trellis::ScriptString* nme) { CheckSlotName(Carry().TakeAssign(ToText(nme)), "takeAssign", nme); }
+    void setAssign(Trellis::ScriptString* nme) { CheckSlotName(Carry().SetAssign(ToText(nme)), "setAssign", nme); }
     void takePower(int32_t id) { Carry().TakePower(id); }
     void removePower(Trellis::ScriptString*) { Carry().RemovePower(); }
     void mouseDrop() { Carry().MouseDrop(); }

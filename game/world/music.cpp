@@ -6,6 +6,7 @@
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Network/Network.h"
 
 namespace
 {
@@ -149,8 +150,9 @@ const GameScript<musicManager> s_MusicManager("musicManager", [](auto& c) {
     c.Field("songDelay", &musicManager::songDelay);
     c.Field("bossSong", &musicManager::bossSong);
     c.Field("followObj", &musicManager::followObj);
-    c.template Method<&musicManager::startBossSong>("startBossSong");
-    c.template Method<&musicManager::stopBossSong>("stopBossSong");
+    // A boss fight's song changes on every peer in a network game.
+    c.template Method<&musicManager::startBossSong>("startBossSong").template Attribute<VelkoEngine::RPC>();
+    c.template Method<&musicManager::stopBossSong>("stopBossSong").template Attribute<VelkoEngine::RPC>();
     c.template Method<&musicManager::playNewSong>("playNewSong");
     c.template Method<&musicManager::setBossSong>("setBossSong");
     c.template Method<&musicManager::backToNormal>("backToNormal");

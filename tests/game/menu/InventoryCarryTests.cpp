@@ -107,13 +107,65 @@ TEST_F(InventoryCarryTest, NamesOutOfRangeAndAMissingBarSlot)
     EXPECT_FALSE(carry.SelectedItem("item"));
     EXPECT_FALSE(carry.TakeAssign("assign7"));
     EXPECT_FALSE(carry.DroppedItem("itemx1"));
-    // A stack put on a bar slot name that does not exist goes back.
+    // A stack put on a bar slot name that does not exist goes back, and
+    // the name is reported as unknown.
     inventory.slotId[3] = 5;
     inventory.slotAmount[3] = 9;
     carry.SelectedItem("item4");
-    EXPECT_TRUE(carry.SetAssign("assign9"));
+    EXPECT_FALSE(carry.SetAssign("assign9"));
     EXPECT_FALSE(carry.IsSelecting());
     EXPECT_EQ(inventory.slotId[3], 5);
     EXPECT_EQ(inventory.slotAmount[3], 9);
+}
+
+// The keyboard and controller carry leaves the slot's picture and the
+// pointer alone; the pointer's carry takes both.
+TEST_F(InventoryCarryTest, AKeyboardCarryLeavesThePicturesAlone)
+{
+    struct Case
+    {
+        bool assigningItem;
+        bool assigningPower;
+        int32_t pointerPicture;   // after picking up the bar's stack
+        size_t barPicturesBlanked; // the bar slot's picture taken away
+        size_t amountsShown;      // the pointer's count written
+    };
+    const Case cases[] = {
+        {false, false, 6, 1, 1},
+        {true, false, 0, 0, 0},
+        {false, true, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.assigningItem << c.assigningPower);
+        inventory.assignId[0] = 6;
+        inventory.assignAmount[0] = 4;
+        pointer = Pointer();
+        slots.barPictures.clear();
+        carry.assigningItem = c.assigningItem;
+        carry.assigningPower = c.assigningPower;
+        ASSERT_TRUE(carry.TakeAssign("assign1"));
+        EXPECT_TRUE(carry.IsSelecting());
+        EXPECT_EQ(carry.ChosenId(), 6);
+        EXPECT_EQ(pointer.picture, c.pointerPicture);
+        size_t blanked = 0;
+        for (const auto& [slot, entry] : slots.barPictures)
+            blanked += slot == 1 && entry == 0 ? 1 : 0;
+        EXPECT_EQ(blanked, c.barPicturesBlanked);
+        EXPECT_EQ(pointer.amounts.size(), c.amountsShown);
+        ASSERT_TRUE(carry.SetAssign("assign1"));
+        EXPECT_EQ(inventory.assignId[0], 6);
+        EXPECT_EQ(inventory.assignAmount[0], 4);
+    }
+    // From the grid by keys: the pointer shows nothing.
+    carry.assigningItem = true;
+    carry.assigningPower = false;
+    inventory.slotId[2] = 3;
+    inventory.slotAmount[2] = 2;
+    pointer = Pointer();
+    ASSERT_TRUE(carry.SelectedItem("item3"));
+    EXPECT_EQ(pointer.picture, 0);
+    EXPECT_TRUE(pointer.amounts.empty());
+    EXPECT_EQ(carry.ChosenAmount(), 2);
 }
 } // namespace
