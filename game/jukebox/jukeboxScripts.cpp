@@ -10,6 +10,8 @@
 #include "game/jukebox/JukeboxOrder.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Audio/Audio.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/gui/GUI.h"
 
 namespace Quillmere
 {
@@ -154,7 +156,10 @@ struct Jukebox : VelkoEngine::TrellisBehaviour
             songChange(songChangeTarget, ToText(CurrentSong()));
     }
 
-    void SetSongChange(DisplaySongChange change, VelkoEngine::TrellisBehaviour* target)
+    // The property `SongChange`: a display attached while a song plays
+    // shows its title at once.
+    DisplaySongChange get_SongChange() const { return songChange; }
+    void set_SongChange(DisplaySongChange change, VelkoEngine::TrellisBehaviour* target)
     {
         songChange = change;
         songChangeTarget = target;
@@ -178,15 +183,15 @@ const GameScript<Jukebox> s_Jukebox("Jukebox", [](auto& c) {
     c.template Method<&Jukebox::ShowTitle>("ShowTitle");
 });
 
-// The title of the song that starts, held for `secondsForTitle`; the box it
-// shows in is drawn by the immediate-mode GUI, which the script API does
-// not have, so the title is logged instead.
+// The title of the song that starts, shown for `secondsForTitle` in a box
+// at the bottom middle of the screen.
 struct SongDisplay : VelkoEngine::TrellisBehaviour
 {
     Jukebox* box = nullptr;
     bool showTitle = false;
     Trellis::ScriptString* songTitle = nullptr;
     float secondsForTitle = 2.0f;
+    VelkoEngine::GUISkin* skin = nullptr;
 
     void Start()
     {
@@ -199,7 +204,7 @@ struct SongDisplay : VelkoEngine::TrellisBehaviour
             PrintError("SongDisplay: no Jukebox on " + NameOf(get_gameObject()));
             return;
         }
-        box->SetSongChange([](VelkoEngine::TrellisBehaviour* display, const std::string& title) {
+        box->set_SongChange([](VelkoEngine::TrellisBehaviour* display, const std::string& title) {
             static_cast<SongDisplay*>(display)->SongTitle(Text(title));
         }, this);
     }
@@ -209,17 +214,27 @@ struct SongDisplay : VelkoEngine::TrellisBehaviour
         CancelAllInvokes();
         showTitle = true;
         songTitle = title;
-        Print("Now playing: " + ToText(title));
         Invoke(Text("TurnOffTitle"), secondsForTitle);
     }
 
     void TurnOffTitle() { showTitle = false; }
+
+    void OnGUI()
+    {
+        VelkoEngine::GUI::set_skin(skin);
+        if (!showTitle)
+            return;
+        const float width = float(VelkoEngine::Screen::width());
+        const float height = float(VelkoEngine::Screen::height());
+        VelkoEngine::GUI::Box(VelkoEngine::Rect(width * 0.5f - 100.0f, height - 60.0f, 200.0f, 60.0f), songTitle);
+    }
 };
 
 const GameScript<SongDisplay> s_SongDisplay("SongDisplay", [](auto& c) {
     c.Field("showTitle", &SongDisplay::showTitle);
     c.Field("songTitle", &SongDisplay::songTitle);
     c.Field("secondsForTitle", &SongDisplay::secondsForTitle);
+    c.Field("skin", &SongDisplay::skin);
     c.template Method<&SongDisplay::SongTitle>("SongTitle");
     c.template Method<&SongDisplay::TurnOffTitle>("TurnOffTitle");
 });

@@ -174,6 +174,11 @@ int32_t JournalQuestOfTitle(const std::string& title)
 
 JournalPage JournalPageFor(int32_t quest, int32_t questNum, int32_t questStage)
 {
+    return JournalPageFor(quest, questNum, questStage, JournalEntries(quest));
+}
+
+JournalPage JournalPageFor(int32_t quest, int32_t questNum, int32_t questStage, const std::vector<std::string>& entries)
+{
     JournalPage page;
     if (quest < 1 || quest > kJournalQuests)
         return page;
@@ -190,17 +195,17 @@ JournalPage JournalPageFor(int32_t quest, int32_t questNum, int32_t questStage)
         item = {5, "Relic 3"};
     }
     const auto fill = [&](int32_t shown) {
-        shown = std::clamp(shown, 0, int32_t(q.entries.size()));
+        shown = std::clamp(shown, 0, int32_t(entries.size()));
         for (int32_t j = 0; j < shown; ++j)
             if (shown - 1 - j < 3)
-                page.lines[size_t(shown - 1 - j)] = q.entries[size_t(j)];
+                page.lines[size_t(shown - 1 - j)] = entries[size_t(j)];
     };
     if (quest < questNum)
     {
         page.changeItem = true;
         item = CompletedItem(quest);
         page.grey = true;
-        fill(int32_t(q.entries.size()));
+        fill(int32_t(entries.size()));
     }
     else if (quest == questNum)
     {

@@ -34,8 +34,10 @@ struct JournalPage
     float line2Y = 0.0f, line3Y = 0.0f;
 };
 
-// What the journal shows for quest `quest` on a slot at quest n, stage s.
-// A stage past the quest's entries shows what there is.
+// What the journal shows for quest `quest` on a slot at quest n, stage s,
+// from the quest's `entries` (its own when not given). A stage past the
+// entries shows what there is.
+JournalPage JournalPageFor(int32_t quest, int32_t questNum, int32_t questStage, const std::vector<std::string>& entries);
 JournalPage JournalPageFor(int32_t quest, int32_t questNum, int32_t questStage);
 
 // The selector moves one line, never past the top nor past line n.

@@ -26,6 +26,16 @@ float AlphaOf(VelkoEngine::Component* self, bool isText)
     return Alive(texture) ? texture->color().a : 0.0f;
 }
 
+// Whether the element the component works on is there; without it the
+// component's step stops with an error.
+bool HasElement(VelkoEngine::Component* self, bool isText, const char* component)
+{
+    if (isText ? Alive(OwnText(self)) : Alive(OwnTexture(self)))
+        return true;
+    PrintError(std::string(component) + ": no " + (isText ? "GUIText" : "GUITexture") + " on " + NameOf(self->get_gameObject()));
+    return false;
+}
+
 void SetAlphaOf(VelkoEngine::Component* self, bool isText, float alpha)
 {
     if (isText)
@@ -46,6 +56,8 @@ struct guiFader : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* Start()
     {
+        if (!HasElement(this, isText, "guiFader"))
+            co_return;
         SetAlphaOf(this, isText, 0.0f);
         co_yield VelkoEngine::WaitForSeconds::New(startDelay);
         fadeIn = true;
@@ -54,6 +66,8 @@ struct guiFader : VelkoEngine::TrellisBehaviour
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
+        if ((fadeIn || fadeOut) && !HasElement(this, isText, "guiFader"))
+            return;
         if (fadeIn)
         {
             bool full = false;
@@ -104,7 +118,11 @@ struct savedGUIFader : VelkoEngine::TrellisBehaviour
     bool fadeOut = false;
     bool inProgress = false;
 
-    void Start() { Show(0.0f); }
+    void Start()
+    {
+        if (HasElement(this, true, "savedGUIFader"))
+            Show(0.0f);
+    }
 
     void savedGameFade()
     {
@@ -117,6 +135,8 @@ struct savedGUIFader : VelkoEngine::TrellisBehaviour
     void Update()
     {
         if (!fadeIn && !fadeOut)
+            return;
+        if (!HasElement(this, true, "savedGUIFader"))
             return;
         bool done = false;
         Show(SavedNoticeStep(AlphaOf(this, true), VelkoEngine::Time::deltaTime(), fadeIn, done));
@@ -170,9 +190,10 @@ struct buttonFader : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
+        if (!HasElement(this, false, "buttonFader"))
+            return;
         GUITexture* button = OwnTexture(this);
-        if (Alive(button))
-            SetAlpha(button, DimButton(button->color().a, VelkoEngine::Time::deltaTime(), minimum));
+        SetAlpha(button, DimButton(button->color().a, VelkoEngine::Time::deltaTime(), minimum));
     }
 
     ScriptEnumerator* doFlash()
@@ -233,7 +254,7 @@ private:
     {
         if (GUIText* text = OwnText(this); Alive(text))
             text->set_color(color);
-        else
+        else if (HasElement(this, false, "fadeColorSwitch"))
             Tint(OwnTexture(this), color);
     }
 };

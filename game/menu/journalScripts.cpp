@@ -1,6 +1,8 @@
 // The quest journal, a page opened from the inventory: the quests reached,
 // newest on top, and the selected quest's diary, newest entry on top, with
 // the item the quest gave. Game time stands still while it is open.
+#include <algorithm>
+
 #include "game/GameScripts.h"
 #include "game/menu/Journal.h"
 #include "game/menu/MenuScriptSupport.h"
@@ -13,6 +15,23 @@ namespace
 using namespace MenuScripts;
 using VelkoEngine::Input;
 using TextArray = Trellis::ScriptArrayOf<GUIText*>;
+using StringArray = Trellis::ScriptArrayOf<Trellis::ScriptString*>;
+
+StringArray* NewLines(const std::vector<std::string>& lines)
+{
+    auto* array = static_cast<StringArray*>(Trellis::NewArray(Trellis::GetStringClass(), intptr_t(lines.size())));
+    for (size_t i = 0; i < lines.size(); ++i)
+        array->Data()[i] = Text(lines[i]);
+    return array;
+}
+
+std::vector<std::string> LinesOf(StringArray* lines)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; lines != nullptr && i < lines->Length(); ++i)
+        out.push_back(ToText(lines->Data()[i]));
+    return out;
+}
 
 GUIText* TextAt(TextArray* texts, int32_t index)
 {
@@ -55,6 +74,36 @@ struct journalManager : VelkoEngine::TrellisBehaviour
     bool canMoveDown = true;
     int32_t saveNum = 0;
     bool openingFrame = false;
+    // The quest titles by quest number and each quest's diary entries, in
+    // the order they are reached; built by `compileText`.
+    StringArray* titleArray = nullptr;
+    StringArray* oneArray = nullptr;
+    StringArray* twoArray = nullptr;
+    StringArray* threeArray = nullptr;
+    StringArray* fourArray = nullptr;
+    StringArray* fiveArray = nullptr;
+    StringArray* sixArray = nullptr;
+    StringArray* sevenArray = nullptr;
+    StringArray* eightArray = nullptr;
+    StringArray* nineArray = nullptr;
+    StringArray* tenArray = nullptr;
+    StringArray* elevenArray = nullptr;
+    StringArray* twelveArray = nullptr;
+    StringArray* thirteenArray = nullptr;
+    StringArray* fourteenArray = nullptr;
+
+    // Quest `quest`'s entry list (1 to 14), or null.
+    StringArray* EntriesOf(int32_t quest)
+    {
+        StringArray* const lists[] = {oneArray, twoArray,    threeArray,  fourArray,  fiveArray,     sixArray,      sevenArray,
+                                      eightArray, nineArray, tenArray,    elevenArray, twelveArray, thirteenArray, fourteenArray};
+        return quest >= 1 && quest <= kJournalQuests ? lists[quest - 1] : nullptr;
+    }
+    std::string TitleOf(int32_t quest)
+    {
+        return titleArray != nullptr && quest >= 1 && quest <= int32_t(titleArray->Length()) ? ToText(titleArray->Data()[quest - 1])
+                                                                                               : std::string();
+    }
 
     int32_t QuestNum() { return PlayerPrefs::GetInt(Text(SlotKey("questNum", saveNum))); }
 
@@ -67,8 +116,18 @@ struct journalManager : VelkoEngine::TrellisBehaviour
             PlayerPrefs::SetInt(Text(SlotKey("questStage", saveNum)), 1);
     }
 
-    // The texts are the journal's own (Journal.cpp); nothing to gather.
-    void compileText() {}
+    // The texts are the journal's own (Journal.cpp).
+    void compileText()
+    {
+        std::vector<std::string> titlesInOrder;
+        for (int32_t quest = 1; quest <= kJournalQuests; ++quest)
+            titlesInOrder.push_back(JournalTitle(quest));
+        titleArray = NewLines(titlesInOrder);
+        StringArray** lists[] = {&oneArray,   &twoArray,  &threeArray,  &fourArray,   &fiveArray,     &sixArray,      &sevenArray,
+                                 &eightArray, &nineArray, &tenArray,    &elevenArray, &twelveArray, &thirteenArray, &fourteenArray};
+        for (int32_t quest = 1; quest <= kJournalQuests; ++quest)
+            *lists[quest - 1] = NewLines(JournalEntries(quest));
+    }
 
     void ShowAll(bool shown)
     {
@@ -129,16 +188,26 @@ struct journalManager : VelkoEngine::TrellisBehaviour
     void updateJournalTitles()
     {
         const int32_t n = QuestNum();
-        const std::vector<std::string> lines = JournalTitleLines(n);
-        for (size_t i = 0; i < lines.size() && int32_t(i) < Count(titles); ++i)
-            SetText(TextAt(titles, int32_t(i)), lines[i]);
         if (n <= 0)
+        {
+            SetText(TextAt(titles, 0), kJournalOpeningTitle);
             SetText(TextAt(info, 0), JournalOpening());
+            return;
+        }
+        const int32_t count = std::min(n, kJournalQuests);
+        if (Count(titles) < count)
+            PrintError("journalManager: fewer title lines than the quests reached");
+        for (int32_t i = 0; i < count; ++i)
+            SetText(TextAt(titles, count - 1 - i), TitleOf(i + 1));
     }
 
     void updateJournalInfo(Trellis::ScriptString* slotName)
     {
-        const int32_t quest = JournalQuestOfTitle(ToText(slotName));
+        const std::string name = ToText(slotName);
+        int32_t quest = 0;
+        for (int32_t k = 1; k <= kJournalQuests && quest == 0; ++k)
+            if (TitleOf(k) == name)
+                quest = k;
         if (quest == 0)
             return;
         const JournalPage page = JournalPageFor(quest, QuestNum(), PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum))));
@@ -152,7 +221,13 @@ struct journalManager : VelkoEngine::TrellisBehaviour
 
     void updateInfo(int32_t num)
     {
-        const JournalPage page = JournalPageFor(num, QuestNum(), PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum))));
+        const int32_t stage = PlayerPrefs::GetInt(Text(SlotKey("questStage", saveNum)));
+        const std::vector<std::string> entries = LinesOf(EntriesOf(num));
+        if (num == QuestNum() && stage > int32_t(entries.size()))
+            PrintError("journalManager: stage " + std::to_string(stage) + " is past the entries of quest " + std::to_string(num));
+        const JournalPage page = JournalPageFor(num, QuestNum(), stage, entries);
+        if (Count(info) < 3)
+            PrintError("journalManager: fewer than three entry lines");
         for (int32_t i = 0; i < 3 && i < Count(info); ++i)
             SetText(TextAt(info, i), page.lines[size_t(i)]);
         if (page.changeItem)
@@ -226,6 +301,21 @@ const GameScript<journalManager> s_JournalManager("journalManager", [](auto& c) 
     c.Field("canMoveUp", &journalManager::canMoveUp);
     c.Field("canMoveDown", &journalManager::canMoveDown);
     c.Field("saveNum", &journalManager::saveNum);
+    c.Field("titleArray", &journalManager::titleArray);
+    c.Field("oneArray", &journalManager::oneArray);
+    c.Field("twoArray", &journalManager::twoArray);
+    c.Field("threeArray", &journalManager::threeArray);
+    c.Field("fourArray", &journalManager::fourArray);
+    c.Field("fiveArray", &journalManager::fiveArray);
+    c.Field("sixArray", &journalManager::sixArray);
+    c.Field("sevenArray", &journalManager::sevenArray);
+    c.Field("eightArray", &journalManager::eightArray);
+    c.Field("nineArray", &journalManager::nineArray);
+    c.Field("tenArray", &journalManager::tenArray);
+    c.Field("elevenArray", &journalManager::elevenArray);
+    c.Field("twelveArray", &journalManager::twelveArray);
+    c.Field("thirteenArray", &journalManager::thirteenArray);
+    c.Field("fourteenArray", &journalManager::fourteenArray);
     c.template Method<&journalManager::turnOnJournal>("turnOnJournal");
     c.template Method<&journalManager::turnOffJournal>("turnOffJournal");
     c.template Method<&journalManager::closedJournal>("closedJournal");

@@ -60,6 +60,11 @@ struct tutorialManager : VelkoEngine::TrellisBehaviour
             Send(Find(shown.flashTarget), shown.flashMessage);
         if (shown.setsText)
         {
+            if (!Alive(line1) || !Alive(line2))
+            {
+                PrintError("tutorialManager: a line of the box is missing");
+                co_return;
+            }
             SetText(line1, shown.line1);
             SetText(line2, shown.line2);
         }
@@ -85,6 +90,11 @@ struct tutorialManager : VelkoEngine::TrellisBehaviour
         if (!fadeIn && !fadeOut)
             return;
         GUITexture* background = OwnTexture(this);
+        if (!Alive(background) || !Alive(line1) || !Alive(line2))
+        {
+            PrintError("tutorialManager: the box's background or one of its lines is missing");
+            return;
+        }
         TutorialFade fade{Alive(background) ? background->color().a : 0.0f, Alive(line1) ? line1->color().a : 0.0f, fadeIn, fadeOut};
         const TutorialFade::Event event = fade.Step(VelkoEngine::Time::deltaTime());
         SetAlpha(background, fade.background);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/GameScripts.h"
 #include "game/menu/Journal.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace JournalTestsFile
 {
@@ -85,5 +88,45 @@ TEST(Journal, TheSelectorStopsAtTheTopAndAtTheCurrentQuest)
     } moves[] = {{1, -1, 3, 1}, {1, 1, 3, 2}, {2, 1, 3, 3}, {3, 1, 3, 3}, {3, -1, 3, 2}, {1, 1, 0, 1}, {1, 1, 1, 1}};
     for (const auto& m : moves)
         EXPECT_EQ(MoveJournalSelector(m.pos, m.by, m.questNum), m.after) << m.pos << " by " << m.by << " at " << m.questNum;
+}
+} // namespace JournalTestsFile
+
+
+namespace JournalTestsFile
+{
+using ScriptLines = Trellis::ScriptArrayOf<Trellis::ScriptString*>;
+
+class JournalManagerTest : public KeysClearedTest
+{
+protected:
+    JournalManagerTest() : KeysClearedTest({"saveNum", "questStage1", "questNum1"}) {}
+};
+
+// The journal's start builds the titles by quest number and each quest's
+// entries, and a fresh slot's stage becomes 1.
+TEST_F(JournalManagerTest, StartBuildsTheTitlesAndEntriesOfEveryQuest)
+{
+    ScriptWorld world;
+    PlayerPrefsSetInt("saveNum", 1);
+    GameObject& page = world.Make("journal");
+    TrellisBehaviour* journal = world.AddScript(page, "journalManager");
+    ASSERT_NE(journal, nullptr);
+    world.RunFrame(0.02);
+    ScriptLines* titles = ScriptField<ScriptLines*>(journal, "titleArray");
+    ASSERT_NE(titles, nullptr);
+    ASSERT_EQ(titles->Length(), 14u);
+    EXPECT_EQ(WorldScripts::ToText(titles->Data()[0]), "Elder of Agility");
+    EXPECT_EQ(WorldScripts::ToText(titles->Data()[13]), "Hunter Friend");
+    const char* const lists[] = {"oneArray", "twoArray",    "threeArray",  "fourArray",  "fiveArray",     "sixArray",      "sevenArray",
+                                 "eightArray", "nineArray", "tenArray",    "elevenArray", "twelveArray", "thirteenArray", "fourteenArray"};
+    for (int32_t quest = 1; quest <= kJournalQuests; ++quest)
+    {
+        SCOPED_TRACE(lists[quest - 1]);
+        ScriptLines* entries = ScriptField<ScriptLines*>(journal, lists[quest - 1]);
+        ASSERT_NE(entries, nullptr);
+        ASSERT_EQ(entries->Length(), JournalEntries(quest).size());
+        EXPECT_EQ(WorldScripts::ToText(entries->Data()[0]), JournalEntries(quest)[0]);
+    }
+    EXPECT_EQ(PlayerPrefsGetInt("questStage1", 0), 1);
 }
 } // namespace JournalTestsFile

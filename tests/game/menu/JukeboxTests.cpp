@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "game/jukebox/JukeboxOrder.h"
+#include "game/world/WorldScriptSupport.h"
+#include "tests/game/ScriptWorld.h"
 
 namespace JukeboxTestsFile
 {
@@ -25,5 +27,25 @@ TEST(Jukebox, ListOrderRepeatsAndRandomNeverRepeatsASong)
     EXPECT_EQ(NextSong(1, 3, true, scripted), 2);
     EXPECT_EQ(next, 3u);
     EXPECT_EQ(NextSong(0, 1, true, none), 0) << "one song repeats";
+}
+
+// The display holds a title for its seconds, and a later title replaces
+// the text shown.
+TEST(Jukebox, TheDisplayHoldsTheLatestTitleForItsSeconds)
+{
+    ScriptWorld world;
+    GameObject& player = world.Make("Jukebox");
+    TrellisBehaviour* display = world.AddScript(player, "SongDisplay");
+    ASSERT_NE(display, nullptr);
+    world.RunFrame(0.02);
+    auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&player));
+    WorldScripts::Send(wrapped, "SongTitle", WorldScripts::Text("Artist - One"));
+    EXPECT_TRUE(ScriptField<bool>(display, "showTitle"));
+    world.RunFor(1.5);
+    EXPECT_TRUE(ScriptField<bool>(display, "showTitle"));
+    WorldScripts::Send(wrapped, "SongTitle", WorldScripts::Text("Artist - Two"));
+    EXPECT_EQ(WorldScripts::ToText(ScriptField<Trellis::ScriptString*>(display, "songTitle")), "Artist - Two");
+    world.RunFor(4.0);
+    EXPECT_FALSE(ScriptField<bool>(display, "showTitle"));
 }
 } // namespace JukeboxTestsFile
