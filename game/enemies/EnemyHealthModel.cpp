@@ -71,29 +71,75 @@ int32_t EnemyHealthModel::BarIndex() const
     return std::clamp(k - 1, 0, static_cast<int32_t>(m_Settings.barTextureCount) - 1);
 }
 
-void EnemyHealthModel::CheckBar()
+void EnemyHealthModel::checkBar()
 {
     const int32_t index = BarIndex();
     if (index >= 0)
-        Emit(EnemyHealthAction::kShowBar, static_cast<float>(index));
+        showBar(index);
 }
 
-void EnemyHealthModel::ShowHideBar()
+// The bar shown with picture `index` (-1 keeps the picture).
+void EnemyHealthModel::showBar(int32_t index)
+{
+    Emit(EnemyHealthAction::kShowBar, static_cast<float>(index));
+}
+
+void EnemyHealthModel::showHideBar()
 {
     if (!m_Settings.hasHealthBar)
         return;
-    Emit(EnemyHealthAction::kShowBar, -1.0f);
+    showBar(-1);
     m_Timers.push_back({kHealBarTime, TimerKind::kHideBar});
+}
+
+void EnemyHealthModel::resetCanHurt()
+{
+    m_Timers.push_back({kHitWindow, TimerKind::kCanHurt});
+}
+
+void EnemyHealthModel::hurtFlash()
+{
+    Emit(EnemyHealthAction::kHurtFlashOn);
+    m_Timers.push_back({kFlashTime, TimerKind::kFlashEnd});
+}
+
+void EnemyHealthModel::resetDamage()
+{
+    m_Timers.push_back({kContactWindow, TimerKind::kCanDamage});
+}
+
+void EnemyHealthModel::doDestroy()
+{
+    Emit(EnemyHealthAction::kDestroy);
+}
+
+void EnemyHealthModel::doSavedAnim()
+{
+    Emit(EnemyHealthAction::kSaved);
+}
+
+void EnemyHealthModel::checkCowAchieve()
+{
+    CheckAchievement("cowTipper");
+}
+
+void EnemyHealthModel::checkDeerAchieve()
+{
+    CheckAchievement("psychopath");
+}
+
+void EnemyHealthModel::checkFoxFireAchieve()
+{
+    CheckAchievement("foxFire");
 }
 
 void EnemyHealthModel::Damage(int32_t amount)
 {
     m_CanHurt = false;
-    m_Timers.push_back({kHitWindow, TimerKind::kCanHurt});
+    resetCanHurt();
     m_Health -= amount;
-    CheckBar();
-    Emit(EnemyHealthAction::kHurtFlashOn);
-    m_Timers.push_back({kFlashTime, TimerKind::kFlashEnd});
+    checkBar();
+    hurtFlash();
 }
 
 int32_t EnemyHealthModel::AddToSlotKey(const char* name)
@@ -125,13 +171,13 @@ void EnemyHealthModel::Die(const EnemyIdentity& self, bool networkGame)
 {
     m_Dead = true;
     if (self.name == "Cow2(Clone)" && AddToSlotKey("cowsKilled") >= 10)
-        CheckAchievement("cowTipper");
+        checkCowAchieve();
     if (IsFriendlyDeerName(self.name) && AddToSlotKey("friendlyDeerKilled") >= 10)
-        CheckAchievement("psychopath");
+        checkDeerAchieve();
     if (m_FireHit && (self.name == "Fox(Clone)" || self.name == "ArcticFox(Clone)") && AddToSlotKey("foxFireKilled") >= 5)
-        CheckAchievement("foxFire");
+        checkFoxFireAchieve();
     Emit(EnemyHealthAction::kResetDaysCounter);
-    if (self.tag == "Enemy" && m_HasTarget)
+    if (self.tag == "Enemy" && m_HasTarget && !self.targetGone)
         m_Preferences.SetInt("enemyCount0", m_Preferences.GetInt("enemyCount0") + 1);
     if (m_Settings.useForQuest)
         Emit(EnemyHealthAction::kRemoveObject);
@@ -143,14 +189,14 @@ void EnemyHealthModel::Die(const EnemyIdentity& self, bool networkGame)
     if (networkGame)
         Emit(EnemyHealthAction::kHideRenderer);
     m_Preferences.SetInt(SlotKey("lastKill", m_SaveNum), m_Settings.reincarnationType);
-    Emit(EnemyHealthAction::kDestroy);
+    doDestroy();
 }
 
 void EnemyHealthModel::QuietDeath(bool networkGame)
 {
     m_Dead = true;
     Emit(EnemyHealthAction::kDeathEffect, networkGame ? 1.0f : 0.0f);
-    Emit(EnemyHealthAction::kDestroy);
+    doDestroy();
 }
 
 void EnemyHealthModel::EnemyHit(int32_t amount, bool networkGame)
@@ -191,8 +237,8 @@ void EnemyHealthModel::GotHealed(const EnemyIdentity& self)
     if (m_Dead || self.tag != "Friendly")
         return;
     m_Health = static_cast<int32_t>(m_OrigHealth);
-    CheckBar();
-    ShowHideBar();
+    checkBar();
+    showHideBar();
 }
 
 void EnemyHealthModel::AddHealth(int32_t amount)
@@ -202,8 +248,8 @@ void EnemyHealthModel::AddHealth(int32_t amount)
     m_Health += amount;
     if (static_cast<float>(m_Health) > m_OrigHealth)
         m_Health = static_cast<int32_t>(m_OrigHealth);
-    CheckBar();
-    ShowHideBar();
+    checkBar();
+    showHideBar();
 }
 
 bool EnemyHealthModel::EatMeat()
@@ -213,7 +259,7 @@ bool EnemyHealthModel::EatMeat()
     m_Dead = true;
     Emit(EnemyHealthAction::kFeedEater, kCarcassFood);
     Emit(EnemyHealthAction::kBlood);
-    Emit(EnemyHealthAction::kDestroy);
+    doDestroy();
     return true;
 }
 
@@ -231,7 +277,7 @@ bool EnemyHealthModel::TouchStay(bool isTarget, bool networkGame)
     m_CanDamage = false;
     Emit(EnemyHealthAction::kContactDamage, static_cast<float>(m_Settings.attackPower));
     Emit(EnemyHealthAction::kBlood);
-    m_Timers.push_back({kContactWindow, TimerKind::kCanDamage});
+    resetDamage();
     return true;
 }
 
@@ -243,5 +289,5 @@ void EnemyHealthModel::TouchEnter(const std::string& otherTag, const EnemyIdenti
         return;
     m_IsSaved = true;
     AddToSlotKey("deerSaved");
-    Emit(EnemyHealthAction::kSaved);
+    doSavedAnim();
 }

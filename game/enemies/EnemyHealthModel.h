@@ -50,6 +50,8 @@ struct EnemyIdentity
 {
     std::string name;
     std::string tag;
+    // The target it was given has been destroyed since.
+    bool targetGone = false;
 };
 
 // The per-prefab values of an animal's health.
@@ -149,8 +151,18 @@ private:
 
     void Emit(EnemyHealthAction::Kind kind, float value = 0.0f, const std::string& text = std::string());
     void Damage(int32_t amount);
-    void CheckBar();
-    void ShowHideBar();
+    // The component's own operations, as timers and events of the model.
+    void checkBar();
+    void showBar(int32_t index);
+    void showHideBar();
+    void resetCanHurt();
+    void hurtFlash();
+    void resetDamage();
+    void doDestroy();
+    void doSavedAnim();
+    void checkCowAchieve();
+    void checkDeerAchieve();
+    void checkFoxFireAchieve();
     void Die(const EnemyIdentity& self, bool networkGame);
     void QuietDeath(bool networkGame);
     int32_t AddToSlotKey(const char* name);

@@ -1,6 +1,7 @@
 // The pieces enemies are assembled from: the sight trigger that names
 // targets, the bite that hurts them, thrown objects that damage on touch,
 // a friendly animal's enemy alarm and the growth limit of an enemy.
+#include <cstdio>
 #include <memory>
 
 #include "game/GameScripts.h"
@@ -117,10 +118,10 @@ const GameScript<aggroTarget> s_AggroTarget("aggroTarget", [](auto& c) {
     c.Field("ignoreEnemyPhysics", &aggroTarget::ignoreEnemyPhysics);
 });
 
-// Whether a downward ray from `from` finds anything.
+// Whether a ray from `from` along its own down axis finds anything.
 bool GroundBelow(Transform* from)
 {
-    return VelkoEngine::Physics::Raycast(from->position(), Vector3(0.0f, -1.0f, 0.0f));
+    return VelkoEngine::Physics::Raycast(from->position(), from->up() * -1.0f);
 }
 
 struct attackScript : VelkoEngine::TrellisBehaviour
@@ -162,11 +163,18 @@ struct attackScript : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
-        if (Exists(player) && TagOf(player) == "dead" &&
-            Vector3::Distance(player->get_transform()->position(), get_transform()->position()) < 6.0f)
+        if (Exists(player))
         {
-            Object::Destroy(get_gameObject());
-            return;
+            // The fire's distance to the deer, every frame.
+            const float distance = Vector3::Distance(player->get_transform()->position(), get_transform()->position());
+            char line[32];
+            std::snprintf(line, sizeof(line), "%g", double(distance));
+            Print(line);
+            if (TagOf(player) == "dead" && distance < 6.0f)
+            {
+                Object::Destroy(get_gameObject());
+                return;
+            }
         }
         Window().Update(VelkoEngine::Time::deltaTime());
         if (checkTerrain && window->ChecksTerrain() && !GroundBelow(get_transform()))
@@ -181,7 +189,17 @@ struct attackScript : VelkoEngine::TrellisBehaviour
         const bool isTarget = Exists(target) && VelkoEngine::Object::op_Equality(touched, target);
         if (!Window().Touch(isTarget, NameOf(touched), TagOf(touched)))
             return;
-        PlayOnce(this, attackSound);
+        if (Exists(attackSound))
+        {
+            auto* source = EngineComponent<VelkoEngine::AudioSource>(this, "AudioSource");
+            if (!Exists(source))
+            {
+                PrintError("attackScript: no audio source for the attack sound on " + NameOf(get_gameObject()));
+                return;
+            }
+            if (source->get_enabled())
+                source->PlayOneShot(attackSound);
+        }
         // In a network game the hurt goes to every peer through the victim's
         // view, with the view's owner as this peer reads it, so that only the
         // owner's deer takes it.

@@ -63,7 +63,7 @@ struct enemyHealth : VelkoEngine::TrellisBehaviour, EnemyHealthSettings
 
     EnemyIdentity Identity()
     {
-        return EnemyIdentity{NameOf(get_gameObject()), TagOf(get_gameObject())};
+        return EnemyIdentity{NameOf(get_gameObject()), TagOf(get_gameObject()), !Exists(target)};
     }
 
     void Start()

@@ -159,6 +159,18 @@ TEST(EnemyHealthTest, DeathOfAnEnemyGivesLightKarmaAndTheKill)
     EXPECT_EQ(1, f.events.Count(EnemyHealthAction::kDestroy));
 }
 
+// An enemy whose target has been destroyed since it was given one is not
+// counted.
+TEST(EnemyHealthTest, AnEnemyWhoseTargetIsGoneIsNotCounted)
+{
+    HealthFixture f(Health(1));
+    f.Start();
+    f.model.StartAggro();
+    f.model.GotHit(1, EnemyIdentity{"Wolf(Clone)", "Enemy", true}, false);
+    EXPECT_TRUE(f.model.IsDead());
+    EXPECT_EQ(0, f.prefs.ints["enemyCount0"]);
+}
+
 TEST(EnemyHealthTest, DeathOfAFriendlyAnimalGivesDarkKarma)
 {
     HealthFixture f(Health(2));
