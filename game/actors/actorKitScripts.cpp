@@ -80,12 +80,25 @@ float SqrDistance(const Vector3& a, const Vector3& b)
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-// Faces a point by mirroring the x scale: the dot of the right axis and the
-// direction to it, in the X-Y plane.
+// Which way a sprite faces.
+enum FacingRotation : int32_t
+{
+    kFacingLeft = 0,
+    kFacingRight = 1,
+};
+
+// The sprite faces by mirroring its x scale.
+void RotateToward(Transform* self, int32_t facing)
+{
+    self->set_localScale(facing == kFacingRight ? Vector3(1.0f, 1.0f, 1.0f) : Vector3(-1.0f, 1.0f, 1.0f));
+}
+
+// Faces a point: the dot of the right axis and the direction to it, in the
+// X-Y plane.
 float FacePoint(Transform* self, const Vector3& point)
 {
     const float dot = FacingDot(self, point);
-    self->set_localScale(dot > 0.0f ? Vector3(1.0f, 1.0f, 1.0f) : Vector3(-1.0f, 1.0f, 1.0f));
+    RotateToward(self, dot > 0.0f ? kFacingRight : kFacingLeft);
     return dot;
 }
 
@@ -413,6 +426,17 @@ struct Agent : VelkoEngine::TrellisBehaviour
     float AttackDistance() { return attackDistance; }
     float AttackRatio() { return attackRatio; }
     bool Attacking() { return attacking; }
+    // The script side's operations and properties.
+    PatrolPath* GetPatrolPath() { return path; }
+    void rotateToward(int32_t facing) { RotateToward(get_transform(), facing); }
+    float faceTarget(Transform* node) { return FaceTarget(node); }
+    float checkSqrTargetDistance(Vector3 point) { return CheckSqrTargetDistance(point); }
+    bool get_CanMove() { return canMove; }
+    void set_CanMove(bool value) { canMove = value; }
+    bool get_Attacking() { return attacking; }
+    void set_Attacking(bool value) { attacking = value; }
+    Transform* get_CachedTransform() { return get_transform(); }
+    int32_t get_AttackDamage() { return attackDamage; }
     void PlayClip(const char* clip) { SpriteClips::Of(get_gameObject()).Play(clip); }
     double Now() { return VelkoEngine::Time::time(); }
     int RandomRange(int min, int max) { return VelkoEngine::Random::Range(min, max); }
@@ -477,6 +501,25 @@ const GameScript<Agent> s_Agent("Agent", [](auto& c) {
     c.Field("attackDistance", &Agent::attackDistance);
     c.Field("AttackSound", &Agent::AttackSound);
     c.template Method<&Agent::DoAttack>("DoAttack");
+    c.template Method<&Agent::OnAttackCompleted>("OnAttackCompleted");
+    c.template Method<&Agent::SetSpeed>("SetSpeed");
+    c.template Method<&Agent::SetTarget>("SetTarget");
+    c.template Method<&Agent::GetPatrolPath>("GetPatrolPath");
+    c.template Method<&Agent::rotateToward>("RotateToward");
+    c.template Method<&Agent::faceTarget>("FaceTarget");
+    c.template Method<&Agent::checkSqrTargetDistance>("CheckSqrTargetDistance");
+    c.template Method<&Agent::Attack>("Attack");
+    c.template Method<&Agent::get_CanMove>("get_CanMove");
+    c.template Method<&Agent::set_CanMove>("set_CanMove");
+    c.template Method<&Agent::get_Attacking>("get_Attacking");
+    c.template Method<&Agent::set_Attacking>("set_Attacking");
+    c.template Method<&Agent::get_CachedTransform>("get_CachedTransform");
+    c.template Method<&Agent::AttackRatio>("get_AttackRatio");
+    c.template Method<&Agent::AttackDistance>("get_AttackDistance");
+    c.template Method<&Agent::ChaseDistance>("get_ChaseDistance");
+    c.template Method<&Agent::WalkSpeed>("get_WalkSpeed");
+    c.template Method<&Agent::RunSpeed>("get_RunSpeed");
+    c.template Method<&Agent::get_AttackDamage>("get_AttackDamage");
 });
 
 // A harmless walker that only follows its path.
@@ -490,14 +533,28 @@ struct Critter : VelkoEngine::TrellisBehaviour
     Vector3 moveDirection;
     PatrolPath* path = nullptr;
     CharacterController* motor = nullptr;
+    bool canMove = false;
 
     void Start()
     {
         path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
         motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
+        canMove = true;
         target = Object::op_Implicit(path) ? path->CurrentNode() : nullptr;
         speed = walkSpeed;
     }
+
+    void SetSpeed(float value) { speed = value; }
+    void SetTarget(Transform* node) { target = node; }
+    PatrolPath* GetPatrolPath() { return path; }
+    void rotateToward(int32_t facing) { RotateToward(get_transform(), facing); }
+    float FaceTarget(Transform* node) { return Object::op_Implicit(node) ? FacePoint(get_transform(), node->position()) : 0.0f; }
+    float CheckSqrTargetDistance(Vector3 point) { return SqrDistance(get_transform()->position(), point); }
+    bool get_CanMove() { return canMove; }
+    void set_CanMove(bool value) { canMove = value; }
+    Transform* get_CachedTransform() { return get_transform(); }
+    float get_WalkSpeed() { return walkSpeed; }
+    float get_RunSpeed() { return runSpeed; }
 
     void Update()
     {
@@ -524,6 +581,17 @@ const GameScript<Critter> s_Critter("Critter", [](auto& c) {
     c.Field("walkSpeed", &Critter::walkSpeed);
     c.Field("runSpeed", &Critter::runSpeed);
     c.Field("gravity", &Critter::gravity);
+    c.template Method<&Critter::SetSpeed>("SetSpeed");
+    c.template Method<&Critter::SetTarget>("SetTarget");
+    c.template Method<&Critter::GetPatrolPath>("GetPatrolPath");
+    c.template Method<&Critter::rotateToward>("RotateToward");
+    c.template Method<&Critter::FaceTarget>("FaceTarget");
+    c.template Method<&Critter::CheckSqrTargetDistance>("CheckSqrTargetDistance");
+    c.template Method<&Critter::get_CanMove>("get_CanMove");
+    c.template Method<&Critter::set_CanMove>("set_CanMove");
+    c.template Method<&Critter::get_CachedTransform>("get_CachedTransform");
+    c.template Method<&Critter::get_WalkSpeed>("get_WalkSpeed");
+    c.template Method<&Critter::get_RunSpeed>("get_RunSpeed");
 });
 
 // --- Triggers and pickups ---

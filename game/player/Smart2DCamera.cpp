@@ -2,8 +2,10 @@
 // while it stands still (the numbers in SmartCamera), and shakes its rig.
 #include "game/GameScripts.h"
 #include "game/player/SmartCamera.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
 #include "kits/tween/Swoosh.h"
+#include "scripting-api/Application/Device.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/Camera.h"
@@ -13,6 +15,22 @@ namespace
 using namespace WorldScripts;
 using VelkoEngine::Vector2;
 
+// The tablets among the device generations.
+bool IsIPad(VelkoEngine::iOS::DeviceGeneration generation)
+{
+    using G = VelkoEngine::iOS::DeviceGeneration;
+    for (G tablet : {G::iPad1Gen, G::iPad2Gen, G::iPad3Gen, G::iPadMini1Gen, G::iPad4Gen, G::iPadAir1, G::iPadMini2Gen, G::iPadMini3Gen,
+                     G::iPadAir2, G::iPadUnknown})
+        if (generation == tablet)
+            return true;
+    return false;
+}
+
+bool Networked()
+{
+    return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+}
+
 struct Smart2DCamera : VelkoEngine::TrellisBehaviour
 {
     Transform* Target = nullptr;
@@ -21,23 +39,57 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
     VelkoEngine::CharacterController* controller = nullptr;
     VelkoEngine::Camera* camera = nullptr;
     SmartCameraState state;
+    SmartCameraZoom Zoom;
     bool started = false;
 
     void Start()
     {
         camera = VelkoEngine::Camera::main();
-        state.originalFieldOfView = Object::op_Implicit(camera) ? camera->fieldOfView() : 60.0f;
+        // On a tablet the wider screen wants its own fields of view.
+        if (IsIPad(VelkoEngine::iOS::Device::generation()))
+        {
+            state.originalFieldOfView = 44.0f;
+            Zoom.fieldOfView = 27.0f;
+        }
+        else
+        {
+            auto* own = OwnComponent<VelkoEngine::Camera>(this, "Camera");
+            state.originalFieldOfView = Object::op_Implicit(own)      ? own->fieldOfView()
+                                        : Object::op_Implicit(camera) ? camera->fieldOfView()
+                                                                      : 60.0f;
+        }
         state.fieldOfView = state.originalFieldOfView;
         started = true;
         if (Object::op_Implicit(Target))
             findController();
     }
 
+    // In a network game only this peer's own deer is taken.
     void getTarget(Transform* other)
     {
-        Target = other;
+        if (!Networked() || (Object::op_Implicit(other) && ViewIsMine(other->get_gameObject())))
+            Target = other;
         findController();
         Broadcast(get_gameObject(), "newTarget", Object::op_Implicit(Target) ? Target->get_gameObject() : nullptr);
+    }
+
+    void Take(GameObject* player)
+    {
+        Target = player->get_transform();
+        Broadcast(get_gameObject(), "newTarget", player);
+    }
+
+    // Without a target in a network game: the other player's deer while it
+    // is the only one, and this peer's own as soon as there is one.
+    void FindNetworkTarget()
+    {
+        GameObjectArray* players = GameObject::FindGameObjectsWithTag(Text("Player"));
+        const uint32_t count = players != nullptr ? players->Length() : 0;
+        if (count == 1 && !ViewIsMine(players->At(0)))
+            Take(players->At(0));
+        for (uint32_t i = 0; i < count; ++i)
+            if (ViewIsMine(players->At(i)))
+                Take(players->At(i));
     }
 
     void zoomOut(Vector3 amount)
@@ -91,11 +143,10 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             if (hasController && Object::op_Implicit(camera))
                 camera->set_fieldOfView(state.fieldOfView);
         }
+        else if (Networked())
+            FindNetworkTarget();
         else if (GameObject* player = GameObject::FindGameObjectWithTag(Text("Player")))
-        {
-            Target = player->get_transform();
-            Broadcast(get_gameObject(), "newTarget", player);
-        }
+            Take(player);
         if (Object::op_Implicit(Target) && !Object::op_Implicit(controller))
             findController();
     }
@@ -107,6 +158,7 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
         settings.springY = Springness.y;
         settings.offsetX = Offset.x;
         settings.offsetY = Offset.y;
+        settings.zoom = Zoom;
         return settings;
     }
 };

@@ -322,4 +322,27 @@ TEST(ActorKitComponents, TheHeartShowsTheHitPointsAndFadesFiveSecondsLater)
     UI::UIBehaviour::DestroyHierarchy(heartObject);
     UI::UIBehaviour::ResetFrames();
 }
+
+// The agent and the critter face by mirroring their x scale, on the script
+// side's call as on their own.
+TEST(ActorKitComponents, AgentsAndCrittersTurnAsTheyAreTold)
+{
+    ScriptWorld world;
+    for (const char* kind : {"Agent", "Critter"})
+    {
+        GameObject& walker = world.Make(kind);
+        ASSERT_NE(world.AddScript(walker, kind), nullptr);
+        auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&walker));
+        struct Turn
+        {
+            int32_t facing;
+            float scaleX;
+        };
+        for (const Turn turn : {Turn{0, -1.0f}, Turn{1, 1.0f}, Turn{0, -1.0f}})
+        {
+            WorldScripts::Send(wrapped, "RotateToward", WorldScripts::Boxed<int32_t>(turn.facing));
+            EXPECT_EQ(walker.QueryComponent<Transform>()->GetLocalScale().x, turn.scaleX) << kind << " " << turn.facing;
+        }
+    }
+}
 } // namespace ActorKitComponentTestsFile

@@ -868,6 +868,31 @@ TEST_F(MultiplayerScriptsTest, ATeleportingDeerVanishesForAQuarterSecondOnTheOth
     EXPECT_TRUE(picture.GetEnabled());
 }
 
+// The gameplay camera in a network game follows the other player's deer
+// while it is the only one, and this peer's own as soon as it is there; a
+// "getTarget" for another peer's deer is not taken.
+TEST_F(MultiplayerScriptsTest, TheCameraFollowsTheOwnDeerAndTheOtherOnlyWhileItIsAlone)
+{
+    auto Wrapped = [](GameObject& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
+    const uint16_t player = static_cast<uint16_t>(GetTagManager().StringToTag("Player"));
+    GameObject& camera = world.Make("Gameplay Camera");
+    TrellisBehaviour* follow = world.AddScript(camera, "Smart2DCamera");
+    GameObject& other = Networked("Player-new(Clone)", *client, server->AllocateViewID());
+    other.SetTag(player);
+    Play(&*client);
+    world.RunFrame(0.02);
+    auto followed = [&] { return ScriptField<VelkoEngine::Transform*>(follow, "Target"); };
+    WorldScripts::Send(Wrapped(camera), "getTarget", ScriptingWrapperFor(other.QueryComponent<Transform>()));
+    EXPECT_EQ(followed(), nullptr) << "another peer's deer is not taken by name";
+    WorldScripts::Send(Wrapped(camera), "LateUpdate");
+    EXPECT_EQ(followed(), ScriptingWrapperFor(other.QueryComponent<Transform>())) << "the other deer, while it is alone";
+    ScriptField<VelkoEngine::Transform*>(follow, "Target") = nullptr;
+    GameObject& own = Networked("Player", *client, client->AllocateViewID());
+    own.SetTag(player);
+    WorldScripts::Send(Wrapped(camera), "LateUpdate");
+    EXPECT_EQ(followed(), ScriptingWrapperFor(own.QueryComponent<Transform>())) << "this peer's own deer";
+}
+
 // The lobby's elder turns to the player that comes before him and tells the
 // lesson it came; another object's trigger means nothing to him.
 TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
