@@ -92,11 +92,32 @@ void Animator::MotionDidModify(Component* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->Unbind();
 }
 
+void Animator::ControllerDidModify(Component* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->Unbind();
+}
+
+void Animator::LinkControllers()
+{
+    m_ControllerUsers.Clear();
+    // Each controller of an override chain once; a loop ends where it closes.
+    std::vector<const RuntimeAnimatorController*> linked;
+    for (RuntimeAnimatorController* controller = m_Controller; controller != nullptr && linked.size() < 64;
+         controller = controller->GetOverriddenController())
+    {
+        if (std::find(linked.begin(), linked.end(), controller) != linked.end())
+            break;
+        linked.push_back(controller);
+        controller->GetUsers().AddUserList(m_ControllerUsers);
+    }
+}
+
 void Animator::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Animator, kOnDidAddComponent, &AnimatorDidAddComponent, ClassID::Component);
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyAvatar, &Animator::AvatarDidModify, 0);
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyMotion, &Animator::MotionDidModify, 0);
+    RegisterMessageHandler(ClassID::Animator, kOnDidModifyAnimatorController, &Animator::ControllerDidModify, 0);
     InitializeAnimatorManager();
 }
 
@@ -158,6 +179,7 @@ void Animator::CleanupBeforeDestroy()
     ReleaseCullingRenderers();
     m_AvatarUser.Clear();
     m_ClipUsers.Clear();
+    m_ControllerUsers.Clear();
     Super::CleanupBeforeDestroy();
 }
 
@@ -249,6 +271,7 @@ void Animator::Unbind()
         DestroyControllerDataSet(m_Set, m_Allocator);
     // The clips' bindings belong to the controller's set.
     m_ClipUsers.Clear();
+    m_ControllerUsers.Clear();
     m_ClipBindingSet.reset();
     m_Set = nullptr;
     m_Bindings = ControllerBindings();
@@ -698,6 +721,7 @@ bool Animator::Bind()
     }
 
     m_ClipBindingSet = shared;
+    LinkControllers();
     for (size_t i = 0; i < shared->clips.size(); ++i)
     {
         AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(shared->clips[i].instanceID));

@@ -203,6 +203,10 @@ private:
     // Linked to the users of each clip the set points into: a clip about to
     // change or free its muscle data unbinds the animator first.
     UserList m_ClipUsers{this};
+    // Linked to the users of the controller and of every controller it
+    // overrides: one that changes or goes away unbinds the animator first.
+    UserList m_ControllerUsers{this};
+    void LinkControllers();
 
     kinemo::ValueArray* ParameterValues();
     // The clips this step played fire the events their windows crossed.
@@ -280,6 +284,7 @@ private:
     UserListNode m_AvatarUser{this};
     static void AvatarDidModify(Component* receiver, int, MessageData&);
     static void MotionDidModify(Component* receiver, int, MessageData&);
+    static void ControllerDidModify(Component* receiver, int, MessageData&);
     bool HasRootMotion() const { return m_Set != nullptr && m_Set->m_Output->m_MotionOutput != nullptr; }
     bool LayerHasIKPass(int layer);
     // "OnAnimatorIK" (the layer) to the game object's scripts, then the

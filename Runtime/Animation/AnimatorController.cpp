@@ -1,10 +1,25 @@
 #include "Runtime/Animation/AnimatorController.h"
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
 RuntimeAnimatorController::RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 RuntimeAnimatorController::~RuntimeAnimatorController() = default;
+
+void RuntimeAnimatorController::NotifyUsers(const MessageIdentifier& message)
+{
+    MessageData data;
+    m_Users.SendMessage(message, data);
+}
+
+void RuntimeAnimatorController::CleanupBeforeDestroy()
+{
+    NotifyUsers(kOnDidModifyAnimatorController);
+    m_Users.Clear();
+    Super::CleanupBeforeDestroy();
+}
 
 std::vector<uint32_t> RuntimeAnimatorController::LeafClipIDs(const kinemo::ControllerConstant& constant)
 {
@@ -69,12 +84,20 @@ AnimatorController::~AnimatorController() = default;
 
 void AnimatorController::Build(const kinemo::ControllerDescription& description, const std::vector<AnimationClip*>& clips)
 {
+    // The animators hold pointers into the old constant.
+    NotifyUsers(kOnDidModifyAnimatorController);
     m_Allocator.Reset();
     m_Controller = kinemo::BuildControllerConstant(description, m_Allocator, nullptr);
     m_ControllerSize = uint32_t(m_Allocator.GetUsedSize());
     m_AnimationClips.clear();
     for (AnimationClip* clip : clips)
         m_AnimationClips.push_back(clip);
+}
+
+void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    NotifyUsers(kOnDidModifyAnimatorController);
 }
 
 kinemo::ControllerConstant* AnimatorController::MakeEmptyConstant()
@@ -212,8 +235,15 @@ std::string AnimatorOverrideController::NameFromHash(uint32_t id) const
     return controller != nullptr ? controller->NameFromHash(id) : std::string();
 }
 
+void AnimatorOverrideController::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    NotifyUsers(kOnDidModifyAnimatorController);
+}
+
 void AnimatorOverrideController::SetOverride(AnimationClip& original, AnimationClip* replacement)
 {
+    NotifyUsers(kOnDidModifyAnimatorController);
     for (AnimationClipOverride& entry : m_Clips)
     {
         if (static_cast<AnimationClip*>(entry.m_OriginalClip) == &original)

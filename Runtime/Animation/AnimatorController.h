@@ -14,6 +14,7 @@
 #include "Runtime/Animation/kinemo/Controller.h"
 #include "Runtime/Animation/kinemo/ControllerBuilder.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
 
 // What an animator plays: the controller constant (layers, state machines,
 // parameters) and the clips its leaves name by clip ID.
@@ -54,8 +55,19 @@ class RuntimeAnimatorController : public NamedObject
     std::shared_ptr<const SharedClipBindingSet> GetClipBindingSet();
     // The clip ID of each leaf clip, in the order the leaves index them.
     static std::vector<uint32_t> LeafClipIDs(const kinemo::ControllerConstant& constant);
+    // The animators bound to this controller (directly or through override
+    // controllers standing on it): told "OnDidModifyAnimatorController"
+    // before what they hold of it changes or goes away.
+    UserList& GetUsers() { return m_Users; }
+    void NotifyUsers(const MessageIdentifier& message);
+    // The controller this one overrides; null for any other kind.
+    virtual RuntimeAnimatorController* GetOverriddenController() const { return nullptr; }
+
+protected:
+    void CleanupBeforeDestroy() override;
 
 private:
+    UserList m_Users{this};
     bool ClipBindingSetIsCurrent(const kinemo::ControllerConstant* constant, const std::vector<uint32_t>& clipIDs) const;
     std::shared_ptr<SharedClipBindingSet> m_ClipBindingSet;
 };
@@ -112,6 +124,8 @@ class AnimatorController : public RuntimeAnimatorController
 
     // Builds the constant afresh; the description's clip IDs index `clips`.
     void Build(const kinemo::ControllerDescription& description, const std::vector<AnimationClip*>& clips);
+    // A constant read anew: the animators bound to the old one let it go.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
     const kinemo::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     AnimationClip* GetClipForID(uint32_t clipID) const override;
@@ -177,6 +191,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     std::string NameFromHash(uint32_t id) const override;
     // Null `replacement` removes the override of `original`.
     void SetOverride(AnimationClip& original, AnimationClip* replacement);
+    RuntimeAnimatorController* GetOverriddenController() const override { return Base(); }
+    // Another base or other pairs read: the animators bound before rebind.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
     PPtr<RuntimeAnimatorController> m_Controller;
     std::vector<AnimationClipOverride> m_Clips;

@@ -179,6 +179,40 @@ TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
     EXPECT_EQ(other.NameFromHash(12345u), "");
 }
 
+// An Animator lets go of its controller's data before it changes or goes:
+// a rebuilt controller, a change of an override controller standing on it
+// and the destruction of the controller below an override all unbind it,
+// and the next step binds afresh (or plays nothing).
+TEST_F(AnimatorTest, AControllerThatChangesOrGoesUnbindsItsAnimators)
+{
+    AnimationClip& idle = PositionClip("idle", 1.0f);
+    AnimationClip& walk = PositionClip("walk", 3.0f);
+    AnimatorController& controller = TwoStateController(idle, walk);
+    m_Animator->SetRuntimeAnimatorController(&controller);
+    m_Animator->Update(0.1f);
+    ASSERT_TRUE(m_Animator->IsBound());
+    controller.Build(IdleAndWalkDescription(), {&walk, &idle});
+    EXPECT_FALSE(m_Animator->IsBound()) << "rebuilt";
+    m_Animator->Update(0.1f);
+    EXPECT_TRUE(m_Animator->IsBound());
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f) << "the new constant plays";
+
+    AnimatorOverrideController& override = Make<AnimatorOverrideController>();
+    override.m_Controller = &controller;
+    m_Animator->SetRuntimeAnimatorController(&override);
+    m_Animator->Update(0.1f);
+    ASSERT_TRUE(m_Animator->IsBound());
+    override.SetOverride(walk, &PositionClip("run", 7.0f));
+    EXPECT_FALSE(m_Animator->IsBound()) << "an override changed";
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 7.0f, 1e-4f);
+
+    DestroyObjectWithChecks(&controller, true);
+    EXPECT_FALSE(m_Animator->IsBound()) << "the controller below the override went";
+    m_Animator->Update(0.1f);
+    EXPECT_FALSE(m_Animator->IsBound()) << "nothing to bind to";
+}
+
 TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
 {
     EXPECT_FALSE(m_Animator->Play("walk", 0, 0.0f));
