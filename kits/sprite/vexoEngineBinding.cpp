@@ -30,66 +30,89 @@ void ApplyToEngineMesh(const vexoMeshBuffers& buffers, Mesh& mesh)
     mesh.SetBounds(AABB(Vector3f(c.x, c.y, c.z), Vector3f(e.x, e.y, e.z)));
 }
 
+vexoEngineCamera::vexoEngineCamera(Camera& camera) : m_CameraID(camera.GetInstanceID()) {}
+
+Camera* vexoEngineCamera::EngineCamera() const
+{
+    return m_CameraID != 0 ? dynamic_cast<Camera*>(Object::IDToPointer(m_CameraID)) : nullptr;
+}
+
 int vexoEngineCamera::PixelWidth()
 {
-    return static_cast<int>(m_Camera.GetPixelRect().width);
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? static_cast<int>(camera->GetPixelRect().width) : 0;
 }
 
 int vexoEngineCamera::PixelHeight()
 {
-    return static_cast<int>(m_Camera.GetPixelRect().height);
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? static_cast<int>(camera->GetPixelRect().height) : 0;
 }
 
 Rect vexoEngineCamera::ViewportRect()
 {
-    const Rectf& r = m_Camera.GetNormalizedViewportRect();
+    Camera* camera = EngineCamera();
+    if (camera == nullptr)
+        return Rect(0, 0, 1, 1);
+    const Rectf& r = camera->GetNormalizedViewportRect();
     return Rect(r.x, r.y, r.width, r.height);
 }
 
 void vexoEngineCamera::SetViewportRect(const Rect& rect)
 {
-    m_Camera.SetNormalizedViewportRect(Rectf(rect.x(), rect.y(), rect.width(), rect.height()));
+    if (Camera* camera = EngineCamera())
+        camera->SetNormalizedViewportRect(Rectf(rect.x(), rect.y(), rect.width(), rect.height()));
 }
 
 bool vexoEngineCamera::Orthographic()
 {
-    return m_Camera.GetOrthographic();
+    Camera* camera = EngineCamera();
+    return camera != nullptr && camera->GetOrthographic();
 }
 
 void vexoEngineCamera::SetOrthographic(bool value)
 {
-    m_Camera.SetOrthographic(value);
+    if (Camera* camera = EngineCamera())
+        camera->SetOrthographic(value);
 }
 
 float vexoEngineCamera::FieldOfView()
 {
-    return m_Camera.GetFieldOfView();
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? camera->GetFieldOfView() : 60.0f;
 }
 
 void vexoEngineCamera::SetFieldOfView(float value)
 {
-    m_Camera.SetFieldOfView(value);
+    if (Camera* camera = EngineCamera())
+        camera->SetFieldOfView(value);
 }
 
 float vexoEngineCamera::Aspect()
 {
-    return m_Camera.GetAspect();
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? camera->GetAspect() : 1.0f;
 }
 
 float vexoEngineCamera::NearClipPlane()
 {
-    return m_Camera.GetNear();
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? camera->GetNear() : 0.3f;
 }
 
 float vexoEngineCamera::FarClipPlane()
 {
-    return m_Camera.GetFar();
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? camera->GetFar() : 1000.0f;
 }
 
 Matrix4x4 vexoEngineCamera::ProjectionMatrix()
 {
+    Camera* camera = EngineCamera();
+    if (camera == nullptr)
+        return Matrix4x4::identity();
     Matrix4x4 m;
-    const float* p = m_Camera.GetProjectionMatrix().GetPtr();
+    const float* p = camera->GetProjectionMatrix().GetPtr();
     for (int i = 0; i < 16; ++i)
         m[i] = p[i];
     return m;
@@ -97,24 +120,30 @@ Matrix4x4 vexoEngineCamera::ProjectionMatrix()
 
 void vexoEngineCamera::SetProjectionMatrix(const Matrix4x4& matrix)
 {
+    Camera* camera = EngineCamera();
+    if (camera == nullptr)
+        return;
     Matrix4x4f m;
     for (int i = 0; i < 16; ++i)
         m.GetPtr()[i] = matrix[i];
-    m_Camera.SetProjectionMatrix(m);
+    camera->SetProjectionMatrix(m);
 }
 
 void vexoEngineCamera::ResetProjectionMatrix()
 {
-    m_Camera.ResetProjectionMatrix();
+    if (Camera* camera = EngineCamera())
+        camera->ResetProjectionMatrix();
 }
 
 int vexoEngineCamera::CullingMask()
 {
-    return static_cast<int>(m_Camera.GetCullingMask());
+    Camera* camera = EngineCamera();
+    return camera != nullptr ? static_cast<int>(camera->GetCullingMask()) : 0;
 }
 
 void vexoEngineCamera::SetTransparencySortMode(int32_t mode)
 {
-    m_Camera.SetTransparencySortMode(mode);
+    if (Camera* camera = EngineCamera())
+        camera->SetTransparencySortMode(mode);
 }
 } // namespace VexoKit

@@ -11,11 +11,13 @@ namespace VexoKit
 // What the kit wrote, into an engine mesh (one submesh of triangles).
 void ApplyToEngineMesh(const vexoMeshBuffers& buffers, Mesh& mesh);
 
-// The engine camera a kit camera drives.
+// The engine camera a kit camera drives, held by instance ID: once that
+// component is destroyed the view reads as a camera of no size and takes
+// no settings, never touching freed memory.
 class vexoEngineCamera final : public vexoEngineCameraView
 {
 public:
-    explicit vexoEngineCamera(Camera& camera) : m_Camera(camera) {}
+    explicit vexoEngineCamera(Camera& camera);
     int PixelWidth() override;
     int PixelHeight() override;
     Rect ViewportRect() override;
@@ -32,9 +34,10 @@ public:
     void ResetProjectionMatrix() override;
     int CullingMask() override;
     void SetTransparencySortMode(int32_t mode) override;
-    Camera& EngineCamera() const { return m_Camera; }
+    // The engine camera, or null once destroyed.
+    Camera* EngineCamera() const;
 
 private:
-    Camera& m_Camera;
+    int32_t m_CameraID = 0;
 };
 } // namespace VexoKit

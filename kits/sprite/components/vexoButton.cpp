@@ -67,7 +67,8 @@ void vexoButton::Start()
             if (auto* view = VexoKit::vexoCamera::Instance() != nullptr
                                  ? dynamic_cast<VexoKit::vexoEngineCamera*>(VexoKit::vexoCamera::Instance()->VelkoCamera())
                                  : nullptr)
-                viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(&view->EngineCamera()));
+                if (::Camera* engine = view->EngineCamera())
+                    viewCamera = static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(engine));
         if (viewCamera == nullptr)
             viewCamera = VelkoEngine::Camera::main();
     }

@@ -629,9 +629,10 @@ bool PixelPerfectSizeFor(::GameObject& gameObject, float& size, bool& kitCamera)
     const Transform* own = gameObject.QueryComponent<Transform>();
     const float z = own != nullptr ? own->GetPosition().z : 0.0f;
     VexoKit::vexoCamera* camera = VexoKit::vexoCamera::CameraForLayer(static_cast<int>(gameObject.GetLayer()));
-    if (auto* view = camera != nullptr ? dynamic_cast<VexoKit::vexoEngineCamera*>(camera->VelkoCamera()) : nullptr)
+    auto* view = camera != nullptr ? dynamic_cast<VexoKit::vexoEngineCamera*>(camera->VelkoCamera()) : nullptr;
+    if (::Camera* engine = view != nullptr ? view->EngineCamera() : nullptr)
     {
-        const Transform* at = view->EngineCamera().QueryComponent<Transform>();
+        const Transform* at = engine->QueryComponent<Transform>();
         size = camera->GetSizeAtDistance(z - (at != nullptr ? at->GetPosition().z : 0.0f));
         kitCamera = true;
         return true;

@@ -601,6 +601,14 @@ TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjectio
     const float scale = std::min(screen.x / 160.0f, screen.y / 104.0f);
     EXPECT_NEAR(extents.width(), screen.x / scale / 16.0f, 1e-3f);
     EXPECT_NEAR(extents.height(), screen.y / scale / 16.0f, 1e-3f);
+    // Its engine camera destroyed under it, the kit camera reads a camera
+    // of no size, and what asks it for a size keeps going.
+    DestroyObjectWithChecks(gameObject.QueryComponent<Camera>(), true);
+    camera->OnPreCull();
+    EXPECT_EQ(camera->TargetResolution(), Vector2(0, 0));
+    GameObject& label = MakeInactive("label", {"MeshFilter", "MeshRenderer"});
+    auto* textMesh = Label(label, "a");
+    textMesh->MakePixelPerfect();
     // Destroyed, it leaves the kit's cameras.
     DestroyObjectWithChecks(&gameObject, true);
     EXPECT_EQ(VexoKit::vexoCamera::Instance(), nullptr);
