@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <cstdio>
 
@@ -62,8 +63,7 @@ GraphicsSettings& GetGraphicsSettings()
 
 Velko::Material* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Velko::Material*& inOutMaterial, int requiredPassCount)
 {
-    Object* object = settings.m_Shader.Get();
-    Shader* shader = object != nullptr && object->IsDerivedFrom<Shader>() ? static_cast<Shader*>(object) : nullptr;
+    Shader* shader = settings.m_Shader.Get();
     if (shader == nullptr)
         return nullptr;
     const Tintwork::RuntimeShader* runtime = shader->GetRuntimeShader();

@@ -6,11 +6,14 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
+class Shader;
+class ShaderVariantCollection;
+
 // A built-in light shader of a deferred path; the mode is kept and nothing
 // reads it.
 struct BuiltinShaderSettings
 {
-    PPtr<Object> m_Shader;
+    PPtr<Shader> m_Shader;
     int32_t m_Mode = 1;
 
     DECLARE_SERIALIZE(BuiltinShaderSettings)
@@ -44,14 +47,14 @@ public:
 
     const BuiltinShaderSettings& GetDeferred() const { return m_Deferred; }
     const BuiltinShaderSettings& GetLegacyDeferred() const { return m_LegacyDeferred; }
-    const std::vector<PPtr<Object>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
-    const std::vector<PPtr<Object>>& GetPreloadedShaders() const { return m_PreloadedShaders; }
+    const std::vector<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+    const std::vector<PPtr<ShaderVariantCollection>>& GetPreloadedShaders() const { return m_PreloadedShaders; }
 
 private:
     BuiltinShaderSettings m_Deferred;
     BuiltinShaderSettings m_LegacyDeferred;
-    std::vector<PPtr<Object>> m_AlwaysIncludedShaders;
-    std::vector<PPtr<Object>> m_PreloadedShaders;
+    std::vector<PPtr<Shader>> m_AlwaysIncludedShaders;
+    std::vector<PPtr<ShaderVariantCollection>> m_PreloadedShaders;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(GraphicsSettings)

@@ -202,9 +202,9 @@ void ShaderVariantCollection::PrewarmVariants()
         device.EndFrame();
 }
 
-void PrewarmShaderVariantCollections(const std::vector<PPtr<Object>>& collections)
+void PrewarmShaderVariantCollections(const std::vector<PPtr<ShaderVariantCollection>>& collections)
 {
-    for (const PPtr<Object>& reference : collections)
-        if (ShaderVariantCollection* collection = dynamic_cast<ShaderVariantCollection*>(reference.Get()))
+    for (const PPtr<ShaderVariantCollection>& reference : collections)
+        if (ShaderVariantCollection* collection = reference.Get())
             collection->PrewarmVariants();
 }

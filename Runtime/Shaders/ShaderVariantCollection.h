@@ -92,4 +92,4 @@ private:
 VELKO_DECLARE_CLASS_CALLBACKS(ShaderVariantCollection)
 
 // The graphics settings' list of collections to warm at start-up.
-void PrewarmShaderVariantCollections(const std::vector<PPtr<Object>>& collections);
+void PrewarmShaderVariantCollections(const std::vector<PPtr<ShaderVariantCollection>>& collections);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,8 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -494,6 +497,34 @@ TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTranspar
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
 }
 
+// The settings' references are stored under the classes they name.
+TEST(GraphicsSettingsTransfer, ReferencesAreTypedByTheirClasses)
+{
+    GraphicsSettings* settings = static_cast<GraphicsSettings*>(Object::Produce(ClassID::GraphicsSettings));
+    ASSERT_NE(settings, nullptr);
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(*settings).VirtualRedirectTransfer(generate);
+    // Depth-first: the type of every node named `name` under the root.
+    std::vector<std::pair<std::string, std::string>> nodes;
+    std::vector<TypeTreeIterator> stack = {tree.Root()};
+    while (!stack.empty())
+    {
+        const TypeTreeIterator node = stack.back();
+        stack.pop_back();
+        nodes.emplace_back(node.Name(), node.Type());
+        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+            stack.push_back(child);
+    }
+    const auto count = [&](const char* name, const char* type) {
+        return std::count(nodes.begin(), nodes.end(), std::make_pair(std::string(name), std::string(type)));
+    };
+    EXPECT_EQ(count("m_Shader", "PPtr<Shader>"), 2) << "m_Deferred and m_LegacyDeferred";
+    EXPECT_EQ(count("data", "PPtr<Shader>"), 1) << "m_AlwaysIncludedShaders";
+    EXPECT_EQ(count("data", "PPtr<ShaderVariantCollection>"), 1) << "m_PreloadedShaders";
+    DestroyObjectWithChecks(settings, true);
+}
+
 TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeedsItsPasses)
 {
     Shader* onePass = MakeShader(SolidColorShaderText("Test/OnePass", "Geometry", false).c_str());
@@ -502,7 +533,7 @@ TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeeds
     Material* material = nullptr;
     EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 2), nullptr) << "no shader";
 
-    settings.m_Shader = PPtr<Object>(onePass);
+    settings.m_Shader = PPtr<Shader>(onePass);
     std::vector<std::string> messages;
     {
         ReportRecorder recorder;
@@ -513,7 +544,7 @@ TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeeds
     EXPECT_NE(messages[0].find("This custom render path shader needs to have at least 2 passes."), std::string::npos) << messages[0];
     EXPECT_EQ(material, nullptr) << "left untouched";
 
-    settings.m_Shader = PPtr<Object>(twoPass);
+    settings.m_Shader = PPtr<Shader>(twoPass);
     Material* made = GetBuiltinShaderMaterial(settings, material, 2);
     ASSERT_NE(made, nullptr);
     m_Assets.push_back(made);
@@ -521,7 +552,7 @@ TEST_F(ForwardDrawTest, TheBuiltinShaderMaterialFollowsTheSettingsShaderAndNeeds
     EXPECT_EQ(made->GetShader(), twoPass);
     EXPECT_EQ(made->GetHideFlags(), int(Object::kHideAndDontSave));
     // A one-pass requirement takes the one-pass shader, on the same material.
-    settings.m_Shader = PPtr<Object>(onePass);
+    settings.m_Shader = PPtr<Shader>(onePass);
     EXPECT_EQ(GetBuiltinShaderMaterial(settings, material, 1), made);
     EXPECT_EQ(made->GetShader(), onePass);
 }
