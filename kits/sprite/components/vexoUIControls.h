@@ -245,7 +245,7 @@ struct vexoUIDropDownMenu : VelkoEngine::TrellisBehaviour
 
     std::vector<Trellis::ScriptString*, Trellis::gc_allocator<Trellis::ScriptString*>> itemList;
     int32_t index = 0;
-    std::vector<vexoUIDropDownItem*> dropDownItems;
+    Trellis::gc_vector<vexoUIDropDownItem*> dropDownItems;
     bool isExpanded = false;
     VexoKit::vexoCallbackList<> OnSelectedItemChange;
     VEXO_KIT_EVENT(OnSelectedItemChange)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Trellis/TrellisGCAllocator.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "kits/sprite/components/vexoKitEvents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
@@ -111,14 +112,14 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     // The pointer of a frame without touches: the mouse as a touch, or false.
     bool MouseTouch(VelkoEngine::Vector2 pressPoint, bool pressed, vexoUITouch& touch);
 
-    std::vector<vexoUICamera*> sortedCameras;
+    Trellis::gc_vector<vexoUICamera*> sortedCameras;
     bool inputEnabled = true;
     vexoUIItem* pressedUIItem = nullptr;
     vexoUIItem* overUIItem = nullptr;
     vexoUITouch firstPressedUIItemTouch;
     bool checkForHovers = true;
     vexoUITouch allTouches[MAX_MULTI_TOUCH_COUNT];
-    std::vector<vexoUIItem*> prevPressedUIItemList;
+    Trellis::gc_vector<vexoUIItem*> prevPressedUIItemList;
     vexoUIItem* pressedUIItems[MAX_MULTI_TOUCH_COUNT] = {};
     int32_t touchCounter = 0;
     VelkoEngine::Vector2 mouseDownFirstPos;
