@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
 
 #include <atomic>
 #include <cmath>
@@ -79,6 +80,9 @@ void GfxDevice::InvalidateState()
     m_FogParams.mode = -1;
     m_FogParams.color = ColorRGBAf(-1.0f, -1.0f, -1.0f, -1.0f);
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
+    // The current vertex attributes, not an open primitive.
+    if (m_Immediate != nullptr)
+        m_Immediate->ResetCurrentVertex();
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool invert)

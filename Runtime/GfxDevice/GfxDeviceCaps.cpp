@@ -55,6 +55,7 @@ void GfxDeviceCaps::Reset()
     hasMipMappedRenderTextures = hasNativeQuads = has3DTextures = hasSRGBReadWrite = hasComputeShaders = false;
     hasInstancing = false;
     supportsLinearColorSpace = false;
+    useDynamicVBOForImmediate = true;
     hasClearSubRect = true;
     hasRenderToTexture = hasRenderToCubemap = hasRenderTo3DTexture = hasRenderTargetStencil = false;
     hasShadowMaps = true;

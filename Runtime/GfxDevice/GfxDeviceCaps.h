@@ -185,6 +185,9 @@ struct GfxDeviceCaps
     // Whether the player may render in linear colour space: false on the
     // OpenGL ES device, whatever its sRGB formats.
     bool supportsLinearColorSpace;
+    // Immediate drawing goes through the dynamic vertex buffer (every device
+    // here); without it the collector draws from buffers of its own.
+    bool useDynamicVBOForImmediate;
 
     bool supportsTextureFormat[kTextureFormatCount];
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 
 int PrimitiveCountForTopology(int topology, int n)
 {
@@ -53,7 +54,16 @@ ImmediateModeState::ImmediateModeState(GfxDevice& device) : m_Device(device)
     m_DefaultChannels.Bind(kShaderChannelColor, kVertexCompColor);
     for (int unit = 0; unit < 4; ++unit)
         m_DefaultChannels.Bind(kShaderChannelTexCoord0 + unit, kVertexCompTexCoord0 + unit);
+    m_UseDynamicVBO = gGraphicsCaps.useDynamicVBOForImmediate;
     ResetCurrentVertex();
+}
+
+ImmediateModeState::~ImmediateModeState()
+{
+    if (m_VertexBuffer != nullptr)
+        m_Device.DeleteVertexBuffer(m_VertexBuffer);
+    if (m_QuadIndices != nullptr)
+        m_Device.DeleteIndexBuffer(m_QuadIndices);
 }
 
 void ImmediateModeState::ResetCurrentVertex()
@@ -66,7 +76,9 @@ void ImmediateModeState::ResetCurrentVertex()
 void ImmediateModeState::MapChunk()
 {
     void* vertices = nullptr;
-    if (!m_Device.GetDynamicVBO().GetChunk(kVertexStride, kChunkVertices, 0, m_Topology, &vertices, nullptr))
+    if (!m_UseDynamicVBO)
+        vertices = m_VertexBuffer != nullptr ? m_Device.BeginVertexBufferWrite(m_VertexBuffer, 0, kVertexStride * kChunkVertices) : nullptr;
+    else if (!m_Device.GetDynamicVBO().GetChunk(kVertexStride, kChunkVertices, 0, m_Topology, &vertices, nullptr))
         vertices = nullptr;
     m_Write = static_cast<uint8_t*>(vertices);
     m_VertexCount = 0;
@@ -76,6 +88,12 @@ void ImmediateModeState::Begin(int topology, const ChannelAssigns* channels)
 {
     if (m_Open)
         return;
+    if (!m_UseDynamicVBO && m_VertexBuffer == nullptr)
+    {
+        m_VertexBuffer = m_Device.CreateVertexBuffer();
+        if (m_VertexBuffer != nullptr)
+            m_Device.UpdateVertexBuffer(m_VertexBuffer, 1, 0, kVertexStride * kChunkVertices, nullptr);
+    }
     m_Channels = channels != nullptr ? *channels : m_DefaultChannels;
     m_Topology = topology;
     m_Open = true;
@@ -143,16 +161,62 @@ void ImmediateModeState::Flush()
 {
     if (m_Write == nullptr)
         return;
+    m_Write = nullptr;
+    const int primitives = PrimitiveCountForTopology(m_Topology, m_VertexCount);
+    if (!m_UseDynamicVBO)
+    {
+        DrawOwnChunk(primitives);
+        return;
+    }
     DynamicVBO& vbo = m_Device.GetDynamicVBO();
     vbo.ReleaseChunk(uint32_t(m_VertexCount), 0);
-    m_Write = nullptr;
-    if (PrimitiveCountForTopology(m_Topology, m_VertexCount) <= 0)
+    if (primitives <= 0)
         return;
+    vbo.DrawChunk(m_Channels, ChunkDeclaration());
+}
+
+VertexDeclaration* ImmediateModeState::ChunkDeclaration()
+{
     VertexChannelLayout layout;
     for (int c = 0; c < kShaderChannelCount; ++c)
         if (m_Channels.sourceMask & (1u << c))
             layout.channels[c] = GetLayout().channels[c];
-    vbo.DrawChunk(m_Channels, m_Device.GetVertexDeclaration(layout));
+    return m_Device.GetVertexDeclaration(layout);
+}
+
+void ImmediateModeState::DrawOwnChunk(int primitives)
+{
+    m_Device.EndVertexBufferWrite(m_VertexBuffer, m_VertexCount * kVertexStride);
+    if (primitives <= 0)
+        return;
+    VertexStreamSource stream;
+    stream.buffer = m_VertexBuffer;
+    stream.stride = kVertexStride;
+    DrawBuffersRange range;
+    range.topology = m_Topology;
+    range.vertexCount = m_VertexCount;
+    IndexBuffer* indices = nullptr;
+    if (m_Topology == kPrimitiveQuads && !gGraphicsCaps.hasNativeQuads)
+    {
+        // Per quad starting at vertex c: c+1, c+2, c, c+2, c+3, c.
+        if (m_QuadIndices == nullptr && (m_QuadIndices = m_Device.CreateIndexBuffer()) != nullptr)
+        {
+            std::vector<uint16_t> quads(kChunkVertices / 4 * 6);
+            for (int q = 0; q < kChunkVertices / 4; ++q)
+            {
+                const uint16_t c = uint16_t(q * 4);
+                const uint16_t six[6] = {uint16_t(c + 1), uint16_t(c + 2), c, uint16_t(c + 2), uint16_t(c + 3), c};
+                std::copy(six, six + 6, quads.begin() + q * 6);
+            }
+            m_Device.UpdateIndexBuffer(m_QuadIndices, 0, 0, int(quads.size() * sizeof(uint16_t)), quads.data());
+        }
+        if (m_QuadIndices == nullptr)
+            return;
+        indices = m_QuadIndices;
+        range.topology = kPrimitiveTriangles;
+        range.indexCount = m_VertexCount / 4 * 6;
+    }
+    m_Device.DrawBuffers(indices, &stream, 1, &range, 1, ChunkDeclaration(), m_Channels);
 }
 
 void ImmediateModeState::End()

@@ -27,6 +27,10 @@ public:
     static_assert(sizeof(Vertex) == kVertexStride, "immediate vertices are 88 bytes");
 
     explicit ImmediateModeState(GfxDevice& device);
+    // Deletes its own buffers through the device.
+    ~ImmediateModeState();
+    ImmediateModeState(const ImmediateModeState&) = delete;
+    ImmediateModeState& operator=(const ImmediateModeState&) = delete;
 
     // Opens a primitive (nothing when one is open); null channels bind every
     // channel to its usual input.
@@ -49,6 +53,12 @@ private:
     void MapChunk();
     // Releases and draws the chunk written so far.
     void Flush();
+    // Without the dynamic buffer: the chunk drawn from the collector's own
+    // vertex buffer (quads through its quad index buffer where the device
+    // has no quads).
+    void DrawOwnChunk(int primitives);
+    // The declaration of the channels the open primitive uses.
+    VertexDeclaration* ChunkDeclaration();
 
     GfxDevice& m_Device;
     ChannelAssigns m_Channels;
@@ -59,6 +69,9 @@ private:
     int m_Topology = kPrimitiveTriangles;
     int m_VertexCount = 0;
     bool m_Open = false;
+    bool m_UseDynamicVBO = true;
+    VertexBuffer* m_VertexBuffer = nullptr;
+    IndexBuffer* m_QuadIndices = nullptr;
 };
 
 // Primitives a topology draws from n vertices or indices.

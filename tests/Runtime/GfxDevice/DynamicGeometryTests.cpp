@@ -44,6 +44,15 @@ protected:
     GpuProgram* m_Program = nullptr;
 };
 
+// The lower-left half of the target as one immediate triangle, then the end.
+void EmitLowerLeftTriangle(GfxDevice& device)
+{
+    device.ImmediateVertex(-1, -1, 0);
+    device.ImmediateVertex(1, -1, 0);
+    device.ImmediateVertex(-1, 1, 0);
+    device.ImmediateEnd();
+}
+
 ChannelAssigns PositionColor()
 {
     ChannelAssigns channels;
@@ -402,4 +411,66 @@ TEST(FillQuadIndicesTest, SplitsEachQuadIntoTwoTriangles)
     std::fill(out.begin(), out.end(), uint16_t(0xFFFF));
     FillQuadIndices(out.data(), 0, corners);
     EXPECT_EQ(out[0], 0xFFFF);
+}
+
+// Invalidating the device's state forgets the current vertex attributes but
+// not an open primitive: its vertices go on, white again.
+TEST_F(DynamicGeometryTest, InvalidatingStateResetsTheCurrentAttributes)
+{
+    GfxDevice& device = *m_Device;
+    device.ImmediateBegin(kPrimitiveTriangles);
+    device.ImmediateColor(0, 0, 1, 1);
+    device.InvalidateState();
+    m_Device->SetShadersThreadable(m_Program, nullptr, nullptr);
+    GfxRasterDesc noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    EmitLowerLeftTriangle(device);
+    EXPECT_EQ(Stats().drawCalls, 1u);
+    uint8_t pixel[4];
+    Pixel(4, 4, pixel);
+    EXPECT_EQ(pixel[0], 255) << "white, not the blue set before";
+    EXPECT_EQ(pixel[2], 255);
+}
+
+// Without the dynamic buffer for immediate drawing the collector draws from
+// its own vertex buffer; quads go through its quad index buffer as triangles
+// where the device has no quads.
+TEST_F(DynamicGeometryTest, ImmediateDrawingWithoutTheDynamicBufferUsesItsOwnBuffers)
+{
+    const bool before = gGraphicsCaps.useDynamicVBOForImmediate;
+    ASSERT_FALSE(gGraphicsCaps.hasNativeQuads);
+    m_Device->ReleaseDynamicGeometry();
+    gGraphicsCaps.useDynamicVBOForImmediate = false;
+    GfxDevice& device = *m_Device;
+    const int buffersBefore = device.CountLiveBuffers(false);
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateColor(0, 1, 0, 1);
+    device.ImmediateVertex(-1, -1, 0);
+    device.ImmediateVertex(1, -1, 0);
+    device.ImmediateVertex(1, 1, 0);
+    device.ImmediateVertex(-1, 1, 0);
+    device.ImmediateEnd();
+    EXPECT_EQ(Stats().drawCalls, 1u);
+    EXPECT_EQ(Stats().primitives, 2u) << "one quad, two triangles";
+    // Its own vertex buffer only: the dynamic buffer would bring another.
+    EXPECT_EQ(device.CountLiveBuffers(false), buffersBefore + 1);
+    for (const int x : {4, 60})
+    {
+        uint8_t pixel[4];
+        Pixel(x, 28, pixel);
+        EXPECT_EQ(pixel[1], 255) << x;
+        EXPECT_EQ(pixel[0], 0) << x;
+    }
+    // A triangle list draws its vertices as they are.
+    device.ImmediateBegin(kPrimitiveTriangles);
+    device.ImmediateColor(1, 0, 0, 1);
+    EmitLowerLeftTriangle(device);
+    EXPECT_EQ(Stats().drawCalls, 2u);
+    uint8_t pixel[4];
+    Pixel(4, 4, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    m_Device->ReleaseDynamicGeometry();
+    EXPECT_EQ(device.CountLiveBuffers(false), buffersBefore) << "let go with the collector";
+    gGraphicsCaps.useDynamicVBOForImmediate = before;
 }
