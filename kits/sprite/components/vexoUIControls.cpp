@@ -819,6 +819,9 @@ VELKO_API_ROW(vexoUIDropDownMenu, "UpdateList", &vexoUIDropDownMenu::UpdateList)
 VELKO_API_ROW(vexoUIDropDownMenu, "SetSelectedItem", &vexoUIDropDownMenu::SetSelectedItem)
 VELKO_API_ROW(vexoUIToggleButtonGroup, "AddNewToggleButtons", &vexoUIToggleButtonGroup::AddNewToggleButtons)
 VEXO_KIT_EVENT_ROWS(vexoUIProgressBar, OnProgressComplete)
+VEXO_KIT_PROPERTY_ROWS(vexoUIProgressBar, Value)
+VELKO_API_ROW(vexoUIDragItem, "ButtonDown", &vexoUIDragItem::ButtonDown)
+VELKO_API_ROW(vexoUIDragItem, "ButtonRelease", &vexoUIDragItem::ButtonRelease)
 
 namespace
 {
@@ -929,7 +932,7 @@ const ScriptBehaviourRegistration<vexoUIDropDownMenu>
                                    AddScriptApiMethods<vexoUIDropDownMenu>(c);
                                });
 const ScriptBehaviourRegistration<vexoUIDragItem, vexoUIBaseItemControl>
-    s_VexoUIDragItemScript(kVexoAssemblyName, "", "vexoUIDragItem", [](auto& c) { c.Field("uiManager", &vexoUIDragItem::uiManager); });
+    s_VexoUIDragItemScript(kVexoAssemblyName, "", "vexoUIDragItem", [](auto& c) { c.Field("uiManager", &vexoUIDragItem::uiManager);  AddScriptApiMethods<vexoUIDragItem>(c); });
 const ScriptBehaviourRegistration<vexoUIProgressBar>
     s_VexoUIProgressBarScript(kVexoAssemblyName, "", "vexoUIProgressBar",
                               [](auto& c)

@@ -333,7 +333,9 @@ void vexoUITextInput::OnDisable()
 
 VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, Text)
 VELKO_API_ROW(vexoUITextInput, "get_IsFocus", &vexoUITextInput::IsFocus)
-VELKO_API_ROW(vexoUITextInput, "get_LayoutItem", &vexoUITextInput::LayoutItem)
+VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, LayoutItem)
+VELKO_API_ROW(vexoUITextInput, "SetFocus", (static_cast<void (vexoUITextInput::*)()>(&vexoUITextInput::SetFocus)))
+VELKO_API_ROW(vexoUITextInput, "SetFocus", (static_cast<void (vexoUITextInput::*)(bool)>(&vexoUITextInput::SetFocus)))
 VEXO_KIT_PROPERTY_ROWS(vexoUITextInput, SendMessageTarget)
 VEXO_KIT_EVENT_ROWS(vexoUITextInput, OnTextChange)
 
