@@ -17,6 +17,8 @@ struct AnimatedField
         kBool, // "bool", or "UInt8" shown as a check box
         kMaterialReference,
         kSpriteReference,
+        // An engine-object reference held by a script object.
+        kObjectReference,
     };
     Kind kind = kNone;
     uintptr_t address = 0;
@@ -30,6 +32,13 @@ AnimatedField FindAnimatedFieldByHash(Object& target, uint32_t attributeHash);
 // A float or bool field of the behaviour's script object, by the CRC32 of
 // its path; the layout is kept per script class.
 AnimatedField FindScriptFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash);
+// A top-level field of the behaviour's script object, by the CRC32 of its
+// name, whose type is an engine object class (not a script component).
+AnimatedField FindScriptObjectFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash);
+// The instance ID of the object the field holds (0 for none); writing
+// stores the wrapper of the object with that ID, true when it changed.
+int32_t ReadObjectReferenceField(const AnimatedField& field);
+bool WriteObjectReferenceField(const AnimatedField& field, int32_t instanceID);
 float ReadAnimatedField(const AnimatedField& field);
 void WriteAnimatedField(const AnimatedField& field, float value);
 // Frees the cached layouts (the module's shutdown).

@@ -613,6 +613,17 @@ bool Animator::Bind()
                 if (candidate != nullptr && property.script.GetInstanceID() != 0 && candidate->GetScript().GetInstanceID() == property.script.GetInstanceID())
                     behaviour = candidate;
             }
+            if (property.customType == 0 && type == kInt32Type)
+            {
+                // An engine object held by a field of the script.
+                const AnimatedField field = behaviour != nullptr ? FindScriptObjectFieldByHash(*behaviour, property.attribute) : AnimatedField();
+                if (field.kind == AnimatedField::kObjectReference)
+                {
+                    m_Defaults->m_IntValues[index] = ReadObjectReferenceField(field);
+                    m_Fields.push_back({behaviour, behaviour->GetInstanceID(), field, index, nullptr, {}, true});
+                }
+                return;
+            }
             if (property.customType == 0)
             {
                 const AnimatedField field = behaviour != nullptr && type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute) : AnimatedField();
@@ -1608,6 +1619,17 @@ void Animator::WriteBack()
         if (bound.objectReference)
         {
             const int32_t instanceID = values.m_IntValues[bound.index];
+            if (bound.custom == nullptr)
+            {
+                // A script's field: the script hears of it like of its floats.
+                if (WriteObjectReferenceField(bound.field, instanceID))
+                {
+                    if (bound.target != last && last != nullptr)
+                        last->AwakeAfterLoad(kAwakeAnimatedWrite);
+                    last = bound.target;
+                }
+                continue;
+            }
             if (bound.custom->GetPPtrValue(bound.bound) != instanceID)
                 bound.custom->SetPPtrValue(bound.bound, instanceID);
             continue;

@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/BoneAvatar.h"
 #include "tests/Support/HeldPositionClip.h"
@@ -176,6 +177,7 @@ struct paceKeeper : VelkoEngine::TrellisBehaviour
     float pace = 0.0f;
     bool running = false;
     int32_t steps = 0;
+    VelkoEngine::Sprite* costume = nullptr;
     void OnDidApplyAnimationProperties() { RecordScriptEvent("applied"); }
 };
 
@@ -186,6 +188,7 @@ const Trellis::ClassRegistrationOf<paceKeeper> s_PaceKeeper("GameScripts", "", "
                                                                 c.Field("pace", &paceKeeper::pace);
                                                                 c.Field("running", &paceKeeper::running);
                                                                 c.Field("steps", &paceKeeper::steps);
+                                                                c.Field("costume", &paceKeeper::costume);
                                                                 c.template Method<&paceKeeper::OnDidApplyAnimationProperties>(
                                                                     "OnDidApplyAnimationProperties");
                                                             });
@@ -203,6 +206,7 @@ protected:
     SkinnedMeshRenderer& MakeBlendShapeBody();
     TrellisBehaviour* AddPaceKeeper();
     AnimationClip& MotionClip(int slot);
+    AnimationClip& SteppedReferenceClip(uint32_t id);
     void SetUp() override
     {
         ScriptAPIWorldTest::SetUp();
@@ -499,6 +503,21 @@ TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
 }
 // A clip's object-reference curve, bound through the sprite renderer's
 // binding, swaps the renderer's sprite: its values index the clip's table.
+// A one-second clip whose object-reference curve `id` holds reference 0
+// for the first half and 1 after.
+AnimationClip& AnimationBindingTest::SteppedReferenceClip(uint32_t id)
+{
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeCurve frames;
+    frames.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 0.0f}, {0.501f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+    frames.id = id;
+    frames.type = kInt32Type;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({frames}, {}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    return clip;
+}
+
 TEST_F(AnimationBindingTest, AnAnimatorSwapsASpriteThroughAnObjectReferenceCurve)
 {
     GameObject& body = MakeGameObject("body");
@@ -512,14 +531,7 @@ TEST_F(AnimationBindingTest, AnAnimatorSwapsASpriteThroughAnObjectReferenceCurve
     Sprite& before = Make<Sprite>();
     renderer.SetSprite(PPtr<Sprite>(&before));
 
-    AnimationClip& clip = Make<AnimationClip>();
-    BakeCurve frames;
-    frames.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 0.0f}, {0.501f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
-    frames.id = 9002;
-    frames.type = kInt32Type;
-    uint32_t size = 0;
-    ClipMuscleConstant* muscle = BakeMuscleClip({frames}, {}, BakeClipSettings{0.0f, 1.0f, false, 0.0f}, clip.GetMuscleClipAllocator(), &size);
-    clip.SetMuscleClip(muscle, size);
+    AnimationClip& clip = SteppedReferenceClip(9002);
     GenericBinding& binding = clip.AppendGenericBinding();
     binding.path = ComputeCRC32("body");
     binding.attribute = ComputeCRC32("m_Sprite");
@@ -1231,6 +1243,37 @@ TEST_F(AnimationBindingTest, TheMovePhaseHoldsOffImmediateDestruction)
     EXPECT_FALSE(GetDisableImmediateDestruction()) << "restored after the step";
     EXPECT_EQ(flags, uint32_t(::Animator::kInAnimatorMove)) << "the move phase is marked while it runs";
     EXPECT_EQ(m_Animator->GetCallbackFlags(), 0u);
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+// An object-reference curve on a script's field of an engine object class
+// stores the wrapper of the object each key names; the script hears of it.
+TEST_F(AnimationBindingTest, AnAnimatorSwapsAnObjectAScriptHolds)
+{
+    TrellisBehaviour* keeper = AddPaceKeeper();
+    ASSERT_NE(keeper, nullptr);
+    Sprite& standing = Make<Sprite>();
+    Sprite& leaping = Make<Sprite>();
+    AnimationClip& clip = SteppedReferenceClip(9003);
+    for (const char* field : {"costume", "steps"})
+    {
+        GenericBinding& binding = clip.AppendGenericBinding();
+        binding.path = ComputeCRC32("");
+        binding.attribute = ComputeCRC32(field);
+        binding.classID = uint16_t(ClassID::TrellisBehaviour);
+        binding.script.SetInstanceID(keeper->GetScript().GetInstanceID());
+        binding.isPPtrCurve = 1;
+    }
+    clip.m_PPtrCurveMapping = {PPtr<Object>(&standing), PPtr<Object>(&leaping)};
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "leap"));
+    const paceKeeper& fields = *reinterpret_cast<const paceKeeper*>(keeper->GetInstance());
+    m_Animator->Update(0.0f);
+    m_Animator->Update(0.25f);
+    EXPECT_EQ(static_cast<ScriptingObjectPtr>(fields.costume), ScriptingWrapperFor(&standing));
+    ScriptEvents().clear();
+    m_Animator->Update(0.5f);
+    EXPECT_EQ(static_cast<ScriptingObjectPtr>(fields.costume), ScriptingWrapperFor(&leaping));
+    EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"applied@outside"});
+    EXPECT_EQ(fields.steps, 0) << "an int field takes no object";
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
 } // namespace AnimationBindingTestsFile
