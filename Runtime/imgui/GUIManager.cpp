@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -65,7 +66,10 @@ namespace
 {
 GUIManager* s_GUIManager = nullptr;
 GUIState* s_GUIState = nullptr;
-GUIEventManager* s_GUIEventManager = nullptr;
+// The queue outlives the GUI manager: the platform layer may queue events
+// from start-up to shutdown.
+constinit StaticGlobal<GUIEventManager> s_GUIEventManager("GUIEventManager", kMemInput);
+const int s_GUIEventManagerRegistered = s_GUIEventManager.Register(kStaticGlobalCreateOnInitialize);
 Hook<const GUIScriptCallbacks*> s_GUIScriptCallbacks("GUIScriptCallbacks");
 const GUIScriptCallbacks kNoGUIScriptCallbacks;
 
@@ -629,7 +633,6 @@ void InitGUIManager()
 {
     if (s_GUIManager != nullptr)
         return;
-    s_GUIEventManager = new GUIEventManager();
     s_GUIManager = new GUIManager();
     InitGUIState();
     GetGUIScriptHooks().add.Fill(&AddGUIScriptNode);
@@ -642,8 +645,8 @@ void CleanupGUIManager()
     CleanupGUIState();
     delete s_GUIManager;
     s_GUIManager = nullptr;
-    delete s_GUIEventManager;
-    s_GUIEventManager = nullptr;
+    if (s_GUIEventManager.Get() != nullptr)
+        s_GUIEventManager->Clear();
 }
 
 void InitGUIState()
@@ -676,11 +679,11 @@ GUIState* GetGUIStatePtr()
 }
 GUIEventManager& GetGUIEventManager()
 {
-    return *s_GUIEventManager;
+    return *s_GUIEventManager.Get();
 }
 GUIEventManager* GetGUIEventManagerPtr()
 {
-    return s_GUIEventManager;
+    return s_GUIEventManager.Get();
 }
 
 void SetGUIScriptCallbacks(const GUIScriptCallbacks* callbacks)
@@ -707,13 +710,13 @@ void GUIRepaint()
 
 void GUIClearEventQueue()
 {
-    if (s_GUIEventManager != nullptr)
+    if (s_GUIEventManager.Get() != nullptr)
         s_GUIEventManager->Clear();
 }
 
 void QueueGUIKeyEvent(bool down, int keyCode, uint16_t character, int modifiers)
 {
-    if (s_GUIEventManager == nullptr)
+    if (s_GUIEventManager.Get() == nullptr)
         return;
     InputEvent event;
     if (s_GUIManager != nullptr)
@@ -736,7 +739,7 @@ void QueueGUITextInput(const char* utf8)
 
 void QueueGUIScrollWheel(const Vector2f& position, const Vector2f& delta)
 {
-    if (s_GUIEventManager == nullptr)
+    if (s_GUIEventManager.Get() == nullptr)
         return;
     InputEvent event;
     event.SetType(kEventScrollWheel);

@@ -607,6 +607,26 @@ TEST_F(GUITest, TheClipStackMapsTheMouseIntoNestedClips)
     EXPECT_NEAR(m.Get(0, 0) * 30000.0f + m.Get(0, 3), 0.9375f, 1e-6f);
 }
 
+// The event queue is one of the start-up table's objects: it is there before
+// the GUI manager and stays, emptied, when the manager goes.
+TEST(GUIEventQueue, IsMadeAtStartUpAndOutlivesTheGUIManager)
+{
+    GUIEventManager* queue = GetGUIEventManagerPtr();
+    ASSERT_NE(queue, nullptr);
+    queue->Clear();
+    QueueGUIKeyEvent(true, 'a', 'a', 0);
+    EXPECT_EQ(queue->GetCount(), 1);
+    CleanupGUIManager();
+    EXPECT_EQ(GetGUIManagerPtr(), nullptr);
+    EXPECT_EQ(GetGUIEventManagerPtr(), queue);
+    EXPECT_EQ(queue->GetCount(), 0);
+    QueueGUIKeyEvent(true, 'b', 'b', 0);
+    EXPECT_EQ(queue->GetCount(), 1);
+    InitGUIManager();
+    EXPECT_EQ(GetGUIEventManagerPtr(), queue);
+    queue->Clear();
+}
+
 TEST_F(GUITest, TheInternalCallsResolveByTheirScriptNamesAndAnswerAsTheCoreDoes)
 {
     using RemoveCall = Rect (*)(VelkoEngine::RectOffset*, const Rect&);
