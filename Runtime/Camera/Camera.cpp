@@ -1286,6 +1286,10 @@ void Camera::DoRender(CullResults& results, int flags)
     }
     if (!(flags & kRenderFlagKeepIntermediateRenderers))
         m_IntermediateRenderers->Clear(0);
+    // The visible lights' buffers hand back what they took for this render.
+    for (const ActiveLight& light : results.activeLights.lights)
+        if (light.light != nullptr)
+            ReleaseLightCommandBufferTextures(*light.light);
     CleanupAfterRendering();
     // A texture camera leaves the target as the frame had it.
     if (device != nullptr && RenderTexture::GetActive() != previousTarget)

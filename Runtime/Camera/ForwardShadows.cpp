@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -79,9 +80,11 @@ bool RenderForwardShadowMap(const CullResults& results, ForwardShadowEntry& entr
     device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     device->SetProjectionMatrix(projection);
     device->SetViewMatrix(view);
+    ExecuteLightCommandBuffers(*entry.light, kLightEventBeforeShadowMap);
     GetRenderLoopServices().DrawDepthPasses(results);
     GetRenderLoopServices().FlushDraws();
     device->SetInvertWinding(false);
+    ExecuteLightCommandBuffers(*entry.light, kLightEventAfterShadowMap);
 
     // Clip space to texture space: x, y and depth from [-1, 1] to [0, 1].
     Matrix4x4f bias;

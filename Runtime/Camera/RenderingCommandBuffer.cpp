@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -463,17 +464,17 @@ void RenderingCommandBuffer::Execute()
     device->SetProjectionMatrix(projection);
 }
 
-void CameraCommandBuffers::Add(int event, RenderingCommandBuffer* buffer)
+template <int kEventCount> void CommandBufferLists<kEventCount>::Add(int event, RenderingCommandBuffer* buffer)
 {
-    if (buffer == nullptr || event < 0 || event >= kCameraEventCount)
+    if (buffer == nullptr || event < 0 || event >= kEventCount)
         return;
     buffer->Retain();
     m_Lists[event].push_back(buffer);
 }
 
-void CameraCommandBuffers::Remove(int event, RenderingCommandBuffer* buffer)
+template <int kEventCount> void CommandBufferLists<kEventCount>::Remove(int event, RenderingCommandBuffer* buffer)
 {
-    if (event < 0 || event >= kCameraEventCount)
+    if (event < 0 || event >= kEventCount)
         return;
     std::vector<RenderingCommandBuffer*>& list = m_Lists[event];
     auto it = std::find(list.begin(), list.end(), buffer);
@@ -483,7 +484,7 @@ void CameraCommandBuffers::Remove(int event, RenderingCommandBuffer* buffer)
     buffer->Release();
 }
 
-void CameraCommandBuffers::RemoveAll()
+template <int kEventCount> void CommandBufferLists<kEventCount>::RemoveAll()
 {
     for (std::vector<RenderingCommandBuffer*>& list : m_Lists)
     {
@@ -493,9 +494,9 @@ void CameraCommandBuffers::RemoveAll()
     }
 }
 
-void CameraCommandBuffers::Execute(int event)
+template <int kEventCount> void CommandBufferLists<kEventCount>::Execute(int event)
 {
-    if (event < 0 || event >= kCameraEventCount)
+    if (event < 0 || event >= kEventCount)
         return;
     // A buffer may remove itself from the list while it runs.
     const std::vector<RenderingCommandBuffer*> buffers = m_Lists[event];
@@ -503,9 +504,38 @@ void CameraCommandBuffers::Execute(int event)
         buffer->Execute();
 }
 
-void CameraCommandBuffers::ReleaseTemporaryTextures()
+template <int kEventCount> void CommandBufferLists<kEventCount>::ReleaseTemporaryTextures()
 {
     for (std::vector<RenderingCommandBuffer*>& list : m_Lists)
         for (RenderingCommandBuffer* buffer : list)
             buffer->ReleaseTemporaryTextures();
+}
+
+template class CommandBufferLists<kCameraEventCount>;
+template class CommandBufferLists<kLightEventCount>;
+
+namespace
+{
+class LightCommandBuffers final : public LightAttachment, public CommandBufferLists<kLightEventCount>
+{
+};
+} // namespace
+
+CommandBufferLists<kLightEventCount>& GetLightCommandBuffers(Light& light)
+{
+    if (light.GetAttachment() == nullptr)
+        light.SetAttachment(std::make_unique<LightCommandBuffers>());
+    return static_cast<LightCommandBuffers&>(*light.GetAttachment());
+}
+
+void ExecuteLightCommandBuffers(const Light& light, int event)
+{
+    if (LightAttachment* attachment = light.GetAttachment())
+        static_cast<LightCommandBuffers*>(attachment)->Execute(event);
+}
+
+void ReleaseLightCommandBufferTextures(const Light& light)
+{
+    if (LightAttachment* attachment = light.GetAttachment())
+        static_cast<LightCommandBuffers*>(attachment)->ReleaseTemporaryTextures();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class Light;
 class RenderTexture;
 
 // Points of a camera's render where its command buffers run.
@@ -95,19 +96,42 @@ private:
     std::atomic<uint32_t> m_RefCount{1};
 };
 
-// The command buffers of one camera, a list per event.
-class CameraCommandBuffers
+// Command buffers, a list per event; each list holds a reference of its own.
+template <int kEventCount> class CommandBufferLists
 {
 public:
-    ~CameraCommandBuffers() { RemoveAll(); }
-    // The list holds a reference of its own.
+    ~CommandBufferLists() { RemoveAll(); }
     void Add(int event, RenderingCommandBuffer* buffer);
     void Remove(int event, RenderingCommandBuffer* buffer);
+    // Lets go of every buffer of every event.
     void RemoveAll();
     const std::vector<RenderingCommandBuffer*>& Get(int event) const { return m_Lists[event]; }
     void Execute(int event);
     void ReleaseTemporaryTextures();
 
 private:
-    std::vector<RenderingCommandBuffer*> m_Lists[kCameraEventCount];
+    std::vector<RenderingCommandBuffer*> m_Lists[kEventCount];
 };
+
+// The command buffers of one camera.
+class CameraCommandBuffers : public CommandBufferLists<kCameraEventCount>
+{
+};
+
+// Points of a light's shadow rendering where its command buffers run.
+enum LightEvent
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+    kLightEventCount = 4,
+};
+
+// The command buffers of one light, kept by the light and destroyed with
+// it; made on first use.
+CommandBufferLists<kLightEventCount>& GetLightCommandBuffers(Light& light);
+// Runs the buffers of the light's event; nothing for a light without lists.
+void ExecuteLightCommandBuffers(const Light& light, int event);
+// Every buffer of the light returns its temporary textures to the pool.
+void ReleaseLightCommandBufferTextures(const Light& light);

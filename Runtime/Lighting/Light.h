@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -79,6 +80,14 @@ class GfxDevice;
 class Light;
 
 typedef OwnedListNode<Light> LightListNode;
+
+// What the render pipeline keeps per light (its command buffers): owned by
+// the light and destroyed with it.
+class LightAttachment
+{
+public:
+    virtual ~LightAttachment() = default;
+};
 
 // A spot, directional, point or area light. Every enabled light whose game
 // object is active is linked into the light manager's list, in order of
@@ -170,12 +179,17 @@ public:
     // The light manager's list link.
     LightListNode m_ListNode;
 
+    LightAttachment* GetAttachment() const { return m_Attachment.get(); }
+    void SetAttachment(std::unique_ptr<LightAttachment> attachment) { m_Attachment = std::move(attachment); }
+
 protected:
     void AddToManager() override;
     void RemoveFromManager() override;
 
 private:
     void UpdateLightTexture();
+
+    std::unique_ptr<LightAttachment> m_Attachment;
 
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -18,9 +20,11 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
@@ -32,6 +36,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -877,6 +882,48 @@ TEST_F(CameraShadowTest, ADirectionalLightsShadowMapDarkensTheReceiverBehindACas
     ExpectShadowOnTheWall(pixels);
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the shadow map goes back to the pool";
     EXPECT_EQ(camera.GetShadowMapCache().GetSize(), 0u) << "the next render draws its maps afresh";
+}
+
+// A shadowed light runs its command buffers around its shadow map; what
+// they took from the temporary pool goes back when the camera's render ends.
+TEST_F(CameraShadowTest, ALightsCommandBuffersRunAroundItsShadowMap)
+{
+    MakeShadowScene();
+    const int32_t order = FastPropertyName::FindOrCreate("_LightEventOrder");
+    const int32_t before = FastPropertyName::FindOrCreate("_LightEventBefore");
+    const int32_t temporary = FastPropertyName::FindOrCreate("_LightEventTemporary");
+    auto put = [](RenderingCommandBuffer& buffer, std::initializer_list<uint32_t> words) {
+        for (uint32_t word : words)
+        {
+            const size_t at = buffer.GetCommands().size();
+            buffer.GetCommands().resize(at + 4);
+            std::memcpy(buffer.GetCommands().data() + at, &word, 4);
+        }
+    };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    auto* first = new RenderingCommandBuffer("before shadows");
+    put(*first, {kRenderCommandSetGlobalFloat, uint32_t(order), bits(1.0f)});
+    put(*first, {kRenderCommandSetGlobalFloat, uint32_t(before), bits(5.0f)});
+    put(*first, {kRenderCommandGetTemporaryRT, uint32_t(temporary), 8, 8, uint32_t(kRTFormatARGB32), 0, 1, 1, 1});
+    auto* second = new RenderingCommandBuffer("after shadows");
+    put(*second, {kRenderCommandSetGlobalFloat, uint32_t(order), bits(2.0f)});
+    GetLightCommandBuffers(*m_Light).Add(kLightEventBeforeShadowMap, first);
+    GetLightCommandBuffers(*m_Light).Add(kLightEventAfterShadowMap, second);
+    first->Release();
+    second->Release();
+
+    RenderFrame();
+    const auto& floats = GetGlobalProperties().GetFloats();
+    ASSERT_TRUE(floats.count(order) && floats.count(before));
+    EXPECT_FLOAT_EQ(floats.at(before), 5.0f);
+    EXPECT_FLOAT_EQ(floats.at(order), 2.0f) << "the after-map buffer runs last";
+    EXPECT_EQ(first->GetTemporaryTextureCount(), 0u);
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+    GetLightCommandBuffers(*m_Light).RemoveAll();
 }
 
 // Within one render a light's shadow map is drawn once: a second run of the
