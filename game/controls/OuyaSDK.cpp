@@ -31,21 +31,36 @@ void Resume()
 void FetchGamerInfoSuccess(const std::string& jsonData)
 {
     const GamerInfo info = GamerInfo::Parse(jsonData);
-    for (IFetchGamerInfoListener* listener : std::vector(OuyaSDK::getFetchGamerInfoListeners()))
-        if (listener != nullptr)
-            listener->OuyaFetchGamerInfoOnSuccess(info.uuid, info.username);
+    InvokeFetchGamerInfoOnSuccess(info.uuid, info.username);
 }
 
 void FetchGamerInfoFailure(const std::string& jsonData, void (*logError)(const std::string&))
 {
     logError("FetchGamerInfoFailureListener jsonData=" + jsonData);
-    logError("InvokeOuyaFetchGamerInfoOnFailure: error=0 errorMessage=" + jsonData);
-    for (IFetchGamerInfoListener* listener : std::vector(OuyaSDK::getFetchGamerInfoListeners()))
-        if (listener != nullptr)
-            listener->OuyaFetchGamerInfoOnFailure(0, jsonData);
+    InvokeFetchGamerInfoOnFailure(0, jsonData, logError);
 }
 
 void FetchGamerInfoCancel()
+{
+    InvokeFetchGamerInfoOnCancel();
+}
+
+void InvokeFetchGamerInfoOnSuccess(const std::string& uuid, const std::string& username)
+{
+    for (IFetchGamerInfoListener* listener : std::vector(OuyaSDK::getFetchGamerInfoListeners()))
+        if (listener != nullptr)
+            listener->OuyaFetchGamerInfoOnSuccess(uuid, username);
+}
+
+void InvokeFetchGamerInfoOnFailure(int32_t errorCode, const std::string& errorMessage, void (*logError)(const std::string&))
+{
+    logError("InvokeOuyaFetchGamerInfoOnFailure: error=" + std::to_string(errorCode) + " errorMessage=" + errorMessage);
+    for (IFetchGamerInfoListener* listener : std::vector(OuyaSDK::getFetchGamerInfoListeners()))
+        if (listener != nullptr)
+            listener->OuyaFetchGamerInfoOnFailure(errorCode, errorMessage);
+}
+
+void InvokeFetchGamerInfoOnCancel()
 {
     for (IFetchGamerInfoListener* listener : std::vector(OuyaSDK::getFetchGamerInfoListeners()))
         if (listener != nullptr)

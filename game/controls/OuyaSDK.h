@@ -107,4 +107,8 @@ void Resume();
 void FetchGamerInfoSuccess(const std::string& jsonData);
 void FetchGamerInfoFailure(const std::string& jsonData, void (*logError)(const std::string&));
 void FetchGamerInfoCancel();
+// The three answers to a gamer-information request, to every listener.
+void InvokeFetchGamerInfoOnSuccess(const std::string& uuid, const std::string& username);
+void InvokeFetchGamerInfoOnFailure(int32_t errorCode, const std::string& errorMessage, void (*logError)(const std::string&));
+void InvokeFetchGamerInfoOnCancel();
 } // namespace OuyaDispatch

@@ -57,6 +57,15 @@ struct OuyaGameObject : VelkoEngine::TrellisBehaviour
     void FetchGamerInfoSuccessListener(Trellis::ScriptString* jsonData) { OuyaDispatch::FetchGamerInfoSuccess(ToText(jsonData)); }
     void FetchGamerInfoFailureListener(Trellis::ScriptString* jsonData) { OuyaDispatch::FetchGamerInfoFailure(ToText(jsonData), &LogOuyaError); }
     void FetchGamerInfoCancelListener(Trellis::ScriptString*) { OuyaDispatch::FetchGamerInfoCancel(); }
+    void InvokeOuyaFetchGamerInfoOnSuccess(Trellis::ScriptString* uuid, Trellis::ScriptString* username)
+    {
+        OuyaDispatch::InvokeFetchGamerInfoOnSuccess(ToText(uuid), ToText(username));
+    }
+    void InvokeOuyaFetchGamerInfoOnFailure(int32_t errorCode, Trellis::ScriptString* errorMessage)
+    {
+        OuyaDispatch::InvokeFetchGamerInfoOnFailure(errorCode, ToText(errorMessage), &LogOuyaError);
+    }
+    void InvokeOuyaFetchGamerInfoOnCancel() { OuyaDispatch::InvokeFetchGamerInfoOnCancel(); }
     void DebugLog(Trellis::ScriptString* message) { VelkoEngine::Debug::Log(message); }
     void DebugLogError(Trellis::ScriptString* message) { VelkoEngine::Debug::LogError(message); }
 };
@@ -70,6 +79,9 @@ const GameScript<OuyaGameObject> s_OuyaGameObject("OuyaGameObject", [](auto& c) 
     c.template Method<&OuyaGameObject::FetchGamerInfoSuccessListener>("FetchGamerInfoSuccessListener");
     c.template Method<&OuyaGameObject::FetchGamerInfoFailureListener>("FetchGamerInfoFailureListener");
     c.template Method<&OuyaGameObject::FetchGamerInfoCancelListener>("FetchGamerInfoCancelListener");
+    c.template Method<&OuyaGameObject::InvokeOuyaFetchGamerInfoOnSuccess>("InvokeOuyaFetchGamerInfoOnSuccess");
+    c.template Method<&OuyaGameObject::InvokeOuyaFetchGamerInfoOnFailure>("InvokeOuyaFetchGamerInfoOnFailure");
+    c.template Method<&OuyaGameObject::InvokeOuyaFetchGamerInfoOnCancel>("InvokeOuyaFetchGamerInfoOnCancel");
     c.template Method<&OuyaGameObject::DebugLog>("DebugLog");
     c.template Method<&OuyaGameObject::DebugLogError>("DebugLogError");
 });

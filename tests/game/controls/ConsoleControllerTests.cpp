@@ -54,6 +54,12 @@ TEST(ConsoleController, ThePlatformCallsAnswerEmptyAndListenersHearTheCallbacksO
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"success [] []", "failure 0 no network", "cancel", "pause"}));
     EXPECT_EQ(s_Errors, (std::vector<std::string>{"FetchGamerInfoFailureListener jsonData=no network",
                                                   "InvokeOuyaFetchGamerInfoOnFailure: error=0 errorMessage=no network"}));
+    // The dispatcher itself passes any code on, and names it in its line.
+    s_Errors.clear();
+    listener.heard.clear();
+    OuyaDispatch::InvokeFetchGamerInfoOnFailure(7, "refused", &RecordError);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"failure 7 refused"}));
+    EXPECT_EQ(s_Errors, (std::vector<std::string>{"InvokeOuyaFetchGamerInfoOnFailure: error=7 errorMessage=refused"}));
     OuyaSDK::unregisterFetchGamerInfoListener(&listener);
     OuyaSDK::unregisterFetchGamerInfoListener(&listener);
     OuyaSDK::unregisterPauseListener(&listener);
