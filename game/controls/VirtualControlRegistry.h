@@ -9,3 +9,19 @@ float JoystickAxisX(const char* name);
 float JoystickAxisY(const char* name);
 bool ButtonPressed(const char* name);
 } // namespace VirtualControlRegistry
+
+namespace VelkoEngine
+{
+struct GameObject;
+}
+
+// Whether the UI kit a control is drawn with is really there. The UI kit
+// is; the second sprite kit is only a placeholder (its sprite classes carry
+// the marker member), so a control of it is refused: logged and its object
+// destroyed.
+namespace VCPluginSettings
+{
+inline constexpr const char* kFakeMemberName = "fakeMember";
+bool WexelEnabled(VelkoEngine::GameObject* go);
+bool QuobbleEnabled(VelkoEngine::GameObject* go);
+} // namespace VCPluginSettings

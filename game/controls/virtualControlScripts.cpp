@@ -609,7 +609,54 @@ const GameScript<VCTwinStickShmupControllerExample> s_VCTwinStick("VCTwinStickSh
     c.Field("shotInterval", &T::shotInterval);
     c.Field("shotSpeed", &T::shotSpeed);
 });
+// Stand-ins for the sprite classes of a second sprite kit the game does not
+// contain: their marker member tells the kit check that the kit is missing.
+struct SpriteRoot : VelkoEngine::TrellisBehaviour
+{
+    bool fakeMember = false;
+    void Hide() {}
+};
+
+const GameScript<SpriteRoot> s_SpriteRoot("SpriteRoot", [](auto& c) {
+    c.Field(VCPluginSettings::kFakeMemberName, &SpriteRoot::fakeMember);
+    c.template Method<&SpriteRoot::Hide>("Hide");
+});
+
+struct SimpleSprite : SpriteRoot
+{
+};
+
+const GameScript<SimpleSprite, SpriteRoot> s_SimpleSprite("SimpleSprite");
+
+// Whether script class `className` of the game carries the marker member.
+bool IsPlaceholder(const char* className)
+{
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", className);
+    for (Trellis::ScriptClass* c = klass; c != nullptr; c = c->GetParent())
+        for (Trellis::ScriptField* field : c->GetFields())
+            if (std::string(field->GetName()) == VCPluginSettings::kFakeMemberName)
+                return true;
+    return false;
+}
 } // namespace
+
+namespace VCPluginSettings
+{
+// The UI kit is compiled in: its sprite class is the real one.
+bool WexelEnabled(GameObject*)
+{
+    return true;
+}
+
+bool QuobbleEnabled(GameObject* go)
+{
+    if (!IsPlaceholder("SpriteRoot"))
+        return true;
+    DestroyWithError(go, "An QUOBBLE Virtual Control is being used, but QUOBBLE is not properly enabled!\nIn order to use QUOBBLE, open "
+                         "VCPluginSettings and edit line 63 to #if false.\nSee that file for further instruction.  Destroying this control.");
+    return false;
+}
+} // namespace VCPluginSettings
 
 namespace VirtualControlRegistry
 {
