@@ -108,9 +108,9 @@ void DrawProcedural(int topology, int vertexCount, int instanceCount)
         return;
     }
     device->DrawNullGeometry(topology, vertexCount, instanceCount);
+    // Vertices times instances go to every primitive counter as they are.
     device->GetFrameStats().AddDrawOperation();
-    device->GetFrameStats().AddDrawCall(topology, uint32_t(vertexCount) * uint32_t(std::max(instanceCount, 1)),
-                                        uint32_t(vertexCount) * uint32_t(std::max(instanceCount, 1)));
+    device->GetFrameStats().AddBufferlessDraw(uint32_t(std::max(vertexCount, 0)) * uint32_t(std::max(instanceCount, 1)));
 }
 
 void DrawProceduralIndirect(int topology, ComputeBufferID argumentBuffer, int argumentOffset)
@@ -132,7 +132,7 @@ void DrawProceduralIndirect(int topology, ComputeBufferID argumentBuffer, int ar
     device->DrawNullGeometryIndirect(topology, argumentBuffer, uint32_t(std::max(argumentOffset, 0)));
     // The real counts live on the GPU.
     device->GetFrameStats().AddDrawOperation();
-    device->GetFrameStats().AddDrawCall(topology, 1, 1);
+    device->GetFrameStats().AddBufferlessDraw(1);
 }
 
 void DrawMeshDynamic(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask)

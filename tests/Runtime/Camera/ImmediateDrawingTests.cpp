@@ -28,6 +28,8 @@ TEST_F(ImmediateDrawingTest, ProceduralDrawsNeedTheirCapabilities)
     m_Harness.device->ResetFrameStats();
     DrawProcedural(kPrimitiveTriangles, 6, 1);
     EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u) << "one instance needs no instancing";
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().primitives, 6u) << "the vertex count, not triangles";
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().vertices, 6u);
     DrawProcedural(kPrimitiveTriangles, 6, 2);
     EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 1u);
     // The capability is reported even before a null buffer.
@@ -45,6 +47,7 @@ TEST_F(ImmediateDrawingTest, ProceduralDrawsNeedTheirCapabilities)
     // With a buffer the counts come from the GPU: one draw is counted.
     DrawProceduralIndirect(kPrimitiveTriangles, 7, 0);
     EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().drawCalls, 2u);
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().primitives, 7u) << "one for the indirect draw";
     gGraphicsCaps.hasInstancing = instancing;
     gGraphicsCaps.gles.hasDrawIndirect = indirect;
 }
