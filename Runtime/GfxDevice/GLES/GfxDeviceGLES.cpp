@@ -1160,6 +1160,9 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     m_Framebuffers->ActivatePass(pass);
     m_Viewport = m_Framebuffers->GetViewport();
     GetRealGfxDevice().GetFrameStats().AddRenderTargetChange();
+    // Otherwise the next draw, clear or read binds it.
+    if (gGraphicsCaps.gles.bindRenderTargetsImmediately)
+        m_Framebuffers->ApplyPending();
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
@@ -1267,6 +1270,8 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     if (rgba == nullptr || width <= 0 || height <= 0)
         return false;
     m_Framebuffers->ApplyPending();
+    // Reads come from the framebuffer draws go to.
+    m_Api.BindFramebuffer(1, m_Api.GetFramebufferBinding(0));
     m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return true;

@@ -604,6 +604,14 @@ TEST_F(GLESDeviceTest, RenderTargetsBindLazilyAndThroughTheCache)
     m_Device->SetRenderTargets(back);
     m_Device->SetRenderTargets(setup);
     EXPECT_EQ(m_Device->GetFramebufferManager().GetFramebufferCount(), cached) << "a known setup reuses its framebuffer";
+    // Where the caps ask for it, a change binds at once.
+    const GLuint target = m_Device->GetApi().GetFramebufferBinding();
+    gGraphicsCaps.gles.bindRenderTargetsImmediately = true;
+    m_Device->SetRenderTargets(back);
+    EXPECT_NE(m_Device->GetApi().GetFramebufferBinding(), target);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetApi().GetFramebufferBinding(), target);
+    gGraphicsCaps.gles.bindRenderTargetsImmediately = false;
 
     GfxReportCapture capture;
     m_Device->DestroyRenderSurface(color);
@@ -1560,4 +1568,27 @@ TEST_F(GLESDeviceTest, AColourSurfaceWithoutStorageSetsNoDrawBufferOnDesktop)
     EXPECT_NE(renderbuffer, 0u);
     m_Device->GetFramebufferManager().SurfaceDestroyed(&bare);
     m_Device->DestroyRenderSurface(handle);
+}
+
+// A screenshot reads the framebuffer draws go to, whatever another read
+// left bound for reading.
+TEST_F(GLESDeviceTest, ScreenshotsReadWhereDrawsGo)
+{
+    ApiLayerGLES& api = m_Device->GetApi();
+    RenderSurfaceHandle other = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderTargetSetup setup;
+    setup.colorCount = 1;
+    setup.color[0] = other;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    const GLuint otherFramebuffer = api.GetFramebufferBinding(0);
+    RenderTargetSetup back;
+    back.colorCount = 1;
+    back.color[0] = m_Device->GetBackBufferColorSurface();
+    back.depth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetRenderTargets(back);
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    api.BindFramebuffer(1, otherFramebuffer); // a read elsewhere left this bound
+    ExpectPixel(2, 2, 255, 0, 0);
+    m_Device->DestroyRenderSurface(other);
 }
