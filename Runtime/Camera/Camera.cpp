@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -956,9 +957,13 @@ void Camera::Clear(bool colorOnly)
     ColorRGBAf color = m_BackGroundColor;
     if (GetShaderActiveColorSpace() == kLinearColorSpace)
         color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
-    // Only the camera's part of the target.
+    // Only the camera's part of the target; the time goes to the frame's
+    // clear statistic.
+    const auto started = std::chrono::steady_clock::now();
     device->SetScissorRect(device->GetViewport());
     device->Clear(flags, color, 1.0f, 0);
+    device->GetFrameStats().GetCounters().clearTime +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
     device->DisableScissor();
 }
 
