@@ -52,4 +52,19 @@ template <class T> T ScriptListAt(Trellis::ScriptListOf<T>* list, int32_t i)
 {
     return static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data()[i];
 }
+
+// Appends to a script list, its backing array doubled when full.
+template <class T> void ScriptListAdd(Trellis::ScriptListOf<T>* list, T value)
+{
+    const size_t capacity = list->_items != nullptr ? static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Length() : 0;
+    if (static_cast<size_t>(list->_size) >= capacity)
+    {
+        auto* grown = static_cast<Trellis::ScriptArrayOf<T>*>(Trellis::NewArray(Trellis::TypeOf<T>::Class(), intptr_t(std::max<size_t>(capacity * 2, 4))));
+        if (list->_items != nullptr)
+            std::copy_n(static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data(), list->_size, grown->Data());
+        list->_items = grown;
+    }
+    static_cast<Trellis::ScriptArrayOf<T>*>(list->_items)->Data()[list->_size++] = value;
+    ++list->_version;
+}
 } // namespace VexoScripts

@@ -498,11 +498,18 @@ void vexoUIDropDownItem::ItemSelected()
     OnItemSelected.Fire(this);
 }
 
+vexoUIDropDownMenu::vexoUIDropDownMenu()
+{
+    itemList = ScriptListOfValues<Trellis::ScriptString*>({});
+}
+
 void vexoUIDropDownMenu::Awake()
 {
+    if (itemList == nullptr)
+        itemList = ScriptListOfValues<Trellis::ScriptString*>({});
     if (startingItemList != nullptr)
         for (uintptr_t i = 0; i < startingItemList->m_Length; ++i)
-            itemList.push_back(startingItemList->At(i));
+            ScriptListAdd(itemList, startingItemList->At(i));
     index = startingIndex;
     if (KitAlive(dropDownItemTemplate))
         dropDownItemTemplate->get_gameObject()->SetActive(false);
@@ -569,7 +576,7 @@ vexoUIDropDownItem* vexoUIDropDownMenu::CreateAnotherDropDownItem()
 
 void vexoUIDropDownMenu::UpdateList()
 {
-    const size_t count = itemList.size();
+    const size_t count = size_t(ItemCount());
     for (size_t i = count; i < dropDownItems.size(); ++i)
         if (KitAlive(dropDownItems[i]))
             dropDownItems[i]->get_gameObject()->SetActive(false);
@@ -590,7 +597,7 @@ void vexoUIDropDownMenu::UpdateList()
                              : -height - float(i) * row->height;
         place->set_localPosition(position);
         if (KitAlive(row->label))
-            row->set_LabelText(itemList[i]);
+            row->set_LabelText(ScriptListAt(itemList, int32_t(i)));
         row->set_Index(int32_t(i));
     }
     SetSelectedItem();
@@ -599,7 +606,7 @@ void vexoUIDropDownMenu::UpdateList()
 void vexoUIDropDownMenu::ExpandList()
 {
     isExpanded = true;
-    const size_t shown = std::min(itemList.size(), dropDownItems.size());
+    const size_t shown = std::min(size_t(ItemCount()), dropDownItems.size());
     for (size_t i = 0; i < shown; ++i)
         if (KitAlive(dropDownItems[i]))
             dropDownItems[i]->get_gameObject()->SetActive(true);
@@ -634,18 +641,18 @@ void vexoUIDropDownMenu::DropDownItemHoverBtnToggle(vexoUIUpDownHoverButton* but
 
 void vexoUIDropDownMenu::set_Index(int32_t value)
 {
-    index = itemList.empty() ? 0 : std::clamp(value, 0, int32_t(itemList.size()) - 1);
+    index = ItemCount() == 0 ? 0 : std::clamp(value, 0, ItemCount() - 1);
     SetSelectedItem();
 }
 
 Trellis::ScriptString* vexoUIDropDownMenu::SelectedItem()
 {
-    return index >= 0 && size_t(index) < itemList.size() ? itemList[size_t(index)] : Trellis::NewString("");
+    return index >= 0 && index < ItemCount() ? ScriptListAt(itemList, index) : Trellis::NewString("");
 }
 
 void vexoUIDropDownMenu::SetSelectedItem()
 {
-    if (index < 0 || size_t(index) >= itemList.size())
+    if (index < 0 || index >= ItemCount())
         index = 0;
     if (KitAlive(selectedTextMesh))
     {
@@ -816,6 +823,7 @@ VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, MenuLayoutItem)
 VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, TemplateLayoutItem)
 VEXO_KIT_EVENT_ROWS(vexoUIDropDownMenu, OnSelectedItemChange)
 VELKO_API_ROW(vexoUIDropDownMenu, "UpdateList", &vexoUIDropDownMenu::UpdateList)
+VEXO_KIT_PROPERTY_ROWS(vexoUIDropDownMenu, ItemList)
 VELKO_API_ROW(vexoUIDropDownMenu, "SetSelectedItem", &vexoUIDropDownMenu::SetSelectedItem)
 VELKO_API_ROW(vexoUIToggleButtonGroup, "AddNewToggleButtons", &vexoUIToggleButtonGroup::AddNewToggleButtons)
 VEXO_KIT_EVENT_ROWS(vexoUIProgressBar, OnProgressComplete)

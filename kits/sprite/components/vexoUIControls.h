@@ -223,7 +223,11 @@ struct vexoUIDropDownMenu : VelkoEngine::TrellisBehaviour
     vexoUILayout* TemplateLayoutItem() const { return templateLayoutItem; }
     void set_TemplateLayoutItem(vexoUILayout* value) { templateLayoutItem = value; }
 
-    std::vector<Trellis::ScriptString*, Trellis::gc_allocator<Trellis::ScriptString*>>& ItemList() { return itemList; }
+    // The strings the menu lists; after a change, `UpdateList`.
+    Trellis::ScriptListOf<Trellis::ScriptString*>* ItemList() const { return itemList; }
+    void set_ItemList(Trellis::ScriptListOf<Trellis::ScriptString*>* value) { itemList = value; }
+    int32_t ItemCount() const { return itemList != nullptr ? itemList->_size : 0; }
+    vexoUIDropDownMenu();
     int32_t Index() const { return index; }
     void set_Index(int32_t value);
     Trellis::ScriptString* SelectedItem();
@@ -243,7 +247,7 @@ struct vexoUIDropDownMenu : VelkoEngine::TrellisBehaviour
     void DropDownItemHoverBtnToggle(vexoUIUpDownHoverButton* button);
     vexoUIDropDownItem* CreateAnotherDropDownItem();
 
-    std::vector<Trellis::ScriptString*, Trellis::gc_allocator<Trellis::ScriptString*>> itemList;
+    Trellis::ScriptListOf<Trellis::ScriptString*>* itemList = nullptr;
     int32_t index = 0;
     Trellis::gc_vector<vexoUIDropDownItem*> dropDownItems;
     bool isExpanded = false;

@@ -609,6 +609,7 @@ TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjectio
     GameObject& label = MakeInactive("label", {"MeshFilter", "MeshRenderer"});
     auto* textMesh = Label(label, "a");
     textMesh->MakePixelPerfect();
+    textMesh->Commit();
     // Destroyed, it leaves the kit's cameras.
     DestroyObjectWithChecks(&gameObject, true);
     EXPECT_EQ(VexoKit::vexoCamera::Instance(), nullptr);

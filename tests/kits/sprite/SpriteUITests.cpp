@@ -360,12 +360,21 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     menu->set_Index(-3);
     EXPECT_EQ(menu->Index(), 0);
     // Shrinking the list hides the rows past it and keeps them.
-    menu->ItemList().resize(1);
+    ASSERT_EQ(menu->ItemList()->_size, 3);
+    menu->ItemList()->_size = 1;
     menu->UpdateList();
     EXPECT_EQ(menu->dropDownItems.size(), 3u);
     menu->ExpandList();
     EXPECT_TRUE(menu->dropDownItems[0]->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(menu->dropDownItems[2]->get_gameObject()->get_activeSelf());
+    // A list of the script's own, taken as it is.
+    auto* list = VexoScripts::ScriptListOfValues<Trellis::ScriptString*>({Trellis::NewString("sea")});
+    VexoScripts::ScriptListAdd(list, Trellis::NewString("sky"));
+    menu->set_ItemList(list);
+    menu->UpdateList();
+    EXPECT_EQ(menu->ItemList(), list);
+    menu->set_Index(1);
+    EXPECT_EQ(ScriptingStringToUTF8(menu->SelectedItem()), "sky");
 }
 
 TEST_F(SpriteUITest, AScrollViewFollowsADragAndStopsWhereItWasLeft)
