@@ -186,7 +186,9 @@ bool MasterServerInterface::RefreshHostRow()
     };
     if (ips.empty())
         MasterServerError("Could not retrieve internal IP address. Host registration failed.");
-    if (row == m_HostRow)
+    // A row without addresses is always sent again: the master server may
+    // have learnt the host's address from the connection since.
+    if (row == m_HostRow && !addressCell.empty())
         return false;
     m_HostRow = row;
     return true;

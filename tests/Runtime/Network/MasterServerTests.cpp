@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "Platform/NetKit/NetKitBitStream.h"
 #include "Platform/NetKit/NetKitDatabase.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
@@ -118,6 +121,64 @@ TEST_F(MasterServerTest, TwoHostsRegisterAndAClientListsThem)
     ASSERT_TRUE(PumpUntil({&first, &client}, [&] { return client.Has("OnMasterServerEvent 4"); }));
     ASSERT_EQ(client.master.GetHostList().size(), 1u);
     EXPECT_EQ(client.master.GetHostList()[0].hostName, "Meadow");
+}
+
+namespace
+{
+std::vector<std::string> NoAddresses()
+{
+    return {};
+}
+double s_MasterClock = 0.0;
+double MasterClock()
+{
+    return s_MasterClock;
+}
+int s_AddressErrors = 0;
+int s_RowsSent = 0;
+int CountAddressErrorsAndRows(int, const char* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (std::strstr(text, "Could not retrieve internal IP address. Host registration failed.") != nullptr)
+        ++s_AddressErrors;
+    if (std::strstr(text, "Sent host update to master server with identifier") != nullptr)
+        ++s_RowsSent;
+    return 0;
+}
+} // namespace
+
+// Without an address of its own the host cannot tell whether its row is
+// current, so every periodic update sends it again, with the error each time;
+// a row with addresses goes again only when it changed.
+TEST_F(MasterServerTest, AHostWithoutAddressesSendsItsRowAtEveryUpdate)
+{
+    for (bool withAddresses : {false, true})
+    {
+        Game host(database.GetPort());
+        host.master.SetAddressSource(withAddresses ? &TestAddresses : &NoAddresses);
+        s_MasterClock = 100.0;
+        host.master.SetClock(&MasterClock);
+        host.manager.SetDebugLevel(1);
+        ASSERT_EQ(host.manager.InitializeServer(2, 0), 0);
+        s_AddressErrors = 0;
+        s_RowsSent = 0;
+        SetConsoleHook(&CountAddressErrorsAndRows);
+        host.master.SubmitHostRegistration(kGameType, withAddresses ? "Glade" : "Hollow", "");
+        const bool registered = PumpUntil({&host}, [&] { return host.master.GetHostIdentifier() != -1; });
+        const int atRegistration = s_AddressErrors;
+        for (int i = 0; i < 2; ++i)
+        {
+            s_MasterClock += 11.0;
+            host.master.Update();
+        }
+        SetConsoleHook(nullptr);
+        ASSERT_TRUE(registered);
+        EXPECT_EQ(s_RowsSent, withAddresses ? 0 : 2);
+        EXPECT_EQ(atRegistration, withAddresses ? 0 : 1);
+        EXPECT_EQ(s_AddressErrors, withAddresses ? 0 : 3);
+        host.master.WithdrawHostRegistration();
+    }
 }
 
 TEST_F(MasterServerTest, RegistrationNeedsATypeANameAndARunningServer)
