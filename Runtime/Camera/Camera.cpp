@@ -1046,8 +1046,11 @@ void Camera::SetupRender(int flags)
         const int filterAA = target != nullptr && gGraphicsCaps.hasMultiSample && !deferred ? target->GetAntiAliasing() : 1;
         filters.Prepare(m_FiltersNeedTexture, m_UsingHDR, filterAA);
     }
+    // Buffers of a texture given without making it the target texture are
+    // drawn into like a target.
+    const bool ownBuffers = target == nullptr && m_TargetBuffersOriginatedFrom != nullptr && m_TargetColorBuffers[0] != nullptr;
     m_StraightToBackBuffer =
-        !m_FiltersNeedTexture && target == nullptr && m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor;
+        !m_FiltersNeedTexture && target == nullptr && !ownBuffers && m_ClearFlags != kClearSkybox && m_ClearFlags != kClearSolidColor;
     m_CurrentTargetTexture = nullptr;
     if (!m_StraightToBackBuffer)
     {
@@ -1071,10 +1074,19 @@ void Camera::SetupRender(int flags)
     {
         if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated() && !m_CurrentTargetTexture->Create())
             m_CurrentTargetTexture = nullptr;
+        if (m_CurrentTargetTexture == nullptr && ownBuffers)
+        {
+            RenderSurfaceHandle colors[8];
+            std::copy(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), colors);
+            SetRenderTargetSurfaces(std::max(1, int(m_TargetColorBufferCount)), colors, m_TargetDepthBuffer, m_TargetBuffersOriginatedFrom, 0, -1,
+                                    1);
+        }
         // A screen camera on the bound back buffer keeps the binding as it is.
-        if (m_CurrentTargetTexture != nullptr || RenderTexture::GetActive() != nullptr)
+        else if (m_CurrentTargetTexture != nullptr || RenderTexture::GetActive() != nullptr)
             RenderTextureSetActiveHelper(m_CurrentTargetTexture, 0, -1, 1);
-        if (m_CurrentTargetTexture == nullptr)
+        if (m_CurrentTargetTexture == nullptr && ownBuffers)
+            SetViewportFromRect(*device, GetPixelRect(true));
+        else if (m_CurrentTargetTexture == nullptr)
             SetViewportFromRect(*device, GetPixelRect());
         else if (m_CurrentTargetTexture == target)
             SetViewportFromRect(*device, GetPixelRect(true));

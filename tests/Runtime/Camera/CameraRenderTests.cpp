@@ -466,6 +466,34 @@ protected:
 };
 } // namespace
 
+// A camera given buffers of a texture without making it its target texture
+// draws into those buffers, not into the screen.
+TEST_F(CameraDepthTextureTest, ACameraWithBuffersOfItsOwnDrawsIntoThem)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(1, 0, 0, 1));
+    RenderTexture* texture = GetTemporaryRenderTexture(GetRenderBufferManager(), kWidth, kHeight, 2, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->IsCreated() || texture->Create());
+    RenderSurfaceBase* color = texture->GetColorSurface();
+    camera.SetTargetBuffers(nullptr, 1, &color, texture->GetDepthSurface(), texture);
+
+    const std::vector<uint8_t> screen = RenderFrame();
+    EXPECT_NE(PixelAt(screen, kWidth / 2, kHeight / 2)[0], 255) << "the screen is not drawn";
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    RenderTextureSetActiveHelper(texture, 0, -1, 0);
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+    RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
+    device.EndFrame();
+    ExpectColor(PixelAt(pixels, kWidth / 2, kHeight / 2), 255, 0, 0);
+
+    camera.SetTargetTexture(nullptr);
+    ReleaseTemporaryRenderTexture(GetRenderBufferManager(), texture);
+}
+
 TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTransparentPasses)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
