@@ -946,6 +946,9 @@ void vexoUISpriteAnimator::LateUpdate()
 
 // ---- script rows ------------------------------------------------------------------
 
+VELKO_API_ROW(vexoUICamera, "AssignRaycastLayerMask", &vexoUICamera::AssignRaycastLayerMask)
+VELKO_API_ROW(vexoUICamera, "get_FilteredMask", &vexoUICamera::FilteredMask)
+VELKO_API_ROW(vexoUICamera, "get_HostCamera", &vexoUICamera::HostCamera)
 VELKO_API_ROW(vexoUIManager, "get_Instance", &vexoUIManager::Instance)
 VELKO_API_ROW(vexoUIManager, "get_Instance__NoCreate", &vexoUIManager::Instance_NoCreate)
 VEXO_KIT_PROPERTY_ROWS(vexoUIManager, UICamera)
@@ -998,7 +1001,7 @@ VEXO_KIT_EVENT_CLASS(s_VexoKitItemActionScript, "vexoKitEvent(vexoUIItem)", vexo
 
 const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
                                                                      [](auto& c)
-                                                                     { c.Field("raycastLayerMask", &vexoUICamera::raycastLayerMask); });
+                                                                     { c.Field("raycastLayerMask", &vexoUICamera::raycastLayerMask); AddScriptApiMethods<vexoUICamera>(c); });
 const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAssemblyName, "", "vexoUIManager",
                                                                        [](auto& c)
                                                                        {
