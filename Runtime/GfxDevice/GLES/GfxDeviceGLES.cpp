@@ -616,7 +616,10 @@ void GfxDeviceGLES::SetLight(int light, const GfxVertexLight& data)
     SetLightHelper(light, data);
     if (light < 0 || light >= FixedFunctionDeviceState::kMaxLights)
         return;
-    m_BuiltinVectors[kShaderVecFFLightColor0 + light] = Vector4f(data.color.r, data.color.g, data.color.b, data.color.a);
+    // Fixed-function lighting comes out at half strength: the passes' texture
+    // stages double it back ("combine texture * primary Double").
+    m_BuiltinVectors[kShaderVecFFLightColor0 + light] =
+        Vector4f(data.color.r * 0.5f, data.color.g * 0.5f, data.color.b * 0.5f, data.color.a * 0.5f);
     m_FixedFunction.lightTypes[light] = data.type == 1 ? 1 : (data.spotAngle > 0.0f ? 0 : 2);
     if (m_FixedFunction.lightCount < light + 1)
         m_FixedFunction.lightCount = light + 1;

@@ -254,11 +254,12 @@ TEST(MaterialFixedFunctionDraw, LitFoggedQuadFromShaderText)
     ASSERT_TRUE(device->CaptureScreenshot(16, 16, 1, 1, pixel));
     device->EndFrame();
 
-    // (0.1 ambient + 0.8 x diffuse) fogged by e^-0.5 towards blue.
+    // (0.1 ambient + half the light 0.8 x diffuse) fogged by e^-0.5 towards
+    // blue; a Double stage would give the light's other half.
     const float f = std::exp(-0.5f);
-    EXPECT_NEAR(pixel[0], 0.9f * f * 255, 2);
-    EXPECT_NEAR(pixel[1], 0.5f * f * 255, 2);
-    EXPECT_NEAR(pixel[2], (0.3f * f + 1 - f) * 255, 2);
+    EXPECT_NEAR(pixel[0], 0.5f * f * 255, 2);
+    EXPECT_NEAR(pixel[1], 0.3f * f * 255, 2);
+    EXPECT_NEAR(pixel[2], (0.2f * f + 1 - f) * 255, 2);
 
     DestroyObjectWithChecks(material, true);
     DestroyObjectWithChecks(shader, true);
