@@ -185,8 +185,15 @@ struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour, VCAnalogJoyst
     GameObject* basePart = nullptr;
     GameObject* colliderObject = nullptr;
     // Keyboard emulation: kept with the control, no behaviour on the device.
+    // Keyboard emulation: stored with the control, no behaviour on a device.
     bool debugKeysEnabled = false;
     float debugTouchMovementSpeedPixels = 100.0f;
+    int32_t debugTouchKey = int32_t(VelkoEngine::KeyCode::LeftControl);
+    bool debugTouchKeyTogglesTouch = false;
+    int32_t debugLeftKey = int32_t(VelkoEngine::KeyCode::LeftArrow);
+    int32_t debugRightKey = int32_t(VelkoEngine::KeyCode::RightArrow);
+    int32_t debugUpKey = int32_t(VelkoEngine::KeyCode::UpArrow);
+    int32_t debugDownKey = int32_t(VelkoEngine::KeyCode::DownArrow);
 
     VCJoystickTextures view{*this};
     std::unique_ptr<VCAnalogJoystickBase> logic;
@@ -300,6 +307,12 @@ const GameScript<VCAnalogJoystickGUITexture> s_VCAnalogJoystick("VCAnalogJoystic
     c.Field("rangeMax", &S::rangeMax);
     c.Field("debugKeysEnabled", &J::debugKeysEnabled);
     c.Field("debugTouchMovementSpeedPixels", &J::debugTouchMovementSpeedPixels);
+    c.Field("debugTouchKey", &J::debugTouchKey);
+    c.Field("debugTouchKeyTogglesTouch", &J::debugTouchKeyTogglesTouch);
+    c.Field("debugLeftKey", &J::debugLeftKey);
+    c.Field("debugRightKey", &J::debugRightKey);
+    c.Field("debugUpKey", &J::debugUpKey);
+    c.Field("debugDownKey", &J::debugDownKey);
 });
 
 // --- Buttons ---
@@ -317,7 +330,10 @@ struct VCButtonTextures final : VCButtonView
 struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour, VCButtonSettings
 {
     Trellis::ScriptString* vcName = nullptr;
+    // Keyboard emulation: stored with the control, no behaviour on a device.
     bool debugKeyEnabled = false;
+    int32_t debugTouchKey = int32_t(VelkoEngine::KeyCode::A);
+    bool debugTouchKeyTogglesPress = false;
     GameObject* upStateObject = nullptr;
     GameObject* pressedStateObject = nullptr;
     GameObject* colliderObject = nullptr;
@@ -381,6 +397,8 @@ const GameScript<VCButtonGUITexture> s_VCButton("VCButtonGUITexture", [](auto& c
     c.Field("toggle", &S::toggle);
     c.Field("skipCollisionDetection", &S::skipCollisionDetection);
     c.Field("debugKeyEnabled", &B::debugKeyEnabled);
+    c.Field("debugTouchKey", &B::debugTouchKey);
+    c.Field("debugTouchKeyTogglesPress", &B::debugTouchKeyTogglesPress);
     c.Field("upStateObject", &B::upStateObject);
     c.Field("pressedStateObject", &B::pressedStateObject);
     c.Field("colliderObject", &B::colliderObject);
@@ -397,6 +415,13 @@ struct VCDPadGUITexture : VelkoEngine::TrellisBehaviour, VCDPadSettings
     GameObject* rightVCButtonObject = nullptr;
     GameObject* upVCButtonObject = nullptr;
     GameObject* downVCButtonObject = nullptr;
+    // Keyboard emulation: stored with the control, no behaviour on a device.
+    bool debugKeysEnabled = false;
+    bool debugTouchKeysTogglesPress = false;
+    int32_t debugLeftKey = int32_t(VelkoEngine::KeyCode::Keypad4);
+    int32_t debugRightKey = int32_t(VelkoEngine::KeyCode::Keypad6);
+    int32_t debugUpKey = int32_t(VelkoEngine::KeyCode::Keypad8);
+    int32_t debugDownKey = int32_t(VelkoEngine::KeyCode::Keypad5);
 
     std::unique_ptr<VCDPadWithButtons> logic;
 
@@ -445,6 +470,12 @@ const GameScript<VCDPadGUITexture> s_VCDPad("VCDPadGUITexture", [](auto& c) {
     c.Field("rightVCButtonObject", &D::rightVCButtonObject);
     c.Field("upVCButtonObject", &D::upVCButtonObject);
     c.Field("downVCButtonObject", &D::downVCButtonObject);
+    c.Field("debugKeysEnabled", &D::debugKeysEnabled);
+    c.Field("debugTouchKeysTogglesPress", &D::debugTouchKeysTogglesPress);
+    c.Field("debugLeftKey", &D::debugLeftKey);
+    c.Field("debugRightKey", &D::debugRightKey);
+    c.Field("debugUpKey", &D::debugUpKey);
+    c.Field("debugDownKey", &D::debugDownKey);
 });
 
 // --- The demonstrations ---

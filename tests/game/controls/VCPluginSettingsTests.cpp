@@ -22,3 +22,29 @@ TEST(VCPluginSettings, TheUIKitIsEnabledAndThePlaceholderKitRefusesItsControl)
     EXPECT_EQ(Object::IDToPointer(quobbleID), nullptr) << "the refused control's object is destroyed";
 }
 } // namespace VCPluginSettingsTestsFile
+
+namespace VCPluginSettingsTestsFile
+{
+// The keyboard emulation settings each control stores, with their defaults.
+TEST(VCPluginSettings, EachControlStoresItsKeyboardEmulationKeys)
+{
+    ScriptWorld world;
+    struct Case
+    {
+        const char* control;
+        const char* field;
+        int32_t key;
+    };
+    const Case cases[] = {{"VCAnalogJoystickGUITexture", "debugTouchKey", 306}, {"VCAnalogJoystickGUITexture", "debugLeftKey", 276},
+                          {"VCAnalogJoystickGUITexture", "debugRightKey", 275}, {"VCAnalogJoystickGUITexture", "debugUpKey", 273},
+                          {"VCAnalogJoystickGUITexture", "debugDownKey", 274},  {"VCButtonGUITexture", "debugTouchKey", 97},
+                          {"VCDPadGUITexture", "debugLeftKey", 260},           {"VCDPadGUITexture", "debugRightKey", 262},
+                          {"VCDPadGUITexture", "debugUpKey", 264},             {"VCDPadGUITexture", "debugDownKey", 261}};
+    for (const Case& c : cases)
+    {
+        TrellisBehaviour* control = world.AddScript(world.Make(c.control), c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(ScriptField<int32_t>(control, c.field), c.key) << c.control << " " << c.field;
+    }
+}
+} // namespace VCPluginSettingsTestsFile
