@@ -335,6 +335,9 @@ bool Font::ResetDynamicTexture()
     Texture2D* texture = dynamic_cast<Texture2D*>(m_Texture.Get());
     if (texture == nullptr)
         return false;
+    // The glyphs are drawn on the device; a reload from the pixel copy would
+    // put back an empty texture.
+    texture->MarkDeviceOnly();
     const int w = int(m_TexWidth), h = int(m_TexHeight);
     if (texture->GetWidth() != w || texture->GetHeight() != h || !texture->IsUploaded())
     {

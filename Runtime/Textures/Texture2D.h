@@ -93,6 +93,9 @@ public:
     bool IsUploaded() const { return m_Uploaded; }
     bool IsPaddedUploaded() const { return m_PaddedUploaded; }
     bool ArePixelsReleased() const { return m_PixelsReleased; }
+    // The contents live only on the device (drawn there directly): unloading
+    // keeps them unless forced, and reloading leaves them alone.
+    void MarkDeviceOnly() { m_PixelsReleased = true; }
     TextureID GetPaddedTextureIDRaw() const { return m_PaddedTexID; }
 
     static int ComputeGLSize(int size, bool hasMipMap, int format);

@@ -244,6 +244,33 @@ TEST(FontTexture, GlyphsGoToTheDeviceAsSubRectangles)
     SetGfxDevice(nullptr);
 }
 
+// A reload of every texture (a new master texture limit) must not put the
+// empty pixel copy back over the glyphs drawn on the device.
+TEST(FontTexture, TheTextureKeepsItsGlyphsThroughATextureReload)
+{
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    {
+        FontObjects fonts;
+        Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
+        auto* texture = dynamic_cast<Texture2D*>(f->m_Texture.Get());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->ArePixelsReleased());
+        const uint16_t text[] = {'H'};
+        ASSERT_TRUE(f->RequestCharacters(text, 1, 0, 0));
+        const TextureID id = texture->GetTextureID();
+        device.ClearLog();
+        Texture::ReloadAll(true, true, false, true);
+        EXPECT_EQ(device.CountLogged("UploadTexture2D " + std::to_string(id) + " "), 0);
+        int deleted = 0;
+        for (const std::string& line : device.GetLog())
+            deleted += line == "DeleteTexture " + std::to_string(id) ? 1 : 0;
+        EXPECT_EQ(deleted, 0);
+        EXPECT_TRUE(texture->IsUploaded());
+    }
+    SetGfxDevice(nullptr);
+}
+
 TEST(TextMeshCacheFrames, UnusedGeneratorsGoAfterFiveFrames)
 {
     FrameClock clock;
