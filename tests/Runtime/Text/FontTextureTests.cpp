@@ -223,7 +223,9 @@ TEST(FontTexture, NoTextureOrBitmapFont)
     EXPECT_TRUE(bitmap->RequestCharacters(text, 1, 0, 0));
 }
 
-TEST(FontTexture, GlyphsGoToTheDeviceAsSubRectangles)
+// A 16-pixel dynamic font made while a recording device is current; the body
+// gets the device, the font and its texture.
+template <class Body> void WithDynamicFontOnRecordingDevice(Body body)
 {
     GfxDeviceRecording device;
     SetGfxDevice(&device);
@@ -231,44 +233,48 @@ TEST(FontTexture, GlyphsGoToTheDeviceAsSubRectangles)
         FontObjects fonts;
         Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
         auto* texture = dynamic_cast<Texture2D*>(f->m_Texture.Get());
-        ASSERT_TRUE(texture->IsUploaded());
-        device.ClearLog();
-        const uint16_t text[] = {'H', ' ', 'I'};
-        ASSERT_TRUE(f->RequestCharacters(text, 3, 0, 0));
-        // A space has no pixels: two uploads, the first at the corner.
-        EXPECT_EQ(device.CountLogged("UploadTextureSubData2D"), 2);
-        EXPECT_EQ(device.CountLogged("UploadTexture2D"), 0);
-        const std::string first = "UploadTextureSubData2D " + std::to_string(texture->GetTextureID()) + " 0 0,0 ";
-        EXPECT_EQ(device.CountLogged(first), 1);
+        if (texture != nullptr)
+            body(device, *f, *texture);
+        else
+            ADD_FAILURE() << "the dynamic font has no texture";
     }
     SetGfxDevice(nullptr);
+}
+
+TEST(FontTexture, GlyphsGoToTheDeviceAsSubRectangles)
+{
+    WithDynamicFontOnRecordingDevice(
+        [](GfxDeviceRecording& device, Font& f, Texture2D& texture)
+        {
+            ASSERT_TRUE(texture.IsUploaded());
+            device.ClearLog();
+            const uint16_t text[] = {'H', ' ', 'I'};
+            ASSERT_TRUE(f.RequestCharacters(text, 3, 0, 0));
+            // A space has no pixels: two uploads, the first at the corner.
+            EXPECT_EQ(device.CountLogged("UploadTextureSubData2D"), 2);
+            EXPECT_EQ(device.CountLogged("UploadTexture2D"), 0);
+            const std::string first = "UploadTextureSubData2D " + std::to_string(texture.GetTextureID()) + " 0 0,0 ";
+            EXPECT_EQ(device.CountLogged(first), 1);
+        });
 }
 
 // A reload of every texture (a new master texture limit) must not put the
 // empty pixel copy back over the glyphs drawn on the device.
 TEST(FontTexture, TheTextureKeepsItsGlyphsThroughATextureReload)
 {
-    GfxDeviceRecording device;
-    SetGfxDevice(&device);
-    {
-        FontObjects fonts;
-        Font* f = fonts.MakeDynamic(kLiberationSansPath, 16);
-        auto* texture = dynamic_cast<Texture2D*>(f->m_Texture.Get());
-        ASSERT_NE(texture, nullptr);
-        EXPECT_TRUE(texture->ArePixelsReleased());
-        const uint16_t text[] = {'H'};
-        ASSERT_TRUE(f->RequestCharacters(text, 1, 0, 0));
-        const TextureID id = texture->GetTextureID();
-        device.ClearLog();
-        Texture::ReloadAll(true, true, false, true);
-        EXPECT_EQ(device.CountLogged("UploadTexture2D " + std::to_string(id) + " "), 0);
-        int deleted = 0;
-        for (const std::string& line : device.GetLog())
-            deleted += line == "DeleteTexture " + std::to_string(id) ? 1 : 0;
-        EXPECT_EQ(deleted, 0);
-        EXPECT_TRUE(texture->IsUploaded());
-    }
-    SetGfxDevice(nullptr);
+    WithDynamicFontOnRecordingDevice(
+        [](GfxDeviceRecording& device, Font& f, Texture2D& texture)
+        {
+            EXPECT_TRUE(texture.ArePixelsReleased());
+            const uint16_t text[] = {'H'};
+            ASSERT_TRUE(f.RequestCharacters(text, 1, 0, 0));
+            const std::string id = std::to_string(texture.GetTextureID());
+            device.ClearLog();
+            Texture::ReloadAll(true, true, false, true);
+            EXPECT_EQ(device.CountLogged("UploadTexture2D " + id + " "), 0);
+            EXPECT_EQ(std::count(device.GetLog().begin(), device.GetLog().end(), "DeleteTexture " + id), 0);
+            EXPECT_TRUE(texture.IsUploaded());
+        });
 }
 
 TEST(TextMeshCacheFrames, UnusedGeneratorsGoAfterFiveFrames)
