@@ -9,6 +9,7 @@
 #include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Network/Network.h"
 
 namespace WolverineScripts
 {
@@ -221,7 +222,7 @@ const GameScript<wolverineBehavior> s_WolverineBehavior("wolverineBehavior",
                                                             c.template Method<&wolverineBehavior::newTarget>("newTarget");
                                                             c.template Method<&wolverineBehavior::gotHit>("gotHit");
                                                             c.template Method<&wolverineBehavior::networkHit>("networkHit");
-                                                            c.template Method<&wolverineBehavior::thornsHit>("thornsHit");
+                                                            c.template Method<&wolverineBehavior::thornsHit>("thornsHit").template Attribute<VelkoEngine::RPC>();
                                                             c.template Method<&wolverineBehavior::knockbackLeft>("knockbackLeft");
                                                             c.template Method<&wolverineBehavior::knockbackRight>("knockbackRight");
                                                             c.template Method<&wolverineBehavior::doDeath>("doDeath").template Attribute<VelkoEngine::RPC>();

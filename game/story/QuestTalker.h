@@ -59,15 +59,17 @@ struct QuestTalker : VelkoEngine::TrellisBehaviour
     }
 
     // The talk request of this frame: the button, the stick or the key, or
-    // a touch in the middle third. Faces the deer as well.
-    bool TalkRequested()
+    // a touch in the middle third; none while `busy`. Faces the deer as
+    // well. With `latchEveryTouch` a touch in the zone latches even when it
+    // cannot talk.
+    bool TalkRequested(bool busy = false, bool latchEveryTouch = false)
     {
         bool request = false;
         if (Input::GetButtonDown("key1down") || ReadVerticalAxes().AnyAbove(0.75f) || Input::GetKeyDown(kJoystick1Button6))
-            request = playerHere && !isTalking;
+            request = playerHere && !isTalking && !busy;
         TouchesInZone(mobilePressed, InMiddleThird, [&] {
-            if (!playerHere || isTalking || request)
-                return false;
+            if (!playerHere || isTalking || busy || request)
+                return latchEveryTouch;
             request = true;
             return true;
         });

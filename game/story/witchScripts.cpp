@@ -55,8 +55,9 @@ struct witchOneBehavior : QuestTalker
 
     void Update()
     {
-        // Talk requests wait while she fights.
-        if (TalkRequested() && !isAttacking)
+        // Talk requests wait while she fights; any touch in the middle
+        // latches.
+        if (TalkRequested(isAttacking, true))
             setupDialogue();
         if (!isAttacking)
             return;

@@ -41,3 +41,12 @@ bool CountTreasureBlock(SlotPreferences& preferences, int32_t slot, const std::s
     preferences.SetInt(key, count);
     return count > 9;
 }
+
+float RemotePushDirection(float velocityX, float bodyX, float deerX)
+{
+    if (velocityX > 0.0f)
+        return bodyX > deerX ? 1.0f : 0.0f;
+    if (velocityX < 0.0f)
+        return bodyX < deerX ? -1.0f : 0.0f;
+    return velocityX;
+}

@@ -39,6 +39,11 @@ int32_t BreakDropCount(int32_t dropLimit, int32_t luck, bool useDropLimit, bool 
 // on, when the achievement is due.
 bool CountTreasureBlock(SlotPreferences& preferences, int32_t slot, const std::string& objectName);
 
+// The push the host gives a loose body for another peer's deer moving at
+// `velocityX`: along its motion while the body lies ahead of it, none once
+// the body is behind it or the deer stands.
+float RemotePushDirection(float velocityX, float bodyX, float deerX);
+
 // A prop's hit points and the one touch break.
 class BreakableHealth
 {

@@ -39,8 +39,9 @@ bool CutsceneClock::Advance(float deltaTime, size_t frameCount, bool loop, int32
 
 int32_t ReincarnationFormIndex(int32_t storedType, bool test, int32_t testNum, size_t formCount)
 {
-    const int32_t type = test ? testNum : storedType;
-    if (type < 1 || size_t(type) > formCount)
+    // The test setting names the form's own index.
+    const int32_t form = test ? testNum : storedType - 1;
+    if (form < 0 || size_t(form) >= formCount)
         return -1;
-    return type - 1;
+    return form;
 }

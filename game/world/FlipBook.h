@@ -43,5 +43,5 @@ struct CutsceneClock
 
 // The form a slot's reincarnation type names: index k - 1 of the forms for
 // type k, none (-1) for the deer (0) or a type without a form. The test
-// setting forces a type by the same numbering.
+// setting forces the form of index `testNum`.
 int32_t ReincarnationFormIndex(int32_t storedType, bool test, int32_t testNum, size_t formCount);

@@ -18,6 +18,7 @@ public:
     // One physics step of a collider in the volume: its tag and object name.
     Victim Touch(const std::string& tag, const std::string& name);
     bool CanHurt() const { return m_CanHurt; }
+    float Counter() const { return m_Counter; }
 
 private:
     float m_Counter = 0.0f;
@@ -36,6 +37,7 @@ public:
     // Fraction of its first size.
     float Scale() const;
     bool Dousing() const { return m_Dousing; }
+    float GoTime() const { return m_GoTime; }
 
 private:
     float m_GoTime = 0.0f;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "game/world/MultiplayerRules.h"
 #include "scripting-api/Network/Network.h"
 
 // Remote calls that start or end the game or set its shared score are the
@@ -33,6 +34,8 @@ bool CallOnView(VelkoEngine::GameObject* object, const char* name, VelkoEngine::
                 std::initializer_list<Trellis::ScriptObject*> arguments = {});
 // Whether `object` has a network view and it is this peer's.
 bool ViewIsMine(VelkoEngine::GameObject* object);
+// Who decides `component`'s object, shared in the world.
+SharedObjectRole SharedRoleOf(VelkoEngine::Component* component);
 
 // The session the lobby starts on the project's network manager: hosting on
 // a port (any interface) or joining a host; 0 on success, else the network

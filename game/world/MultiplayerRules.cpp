@@ -175,3 +175,10 @@ void ConnectionTestLines::Probe(float now)
     testStatus = "Testing if blocked public IP can be circumvented";
     timer = now + 10.0f;
 }
+
+SharedObjectRole SharedObjectRoleOf(bool isServer, bool isClient, bool hasNetworkView)
+{
+    if (!hasNetworkView || (!isServer && !isClient))
+        return SharedObjectRole::kLocal;
+    return isServer ? SharedObjectRole::kHost : SharedObjectRole::kClient;
+}

@@ -54,6 +54,18 @@ struct PartnerMarkers
     uint32_t Lost();
 };
 
+// Who decides a shared object of the world (a pickup, a plant): in single
+// play, or for an object this machine made alone, the machine itself; for
+// one the host made through the network in a network game, the host, while
+// a client only shows it and waits for the host's word.
+enum class SharedObjectRole
+{
+    kLocal,
+    kHost,
+    kClient,
+};
+SharedObjectRole SharedObjectRoleOf(bool isServer, bool isClient, bool hasNetworkView);
+
 // A connection-test status's name ("PublicIPPortBlocked"), "" for another value.
 const char* ConnectionStatusName(int32_t status);
 

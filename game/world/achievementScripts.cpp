@@ -6,6 +6,7 @@
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/gui/GUI.h"
 
 namespace
 {
@@ -86,6 +87,16 @@ struct JSCall : VelkoEngine::TrellisBehaviour
             return;
         }
         Require("InitGameCneter");
+    }
+
+    void OnGUI()
+    {
+        using VelkoEngine::GUI;
+        using VelkoEngine::Rect;
+        if (GUI::Button(Rect(10.0f, 10.0f, 150.0f, 40.0f), Text("Submit Score")))
+            SubmitScorePressed();
+        if (GUI::Button(Rect(10.0f, 60.0f, 150.0f, 40.0f), Text("Submit Achievement")))
+            SubmitAchievementPressed();
     }
 
     // The panel's two buttons.

@@ -4,6 +4,7 @@
 // away after its time and `objectPusher` lets the deer shove loose bodies.
 #include "game/GameScripts.h"
 #include "game/world/Breakables.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
@@ -74,11 +75,20 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
         return EngineComponent<VelkoEngine::Renderer>(this, type);
     }
 
-    void Drop(int32_t count)
+    // The drops of a break: a shared prop's are the host's to make, for
+    // every peer; `local` makes them here whatever the prop.
+    void Drop(int32_t count, bool local)
     {
         const int32_t pool = PoolLength();
+        const SharedObjectRole role = local ? SharedObjectRole::kLocal : SharedRoleOf(this);
         for (int32_t i = 0; i < count && pool > 0; ++i)
-            InstantiateAt(itemDrop->Data()[GetScriptRandom().RangeInt(0, pool)], get_transform()->position());
+        {
+            GameObject* drop = itemDrop->Data()[GetScriptRandom().RangeInt(0, pool)];
+            if (role == SharedObjectRole::kLocal)
+                InstantiateAt(drop, get_transform()->position());
+            else if (role == SharedObjectRole::kHost && Object::op_Implicit(drop))
+                VelkoEngine::Network::Instantiate(drop, get_transform()->position(), VelkoEngine::Quaternion::identity(), 0);
+        }
     }
 
     void Shake()
@@ -103,7 +113,7 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
             renderer->set_enabled(false);
         InstantiateAt(deathPrefab, get_transform()->position());
         co_yield VelkoEngine::WaitForSeconds::New(dropDelay);
-        Drop(count);
+        Drop(count, false);
         Shake();
         if (CountTreasureBlock(GetScriptPreferences(), saveNum, NameOf(get_gameObject())))
             checkTreasureAchieve();
@@ -127,8 +137,11 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
             InstantiateAt(deathPrefab, get_transform()->position());
         }
         co_yield VelkoEngine::WaitForSeconds::New(dropDelay);
-        Drop(dropLimit + luck);
-        doDestroy();
+        Drop(dropLimit + luck, true);
+        // A client asks the host to take a shared prop away.
+        if (SharedRoleOf(this) != SharedObjectRole::kClient ||
+            !CallOnView(get_gameObject(), "doDestroy", VelkoEngine::RPCMode::Server))
+            doDestroy();
         co_yield nullptr;
     }
 
@@ -146,7 +159,19 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
         if (tag != "Player" && tag != "invisible")
             return;
         destroyOnTouch = false;
-        StartCoroutine(delay());
+        // A shared prop breaks on every peer at the host's word.
+        switch (SharedRoleOf(this))
+        {
+        case SharedObjectRole::kLocal:
+            StartCoroutine(delay());
+            break;
+        case SharedObjectRole::kHost:
+            if (!CallOnView(get_gameObject(), "delay", VelkoEngine::RPCMode::All))
+                StartCoroutine(delay());
+            break;
+        case SharedObjectRole::kClient:
+            break;
+        }
     }
 
     void checkTreasureAchieve()
@@ -204,6 +229,32 @@ struct objectPusher : VelkoEngine::TrellisBehaviour
         body->set_velocity(Vector3(direction.x * pushPower, 0.0f, 0.0f));
     }
 
+    // The host pushes for another peer's deer too, by the velocity its
+    // owner last sent.
+    bool RemoteOnHost() { return VelkoEngine::Network::isServer() && IsNetworkCopy(this); }
+
+    void Update()
+    {
+        if (!RemoteOnHost())
+            return;
+        Vector3 velocity;
+        bool grounded = false;
+        if (NetworkCopyMotion(this, velocity, grounded))
+            checkVel = velocity;
+    }
+
+    void OnTriggerStay(VelkoEngine::Collider* other)
+    {
+        if (!Object::op_Implicit(other) || ObjectTag(other) != "triggerobject" || !RemoteOnHost())
+            return;
+        VelkoEngine::Rigidbody* body = other->attachedRigidbody();
+        if (!Object::op_Implicit(body))
+            return;
+        const float dir = RemotePushDirection(checkVel.x, other->get_transform()->position().x, get_transform()->position().x);
+        const Vector3 v = body->velocity();
+        body->set_velocity(Vector3(dir * pushPower, v.y, v.z));
+    }
+
     void networkHit(int32_t) {}
 };
 
@@ -229,11 +280,11 @@ const GameScript<objectHealth> s_ObjectHealth("objectHealth", [](auto& c) {
     c.template Method<&objectHealth::turtleBite>("turtleBite");
     c.template Method<&objectHealth::networkDamage>("networkDamage");
     c.template Method<&objectHealth::alreadyUsed>("alreadyUsed");
-    c.template Method<&objectHealth::delay>("delay");
+    c.template Method<&objectHealth::delay>("delay").template Attribute<VelkoEngine::RPC>();
     c.template Method<&objectHealth::destroy>("destroy");
     c.template Method<&objectHealth::reduceHealth>("reduceHealth");
     c.template Method<&objectHealth::checkTreasureAchieve>("checkTreasureAchieve");
-    c.template Method<&objectHealth::doDestroy>("doDestroy");
+    c.template Method<&objectHealth::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
 });
 const GameScript<objectLife> s_ObjectLife("objectLife", [](auto& c) {
     c.Field("completeDestroy", &objectLife::completeDestroy);

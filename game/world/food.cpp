@@ -3,7 +3,9 @@
 // eating counters grow and the plant goes. A plant with no ground under it
 // goes too.
 #include "game/GameScripts.h"
+#include "game/player/GrowthStages.h"
 #include "game/world/FoodPlants.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Input/Input.h"
@@ -47,11 +49,22 @@ struct food : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
+        // No ground under it: the host removes a shared plant for every
+        // peer, a client waits for that.
         Transform* transform = get_transform();
         if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
         {
-            Object::Destroy(get_gameObject());
-            return;
+            switch (SharedRoleOf(this))
+            {
+            case SharedObjectRole::kLocal:
+                Object::Destroy(get_gameObject());
+                return;
+            case SharedObjectRole::kHost:
+                VelkoEngine::Network::Destroy(get_gameObject());
+                return;
+            case SharedObjectRole::kClient:
+                break;
+            }
         }
         // Down on the keys, the stick or the pad, or the controller's
         // button 6.
@@ -108,17 +121,38 @@ struct food : VelkoEngine::TrellisBehaviour
         // Eaten once: the plant is gone at the end of the frame.
         if (!Object::op_Implicit(eater) || !get_enabled())
             return;
+        // In a network game only this peer's own deer eats here.
+        const bool networkGame = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+        if (networkGame && !ViewIsMine(eater))
+            return;
         const PlantMeal meal = EatPlant(GetScriptPreferences(), saveNum, NameOf(get_gameObject()));
         if (!meal.eaten)
             return;
-        GameObject* achievements = Find("achievementManager");
         for (const std::string& achievement : meal.achievements)
-            Send(achievements, "completedAchievement", Text(achievement));
+            Report(achievement.c_str());
         Broadcast(eater, "gotFood", Boxed<int32_t>(healthAmount));
-        doDestroy();
+        Remove();
     }
 
-    void stoleFood() { doDestroy(); }
+    void checkFoodAchieve() { Claim("hungryJack"); }
+    void checkMushroomAchieve() { Claim("foodie"); }
+
+    void stoleFood() { Remove(); }
+
+    // A shared plant goes on every peer by the network; any other here.
+    void Remove()
+    {
+        if (SharedRoleOf(this) == SharedObjectRole::kLocal || !CallOnView(get_gameObject(), "doDestroy", VelkoEngine::RPCMode::All))
+            doDestroy();
+    }
+
+    void Claim(const char* achievement)
+    {
+        if (GrowthStages::ClaimAchievement(GetScriptPreferences(), achievement))
+            Report(achievement);
+    }
+
+    void Report(const char* achievement) { Send(Find("achievementManager"), "completedAchievement", Text(achievement)); }
 
     void doDestroy()
     {
@@ -172,6 +206,7 @@ struct growingPlant : growingToadstool
 {
     GameObject* platform = nullptr;
     GameObject* targetPlatform = nullptr;
+    VelkoEngine::RaycastHit hit{};
 
     void Start()
     {
@@ -183,7 +218,7 @@ struct growingPlant : growingToadstool
         p.z = VelkoEngine::Random::Range(-0.05f, 0.05f);
         transform->set_position(p);
         // No ground under it: the plant goes (its platform stays).
-        if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+        if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
             Object::Destroy(get_gameObject());
     }
 
@@ -204,16 +239,28 @@ const GameScript<growingToadstool> s_GrowingToadstool("growingToadstool", [](aut
     c.Field("maxSize", &growingToadstool::maxSize);
     c.Field("growthPoint", &growingToadstool::growthPoint);
     c.Field("growthSpeed", &growingToadstool::growthSpeed);
+    c.Field("goTime", &growingToadstool::goTime);
 });
-const GameScript<growingPlant, growingToadstool> s_GrowingPlant("growingPlant",
-                                                                [](auto& c) { c.Field("platform", &growingPlant::platform); });
+const GameScript<growingPlant, growingToadstool> s_GrowingPlant("growingPlant", [](auto& c) {
+    c.Field("platform", &growingPlant::platform);
+    c.Field("targetPlatform", &growingPlant::targetPlatform);
+    c.Field("hit", &growingPlant::hit);
+});
 
 const GameScript<food> s_Food("food", [](auto& c) {
     c.Field("healthAmount", &food::healthAmount);
     c.Field("eatParticles", &food::eatParticles);
     c.Field("eatOnTouch", &food::eatOnTouch);
+    c.Field("canEat", &food::canEat);
+    c.Field("target", &food::target);
+    c.Field("mobilePressed", &food::mobilePressed);
+    c.Field("joyIn", &food::joyIn);
+    c.Field("joyOut", &food::joyOut);
+    c.Field("saveNum", &food::saveNum);
     c.template Method<&food::eatPlant>("eatPlant");
+    c.template Method<&food::checkFoodAchieve>("checkFoodAchieve");
+    c.template Method<&food::checkMushroomAchieve>("checkMushroomAchieve");
     c.template Method<&food::stoleFood>("stoleFood");
-    c.template Method<&food::doDestroy>("doDestroy");
+    c.template Method<&food::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
 });
 } // namespace

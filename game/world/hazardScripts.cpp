@@ -5,6 +5,7 @@
 
 #include "game/GameScripts.h"
 #include "game/world/Hazards.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
@@ -17,8 +18,16 @@ using VelkoEngine::Collider;
 struct hurtTrigger : VelkoEngine::TrellisBehaviour
 {
     GameObject* blood = nullptr;
+    float counter = 0.0f;
+    bool canHurt = true;
     GameObject* cam = nullptr;
     std::optional<ThornVolume> volume;
+
+    void Mirror()
+    {
+        counter = Volume().Counter();
+        canHurt = Volume().CanHurt();
+    }
 
     ThornVolume& Volume()
     {
@@ -31,6 +40,7 @@ struct hurtTrigger : VelkoEngine::TrellisBehaviour
     {
         cam = Find("001 - Camera/Gameplay Camera");
         Volume().Update(VelkoEngine::Time::deltaTime());
+        Mirror();
     }
 
     void OnTriggerStay(Collider* other)
@@ -39,6 +49,7 @@ struct hurtTrigger : VelkoEngine::TrellisBehaviour
             return;
         GameObject* victim = other->get_gameObject();
         const ThornVolume::Victim kind = Volume().Touch(ToText(victim->get_tag()), NameOf(victim));
+        Mirror();
         if (kind == ThornVolume::Victim::kNone)
             return;
         Transform* own = get_transform();
@@ -54,7 +65,13 @@ struct hurtTrigger : VelkoEngine::TrellisBehaviour
             Broadcast(victim, "gotHit", Boxed<int32_t>(1));
         else
         {
-            Broadcast(victim, "thornsHit", Boxed<int32_t>(8));
+            // The host hurts the boss on every peer; a client leaves it to
+            // the host.
+            const SharedObjectRole role = SharedRoleOf(other);
+            if (role == SharedObjectRole::kHost)
+                CallOnView(victim, "thornsHit", VelkoEngine::RPCMode::All, {Boxed<int32_t>(8)});
+            else if (role == SharedObjectRole::kLocal)
+                Broadcast(victim, "thornsHit", Boxed<int32_t>(8));
             Send(victim, other_at.x >= own->position().x ? "knockbackRight" : "knockbackLeft");
         }
         InstantiateAt(blood, (reference + other_at) * 0.5f);
@@ -65,7 +82,9 @@ struct fire : VelkoEngine::TrellisBehaviour
 {
     bool isDousing = false;
     Vector3 origScale;
+    float goTime = 0.0f;
     float raycastCounter = 0.0f;
+    VelkoEngine::RaycastHit hit{};
     std::optional<Fire> flame;
 
     void Start()
@@ -90,6 +109,7 @@ struct fire : VelkoEngine::TrellisBehaviour
         if (isDousing)
             flame->Douse();
         const bool out = flame->Update(dt);
+        goTime = flame->GoTime();
         if (isDousing)
             get_transform()->set_localScale(origScale * flame->Scale());
         if (out)
@@ -104,7 +124,7 @@ struct fire : VelkoEngine::TrellisBehaviour
         {
             raycastCounter = 0.0f;
             Transform* transform = get_transform();
-            if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+            if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
                 Object::Destroy(get_gameObject());
         }
     }
@@ -132,7 +152,8 @@ struct coconutBehavior : VelkoEngine::TrellisBehaviour
         Transform* transform = get_transform();
         const Vector3 euler = transform->eulerAngles();
         transform->set_eulerAngles(Vector3(euler.x, euler.y, euler.z + 360.0f * dt));
-        if (!Object::op_Implicit(controller))
+        // A client's copy of the host's coconut only spins.
+        if (SharedRoleOf(this) == SharedObjectRole::kClient || !Object::op_Implicit(controller))
             return;
         vel.y += -50.0f * dt;
         controller->Move(Vector3(speed.x, vel.y + speed.y, 0.0f) * dt);
@@ -142,8 +163,20 @@ struct coconutBehavior : VelkoEngine::TrellisBehaviour
 
     void doDestroy()
     {
-        InstantiateAt(breakParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
+        switch (SharedRoleOf(this))
+        {
+        case SharedObjectRole::kLocal:
+            InstantiateAt(breakParticle, get_transform()->position());
+            Object::Destroy(get_gameObject());
+            break;
+        case SharedObjectRole::kHost:
+            if (Object::op_Implicit(breakParticle))
+                VelkoEngine::Network::Instantiate(breakParticle, get_transform()->position(), VelkoEngine::Quaternion::identity(), 0);
+            VelkoEngine::Network::Destroy(get_gameObject());
+            break;
+        case SharedObjectRole::kClient:
+            break;
+        }
     }
 };
 
@@ -175,13 +208,25 @@ struct spinProjectile : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<hurtTrigger> s_HurtTrigger("hurtTrigger", [](auto& c) { c.Field("blood", &hurtTrigger::blood); });
+const GameScript<hurtTrigger> s_HurtTrigger("hurtTrigger", [](auto& c) {
+    c.Field("blood", &hurtTrigger::blood);
+    c.Field("counter", &hurtTrigger::counter);
+    c.Field("canHurt", &hurtTrigger::canHurt);
+    c.Field("cam", &hurtTrigger::cam);
+});
 const GameScript<fire> s_Fire("fire", [](auto& c) {
     c.Field("isDousing", &fire::isDousing);
+    c.Field("origScale", &fire::origScale);
+    c.Field("goTime", &fire::goTime);
+    c.Field("raycastCounter", &fire::raycastCounter);
+    c.Field("hit", &fire::hit);
     c.template Method<&fire::doDouse>("doDouse");
 });
 const GameScript<coconutBehavior> s_Coconut("coconutBehavior", [](auto& c) {
     c.Field("breakParticle", &coconutBehavior::breakParticle);
+    c.Field("speed", &coconutBehavior::speed);
+    c.Field("vel", &coconutBehavior::vel);
+    c.Field("controller", &coconutBehavior::controller);
     c.template Method<&coconutBehavior::distance>("distance");
     c.template Method<&coconutBehavior::doDestroy>("doDestroy");
 });

@@ -326,6 +326,12 @@ void KeepPlayersApart(VelkoEngine::Component* deer)
     }
 }
 
+SharedObjectRole SharedRoleOf(VelkoEngine::Component* component)
+{
+    return SharedObjectRoleOf(VelkoEngine::Network::isServer(), VelkoEngine::Network::isClient(),
+                              Object::op_Implicit(ViewOf(component->get_gameObject())));
+}
+
 bool ViewIsMine(GameObject* object)
 {
     VelkoEngine::NetworkView* view = ViewOf(object);
@@ -1221,7 +1227,7 @@ private:
     {
         Print("all buffered received color change");
         auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
-        if (Object::op_Implicit(renderer))
+        if (Object::op_Implicit(renderer) && Object::op_Implicit(renderer->material()))
             renderer->material()->set_color(VelkoEngine::Color(colour.x, colour.y, colour.z, 0.25f));
     }
 };

@@ -58,11 +58,15 @@ struct musicManager : VelkoEngine::TrellisBehaviour
         if (source == nullptr || songs == nullptr || songs->Length() == 0)
             return;
         const int32_t count = static_cast<int32_t>(songs->Length());
+        // A playlist with no other song than the last would draw for ever:
+        // that song repeats instead.
+        bool another = false;
+        for (int32_t i = 0; i < count && !another; ++i)
+            another = songs->Data()[i] != currentSong;
         for (;;)
         {
             AudioClip* song = songs->Data()[VelkoEngine::Random::Range(0, count)];
-            // A playlist of one song would draw for ever: it repeats instead.
-            if (song == currentSong && count > 1)
+            if (song == currentSong && another)
             {
                 Print("Same song repeated, trying again.");
                 continue;
@@ -150,6 +154,14 @@ const GameScript<musicManager> s_MusicManager("musicManager", [](auto& c) {
     c.Field("songDelay", &musicManager::songDelay);
     c.Field("bossSong", &musicManager::bossSong);
     c.Field("followObj", &musicManager::followObj);
+    c.Field("counter", &musicManager::counter);
+    c.Field("songLength", &musicManager::songLength);
+    c.Field("canPlay", &musicManager::canPlay);
+    c.Field("currentSong", &musicManager::currentSong);
+    c.Field("fadeOut", &musicManager::fadeOut);
+    c.Field("fadeIn", &musicManager::fadeIn);
+    c.Field("origVolume", &musicManager::origVolume);
+    c.Field("usingBossMusic", &musicManager::usingBossMusic);
     // A boss fight's song changes on every peer in a network game.
     c.template Method<&musicManager::startBossSong>("startBossSong").template Attribute<VelkoEngine::RPC>();
     c.template Method<&musicManager::stopBossSong>("stopBossSong").template Attribute<VelkoEngine::RPC>();
@@ -194,6 +206,8 @@ struct musicSceneFade : VelkoEngine::TrellisBehaviour
 
 const GameScript<musicSceneFade> s_MusicSceneFade("musicSceneFade", [](auto& c) {
     c.Field("speed", &musicSceneFade::speed);
+    c.Field("fadeOut", &musicSceneFade::fadeOut);
+    c.Field("canFade", &musicSceneFade::canFade);
     c.template Method<&musicSceneFade::musicFade>("musicFade");
 });
 
@@ -249,5 +263,8 @@ struct endMusic : VelkoEngine::TrellisBehaviour
     void stopMusic() { fadeVolume = true; }
 };
 
-const GameScript<endMusic> s_EndMusic("endMusic", [](auto& c) { c.template Method<&endMusic::stopMusic>("stopMusic"); });
+const GameScript<endMusic> s_EndMusic("endMusic", [](auto& c) {
+    c.Field("fadeVolume", &endMusic::fadeVolume);
+    c.template Method<&endMusic::stopMusic>("stopMusic");
+});
 } // namespace

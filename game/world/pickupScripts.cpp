@@ -4,11 +4,13 @@
 // a vine that grows with a rising platform. Pickups move by their character
 // controller, not by physics.
 #include "game/GameScripts.h"
+#include "game/world/HostCalls.h"
 #include "game/world/Pickups.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/ParticleSystem/ParticleSystem.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -67,24 +69,66 @@ struct pickupBase : VelkoEngine::TrellisBehaviour
     Vector3 vel;
     float goTime = 0.0f;
 
+    // Who flies this pickup and decides who collects it.
+    SharedObjectRole Role() { return SharedRoleOf(this); }
+
     void PopOut()
     {
+        if (Role() == SharedObjectRole::kClient)
+            return;
         controller = EngineComponent<CharacterController>(this, ControllerType());
         vel = Vector3(VelkoEngine::Random::Range(-9.0f, 9.0f), VelkoEngine::Random::Range(10.0f, 17.0f), 0.0f);
     }
 
     void Update()
     {
-        const float dt = VelkoEngine::Time::deltaTime();
-        PickupFlight flight{vel.x, vel.y, goTime};
-        const PickupMove move = flight.Step(dt);
-        vel.y = flight.velY;
-        goTime = flight.goTime;
-        if (Object::op_Implicit(controller))
-            controller->Move(Vector3(move.x, move.y, 0.0f));
-        // Nothing under it: it fell out of the world.
+        const SharedObjectRole role = Role();
+        if (role != SharedObjectRole::kClient)
+        {
+            const float dt = VelkoEngine::Time::deltaTime();
+            PickupFlight flight{vel.x, vel.y, goTime};
+            const PickupMove move = flight.Step(dt);
+            vel.y = flight.velY;
+            goTime = flight.goTime;
+            if (Object::op_Implicit(controller))
+                controller->Move(Vector3(move.x, move.y, 0.0f));
+        }
+        // Nothing under it: it fell out of the world. The host removes it
+        // for every peer; a client waits for that.
         Transform* transform = get_transform();
-        if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+        if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f))
+            return;
+        if (role == SharedObjectRole::kHost)
+            VelkoEngine::Network::Destroy(get_gameObject());
+        else if (role == SharedObjectRole::kLocal)
+            Object::Destroy(get_gameObject());
+    }
+
+    // The touch of a deer that may take it: collected here at once, or, on
+    // the host, given to the machine whose deer touched it (`mine`: the
+    // host's). A client's touch waits for the host's word.
+    template <class Pickup> void Touched(Pickup& pickup, Collider* other)
+    {
+        const SharedObjectRole role = Role();
+        if (role == SharedObjectRole::kLocal)
+        {
+            pickup.pickupItem();
+            return;
+        }
+        if (role != SharedObjectRole::kHost)
+            return;
+        Transform* root = other->get_transform()->root();
+        const bool mine = Object::op_Implicit(root) && ViewIsMine(root->get_gameObject());
+        CallOnView(get_gameObject(), "networkPickup", VelkoEngine::RPCMode::AllBuffered, {Boxed(mine)});
+    }
+
+    // The host's word: the machine of the deer that touched it collects it,
+    // the other drops its copy.
+    template <class Pickup> void Given(Pickup& pickup, bool mine)
+    {
+        if (mine == VelkoEngine::Network::isServer())
+            pickup.pickupItem();
+        else
             Object::Destroy(get_gameObject());
     }
 
@@ -145,11 +189,10 @@ struct itemPickup : pickupBase
     void OnTriggerEnter(Collider* other)
     {
         if (TakenBy(other))
-            pickupItem();
+            Touched(*this, other);
     }
 
-    // Single play: whoever touched it is this machine's deer.
-    void networkPickup(bool) { pickupItem(); }
+    void networkPickup(bool mine) { Given(*this, mine); }
 
     void pickupItem()
     {
@@ -195,7 +238,7 @@ const GameScript<itemPickup, pickupBase> s_ItemPickup("itemPickup", [](auto& c) 
     c.Field("guiTxtr", &itemPickup::guiTxtr);
     c.Field("guiAnimation", &itemPickup::guiAnimation);
     c.Field("takeParticle", &itemPickup::takeParticle);
-    c.template Method<&itemPickup::networkPickup>("networkPickup");
+    c.template Method<&itemPickup::networkPickup>("networkPickup").template Attribute<VelkoEngine::RPC>();
     c.template Method<&itemPickup::pickupItem>("pickupItem");
     c.template Method<&itemPickup::dropVelocity>("dropVelocity");
 });
@@ -216,11 +259,10 @@ struct matchesPickup : itemPickup
     void OnTriggerEnter(Collider* other)
     {
         if (TakenBy(other))
-            pickupItem();
+            Touched(*this, other);
     }
 
-    // Single play: whoever touched it is this machine's deer.
-    void networkPickup(bool) { pickupItem(); }
+    void networkPickup(bool mine) { Given(*this, mine); }
 
     void pickupItem()
     {
@@ -232,7 +274,7 @@ struct matchesPickup : itemPickup
 
 const GameScript<matchesPickup, itemPickup> s_MatchesPickup("matchesPickup", [](auto& c) {
     c.Field("saveNum", &matchesPickup::saveNum);
-    c.template Method<&matchesPickup::networkPickup>("networkPickup");
+    c.template Method<&matchesPickup::networkPickup>("networkPickup").template Attribute<VelkoEngine::RPC>();
     c.template Method<&matchesPickup::pickupItem>("pickupItem");
 });
 
@@ -318,6 +360,9 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
 
     void Update()
     {
+        // In a network game only the swarm's owner flies it.
+        if (IsNetworkCopy(this))
+            return;
         const float dt = VelkoEngine::Time::deltaTime();
         BeeSwarm swarm = Swarm();
         const Vector3 here = get_transform()->position();
@@ -373,9 +418,15 @@ struct friendlyBees : VelkoEngine::TrellisBehaviour
 
     ScriptEnumerator* setupDeath()
     {
-        // The swarm's particles stop; with no particle system the swarm's
-        // picture goes.
-        if (Object::op_Implicit(beeParticle))
+        // The swarm's particles stop; a swarm drawn without a particle
+        // system hides its picture instead.
+        static Trellis::ScriptSystemType* particleType = EngineType("ParticleSystem");
+        auto* particles = Object::op_Implicit(beeParticle) && particleType != nullptr
+                              ? static_cast<VelkoEngine::ParticleSystem*>(beeParticle->GetComponent(particleType))
+                              : nullptr;
+        if (Object::op_Implicit(particles))
+            particles->Stop();
+        else if (Object::op_Implicit(beeParticle))
             beeParticle->SetActive(false);
         co_yield VelkoEngine::WaitForSeconds::New(1.0f);
         Object::Destroy(get_gameObject());

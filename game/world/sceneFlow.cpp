@@ -38,8 +38,8 @@ struct returnDeerLoader : VelkoEngine::TrellisBehaviour
 const GameScript<returnDeerLoader> s_ReturnDeerLoader("returnDeerLoader", [](auto& c) { c.Field("saveNum", &returnDeerLoader::saveNum); });
 
 // The form of reincarnation type k is playerTypes[k - 1]; 0 is the deer.
-// The test setting forces a type the same way, so its number and the stored
-// type always name the same form.
+// The test setting forces playerTypes[testNum], the deer's place taken even
+// by the first form.
 struct reincarnationSystem : VelkoEngine::TrellisBehaviour
 {
     GameObject* player = nullptr;
@@ -56,7 +56,7 @@ struct reincarnationSystem : VelkoEngine::TrellisBehaviour
         if (test)
             PlayerPrefs::SetInt(Text(typeKey), testNum);
         const int32_t type = test ? testNum : stored;
-        if (type == 0)
+        if (!test && type == 0)
             return;
         const size_t forms = playerTypes != nullptr ? playerTypes->Length() : 0;
         const int32_t form = ReincarnationFormIndex(stored, test, testNum, forms);

@@ -2,6 +2,7 @@
 // and grants its power (the family's rank), with the camera shaking and the
 // power's icon shown; enemies that come near are struck down.
 #include "game/GameScripts.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/Statues.h"
 #include "game/world/WorldScriptSupport.h"
@@ -106,7 +107,10 @@ struct deerStatue : VelkoEngine::TrellisBehaviour
         Charge(false);
         Send(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed<float>(2.0f));
         canUse = false;
-        updatePowers();
+        // In a network game every peer's copy of the statue grants it.
+        const bool networkGame = VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
+        if (!networkGame || !CallOnView(get_gameObject(), "updatePowers", VelkoEngine::RPCMode::All))
+            updatePowers();
     }
 
     void updatePowers()
@@ -140,6 +144,6 @@ const GameScript<deerStatue> s_DeerStatue("deerStatue", [](auto& c) {
     c.Field("isActivating", &deerStatue::isActivating);
     c.Field("activateCounter", &deerStatue::activateCounter);
     c.Field("saveNum", &deerStatue::saveNum);
-    c.template Method<&deerStatue::updatePowers>("updatePowers");
+    c.template Method<&deerStatue::updatePowers>("updatePowers").template Attribute<VelkoEngine::RPC>();
 });
 } // namespace

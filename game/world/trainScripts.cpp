@@ -271,6 +271,7 @@ const GameScript<robberAnimator> s_RobberAnimator("robberAnimator", [](auto& c) 
     c.Field("idleTextures", &robberAnimator::idleTextures);
     c.Field("runTextures", &robberAnimator::runTextures);
     c.Field("deathAnim", &robberAnimator::deathAnim);
+    c.Field("controller", &robberAnimator::controller);
     c.Field("isStanding", &robberAnimator::isStanding);
     c.Field("getUp", &robberAnimator::getUp);
     c.Field("isDead", &robberAnimator::isDead);
@@ -282,6 +283,7 @@ const GameScript<robberFollow> s_RobberFollow("robberFollow", [](auto& c) {
     c.Field("movePoint", &robberFollow::movePoint);
     c.Field("leaveTrigger", &robberFollow::leaveTrigger);
     c.Field("savedWoman", &robberFollow::savedWoman);
+    c.Field("controller", &robberFollow::controller);
     c.Field("isFalling", &robberFollow::isFalling);
     c.Field("isFollowing", &robberFollow::isFollowing);
     c.Field("target", &robberFollow::target);

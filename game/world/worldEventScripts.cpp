@@ -24,12 +24,6 @@ void SendUpwards(Transform* from, const char* message)
         Send(level->get_gameObject(), message);
 }
 
-// Nothing under it, however far: it fell out of the world.
-bool NothingBelow(Transform* transform)
-{
-    return !VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f);
-}
-
 struct eventManager : VelkoEngine::TrellisBehaviour
 {
     GameObject* placeholderObject = nullptr;
@@ -229,6 +223,7 @@ struct checkForDestroy : VelkoEngine::TrellisBehaviour
 {
     bool destroyParent = false;
     float counter = 0.0f;
+    VelkoEngine::RaycastHit hit{};
 
     void Update()
     {
@@ -237,7 +232,8 @@ struct checkForDestroy : VelkoEngine::TrellisBehaviour
             return;
         counter = 0.0f;
         Transform* transform = get_transform();
-        if (!NothingBelow(transform))
+        // Nothing under it, however far: it fell out of the world.
+        if (VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
             return;
         Transform* parent = transform->parent();
         if (destroyParent && Object::op_Implicit(parent))
@@ -305,6 +301,7 @@ const GameScript<cubeSpinner> s_CubeSpinner("cubeSpinner", [](auto& c) {
 });
 const GameScript<urnFire> s_UrnFire("urnFire", [](auto& c) {
     c.Field("fire", &urnFire::fire);
+    c.Field("capCol", &urnFire::capCol);
     c.template Method<&urnFire::lightFire>("lightFire");
     c.template Method<&urnFire::networkLightFire>("networkLightFire").template Attribute<VelkoEngine::RPC>();
 });

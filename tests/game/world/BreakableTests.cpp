@@ -84,3 +84,20 @@ TEST(BreakableTest, TheTenthTreasureBlockOfASlotIsDue)
     EXPECT_EQ(keys.GetInt("treasureCount1"), 11);
     EXPECT_EQ(keys.GetInt("treasureCount2"), 0);
 }
+
+TEST(BreakableTest, TheHostPushesABodyOnlyWhileItLiesAheadOfAnotherPeersDeer)
+{
+    struct Case
+    {
+        float velocityX;
+        float bodyX;
+        float dir;
+    };
+    // The deer stands at x 0.
+    for (const Case& c : {Case{3.0f, 1.0f, 1.0f}, Case{3.0f, -1.0f, 0.0f}, Case{-3.0f, -1.0f, -1.0f}, Case{-3.0f, 1.0f, 0.0f},
+                          Case{0.0f, 1.0f, 0.0f}, Case{0.0f, -1.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.velocityX << " " << c.bodyX);
+        EXPECT_EQ(RemotePushDirection(c.velocityX, c.bodyX, 0.0f), c.dir);
+    }
+}

@@ -59,7 +59,7 @@ TEST(FlipBook, ALoopRestartsAndACutsceneEndsAtItsCount)
     EXPECT_EQ(frame, -1); // 3.5 is past the last frame's time
 }
 
-TEST(ReincarnationForm, TypesAndTheTestSettingNameTheSameForm)
+TEST(ReincarnationForm, TypesNameFormsFromOneAndTheTestSettingNamesTheFormsIndex)
 {
     const struct
     {
@@ -70,9 +70,9 @@ TEST(ReincarnationForm, TypesAndTheTestSettingNameTheSameForm)
     } cases[] = {
         {0, false, 0, -1}, // the deer
         {3, false, 0, 2},   {1, false, 0, 0}, {5, false, 0, -1},
-        {-1, false, 0, -1}, {0, true, 2, 1}, // forced type 2 is the same form as stored type 2
-        {3, true, 0, -1},                    // forcing the deer
-        {0, true, 4, 3},    {0, true, 5, -1},
+        {-1, false, 0, -1}, {0, true, 2, 2}, // forced 2 is playerTypes[2], also over the deer
+        {3, true, 0, 0},                     // forced 0 is the first form
+        {0, true, 3, 3},    {0, true, 4, -1}, {0, true, -1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReincarnationFormIndex(c.stored, c.test, c.testNum, 4), c.form) << c.stored << " " << c.test << " " << c.testNum;

@@ -49,6 +49,24 @@ TEST(MultiplayerScore, PartsAreCappedAndTheLineShowsTheWholePartAndRating)
     EXPECT_EQ(EnemiesLine(7), "You collectively killed 7 enemies.");
 }
 
+TEST(SharedObjectRole, OnlyObjectsTheHostMadeThroughTheNetworkAreTheHosts)
+{
+    struct Case
+    {
+        bool isServer;
+        bool isClient;
+        bool hasView;
+        SharedObjectRole role;
+    };
+    for (const Case& c : {Case{false, false, false, SharedObjectRole::kLocal}, Case{false, false, true, SharedObjectRole::kLocal},
+                          Case{true, false, false, SharedObjectRole::kLocal}, Case{false, true, false, SharedObjectRole::kLocal},
+                          Case{true, false, true, SharedObjectRole::kHost}, Case{false, true, true, SharedObjectRole::kClient}})
+    {
+        SCOPED_TRACE(testing::Message() << c.isServer << c.isClient << c.hasView);
+        EXPECT_EQ(SharedObjectRoleOf(c.isServer, c.isClient, c.hasView), c.role);
+    }
+}
+
 TEST(PartnerMarkers, EachCrossingChangesAMarkerOnce)
 {
     using M = PartnerMarkers;
