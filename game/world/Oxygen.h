@@ -18,6 +18,8 @@ public:
     // Green and blue of the bar's colour.
     float Flash() const { return m_Flash; }
     float HurtCounter() const { return m_HurtCounter; }
+    float OxygenCounter() const { return m_OxygenCounter; }
+    bool Increase() const { return m_Increase; }
 
 private:
     int32_t m_Amount = kFull;

@@ -109,6 +109,9 @@ void WeatherMachine::Start(const std::string& lastWeatherUsed)
     WeatherBiome biome = WeatherBiome::kOrchard;
     WeatherBiomeFromName(lastWeatherUsed, biome);
     m_Biome = biome;
+    // Only the host or a lone game rolls the dice.
+    if (m_Role == WeatherRole::kClient)
+        return;
     if (m_Random.RangeFloat(0.0f, 100.0f) < kAtOnceChance)
         ForceStart();
     else
@@ -117,7 +120,14 @@ void WeatherMachine::Start(const std::string& lastWeatherUsed)
 
 void WeatherMachine::ScheduleStart()
 {
-    m_StartIn = float(m_Random.RangeInt(kPauseMin, kPauseEnd));
+    if (m_Role != WeatherRole::kClient)
+        m_StartIn = float(m_Random.RangeInt(kPauseMin, kPauseEnd));
+}
+
+void WeatherMachine::ScheduleStop()
+{
+    if (m_Role != WeatherRole::kClient)
+        m_StopIn = float(m_Random.RangeInt(kWeatherMin, kWeatherEnd));
 }
 
 void WeatherMachine::ForceStart()
@@ -129,16 +139,28 @@ void WeatherMachine::ForceStart()
 void WeatherMachine::BeginWeather()
 {
     m_UsingWeather = true;
+    if (m_Role == WeatherRole::kClient)
+        return;
     const float windChance = m_Random.RangeFloat(0.0f, 100.0f);
     const float thunderChance = m_Random.RangeFloat(0.0f, 100.0f);
-    m_UseWind = windChance < kWindChance;
-    m_UseThunder = thunderChance < kThunderChance;
+    const bool wind = windChance < kWindChance;
+    const bool thunder = thunderChance < kThunderChance;
+    if (m_Role == WeatherRole::kHost && m_Output.CallAll("setWind", &wind))
+    {
+        m_Output.CallAll("setThunder", &thunder);
+        m_InitiateIn = 0.25f;
+        return;
+    }
+    m_UseWind = wind;
+    m_UseThunder = thunder;
     InitiateParticles();
 }
 
 void WeatherMachine::InitiateParticles()
 {
-    if (m_Indoors)
+    if (m_Indoors || m_Role == WeatherRole::kClient)
+        return;
+    if (m_Role == WeatherRole::kHost && m_Output.CallAll(WeatherBiomeMessage(m_Biome)))
         return;
     UseBiome(m_Biome);
 }
@@ -158,13 +180,18 @@ void WeatherMachine::ShowBiome(WeatherBiome biome)
 
 void WeatherMachine::UseBiome(WeatherBiome biome)
 {
+    // A client shows what it is told.
+    if (m_Role == WeatherRole::kClient)
+        m_UsingWeather = true;
     if (m_UsingWeather || biome == WeatherBiome::kCave)
         ShowBiome(biome);
     m_Biome = biome;
     m_Output.StoreBiome(WeatherBiomeName(biome));
+    if (m_Role == WeatherRole::kClient)
+        return;
     // One cycle: the pending start or stop gives way to this stop.
     m_StartIn = -1.0f;
-    m_StopIn = float(m_Random.RangeInt(kWeatherMin, kWeatherEnd));
+    ScheduleStop();
 }
 
 void WeatherMachine::ApplyStop()
@@ -212,8 +239,19 @@ void WeatherMachine::Update(float dt)
         if (m_StopIn <= 0.0f)
         {
             m_StopIn = -1.0f;
-            ApplyStop();
+            if (m_Role != WeatherRole::kHost || !m_Output.CallAll("applyStop"))
+                ApplyStop();
             ScheduleStart();
+        }
+    }
+    if (m_InitiateIn >= 0.0f)
+    {
+        m_InitiateIn -= dt;
+        if (m_InitiateIn <= 0.0f)
+        {
+            m_InitiateIn = -1.0f;
+            if (!m_Output.CallAll("initiateParticles"))
+                InitiateParticles();
         }
     }
     if (m_StartIn >= 0.0f)

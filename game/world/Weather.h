@@ -48,6 +48,19 @@ public:
     virtual void Log(const char* line) = 0;
     // The slot's "lastWeatherUsed".
     virtual void StoreBiome(const char* name) = 0;
+    // The host's remote call of one of the generator's handlers to every
+    // peer, itself included, with at most one flag; false when it could not
+    // be sent (the host then runs the handler itself).
+    virtual bool CallAll(const char* /*handler*/, const bool* /*flag*/ = nullptr) { return false; }
+};
+
+// Who runs the weather: alone, the host of a network game (it rolls the
+// dice and tells every peer), or a client (it shows what it is told).
+enum class WeatherRole
+{
+    kLocal,
+    kHost,
+    kClient,
 };
 
 // One biome's switches, in the order rain, heavy rain, snow, wind, thunder,
@@ -66,13 +79,16 @@ struct WeatherRow
 };
 WeatherRow BiomeWeather(WeatherBiome biome, bool useWind, bool useThunder);
 
-// The weather generator's state over time in a local game. One cycle runs
-// at a time: a biome's weather restarts the cycle, so a stop is never
-// pending twice.
+// The weather generator's state over time. One cycle runs at a time: a
+// biome's weather restarts the cycle, so a stop is never pending twice. A
+// client keeps no cycle of its own.
 class WeatherMachine
 {
 public:
-    WeatherMachine(GeneratorRandom& random, WeatherOutput& output) : m_Random(random), m_Output(output) {}
+    WeatherMachine(GeneratorRandom& random, WeatherOutput& output, WeatherRole role = WeatherRole::kLocal)
+        : m_Random(random), m_Output(output), m_Role(role)
+    {
+    }
 
     // The slot's remembered biome (empty: the orchard, stored), then a roll:
     // below 33 the weather begins at once, else after 120 to 179 s.
@@ -85,9 +101,17 @@ public:
     void UseBiome(WeatherBiome biome);
     void WentIndoors();
     void WentOutdoors();
-    // Weather at once, and ended (its effects stopped).
+    // Weather at once, after a pause of 120 to 179 s, and ended (its
+    // effects stopped); the stop comes 45 to 89 s after `ScheduleStop`.
     void ForceStart();
+    void ScheduleStart();
+    void ScheduleStop();
     void ApplyStop();
+    // The host's word on the weather that begins.
+    void SetWind(bool on) { m_UseWind = on; }
+    void SetThunder(bool on) { m_UseThunder = on; }
+    // The current biome's weather shows, unless indoors.
+    void InitiateParticles();
 
     bool UsingWeather() const { return m_UsingWeather; }
     bool UseWind() const { return m_UseWind; }
@@ -103,12 +127,11 @@ public:
 
 private:
     void BeginWeather();
-    void InitiateParticles();
     void ShowBiome(WeatherBiome biome);
-    void ScheduleStart();
 
     GeneratorRandom& m_Random;
     WeatherOutput& m_Output;
+    WeatherRole m_Role;
     WeatherBiome m_Biome = WeatherBiome::kOrchard;
     bool m_UsingWeather = false;
     bool m_UseWind = false;
@@ -119,4 +142,6 @@ private:
     float m_RainVolume = 0.0f;
     float m_StartIn = -1.0f;
     float m_StopIn = -1.0f;
+    // The host's call of "initiateParticles", 0.25 s after its flags.
+    float m_InitiateIn = -1.0f;
 };

@@ -173,6 +173,9 @@ const GameScript<animateObject> s_AnimateObject("animateObject", [](auto& c) {
     c.Field("loop", &animateObject::loop);
     c.Field("delayLoop", &animateObject::delayLoop);
     c.Field("textures", &animateObject::textures);
+    c.Field("counter", &animateObject::counter);
+    c.Field("i", &animateObject::i);
+    c.Field("canAnimate", &animateObject::canAnimate);
     c.template Method<&animateObject::resetLoop>("resetLoop");
 });
 
@@ -182,6 +185,10 @@ const GameScript<cutsceneAnimator> s_CutsceneAnimator("cutsceneAnimator", [](aut
     c.Field("frames", &cutsceneAnimator::frames);
     c.Field("frameRate", &cutsceneAnimator::frameRate);
     c.Field("loop", &cutsceneAnimator::loop);
+    c.Field("canLoop", &cutsceneAnimator::canLoop);
+    c.Field("canAnimate", &cutsceneAnimator::canAnimate);
+    c.Field("counter", &cutsceneAnimator::counter);
+    c.Field("i", &cutsceneAnimator::i);
     c.template Method<&cutsceneAnimator::turnOffLoop>("turnOffLoop");
     c.template Method<&cutsceneAnimator::turnOnLoop>("turnOnLoop");
 });

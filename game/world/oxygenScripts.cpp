@@ -176,8 +176,10 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
                 source->PlayOneShot(bubbleSound);
         }
         oxygenAmount = air.Amount();
+        oxygenCounter = air.OxygenCounter();
         hurtCounter = air.HurtCounter();
         flashAmount = air.Flash();
+        increase = air.Increase();
         VelkoEngine::Renderer* renderer = OwnRenderer();
         if (!Object::op_Implicit(renderer))
             return;
@@ -203,6 +205,7 @@ const GameScript<iceFall> s_IceFall("iceFall", [](auto& c) {
     c.Field("vel", &iceFall::vel);
     c.Field("origY", &iceFall::origY);
     c.Field("origX", &iceFall::origX);
+    c.Field("controller", &iceFall::controller);
     c.Field("counter", &iceFall::counter);
     c.template Method<&iceFall::gotHit>("gotHit");
     c.template Method<&iceFall::startFall>("startFall");

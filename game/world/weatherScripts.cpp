@@ -3,6 +3,7 @@
 // deer is in, the biome triggers in the blocks, the effect objects' own
 // switches, the thunder's flashes and the morning fog.
 #include "game/GameScripts.h"
+#include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/Weather.h"
 #include "game/world/WorldGenerator.h"
@@ -37,6 +38,7 @@ struct WeatherMessages final : WeatherOutput
     void Switch(WeatherEffect effect, bool start) override;
     void Log(const char* line) override { Print(line); }
     void StoreBiome(const char* name) override;
+    bool CallAll(const char* handler, const bool* flag) override;
 };
 
 struct weatherGenerator : VelkoEngine::TrellisBehaviour
@@ -81,8 +83,14 @@ struct weatherGenerator : VelkoEngine::TrellisBehaviour
         saveNum = CurrentSlot();
         findPlayer();
         messages.owner = this;
-        machine.emplace(GetScriptRandom(), messages);
+        // In a network game the host decides the weather for every peer.
+        const WeatherRole role = VelkoEngine::Network::isServer()   ? WeatherRole::kHost
+                                 : VelkoEngine::Network::isClient() ? WeatherRole::kClient
+                                                                    : WeatherRole::kLocal;
+        machine.emplace(GetScriptRandom(), messages, role);
         machine->Start(ToText(PlayerPrefs::GetString(Text(SlotKey("lastWeatherUsed", saveNum)))));
+        if (role == WeatherRole::kHost)
+            messages.CallAll("setSavedWeather", nullptr);
         Mirror();
     }
 
@@ -148,6 +156,34 @@ struct weatherGenerator : VelkoEngine::TrellisBehaviour
             machine->ForceStart();
         Mirror();
     }
+    void startWeather()
+    {
+        if (machine)
+            machine->ScheduleStart();
+    }
+    void stopWeather()
+    {
+        if (machine)
+            machine->ScheduleStop();
+    }
+    void setWind(bool type)
+    {
+        if (machine)
+            machine->SetWind(type);
+        Mirror();
+    }
+    void setThunder(bool type)
+    {
+        if (machine)
+            machine->SetThunder(type);
+        Mirror();
+    }
+    void initiateParticles()
+    {
+        if (machine)
+            machine->InitiateParticles();
+        Mirror();
+    }
     void applyStop()
     {
         if (machine)
@@ -160,6 +196,13 @@ void WeatherMessages::Switch(WeatherEffect effect, bool start)
 {
     GameObject* objects[] = {owner->rain, owner->heavyRain, owner->wind, owner->snow, owner->thunder};
     Broadcast(objects[int32_t(effect)], start ? "startParticle" : "stopParticle");
+}
+
+bool WeatherMessages::CallAll(const char* handler, const bool* flag)
+{
+    if (flag == nullptr)
+        return CallOnView(owner->get_gameObject(), handler, VelkoEngine::RPCMode::All);
+    return CallOnView(owner->get_gameObject(), handler, VelkoEngine::RPCMode::All, {Boxed(*flag)});
 }
 
 void WeatherMessages::StoreBiome(const char* name)
@@ -325,19 +368,26 @@ const GameScript<weatherGenerator> s_WeatherGenerator("weatherGenerator", [](aut
     c.Field("lastWeatherUsed", &weatherGenerator::lastWeatherUsed);
     c.Field("isIndoors", &weatherGenerator::isIndoors);
     c.Field("saveNum", &weatherGenerator::saveNum);
-    c.template Method<&weatherGenerator::findPlayer>("findPlayer");
-    c.template Method<&weatherGenerator::setSavedWeather>("setSavedWeather");
-    c.template Method<&weatherGenerator::forceStartWeather>("forceStartWeather");
-    c.template Method<&weatherGenerator::applyStop>("applyStop");
-    c.template Method<&weatherGenerator::useOrchardWeather>("useOrchardWeather");
-    c.template Method<&weatherGenerator::useCliffWeather>("useCliffWeather");
-    c.template Method<&weatherGenerator::useCaveWeather>("useCaveWeather");
-    c.template Method<&weatherGenerator::useSnowWeather>("useSnowWeather");
-    c.template Method<&weatherGenerator::useSwampWeather>("useSwampWeather");
-    c.template Method<&weatherGenerator::useDesertWeather>("useDesertWeather");
-    c.template Method<&weatherGenerator::useJungleWeather>("useJungleWeather");
-    c.template Method<&weatherGenerator::wentIndoors>("wentIndoors");
-    c.template Method<&weatherGenerator::wentOutdoors>("wentOutdoors");
+    // Every handler is also the host's remote call to all peers.
+    using VelkoEngine::RPC;
+    c.template Method<&weatherGenerator::findPlayer>("findPlayer").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::setSavedWeather>("setSavedWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::startWeather>("startWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::forceStartWeather>("forceStartWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::stopWeather>("stopWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::setWind>("setWind").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::setThunder>("setThunder").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::initiateParticles>("initiateParticles").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::applyStop>("applyStop").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useOrchardWeather>("useOrchardWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useCliffWeather>("useCliffWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useCaveWeather>("useCaveWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useSnowWeather>("useSnowWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useSwampWeather>("useSwampWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useDesertWeather>("useDesertWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::useJungleWeather>("useJungleWeather").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::wentIndoors>("wentIndoors").template Attribute<RPC>();
+    c.template Method<&weatherGenerator::wentOutdoors>("wentOutdoors").template Attribute<RPC>();
 });
 const GameScript<weatherTrigger> s_WeatherTrigger("weatherTrigger", [](auto& c) {
     c.Field("orchardWeather", &weatherTrigger::orchardWeather);

@@ -49,6 +49,15 @@ public:
     }
     void Log(const char* line) override { events.push_back(std::string("log:") + line); }
     void StoreBiome(const char* name) override { events.push_back(std::string("store:") + name); }
+    // As the host: each call to all peers, "call:setWind=1".
+    bool sendsCalls = false;
+    bool CallAll(const char* handler, const bool* flag) override
+    {
+        if (!sendsCalls)
+            return false;
+        events.push_back(std::string("call:") + handler + (flag != nullptr ? (*flag ? "=1" : "=0") : ""));
+        return true;
+    }
     std::vector<std::string> Take()
     {
         std::vector<std::string> taken;
@@ -190,6 +199,59 @@ TEST(WeatherTest, TheCycleOverFakeTime)
         }
         EXPECT_TRUE(random.rolls.empty()) << "rolls left: " << random.rolls.size();
         EXPECT_TRUE(random.seconds.empty()) << "draws of seconds left: " << random.seconds.size();
+    }
+}
+
+TEST(WeatherTest, TheHostRollsAndTellsEveryPeerWhileAClientOnlyShowsWhatItIsTold)
+{
+    auto wait = [](WeatherMachine& weather, float seconds) {
+        for (float left = seconds; left > 0.0f; left -= 0.05f)
+            weather.Update(std::min(0.05f, left));
+    };
+    {
+        SCOPED_TRACE("host");
+        QueuedRandom random;
+        random.rolls = {10.0f, 10.0f, 90.0f};
+        random.seconds = {50, 130};
+        RecordedOutput output;
+        output.sendsCalls = true;
+        WeatherMachine weather(random, output, WeatherRole::kHost);
+        weather.Start("orchard");
+        EXPECT_EQ(output.Take(), (Events{"call:setWind=1", "call:setThunder=0"}));
+        EXPECT_TRUE(weather.UsingWeather());
+        // The calls reach the host too.
+        weather.SetWind(true);
+        weather.SetThunder(false);
+        wait(weather, 0.2f);
+        EXPECT_EQ(output.Take(), Events{});
+        wait(weather, 0.1f);
+        EXPECT_EQ(output.Take(), Events{"call:initiateParticles"});
+        weather.InitiateParticles();
+        EXPECT_EQ(output.Take(), Events{"call:useOrchardWeather"});
+        weather.UseBiome(WeatherBiome::kOrchard);
+        EXPECT_EQ(output.Take(), (Events{"+rain", "-heavy", "-snow", "-wind", "-thunder", "store:orchard"}));
+        wait(weather, 50.1f);
+        EXPECT_EQ(output.Take(), Events{"call:applyStop"});
+        EXPECT_TRUE(random.rolls.empty());
+        EXPECT_TRUE(random.seconds.empty());
+    }
+    {
+        SCOPED_TRACE("client");
+        QueuedRandom random;
+        RecordedOutput output;
+        WeatherMachine weather(random, output, WeatherRole::kClient);
+        weather.Start("cliff");
+        wait(weather, 300.0f);
+        EXPECT_EQ(output.Take(), Events{});
+        EXPECT_FALSE(weather.UsingWeather());
+        weather.SetWind(true);
+        weather.UseBiome(WeatherBiome::kCliff);
+        EXPECT_TRUE(weather.UsingWeather());
+        EXPECT_EQ(output.Take(), (Events{"+rain", "-heavy", "-snow", "+wind", "store:cliff"}));
+        // No cycle of its own: the host's stop is awaited.
+        wait(weather, 300.0f);
+        EXPECT_EQ(output.Take(), Events{});
+        EXPECT_TRUE(weather.UsingWeather());
     }
 }
 
