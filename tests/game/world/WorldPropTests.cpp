@@ -3,7 +3,9 @@
 // quest objects kept only at their step, the ice and the nest's keeper that
 // wait for other objects to go, the urn a fire ball lights (the whale's
 // belly is with the whale's tests), the morning's fog and the thunder's
-// light.
+// light, and the camera's shake.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -285,5 +287,53 @@ TEST(WorldProps, TheThunderFlickersItsLightThenFlashesAndFades)
     EXPECT_NEAR((darkFrame - flashFrame) * step, 0.24, 2.0 * step) << "the flash fades in a quarter second";
     world.RunFor(20.0, step);
     EXPECT_EQ(light.GetIntensity(), 0.0f) << "switched off, no other flash";
+}
+// A shake of half a second steps the camera's local position about every
+// 0.05 s by at most 0.03 per axis and leaves it where the steps took it;
+// with `shakeX` off only y moves; "stopShaking" takes the steps back.
+TEST(WorldProps, TheCameraShakesBySmallStepsForItsTime)
+{
+    for (const bool shakeX : {true, false})
+    {
+        SCOPED_TRACE(shakeX);
+        ScriptWorld world;
+        GameObject& cam = world.Make("Gameplay Camera");
+        Transform& transform = TransformOf(cam);
+        transform.SetLocalPosition(Vector3f(12, 6, -20));
+        TrellisBehaviour* shake = world.AddScript(cam, "camerashake");
+        ASSERT_NE(shake, nullptr);
+        ScriptField<bool>(shake, "shakeX") = shakeX;
+        world.RunFrame(0.01);
+        WorldScripts::Send(Wrapped(cam), "startShaking", WorldScripts::Boxed(0.5f));
+        int steps = 0;
+        Vector3f last = transform.GetLocalPosition();
+        for (int i = 0; i < 60; ++i)
+        {
+            world.RunFrame(0.01);
+            const Vector3f at = transform.GetLocalPosition();
+            if (at.x != last.x || at.y != last.y)
+            {
+                ++steps;
+                EXPECT_LE(std::fabs(at.x - last.x), 0.03f + 1e-6f);
+                EXPECT_LE(std::fabs(at.y - last.y), 0.03f + 1e-6f);
+            }
+            if (!shakeX)
+            {
+                EXPECT_EQ(at.x, 12.0f);
+            }
+            EXPECT_EQ(at.z, -20.0f);
+            last = at;
+        }
+        EXPECT_GE(steps, 8);
+        EXPECT_LE(steps, 10);
+        EXPECT_FALSE(ScriptField<bool>(shake, "isShaking"));
+        WorldScripts::Send(Wrapped(cam), "startShaking", WorldScripts::Boxed(5.0f));
+        world.RunFor(0.3, 0.01);
+        WorldScripts::Send(Wrapped(cam), "stopShaking");
+        world.RunFor(0.3, 0.01);
+        const Vector3f rest = transform.GetLocalPosition();
+        EXPECT_NEAR(rest.x, last.x, 1e-4f);
+        EXPECT_NEAR(rest.y, last.y, 1e-4f);
+    }
 }
 } // namespace WorldPropTestsFile
