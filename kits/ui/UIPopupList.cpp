@@ -116,9 +116,13 @@ void UIPopupList::OnEnable()
         {
             trueTypeFont = font->dynamicFont();
             fontStyle = font->dynamicFontStyle();
+            mUseDynamicFont = true;
         }
         else if (bitmapFont == nullptr)
+        {
             bitmapFont = font;
+            mUseDynamicFont = false;
+        }
         font = nullptr;
     }
     if (textScale != 0.0f)
@@ -131,6 +135,37 @@ void UIPopupList::OnEnable()
         trueTypeFont = bitmapFont->dynamicFont();
         bitmapFont = nullptr;
     }
+}
+
+void UIPopupList::OnValidate()
+{
+    DynamicFont* ttf = trueTypeFont;
+    UIFont* fnt = bitmapFont;
+    trueTypeFont = nullptr;
+    bitmapFont = nullptr;
+    if (ttf != nullptr && (fnt == nullptr || !mUseDynamicFont))
+        trueTypeFont = ttf;
+    else if (fnt != nullptr)
+    {
+        if (!fnt->isDynamic())
+        {
+            bitmapFont = fnt;
+            mUseDynamicFont = false;
+            return;
+        }
+        trueTypeFont = fnt->dynamicFont();
+        fontStyle = fnt->dynamicFontStyle();
+        fontSize = fnt->defaultSize();
+    }
+    else
+        trueTypeFont = ttf;
+    mUseDynamicFont = true;
+}
+
+void UIPopupList::OnLocalize()
+{
+    if (isLocalized)
+        TriggerCallbacks();
 }
 
 void UIPopupList::Start()
@@ -168,6 +203,8 @@ void UIPopupList::OnUIEvent(const std::string& name, const UIEventArgument& arg)
         OnKey(std::get<int>(arg));
     else if (name == "OnSelect" && std::holds_alternative<bool>(arg))
         OnSelect(std::get<bool>(arg));
+    else if (name == "OnLocalize")
+        OnLocalize();
 }
 
 void UIPopupList::OnClick()

@@ -93,6 +93,10 @@ public:
     void OnItemPress(GameObject* go, bool isPressed);
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
 
+    // A language change: a localized list announces its choice again.
+    void OnLocalize();
+    // Keeps one font of the two, as an editor's check of the settings does.
+    void OnValidate();
     void OnEnable() override;
     void Start() override;
     void Update() override;
@@ -115,6 +119,8 @@ private:
     std::vector<UILabel*> mLabelList;
     std::vector<std::string> mLabelItems;
     float mBgBorder = 0.0f;
+    // The kind of font the older field held; only the settings check reads it.
+    bool mUseDynamicFont = false;
     // A closed list's object fading out, and when it goes.
     GameObject* mClosing = nullptr;
     float mClosingAt = 0.0f;

@@ -38,6 +38,7 @@
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITexture.h"
 #include "kits/ui/UIToggle.h"
+#include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/kits/ui/UICameraScene.h"
@@ -737,6 +738,70 @@ TEST_F(PopupScene, WithoutDelegatesTheOlderReceiverHearsTheChosenItem)
     EXPECT_EQ(popup->font, nullptr);
     popup->bitmapFont = nullptr;
     EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(popup->ambigiousFont()));
+}
+
+// A language change announces the choice again, only for a localized list.
+TEST_F(PopupScene, ALanguageChangeAnnouncesALocalizedChoiceAgain)
+{
+    UIPopupList* popup = MakePopup();
+    popup->set_value("Brook");
+    chosen.clear();
+    popup->OnUIEvent("OnLocalize", UIEventArgument());
+    EXPECT_TRUE(chosen.empty());
+    popup->isLocalized = true;
+    popup->OnUIEvent("OnLocalize", UIEventArgument());
+    EXPECT_EQ(chosen, std::vector<std::string>({"Brook"}));
+    EXPECT_EQ(UIPopupList::current, nullptr);
+}
+
+// The settings check keeps one font of the two; a bitmap font made over a
+// dynamic font gives its font, style and size.
+TEST_F(PopupScene, TheSettingsCheckKeepsOneFont)
+{
+    FontObjects fonts;
+    Font* dynamic = fonts.Make();
+    UIFont wrapped{"Wrapped"};
+    wrapped.set_dynamicFont(dynamic);
+    wrapped.set_dynamicFontStyle(FontStyle::Bold);
+    wrapped.set_defaultSize(22);
+    struct Case
+    {
+        const char* what;
+        bool legacyDynamic; // the older font field held a dynamic font
+        DynamicFont* ttf;
+        UIFont* bitmap;
+        DynamicFont* keptTtf;
+        UIFont* keptBitmap;
+        int size;
+    };
+    const Case cases[] = {
+        {"dynamic only", false, dynamic, nullptr, dynamic, nullptr, 16},
+        {"both", false, dynamic, &font, dynamic, nullptr, 16},
+        {"both, the older field was dynamic", true, dynamic, &font, nullptr, &font, 16},
+        {"bitmap only", false, nullptr, &font, nullptr, &font, 16},
+        {"bitmap over a dynamic font", false, nullptr, &wrapped, dynamic, nullptr, 22},
+        {"none", false, nullptr, nullptr, nullptr, nullptr, 16},
+    };
+    for (const Case& c : cases)
+    {
+        UIPopupList* popup = MakePopup();
+        if (c.legacyDynamic)
+        {
+            // Enabling converts the older field and remembers the kind.
+            popup->font = &wrapped;
+            popup->OnEnable();
+        }
+        popup->trueTypeFont = c.ttf;
+        popup->bitmapFont = c.bitmap;
+        popup->OnValidate();
+        EXPECT_EQ(popup->trueTypeFont, c.keptTtf) << c.what;
+        EXPECT_EQ(popup->bitmapFont, c.keptBitmap) << c.what;
+        EXPECT_EQ(popup->fontSize, c.size) << c.what;
+        if (c.bitmap == &wrapped)
+        {
+            EXPECT_EQ(popup->fontStyle, FontStyle::Bold);
+        }
+    }
 }
 
 TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
