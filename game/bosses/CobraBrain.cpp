@@ -6,7 +6,7 @@
 #include "game/world/WorldGenerator.h"
 
 CobraBrain::CobraBrain(int32_t health, float speed, CobraBody& body, GeneratorRandom& random)
-    : m_Body(body), m_Random(random), m_Health(health), m_OrigHealth(health), m_Speed(speed)
+    : m_Body(body), m_Random(random), m_Health(health), origHealth(health), m_Speed(speed)
 {
 }
 
@@ -14,7 +14,7 @@ bool CobraBrain::NewTarget(const std::string& tag, bool hasTarget)
 {
     if (hasTarget || m_Dead || (tag != "Player" && tag != "invisible"))
         return false;
-    m_IsAggro = m_IsWalking = true;
+    isAggro = isWalking = true;
     return true;
 }
 
@@ -22,50 +22,50 @@ void CobraBrain::Update(float dt, bool hasTarget, float targetX)
 {
     if (m_Dead)
         return;
-    m_Vel = m_Body.Velocity();
+    vel = m_Body.Velocity();
     const float ownX = m_Body.Position().x;
-    m_NewVel.y = m_Body.Grounded() ? -3.0f : m_NewVel.y - 50.0f * dt;
+    newVel.y = m_Body.Grounded() ? -3.0f : newVel.y - 50.0f * dt;
     // Dazed, it lies still, without gravity.
-    if (m_IsDazed)
-        m_NewVel = m_OldVel = EnemyVector{};
-    if (m_IsAggro && hasTarget && !m_IsDazed)
+    if (isDazed)
+        newVel = oldVel = EnemyVector{};
+    if (isAggro && hasTarget && !isDazed)
     {
-        m_IdleCounter += dt;
-        if (m_IdleCounter > m_RandIdle)
+        idleCounter += dt;
+        if (idleCounter > randIdle)
         {
-            m_IdleCounter = 0.0f;
-            m_RandIdle = m_Random.RangeFloat(5.0f, 12.0f);
+            idleCounter = 0.0f;
+            randIdle = m_Random.RangeFloat(5.0f, 12.0f);
             m_Body.Signal(CobraBody::kHiss);
         }
         const float distance = std::fabs(targetX - ownX);
-        if (m_IsWalking)
+        if (isWalking)
         {
-            if (targetX < ownX && !m_GoingLeft)
+            if (targetX < ownX && !goingLeft)
             {
-                m_GoingLeft = true;
-                m_GoingRight = false;
-                m_NewVel.x = -m_Speed;
-                m_OldVel = m_Vel;
-                m_GoTime = 0.0f;
+                goingLeft = true;
+                goingRight = false;
+                newVel.x = -m_Speed;
+                oldVel = vel;
+                goTime = 0.0f;
             }
-            else if (targetX >= ownX && !m_GoingRight)
+            else if (targetX >= ownX && !goingRight)
             {
-                m_GoingRight = true;
-                m_GoingLeft = false;
-                m_NewVel.x = m_Speed;
-                m_OldVel = m_Vel;
-                m_GoTime = 0.0f;
+                goingRight = true;
+                goingLeft = false;
+                newVel.x = m_Speed;
+                oldVel = vel;
+                goTime = 0.0f;
             }
-            if (distance < kLungeDistance && !m_IsAttacking)
+            if (distance < kLungeDistance && !isAttacking)
             {
-                m_IsAttacking = true;
+                isAttacking = true;
                 m_Body.Signal(CobraBody::kAttackSound);
                 SetupAttack(hasTarget, targetX);
             }
             if (distance > kGiveUpDistance)
             {
-                m_GoingLeft = m_GoingRight = m_IsAggro = m_IsDazed = m_IsAttacking = false;
-                m_Health = m_OrigHealth;
+                goingLeft = goingRight = isAggro = isDazed = isAttacking = false;
+                m_Health = origHealth;
                 m_Body.Signal(CobraBody::kGiveUp);
             }
         }
@@ -74,9 +74,9 @@ void CobraBrain::Update(float dt, bool hasTarget, float targetX)
     {
         m_Body.Signal(CobraBody::kBiteOff);
     }
-    m_GoTime += 2.0f * dt;
-    const float factor = std::clamp(m_GoTime, 0.0f, 1.0f);
-    m_Body.Move((m_OldVel.x + (m_NewVel.x - m_OldVel.x) * factor) * dt, m_NewVel.y * dt);
+    goTime += 2.0f * dt;
+    const float factor = std::clamp(goTime, 0.0f, 1.0f);
+    m_Body.Move((oldVel.x + (newVel.x - oldVel.x) * factor) * dt, newVel.y * dt);
     m_Steps.Run(dt, [this] { return !m_Dead; });
 }
 
@@ -85,26 +85,26 @@ void CobraBrain::SetupAttack(bool hasTarget, float targetX)
     if (!hasTarget || m_Dead)
         return;
     // A burst forward at 12, blending towards the velocity of this moment.
-    m_IsWalking = false;
+    isWalking = false;
     const bool left = targetX < m_Body.Position().x;
-    m_GoingLeft = left;
-    m_GoingRight = !left;
-    m_OldVel = EnemyVector{left ? -12.0f : 12.0f, m_NewVel.y, 0.0f};
-    m_NewVel = m_Vel;
-    m_GoTime = 0.0f;
+    goingLeft = left;
+    goingRight = !left;
+    oldVel = EnemyVector{left ? -12.0f : 12.0f, newVel.y, 0.0f};
+    newVel = vel;
+    goTime = 0.0f;
     m_Body.Signal(CobraBody::kDoAttack);
-    m_IsAttacking = true;
-    m_IsWalking = false;
+    isAttacking = true;
+    isWalking = false;
     m_Body.Signal(CobraBody::kBiteOn);
     m_Steps.After(0.25f, [this] {
         m_Body.Signal(CobraBody::kBiteOff);
-        m_OldVel = m_Vel;
-        m_NewVel = EnemyVector{0.0f, m_NewVel.y, 0.0f};
-        m_GoTime = 0.0f;
+        oldVel = vel;
+        newVel = EnemyVector{0.0f, newVel.y, 0.0f};
+        goTime = 0.0f;
     });
     m_Steps.After(1.5f, [this] {
-        m_IsWalking = true;
-        m_IsAttacking = m_GoingLeft = m_GoingRight = false;
+        isWalking = true;
+        isAttacking = goingLeft = goingRight = false;
     });
 }
 
@@ -112,20 +112,20 @@ void CobraBrain::StalactiteHit()
 {
     if (m_Dead)
         return;
-    m_IsDazed = true;
+    isDazed = true;
     m_Body.Signal(CobraBody::kDazed);
     m_Steps.After(0.15f, [this] { m_Body.Signal(CobraBody::kDazedDown); });
     m_Steps.After(4.0f, [this] {
         m_Body.Signal(CobraBody::kDazedUp);
-        m_IsDazed = m_GoingLeft = m_GoingRight = false;
+        isDazed = goingLeft = goingRight = false;
     });
 }
 
 bool CobraBrain::TakeHealth(int32_t amount)
 {
-    if (!m_IsDazed || !m_CanHurt || m_Dead)
+    if (!isDazed || !canHurt || m_Dead)
         return false;
-    m_CanHurt = false;
+    canHurt = false;
     m_Health -= amount;
     m_Body.Signal(CobraBody::kBarUpdate);
     if (m_Health <= 0)
@@ -136,15 +136,15 @@ bool CobraBrain::TakeHealth(int32_t amount)
         return true;
     }
     m_Body.Signal(CobraBody::kHurtFlash);
-    m_Steps.After(0.2f, [this] { m_CanHurt = true; });
+    m_Steps.After(0.2f, [this] { canHurt = true; });
     return true;
 }
 
 bool CobraBrain::Touch(const std::string& tag)
 {
-    if (m_IsDazed || (tag != "Player" && tag != "invisible") || !m_CanDamage || m_Dead)
+    if (isDazed || (tag != "Player" && tag != "invisible") || !canDamage || m_Dead)
         return false;
-    m_CanDamage = false;
-    m_Steps.After(1.0f, [this] { m_CanDamage = true; });
+    canDamage = false;
+    m_Steps.After(1.0f, [this] { canDamage = true; });
     return true;
 }

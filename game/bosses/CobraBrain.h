@@ -52,33 +52,33 @@ public:
     bool Touch(const std::string& tag);
 
     int32_t Health() const { return m_Health; }
-    bool IsAggro() const { return m_IsAggro; }
-    bool IsWalking() const { return m_IsWalking; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool IsDazed() const { return m_IsDazed; }
+    bool IsAggro() const { return isAggro; }
+    bool IsWalking() const { return isWalking; }
+    bool IsAttacking() const { return isAttacking; }
+    bool IsDazed() const { return isDazed; }
     bool Dead() const { return m_Dead; }
-    const EnemyVector& NewVel() const { return m_NewVel; }
+    const EnemyVector& NewVel() const { return newVel; }
 
 private:
     CobraBody& m_Body;
     GeneratorRandom& m_Random;
     int32_t m_Health;
-    int32_t m_OrigHealth;
+    int32_t origHealth;
     float m_Speed;
-    EnemyVector m_NewVel;
-    EnemyVector m_OldVel;
-    EnemyVector m_Vel;
-    float m_GoTime = 0.0f;
-    bool m_IsAggro = false;
-    bool m_IsWalking = false;
-    bool m_IsDazed = false;
-    bool m_IsAttacking = false;
-    bool m_GoingLeft = false;
-    bool m_GoingRight = false;
-    bool m_CanDamage = true;
-    bool m_CanHurt = true;
-    float m_RandIdle = 5.0f;
-    float m_IdleCounter = 0.0f;
+    EnemyVector newVel;
+    EnemyVector oldVel;
+    EnemyVector vel;
+    float goTime = 0.0f;
+    bool isAggro = false;
+    bool isWalking = false;
+    bool isDazed = false;
+    bool isAttacking = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    bool canDamage = true;
+    bool canHurt = true;
+    float randIdle = 5.0f;
+    float idleCounter = 0.0f;
     bool m_Dead = false;
     TimedSteps m_Steps;
 };

@@ -18,19 +18,19 @@ EnemyVector TowardsFrom(const EnemyVector& from, const EnemyVector& to)
 } // namespace
 
 EagleBrain::EagleBrain(int32_t health, float speed, EnemyVector perch, EagleBody& body, GeneratorRandom& random)
-    : m_Body(body), m_Random(random), m_Health(health), m_Speed(speed), m_OrigPos(perch)
+    : m_Body(body), m_Random(random), m_Health(health), m_Speed(speed), origPos(perch)
 {
 }
 
 void EagleBrain::UpdateOldVel()
 {
-    m_OldVel = m_Body.Velocity();
-    m_GoTime = 0.0f;
+    oldVel = m_Body.Velocity();
+    goTime = 0.0f;
 }
 
 void EagleBrain::HeadFor(const EnemyVector& point)
 {
-    m_Vel = TowardsFrom(m_Body.Position(), point);
+    vel = TowardsFrom(m_Body.Position(), point);
 }
 
 float EagleBrain::DistanceTo(const EnemyVector& point)
@@ -42,78 +42,78 @@ float EagleBrain::DistanceTo(const EnemyVector& point)
 
 void EagleBrain::Update(float dt, const EagleSight& sight)
 {
-    if (!m_IsDead && sight.hasTarget)
+    if (!isDead && sight.hasTarget)
     {
-        if (m_BabiesGone)
+        if (babiesGone)
         {
-            if (m_IsAttacking)
+            if (isAttacking)
             {
                 // A homing dive.
                 HeadFor(sight.target);
             }
             else
             {
-                HeadFor(m_AttackPoint);
-                m_AttackCounter += dt;
-                if (m_AttackCounter > 3.5f && !m_SwitchDir)
+                HeadFor(attackPoint);
+                attackCounter += dt;
+                if (attackCounter > 3.5f && !switchDir)
                 {
-                    m_SwitchDir = true;
+                    switchDir = true;
                     UpdateOldVel();
-                    m_AttackPoint.x += m_Random.RangeFloat(-20.0f, 20.0f);
+                    attackPoint.x += m_Random.RangeFloat(-20.0f, 20.0f);
                 }
-                if (m_AttackCounter > 5.5f)
+                if (attackCounter > 5.5f)
                 {
-                    m_AttackCounter = 0.0f;
-                    m_IsAttacking = true;
+                    attackCounter = 0.0f;
+                    isAttacking = true;
                 }
             }
         }
         else
         {
             // A phase that ends hands over to the next in the same frame.
-            if (m_GrabbingPlayer)
+            if (grabbingPlayer)
                 HeadFor(sight.target);
-            if (m_HavePlayerOne)
+            if (havePlayerOne)
             {
                 HeadFor(sight.nestOne);
                 if (DistanceTo(sight.nestOne) < 0.33f)
                 {
-                    m_TransSpeed = 1.0f;
+                    transSpeed = 1.0f;
                     UpdateOldVel();
-                    m_HavePlayerOne = false;
-                    m_HavePlayerTwo = true;
+                    havePlayerOne = false;
+                    havePlayerTwo = true;
                 }
             }
-            if (m_HavePlayerTwo)
+            if (havePlayerTwo)
             {
                 HeadFor(sight.nestTwo);
                 if (DistanceTo(sight.nestTwo) < 0.33f)
                 {
-                    m_TransSpeed = 1.0f;
+                    transSpeed = 1.0f;
                     m_Body.Signal(EagleBody::kLetGo);
                     UpdateOldVel();
-                    m_HavePlayerTwo = false;
-                    m_GoHome = true;
+                    havePlayerTwo = false;
+                    goHome = true;
                     m_Body.Signal(EagleBody::kScream);
                 }
             }
-            if (m_GoHome)
+            if (goHome)
             {
-                HeadFor(m_OrigPos);
-                if (DistanceTo(m_OrigPos) < 0.33f)
+                HeadFor(origPos);
+                if (DistanceTo(origPos) < 0.33f)
                 {
                     // It hangs still at the perch.
-                    m_OldVel = m_Vel = EnemyVector{};
-                    m_GoTime = 1.0f;
-                    m_GoHome = false;
+                    oldVel = vel = EnemyVector{};
+                    goTime = 1.0f;
+                    goHome = false;
                 }
             }
         }
     }
-    m_GoTime += dt * m_TransSpeed;
-    const float factor = std::clamp(m_GoTime, 0.0f, 1.0f);
-    const float fromX = m_OldVel.x * dt, fromY = m_OldVel.y * dt;
-    const float toX = m_Vel.x * dt * m_Speed, toY = m_Vel.y * dt * m_Speed;
+    goTime += dt * transSpeed;
+    const float factor = std::clamp(goTime, 0.0f, 1.0f);
+    const float fromX = oldVel.x * dt, fromY = oldVel.y * dt;
+    const float toX = vel.x * dt * m_Speed, toY = vel.y * dt * m_Speed;
     m_Body.Move(fromX + (toX - fromX) * factor, fromY + (toY - fromY) * factor);
     // The death's flicker runs on while it is dying.
     m_Steps.Run(dt, [] { return true; });
@@ -121,9 +121,9 @@ void EagleBrain::Update(float dt, const EagleSight& sight)
 
 bool EagleBrain::GetPlayer()
 {
-    if (m_BabiesGone)
+    if (babiesGone)
         return false;
-    m_GrabbingPlayer = true;
+    grabbingPlayer = true;
     UpdateOldVel();
     return true;
 }
@@ -131,39 +131,39 @@ bool EagleBrain::GetPlayer()
 void EagleBrain::TriggerEntered(const std::string& tag, const EagleSight& sight)
 {
     const bool deer = tag == "Player" || tag == "invisible";
-    if (m_GrabbingPlayer && deer)
+    if (grabbingPlayer && deer)
     {
         m_Body.Signal(EagleBody::kScream);
         m_Body.Signal(EagleBody::kGrab);
-        m_OldVel = EnemyVector{0.0f, 4.0f, 0.0f};
-        m_GoTime = 0.0f;
-        m_TransSpeed = 4.0f;
-        m_GrabbingPlayer = false;
-        m_HavePlayerOne = true;
+        oldVel = EnemyVector{0.0f, 4.0f, 0.0f};
+        goTime = 0.0f;
+        transSpeed = 4.0f;
+        grabbingPlayer = false;
+        havePlayerOne = true;
     }
-    if (m_IsAttacking && deer)
+    if (isAttacking && deer)
         ResetAttack(true, sight);
 }
 
 void EagleBrain::ResetAttack(bool struck, const EagleSight& sight)
 {
-    if (m_IsDead)
+    if (isDead)
         return;
     m_Body.Signal(EagleBody::kScream);
     if (struck)
         m_Body.Signal(EagleBody::kStrike);
-    m_IsAttacking = false;
-    m_AttackCounter = 0.0f;
+    isAttacking = false;
+    attackCounter = 0.0f;
     UpdateOldVel();
-    m_SwitchDir = false;
-    m_AttackPoint = EnemyVector{sight.target.x + m_Random.RangeFloat(-20.0f, 20.0f), sight.target.y + 25.0f, 0.0f};
+    switchDir = false;
+    attackPoint = EnemyVector{sight.target.x + m_Random.RangeFloat(-20.0f, 20.0f), sight.target.y + 25.0f, 0.0f};
 }
 
 bool EagleBrain::GotHit(int32_t damage, const EagleSight& sight)
 {
-    if (!m_CanHurt || m_IsDead)
+    if (!canHurt || isDead)
         return false;
-    m_CanHurt = false;
+    canHurt = false;
     m_Health -= damage;
     // A hit breaks off a dive without striking.
     ResetAttack(false, sight);
@@ -171,11 +171,11 @@ bool EagleBrain::GotHit(int32_t damage, const EagleSight& sight)
     if (m_Health < 1)
     {
         m_Body.Signal(EagleBody::kDefeated);
-        m_IsDead = true;
+        isDead = true;
         // It rises at a tenth of its speed while it flickers ever faster.
-        m_OldVel = EnemyVector{};
-        m_Vel = EnemyVector{0.0f, 0.1f, 0.0f};
-        m_GoTime = 1.0f;
+        oldVel = EnemyVector{};
+        vel = EnemyVector{0.0f, 0.1f, 0.0f};
+        goTime = 1.0f;
         float at = 0.0f;
         for (int i = 0; i < 20; ++i)
         {
@@ -187,20 +187,20 @@ bool EagleBrain::GotHit(int32_t damage, const EagleSight& sight)
     m_Body.Signal(EagleBody::kHurtOn);
     m_Steps.After(0.25f, [this] {
         m_Body.Signal(EagleBody::kHurtOff);
-        m_CanHurt = true;
+        canHurt = true;
     });
     return true;
 }
 
 void EagleBrain::BabiesDied()
 {
-    m_BabiesGone = true;
+    babiesGone = true;
     m_Speed = 16.0f;
-    m_TransSpeed = 1.5f;
-    m_AttackCounter = 1.0f;
-    m_AttackPoint = m_Body.Position();
-    m_AttackPoint.y += 30.0f;
+    transSpeed = 1.5f;
+    attackCounter = 1.0f;
+    attackPoint = m_Body.Position();
+    attackPoint.y += 30.0f;
     UpdateOldVel();
-    m_CanHurt = true;
+    canHurt = true;
     m_Steps.After(1.0f, [this] { m_Body.Signal(EagleBody::kScream); });
 }

@@ -49,7 +49,7 @@ public:
 
     void Update(float dt, const EagleSight& sight);
     // False once the chicks are dead: the target stays the last one set.
-    bool NewTarget() const { return !m_BabiesGone; }
+    bool NewTarget() const { return !babiesGone; }
     bool GetPlayer();
     void TriggerEntered(const std::string& tag, const EagleSight& sight);
     bool GotHit(int32_t damage, const EagleSight& sight);
@@ -61,15 +61,15 @@ public:
 
     int32_t Health() const { return m_Health; }
     float Speed() const { return m_Speed; }
-    bool Grabbing() const { return m_GrabbingPlayer; }
-    bool Carrying() const { return m_HavePlayerOne || m_HavePlayerTwo; }
-    bool CarryingToSecond() const { return m_HavePlayerTwo; }
-    bool GoingHome() const { return m_GoHome; }
-    bool BabiesGone() const { return m_BabiesGone; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool IsDead() const { return m_IsDead; }
-    const EnemyVector& Heading() const { return m_Vel; }
-    const EnemyVector& AttackPoint() const { return m_AttackPoint; }
+    bool Grabbing() const { return grabbingPlayer; }
+    bool Carrying() const { return havePlayerOne || havePlayerTwo; }
+    bool CarryingToSecond() const { return havePlayerTwo; }
+    bool GoingHome() const { return goHome; }
+    bool BabiesGone() const { return babiesGone; }
+    bool IsAttacking() const { return isAttacking; }
+    bool IsDead() const { return isDead; }
+    const EnemyVector& Heading() const { return vel; }
+    const EnemyVector& AttackPoint() const { return attackPoint; }
 
 private:
     void HeadFor(const EnemyVector& point);
@@ -79,21 +79,21 @@ private:
     GeneratorRandom& m_Random;
     int32_t m_Health;
     float m_Speed;
-    EnemyVector m_OrigPos;
-    EnemyVector m_Vel;
-    EnemyVector m_OldVel;
-    float m_GoTime = 0.0f;
-    float m_TransSpeed = 1.5f;
-    bool m_GrabbingPlayer = false;
-    bool m_HavePlayerOne = false;
-    bool m_HavePlayerTwo = false;
-    bool m_GoHome = false;
-    bool m_BabiesGone = false;
-    bool m_IsAttacking = false;
-    float m_AttackCounter = 0.0f;
-    bool m_SwitchDir = false;
-    EnemyVector m_AttackPoint;
-    bool m_CanHurt = false;
-    bool m_IsDead = false;
+    EnemyVector origPos;
+    EnemyVector vel;
+    EnemyVector oldVel;
+    float goTime = 0.0f;
+    float transSpeed = 1.5f;
+    bool grabbingPlayer = false;
+    bool havePlayerOne = false;
+    bool havePlayerTwo = false;
+    bool goHome = false;
+    bool babiesGone = false;
+    bool isAttacking = false;
+    float attackCounter = 0.0f;
+    bool switchDir = false;
+    EnemyVector attackPoint;
+    bool canHurt = false;
+    bool isDead = false;
     TimedSteps m_Steps;
 };

@@ -5,7 +5,7 @@
 #include "game/world/WorldGenerator.h"
 
 ToadBrain::ToadBrain(int32_t health, ToadBody& body, GeneratorRandom& random)
-    : m_Body(body), m_Random(random), m_Health(health), m_OrigHealth(health)
+    : m_Body(body), m_Random(random), m_Health(health), origHealth(health)
 {
 }
 
@@ -13,7 +13,7 @@ bool ToadBrain::NewTarget(const std::string& tag, bool hasTarget)
 {
     if (hasTarget || m_Dead || (tag != "Player" && tag != "invisible"))
         return false;
-    m_IsAggro = true;
+    isAggro = true;
     return true;
 }
 
@@ -21,12 +21,12 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
 {
     if (m_Dead)
         return;
-    if (hasTarget && m_IsAggro)
+    if (hasTarget && isAggro)
     {
-        if (!m_IsAttacking)
+        if (!isAttacking)
         {
-            m_AttackCounter += dt;
-            if (m_AttackCounter > kWait)
+            attackCounter += dt;
+            if (attackCounter > kWait)
             {
                 // The baby attack whenever the deer is near or to the
                 // right, and a third of the time anyway.
@@ -35,34 +35,34 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
                     TongueAttack();
                 else
                     BabyAttack();
-                m_IsAttacking = true;
-                m_AttackCounter = 0.0f;
+                isAttacking = true;
+                attackCounter = 0.0f;
             }
         }
         if (m_TongueAttack)
         {
             const float step = dt * kTongueSpeed;
-            if (m_Growing)
+            if (growing)
             {
-                m_TongueLength += step;
-                if (m_TongueLength > kTongueReach)
-                    m_Growing = false;
+                tongueLength += step;
+                if (tongueLength > kTongueReach)
+                    growing = false;
             }
             else
             {
-                m_TongueLength -= step;
-                if (m_TongueLength < 0.0f)
+                tongueLength -= step;
+                if (tongueLength < 0.0f)
                 {
-                    m_TongueLength = 0.0f;
-                    m_Growing = true;
-                    m_TongueAttack = m_IsAttacking = m_MouthOpen = false;
+                    tongueLength = 0.0f;
+                    growing = true;
+                    m_TongueAttack = isAttacking = mouthOpen = false;
                 }
             }
         }
         if (std::fabs(targetX - ownX) > kGiveUpDistance)
         {
-            m_IsAggro = m_IsAttacking = m_MouthOpen = false;
-            m_Health = m_OrigHealth;
+            isAggro = isAttacking = mouthOpen = false;
+            m_Health = origHealth;
             m_Body.Signal(ToadBody::kGiveUp);
         }
     }
@@ -71,7 +71,7 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
 
 void ToadBrain::TongueAttack()
 {
-    m_MouthOpen = true;
+    mouthOpen = true;
     m_Body.Signal(ToadBody::kTongueOpen);
     m_Steps.After(0.35f, [this] {
         m_Body.Signal(ToadBody::kTongueSound);
@@ -82,7 +82,7 @@ void ToadBrain::TongueAttack()
 void ToadBrain::BabyAttack()
 {
     m_BabyAttack = true;
-    m_MouthOpen = true;
+    mouthOpen = true;
     m_Body.Signal(ToadBody::kBabyOpen);
     // Six baby toads 0.15 s apart from 2.5 s on; the mouth closes 0.15 s
     // after the last.
@@ -90,15 +90,15 @@ void ToadBrain::BabyAttack()
         m_Steps.After(2.5f + 0.15f * static_cast<float>(k), [this] { m_Body.Signal(ToadBody::kBabyToad); });
     m_Steps.After(2.5f + 0.15f * 6.0f, [this] {
         m_Body.Signal(ToadBody::kBabyEnd);
-        m_BabyAttack = m_IsAttacking = m_MouthOpen = false;
+        m_BabyAttack = isAttacking = mouthOpen = false;
     });
 }
 
 bool ToadBrain::TakeHealth(int32_t amount)
 {
-    if (!m_MouthOpen || !m_CanHurt || m_Dead)
+    if (!mouthOpen || !canHurt || m_Dead)
         return false;
-    m_CanHurt = false;
+    canHurt = false;
     m_Health -= amount;
     m_Body.Signal(ToadBody::kBarUpdate);
     if (m_Health <= 0)
@@ -109,15 +109,15 @@ bool ToadBrain::TakeHealth(int32_t amount)
         return true;
     }
     m_Body.Signal(ToadBody::kHurtFlash);
-    m_Steps.After(0.2f, [this] { m_CanHurt = true; });
+    m_Steps.After(0.2f, [this] { canHurt = true; });
     return true;
 }
 
 bool ToadBrain::Touch(const std::string& tag)
 {
-    if ((tag != "Player" && tag != "invisible") || !m_CanDamage || m_Dead)
+    if ((tag != "Player" && tag != "invisible") || !canDamage || m_Dead)
         return false;
-    m_CanDamage = false;
-    m_Steps.After(1.0f, [this] { m_CanDamage = true; });
+    canDamage = false;
+    m_Steps.After(1.0f, [this] { canDamage = true; });
     return true;
 }

@@ -48,17 +48,17 @@ public:
     // True when the object of `tag` becomes the target (`hasTarget`: one is set).
     bool NewTarget(const std::string& tag, bool hasTarget);
     bool TakeHealth(int32_t amount);
-    void TongueHitTarget() { m_Growing = !m_TongueAttack; }
+    void TongueHitTarget() { growing = !m_TongueAttack; }
     // The touch damage: true when the deer is hurt now.
     bool Touch(const std::string& tag);
 
     int32_t Health() const { return m_Health; }
-    bool IsAggro() const { return m_IsAggro; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool MouthOpen() const { return m_MouthOpen; }
+    bool IsAggro() const { return isAggro; }
+    bool IsAttacking() const { return isAttacking; }
+    bool MouthOpen() const { return mouthOpen; }
     bool TongueOut() const { return m_TongueAttack; }
     bool BabyAttack() const { return m_BabyAttack; }
-    float TongueLength() const { return m_TongueLength; }
+    float TongueLength() const { return tongueLength; }
     bool Dead() const { return m_Dead; }
 
 private:
@@ -68,17 +68,17 @@ private:
     ToadBody& m_Body;
     GeneratorRandom& m_Random;
     int32_t m_Health;
-    int32_t m_OrigHealth;
-    bool m_IsAggro = false;
+    int32_t origHealth;
+    bool isAggro = false;
     bool m_TongueAttack = false;
     bool m_BabyAttack = false;
-    bool m_IsAttacking = false;
-    bool m_Growing = true;
-    float m_AttackCounter = 0.0f;
-    bool m_CanDamage = true;
-    bool m_MouthOpen = false;
-    bool m_CanHurt = true;
+    bool isAttacking = false;
+    bool growing = true;
+    float attackCounter = 0.0f;
+    bool canDamage = true;
+    bool mouthOpen = false;
+    bool canHurt = true;
     bool m_Dead = false;
-    float m_TongueLength = 0.0f;
+    float tongueLength = 0.0f;
     TimedSteps m_Steps;
 };

@@ -42,7 +42,7 @@ public:
     // `hasTarget`: the component's target exists.
     void Update(float dt, bool hasTarget, float targetX);
     // A target other than the current one starts or redirects the fight.
-    void NewTarget() { m_IsAggro = m_IsWalking = true; }
+    void NewTarget() { isAggro = isWalking = true; }
     void SetupAttack(bool hasTarget, float targetX);
     bool TakeHealth(int32_t amount, bool hasTarget, float targetX);
     // Anything entering its trigger makes it lunge.
@@ -50,29 +50,29 @@ public:
     bool Touch(const std::string& tag);
 
     int32_t Health() const { return m_Health; }
-    bool IsAggro() const { return m_IsAggro; }
-    bool IsWalking() const { return m_IsWalking; }
-    bool IsHiding() const { return m_IsHiding; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool Standing() const { return m_GoingLeft && m_GoingRight; }
+    bool IsAggro() const { return isAggro; }
+    bool IsWalking() const { return isWalking; }
+    bool IsHiding() const { return isHiding; }
+    bool IsAttacking() const { return isAttacking; }
+    bool Standing() const { return goingLeft && goingRight; }
     bool Dead() const { return m_Dead; }
-    const EnemyVector& Vel() const { return m_Vel; }
+    const EnemyVector& Vel() const { return vel; }
 
 private:
     TurtleBossBody& m_Body;
     int32_t m_Health;
-    int32_t m_OrigHealth;
+    int32_t origHealth;
     float m_Speed;
-    EnemyVector m_Vel;
-    EnemyVector m_OldVel;
-    float m_GoTime = 0.0f;
-    bool m_IsAggro = false;
-    bool m_IsWalking = false;
-    bool m_IsHiding = false;
-    bool m_IsAttacking = false;
-    bool m_GoingLeft = false;
-    bool m_GoingRight = false;
-    bool m_CanDamage = true;
+    EnemyVector vel;
+    EnemyVector oldVel;
+    float goTime = 0.0f;
+    bool isAggro = false;
+    bool isWalking = false;
+    bool isHiding = false;
+    bool isAttacking = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    bool canDamage = true;
     bool m_Dead = false;
     // The last target position seen, for the lunge that ends a hide.
     bool m_HasTarget = false;

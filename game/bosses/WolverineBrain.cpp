@@ -6,7 +6,7 @@
 #include "game/world/WorldGenerator.h"
 
 WolverineBrain::WolverineBrain(int32_t health, float speed, WolverineBody& body, GeneratorRandom& random)
-    : m_Body(body), m_Random(random), m_Health(health), m_OrigHealth(health), m_Speed(speed)
+    : m_Body(body), m_Random(random), m_Health(health), origHealth(health), m_Speed(speed)
 {
 }
 
@@ -14,43 +14,43 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight)
 {
     if (m_Dead)
         return;
-    m_Vel = m_Body.Velocity();
+    vel = m_Body.Velocity();
     const bool grounded = m_Body.Grounded();
     const EnemyVector own = m_Body.Position();
-    m_NewVel.y = grounded ? -3.0f : m_NewVel.y - kGravity * dt;
+    newVel.y = grounded ? -3.0f : newVel.y - kGravity * dt;
 
-    if (m_IsAggro && sight.hasTarget && m_CanControl)
+    if (isAggro && sight.hasTarget && canControl)
     {
-        m_AttackCounter += dt;
-        if (m_AttackCounter > kAttackChance)
+        attackCounter += dt;
+        if (attackCounter > kAttackChance)
         {
             m_CanAttack = true;
-            m_AttackCounter = 0.0f;
+            attackCounter = 0.0f;
         }
         const float distance = std::fabs(sight.targetPosition.x - own.x);
-        if (m_IsWalking)
+        if (isWalking)
         {
             const bool left = sight.targetPosition.x < own.x;
-            if (left && !m_GoingLeft)
+            if (left && !goingLeft)
             {
-                m_GoingLeft = true;
-                m_GoingRight = false;
-                m_NewVel.x = -m_Speed;
-                m_OldVel = m_Vel;
-                m_GoTime = 0.0f;
+                goingLeft = true;
+                goingRight = false;
+                newVel.x = -m_Speed;
+                oldVel = vel;
+                goTime = 0.0f;
             }
-            else if (!left && !m_GoingRight)
+            else if (!left && !goingRight)
             {
-                m_GoingRight = true;
-                m_GoingLeft = false;
-                m_NewVel.x = m_Speed;
-                m_OldVel = m_Vel;
-                m_GoTime = 0.0f;
+                goingRight = true;
+                goingLeft = false;
+                newVel.x = m_Speed;
+                oldVel = vel;
+                goTime = 0.0f;
             }
-            if (distance < kAttackRange && !m_IsAttacking && m_CanAttack)
+            if (distance < kAttackRange && !isAttacking && m_CanAttack)
             {
                 m_CanAttack = false;
-                m_IsAttacking = true;
+                isAttacking = true;
                 const int32_t choice = m_Random.RangeInt(0, 2);
                 m_Body.Signal(WolverineBody::kAttackSound);
                 if (choice == 1)
@@ -60,8 +60,8 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight)
             }
             if (distance > kGiveUpDistance)
             {
-                m_GoingLeft = m_GoingRight = m_IsAggro = m_IsAttacking = m_IsStomping = false;
-                m_Health = m_OrigHealth;
+                goingLeft = goingRight = isAggro = isAttacking = isStomping = false;
+                m_Health = origHealth;
                 m_Body.Signal(WolverineBody::kGiveUp);
             }
         }
@@ -71,16 +71,16 @@ void WolverineBrain::Update(float dt, const WolverineSight& sight)
         m_Body.Signal(WolverineBody::kBiteOff);
     }
 
-    m_GoTime += m_TransSpeed * dt;
-    const float factor = std::clamp(m_GoTime, 0.0f, 1.0f);
-    m_Body.Move((m_OldVel.x + (m_NewVel.x - m_OldVel.x) * factor) * dt, m_NewVel.y * dt);
+    goTime += transSpeed * dt;
+    const float factor = std::clamp(goTime, 0.0f, 1.0f);
+    m_Body.Move((oldVel.x + (newVel.x - oldVel.x) * factor) * dt, newVel.y * dt);
 
     const EnemyVector after = m_Body.Position();
-    if (m_IsStomping && sight.hasTarget && std::fabs(sight.targetPosition.x - after.x) < 0.5f && sight.targetPosition.y < after.y)
+    if (isStomping && sight.hasTarget && std::fabs(sight.targetPosition.x - after.x) < 0.5f && sight.targetPosition.y < after.y)
         Stomp();
-    if (m_IsStomping && m_Body.Grounded())
+    if (isStomping && m_Body.Grounded())
     {
-        m_IsStomping = false;
+        isStomping = false;
         m_Body.Signal(WolverineBody::kCameraShake);
     }
     m_Steps.Run(dt, [this] { return !m_Dead; });
@@ -90,30 +90,30 @@ bool WolverineBrain::NewTarget(const std::string& tag, bool same)
 {
     if (same || (tag != "Player" && tag != "invisible"))
         return false;
-    m_IsAggro = true;
-    m_IsWalking = true;
+    isAggro = true;
+    isWalking = true;
     return true;
 }
 
 void WolverineBrain::Leap(const WolverineSight& sight, float speedFactor, float rise)
 {
-    m_IsWalking = false;
+    isWalking = false;
     const bool left = sight.targetPosition.x < m_Body.Position().x;
-    m_GoingLeft = left;
-    m_GoingRight = !left;
-    m_NewVel = EnemyVector{0.0f, rise, 0.0f};
-    m_OldVel = EnemyVector{(left ? -speedFactor : speedFactor) * m_Speed, rise, 0.0f};
-    m_GoTime = 0.0f;
+    goingLeft = left;
+    goingRight = !left;
+    newVel = EnemyVector{0.0f, rise, 0.0f};
+    oldVel = EnemyVector{(left ? -speedFactor : speedFactor) * m_Speed, rise, 0.0f};
+    goTime = 0.0f;
 }
 
 void WolverineBrain::SlowDownAfter(float seconds, bool restoreRate)
 {
     After(seconds, [this, restoreRate] {
         if (restoreRate)
-            m_TransSpeed = 0.75f;
-        m_OldVel = m_Vel;
-        m_NewVel = EnemyVector{0.0f, m_NewVel.y, 0.0f};
-        m_GoTime = 0.0f;
+            transSpeed = 0.75f;
+        oldVel = vel;
+        newVel = EnemyVector{0.0f, newVel.y, 0.0f};
+        goTime = 0.0f;
     });
 }
 
@@ -124,54 +124,54 @@ void WolverineBrain::SetupDash(const WolverineSight& sight)
     // A low hop forward at 2.25 times its speed, slowing to a stop.
     Leap(sight, 2.25f, 6.0f);
     m_Body.Signal(WolverineBody::kDoDash);
-    m_IsAttacking = true;
+    isAttacking = true;
     m_Body.Signal(WolverineBody::kBiteOn);
-    m_TransSpeed = 0.75f;
+    transSpeed = 0.75f;
     After(0.25f, [this] { m_Body.Signal(WolverineBody::kBiteOff); });
     SlowDownAfter(1.0f, false);
     After(1.75f, [this] {
-        m_IsWalking = true;
-        m_IsAttacking = m_GoingLeft = m_GoingRight = false;
+        isWalking = true;
+        isAttacking = goingLeft = goingRight = false;
     });
 }
 
 void WolverineBrain::SetupStomp(const WolverineSight& sight)
 {
-    m_IsAttacking = false;
+    isAttacking = false;
     if (!sight.hasTarget)
         return;
     // A high leap that keeps its horizontal speed of twice its own.
     Leap(sight, 2.0f, 30.0f);
     m_Body.Signal(WolverineBody::kDoStomp);
-    m_IsStomping = true;
-    m_TransSpeed = 0.0f;
+    isStomping = true;
+    transSpeed = 0.0f;
     SlowDownAfter(1.0f, true);
     After(1.75f, [this] {
-        m_IsWalking = true;
-        m_IsStomping = m_GoingLeft = m_GoingRight = false;
+        isWalking = true;
+        isStomping = goingLeft = goingRight = false;
     });
 }
 
 void WolverineBrain::Stomp()
 {
     // It hangs in the air for 0.1 s, then drops straight down.
-    m_OldVel = m_NewVel = EnemyVector{};
+    oldVel = newVel = EnemyVector{};
     After(0.1f, [this] {
-        m_NewVel = EnemyVector{0.0f, -30.0f, 0.0f};
-        m_GoTime = 1.0f;
+        newVel = EnemyVector{0.0f, -30.0f, 0.0f};
+        goTime = 1.0f;
     });
 }
 
 void WolverineBrain::Knockback(bool left)
 {
-    m_CanControl = m_IsStomping = m_IsAttacking = false;
-    m_NewVel = EnemyVector{0.0f, 6.0f, 0.0f};
-    m_OldVel = EnemyVector{left ? -10.0f : 10.0f, 6.0f, 0.0f};
-    m_GoTime = 0.0f;
+    canControl = isStomping = isAttacking = false;
+    newVel = EnemyVector{0.0f, 6.0f, 0.0f};
+    oldVel = EnemyVector{left ? -10.0f : 10.0f, 6.0f, 0.0f};
+    goTime = 0.0f;
     After(0.75f, [this, left] {
         if (left)
-            m_TransSpeed = 4.0f;
-        m_CanControl = true;
+            transSpeed = 4.0f;
+        canControl = true;
     });
 }
 
@@ -179,7 +179,7 @@ void WolverineBrain::Hurt(int32_t amount, bool byDeer)
 {
     if (byDeer)
         m_Body.Signal(WolverineBody::kHurtSound);
-    m_CanHurt = false;
+    canHurt = false;
     m_Health -= amount;
     m_Body.Signal(WolverineBody::kBarUpdate);
     if (m_Health <= 0)
@@ -191,12 +191,12 @@ void WolverineBrain::Hurt(int32_t amount, bool byDeer)
         return;
     }
     m_Body.Signal(WolverineBody::kHurtFlash);
-    After(0.2f, [this] { m_CanHurt = true; });
+    After(0.2f, [this] { canHurt = true; });
 }
 
 bool WolverineBrain::GotHit()
 {
-    if (!m_CanHurt || m_Dead)
+    if (!canHurt || m_Dead)
         return false;
     Hurt(1, true);
     return true;
@@ -204,7 +204,7 @@ bool WolverineBrain::GotHit()
 
 bool WolverineBrain::ThornsHit(int32_t amount)
 {
-    if (!m_CanHurt || m_Dead)
+    if (!canHurt || m_Dead)
         return false;
     Hurt(amount, false);
     return true;
@@ -213,18 +213,18 @@ bool WolverineBrain::ThornsHit(int32_t amount)
 WolverineTouch WolverineBrain::Touch(const std::string& tag, float otherX)
 {
     WolverineTouch touch;
-    if ((tag != "Player" && tag != "invisible") || !m_CanDamage || m_Dead)
+    if ((tag != "Player" && tag != "invisible") || !canDamage || m_Dead)
         return touch;
-    m_CanDamage = false;
-    touch.damage = m_IsStomping ? 3 : 1;
-    if (m_IsAttacking)
+    canDamage = false;
+    touch.damage = isStomping ? 3 : 1;
+    if (isAttacking)
     {
         touch.knock = otherX < m_Body.Position().x ? -1 : 1;
         // It recoils from the blow.
-        m_OldVel = EnemyVector{0.5f * m_Vel.x, m_Vel.y, 0.0f};
-        m_NewVel = EnemyVector{0.0f, m_NewVel.y, 0.0f};
-        m_GoTime = 0.5f;
+        oldVel = EnemyVector{0.5f * vel.x, vel.y, 0.0f};
+        newVel = EnemyVector{0.0f, newVel.y, 0.0f};
+        goTime = 0.5f;
     }
-    After(1.0f, [this] { m_CanDamage = true; });
+    After(1.0f, [this] { canDamage = true; });
     return touch;
 }

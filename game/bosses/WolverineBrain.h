@@ -72,13 +72,13 @@ public:
     WolverineTouch Touch(const std::string& tag, float otherX);
 
     int32_t Health() const { return m_Health; }
-    bool IsAggro() const { return m_IsAggro; }
-    bool IsWalking() const { return m_IsWalking; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool IsStomping() const { return m_IsStomping; }
-    bool CanControl() const { return m_CanControl; }
-    float TransSpeed() const { return m_TransSpeed; }
-    const EnemyVector& NewVel() const { return m_NewVel; }
+    bool IsAggro() const { return isAggro; }
+    bool IsWalking() const { return isWalking; }
+    bool IsAttacking() const { return isAttacking; }
+    bool IsStomping() const { return isStomping; }
+    bool CanControl() const { return canControl; }
+    float TransSpeed() const { return transSpeed; }
+    const EnemyVector& NewVel() const { return newVel; }
 
 private:
     void After(float seconds, TimedSteps::Step step) { m_Steps.After(seconds, std::move(step)); }
@@ -93,24 +93,24 @@ private:
     WolverineBody& m_Body;
     GeneratorRandom& m_Random;
     int32_t m_Health;
-    int32_t m_OrigHealth;
+    int32_t origHealth;
     float m_Speed;
-    EnemyVector m_NewVel;
-    EnemyVector m_OldVel;
-    EnemyVector m_Vel;
-    float m_GoTime = 0.0f;
-    float m_TransSpeed = 0.75f;
-    bool m_IsAggro = false;
-    bool m_IsWalking = false;
-    bool m_IsAttacking = false;
-    bool m_GoingLeft = false;
-    bool m_GoingRight = false;
-    bool m_CanDamage = true;
-    bool m_CanHurt = true;
-    bool m_IsStomping = false;
+    EnemyVector newVel;
+    EnemyVector oldVel;
+    EnemyVector vel;
+    float goTime = 0.0f;
+    float transSpeed = 0.75f;
+    bool isAggro = false;
+    bool isWalking = false;
+    bool isAttacking = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    bool canDamage = true;
+    bool canHurt = true;
+    bool isStomping = false;
     bool m_CanAttack = false;
-    float m_AttackCounter = 0.0f;
-    bool m_CanControl = true;
+    float attackCounter = 0.0f;
+    bool canControl = true;
     bool m_Dead = false;
     TimedSteps m_Steps;
 };

@@ -159,8 +159,9 @@ void ToadScriptBody::Signal(Event event)
         Broadcast(Find("001 - Camera/Gameplay Camera"), "startShaking", Boxed(3.4f));
         break;
     case kBabyToad:
-        if (Exists(self.tonguePoint))
-            InstantiateAt(self.babyToad, self.tonguePoint->get_transform()->position());
+        // The host's baby toads are every peer's; a client spits none.
+        if (Exists(self.tonguePoint) && !VelkoEngine::Network::isClient())
+            SpawnShared(self.babyToad, self.tonguePoint->get_transform()->position());
         break;
     case kBabyEnd:
         SetParticles(self.toadParticle, false);

@@ -21,22 +21,22 @@ CardinalBrain::CardinalBrain(float flightSpeed, float transitionSpeed, bool canA
 
 void CardinalBrain::Course(float x, float y)
 {
-    m_OldVel = m_Body.Velocity();
-    m_NewVel = EnemyVector{x, y, 0.0f};
-    m_GoTime = 0.0f;
+    oldVel = m_Body.Velocity();
+    newVel = EnemyVector{x, y, 0.0f};
+    goTime = 0.0f;
 }
 
 void CardinalBrain::Update(float dt, const CardinalSight& sight)
 {
     if (m_TameBirds)
     {
-        m_TameCounter += dt;
-        if (m_TameCounter > 300.0f)
+        tameCounter += dt;
+        if (tameCounter > 300.0f)
         {
             m_AttackAmount = 0;
-            m_WithPlayer = false;
+            withPlayer = false;
             m_Target = kNoTarget;
-            m_GoingAway = true;
+            goingAway = true;
         }
     }
     // A target that is gone is no target.
@@ -53,60 +53,60 @@ void CardinalBrain::Update(float dt, const CardinalSight& sight)
     else if (m_AttackAmount >= 1 && sight.hasPlayer)
     {
         m_Target = kPlayerTarget;
-        m_WithPlayer = true;
+        withPlayer = true;
     }
     if (m_Target != kNoTarget && d >= 7.0f)
     {
-        follow = m_WithPlayer;
+        follow = withPlayer;
     }
-    else if (m_WithPlayer)
+    else if (withPlayer)
     {
         follow = true;
     }
     else if (m_AttackAmount >= 1)
     {
         // Within 7 of an enemy it follows that too, while the dart steers it.
-        m_WithPlayer = true;
+        withPlayer = true;
         follow = true;
     }
     const EnemyVector at = m_Target == kEnemyTarget ? sight.enemy : sight.player;
     if (follow && m_Target != kNoTarget)
         Follow(at, d);
 
-    if (m_IsAggro && m_Target != kNoTarget)
+    if (isAggro && m_Target != kNoTarget)
     {
         if (m_Target == kPlayerTarget)
         {
             if (m_AttackAmount >= 1)
             {
-                m_IsAggro = false;
-                m_WithPlayer = true;
+                isAggro = false;
+                withPlayer = true;
             }
             else
             {
-                m_WithPlayer = false;
-                m_GoingAway = true;
+                withPlayer = false;
+                goingAway = true;
                 m_CanAttack = false;
             }
         }
         const float length = CardinalDistance(own, at);
         const float scale = length > 1e-5f ? 3.5f * m_FlightSpeed / length : 0.0f;
-        m_NewVel = EnemyVector{(at.x - own.x) * scale, (at.y - own.y) * scale, 0.0f};
+        newVel = EnemyVector{(at.x - own.x) * scale, (at.y - own.y) * scale, 0.0f};
     }
-    if (m_GoingAway)
+    if (goingAway)
     {
         m_Body.Signal(CardinalBody::kGoingAway);
         Course(0.0f, m_FlightSpeed);
-        m_GoingAway = false;
+        goingAway = false;
         m_Leaving = true;
         m_Steps.After(10.0f, [this] { m_Body.Signal(CardinalBody::kGone); });
     }
-    if (m_GoingUp)
-        m_NewVel.y = 8.0f;
+    if (goingUp)
+        newVel.y = 8.0f;
 
-    m_GoTime += dt * m_TransitionSpeed;
-    const float factor = std::clamp(m_GoTime, 0.0f, 1.0f);
-    m_Body.Move((m_OldVel.x + (m_NewVel.x - m_OldVel.x) * factor) * dt, (m_OldVel.y + (m_NewVel.y - m_OldVel.y) * factor) * dt);
+    goTime += dt * m_TransitionSpeed;
+    const float factor = std::clamp(goTime, 0.0f, 1.0f);
+    m_Body.Move((oldVel.x + (newVel.x - oldVel.x) * factor) * dt, (oldVel.y + (newVel.y - oldVel.y) * factor) * dt);
     m_Steps.Run(dt, [] { return true; });
 }
 
@@ -115,80 +115,80 @@ void CardinalBrain::Follow(const EnemyVector& at, float d)
     const EnemyVector own = m_Body.Position();
     const float dx = std::fabs(own.x - at.x);
     const float s = at.x > own.x ? 1.0f : -1.0f;
-    if (d > 8.0f && !m_IsFlying)
+    if (d > 8.0f && !isFlying)
     {
-        m_IsFlying = true;
-        m_CanSwitch = true;
-        m_Perched = false;
+        isFlying = true;
+        canSwitch = true;
+        perched = false;
         Course(s * m_FlightSpeed, 8.0f);
     }
-    if (m_IsFlying)
+    if (isFlying)
     {
         const EnemyVector velocity = m_Body.Velocity();
         const float above = own.y - at.y;
         // The values compared below the band and above it (4, -4) are not
         // the values set (5, -5): there the course is set again each frame.
-        if (above >= 4.0f && above <= 6.0f && m_NewVel.y != 0.0f)
+        if (above >= 4.0f && above <= 6.0f && newVel.y != 0.0f)
         {
-            m_GoingUp = false;
+            goingUp = false;
             Course(velocity.x, 0.0f);
         }
-        if (above < 4.0f && m_NewVel.y != 4.0f)
+        if (above < 4.0f && newVel.y != 4.0f)
             Course(velocity.x, 5.0f);
-        if (above > 6.0f && m_NewVel.y != -4.0f)
+        if (above > 6.0f && newVel.y != -4.0f)
         {
-            m_GoingUp = false;
+            goingUp = false;
             Course(velocity.x, -5.0f);
         }
         const float side = at.x - own.x > 6.0f ? 1.0f : at.x - own.x < -6.0f ? -1.0f : 0.0f;
         if (side != 0.0f)
         {
             const EnemyRayHit ahead = m_Body.SideRay(side);
-            if (ahead.hit && !ahead.isTrigger && ahead.distance < 2.0f && !m_GoingUp)
+            if (ahead.hit && !ahead.isTrigger && ahead.distance < 2.0f && !goingUp)
             {
                 m_Body.Signal(CardinalBody::kGoingUp);
-                m_GoingUp = true;
-                m_OldVel = velocity;
-                m_NewVel.y = 8.0f;
-                m_GoTime = 0.0f;
+                goingUp = true;
+                oldVel = velocity;
+                newVel.y = 8.0f;
+                goTime = 0.0f;
             }
         }
-        if (dx > 12.0f && m_CanSwitch)
+        if (dx > 12.0f && canSwitch)
         {
-            m_CanSwitch = false;
+            canSwitch = false;
             Course(s * m_FlightSpeed, velocity.y);
         }
         if (d < 6.0f)
-            m_CanSwitch = true;
+            canSwitch = true;
         if (dx < 5.0f)
         {
             // Landing.
-            m_IsFlying = false;
-            m_OldVel = velocity;
-            m_NewVel.y = -5.0f;
-            m_NewVel.x = velocity.x * 0.5f;
-            m_GoTime = 0.0f;
+            isFlying = false;
+            oldVel = velocity;
+            newVel.y = -5.0f;
+            newVel.x = velocity.x * 0.5f;
+            goTime = 0.0f;
         }
         if (dx > 7.0f && velocity.x < m_FlightSpeed * 2.0f / 3.0f)
-            m_NewVel = EnemyVector{s * m_FlightSpeed, velocity.y, 0.0f};
+            newVel = EnemyVector{s * m_FlightSpeed, velocity.y, 0.0f};
     }
-    if (!m_IsFlying)
+    if (!isFlying)
     {
         const EnemyRayHit below = m_Body.DownRay();
         if (below.hit)
         {
             const EnemyVector velocity = m_Body.Velocity();
-            if (velocity.y == 0.0f && !m_Perched && below.distance < 1.0f)
+            if (velocity.y == 0.0f && !perched && below.distance < 1.0f)
             {
-                m_Perched = true;
-                m_OldVel = velocity;
-                m_NewVel = EnemyVector{};
-                m_GoTime = 1.0f;
+                perched = true;
+                oldVel = velocity;
+                newVel = EnemyVector{};
+                goTime = 1.0f;
             }
             if (below.distance > 1.0f)
             {
-                m_Perched = false;
-                m_IsFlying = true;
+                perched = false;
+                isFlying = true;
             }
         }
     }
@@ -196,11 +196,11 @@ void CardinalBrain::Follow(const EnemyVector& at, float d)
 
 bool CardinalBrain::NewTarget()
 {
-    if (!m_CanAttack || m_IsAggro)
+    if (!m_CanAttack || isAggro)
         return false;
     m_Target = kEnemyTarget;
-    m_WithPlayer = false;
-    m_IsAggro = true;
+    withPlayer = false;
+    isAggro = true;
     m_Body.Signal(CardinalBody::kAttackSound);
     return true;
 }
@@ -209,23 +209,23 @@ void CardinalBrain::TriggerEntered(const std::string& tag)
 {
     if (tag != "Enemy")
         return;
-    if (m_CanAttack && m_CanDamage)
+    if (m_CanAttack && canDamage)
     {
         m_Body.Signal(CardinalBody::kPeck);
-        m_NewVel = EnemyVector{};
-        m_CanDamage = false;
-        m_IsAggro = false;
+        newVel = EnemyVector{};
+        canDamage = false;
+        isAggro = false;
         m_AttackAmount -= 1;
         if (m_AttackAmount >= 1)
         {
             m_Target = kPlayerTarget;
-            m_WithPlayer = true;
-            m_Steps.After(0.5f, [this] { m_CanDamage = true; });
+            withPlayer = true;
+            m_Steps.After(0.5f, [this] { canDamage = true; });
         }
         else
         {
-            m_WithPlayer = false;
-            m_GoingAway = true;
+            withPlayer = false;
+            goingAway = true;
             m_CanAttack = false;
         }
     }

@@ -60,14 +60,14 @@ public:
     void TriggerEntered(const std::string& tag);
 
     Target CurrentTarget() const { return m_Target; }
-    bool WithPlayer() const { return m_WithPlayer; }
-    bool IsFlying() const { return m_IsFlying; }
-    bool Perched() const { return m_Perched; }
-    bool IsAggro() const { return m_IsAggro; }
+    bool WithPlayer() const { return withPlayer; }
+    bool IsFlying() const { return isFlying; }
+    bool Perched() const { return perched; }
+    bool IsAggro() const { return isAggro; }
     bool CanAttack() const { return m_CanAttack; }
     bool Leaving() const { return m_Leaving; }
     int32_t AttackAmount() const { return m_AttackAmount; }
-    const EnemyVector& NewVel() const { return m_NewVel; }
+    const EnemyVector& NewVel() const { return newVel; }
 
 private:
     void Course(float x, float y);
@@ -80,18 +80,18 @@ private:
     bool m_TameBirds;
     int32_t m_AttackAmount;
     Target m_Target = kPlayerTarget;
-    bool m_WithPlayer = false;
-    bool m_IsFlying = false;
-    bool m_CanSwitch = false;
-    bool m_Perched = true;
-    float m_GoTime = 0.0f;
-    EnemyVector m_OldVel;
-    EnemyVector m_NewVel;
-    bool m_IsAggro = false;
-    bool m_GoingAway = false;
-    bool m_CanDamage = true;
-    float m_TameCounter = 0.0f;
-    bool m_GoingUp = false;
+    bool withPlayer = false;
+    bool isFlying = false;
+    bool canSwitch = false;
+    bool perched = true;
+    float goTime = 0.0f;
+    EnemyVector oldVel;
+    EnemyVector newVel;
+    bool isAggro = false;
+    bool goingAway = false;
+    bool canDamage = true;
+    float tameCounter = 0.0f;
+    bool goingUp = false;
     bool m_Leaving = false;
     TimedSteps m_Steps;
 };

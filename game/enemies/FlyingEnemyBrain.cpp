@@ -53,123 +53,123 @@ void FlightBlend::Step(FlyingEnemyBody& body, float dt, float rate, float factor
 }
 
 OwlBrain::OwlBrain(const OwlSettings& settings, FlyingEnemyBody& body, GeneratorRandom& random)
-    : m_Settings(settings), m_Body(body), m_Random(random), m_FlightSpeed(settings.flightSpeed), m_DiveSpeed(settings.diveSpeed)
+    : m_Settings(settings), m_Body(body), m_Random(random), flightSpeed(settings.flightSpeed), diveSpeed(settings.diveSpeed)
 {
 }
 
 void OwlBrain::Start()
 {
-    m_OrigPos = m_Body.Position();
-    m_AttackCounter = m_Settings.attackTimes;
-    m_FlightSpeed = m_Settings.flightSpeed + m_Random.RangeFloat(-1.5f, 1.5f);
-    m_DiveSpeed = m_Settings.diveSpeed + m_Random.RangeFloat(-1.5f, 1.5f);
-    m_IdleCounter = m_Random.RangeFloat(3.0f, 10.0f);
+    origPos = m_Body.Position();
+    attackCounter = m_Settings.attackTimes;
+    flightSpeed = m_Settings.flightSpeed + m_Random.RangeFloat(-1.5f, 1.5f);
+    diveSpeed = m_Settings.diveSpeed + m_Random.RangeFloat(-1.5f, 1.5f);
+    idleCounter = m_Random.RangeFloat(3.0f, 10.0f);
 }
 
 void OwlBrain::StartSortie()
 {
-    m_AttackCounter = m_Settings.attackTimes;
+    attackCounter = m_Settings.attackTimes;
     m_Body.Signal(FlyingEnemyBody::kHealthOn);
-    m_GoHomeCounter = 0.0f;
-    m_IsAggro = true;
-    m_Wander = true;
-    m_RandTime = m_Random.RangeFloat(1.0f, 3.0f);
-    m_IsHome = false;
+    goHomeCounter = 0.0f;
+    isAggro = true;
+    wander = true;
+    randTime = m_Random.RangeFloat(1.0f, 3.0f);
+    isHome = false;
 }
 
 void OwlBrain::TriggerStay(const std::string& otherName)
 {
-    if (m_CanAggro && otherName == "Player" && !m_IsAggro && m_IsHome)
+    if (canAggro && otherName == "Player" && !isAggro && isHome)
         StartSortie();
 }
 
 void OwlBrain::DiveStep(const FlyingSight& sight)
 {
     const EnemyVector position = m_Body.Position();
-    if (!Same(m_Blend.newMove, Scaled(m_Dir, m_DiveSpeed)))
+    if (!Same(m_Blend.newMove, Scaled(dir, diveSpeed)))
     {
         m_Body.Signal(FlyingEnemyBody::kAttackSound);
-        m_Dir = Normalized(Minus(m_TargetPosition, position));
-        SetCourse(Scaled(m_Dir, m_DiveSpeed));
-        m_TurnSpeed = 6.0f;
+        dir = Normalized(Minus(targetPosition, position));
+        SetCourse(Scaled(dir, diveSpeed));
+        turnSpeed = 6.0f;
     }
     // Below the deer without touching it: a miss, and the owl climbs again.
-    if (m_IsAttacking && position.y < sight.targetPosition.y)
+    if (isAttacking && position.y < sight.targetPosition.y)
     {
-        m_AttackCounter -= 1;
-        m_IsAttacking = false;
-        m_Wander = false;
-        m_RandTime = m_Random.RangeFloat(1.0f, 3.0f);
-        m_RandDur = m_Random.RangeInt(0, 2);
-        m_Counter = 0.0f;
+        attackCounter -= 1;
+        isAttacking = false;
+        wander = false;
+        randTime = m_Random.RangeFloat(1.0f, 3.0f);
+        randDur = m_Random.RangeInt(0, 2);
+        counter = 0.0f;
     }
 }
 
 void OwlBrain::Update(float dt, const FlyingSight& sight)
 {
-    m_TimeCounter += dt;
-    if (m_TimeCounter > kTimeReadInterval)
+    timeCounter += dt;
+    if (timeCounter > kTimeReadInterval)
     {
         const float t = m_Body.DayFraction();
         if (t > 0.0f && t < 0.5f)
-            m_CanAggro = m_Settings.attackDay;
+            canAggro = m_Settings.attackDay;
         else if (t > 0.5f && t < 1.0f)
-            m_CanAggro = m_Settings.attackNight;
-        m_TimeCounter = 0.0f;
+            canAggro = m_Settings.attackNight;
+        timeCounter = 0.0f;
     }
 
     const float d = DistanceToTarget(m_Body, sight);
     const EnemyVector position = m_Body.Position();
-    if (m_CanAggro && sight.hasTarget && d < kSortieDistance && !m_IsAggro && m_IsHome && sight.targetTag == "Player")
+    if (canAggro && sight.hasTarget && d < kSortieDistance && !isAggro && isHome && sight.targetTag == "Player")
         StartSortie();
 
-    const bool onSortie = m_IsAggro;
-    if (m_IsAggro)
+    const bool onSortie = isAggro;
+    if (isAggro)
     {
         if (sight.targetTag != "Player")
         {
-            m_IsAggro = false;
-            m_GoHome = true;
+            isAggro = false;
+            goHome = true;
         }
-        else if (m_IsAttacking)
+        else if (isAttacking)
         {
             DiveStep(sight);
         }
         else if (position.y - sight.targetPosition.y <= 4.0f)
         {
-            const EnemyVector climb{0.0f, m_FlightSpeed, 0.0f};
+            const EnemyVector climb{0.0f, flightSpeed, 0.0f};
             if (!Same(m_Blend.newMove, climb))
             {
                 SetCourse(climb);
-                m_TurnSpeed = 0.8f;
+                turnSpeed = 0.8f;
             }
         }
         else
         {
-            if (m_AttackCounter <= 0 && !m_GoHome)
+            if (attackCounter <= 0 && !goHome)
             {
-                m_IsAggro = false;
-                m_IsAttacking = false;
-                m_GoHome = true;
+                isAggro = false;
+                isAttacking = false;
+                goHome = true;
                 m_Blend.oldMove = m_Body.Velocity();
                 m_Blend.goTime = 0.0f;
             }
-            if (m_Wander)
+            if (wander)
             {
-                m_Counter += dt;
-                const EnemyVector roam{(m_RandDur == 0 ? 1.5f : -1.5f) * m_FlightSpeed, 0.0f, 0.0f};
+                counter += dt;
+                const EnemyVector roam{(randDur == 0 ? 1.5f : -1.5f) * flightSpeed, 0.0f, 0.0f};
                 if (!Same(m_Blend.newMove, roam))
                     SetCourse(roam);
-                if (m_Counter > m_RandTime)
-                    m_Wander = false;
+                if (counter > randTime)
+                    wander = false;
             }
             else
             {
                 const float dx = position.x - sight.targetPosition.x;
-                if (dx > -6.0f && dx < 6.0f && m_AttackCounter >= 1)
+                if (dx > -6.0f && dx < 6.0f && attackCounter >= 1)
                 {
-                    m_TargetPosition = sight.targetPosition;
-                    m_IsAttacking = true;
+                    targetPosition = sight.targetPosition;
+                    isAttacking = true;
                     DiveStep(sight);
                 }
                 else if (dx != 0.0f)
@@ -177,44 +177,44 @@ void OwlBrain::Update(float dt, const FlyingSight& sight)
                     // The course compared (1 × speed) is not the one set
                     // (1.5 × speed): the blend restarts every frame.
                     const float side = dx < 0.0f ? 1.0f : -1.0f;
-                    if (!Same(m_Blend.newMove, EnemyVector{side * m_FlightSpeed, 0.0f, 0.0f}))
+                    if (!Same(m_Blend.newMove, EnemyVector{side * flightSpeed, 0.0f, 0.0f}))
                     {
-                        SetCourse(EnemyVector{side * 1.5f * m_FlightSpeed, 0.0f, 0.0f});
-                        m_TurnSpeed = 2.0f;
+                        SetCourse(EnemyVector{side * 1.5f * flightSpeed, 0.0f, 0.0f});
+                        turnSpeed = 2.0f;
                     }
                 }
             }
         }
     }
 
-    if (m_GoHome)
+    if (goHome)
     {
         if (!onSortie)
-            m_GoHomeCounter += dt;
-        m_Dir = Normalized(Minus(m_OrigPos, m_Body.Position()));
-        m_Blend.newMove = Scaled(m_Dir, m_FlightSpeed);
-        if (Length(Minus(m_OrigPos, m_Body.Position())) < 0.1f || m_GoHomeCounter > 8.0f)
+            goHomeCounter += dt;
+        dir = Normalized(Minus(origPos, m_Body.Position()));
+        m_Blend.newMove = Scaled(dir, flightSpeed);
+        if (Length(Minus(origPos, m_Body.Position())) < 0.1f || goHomeCounter > 8.0f)
         {
-            m_IsAggro = false;
+            isAggro = false;
             m_Blend.newMove = EnemyVector{};
             m_Blend.oldMove = EnemyVector{};
             m_Body.Move(EnemyVector{});
-            m_GoHome = false;
-            m_IsHome = true;
+            goHome = false;
+            isHome = true;
             m_Body.Signal(FlyingEnemyBody::kHealthOff);
         }
     }
 
-    m_Blend.Step(m_Body, dt, m_Settings.transitionSpeed, m_TurnSpeed);
+    m_Blend.Step(m_Body, dt, m_Settings.transitionSpeed, turnSpeed);
 
     if (d < kHootDistance)
     {
-        m_IdleCounter -= dt;
-        if (m_IdleCounter < 0.0f)
+        idleCounter -= dt;
+        if (idleCounter < 0.0f)
         {
-            m_IdleCounter = 1.0f;
+            idleCounter = 1.0f;
             m_Body.Signal(FlyingEnemyBody::kIdleSound);
-            m_IdleCounter = m_Random.RangeFloat(3.0f, 10.0f);
+            idleCounter = m_Random.RangeFloat(3.0f, 10.0f);
         }
     }
     if (d > kFarAway)
@@ -223,15 +223,15 @@ void OwlBrain::Update(float dt, const FlyingSight& sight)
 
 bool OwlBrain::TriggerEnter(const std::string& otherTag, const FlyingSight& sight)
 {
-    if (otherTag != "Player" || !m_IsAttacking)
+    if (otherTag != "Player" || !isAttacking)
         return false;
-    m_AttackCounter -= 1;
-    m_IsAggro = false;
-    m_IsAttacking = false;
-    m_Wander = false;
-    m_RandTime = m_Random.RangeFloat(1.0f, 3.0f);
-    m_RandDur = m_Random.RangeInt(0, 2);
-    m_Counter = 0.0f;
+    attackCounter -= 1;
+    isAggro = false;
+    isAttacking = false;
+    wander = false;
+    randTime = m_Random.RangeFloat(1.0f, 3.0f);
+    randDur = m_Random.RangeInt(0, 2);
+    counter = 0.0f;
     m_Body.Move(EnemyVector{});
     // It bounces up and away from the deer.
     const bool targetLeft = sight.hasTarget && sight.targetPosition.x <= m_Body.Position().x;
@@ -242,15 +242,15 @@ bool OwlBrain::TriggerEnter(const std::string& otherTag, const FlyingSight& sigh
 
 void OwlBrain::FreezeAggroEnd()
 {
-    if (m_CanAggro)
-        m_IsAggro = true;
+    if (canAggro)
+        isAggro = true;
 }
 
 void OwlBrain::BirdTame()
 {
-    m_CanAggro = false;
-    m_GoHome = true;
-    m_GoHomeCounter = 0.0f;
+    canAggro = false;
+    goHome = true;
+    goHomeCounter = 0.0f;
 }
 
 int32_t OwlFrame(const EnemyVector& v, float dt, float frameRate, float& counter)
@@ -283,9 +283,9 @@ int32_t OwlFrame(const EnemyVector& v, float dt, float frameRate, float& counter
 
 bool BatBrain::NewTarget()
 {
-    if (m_IsAggro)
+    if (isAggro)
         return false;
-    m_IsAggro = true;
+    isAggro = true;
     return true;
 }
 
@@ -293,96 +293,96 @@ void BatBrain::Update(float dt, const FlyingSight& sight)
 {
     if (m_Body.TouchingCeiling())
     {
-        if (m_TouchCoolDown > 0.25f)
+        if (touchCoolDown > 0.25f)
         {
-            m_AttackCounter = kSwoopInterval;
-            m_Vel.x = 0.0f;
-            m_TouchCoolDown = 0.0f;
+            attackCounter = kSwoopInterval;
+            vel.x = 0.0f;
+            touchCoolDown = 0.0f;
         }
     }
     else
     {
-        m_Vel.y += kGravity * dt;
+        vel.y += kGravity * dt;
     }
 
     float d = 0.0f;
     if (sight.hasTarget)
     {
-        m_TouchCoolDown += dt;
+        touchCoolDown += dt;
         const EnemyVector position = m_Body.Position();
         d = Length(Minus(position, sight.targetPosition));
-        if (d < 8.0f && !m_IsAggro && sight.targetTag == "Player")
-            m_IsAggro = true;
-        if (m_IsAggro)
+        if (d < 8.0f && !isAggro && sight.targetTag == "Player")
+            isAggro = true;
+        if (isAggro)
         {
             if (sight.targetTag != "Player")
             {
-                m_IsAggro = false;
+                isAggro = false;
             }
             else
             {
-                m_AttackCounter += dt;
-                if (m_AttackCounter > kSwoopInterval)
+                attackCounter += dt;
+                if (attackCounter > kSwoopInterval)
                 {
-                    m_AttackCounter = 0.0f;
-                    m_OldVel = m_Body.Velocity();
+                    attackCounter = 0.0f;
+                    oldVel = m_Body.Velocity();
                     const float m = std::min(d, 6.0f);
                     const float r = m_Random.RangeFloat(-7.5f, -4.0f);
-                    m_Vel = sight.targetPosition.x >= position.x ? EnemyVector{m + 3.0f, r, 0.0f} : EnemyVector{-3.0f - m, r, 0.0f};
-                    m_GoTime = 1.0f;
+                    vel = sight.targetPosition.x >= position.x ? EnemyVector{m + 3.0f, r, 0.0f} : EnemyVector{-3.0f - m, r, 0.0f};
+                    goTime = 1.0f;
                 }
             }
             if (d > 9.0f)
-                m_IsAggro = false;
+                isAggro = false;
         }
     }
 
-    m_GoTime += dt * kTransitionSpeed;
-    m_Body.Move(Lerp(Scaled(m_OldVel, dt), Scaled(m_Vel, dt), m_GoTime));
+    goTime += dt * kTransitionSpeed;
+    m_Body.Move(Lerp(Scaled(oldVel, dt), Scaled(vel, dt), goTime));
     if (d > kFarAway)
         m_Body.Signal(FlyingEnemyBody::kDestroy);
 }
 
 PiranhaBrain::PiranhaBrain(const PiranhaSettings& settings, SwimmingEnemyBody& body, GeneratorRandom& random)
-    : m_Settings(settings), m_Body(body), m_Random(random), m_Speed(settings.speed), m_TransSpeed(settings.transSpeed)
+    : m_Settings(settings), m_Body(body), m_Random(random), speed(settings.speed), transSpeed(settings.transSpeed)
 {
 }
 
 void PiranhaBrain::Start()
 {
-    m_OrigTrans = m_Random.RangeFloat(2.0f, 3.5f);
-    m_Speed = m_Random.RangeFloat(m_Settings.speed - 1.0f, m_Settings.speed + 1.0f);
+    origTrans = m_Random.RangeFloat(2.0f, 3.5f);
+    speed = m_Random.RangeFloat(m_Settings.speed - 1.0f, m_Settings.speed + 1.0f);
 }
 
 bool PiranhaBrain::NewTarget(const std::string& tag)
 {
     if (m_Settings.isFriendly || (tag != "invisible" && tag != "Player"))
         return false;
-    m_IsAggro = true;
+    isAggro = true;
     return true;
 }
 
 void PiranhaBrain::EnterWater()
 {
-    m_InWater = true;
+    inWater = true;
     // A downward splash that slows to a stop.
-    m_OldVel = EnemyVector{m_Body.Velocity().x, -5.0f, 0.0f};
-    m_Vel = EnemyVector{};
-    m_GoTime = 0.0f;
-    m_IsAttacking = false;
-    m_TransSpeed = m_OrigTrans;
+    oldVel = EnemyVector{m_Body.Velocity().x, -5.0f, 0.0f};
+    vel = EnemyVector{};
+    goTime = 0.0f;
+    isAttacking = false;
+    transSpeed = origTrans;
     m_Body.SignalSwim(SwimmingEnemyBody::kCanSwim);
 }
 
 void PiranhaBrain::ExitWater()
 {
-    m_InWater = false;
-    m_GoingUp = true;
-    m_GoingDown = false;
+    inWater = false;
+    goingUp = true;
+    goingDown = false;
     m_Body.SignalSwim(SwimmingEnemyBody::kCantSwim);
-    m_OldVel = EnemyVector{0.0f, -5.0f, 0.0f};
-    m_Vel = EnemyVector{};
-    m_GoTime = 0.0f;
+    oldVel = EnemyVector{0.0f, -5.0f, 0.0f};
+    vel = EnemyVector{};
+    goTime = 0.0f;
 }
 
 void PiranhaBrain::Lunge(const FlyingSight& sight)
@@ -394,17 +394,17 @@ void PiranhaBrain::Lunge(const FlyingSight& sight)
     else
         lunge = Scaled(Normalized(Minus(sight.targetPosition, own)), m_Settings.attackSpeed - 1.0f);
     // It shoots off and slows to rest in 3 / its own rate seconds.
-    m_OldVel = lunge;
-    m_Vel = EnemyVector{};
-    m_GoTime = 0.0f;
-    m_TransSpeed = m_OrigTrans / 3.0f;
+    oldVel = lunge;
+    vel = EnemyVector{};
+    goTime = 0.0f;
+    transSpeed = origTrans / 3.0f;
     m_Body.SignalSwim(SwimmingEnemyBody::kDoingAttack);
 }
 
 void PiranhaBrain::LungeEnd()
 {
-    m_IsAttacking = false;
-    m_TransSpeed = m_OrigTrans;
+    isAttacking = false;
+    transSpeed = origTrans;
 }
 
 void PiranhaBrain::Update(float dt, const FlyingSight& sight)
@@ -414,71 +414,71 @@ void PiranhaBrain::Update(float dt, const FlyingSight& sight)
         m_Body.Signal(FlyingEnemyBody::kDestroy);
         return;
     }
-    if (!m_InWater)
-        m_Vel.y += -kGravity * dt;
+    if (!inWater)
+        vel.y += -kGravity * dt;
 
     const EnemyVector own = m_Body.Position();
-    if (m_IsAggro && sight.hasTarget)
+    if (isAggro && sight.hasTarget)
     {
         const EnemyVector& at = sight.targetPosition;
-        if (!m_IsAttacking && m_InWater)
+        if (!isAttacking && inWater)
         {
-            if (at.x < own.x && !m_GoingLeft)
+            if (at.x < own.x && !goingLeft)
             {
-                m_GoingLeft = true;
-                m_GoingRight = false;
-                m_Vel = EnemyVector{-m_Speed, m_Vel.y, 0.0f};
-                m_OldVel = m_Body.Velocity();
-                m_GoTime = 0.0f;
+                goingLeft = true;
+                goingRight = false;
+                vel = EnemyVector{-speed, vel.y, 0.0f};
+                oldVel = m_Body.Velocity();
+                goTime = 0.0f;
             }
-            else if (at.x > own.x && !m_GoingRight)
+            else if (at.x > own.x && !goingRight)
             {
-                m_GoingRight = true;
-                m_GoingLeft = false;
-                m_Vel = EnemyVector{m_Speed, m_Vel.y, 0.0f};
-                m_OldVel = m_Body.Velocity();
-                m_GoTime = 0.0f;
+                goingRight = true;
+                goingLeft = false;
+                vel = EnemyVector{speed, vel.y, 0.0f};
+                oldVel = m_Body.Velocity();
+                goTime = 0.0f;
             }
-            if (at.y > own.y && !m_GoingUp)
+            if (at.y > own.y && !goingUp)
             {
-                m_GoingUp = true;
-                m_GoingDown = false;
-                m_Vel = EnemyVector{m_Vel.x, 2.0f * m_Speed / 3.0f, 0.0f};
-                m_OldVel = m_Body.Velocity();
-                m_GoTime = 0.0f;
+                goingUp = true;
+                goingDown = false;
+                vel = EnemyVector{vel.x, 2.0f * speed / 3.0f, 0.0f};
+                oldVel = m_Body.Velocity();
+                goTime = 0.0f;
             }
-            else if (at.y < own.y && !m_GoingDown)
+            else if (at.y < own.y && !goingDown)
             {
-                m_GoingDown = true;
-                m_GoingUp = false;
-                m_Vel = EnemyVector{m_Vel.x, -2.0f * m_Speed / 3.0f, 0.0f};
-                m_OldVel = m_Body.Velocity();
-                m_GoTime = 0.0f;
+                goingDown = true;
+                goingUp = false;
+                vel = EnemyVector{vel.x, -2.0f * speed / 3.0f, 0.0f};
+                oldVel = m_Body.Velocity();
+                goTime = 0.0f;
             }
         }
         const float d = Length(Minus(at, own));
-        m_AttackCounter += dt;
-        if (d < kLungeReach && at.y > own.y - 1.0f && m_InWater && m_AttackCounter > kLungeInterval)
+        attackCounter += dt;
+        if (d < kLungeReach && at.y > own.y - 1.0f && inWater && attackCounter > kLungeInterval)
         {
-            m_IsAttacking = true;
+            isAttacking = true;
             Lunge(sight);
-            m_AttackCounter = 0.0f;
+            attackCounter = 0.0f;
         }
     }
-    else if (!m_IsAggro)
+    else if (!isAggro)
     {
-        m_IdleCounter -= dt;
-        if (m_IdleCounter <= 0.0f)
+        idleCounter -= dt;
+        if (idleCounter <= 0.0f)
         {
-            m_OldVel = m_Body.Velocity();
-            m_Vel = EnemyVector{m_Random.RangeFloat(-3.0f, 3.0f), m_Random.RangeFloat(-1.0f, 1.0f), 0.0f};
-            m_IdleCounter = m_Random.RangeFloat(1.0f, 3.0f);
+            oldVel = m_Body.Velocity();
+            vel = EnemyVector{m_Random.RangeFloat(-3.0f, 3.0f), m_Random.RangeFloat(-1.0f, 1.0f), 0.0f};
+            idleCounter = m_Random.RangeFloat(1.0f, 3.0f);
         }
     }
 
-    m_GoTime += dt * m_TransSpeed;
-    const EnemyVector blended = Lerp(Scaled(m_OldVel, dt), Scaled(m_Vel, dt), m_GoTime);
-    m_Body.Move(m_InWater ? blended : EnemyVector{blended.x, m_Vel.y * dt, 0.0f});
+    goTime += dt * transSpeed;
+    const EnemyVector blended = Lerp(Scaled(oldVel, dt), Scaled(vel, dt), goTime);
+    m_Body.Move(inWater ? blended : EnemyVector{blended.x, vel.y * dt, 0.0f});
 }
 
 PiranhaFrames::Shown PiranhaFrames::Step(float dt, const EnemyVector& velocity, int32_t swimCount, int32_t attackCount,

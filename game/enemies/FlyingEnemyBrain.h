@@ -96,17 +96,17 @@ public:
     void FreezeAggroEnd();
     void BirdTame();
 
-    bool IsAggro() const { return m_IsAggro; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool IsHome() const { return m_IsHome; }
-    bool GoingHome() const { return m_GoHome; }
-    bool CanAggro() const { return m_CanAggro; }
-    bool Wandering() const { return m_Wander; }
-    int32_t AttacksLeft() const { return m_AttackCounter; }
-    float FlightSpeed() const { return m_FlightSpeed; }
-    float DiveSpeed() const { return m_DiveSpeed; }
+    bool IsAggro() const { return isAggro; }
+    bool IsAttacking() const { return isAttacking; }
+    bool IsHome() const { return isHome; }
+    bool GoingHome() const { return goHome; }
+    bool CanAggro() const { return canAggro; }
+    bool Wandering() const { return wander; }
+    int32_t AttacksLeft() const { return attackCounter; }
+    float FlightSpeed() const { return flightSpeed; }
+    float DiveSpeed() const { return diveSpeed; }
     const FlightBlend& Blend() const { return m_Blend; }
-    float TurnSpeed() const { return m_TurnSpeed; }
+    float TurnSpeed() const { return turnSpeed; }
 
 private:
     void StartSortie();
@@ -116,26 +116,26 @@ private:
     OwlSettings m_Settings;
     FlyingEnemyBody& m_Body;
     GeneratorRandom& m_Random;
-    float m_FlightSpeed = 7.0f;
-    float m_DiveSpeed = 16.0f;
+    float flightSpeed = 7.0f;
+    float diveSpeed = 16.0f;
     FlightBlend m_Blend;
-    float m_TurnSpeed = 1.0f;
-    bool m_IsAggro = false;
-    bool m_IsAttacking = false;
-    bool m_Wander = false;
-    bool m_GoHome = false;
-    bool m_IsHome = true;
-    bool m_CanAggro = true;
-    EnemyVector m_TargetPosition;
-    EnemyVector m_OrigPos;
-    EnemyVector m_Dir;
-    float m_RandTime = 0.0f;
-    int32_t m_RandDur = 0;
-    float m_Counter = 0.0f;
-    int32_t m_AttackCounter = 0;
-    float m_GoHomeCounter = 0.0f;
-    float m_IdleCounter = 0.0f;
-    float m_TimeCounter = kTimeReadInterval;
+    float turnSpeed = 1.0f;
+    bool isAggro = false;
+    bool isAttacking = false;
+    bool wander = false;
+    bool goHome = false;
+    bool isHome = true;
+    bool canAggro = true;
+    EnemyVector targetPosition;
+    EnemyVector origPos;
+    EnemyVector dir;
+    float randTime = 0.0f;
+    int32_t randDur = 0;
+    float counter = 0.0f;
+    int32_t attackCounter = 0;
+    float goHomeCounter = 0.0f;
+    float idleCounter = 0.0f;
+    float timeCounter = kTimeReadInterval;
 };
 
 // The owl's frame for its velocity, advancing `counter` by dt × rate: 0
@@ -160,18 +160,18 @@ public:
     // broadcasts "startAggro").
     bool NewTarget();
 
-    bool IsAggro() const { return m_IsAggro; }
-    const EnemyVector& Course() const { return m_Vel; }
+    bool IsAggro() const { return isAggro; }
+    const EnemyVector& Course() const { return vel; }
 
 private:
     FlyingEnemyBody& m_Body;
     GeneratorRandom& m_Random;
-    bool m_IsAggro = false;
-    float m_AttackCounter = 0.0f;
-    float m_TouchCoolDown = 0.0f;
-    float m_GoTime = 0.0f;
-    EnemyVector m_OldVel;
-    EnemyVector m_Vel;
+    bool isAggro = false;
+    float attackCounter = 0.0f;
+    float touchCoolDown = 0.0f;
+    float goTime = 0.0f;
+    EnemyVector oldVel;
+    EnemyVector vel;
 };
 
 // What the piranha asks of its object: the flying body's controller, and a
@@ -223,33 +223,33 @@ public:
     void Lunge(const FlyingSight& sight);
     void LungeEnd();
 
-    bool IsAggro() const { return m_IsAggro; }
-    bool IsAttacking() const { return m_IsAttacking; }
-    bool InWater() const { return m_InWater; }
-    float Speed() const { return m_Speed; }
-    float OwnRate() const { return m_OrigTrans; }
-    const EnemyVector& Course() const { return m_Vel; }
-    const EnemyVector& From() const { return m_OldVel; }
+    bool IsAggro() const { return isAggro; }
+    bool IsAttacking() const { return isAttacking; }
+    bool InWater() const { return inWater; }
+    float Speed() const { return speed; }
+    float OwnRate() const { return origTrans; }
+    const EnemyVector& Course() const { return vel; }
+    const EnemyVector& From() const { return oldVel; }
 
 private:
     PiranhaSettings m_Settings;
     SwimmingEnemyBody& m_Body;
     GeneratorRandom& m_Random;
-    float m_Speed = 5.0f;
-    float m_TransSpeed = 2.0f;
-    float m_OrigTrans = 2.0f;
-    bool m_IsAggro = false;
-    bool m_InWater = false;
-    bool m_IsAttacking = false;
-    bool m_GoingUp = false;
-    bool m_GoingDown = false;
-    bool m_GoingLeft = false;
-    bool m_GoingRight = false;
-    float m_AttackCounter = 0.0f;
-    float m_GoTime = 0.0f;
-    float m_IdleCounter = 1.0f;
-    EnemyVector m_Vel;
-    EnemyVector m_OldVel;
+    float speed = 5.0f;
+    float transSpeed = 2.0f;
+    float origTrans = 2.0f;
+    bool isAggro = false;
+    bool inWater = false;
+    bool isAttacking = false;
+    bool goingUp = false;
+    bool goingDown = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    float attackCounter = 0.0f;
+    float goTime = 0.0f;
+    float idleCounter = 1.0f;
+    EnemyVector vel;
+    EnemyVector oldVel;
 };
 
 // The piranha's frame clock: out of the water the first swimming frame; in

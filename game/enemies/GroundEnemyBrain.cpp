@@ -30,57 +30,57 @@ void GroundEnemyBrain::Start()
 {
     m_Settings.runSpeed *= m_Random.RangeFloat(0.75f, 1.25f);
     m_Settings.attackDist *= m_Random.RangeFloat(0.75f, 1.25f);
-    m_IdleCounter = m_Random.RangeFloat(3.0f, 10.0f);
+    idleCounter = m_Random.RangeFloat(3.0f, 10.0f);
 }
 
 // Sets off at `speed` from the velocity the animal has now.
 void GroundEnemyBrain::Go(float speed)
 {
-    m_OldVel = m_Body.Velocity();
-    m_Vel = EnemyVector{speed, m_Vel.y, 0.0f};
-    m_GoTime = 0.0f;
+    oldVel = m_Body.Velocity();
+    vel = EnemyVector{speed, vel.y, 0.0f};
+    goTime = 0.0f;
 }
 
 void GroundEnemyBrain::GoLeft(float speed)
 {
-    m_GoingLeft = true;
-    m_GoingRight = false;
+    goingLeft = true;
+    goingRight = false;
     Go(-speed);
 }
 
 void GroundEnemyBrain::GoRight(float speed)
 {
-    m_GoingRight = true;
-    m_GoingLeft = false;
+    goingRight = true;
+    goingLeft = false;
     Go(speed);
 }
 
 void GroundEnemyBrain::StopNow()
 {
-    m_Vel = EnemyVector{0.0f, m_Vel.y, 0.0f};
-    m_GoTime = 1.0f;
+    vel = EnemyVector{0.0f, vel.y, 0.0f};
+    goTime = 1.0f;
 }
 
 void GroundEnemyBrain::Jump()
 {
-    m_Vel.y = m_Settings.jumpHeight;
-    m_Jump2Counter = 1.5f;
+    vel.y = m_Settings.jumpHeight;
+    jump2Counter = 1.5f;
 }
 
 void GroundEnemyBrain::Update(float dt, const GroundEnemySight& sight)
 {
     if (!sight.hasTarget)
     {
-        m_IsAggro = false;
-        m_FollowTarget = false;
+        isAggro = false;
+        followTarget = false;
         m_Body.Signal(GroundEnemyBody::kEndAggro);
-        m_OnPatrol = true;
+        onPatrol = true;
     }
     else if (sight.targetTag == "invisible")
     {
-        m_IsAggro = false;
+        isAggro = false;
         m_Body.Signal(GroundEnemyBody::kEndAggro);
-        m_OnPatrol = true;
+        onPatrol = true;
     }
 
     for (float& left : m_KnockbackEnds)
@@ -89,28 +89,28 @@ void GroundEnemyBrain::Update(float dt, const GroundEnemySight& sight)
     {
         m_KnockbackEnds.erase(m_KnockbackEnds.begin());
         Go(0.0f);
-        m_GoingLeft = false;
-        m_GoingRight = false;
+        goingLeft = false;
+        goingRight = false;
     }
 
-    if (m_IsRiding)
+    if (isRiding)
         Riding(sight);
-    else if (m_IsScared)
+    else if (isScared)
     {
-        m_ScaredCounter += dt;
-        if (m_ScaredCounter > kScaredTime)
+        scaredCounter += dt;
+        if (scaredCounter > kScaredTime)
             ScaredEnd();
     }
-    else if (m_IsFrozen)
+    else if (isFrozen)
     {
-        m_FrozenCounter -= dt;
-        m_OldVel.x = 0.0f;
-        m_Vel.x = 0.0f;
-        if (m_FrozenCounter < 0.0f)
+        frozenCounter -= dt;
+        oldVel.x = 0.0f;
+        vel.x = 0.0f;
+        if (frozenCounter < 0.0f)
         {
-            m_IsFrozen = false;
-            m_GoingLeft = false;
-            m_GoingRight = false;
+            isFrozen = false;
+            goingLeft = false;
+            goingRight = false;
         }
     }
     else
@@ -122,17 +122,17 @@ void GroundEnemyBrain::Riding(const GroundEnemySight& sight)
 {
     if (!sight.hasRider)
         return;
-    if (sight.riderScaleX > 0.0f && !m_RideDir)
+    if (sight.riderScaleX > 0.0f && !rideDir)
     {
-        m_RideDir = true;
+        rideDir = true;
         Go(1.5f * m_Settings.runSpeed);
     }
-    else if (sight.riderScaleX < 0.0f && m_RideDir)
+    else if (sight.riderScaleX < 0.0f && rideDir)
     {
-        m_RideDir = false;
+        rideDir = false;
         Go(-1.5f * m_Settings.runSpeed);
     }
-    const EnemyRayHit ahead = m_Body.CastSide(m_RideDir);
+    const EnemyRayHit ahead = m_Body.CastSide(rideDir);
     if (ahead.hit && ahead.distance < 1.5f && !ahead.isTrigger && (ahead.tag == "Untagged" || ahead.tag == "terrain"))
         StopNow();
 }
@@ -143,92 +143,92 @@ void GroundEnemyBrain::Normal(float dt, const GroundEnemySight& sight)
     m_Distance = sight.hasTarget ? DistanceBetween(position, sight.targetPosition) : 0.0f;
     position.z = kDepth;
     m_Body.SetDepth(kDepth);
-    if (m_OnPatrol)
+    if (onPatrol)
         Patrol(dt);
-    if (m_IsAggro && m_Distance > kLeash)
+    if (isAggro && m_Distance > kLeash)
     {
-        m_OnPatrol = true;
-        m_IsAggro = false;
+        onPatrol = true;
+        isAggro = false;
         m_Body.Signal(GroundEnemyBody::kEndAggro);
     }
-    if (m_IsAggro && !m_IsTamed && sight.hasTarget)
+    if (isAggro && !isTamed && sight.hasTarget)
         Chase(dt, sight, position);
-    if (m_FollowTarget && sight.hasTarget)
+    if (followTarget && sight.hasTarget)
         Follow(dt, sight, position);
 }
 
 void GroundEnemyBrain::Patrol(float dt)
 {
-    m_PatrolCounter -= dt;
-    if (m_PatrolCounter >= 0.0f)
+    patrolCounter -= dt;
+    if (patrolCounter >= 0.0f)
         return;
     const int32_t roll = m_Random.RangeInt(0, 5);
-    m_PatrolCounter = m_Random.RangeFloat(1.0f, 3.0f);
+    patrolCounter = m_Random.RangeFloat(1.0f, 3.0f);
     if (roll == 1)
     {
         GoRight(kPatrolSpeed);
-        m_IdleCount = 0;
+        idleCount = 0;
     }
     else if (roll == 0)
     {
         GoLeft(kPatrolSpeed);
-        m_IdleCount = 0;
+        idleCount = 0;
     }
     else
     {
-        m_IdleCount += 1;
-        m_PatrolCounter = m_Random.RangeFloat(1.5f, 4.0f);
+        idleCount += 1;
+        patrolCounter = m_Random.RangeFloat(1.5f, 4.0f);
         Go(0.0f);
-        if (m_IdleCount == 2)
+        if (idleCount == 2)
         {
             m_Body.Signal(GroundEnemyBody::kDoIdle);
-            m_PatrolCounter = 4.0f;
+            patrolCounter = 4.0f;
         }
     }
 }
 
 void GroundEnemyBrain::Chase(float dt, const GroundEnemySight& sight, const EnemyVector& position)
 {
-    m_JumpCounter += dt;
-    if (sight.targetPosition.x < position.x && !m_GoingLeft && !m_IsClose)
+    jumpCounter += dt;
+    if (sight.targetPosition.x < position.x && !goingLeft && !isClose)
         GoLeft(m_Settings.runSpeed);
-    if (sight.targetPosition.x > position.x && !m_GoingRight && !m_IsClose)
+    if (sight.targetPosition.x > position.x && !goingRight && !isClose)
         GoRight(m_Settings.runSpeed);
-    if (m_Body.Grounded() && m_Distance < m_Settings.attackDist && m_JumpCounter > kLungeInterval && m_Settings.groundAttack)
+    if (m_Body.Grounded() && m_Distance < m_Settings.attackDist && jumpCounter > kLungeInterval && m_Settings.groundAttack)
     {
-        m_JumpCounter = 0.0f;
+        jumpCounter = 0.0f;
         if (!m_Settings.isFriendly)
             m_Body.Signal(GroundEnemyBody::kGroundAttack);
         if (sight.hasAttackSound && m_Distance < 18.0f)
             m_Body.Signal(GroundEnemyBody::kAttackSound);
-        const float side = m_GoingLeft ? -1.0f : (m_GoingRight ? 1.0f : 0.0f);
-        m_OldVel.x = side * m_Settings.attackSpeed;
-        m_Vel.x = side * m_Settings.runSpeed;
-        m_GoTime = 0.0f;
+        const float side = goingLeft ? -1.0f : (goingRight ? 1.0f : 0.0f);
+        oldVel.x = side * m_Settings.attackSpeed;
+        vel.x = side * m_Settings.runSpeed;
+        goTime = 0.0f;
     }
 }
 
 void GroundEnemyBrain::Follow(float dt, const GroundEnemySight& sight, const EnemyVector& position)
 {
-    m_JumpCounter += dt;
-    if (sight.targetPosition.x < position.x && !m_GoingLeft && !m_IsClose)
+    jumpCounter += dt;
+    if (sight.targetPosition.x < position.x && !goingLeft && !isClose)
         GoLeft(m_Settings.runSpeed);
-    if (sight.targetPosition.x > position.x && !m_GoingRight && !m_IsClose)
+    if (sight.targetPosition.x > position.x && !goingRight && !isClose)
         GoRight(m_Settings.runSpeed);
-    if (m_Distance > 6.0f && m_IsClose)
+    if (m_Distance > 6.0f && isClose)
     {
-        m_IsClose = false;
-        m_JumpCounter = 0.0f;
-        m_OldVel = EnemyVector{};
-        m_GoTime = 0.0f;
+        isClose = false;
+        jumpCounter = 0.0f;
+        oldVel = EnemyVector{};
+        goTime = 0.0f;
     }
-    if (m_Distance < 5.0f && !m_IsClose)
+    if (m_Distance < 5.0f && !isClose)
     {
-        m_IsClose = true;
-        m_JumpCounter = 0.0f;
+        isClose = true;
+        jumpCounter = 0.0f;
         Go(0.0f);
-        m_GoingLeft = false;
-        m_GoingRight = false;
+        goingLeft = false;
+        goingRight = false;
     }
 }
 
@@ -236,60 +236,60 @@ void GroundEnemyBrain::MoveStep(float dt, const GroundEnemySight& sight)
 {
     if (m_Body.Grounded())
     {
-        m_GroundCounter = 0.0f;
-        m_Vel.y = std::max(m_Vel.y, -1.5f);
+        groundCounter = 0.0f;
+        vel.y = std::max(vel.y, -1.5f);
     }
     else
     {
-        m_Vel.y -= kGravity * dt;
-        m_GroundCounter += dt;
+        vel.y -= kGravity * dt;
+        groundCounter += dt;
     }
-    m_GoTime += dt;
-    const float t = std::clamp(m_GoTime, 0.0f, 1.0f);
-    const float from = m_OldVel.x * dt;
-    const float to = m_Vel.x * dt;
-    m_Body.Move(from + (to - from) * t, m_Vel.y * dt);
+    goTime += dt;
+    const float t = std::clamp(goTime, 0.0f, 1.0f);
+    const float from = oldVel.x * dt;
+    const float to = vel.x * dt;
+    m_Body.Move(from + (to - from) * t, vel.y * dt);
 
     if (m_Distance < kLeash)
     {
-        m_IdleCounter -= dt;
-        if (m_IdleCounter < 0.0f)
+        idleCounter -= dt;
+        if (idleCounter < 0.0f)
         {
             m_Body.Signal(GroundEnemyBody::kIdleSound);
-            m_IdleCounter = m_Random.RangeFloat(3.0f, 10.0f);
+            idleCounter = m_Random.RangeFloat(3.0f, 10.0f);
         }
     }
-    m_RaycastCounter += dt;
-    m_Jump2Counter -= dt;
+    raycastCounter += dt;
+    jump2Counter -= dt;
 
     const EnemyRayHit below = m_Body.CastDown();
     if (below.hit)
     {
-        if (m_Settings.canJump && m_GroundCounter < 0.15f && below.distance > 5.0f)
-            m_Vel.y = m_Settings.jumpHeight;
+        if (m_Settings.canJump && groundCounter < 0.15f && below.distance > 5.0f)
+            vel.y = m_Settings.jumpHeight;
         const bool jumpsHigh = m_Settings.canJump && m_Settings.jumpHeight >= 10.0f;
         if (below.tag == "spikes" && !m_Settings.isTortoise && !jumpsHigh)
         {
             // Drift back off the spikes.
-            if (m_GoingRight)
+            if (goingRight)
             {
-                m_OldVel.x = -2.0f;
-                m_Vel.x = 0.0f;
-                m_GoTime = 0.0f;
+                oldVel.x = -2.0f;
+                vel.x = 0.0f;
+                goTime = 0.0f;
             }
-            else if (m_GoingLeft)
+            else if (goingLeft)
             {
-                m_OldVel.x = 2.0f;
-                m_Vel.x = 0.0f;
-                m_GoTime = 0.0f;
+                oldVel.x = 2.0f;
+                vel.x = 0.0f;
+                goTime = 0.0f;
             }
         }
     }
 
-    if (m_RaycastCounter > kRayInterval)
+    if (raycastCounter > kRayInterval)
     {
-        m_RaycastCounter = 0.0f;
-        if (m_IsAggro || m_FollowTarget)
+        raycastCounter = 0.0f;
+        if (isAggro || followTarget)
             CheckObstacle();
         if (!m_Body.CastDown().hit)
         {
@@ -303,14 +303,14 @@ void GroundEnemyBrain::MoveStep(float dt, const GroundEnemySight& sight)
 
 void GroundEnemyBrain::CheckObstacle()
 {
-    if (!m_GoingRight && !m_GoingLeft)
+    if (!goingRight && !goingLeft)
         return;
-    const EnemyRayHit ahead = m_Body.CastSide(m_GoingRight);
+    const EnemyRayHit ahead = m_Body.CastSide(goingRight);
     if (!ahead.hit)
         return;
-    const float toward = m_GoingRight ? m_Body.Velocity().x : -m_Body.Velocity().x;
+    const float toward = goingRight ? m_Body.Velocity().x : -m_Body.Velocity().x;
     const bool jumpable = ahead.tag != "Player" && ahead.tag != "invisible" && ahead.tag != "Food" && ahead.tag != "ignorejump" &&
-                          !ahead.isTrigger && m_Body.Grounded() && m_Jump2Counter <= 0.0f;
+                          !ahead.isTrigger && m_Body.Grounded() && jump2Counter <= 0.0f;
     if (jumpable && ahead.distance < 6.0f && toward > 0.6f * m_Settings.runSpeed)
         Jump();
     else if (jumpable && ahead.distance < 1.5f && m_Distance > 5.0f)
@@ -321,18 +321,18 @@ void GroundEnemyBrain::CheckObstacle()
 
 void GroundEnemyBrain::StartChase()
 {
-    m_FollowTarget = false;
-    m_IsAggro = true;
+    followTarget = false;
+    isAggro = true;
     m_Body.Signal(GroundEnemyBody::kIgnoreTarget);
     m_Body.Signal(GroundEnemyBody::kStartAggro);
-    m_OnPatrol = false;
-    m_GoingLeft = false;
-    m_GoingRight = false;
+    onPatrol = false;
+    goingLeft = false;
+    goingRight = false;
 }
 
 bool GroundEnemyBrain::NewTarget(const std::string& tag)
 {
-    if (m_IsAggro)
+    if (isAggro)
         return false;
     const bool follow = m_Settings.friendlyFollow && IsDeer(tag);
     if (m_Settings.canAggro && !follow)
@@ -342,11 +342,11 @@ bool GroundEnemyBrain::NewTarget(const std::string& tag)
     }
     if (!follow)
         return false;
-    m_FollowTarget = true;
+    followTarget = true;
     m_Body.Signal(GroundEnemyBody::kIgnoreTarget);
-    m_OnPatrol = false;
-    m_GoingLeft = false;
-    m_GoingRight = false;
+    onPatrol = false;
+    goingLeft = false;
+    goingRight = false;
     return true;
 }
 
@@ -366,17 +366,17 @@ bool GroundEnemyBrain::HitByTarget(const std::string& attackerTag)
 void GroundEnemyBrain::HitFrom(bool fromLeft)
 {
     const float speed = std::max(m_Settings.runSpeed / 3.0f * 2.0f, 6.0f);
-    m_OldVel = EnemyVector{};
-    m_Vel = EnemyVector{fromLeft ? -speed : speed, 6.0f, 0.0f};
-    m_GoTime = 1.0f;
+    oldVel = EnemyVector{};
+    vel = EnemyVector{fromLeft ? -speed : speed, 6.0f, 0.0f};
+    goTime = 1.0f;
     m_KnockbackEnds.push_back(kKnockbackTime);
 }
 
 bool GroundEnemyBrain::ScaredAway(const GroundEnemySight& sight)
 {
-    m_ScaredCounter = 0.0f;
-    m_IsScared = true;
-    m_IsAggro = false;
+    scaredCounter = 0.0f;
+    isScared = true;
+    isAggro = false;
     if (!sight.hasTarget)
         return false;
     if (sight.targetPosition.x > m_Body.Position().x)
@@ -388,25 +388,25 @@ bool GroundEnemyBrain::ScaredAway(const GroundEnemySight& sight)
 
 void GroundEnemyBrain::ScaredEnd()
 {
-    m_IsScared = false;
+    isScared = false;
     m_Body.Signal(GroundEnemyBody::kStartAggro);
-    m_IsAggro = true;
+    isAggro = true;
 }
 
 void GroundEnemyBrain::GotFrozen(float seconds)
 {
-    m_IsFrozen = true;
-    m_FrozenCounter = seconds;
+    isFrozen = true;
+    frozenCounter = seconds;
 }
 
 bool GroundEnemyBrain::GotTamed()
 {
     if (!m_Settings.canTame)
         return false;
-    m_IsTamed = true;
-    m_IsAggro = false;
+    isTamed = true;
+    isAggro = false;
     m_Settings.canAggro = false;
-    m_OnPatrol = true;
+    onPatrol = true;
     if (!m_Body.Tame())
         return true;
     Go(0.0f);
@@ -415,13 +415,13 @@ bool GroundEnemyBrain::GotTamed()
 
 void GroundEnemyBrain::GotRide(float riderScaleX)
 {
-    m_IsRiding = true;
-    m_RideDir = riderScaleX <= 0.0f;
+    isRiding = true;
+    rideDir = riderScaleX <= 0.0f;
 }
 
 void GroundEnemyBrain::LostRide()
 {
-    m_IsRiding = false;
+    isRiding = false;
 }
 
 void GroundEnemyBrain::TouchEnter(const std::string& tag, float otherY, float otherScaleY, float selfY)
@@ -433,7 +433,7 @@ void GroundEnemyBrain::TouchEnter(const std::string& tag, float otherY, float ot
     }
     if (tag == "bouncy" && selfY > otherY + otherScaleY * 0.5f)
     {
-        m_Vel.y = 30.0f;
-        m_GoTime = 1.0f;
+        vel.y = 30.0f;
+        goTime = 1.0f;
     }
 }

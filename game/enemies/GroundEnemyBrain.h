@@ -130,28 +130,28 @@ public:
     void GotRide(float riderScaleX);
     void LostRide();
     // True when the ride achievement should be checked (it is ridden).
-    bool CheckForRideAchievement() const { return m_IsRiding; }
+    bool CheckForRideAchievement() const { return isRiding; }
     // A trigger entered: food is eaten; a bouncy top throws it up.
     void TouchEnter(const std::string& tag, float otherY, float otherScaleY, float selfY);
 
-    bool IsAggro() const { return m_IsAggro; }
-    bool OnPatrol() const { return m_OnPatrol; }
-    bool Following() const { return m_FollowTarget; }
-    bool IsClose() const { return m_IsClose; }
-    bool IsScared() const { return m_IsScared; }
-    bool IsFrozen() const { return m_IsFrozen; }
-    bool IsTamed() const { return m_IsTamed; }
-    bool IsRiding() const { return m_IsRiding; }
-    bool GoingLeft() const { return m_GoingLeft; }
-    bool GoingRight() const { return m_GoingRight; }
+    bool IsAggro() const { return isAggro; }
+    bool OnPatrol() const { return onPatrol; }
+    bool Following() const { return followTarget; }
+    bool IsClose() const { return isClose; }
+    bool IsScared() const { return isScared; }
+    bool IsFrozen() const { return isFrozen; }
+    bool IsTamed() const { return isTamed; }
+    bool IsRiding() const { return isRiding; }
+    bool GoingLeft() const { return goingLeft; }
+    bool GoingRight() const { return goingRight; }
     float RunSpeed() const { return m_Settings.runSpeed; }
     float AttackDist() const { return m_Settings.attackDist; }
-    float CommandX() const { return m_Vel.x; }
-    float CommandY() const { return m_Vel.y; }
-    float BlendStartX() const { return m_OldVel.x; }
-    float BlendTime() const { return m_GoTime; }
-    float JumpCounter() const { return m_JumpCounter; }
-    void SetJumpCounter(float value) { m_JumpCounter = value; }
+    float CommandX() const { return vel.x; }
+    float CommandY() const { return vel.y; }
+    float BlendStartX() const { return oldVel.x; }
+    float BlendTime() const { return goTime; }
+    float JumpCounter() const { return jumpCounter; }
+    void SetJumpCounter(float value) { jumpCounter = value; }
     float Distance() const { return m_Distance; }
     bool Friendly() const { return m_Settings.isFriendly; }
 
@@ -173,29 +173,29 @@ private:
     GroundEnemySettings m_Settings;
     GroundEnemyBody& m_Body;
     GeneratorRandom& m_Random;
-    EnemyVector m_OldVel;
-    EnemyVector m_Vel;
+    EnemyVector oldVel;
+    EnemyVector vel;
     std::vector<float> m_KnockbackEnds;
-    float m_GoTime = 0.0f;
-    float m_PatrolCounter = 0.5f;
-    float m_JumpCounter = 0.0f;
-    float m_IdleCounter = 0.0f;
-    float m_FrozenCounter = 0.0f;
-    float m_ScaredCounter = 0.0f;
-    float m_Jump2Counter = 0.0f;
-    float m_RaycastCounter = 0.0f;
-    float m_GroundCounter = 0.0f;
+    float goTime = 0.0f;
+    float patrolCounter = 0.5f;
+    float jumpCounter = 0.0f;
+    float idleCounter = 0.0f;
+    float frozenCounter = 0.0f;
+    float scaredCounter = 0.0f;
+    float jump2Counter = 0.0f;
+    float raycastCounter = 0.0f;
+    float groundCounter = 0.0f;
     float m_Distance = 0.0f;
-    int32_t m_IdleCount = 0;
-    bool m_OnPatrol = true;
-    bool m_IsAggro = false;
-    bool m_GoingLeft = false;
-    bool m_GoingRight = false;
-    bool m_IsClose = false;
-    bool m_IsFrozen = false;
-    bool m_IsScared = false;
-    bool m_IsTamed = false;
-    bool m_IsRiding = false;
-    bool m_RideDir = false;
-    bool m_FollowTarget = false;
+    int32_t idleCount = 0;
+    bool onPatrol = true;
+    bool isAggro = false;
+    bool goingLeft = false;
+    bool goingRight = false;
+    bool isClose = false;
+    bool isFrozen = false;
+    bool isScared = false;
+    bool isTamed = false;
+    bool isRiding = false;
+    bool rideDir = false;
+    bool followTarget = false;
 };

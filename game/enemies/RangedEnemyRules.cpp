@@ -12,8 +12,8 @@ RangeShooter::Step RangeShooter::Update(float dt, float d, bool canShoot)
         }
         if (canShoot)
         {
-            m_Clock += dt;
-            if (m_Clock > m_Settings.period)
+            canAtkCounter += dt;
+            if (canAtkCounter > m_Settings.period)
                 step.fire = true;
         }
     }
@@ -22,7 +22,7 @@ RangeShooter::Step RangeShooter::Update(float dt, float d, bool canShoot)
         step.leave = m_InRange;
         m_InRange = false;
         if (m_Settings.clockOnLeave >= 0.0f)
-            m_Clock = m_Settings.clockOnLeave;
+            canAtkCounter = m_Settings.clockOnLeave;
     }
     return step;
 }

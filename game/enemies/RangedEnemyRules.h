@@ -37,20 +37,20 @@ public:
         bool leave = false; // it has just left the range: walk again
     };
 
-    explicit RangeShooter(const RangeShooterSettings& settings) : m_Settings(settings), m_Clock(settings.startClock) {}
+    explicit RangeShooter(const RangeShooterSettings& settings) : m_Settings(settings), canAtkCounter(settings.startClock) {}
 
     // One frame at distance `d` from the target. `canShoot` false keeps the
     // clock still (a shooter that never fires by itself).
     Step Update(float dt, float d, bool canShoot = true);
     bool InRange() const { return m_InRange; }
     // The shot has gone: the clock starts over.
-    void Fired() { m_Clock = 0.0f; }
+    void Fired() { canAtkCounter = 0.0f; }
     void Reset() { m_InRange = false; }
-    float Clock() const { return m_Clock; }
+    float Clock() const { return canAtkCounter; }
 
 private:
     RangeShooterSettings m_Settings;
-    float m_Clock;
+    float canAtkCounter;
     bool m_InRange = false;
 };
 
