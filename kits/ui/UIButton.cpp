@@ -4,12 +4,16 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIAtlas.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace UI
 {
@@ -37,13 +41,30 @@ void UIButtonColor::OnInit()
         tweenTarget = gameObject();
     mWidget = UIBehaviour::Get<UIWidget>(tweenTarget);
     if (mWidget != nullptr)
-        mColor = mWidget->color();
-    else
     {
-        // Nothing to tint: try again next time.
-        tweenTarget = nullptr;
-        mInitDone = false;
+        mColor = mWidget->color();
+        return;
     }
+    if (Renderer* renderer = tweenTarget->QueryComponent<Renderer>())
+    {
+        // In play the renderer's own copy, as the colour tween tints it.
+        auto* wrapper = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer));
+        VelkoEngine::Material* mat = wrapper == nullptr ? nullptr : UIBehaviour::isPlaying() ? wrapper->material() : wrapper->sharedMaterial();
+        if (mat != nullptr)
+        {
+            mColor = mat->color();
+            return;
+        }
+    }
+    if (const Light* light = tweenTarget->QueryComponent<Light>())
+    {
+        const ColorRGBAf& c = light->GetColor();
+        mColor = Color(c.r, c.g, c.b, c.a);
+        return;
+    }
+    // Nothing to tint: try again next time.
+    tweenTarget = nullptr;
+    mInitDone = false;
 }
 
 Color UIButtonColor::defaultColor()
@@ -427,6 +448,15 @@ void UIImageButton::OnEnable()
         target = sprites.empty() ? nullptr : sprites.front();
     }
     UpdateImage();
+}
+
+void UIImageButton::OnValidate()
+{
+    if (target == nullptr)
+        return;
+    for (std::string* name : {&normalSprite, &hoverSprite, &pressedSprite, &disabledSprite})
+        if (name->empty())
+            *name = target->spriteName();
 }
 
 void UIImageButton::OnUIEvent(const std::string& name, const UIEventArgument& arg)

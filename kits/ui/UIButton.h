@@ -221,6 +221,9 @@ public:
     void set_isEnabled(bool value);
     void OnEnable() override;
     void OnUIEvent(const std::string& name, const UIEventArgument& arg) override;
+    // An editor's check of the settings: a state without a sprite name shows
+    // the target's current sprite.
+    void OnValidate();
 
 private:
     void UpdateImage();

@@ -9,6 +9,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "kits/ui/UIButton.h"
 #include "kits/ui/UICamera.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "tests/Support/ScriptManagerSlot.h"
 #include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "tests/kits/ui/UICameraScene.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
@@ -464,6 +468,43 @@ TEST_F(UICameraScene, AButtonClickedByMouseAndByTouch)
     UICamera::Hit hit;
     EXPECT_FALSE(UICamera::Raycast(Vector3(64, 64, 0), hit));
 }
+// Without a widget the button tints a renderer's material or a light; with
+// neither it has nothing to tint and tries again at its next use.
+TEST_F(UICameraScene, AButtonTintsARendererOrALightWithoutAWidget)
+{
+    GameObject& lamp = Make("lamp", root->gameObject());
+    AddComponentByName(lamp, "Light", nullptr);
+    Light* light = lamp.QueryComponent<Light>();
+    ASSERT_NE(light, nullptr);
+    light->SetColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    auto* lampColors = UIBehaviour::Add<UIButtonColor>(lamp);
+    EXPECT_EQ(lampColors->defaultColor(), Color(0.2f, 0.4f, 0.6f, 1.0f));
+    lampColors->SetState(UIButtonColor::State::Pressed, true);
+    EXPECT_NEAR(light->GetColor().r, lampColors->pressed.r, 1e-6f);
+
+    Object* scripts = MakeScriptManagerIfMissing();
+    GameObject& box = Make("box", root->gameObject());
+    ASSERT_NE(AddComponent(box, ClassID::MeshRenderer, nullptr, nullptr), nullptr);
+    Renderer& renderer = *box.QueryComponent<Renderer>();
+    Material* material = MakeMaterial("box");
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+    auto* wrapper = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(&renderer));
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->sharedMaterial()->set_color(Color(0.1f, 0.3f, 0.5f, 1.0f));
+    auto* boxColors = UIBehaviour::Add<UIButtonColor>(box);
+    EXPECT_EQ(boxColors->defaultColor(), Color(0.1f, 0.3f, 0.5f, 1.0f));
+    boxColors->SetState(UIButtonColor::State::Hover, true);
+    EXPECT_EQ(wrapper->material()->color(), boxColors->hover);
+    TakeAwayScriptManager(scripts);
+
+    GameObject& bare = Make("bare", root->gameObject());
+    auto* bareColors = UIBehaviour::Add<UIButtonColor>(bare);
+    bareColors->SetState(UIButtonColor::State::Hover, true);
+    EXPECT_EQ(bareColors->tweenTarget, nullptr);
+    EXPECT_EQ(UIBehaviour::Get<TweenColor>(&bare), nullptr);
+}
+
 TEST_F(UICameraScene, ScaleAndOffsetButtonsFollowHoverAndPress)
 {
     GameObject& go = Button("ok", 0, 0, 1);
@@ -635,6 +676,14 @@ TEST_F(UICameraScene, MessageAndImageButtons)
     EXPECT_EQ(sprite->spriteName(), "down");
     button->set_isEnabled(false);
     EXPECT_EQ(sprite->spriteName(), "off");
+    // The settings check fills only the names left empty with the sprite shown.
+    button->hoverSprite.clear();
+    button->pressedSprite.clear();
+    button->OnValidate();
+    EXPECT_EQ(button->normalSprite, "up");
+    EXPECT_EQ(button->hoverSprite, "off");
+    EXPECT_EQ(button->pressedSprite, "off");
+    EXPECT_EQ(button->disabledSprite, "off");
 }
 TEST_F(UICameraScene, TheTooltipFadesInBesideThePointerAndOut)
 {
