@@ -58,7 +58,7 @@ enum ConditionMode
 
 struct ConditionConstant
 {
-    uint32_t m_ConditionMode = 0;
+    uint32_t m_ConditionMode = kConditionIf;
     uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0f;
     float m_ExitTime = 0.0f;
@@ -94,11 +94,11 @@ struct TransitionConstant
     uint32_t m_UserID = 0;
     float m_TransitionDuration = 0.0f;
     float m_TransitionOffset = 0.0f;
-    float m_ExitTime = 0.0f;
+    float m_ExitTime = 0.9f;
     bool m_HasExitTime = false;
     bool m_HasFixedDuration = false;
     uint32_t m_InterruptionSource = kInterruptNone;
-    bool m_OrderedInterruption = false;
+    bool m_OrderedInterruption = true;
     bool m_CanTransitionToSelf = false;
     static const char* GetTypeString() { return "TransitionConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -224,8 +224,8 @@ struct BlendDirectDataConstant
 struct BlendTreeNodeConstant
 {
     uint32_t m_BlendType = kBlend1D;
-    uint32_t m_BlendEventID = 0;
-    uint32_t m_BlendEventYID = 0;
+    uint32_t m_BlendEventID = kNoIndex;
+    uint32_t m_BlendEventYID = kNoIndex;
     BlobArray<uint32_t> m_ChildIndices;
     Blend1dDataConstant m_Blend1dData;
     Blend2dDataConstant m_Blend2dData;
@@ -251,6 +251,12 @@ struct BlendTreeNodeConstant
         TRANSFER(m_CycleOffset);
         TRANSFER(m_Mirror);
         transfer.Align();
+        // Version 1 kept the thresholds in the node itself.
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+        {
+            if (transfer.IsOldVersion(1))
+                TransferBlobArray(transfer, m_Blend1dData.m_ChildThresholdArray, "m_ChildThresholdArray");
+        }
     }
 };
 
@@ -291,7 +297,7 @@ struct StateConstant
     uint32_t m_CycleOffsetParamID = 0;
     float m_Speed = 1.0f;
     float m_CycleOffset = 0.0f;
-    bool m_IKOnFeet = false;
+    bool m_IKOnFeet = true;
     bool m_WriteDefaultValues = true;
     bool m_Loop = false;
     bool m_Mirror = false;
@@ -317,6 +323,12 @@ struct StateConstant
         TRANSFER(m_Loop);
         TRANSFER(m_Mirror);
         transfer.Align();
+        // Before version 2 the stored cycle offset meant nothing.
+        if constexpr (TransferFunction::IsSafeBinaryRead())
+        {
+            if (transfer.IsVersionSmallerOrEqual(1))
+                m_CycleOffset = 0.0f;
+        }
     }
 };
 
@@ -326,7 +338,7 @@ struct StateMachineConstant
     BlobArray<TransitionConstant> m_AnyStateTransitionConstantArray;
     BlobArray<SelectorStateConstant> m_SelectorStateConstantArray;
     uint32_t m_DefaultState = 0;
-    uint32_t m_MotionSetCount = 1;
+    uint32_t m_MotionSetCount = 0;
     static const char* GetTypeString() { return "StateMachineConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -376,15 +388,15 @@ struct SkeletonMaskView
 
 struct LayerConstant
 {
-    uint32_t m_StateMachineIndex = kNoIndex;
+    uint32_t m_StateMachineIndex = 0;
     uint32_t m_StateMachineMotionSetIndex = 0;
-    HumanPoseMask m_BodyMask;
+    HumanPoseMask m_BodyMask{0u, 0u};
     // Empty: the layer drives every transform.
     BlobArray<SkeletonMaskElement> m_SkeletonMask;
     uint32_t m_Binding = 0;
     float m_DefaultWeight = 0.0f;
     bool m_SyncedLayerAffectsTiming = false;
-    bool m_IKPass = false;
+    bool m_IKPass = true;
     uint32_t m_LayerBlendingMode = 0; // 0 override, 1 additive
     static const char* GetTypeString() { return "LayerConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -47,6 +47,9 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
     LayerConstant* layer = controller->m_LayerArray.Allocate(1, allocator);
     layer->m_StateMachineIndex = 0;
     layer->m_DefaultWeight = 1.0f;
+    // A described controller's one layer moves the whole body and runs no IK pass.
+    layer->m_BodyMask = HumanPoseMask{0xFFFFFFFFu, 0xFFFFFFFFu};
+    layer->m_IKPass = false;
 
     // Parameters and their defaults.
     ValueArrayConstant* values = allocator.Construct<ValueArrayConstant>();
@@ -107,6 +110,7 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
         out.m_Speed = in.speed;
         out.m_SpeedParamID = in.speedParameter;
         out.m_WriteDefaultValues = in.writeDefaultValues;
+        out.m_IKOnFeet = false;
         TransitionConstant* transitions = out.m_TransitionConstantArray.Allocate(uint32_t(in.transitions.size()), allocator);
         for (size_t t = 0; t < in.transitions.size(); ++t)
             BuildTransition(transitions[t], in.transitions[t], allocator);

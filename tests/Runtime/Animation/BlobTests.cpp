@@ -5,6 +5,9 @@
 
 #include "Runtime/Animation/kinemo/Controller.h"
 #include "Runtime/Animation/kinemo/Human.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
+#include "Runtime/Core/Serialize/MemoryCacheReader.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 
@@ -31,6 +34,53 @@ struct FixedHolder
     int32_t m_Values[24];
     static const char* GetTypeString() { return "FixedHolder"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferStaticVector<24>(transfer, m_Values, "m_Values"); }
+};
+
+// Reads `record` from `stored` as written, through the stored layout's own tree.
+template <class Stored, class T> bool ReadThroughTree(Stored& stored, T& record, const char* className, memory::Allocator& allocator)
+{
+    BlobTransferAllocatorScope scope(&allocator);
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, &stored, int32_t(sizeof(stored)));
+    generate.TransferRoot(stored, className);
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBuffer(stored, bytes, 0);
+    MemoryCacheReader cacher(bytes);
+    SafeBinaryRead transfer(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    transfer.TransferRoot(record, className);
+    transfer.GetCachedReader().End();
+    return !transfer.HasReadError();
+}
+
+// A state as version 1 stored it: a cycle offset that meant nothing.
+struct StateVersion1
+{
+    uint32_t m_NameID = 0;
+    float m_CycleOffset = 0.0f;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_NameID);
+        TRANSFER(m_CycleOffset);
+    }
+};
+
+// A blend tree node as version 1 stored it: the thresholds in the node.
+struct BlendTreeNodeVersion1
+{
+    uint32_t m_BlendType = 0;
+    BlobArray<uint32_t> m_ChildIndices;
+    BlobArray<float> m_ChildThresholdArray;
+    uint32_t m_ClipID = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_BlendType);
+        TransferBlobArray(transfer, m_ChildIndices, "m_ChildIndices");
+        TransferBlobArray(transfer, m_ChildThresholdArray, "m_ChildThresholdArray");
+        TRANSFER(m_ClipID);
+    }
 };
 
 struct StoredCount
@@ -259,4 +309,85 @@ TEST(KinemoBlob, ControllerRecordsStreamInTheirStoredLayout)
     ASSERT_TRUE(Read(back, nodeBytes, allocator));
     ASSERT_EQ(back.m_Blend1dData.m_ChildThresholdArray.size(), 2u);
     EXPECT_EQ(back.m_Blend1dData.m_ChildThresholdArray[1], 0.5f);
+}
+
+// A structure a reader has to create starts with these values; every other field is zero.
+TEST(KinemoBlob, CreatedControllerRecordsStartWithTheirStoredDefaults)
+{
+    const ConditionConstant condition;
+    EXPECT_EQ(condition.m_ConditionMode, 1u);
+    const TransitionConstant transition;
+    EXPECT_EQ(transition.m_ExitTime, 0.9f);
+    EXPECT_TRUE(transition.m_OrderedInterruption);
+    EXPECT_FALSE(transition.m_HasExitTime);
+    EXPECT_EQ(transition.m_InterruptionSource, 0u);
+    const StateConstant state;
+    EXPECT_EQ(state.m_Speed, 1.0f);
+    EXPECT_TRUE(state.m_IKOnFeet);
+    EXPECT_TRUE(state.m_WriteDefaultValues);
+    EXPECT_FALSE(state.m_Loop);
+    const BlendTreeNodeConstant node;
+    EXPECT_EQ(node.m_BlendEventID, 0xFFFFFFFFu);
+    EXPECT_EQ(node.m_BlendEventYID, 0xFFFFFFFFu);
+    EXPECT_EQ(node.m_ClipID, 0xFFFFFFFFu);
+    const LayerConstant layer;
+    EXPECT_EQ(layer.m_StateMachineIndex, 0u);
+    EXPECT_EQ(layer.m_BodyMask.word0, 0u);
+    EXPECT_EQ(layer.m_BodyMask.word1, 0u);
+    EXPECT_TRUE(layer.m_IKPass);
+    EXPECT_FALSE(layer.m_SyncedLayerAffectsTiming);
+    EXPECT_EQ(layer.m_LayerBlendingMode, 0u);
+    const StateMachineConstant machine;
+    EXPECT_EQ(machine.m_MotionSetCount, 0u);
+
+    // Elements a streamed read creates carry them too.
+    memory::ChainedAllocator allocator(4096);
+    StateConstant stored;
+    stored.m_TransitionConstantArray.Allocate(1, allocator)[0].m_ExitTime = 0.25f;
+    StateConstant back;
+    ASSERT_TRUE(Read(back, Write(stored, allocator), allocator));
+    ASSERT_EQ(back.m_TransitionConstantArray.size(), 1u);
+    EXPECT_EQ(back.m_TransitionConstantArray[0].m_ExitTime, 0.25f);
+    EXPECT_TRUE(back.m_TransitionConstantArray[0].m_OrderedInterruption);
+}
+
+// The converting read of older stored states and blend tree nodes.
+TEST(KinemoBlob, OlderStatesAndBlendNodesReadIntoTheCurrentForm)
+{
+    memory::ChainedAllocator allocator(4096);
+    StateVersion1 oldState;
+    oldState.m_NameID = 17;
+    oldState.m_CycleOffset = 0.7f;
+    StateConstant state;
+    ASSERT_TRUE(ReadThroughTree(oldState, state, "StateConstant", allocator));
+    EXPECT_EQ(state.m_NameID, 17u);
+    EXPECT_EQ(state.m_CycleOffset, 0.0f);
+    // Fields the old form lacks keep the values they had.
+    EXPECT_EQ(state.m_Speed, 1.0f);
+
+    StateConstant current;
+    current.m_CycleOffset = 0.7f;
+    StateConstant currentBack;
+    ASSERT_TRUE(ReadThroughTree(current, currentBack, "StateConstant", allocator));
+    EXPECT_EQ(currentBack.m_CycleOffset, 0.7f);
+
+    BlendTreeNodeVersion1 oldNode;
+    oldNode.m_ClipID = 3;
+    float* thresholds = oldNode.m_ChildThresholdArray.Allocate(2, allocator);
+    thresholds[0] = -1.0f;
+    thresholds[1] = 2.5f;
+    BlendTreeNodeConstant node;
+    ASSERT_TRUE(ReadThroughTree(oldNode, node, "BlendTreeNodeConstant", allocator));
+    EXPECT_EQ(node.m_ClipID, 3u);
+    ASSERT_EQ(node.m_Blend1dData.m_ChildThresholdArray.size(), 2u);
+    EXPECT_EQ(node.m_Blend1dData.m_ChildThresholdArray[0], -1.0f);
+    EXPECT_EQ(node.m_Blend1dData.m_ChildThresholdArray[1], 2.5f);
+
+    // The current node keeps its thresholds in its blend data only.
+    BlendTreeNodeConstant currentNode;
+    currentNode.m_Blend1dData.m_ChildThresholdArray.Allocate(1, allocator)[0] = 4.0f;
+    BlendTreeNodeConstant currentNodeBack;
+    ASSERT_TRUE(ReadThroughTree(currentNode, currentNodeBack, "BlendTreeNodeConstant", allocator));
+    ASSERT_EQ(currentNodeBack.m_Blend1dData.m_ChildThresholdArray.size(), 1u);
+    EXPECT_EQ(currentNodeBack.m_Blend1dData.m_ChildThresholdArray[0], 4.0f);
 }

@@ -477,6 +477,7 @@ TEST(HumanEvaluation, AnAdditiveLayerAddsTheClipsChangeSinceItsFirstFrame)
         {
             layers[i].m_StateMachineIndex = 0;
             layers[i].m_DefaultWeight = 1.0f;
+            layers[i].m_BodyMask = HumanPoseMask{0xFFFFFFFFu, 0xFFFFFFFFu};
         }
         layers[1].m_LayerBlendingMode = 1;
     });
