@@ -298,8 +298,9 @@ void UIPopupList::OnClick()
 
     bool placeAbove = position == Position::Above;
     if (position == Position::Auto)
-        if (Camera* cam = WexelTools::FindCameraForLayer(gameObject()->GetLayer()))
+        if (UICamera* ui = UICamera::FindCameraForLayer(gameObject()->GetLayer()); ui != nullptr && ui->cachedCamera() != nullptr)
         {
+            Camera* cam = ui->cachedCamera();
             const Vector3 p = UI::Position(*myTrans);
             placeAbove = cam->WorldToViewportPoint(Vector3f(p.x, p.y, p.z)).y < 0.5f;
         }

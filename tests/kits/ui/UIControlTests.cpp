@@ -804,6 +804,28 @@ TEST_F(PopupScene, TheSettingsCheckKeepsOneFont)
     }
 }
 
+// Placed on its own, a list opens above a control in the lower half of the
+// view of the UI camera that draws it; with no such camera, below.
+TEST_F(PopupScene, AnAutoListOpensAboveInTheLowerHalf)
+{
+    UIPopupList* popup = MakePopup();
+    popup->isAnimated = false;
+    SetLocalPosition(T(*popup->gameObject()), Vector3(0, -40, 0));
+    Frame(5, 5);
+    popup->OnClick();
+    ASSERT_TRUE(popup->isOpen());
+    // Three 16-unit lines with padding 4: the list's top 64 units above the
+    // control's top edge (-30), so its bottom meets it.
+    EXPECT_EQ(LocalPosition(T(*popup->dropDown())), Vector3(-30, 34, 0));
+    popup->OnSelect(false);
+    uiCamera->set_enabled(false);
+    popup->OnClick();
+    ASSERT_TRUE(popup->isOpen());
+    EXPECT_EQ(LocalPosition(T(*popup->dropDown())), Vector3(-30, -50, 0));
+    popup->OnSelect(false);
+    uiCamera->set_enabled(true);
+}
+
 TEST_F(PopupScene, APopupListChoosingAnItemByKeys)
 {
     UIPopupList* popup = MakePopup();
