@@ -183,7 +183,7 @@ void DeerCondition::OnDamage(int32_t amount)
     }
     else
     {
-        m_HurtPauseTime = kHurtPause;
+        StartHurtPause();
     }
 }
 
@@ -219,7 +219,7 @@ void DeerCondition::GotExp(int32_t amount)
 
 void DeerCondition::Attacked(float cost)
 {
-    m_AttackTime = kAttackWindow;
+    StartAttackWindow();
     DoEnergy(cost);
 }
 

@@ -65,6 +65,10 @@ public:
     bool DeathRequested() const { return m_DeathRequested; }
     void SetDead(bool dead) { m_IsDead = dead; m_DeathRequested = m_DeathRequested && dead; }
     void SetCanGetHurt(bool canGetHurt) { m_CanGetHurt = canGetHurt; }
+    // The 0.3 s in which hits are ignored, and the 0.1 s after a hit, both
+    // counted on by Update.
+    void StartAttackWindow() { m_AttackTime = kAttackWindow; }
+    void StartHurtPause() { m_HurtPauseTime = kHurtPause; }
 
     int32_t Health() const { return m_Health; }
     float Hunger() const { return m_Hunger; }

@@ -305,6 +305,21 @@ struct playerHealth : VelkoEngine::TrellisBehaviour
     void usedPinecone() { Apply([](DeerCondition& c) { c.UsedPinecone(); }); }
     void savePassiveGame() { Apply([](DeerCondition& c) { c.SavePassiveGame(); }); }
 
+    // The attack window and the pause after a hit, by name; the condition
+    // counts them down each frame.
+    ScriptEnumerator* attack()
+    {
+        if (condition)
+            condition->StartAttackWindow();
+        co_return;
+    }
+    ScriptEnumerator* resetHurt()
+    {
+        if (condition)
+            condition->StartHurtPause();
+        co_return;
+    }
+
     // The obelisk's calm: 15 s without damage.
     ScriptEnumerator* stopAnimalPlayer()
     {
@@ -362,6 +377,8 @@ const GameScript<playerHealth> s_PlayerHealth("playerHealth", [](auto& c) {
     c.template Method<&playerHealth::networkHit>("networkHit").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::networkDeath>("networkDeath").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::stopAnimalPlayer>("stopAnimalPlayer");
+    c.template Method<&playerHealth::attack>("attack");
+    c.template Method<&playerHealth::resetHurt>("resetHurt");
     c.template Method<&playerHealth::OnDamage>("OnDamage");
     c.template Method<&playerHealth::networkDamage>("networkDamage").template Attribute<VelkoEngine::RPC>();
     c.template Method<&playerHealth::doDeath>("doDeath");

@@ -33,6 +33,15 @@ auto Wrapped(Object& object)
     return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
 }
 
+// Whether a hit of 1 lowers the deer's health (the regeneration runs
+// between frames, not here).
+bool Hurts(GameObject& deer, TrellisBehaviour* health)
+{
+    const int32_t before = ScriptField<int32_t>(health, "health");
+    WorldScripts::Send(Wrapped(deer), "OnDamage", WorldScripts::Boxed<int32_t>(1));
+    return ScriptField<int32_t>(health, "health") == before - 1;
+}
+
 TEST_F(DeerHealthScriptTest, ValuesLoadIntoTheFieldsAndFollowEveryChange)
 {
     Stored(6, 4.0f, 8.0f, 20);
@@ -63,13 +72,7 @@ TEST_F(DeerHealthScriptTest, TheObelisksCalmKeepsDamageOffForFifteenSeconds)
     GameObject& deer = world.Make("Player");
     TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
     world.RunFrame(0.02);
-    // Whether a hit lowers health (the regeneration runs between frames).
-    auto hurts = [&]
-    {
-        const int32_t before = ScriptField<int32_t>(health, "health");
-        WorldScripts::Send(Wrapped(deer), "OnDamage", WorldScripts::Boxed<int32_t>(1));
-        return ScriptField<int32_t>(health, "health") == before - 1;
-    };
+    auto hurts = [&] { return Hurts(deer, health); };
     EXPECT_FALSE(hurts()) << "the start's shield";
     world.RunFor(4.8);
     EXPECT_FALSE(hurts()) << "the start's shield";
@@ -105,5 +108,22 @@ TEST_F(DeerHealthScriptTest, ATriggerTaggedSpikesIsWhereTheDeerStands)
     EXPECT_TRUE(ScriptField<bool>(health, "inSpikes"));
     trigger("OnTriggerExit", spikes);
     EXPECT_FALSE(ScriptField<bool>(health, "inSpikes"));
+}
+
+// The attack window by name: a hit within 0.3 s of it is ignored.
+TEST_F(DeerHealthScriptTest, TheAttackWindowByNameKeepsHitsOffForItsTime)
+{
+    Stored(10, 10.0f, 10.0f, 0);
+    ScriptWorld world;
+    GameObject& deer = world.Make("Player");
+    TrellisBehaviour* health = world.AddScript(deer, "playerHealth");
+    world.RunFrame(0.02);
+    world.RunFor(5.2);
+    auto hurts = [&] { return Hurts(deer, health); };
+    WorldScripts::Send(Wrapped(deer), "attack");
+    world.RunFor(0.2);
+    EXPECT_FALSE(hurts()) << "within the attack's 0.3 s";
+    world.RunFor(0.15);
+    EXPECT_TRUE(hurts());
 }
 } // namespace DeerHealthScriptTestsFile
