@@ -299,9 +299,12 @@ void TweenColor::Cache()
     // copy), kept by the engine object: its script wrapper is taken anew
     // at each use.
     mMat = 0;
+    // Without script classes bound (a tool or test world) there is no
+    // wrapper to make the copy through, and nothing of the renderer's to tint.
     if (Renderer* renderer = gameObject()->QueryComponent<Renderer>())
-        if (VelkoEngine::Material* mat = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer))->material())
-            mMat = ScriptingObjectGetInstanceID(mat);
+        if (auto* wrapper = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(renderer)))
+            if (VelkoEngine::Material* mat = wrapper->material())
+                mMat = ScriptingObjectGetInstanceID(mat);
     mLight = gameObject()->QueryComponent<Light>();
     if (mWidget == nullptr && mMat == 0 && mLight.GetInstanceID() == 0)
     {

@@ -482,13 +482,22 @@ TEST_F(UICameraScene, AButtonTintsARendererOrALightWithoutAWidget)
     lampColors->SetState(UIButtonColor::State::Pressed, true);
     EXPECT_NEAR(light->GetColor().r, lampColors->pressed.r, 1e-6f);
 
-    Object* scripts = MakeScriptManagerIfMissing();
     GameObject& box = Make("box", root->gameObject());
     ASSERT_NE(AddComponent(box, ClassID::MeshRenderer, nullptr, nullptr), nullptr);
     Renderer& renderer = *box.QueryComponent<Renderer>();
     Material* material = MakeMaterial("box");
     renderer.SetMaterialCount(1);
     renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+    // With no script classes bound, the renderer's material cannot be
+    // reached: nothing is tinted.
+    if (GetManagerFromContext(ManagerContext::kTrellisManager) == nullptr)
+    {
+        TweenColor* blind = TweenColor::Begin(box, 0.0f, Color(1, 0, 0, 1));
+        ASSERT_NE(blind, nullptr);
+        EXPECT_EQ(blind->value(), Color::black());
+        UIBehaviour::Destroy(blind);
+    }
+    Object* scripts = MakeScriptManagerIfMissing();
     auto* wrapper = static_cast<VelkoEngine::Renderer*>(ScriptingWrapperFor(&renderer));
     ASSERT_NE(wrapper, nullptr);
     wrapper->sharedMaterial()->set_color(Color(0.1f, 0.3f, 0.5f, 1.0f));
