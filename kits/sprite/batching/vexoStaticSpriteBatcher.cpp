@@ -469,8 +469,17 @@ void vexoStaticSpriteBatcher::BuildPhysicsMesh3D(bool flattenDepth, int numVerti
 void vexoStaticSpriteBatcher::BuildPhysicsMesh2D(int numEdgeColliders)
 {
     host->DestroyEdgeCollidersFrom(numEdgeColliders);
-    while (host->EdgeColliderCount() < numEdgeColliders)
+    // An object that refuses 2D colliders (a 3D collider or body on it) gets
+    // only the ones it took, rather than asking for ever.
+    int available = host->EdgeColliderCount();
+    while (available < numEdgeColliders)
+    {
         host->AddEdgeCollider();
+        const int now = host->EdgeColliderCount();
+        if (now <= available)
+            break;
+        available = now;
+    }
     int index = 0;
     const Matrix4x4 batch = BatchMatrix();
     auto outline = [&](const std::vector<Vector2>& points, bool closed, const Matrix4x4& matrix) {
@@ -483,7 +492,9 @@ void vexoStaticSpriteBatcher::BuildPhysicsMesh2D(int numEdgeColliders)
         }
         if (closed && !out.empty())
             out.push_back(out.front());
-        host->SetEdgePoints(index++, out);
+        if (index < available)
+            host->SetEdgePoints(index, out);
+        ++index;
     };
     for (const vexoBatchedSprite& bs : batchedSprites)
     {

@@ -853,6 +853,14 @@ vexoUIAudioManager* vexoUIAudioManager::Instance()
 {
     if (KitAlive(s_UIAudioManagerInstance))
         return s_UIAudioManagerInstance;
+    // One in the scene that has not woken yet serves before a new one is made.
+    if (auto* found = VelkoEngine::As<vexoUIAudioManager>(
+            VelkoEngine::Object::FindObjectOfType(Trellis::GetSystemType(Trellis::ClassOf<vexoUIAudioManager>())));
+        KitAlive(found))
+    {
+        s_UIAudioManagerInstance = found;
+        return found;
+    }
     ::GameObject* holder = CreateGameObjectWithHideFlags("vexoUIAudioManager", true, 0, "Transform", nullptr);
     if (holder != nullptr)
         AddKitScriptOf<vexoUIAudioManager>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(holder)));

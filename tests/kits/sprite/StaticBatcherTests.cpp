@@ -25,6 +25,7 @@ struct RecordedBatchObject : vexoBatcherHost
     std::vector<int32_t> colliderIndices;
     std::vector<std::vector<Vector2>> edges;
     int edgesAdded = 0;
+    bool refusesEdges = false;
 
     int32_t RenderQueue(VelkoEngine::Material* material) override { return material == kOpaque ? 2000 : 3000; }
     void PrepareRenderMesh() override
@@ -57,7 +58,8 @@ struct RecordedBatchObject : vexoBatcherHost
     void AddEdgeCollider() override
     {
         ++edgesAdded;
-        edges.emplace_back();
+        if (!refusesEdges)
+            edges.emplace_back();
     }
     void SetEdgePoints(int index, const std::vector<Vector2>& points) override { edges.at(size_t(index)) = points; }
 };
@@ -214,6 +216,7 @@ TEST_F(StaticBatcherTest, CollidersFollowTheGroupAndTheFlags)
     host.meshColliderFirst = false;
     host.edges.resize(2);
     batcher.SetFlag(vexoStaticSpriteBatcher::GenerateCollider, false);
+    batcher.Build();
     EXPECT_TRUE(host.meshCollider);
     EXPECT_EQ(host.edges.size(), 2u);
     // Its own: the flag off destroys both kinds.
@@ -221,6 +224,33 @@ TEST_F(StaticBatcherTest, CollidersFollowTheGroupAndTheFlags)
     batcher.Build();
     EXPECT_FALSE(host.meshCollider);
     EXPECT_TRUE(host.edges.empty());
+}
+
+TEST_F(StaticBatcherTest, AnObjectRefusingEdgeCollidersEndsTheBuild)
+{
+    Add(3);
+    host.refusesEdges = true;
+    batcher.Build();
+    EXPECT_EQ(host.edgesAdded, 1);
+    EXPECT_TRUE(host.edges.empty());
+    // Taking one of the three it needs: that one gets the first chain.
+    host.refusesEdges = false;
+    host.edges.clear();
+    host.edgesAdded = 0;
+    struct TakesOne : RecordedBatchObject
+    {
+        void AddEdgeCollider() override
+        {
+            ++edgesAdded;
+            if (edges.empty())
+                edges.emplace_back();
+        }
+    } one;
+    batcher.host = &one;
+    batcher.Build();
+    EXPECT_EQ(one.edgesAdded, 2);
+    ASSERT_EQ(one.edges.size(), 1u);
+    EXPECT_EQ(one.edges[0], (std::vector<Vector2>{Vector2(0, 0), Vector2(1, 0)}));
 }
 
 TEST_F(StaticBatcherTest, NoRecordsLeaveAClearedMeshAndTheCollidersAlone)
