@@ -475,10 +475,15 @@ void AudioMixerRuntime::MakeEffectUnit(uint32_t index, AudioKit::System& system)
             if (effect.dsp != nullptr)
                 MixerCheck(group->addDSP(effect.dsp), __LINE__);
             else
+            {
+                // A found plug-in that would not start is also a unit the
+                // platform could not make.
+                reportFailure = true;
                 ErrorString(FormatString("Audio effect %s could not be found. Check that the project contains the correct native audio plugin "
                                          "libraries and that the importer settings are set up correctly.",
                                          entry->GetDefinition().name)
                                 .c_str());
+            }
         }
     }
     else

@@ -408,6 +408,41 @@ TEST(AudioMixerRuntime, PlugInEffectsAreFoundByNameAndHearTheirGroupsMute)
     EXPECT_EQ(0, count);
 }
 
+// A plug-in that is found but will not start is named and counted as a unit
+// the platform could not make; the effect goes on without one.
+int RefusingCreate(EffectState*)
+{
+    return 1;
+}
+
+TEST(AudioMixerRuntime, PlugInThatFailsToStartIsReportedTwice)
+{
+    std::memset(&s_PlateDefinition, 0, sizeof(s_PlateDefinition));
+    std::strncpy(s_PlateDefinition.name, "Plate", sizeof(s_PlateDefinition.name) - 1);
+    s_PlateDefinition.create = &RefusingCreate;
+    s_PlateDefinition.process = &PlateProcess;
+    RegisterEffectPlugin(&PlatePlugin);
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Effect(1000, 0);
+    AppendName(b.c.pluginEffectNameBuffer, "Plate");
+    b.Snapshot("Only", {0.0f, 1.0f});
+    {
+        ReportCapture capture;
+        MixerKit kit;
+        AudioMixerRuntime& runtime = kit.Build(b.c);
+        EXPECT_EQ(1, capture.Count("Audio effect Plate could not be found."));
+        EXPECT_EQ(1, capture.Count("AudioMixer: Instantiation of DSP effect of type 0 failed."));
+        EXPECT_EQ(nullptr, runtime.GetEffectState(0).dsp);
+        EXPECT_EQ(0.0f, runtime.GetEffectState(0).wetLevel.load());
+        kit.Frame(0.0f);
+    }
+    UnregisterEffectPlugin(&PlatePlugin);
+    int count = 0;
+    GetEffectDefinitions(&count);
+    EXPECT_EQ(0, count);
+}
+
 // Stored constants that break what the runtime relies on are refused.
 TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
 {
