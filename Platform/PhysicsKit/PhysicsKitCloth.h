@@ -118,6 +118,8 @@ public:
     const std::vector<ClothCollisionSphere>& GetCollisionSpheres() const { return m_Spheres; }
     void AddCollisionCapsule(uint32_t first, uint32_t second);
     uint32_t GetNbCollisionCapsules() const { return static_cast<uint32_t>(m_Capsules.size() / 2); }
+    // Sphere index pairs, two entries per capsule.
+    const std::vector<uint32_t>& GetCollisionCapsules() const { return m_Capsules; }
 
     ClothStretchConfig GetStretchConfig(ClothPhaseType type) const { return m_Stretch[int(type) & 3]; }
     void SetStretchConfig(ClothPhaseType type, const ClothStretchConfig& config) { m_Stretch[int(type) & 3] = config; }

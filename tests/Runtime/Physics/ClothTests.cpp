@@ -307,4 +307,43 @@ TEST_F(ClothTest, TheRootsMovementPushesAPinnedClothAndTheBuildDropsDegenerateTr
         widest = std::max(widest, std::fabs(particle.position.x));
     EXPECT_NEAR(widest, 2.0f, 1e-5f);
 }
+
+// The colliders a cloth names become its kit spheres in the cloth's frame: a
+// sphere named twice is listed once, a pair of one collider is one sphere, a
+// pair of two is a capsule, a capsule collider is two spheres at the ends of
+// its cylinder; a collider destroyed later drops out of the spheres.
+TEST_F(ClothTest, NamedCollidersBecomeSpheresAndCapsulesInTheClothsFrame)
+{
+    SphereCollider& a = *Make("a", Vector3f(0, 0, 0), "SphereCollider").QueryComponent<SphereCollider>();
+    SphereCollider& b = *Make("b", Vector3f(0, 0, 1), "SphereCollider").QueryComponent<SphereCollider>();
+    SphereCollider& c = *Make("c", Vector3f(0, 0, -1), "SphereCollider").QueryComponent<SphereCollider>();
+    CapsuleCollider& capsule = *Make("capsule", Vector3f(2, 0, 0), "CapsuleCollider").QueryComponent<CapsuleCollider>();
+    b.SetRadius(0.25f);
+    capsule.SetDirection(0);
+    capsule.SetHeight(3.0f);
+    Velko::Cloth& cloth = MakeCloth(Grid(2), Vector3f(0, 1, 0));
+    cloth.m_SphereColliders = {{&a, &a}, {&a, &b}, {&b, PPtr<SphereCollider>()}, {&c, &b}};
+    cloth.m_CapsuleColliders = {&capsule};
+    cloth.CreateCloth();
+    PhysicsKit::Cloth* kit = cloth.GetKitCloth();
+    ASSERT_NE(kit, nullptr);
+    struct Expected
+    {
+        Vector3f position;
+        float radius;
+    };
+    const Expected spheres[] = {{{0, -1, 0}, 0.5f}, {{0, -1, 1}, 0.25f}, {{0, -1, -1}, 0.5f}, {{3, -1, 0}, 0.5f}, {{1, -1, 0}, 0.5f}};
+    ASSERT_EQ(kit->GetNbCollisionSpheres(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_LT(Magnitude(kit->GetCollisionSpheres()[i].position - spheres[i].position), 1e-5f) << i;
+        EXPECT_FLOAT_EQ(kit->GetCollisionSpheres()[i].radius, spheres[i].radius) << i;
+    }
+    EXPECT_EQ(kit->GetCollisionCapsules(), (std::vector<uint32_t>{0, 1, 2, 1, 3, 4}));
+
+    DestroyObjectWithChecks(&b, true);
+    Frame(cloth);
+    ASSERT_EQ(kit->GetNbCollisionSpheres(), 4u);
+    EXPECT_LT(Magnitude(kit->GetCollisionSpheres()[1].position - spheres[2].position), 1e-5f);
+}
 } // namespace ClothTestsFile
