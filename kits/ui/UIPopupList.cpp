@@ -94,8 +94,8 @@ void UIPopupList::set_ambigiousFont(UIFont* value)
 void UIPopupList::TriggerCallbacks()
 {
     current = this;
-    if (onSelectionChange)
-        onSelectionChange(mSelectedItem);
+    if (mLegacyEvent)
+        mLegacyEvent(mSelectedItem);
     if (EventDelegate::IsValid(&onChange))
         EventDelegate::Execute(&onChange);
     else if (eventReceiver != nullptr && !functionName.empty())

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -79,7 +80,17 @@ public:
     float activeFontScale();
     bool handleEvents() const;
     void set_handleEvents(bool value);
-    LegacyEvent onSelectionChange;
+    // Older code's change callback; new code adds to `onChange`.
+    [[deprecated("Use EventDelegate.Add(popup.onChange, YourCallback) instead, and UIPopupList.current.value to determine the state")]] LegacyEvent&
+    onSelectionChange()
+    {
+        return mLegacyEvent;
+    }
+    [[deprecated("Use EventDelegate.Add(popup.onChange, YourCallback) instead, and UIPopupList.current.value to determine the state")]] void
+    set_onSelectionChange(LegacyEvent value)
+    {
+        mLegacyEvent = std::move(value);
+    }
     // The open list's item labels, in order.
     const std::vector<UILabel*>& labels() const { return mLabelList; }
     UILabel* highlightedLabel() const { return mHighlightedLabel; }
@@ -111,6 +122,7 @@ private:
     int IndexOf(const GameObject* go) const;
 
     std::string mSelectedItem;
+    LegacyEvent mLegacyEvent;
     UIPanel* mPanel = nullptr;
     GameObject* mChild = nullptr;
     UISprite* mBackground = nullptr;

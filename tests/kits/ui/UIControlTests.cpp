@@ -719,8 +719,12 @@ TEST_F(PopupScene, WithoutDelegatesTheOlderReceiverHearsTheChosenItem)
     SelectionLog* log = UIBehaviour::Add<SelectionLog>(receiver);
     popup->eventReceiver = &receiver;
     std::vector<std::string> legacy;
-    popup->onSelectionChange += [&](const std::string& item) { legacy.push_back("first " + item); };
-    popup->onSelectionChange += [&](const std::string& item) { legacy.push_back("second " + item); };
+    // Older code's callback, still heard, though marked for replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    popup->onSelectionChange() += [&](const std::string& item) { legacy.push_back("first " + item); };
+    popup->onSelectionChange() += [&](const std::string& item) { legacy.push_back("second " + item); };
+#pragma GCC diagnostic pop
     popup->set_value("Brook");
     EXPECT_EQ(log->heard, std::vector<std::string>({"OnSelectionChange Brook"}));
     EXPECT_EQ(legacy, std::vector<std::string>({"first Brook", "second Brook"}));
