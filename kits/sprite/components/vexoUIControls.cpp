@@ -711,8 +711,8 @@ void vexoUIDragItem::ButtonDown()
 
 Vector3 vexoUIDragItem::CalculateNewPos()
 {
-    const Vector3 world = UIClickWorldPosition(get_gameObject(), uiItem);
-    return Vector3(world.x, world.y, get_transform()->position().z) + offset;
+    // In the dragged object's own plane, which may lie apart from its item's.
+    return UIClickWorldPositionAt(get_gameObject(), uiItem, get_transform()->position().z) + offset;
 }
 
 void vexoUIDragItem::UpdateBtnPosition()

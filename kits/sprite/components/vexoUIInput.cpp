@@ -142,16 +142,22 @@ void SendUIMessage(VelkoEngine::GameObject* target, Trellis::ScriptString* name,
 
 Vector3 UIClickWorldPosition(VelkoEngine::GameObject* control, vexoUIItem* item)
 {
+    return UIClickWorldPositionAt(control, item, item->get_transform()->position().z);
+}
+
+Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* item, float z)
+{
     vexoUIManager* manager = vexoUIManager::Instance();
     VelkoEngine::Camera* camera = manager != nullptr ? manager->GetUICameraForControl(control) : nullptr;
-    VelkoEngine::Transform* itemTransform = item->get_transform();
-    const Vector3 itemPosition = itemTransform->position();
     if (!KitAlive(camera))
-        return itemPosition;
+    {
+        const Vector3 itemPosition = item->get_transform()->position();
+        return Vector3(itemPosition.x, itemPosition.y, z);
+    }
     const Vector2 screen = item->Touch().position;
-    const float depth = itemPosition.z - camera->get_transform()->position().z;
+    const float depth = z - camera->get_transform()->position().z;
     const Vector3 world = camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, depth));
-    return Vector3(world.x, world.y, itemPosition.z);
+    return Vector3(world.x, world.y, z);
 }
 
 // ---- vexoUITouch ----

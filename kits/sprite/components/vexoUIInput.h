@@ -261,6 +261,8 @@ void SendUIMessage(VelkoEngine::GameObject* target, Trellis::ScriptString* name,
 // The press point of an item: its touch through the control's UI camera,
 // at the item's depth, with the item's world z.
 VelkoEngine::Vector3 UIClickWorldPosition(VelkoEngine::GameObject* control, vexoUIItem* item);
+// The same in the plane z (the pointer's depth is taken there).
+VelkoEngine::Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* item, float z);
 bool IsEmpty(Trellis::ScriptString* text);
 
 // What keeps each of the sprite UI's units in the program.

@@ -2,6 +2,7 @@
 // box colliders in a physics world of their own, and the mouse driven frame
 // by frame through the input manager, as the shell's pointer drives it.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -781,6 +782,30 @@ TEST_F(SpriteUITest, ADragItemFollowsThePointerWithoutAJump)
     Frame(130, 60, -1);
     Frame(160, 60);
     EXPECT_NEAR(place.GetPosition().x, 4.0f, 1e-4f) << "released";
+}
+
+// Through a perspective camera the pointer is taken at the dragged object's
+// depth, not at that of the item it is held by.
+TEST_F(SpriteUITest, ADragItemFollowsThePointerInItsOwnPlane)
+{
+    camera->SetOrthographic(false);
+    camera->SetFieldOfView(60.0f);
+    GameObject* itemHolder = nullptr;
+    vexoUIItem* item = Item("handle", 0, 0, 4, 4, &itemHolder);
+    static_cast<Transform*>(itemHolder->GetTransform())->SetPosition(Vector3f(0, 0, 10));
+    GameObject& holder = Make("dragged", {});
+    holder.Deactivate(kNormalDeactivate);
+    auto* drag = AddKitScript<vexoUIDragItem>(holder);
+    drag->uiItem = item;
+    holder.Activate();
+    Transform& place = *static_cast<Transform*>(holder.GetTransform());
+    Frame(100, 50, +1);
+    Frame(130, 50);
+    // Ten units in front of the eye a pixel spans 2 x 10 x tan(30 degrees) / 100.
+    const float unitsPerPixel = 2.0f * 10.0f * std::tan(30.0f * 3.14159265f / 180.0f) / 100.0f;
+    EXPECT_NEAR(place.GetPosition().x, 30.0f * unitsPerPixel, 1e-3f);
+    EXPECT_NEAR(place.GetPosition().z, 0.0f, 1e-5f);
+    Frame(130, 50, -1);
 }
 
 // A held down button steps at once, after 0.55 s and every 0.45 s after that.
