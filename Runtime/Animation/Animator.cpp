@@ -177,6 +177,7 @@ void Animator::CleanupBeforeDestroy()
 {
     SyncSkinMatrixFence();
     ReleaseCullingRenderers();
+    ReleaseBoundTargets();
     m_AvatarUser.Clear();
     m_ClipUsers.Clear();
     m_ControllerUsers.Clear();
@@ -245,6 +246,51 @@ void Animator::OnCullingRendererEvent(void* userData, Object* sender, int eventC
     }
 }
 
+void Animator::WatchBoundTargets()
+{
+    auto watch = [this](Object* target)
+    {
+        if (target == nullptr || target->HasEvent(&Animator::OnBoundTargetEvent, this))
+            return;
+        target->AddEvent(&Animator::OnBoundTargetEvent, this);
+        m_BoundTargets.push_back(target);
+    };
+    for (const BoundTransform& bound : m_Transforms)
+        watch(bound.transform);
+    for (const BoundField& bound : m_Fields)
+        watch(bound.target);
+    for (Transform* transform : m_HumanTransforms)
+        watch(transform);
+}
+
+void Animator::ReleaseBoundTargets()
+{
+    for (Object* target : m_BoundTargets)
+        target->RemoveEvent(&Animator::OnBoundTargetEvent, this);
+    m_BoundTargets.clear();
+}
+
+void Animator::OnBoundTargetEvent(void* userData, Object* sender, int eventCode)
+{
+    if (eventCode != kObjectWillBeDestroyed)
+        return;
+    Animator& animator = *static_cast<Animator*>(userData);
+    for (BoundTransform& bound : animator.m_Transforms)
+        if (bound.transform == sender)
+            bound.transform = nullptr;
+    for (BoundField& bound : animator.m_Fields)
+        if (bound.target == sender)
+            bound.target = nullptr;
+    for (Transform*& transform : animator.m_HumanTransforms)
+        if (transform == sender)
+            transform = nullptr;
+    std::vector<Transform*>& changed = animator.m_ChangedTransforms;
+    changed.erase(std::remove(changed.begin(), changed.end(), sender), changed.end());
+    // The object drops its own event nodes.
+    std::vector<Object*>& targets = animator.m_BoundTargets;
+    targets.erase(std::remove(targets.begin(), targets.end(), sender), targets.end());
+}
+
 void Animator::AddToManager()
 {
     if (AnimatorManager* manager = GetAnimatorManager(); manager != nullptr && !IsListed())
@@ -267,6 +313,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 void Animator::Unbind()
 {
     SyncSkinMatrixFence();
+    ReleaseBoundTargets();
     if (m_Set != nullptr)
         DestroyControllerDataSet(m_Set, m_Allocator);
     // The clips' bindings belong to the controller's set.
@@ -759,6 +806,7 @@ bool Animator::Bind()
         avatarObject->GetUsers().AddUser(m_AvatarUser);
     m_GotoRequests.assign(constant->m_LayerArray.size(), GotoStateRequest());
     m_Set->m_Input->m_GotoRequests = m_GotoRequests.empty() ? nullptr : m_GotoRequests.data();
+    WatchBoundTargets();
     InstantiateBehaviours();
     InitializeCulling();
     return true;
@@ -1567,7 +1615,7 @@ void Animator::WriteTransforms()
     for (const BoundTransform& bound : m_Transforms)
     {
         // A root moved by root motion keeps that place; its scale is still written.
-        if (rootMoves && bound.transform == root && bound.type != kScaleType)
+        if (bound.transform == nullptr || (rootMoves && bound.transform == root && bound.type != kScaleType))
             continue;
         // With rect transforms among the targets a value equal to the
         // transform's (within 1e-10 squared) is not written.
@@ -1616,6 +1664,8 @@ void Animator::WriteBack()
     Object* last = nullptr;
     for (const BoundField& bound : m_Fields)
     {
+        if (bound.target == nullptr)
+            continue;
         if (bound.objectReference)
         {
             const int32_t instanceID = values.m_IntValues[bound.index];

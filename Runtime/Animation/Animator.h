@@ -198,6 +198,12 @@ private:
     void CatchUpOnBecomingVisible();
     bool AnyCullingRendererVisible() const;
     static void OnCullingRendererEvent(void* userData, Object* sender, int eventCode);
+    // Every object a binding writes hears of the Animator once: one being
+    // destroyed clears its bindings, and the writes skip them.
+    std::vector<Object*> m_BoundTargets;
+    void WatchBoundTargets();
+    void ReleaseBoundTargets();
+    static void OnBoundTargetEvent(void* userData, Object* sender, int eventCode);
     // The controller's merged clip bindings this animator is bound to.
     std::shared_ptr<const SharedClipBindingSet> m_ClipBindingSet;
     // Linked to the users of each clip the set points into: a clip about to

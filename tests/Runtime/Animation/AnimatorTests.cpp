@@ -111,6 +111,47 @@ TEST_F(AnimatorTest, ATriggerMovesTheControllerToItsSecondState)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
 
+// Destroying one bound transform while the Animator runs clears only that
+// binding: the other keeps being written and the state machine goes on.
+TEST_F(AnimatorTest, ADestroyedTargetLeavesTheOtherBindingsWorking)
+{
+    GameObject* tail = CreateGameObjectWithComponents("tail", "Transform", nullptr);
+    static_cast<Transform*>(tail->GetTransform())->SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    auto clipOf = [&](const char* name, float x) -> AnimationClip&
+    {
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName(name);
+        std::vector<BakeCurve> curves;
+        for (const char* path : {"bone", "tail"})
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                BakeCurve curve;
+                const float value = axis == 0 ? x : 0.0f;
+                curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
+                curve.id = ComputeCRC32(path);
+                curve.typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+                curve.type = kPositionType;
+                curves.push_back(curve);
+            }
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+        return clip;
+    };
+    m_Animator->SetRuntimeAnimatorController(&TwoStateController(clipOf("idle", 1.0f), clipOf("walk", 3.0f)));
+    EXPECT_TRUE(m_Animator->SetTrigger("go"));
+    for (int i = 0; i < 3; ++i)
+        m_Animator->Update(0.1f);
+    ASSERT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+    EXPECT_NEAR(static_cast<Transform*>(tail->GetTransform())->GetLocalPosition().x, 3.0f, 1e-4f);
+
+    DestroyGameObjectHierarchy(*tail);
+    Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    m_Animator->Update(0.1f);
+    EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
 TEST_F(AnimatorTest, ParametersAreSetByNameAndType)
 {
     AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
