@@ -611,7 +611,68 @@ bool Animator::Bind()
     }
     else
         CollectTransformPaths(*root, paths);
+    // Constant transform values every target already holds need no binding:
+    // they are the set's last values, so this animator keeps a prefix.
+    const uint32_t firstTransformValue = set.m_FloatBindingCount + set.m_ObjectReferenceBindingCount;
+    uint32_t retainedTransforms = set.m_TransformBindingCount;
     m_Values = set.m_Values;
+    if (m_AllowConstantClipSamplingOptimization && set.m_FirstConstantTransformIndex >= 0 &&
+        uint32_t(set.m_FirstConstantTransformIndex) <= set.m_TransformBindingCount)
+    {
+        retainedTransforms = uint32_t(set.m_FirstConstantTransformIndex);
+        const xform* pose = optimized && !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull() ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X.Get()
+                                                                                               : nullptr;
+        uint32_t component = 0;
+        for (uint32_t i = retainedTransforms; i < set.m_TransformBindingCount; ++i)
+        {
+            const ValueConstant& value = set.m_Values->m_ValueArray[firstTransformValue + i];
+            const uint32_t size = value.m_Type == kQuaternionType ? 4 : 3;
+            if (component + size > set.m_ConstantValueCount)
+                break;
+            const float* constantValue = set.m_ConstantValues + component;
+            component += size;
+            float4 current;
+            bool found = false;
+            if (optimized)
+            {
+                const int32_t node = pose != nullptr ? FindSkeletonNode(*skeleton, value.m_ID) : -1;
+                if ((found = node >= 0))
+                    current = value.m_Type == kPositionType ? pose[node].t : value.m_Type == kQuaternionType ? pose[node].q : pose[node].s;
+            }
+            else if (auto target = paths.find(value.m_ID); target != paths.end())
+            {
+                found = true;
+                const Transform& transform = *target->second;
+                if (value.m_Type == kPositionType)
+                {
+                    const Vector3f p = transform.GetLocalPosition();
+                    current = float4(p.x, p.y, p.z, 0.0f);
+                }
+                else if (value.m_Type == kQuaternionType)
+                {
+                    const Quaternionf q = transform.GetLocalRotation();
+                    current = float4(q.x, q.y, q.z, q.w);
+                }
+                else
+                {
+                    const Vector3f sc = transform.GetLocalScale();
+                    current = float4(sc.x, sc.y, sc.z, 0.0f);
+                }
+            }
+            bool differs = false;
+            for (uint32_t k = 0; found && k < size && !differs; ++k)
+                differs = std::fabs(current[int(k)] - constantValue[k]) > 0.00001f;
+            if (differs)
+                retainedTransforms = i + 1;
+        }
+        if (retainedTransforms < set.m_TransformBindingCount)
+        {
+            ValueArrayConstant* retained = m_Allocator.Construct<ValueArrayConstant>();
+            retained->m_Count = firstTransformValue + retainedTransforms;
+            retained->m_ValueArray.Set(set.m_Values->m_ValueArray.Get());
+            m_Values = retained;
+        }
+    }
     m_Defaults = CreateValueArray(m_Values, m_Allocator);
     const ValueArrayConstant* parameters = constant->m_Values.Get();
     const ValueArray* parameterDefaults = constant->m_DefaultValues.Get();
@@ -732,8 +793,7 @@ bool Animator::Bind()
         bindProperty(set.m_ObjectReferenceBindings[i], kInt32Type, i);
 
     // Transform values: the transform of the path, or the skeleton node.
-    const uint32_t firstTransformValue = set.m_FloatBindingCount + set.m_ObjectReferenceBindingCount;
-    for (uint32_t i = 0; i < set.m_TransformBindingCount; ++i)
+    for (uint32_t i = 0; i < retainedTransforms; ++i)
     {
         const ValueConstant& value = m_Values->m_ValueArray[firstTransformValue + i];
         if (value.m_Type != kPositionType && value.m_Type != kQuaternionType && value.m_Type != kScaleType)

@@ -152,6 +152,44 @@ TEST_F(AnimatorTest, ADestroyedTargetLeavesTheOtherBindingsWorking)
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
 }
 
+// A transform value every clip holds at one constant is not bound when the
+// target already stands there (unless the optimization is off): scripts may
+// then move it freely. A constant the target does not hold is written.
+TEST_F(AnimatorTest, ConstantTransformValuesTheTargetsAlreadyHoldAreNotBound)
+{
+    struct Case
+    {
+        float start;
+        bool allowed;
+        float expected;
+    };
+    for (const Case& c : {Case{1.0f, true, 5.0f}, Case{1.0f, false, 1.0f}, Case{0.0f, true, 1.0f}})
+    {
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName("held");
+        std::vector<BakeCurve> constants(3);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            constants[size_t(axis)].keys = {{0.0f, axis == 0 ? 1.0f : 0.0f, 0.0f, 0.0f}};
+            constants[size_t(axis)].id = ComputeCRC32("bone");
+            constants[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+            constants[size_t(axis)].type = kPositionType;
+        }
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip({}, constants, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+        Bone().SetLocalPosition(Vector3f(c.start, 0.0f, 0.0f));
+        m_Animator->m_AllowConstantClipSamplingOptimization = c.allowed;
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+        m_Animator->Update(0.1f);
+        EXPECT_NEAR(Bone().GetLocalPosition().x, 1.0f, 1e-4f);
+        Bone().SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        m_Animator->Update(0.1f);
+        EXPECT_NEAR(Bone().GetLocalPosition().x, c.expected, 1e-4f) << "start " << c.start << " allowed " << c.allowed;
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+    }
+}
+
 TEST_F(AnimatorTest, ParametersAreSetByNameAndType)
 {
     AnimatorController& controller = TwoStateController(PositionClip("idle", 1.0f), PositionClip("walk", 3.0f));
