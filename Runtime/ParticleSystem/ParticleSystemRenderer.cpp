@@ -259,6 +259,19 @@ ParticleSystemRenderer* ParticleSystemRenderer::FindDrawingRenderer(ParticleSyst
     }
 }
 
+void ParticleSystemRenderer::UpdateRenderer()
+{
+    if (QueryComponent<ParticleSystem>() != nullptr)
+    {
+        if (ShouldBeInScene())
+            AddToScene();
+        BoundsChanged();
+    }
+    else
+        SetPendingUpdate(false);
+    Super::UpdateRenderer();
+}
+
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     // The bounds come from the finished update.

@@ -72,6 +72,9 @@ public:
     void CleanupBeforeDestroy() override;
     static void InitializeClass();
     void UpdateTransformInfo() override;
+    // With a system the scene takes the particle box afresh; without one
+    // there is nothing to keep current, so the renderer leaves the pending list.
+    void UpdateRenderer() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     // Mesh particles draw alone; billboards of a run share a chunk.
     bool CanBatch() const override { return m_RenderMode != int32_t(ParticleRenderMode::Mesh); }

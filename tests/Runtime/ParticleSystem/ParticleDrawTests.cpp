@@ -16,6 +16,7 @@
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
@@ -131,6 +132,39 @@ TEST_F(ParticleDrawTest, EachParticleIsASquareOfItsColourAndSize)
     system.UpdateParticles(6.0f);
     EXPECT_EQ(system.GetParticleCount(), 0u);
     EXPECT_TRUE(Near(At(RenderCamerasFrame(*m_Harness.device, kWidth, kHeight), 64, 40), clear));
+}
+
+// The pending update puts a particle renderer into the scene with the box of
+// its particles; one without a system joins the scene (it draws nothing) and
+// leaves the pending list, and leaves the scene when disabled.
+TEST_F(ParticleDrawTest, ThePendingUpdatePlacesRenderersWithAndWithoutASystem)
+{
+    GameObject& lone = MakeGameObject("lone", Vector3f::zero);
+    AddComponentsByName(lone, "ParticleSystemRenderer", nullptr);
+    ParticleSystemRenderer& alone = *lone.QueryComponent<ParticleSystemRenderer>();
+    ParticleSystem& system = MakeEmitter();
+    system.Emit(1);
+    system.UpdateBounds();
+    system.Finish();
+    ParticleSystemRenderer& drawing = *system.QueryComponent<ParticleSystemRenderer>();
+    alone.SetPendingUpdate(true);
+    drawing.SetPendingUpdate(true);
+    ProcessPendingRendererUpdates();
+    for (ParticleSystemRenderer* renderer : {&alone, &drawing})
+    {
+        EXPECT_FALSE(renderer->IsPendingUpdate());
+        EXPECT_NE(renderer->GetSceneHandle(), -1);
+    }
+    const AABB& box = GetRendererScene().GetBounds(drawing.GetSceneHandle());
+    const AABB& own = drawing.GetWorldAABB();
+    EXPECT_GT(box.m_Extent.x, 0.0f);
+    EXPECT_EQ(box.m_Center, own.m_Center);
+    EXPECT_EQ(box.m_Extent, own.m_Extent);
+
+    alone.SetEnabled(false);
+    ProcessPendingRendererUpdates();
+    EXPECT_EQ(alone.GetSceneHandle(), -1);
+    EXPECT_FALSE(alone.IsPendingUpdate());
 }
 
 TEST_F(ParticleDrawTest, StretchedParticlesTrailBehindTheirMotion)
