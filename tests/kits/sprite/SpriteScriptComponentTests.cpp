@@ -24,6 +24,7 @@
 #include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/components/vexoBatcherComponents.h"
 #include "kits/sprite/components/vexoTileMapComponents.h"
+#include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/components/vexoUIInput.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
@@ -1025,6 +1026,49 @@ TEST_F(SpriteScriptFixture, CollectionsGeneratedFromATextureAnchorTheirRegions)
             if (auto* sprite = static_cast<VexoScripts::vexoBaseSprite*>(behaviour->GetInstance());
                 sprite != nullptr && Trellis::IsInstanceOf(sprite, Trellis::ClassOf<VexoScripts::vexoSprite>()))
                 own(sprite->Collection());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// A sliced progress bar runs from its measured empty width (the sprite's
+// side borders) to the size it had at start, at its full height; a clipped
+// one clips its right edge at the value.
+TEST_F(SpriteScriptFixture, ProgressBarsResizeASlicedSpriteAndClipAClippedOne)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& slicedHolder = MakeInactive("sliced bar", {"MeshFilter", "MeshRenderer"});
+    slicedHolder.Activate();
+    auto* sliced = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSlicedSprite>(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&slicedHolder)), collection, 1);
+    ASSERT_NE(sliced, nullptr);
+    sliced->set_dimensions(VelkoEngine::Vector2(10, 3));
+    GameObject& clippedHolder = MakeInactive("clipped bar", {"MeshFilter", "MeshRenderer"});
+    clippedHolder.Activate();
+    auto* clipped = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoClippedSprite>(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&clippedHolder)), collection, 0);
+    ASSERT_NE(clipped, nullptr);
+
+    GameObject& holder = MakeInactive("bars", {});
+    auto* slicedBar = AddKitScript<VexoScripts::vexoUIProgressBar>(holder, "vexoUIProgressBar");
+    auto* clippedBar = AddKitScript<VexoScripts::vexoUIProgressBar>(holder, "vexoUIProgressBar");
+    ASSERT_NE(slicedBar, nullptr);
+    ASSERT_NE(clippedBar, nullptr);
+    slicedBar->slicedSpriteBar = sliced;
+    clippedBar->clippedSpriteBar = clipped;
+    holder.Activate();
+    // "wide" is 4 texels wide; borders of 0.2 on each side leave 1.6.
+    struct Step
+    {
+        float value, width;
+    };
+    for (const Step step : {Step{0.0f, 1.6f}, Step{0.5f, 5.8f}, Step{1.0f, 10.0f}})
+    {
+        slicedBar->set_Value(step.value);
+        EXPECT_NEAR(sliced->dimensions().x, step.width, 1e-4f) << step.value;
+        EXPECT_NEAR(sliced->dimensions().y, 3.0f, 1e-5f) << step.value;
+    }
+    clippedBar->set_Value(0.25f);
+    EXPECT_NEAR(clipped->ClipRect().width(), 0.25f, 1e-6f);
+    EXPECT_NEAR(clipped->ClipRect().height(), 1.0f, 1e-6f);
     EXPECT_TRUE(log.empty()) << log.front();
 }
 

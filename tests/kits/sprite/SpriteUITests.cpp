@@ -152,6 +152,18 @@ struct SpriteUITest : testing::Test
         return AddKitScript<vexoUIItem>(gameObject);
     }
 
+    // A drop-down row to clone: an inactive item of 4 x 1 units with the row
+    // and its highlight control.
+    vexoUIDropDownItem* DropDownRow(GameObject*& holder)
+    {
+        vexoUIItem* rowItem = Item("row", 0, 0, 4, 1, &holder);
+        holder->Deactivate(kNormalDeactivate);
+        auto* row = AddKitScript<vexoUIDropDownItem>(*holder);
+        row->uiItem = rowItem;
+        AddKitScript<vexoUIUpDownHoverButton>(*holder)->uiItem = rowItem;
+        return row;
+    }
+
     // One frame with the mouse at (x, y) pixels; button +1 presses, -1 lets go.
     void Frame(float x, float y, int button = 0, double dt = 1.0 / 60.0)
     {
@@ -305,13 +317,8 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     GameObject* buttonHolder = nullptr;
     vexoUIItem* button = Item("menuButton", 0, 3, 4, 2, &buttonHolder);
     GameObject* rowHolder = nullptr;
-    vexoUIItem* rowItem = Item("row", 0, 0, 4, 1, &rowHolder);
-    rowHolder->Deactivate(kNormalDeactivate);
-    auto* row = AddKitScript<vexoUIDropDownItem>(*rowHolder);
-    row->uiItem = rowItem;
+    vexoUIDropDownItem* row = DropDownRow(rowHolder);
     row->height = 1.0f;
-    auto* highlight = AddKitScript<vexoUIUpDownHoverButton>(*rowHolder);
-    highlight->uiItem = rowItem;
     GameObject& labelHolder = Make("label", {"MeshFilter", "MeshRenderer"});
     static_cast<Transform*>(labelHolder.GetTransform())->SetParent(static_cast<Transform*>(rowHolder->GetTransform()));
     row->label = AddKitScript<vexoTextMesh>(labelHolder);
@@ -376,6 +383,49 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     EXPECT_EQ(menu->ItemList(), list);
     menu->set_Index(1);
     EXPECT_EQ(ScriptingStringToUTF8(menu->SelectedItem()), "sky");
+}
+
+// With both layouts the rows hang below the menu's box one template height
+// apart; at most one row is highlighted, the selected one when the list opens.
+TEST_F(SpriteUITest, ADropDownPlacesItsRowsByItsLayoutsAndHighlightsOneRow)
+{
+    GameObject* rowHolder = nullptr;
+    vexoUIDropDownItem* row = DropDownRow(rowHolder);
+    auto* rowLayout = AddKitScript<vexoUILayout>(*rowHolder);
+    rowLayout->bMin = VelkoEngine::Vector3(0, -0.5f, 0);
+
+    GameObject& menuHolder = Make("menu", {});
+    menuHolder.Deactivate(kNormalDeactivate);
+    auto* menu = AddKitScript<vexoUIDropDownMenu>(menuHolder);
+    menu->dropDownItemTemplate = row;
+    auto* menuLayout = AddKitScript<vexoUILayout>(menuHolder);
+    menuLayout->bMin = VelkoEngine::Vector3(0, -2, 0);
+    menu->set_MenuLayoutItem(menuLayout);
+    menu->set_TemplateLayoutItem(rowLayout);
+    menuHolder.Activate();
+    auto* list = VexoScripts::ScriptListOfValues<Trellis::ScriptString*>({Trellis::NewString("dawn")});
+    VexoScripts::ScriptListAdd(list, Trellis::NewString("noon"));
+    VexoScripts::ScriptListAdd(list, Trellis::NewString("dusk"));
+    menu->set_ItemList(list);
+    menu->UpdateList();
+    ASSERT_EQ(menu->dropDownItems.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(menu->dropDownItems[i]->get_transform()->localPosition().y, -2.0f - 0.5f * float(i), 1e-5f) << i;
+
+    menu->set_Index(2);
+    menu->ExpandList();
+    vexoUIUpDownHoverButton* highlights[3];
+    for (size_t i = 0; i < 3; ++i)
+    {
+        highlights[i] = menu->dropDownItems[i]->upDownHoverBtn;
+        ASSERT_NE(highlights[i], nullptr) << i;
+    }
+    EXPECT_TRUE(highlights[2]->IsOver());
+    // Hovering another row takes the highlight from the selected one.
+    highlights[0]->ButtonHoverOver();
+    EXPECT_TRUE(highlights[0]->IsOver());
+    EXPECT_FALSE(highlights[1]->IsOver());
+    EXPECT_FALSE(highlights[2]->IsOver());
 }
 
 TEST_F(SpriteUITest, AScrollViewFollowsADragAndStopsWhereItWasLeft)
