@@ -1085,6 +1085,43 @@ TEST_F(ParticleSystemTest, MeshShapesPlaceOnVerticesTrianglesAndEdges)
     EXPECT_EQ(system.GetParticleCount(), 5u);
 }
 
+// The system holds one link in its shape mesh's user list while it is
+// active: a second awake does not link twice, deactivation leaves the list
+// (a change then goes unheard), and activation links again and copies the
+// mesh as it now is.
+TEST_F(ParticleSystemTest, TheShapeMeshLinkFollowsTheSystemsActivation)
+{
+    Mesh& mesh = *static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    m_Objects.push_back(&mesh);
+    const Vector3f low[3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const Vector3f high[3] = {{0, 2, 0}, {1, 2, 0}, {0, 2, 1}};
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh.SetVertices(low, 3);
+    mesh.SetTriangles(indices, 3, 0);
+    ParticleSystem& system = Make();
+    ShapeModule& shape = system.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMesh;
+    shape.m_Mesh = &mesh;
+    system.AwakeAfterLoad(kAwakeDefault);
+    system.AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(mesh.GetUserList().GetCount(), 1u);
+
+    GameObject& gameObject = system.GetGameObject();
+    gameObject.SetActive(false);
+    EXPECT_EQ(mesh.GetUserList().GetCount(), 0u);
+    mesh.SetVertices(high, 3);
+    ASSERT_EQ(shape.vertices.size(), 3u);
+    EXPECT_EQ(shape.vertices[0].position.y, 0.0f) << "unheard while inactive";
+
+    gameObject.SetActive(true);
+    EXPECT_EQ(mesh.GetUserList().GetCount(), 1u);
+    ASSERT_EQ(shape.vertices.size(), 3u);
+    EXPECT_EQ(shape.vertices[0].position.y, 2.0f);
+    mesh.SetVertices(low, 3);
+    EXPECT_EQ(shape.vertices[0].position.y, 0.0f) << "heard again";
+}
+
 // The module's interface lets the renderers' update step, which runs before
 // anything is drawn, finish the frame's particle work; without the module the
 // step leaves it to the particles' own sync.
