@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimatedField.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -170,12 +171,24 @@ float ReadAnimatedField(const AnimatedField& field)
     return 0.0f;
 }
 
-void WriteAnimatedField(const AnimatedField& field, float value)
+bool WriteAnimatedField(const AnimatedField& field, float value)
 {
     if (field.kind == AnimatedField::kFloat)
-        *reinterpret_cast<float*>(field.address) = value;
-    else if (field.kind == AnimatedField::kBool)
-        *reinterpret_cast<uint8_t*>(field.address) = (value > 0.001f || value < -0.001f) ? 1 : 0;
+    {
+        float& stored = *reinterpret_cast<float*>(field.address);
+        const bool changed = std::memcmp(&stored, &value, sizeof(float)) != 0;
+        stored = value;
+        return changed;
+    }
+    if (field.kind == AnimatedField::kBool)
+    {
+        uint8_t& stored = *reinterpret_cast<uint8_t*>(field.address);
+        const uint8_t flag = (value > 0.001f || value < -0.001f) ? 1 : 0;
+        const bool changed = stored != flag;
+        stored = flag;
+        return changed;
+    }
+    return false;
 }
 
 void ClearAnimatedFieldLayouts()

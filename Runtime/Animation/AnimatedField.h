@@ -40,6 +40,7 @@ AnimatedField FindScriptObjectFieldByHash(TrellisBehaviour& behaviour, uint32_t 
 int32_t ReadObjectReferenceField(const AnimatedField& field);
 bool WriteObjectReferenceField(const AnimatedField& field, int32_t instanceID);
 float ReadAnimatedField(const AnimatedField& field);
-void WriteAnimatedField(const AnimatedField& field, float value);
+// True when the stored value changed.
+bool WriteAnimatedField(const AnimatedField& field, float value);
 // Frees the cached layouts (the module's shutdown).
 void ClearAnimatedFieldLayouts();

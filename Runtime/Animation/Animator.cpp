@@ -1720,8 +1720,10 @@ void Animator::WriteBack()
     if (m_Set == nullptr)
         return;
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    // Each written object hears of its new values once.
+    // Each written object hears of its new values once; a rect transform
+    // whose field changed moves.
     Object* last = nullptr;
+    std::vector<Transform*> rects;
     for (const BoundField& bound : m_Fields)
     {
         if (bound.target == nullptr)
@@ -1758,13 +1760,19 @@ void Animator::WriteBack()
                 gameObject.SetActive(active);
             continue;
         }
-        WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]);
+        // Only a target whose stored value changed hears of it.
+        if (!WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]))
+            continue;
+        if (bound.target->IsDerivedFrom<RectTransform>() && std::find(rects.begin(), rects.end(), bound.target) == rects.end())
+            rects.push_back(static_cast<Transform*>(bound.target));
         if (bound.target != last && last != nullptr)
             last->AwakeAfterLoad(kAwakeAnimatedWrite);
         last = bound.target;
     }
     if (last != nullptr)
         last->AwakeAfterLoad(kAwakeAnimatedWrite);
+    for (Transform* rect : rects)
+        rect->SendTransformChanged(kPositionChanged);
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animator)

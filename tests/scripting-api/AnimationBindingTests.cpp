@@ -1053,6 +1053,13 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesTheFloatAndBoolFieldsOfTheScriptItN
     EXPECT_TRUE(fields.running);
     EXPECT_EQ(fields.steps, 0) << "an int field is not bound";
     EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"applied@outside"});
+    // A pass that leaves every field as it was tells the script nothing.
+    ScriptEvents().clear();
+    m_Animator->Update(0.0f);
+    EXPECT_NEAR(fields.pace, 0.5f, 1e-3f);
+    EXPECT_TRUE(ScriptEvents().empty());
+    m_Animator->Update(0.25f);
+    EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"applied@outside"});
 }
 
 // "idle" reaches "walk" through the entry node of the sub-state machine
