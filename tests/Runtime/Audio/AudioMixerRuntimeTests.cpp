@@ -75,6 +75,41 @@ float Db(float ratio)
     return 20.0f * std::log10(std::max(ratio, 1e-9f));
 }
 
+// Destroying a runtime takes its whole tree out of the kit: the output it
+// was attached to is as before, and the kit goes on mixing the voice that
+// played into it.
+TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Group("Music", 0, 0, 1);
+    b.Effect(-2, 1, 0);
+    b.Effect(-5, 0);
+    b.Snapshot("Only", {0.0f, 1.0f});
+    MixerKit kit;
+    AudioKit::ChannelGroup* output = kit.fixture.Manager().GetChannelGroup_FX_UseVolume();
+    int groups = 0, dsps = 0;
+    ASSERT_EQ(AudioKit::kOK, output->getNumGroups(&groups));
+    ASSERT_EQ(AudioKit::kOK, output->getNumDSPs(&dsps));
+    kit.Build(b.c);
+    kit.Play(1, 440.0f);
+    EXPECT_GT(kit.Frame(0.0f), 0.1f);
+    int attached = 0;
+    output->getNumGroups(&attached);
+    EXPECT_EQ(groups + 1, attached);
+
+    AudioMixerRuntime::Destroy(kit.runtime, kit.system);
+    kit.runtime = nullptr;
+    int after = 0, dspsAfter = 0;
+    output->getNumGroups(&after);
+    output->getNumDSPs(&dspsAfter);
+    EXPECT_EQ(groups, after);
+    EXPECT_EQ(dsps, dspsAfter);
+    std::vector<float> out(size_t(2) * kBlock * 2);
+    EXPECT_EQ(AudioKit::kOK, kit.system.Pump(out.data(), 2 * kBlock));
+    AudioMixerRuntime::Destroy(nullptr, kit.system);
+}
+
 TEST(AudioMixerRuntime, DecibelConversionIsTheFastPowerOfTwoAndSilentAtMinus80)
 {
     EXPECT_EQ(0.0f, MixerDecibelsToGain(-80.0f));
