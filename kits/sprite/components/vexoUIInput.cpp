@@ -15,6 +15,7 @@
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Transform/Transform.h"

@@ -27,6 +27,7 @@
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/components/vexoUIInput.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Physics/Physics.h"
