@@ -377,8 +377,7 @@ vexoUIItem* vexoUIManager::RaycastForUIItem(const Vector2& screenPosition)
         VelkoEngine::Camera* camera = uiCamera->HostCamera();
         if (camera == nullptr)
             continue;
-        const VelkoEngine::Ray ray = camera->ScreenPointToRay(Vector3(screenPosition.x, screenPosition.y, 0.0f));
-        VelkoEngine::RaycastHit hit;
+        ray = camera->ScreenPointToRay(Vector3(screenPosition.x, screenPosition.y, 0.0f));
         if (VelkoEngine::Physics::Raycast(ray, hit, camera->farClipPlane(), uiCamera->FilteredMask()))
         {
             VelkoEngine::Collider* collider = hit.collider();

@@ -11,8 +11,10 @@
 #include "kits/sprite/ui/vexoUICallbacks.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Input/Input.h"
+#include "scripting-api/Math/Ray.h"
 #include "scripting-api/Math/Vector.h"
 #include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/Camera.h"
 
 // The sprite UI's input core: the manager that turns the pointer into
@@ -125,6 +127,9 @@ struct vexoUIManager : VelkoEngine::TrellisBehaviour
     VelkoEngine::Vector2 mouseDownFirstPos;
     vexoUITouch primaryTouch, secondaryTouch, resultTouch;
     vexoUIItem* hitUIItem = nullptr;
+    // The last raycast's ray and hit.
+    VelkoEngine::Ray ray;
+    VelkoEngine::RaycastHit hit;
 };
 
 // What makes an object with a collider clickable in the sprite UI.
