@@ -750,8 +750,21 @@ void EvaluateLayers(ControllerDataSet& set)
                 continue;
             const ValueConstant& from = bindings.m_Values->m_ValueArray[uint32_t(v)];
             const ValueConstant& to = parameters.m_ValueArray[p];
-            if (from.m_Type == kFloatType && to.m_Type == kFloatType)
-                memory.m_Values->m_FloatValues[to.m_Index] = values.m_FloatValues[from.m_Index];
+            // Triggers live with the bools.
+            const uint32_t kind = to.m_Type == kTriggerType ? uint32_t(kBoolType) : to.m_Type;
+            if ((from.m_Type == kTriggerType ? uint32_t(kBoolType) : from.m_Type) != kind)
+                continue;
+            ValueArray& parameterValues = *memory.m_Values;
+            switch (kind)
+            {
+                case kFloatType: parameterValues.m_FloatValues[to.m_Index] = values.m_FloatValues[from.m_Index]; break;
+                case kInt32Type: parameterValues.m_IntValues[to.m_Index] = values.m_IntValues[from.m_Index]; break;
+                case kBoolType: parameterValues.m_BoolValues[to.m_Index] = values.m_BoolValues[from.m_Index]; break;
+                case kPositionType: parameterValues.m_PositionValues[to.m_Index] = values.m_PositionValues[from.m_Index]; break;
+                case kQuaternionType: parameterValues.m_QuaternionValues[to.m_Index] = values.m_QuaternionValues[from.m_Index]; break;
+                case kScaleType: parameterValues.m_ScaleValues[to.m_Index] = values.m_ScaleValues[from.m_Index]; break;
+                default: break;
+            }
         }
     }
     if (rootMotion)

@@ -38,14 +38,17 @@ struct TestAnimator
     ControllerBindings bindings;
     ControllerDataSet* set = nullptr;
 
+    // Animated values 500.. are floats, 600.. (after them) ints.
     TestAnimator(const ControllerDescription& description, const std::vector<std::pair<uint32_t, ClipMuscleConstant*>>& clips, bool rootMotion,
-                 uint32_t animatedFloats = 0)
+                 uint32_t animatedFloats = 0, uint32_t animatedInts = 0)
     {
         std::vector<uint32_t> order;
         controller = BuildControllerConstant(description, allocator, &order);
-        values = CreateValueArrayConstant(kFloatType, animatedFloats, allocator);
+        values = CreateValueArrayConstant(kFloatType, animatedFloats + animatedInts, allocator);
         for (uint32_t i = 0; i < animatedFloats; ++i)
             values->m_ValueArray[i].m_ID = 500 + i;
+        for (uint32_t i = 0; i < animatedInts; ++i)
+            values->m_ValueArray[animatedFloats + i] = {600 + i, 0, kInt32Type, i};
         defaults = CreateValueArray(values, allocator);
         bindings.m_Controller = controller;
         bindings.m_Values = values;
@@ -500,4 +503,31 @@ TEST(RootMotion, RebasingTheRootMotionBone)
     RebaseRootMotionNode(*avatar, bindings, motion, *values, *local, *global);
     EXPECT_NEAR(values->m_PositionValues[0].x, 1.0f, 1e-6f);
     EXPECT_NEAR(values->m_PositionValues[0].y, 0.0f, 1e-6f);
+}
+
+// After the layers, animated values copy into the controller parameters
+// they are mapped to when the kinds agree: a float into a float, an int
+// into an int; a float never lands in an int parameter.
+TEST(LayerEvaluation, AnimatedValuesReachTheParametersOfTheirKind)
+{
+    const uint32_t kSpeed = 2001, kCount = 2002, kWrongKind = 2003;
+    ControllerDescription description;
+    description.parameters = {{kSpeed, kFloatType, 0.0f}, {kCount, kInt32Type, 0.0f}, {kWrongKind, kInt32Type, 3.0f}};
+    StateDescription walk;
+    walk.nameID = kWalk;
+    walk.tree = {Leaf(1)};
+    description.states = {walk};
+    memory::ChainedAllocator clipAllocator(1 << 14);
+    TestAnimator animator(description, {{1, WalkClip(clipAllocator)}}, false, 1, 1);
+    // The int value has no curve: it takes its default.
+    animator.defaults->m_IntValues[0] = 7;
+    const int32_t map[3] = {0, 1, 0};
+    animator.bindings.m_ParameterToValue = map;
+    EvaluateController(*animator.set, 0.5f);
+
+    const ValueArrayConstant& parameters = *animator.controller->m_Values;
+    const ValueArray& current = *animator.set->m_Memory->m_Values;
+    EXPECT_NEAR(current.m_FloatValues[parameters.m_ValueArray[0].m_Index], 0.5f, 1e-3f);
+    EXPECT_EQ(current.m_IntValues[parameters.m_ValueArray[1].m_Index], 7);
+    EXPECT_EQ(current.m_IntValues[parameters.m_ValueArray[2].m_Index], 3);
 }
