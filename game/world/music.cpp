@@ -2,6 +2,7 @@
 // play scene's playlist with its boss song, music that fades at the next
 // scene load, a delayed start, a fade in and a fade out on request.
 #include "game/GameScripts.h"
+#include "game/world/Music.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
@@ -58,28 +59,16 @@ struct musicManager : VelkoEngine::TrellisBehaviour
         if (source == nullptr || songs == nullptr || songs->Length() == 0)
             return;
         const int32_t count = static_cast<int32_t>(songs->Length());
-        // A playlist with no other song than the last would draw for ever:
-        // that song repeats instead.
-        bool another = false;
-        for (int32_t i = 0; i < count && !another; ++i)
-            another = songs->Data()[i] != currentSong;
-        for (;;)
-        {
-            AudioClip* song = songs->Data()[VelkoEngine::Random::Range(0, count)];
-            if (song == currentSong && another)
-            {
-                Print("Same song repeated, trying again.");
-                continue;
-            }
-            Print("Song Chosen: " + NameOf(song));
-            counter = 0.0f;
-            currentSong = song;
-            songLength = (Object::op_Implicit(song) ? song->length() : 0.0f) + songDelay;
-            canPlay = true;
-            source->set_clip(song);
-            source->Play();
-            return;
-        }
+        AudioClip* song = songs->Data()[NextSongIndex(
+            count, [this](int32_t i) { return songs->Data()[i] == currentSong; },
+            [](int32_t n) { return VelkoEngine::Random::Range(0, n); }, [] { Print("Same song repeated, trying again."); })];
+        Print("Song Chosen: " + NameOf(song));
+        counter = 0.0f;
+        currentSong = song;
+        songLength = (Object::op_Implicit(song) ? song->length() : 0.0f) + songDelay;
+        canPlay = true;
+        source->set_clip(song);
+        source->Play();
     }
 
     void Update()
