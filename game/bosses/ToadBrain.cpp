@@ -31,10 +31,14 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
                 // The baby attack whenever the deer is near or to the
                 // right, and a third of the time anyway.
                 const int32_t n = m_Random.RangeInt(0, 3);
-                if (n < 2 && targetX < ownX - 2.0f)
-                    TongueAttack();
-                else
-                    BabyAttack();
+                const bool tongue = n < 2 && targetX < ownX - 2.0f;
+                if (m_Body.RunChosenAttack(tongue))
+                {
+                    if (tongue)
+                        TongueAttack();
+                    else
+                        BabyAttack();
+                }
                 isAttacking = true;
                 attackCounter = 0.0f;
             }
@@ -67,6 +71,22 @@ void ToadBrain::Update(float dt, bool hasTarget, float targetX, float ownX)
         }
     }
     m_Steps.Run(dt, [this] { return !m_Dead; });
+}
+
+void ToadBrain::doTongueAttack()
+{
+    if (m_Dead)
+        return;
+    isAttacking = true;
+    TongueAttack();
+}
+
+void ToadBrain::doBabyAttack()
+{
+    if (m_Dead)
+        return;
+    isAttacking = true;
+    BabyAttack();
 }
 
 void ToadBrain::TongueAttack()

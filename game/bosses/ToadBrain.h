@@ -27,6 +27,9 @@ public:
 
     virtual ~ToadBody() = default;
     virtual void Signal(Event event) = 0;
+    // An attack was chosen: true when it runs here at once; false when it
+    // reaches this toad later (a host calls it on every peer) or not at all.
+    virtual bool RunChosenAttack(bool /*tongue*/) { return true; }
 };
 
 // The toad boss: sits still and, after more than 3 s of waiting, shoots
@@ -49,6 +52,9 @@ public:
     bool NewTarget(const std::string& tag, bool hasTarget);
     bool TakeHealth(int32_t amount);
     void TongueHitTarget() { growing = !m_TongueAttack; }
+    // The attacks as every peer runs them when the host chose one.
+    void doTongueAttack();
+    void doBabyAttack();
     // The touch damage: true when the deer is hurt now.
     bool Touch(const std::string& tag);
 

@@ -9,6 +9,7 @@
 #include "game/bosses/BossScriptSupport.h"
 #include "scripting-api/Network/Network.h"
 #include "game/bosses/ToadBrain.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "scripting-api/Application/Time.h"
 
@@ -23,6 +24,7 @@ struct ToadScriptBody final : ToadBody
 {
     toadBehavior* owner = nullptr;
     void Signal(Event event) override;
+    bool RunChosenAttack(bool tongue) override;
 };
 
 struct toadBehavior : VelkoEngine::TrellisBehaviour
@@ -119,6 +121,9 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
     }
 
     void networkTarget() {}
+    // The host's chosen attack, on every peer.
+    void doTongueAttack() { Brain().doTongueAttack(); }
+    void doBabyAttack() { Brain().doBabyAttack(); }
     void takeHealth(int32_t amount) { Brain().TakeHealth(amount); }
     void tongueHitTarget()
     {
@@ -139,6 +144,14 @@ struct toadBehavior : VelkoEngine::TrellisBehaviour
 
     void OnTriggerStay(Collider* other) { TouchDamage(*this, other); }
 };
+
+bool ToadScriptBody::RunChosenAttack(bool tongue)
+{
+    // Only the host chooses; it runs the attack on every peer, itself included.
+    if (VelkoEngine::Network::isServer())
+        CallOnView(owner->get_gameObject(), tongue ? "doTongueAttack" : "doBabyAttack", VelkoEngine::RPCMode::All);
+    return !InNetworkGame();
+}
 
 void ToadScriptBody::Signal(Event event)
 {
@@ -187,6 +200,8 @@ const GameScript<toadBehavior> s_ToadBehavior("toadBehavior",
                                                   HuntMethods<toadBehavior, VelkoEngine::RPC>(c);
                                                   c.template Method<&toadBehavior::networkTarget>("networkTarget");
                                                   c.template Method<&toadBehavior::tongueHitTarget>("tongueHitTarget");
+                                                  c.template Method<&toadBehavior::doTongueAttack>("doTongueAttack").template Attribute<VelkoEngine::RPC>();
+                                                  c.template Method<&toadBehavior::doBabyAttack>("doBabyAttack").template Attribute<VelkoEngine::RPC>();
                                                   c.template Method<&toadBehavior::doDeath>("doDeath");
                                                   c.template Method<&toadBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
                                               });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/bosses/CobraBrain.h"
 #include "game/bosses/EagleBrain.h"
@@ -154,6 +155,38 @@ TEST(Toad, ChoosesTheTongueOnlyForADeerWellToItsLeft)
         EXPECT_EQ(scene.body.Count(ToadBody::kTongueOpen), c.tongue ? 1 : 0) << c.deerX << " " << c.draw;
         EXPECT_EQ(scene.body.Count(ToadBody::kBabyOpen), c.tongue ? 0 : 1) << c.deerX << " " << c.draw;
     }
+}
+
+// In a network game the choice is the host's to send to every peer: the
+// toad that chose starts nothing itself until the call comes back to it.
+TEST(Toad, AChoiceSentToEveryPeerStartsWhenTheCallArrives)
+{
+    struct HostSeat final : ToadBody
+    {
+        void Signal(Event event) override { events.push_back(event); }
+        bool RunChosenAttack(bool tongue) override
+        {
+            chosen.push_back(tongue);
+            return false;
+        }
+        std::vector<Event> events;
+        std::vector<bool> chosen;
+    };
+    HostSeat body;
+    BossChosenRandom random;
+    random.choice = 0;
+    ToadBrain brain(30, body, random);
+    ASSERT_TRUE(brain.NewTarget("Player", false));
+    for (float t = 0.0f; t < 3.1f; t += kBossStep)
+        brain.Update(kBossStep, true, -5.0f, 0.0f);
+    ASSERT_EQ(body.chosen, std::vector<bool>{true});
+    EXPECT_TRUE(brain.IsAttacking()) << "no second choice while the call is under way";
+    EXPECT_FALSE(brain.MouthOpen());
+    EXPECT_TRUE(body.events.empty());
+    brain.doTongueAttack();
+    EXPECT_TRUE(brain.MouthOpen());
+    ASSERT_EQ(body.events.size(), 1u);
+    EXPECT_EQ(body.events[0], ToadBody::kTongueOpen);
 }
 
 TEST(Toad, TheTongueShootsTwentyAtSixtyAndComesBack)
