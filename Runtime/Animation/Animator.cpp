@@ -504,7 +504,38 @@ void Animator::WriteOptimizedPose()
         const xform& x = m_GlobalPose->m_X[uint32_t(exposed.placement)];
         const float4 r = NormalizeQ(x.q);
         exposed.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(r.x, r.y, r.z, r.w));
+        if (!exposed.needsScale)
+            continue;
+        // The node's world scale, over what the parent already scales.
+        const Transform* parent = exposed.transform->GetParent();
+        const Vector3f by = parent != nullptr ? parent->GetLocalScale() : Vector3f(1.0f, 1.0f, 1.0f);
+        auto over = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        exposed.transform->SetLocalScale(Vector3f(over(x.s.x, by.x), over(x.s.y, by.y), over(x.s.z, by.z)));
     }
+}
+
+void Animator::FindExposedScales()
+{
+    const Skeleton* skeleton = AvatarSkeleton();
+    if (skeleton == nullptr || m_ExposedTransforms.empty())
+        return;
+    const AvatarConstant& avatar = *m_Bindings.m_Avatar;
+    std::vector<uint8_t> needs(skeleton->m_Count, 0);
+    for (const NodeValue& value : m_NodeValues)
+        if (value.type == kScaleType && value.node < skeleton->m_Count)
+            needs[value.node] = 1;
+    // Parents first; a human bone never needs scale.
+    for (uint32_t node = 0; node < skeleton->m_Count; ++node)
+    {
+        const bool human = node < avatar.m_HumanSkeletonReverseIndexCount && avatar.m_HumanSkeletonReverseIndexArray[node] != -1;
+        const int32_t parent = skeleton->m_Node[node].m_ParentId;
+        if (human)
+            needs[node] = 0;
+        else if (parent >= 0 && uint32_t(parent) < node && needs[uint32_t(parent)] != 0)
+            needs[node] = 1;
+    }
+    for (ExposedTransform& exposed : m_ExposedTransforms)
+        exposed.needsScale = exposed.node >= 0 && needs[uint32_t(exposed.node)] != 0;
 }
 
 void Animator::BindHumanTransforms()
@@ -838,6 +869,8 @@ bool Animator::Bind()
         m_HasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
     }
 
+    if (optimized)
+        FindExposedScales();
     m_ClipBindingSet = shared;
     LinkControllers();
     for (size_t i = 0; i < shared->clips.size(); ++i)

@@ -272,7 +272,10 @@ private:
         int32_t instanceID = 0;
         int32_t node = -1;
         int32_t placement = -1;
+        // Its node or a node above it (no human bone between) is scaled.
+        bool needsScale = false;
     };
+    void FindExposedScales();
     void BindExposedTransforms();
     std::vector<ExposedTransform> m_ExposedTransforms;
     struct NodeValue

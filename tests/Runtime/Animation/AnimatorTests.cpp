@@ -89,6 +89,31 @@ protected:
         return controller;
     }
 
+    // A generic avatar of the skeleton root, "hips" (at the offset) and
+    // "hips/bone", with the nodes' names.
+    Avatar& HipsAndBoneAvatar(const float4& hipsOffset)
+    {
+        Avatar& avatar = Make<Avatar>();
+        memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
+        const char* paths[] = {"", "hips", "hips/bone"};
+        const char* names[] = {"", "hips", "bone"};
+        Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
+        uint32_t* nameIDs = allocator.Construct<uint32_t>(3);
+        for (uint32_t node = 0; node < 3; ++node)
+        {
+            skeleton->m_Node[node].m_ParentId = int32_t(node) - 1;
+            skeleton->m_ID[node] = ComputeCRC32(paths[node]);
+            nameIDs[node] = ComputeCRC32(names[node]);
+        }
+        SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+        pose->m_X[1].t = hipsOffset;
+        AvatarConstant* constant = CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, xform(), allocator);
+        constant->m_SkeletonNameIDCount = 3;
+        constant->m_SkeletonNameIDArray.Set(nameIDs);
+        avatar.SetAvatarConstant(constant, 4096);
+        return avatar;
+    }
+
     GameObject* m_Root = nullptr;
     GameObject* m_Bone = nullptr;
     Animator* m_Animator = nullptr;
@@ -877,24 +902,7 @@ TEST_F(AnimatorTest, AHumanoidAvatarDrivesItsBonesFromMusclesAndLeavesOtherTrans
 // meshes follow.
 TEST_F(AnimatorTest, WithoutATransformHierarchyTheRootsChildrenStandWhereThePosePutsTheirNodes)
 {
-    Avatar& avatar = Make<Avatar>();
-    memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
-    const char* paths[] = {"", "hips", "hips/bone"};
-    const char* names[] = {"", "hips", "bone"};
-    Skeleton* skeleton = CreateSkeleton(3, 0, allocator);
-    uint32_t* nameIDs = allocator.Construct<uint32_t>(3);
-    for (uint32_t node = 0; node < 3; ++node)
-    {
-        skeleton->m_Node[node].m_ParentId = int32_t(node) - 1;
-        skeleton->m_ID[node] = ComputeCRC32(paths[node]);
-        nameIDs[node] = ComputeCRC32(names[node]);
-    }
-    SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
-    pose->m_X[1].t = float4(0.0f, 1.0f, 0.0f, 0.0f);
-    AvatarConstant* constant = CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, xform(), allocator);
-    constant->m_SkeletonNameIDCount = 3;
-    constant->m_SkeletonNameIDArray.Set(nameIDs);
-    avatar.SetAvatarConstant(constant, 4096);
+    Avatar& avatar = HipsAndBoneAvatar(float4(0.0f, 1.0f, 0.0f, 0.0f));
 
     Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
     root.SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
@@ -915,6 +923,44 @@ TEST_F(AnimatorTest, WithoutATransformHierarchyTheRootsChildrenStandWhereThePose
     EXPECT_NEAR((*output)[2].t.x, 1.0f, 1e-4f);
     EXPECT_NEAR((*output)[2].t.y, 1.5f, 1e-4f);
     EXPECT_NEAR((*output)[1].t.x, 1.0f, 1e-4f);
+}
+
+// Without a transform hierarchy an exposed transform under a scaled node
+// takes that node's world scale over its parent's scale; one under no
+// scaled node keeps its own.
+TEST_F(AnimatorTest, AnExposedTransformBelowAScaledNodeTakesItsScale)
+{
+    for (const bool scaled : {true, false})
+    {
+        SCOPED_TRACE(scaled ? "hips scaled" : "nothing scaled");
+        Avatar& avatar = HipsAndBoneAvatar(float4(0.0f, 0.0f, 0.0f, 0.0f));
+
+        Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
+        root.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        Bone().SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName("grow");
+        std::vector<BakeCurve> curves(3);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            curves[size_t(axis)].keys = {{0.0f, 3.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 0.0f, 0.0f}};
+            curves[size_t(axis)].id = ComputeCRC32(scaled ? "hips" : "elsewhere");
+            curves[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinScaleX + axis);
+            curves[size_t(axis)].type = kScaleType;
+        }
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
+        m_Animator->m_HasTransformHierarchy = false;
+        m_Animator->m_Avatar = &avatar;
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+        m_Animator->Update(0.1f);
+        // World scale 2 x 3 over the root's 2.
+        EXPECT_NEAR(Bone().GetLocalScale().x, scaled ? 3.0f : 1.0f, 1e-4f);
+        EXPECT_NEAR(Bone().GetLocalScale().z, scaled ? 3.0f : 1.0f, 1e-4f);
+        m_Animator->SetRuntimeAnimatorController(nullptr);
+        m_Animator->m_Avatar = nullptr;
+    }
 }
 
 // With a rect transform among the bound transforms a value equal to the
