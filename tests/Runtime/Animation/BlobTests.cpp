@@ -36,6 +36,17 @@ struct FixedHolder
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferStaticVector<24>(transfer, m_Values, "m_Values"); }
 };
 
+// Reads a record written in the other byte order.
+template <class T> bool ReadSwapped(T& record, const dynamic_array<uint8_t>& buffer)
+{
+    MemoryCacheReader cacher(buffer);
+    StreamedBinaryRead<true> transfer(kSwapEndianess, kMemDefault);
+    transfer.GetCachedReader().InitRead(cacher, 0, buffer.size());
+    transfer.TransferRoot(record, nullptr);
+    const size_t end = transfer.GetCachedReader().End();
+    return end == buffer.size() && !transfer.HasReadError();
+}
+
 // Reads `record` from `stored` as written, through the stored layout's own tree.
 template <class Stored, class T> bool ReadThroughTree(Stored& stored, T& record, const char* className, memory::Allocator& allocator)
 {
@@ -390,4 +401,55 @@ TEST(KinemoBlob, OlderStatesAndBlendNodesReadIntoTheCurrentForm)
     ASSERT_TRUE(ReadThroughTree(currentNode, currentNodeBack, "BlendTreeNodeConstant", allocator));
     ASSERT_EQ(currentNodeBack.m_Blend1dData.m_ChildThresholdArray.size(), 1u);
     EXPECT_EQ(currentNodeBack.m_Blend1dData.m_ChildThresholdArray[0], 4.0f);
+}
+
+// A blob written in the other byte order reads back through the swapping
+// reader into the same structures: counts, integers, floats and each float
+// of a float4 swapped, bools as they are.
+TEST(KinemoBlob, TheSwappedReadOfAnOtherOrderStreamGivesTheSameStructures)
+{
+    memory::ChainedAllocator allocator(8192);
+    TransitionConstant transition;
+    ConditionConstant* conditions = transition.m_ConditionConstantArray.Allocate(2, allocator);
+    conditions[1].m_ConditionMode = 4;
+    conditions[1].m_EventID = 0x01020304u;
+    conditions[1].m_EventThreshold = -2.5f;
+    transition.m_DestinationState = 7;
+    transition.m_ExitTime = 0.75f;
+    transition.m_HasExitTime = true;
+    transition.m_InterruptionSource = 3;
+    transition.m_CanTransitionToSelf = true;
+    ValueArray values;
+    values.m_BoolValues.Set(allocator.Construct<uint8_t>(3));
+    values.m_BoolCount = 3;
+    values.m_BoolValues[1] = 1;
+    values.m_PositionValues.Set(allocator.Construct<float4>(1));
+    values.m_PositionCount = 1;
+    values.m_PositionValues[0] = float4(1.0f, -2.0f, 3.5f, 0.0f);
+
+    BlobTransferAllocatorScope scope(&allocator);
+    dynamic_array<uint8_t> swappedTransition, swappedValues;
+    WriteObjectToBuffer(transition, swappedTransition, kSwapEndianess);
+    WriteObjectToBuffer(values, swappedValues, kSwapEndianess);
+    ASSERT_EQ(swappedTransition.size(), 44u + 2u * 16u);
+    EXPECT_EQ(swappedTransition[3], 2u) << "the count, most significant byte first";
+
+    TransitionConstant back;
+    ValueArray valuesBack;
+    ASSERT_TRUE(ReadSwapped(back, swappedTransition));
+    ASSERT_TRUE(ReadSwapped(valuesBack, swappedValues));
+    ASSERT_EQ(back.m_ConditionConstantArray.size(), 2u);
+    EXPECT_EQ(back.m_ConditionConstantArray[1].m_ConditionMode, 4u);
+    EXPECT_EQ(back.m_ConditionConstantArray[1].m_EventID, 0x01020304u);
+    EXPECT_EQ(back.m_ConditionConstantArray[1].m_EventThreshold, -2.5f);
+    EXPECT_EQ(back.m_DestinationState, 7u);
+    EXPECT_EQ(back.m_ExitTime, 0.75f);
+    EXPECT_TRUE(back.m_HasExitTime);
+    EXPECT_EQ(back.m_InterruptionSource, 3u);
+    EXPECT_TRUE(back.m_CanTransitionToSelf);
+    ASSERT_EQ(valuesBack.m_BoolCount, 3u);
+    EXPECT_EQ(valuesBack.m_BoolValues[1], 1u);
+    ASSERT_EQ(valuesBack.m_PositionCount, 1u);
+    EXPECT_EQ(valuesBack.m_PositionValues[0].y, -2.0f);
+    EXPECT_EQ(valuesBack.m_PositionValues[0].z, 3.5f);
 }
