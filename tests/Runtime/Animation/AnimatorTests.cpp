@@ -996,6 +996,37 @@ TEST_F(AnimatorTest, ARectTransformAmongTheTargetsKeepsUnchangedValuesUnwritten)
     }
 }
 
+// A float curve of a rect transform's field marks the rect transform changed
+// when it changed the stored value, and leaves it unmarked when it did not.
+TEST_F(AnimatorTest, ARectTransformFieldWriteMovesItOnlyWhenTheValueChanged)
+{
+    GameObject* panel = CreateGameObjectWithComponents("panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    RectTransform& rect = *static_cast<RectTransform*>(panel->GetTransform());
+    rect.SetParent(static_cast<Transform*>(m_Root->GetTransform()));
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("slide");
+    BakeCurve curve;
+    curve.keys = {{0.0f, 2.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f, 0.0f}};
+    curve.id = 7201;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle = BakeMuscleClip({curve}, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    clip.SetMuscleClip(muscle, size);
+    GenericBinding& binding = clip.AppendGenericBinding();
+    binding.path = ComputeCRC32("panel");
+    binding.attribute = ComputeCRC32("m_AnchoredPosition.x");
+    binding.classID = uint16_t(ClassID::RectTransform);
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+    rect.SetHasChanged(false);
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(rect.GetAnchoredPosition().x, 2.0f, 1e-5f);
+    EXPECT_TRUE(rect.GetHasChanged());
+    rect.SetHasChanged(false);
+    m_Animator->Update(0.1f);
+    EXPECT_FALSE(rect.GetHasChanged());
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+}
+
 // Rebuilding a playing clip's muscle data frees the old data that bound
 // animators and the controller's shared bindings point into: the animators
 // rebind to the new data, and a clip destroyed while bound drives nothing.
