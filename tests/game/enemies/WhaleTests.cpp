@@ -138,8 +138,10 @@ TEST(Whale, TheDeerOnItsBellyLiftsItAndSteppingOffStopsIt)
 // A whale with no platform to carry says so each frame and stays put.
 TEST(Whale, WithoutItsPlatformItSaysSoAndStaysPut)
 {
-    ReportRecorder reports;
+    // The world first: the first world of a process starts the engine, which
+    // sets the report handlers a recorder made before it would lose.
     ScriptWorld world;
+    ReportRecorder reports;
     SunkWhale sunk(world, -8.0f);
     ASSERT_NE(sunk.behaviour, nullptr);
     ScriptField<VelkoEngine::GameObject*>(sunk.behaviour, "platformPoint") = nullptr;
