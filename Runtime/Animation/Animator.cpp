@@ -657,20 +657,24 @@ bool Animator::Bind()
         for (uint32_t i = retainedTransforms; i < set.m_TransformBindingCount; ++i)
         {
             const ValueConstant& value = set.m_Values->m_ValueArray[firstTransformValue + i];
-            const uint32_t size = value.m_Type == kQuaternionType ? 4 : 3;
+            // A transform attribute other than position, rotation and scale
+            // holds one constant and is stored nowhere: it never differs.
+            const uint32_t attribute = set.m_TransformBindings[i].type;
+            const uint32_t size = attribute == 2 ? 4 : attribute == 1 || attribute == 3 ? 3 : 1;
             if (component + size > set.m_ConstantValueCount)
                 break;
             const float* constantValue = set.m_ConstantValues + component;
             component += size;
             float4 current;
             bool found = false;
-            if (optimized)
+            const bool stored = value.m_Type == kPositionType || value.m_Type == kQuaternionType || value.m_Type == kScaleType;
+            if (stored && optimized)
             {
                 const int32_t node = pose != nullptr ? FindSkeletonNode(*skeleton, value.m_ID) : -1;
                 if ((found = node >= 0))
                     current = value.m_Type == kPositionType ? pose[node].t : value.m_Type == kQuaternionType ? pose[node].q : pose[node].s;
             }
-            else if (auto target = paths.find(value.m_ID); target != paths.end())
+            else if (auto target = paths.find(value.m_ID); stored && target != paths.end())
             {
                 found = true;
                 const Transform& transform = *target->second;

@@ -17,11 +17,17 @@ const uint16_t kAnimatorClass = 95;
 // Animator curves of this custom type drive nothing stored.
 const uint8_t kAnimatorUnstoredType = 8;
 
-// A transform's position (1), rotation (2) or scale (3). Other transform
-// attributes are fields of the component, bound as floats like any other.
+// Every binding of a transform sorts, merges and lists as a transform value;
+// only its position (1), rotation (2) and scale (3) are stored, another
+// attribute of the transform drives nothing.
+bool IsTransformBinding(const GenericBinding& binding)
+{
+    return binding.classID == kTransformClass;
+}
+
 bool IsTransformChannel(const GenericBinding& binding)
 {
-    return binding.classID == kTransformClass && binding.attribute >= 1 && binding.attribute <= 3;
+    return IsTransformBinding(binding) && binding.attribute >= 1 && binding.attribute <= 3;
 }
 
 uint32_t CurvesOf(const GenericBinding& binding)
@@ -57,7 +63,7 @@ uint32_t TransformType(uint32_t attribute)
 
 uint32_t TypeOf(const GenericBinding& binding)
 {
-    if (IsTransformChannel(binding))
+    if (IsTransformBinding(binding))
         return TransformType(binding.attribute);
     if (binding.isPPtrCurve != 0)
         return kInt32Type;
@@ -197,7 +203,7 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant, const st
             const GenericBinding& binding = group.binding;
             const uint32_t count = group.curves;
             Entry& entry = entries[binding];
-            if (IsTransformChannel(binding) && curve >= constantStart && curve + count <= total)
+            if (IsTransformBinding(binding) && curve >= constantStart && curve + count <= total)
             {
                 const float* values = curves.m_ConstantClip.data.Get() + (curve - constantStart);
                 if (entry.state == Entry::kUnseen)
@@ -231,7 +237,7 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant, const st
         entry->type = TypeOf(*binding);
         if (entry->type != kLastType)
             entry->index = counts[entry->type]++;
-        if (IsTransformChannel(*binding))
+        if (IsTransformBinding(*binding))
         {
             ++transforms;
             if (entry->state == Entry::kConstant)
@@ -256,7 +262,7 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant, const st
             set->m_FloatBindings[entry->index] = *binding;
         else if (entry->type == kInt32Type)
             set->m_ObjectReferenceBindings[entry->index] = *binding;
-        if (!IsTransformChannel(*binding))
+        if (!IsTransformBinding(*binding))
             continue;
         set->m_TransformBindings[transform++] = {binding->path, binding->attribute};
         if (entry->state == Entry::kConstant)
@@ -327,10 +333,10 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant, const st
         const uint32_t type = TransformType(set->m_TransformBindings[i].type);
         ValueConstant& value = values->m_ValueArray[v];
         value.m_ID = set->m_TransformBindings[i].pathHash;
+        value.m_Type = type;
         if (type == kLastType)
             continue;
         value.m_TypeID = TransformTypeID(type);
-        value.m_Type = type;
         value.m_Index = transformCounts[type]++;
     }
     // Per layer the values it may drive: the skeleton mask's paths.

@@ -197,6 +197,52 @@ TEST_F(ClipBindingSetTest, FloatsReferencesAndMissingClips)
     EXPECT_EQ(evaluation.m_ValueToAnimatedValue[1], 0);
 }
 
+// A transform curve of another attribute than position, rotation and scale
+// is a transform value that is stored nowhere: it is listed among the
+// transform bindings (a constant one with its value), its value has only its
+// ID, and no clip gives it a slot.
+TEST_F(ClipBindingSetTest, AnotherTransformAttributeIsListedButNotStored)
+{
+    struct Case
+    {
+        const char* name;
+        bool constant;
+    };
+    for (const Case& c : {Case{"varying", false}, Case{"constant", true}})
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BakeCurve> moving;
+        Position(moving, "arm", {0, 0, 0}, true);
+        std::vector<BakeCurve> constants;
+        const BakeCurve scaleZ = c.constant ? BakedFloat(5, 5) : BakedFloat(5, 6);
+        (c.constant ? constants : moving).push_back(scaleZ);
+        const GenericBinding other = Named("bone", "m_LocalScale.z", 4);
+        AnimationClip& first = Clip(moving, constants, {other});
+        AnimationClip& empty = Make<AnimationClip>();
+        const ClipBindingSet& set = SetOf(first, empty);
+
+        EXPECT_EQ(set.m_FloatBindingCount, 0u);
+        ASSERT_EQ(set.m_TransformBindingCount, 2u);
+        // Positions (attribute 1) sort before the other attribute.
+        EXPECT_EQ(set.m_TransformBindings[0].type, 1u);
+        EXPECT_EQ(set.m_TransformBindings[1].type, other.attribute);
+        EXPECT_EQ(set.m_TransformBindings[1].pathHash, other.path);
+        EXPECT_EQ(set.m_FirstConstantTransformIndex, c.constant ? 1 : 2);
+        ASSERT_EQ(set.m_ConstantValueCount, c.constant ? 1u : 0u);
+        if (c.constant)
+        {
+            EXPECT_EQ(set.m_ConstantValues[0], 5.0f);
+        }
+        ASSERT_EQ(set.m_Values->m_Count, 2u);
+        const ValueConstant& value = set.m_Values->m_ValueArray[1];
+        EXPECT_EQ(value.m_ID, other.path);
+        EXPECT_EQ(value.m_Type, uint32_t(kLastType)) << "not stored";
+        const ClipRecord& record = set.m_ClipEvaluationSet->m_Clips[0];
+        EXPECT_EQ(record.m_Binding.m_PositionBindings[0], 0);
+        EXPECT_EQ(record.m_UsedCurveCount, c.constant ? 3u : 4u);
+    }
+}
+
 // The controller keeps its set while nothing changed and builds a new one
 // once a clip changed; the old one lives on for whoever holds it.
 TEST_F(ClipBindingSetTest, TheControllerRebuildsItsSetOnceAClipChanged)
