@@ -27,7 +27,5 @@ void NavigationUpdate()
 
 const EngineModule* const kNavigationModuleNeeds[] = {&kObjectsModule};
 
-const EngineModule kNavigationModule = {.name = "Navigation",
-                                        .needs = kNavigationModuleNeeds,
-                                        .registerClasses = &RegisterNavigationClasses,
-                                        .start = &StartNavigation};
+const EngineModule kNavigationModule = {
+    .name = "Navigation", .needs = kNavigationModuleNeeds, .registerClasses = &RegisterNavigationClasses, .start = &StartNavigation};

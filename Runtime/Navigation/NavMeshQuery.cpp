@@ -1,0 +1,1173 @@
+#include "Runtime/Navigation/NavMeshQuery.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Navigation/NavGeometry.h"
+
+namespace
+{
+template <class T, class... Args> T* NewNavObject(Args&&... args)
+{
+    void* block = NavAllocate(sizeof(T));
+    return block != nullptr ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+template <class T> void DeleteNavObject(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    NavFree(object);
+}
+
+int NextNavPowerOfTwo(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+const Vector3f& QueryDetailVertex(const dtMeshTile& tile, const dtTilePoly& poly, const dtTilePolyDetail& detail, unsigned v)
+{
+    return v < poly.vertCount ? tile.verts[poly.verts[v]] : tile.detailVerts[detail.vertBase + (v - poly.vertCount)];
+}
+
+float Distance(const Vector3f& a, const Vector3f& b)
+{
+    return Magnitude(b - a);
+}
+
+bool SamePathPoint(const Vector3f& a, const Vector3f& b)
+{
+    return SqrMagnitude(b - a) < 0.0000000037252903f; // 2^-28
+}
+
+// The nearest polygon passing the filter, by its closest point.
+class FilteredNearestQuery final : public dtQueryCallback
+{
+public:
+    FilteredNearestQuery(const dtNavMeshQuery& query, const dtQueryFilter& filter, const Vector3f& center)
+        : m_Query(query), m_Filter(filter), m_Center(center)
+    {
+    }
+    void process(const dtMeshTile* tile, const dtNavRef* refs, const dtTilePoly* const* polys, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (!m_Filter.passes(polys[i]->flags))
+                continue;
+            Vector3f p;
+            m_Query.closestPointOnPolyInTile(tile, polys[i], refs[i], m_Center, p);
+            const float d = SqrMagnitude(p - m_Center);
+            if (d < m_Distance)
+            {
+                m_Distance = d;
+                m_Ref = refs[i];
+                m_Point = p;
+            }
+        }
+    }
+    dtNavRef m_Ref = 0;
+    Vector3f m_Point;
+
+private:
+    const dtNavMeshQuery& m_Query;
+    const dtQueryFilter& m_Filter;
+    Vector3f m_Center;
+    float m_Distance = FLT_MAX;
+};
+} // namespace
+
+// ---- node pool and open list
+
+dtSearchNodePool::dtSearchNodePool(int maxNodes, int hashSize) : m_MaxNodes(std::clamp(maxNodes, 0, 65535)), m_HashSize(hashSize)
+{
+    m_Nodes = static_cast<dtSearchNode*>(NavAllocate(sizeof(dtSearchNode) * size_t(std::max(m_MaxNodes, 1))));
+    m_Next = static_cast<uint16_t*>(NavAllocate(sizeof(uint16_t) * size_t(std::max(m_MaxNodes, 1))));
+    m_First = static_cast<uint16_t*>(NavAllocate(sizeof(uint16_t) * size_t(m_HashSize)));
+    if (valid())
+    {
+        std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtSearchNode) * size_t(std::max(m_MaxNodes, 1)));
+        std::memset(m_Next, 0xFF, sizeof(uint16_t) * size_t(std::max(m_MaxNodes, 1)));
+        std::memset(m_First, 0xFF, sizeof(uint16_t) * size_t(m_HashSize));
+    }
+}
+
+dtSearchNodePool::~dtSearchNodePool()
+{
+    NavFree(m_Nodes);
+    NavFree(m_Next);
+    NavFree(m_First);
+}
+
+uint32_t dtSearchNodePool::hashRef(dtNavRef k)
+{
+    k = (k << 18) + ~k;
+    k = k ^ (k >> 31);
+    k = k * 21;
+    k = k ^ (k >> 11);
+    k = k + (k << 6);
+    k = k ^ (k >> 22);
+    return uint32_t(k);
+}
+
+void dtSearchNodePool::clear()
+{
+    std::memset(m_First, 0xFF, sizeof(uint16_t) * size_t(m_HashSize));
+    m_Count = 0;
+}
+
+dtSearchNode* dtSearchNodePool::findNode(dtNavRef id) const
+{
+    for (uint16_t i = m_First[hashRef(id) & uint32_t(m_HashSize - 1)]; i != kNone; i = m_Next[i])
+        if (m_Nodes[i].id == id)
+            return &m_Nodes[i];
+    return nullptr;
+}
+
+dtSearchNode* dtSearchNodePool::getNode(dtNavRef id)
+{
+    const uint32_t bucket = hashRef(id) & uint32_t(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != kNone; i = m_Next[i])
+        if (m_Nodes[i].id == id)
+            return &m_Nodes[i];
+    if (m_Count >= m_MaxNodes)
+        return nullptr;
+    const uint16_t i = uint16_t(m_Count++);
+    dtSearchNode& node = m_Nodes[i];
+    node.cost = 0.0f;
+    node.total = 0.0f;
+    node.parentAndFlags = 0;
+    node.id = id;
+    m_Next[i] = m_First[bucket];
+    m_First[bucket] = i;
+    return &node;
+}
+
+dtSearchNodeQueue::dtSearchNodeQueue(int capacity) : m_Capacity(std::max(capacity, 1))
+{
+    m_Heap = static_cast<dtSearchNode**>(NavAllocate(sizeof(dtSearchNode*) * size_t(m_Capacity + 1)));
+}
+
+dtSearchNodeQueue::~dtSearchNodeQueue()
+{
+    NavFree(m_Heap);
+}
+
+void dtSearchNodeQueue::bubbleUp(int i, dtSearchNode* node)
+{
+    while (i > 0)
+    {
+        const int parent = (i - 1) / 2;
+        if (!(node->total < m_Heap[parent]->total))
+            break;
+        m_Heap[i] = m_Heap[parent];
+        i = parent;
+    }
+    m_Heap[i] = node;
+}
+
+void dtSearchNodeQueue::push(dtSearchNode* node)
+{
+    if (m_Size > m_Capacity)
+        return;
+    bubbleUp(m_Size++, node);
+}
+
+dtSearchNode* dtSearchNodeQueue::pop()
+{
+    dtSearchNode* result = m_Heap[0];
+    --m_Size;
+    if (m_Size == 0)
+        return result;
+    dtSearchNode* last = m_Heap[m_Size];
+    int hole = 0;
+    for (int child = 1; child < m_Size; child = 2 * hole + 1)
+    {
+        if (child + 1 < m_Size && m_Heap[child + 1]->total < m_Heap[child]->total)
+            ++child;
+        m_Heap[hole] = m_Heap[child];
+        hole = child;
+    }
+    bubbleUp(hole, last);
+    return result;
+}
+
+void dtSearchNodeQueue::modify(dtSearchNode* node)
+{
+    for (int i = 0; i < m_Size; ++i)
+        if (m_Heap[i] == node)
+        {
+            bubbleUp(i, node);
+            return;
+        }
+}
+
+// ---- the query
+
+dtNavMeshQuery* CreateNavMeshQuery(const dtNavMesh& mesh, int maxNodes)
+{
+    dtNavMeshQuery* query = NewNavObject<dtNavMeshQuery>(mesh, maxNodes);
+    if (query == nullptr)
+        return nullptr;
+    bool ok = query->m_TinyPool != nullptr && query->m_TinyPool->valid();
+    if (maxNodes > 0)
+        ok = ok && query->m_NodePool != nullptr && query->m_NodePool->valid() && query->m_Open != nullptr && query->m_Open->valid();
+    if (!ok)
+    {
+        DestroyNavMeshQuery(query);
+        return nullptr;
+    }
+    return query;
+}
+
+void DestroyNavMeshQuery(dtNavMeshQuery* query)
+{
+    DeleteNavObject(query);
+}
+
+dtNavMeshQuery::dtNavMeshQuery(const dtNavMesh& mesh, int maxNodes) : m_Mesh(mesh)
+{
+    m_TinyPool = NewNavObject<dtSearchNodePool>(64, 32);
+    maxNodes = std::min(maxNodes, 65535);
+    if (maxNodes > 0)
+    {
+        m_NodePool = NewNavObject<dtSearchNodePool>(maxNodes, NextNavPowerOfTwo(std::max(maxNodes / 4, 1)));
+        m_Open = NewNavObject<dtSearchNodeQueue>(maxNodes);
+    }
+}
+
+dtNavMeshQuery::~dtNavMeshQuery()
+{
+    DeleteNavObject(m_TinyPool);
+    DeleteNavObject(m_NodePool);
+    DeleteNavObject(m_Open);
+}
+
+float dtNavMeshQuery::getAreaCost(dtNavRef ref, const dtQueryFilter& filter) const
+{
+    if (NavRefType(ref) == kNavRefTypeOffMesh)
+    {
+        const dtOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
+        if (link == nullptr)
+            return 0.0f;
+        return link->costOverride != -1.0f ? link->costOverride : filter.areaCost[link->area & 31];
+    }
+    return filter.areaCost[m_Mesh.getPolyArea(ref) & 31];
+}
+
+dtStatusCode dtNavMeshQuery::findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, const dtQueryFilter& filter,
+                                             dtNavRef* outRef, Vector3f* outPoint) const
+{
+    FilteredNearestQuery nearest(*this, filter, center);
+    const dtStatusCode status = m_Mesh.queryPolygons(center, halfExtents, nearest);
+    if (outRef != nullptr)
+        *outRef = nearest.m_Ref;
+    if (outPoint != nullptr && nearest.m_Ref != 0)
+        *outPoint = nearest.m_Point;
+    return status;
+}
+
+dtStatusCode dtNavMeshQuery::getPolyHeight(dtNavRef ref, const Vector3f& pos, float* outHeight) const
+{
+    if (NavRefType(ref) == kNavRefTypeOffMesh)
+    {
+        const dtOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
+        if (link == nullptr)
+            return kNavFailure | kNavInvalidParam;
+        const Vector3f& a = link->ends[0].landing;
+        const Vector3f& b = link->ends[1].landing;
+        const float d1 = Distance(a, pos), d2 = Distance(b, pos);
+        const float sum = d1 + d2;
+        if (outHeight != nullptr)
+            *outHeight = sum > 0.0f ? a.y + d1 / sum * (b.y - a.y) : a.y;
+        return kNavSuccess;
+    }
+    const dtMeshTile* tile = nullptr;
+    const dtTilePoly* poly = nullptr;
+    if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
+        return kNavFailure | kNavInvalidParam;
+    const dtTilePolyDetail& detail = tile->details[poly - tile->polys];
+    for (unsigned t = 0; t < detail.triCount; ++t)
+    {
+        const uint16_t* tri = tile->detailTris + 4 * (size_t(detail.triBase) + t);
+        float h;
+        if (closestHeightPointTriangle(pos, QueryDetailVertex(*tile, *poly, detail, tri[0]),
+                                       QueryDetailVertex(*tile, *poly, detail, tri[1]), QueryDetailVertex(*tile, *poly, detail, tri[2]), h))
+        {
+            if (outHeight != nullptr)
+                *outHeight = h;
+            return kNavSuccess;
+        }
+    }
+    float best = FLT_MAX, height = FLT_MAX;
+    for (unsigned t = 0; t < detail.triCount; ++t)
+    {
+        const uint16_t* tri = tile->detailTris + 4 * (size_t(detail.triBase) + t);
+        const Vector3f* v[3] = {&QueryDetailVertex(*tile, *poly, detail, tri[0]), &QueryDetailVertex(*tile, *poly, detail, tri[1]),
+                                &QueryDetailVertex(*tile, *poly, detail, tri[2])};
+        for (int k = 0, j = 2; k < 3; j = k++)
+        {
+            float edgeT;
+            const float d = distancePtSegSqr2D(pos, *v[j], *v[k], edgeT);
+            if (d < best)
+            {
+                best = d;
+                height = v[j]->y + edgeT * (v[k]->y - v[j]->y);
+            }
+        }
+    }
+    if (outHeight != nullptr)
+        *outHeight = height;
+    return kNavSuccess;
+}
+
+void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtTilePoly* poly, dtNavRef ref, const Vector3f& pos,
+                                              Vector3f& out) const
+{
+    Vector3f verts[kNavMaxPolyVerts];
+    float dist[kNavMaxPolyVerts], t[kNavMaxPolyVerts];
+    const int n = poly->vertCount;
+    for (int i = 0; i < n; ++i)
+        verts[i] = tile->verts[poly->verts[i]];
+    if (distancePtPolyEdgesSqr(pos, verts, n, dist, t))
+        out = pos;
+    else
+    {
+        int best = 0;
+        for (int i = 1; i < n; ++i)
+            if (dist[i] < dist[best])
+                best = i;
+        out = Lerp(verts[best], verts[(best + 1) % n], t[best]);
+    }
+    float h;
+    // A polygon without detail triangles has no height to give: the point keeps its own.
+    if (!NavStatusFailed(getPolyHeight(ref, out, &h)) && h != FLT_MAX)
+        out.y = h;
+}
+
+dtStatusCode dtNavMeshQuery::closestPointOnPoly(dtNavRef ref, const Vector3f& pos, Vector3f& out) const
+{
+    if (NavRefType(ref) == kNavRefTypeOffMesh)
+    {
+        const dtOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
+        if (link == nullptr)
+            return kNavFailure | kNavInvalidParam;
+        const Vector3f& a = link->ends[0].landing;
+        const Vector3f& b = link->ends[1].landing;
+        out = SqrMagnitude(a - pos) < SqrMagnitude(b - pos) ? a : b;
+        return kNavSuccess;
+    }
+    const dtMeshTile* tile = nullptr;
+    const dtTilePoly* poly = nullptr;
+    if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
+        return kNavFailure | kNavInvalidParam;
+    closestPointOnPolyInTile(tile, poly, ref, pos, out);
+    return kNavSuccess;
+}
+
+dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtNavRef ref, const Vector3f& pos, Vector3f& out) const
+{
+    if (NavRefType(ref) == kNavRefTypeOffMesh)
+        return closestPointOnPoly(ref, pos, out);
+    const dtMeshTile* tile = nullptr;
+    const dtTilePoly* poly = nullptr;
+    if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
+        return kNavFailure | kNavInvalidParam;
+    Vector3f verts[kNavMaxPolyVerts];
+    float dist[kNavMaxPolyVerts], t[kNavMaxPolyVerts];
+    const int n = poly->vertCount;
+    for (int i = 0; i < n; ++i)
+        verts[i] = tile->verts[poly->verts[i]];
+    if (distancePtPolyEdgesSqr(pos, verts, n, dist, t))
+    {
+        out = pos;
+        return kNavSuccess;
+    }
+    int best = 0;
+    for (int i = 1; i < n; ++i)
+        if (dist[i] < dist[best])
+            best = i;
+    out = Lerp(verts[best], verts[(best + 1) % n], t[best]);
+    return kNavSuccess;
+}
+
+dtStatusCode dtNavMeshQuery::getPortalPoints(dtNavRef from, dtNavRef to, Vector3f& outLeft, Vector3f& outRight) const
+{
+    const bool fromOffMesh = NavRefType(from) == kNavRefTypeOffMesh;
+    if (fromOffMesh || NavRefType(to) == kNavRefTypeOffMesh)
+    {
+        const dtPolyLink* link = m_Mesh.getFirstLink(from);
+        while (link != nullptr && link->ref != to)
+            link = m_Mesh.nextLink(link);
+        if (link == nullptr)
+            return kNavFailure;
+        const dtOffMeshLink* offMesh = m_Mesh.getOffMeshLinkByRef(fromOffMesh ? from : to);
+        if (offMesh == nullptr)
+            return kNavFailure | kNavInvalidParam;
+        outLeft = outRight = offMesh->ends[link->edge & 1].landing;
+        return kNavSuccess;
+    }
+    const dtMeshTile* tile = nullptr;
+    const dtTilePoly* poly = nullptr;
+    const dtMeshTile* toTile = nullptr;
+    const dtTilePoly* toPoly = nullptr;
+    if (from == 0 || to == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(from, &tile, &poly)) ||
+        NavStatusFailed(m_Mesh.getTileAndPolyByRef(to, &toTile, &toPoly)))
+        return kNavFailure | kNavInvalidParam;
+    const dtPolyLink* link = m_Mesh.getFirstLink(from);
+    while (link != nullptr && link->ref != to)
+        link = m_Mesh.nextLink(link);
+    if (link == nullptr || link->edge >= poly->vertCount)
+        return kNavFailure | kNavInvalidParam;
+    const Vector3f& a = tile->verts[poly->verts[link->edge]];
+    const Vector3f& b = tile->verts[poly->verts[(link->edge + 1) % poly->vertCount]];
+    outLeft = a;
+    outRight = b;
+    if (link->side != kNavInternalSide && !(link->bmin == 0 && link->bmax == 255))
+    {
+        const float s = 0.003921569f;
+        outLeft = Lerp(a, b, std::max(float(link->bmin) * s, 0.0f));
+        outRight = Lerp(a, b, std::min(float(link->bmax) * s, 1.0f));
+    }
+    return kNavSuccess;
+}
+
+// ---- the path search
+
+dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtNavRef startRef, dtNavRef endRef, const Vector3f& startPos, const Vector3f& endPos,
+                                                const dtQueryFilter& filter)
+{
+    resetSliced();
+    m_Sliced.startRef = startRef;
+    m_Sliced.endRef = endRef;
+    m_Sliced.startPos = startPos;
+    m_Sliced.endPos = endPos;
+    m_Sliced.filter = filter;
+    if (startRef == 0 || endRef == 0 || !m_Mesh.isValidPolyRef(startRef) || !m_Mesh.isValidPolyRef(endRef) || m_NodePool == nullptr)
+        return kNavFailure | kNavInvalidParam;
+    if (!passes(startRef, filter))
+        return kNavFailure;
+    if (startRef == endRef)
+    {
+        m_Sliced.status = kNavSuccess;
+        return kNavSuccess;
+    }
+    m_NodePool->clear();
+    m_Open->clear();
+    dtSearchNode* start = m_NodePool->getNode(startRef);
+    Vector3f nearest;
+    closestPointOnPoly(startRef, endPos, nearest);
+    start->pos = startPos;
+    start->cost = 0.0f;
+    start->total = 0.999f * Distance(endPos, nearest);
+    start->parentAndFlags = dtSearchNode::kOpen;
+    m_Open->push(start);
+    m_Sliced.lastBest = start;
+    m_Sliced.lastBestHeuristic = start->total;
+    m_Sliced.status = kNavInProgress;
+    return kNavInProgress;
+}
+
+dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDoneIterations)
+{
+    int done = 0;
+    auto finish = [&](dtStatusCode status)
+    {
+        if (outDoneIterations != nullptr)
+            *outDoneIterations = done;
+        return status;
+    };
+    if (!NavStatusInProgress(m_Sliced.status))
+        return finish(m_Sliced.status);
+    if (!m_Mesh.isValidPolyRef(m_Sliced.startRef) || !m_Mesh.isValidPolyRef(m_Sliced.endRef))
+    {
+        m_Sliced.status = kNavFailure;
+        return finish(kNavFailure);
+    }
+    const dtQueryFilter& filter = m_Sliced.filter;
+    while (done < maxIterations && !m_Open->empty())
+    {
+        dtSearchNode* best = m_Open->pop();
+        best->parentAndFlags = (best->parentAndFlags & ~dtSearchNode::kOpen) | dtSearchNode::kClosed;
+        ++done;
+        if (best->id == m_Sliced.endRef)
+        {
+            m_Sliced.lastBest = best;
+            m_Sliced.status = kNavSuccess | (m_Sliced.status & kNavDetailMask);
+            return finish(m_Sliced.status);
+        }
+        const dtSearchNode* parent = m_NodePool->getNodeAtIndex(best->parent());
+        const dtNavRef parentRef = parent != nullptr ? parent->id : 0;
+        if (!m_Mesh.isValidPolyRef(best->id) || (parentRef != 0 && !m_Mesh.isValidPolyRef(parentRef)))
+        {
+            m_Sliced.status = kNavFailure;
+            return finish(kNavFailure);
+        }
+        const float bestCost = getAreaCost(best->id, filter);
+        for (const dtPolyLink* link = m_Mesh.getFirstLink(best->id); link != nullptr; link = m_Mesh.nextLink(link))
+        {
+            const dtNavRef neighbour = link->ref;
+            if (neighbour == 0 || neighbour == parentRef || !passes(neighbour, filter))
+                continue;
+            dtSearchNode* node = m_NodePool->getNode(neighbour);
+            if (node == nullptr)
+            {
+                m_Sliced.status |= kNavOutOfNodes;
+                continue;
+            }
+            if (!node->isOpen() && !node->isClosed())
+            {
+                Vector3f left, right;
+                if (NavStatusFailed(getPortalPoints(best->id, neighbour, left, right)))
+                    continue;
+                const Vector3f edge = right - left;
+                const float length2 = SqrMagnitude(edge);
+                if (length2 > 0.0001f)
+                    node->pos = left + edge * std::clamp(Dot(best->pos - left, edge) / length2, 0.05f, 0.95f);
+                else
+                    node->pos = left;
+            }
+            float cost = best->cost + Distance(node->pos, best->pos) * bestCost;
+            float heuristic = 0.0f;
+            if (neighbour == m_Sliced.endRef)
+                cost += Distance(m_Sliced.endPos, node->pos) * getAreaCost(neighbour, filter);
+            else
+            {
+                Vector3f nearest;
+                if (NavStatusFailed(closestPointOnPolyBoundary(neighbour, m_Sliced.endPos, nearest)))
+                    continue;
+                heuristic = 0.999f * Distance(m_Sliced.endPos, nearest);
+            }
+            if (heuristic < m_Sliced.lastBestHeuristic)
+            {
+                m_Sliced.lastBest = node;
+                m_Sliced.lastBestHeuristic = heuristic;
+            }
+            const float total = cost + heuristic;
+            if ((node->isOpen() || node->isClosed()) && !(total < node->total))
+                continue;
+            const bool wasOpen = node->isOpen();
+            node->parentAndFlags = m_NodePool->getNodeIndex(best) | (node->parentAndFlags & dtSearchNode::kOpen);
+            node->id = neighbour;
+            node->cost = cost;
+            node->total = total;
+            if (wasOpen)
+                m_Open->modify(node);
+            else
+            {
+                node->parentAndFlags |= dtSearchNode::kOpen;
+                m_Open->push(node);
+            }
+        }
+    }
+    if (m_Open->empty())
+        m_Sliced.status = kNavSuccess | (m_Sliced.status & kNavDetailMask);
+    return finish(m_Sliced.status);
+}
+
+int dtNavMeshQuery::reverseChain(dtSearchNode* from)
+{
+    dtSearchNode* previous = nullptr;
+    dtSearchNode* node = from;
+    int count = 0;
+    while (node != nullptr)
+    {
+        dtSearchNode* next = m_NodePool->getNodeAtIndex(node->parent());
+        node->setParent(m_NodePool->getNodeIndex(previous));
+        previous = node;
+        node = next;
+        ++count;
+    }
+    m_Sliced.pathStart = previous;
+    return count;
+}
+
+dtStatusCode dtNavMeshQuery::finalizeSlicedFindPath(int* outCount)
+{
+    if (NavStatusFailed(m_Sliced.status))
+    {
+        resetSliced();
+        return kNavFailure;
+    }
+    int count = 1;
+    if (m_Sliced.startRef != m_Sliced.endRef)
+    {
+        if (m_Sliced.lastBest == nullptr)
+        {
+            resetSliced();
+            return kNavFailure;
+        }
+        if (m_Sliced.lastBest->id != m_Sliced.endRef)
+            m_Sliced.status |= kNavPartialResult;
+        count = reverseChain(m_Sliced.lastBest);
+    }
+    m_Sliced.status = kNavSuccess | (m_Sliced.status & kNavDetailMask);
+    if (outCount != nullptr)
+        *outCount = count;
+    return m_Sliced.status;
+}
+
+dtStatusCode dtNavMeshQuery::finalizeSlicedFindPathPartial(int* outCount, const dtNavRef* existing, int existingCount)
+{
+    if (existing == nullptr || existingCount <= 0)
+        return kNavFailure;
+    if (NavStatusFailed(m_Sliced.status))
+    {
+        resetSliced();
+        return kNavFailure;
+    }
+    int count = 1;
+    if (m_Sliced.startRef != m_Sliced.endRef)
+    {
+        dtSearchNode* node = nullptr;
+        for (int i = existingCount - 1; i >= 0 && node == nullptr; --i)
+            node = m_NodePool->findNode(existing[i]);
+        if (node == nullptr)
+        {
+            resetSliced();
+            return kNavFailure;
+        }
+        count = reverseChain(node);
+    }
+    m_Sliced.status = kNavSuccess | (m_Sliced.status & kNavDetailMask);
+    if (outCount != nullptr)
+        *outCount = count;
+    return m_Sliced.status;
+}
+
+dtStatusCode dtNavMeshQuery::getSlicedPath(dtNavRef* outPath, int* outCount, int maxPath)
+{
+    if (outCount != nullptr)
+        *outCount = 0;
+    if (NavStatusFailed(m_Sliced.status) || outPath == nullptr || maxPath < 1)
+    {
+        resetSliced();
+        return kNavFailure;
+    }
+    int n = 0;
+    dtStatusCode detail = m_Sliced.status & kNavDetailMask;
+    if (m_Sliced.startRef == m_Sliced.endRef)
+        outPath[n++] = m_Sliced.startRef;
+    else
+    {
+        if (m_Sliced.pathStart == nullptr)
+        {
+            resetSliced();
+            return kNavFailure;
+        }
+        for (const dtSearchNode* node = m_Sliced.pathStart; node != nullptr; node = m_NodePool->getNodeAtIndex(node->parent()))
+        {
+            outPath[n++] = node->id;
+            if (n == maxPath)
+            {
+                detail |= kNavBufferTooSmall;
+                break;
+            }
+        }
+    }
+    if (outCount != nullptr)
+        *outCount = n;
+    resetSliced();
+    return kNavSuccess | detail;
+}
+
+// ---- corners along a path
+
+dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Vector3f& endPos, const dtNavRef* path, int pathSize,
+                                              Vector3f* outPoints, uint8_t* outFlags, dtNavRef* outRefs, int* outCount, int maxPoints) const
+{
+    int count = 0;
+    if (outCount != nullptr)
+        *outCount = 0;
+    if (path == nullptr || pathSize < 1 || path[0] == 0 || maxPoints < 1)
+        return kNavFailure | kNavInvalidParam;
+    // True for a point written, false for one merged with the last.
+    auto append = [&](const Vector3f& p, uint8_t flag, dtNavRef ref)
+    {
+        if (count > 0 && SamePathPoint(outPoints[count - 1], p))
+        {
+            if (outFlags != nullptr)
+                outFlags[count - 1] = flag;
+            if (outRefs != nullptr)
+                outRefs[count - 1] = ref;
+            return false;
+        }
+        if (count >= maxPoints)
+            return false;
+        outPoints[count] = p;
+        if (outFlags != nullptr)
+            outFlags[count] = flag;
+        if (outRefs != nullptr)
+            outRefs[count] = ref;
+        ++count;
+        return true;
+    };
+    auto done = [&](dtStatusCode status)
+    {
+        if (outCount != nullptr)
+            *outCount = count;
+        return status;
+    };
+    append(startPos, kNavStraightPathStart, path[0]);
+    if (pathSize >= 2)
+    {
+        Vector3f apex = startPos, portalLeft = startPos, portalRight = startPos;
+        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+        uint32_t leftType = kNavRefTypePoly, rightType = kNavRefTypePoly;
+        dtNavRef leftRef = path[0], rightRef = path[0];
+        for (int i = 0; i < pathSize; ++i)
+        {
+            Vector3f left, right;
+            uint32_t toType = kNavRefTypePoly;
+            if (i + 1 < pathSize)
+            {
+                if (NavStatusFailed(getPortalPoints(path[i], path[i + 1], left, right)))
+                {
+                    Vector3f closest;
+                    if (NavStatusFailed(closestPointOnPolyBoundary(path[i], endPos, closest)))
+                        return done(kNavFailure | kNavInvalidParam);
+                    append(closest, 0, path[i]);
+                    return done(kNavSuccess | kNavPartialResult | (count >= maxPoints ? kNavBufferTooSmall : 0));
+                }
+                toType = NavRefType(path[i + 1]);
+                if (i == 0)
+                {
+                    float t;
+                    if (distancePtSegSqr2D(apex, left, right, t) < 0.000001f)
+                    {
+                        if (toType == kNavRefTypeOffMesh)
+                            append(left, kNavStraightPathOffMesh, path[i + 1]);
+                        continue;
+                    }
+                }
+            }
+            else
+                left = right = endPos;
+            const dtNavRef toRef = i + 1 < pathSize ? path[i + 1] : 0;
+
+            // One side crossed the other: that side's point becomes the apex.
+            // True when the path is done.
+            auto newApex = [&](const Vector3f& point, int index, uint32_t type, dtNavRef ref)
+            {
+                apex = point;
+                apexIndex = index;
+                const uint8_t flag = type == kNavRefTypeOffMesh ? kNavStraightPathOffMesh : (ref == 0 ? kNavStraightPathEnd : uint8_t(0));
+                if (append(apex, flag, ref) && (flag == kNavStraightPathEnd || count >= maxPoints))
+                    return true;
+                portalLeft = portalRight = apex;
+                leftIndex = rightIndex = apexIndex;
+                i = apexIndex;
+                return false;
+            };
+            if (NavTriArea2D(apex, portalRight, right) <= 0.0f)
+            {
+                if (SamePathPoint(apex, portalRight) || NavTriArea2D(apex, portalLeft, right) > 0.0f)
+                {
+                    portalRight = right;
+                    rightRef = toRef;
+                    rightType = toType;
+                    rightIndex = i;
+                }
+                else
+                {
+                    if (newApex(portalLeft, leftIndex, leftType, leftRef))
+                        return done(kNavSuccess | (count >= maxPoints ? kNavBufferTooSmall : 0));
+                    continue;
+                }
+            }
+            if (NavTriArea2D(apex, portalLeft, left) >= 0.0f)
+            {
+                if (SamePathPoint(apex, portalLeft) || NavTriArea2D(apex, portalRight, left) < 0.0f)
+                {
+                    portalLeft = left;
+                    leftRef = toRef;
+                    leftType = toType;
+                    leftIndex = i;
+                }
+                else
+                {
+                    if (newApex(portalRight, rightIndex, rightType, rightRef))
+                        return done(kNavSuccess | (count >= maxPoints ? kNavBufferTooSmall : 0));
+                    continue;
+                }
+            }
+        }
+    }
+    append(endPos, kNavStraightPathEnd, 0);
+    return done(kNavSuccess | (count >= maxPoints ? kNavBufferTooSmall : 0));
+}
+
+// ---- local searches
+
+dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f& startPos, const Vector3f& endPos,
+                                              const dtQueryFilter& filter, Vector3f& outPos, dtNavRef* outVisited, int* outVisitedCount,
+                                              int maxVisited)
+{
+    if (outVisitedCount != nullptr)
+        *outVisitedCount = 0;
+    if (startRef == 0 || NavRefType(startRef) != kNavRefTypePoly || !m_Mesh.isValidPolyRef(startRef))
+        return kNavFailure | kNavInvalidParam;
+    if (!passes(startRef, filter))
+        return kNavFailure;
+    dtStatusCode status = kNavSuccess;
+    const int kStack = 48;
+    dtSearchNode* stack[kStack];
+    int stackSize = 0;
+    m_TinyPool->clear();
+    dtSearchNode* start = m_TinyPool->getNode(startRef);
+    start->parentAndFlags = dtSearchNode::kClosed;
+    stack[stackSize++] = start;
+
+    const Vector3f center = Lerp(startPos, endPos, 0.5f);
+    const float radius = Distance(startPos, endPos) * 0.5f + 0.001f;
+    const float radius2 = radius * radius;
+    Vector3f bestPos = startPos;
+    float bestDistance = FLT_MAX;
+    dtSearchNode* bestNode = nullptr;
+    const int kPerEdge = 4;
+    while (stackSize > 0)
+    {
+        dtSearchNode* current = stack[0];
+        for (int k = 1; k < stackSize; ++k)
+            stack[k - 1] = stack[k];
+        --stackSize;
+        Vector3f verts[kNavMaxPolyVerts];
+        dtNavRef neighbours[kNavMaxPolyVerts * kPerEdge];
+        const int n = m_Mesh.getPolyVertsAndNeighbours(current->id, verts, neighbours, kPerEdge);
+        if (n == 0)
+            continue;
+        if (pointInConvexPoly2D(endPos, verts, n))
+        {
+            bestNode = current;
+            bestPos = endPos;
+            break;
+        }
+        for (int i = 0, j = n - 1; i < n; j = i++)
+        {
+            float t;
+            const bool inCircle = distancePtSegSqr2D(center, verts[j], verts[i], t) <= radius2;
+            int passed = 0;
+            for (int k = 0; k < kPerEdge; ++k)
+            {
+                const dtNavRef ref = neighbours[j * kPerEdge + k];
+                if (ref == 0)
+                    continue;
+                dtSearchNode* node = m_TinyPool->getNode(ref);
+                if (node == nullptr || node->isClosed() || !passes(ref, filter) || !inCircle)
+                    continue;
+                ++passed;
+                node->parentAndFlags = dtSearchNode::kClosed | m_TinyPool->getNodeIndex(current);
+                if (stackSize < kStack)
+                    stack[stackSize++] = node;
+            }
+            if (passed == 0)
+            {
+                const float d = distancePtSegSqr2D(endPos, verts[j], verts[i], t);
+                if (d < bestDistance)
+                {
+                    bestDistance = d;
+                    bestPos = Lerp(verts[j], verts[i], t);
+                    bestNode = current;
+                }
+            }
+        }
+    }
+    int count = 0;
+    if (bestNode != nullptr)
+    {
+        dtSearchNode* previous = nullptr;
+        for (dtSearchNode* node = bestNode; node != nullptr;)
+        {
+            dtSearchNode* next = m_TinyPool->getNodeAtIndex(node->parent());
+            node->setParent(m_TinyPool->getNodeIndex(previous));
+            previous = node;
+            node = next;
+        }
+        for (const dtSearchNode* node = previous; node != nullptr; node = m_TinyPool->getNodeAtIndex(node->parent()))
+        {
+            if (count >= maxVisited)
+            {
+                status |= kNavBufferTooSmall;
+                break;
+            }
+            outVisited[count++] = node->id;
+        }
+    }
+    outPos = bestPos;
+    if (outVisitedCount != nullptr)
+        *outVisitedCount = count;
+    return status;
+}
+
+dtStatusCode dtNavMeshQuery::raycast(dtNavRef startRef, const Vector3f& startPos, const Vector3f& endPos, const dtQueryFilter& filter,
+                                     dtRaycastHit& hit, dtNavRef* outPath, int* outPathCount, int maxPath) const
+{
+    hit = dtRaycastHit();
+    if (outPathCount != nullptr)
+        *outPathCount = 0;
+    if (startRef == 0 || !m_Mesh.isValidPolyRef(startRef))
+        return kNavFailure | kNavInvalidParam;
+    dtStatusCode status = kNavSuccess;
+    int n = 0;
+    float s = 0.0f, tPrev = 0.0f;
+    dtNavRef current = startRef, previous = startRef;
+    for (;;)
+    {
+        Vector3f verts[kNavMaxPolyVerts];
+        const int nv = m_Mesh.getPolyVertsAndNeighbours(current, verts, nullptr, 0);
+        float tmin, tmax;
+        int segMin, segMax;
+        if (nv == 0 || !intersectSegmentPoly2D(startPos, endPos, verts, nv, tmin, tmax, segMin, segMax))
+        {
+            hit.t = tPrev;
+            hit.lastRef = previous;
+            hit.hitRef = current;
+            break;
+        }
+        if (tmax > tPrev)
+        {
+            s += (tmax - tPrev) * getAreaCost(current, filter);
+            tPrev = tmax;
+        }
+        if (outPath != nullptr && n < maxPath)
+            outPath[n++] = current;
+        else
+            status |= kNavBufferTooSmall;
+        if (segMax == -1)
+        {
+            hit.t = 1.0f;
+            hit.lastRef = hit.hitRef = current;
+            break;
+        }
+        const dtMeshTile* tile = nullptr;
+        const dtTilePoly* poly = nullptr;
+        m_Mesh.getTileAndPolyByRef(current, &tile, &poly);
+        dtNavRef next = 0, refused = 0;
+        for (const dtPolyLink* link = m_Mesh.getFirstLink(current); link != nullptr; link = m_Mesh.nextLink(link))
+        {
+            if (NavRefType(link->ref) == kNavRefTypeOffMesh || link->edge != segMax)
+                continue;
+            bool qualifies = link->side == kNavInternalSide || (link->bmin == 0 && link->bmax == 255);
+            if (!qualifies)
+            {
+                const Vector3f& a = verts[segMax];
+                const Vector3f& b = verts[(segMax + 1) % nv];
+                const bool alongZ = link->side == 0 || link->side == 4;
+                const float ca = alongZ ? a.z : a.x, cb = alongZ ? b.z : b.x;
+                float lmin = ca + (cb - ca) * (float(link->bmin) * 0.003921569f);
+                float lmax = ca + (cb - ca) * (float(link->bmax) * 0.003921569f);
+                if (lmin > lmax)
+                    std::swap(lmin, lmax);
+                const float at = alongZ ? startPos.z + (endPos.z - startPos.z) * tmax : startPos.x + (endPos.x - startPos.x) * tmax;
+                qualifies = at >= lmin && at <= lmax;
+            }
+            if (!qualifies || link->ref == 0)
+                continue;
+            if (!passes(link->ref, filter))
+            {
+                refused = link->ref;
+                continue;
+            }
+            next = link->ref;
+            break;
+        }
+        if (next == 0)
+        {
+            hit.t = tPrev;
+            const Vector3f& a = verts[segMax];
+            const Vector3f& b = verts[(segMax + 1) % nv];
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float length = std::sqrt(dx * dx + dz * dz);
+            if (length > 0.0f)
+            {
+                hit.normalX = dz / length;
+                hit.normalZ = -dx / length;
+            }
+            hit.lastRef = current;
+            hit.hitRef = refused;
+            break;
+        }
+        previous = current;
+        current = next;
+    }
+    hit.pathCost = s * Distance(startPos, endPos);
+    if (outPathCount != nullptr)
+        *outPathCount = n;
+    return status;
+}
+
+dtStatusCode dtNavMeshQuery::findLocalNeighbourhood(dtNavRef startRef, const Vector3f& centerPos, float radius, const dtQueryFilter& filter,
+                                                    dtNavRef* outRefs, dtNavRef* outParents, int* outCount, int maxResult)
+{
+    if (outCount != nullptr)
+        *outCount = 0;
+    if (startRef == 0 || NavRefType(startRef) != kNavRefTypePoly || !m_Mesh.isValidPolyRef(startRef))
+        return kNavFailure | kNavInvalidParam;
+    dtStatusCode status = kNavSuccess;
+    const int kStack = 48;
+    dtSearchNode* stack[kStack];
+    int stackSize = 0;
+    m_TinyPool->clear();
+    dtSearchNode* start = m_TinyPool->getNode(startRef);
+    start->parentAndFlags = dtSearchNode::kClosed;
+    stack[stackSize++] = start;
+    int n = 0;
+    if (maxResult >= 1)
+    {
+        outRefs[n] = startRef;
+        if (outParents != nullptr)
+            outParents[n] = 0;
+        ++n;
+    }
+    else
+        status |= kNavBufferTooSmall;
+    const float radius2 = radius * radius;
+    while (stackSize > 0)
+    {
+        dtSearchNode* current = stack[0];
+        for (int k = 1; k < stackSize; ++k)
+            stack[k - 1] = stack[k];
+        --stackSize;
+        for (const dtPolyLink* link = m_Mesh.getFirstLink(current->id); link != nullptr; link = m_Mesh.nextLink(link))
+        {
+            const dtNavRef neighbour = link->ref;
+            if (neighbour == 0 || NavRefType(neighbour) == kNavRefTypeOffMesh)
+                continue;
+            dtSearchNode* node = m_TinyPool->getNode(neighbour);
+            if (node == nullptr || node->isClosed() || !passes(neighbour, filter))
+                continue;
+            Vector3f left, right;
+            if (NavStatusFailed(getPortalPoints(current->id, neighbour, left, right)))
+                continue;
+            float t;
+            if (distancePtSegSqr2D(centerPos, left, right, t) > radius2)
+                continue;
+            node->parentAndFlags = dtSearchNode::kClosed | m_TinyPool->getNodeIndex(current);
+            Vector3f verts[kNavMaxPolyVerts];
+            const int nv = m_Mesh.getPolyVertsAndNeighbours(neighbour, verts, nullptr, 0);
+            bool overlaps = false;
+            for (int k = 0; k < n && !overlaps; ++k)
+            {
+                bool linked = false;
+                for (const dtPolyLink* l = m_Mesh.getFirstLink(current->id); l != nullptr && !linked; l = m_Mesh.nextLink(l))
+                    linked = l->ref == outRefs[k];
+                if (linked)
+                    continue;
+                Vector3f other[kNavMaxPolyVerts];
+                const int no = m_Mesh.getPolyVertsAndNeighbours(outRefs[k], other, nullptr, 0);
+                overlaps = nv > 0 && no > 0 && overlapPolyPoly2D(verts, nv, other, no);
+            }
+            if (overlaps)
+                continue;
+            if (n < maxResult)
+            {
+                outRefs[n] = neighbour;
+                if (outParents != nullptr)
+                    outParents[n] = current->id;
+                ++n;
+            }
+            else
+                status |= kNavBufferTooSmall;
+            if (stackSize < kStack)
+                stack[stackSize++] = node;
+        }
+    }
+    if (outCount != nullptr)
+        *outCount = n;
+    return status;
+}
+
+dtStatusCode dtNavMeshQuery::getPolyWallSegments(dtNavRef ref, const dtQueryFilter& filter, float* outSegments, dtNavRef* outSegmentRefs,
+                                                 int* outCount, int maxSegments) const
+{
+    if (outCount != nullptr)
+        *outCount = 0;
+    const dtMeshTile* tile = nullptr;
+    const dtTilePoly* poly = nullptr;
+    if (ref == 0 || NavRefType(ref) != kNavRefTypePoly || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
+        return kNavFailure | kNavInvalidParam;
+    dtStatusCode status = kNavSuccess;
+    int n = 0;
+    auto emit = [&](const Vector3f& a, const Vector3f& b, dtNavRef segmentRef)
+    {
+        if (n >= maxSegments)
+        {
+            status |= kNavBufferTooSmall;
+            return;
+        }
+        float* seg = outSegments + 6 * n;
+        seg[0] = a.x, seg[1] = a.y, seg[2] = a.z, seg[3] = b.x, seg[4] = b.y, seg[5] = b.z;
+        if (outSegmentRefs != nullptr)
+            outSegmentRefs[n] = segmentRef;
+        ++n;
+    };
+    const dtNavRef base = m_Mesh.getTileRef(tile);
+    const int nv = poly->vertCount;
+    for (int i = 0, j = nv - 1; i < nv; j = i++)
+    {
+        const Vector3f& vj = tile->verts[poly->verts[j]];
+        const Vector3f& vi = tile->verts[poly->verts[i]];
+        const uint16_t code = poly->neis[j];
+        if ((code & kNavBorderEdge) != 0)
+        {
+            struct Interval
+            {
+                int start, end;
+                dtNavRef ref;
+            };
+            const int kMost = 16;
+            Interval intervals[kMost + 2];
+            int count = 0;
+            auto insert = [&](Interval in)
+            {
+                if (count >= kMost + 2)
+                    return;
+                int at = 0;
+                while (at < count && intervals[at].start < in.end)
+                    ++at;
+                for (int m = count; m > at; --m)
+                    intervals[m] = intervals[m - 1];
+                intervals[at] = in;
+                ++count;
+            };
+            for (const dtPolyLink* link = m_Mesh.getFirstLink(ref); link != nullptr; link = m_Mesh.nextLink(link))
+            {
+                if (link->edge != j || NavRefType(link->ref) != kNavRefTypePoly || count >= kMost)
+                    continue;
+                if (link->ref == 0 || !m_Mesh.isValidPolyRef(link->ref) || !passes(link->ref, filter))
+                    continue;
+                insert({link->bmin, link->bmax, link->ref});
+            }
+            insert({-1, 0, 0});
+            insert({255, 256, 0});
+            for (int k = 1; k < count; ++k)
+            {
+                const Interval& earlier = intervals[k - 1];
+                const Interval& later = intervals[k];
+                if (outSegmentRefs != nullptr && later.ref != 0)
+                    emit(Lerp(vj, vi, float(later.start) / 255.0f), Lerp(vj, vi, float(later.end) / 255.0f), later.ref);
+                if (earlier.end != later.start)
+                    emit(Lerp(vj, vi, float(earlier.end) / 255.0f), Lerp(vj, vi, float(later.start) / 255.0f), 0);
+            }
+        }
+        else if (code != 0)
+        {
+            const dtNavRef neighbour = base | dtNavRef(code - 1);
+            if (outSegmentRefs != nullptr)
+                emit(vj, vi, neighbour);
+            else if (!passes(neighbour, filter))
+                emit(vj, vi, 0);
+        }
+        else
+            emit(vj, vi, 0);
+    }
+    if (outCount != nullptr)
+        *outCount = n;
+    return status;
+}
