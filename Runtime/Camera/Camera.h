@@ -28,6 +28,7 @@ class ImageEffectLists;
 class OneFrameRendererList;
 class RenderTexture;
 class ShadowMapCache;
+class Texture;
 struct RenderSurfaceBase;
 
 enum CameraClearFlags
@@ -194,6 +195,7 @@ public:
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     bool GetIsRenderingStereo() const { return m_IsRenderingStereo; }
     int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
     uint32_t GetEventMask() const { return m_EventMask; }
@@ -260,6 +262,15 @@ public:
     // An explicit render: culls, renders and, unless asked not to, puts the
     // device state back.
     void Render(int flags, int32_t replacementShaderID = 0, int32_t replacementTag = -1);
+    // Renders the faces of `faceMask` (bit i: face i, +x -x +y -y +z -z)
+    // from the camera's position into a readable RGB24/ARGB32 Cubemap or a
+    // cube render texture; every setting it changes is put back.
+    bool StandaloneRenderToCubemap(Texture* target, int faceMask, SceneCustomCullCallback cullCallback = nullptr,
+                                   void* userData = nullptr);
+    // Stereo is on for this camera: the screen or the VR device asks for it.
+    bool ShouldRenderStereo() const;
+    // One cull, then a render per eye (one in mirror mode) through the VR device.
+    void RenderStereo(int flags);
     // Target, viewport, matrices and the camera's shader values.
     void SetupRender(int flags);
     // The built-in shader values that describe this camera.

@@ -134,7 +134,9 @@ void RenderManager::RenderCameraList(std::vector<Camera*>& cameras, bool screen)
         m_CurrentCamera = camera;
         CullResults& results = *kept;
         results.Reset();
-        if (camera->GetEnabled())
+        if (camera->GetEnabled() && camera->ShouldRenderStereo())
+            camera->RenderStereo(kRenderFlagSetRenderTarget);
+        else if (camera->GetEnabled())
         {
             camera->Cull(results);
             if (camera->GetEnabled())

@@ -2,10 +2,23 @@
 
 #include <string>
 
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
+
+// What a stereo camera renders with: the caller fills in the camera's own
+// values, the device answers the ones to use.
+struct StereoEyeValues
+{
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    float fieldOfView = 60.0f;
+    float aspect = 1.0f;
+    float separation = 0.0f;
+    float convergence = 1.0f;
+};
 
 // The engine's one way to a head-mounted or stereo display. The VR module
 // publishes its device with SetIVRDevice (ModuleInterfaces.h) from graphics
@@ -48,4 +61,8 @@ public:
     virtual int Reserved25() = 0;
     virtual std::string Reserved26() = 0;
     virtual bool Reserved27() = 0;
+    // The one view and projection both eyes are culled with.
+    virtual void GetStereoCullingValues(StereoEyeValues& values) = 0;
+    // Eye 0 (left) or 1 (right).
+    virtual void GetStereoEyeValues(int eye, StereoEyeValues& values) = 0;
 };

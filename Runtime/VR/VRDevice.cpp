@@ -1,5 +1,7 @@
 #include "Runtime/VR/VRDevice.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
@@ -31,6 +33,29 @@ void VRDevice::BeginStereoCamera(Camera* camera)
 {
     m_CurrentCamera = camera;
     OnBeginStereoCamera();
+}
+
+void VRDevice::GetStereoCullingValues(StereoEyeValues& values)
+{
+    // Half the separation at the near plane is small beside the frustum; a
+    // slightly wider horizontal extent covers both eyes.
+    const float widen = 1.0f + values.separation / std::max(values.convergence, 1e-4f);
+    values.projection.Get(0, 0) /= widen;
+}
+
+void VRDevice::GetStereoEyeValues(int eye, StereoEyeValues& values)
+{
+    const float side = eye == 0 ? -0.5f : 0.5f;
+    const float offset = side * values.separation;
+    // World-to-camera of an eye moved by `offset` along the camera's x.
+    Matrix4x4f shift;
+    shift.SetTranslate(Vector3f(-offset, 0.0f, 0.0f));
+    Matrix4x4f view;
+    MultiplyMatrices4x4(shift, values.view, view);
+    values.view = view;
+    // The image planes meet at the convergence distance.
+    const float convergence = std::max(values.convergence, 1e-4f);
+    values.projection.Get(0, 2) -= values.projection.Get(0, 0) * offset / convergence;
 }
 
 void VRDevice::Update()

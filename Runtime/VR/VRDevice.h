@@ -36,6 +36,12 @@ public:
     void Update() override;
     std::string Reserved26() override { return std::string(); }
     bool Reserved27() override { return true; }
+    // Both eyes cull with the camera's own view; the frustum is widened on
+    // the sides by the eyes' offset.
+    void GetStereoCullingValues(StereoEyeValues& values) override;
+    // Each eye sits half the separation to its side of the camera and looks
+    // at the convergence distance (an off-axis projection).
+    void GetStereoEyeValues(int eye, StereoEyeValues& values) override;
 
     virtual void OnBeginStereoCamera() {}
     virtual void OnEndStereoCamera() {}

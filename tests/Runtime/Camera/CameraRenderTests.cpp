@@ -444,26 +444,7 @@ void main() { )";
     return text;
 }
 
-class CameraDepthTextureTest : public ForwardDrawTest
-{
-protected:
-    void SetUp() override
-    {
-        ForwardDrawTest::SetUp();
-        m_OwnsPool = GetRenderBufferManager() == nullptr;
-        CreateRenderBufferManager();
-    }
-    void TearDown() override
-    {
-        ForwardDrawTest::TearDown();
-        if (m_OwnsPool)
-        {
-            DestroyAllTemporaries(GetRenderBufferManager());
-            DestroyRenderBufferManager();
-        }
-    }
-    bool m_OwnsPool = false;
-};
+using CameraDepthTextureTest = PooledForwardDrawTest;
 } // namespace
 
 // A camera given buffers of a texture without making it its target texture

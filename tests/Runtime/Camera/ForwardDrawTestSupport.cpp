@@ -12,6 +12,7 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -40,6 +41,23 @@ void ForwardDrawTest::TearDown()
     m_Assets.clear();
     Shader::CleanupShaderAssets();
     CleanupShaderSystem();
+}
+
+void PooledForwardDrawTest::SetUp()
+{
+    ForwardDrawTest::SetUp();
+    m_OwnsPool = GetRenderBufferManager() == nullptr;
+    CreateRenderBufferManager();
+}
+
+void PooledForwardDrawTest::TearDown()
+{
+    ForwardDrawTest::TearDown();
+    if (m_OwnsPool)
+    {
+        DestroyAllTemporaries(GetRenderBufferManager());
+        DestroyRenderBufferManager();
+    }
 }
 
 Shader* ForwardDrawTest::MakeShader(const char* text)

@@ -50,6 +50,15 @@ protected:
     std::vector<Object*> m_Assets;
 };
 
+// The same with the temporary render-texture pool (made when none is).
+class PooledForwardDrawTest : public ForwardDrawTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    bool m_OwnsPool = false;
+};
+
 // The text of a shader under content/shaders.
 std::string ContentShaderText(const char* file);
 // One pass over "_MainTex" (sampled into `c`), depth test off, ending with
