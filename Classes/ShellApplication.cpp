@@ -10,6 +10,7 @@
 #include "Classes/DisplaySurfaceGL.h"
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
+#include "Classes/SplashScreen.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Input/GameControllers.h"
@@ -209,6 +210,16 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     DisplayManager::Instance().GetMainDisplay().SetScreenSize(GetScreenManager().GetSystemWidth(), GetScreenManager().GetSystemHeight());
     SetTouchGameView(m_GameView.GetTouchView());
     m_ViewControllers.CreateRootViewController(GetScreenManager());
+    // The launch picture covers the window until the game view shows.
+    SplashScreenSettings splash;
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        splash.activityIndicatorStyle = settings->GetIOSShowActivityIndicatorOnLoading();
+    SplashScreenDevice device;
+    device.boundsWidth = viewWidth;
+    device.boundsHeight = viewHeight;
+    device.scale = m_GameView.GetContentScaleFactor();
+    ShowSplashScreen(splash, device, ToInterfaceOrientation(m_ViewControllers.GetCurrentOrientation()), applicationPath);
+    ShowActivityIndicator(viewWidth, viewHeight, splash.activityIndicatorStyle, device.scale);
     PostShellNotification(kDidFinishLaunchingNotification);
 }
 
@@ -357,6 +368,8 @@ void ShellApplication::CallbackGfxInited()
 
 void ShellApplication::ShowGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     RecreateSurface();
     m_AppReady = true;
     m_SkipPresent = true;

@@ -24,6 +24,7 @@ std::string s_SystemName;
 std::string s_SystemVersion;
 std::string s_VendorIdentifier;
 std::atomic<int> s_DeviceGeneration{0};
+std::atomic<float> s_ScreenDPI{-1.0f};
 
 // The number after the comma of "Name<major>,<minor>", as atoi reads it.
 int MinorNumber(const std::string& model)
@@ -167,6 +168,52 @@ int GetDeviceGeneration()
         s_DeviceGeneration.store(generation);
     }
     return generation;
+}
+
+float ScreenDPIOfGeneration(int generation)
+{
+    switch (generation)
+    {
+    case 3:
+    case 15:
+        return 163.0f;
+    case 8:
+    case 9:
+    case 11:
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 20:
+    case 21:
+    case 23:
+    case 10001:
+    case 10003:
+        return 326.0f;
+    case 10:
+        return 132.0f;
+    case 12:
+    case 16:
+    case 19:
+    case 24:
+    case 10002:
+        return 264.0f;
+    case 22:
+        return 401.0f;
+    default:
+        return -1.0f;
+    }
+}
+
+float GetScreenDPI()
+{
+    float dpi = s_ScreenDPI.load();
+    if (dpi < 0.0f)
+    {
+        dpi = ScreenDPIOfGeneration(GetDeviceGeneration());
+        s_ScreenDPI.store(dpi);
+    }
+    return dpi;
 }
 
 std::string GetVendorIdentifier()

@@ -19,6 +19,11 @@ std::string GetOSDescription();
 int DeviceGenerationOfModel(const std::string& model);
 // GetDeviceModel's generation, kept once it is not 0.
 int GetDeviceGeneration();
+// The screen density (dots per inch) of a device generation; -1 for one the
+// table does not know (0 included).
+float ScreenDPIOfGeneration(int generation);
+// GetDeviceGeneration's density, kept once known (-1 is asked again).
+float GetScreenDPI();
 // The processor architecture as the kernel reports it, or "UNKNOWN".
 std::string GetCPUArchitectureName();
 

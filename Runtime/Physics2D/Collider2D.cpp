@@ -716,22 +716,22 @@ void PolygonCollider2D::InitializeClass()
     RegisterAllowNameConversion("PolygonCollider2D", "m_Poly", "m_Points");
 }
 
-Polygon2D::Polygon2D()
+PolygonPathList::PolygonPathList()
 {
     m_Paths.push_back({Vector2f(-1.0f, -1.0f), Vector2f(-1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, -1.0f)});
 }
 
-void Polygon2D::SetPoints(const Vector2f* points, int count)
+void PolygonPathList::SetPoints(const Vector2f* points, int count)
 {
     m_Paths.assign(1, count > 0 && points != nullptr ? std::vector<Vector2f>(points, points + count) : std::vector<Vector2f>());
 }
 
-void Polygon2D::SetPathCount(int count)
+void PolygonPathList::SetPathCount(int count)
 {
     m_Paths.resize(size_t(std::max(count, 0)));
 }
 
-void Polygon2D::SetPath(int index, const std::vector<Vector2f>& path)
+void PolygonPathList::SetPath(int index, const std::vector<Vector2f>& path)
 {
     if (index == 0 && m_Paths.empty())
         m_Paths.emplace_back();
@@ -744,7 +744,7 @@ void Polygon2D::SetPath(int index, const std::vector<Vector2f>& path)
         m_Paths[size_t(index)] = path;
 }
 
-void Polygon2D::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, int alphaTolerance, int holeDetection, float detail)
+void PolygonPathList::GenerateFromSprite(const Sprite& sprite, const Vector2f& offset, int alphaTolerance, int holeDetection, float detail)
 {
     m_Paths.clear();
     TraceSpriteOutlinePaths(sprite, alphaTolerance, holeDetection != 0, m_Paths, 0, detail);
@@ -764,7 +764,7 @@ void PolygonCollider2D::Reset()
 void PolygonCollider2D::SmartReset()
 {
     const SpriteRenderer* sprite = GetGameObjectPtr() != nullptr ? static_cast<const SpriteRenderer*>(GetGameObject().QueryComponentExact(ClassID::SpriteRenderer)) : nullptr;
-    Polygon2D outline;
+    PolygonPathList outline;
     outline.m_Paths.clear();
     if (const Sprite* image = sprite != nullptr ? sprite->GetSprite().Get() : nullptr)
         outline.GenerateFromSprite(*image, Vector2f(), 200, 1, 0.25f);

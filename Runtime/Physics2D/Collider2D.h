@@ -170,10 +170,10 @@ protected:
 class Sprite;
 
 // A list of closed paths of points.
-struct Polygon2D
+struct PolygonPathList
 {
     // One path: the square (-1, -1), (-1, 1), (1, 1), (1, -1).
-    Polygon2D();
+    PolygonPathList();
 
     std::vector<std::vector<Vector2f>> m_Paths;
 
@@ -210,12 +210,12 @@ class PolygonCollider2D : public Collider2D
     void SetPoints(const Vector2f* points, int count);
     const std::vector<std::vector<Vector2f>>& GetPaths() const { return m_Points.m_Paths; }
     void SetPaths(const std::vector<std::vector<Vector2f>>& paths);
-    virtual const Polygon2D& GetPoly() const { return m_Points; }
+    virtual const PolygonPathList& GetPoly() const { return m_Points; }
     // The paths cut into convex Box2D pieces in the body's frame; returns how
     // many paths were left out for a non-finite or huge point.
     int Tessellate(const Matrix4x4f& matrix, std::vector<b2PolygonShape>& shapes) const;
 
-    Polygon2D m_Points;
+    PolygonPathList m_Points;
 
 protected:
     void Create(Rigidbody2D* ignoredBody) override;

@@ -119,6 +119,8 @@ class PlayerSettings : public GlobalGameManager
     bool GetStereoscopic3D() const { return m_Stereoscopic3D; }
     int GetIOSAppInBackgroundBehavior() const { return m_IOSAppInBackgroundBehavior; }
     bool GetUseOSAutorotation() const { return m_UseOSAutorotation; }
+    // The launch activity indicator's style, -1 for none.
+    int GetIOSShowActivityIndicatorOnLoading() const { return m_IOSShowActivityIndicatorOnLoading; }
     bool GetDisableDepthAndStencilBuffers() const { return m_DisableDepthAndStencilBuffers; }
     bool GetOverrideIPodMusic() const { return m_OverrideIPodMusic; }
     bool GetPrepareIOSForRecording() const { return m_PrepareIOSForRecording; }

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GLMatrixStack.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -54,24 +55,6 @@ static_assert(sizeof(InternalDrawTextureArguments) == sizeof(GraphicsBindings::I
 
 namespace
 {
-constexpr int kMatrixStackDepth = 16;
-
-struct MatrixStack
-{
-    Matrix4x4f slots[kMatrixStackDepth];
-    int count = 1;
-    MatrixStack() { slots[0].SetIdentity(); }
-};
-
-enum
-{
-    kStackWorld,
-    kStackView,
-    kStackProjection,
-    kStackCount
-};
-
-MatrixStack s_Stacks[kStackCount];
 ColorRGBAf s_GizmoColor(1, 1, 1, 1);
 
 ComputeBuffer* ComputeBufferObjectOf(ScriptingObjectPtr buffer)
@@ -88,9 +71,9 @@ bool IsComputeBuffer(ScriptingObjectPtr buffer)
 void SetDeviceMatricesFromStackTops()
 {
     GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(s_Stacks[kStackView].slots[s_Stacks[kStackView].count - 1]);
-    device.SetWorldMatrix(s_Stacks[kStackWorld].slots[s_Stacks[kStackWorld].count - 1]);
-    device.SetProjectionMatrix(s_Stacks[kStackProjection].slots[s_Stacks[kStackProjection].count - 1]);
+    device.SetViewMatrix(g_ViewMatrixStack.GetTop());
+    device.SetWorldMatrix(g_WorldMatrixStack.GetTop());
+    device.SetProjectionMatrix(g_ProjectionMatrixStack.GetTop());
 }
 } // namespace
 
@@ -112,8 +95,9 @@ NativeComputeBuffer* ComputeBufferOf(ScriptingObjectPtr buffer)
 
 void ResetGLMatrixStacks()
 {
-    for (VelkoEngine::MatrixStack& stack : VelkoEngine::s_Stacks)
-        stack = VelkoEngine::MatrixStack();
+    g_WorldMatrixStack.Reset();
+    g_ViewMatrixStack.Reset();
+    g_ProjectionMatrixStack.Reset();
 }
 } // namespace GraphicsBindings
 
@@ -341,31 +325,28 @@ VELKO_API_INTERNAL(GL, void, LoadIdentity, ())
     GetGfxDevice().SetViewMatrix(identity);
 }
 
-// The world, view and projection stacks, 16 entries each, kept in step.
+// The world, view and projection stacks move in step, so one full or empty
+// stack is reported once for the three.
 VELKO_API_INTERNAL(GL, void, PushMatrix, ())
 {
-    if (s_Stacks[kStackWorld].count >= kMatrixStackDepth)
-    {
-        ReportRenderingError("Matrix stack full depth reached");
-        return;
-    }
     GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f* current[kStackCount] = {&device.GetWorldMatrix(), &device.GetViewMatrix(), &device.GetProjectionMatrix()};
-    for (int s = 0; s < kStackCount; ++s)
-    {
-        MatrixStack& stack = s_Stacks[s];
-        stack.slots[stack.count - 1] = *current[s];
-        ++stack.count;
-    }
+    const bool full = g_WorldMatrixStack.GetCount() >= GLMatrixStack::kDepth;
+    g_WorldMatrixStack.Push(device.GetWorldMatrix());
+    if (full)
+        return;
+    g_ViewMatrixStack.Push(device.GetViewMatrix());
+    g_ProjectionMatrixStack.Push(device.GetProjectionMatrix());
 }
 
 VELKO_API_INTERNAL(GL, void, PopMatrix, ())
 {
-    if (s_Stacks[kStackWorld].count <= 1)
-        ReportRenderingError("Matrix stack empty");
-    else
-        for (MatrixStack& stack : s_Stacks)
-            --stack.count;
+    const bool empty = g_WorldMatrixStack.GetCount() <= 1;
+    g_WorldMatrixStack.Pop();
+    if (!empty)
+    {
+        g_ViewMatrixStack.Pop();
+        g_ProjectionMatrixStack.Pop();
+    }
     SetDeviceMatricesFromStackTops();
 }
 

@@ -27,6 +27,7 @@ std::mutex s_FoldersLock;
 KeptFolder s_Bundle;
 KeptFolder s_Documents;
 KeptFolder s_Caches;
+KeptFolder s_Library;
 std::string s_DataOverride;
 
 std::string LookUpExecutableFolder()
@@ -113,6 +114,16 @@ std::string LookUpDocumentsPath()
 std::string LookUpCachesPath()
 {
     return ResolveXDGApplicationFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ".cache");
+}
+
+static std::string LookUpLibraryPath()
+{
+    return ResolveXDGApplicationFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), ".local/state");
+}
+
+std::string GetLibraryPath()
+{
+    return GetKept(s_Library, LookUpLibraryPath);
 }
 
 std::string GetBundlePath()

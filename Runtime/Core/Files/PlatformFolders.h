@@ -13,6 +13,9 @@
 std::string GetBundlePath();
 std::string GetDocumentsPath();
 std::string GetCachesPath();
+// The library folder: the application's state folder under XDG
+// ($XDG_STATE_HOME/velko, default ~/.local/state/velko); empty without a home.
+std::string GetLibraryPath();
 
 // Overrides for tests and for the player's command-line switches. An empty
 // text removes the override, and the folder is looked up again on next use.

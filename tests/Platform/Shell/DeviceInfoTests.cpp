@@ -44,6 +44,23 @@ TEST(DeviceInfoTest, GenerationsFollowTheModelTableInItsOrder)
     EXPECT_EQ(GetDeviceGeneration(), DeviceGenerationOfModel(GetDeviceModel()));
 }
 
+TEST(DeviceInfoTest, DensitiesFollowTheGenerationTable)
+{
+    const struct
+    {
+        const char* model;
+        float dpi;
+    } cases[] = {
+        {"iPhone2,1", 163.0f}, {"iPad2,5", 163.0f},  {"iPhone3,1", 326.0f}, {"iPad4,4", 326.0f},   {"iPad4,7", 326.0f},
+        {"iPhone8,1", 326.0f}, {"iPod9,1", 326.0f},  {"iPad2,1", 132.0f},   {"iPad5,1", 264.0f},   {"iPad5,3", 264.0f},
+        {"iPad4,1", 264.0f},   {"iPad3,4", 264.0f},  {"iPhone7,1", 401.0f}, {"x86_64", -1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenDPIOfGeneration(DeviceGenerationOfModel(c.model)), c.dpi) << c.model;
+    // An unknown machine stays unknown, asked again on every call.
+    EXPECT_EQ(GetScreenDPI(), ScreenDPIOfGeneration(GetDeviceGeneration()));
+}
+
 TEST(DeviceInfoTest, MD5DigestsMatchTheReferenceVectors)
 {
     // Lengths either side of the 56-byte tail limit and of a whole block.

@@ -331,7 +331,7 @@ TEST_F(Colliders2DTests, SmartResetFitsTheSpriteOrTakesTheDefaults)
 TEST(PolygonPathList, ANewListIsTheSquareAndSettersKeepToItsPaths)
 {
     Physics2DReportCapture capture;
-    Polygon2D list;
+    PolygonPathList list;
     ASSERT_EQ(list.GetPathCount(), 1);
     EXPECT_EQ(list.m_Paths[0], (std::vector<Vector2f>{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}));
 
