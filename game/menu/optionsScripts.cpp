@@ -398,12 +398,18 @@ const GameScript<volumeMouse> s_VolumeMouse("volumeMouse", [](auto& c) {
     c.Field("draggingVolume", &volumeMouse::draggingVolume);
 });
 
+// The image effects are scripts of the kits' assembly.
+constexpr const char* kEffectsAssemblyName = "KitScripts.dll";
+
 // The effects of the camera's object this build has, by class name; null
 // for those it has not.
 VelkoEngine::Behaviour* EffectOf(VelkoEngine::Component* self, const char* className)
 {
-    Trellis::ScriptSystemType* type = EngineType(className);
-    return type != nullptr ? static_cast<VelkoEngine::Behaviour*>(self->GetComponent(type)) : nullptr;
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kEffectsAssemblyName), "", className);
+    if (klass == nullptr)
+        return nullptr;
+    auto* effect = static_cast<VelkoEngine::Behaviour*>(self->GetComponent(Trellis::GetSystemType(klass)));
+    return Alive(effect) ? effect : nullptr;
 }
 
 struct settingsManager : VelkoEngine::TrellisBehaviour

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+// What the image effects share: their assembly, shader property ids by
+// name, and the texts of their messages.
+namespace Effects
+{
+// The effects are script components of the kits' assembly.
+inline constexpr const char* kEffectsAssemblyName = "KitScripts.dll";
+
+// A shader property's id, looked up once.
+class EffectProperty
+{
+public:
+    explicit constexpr EffectProperty(const char* name) : m_Name(name) {}
+    int32_t Id() const
+    {
+        if (m_Id < 0)
+            m_Id = VelkoEngine::Shader::PropertyToID(Trellis::NewString(m_Name));
+        return m_Id;
+    }
+    const char* Name() const { return m_Name; }
+
+private:
+    const char* m_Name;
+    mutable int32_t m_Id = -1;
+};
+
+inline Trellis::ScriptString* Text(const std::string& text)
+{
+    return Trellis::NewString(text.c_str());
+}
+
+// The object's text form (its name and class), for messages.
+std::string TextOf(VelkoEngine::Object* object);
+
+// Whether the engine object exists (not null, not destroyed).
+inline bool Exists(VelkoEngine::Object* object)
+{
+    return VelkoEngine::Object::op_Implicit(object);
+}
+
+inline void SetFloat(VelkoEngine::Material* m, const EffectProperty& p, float v)
+{
+    m->SetFloat(p.Id(), v);
+}
+void SetVector(VelkoEngine::Material* m, const EffectProperty& p, const VelkoEngine::Vector4& v);
+inline void SetTexture(VelkoEngine::Material* m, const EffectProperty& p, VelkoEngine::Texture* t)
+{
+    m->SetTexture(p.Id(), t);
+}
+void SetColor(VelkoEngine::Material* m, const EffectProperty& p, const VelkoEngine::Color& c);
+
+// A temporary texture of the pool, made bilinear when asked.
+VelkoEngine::RenderTexture* Temporary(int32_t width, int32_t height, VelkoEngine::RenderTextureFormat format = VelkoEngine::RenderTextureFormat::Default,
+                                      bool bilinear = false);
+} // namespace Effects
