@@ -157,6 +157,14 @@ dtSearchNodeQueue::dtSearchNodeQueue(int capacity) : m_Capacity(std::max(capacit
 dtSearchNodeQueue::~dtSearchNodeQueue()
 {
     NavFree(m_Heap);
+    NavFree(m_Place);
+}
+
+void dtSearchNodeQueue::place(int i, dtSearchNode* node)
+{
+    m_Heap[i] = node;
+    if (m_Place != nullptr)
+        m_Place[node - m_Nodes] = i;
 }
 
 void dtSearchNodeQueue::bubbleUp(int i, dtSearchNode* node)
@@ -166,10 +174,10 @@ void dtSearchNodeQueue::bubbleUp(int i, dtSearchNode* node)
         const int parent = (i - 1) / 2;
         if (!(node->total < m_Heap[parent]->total))
             break;
-        m_Heap[i] = m_Heap[parent];
+        place(i, m_Heap[parent]);
         i = parent;
     }
-    m_Heap[i] = node;
+    place(i, node);
 }
 
 void dtSearchNodeQueue::push(dtSearchNode* node)
@@ -191,15 +199,29 @@ dtSearchNode* dtSearchNodeQueue::pop()
     {
         if (child + 1 < m_Size && m_Heap[child + 1]->total < m_Heap[child]->total)
             ++child;
-        m_Heap[hole] = m_Heap[child];
+        place(hole, m_Heap[child]);
         hole = child;
     }
     bubbleUp(hole, last);
     return result;
 }
 
+void dtSearchNodeQueue::bindNodes(dtSearchNode* nodes, int count)
+{
+    NavFree(m_Place);
+    m_Nodes = nodes;
+    m_Place = static_cast<int32_t*>(NavAllocate(sizeof(int32_t) * size_t(std::max(count, 1))));
+}
+
 void dtSearchNodeQueue::modify(dtSearchNode* node)
 {
+    if (m_Place != nullptr)
+    {
+        const int32_t at = m_Place[node - m_Nodes];
+        if (at >= 0 && at < m_Size && m_Heap[at] == node)
+            bubbleUp(at, node);
+        return;
+    }
     for (int i = 0; i < m_Size; ++i)
         if (m_Heap[i] == node)
         {
@@ -239,6 +261,8 @@ dtNavMeshQuery::dtNavMeshQuery(const dtNavMesh& mesh, int maxNodes) : m_Mesh(mes
     {
         m_NodePool = NewNavObject<dtSearchNodePool>(maxNodes, NextNavPowerOfTwo(std::max(maxNodes / 4, 1)));
         m_Open = NewNavObject<dtSearchNodeQueue>(maxNodes);
+        if (m_NodePool != nullptr && m_NodePool->valid() && m_Open != nullptr && m_Open->valid())
+            m_Open->bindNodes(m_NodePool->nodes(), maxNodes);
     }
 }
 
@@ -379,22 +403,24 @@ dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtNavRef ref, const Vect
     const dtTilePoly* poly = nullptr;
     if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
+    out = closestPointOnBoundaryInTile(tile, poly, pos);
+    return kNavSuccess;
+}
+
+Vector3f dtNavMeshQuery::closestPointOnBoundaryInTile(const dtMeshTile* tile, const dtTilePoly* poly, const Vector3f& pos) const
+{
     Vector3f verts[kNavMaxPolyVerts];
     float dist[kNavMaxPolyVerts], t[kNavMaxPolyVerts];
     const int n = poly->vertCount;
     for (int i = 0; i < n; ++i)
         verts[i] = tile->verts[poly->verts[i]];
     if (distancePtPolyEdgesSqr(pos, verts, n, dist, t))
-    {
-        out = pos;
-        return kNavSuccess;
-    }
+        return pos;
     int best = 0;
     for (int i = 1; i < n; ++i)
         if (dist[i] < dist[best])
             best = i;
-    out = Lerp(verts[best], verts[(best + 1) % n], t[best]);
-    return kNavSuccess;
+    return Lerp(verts[best], verts[(best + 1) % n], t[best]);
 }
 
 dtStatusCode dtNavMeshQuery::getPortalPoints(dtNavRef from, dtNavRef to, Vector3f& outLeft, Vector3f& outRight) const
@@ -425,17 +451,23 @@ dtStatusCode dtNavMeshQuery::getPortalPoints(dtNavRef from, dtNavRef to, Vector3
         link = m_Mesh.nextLink(link);
     if (link == nullptr || link->edge >= poly->vertCount)
         return kNavFailure | kNavInvalidParam;
-    const Vector3f& a = tile->verts[poly->verts[link->edge]];
-    const Vector3f& b = tile->verts[poly->verts[(link->edge + 1) % poly->vertCount]];
+    portalOfLink(tile, poly, *link, outLeft, outRight);
+    return kNavSuccess;
+}
+
+void dtNavMeshQuery::portalOfLink(const dtMeshTile* tile, const dtTilePoly* poly, const dtPolyLink& link, Vector3f& outLeft,
+                                  Vector3f& outRight) const
+{
+    const Vector3f& a = tile->verts[poly->verts[link.edge]];
+    const Vector3f& b = tile->verts[poly->verts[(link.edge + 1) % poly->vertCount]];
     outLeft = a;
     outRight = b;
-    if (link->side != kNavInternalSide && !(link->bmin == 0 && link->bmax == 255))
+    if (link.side != kNavInternalSide && !(link.bmin == 0 && link.bmax == 255))
     {
         const float s = 0.003921569f;
-        outLeft = Lerp(a, b, std::max(float(link->bmin) * s, 0.0f));
-        outRight = Lerp(a, b, std::min(float(link->bmax) * s, 1.0f));
+        outLeft = Lerp(a, b, std::max(float(link.bmin) * s, 0.0f));
+        outRight = Lerp(a, b, std::min(float(link.bmax) * s, 1.0f));
     }
-    return kNavSuccess;
 }
 
 // ---- the path search
@@ -509,11 +541,28 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
             m_Sliced.status = kNavFailure;
             return finish(kNavFailure);
         }
-        const float bestCost = getAreaCost(best->id, filter);
+        // Between two polygons the link itself gives the portal, and its
+        // target needs no lookup: links only ever lead to live polygons.
+        const dtMeshTile* bestTile = nullptr;
+        const dtTilePoly* bestPoly = nullptr;
+        if (NavRefType(best->id) == kNavRefTypePoly)
+            m_Mesh.getTileAndPolyByRefUnsafe(best->id, &bestTile, &bestPoly);
+        const float bestCost = bestPoly != nullptr ? filter.areaCost[bestPoly->area & 31] : getAreaCost(best->id, filter);
         for (const dtPolyLink* link = m_Mesh.getFirstLink(best->id); link != nullptr; link = m_Mesh.nextLink(link))
         {
             const dtNavRef neighbour = link->ref;
-            if (neighbour == 0 || neighbour == parentRef || !passes(neighbour, filter))
+            if (neighbour == 0 || neighbour == parentRef)
+                continue;
+            const dtMeshTile* toTile = nullptr;
+            const dtTilePoly* toPoly = nullptr;
+            const bool plain = bestPoly != nullptr && NavRefType(neighbour) == kNavRefTypePoly;
+            if (plain)
+            {
+                m_Mesh.getTileAndPolyByRefUnsafe(neighbour, &toTile, &toPoly);
+                if (!filter.passes(toPoly->flags))
+                    continue;
+            }
+            else if (!passes(neighbour, filter))
                 continue;
             dtSearchNode* node = m_NodePool->getNode(neighbour);
             if (node == nullptr)
@@ -524,7 +573,9 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
             if (!node->isOpen() && !node->isClosed())
             {
                 Vector3f left, right;
-                if (NavStatusFailed(getPortalPoints(best->id, neighbour, left, right)))
+                if (plain)
+                    portalOfLink(bestTile, bestPoly, *link, left, right);
+                else if (NavStatusFailed(getPortalPoints(best->id, neighbour, left, right)))
                     continue;
                 const Vector3f edge = right - left;
                 const float length2 = SqrMagnitude(edge);
@@ -534,13 +585,22 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
                     node->pos = left;
             }
             float cost = best->cost + Distance(node->pos, best->pos) * bestCost;
+            // A node seen before has the same heuristic as then, which could
+            // neither make it the best node again nor lower its total unless
+            // its cost is lower (the sum rounds monotonically): skip it unmeasured.
+            const bool seen = node->isOpen() || node->isClosed();
+            if (seen && neighbour != m_Sliced.endRef && !(cost < node->cost))
+                continue;
             float heuristic = 0.0f;
             if (neighbour == m_Sliced.endRef)
-                cost += Distance(m_Sliced.endPos, node->pos) * getAreaCost(neighbour, filter);
+                cost +=
+                    Distance(m_Sliced.endPos, node->pos) * (plain ? filter.areaCost[toPoly->area & 31] : getAreaCost(neighbour, filter));
             else
             {
                 Vector3f nearest;
-                if (NavStatusFailed(closestPointOnPolyBoundary(neighbour, m_Sliced.endPos, nearest)))
+                if (plain)
+                    nearest = closestPointOnBoundaryInTile(toTile, toPoly, m_Sliced.endPos);
+                else if (NavStatusFailed(closestPointOnPolyBoundary(neighbour, m_Sliced.endPos, nearest)))
                     continue;
                 heuristic = 0.999f * Distance(m_Sliced.endPos, nearest);
             }
@@ -917,8 +977,17 @@ dtStatusCode dtNavMeshQuery::raycast(dtNavRef startRef, const Vector3f& startPos
     int n = 0;
     float s = 0.0f, tPrev = 0.0f;
     dtNavRef current = startRef, previous = startRef;
-    for (;;)
+    // A straight ray meets each polygon once; a blob whose neighbours lead in
+    // a circle must not hold it forever, so it stops there as at a wall.
+    const int kMostSteps = 1 << 16;
+    for (int step = 0;; ++step)
     {
+        if (step == kMostSteps)
+        {
+            hit.t = tPrev;
+            hit.lastRef = current;
+            break;
+        }
         Vector3f verts[kNavMaxPolyVerts];
         const int nv = m_Mesh.getPolyVertsAndNeighbours(current, verts, nullptr, 0);
         float tmin, tmax;

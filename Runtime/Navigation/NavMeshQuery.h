@@ -57,6 +57,7 @@ public:
     int getMaxNodes() const { return m_MaxNodes; }
     int getHashSize() const { return m_HashSize; }
     int getNodeCount() const { return m_Count; }
+    dtSearchNode* nodes() const { return m_Nodes; }
 
 private:
     dtSearchNode* m_Nodes = nullptr;
@@ -83,10 +84,16 @@ public:
     void push(dtSearchNode* node);
     void modify(dtSearchNode* node);
     int size() const { return m_Size; }
+    // Nodes of one pool: the queue then keeps each one's place, and
+    // `modify` finds it without a search.
+    void bindNodes(dtSearchNode* nodes, int count);
 
 private:
     void bubbleUp(int i, dtSearchNode* node);
+    void place(int i, dtSearchNode* node);
     dtSearchNode** m_Heap = nullptr;
+    dtSearchNode* m_Nodes = nullptr;
+    int32_t* m_Place = nullptr;
     int m_Capacity;
     int m_Size = 0;
 };
@@ -159,6 +166,8 @@ private:
         dtQueryFilter filter;
     };
     void resetSliced() { m_Sliced = SlicedState(); }
+    void portalOfLink(const dtMeshTile* tile, const dtTilePoly* poly, const dtPolyLink& link, Vector3f& outLeft, Vector3f& outRight) const;
+    Vector3f closestPointOnBoundaryInTile(const dtMeshTile* tile, const dtTilePoly* poly, const Vector3f& pos) const;
     int reverseChain(dtSearchNode* from);
 
     const dtNavMesh& m_Mesh;

@@ -1,0 +1,222 @@
+// Path queries on a square baked mesh (10 m tiles cut into 2.5 m cells,
+// with pillars left out) against A* over a 0.25 m grid of the same walkable
+// area, for the same start and goal pairs, in the same run. Each path query
+// finds both polygons, searches, reads the path and its corners; the grid
+// search runs to the goal cell (8 neighbours, octile distances). Sizes:
+// 25 m, 50 m and 100 m squares.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshTileWriter.h"
+
+namespace
+{
+const float kNavBenchTile = 10.0f;
+const int kNavBenchCellsPerTile = 4; // 2.5 m cells
+const float kNavBenchGrid = 0.25f;
+const int kNavBenchPairs = 32;
+
+bool NavBenchPillar(int cellX, int cellZ)
+{
+    return (cellX * 7 + cellZ * 3) % 11 == 0;
+}
+
+struct NavBenchWorld
+{
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    int gridSide = 0;
+    std::vector<uint8_t> walkable;
+    std::vector<std::pair<Vector3f, Vector3f>> pairs;
+
+    explicit NavBenchWorld(int metres)
+    {
+        const int tiles = int(float(metres) / kNavBenchTile);
+        const float cell = kNavBenchTile / float(kNavBenchCellsPerTile);
+        mesh = CreateNavMesh();
+        NavMeshParams params;
+        params.tileSize = kNavBenchTile;
+        params.walkableHeight = 2.0f;
+        params.walkableRadius = 0.5f;
+        params.walkableClimb = 0.5f;
+        params.cellSize = 0.1f;
+        mesh->init(params);
+        for (int ty = 0; ty < tiles; ++ty)
+            for (int tx = 0; tx < tiles; ++tx)
+            {
+                NavTileWriterInput in;
+                in.x = tx;
+                in.y = ty;
+                in.tileSize = kNavBenchTile;
+                in.cellSize = 0.1f;
+                for (int j = 0; j <= kNavBenchCellsPerTile; ++j)
+                    for (int i = 0; i <= kNavBenchCellsPerTile; ++i)
+                        in.verts.push_back(
+                            Vector3f(float(tx) * kNavBenchTile + float(i) * cell, 0, float(ty) * kNavBenchTile + float(j) * cell));
+                for (int j = 0; j < kNavBenchCellsPerTile; ++j)
+                    for (int i = 0; i < kNavBenchCellsPerTile; ++i)
+                    {
+                        if (NavBenchPillar(tx * kNavBenchCellsPerTile + i, ty * kNavBenchCellsPerTile + j))
+                            continue;
+                        NavTileWriterPoly poly;
+                        poly.vertCount = 4;
+                        const int row = kNavBenchCellsPerTile + 1;
+                        poly.verts[0] = uint16_t(j * row + i);
+                        poly.verts[1] = uint16_t((j + 1) * row + i);
+                        poly.verts[2] = uint16_t((j + 1) * row + i + 1);
+                        poly.verts[3] = uint16_t(j * row + i + 1);
+                        in.polys.push_back(poly);
+                    }
+                int size = 0;
+                unsigned char* data = WriteNavTile(in, &size);
+                mesh->addTile(data, size, kNavTileOwnsData, 1, nullptr);
+            }
+        query = CreateNavMeshQuery(*mesh, 4096);
+
+        gridSide = int(float(metres) / kNavBenchGrid);
+        const int perCell = int(cell / kNavBenchGrid);
+        walkable.assign(size_t(gridSide) * size_t(gridSide), 0);
+        for (int z = 0; z < gridSide; ++z)
+            for (int x = 0; x < gridSide; ++x)
+                walkable[size_t(z) * size_t(gridSide) + size_t(x)] = NavBenchPillar(x / perCell, z / perCell) ? 0 : 1;
+
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> along(0.1f, float(metres) - 0.1f);
+        while (int(pairs.size()) < kNavBenchPairs)
+        {
+            const Vector3f a(along(random), 0, along(random)), b(along(random), 0, along(random));
+            if (Walkable(a) && Walkable(b))
+                pairs.emplace_back(a, b);
+        }
+    }
+    ~NavBenchWorld()
+    {
+        DestroyNavMeshQuery(query);
+        DestroyNavMesh(mesh);
+    }
+    bool Walkable(const Vector3f& p) const
+    {
+        return walkable[size_t(int(p.z / kNavBenchGrid)) * size_t(gridSide) + size_t(int(p.x / kNavBenchGrid))] != 0;
+    }
+};
+
+// Cells and costs reused between searches; a search stamp marks what is current.
+struct GridSearch
+{
+    std::vector<float> cost;
+    std::vector<uint32_t> stamp;
+    std::vector<int32_t> parent;
+    uint32_t now = 0;
+
+    int Run(const NavBenchWorld& world, const Vector3f& a, const Vector3f& b)
+    {
+        const int side = world.gridSide;
+        const size_t count = size_t(side) * size_t(side);
+        if (cost.size() != count)
+        {
+            cost.assign(count, 0.0f);
+            stamp.assign(count, 0);
+            parent.assign(count, -1);
+        }
+        ++now;
+        const int sx = int(a.x / kNavBenchGrid), sz = int(a.z / kNavBenchGrid);
+        const int gx = int(b.x / kNavBenchGrid), gz = int(b.z / kNavBenchGrid);
+        const int goal = gz * side + gx;
+        auto heuristic = [&](int x, int z)
+        {
+            const float dx = float(std::abs(x - gx)), dz = float(std::abs(z - gz));
+            return (dx + dz) + (1.41421356f - 2.0f) * std::min(dx, dz);
+        };
+        typedef std::pair<float, int> Entry;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        const int start = sz * side + sx;
+        cost[size_t(start)] = 0.0f;
+        stamp[size_t(start)] = now;
+        parent[size_t(start)] = -1;
+        open.push({heuristic(sx, sz), start});
+        static const int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        while (!open.empty())
+        {
+            const Entry top = open.top();
+            open.pop();
+            const int at = top.second;
+            if (at == goal)
+                break;
+            const int x = at % side, z = at / side;
+            if (top.first > cost[size_t(at)] + heuristic(x, z) + 0.0001f)
+                continue; // a stale entry
+            for (int k = 0; k < 8; ++k)
+            {
+                const int nx = x + kSteps[k][0], nz = z + kSteps[k][1];
+                if (nx < 0 || nz < 0 || nx >= side || nz >= side)
+                    continue;
+                const int n = nz * side + nx;
+                if (!world.walkable[size_t(n)])
+                    continue;
+                // Diagonal steps may not cut a blocked corner.
+                if (k >= 4 && (!world.walkable[size_t(z * side + nx)] || !world.walkable[size_t(nz * side + x)]))
+                    continue;
+                const float c = cost[size_t(at)] + (k >= 4 ? 1.41421356f : 1.0f);
+                if (stamp[size_t(n)] == now && c >= cost[size_t(n)])
+                    continue;
+                stamp[size_t(n)] = now;
+                cost[size_t(n)] = c;
+                parent[size_t(n)] = at;
+                open.push({c + heuristic(nx, nz), n});
+            }
+        }
+        int length = 0;
+        if (stamp[size_t(goal)] == now)
+            for (int at = goal; at >= 0; at = parent[size_t(at)])
+                ++length;
+        return length;
+    }
+};
+
+void BM_NavMeshPathQueries(benchmark::State& state)
+{
+    NavBenchWorld world(int(state.range(0)));
+    dtQueryFilter filter;
+    const Vector3f half(0.5f, 1.0f, 0.5f);
+    dtNavRef path[512];
+    Vector3f corners[64];
+    for (auto _ : state)
+        for (const auto& pair : world.pairs)
+        {
+            dtNavRef start = 0, end = 0;
+            world.query->findNearestPoly(pair.first, half, filter, &start, nullptr);
+            world.query->findNearestPoly(pair.second, half, filter, &end, nullptr);
+            world.query->initSlicedFindPath(start, end, pair.first, pair.second, filter);
+            int iterations = 0;
+            world.query->updateSlicedFindPath(1 << 20, &iterations);
+            state.counters["nodes"] += double(iterations);
+            int count = 0;
+            world.query->finalizeSlicedFindPath(&count);
+            world.query->getSlicedPath(path, &count, 512);
+            int cornerCount = 0;
+            world.query->findStraightPath(pair.first, pair.second, path, count, corners, nullptr, nullptr, &cornerCount, 64);
+            benchmark::DoNotOptimize(cornerCount);
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kNavBenchPairs);
+    state.counters["nodes"] /= double(state.iterations()) * kNavBenchPairs; // searched per path
+}
+BENCHMARK(BM_NavMeshPathQueries)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_GridAStarBaseline(benchmark::State& state)
+{
+    NavBenchWorld world(int(state.range(0)));
+    GridSearch search;
+    for (auto _ : state)
+        for (const auto& pair : world.pairs)
+            benchmark::DoNotOptimize(search.Run(world, pair.first, pair.second));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kNavBenchPairs);
+}
+BENCHMARK(BM_GridAStarBaseline)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+} // namespace
