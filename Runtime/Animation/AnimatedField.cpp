@@ -4,15 +4,14 @@
 #include <map>
 #include <memory>
 
+#include "Platform/Trellis/TrellisClass.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
-#include "Platform/Trellis/TrellisClass.h"
 
 namespace
 {
@@ -99,13 +98,6 @@ AnimatedField FindAnimatedField(Object& target, const std::string& attribute)
     return FieldOf(target, FindTypeTreeNodeByPath(TypeTreeIterator(&layout, 0), attribute.c_str()));
 }
 
-AnimatedField FindAnimatedFieldByHash(Object& target, uint32_t attributeHash)
-{
-    AnimatedField field;
-    FindByHash(target, TypeTreeIterator(&LayoutOf(target), 0), "", attributeHash, field);
-    return field;
-}
-
 AnimatedField FindScriptFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash)
 {
     AnimatedField field;
@@ -123,52 +115,6 @@ AnimatedField FindScriptFieldByHash(TrellisBehaviour& behaviour, uint32_t attrib
     }
     FindByHash(behaviour, TypeTreeIterator(cached.get(), 0), "", attributeHash, field, script);
     return field;
-}
-
-AnimatedField FindScriptObjectFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash)
-{
-    AnimatedField field;
-    ScriptingObjectPtr script = behaviour.GetInstance();
-    for (const Trellis::ScriptClass* klass = script != nullptr ? behaviour.GetClass() : nullptr; klass != nullptr; klass = klass->GetParent())
-        for (const Trellis::ScriptField* candidate : klass->GetFields())
-        {
-            if (candidate->IsStatic() || kinemo::ComputeCRC32(candidate->GetName()) != attributeHash)
-                continue;
-            const Trellis::ScriptType* type = candidate->GetType();
-            const int classID = type != nullptr ? ClassIDForScriptingClassChain(type->GetClass()) : -1;
-            if (classID == 0 || classID == -1 || classID == ClassID::TrellisBehaviour || candidate->GetOffset() < 0)
-                return field;
-            field.kind = AnimatedField::kObjectReference;
-            field.address = reinterpret_cast<uintptr_t>(script) + uintptr_t(candidate->GetOffset());
-            return field;
-        }
-    return field;
-}
-
-int32_t ReadObjectReferenceField(const AnimatedField& field)
-{
-    ScriptingObjectPtr wrapper = *reinterpret_cast<ScriptingObjectPtr*>(field.address);
-    const Object* object = wrapper != nullptr ? static_cast<const Object*>(ScriptingObjectGetCachedPtr(wrapper)) : nullptr;
-    return object != nullptr ? object->GetInstanceID() : 0;
-}
-
-bool WriteObjectReferenceField(const AnimatedField& field, int32_t instanceID)
-{
-    ScriptingObjectPtr& slot = *reinterpret_cast<ScriptingObjectPtr*>(field.address);
-    ScriptingObjectPtr wrapper = instanceID != 0 ? ScriptingWrapperFor(Object::IDToPointer(instanceID)) : nullptr;
-    if (slot == wrapper)
-        return false;
-    slot = wrapper;
-    return true;
-}
-
-float ReadAnimatedField(const AnimatedField& field)
-{
-    if (field.kind == AnimatedField::kFloat)
-        return *reinterpret_cast<const float*>(field.address);
-    if (field.kind == AnimatedField::kBool)
-        return *reinterpret_cast<const uint8_t*>(field.address) != 0 ? 1.0f : 0.0f;
-    return 0.0f;
 }
 
 bool WriteAnimatedField(const AnimatedField& field, float value)

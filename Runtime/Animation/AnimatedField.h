@@ -17,8 +17,6 @@ struct AnimatedField
         kBool, // "bool", or "UInt8" shown as a check box
         kMaterialReference,
         kSpriteReference,
-        // An engine-object reference held by a script object.
-        kObjectReference,
     };
     Kind kind = kNone;
     uintptr_t address = 0;
@@ -27,19 +25,9 @@ struct AnimatedField
 // By the field's dotted path ("m_LocalPosition.x"); kNone when the class has
 // no such field or not of a kind above.
 AnimatedField FindAnimatedField(Object& target, const std::string& attribute);
-// By the CRC32 of that path, among the float and bool fields.
-AnimatedField FindAnimatedFieldByHash(Object& target, uint32_t attributeHash);
 // A float or bool field of the behaviour's script object, by the CRC32 of
 // its path; the layout is kept per script class.
 AnimatedField FindScriptFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash);
-// A top-level field of the behaviour's script object, by the CRC32 of its
-// name, whose type is an engine object class (not a script component).
-AnimatedField FindScriptObjectFieldByHash(TrellisBehaviour& behaviour, uint32_t attributeHash);
-// The instance ID of the object the field holds (0 for none); writing
-// stores the wrapper of the object with that ID, true when it changed.
-int32_t ReadObjectReferenceField(const AnimatedField& field);
-bool WriteObjectReferenceField(const AnimatedField& field, int32_t instanceID);
-float ReadAnimatedField(const AnimatedField& field);
 // True when the stored value changed.
 bool WriteAnimatedField(const AnimatedField& field, float value);
 // Frees the cached layouts (the module's shutdown).

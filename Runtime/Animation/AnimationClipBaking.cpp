@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/KinemoAnimation.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 
@@ -36,9 +36,9 @@ bool BakeMuscleClipFromCurves(AnimationClip& clip)
             // A property of the object at the path: a field, or a value an
             // area binds itself (blend-shape weights, renderer properties).
             binding.path = kinemo::ComputeCRC32(source.path);
-            const KinemoAnimation* animation = GetKinemoAnimation();
+            const GenericBindingCache* cache = GetGenericBindingCache();
             AnimationGenericBinding custom;
-            const int32_t type = animation != nullptr ? animation->GenerateCustomBinding(source.classID, source.attribute, false, custom) : 0;
+            const int32_t type = cache != nullptr ? cache->GenerateCustomBinding(source.classID, source.attribute, false, custom) : 0;
             if (type != 0)
             {
                 binding.customType = uint8_t(type);

@@ -3,18 +3,19 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/AvatarPoseSkinning.h"
+#include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarPoseSkinning.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/KinemoAnimation.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/TrellisBehaviourPropertyBinding.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/AnimatorSkinning.h"
-#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
@@ -53,6 +54,7 @@ void SetAnimatedPoseSkinning(bool on)
 void CreateAnimationModule()
 {
     SetAnimatedPoseSkinning(true);
+    CreateGenericBindingCache();
     CreateKinemoAnimation();
 }
 
@@ -61,6 +63,7 @@ void DestroyAnimationModule()
 {
     SetAnimatedPoseSkinning(false);
     DestroyKinemoAnimation();
+    DestroyGenericBindingCache();
 }
 
 // The curve-name table exists before any clip is read.

@@ -5,29 +5,28 @@
 #include <cstdio>
 #include <map>
 
-#include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AvatarPoseSkinning.h"
 #include "Runtime/Animation/CullingRenderers.h"
-#include "Runtime/Animation/KinemoAnimation.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/kinemo/Math.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Animation/kinemo/RootMotion.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/RootMotion.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RectTransform.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
-#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/BaseClasses/RootMotion.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
-#include "Runtime/BaseClasses/CloneObject.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
@@ -68,7 +67,7 @@ Animator::~Animator()
     // the clones before.
     m_Behaviours.clear();
     m_BehaviourOwned.clear();
-    Unbind();
+    ClearBindings();
 }
 
 namespace
@@ -84,17 +83,22 @@ void AnimatorDidAddComponent(Component* receiver, int, MessageData& data)
 
 void Animator::AvatarDidModify(Component* receiver, int, MessageData&)
 {
-    static_cast<Animator*>(receiver)->Unbind();
+    static_cast<Animator*>(receiver)->ClearBindings();
 }
 
 void Animator::MotionDidModify(Component* receiver, int, MessageData&)
 {
-    static_cast<Animator*>(receiver)->Unbind();
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+void Animator::TransformDidChange(Component* receiver, int, MessageData& data)
+{
+    static_cast<Animator*>(receiver)->HandleTransformChanged(data.GetInt());
 }
 
 void Animator::ControllerDidModify(Component* receiver, int, MessageData&)
 {
-    static_cast<Animator*>(receiver)->Unbind();
+    static_cast<Animator*>(receiver)->ClearBindings();
 }
 
 void Animator::LinkControllers()
@@ -118,6 +122,7 @@ void Animator::InitializeClass()
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyAvatar, &Animator::AvatarDidModify, 0);
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyMotion, &Animator::MotionDidModify, 0);
     RegisterMessageHandler(ClassID::Animator, kOnDidModifyAnimatorController, &Animator::ControllerDidModify, 0);
+    RegisterMessageHandler(ClassID::Animator, kOnTransformChanged, &Animator::TransformDidChange, kMessageParameterInt);
     InitializeAnimatorManager();
 }
 
@@ -137,7 +142,7 @@ void Animator::Reset()
 
 void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
-    Unbind();
+    ClearBindings();
     Super::AwakeAfterLoad(mode);
     // Listed under another update mode than its own (loaded over): out of both.
     AnimatorManager* manager = GetAnimatorManager();
@@ -186,7 +191,7 @@ void Animator::CleanupBeforeDestroy()
 
 void Animator::Deactivate(DeactivateOperation operation)
 {
-    Unbind();
+    ClearBindings();
     ReleaseCullingRenderers();
     Super::Deactivate(operation);
 }
@@ -211,10 +216,14 @@ void Animator::CatchUpOnBecomingVisible()
     // the frame's step: all of it when it was skipped whole, else its writes.
     TimeManager* time = GetTimeManagerPtr();
     const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    if (m_CullingMode == kCullAlwaysAnimate || !IsWorldPlaying() || delta == 0.0f || !IsListed() || !Bind())
+    if (m_CullingMode == kCullAlwaysAnimate || !IsWorldPlaying() || delta == 0.0f || !IsListed() || !EnsureInitialized())
         return;
+    AvatarMemory& memory = *m_Set->m_AvatarMemory;
+    const bool fullyCulled = m_CullingMode == kCullCompletely || memory.m_FirstEval;
+    memory.m_FirstEval = true;
+    memory.m_SkeletonPoseOutputReady = false;
     Animator* self = this;
-    UpdateAnimators(&self, 1, m_CullingMode == kCullCompletely ? kFirstPass | kSecondPass : kSecondPass, delta, 0.0f);
+    UpdateAnimators(&self, 1, fullyCulled ? kFirstPass | kSecondPass : kSecondPass, delta, 0.0f);
 }
 
 void Animator::ReleaseCullingRenderers()
@@ -284,8 +293,6 @@ void Animator::OnBoundTargetEvent(void* userData, Object* sender, int eventCode)
     for (Transform*& transform : animator.m_HumanTransforms)
         if (transform == sender)
             transform = nullptr;
-    std::vector<Transform*>& changed = animator.m_ChangedTransforms;
-    changed.erase(std::remove(changed.begin(), changed.end(), sender), changed.end());
     // The object drops its own event nodes.
     std::vector<Object*>& targets = animator.m_BoundTargets;
     targets.erase(std::remove(targets.begin(), targets.end(), sender), targets.end());
@@ -305,12 +312,12 @@ void Animator::RemoveFromManager()
 
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
 {
-    Unbind();
+    ClearBindings();
     m_Controller = controller;
     UpdateManagerMembership();
 }
 
-void Animator::Unbind()
+void Animator::ClearBindings()
 {
     SyncSkinMatrixFence();
     ReleaseBoundTargets();
@@ -340,7 +347,6 @@ void Animator::Unbind()
     m_ExposedTransforms.clear();
     m_NodeValues.clear();
     m_LocalPose = m_GlobalPose = nullptr;
-    m_ChangedTransforms.clear();
     m_HasRectTransforms = false;
     m_IKPending = m_WritePending = m_FirstRetarget = false;
     m_AvatarUser.Clear();
@@ -497,6 +503,7 @@ void Animator::WriteOptimizedPose()
     SkeletonPoseLocalToGlobal(*skeleton, local, *m_GlobalPose);
     m_SkeletonPose.assign(m_GlobalPose->m_X.Get(), m_GlobalPose->m_X.Get() + m_GlobalPose->m_Count);
     m_SkeletonPoseReady = true;
+    m_Set->m_AvatarMemory->m_SkeletonPoseOutputReady = true;
     for (const ExposedTransform& exposed : m_ExposedTransforms)
     {
         if (Object::IDToPointer(exposed.instanceID) != exposed.transform)
@@ -585,8 +592,9 @@ void Animator::BindHumanTransforms()
 
 bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t* out)
 {
-    const Skeleton* skeleton = AvatarSkeleton();
-    if (skeleton == nullptr)
+    const AvatarConstant* avatar = GetAvatarConstantEnsured();
+    const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count == 0)
         return false;
     for (int i = 0; i < count; ++i)
     {
@@ -599,20 +607,60 @@ bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t*
     return true;
 }
 
-bool Animator::Bind()
+bool Animator::EnsureInitialized()
 {
-    if (m_Set != nullptr)
-        return true;
+    if (!IsInitialized())
+        Rebind();
+    return IsInitialized();
+}
+
+const kinemo::AvatarConstant* Animator::GetAvatarConstantEnsured()
+{
+    if (EnsureInitialized())
+        return m_Bindings.m_Avatar;
+    const Avatar* avatar = m_Avatar;
+    return avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+}
+
+void Animator::HandleTransformChanged(int mask)
+{
+    if (m_Set == nullptr)
+        return;
+    const Transform& transform = *static_cast<Transform*>(GetGameObject().GetTransform());
+    xform& avatar = m_Set->m_AvatarMemory->m_AvatarX;
+    if ((mask & kPositionChanged) != 0)
+    {
+        const Vector3f p = transform.GetPosition();
+        avatar.t = float4(p.x, p.y, p.z, 0.0f);
+    }
+    if ((mask & kRotationChanged) != 0)
+    {
+        const Quaternionf q = transform.GetRotation();
+        avatar.q = float4(q.x, q.y, q.z, q.w);
+    }
+    if ((mask & kScaleChanged) != 0)
+    {
+        const Vector3f sc = transform.GetWorldScaleLossy();
+        avatar.s = float4(sc.x, sc.y, sc.z, 1.0f);
+    }
+}
+
+void Animator::Rebind()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    ClearBindings();
     RuntimeAnimatorController* controller = m_Controller;
     const ControllerConstant* constant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
-    Transform* root = GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObject().GetTransform()) : nullptr;
+    Transform* root = static_cast<Transform*>(gameObject->GetTransform());
     if (constant == nullptr || root == nullptr)
-        return false;
+        return;
 
     // The controller's clips, merged once for every animator that plays it.
     std::shared_ptr<const SharedClipBindingSet> shared = controller->GetClipBindingSet();
     if (shared == nullptr || shared->set == nullptr)
-        return false;
+        return;
     const ClipBindingSet& set = *shared->set;
 
     // A humanoid avatar's bones follow its human pose, not their curves.
@@ -714,6 +762,7 @@ bool Animator::Bind()
 
     // Floats and object references: component fields, script fields, values
     // other areas bind, and the animator's own parameters.
+    GenericBindingCache* cache = GetGenericBindingCache();
     auto bindProperty = [&](const GenericBinding& property, uint32_t type, uint32_t index)
     {
         if (property.classID == kAnimatorCurveClassID)
@@ -728,99 +777,23 @@ bool Animator::Bind()
             return;
         }
         auto found = paths.find(property.path);
-        if (found == paths.end())
+        if (found == paths.end() || cache == nullptr)
             return;
-        GameObject& owner = found->second->GetGameObject();
-        if (property.classID == ClassID::GameObject)
+        GenericBoundValue bound;
+        if (type == kInt32Type)
         {
-            // The active flag of a game object below the animator's own,
-            // which switching off would stop the animator itself.
-            static const uint32_t activeHash = ComputeCRC32("m_IsActive");
-            if (property.attribute != activeHash || property.path == 0 || type != kFloatType || property.customType != 0)
+            const int32_t result = cache->BindObjectReference(property, *found->second, bound);
+            if (result == kNotBound || result == kBoundAsFloat || result == kBoundAsBool || bound.targetObject == nullptr)
                 return;
-            BoundField field{&owner, owner.GetInstanceID(), {}, index, nullptr, {}};
-            field.gameObjectActive = true;
-            m_Defaults->m_FloatValues[index] = owner.IsSelfActive() ? 1.0f : 0.0f;
-            m_Fields.push_back(field);
+            m_Defaults->m_IntValues[index] = ReadObjectReferenceValue(bound);
+            m_Fields.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound, true});
             return;
         }
-        Object* target = nullptr;
-        if (property.classID == ClassID::TrellisBehaviour)
-        {
-            // The script component running the binding's script: one of its
-            // fields, or a property its own binding serves.
-            TrellisBehaviour* behaviour = nullptr;
-            for (int k = 0; k < owner.GetComponentCount() && behaviour == nullptr; ++k)
-            {
-                TrellisBehaviour* candidate = dynamic_cast<TrellisBehaviour*>(&owner.GetComponentAtIndex(k));
-                if (candidate != nullptr && property.script.GetInstanceID() != 0 && candidate->GetScript().GetInstanceID() == property.script.GetInstanceID())
-                    behaviour = candidate;
-            }
-            if (property.customType == 0 && type == kInt32Type)
-            {
-                // An engine object held by a field of the script.
-                const AnimatedField field = behaviour != nullptr ? FindScriptObjectFieldByHash(*behaviour, property.attribute) : AnimatedField();
-                if (field.kind == AnimatedField::kObjectReference)
-                {
-                    m_Defaults->m_IntValues[index] = ReadObjectReferenceField(field);
-                    m_Fields.push_back({behaviour, behaviour->GetInstanceID(), field, index, nullptr, {}, true});
-                }
-                return;
-            }
-            if (property.customType == 0)
-            {
-                const AnimatedField field = behaviour != nullptr && type == kFloatType ? FindScriptFieldByHash(*behaviour, property.attribute) : AnimatedField();
-                if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
-                {
-                    m_Defaults->m_FloatValues[index] = ReadAnimatedField(field);
-                    m_Fields.push_back({behaviour, behaviour->GetInstanceID(), field, index, nullptr, {}});
-                }
-                return;
-            }
-            target = behaviour;
-        }
-        else
-        {
-            target = property.classID == ClassID::Transform ? static_cast<Object*>(found->second) : owner.QueryComponentDerived(property.classID);
-        }
-        if (target == nullptr)
+        const int32_t result = cache->BindFloat(property, *found->second, bound);
+        if ((result != kBoundAsFloat && result != kBoundAsBool) || bound.targetObject == nullptr)
             return;
-        if (property.customType != 0)
-        {
-            // Bound by the area that registered the kind.
-            const KinemoAnimation* animation = GetKinemoAnimation();
-            const KinemoAnimation::CustomBinding* custom = animation != nullptr ? animation->FindCustomBinding(property.customType) : nullptr;
-            if (custom == nullptr || !Object::IsDerivedFrom(target->GetClassID(), custom->classID))
-                return;
-            AnimationGenericBinding generic;
-            generic.attribute = property.attribute;
-            AnimationBoundCurve bound;
-            const int32_t kind = custom->binding->BindValue(*target, generic, bound);
-            // A float binding for a float value, an object binding for a reference.
-            const bool floatKind = kind == kAnimationBindFloatValue || kind == kAnimationBindBoolValue;
-            if (kind == kAnimationBindFailed || floatKind != (type == kFloatType))
-                return;
-            bound.target = target;
-            if (type == kInt32Type)
-            {
-                m_Defaults->m_IntValues[index] = custom->binding->GetPPtrValue(bound);
-                m_Fields.push_back({target, target->GetInstanceID(), {}, index, custom->binding, bound, true});
-            }
-            else
-            {
-                m_Defaults->m_FloatValues[index] = custom->binding->GetFloatValue(bound);
-                m_Fields.push_back({target, target->GetInstanceID(), {}, index, custom->binding, bound});
-            }
-            return;
-        }
-        if (type != kFloatType)
-            return;
-        const AnimatedField field = FindAnimatedFieldByHash(*target, property.attribute);
-        if (field.kind == AnimatedField::kFloat || field.kind == AnimatedField::kBool)
-        {
-            m_Defaults->m_FloatValues[index] = ReadAnimatedField(field);
-            m_Fields.push_back({target, target->GetInstanceID(), field, index, nullptr, {}});
-        }
+        m_Defaults->m_FloatValues[index] = ReadFloatValue(bound);
+        m_Fields.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound, false});
     };
     for (uint32_t i = 0; i < set.m_FloatBindingCount; ++i)
         bindProperty(set.m_FloatBindings[i], kFloatType, i);
@@ -894,6 +867,8 @@ bool Animator::Bind()
     m_Bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
     m_Bindings.m_Clips = set.m_ClipEvaluationSet;
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
+    // The avatar root stands where the game object stands in the world.
+    HandleTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
     if (optimized)
     {
         m_LocalPose = CreateSkeletonPose(skeleton, m_Allocator);
@@ -906,7 +881,6 @@ bool Animator::Bind()
     WatchBoundTargets();
     InstantiateBehaviours();
     InitializeCulling();
-    return true;
 }
 
 void Animator::InstantiateBehaviours()
@@ -1061,7 +1035,7 @@ bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const Stat
 
 ValueArray* Animator::ParameterValues()
 {
-    return Bind() ? m_Set->m_Memory->m_Values : nullptr;
+    return EnsureInitialized() ? m_Set->m_Memory->m_Values : nullptr;
 }
 
 int32_t Animator::FindParameter(const std::string& name, uint32_t type)
@@ -1142,7 +1116,7 @@ bool Animator::ResetTrigger(const std::string& name)
 
 int Animator::GetLayerCount()
 {
-    return Bind() ? int(m_Bindings.m_Controller->m_LayerArray.size()) : 0;
+    return EnsureInitialized() ? int(m_Bindings.m_Controller->m_LayerArray.size()) : 0;
 }
 
 bool Animator::Play(const std::string& stateName, int layer, float normalizedTime)
@@ -1157,7 +1131,7 @@ bool Animator::CrossFade(const std::string& stateName, float normalizedDuration,
 
 bool Animator::RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration)
 {
-    if (!Bind() || layer < 0 || layer >= int(m_GotoRequests.size()))
+    if (!EnsureInitialized() || layer < 0 || layer >= int(m_GotoRequests.size()))
         return false;
     const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
@@ -1175,7 +1149,7 @@ bool Animator::RequestState(uint32_t stateHash, int layer, float normalizedTime,
 
 void Animator::GotoState(uint32_t stateHash, int layer, float normalizedTime)
 {
-    if (!Bind())
+    if (!EnsureInitialized())
         return;
     const ControllerConstant& controller = *m_Bindings.m_Controller;
     if (layer == -1)
@@ -1245,7 +1219,7 @@ Animator::StateInfo Animator::StateInfoOfPlay(const ClipPlayRecord& play)
 
 bool Animator::GetAnimatorStateInfo(int layer, int which, StateInfo& out)
 {
-    if (!Bind() || layer < 0 || layer >= GetLayerCount())
+    if (!EnsureInitialized() || layer < 0 || layer >= GetLayerCount())
         return false;
     const ControllerConstant& controller = *m_Bindings.m_Controller;
     const LayerConstant& constant = controller.m_LayerArray[uint32_t(layer)];
@@ -1300,7 +1274,7 @@ bool Animator::FindStateInfoByFullPath(int layer, uint32_t fullPathHash, StateIn
 Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
 {
     StateInfo info;
-    if (!Bind())
+    if (!EnsureInitialized())
         return info;
     if (layer < 0 || layer >= GetLayerCount())
     {
@@ -1318,7 +1292,7 @@ Animator::StateInfo Animator::GetCurrentStateInfo(int layer)
 
 uint32_t Animator::GetCurrentStateNameHash(int layer)
 {
-    if (!Bind() || layer < 0 || layer >= GetLayerCount())
+    if (!EnsureInitialized() || layer < 0 || layer >= GetLayerCount())
         return 0;
     const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
@@ -1330,7 +1304,7 @@ uint32_t Animator::GetCurrentStateNameHash(int layer)
 
 bool Animator::IsInTransition(int layer)
 {
-    if (!Bind() || layer < 0 || layer >= GetLayerCount())
+    if (!EnsureInitialized() || layer < 0 || layer >= GetLayerCount())
         return false;
     const LayerConstant& constant = m_Bindings.m_Controller->m_LayerArray[uint32_t(layer)];
     if (constant.m_StateMachineIndex >= m_Set->m_Memory->m_StateMachineCount)
@@ -1537,10 +1511,11 @@ void Animator::SendStateMachineMessage(uint32_t pathHash, uint32_t message)
 
 bool Animator::PrepareStep(float deltaTime)
 {
-    if (!Bind())
+    if (!EnsureInitialized())
         return false;
-    // Completely culled while no renderer of the hierarchy is visible.
-    if (m_CullingMode == kCullCompletely && !m_Visible)
+    // Completely culled while no renderer of the hierarchy is visible, once
+    // its first evaluation is done.
+    if (m_CullingMode == kCullCompletely && !m_Visible && !m_Set->m_AvatarMemory->m_FirstEval)
         return false;
     // A target destroyed since binding: bind again.
     bool gone = false;
@@ -1550,8 +1525,8 @@ bool Animator::PrepareStep(float deltaTime)
         gone |= Object::IDToPointer(bound.instanceID) != bound.target;
     if (gone)
     {
-        Unbind();
-        if (!Bind())
+        ClearBindings();
+        if (!EnsureInitialized())
             return false;
     }
     if (HasRootMotion())
@@ -1561,11 +1536,12 @@ bool Animator::PrepareStep(float deltaTime)
         const Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
         const Vector3f position = root.GetPosition();
         const Quaternionf rotation = root.GetRotation();
-        m_Set->m_Output->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
-        m_Set->m_Output->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+        m_Set->m_AvatarMemory->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
+        m_Set->m_AvatarMemory->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
         m_RootStartPosition = position;
     }
     m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
+    m_Set->m_AvatarMemory->m_SkeletonPoseOutputReady = false;
     m_Evaluated = false;
     m_StateMachinesDone = false;
     RuntimeAnimatorController* controller = m_Controller;
@@ -1619,7 +1595,7 @@ void Animator::FinishStep()
     {
         // A rigid body or character controller on the object takes the
         // motion and moves itself; otherwise the transform goes there.
-        const xform& avatar = m_Set->m_Output->m_AvatarX;
+        const xform& avatar = m_Set->m_AvatarMemory->m_AvatarX;
         const float4 q = NormalizeQ(avatar.q);
         RootMotionData motion;
         motion.deltaPosition = Vector3f(avatar.t.x, avatar.t.y, avatar.t.z) - m_RootStartPosition;
@@ -1655,7 +1631,8 @@ void Animator::WriteStep()
         WriteOptimizedPose();
     else
         UpdateSkeletonPose();
-    if (m_Set != nullptr && HasHumanAvatar())
+    // The first evaluation stays pending through steps of no time.
+    if (m_Set != nullptr)
         FinishHumanPasses(*m_Set);
     SetDisableImmediateDestruction(disabled);
 }
@@ -1687,11 +1664,8 @@ void Animator::WriteTransforms()
     if (!m_WritePending || m_Set == nullptr)
         return;
     m_WritePending = false;
-    auto changed = [this](Transform* transform)
-    {
-        if (std::find(m_ChangedTransforms.begin(), m_ChangedTransforms.end(), transform) == m_ChangedTransforms.end())
-            m_ChangedTransforms.push_back(transform);
-    };
+    // Only pending change bits are left on the transforms: the main thread
+    // dispatches them after the writes.
     // The human bones (and the nodes above them) from the avatar skeleton
     // pose; the root node stands for the avatar root and is not written.
     const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
@@ -1704,7 +1678,7 @@ void Animator::WriteTransforms()
         const float4 q = NormalizeQ(x.q);
         transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
         transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
-        changed(transform);
+        transform->AddPendingChanges(kPositionChanged | kRotationChanged);
     }
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
@@ -1718,12 +1692,11 @@ void Animator::WriteTransforms()
         // transform's (within 1e-10 squared) is not written.
         auto differs = [this](const Vector3f& a, const Vector3f& b) { return !m_HasRectTransforms || SqrMagnitude(a - b) > 1e-10f; };
         Transform& transform = *bound.transform;
-        bool wrote = true;
         if (bound.type == kPositionType)
         {
             const float4 p = values.m_PositionValues[bound.index];
             const Vector3f position(p.x, p.y, p.z);
-            if ((wrote = differs(transform.GetLocalPosition(), position)))
+            if (differs(transform.GetLocalPosition(), position))
                 transform.SetLocalPositionWithoutNotification(position);
         }
         else if (bound.type == kQuaternionType)
@@ -1732,28 +1705,30 @@ void Animator::WriteTransforms()
             const Quaternionf old = transform.GetLocalRotation();
             const float4 o(old.x, old.y, old.z, old.w);
             const float4 d = o - q, e = o + q;
-            wrote = !m_HasRectTransforms || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f);
-            if (wrote)
+            if (!m_HasRectTransforms || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f))
                 transform.SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
         }
         else
         {
             const float4 s = values.m_ScaleValues[bound.index];
             const Vector3f scale(s.x, s.y, s.z);
-            if ((wrote = differs(transform.GetLocalScale(), scale)))
+            if (differs(transform.GetLocalScale(), scale))
                 transform.SetLocalScaleWithoutNotification(scale);
         }
-        if (wrote)
-            changed(bound.transform);
+        // Without rect transforms every bound transform hears of every pass.
+        if (!m_HasRectTransforms)
+            transform.AddPendingChanges(bound.type == kPositionType     ? kPositionChanged
+                                        : bound.type == kQuaternionType ? kRotationChanged
+                                                                        : kScaleChanged);
     }
 }
 
 void Animator::WriteBack()
 {
-    std::vector<Transform*> changed;
-    changed.swap(m_ChangedTransforms);
-    for (Transform* transform : changed)
-        transform->SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+    // Depth-first from the game object's transform: a transform with
+    // pending changes tells its subtree, whose own bits go with it.
+    if (m_HasTransformHierarchy)
+        static_cast<Transform*>(GetGameObject().GetTransform())->FlushPendingChanges();
     if (m_Set == nullptr)
         return;
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
@@ -1765,43 +1740,19 @@ void Animator::WriteBack()
     {
         if (bound.target == nullptr)
             continue;
+        // Only a target whose stored value changed hears of it.
         if (bound.objectReference)
         {
-            const int32_t instanceID = values.m_IntValues[bound.index];
-            if (bound.custom == nullptr)
-            {
-                // A script's field: the script hears of it like of its floats.
-                if (WriteObjectReferenceField(bound.field, instanceID))
-                {
-                    if (bound.target != last && last != nullptr)
-                        last->AwakeAfterLoad(kAwakeAnimatedWrite);
-                    last = bound.target;
-                }
+            if (!WriteObjectReferenceValue(bound.bound, values.m_IntValues[bound.index]))
                 continue;
-            }
-            if (bound.custom->GetPPtrValue(bound.bound) != instanceID)
-                bound.custom->SetPPtrValue(bound.bound, instanceID);
-            continue;
         }
-        if (bound.custom != nullptr)
+        else
         {
-            bound.custom->SetFloatValue(bound.bound, values.m_FloatValues[bound.index]);
-            continue;
+            if (!WriteFloatValue(bound.bound, values.m_FloatValues[bound.index]))
+                continue;
+            if (bound.target->IsDerivedFrom<RectTransform>() && std::find(rects.begin(), rects.end(), bound.target) == rects.end())
+                rects.push_back(static_cast<Transform*>(bound.target));
         }
-        if (bound.gameObjectActive)
-        {
-            const float value = values.m_FloatValues[bound.index];
-            const bool active = value > 0.001f || value < -0.001f;
-            GameObject& gameObject = *static_cast<GameObject*>(bound.target);
-            if (gameObject.IsSelfActive() != active)
-                gameObject.SetActive(active);
-            continue;
-        }
-        // Only a target whose stored value changed hears of it.
-        if (!WriteAnimatedField(bound.field, values.m_FloatValues[bound.index]))
-            continue;
-        if (bound.target->IsDerivedFrom<RectTransform>() && std::find(rects.begin(), rects.end(), bound.target) == rects.end())
-            rects.push_back(static_cast<Transform*>(bound.target));
         if (bound.target != last && last != nullptr)
             last->AwakeAfterLoad(kAwakeAnimatedWrite);
         last = bound.target;

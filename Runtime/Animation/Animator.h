@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/AnimatedField.h"
 #include "Runtime/Animation/AnimationEventFiring.h"
-#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/kinemo/Evaluation.h"
-#include "Runtime/Camera/RendererAnimationBinding.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/RendererAnimationBinding.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 
 class Transform;
@@ -97,11 +97,17 @@ public:
     // animators advance by `unscaledDelta` while the world plays.
     static void UpdateAnimators(Animator* const* animators, int count, int passes, float delta, float unscaledDelta);
 
-    // Binds the controller to the hierarchy when it is not bound; false
-    // when there is nothing to play.
-    bool Bind();
-    void Unbind();
-    bool IsBound() const { return m_Set != nullptr; }
+    // Binds the avatar and the controller to the hierarchy afresh (nothing
+    // on an inactive game object).
+    void Rebind();
+    // Rebinds when not bound; false when there is nothing to play.
+    bool EnsureInitialized();
+    void ClearBindings();
+    bool IsInitialized() const { return m_Set != nullptr; }
+    // What it keeps of its avatar between evaluations; null when not bound.
+    const kinemo::AvatarMemory* GetAvatarMemory() const { return m_Set != nullptr ? m_Set->m_AvatarMemory : nullptr; }
+    // The avatar constant the animator binds with, binding first.
+    const kinemo::AvatarConstant* GetAvatarConstantEnsured();
 
     enum UpdateMode
     {
@@ -180,15 +186,11 @@ private:
     {
         Object* target = nullptr;
         int32_t instanceID = 0;
-        AnimatedField field;
         uint32_t index = 0;
-        // A value another area binds (blend-shape weights): read and written through it.
-        const IAnimationBinding* custom = nullptr;
-        AnimationBoundCurve bound;
+        // Resolved through the generic binding cache.
+        GenericBoundValue bound;
         // An object reference (an instance ID among the integer values).
         bool objectReference = false;
-        // The target is a game object and the value its active flag.
-        bool gameObjectActive = false;
     };
     // Culling: the first renderer of each game object of the hierarchy, whose
     // visibility events keep the visible flag (modes 1 and 2).
@@ -253,7 +255,6 @@ private:
     // The transform writes of a write pass (once while write-pending): the
     // human bones from the avatar skeleton pose, then the bound values.
     void WriteTransforms();
-    std::vector<Transform*> m_ChangedTransforms;
     // A rect transform is among the bound transforms: values are then
     // written only where they differ from the transform's.
     bool m_HasRectTransforms = false;
@@ -294,6 +295,10 @@ private:
     static void AvatarDidModify(Component* receiver, int, MessageData&);
     static void MotionDidModify(Component* receiver, int, MessageData&);
     static void ControllerDidModify(Component* receiver, int, MessageData&);
+    // The game object moved: the avatar root record follows (bit 0 the
+    // position, bit 1 the rotation, bit 3 the scale).
+    static void TransformDidChange(Component* receiver, int, MessageData& data);
+    void HandleTransformChanged(int mask);
     bool HasRootMotion() const { return m_Set != nullptr && m_Set->m_Output->m_MotionOutput != nullptr; }
     bool LayerHasIKPass(int layer);
     // "OnAnimatorIK" (the layer) to the game object's scripts, then the

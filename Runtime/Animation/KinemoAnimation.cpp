@@ -1,5 +1,7 @@
 #include "Runtime/Animation/KinemoAnimation.h"
 
+#include "Runtime/Animation/GenericBindingCache.h"
+
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -13,22 +15,8 @@ KinemoAnimation* s_Instance = nullptr;
 
 void KinemoAnimation::RegisterCustomBinding(int32_t classID, int32_t bindingType, const IAnimationBinding& binding)
 {
-    m_Bindings[bindingType] = CustomBinding{classID, &binding};
-}
-
-const KinemoAnimation::CustomBinding* KinemoAnimation::FindCustomBinding(int32_t bindingType) const
-{
-    auto found = m_Bindings.find(bindingType);
-    return found != m_Bindings.end() ? &found->second : nullptr;
-}
-
-int32_t KinemoAnimation::GenerateCustomBinding(int32_t classID, const std::string& attribute, bool isObjectReferenceCurve,
-                                               AnimationGenericBinding& out) const
-{
-    for (const auto& [type, custom] : m_Bindings)
-        if (Object::IsDerivedFrom(classID, custom.classID) && custom.binding->GenerateBinding(attribute, isObjectReferenceCurve, out))
-            return type;
-    return 0;
+    if (GenericBindingCache* cache = GetGenericBindingCache())
+        cache->RegisterCustomBinding(classID, bindingType, binding);
 }
 
 KinemoAnimation* GetKinemoAnimation()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "Runtime/Camera/RendererAnimationBinding.h"
@@ -12,27 +11,12 @@ struct AvatarConstant;
 }
 
 // The animation module's face to other areas (published as IAnimation):
-// the registry of custom animation bindings that other areas register at
-// start-up.
+// the custom animation bindings that other areas register at start-up go to
+// the generic binding cache.
 class KinemoAnimation : public IAnimation
 {
 public:
-    struct CustomBinding
-    {
-        int32_t classID = 0;
-        const IAnimationBinding* binding = nullptr;
-    };
-
-    // A later registration of the same type replaces the earlier one.
     void RegisterCustomBinding(int32_t classID, int32_t bindingType, const IAnimationBinding& binding) override;
-    // Null when no area registered the type.
-    const CustomBinding* FindCustomBinding(int32_t bindingType) const;
-    // The type of the registered binding that takes a curve of the attribute
-    // on that class (filling its binding), or 0 when none does.
-    int32_t GenerateCustomBinding(int32_t classID, const std::string& attribute, bool isObjectReferenceCurve, AnimationGenericBinding& out) const;
-
-private:
-    std::map<int32_t, CustomBinding> m_Bindings;
 };
 
 // The module's instance; null before the module starts and after it stops.

@@ -761,6 +761,14 @@ void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, Me
         m_Children[i]->BroadcastMessageToHierarchy(message, data);
 }
 
+void Transform::AddPendingChanges(uint8_t mask)
+{
+    if (mask == 0)
+        return;
+    m_PendingChangeMask |= mask;
+    ClearQuietUpward();
+}
+
 void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) > kSilentSetterEpsilon)

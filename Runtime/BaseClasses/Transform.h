@@ -119,6 +119,9 @@ public:
     bool GetHasChanged() const;
     void SetHasChanged(bool value);
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
+    // Records pending bits whether or not a value moved (a writer that
+    // writes every pass).
+    void AddPendingChanges(uint8_t mask);
 
     // Silent setters: record pending bits, no notification, cache untouched.
     void SetLocalPositionWithoutNotification(const Vector3f& position);

@@ -12,28 +12,30 @@
 #include "Runtime/Animation/AnimationClipBaking.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/kinemo/ClipBuilder.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
-#include "Runtime/Scripting/ScriptingBackend.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
-#include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/BoneAvatar.h"
+#include "tests/Support/FakeTimeManager.h"
 #include "tests/Support/HeldPositionClip.h"
 #include "tests/Support/IdleAndWalkDescription.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
@@ -996,7 +998,7 @@ TEST_F(AnimationBindingTest, HumanoidAnimatorsCallTheirScriptsOnEachIKLayer)
     {
         SCOPED_TRACE(c.what);
         m_Animator->m_Avatar = c.avatar;
-        m_Animator->Unbind();
+        m_Animator->ClearBindings();
         layer.m_IKPass = c.ikPass;
         ScriptEvents().clear();
         m_Animator->Update(0.1f);
@@ -1060,6 +1062,18 @@ TEST_F(AnimationBindingTest, AnAnimatorDrivesTheFloatAndBoolFieldsOfTheScriptItN
     EXPECT_TRUE(ScriptEvents().empty());
     m_Animator->Update(0.25f);
     EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"applied@outside"});
+
+    // The script class's field table goes when callback list 1 runs (script
+    // classes may have changed) and is built again at the next binding.
+    GenericBindingCache& cache = *GetGenericBindingCache();
+    EXPECT_GE(cache.GetScriptFieldTableCount(), 1u);
+    GetGlobalCallbackLists().neverRun1.Invoke();
+    EXPECT_EQ(cache.GetScriptFieldTableCount(), 0u);
+    m_Animator->ClearBindings();
+    reinterpret_cast<paceKeeper*>(keeper->GetInstance())->pace = -1.0f;
+    m_Animator->Update(0.25f);
+    EXPECT_GE(fields.pace, 0.0f) << "bound again";
+    EXPECT_EQ(cache.GetScriptFieldTableCount(), 1u);
 }
 
 // "idle" reaches "walk" through the entry node of the sub-state machine

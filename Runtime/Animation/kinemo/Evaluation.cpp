@@ -419,6 +419,8 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
 
     ControllerMemory* memory = allocator.Construct<ControllerMemory>();
     set->m_Memory = memory;
+    set->m_AvatarMemory = allocator.Construct<AvatarMemory>();
+    set->m_AvatarMemory->m_ControllerMemory = memory;
     memory->m_StateMachineCount = machines;
     memory->m_StateMachineMemory = allocator.Construct<StateMachineMemory*>(machines);
     for (uint32_t i = 0; i < machines; ++i)
@@ -539,6 +541,7 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     allocator.Deallocate(memory->m_LayerWeights);
     DestroyValueArray(memory->m_Values, allocator);
     allocator.Destroy(memory);
+    allocator.Destroy(set->m_AvatarMemory);
 
     DestroyValueArray(set->m_Output->m_DynamicValues, allocator);
     allocator.Destroy(set->m_Output->m_MotionOutput);
@@ -641,6 +644,7 @@ void MergeLayerHumanPose(ControllerDataSet& set, const LayerConstant& layer, uin
 void PivotAndAvatarPosition(ControllerDataSet& set)
 {
     AvatarOutput& output = *set.m_Output;
+    AvatarMemory& avatarMemory = *set.m_AvatarMemory;
     RootMotionRecord& motion = *output.m_MotionOutput;
     const Human& human = *set.m_Bindings->m_Avatar->m_Human;
     xform d = MotionDeltaX(motion);
@@ -654,10 +658,11 @@ void PivotAndAvatarPosition(ControllerDataSet& set)
         };
         leftSpeed = footSpeed(0, motion.m_PrevLeftFootX);
         rightSpeed = footSpeed(1, motion.m_PrevRightFootX);
-        if (!output.m_FirstEval)
+        if (!avatarMemory.m_FirstEval)
         {
-            const float4 between = motion.m_PrevLeftFootX.t + (motion.m_PrevRightFootX.t - motion.m_PrevLeftFootX.t) * output.m_PivotWeight;
-            float4 offset = output.m_Pivot - between;
+            const float4 between =
+                motion.m_PrevLeftFootX.t + (motion.m_PrevRightFootX.t - motion.m_PrevLeftFootX.t) * avatarMemory.m_PivotWeight;
+            float4 offset = avatarMemory.m_Pivot - between;
             const float xz = set.m_Input->m_FeetPivotWeight * motion.m_PivotXZWeight;
             offset = {offset.x * xz, 0.0f, offset.z * xz, 0.0f};
             d.t = d.t + QRotate(d.q, offset * d.s);
@@ -671,12 +676,12 @@ void PivotAndAvatarPosition(ControllerDataSet& set)
         const float a = std::max(0.0f, leftSpeed / sum);
         pivot = 0.5f + (a > 1.0f ? 0.5f : a - 0.5f) * motion.m_PivotXZWeight;
     }
-    output.m_PivotWeight = pivot;
+    avatarMemory.m_PivotWeight = pivot;
     const float4 left = output.m_HumanPose->m_GoalArray[0].m_X.t;
     const float4 right = output.m_HumanPose->m_GoalArray[1].m_X.t;
-    output.m_Pivot = left + (right - left) * pivot;
+    avatarMemory.m_Pivot = left + (right - left) * pivot;
     d.t = d.t * human.m_Scale;
-    xform& avatar = output.m_AvatarX;
+    xform& avatar = avatarMemory.m_AvatarX;
     avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
     avatar.q = NormalizeQ(QMul(avatar.q, d.q));
     avatar.s = avatar.s * d.s;
@@ -785,7 +790,7 @@ void EvaluateController(ControllerDataSet& set, float deltaTime)
 
 void FinishHumanPasses(ControllerDataSet& set)
 {
-    set.m_Output->m_FirstEval = set.m_Output->m_FirstEval && set.m_Input->m_DeltaTime == 0.0f;
+    set.m_AvatarMemory->m_FirstEval = set.m_AvatarMemory->m_FirstEval && set.m_Input->m_DeltaTime == 0.0f;
 }
 
 void BeginControllerStep(ControllerDataSet& set, float deltaTime)
@@ -808,7 +813,7 @@ bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool s
     if (!kind.human && kind.rootMotion)
     {
         const xform d = MotionDeltaX(*set.m_Output->m_MotionOutput);
-        xform& avatar = set.m_Output->m_AvatarX;
+        xform& avatar = set.m_AvatarMemory->m_AvatarX;
         avatar.t = avatar.t + QRotate(avatar.q, d.t * avatar.s);
         avatar.q = NormalizeQ(QMul(avatar.q, d.q));
         avatar.s = avatar.s * d.s;
@@ -825,15 +830,16 @@ void EvaluateHumanPosePass(ControllerDataSet& set)
     ControllerScratch& scratch = *set.m_Scratch;
     AvatarOutput& output = *set.m_Output;
     const HumanPose* second = set.m_Bindings->m_Controller->m_LayerArray.size() >= 2 ? output.m_HumanPose : nullptr;
-    BuildHumanSkeletonPose(human, *output.m_HumanPoseBase, second, output.m_AvatarX, *scratch.m_WorkingPose, *scratch.m_HumanLocal,
+    const xform& avatarX = set.m_AvatarMemory->m_AvatarX;
+    BuildHumanSkeletonPose(human, *output.m_HumanPoseBase, second, avatarX, *scratch.m_WorkingPose, *scratch.m_HumanLocal,
                            *scratch.m_HumanGlobal);
     for (HumanGoal& goal : output.m_HumanPose->m_GoalArray)
         goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 0.0f;
     output.m_HumanPose->m_LookAtWeight = {0, 0, 0, 0};
     if (scratch.m_IKOnFeet)
     {
-        StabilizeFoot(0, human, output.m_AvatarX, *output.m_HumanPose);
-        StabilizeFoot(1, human, output.m_AvatarX, *output.m_HumanPose);
+        StabilizeFoot(0, human, avatarX, *output.m_HumanPose);
+        StabilizeFoot(1, human, avatarX, *output.m_HumanPose);
     }
 }
 
@@ -855,8 +861,8 @@ void SolveHumanPoseIK(ControllerDataSet& set, bool firstRetarget)
         SkeletonPoseLocalToGlobal(*human.m_Skeleton, *scratch.m_HumanLocal, *scratch.m_HumanGlobal);
         SolveHumanIK(human, pose, *scratch.m_HumanLocal, *scratch.m_HumanGlobal, *scratch.m_HumanScratch);
     }
-    set.m_Output->m_LeftFootX = pose.m_GoalArray[0].m_X;
-    set.m_Output->m_RightFootX = pose.m_GoalArray[1].m_X;
+    set.m_AvatarMemory->m_LeftFootX = pose.m_GoalArray[0].m_X;
+    set.m_AvatarMemory->m_RightFootX = pose.m_GoalArray[1].m_X;
     if (firstRetarget)
     {
         // The hints start where the knees and elbows are, so that an IK pass
@@ -886,7 +892,7 @@ void WriteHumanSkeletonPose(ControllerDataSet& set)
     if (!avatar->m_AvatarSkeletonPose.IsNull())
         CopySkeletonPose(*avatar->m_AvatarSkeletonPose, out);
     if (out.m_Count > 0)
-        out.m_X[0] = output.m_AvatarX;
+        out.m_X[0] = set.m_AvatarMemory->m_AvatarX;
     const int32_t h = avatar->m_HumanSkeletonIndexArray[0];
     if (h < 0 || twisted.m_Count < 2)
         return;

@@ -123,14 +123,24 @@ struct AvatarOutput
     HumanPose* m_HumanPose = nullptr;
     // The avatar skeleton's local pose written by the human passes.
     SkeletonPose* m_SkeletonPose = nullptr;
-    // The root's place after this evaluation's motion, and the feet pivot.
+};
+
+// What an animator keeps of its avatar from one evaluation to the next.
+struct AvatarMemory
+{
+    ControllerMemory* m_ControllerMemory = nullptr;
+    // The avatar root's world placement, moved by each evaluation's motion.
     xform m_AvatarX;
     // The foot goals after the last IK solve.
     xform m_LeftFootX;
     xform m_RightFootX;
+    // The feet pivot in avatar space.
     float4 m_Pivot{0, 0, 0, 0};
     float m_PivotWeight = 0.5f;
+    // The first evaluation is still to come.
     bool m_FirstEval = true;
+    // The output skeleton pose is already global.
+    bool m_SkeletonPoseOutputReady = false;
 };
 
 // Everything one animator evaluates with, made once at bind.
@@ -139,6 +149,7 @@ struct ControllerDataSet
     const ControllerBindings* m_Bindings = nullptr;
     AvatarInput* m_Input = nullptr;
     AvatarOutput* m_Output = nullptr;
+    AvatarMemory* m_AvatarMemory = nullptr;
     ControllerMemory* m_Memory = nullptr;
     ControllerScratch* m_Scratch = nullptr;
     ClipMemorySet* m_ClipMemories = nullptr;
@@ -156,7 +167,8 @@ void EvaluateLayers(ControllerDataSet& set);
 void EvaluateController(ControllerDataSet& set, float deltaTime);
 // The same without the human passes, which an animator runs later in its
 // step (scripts set IK between them); false when the message sender became
-// invalid. After the human passes, FinishHumanPasses. With
+// invalid. After the second pass, FinishHumanPasses (the first evaluation
+// stays pending only through a step of no time). With
 // `stateMachinesDone` the step was begun and its state machines evaluated
 // before (on the thread that may send their messages).
 bool EvaluateControllerFirstPass(ControllerDataSet& set, float deltaTime, bool stateMachinesDone = false);

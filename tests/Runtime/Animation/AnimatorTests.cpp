@@ -294,27 +294,27 @@ TEST_F(AnimatorTest, AControllerThatChangesOrGoesUnbindsItsAnimators)
     AnimatorController& controller = TwoStateController(idle, walk);
     m_Animator->SetRuntimeAnimatorController(&controller);
     m_Animator->Update(0.1f);
-    ASSERT_TRUE(m_Animator->IsBound());
+    ASSERT_TRUE(m_Animator->IsInitialized());
     controller.Build(IdleAndWalkDescription(), {&walk, &idle});
-    EXPECT_FALSE(m_Animator->IsBound()) << "rebuilt";
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "rebuilt";
     m_Animator->Update(0.1f);
-    EXPECT_TRUE(m_Animator->IsBound());
+    EXPECT_TRUE(m_Animator->IsInitialized());
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f) << "the new constant plays";
 
     AnimatorOverrideController& override = Make<AnimatorOverrideController>();
     override.m_Controller = &controller;
     m_Animator->SetRuntimeAnimatorController(&override);
     m_Animator->Update(0.1f);
-    ASSERT_TRUE(m_Animator->IsBound());
+    ASSERT_TRUE(m_Animator->IsInitialized());
     override.SetOverride(walk, &PositionClip("run", 7.0f));
-    EXPECT_FALSE(m_Animator->IsBound()) << "an override changed";
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "an override changed";
     m_Animator->Update(0.1f);
     EXPECT_NEAR(Bone().GetLocalPosition().x, 7.0f, 1e-4f);
 
     DestroyObjectWithChecks(&controller, true);
-    EXPECT_FALSE(m_Animator->IsBound()) << "the controller below the override went";
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "the controller below the override went";
     m_Animator->Update(0.1f);
-    EXPECT_FALSE(m_Animator->IsBound()) << "nothing to bind to";
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "nothing to bind to";
 }
 
 TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
@@ -330,6 +330,40 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndNoControllerPlaysNothing)
     m_Animator->Update(0.1f);
     EXPECT_EQ(m_Animator->GetCurrentStateNameHash(0), ComputeCRC32("walk"));
     EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+}
+
+// A completely culled animator that starts unseen still makes its first
+// evaluation (its state advances, nothing is written) until a write pass of
+// some time is done; then nothing is evaluated while it stays unseen. The
+// avatar root record follows the game object's moves.
+TEST_F(AnimatorTest, ACompletelyCulledAnimatorStartingUnseenEvaluatesUntilItsFirstWrite)
+{
+    m_Animator->m_CullingMode = Animator::kCullCompletely;
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(PositionClip("walk", 3.0f), {}));
+    m_Animator->Update(0.0f);
+    ASSERT_FALSE(m_Animator->IsVisible()) << "no renderer";
+    ASSERT_NE(m_Animator->GetAvatarMemory(), nullptr);
+    EXPECT_TRUE(m_Animator->GetAvatarMemory()->m_FirstEval) << "a step of no time leaves it pending";
+    m_Animator->Update(0.25f);
+    const float evaluated = m_Animator->GetCurrentStateInfo(0).normalizedTime;
+    EXPECT_NEAR(evaluated, 0.25f, 1e-4f) << "the first evaluation runs unseen";
+    EXPECT_EQ(Bone().GetLocalPosition().x, 0.0f) << "nothing is written unseen";
+    EXPECT_TRUE(m_Animator->GetAvatarMemory()->m_FirstEval);
+
+    m_Animator->m_CullingMode = Animator::kCullAlwaysAnimate;
+    m_Animator->InitializeCulling();
+    m_Animator->Update(0.25f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+    EXPECT_FALSE(m_Animator->GetAvatarMemory()->m_FirstEval) << "written with some time";
+    m_Animator->m_CullingMode = Animator::kCullCompletely;
+    m_Animator->InitializeCulling();
+    const float written = m_Animator->GetCurrentStateInfo(0).normalizedTime;
+    m_Animator->Update(0.25f);
+    EXPECT_EQ(m_Animator->GetCurrentStateInfo(0).normalizedTime, written) << "culled completely";
+
+    static_cast<Transform*>(m_Root->GetTransform())->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    const float4 root = m_Animator->GetAvatarMemory()->m_AvatarX.t;
+    EXPECT_EQ(Vector3f(root.x, root.y, root.z), Vector3f(1.0f, 2.0f, 3.0f));
 }
 
 // Float curves of a clip drive plain fields by their path hash (a
@@ -394,7 +428,7 @@ TEST_F(AnimatorTest, FloatCurvesDriveFieldsFoundByTheirHash)
     curves[4].keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
     clip.GetMuscleClipAllocator().Reset();
     bake();
-    m_Animator->Unbind();
+    m_Animator->ClearBindings();
     m_Animator->Update(0.25f);
     EXPECT_FALSE(lamp->QueryComponent<Animation>()->GetEnabled());
 }
@@ -881,7 +915,7 @@ TEST_F(AnimatorTest, AHumanoidAvatarDrivesItsBonesFromMusclesAndLeavesOtherTrans
     m_Animator->m_Avatar = &avatar;
     m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
     m_Animator->Update(0.25f);
-    ASSERT_TRUE(m_Animator->IsBound());
+    ASSERT_TRUE(m_Animator->IsInitialized());
     EXPECT_NEAR(tailTransform.GetLocalPosition().x, 0.7f, 1e-4f);
     const Quaternionf q = spineTransform.GetLocalRotation();
     EXPECT_NEAR(std::abs(q.z), 0.70710678f, 1e-3f);
@@ -890,7 +924,7 @@ TEST_F(AnimatorTest, AHumanoidAvatarDrivesItsBonesFromMusclesAndLeavesOtherTrans
     EXPECT_NEAR(spineTransform.GetLocalPosition().y, 0.2f, 1e-4f);
 
     DestroyObjectWithChecks(&avatar, true);
-    EXPECT_FALSE(m_Animator->IsBound());
+    EXPECT_FALSE(m_Animator->IsInitialized());
     m_Animator->m_Avatar = nullptr;
     m_Animator->Update(0.25f);
     EXPECT_NEAR(spineTransform.GetLocalRotation().y, 0.70710678f, 1e-4f) << "without the avatar the curve drives the spine";

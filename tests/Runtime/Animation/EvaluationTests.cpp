@@ -284,7 +284,7 @@ TEST(RootMotion, LoopingWalkOverThreeLoops)
         for (int i = 0; i < c.count; ++i)
             EvaluateController(*animator.set, c.step);
         const float loops = c.step * float(c.count) / 0.8f;
-        const xform& root = animator.set->m_Output->m_AvatarX;
+        const xform& root = animator.set->m_AvatarMemory->m_AvatarX;
         EXPECT_NEAR(root.t.z, loops, 1e-3f) << c.count << " steps of " << c.step;
         EXPECT_NEAR(root.t.x, 0.0f, 1e-5f);
         // The animated value follows the clip time within the loop.

@@ -561,8 +561,8 @@ TEST(HumanEvaluation, ClipMusclesAndRootMotionReachTheAvatar)
     for (int i = 0; i < 3; ++i)
         EvaluateController(*set, 0.25f);
     EXPECT_NEAR(set->m_Output->m_HumanPose->m_DoFArray[36], 0.5f, 1e-5f);
-    EXPECT_NEAR(set->m_Output->m_AvatarX.t.z, 0.75f, 1e-3f);
-    EXPECT_NEAR(set->m_Output->m_AvatarX.t.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(set->m_AvatarMemory->m_AvatarX.t.z, 0.75f, 1e-3f);
+    EXPECT_NEAR(set->m_AvatarMemory->m_AvatarX.t.x, 0.0f, 1e-5f);
 
     // The arm's rotation in the avatar skeleton is the muscle's.
     SkeletonPose* expected = CreateSkeletonPose(skeleton, avatar.allocator);
@@ -589,7 +589,7 @@ TEST(HumanEvaluation, TheFirstSolveKeepsTheFeetAndStartsTheHintsAtTheMidBones)
     pose.m_GoalArray[1].m_X.t = {0.2f, 0.05f, 0.4f, 0};
     pose.m_GoalArray[1].m_WeightT = 1.0f;
     SolveHumanPoseIK(*set, true);
-    EXPECT_EQ(set->m_Output->m_RightFootX.t.z, 0.4f);
+    EXPECT_EQ(set->m_AvatarMemory->m_RightFootX.t.z, 0.4f);
     EXPECT_EQ(pose.m_GoalArray[1].m_WeightT, 0.0f) << "weights act for one solve";
     SkeletonPoseLocalToGlobal(*avatar.human->m_Skeleton, *set->m_Scratch->m_HumanLocal, *avatar.global);
     const int mids[] = {kLeftLowerLeg, kRightLowerLeg, kLeftLowerArm, kRightLowerArm};

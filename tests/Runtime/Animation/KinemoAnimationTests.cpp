@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/KinemoAnimation.h"
+#include "Runtime/Animation/TrellisBehaviourPropertyBinding.h"
 #include "Runtime/Animation/kinemo/AvatarConstant.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
 using namespace kinemo;
@@ -19,19 +22,35 @@ public:
 };
 } // namespace
 
+// Registrations through the module reach the generic binding cache; a
+// custom type is one of 1 to 24, and a later object of a type replaces the
+// earlier one while every registration is kept in order.
 TEST(KinemoAnimation, TheModulePublishesTheBindingRegistry)
 {
     ASSERT_EQ(GetIAnimation(), GetKinemoAnimation());
+    ASSERT_NE(GetGenericBindingCache(), nullptr);
     const NoBinding first, second;
-    GetIAnimation()->RegisterCustomBinding(137, 90, first);
-    ASSERT_NE(GetKinemoAnimation()->FindCustomBinding(90), nullptr);
-    EXPECT_EQ(GetKinemoAnimation()->FindCustomBinding(90)->classID, 137);
-    GetIAnimation()->RegisterCustomBinding(25, 90, second);
-    EXPECT_EQ(GetKinemoAnimation()->FindCustomBinding(90)->binding, &second) << "a later registration replaces";
-    EXPECT_EQ(GetKinemoAnimation()->FindCustomBinding(91), nullptr);
-    // The registry is the module's: a fresh one for the tests after this.
-    DestroyKinemoAnimation();
-    CreateKinemoAnimation();
+    GenericBindingCache cache;
+    cache.RegisterCustomBinding(137, 19, first);
+    EXPECT_EQ(cache.GetCustomBinding(19), &first);
+    cache.RegisterCustomBinding(25, 19, second);
+    EXPECT_EQ(cache.GetCustomBinding(19), &second) << "a later registration replaces";
+    EXPECT_EQ(cache.GetCustomBinding(18), nullptr);
+    cache.RegisterCustomBinding(25, 25, first);
+    cache.RegisterCustomBinding(25, 0, first);
+    EXPECT_EQ(cache.GetCustomBinding(25), nullptr) << "beyond the custom types";
+    ASSERT_EQ(cache.GetRegistrations().size(), 2u);
+    EXPECT_EQ(cache.GetRegistrations()[0].classID, 137);
+    EXPECT_EQ(cache.GetRegistrations()[1].classID, 25);
+
+    // The module's registry is the process cache: registering the object a
+    // type already has changes nothing for later tests.
+    const IAnimationBinding* enabled = GetGenericBindingCache()->GetCustomBinding(kBindTrellisBehaviourProperty);
+    ASSERT_NE(enabled, nullptr);
+    const size_t before = GetGenericBindingCache()->GetRegistrations().size();
+    GetIAnimation()->RegisterCustomBinding(int32_t(ClassID::TrellisBehaviour), kBindTrellisBehaviourProperty, *enabled);
+    EXPECT_EQ(GetGenericBindingCache()->GetRegistrations().size(), before + 1);
+    EXPECT_EQ(GetGenericBindingCache()->GetCustomBinding(kBindTrellisBehaviourProperty), enabled);
 }
 
 // The module object and the network provider are published while they live
