@@ -473,18 +473,36 @@ int WorldGenerator::ForceBiome()
     return v - 1;
 }
 
+namespace
+{
+// Walking from `from` into `entered`: the block three ahead of or behind
+// `counted`.
+BlockRequest RequestCountedFrom(int32_t from, int32_t entered, int32_t counted)
+{
+    if (from == entered)
+        return BlockRequest{};
+    return from < entered ? BlockRequest{BlockRequest::kAhead, counted + 3} : BlockRequest{BlockRequest::kBehind, counted - 3};
+}
+} // namespace
+
 BlockRequest RequestOnEnter(int32_t playerBlock, int32_t entered)
 {
-    if (playerBlock < entered)
-        return BlockRequest{BlockRequest::kAhead, entered + 3};
-    if (entered < playerBlock)
-        return BlockRequest{BlockRequest::kBehind, entered - 3};
-    return BlockRequest{};
+    return RequestCountedFrom(playerBlock, entered, entered);
 }
 
 bool IsFarBlock(int32_t playerBlock, int32_t block)
 {
     return std::abs(playerBlock - block) > 3;
+}
+
+BlockRequest ClientRequestOnEnter(int32_t clientBlock, int32_t entered)
+{
+    return RequestCountedFrom(clientBlock, entered, clientBlock);
+}
+
+bool IsFarFromBoth(int32_t playerBlock, int32_t clientBlock, int32_t block)
+{
+    return IsFarBlock(playerBlock, block) && IsFarBlock(clientBlock, block);
 }
 
 int32_t StartingBlock(bool normalMode, int32_t saveBlock, int32_t playerBlock)

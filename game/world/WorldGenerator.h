@@ -158,6 +158,12 @@ struct BlockRequest
 BlockRequest RequestOnEnter(int32_t playerBlock, int32_t entered);
 // A block further than three from the player's is destroyed.
 bool IsFarBlock(int32_t playerBlock, int32_t block);
+// What the host asks for when the network client enters `entered` coming
+// from `clientBlock`: the numbers are counted from the block it left, three
+// ahead when it walked right, three behind when it walked left.
+BlockRequest ClientRequestOnEnter(int32_t clientBlock, int32_t entered);
+// In a network game a block goes only when it is far from both players.
+bool IsFarFromBoth(int32_t playerBlock, int32_t clientBlock, int32_t block);
 // The numbers the level's start loads around the starting block.
 std::vector<int32_t> BlocksAroundStart(int32_t startBlock);
 // The block the level starts from: the save point's in the normal mode, the

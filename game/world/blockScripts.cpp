@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/GameScripts.h"
+#include "game/world/HostCalls.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
@@ -41,16 +42,43 @@ struct blockId : VelkoEngine::TrellisBehaviour
 
     void receiveId(int32_t id) { blockId = id; }
 
+    // Asks the world file for the block `request` names; false for none.
+    bool Ask(const BlockRequest& request)
+    {
+        if (request.kind == BlockRequest::kNone)
+            return false;
+        Broadcast(generator, request.kind == BlockRequest::kAhead ? "checkBlock" : "checkPreviousBlock", Boxed<int32_t>(request.number));
+        return true;
+    }
+
+    void BroadcastToBlocks(const char* message)
+    {
+        if (Transform* parent = get_transform()->parent(); Object::op_Implicit(parent))
+            Broadcast(parent->get_gameObject(), message);
+    }
+
     void checkId()
     {
-        const int32_t player = PlayerBlock(saveNum);
-        const BlockRequest request = RequestOnEnter(player, blockId);
-        if (request.kind == BlockRequest::kNone)
+        if (!Ask(RequestOnEnter(PlayerBlock(saveNum), blockId)))
             return;
-        Broadcast(generator, request.kind == BlockRequest::kAhead ? "checkBlock" : "checkPreviousBlock", Boxed<int32_t>(request.number));
         PlayerPrefs::SetInt(Text(SlotKey("playerBlock", saveNum)), blockId);
-        if (Transform* parent = get_transform()->parent(); Object::op_Implicit(parent))
-            Broadcast(parent->get_gameObject(), "checkForDestroy");
+        BroadcastToBlocks("checkForDestroy");
+    }
+
+    // A client's player entered this block: the host hears it through the
+    // block's view, which names the same block on both peers.
+    void checkClientId() { CallOnView(get_gameObject(), "checkNetworkId", VelkoEngine::RPCMode::Server, {Boxed(true)}); }
+
+    void checkNetworkId(bool isClient)
+    {
+        if (!VelkoEngine::Network::isServer())
+            return;
+        const char* const key = isClient ? "clientId" : "playerBlock";
+        const int32_t was = PlayerPrefs::GetInt(Text(SlotKey(key, saveNum)));
+        if (!Ask(isClient ? ClientRequestOnEnter(was, blockId) : RequestOnEnter(was, blockId)))
+            return;
+        PlayerPrefs::SetInt(Text(SlotKey(key, saveNum)), blockId);
+        BroadcastToBlocks("networkDestroy");
     }
 
     void checkForDestroy()
@@ -59,6 +87,18 @@ struct blockId : VelkoEngine::TrellisBehaviour
             return;
         Broadcast(generator, "removeBlockId", Boxed<int32_t>(blockId));
         Object::Destroy(get_gameObject());
+    }
+
+    void networkDestroy()
+    {
+        const int32_t client = PlayerPrefs::GetInt(Text(SlotKey("clientId", saveNum)));
+        if (!IsFarFromBoth(PlayerBlock(saveNum), client, blockId))
+            return;
+        Broadcast(generator, "removeBlockId", Boxed<int32_t>(blockId));
+        auto* view = ComponentOf<VelkoEngine::NetworkView>(get_gameObject(), "NetworkView");
+        if (Object::op_Implicit(view))
+            VelkoEngine::Network::RemoveRPCs(view->viewID());
+        VelkoEngine::Network::Destroy(get_gameObject());
     }
 
     void returnId(GameObject* other) { Send(other, "receiveId", Boxed<int32_t>(blockId)); }
@@ -77,7 +117,10 @@ const GameScript<blockId> s_BlockId("blockId",
                                         c.Field("blockId", &blockId::blockId);
                                         c.template Method<&blockId::receiveId>("receiveId");
                                         c.template Method<&blockId::checkId>("checkId");
+                                        c.template Method<&blockId::checkClientId>("checkClientId");
+                                        c.template Method<&blockId::checkNetworkId>("checkNetworkId").template Attribute<VelkoEngine::RPC>();
                                         c.template Method<&blockId::checkForDestroy>("checkForDestroy");
+                                        c.template Method<&blockId::networkDestroy>("networkDestroy");
                                         c.template Method<&blockId::returnId>("returnId");
                                         c.template Method<&blockId::returnBabyId>("returnBabyId");
                                         c.template Method<&blockId::returnMatchId>("returnMatchId");
@@ -108,9 +151,14 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
 
     void Start()
     {
+        // Each peer's own deer tells where it is; the other's copy does not.
+        if (InNetworkGame() && !ViewIsMine(get_gameObject()))
+            set_enabled(false);
         saveNum = CurrentSlot();
         generator = Find("Generators/MainTerrain");
         terrain = Find("Terrain");
+        if (InNetworkGame())
+            return;
         const bool normal = PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1;
         const float x = PlayerPrefs::GetFloat(Text(SlotKey(normal ? "saveX" : "playerX", saveNum)));
         const float y = PlayerPrefs::GetFloat(Text(SlotKey(normal ? "saveY" : "playerY", saveNum)));
@@ -124,7 +172,11 @@ struct playerLocation : VelkoEngine::TrellisBehaviour
         if (counter <= 0.1f || isDead)
             return;
         const Vector3 position = get_transform()->position();
-        Send(BlockUnder(get_transform()), "checkId");
+        GameObject* block = BlockUnder(get_transform());
+        if (VelkoEngine::Network::isServer())
+            Send(block, "checkNetworkId", Boxed(false));
+        else
+            Send(block, VelkoEngine::Network::isClient() ? "checkClientId" : "checkId");
         PlayerPrefs::SetFloat(Text(SlotKey("playerX", saveNum)), position.x);
         PlayerPrefs::SetFloat(Text(SlotKey("playerY", saveNum)), position.y);
         if (position.x > 50020.0f && !checkedDist)
@@ -201,6 +253,19 @@ struct contentSpawner : VelkoEngine::TrellisBehaviour
         return nullptr;
     }
 
+    // The host makes content on every peer; a client makes none, it gets
+    // the host's.
+    static GameObject* MakeContent(GameObject* prefab, const Vector3& at)
+    {
+        if (VelkoEngine::Network::isClient())
+            return nullptr;
+        if (!VelkoEngine::Network::isServer())
+            return InstantiateAt(prefab, at);
+        if (!Object::op_Implicit(prefab))
+            return nullptr;
+        return static_cast<GameObject*>(VelkoEngine::Network::Instantiate(prefab, at, VelkoEngine::Quaternion::identity(), 0));
+    }
+
     ScriptEnumerator* Start()
     {
         Transform* self = get_transform();
@@ -217,7 +282,7 @@ struct contentSpawner : VelkoEngine::TrellisBehaviour
             if (VelkoEngine::Random::Range(0.0f, 100.0f) < chance)
             {
                 const int32_t pick = VelkoEngine::Random::Range(0, static_cast<int32_t>(candidates->Length()));
-                GameObject* made = InstantiateAt(candidates->Data()[pick], marker->position());
+                GameObject* made = MakeContent(candidates->Data()[pick], marker->position());
                 if (made != nullptr && sendUsedMessages)
                     Broadcast(made, "alreadyUsed");
             }

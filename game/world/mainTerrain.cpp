@@ -84,6 +84,9 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         // quests, no altars, no dash blocks among several).
         if (VelkoEngine::Network::isServer())
             isMultiplayer = true;
+        // A client's world comes from the host; its generator only answers.
+        if (VelkoEngine::Network::isClient())
+            set_enabled(false);
         WorldGenerator& generator = Generator();
         generator.use = {useOrchard, useCliff, useSwamp, useCave, useSnow, useDesert, useJungle};
         generator.biomeCount = biomeCount;
@@ -130,6 +133,23 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         return Object::op_Implicit(marker) ? marker : nullptr;
     }
 
+    // A new copy of the block `prefab` at `at`. The host makes it through
+    // the network layer, so that every peer has it; made where its start
+    // meets `at`, as placing would put it, since the peers' copies keep the
+    // place they are made at.
+    GameObject* MakeBlock(GameObject* prefab, const Vector3& at, bool placing)
+    {
+        if (!isMultiplayer || !Object::op_Implicit(prefab))
+            return InstantiateAt(prefab, at);
+        Vector3 root = at;
+        if (Transform* start = placing ? Marker(prefab, "Start Point") : nullptr)
+        {
+            const Vector3 local = start->localPosition();
+            root = Vector3(at.x - local.x, at.y - local.y, 0.0f);
+        }
+        return static_cast<GameObject*>(VelkoEngine::Network::Instantiate(prefab, root, VelkoEngine::Quaternion::identity(), 0));
+    }
+
     void spawnNewBlock(int32_t withId)
     {
         WorldGenerator& generator = Generator();
@@ -137,7 +157,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         const Vector3 at(end.x, end.y, end.z);
         if (Object::op_Implicit(testBlock))
         {
-            GameObject* block = InstantiateAt(testBlock, at);
+            GameObject* block = MakeBlock(testBlock, at, true);
             testBlock = nullptr;
             Place(block, withId, false);
             return;
@@ -147,7 +167,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         biomeCount = generator.biomeCount;
         for (size_t i = 0; i < made.size(); ++i)
         {
-            GameObject* block = InstantiateAt(Prefab(generator.CurrentBiomeIndex(), made[i]), at);
+            GameObject* block = MakeBlock(Prefab(generator.CurrentBiomeIndex(), made[i]), at, true);
             if (block == nullptr)
                 continue;
             if (i + 1 == made.size())
@@ -222,7 +242,7 @@ struct mainTerrain : VelkoEngine::TrellisBehaviour
         if (Generator().IsUsed(number))
             co_return;
         Generator().MarkUsed(number);
-        GameObject* block = InstantiateAt(Prefab(biome, index), at);
+        GameObject* block = MakeBlock(Prefab(biome, index), at, false);
         if (block == nullptr)
             co_return;
         if (Object::op_Implicit(terrain))

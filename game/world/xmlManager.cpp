@@ -8,6 +8,7 @@
 #include "game/world/WorldText.h"
 #include "Platform/Shell/AtomicFile.h"
 #include "scripting-api/Application/Application.h"
+#include "scripting-api/Network/Network.h"
 
 #include <cerrno>
 #include <cmath>
@@ -40,10 +41,19 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
     // A damaged world that could not be moved aside: it is never written
     // over.
     bool worldWriteBlocked = false;
+    // Set once Start has read the slot's world.
+    bool worldOpened = false;
 
     ScriptEnumerator* Start()
     {
         _FileLocation = VelkoEngine::Application::persistentDataPath();
+        // The host keeps the world of a network game; a client asks for no
+        // blocks and writes none.
+        if (VelkoEngine::Network::isClient())
+        {
+            set_enabled(false);
+            co_return;
+        }
         saveNum = CurrentSlot();
         _FileName = Text("SaveData" + std::to_string(saveNum) + ".xml");
         const int32_t startBlock = StartingBlock(PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1,
@@ -98,6 +108,7 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
         if (!check.wholeEndPosition && check.wholeBlocks.size() > 3 && slotEndX != 0.0f)
             ReplaceLastEndPosition(check.cleanText, slotEndX, PlayerPrefs::GetFloat(Text(SlotKey("lastPosY", saveNum))));
         SetContent(check.cleanText);
+        worldOpened = true;
         return check.wholeBlocks;
     }
 
@@ -251,9 +262,11 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
             PlayerPrefs::SetInt(Text(SlotKey("saveBlock", saveNum)), PlayerPrefs::GetInt(Text(SlotKey("playerBlock", saveNum))));
         }
         // Before the level read its world there is nothing to write: an
-        // empty text must not replace a stored world. Nor is a world that
-        // could not be read and is still in place.
-        if (terrainContent == nullptr || _FileName == nullptr || worldWriteBlocked)
+        // empty text must not replace a stored world (the fields read as
+        // empty texts from the scene, so they do not tell). Nor is a world
+        // that could not be read and is still in place, nor any on a
+        // network client, which keeps none.
+        if (!worldOpened || worldWriteBlocked)
             return;
         std::string error;
         const bool written = WriteWorldFile(Path(), Content(), error);

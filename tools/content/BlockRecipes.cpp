@@ -74,6 +74,21 @@ ContentObject RecipeComponent(const char* className, const std::string& source, 
     return component;
 }
 
+// A block's network view: no state kept in step (a block does not move),
+// observing its root; a scene view has its identifier given.
+ContentObject RecipeNetworkView(const std::string& rootTransform, long long sceneViewID, const std::string& source, int line)
+{
+    ContentObject view = RecipeComponent("NetworkView", source, line);
+    view.fields.push_back(RecipeField("m_StateSynchronization", RecipeNumber("0", line)));
+    view.fields.push_back(RecipeField("m_Observed", RecipeReference(rootTransform, line)));
+    if (sceneViewID != 0)
+    {
+        view.fields.push_back(RecipeField("m_ViewID.m_ID", RecipeNumber(std::to_string(sceneViewID), line)));
+        view.fields.push_back(RecipeField("m_ViewID.m_Type", RecipeNumber("1", line)));
+    }
+    return view;
+}
+
 ContentObject RecipeScript(const std::string& script, const std::string& source, int line)
 {
     ContentObject behaviour = RecipeComponent("TrellisBehaviour", source, line);
@@ -576,6 +591,8 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
     // Backdrops by biome.
     std::vector<std::pair<std::string, RecipeBackdropLook>> backdrops;
     std::map<std::string, std::string> surfaces;
+    // The next network prefab number and scene view identifier; 0 for none.
+    long long nextNetworkPrefab = 0, nextSceneView = 0;
     int lineNumber = 0;
     for (std::string line; std::getline(lines, line);)
     {
@@ -703,6 +720,16 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             parent = parts[1];
             continue;
         }
+        // "network prefabs <first number>": the blocks after it carry a
+        // network view and are listed in the network manager's prefab table,
+        // numbered from there, so a host can make them on every peer.
+        // "network scene <first view id>": the placed blocks after it carry
+        // scene views of the next identifiers.
+        if (keyword == "network" && parts.size() == 3 && (parts[1] == "prefabs" || parts[1] == "scene") && IsRecipeNumber(parts[2]))
+        {
+            (parts[1] == "prefabs" ? nextNetworkPrefab : nextSceneView) = std::strtoll(parts[2].c_str(), nullptr, 10);
+            continue;
+        }
         // A block placed in a scene: "placed <name> <x> <y> <number>", then
         // the markers as for a prefab.
         std::string placedX, placedY, placedNumber;
@@ -722,7 +749,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         {
             error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
                             "'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', "
-                            "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'";
+                            "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'network <prefabs|scene> <first number>', 'block' or 'placed'";
             return false;
         }
         const bool placed = keyword == "placed";
@@ -759,7 +786,12 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
             }
         }
         const std::string& name = parts[1];
-        const std::string reference = BlockReferenceName(name) + (placed ? "_placed" + placedNumber : std::string());
+        const long long viewNumber = placed ? nextSceneView : nextNetworkPrefab;
+        // Blocks placed with scene views are named by their view too: other
+        // scenes place blocks of the same names and numbers.
+        std::string reference = BlockReferenceName(name) + (placed ? "_placed" + placedNumber : std::string()) +
+                                (placed && viewNumber != 0 ? "_view" + std::to_string(viewNumber) : std::string());
+        std::replace(reference.begin(), reference.end(), '-', '_');
         const std::string rootTransform = reference + "_transform";
         bool hasContent = false;
         const auto isTerrain = [](const std::string& marker)
@@ -785,6 +817,13 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         block.components.push_back(std::move(transform));
         block.components.push_back(std::move(numberKeeper));
+        if (viewNumber != 0)
+        {
+            if (!placed)
+                description.networkPrefabs.emplace_back(viewNumber, reference);
+            block.components.push_back(RecipeNetworkView(rootTransform, placed ? viewNumber : 0, source, lineNumber));
+            ++(placed ? nextSceneView : nextNetworkPrefab);
+        }
         if (hasContent)
         {
             ContentObject spawnerScript = RecipeScript(spawner, source, lineNumber);

@@ -39,6 +39,11 @@
 //   parent terrainTransform
 //   placed orchard-save-large01  0 0 0   0.5 0  37.5 0
 //
+// In a network game a host makes blocks on every peer: "network prefabs
+// <first number>" gives the blocks after it a network view and lists them
+// in the network manager's prefab table under the next numbers; "network
+// scene <first view id>" gives the placed blocks after it scene views.
+//
 // A block becomes a game object of that name with its Transform and the
 // script components, and a child game object per marker. Other content
 // refers to the block's game object as @name with '-' written as '_'

@@ -81,13 +81,15 @@ public:
 
     bool Build(const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
     {
-        if (!AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) || !CheckScripts(error))
+        if (!ListNetworkPrefabs(error) || !AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) ||
+            !CheckScripts(error))
             return false;
         if (!BuildMeshes(error))
             return false;
         BakeAnimationClips();
         if (!BuildControllers(error))
             return false;
+        ListChildren();
         return WriteFiles(outputFolder, summary, error);
     }
 
@@ -411,6 +413,71 @@ private:
             }
         }
         return true;
+    }
+
+    // The network prefabs the recipes named join the described network
+    // manager's prefab table, after the entries it lists itself.
+    bool ListNetworkPrefabs(std::string& error)
+    {
+        if (m_Description.networkPrefabs.empty())
+            return true;
+        for (ContentFile& file : m_Description.files)
+        {
+            for (ContentObject& object : file.objects)
+            {
+                if (object.className != "NetworkManager")
+                    continue;
+                auto table = std::find_if(object.fields.begin(), object.fields.end(),
+                                          [](const ContentField& field) { return field.path == "m_AssetToPrefab"; });
+                if (table == object.fields.end())
+                {
+                    ContentField field;
+                    field.path = "m_AssetToPrefab";
+                    field.line = object.line;
+                    field.value.kind = ContentValue::kList;
+                    field.value.line = object.line;
+                    object.fields.push_back(std::move(field));
+                    table = std::prev(object.fields.end());
+                }
+                for (const auto& [number, reference] : m_Description.networkPrefabs)
+                {
+                    auto value = [&](ContentValue::Kind kind, const std::string& text)
+                    {
+                        ContentValue made;
+                        made.kind = kind;
+                        made.text = text;
+                        made.line = table->line;
+                        return made;
+                    };
+                    ContentValue guid = value(ContentValue::kList, "");
+                    guid.items = {value(ContentValue::kNumber, std::to_string(number)), value(ContentValue::kNumber, "0"),
+                                  value(ContentValue::kNumber, "0"), value(ContentValue::kNumber, "0")};
+                    ContentValue entry = value(ContentValue::kList, "");
+                    entry.items = {std::move(guid), value(ContentValue::kReference, reference)};
+                    table->value.items.push_back(std::move(entry));
+                }
+                m_Description.networkPrefabs.clear();
+                return true;
+            }
+        }
+        error = "the network blocks (" + m_Description.networkPrefabs.front().second + " first) need a NetworkManager to list them";
+        return false;
+    }
+
+    // Each transform's children are stored with it, in the order of the
+    // file: a prefab loaded alone from another scene's file (a network block
+    // named by the multiplayer level) then loads its children with it.
+    // Children of a whole file join their parents on load anyway.
+    void ListChildren()
+    {
+        for (auto& [path, objects] : m_ByFile)
+        {
+            for (auto& [pathID, object] : objects)
+            {
+                if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), ClassID::Transform))
+                    object->CheckConsistency();
+            }
+        }
     }
 
     bool WriteFiles(const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The descriptions under content/: which files to write and the objects in
@@ -86,6 +87,10 @@ struct ContentFile
 struct ContentDescription
 {
     std::vector<ContentFile> files;
+    // Prefabs a host may make on every peer, by their number in the network
+    // manager's prefab table: the builder adds them to the described
+    // manager's table.
+    std::vector<std::pair<long long, std::string>> networkPrefabs;
 };
 
 // Parses one description text into `description`, adding to what is there

@@ -89,7 +89,7 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
         // What is drawn is not looked at here: one rasterizer thread, and no
         // frame fills pixels.
         return "LP_NUM_THREADS=1 VELKO_TRACE_OBJECTS='Player,Player-new(Clone),Wolf(Clone),Player/Picture/Marker,"
-               "multiplayerGUI/LeftArrow,multiplayerGUI/RightArrow' " +
+               "multiplayerGUI/LeftArrow,multiplayerGUI/RightArrow,orchard-entrance01(Clone)' " +
                ScratchHomeEnvironment(scratch.Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
                "' -headless -rasterize-screenshot-only -screen-size 284x160 -random-seed 5 -frames " + std::to_string(frames) +
                " -scene multiplayerMenu -input-script '" + script.string() + "' > '" + (scratch.Path() / (name + ".log")).string() +
@@ -172,6 +172,18 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
         wandered = std::max(wandered, std::fabs(was.x - wolf.begin()->second.x));
     EXPECT_GT(wandered, 1.0f);
     EXPECT_GT(moved, 0.5f);
+
+    // The host's deer came onto block 0, so the host made block 3, the
+    // first of the generator's run (its entrance), where block 2 ends; the
+    // joining player has the host's block, in the same place.
+    {
+        std::map<int, PlayerTrace::Position>& made = hostTrace["orchard-entrance01(Clone)"];
+        std::map<int, PlayerTrace::Position>& received = guestTrace["orchard-entrance01(Clone)"];
+        ASSERT_FALSE(made.empty()) << hostLog;
+        ASSERT_FALSE(received.empty()) << guestLog;
+        EXPECT_TRUE(Near(last(made), PlayerTrace::Position{111.0f, 0.0f})) << last(made).x << " " << last(made).y;
+        EXPECT_TRUE(Near(last(received), last(made))) << last(received).x << " " << last(received).y;
+    }
 
     // Each player's lobby started slot 0 afresh: a new world of three blocks.
     for (const char* name : {"host", "guest"})

@@ -271,19 +271,22 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
     for (const auto& s : starts)
         EXPECT_EQ(StartingBlock(s.normal, s.saveBlock, s.playerBlock), s.start) << s.normal << " " << s.saveBlock << " " << s.playerBlock;
 
+    // A network client's steps are told to the host, which asks for the
+    // block three from the one the client left.
     const struct
     {
+        bool client;
         int32_t player, entered;
         BlockRequest::Kind kind;
         int32_t number;
-    } steps[] = {{7, 8, BlockRequest::kAhead, 11},
-                 {8, 7, BlockRequest::kBehind, 4},
-                 {8, 8, BlockRequest::kNone, 0},
-                 {-1, 0, BlockRequest::kAhead, 3}};
+    } steps[] = {{false, 7, 8, BlockRequest::kAhead, 11},  {false, 8, 7, BlockRequest::kBehind, 4}, {false, 8, 8, BlockRequest::kNone, 0},
+                 {false, -1, 0, BlockRequest::kAhead, 3},  {true, 7, 8, BlockRequest::kAhead, 10},  {true, 8, 7, BlockRequest::kBehind, 5},
+                 {true, 8, 8, BlockRequest::kNone, 0},     {true, 0, -1, BlockRequest::kBehind, -3}, {true, -1, 0, BlockRequest::kAhead, 2}};
     for (const auto& step : steps)
     {
-        const BlockRequest request = RequestOnEnter(step.player, step.entered);
-        EXPECT_EQ(request.kind, step.kind) << step.player << " -> " << step.entered;
+        const BlockRequest request =
+            step.client ? ClientRequestOnEnter(step.player, step.entered) : RequestOnEnter(step.player, step.entered);
+        EXPECT_EQ(request.kind, step.kind) << step.client << " " << step.player << " -> " << step.entered;
         if (step.kind != BlockRequest::kNone)
         {
             EXPECT_EQ(request.number, step.number);
@@ -292,6 +295,19 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
     EXPECT_TRUE(IsFarBlock(10, 14));
     EXPECT_FALSE(IsFarBlock(10, 13));
     EXPECT_TRUE(IsFarBlock(10, 6));
+}
+
+// In a network game a block goes only when both players are more than three
+// from it.
+TEST(WorldText, TheHostKeepsBlocksNearEitherPlayer)
+{
+    const struct
+    {
+        int32_t host, client, block;
+        bool far;
+    } blocks[] = {{10, 3, 7, false}, {10, 3, 14, true}, {10, 3, 6, false}, {10, 3, -1, true}, {10, 10, 13, false}, {0, 0, 4, true}};
+    for (const auto& b : blocks)
+        EXPECT_EQ(IsFarFromBoth(b.host, b.client, b.block), b.far) << b.host << " " << b.client << " " << b.block;
 }
 } // namespace
 

@@ -222,7 +222,7 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'network <prefabs|scene> <first number>', 'block' or 'placed'"},
         {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
         {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
     };
@@ -439,6 +439,45 @@ TEST(BlockRecipes, CandidateListsReachTheSpawnersAfterThem)
     ASSERT_NE(FieldOf(objects[10].components[2], "enemies"), nullptr);
     EXPECT_TRUE(FieldOf(objects[10].components[2], "enemies")->value.items.empty()) << "an empty line empties the list";
 }
+// Network blocks carry a view on their root and are listed in the described
+// network manager's prefab table by number; placed ones carry scene views
+// and are named by them.
+TEST(BlockRecipes, NetworkBlocksHaveViewsAndTheirPrefabNumbers)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseBlockRecipes("file \"sharedassets2.assets\"\n"
+                                  "script numberScript\n"
+                                  "block cave-exit01  0.5 0  37.5 0\n"
+                                  "network prefabs 100\n"
+                                  "block cave-common-large01  0.5 0  37.5 0\n"
+                                  "block cave-common-large02  0.5 0  37.5 0\n"
+                                  "file \"level10\"\n"
+                                  "parent terrainTransform\n"
+                                  "network scene 10\n"
+                                  "placed cave-exit01  -37 0 -1  0.5 0  37.5 0\n"
+                                  "placed cave-exit01  0 0 0  0.5 0  37.5 0\n",
+                                  "blocks.blocks", description, error))
+        << error;
+    const std::vector<std::pair<long long, std::string>> listed = {{100, "cave_common_large01"}, {101, "cave_common_large02"}};
+    EXPECT_EQ(description.networkPrefabs, listed);
+
+    const std::vector<ContentObject>& prefabs = description.files[0].objects;
+    EXPECT_EQ(prefabs[0].components.size(), 2u) << "a block before the line has no view";
+    ASSERT_EQ(prefabs[4].components.size(), 3u);
+    const ContentObject& view = prefabs[4].components[2];
+    EXPECT_EQ(view.className, "NetworkView");
+    EXPECT_EQ(FieldOf(view, "m_StateSynchronization")->value.text, "0");
+    EXPECT_EQ(FieldOf(view, "m_Observed")->value.text, "cave_common_large01_transform");
+    EXPECT_EQ(FieldOf(view, "m_ViewID.m_ID"), nullptr);
+
+    const std::vector<ContentObject>& scene = description.files[1].objects;
+    EXPECT_EQ(scene[0].name, "cave_exit01_placed_1_view10");
+    EXPECT_EQ(FieldOf(scene[0].components[2], "m_ViewID.m_ID")->value.text, "10");
+    EXPECT_EQ(FieldOf(scene[0].components[2], "m_ViewID.m_Type")->value.text, "1");
+    EXPECT_EQ(FieldOf(scene[4].components[2], "m_ViewID.m_ID")->value.text, "11");
+}
+
 TEST(BlockRecipes, AMaterialMayGiveItsTint)
 {
     ContentDescription description;

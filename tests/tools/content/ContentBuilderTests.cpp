@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -552,4 +553,60 @@ gameobject "After" { component Transform {} component TrellisBehaviour at 12 { m
         for (int32_t instanceID : *ids)
             if (Object* object = InstanceIDToObject(instanceID))
                 ObjectDestroyAndUnregister(object);
+}
+
+// A prefab's transform is stored with its children: loaded alone, as a
+// scene that names a prefab of another scene's file loads it, it has them.
+TEST_F(ContentBuildTest, ATransformLoadedAloneHasItsChildren)
+{
+    ContentDescription description;
+    ASSERT_TRUE(ParseContentDescription(R"(
+file "prefabs.assets"
+gameobject "Root" {
+    component Transform rootTransform {}
+}
+gameobject "Start Point" {
+    component Transform { m_Father = @rootTransform m_LocalPosition = [0.5, 0, 0] }
+}
+)",
+                                        "test.content", description, m_Error))
+        << m_Error;
+    ContentBuildSummary summary;
+    ASSERT_TRUE(BuildContent(description, m_Folder.Path().string(), summary, m_Error)) << m_Error;
+    PathNamePersistentManager& manager = *GetPersistentManager();
+    manager.SetPathRemap("prefabs.assets", (m_Folder.Path() / "prefabs.assets").string());
+    const int64_t rootID = description.files[0].objects[0].components[0].pathID;
+    auto* root = dynamic_cast<Transform*>(PPtr<Object>::FromInstanceID(manager.GetInstanceIDFromPathAndFileID("prefabs.assets", rootID)).Get());
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(1u, root->GetChildrenCount());
+    EXPECT_STREQ("Start Point", root->GetChild(0).GetGameObjectPtr()->GetName());
+    // What the load made goes again, components first.
+    std::vector<int64_t> ids;
+    for (const ContentObject& object : description.files[0].objects)
+        ids.push_back(object.components[0].pathID);
+    for (const ContentObject& object : description.files[0].objects)
+        ids.push_back(object.pathID);
+    for (int64_t id : ids)
+    {
+        Object* loaded = nullptr;
+        {
+            ObjectCreationAutoLock lock;
+            loaded = Object::IDToPointer(manager.GetInstanceIDFromPathAndFileID("prefabs.assets", id));
+        }
+        if (loaded != nullptr)
+            DeleteObjectUnderLock(loaded);
+    }
+}
+
+// Network prefabs the recipes named join the network manager's table; with
+// no network manager described the build names the first of them.
+TEST_F(ContentBuildTest, NetworkPrefabsNeedANetworkManager)
+{
+    ContentDescription description;
+    ASSERT_TRUE(ParseContentDescription("file \"a\"\ngameobject \"Block\" block {\n component Transform {} }\n", "test.content", description,
+                                        m_Error));
+    description.networkPrefabs.emplace_back(100, "block");
+    ContentBuildSummary summary;
+    EXPECT_FALSE(BuildContent(description, m_Folder.Path().string(), summary, m_Error));
+    EXPECT_EQ("the network blocks (block first) need a NetworkManager to list them", m_Error);
 }
