@@ -15,6 +15,11 @@ bool CallAll(GameObject* object, const char* name, std::initializer_list<Trellis
 }
 } // namespace
 
+bool BossDecides(bool networked)
+{
+    return !(networked && VelkoEngine::Network::isClient());
+}
+
 GameObject* StartFight(GameObject* bar, GameObject* barPrefab, GameObject* music, int32_t health, GameObject* boss, bool networked)
 {
     if (Exists(bar))

@@ -213,10 +213,17 @@ inline bool FellOut(VelkoEngine::Component* boss)
 // The frame of a boss whose brain reads only its target's x: it faces the
 // way it moves, its brain steps, and it leaves the fight when it falls out
 // of the world.
+// Whether this peer moves a boss: offline, or as the host of a network game
+// when the boss is shared; a client's copy follows the host's.
+bool BossDecides(bool networked);
+
 template <class Boss> void RunBossFrame(Boss& boss, float deltaTime)
 {
     KeepInPlaneFacing(&boss, boss.controller, boss.origX);
-    boss.Brain().Update(deltaTime, Exists(boss.target), TargetXOf(boss.target));
+    if constexpr (Boss::kNetworked)
+        boss.Brain().Update(deltaTime, Exists(boss.target), TargetXOf(boss.target), BossDecides(true));
+    else
+        boss.Brain().Update(deltaTime, Exists(boss.target), TargetXOf(boss.target));
     boss.health = boss.brain->Health();
     if (!boss.brain->Dead() && FellOut(&boss))
     {

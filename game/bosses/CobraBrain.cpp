@@ -18,11 +18,16 @@ bool CobraBrain::NewTarget(const std::string& tag, bool hasTarget)
     return true;
 }
 
-void CobraBrain::Update(float dt, bool hasTarget, float targetX)
+void CobraBrain::Update(float dt, bool hasTarget, float targetX, bool decides)
 {
     if (m_Dead)
         return;
     vel = m_Body.Velocity();
+    if (!decides)
+    {
+        m_Steps.Run(dt, [this] { return !m_Dead; });
+        return;
+    }
     const float ownX = m_Body.Position().x;
     newVel.y = m_Body.Grounded() ? -3.0f : newVel.y - 50.0f * dt;
     // Dazed, it lies still, without gravity.

@@ -43,7 +43,9 @@ public:
 
     CobraBrain(int32_t health, float speed, CobraBody& body, GeneratorRandom& random);
 
-    void Update(float dt, bool hasTarget, float targetX);
+    // `decides` is false on a network client's copy: the host moves and
+    // chases for every peer, the copy only measures and runs its waits.
+    void Update(float dt, bool hasTarget, float targetX, bool decides = true);
     // True when the object of `tag` becomes the target (`hasTarget`: one is set).
     bool NewTarget(const std::string& tag, bool hasTarget);
     void SetupAttack(bool hasTarget, float targetX);

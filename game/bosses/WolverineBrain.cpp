@@ -10,11 +10,16 @@ WolverineBrain::WolverineBrain(int32_t health, float speed, WolverineBody& body,
 {
 }
 
-void WolverineBrain::Update(float dt, const WolverineSight& sight)
+void WolverineBrain::Update(float dt, const WolverineSight& sight, bool decides)
 {
     if (m_Dead)
         return;
     vel = m_Body.Velocity();
+    if (!decides)
+    {
+        m_Steps.Run(dt, [this] { return !m_Dead; });
+        return;
+    }
     const bool grounded = m_Body.Grounded();
     const EnemyVector own = m_Body.Position();
     newVel.y = grounded ? -3.0f : newVel.y - kGravity * dt;

@@ -61,7 +61,9 @@ public:
 
     WolverineBrain(int32_t health, float speed, WolverineBody& body, GeneratorRandom& random);
 
-    void Update(float dt, const WolverineSight& sight);
+    // `decides` is false on a network client's copy: the host moves, chases
+    // and stomps for every peer, the copy only measures and runs its waits.
+    void Update(float dt, const WolverineSight& sight, bool decides = true);
     // True when `tag`'s object becomes the target (the component keeps it;
     // `same` when it is the target already).
     bool NewTarget(const std::string& tag, bool same);

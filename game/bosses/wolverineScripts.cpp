@@ -47,7 +47,7 @@ struct wolverineBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<WolverineB
             const Vector3 at = target->get_transform()->position();
             sight.targetPosition = EnemyVector{at.x, at.y, at.z};
         }
-        Brain().Update(VelkoEngine::Time::deltaTime(), sight);
+        Brain().Update(VelkoEngine::Time::deltaTime(), sight, BossDecides(kNetworked));
 
         // Fallen out of the world: the fight ends with it.
         if (!VelkoEngine::Physics::Raycast(get_transform()->position(), Vector3(0.0f, -1.0f, 0.0f)))

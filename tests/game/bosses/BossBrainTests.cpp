@@ -76,6 +76,32 @@ TEST(Cobra, IsHurtOnlyWhileAStalactiteKeepsItDazed)
     EXPECT_FALSE(scene.brain.TakeHealth(5));
 }
 
+// A network client's copy neither moves nor chases nor lunges: the host
+// does, for every peer. Its waits still run: a hit it counted lets the
+// next one count 0.2 s later, and its daze ends after 4 s.
+TEST(Cobra, AClientsCopyOnlyRunsItsWaits)
+{
+    CobraScene scene;
+    scene.brain.NewTarget("Player", false);
+    for (float t = 0.0f; t < 1.0f; t += kBossStep)
+        scene.brain.Update(kBossStep, true, scene.body.position.x - 5.0f, false);
+    EXPECT_FLOAT_EQ(scene.body.position.x, 0.0f);
+    EXPECT_FLOAT_EQ(scene.brain.NewVel().x, 0.0f);
+    EXPECT_EQ(scene.body.Count(CobraBody::kDoAttack), 0) << "a deer within reach starts no lunge";
+    scene.brain.StalactiteHit();
+    for (float t = 0.0f; t < 0.2f; t += kBossStep)
+        scene.brain.Update(kBossStep, true, 30.0f, false);
+    EXPECT_EQ(scene.body.Count(CobraBody::kDazedDown), 1);
+    EXPECT_TRUE(scene.brain.TakeHealth(5));
+    EXPECT_FALSE(scene.brain.TakeHealth(5));
+    for (float t = 0.0f; t < 0.25f; t += kBossStep)
+        scene.brain.Update(kBossStep, true, 30.0f, false);
+    EXPECT_TRUE(scene.brain.TakeHealth(5));
+    for (float t = 0.0f; t < 3.7f; t += kBossStep)
+        scene.brain.Update(kBossStep, true, 30.0f, false);
+    EXPECT_FALSE(scene.brain.IsDazed());
+}
+
 TEST(Cobra, AHitToExactlyZeroKillsItAndWritesTheDefeat)
 {
     CobraScene scene;

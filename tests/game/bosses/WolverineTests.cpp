@@ -74,6 +74,18 @@ TEST(Wolverine, IdlesUntilItHasATargetThenRunsAtIt)
     EXPECT_FLOAT_EQ(scene.brain.NewVel().x, -6.0f);
 }
 
+// A network client's copy neither runs nor attacks: the host does, for
+// every peer.
+TEST(Wolverine, AClientsCopyStandsWhereItsHostPutsIt)
+{
+    WolverineScene scene;
+    ASSERT_TRUE(scene.brain.NewTarget("Player", false));
+    for (float t = 0.0f; t < 4.0f; t += kBossFrame)
+        scene.brain.Update(kBossFrame, scene.DeerAt(-8.0f), false);
+    EXPECT_FLOAT_EQ(scene.body.position.x, 0.0f);
+    EXPECT_TRUE(scene.body.events.empty()) << "no dash or stomp";
+}
+
 TEST(Wolverine, AnAttackComesOncePerThreeSecondsWithinTwelve)
 {
     // Over many chances, dashes and stomps follow the draw; each chance
