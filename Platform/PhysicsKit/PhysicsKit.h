@@ -21,6 +21,7 @@ class Shape;
 class Material;
 class TriangleMesh;
 class ConvexMesh;
+class HeightField;
 class Joint;
 enum class JointType;
 
@@ -75,6 +76,7 @@ enum class GeometryType
     Box = 3,
     ConvexMesh = 4,
     TriangleMesh = 5,
+    HeightField = 6,
     Invalid = -1,
 };
 
@@ -89,12 +91,19 @@ struct Geometry
     TriangleMesh* mesh = nullptr;
     ConvexMesh* convexMesh = nullptr;
     Vector3f meshScale{1.0f, 1.0f, 1.0f};
+    // A height field: world height of one sample step, and the spacing of
+    // its rows (along x) and columns (along z).
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
 
     static Geometry Box(const Vector3f& halfExtents);
     static Geometry Sphere(float radius);
     static Geometry Capsule(float radius, float halfHeight);
     static Geometry Mesh(TriangleMesh* mesh, const Vector3f& scale);
     static Geometry Convex(ConvexMesh* mesh, const Vector3f& scale);
+    static Geometry HeightFieldOf(HeightField* field, float heightScale, float rowScale, float columnScale);
 };
 
 enum class CombineMode
@@ -176,6 +185,63 @@ public:
     // The hull of the points, at most vertexLimit corners; null when the
     // points span no volume.
     static std::unique_ptr<ConvexMesh> CookConvexMesh(const Vector3f* points, uint32_t pointCount, uint32_t vertexLimit = 256);
+};
+
+// How a height field's samples are given: a 16-bit signed height in the low
+// half of each 32-bit sample, two material bytes above it.
+enum class HeightFieldFormat : uint32_t
+{
+    S16TwoMaterials = 1,
+};
+
+struct HeightFieldDesc
+{
+    uint32_t rows = 0;    // samples along x
+    uint32_t columns = 0; // samples along z
+    HeightFieldFormat format = HeightFieldFormat::S16TwoMaterials;
+    // rows * columns samples, sample (row, column) at row * columns + column.
+    const uint32_t* samples = nullptr;
+    // Negative: the solid lies below the surface. Kept, not simulated: a
+    // body that passes the surface in one step is not pushed back up.
+    float thickness = -1.0f;
+    float convexEdgeThreshold = 4.0f;
+    uint32_t flags = 0;
+};
+
+// A grid of heights. The kit copies the samples: the caller may free its
+// buffer at once, and shapes made over the field keep the heights alive
+// after the field is released. The surface is cut into triangles along the
+// diagonal from (row, column) to (row + 1, column + 1); sample (0, 0) sits
+// at the shape's origin.
+class HeightField
+{
+public:
+    ~HeightField();
+    uint32_t GetRows() const { return m_Rows; }
+    uint32_t GetColumns() const { return m_Columns; }
+    // The height of a sample, indices clamped to the grid.
+    int16_t GetHeight(int32_t row, int32_t column) const;
+    float GetThickness() const { return m_Thickness; }
+    float GetConvexEdgeThreshold() const { return m_ConvexEdgeThreshold; }
+    uint32_t GetFlags() const { return m_Flags; }
+    int16_t GetMinHeight() const { return m_Min; }
+    int16_t GetMaxHeight() const { return m_Max; }
+
+    // Null, with an error reported, for fewer than 2 rows or columns, no
+    // samples, a format it does not know or more samples than it can hold.
+    static std::unique_ptr<HeightField> Create(const HeightFieldDesc& desc);
+
+    // The heights in the order Bullet reads them: column by column, rows fastest.
+    const std::shared_ptr<const std::vector<int16_t>>& GetSamples() const { return m_Samples; }
+
+private:
+    HeightField() = default;
+    uint32_t m_Rows = 0, m_Columns = 0;
+    float m_Thickness = -1.0f;
+    float m_ConvexEdgeThreshold = 4.0f;
+    uint32_t m_Flags = 0;
+    int16_t m_Min = 0, m_Max = 0;
+    std::shared_ptr<const std::vector<int16_t>> m_Samples;
 };
 
 class Shape

@@ -230,5 +230,6 @@ struct SceneJoints
 
 // A Bullet shape for a kit geometry (owned by the caller).
 btCollisionShape* CreateBulletShape(const Geometry& geometry);
+btCollisionShape* CreateHeightFieldShape(const Geometry& geometry);
 uint32_t AttributesOf(const RigidActor* actor, const Shape* shape);
 } // namespace PhysicsKit

@@ -80,6 +80,8 @@ btCollisionShape* CreateBulletShape(const Geometry& geometry)
             return copy;
         }
         return nullptr;
+    case GeometryType::HeightField:
+        return CreateHeightFieldShape(geometry);
     default:
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
@@ -39,6 +40,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kSceneManagerModule,
     &kPhysicsModule,
     &kPhysics2DModule,
+    &kTerrainModule,
     &kScriptingModule,
     &kScriptingAPIModule,
     &kShadersModule,

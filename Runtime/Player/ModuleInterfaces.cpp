@@ -9,3 +9,5 @@ Hook<IRaycast*> g_RaycastInterface("IRaycast");
 Hook<IAudio*> g_AudioInterface("IAudio");
 Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
 Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");
+Hook<ITerrainManager*> g_TerrainManagerInterface("ITerrainManager");
+Hook<ITerrainPhysics*> g_TerrainPhysicsInterface("ITerrainPhysics");

@@ -16,6 +16,8 @@ class IRaycast;
 class IAudio;
 class IParticleSystem;
 class IVRDevice;
+class ITerrainManager;
+class ITerrainPhysics;
 
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
@@ -26,6 +28,8 @@ extern Hook<IRaycast*> g_RaycastInterface; // 3D physics
 extern Hook<IAudio*> g_AudioInterface; // audio
 extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
+extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
+extern Hook<ITerrainPhysics*> g_TerrainPhysicsInterface; // terrain colliders
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
 {
@@ -98,4 +102,20 @@ inline IVRDevice* GetIVRDevice()
 inline void SetIVRDevice(IVRDevice* value)
 {
     g_VRDeviceInterface.Fill(value);
+}
+inline ITerrainManager* GetITerrainManager()
+{
+    return g_TerrainManagerInterface.Get();
+}
+inline void SetITerrainManager(ITerrainManager* value)
+{
+    g_TerrainManagerInterface.Fill(value);
+}
+inline ITerrainPhysics* GetITerrainPhysics()
+{
+    return g_TerrainPhysicsInterface.Get();
+}
+inline void SetITerrainPhysics(ITerrainPhysics* value)
+{
+    g_TerrainPhysicsInterface.Fill(value);
 }

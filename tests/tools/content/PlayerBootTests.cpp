@@ -350,6 +350,8 @@ const HookRow kHookTable[] = {
     {"IPhysics", "Physics"},
     {"IPhysics2D", "Physics2D"},
     {"IRaycast", "Physics"},
+    {"ITerrainManager", "Terrain"},
+    {"ITerrainPhysics", "Terrain"},
     {"IVRDevice", "VR"},
     {"ImageFilterScriptHooks.add", "ScriptingAPI"},
     {"ImageFilterScriptHooks.remove", "ScriptingAPI"},

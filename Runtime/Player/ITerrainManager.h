@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+// The terrain module's services, reached through GetITerrainManager by the
+// areas below it (the camera culls and submits terrains, navigation asks for
+// heights, lighting for bounds).
+class Camera;
+class GameObject;
+class Heightmap;
+class Mesh;
+class Object;
+class Terrain;
+class TerrainData;
+struct AABB;
+struct Vector3f;
+namespace PhysicsKit
+{
+class HeightField;
+}
+namespace Velko
+{
+class Material;
+}
+
+class ITerrainManager
+{
+public:
+    virtual ~ITerrainManager() = default;
+    virtual PhysicsKit::HeightField* GetPhysicsHeightfield(Heightmap& heightmap) = 0;
+    virtual Vector3f GetTerrainSize(const Heightmap& heightmap) = 0;
+    virtual bool GetInterpolatedHeight(const Object* object, const Vector3f& terrainPosition, const Vector3f& position, float& height) = 0;
+    virtual void CullAllTerrains(uint32_t cullingMask) = 0;
+    virtual void ClearTerrainLightmaps() = 0;
+    virtual void AddTerrain(Terrain* terrain) = 0;
+    virtual void RemoveTerrain(Terrain* terrain) = 0;
+    virtual Terrain* GetActiveTerrain() = 0;
+    virtual void UnloadTerrainGeometry() = 0;
+    virtual void TerrainGeometryHook(void* pointer) = 0;
+    virtual Velko::Material* GetTerrainTemplateMaterial(Terrain* terrain) = 0;
+    virtual const char* GetBaseTexturePropertyName() = 0;
+    virtual AABB GetTerrainBoundsForGI(Terrain* terrain) = 0;
+    virtual AABB GetTerrainBoundsForReflectionProbes(Terrain* terrain) = 0;
+    virtual Mesh* GetTerrainQuadMesh(Terrain* terrain) = 0;
+    virtual GameObject* CreateTerrainGameObject(TerrainData* data) = 0;
+    virtual void ReregisterTerrainsWithData() = 0;
+};
+
+// The terrain physics module's one service: a terrain collider for a new
+// terrain game object.
+class ITerrainPhysics
+{
+public:
+    virtual ~ITerrainPhysics() = default;
+    virtual void CreateTerrainCollider(GameObject& gameObject, TerrainData* data) = 0;
+};

@@ -1,0 +1,228 @@
+#include "Runtime/Terrain/TerrainManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/SplatMaterials.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
+
+namespace
+{
+TerrainManager* s_TerrainManager = nullptr;
+
+bool TerrainDrawsHeightmap(const Terrain& terrain)
+{
+    return (terrain.m_RenderFlags & 1) != 0 && terrain.m_DrawHeightmap;
+}
+} // namespace
+
+TerrainManager* GetTerrainManagerPtr()
+{
+    return s_TerrainManager;
+}
+
+void CreateTerrainManager()
+{
+    if (s_TerrainManager == nullptr)
+        s_TerrainManager = new TerrainManager();
+    SetITerrainManager(s_TerrainManager);
+}
+
+void DestroyTerrainManager()
+{
+    SetITerrainManager(nullptr);
+    delete s_TerrainManager;
+    s_TerrainManager = nullptr;
+}
+
+TerrainManager::TerrainManager() : m_Visited(kMemTerrain) {}
+
+TerrainManager::~TerrainManager() = default;
+
+PhysicsKit::HeightField* TerrainManager::GetPhysicsHeightfield(Heightmap& heightmap)
+{
+    return heightmap.GetPhysicsHeightField();
+}
+
+Vector3f TerrainManager::GetTerrainSize(const Heightmap& heightmap)
+{
+    return heightmap.GetSize();
+}
+
+bool TerrainManager::GetInterpolatedHeight(const Object* object, const Vector3f& terrainPosition, const Vector3f& position, float& height)
+{
+    const TerrainData* data = dynamic_cast<const TerrainData*>(object);
+    if (data == nullptr)
+        return false;
+    const Vector3f size = GetTerrainSize(data->m_Heightmap);
+    const float nx = (position.x - terrainPosition.x) / size.x;
+    if (nx > 1.0f)
+        return false;
+    const float nz = (position.z - terrainPosition.z) / size.z;
+    if (nx < 0.0f || nz > 1.0f || nz < 0.0f)
+        return false;
+    height = terrainPosition.y + data->m_Heightmap.GetInterpolatedHeight(nx, nz);
+    return true;
+}
+
+void TerrainManager::CullAllTerrains(uint32_t cullingMask)
+{
+    m_RenderList.clear();
+    Camera* camera = GetRenderManager().GetCurrentCamera();
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        GameObject* gameObject = terrain->GetGameObjectPtr();
+        if (gameObject == nullptr || (cullingMask & (1u << gameObject->GetLayer())) == 0)
+            continue;
+        m_RenderList.push_back(terrain);
+        const Vector3f position = terrain->GetPosition();
+        if (!(position == terrain->m_CachedPosition))
+        {
+            terrain->m_CachedPosition = position;
+            terrain->FlushRendererSets();
+        }
+        terrain->GarbageCollectRenderers();
+        terrain->FlushDirty();
+        TerrainRendererSet* set = terrain->GetRenderersForCurrentCamera();
+        if (set != nullptr && set->heightmap != nullptr && TerrainDrawsHeightmap(*terrain))
+        {
+            const float baseMapDistance = terrain->m_RenderFlags == 1 ? std::numeric_limits<float>::max() : terrain->m_SplatMapDistance;
+            set->heightmap->SelectLevels(camera, terrain->m_HeightmapMaximumLOD, terrain->m_HeightmapPixelError, baseMapDistance);
+        }
+    }
+    auto patchRendererOf = [camera](Terrain* terrain) -> TerrainPatchRenderer* {
+        if (terrain == nullptr || !TerrainDrawsHeightmap(*terrain))
+            return nullptr;
+        TerrainRendererSet* set = terrain->FindRendererSet(camera);
+        return set != nullptr ? set->heightmap : nullptr;
+    };
+    for (Terrain* terrain : m_RenderList)
+        if (TerrainPatchRenderer* renderer = patchRendererOf(terrain))
+            renderer->SetNeighbors(patchRendererOf(terrain->m_Neighbors[0]), patchRendererOf(terrain->m_Neighbors[3]),
+                                   patchRendererOf(terrain->m_Neighbors[1]), patchRendererOf(terrain->m_Neighbors[2]));
+    for (Terrain* terrain : m_RenderList)
+        if (TerrainPatchRenderer* renderer = patchRendererOf(terrain))
+            renderer->ResolveSeams();
+    for (Terrain* terrain : m_RenderList)
+    {
+        TerrainRendererSet* set = terrain->FindRendererSet(camera);
+        if (set == nullptr)
+            continue;
+        if (set->heightmap != nullptr && TerrainDrawsHeightmap(*terrain))
+        {
+            int count = 0;
+            Velko::Material* const* materials = nullptr;
+            Velko::Material* baseMaterial = nullptr;
+            if (SplatMaterials* splats = terrain->GetSplatMaterials())
+            {
+                materials = splats->GetMaterials(count);
+                baseMaterial = splats->GetBaseMapMaterial();
+            }
+            Transform* anchor = terrain->m_ReflectionProbeUsage > 0 ? terrain->GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
+            set->heightmap->Submit(camera, int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_CastShadows ? 1 : 0,
+                                   terrain->m_ReflectionProbeUsage, anchor, materials, count, baseMaterial);
+        }
+    }
+}
+
+void TerrainManager::ClearTerrainLightmaps()
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (terrain->IsPersistent())
+            continue;
+        terrain->SetLightmapIndex(-1, 0);
+        terrain->SetLightmapIndex(-1, 1);
+        terrain->SetLightmapTilingOffset(0, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        terrain->SetLightmapTilingOffset(1, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    }
+}
+
+void TerrainManager::AddTerrain(Terrain* terrain)
+{
+    if (std::find(m_ActiveTerrains.begin(), m_ActiveTerrains.end(), terrain) == m_ActiveTerrains.end())
+        m_ActiveTerrains.push_back(terrain);
+}
+
+void TerrainManager::RemoveTerrain(Terrain* terrain)
+{
+    auto found = std::find(m_ActiveTerrains.begin(), m_ActiveTerrains.end(), terrain);
+    if (found != m_ActiveTerrains.end())
+        m_ActiveTerrains.erase(found);
+    m_RenderList.remove(terrain);
+}
+
+Terrain* TerrainManager::GetActiveTerrain()
+{
+    return m_ActiveTerrains.empty() ? nullptr : m_ActiveTerrains.front();
+}
+
+void TerrainManager::UnloadTerrainGeometry()
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            if (set.heightmap != nullptr)
+                set.heightmap->UnloadGeometry();
+}
+
+void TerrainManager::TerrainGeometryHook(void* pointer)
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            if (set.heightmap != nullptr)
+                set.heightmap->GeometryHook(pointer);
+}
+
+Velko::Material* TerrainManager::GetTerrainTemplateMaterial(Terrain* terrain)
+{
+    return terrain != nullptr ? terrain->GetMaterialTemplate().Get() : nullptr;
+}
+
+AABB TerrainManager::GetTerrainBoundsForGI(Terrain* terrain)
+{
+    return terrain->GetWorldBounds();
+}
+
+AABB TerrainManager::GetTerrainBoundsForReflectionProbes(Terrain* terrain)
+{
+    return terrain->GetWorldBounds();
+}
+
+Mesh* TerrainManager::GetTerrainQuadMesh(Terrain* terrain)
+{
+    return terrain->GetQuadMesh();
+}
+
+GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents("Terrain", "Transform", "Terrain", nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
+    if (Terrain* terrain = gameObject->QueryComponent<Terrain>())
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+        physics->CreateTerrainCollider(*gameObject, data);
+    return gameObject;
+}
+
+void TerrainManager::ReregisterTerrainsWithData()
+{
+    std::vector<Terrain*> terrains(m_ActiveTerrains.begin(), m_ActiveTerrains.end());
+    for (Terrain* terrain : terrains)
+    {
+        TerrainData* data = terrain->GetTerrainData();
+        if (data == nullptr || data->IsUsedBy(terrain->GetGameObjectPtr()))
+            continue;
+        terrain->ReenterManager();
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Meshes/AABB.h"
+#include "Runtime/Player/ITerrainManager.h"
+
+// The terrain module's service: the active terrains, their culling and
+// submission per camera, and the queries other areas make of terrains.
+class TerrainManager : public ITerrainManager
+{
+public:
+    typedef std::list<Terrain*> TerrainList;
+
+    TerrainManager();
+    ~TerrainManager() override;
+
+    PhysicsKit::HeightField* GetPhysicsHeightfield(Heightmap& heightmap) override;
+    Vector3f GetTerrainSize(const Heightmap& heightmap) override;
+    bool GetInterpolatedHeight(const Object* object, const Vector3f& terrainPosition, const Vector3f& position, float& height) override;
+    void CullAllTerrains(uint32_t cullingMask) override;
+    void ClearTerrainLightmaps() override;
+    void AddTerrain(Terrain* terrain) override;
+    void RemoveTerrain(Terrain* terrain) override;
+    Terrain* GetActiveTerrain() override;
+    const TerrainList& GetActiveTerrains() const { return m_ActiveTerrains; }
+    void UnloadTerrainGeometry() override;
+    void TerrainGeometryHook(void* pointer) override;
+    Velko::Material* GetTerrainTemplateMaterial(Terrain* terrain) override;
+    const char* GetBaseTexturePropertyName() override { return "_MainTex"; }
+    AABB GetTerrainBoundsForGI(Terrain* terrain) override;
+    AABB GetTerrainBoundsForReflectionProbes(Terrain* terrain) override;
+    Mesh* GetTerrainQuadMesh(Terrain* terrain) override;
+    GameObject* CreateTerrainGameObject(TerrainData* data) override;
+    void ReregisterTerrainsWithData() override;
+
+    const TerrainList& GetRenderList() const { return m_RenderList; }
+
+private:
+    TerrainList m_RenderList;
+    TerrainList m_ActiveTerrains;
+    dynamic_array<uint8_t> m_Visited;
+};
+
+// Null before the module starts and after it stops.
+TerrainManager* GetTerrainManagerPtr();
+void CreateTerrainManager();
+void DestroyTerrainManager();

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "tests/Runtime/Terrain/TerrainTestSupport.h"
+
+namespace TerrainManagerTestsFile
+{
+using TerrainManagerTest = TerrainWorldTest;
+
+TEST_F(TerrainManagerTest, ActiveTerrainsInTheOrderTheyCame)
+{
+    TerrainManager& manager = *GetTerrainManagerPtr();
+    EXPECT_EQ(&manager, GetITerrainManager());
+    EXPECT_EQ(nullptr, manager.GetActiveTerrain());
+    Terrain* a = Make("A", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    Terrain* b = Make("B", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    EXPECT_EQ(a, manager.GetActiveTerrain());
+    manager.AddTerrain(a);
+    EXPECT_EQ(2u, manager.GetActiveTerrains().size());
+    manager.RemoveTerrain(a);
+    EXPECT_EQ(b, manager.GetActiveTerrain());
+    manager.RemoveTerrain(a);
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    EXPECT_EQ(a, manager.GetActiveTerrains().back());
+}
+
+TEST_F(TerrainManagerTest, InterpolatedHeightInsideTheTerrainOnly)
+{
+    TerrainData& data = Data(17, Vector3f(2.0f, 30.0f, 2.0f));
+    TerrainManager& manager = *GetTerrainManagerPtr();
+    const Vector3f origin(10.0f, 3.0f, -4.0f);
+    struct Case
+    {
+        float x, z;
+        bool inside;
+    } cases[] = {{10.0f, -4.0f, true}, {42.0f, 28.0f, true}, {42.01f, 0.0f, false}, {9.99f, 0.0f, false}, {20.0f, 28.01f, false},
+                 {20.0f, -4.01f, false}};
+    for (const Case& c : cases)
+    {
+        float height = -99.0f;
+        EXPECT_EQ(c.inside, manager.GetInterpolatedHeight(&data, origin, Vector3f(c.x, 0.0f, c.z), height)) << c.x << ", " << c.z;
+        if (c.inside)
+            EXPECT_FLOAT_EQ(origin.y + data.m_Heightmap.GetInterpolatedHeight((c.x - 10.0f) / 32.0f, (c.z + 4.0f) / 32.0f), height);
+        else
+            EXPECT_EQ(-99.0f, height);
+    }
+    float untouched = -1.0f;
+    EXPECT_FALSE(manager.GetInterpolatedHeight(nullptr, origin, origin, untouched));
+    EXPECT_FALSE(manager.GetInterpolatedHeight(m_Manager, origin, origin, untouched));
+    EXPECT_EQ(-1.0f, untouched);
+}
+
+TEST_F(TerrainManagerTest, CreatedTerrainObjectsCarryTheirDataAndACollider)
+{
+    TerrainData& data = Data(17, Vector3f(1, 1, 1));
+    GameObject* gameObject = GetTerrainManagerPtr()->CreateTerrainGameObject(&data);
+    ASSERT_NE(nullptr, gameObject);
+    m_Objects.push_back(gameObject);
+    EXPECT_STREQ("Terrain", gameObject->GetName());
+    ASSERT_NE(nullptr, gameObject->QueryComponent<Terrain>());
+    EXPECT_EQ(&data, gameObject->QueryComponent<Terrain>()->GetTerrainData().Get());
+    ASSERT_NE(nullptr, gameObject->QueryComponent<TerrainCollider>());
+    EXPECT_NE(nullptr, gameObject->QueryComponent<TerrainCollider>()->GetShape());
+    EXPECT_TRUE(data.IsUsedBy(gameObject));
+}
+
+TEST_F(TerrainManagerTest, LightmapIndicesAndOffsets)
+{
+    Terrain& terrain = *Make("T", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    TerrainReportCapture capture;
+    struct Case
+    {
+        int32_t value;
+        uint16_t stored;
+        int messages;
+    } cases[] = {{3, 3, 0}, {-1, 0xFFFF, 0}, {65535, 0xFFFF, 0}, {65536, 0xFFFF, 1}};
+    for (const Case& c : cases)
+    {
+        TerrainReportCapture::Messages().clear();
+        terrain.SetLightmapIndex(c.value, 0);
+        EXPECT_EQ(c.stored, terrain.GetLightmapIndex(0)) << c.value;
+        EXPECT_EQ(c.messages, TerrainReportCapture::Count("Lightmap index must be less than 65535")) << c.value;
+    }
+    terrain.SetLightmapIndex(0, 0);
+    terrain.ShiftLightmapIndex(3);
+    EXPECT_EQ(3, terrain.GetLightmapIndex(0));
+    terrain.SetLightmapIndex(-1, 0);
+    terrain.ShiftLightmapIndex(3);
+    EXPECT_EQ(2, terrain.GetLightmapIndex(0));
+    terrain.m_LightmapTilingOffsetDynamic = Vector4f(2.0f, 3.0f, 0.5f, 0.25f);
+    terrain.m_DynamicUVST = Vector4f(0.5f, 2.0f, 1.0f, 1.0f);
+    EXPECT_EQ(Vector4f(1.0f, 6.0f, 2.5f, 3.25f), terrain.GetLightmapST(1));
+}
+
+TEST_F(TerrainManagerTest, TheQuadMeshIsMadeOnceAndBoundsFollowTheTerrain)
+{
+    TerrainData& data = Data(17, Vector3f(2.0f, 10.0f, 2.0f));
+    Terrain& terrain = *Make("T", Vector3f(5.0f, 1.0f, 0.0f), "Terrain").QueryComponent<Terrain>();
+    Mesh* mesh = terrain.GetQuadMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(mesh, GetTerrainManagerPtr()->GetTerrainQuadMesh(&terrain));
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), terrain.GetWorldBounds().m_Extent);
+    terrain.SetTerrainData(&data);
+    const AABB bounds = GetTerrainManagerPtr()->GetTerrainBoundsForGI(&terrain);
+    EXPECT_FLOAT_EQ(5.0f + 16.0f, bounds.m_Center.x);
+    EXPECT_FLOAT_EQ(16.0f, bounds.m_Center.z);
+    EXPECT_FLOAT_EQ(16.0f, bounds.m_Extent.x);
+}
+} // namespace TerrainManagerTestsFile
