@@ -346,6 +346,7 @@ void Animator::ClearBindings()
     m_HumanTransformIDs.clear();
     m_ExposedTransforms.clear();
     m_NodeValues.clear();
+    m_NodeBindings.clear();
     m_LocalPose = m_GlobalPose = nullptr;
     m_HasRectTransforms = false;
     m_IKPending = m_WritePending = m_FirstRetarget = false;
@@ -846,6 +847,29 @@ void Animator::Rebind()
         m_HasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
     }
 
+    // Per avatar skeleton node, the values that animate it.
+    const Skeleton* avatarSkeleton = m_Bindings.m_Avatar != nullptr && !m_Bindings.m_Avatar->m_AvatarSkeleton.IsNull()
+                                         ? m_Bindings.m_Avatar->m_AvatarSkeleton.Get()
+                                         : nullptr;
+    if (avatarSkeleton != nullptr)
+    {
+        m_NodeBindings.assign(avatarSkeleton->m_Count, AvatarNodeBindings());
+        for (uint32_t i = 0; i < retainedTransforms; ++i)
+        {
+            const ValueConstant& value = m_Values->m_ValueArray[firstTransformValue + i];
+            const int32_t node = FindSkeletonNode(*avatarSkeleton, value.m_ID);
+            if (node < 0)
+                continue;
+            AvatarNodeBindings& binding = m_NodeBindings[size_t(node)];
+            if (value.m_Type == kPositionType)
+                binding.m_Position = int32_t(value.m_Index);
+            else if (value.m_Type == kQuaternionType)
+                binding.m_Rotation = int32_t(value.m_Index);
+            else if (value.m_Type == kScaleType)
+                binding.m_Scale = int32_t(value.m_Index);
+        }
+        m_Bindings.m_NodeBindings = m_NodeBindings.data();
+    }
     if (optimized)
         FindExposedScales();
     m_ClipBindingSet = shared;

@@ -286,6 +286,7 @@ private:
         uint32_t index = 0;
     };
     std::vector<NodeValue> m_NodeValues;
+    std::vector<kinemo::AvatarNodeBindings> m_NodeBindings;
     // The evaluated pose made global (optimized), the exposed transforms placed.
     void WriteOptimizedPose();
     kinemo::SkeletonPose* m_LocalPose = nullptr;

@@ -215,6 +215,11 @@ void EvaluateStateClips(LayerContext& context, const StateOutput& part, uint32_t
         const bool loopBlend = clip.m_LoopTime && clip.m_LoopBlend;
         if (context.additive || loopBlend)
             FillClipStartStopValues(clip, record.m_Binding, bindings, scratch);
+        // A generic avatar's root-motion bone keeps only what its motion
+        // does not already carry.
+        if (scratch.m_RootMotionLocal != nullptr && bindings.m_NodeBindings != nullptr)
+            RebaseRootMotionValues(*bindings.m_Avatar, bindings.m_NodeBindings, scratch.m_SourceMotion[n], *scratch.m_StartValues,
+                                   *scratch.m_StopValues, destination, *scratch.m_RootMotionLocal, *scratch.m_RootMotionGlobal);
         if (context.additive)
             ValueArraySubtractReference(*scratch.m_StartValues, destination, *scratch.m_LeafMask);
         if (loopBlend)
@@ -470,6 +475,12 @@ ControllerDataSet* CreateControllerDataSet(const ControllerBindings& bindings, m
         scratch->m_HumanGlobal = CreateSkeletonPose(humanSkeleton, allocator);
         scratch->m_HumanScratch = CreateSkeletonPose(humanSkeleton, allocator);
     }
+    else if (bindings.m_Avatar != nullptr && bindings.m_Avatar->m_RootMotionBoneIndex != -1 &&
+             !bindings.m_Avatar->m_RootMotionSkeleton.IsNull())
+    {
+        scratch->m_RootMotionLocal = CreateSkeletonPose(bindings.m_Avatar->m_RootMotionSkeleton.Get(), allocator);
+        scratch->m_RootMotionGlobal = CreateSkeletonPose(bindings.m_Avatar->m_RootMotionSkeleton.Get(), allocator);
+    }
     scratch->m_ClipPlayCapacity = layers * maxClips;
     scratch->m_ClipPlays = allocator.Construct<ClipPlayRecord>(scratch->m_ClipPlayCapacity);
     scratch->m_LeafMask = CreateValueArrayMask(bindings.m_Values, allocator);
@@ -515,6 +526,8 @@ void DestroyControllerDataSet(ControllerDataSet* set, memory::Allocator& allocat
     DestroySkeletonPose(scratch->m_HumanLocal, allocator);
     DestroySkeletonPose(scratch->m_HumanGlobal, allocator);
     DestroySkeletonPose(scratch->m_HumanScratch, allocator);
+    DestroySkeletonPose(scratch->m_RootMotionLocal, allocator);
+    DestroySkeletonPose(scratch->m_RootMotionGlobal, allocator);
     allocator.Destroy(scratch->m_ClipPlays, scratch->m_ClipPlayCapacity);
     DestroyValueArrayMask(scratch->m_LeafMask, allocator);
     DestroyValueArrayMask(scratch->m_LayerMask, allocator);

@@ -30,6 +30,9 @@ struct ControllerBindings
     const int32_t* m_ParameterToValue = nullptr;
     // Per layer, the values its skeleton mask lets it drive (null: all).
     ValueArrayMask* const* m_LayerSkeletonMasks = nullptr;
+    // Per avatar skeleton node, the values that animate it (null: none
+    // bound); a generic avatar's root-motion bone is rebased through it.
+    const AvatarNodeBindings* m_NodeBindings = nullptr;
 };
 
 struct BlendingState
@@ -85,6 +88,9 @@ struct ControllerScratch
     SkeletonPose* m_HumanLocal = nullptr;
     SkeletonPose* m_HumanGlobal = nullptr;
     SkeletonPose* m_HumanScratch = nullptr;
+    // A generic avatar's root-motion skeleton poses, for the rebasing.
+    SkeletonPose* m_RootMotionLocal = nullptr;
+    SkeletonPose* m_RootMotionGlobal = nullptr;
     bool m_IKOnFeet = false;
     uint32_t m_ClipPlayCount = 0;
     uint32_t m_ClipPlayCapacity = 0;

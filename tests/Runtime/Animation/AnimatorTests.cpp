@@ -366,6 +366,60 @@ TEST_F(AnimatorTest, ACompletelyCulledAnimatorStartingUnseenEvaluatesUntilItsFir
     EXPECT_EQ(Vector3f(root.x, root.y, root.z), Vector3f(1.0f, 2.0f, 3.0f));
 }
 
+// A generic avatar whose root-motion bone is "bone": the bone's animated
+// position is rebased on the motion the clip's motion curves extract, so the
+// bone is not moved twice; without the bone the same clip leaves it.
+TEST_F(AnimatorTest, TheRootMotionBoneIsRebasedOnTheExtractedMotion)
+{
+    AnimationClip& clip = Make<AnimationClip>();
+    clip.SetName("walk");
+    BakeCurve walk;
+    walk.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    walk.id = 9500;
+    std::vector<BakeCurve> held(4);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        held[size_t(axis)].keys = {{0.0f, axis == 0 ? 3.0f : 0.0f, 0.0f, 0.0f}};
+        held[size_t(axis)].id = ComputeCRC32("bone");
+        held[size_t(axis)].typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+        held[size_t(axis)].type = kPositionType;
+    }
+    held[3].keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    held[3].id = 9501;
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle =
+        BakeMuscleClip({walk}, held, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    muscle->m_IndexArray[0] = 0; // MotionT.x
+    muscle->m_IndexArray[6] = 4; // MotionQ.w
+    clip.SetMuscleClip(muscle, size);
+    GenericBinding& position = clip.AppendGenericBinding();
+    position.path = ComputeCRC32("bone");
+    position.attribute = 1;
+    position.classID = uint16_t(ClassID::Transform);
+
+    for (const bool rootMotionBone : {false, true})
+    {
+        SCOPED_TRACE(rootMotionBone ? "the bone is the root-motion bone" : "no root-motion bone");
+        Avatar& avatar = Make<Avatar>();
+        memory::ChainedAllocator& allocator = avatar.GetConstantAllocator();
+        Skeleton* skeleton = CreateSkeleton(2, 0, allocator);
+        skeleton->m_Node[0].m_ParentId = -1;
+        skeleton->m_Node[1].m_ParentId = 0;
+        skeleton->m_ID[0] = ComputeCRC32("");
+        skeleton->m_ID[1] = ComputeCRC32("bone");
+        SkeletonPose* pose = CreateSkeletonPose(skeleton, allocator);
+        avatar.SetAvatarConstant(CreateAvatarConstant(skeleton, pose, pose, nullptr, rootMotionBone ? skeleton : nullptr,
+                                                      rootMotionBone ? 1 : -1, xform(), allocator),
+                                 4096);
+        m_Animator->m_Avatar = &avatar;
+        m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+        Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        m_Animator->Update(0.25f);
+        EXPECT_NEAR(Bone().GetLocalPosition().x, rootMotionBone ? 2.75f : 3.0f, 1e-4f);
+    }
+    m_Animator->m_Avatar = nullptr;
+}
+
 // Float curves of a clip drive plain fields by their path hash (a
 // behaviour's enabled flag) and the animator's own float parameters by name;
 // a transform's attribute other than its position, rotation and scale is
