@@ -67,6 +67,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"fixed-fps", "F", "run frames as fast as possible; game time advances 1/F seconds per frame"},
         {"input-script", "FILE", "replay the timed touches, keys, axes and lifecycle events in FILE"},
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
+        {"camera-source", "FILE", "one camera that plays the movie FILE, in place of the machine's cameras"},
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
         {"rasterize-screenshot-only", "",
@@ -169,6 +170,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             options.inputScript = value;
         else if (key == "audio-out")
             options.audioOut = value;
+        else if (key == "camera-source")
+            options.cameraSource = value;
         else if (key == "screenshot")
             options.screenshot = value;
         else if (key == "screenshot-frame")

@@ -23,6 +23,8 @@ struct ShellOptions
     std::string inputScript;
     // The WAV file the audio goes to; empty for the device.
     std::string audioOut;
+    // The movie the one camera plays; empty for the machine's cameras.
+    std::string cameraSource;
     // The PNG the shown frame is saved to; empty for none.
     std::string screenshot;
     // 0: the last frame.

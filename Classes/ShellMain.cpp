@@ -13,6 +13,7 @@
 #include "Classes/ShellCommandLine.h"
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
+#include "Platform/Media/CameraCapture.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -59,6 +60,8 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     RegisterFeatures();
     // A write to a closed socket fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
+
+    SetCameraSourceFile(ResolveAgainstStartFolder(options.cameraSource));
 
     std::vector<InputScriptEvent> events;
     if (!options.inputScript.empty() && !LoadInputScript(options.inputScript, events, error))

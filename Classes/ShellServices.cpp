@@ -9,6 +9,7 @@
 #include "Classes/ShellDisplayServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
+#include "Platform/Media/CameraCapture.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Player/PlayerPlugIns.h"
@@ -127,6 +128,7 @@ void InstallShellServices()
     InstallHardwareStats();
     SetDeviceServices(&kShellDeviceServices);
     g_OpenURLHandler.Fill(&ShellOpenURL);
+    g_CameraContentOrientation.Fill(&GetAppContentOrientation);
     GetSettingsServices().setDefaultCursor.Fill(&SetDefaultCursor);
     GetPlayerStartupServices().ResetCursorState.Fill(&ResetCursorState);
 }

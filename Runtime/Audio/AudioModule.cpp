@@ -13,6 +13,7 @@
 #include "Runtime/Audio/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Textures/VideoTexture.h"
 
@@ -133,6 +134,10 @@ void AudioModule::StopVideoTextures()
 
 void AudioModule::UpdateVideoTextures()
 {
+    // The cameras' new pictures reach their textures first, on the game's
+    // clock (so a camera source file plays the same in every fixed-rate run).
+    const TimeManager* time = GetTimeManagerPtr();
+    CameraCaptureDeliverFrames(time != nullptr ? time->GetCurTime() : 0.0);
     ForEachVideoTexture(
         [](BaseVideoTexture& texture)
         {

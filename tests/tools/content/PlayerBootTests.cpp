@@ -316,6 +316,7 @@ const HookRow kHookTable[] = {
     {"BackBufferViewportSource", "Camera"},
     {"BindProducedScriptBehaviour", "Scripting"},
     {"BuiltinTextureSource", "Textures"},
+    {"CameraContentOrientation", "shell"},
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
     {"CloudServicesUpdate", kNotBuiltYet}, // cloud services
