@@ -4,12 +4,19 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshAreas.h"
+#include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 
 namespace
 {
 void RegisterNavigationClasses()
 {
+    RegisterClassCallbacks_NavMeshAreas();
+    RegisterClassCallbacks_NavMeshData();
+    RegisterClassCallbacks_NavMeshObsolete();
     RegisterClassCallbacks_NavMeshAgent();
+    RegisterClassCallbacks_NavMeshSettings();
 }
 
 void StartNavigation()

@@ -1,0 +1,40 @@
+#include "Runtime/Navigation/NavMeshData.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+
+NavMeshData::NavMeshData(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+NavMeshData::~NavMeshData() = default;
+
+void NavMeshData::CleanupBeforeDestroy()
+{
+    if (NavMeshManager* manager = GetNavMeshManager())
+        manager->UnloadDataAsset(*this);
+    Super::CleanupBeforeDestroy();
+}
+
+bool ConvertNavMeshTileToNative(std::vector<uint8_t>& data)
+{
+    // Shorter than a header: the mesh refuses it later, as any bad blob.
+    if (data.size() < sizeof(dtTileHeader) || !dtNavMeshHeaderSwapEndian(data.data()))
+    {
+        ErrorString("!dtNavMeshHeaderSwapEndian (&data[0])");
+        return false;
+    }
+    if (!dtNavMeshDataSwapEndian(data.data(), int(data.size())))
+    {
+        ErrorString("!dtNavMeshDataSwapEndian (&data[0], data.size ())");
+        return false;
+    }
+    return true;
+}
+
+void ConvertNavMeshTileToOther(std::vector<uint8_t>& data)
+{
+    if (data.size() >= sizeof(dtTileHeader) && dtNavMeshDataSwapEndian(data.data(), int(data.size())))
+        dtNavMeshHeaderSwapEndian(data.data());
+}
+
+VELKO_IMPLEMENT_OBJECT_SERIALIZE(NavMeshData)
+VELKO_IMPLEMENT_CLASS(NavMeshData)

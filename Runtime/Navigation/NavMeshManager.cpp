@@ -1,0 +1,357 @@
+#include "Runtime/Navigation/NavMeshManager.h"
+
+#include <new>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+
+namespace
+{
+NavMeshManager* s_NavMeshManager = nullptr;
+
+void* NavManagerAllocate(size_t size)
+{
+    return AllocateWithLabel(size, 16, kMemAI, kAllocateOptionsAllowFailure, __FILE__, __LINE__);
+}
+void NavManagerFree(void* block)
+{
+    if (block != nullptr)
+        FreeWithLabel(block, kMemAI);
+}
+void* NavManagerAllocateTemp(size_t size)
+{
+    return AllocateWithLabel(size, 16, kMemTempAlloc, kAllocateOptionsAllowFailure, __FILE__, __LINE__);
+}
+void NavManagerFreeTemp(void* block)
+{
+    if (block != nullptr)
+        FreeWithLabel(block, kMemTempAlloc);
+}
+void* NavManagerReallocate(void* block, size_t size)
+{
+    return ReallocateWithLabel(block, size, 16, kMemAI, kAllocateOptionsAllowFailure, __FILE__, __LINE__);
+}
+
+const NavMemoryHooks kNavManagerMemoryHooks = {&NavManagerAllocate, &NavManagerFree, &NavManagerAllocateTemp, &NavManagerFreeTemp,
+                                               &NavManagerReallocate};
+
+const dtTileHeader* BakedTileHeader(const NavMeshTileData& tile)
+{
+    return tile.m_MeshData.size() >= sizeof(dtTileHeader) ? reinterpret_cast<const dtTileHeader*>(tile.m_MeshData.data()) : nullptr;
+}
+} // namespace
+
+void CreateNavMeshManager()
+{
+    if (s_NavMeshManager != nullptr)
+        return;
+    s_NavMeshManager = new (VELKO_MALLOC(kMemAI, sizeof(NavMeshManager))) NavMeshManager();
+}
+
+void DestroyNavMeshManager()
+{
+    if (s_NavMeshManager == nullptr)
+        return;
+    s_NavMeshManager->~NavMeshManager();
+    VELKO_FREE(kMemAI, s_NavMeshManager);
+    s_NavMeshManager = nullptr;
+}
+
+NavMeshManager* GetNavMeshManager()
+{
+    return s_NavMeshManager;
+}
+
+NavMeshManager::NavMeshManager()
+{
+    setNavMemoryHooks(&kNavManagerMemoryHooks);
+}
+
+NavMeshManager::~NavMeshManager()
+{
+    Cleanup();
+    setNavMemoryHooks(nullptr);
+}
+
+void NavMeshManager::DestroyMesh()
+{
+    DestroyNavMeshQuery(m_NavMeshQuery);
+    m_NavMeshQuery = nullptr;
+    DestroyNavMesh(m_NavMesh);
+    m_NavMesh = nullptr;
+    if (m_HeightMeshQuery != nullptr)
+    {
+        m_HeightMeshQuery->~HeightMeshQuery();
+        VELKO_FREE(kMemAI, m_HeightMeshQuery);
+        m_HeightMeshQuery = nullptr;
+    }
+}
+
+void NavMeshManager::Cleanup()
+{
+    if (m_NavMesh != nullptr)
+        for (const auto& surface : m_Surfaces)
+            for (dtNavRef link : surface.second.linkRefs)
+                m_NavMesh->removeOffMeshLink(link);
+    DestroyMesh();
+    m_NextSurfaceId = 0;
+    m_Surfaces.clear();
+    m_AvoidancePredictionTime = 2.0f;
+    m_PathfindingIterationsPerFrame = 100;
+}
+
+bool NavMeshManager::CreateNavMesh(const NavMeshData& data)
+{
+    Cleanup();
+    if (data.m_NavMeshTiles.empty())
+        return false;
+    m_Params = data.m_NavMeshParams;
+    const char* failure = nullptr;
+    m_NavMesh = ::CreateNavMesh();
+    if (m_NavMesh == nullptr)
+        failure = "Out of memory";
+    else if (NavStatusFailed(m_NavMesh->init(m_Params)))
+        failure = "Initialization";
+    else if ((m_NavMeshQuery = CreateNavMeshQuery(*m_NavMesh, kPathQueryNodes)) == nullptr)
+        failure = "Query allocation";
+    else
+    {
+        void* block = VELKO_MALLOC_NULL(kMemAI, sizeof(HeightMeshQuery));
+        if (block == nullptr)
+            failure = "Height query allocation";
+        else
+        {
+            m_HeightMeshQuery = new (block) HeightMeshQuery();
+            m_HeightMeshQuery->Init(m_Params.walkableClimb * 1.05f, m_Params.cellSize);
+        }
+    }
+    if (failure != nullptr)
+    {
+        ErrorString(FormatString("Creating NavMesh failed: '%s'", failure).c_str());
+        Cleanup();
+        return false;
+    }
+    return true;
+}
+
+int NavMeshManager::CreateSurface(NavMeshData& data)
+{
+    uint32_t id = m_NextSurfaceId == 0 ? 1 : m_NextSurfaceId;
+    m_NextSurfaceId = id + 1;
+    LoadedSurface surface;
+    surface.data = &data;
+    for (size_t i = 0; i < data.m_NavMeshTiles.size(); ++i)
+    {
+        std::vector<uint8_t>& blob = data.m_NavMeshTiles[i].m_MeshData;
+        if (blob.empty())
+            continue;
+        dtNavRef ref = 0;
+        const dtStatusCode status = m_NavMesh->addTile(blob.data(), int(blob.size()), 0, id, &ref);
+        if (NavStatusFailed(status))
+        {
+            if (status & (kNavWrongMagic | kNavWrongVersion))
+                ErrorString("Loading NavMesh failed - wrong format. Please rebake the NavMesh.");
+            else if (status & kNavOutOfMemory)
+                ErrorString("Loading NavMesh failed - out of memory.");
+            else
+            {
+                // The blob is outside data: say what is wrong with it, with the asset.
+                std::string reason;
+                if (status & kNavInvalidParam)
+                    NavTileContentsAreValid(blob.data(), int(blob.size()), &reason);
+                ErrorStringObject(FormatString("Loading NavMesh tile #%i failed. Error code: %x%s%s%s", int(i), status,
+                                               reason.empty() ? "" : " (", reason.c_str(), reason.empty() ? "" : ")")
+                                      .c_str(),
+                                  data.GetInstanceID());
+            }
+            // Tiles added so far read the asset in place: they go with the failed surface.
+            for (const auto& position : surface.tilePositions)
+                m_NavMesh->removeTile(m_NavMesh->getTileRefAt(id, position.first, position.second), nullptr, nullptr);
+            return 0;
+        }
+        const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(blob.data());
+        surface.tilePositions.emplace_back(header->x, header->y);
+    }
+    m_HeightMeshQuery->AddHeightData(int(id), &data.m_HeightMeshes, &data.m_Heightmaps);
+    for (const AutoOffMeshLinkData& link : data.m_OffMeshLinks)
+    {
+        dtOffMeshLinkParams params;
+        params.start = link.m_Start;
+        params.end = link.m_End;
+        params.radius = link.m_Radius;
+        params.costOverride = -1.0f;
+        params.direction = link.m_LinkDirection;
+        params.flags = 1u << (link.m_Area & 31);
+        params.area = link.m_Area;
+        params.linkType = link.m_LinkType;
+        params.userId = 0;
+        if (const dtNavRef ref = m_NavMesh->addOffMeshLink(params))
+            surface.linkRefs.push_back(ref);
+    }
+    m_Surfaces[int(id)] = std::move(surface);
+    return int(id);
+}
+
+int NavMeshManager::LoadData(NavMeshData& data)
+{
+    if (m_NavMesh == nullptr)
+    {
+        if (!CreateNavMesh(data))
+            return 0;
+    }
+    else if (!sameBakeSettings(m_Params, data.m_NavMeshParams))
+    {
+        ErrorString("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.");
+        return 0;
+    }
+    const int id = CreateSurface(data);
+    if (id == 0 && m_Surfaces.empty())
+        Cleanup();
+    return id;
+}
+
+void NavMeshManager::UnloadData(int surfaceId)
+{
+    auto found = m_Surfaces.find(surfaceId);
+    if (found == m_Surfaces.end())
+        return;
+    m_HeightMeshQuery->RemoveHeightData(surfaceId);
+    for (const auto& position : found->second.tilePositions)
+        if (const dtNavRef ref = m_NavMesh->getTileRefAt(uint32_t(surfaceId), position.first, position.second))
+            m_NavMesh->removeTile(ref, nullptr, nullptr);
+    for (dtNavRef link : found->second.linkRefs)
+        m_NavMesh->removeOffMeshLink(link);
+    m_Surfaces.erase(found);
+    if (m_Surfaces.empty())
+        Cleanup();
+}
+
+void NavMeshManager::UnloadDataAsset(NavMeshData& data)
+{
+    std::vector<int> ids;
+    for (const auto& surface : m_Surfaces)
+        if (surface.second.data == &data)
+            ids.push_back(surface.first);
+    for (int id : ids)
+        UnloadData(id);
+}
+
+void NavMeshManager::CollectDataInstanceIDs(std::set<int32_t>& ids) const
+{
+    for (const auto& surface : m_Surfaces)
+        ids.insert(surface.second.data->GetInstanceID());
+}
+
+dtNavRef NavMeshManager::AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area)
+{
+    if (m_NavMesh == nullptr)
+        return 0;
+    dtOffMeshLinkParams params;
+    params.start = start;
+    params.end = end;
+    params.radius = m_Params.walkableRadius;
+    params.costOverride = -1.0f;
+    params.direction = bidirectional;
+    params.flags = 1u << (area & 31);
+    params.area = area;
+    params.linkType = 0;
+    params.userId = userId;
+    return m_NavMesh->addOffMeshLink(params);
+}
+
+void NavMeshManager::RemoveOffMeshLink(dtNavRef ref)
+{
+    if (m_NavMesh != nullptr)
+        m_NavMesh->removeOffMeshLink(ref);
+}
+
+void NavMeshManager::SetOffMeshLinkCostOverride(dtNavRef ref, float cost)
+{
+    if (m_NavMesh != nullptr)
+        m_NavMesh->setOffMeshLinkCostOverride(ref, cost);
+}
+
+void NavMeshManager::SetOffMeshLinkActivated(dtNavRef ref, bool activated)
+{
+    if (m_NavMesh == nullptr)
+        return;
+    const dtOffMeshLink* link = m_NavMesh->getOffMeshLinkByRef(ref);
+    if (link == nullptr)
+        return;
+    if ((activated && link->flags != 0) || (!activated && link->flags == 0))
+        return;
+    m_NavMesh->setOffMeshLinkFlags(ref, activated ? 1u << (link->area & 31) : 0u);
+}
+
+bool NavMeshManager::GetOffMeshLinkEnds(dtNavRef ref, Vector3f& start, Vector3f& end, float& radius) const
+{
+    if (m_NavMesh == nullptr)
+        return false;
+    const dtOffMeshLink* link = m_NavMesh->getOffMeshLinkByRef(ref);
+    if (link == nullptr)
+        return false;
+    start = link->ends[0].pos;
+    end = link->ends[1].pos;
+    radius = link->radius;
+    return true;
+}
+
+void NavMeshManager::CollectTileBounds(std::vector<NavMeshTileBounds>& out) const
+{
+    for (const auto& surface : m_Surfaces)
+        for (const NavMeshTileData& tile : surface.second.data->m_NavMeshTiles)
+            if (const dtTileHeader* h = BakedTileHeader(tile))
+                out.push_back({Vector3f(h->bmin), Vector3f(h->bmax), h->x, h->y, surface.first});
+}
+
+const NavMeshTileData* NavMeshManager::FindBakedTile(int32_t surfaceId, int32_t x, int32_t y) const
+{
+    auto found = m_Surfaces.find(surfaceId);
+    if (found == m_Surfaces.end())
+        return nullptr;
+    for (const NavMeshTileData& tile : found->second.data->m_NavMeshTiles)
+        if (const dtTileHeader* h = BakedTileHeader(tile); h != nullptr && h->x == x && h->y == y)
+            return &tile;
+    return nullptr;
+}
+
+void NavMeshManager::RemoveTile(int32_t surfaceId, int32_t x, int32_t y)
+{
+    if (m_NavMesh == nullptr)
+        return;
+    if (const dtNavRef ref = m_NavMesh->getTileRefAt(uint32_t(surfaceId), x, y))
+        m_NavMesh->removeTile(ref, nullptr, nullptr);
+}
+
+void NavMeshManager::RestoreBakedTile(int32_t surfaceId, int32_t x, int32_t y)
+{
+    if (m_NavMesh == nullptr)
+        return;
+    const NavMeshTileData* baked = FindBakedTile(surfaceId, x, y);
+    if (baked == nullptr)
+        return;
+    const dtMeshTile* live = m_NavMesh->getTileAt(uint32_t(surfaceId), x, y);
+    if (live != nullptr && live->data == baked->m_MeshData.data())
+        return;
+    if (live != nullptr)
+        m_NavMesh->removeTile(m_NavMesh->getTileRef(live), nullptr, nullptr);
+    std::vector<uint8_t>& blob = const_cast<NavMeshTileData*>(baked)->m_MeshData;
+    m_NavMesh->addTile(blob.data(), int(blob.size()), 0, uint32_t(surfaceId), nullptr);
+}
+
+dtStatusCode NavMeshManager::AddCarvedTile(unsigned char* data, int dataSize, int32_t surfaceId)
+{
+    if (m_NavMesh == nullptr)
+    {
+        NavFree(data);
+        return kNavFailure;
+    }
+    const dtStatusCode status = m_NavMesh->addTile(data, dataSize, kNavTileOwnsData, uint32_t(surfaceId), nullptr);
+    if (NavStatusFailed(status))
+        NavFree(data);
+    return status;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Navigation/NavMesh.h"
+
+class NavMeshData;
+struct NavMeshTileData;
+class dtNavMeshQuery;
+class HeightMeshQuery;
+
+// One baked tile's place, for carving.
+struct NavMeshTileBounds
+{
+    Vector3f bmin;
+    Vector3f bmax;
+    int32_t x;
+    int32_t y;
+    int32_t surfaceId;
+};
+
+// The process's navigation state: the mesh built from the loaded data assets
+// (one surface each), the shared path query and the height query, and the
+// services the components use. Main thread only.
+class NavMeshManager
+{
+public:
+    static constexpr int kPathQueryNodes = 4096;
+
+    struct LoadedSurface
+    {
+        NavMeshData* data = nullptr;
+        std::vector<std::pair<int32_t, int32_t>> tilePositions;
+        std::vector<dtNavRef> linkRefs;
+    };
+
+    NavMeshManager();
+    ~NavMeshManager();
+    NavMeshManager(const NavMeshManager&) = delete;
+    NavMeshManager& operator=(const NavMeshManager&) = delete;
+
+    // Surfaces. 0 on failure.
+    int LoadData(NavMeshData& data);
+    void UnloadData(int surfaceId);
+    void UnloadDataAsset(NavMeshData& data);
+    void Cleanup();
+    void CollectDataInstanceIDs(std::set<int32_t>& ids) const;
+
+    // Off-mesh links of the components; nothing without a mesh.
+    dtNavRef AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area);
+    void RemoveOffMeshLink(dtNavRef ref);
+    void SetOffMeshLinkCostOverride(dtNavRef ref, float cost);
+    void SetOffMeshLinkActivated(dtNavRef ref, bool activated);
+    bool GetOffMeshLinkEnds(dtNavRef ref, Vector3f& start, Vector3f& end, float& radius) const;
+
+    // Tiles, for carving.
+    void CollectTileBounds(std::vector<NavMeshTileBounds>& out) const;
+    const NavMeshTileData* FindBakedTile(int32_t surfaceId, int32_t x, int32_t y) const;
+    void RemoveTile(int32_t surfaceId, int32_t x, int32_t y);
+    void RestoreBakedTile(int32_t surfaceId, int32_t x, int32_t y);
+    // The mesh owns the blob; refused, it is freed.
+    dtStatusCode AddCarvedTile(unsigned char* data, int dataSize, int32_t surfaceId);
+
+    dtNavMesh* GetNavMesh() const { return m_NavMesh; }
+    dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
+    HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
+    const NavMeshParams& GetBakeParameters() const { return m_Params; }
+    const std::map<int, LoadedSurface>& GetSurfaces() const { return m_Surfaces; }
+    float GetAvoidancePredictionTime() const { return m_AvoidancePredictionTime; }
+    int32_t GetPathfindingIterationsPerFrame() const { return m_PathfindingIterationsPerFrame; }
+
+private:
+    bool CreateNavMesh(const NavMeshData& data);
+    int CreateSurface(NavMeshData& data);
+    void DestroyMesh();
+
+    NavMeshParams m_Params;
+    float m_AvoidancePredictionTime = 2.0f;
+    int32_t m_PathfindingIterationsPerFrame = 100;
+    dtNavMesh* m_NavMesh = nullptr;
+    dtNavMeshQuery* m_NavMeshQuery = nullptr;
+    HeightMeshQuery* m_HeightMeshQuery = nullptr;
+    uint32_t m_NextSurfaceId = 0;
+    std::map<int, LoadedSurface> m_Surfaces;
+};
+
+// The start-up and shutdown callbacks of the settings class.
+void CreateNavMeshManager();
+void DestroyNavMeshManager();
+NavMeshManager* GetNavMeshManager();

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavMeshAreas.h"
+#include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "tests/Runtime/Navigation/NavTestMeshes.h"
+
+namespace NavMeshAssetTestsFile
+{
+using namespace NavTestMeshes;
+
+std::vector<std::string> s_Reports;
+
+void RecordNavReport(const char* message, std::string&, std::string&, int, std::string&, int&, int, int32_t)
+{
+    s_Reports.push_back(message);
+}
+
+// Reports raised while it lives.
+struct Reports
+{
+    Reports()
+    {
+        s_Reports.clear();
+        SetReportPreprocessHook(&RecordNavReport);
+    }
+    ~Reports() { SetReportPreprocessHook(nullptr); }
+    int Count(const std::string& fragment) const
+    {
+        int n = 0;
+        for (const std::string& r : s_Reports)
+            n += r.find(fragment) != std::string::npos;
+        return n;
+    }
+};
+
+template <class T> T* Make()
+{
+    return static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
+}
+
+std::vector<uint8_t> Blob(const NavTileWriterInput& in)
+{
+    int size = 0;
+    NavTestMeshes::Blob blob = WriteBlob(in, size);
+    return std::vector<uint8_t>(blob.get(), blob.get() + size);
+}
+
+NavMeshData* MakeData(std::vector<NavTileWriterInput> tiles, float climb = 0.5f, float cellSize = 0.1f)
+{
+    NavMeshData* data = Make<NavMeshData>();
+    data->m_NavMeshParams.tileSize = 4.0f;
+    data->m_NavMeshParams.walkableHeight = 2.0f;
+    data->m_NavMeshParams.walkableRadius = 0.5f;
+    data->m_NavMeshParams.walkableClimb = climb;
+    data->m_NavMeshParams.cellSize = cellSize;
+    for (const NavTileWriterInput& in : tiles)
+        data->m_NavMeshTiles.push_back({Blob(in)});
+    return data;
+}
+
+template <class T> void WriteThenRead(T& from, T& to, uint32_t flags)
+{
+    dynamic_array<uint8_t> buffer;
+    ASSERT_TRUE(WriteObjectToBuffer(from, buffer, flags));
+    MemoryCacheReader cacher(buffer);
+    if (flags & kSwapEndianess)
+    {
+        StreamedBinaryRead<true> transfer(kSwapEndianess);
+        transfer.GetCachedReader().InitRead(cacher, 0, buffer.size());
+        to.VirtualRedirectTransfer(transfer);
+        transfer.GetCachedReader().End();
+    }
+    else
+        ASSERT_TRUE(ReadObjectFromBuffer(to, buffer, 0));
+}
+
+TEST(NavMeshAreas, DefaultsReadsAndTheIndexCheck)
+{
+    NavMeshAreas* areas = Make<NavMeshAreas>();
+    areas->Reset();
+    EXPECT_EQ(areas->GetAreaCost(0), 1.0f);
+    EXPECT_EQ(areas->GetAreaCost(1), 1.0f);
+    EXPECT_EQ(areas->GetAreaCost(2), 2.0f);
+    EXPECT_EQ(areas->GetAreaCost(31), 1.0f);
+    EXPECT_EQ(areas->GetAreaName(2), "Jump");
+    {
+        Reports reports;
+        EXPECT_EQ(areas->GetAreaCost(32), 0.0f);
+        EXPECT_EQ(reports.Count("Index out of bounds"), 1);
+    }
+    areas->m_Areas[0].name = "Default";
+    areas->m_Areas[5] = {"Mud", 4.5f};
+    NavMeshAreas* read = Make<NavMeshAreas>();
+    read->Reset();
+    read->m_Areas[7].cost = 9.0f;
+    WriteThenRead(*areas, *read, 0);
+    EXPECT_EQ(read->GetAreaName(0), "Walkable");
+    EXPECT_EQ(read->GetAreaName(5), "Mud");
+    EXPECT_EQ(read->GetAreaCost(5), 4.5f);
+    EXPECT_EQ(read->GetAreaCost(7), 1.0f); // all 32 stored
+    DestroyObjectWithChecks(areas, true);
+    DestroyObjectWithChecks(read, true);
+}
+
+TEST(NavMeshData, TheOtherByteOrderReadsIntoTheSameBlobs)
+{
+    NavMeshData* data = MakeData({GridTile(0, 0, 4.0f, 2), GridTile(1, 0, 4.0f, 1)});
+    data->m_NavMeshTiles.push_back({}); // no tile
+    HeightMeshData height;
+    height.m_Vertices = {{0, 1, 0}, {0, 1, 4}, {4, 1, 0}};
+    height.m_Indices = {0, 1, 2};
+    data->m_HeightMeshes.push_back(height);
+    data->m_OffMeshLinks.push_back({{1, 0, 1}, {5, 0, 1}, 0.5f, 3, 31, 1});
+    for (uint32_t flags : {0u, uint32_t(kSwapEndianess)})
+    {
+        SCOPED_TRACE(flags);
+        Reports reports;
+        NavMeshData* read = Make<NavMeshData>();
+        WriteThenRead(*data, *read, flags);
+        ASSERT_EQ(read->m_NavMeshTiles.size(), 3u);
+        EXPECT_EQ(read->m_NavMeshTiles[0].m_MeshData, data->m_NavMeshTiles[0].m_MeshData);
+        EXPECT_EQ(read->m_NavMeshTiles[1].m_MeshData, data->m_NavMeshTiles[1].m_MeshData);
+        EXPECT_TRUE(read->m_NavMeshTiles[2].m_MeshData.empty());
+        EXPECT_EQ(read->m_NavMeshParams.walkableClimb, 0.5f);
+        ASSERT_EQ(read->m_HeightMeshes.size(), 1u);
+        EXPECT_EQ(read->m_HeightMeshes[0].m_Indices, height.m_Indices);
+        ASSERT_EQ(read->m_OffMeshLinks.size(), 1u);
+        EXPECT_EQ(read->m_OffMeshLinks[0].m_Area, 31);
+        EXPECT_EQ(read->m_OffMeshLinks[0].m_LinkType, 3);
+        EXPECT_EQ(read->m_OffMeshLinks[0].m_End.x, 5.0f);
+        EXPECT_TRUE(s_Reports.empty());
+        DestroyObjectWithChecks(read, true);
+    }
+    // A blob of neither order is reported and kept, for the mesh to refuse.
+    data->m_NavMeshTiles[0].m_MeshData[0] ^= 0xFF;
+    Reports reports;
+    NavMeshData* read = Make<NavMeshData>();
+    WriteThenRead(*data, *read, kSwapEndianess);
+    EXPECT_EQ(reports.Count("!dtNavMeshHeaderSwapEndian (&data[0])"), 1);
+    DestroyObjectWithChecks(read, true);
+    DestroyObjectWithChecks(data, true);
+}
+
+TEST(HeightMeshQuery, TheGroundNearestBelowThePointRaisedByTheClimb)
+{
+    HeightMeshQuery query;
+    query.Init(0.5f, 0.0f);
+    EXPECT_EQ(query.GetSampleRadius(), 0.001f);
+    std::vector<HeightMeshData> meshes(1);
+    HeightMeshData& mesh = meshes[0];
+    mesh.m_Vertices = {{0, 1, 0}, {0, 1, 4}, {4, 1, 0}, {0, 3, 0}, {0, 3, 4}, {4, 3, 0}};
+    mesh.m_Indices = {0, 1, 2, 3, 4, 5};
+    mesh.m_Bounds = {{2, 2, 2}, {2, 1, 2}};
+    Vector3f p(1, 2, 1);
+    EXPECT_FALSE(query.GetHeight(p)); // nothing registered
+    std::vector<HeightMeshData> none;
+    query.AddHeightData(1, &none, nullptr);
+    EXPECT_FALSE(query.GetHeight(p));
+    query.AddHeightData(1, &meshes, nullptr);
+    struct Case
+    {
+        Vector3f at;
+        bool found;
+        float height;
+    } cases[] = {
+        {{1, 2, 1}, true, 1.0f},        {{1, 2.6f, 1}, true, 3.0f}, // within the climb of the upper floor
+        {{1, 2.5f, 1}, true, 1.0f},                                 // exactly the climb below it: strictly below is needed
+        {{1, 0.4f, 1}, false, 0.0f},                                // below both
+        {{3.5f, 9, 3.5f}, false, 0.0f},                             // outside the triangles, inside their bounds
+    };
+    for (const Case& c : cases)
+    {
+        Vector3f at = c.at;
+        EXPECT_EQ(query.GetHeight(at), c.found) << c.at.y;
+        if (c.found)
+        {
+            EXPECT_FLOAT_EQ(at.y, c.height) << c.at.y;
+        }
+    }
+    // One leaf over both triangles gives the same; a tree that misses gives nothing.
+    mesh.m_Nodes = {{{0, 1, 0}, {4, 3, 4}, 0, 2}};
+    Vector3f at(1, 2, 1);
+    ASSERT_TRUE(query.GetHeight(at));
+    EXPECT_FLOAT_EQ(at.y, 1.0f);
+    mesh.m_Nodes = {{{9, 1, 9}, {10, 3, 10}, -2, 0}, {{0, 1, 0}, {4, 3, 4}, 0, 2}};
+    at = Vector3f(1, 2, 1);
+    EXPECT_FALSE(query.GetHeight(at));
+    query.RemoveHeightData(1);
+    EXPECT_FALSE(query.GetHeight(at));
+}
+
+struct NavManagerTest : testing::Test
+{
+    void TearDown() override
+    {
+        GetNavMeshManager()->Cleanup();
+        for (NavMeshData* data : made)
+            DestroyObjectWithChecks(data, true);
+    }
+    NavMeshData* Data(std::vector<NavTileWriterInput> tiles, float climb = 0.5f, float cellSize = 0.1f)
+    {
+        made.push_back(MakeData(std::move(tiles), climb, cellSize));
+        return made.back();
+    }
+    std::vector<NavMeshData*> made;
+};
+
+TEST_F(NavManagerTest, SurfacesLoadWithMatchingSettingsAndFailWithTheirMessages)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    Reports reports;
+    EXPECT_EQ(manager.LoadData(*Data({})), 0); // no tiles: no mesh, no message
+    EXPECT_EQ(manager.GetNavMesh(), nullptr);
+    EXPECT_TRUE(s_Reports.empty());
+
+    NavMeshData* first = Data({GridTile(0, 0, 4.0f, 2)});
+    ASSERT_EQ(manager.LoadData(*first), 1);
+    ASSERT_NE(manager.GetNavMeshQuery(), nullptr);
+    EXPECT_NEAR(manager.GetHeightMeshQuery()->GetMaxClimb(), 0.525f, 1e-6f);
+    EXPECT_EQ(manager.LoadData(*Data({GridTile(1, 0, 4.0f, 2)}, 0.5f, 0.3f)), 2); // the cell size is not compared
+    EXPECT_EQ(manager.LoadData(*Data({GridTile(2, 0, 4.0f, 2)}, 0.50002f)), 0);
+    EXPECT_EQ(reports.Count("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings."), 1);
+    EXPECT_EQ(manager.GetSurfaces().size(), 2u);
+    std::set<int32_t> ids;
+    manager.CollectDataInstanceIDs(ids);
+    EXPECT_EQ(ids.count(first->GetInstanceID()), 1u);
+
+    // A tile of a damaged blob: its number, the code and what is wrong; the other surfaces stay.
+    NavMeshData* damaged = Data({GridTile(3, 0, 4.0f, 1), GridTile(4, 0, 4.0f, 1)});
+    const uint16_t past = 99;
+    std::memcpy(damaged->m_NavMeshTiles[1].m_MeshData.data() + 72 + 12 * 4 + 12, &past, 2);
+    EXPECT_EQ(manager.LoadData(*damaged), 0);
+    EXPECT_EQ(reports.Count("Loading NavMesh tile #1 failed. Error code: 80000008 (polygon 0 names a neighbour past the tile's polygons)"),
+              1);
+    EXPECT_EQ(manager.GetNavMesh()->getTileAt(3, 3, 0), nullptr); // its first tile went with it
+    EXPECT_EQ(manager.GetSurfaces().size(), 2u);
+
+    manager.UnloadData(1);
+    manager.UnloadData(2);
+    EXPECT_EQ(manager.GetNavMesh(), nullptr);
+    EXPECT_EQ(manager.LoadData(*first), 1); // surface ids start again
+
+    // A first asset of the wrong version leaves the manager empty.
+    manager.Cleanup();
+    NavMeshData* old = Data({GridTile(0, 0, 4.0f, 1)});
+    old->m_NavMeshTiles[0].m_MeshData[4] = 15;
+    EXPECT_EQ(manager.LoadData(*old), 0);
+    EXPECT_EQ(reports.Count("Loading NavMesh failed - wrong format. Please rebake the NavMesh."), 1);
+    EXPECT_EQ(manager.GetNavMesh(), nullptr);
+}
+
+TEST_F(NavManagerTest, LinksTilesAndAssetsThatGo)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    EXPECT_EQ(manager.AddOffMeshLink(Vector3f(), Vector3f(), 1, 0, 0), 0u); // no mesh
+    NavMeshData* data = Data({GridTile(0, 0, 4.0f, 2), GridTile(2, 0, 4.0f, 1)});
+    data->m_OffMeshLinks.push_back({{3.5f, 0, 1}, {9, 0, 1}, 0.4f, 0, 31, 1});
+    const int id = manager.LoadData(*data);
+    ASSERT_EQ(id, 1);
+    ASSERT_EQ(manager.GetSurfaces().at(1).linkRefs.size(), 1u);
+    const dtNavRef generated = manager.GetSurfaces().at(1).linkRefs[0];
+    EXPECT_EQ(manager.GetNavMesh()->getPolyFlags(generated), 0x80000000u);
+
+    const dtNavRef link = manager.AddOffMeshLink(Vector3f(1, 0, 1), Vector3f(9, 0, 2), 77, 0, 3);
+    ASSERT_NE(link, 0u);
+    Vector3f start, end;
+    float radius = 0;
+    ASSERT_TRUE(manager.GetOffMeshLinkEnds(link, start, end, radius));
+    EXPECT_EQ(radius, 0.5f);
+    EXPECT_EQ(end.z, 2.0f);
+    manager.SetOffMeshLinkActivated(link, false);
+    const uint32_t version = manager.GetNavMesh()->getMeshVersion();
+    manager.SetOffMeshLinkActivated(link, false); // already off: nothing
+    EXPECT_EQ(manager.GetNavMesh()->getMeshVersion(), version);
+    EXPECT_EQ(manager.GetNavMesh()->getPolyFlags(link), 0u);
+    manager.SetOffMeshLinkActivated(link, true);
+    EXPECT_EQ(manager.GetNavMesh()->getPolyFlags(link), 8u);
+
+    std::vector<NavMeshTileBounds> bounds;
+    manager.CollectTileBounds(bounds);
+    ASSERT_EQ(bounds.size(), 2u);
+    EXPECT_EQ(bounds[1].x, 2);
+    EXPECT_EQ(bounds[1].bmax.x, 12.0f);
+    ASSERT_NE(manager.FindBakedTile(1, 2, 0), nullptr);
+    EXPECT_EQ(manager.FindBakedTile(1, 1, 0), nullptr);
+    manager.RemoveTile(1, 2, 0);
+    EXPECT_EQ(manager.GetNavMesh()->getTileAt(1, 2, 0), nullptr);
+    manager.RestoreBakedTile(1, 2, 0);
+    ASSERT_NE(manager.GetNavMesh()->getTileAt(1, 2, 0), nullptr);
+    EXPECT_EQ(manager.GetNavMesh()->getTileAt(1, 2, 0)->data, data->m_NavMeshTiles[1].m_MeshData.data());
+    int size = 0;
+    unsigned char* carved = WriteNavTile(GridTile(5, 5, 4.0f, 1), &size);
+    EXPECT_EQ(manager.AddCarvedTile(carved, size, 1), kNavSuccess);
+    unsigned char* twice = WriteNavTile(GridTile(5, 5, 4.0f, 1), &size);
+    EXPECT_EQ(manager.AddCarvedTile(twice, size, 1), kNavFailure); // freed by the manager
+
+    // The asset going takes its surface with it.
+    DestroyObjectWithChecks(data, true);
+    made.erase(std::find(made.begin(), made.end(), data));
+    EXPECT_TRUE(manager.GetSurfaces().empty());
+    EXPECT_EQ(manager.GetNavMesh(), nullptr);
+}
+
+TEST_F(NavManagerTest, SettingsLoadEachSceneOnceAndUnloadAll)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    NavMeshData* data = Data({GridTile(0, 0, 4.0f, 1)});
+    NavMeshSettings* settings = Make<NavMeshSettings>();
+    settings->m_NavMeshData = data;
+    EXPECT_TRUE(settings->HasNavMeshData());
+    settings->LoadSceneData("scene", settings->m_NavMeshData);
+    settings->LoadSceneData("scene", settings->m_NavMeshData);
+    EXPECT_EQ(manager.GetSurfaces().size(), 1u);
+    NavMeshSettings* other = Make<NavMeshSettings>();
+    other->m_NavMeshData = data;
+    settings->MergeSceneSettings("added", *other);
+    EXPECT_EQ(other->m_NavMeshData.GetInstanceID(), 0);
+    EXPECT_EQ(manager.GetSurfaces().size(), 2u);
+    DestroyObjectWithChecks(other, true);
+    DestroyObjectWithChecks(settings, true);
+    EXPECT_TRUE(manager.GetSurfaces().empty());
+    EXPECT_EQ(NavMeshSettings::LiveCount(), 0);
+}
+} // namespace NavMeshAssetTestsFile
