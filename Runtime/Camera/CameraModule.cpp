@@ -1,5 +1,8 @@
 #include "Runtime/Camera/CameraModule.h"
 
+#include "Runtime/Camera/BillboardAsset.h"
+#include "Runtime/Camera/BillboardBatchManager.h"
+#include "Runtime/Camera/BillboardRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -28,6 +31,8 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_BillboardAsset();
+    RegisterClassCallbacks_BillboardRenderer();
     RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
@@ -73,11 +78,13 @@ void StartCamera()
     InstallMaterialRenderLoop();
     InstallGrabPassTextures();
     FillCameraSettingsServices(true);
+    CreateBillboardBatchManager();
 }
 
 void CleanupCamera()
 {
     FillCameraSettingsServices(false);
+    DestroyBillboardBatchManager();
     ReleaseSkyboxMeshes();
     ResetGrabPassTextures();
     ResetImageFilterState();

@@ -254,6 +254,74 @@ bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request)
     return true;
 }
 
+DynamicBatchWritten WriteBillboardInstances(const DynamicBatchChunk& chunk, const BillboardSlotGeometry* slots, const float* instances,
+                                            uint32_t floatCount)
+{
+    DynamicBatchWritten written;
+    if (chunk.stride != kBillboardVertexStride)
+        return written;
+    const uint32_t count = floatCount / kBillboardFloatsPerInstance;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const float* instance = instances + size_t(i) * kBillboardFloatsPerInstance;
+        uint32_t slotWord;
+        memcpy(&slotWord, &instance[3], 4);
+        const uint32_t slot = slotWord >> 24;
+        if (slot >= uint32_t(kBillboardSlotCount) || slots[slot].vertices == nullptr)
+            continue;
+        const BillboardSlotGeometry& geometry = slots[slot];
+        if (written.vertices + geometry.vertexCount > chunk.vertexRoom || written.indices + geometry.indexCount > chunk.indexRoom ||
+            chunk.firstVertex + written.vertices + geometry.vertexCount > 65536)
+            break;
+        const uint32_t base = chunk.firstVertex + written.vertices;
+        uint16_t* indexOut = chunk.indices + written.indices;
+        for (uint32_t k = 0; k < geometry.indexCount; ++k)
+            indexOut[k] = uint16_t(geometry.indices[k] + base);
+        uint8_t* vertexOut = chunk.vertices + size_t(written.vertices) * kBillboardVertexStride;
+        for (uint32_t v = 0; v < geometry.vertexCount; ++v, vertexOut += kBillboardVertexStride)
+        {
+            memcpy(vertexOut, instance, 12);
+            memcpy(vertexOut + 12, &slotWord, 4);
+            memcpy(vertexOut + 16, geometry.vertices + size_t(v) * 2, 8);
+            memcpy(vertexOut + 24, instance + 4, 16);
+        }
+        written.vertices += geometry.vertexCount;
+        written.indices += geometry.indexCount;
+        ++written.objects;
+    }
+    return written;
+}
+
+namespace
+{
+struct BillboardWriteRequest
+{
+    const BillboardSlotGeometry* slots;
+    const float* instances;
+    uint32_t floatCount;
+};
+
+DynamicBatchWritten WriteBillboardRequest(const DynamicBatchChunk& chunk, void* user)
+{
+    const BillboardWriteRequest& request = *static_cast<const BillboardWriteRequest*>(user);
+    return WriteBillboardInstances(chunk, request.slots, request.instances, request.floatCount);
+}
+} // namespace
+
+bool DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount)
+{
+    BillboardWriteRequest request{slots, instances, floatCount};
+    DynamicBatchSpriteRequest writer;
+    writer.write = &WriteBillboardRequest;
+    writer.user = &request;
+    return DynamicBatchSprite(writer);
+}
+
+bool GfxDevice::DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount)
+{
+    return ::DynamicBatchBillboards(slots, instances, floatCount);
+}
+
 bool GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
                                      uint32_t vertexCapacity, uint32_t indexCapacity, int topology)
 {

@@ -61,5 +61,28 @@ struct DynamicBatchSpriteRequest
 // the writer reports more than the room it had.
 bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request);
 
+// The outline of one billboard asset in a batch slot (a null outline: the
+// slot is empty).
+struct BillboardSlotGeometry
+{
+    const float* vertices = nullptr; // x, y pairs
+    uint32_t vertexCount = 0;
+    const uint16_t* indices = nullptr;
+    uint32_t indexCount = 0;
+};
+constexpr int kBillboardSlotCount = 4;
+constexpr uint32_t kBillboardFloatsPerInstance = 8;
+constexpr uint32_t kBillboardVertexStride = 40;
+// Billboard instances of eight floats each (position; the slot word, slot
+// x 2^24 bit for bit; width scale, height scale, angle, extra) into the
+// chunk: per instance its slot's indices moved to its first vertex, and a
+// 40-byte vertex per outline vertex (position, colour = the slot word,
+// uv0 = the outline vertex, uv1 = the four instance values). Instances stop
+// at the first that does not fit.
+DynamicBatchWritten WriteBillboardInstances(const DynamicBatchChunk& chunk, const BillboardSlotGeometry* slots, const float* instances,
+                                            uint32_t floatCount);
+// The same into the open batch.
+bool DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount);
+
 // Draws the batch with the identity world matrix and counts one dynamic batch.
 void EndDynamicBatching(GfxDevice& device, int transformType);

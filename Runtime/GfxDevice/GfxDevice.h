@@ -26,6 +26,7 @@ class ImmediateModeState;
 class SharedMeshData;
 struct VertexStreamsInfo;
 struct DynamicBatchSpriteRequest;
+struct BillboardSlotGeometry;
 namespace Tintwork
 {
 class SubProgram;
@@ -182,6 +183,8 @@ public:
     virtual bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request);
     virtual bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
                                       uint32_t indexCount, uint32_t transformFlags);
+    // Billboard instances over the four slots' outlines (DynamicBatching.h).
+    virtual bool DynamicBatchBillboards(const BillboardSlotGeometry* slots, const float* instances, uint32_t floatCount);
     virtual void AddDynamicBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     // Drop one reference of shared mesh or texture data (the last one frees

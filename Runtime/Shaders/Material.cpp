@@ -431,24 +431,24 @@ template <class T> uint32_t MaterialCRCFeed(uint32_t crc, const T& value)
 }
 } // namespace
 
-uint32_t Material::ComputeCRC() const
+uint32_t Material::ComputeCRC(const VelkoPropertySheet& saved) const
 {
     uint32_t crc = CRCBegin();
     crc = MaterialCRCFeed(crc, m_Shader.GetInstanceID());
     crc = CRCFeed(crc, m_ShaderKeywordSet.words, sizeof(m_ShaderKeywordSet.words));
-    for (const auto& [id, env] : m_SavedProperties.m_TexEnvs)
+    for (const auto& [id, env] : saved.m_TexEnvs)
     {
         const float values[4] = {env.m_Scale.x, env.m_Scale.y, env.m_Offset.x, env.m_Offset.y};
         crc = MaterialCRCFeed(crc, int32_t(id));
         crc = CRCFeed(crc, values, sizeof(values));
         crc = MaterialCRCFeed(crc, env.m_Texture.GetInstanceID());
     }
-    for (const auto& [id, value] : m_SavedProperties.m_Floats)
+    for (const auto& [id, value] : saved.m_Floats)
     {
         crc = MaterialCRCFeed(crc, int32_t(id));
         crc = MaterialCRCFeed(crc, value);
     }
-    for (const auto& [id, color] : m_SavedProperties.m_Colors)
+    for (const auto& [id, color] : saved.m_Colors)
     {
         const float values[4] = {color.r, color.g, color.b, color.a};
         crc = MaterialCRCFeed(crc, int32_t(id));

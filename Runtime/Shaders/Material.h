@@ -116,7 +116,9 @@ class Material : public NamedObject
 
     // Checksum of the saved state: the shader, the keywords and the saved
     // values in id order. Materials with equal checksums draw alike.
-    uint32_t ComputeCRC() const;
+    uint32_t ComputeCRC() const { return ComputeCRC(m_SavedProperties); }
+    // The same checksum as if `saved` were the saved values.
+    uint32_t ComputeCRC(const VelkoPropertySheet& saved) const;
     // The unused-asset collector's view: the shader and every saved texture.
     void MarkDependencies(GenerateIDFunctor& collector) const;
     // Keys of the values that the render states and the shadow-caster pass
