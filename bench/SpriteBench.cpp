@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Canvas/Canvas.h"
