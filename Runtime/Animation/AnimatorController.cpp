@@ -5,7 +5,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 
-RuntimeAnimatorController::RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+RuntimeAnimatorController::RuntimeAnimatorController(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+    m_Dependencies.SetRelay(&RuntimeAnimatorController::RelayClipDependencyMessage);
+}
 RuntimeAnimatorController::~RuntimeAnimatorController() = default;
 
 void RuntimeAnimatorController::NotifyUsers(const MessageIdentifier& message)
@@ -17,8 +20,28 @@ void RuntimeAnimatorController::NotifyUsers(const MessageIdentifier& message)
 void RuntimeAnimatorController::CleanupBeforeDestroy()
 {
     NotifyUsers(kOnDidModifyAnimatorController);
+    m_Dependencies.Clear();
     m_Users.Clear();
     Super::CleanupBeforeDestroy();
+}
+
+void RuntimeAnimatorController::RelayClipDependencyMessage(Object& owner, const MessageIdentifier& message)
+{
+    static_cast<RuntimeAnimatorController&>(owner).ClipDependencyMessage(message);
+}
+
+void RuntimeAnimatorController::RegisterClipDependencies()
+{
+    const std::vector<int32_t> clips = CopyAnimationClips();
+    m_Dependencies.Clear();
+    m_Dependencies.Reserve(clips.size());
+    for (int32_t id : clips)
+    {
+        PPtr<AnimationClip> reference;
+        reference.SetInstanceID(id);
+        if (AnimationClip* clip = reference)
+            clip->LinkUser(m_Dependencies);
+    }
 }
 
 std::vector<uint32_t> RuntimeAnimatorController::LeafClipIDs(const kinemo::ControllerConstant& constant)
@@ -63,6 +86,7 @@ std::shared_ptr<const SharedClipBindingSet> RuntimeAnimatorController::GetClipBi
     const std::vector<uint32_t> clipIDs = LeafClipIDs(*constant);
     if (ClipBindingSetIsCurrent(constant, clipIDs))
         return m_ClipBindingSet;
+    RegisterClipDependencies();
     auto shared = std::make_shared<SharedClipBindingSet>();
     std::vector<ClipBindingSetClip> clips(clipIDs.size());
     shared->clips.resize(clipIDs.size());
@@ -92,6 +116,42 @@ void AnimatorController::Build(const kinemo::ControllerDescription& description,
     m_AnimationClips.clear();
     for (AnimationClip* clip : clips)
         m_AnimationClips.push_back(clip);
+}
+
+std::vector<int32_t> AnimatorController::CopyAnimationClips() const
+{
+    std::vector<int32_t> clips;
+    clips.reserve(m_AnimationClips.size());
+    for (const PPtr<AnimationClip>& clip : m_AnimationClips)
+        clips.push_back(clip.GetInstanceID());
+    return clips;
+}
+
+void AnimatorController::ClipDependencyMessage(const MessageIdentifier& message)
+{
+    if (message.messageID == kOnDidModifyMotion.messageID)
+        NotifyUsers(kOnDidModifyAnimatorController);
+}
+
+// The animators let go first: they hold pointers into the constant.
+void AnimatorController::CleanupBeforeDestroy()
+{
+    NotifyUsers(kOnDidModifyAnimatorController);
+    ClearData();
+    Super::CleanupBeforeDestroy();
+}
+
+void AnimatorController::ClearData()
+{
+    DropClipBindingSet();
+    m_Controller = nullptr;
+    m_TOS.clear();
+    m_Allocator.Reset();
+    std::vector<PPtr<AnimationClip>>().swap(m_AnimationClips);
+    std::vector<PPtr<Object>>().swap(m_StateMachineBehaviours);
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear();
+    std::vector<uint32_t>().swap(m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices);
+    m_MultiThreadedStateMachine = true;
 }
 
 void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -142,6 +202,7 @@ std::vector<AnimationClip*> AnimatorController::GetAnimationClips() const
 
 AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode)
 {
+    m_BaseLink.SetRelay(&AnimatorOverrideController::RelayBaseMessage);
 }
 AnimatorOverrideController::~AnimatorOverrideController() = default;
 
@@ -238,7 +299,72 @@ std::string AnimatorOverrideController::NameFromHash(uint32_t id) const
 void AnimatorOverrideController::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_BaseLink.Clear();
+    if (RuntimeAnimatorController* base = Base())
+        base->GetUsers().AddUserList(m_BaseLink);
     NotifyUsers(kOnDidModifyAnimatorController);
+}
+
+void AnimatorOverrideController::CleanupBeforeDestroy()
+{
+    m_BaseLink.Clear();
+    Super::CleanupBeforeDestroy();
+}
+
+void AnimatorOverrideController::RelayBaseMessage(Object& owner, const MessageIdentifier& message)
+{
+    AnimatorOverrideController& controller = static_cast<AnimatorOverrideController&>(owner);
+    if (message.messageID != kOnDidModifyAnimatorController.messageID || controller.m_Relaying)
+        return;
+    controller.m_Relaying = true;
+    controller.ReleaseBindingsCache();
+    controller.NotifyUsers(kOnDidModifyAnimatorController);
+    controller.m_Relaying = false;
+}
+
+void AnimatorOverrideController::ClipDependencyMessage(const MessageIdentifier& message)
+{
+    if (message.messageID == kOnDidModifyMotion.messageID)
+        ReleaseBindingsCache();
+}
+
+int32_t AnimatorOverrideController::IntegerQuery(int32_t first, int32_t second) const
+{
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
+    return controller != nullptr ? controller->IntegerQuery(first, second) : 0;
+}
+
+std::vector<int32_t> AnimatorOverrideController::CopyAnimationClips() const
+{
+    ForwardScope scope;
+    RuntimeAnimatorController* controller = Base();
+    std::vector<int32_t> clips = controller != nullptr ? controller->CopyAnimationClips() : std::vector<int32_t>();
+    for (int32_t& clip : clips)
+        for (const AnimationClipOverride& entry : m_Clips)
+            if (entry.m_OriginalClip.GetInstanceID() == clip)
+            {
+                clip = entry.m_OverrideClip.GetInstanceID();
+                break;
+            }
+    return clips;
+}
+
+std::shared_ptr<const SharedClipBindingSet> AnimatorOverrideController::GetClipBindingSet()
+{
+    if (GetControllerConstant() == nullptr)
+        return BuildBindingsCache();
+    return RuntimeAnimatorController::GetClipBindingSet();
+}
+
+std::shared_ptr<const SharedClipBindingSet> AnimatorOverrideController::BuildBindingsCache()
+{
+    ReleaseBindingsCache();
+    if (GetControllerConstant() != nullptr)
+        return RuntimeAnimatorController::GetClipBindingSet();
+    // Without a base there is nothing to override.
+    std::vector<AnimationClipOverride>().swap(m_Clips);
+    return nullptr;
 }
 
 void AnimatorOverrideController::SetOverride(AnimationClip& original, AnimationClip* replacement)

@@ -52,7 +52,22 @@ class RuntimeAnimatorController : public NamedObject
     // The bindings of the clips the leaves play, in the order the leaves
     // index them: built on first use and again once the constant or a clip
     // changed; null without a constant.
-    std::shared_ptr<const SharedClipBindingSet> GetClipBindingSet();
+    virtual std::shared_ptr<const SharedClipBindingSet> GetClipBindingSet();
+    // A query the override controller passes on to the controller it wraps;
+    // 0 here.
+    virtual int32_t IntegerQuery(int32_t first, int32_t second) const
+    {
+        (void)first;
+        (void)second;
+        return 0;
+    }
+    // A copy of the clip list (instance IDs), as the clip dependencies see it.
+    virtual std::vector<int32_t> CopyAnimationClips() const { return {}; }
+    // Links the clip dependencies afresh with every clip of
+    // CopyAnimationClips that resolves, so a changed clip reaches this
+    // controller.
+    void RegisterClipDependencies();
+    UserList& GetClipDependencies() { return m_Dependencies; }
     // The clip ID of each leaf clip, in the order the leaves index them.
     static std::vector<uint32_t> LeafClipIDs(const kinemo::ControllerConstant& constant);
     // The animators bound to this controller (directly or through override
@@ -65,9 +80,15 @@ class RuntimeAnimatorController : public NamedObject
 
 protected:
     void CleanupBeforeDestroy() override;
+    // A message one of the clips sent through the clip dependencies.
+    virtual void ClipDependencyMessage(const MessageIdentifier& message) { (void)message; }
+    void DropClipBindingSet() { m_ClipBindingSet.reset(); }
+    bool HasClipBindingSet() const { return m_ClipBindingSet != nullptr; }
 
 private:
+    static void RelayClipDependencyMessage(Object& owner, const MessageIdentifier& message);
     UserList m_Users{this};
+    UserList m_Dependencies{this};
     bool ClipBindingSetIsCurrent(const kinemo::ControllerConstant* constant, const std::vector<uint32_t>& clipIDs) const;
     std::shared_ptr<SharedClipBindingSet> m_ClipBindingSet;
 };
@@ -139,10 +160,18 @@ class AnimatorController : public RuntimeAnimatorController
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
     void SetMultiThreadedStateMachine(bool value) { m_MultiThreadedStateMachine = value; }
+    std::vector<int32_t> CopyAnimationClips() const override;
+    // Frees the constant, the strings, the clip and behaviour lists.
+    void ClearData();
 
     std::vector<PPtr<AnimationClip>> m_AnimationClips;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
     std::vector<PPtr<Object>> m_StateMachineBehaviours;
+
+protected:
+    void CleanupBeforeDestroy() override;
+    // A clip changed: the animators let go of what they hold of it.
+    void ClipDependencyMessage(const MessageIdentifier& message) override;
 
 private:
     // A root without layers, state machines or parameters.
@@ -192,13 +221,35 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     // Null `replacement` removes the override of `original`.
     void SetOverride(AnimationClip& original, AnimationClip* replacement);
     RuntimeAnimatorController* GetOverriddenController() const override { return Base(); }
-    // Another base or other pairs read: the animators bound before rebind.
+    // Links to the base's users, then the animators bound before rebind.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    int32_t IntegerQuery(int32_t first, int32_t second) const override;
+    // The base's clips with every pair's override, even one that does not
+    // resolve.
+    std::vector<int32_t> CopyAnimationClips() const override;
+    // The cached bindings, built when there are none; without a base (or
+    // its constant) null, and the pairs are dropped.
+    std::shared_ptr<const SharedClipBindingSet> GetClipBindingSet() override;
+    std::shared_ptr<const SharedClipBindingSet> BuildBindingsCache();
+    void ReleaseBindingsCache() { DropClipBindingSet(); }
+    bool HasBindingsCache() const { return HasClipBindingSet(); }
+    bool IsLinkedToBase() const { return m_BaseLink.GetCount() != 0; }
 
     PPtr<RuntimeAnimatorController> m_Controller;
     std::vector<AnimationClipOverride> m_Clips;
 
+protected:
+    void CleanupBeforeDestroy() override;
+    // A substituted clip changed: the bindings go, the users are not told.
+    void ClipDependencyMessage(const MessageIdentifier& message) override;
+
 private:
+    // This controller's entry among the base's users: a changed base drops
+    // the bindings and tells this controller's users.
+    UserList m_BaseLink{this};
+    static void RelayBaseMessage(Object& owner, const MessageIdentifier& message);
+    // A stored loop of override controllers passes a message round once.
+    bool m_Relaying = false;
     // The controller this one overrides; null without one, for itself, and
     // past a depth no sound chain reaches.
     RuntimeAnimatorController* Base() const;

@@ -80,9 +80,14 @@ void UserList::SendMessage(const MessageIdentifier& message, MessageData& data)
     int32_t position = int32_t(m_Entries.size()) - 1;
     while (position >= 0)
     {
-        // Message handlers are registered for components only.
-        if (Component* component = dynamic_cast<Component*>(GetPeerOwner(size_t(position))))
+        // Message handlers are registered for components only; other owners
+        // hear through their list's relay.
+        const Entry entry = m_Entries[size_t(position)];
+        Object* owner = GetPeerOwner(size_t(position));
+        if (Component* component = dynamic_cast<Component*>(owner))
             SendMessageToComponent(*component, message, data);
+        else if (entry.index != -1 && owner != nullptr && static_cast<UserList*>(entry.peer)->m_Relay != nullptr)
+            static_cast<UserList*>(entry.peer)->m_Relay(*owner, message);
         position = std::min(int32_t(m_Entries.size()), position) - 1;
     }
 }

@@ -53,9 +53,14 @@ public:
     // Detaches every peer.
     void Clear();
     void Reserve(size_t count) { m_Entries.reserve(count); }
-    // Delivers to every peer's owner that is a component, last entry first;
-    // a receiver may unlink itself while it runs.
+    // Delivers to every peer's owner that is a component, and to every peer
+    // list with a relay, last entry first; a receiver may unlink itself
+    // while it runs.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
+    // How an owner that is not a component (an asset that uses others)
+    // hears the messages sent to this list.
+    typedef void (*Relay)(Object& owner, const MessageIdentifier& message);
+    void SetRelay(Relay relay) { m_Relay = relay; }
 
     Object* GetOwner() const { return m_Owner; }
     size_t GetCount() const { return m_Entries.size(); }
@@ -72,5 +77,6 @@ private:
     };
 
     Object* m_Owner;
+    Relay m_Relay = nullptr;
     dynamic_array<Entry> m_Entries;
 };

@@ -73,6 +73,16 @@ protected:
         return controller;
     }
 
+    // The animator bound to the two states on idle and walk.
+    AnimatorController& BoundTwoStateController(AnimationClip& idle, AnimationClip& walk)
+    {
+        AnimatorController& controller = TwoStateController(idle, walk);
+        m_Animator->SetRuntimeAnimatorController(&controller);
+        m_Animator->Update(0.1f);
+        EXPECT_TRUE(m_Animator->IsInitialized());
+        return controller;
+    }
+
     // One state playing the clip, with the parameters.
     AnimatorController& OneStateController(AnimationClip& clip, const std::vector<ParameterDescription>& parameters)
     {
@@ -283,6 +293,75 @@ TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
     EXPECT_EQ(other.NameFromHash(12345u), "");
 }
 
+// An override controller's copied clip list takes every pair's override,
+// even an empty one, where its effective list keeps the original; its clip
+// dependencies link only the clips of the copied list that resolve. A change
+// of a substituted clip drops its bindings without telling its users; a
+// change of its base drops them and tells them. Without a base it answers
+// no bindings, 0 to the integer query, and keeps no pairs.
+TEST_F(AnimatorTest, AnOverrideControllerFollowsItsClipsAndItsBase)
+{
+    AnimationClip& idle = PositionClip("idle", 1.0f);
+    AnimationClip& walk = PositionClip("walk", 3.0f);
+    AnimationClip& run = PositionClip("run", 7.0f);
+    AnimatorController& controller = TwoStateController(idle, walk);
+    controller.m_AnimationClips = {&idle, &walk, &idle};
+    EXPECT_EQ(controller.CopyAnimationClips(), (std::vector<int32_t>{idle.GetInstanceID(), walk.GetInstanceID(), idle.GetInstanceID()}));
+    AnimatorOverrideController& override = Make<AnimatorOverrideController>();
+    override.m_Controller = &controller;
+    override.m_Clips = {{&idle, &run}};
+    EXPECT_EQ(override.CopyAnimationClips(), (std::vector<int32_t>{run.GetInstanceID(), walk.GetInstanceID(), run.GetInstanceID()}));
+    override.m_Clips = {{&idle, PPtr<AnimationClip>()}};
+    EXPECT_EQ(override.GetAnimationClips(), (std::vector<AnimationClip*>{&idle, &walk, &idle}));
+    EXPECT_EQ(override.CopyAnimationClips(), (std::vector<int32_t>{0, walk.GetInstanceID(), 0}));
+    override.RegisterClipDependencies();
+    EXPECT_EQ(override.GetClipDependencies().GetCount(), 1u) << "only walk resolves";
+    EXPECT_EQ(override.IntegerQuery(1, 2), 0);
+
+    controller.m_AnimationClips = {&idle, &walk};
+    override.m_Clips = {{&walk, &run}};
+    override.AwakeAfterLoad(kAwakeCreatedFromCode);
+    EXPECT_TRUE(override.IsLinkedToBase());
+    m_Animator->SetRuntimeAnimatorController(&override);
+    m_Animator->Update(0.1f);
+    ASSERT_TRUE(override.HasBindingsCache());
+    ASSERT_TRUE(m_Animator->IsInitialized());
+    run.SetName("sprint");
+    EXPECT_FALSE(override.HasBindingsCache()) << "a substituted clip changed";
+    m_Animator->Update(0.1f);
+    ASSERT_TRUE(override.HasBindingsCache());
+    controller.Build(IdleAndWalkDescription(), {&idle, &walk});
+    EXPECT_FALSE(override.HasBindingsCache()) << "the base changed";
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "and its users heard of it";
+
+    m_Animator->SetRuntimeAnimatorController(nullptr);
+    AnimatorOverrideController& lone = Make<AnimatorOverrideController>();
+    lone.m_Clips = {{&walk, &run}};
+    EXPECT_EQ(lone.GetClipBindingSet(), nullptr);
+    EXPECT_TRUE(lone.m_Clips.empty());
+    EXPECT_EQ(lone.IntegerQuery(1, 2), 0);
+}
+
+// A controller relays a change of one of its clips to its animators; a
+// controller that goes clears its data after they let go of it.
+TEST_F(AnimatorTest, AControllerRelaysAChangedClipAndClearsItsDataWhenItGoes)
+{
+    AnimationClip& walk = PositionClip("walk", 3.0f);
+    AnimatorController& controller = BoundTwoStateController(PositionClip("idle", 1.0f), walk);
+    EXPECT_EQ(controller.GetClipDependencies().GetCount(), 2u);
+    walk.SetName("stroll");
+    EXPECT_FALSE(m_Animator->IsInitialized());
+    controller.AddString(7u, "seven");
+    controller.SetMultiThreadedStateMachine(false);
+    controller.ClearData();
+    EXPECT_EQ(controller.GetControllerConstant(), nullptr);
+    EXPECT_TRUE(controller.m_AnimationClips.empty());
+    EXPECT_EQ(controller.NameFromHash(7u), "");
+    EXPECT_TRUE(controller.GetMultiThreadedStateMachine());
+    m_Animator->Update(0.1f);
+    EXPECT_FALSE(m_Animator->IsInitialized()) << "nothing to bind to";
+}
+
 // An Animator lets go of its controller's data before it changes or goes:
 // a rebuilt controller, a change of an override controller standing on it
 // and the destruction of the controller below an override all unbind it,
@@ -291,10 +370,7 @@ TEST_F(AnimatorTest, AControllerThatChangesOrGoesUnbindsItsAnimators)
 {
     AnimationClip& idle = PositionClip("idle", 1.0f);
     AnimationClip& walk = PositionClip("walk", 3.0f);
-    AnimatorController& controller = TwoStateController(idle, walk);
-    m_Animator->SetRuntimeAnimatorController(&controller);
-    m_Animator->Update(0.1f);
-    ASSERT_TRUE(m_Animator->IsInitialized());
+    AnimatorController& controller = BoundTwoStateController(idle, walk);
     controller.Build(IdleAndWalkDescription(), {&walk, &idle});
     EXPECT_FALSE(m_Animator->IsInitialized()) << "rebuilt";
     m_Animator->Update(0.1f);
