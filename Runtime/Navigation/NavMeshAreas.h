@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Serialize/TransferFlags.h"
 
 // The project's 32 navigation areas: a name and the cost of walking one
 // world unit through polygons of that area.

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Navigation/NavMeshBaker.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "tests/Runtime/Navigation/NavTestMeshes.h"
+
+namespace NavMeshBakerTestsFile
+{
+using namespace NavTestMeshes;
+
+struct QueryDeleter
+{
+    void operator()(dtNavMeshQuery* query) const { DestroyNavMeshQuery(query); }
+};
+
+NavBakeBox Box(Vector3f center, Vector3f half)
+{
+    NavBakeBox box;
+    box.center = center;
+    box.halfExtents = half;
+    return box;
+}
+
+// An 8 m floor in four 4 m tiles with a wall across its middle (x 3.75-4.25, z 1-7).
+TEST(NavMeshBaker, AFloorWithAWallBakesIntoTilesThatPathsGoAround)
+{
+    NavBakeInput input;
+    input.params = TestParams(4.0f);
+    input.boxes = {Box({4, -0.5f, 4}, {4, 0.5f, 4}), Box({4, 1, 4}, {0.25f, 1, 3})};
+    const std::vector<std::vector<uint8_t>> tiles = BakeNavMeshTiles(input);
+    ASSERT_EQ(tiles.size(), 4u);
+    Mesh mesh = MakeMesh(4.0f);
+    for (const std::vector<uint8_t>& tile : tiles)
+    {
+        ASSERT_TRUE(NavTileContentsAreValid(tile.data(), int(tile.size()), nullptr));
+        unsigned char* copy = static_cast<unsigned char*>(NavAllocate(tile.size()));
+        std::memcpy(copy, tile.data(), tile.size());
+        ASSERT_EQ(mesh->addTile(copy, int(tile.size()), kNavTileOwnsData, 1, nullptr), kNavSuccess);
+        const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(tile.data());
+        EXPECT_GT(header->bvNodeCount, 0);
+        EXPECT_LE(header->polyCount, 24);
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(CreateNavMeshQuery(*mesh, 1024));
+    dtQueryFilter filter;
+    const Vector3f a(1, 0, 4), b(7, 0, 4), half(0.2f, 0.5f, 0.2f);
+    dtNavRef start = 0, end = 0, inWall = 0;
+    query->findNearestPoly(a, half, filter, &start, nullptr);
+    query->findNearestPoly(b, half, filter, &end, nullptr);
+    query->findNearestPoly(Vector3f(4, 0, 4), Vector3f(0.3f, 0.5f, 0.2f), filter, &inWall, nullptr);
+    ASSERT_NE(start, 0u);
+    ASSERT_NE(end, 0u);
+    EXPECT_EQ(inWall, 0u); // the wall's footprint, widened by the radius, is cut out
+    // Its top is walkable at y 2, apart from the floor.
+    dtNavRef top = 0;
+    query->findNearestPoly(Vector3f(4, 2, 4), half, filter, &top, nullptr);
+    EXPECT_NE(top, 0u);
+
+    ASSERT_EQ(query->initSlicedFindPath(start, end, a, b, filter), kNavInProgress);
+    query->updateSlicedFindPath(1000, nullptr);
+    int count = 0;
+    ASSERT_EQ(query->finalizeSlicedFindPath(&count), kNavSuccess);
+    std::vector<dtNavRef> path(size_t(count) + 1);
+    query->getSlicedPath(path.data(), &count, int(path.size()));
+    Vector3f corners[8];
+    int cornerCount = 0;
+    ASSERT_EQ(query->findStraightPath(a, b, path.data(), count, corners, nullptr, nullptr, &cornerCount, 8), kNavSuccess);
+    ASSERT_EQ(cornerCount, 4);
+    // Around one end of the widened wall: (3.25, 0.5) and (4.75, 0.5), or the same at z 7.5.
+    EXPECT_NEAR(corners[1].x, 3.25f, 1e-3f);
+    EXPECT_NEAR(corners[2].x, 4.75f, 1e-3f);
+    EXPECT_NEAR(corners[1].z, corners[2].z, 1e-3f);
+    EXPECT_TRUE(std::fabs(corners[1].z - 0.5f) < 1e-3f || std::fabs(corners[1].z - 7.5f) < 1e-3f) << corners[1].z;
+}
+
+TEST(NavMeshBaker, SteepBoxesAndNothingWalkableBakeNoTiles)
+{
+    NavBakeInput input;
+    input.params = TestParams(4.0f);
+    EXPECT_TRUE(BakeNavMeshTiles(input).empty());
+    // Turned 45 degrees about z: no face is within 30 degrees of level.
+    NavBakeBox tilted = Box({2, 0, 2}, {1, 1, 1});
+    const float c = std::cos(0.7853982f), s = std::sin(0.7853982f);
+    tilted.axes[1] = Vector3f(s, c, 0);
+    tilted.axes[0] = Vector3f(c, -s, 0);
+    input.maxSlopeDegrees = 30.0f;
+    input.boxes = {tilted};
+    EXPECT_TRUE(BakeNavMeshTiles(input).empty());
+}
+} // namespace NavMeshBakerTestsFile
