@@ -8,6 +8,7 @@
 #include "Classes/AppNotificationCenter.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/MoviePlayback.h"
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SplashScreen.h"
@@ -249,6 +250,7 @@ void ShellApplication::DidBecomeActive()
 void ShellApplication::WillResignActive()
 {
     PrintConsole("-> applicationWillResignActive()\n");
+    FinishCurrentMovieContext();
     if (m_AppReady)
     {
         m_Player.setFocus(false);
@@ -440,11 +442,27 @@ bool ShellApplication::DisplayLinkFired()
 
 void ShellApplication::Repaint()
 {
+    ReleaseFinishedMovieContexts();
     m_ViewControllers.CheckOrientationRequest(GetScreenManager(), m_AppReady);
     RecreateSurfaceIfNeeded();
     DeliverPendingKeyboardShow();
-    if (!m_Player.isPaused())
+    if (GetCurrentMovieContext() != nullptr && m_Player.isPaused())
+        RepaintMovie();
+    else if (!m_Player.isPaused())
         RunFrameBody();
+}
+
+void ShellApplication::RepaintMovie()
+{
+    // The movie covers the paused game: its picture is the frame.
+    DisplayManager& displays = DisplayManager::Instance();
+    displays.StartFrameRendering();
+    ScreenManagerIPhone& screen = GetScreenManager();
+    GetCurrentMovieContext()->Step(float(screen.GetWidth()), float(screen.GetHeight()));
+    if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && device->IsInsideFrame())
+        device->EndFrame();
+    displays.EndFrameRendering();
+    CallbackPresent();
 }
 
 void ShellApplication::RunFrameBody()

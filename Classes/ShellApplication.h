@@ -163,6 +163,7 @@ private:
     void StartVelko();
     void CallbackGfxInited();
     void ShowGameUI();
+    void RepaintMovie();
 
     ShellOptions m_Options;
     ShellPlayer m_Player;

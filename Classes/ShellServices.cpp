@@ -2,6 +2,7 @@
 
 #include "Classes/HardwareStats.h"
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/MoviePlayback.h"
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SdlBackend.h"
@@ -94,6 +95,13 @@ int HeldKeyModifiers()
 
 void ShellSetKeyState(int keyCode, bool down)
 {
+    // A movie over the game takes the keys; a released one may cancel it.
+    if (MPVideoContext* movie = GetCurrentMovieContext())
+    {
+        if (!down && movie->GetHolderView() != nullptr)
+            movie->GetHolderView()->touchesEnded();
+        return;
+    }
     WithInput([&](InputManager& input) { input.SetKeyState(keyCode, down); });
     // The immediate-mode GUI gets the press as a key event; Tab and Return
     // carry their characters (typed text arrives on its own).

@@ -1,9 +1,18 @@
 #include "Classes/TouchTracker.h"
 
+#include "Classes/MoviePlayback.h"
+
 #include <vector>
 
 void TouchTracker::Send(const TouchHandle& touch)
 {
+    // A movie over the game takes every touch; an ended one may cancel it.
+    if (MPVideoContext* movie = GetCurrentMovieContext())
+    {
+        if (touch->phase == kTouchEnded && movie->GetHolderView() != nullptr)
+            movie->GetHolderView()->touchesEnded();
+        return;
+    }
     std::vector<TouchHandle> all;
     all.reserve(m_Down.size());
     for (const auto& [finger, handle] : m_Down)

@@ -282,8 +282,8 @@ void DeliverFileFrame(CameraCaptureController& c, double seconds)
     frame.width = c.clip->GetWidth();
     frame.height = c.clip->GetHeight();
     frame.bytesPerRow = size_t(frame.width) * 4;
-    frame.pixels.resize(frame.bytesPerRow * size_t(frame.height));
-    if (c.clip->ConvertFrame(frame.pixels.data(), frame.bytesPerRow, Media::PixelOrder::kBGRA))
+    frame.pixels.resize(frame.bytesPerRow * size_t(frame.height) + Media::MediaClip::kFramePadding);
+    if (c.clip->ConvertFrame(frame.pixels.data(), frame.bytesPerRow, frame.pixels.size(), Media::PixelOrder::kBGRA))
         c.callback(frame, c.user);
 }
 

@@ -132,6 +132,8 @@ struct MediaClip::State
     bool ended = false;
     int width = 0;
     int height = 0;
+    // Where a frame converts when the caller's buffer has no room to spare.
+    std::vector<uint8_t> padded;
 
     ~State()
     {
@@ -427,14 +429,26 @@ FrameResult MediaClip::ReadFrameAt(double seconds)
     return FrameResult::kSame;
 }
 
-bool MediaClip::ConvertFrame(uint8_t* destination, size_t rowBytes, PixelOrder order)
+bool MediaClip::ConvertFrame(uint8_t* destination, size_t rowBytes, size_t capacity, PixelOrder order)
 {
-    if (!HasVideo() || !m_State->hasFrame || destination == nullptr || rowBytes < size_t(m_State->width) * 4)
+    if (!HasVideo() || !m_State->hasFrame || destination == nullptr || rowBytes < size_t(m_State->width) * 4 ||
+        capacity < rowBytes * size_t(m_State->height))
         return false;
     State& s = *m_State;
+    if (capacity < rowBytes * size_t(s.height) + kFramePadding)
+    {
+        s.padded.resize(rowBytes * size_t(s.height) + kFramePadding);
+        if (!ConvertFrame(s.padded.data(), rowBytes, s.padded.size(), order))
+            return false;
+        std::memcpy(destination, s.padded.data(), rowBytes * size_t(s.height));
+        return true;
+    }
     const AVPixelFormat target = order == PixelOrder::kRGBA ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
-    s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, AVPixelFormat(s.frame->format), s.width, s.height, target,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // The fast converter works in blocks of 16 pixels and leaves the rest of
+    // a row unwritten: other widths take the exact one.
+    const int flags = s.width % 16 == 0 ? SWS_BILINEAR : SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT;
+    s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, AVPixelFormat(s.frame->format), s.width, s.height, target, flags,
+                                    nullptr, nullptr, nullptr);
     if (s.scaler == nullptr)
         return Fail("has pixels that cannot be converted");
     uint8_t* planes[4] = {destination, nullptr, nullptr, nullptr};

@@ -62,8 +62,12 @@ public:
     // The current frame's presentation time, -1 before the first.
     double GetFrameTime() const;
     // Converts the current frame into `destination` (rows top-down,
-    // `rowBytes` apart, at least width x 4). False without a frame.
-    bool ConvertFrame(uint8_t* destination, size_t rowBytes, PixelOrder order);
+    // `rowBytes` apart, at least width x 4), which holds `capacity` bytes.
+    // The converter writes whole blocks of pixels and may pass the end of
+    // the last row: with kFramePadding bytes to spare it writes there
+    // directly, else through a buffer of its own. False without a frame.
+    bool ConvertFrame(uint8_t* destination, size_t rowBytes, size_t capacity, PixelOrder order);
+    static constexpr size_t kFramePadding = 256;
 
     // The whole audio stream as interleaved float samples at the stream's
     // rate and channel count (at most two channels: more are mixed down).

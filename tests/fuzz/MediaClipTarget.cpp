@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (result == Media::FrameResult::kError || result == Media::FrameResult::kEnd)
                 break;
             if (!pixels.empty())
-                clip.ConvertFrame(pixels.data(), size_t(width) * 4, Media::PixelOrder::kBGRA);
+                clip.ConvertFrame(pixels.data(), size_t(width) * 4, pixels.size(), Media::PixelOrder::kBGRA);
         }
         clip.ReadFrameAt(0.0);
     }

@@ -40,7 +40,7 @@ protected:
     static std::vector<uint8_t> Pixels(Media::MediaClip& clip)
     {
         std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-        EXPECT_TRUE(clip.ConvertFrame(pixels.data(), size_t(kWidth) * 4, Media::PixelOrder::kRGBA));
+        EXPECT_TRUE(clip.ConvertFrame(pixels.data(), size_t(kWidth) * 4, pixels.size(), Media::PixelOrder::kRGBA));
         return pixels;
     }
     // The frame number the picture's counter shows.
@@ -176,8 +176,24 @@ TEST_F(MediaClipTest, DamagedClipsFailWithTheirNameOrShowWhatReads)
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     for (int frame = 0; frame < kFrames + 5; ++frame)
         if (clip.ReadFrameAt((frame + 0.5) / kFps) == Media::FrameResult::kNew)
-            clip.ConvertFrame(pixels.data(), size_t(kWidth) * 4, Media::PixelOrder::kBGRA);
+            clip.ConvertFrame(pixels.data(), size_t(kWidth) * 4, pixels.size(), Media::PixelOrder::kBGRA);
     std::vector<float> samples;
     clip.DecodeAudio(samples);
+}
+TEST_F(MediaClipTest, ConversionNeverWritesPastTheBufferItIsGiven)
+{
+    // A width that is no multiple of the converter's block of pixels.
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip(s_Folder->File("narrow.mkv"), 18, 16, 2, 10, false, error)) << error;
+    Media::MediaClip clip;
+    ASSERT_TRUE(clip.OpenFile(s_Folder->File("narrow.mkv")));
+    ASSERT_EQ(clip.ReadFrameAt(0.0), Media::FrameResult::kNew);
+    const size_t exact = 18 * 16 * 4;
+    std::vector<uint8_t> buffer(exact + 512, 0xAB);
+    ASSERT_TRUE(clip.ConvertFrame(buffer.data(), 18 * 4, exact, Media::PixelOrder::kRGBA));
+    for (size_t i = exact; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0xAB) << i;
+    EXPECT_EQ(buffer[exact - 1], 255) << "the last pixel's alpha";
+    EXPECT_FALSE(clip.ConvertFrame(buffer.data(), 18 * 4, exact - 1, Media::PixelOrder::kRGBA)) << "too small";
 }
 } // namespace MediaClipTestsFile
