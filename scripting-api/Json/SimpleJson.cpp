@@ -948,6 +948,24 @@ const Trellis::ClassRegistrationOf<ReflectionUtilsTag>
                                            &ReflectionUtils::EmptyObjects,
                                            Trellis::kFieldAttrPublic | Trellis::kFieldAttrStatic | Trellis::kFieldAttrInitOnly);
                       });
+// One registration per callback type: its target and chain, and Invoke.
+template <class Callback> void RegisterChainedCallback(Trellis::ClassBuilder<Callback>& c)
+{
+    c.Sealed();
+    c.Field("m_Target", &Callback::m_Target, Trellis::kFieldAttrPrivate);
+    c.Field("m_Next", &Callback::m_Next, Trellis::kFieldAttrPrivate);
+    c.template Method<&Callback::Invoke>("Invoke");
+}
+const Trellis::ClassRegistrationOf<ReflectionUtils::GetDelegate>
+    s_GetDelegate(kEngineImageName, kJsonNamespace, "ReflectionUtils/GetDelegate", [](auto& c) { RegisterChainedCallback(c); });
+const Trellis::ClassRegistrationOf<ReflectionUtils::SetDelegate>
+    s_SetDelegate(kEngineImageName, kJsonNamespace, "ReflectionUtils/SetDelegate", [](auto& c) { RegisterChainedCallback(c); });
+const Trellis::ClassRegistrationOf<ReflectionUtils::ConstructorDelegate> s_ConstructorDelegate(kEngineImageName, kJsonNamespace,
+                                                                                               "ReflectionUtils/ConstructorDelegate",
+                                                                                               [](auto& c) { RegisterChainedCallback(c); });
+const Trellis::ClassRegistrationOf<ReflectionUtils::ThreadSafeDictionaryValueFactory>
+    s_ThreadSafeDictionaryValueFactory(kEngineImageName, kJsonNamespace, "ReflectionUtils/ThreadSafeDictionaryValueFactory",
+                                       [](auto& c) { RegisterChainedCallback(c); });
 const Trellis::ClassRegistrationOf<SimpleJsonTag>
     s_SimpleJson(kEngineImageName, kJsonNamespace, "SimpleJson",
                  [](auto& c)

@@ -5,6 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include <type_traits>
+
+#include "Platform/Trellis/TrellisDelegate.h"
 #include "Platform/Trellis/TrellisObject.h"
 
 // The script library's JSON (namespace "SimpleJson"): text read into
@@ -135,11 +138,70 @@ struct PocoJsonSerializerStrategy : Trellis::ScriptObject
     static Trellis::ScriptArrayOf<Trellis::ScriptObject*>* ArrayConstructorParameterTypes;
 };
 
-// The reflection helpers' shared values: the argument list of a call
-// without arguments.
+// A script callback: a chain of (method, target) pairs. A combined callback
+// calls its earlier members first and returns the last member's result.
+template <class Self, class Result, class... Args> struct ChainedCallback : Trellis::ScriptObject
+{
+    typedef Result (*Method)(Trellis::ScriptObject* target, Args... args);
+
+    Trellis::ScriptObject* m_Target;
+    Method m_Method;
+    Self* m_Next;
+
+    static Self* New(Method method, Trellis::ScriptObject* target)
+    {
+        Self* callback = Trellis::New<Self>();
+        callback->m_Target = target;
+        callback->m_Method = method;
+        callback->m_Next = nullptr;
+        return callback;
+    }
+    static Self* Combine(Self* a, Self* b) { return Trellis::CombineDelegateChains(a, b); }
+    Result InvokeChain(Args... args)
+    {
+        if constexpr (std::is_void_v<Result>)
+        {
+            for (Self* c = static_cast<Self*>(this); c != nullptr; c = c->m_Next)
+                c->m_Method(c->m_Target, args...);
+        }
+        else
+        {
+            Result result{};
+            for (Self* c = static_cast<Self*>(this); c != nullptr; c = c->m_Next)
+                result = c->m_Method(c->m_Target, args...);
+            return result;
+        }
+    }
+};
+
+// The reflection helpers' shared values (the argument list of a call
+// without arguments) and the callback types of the member caches.
 struct ReflectionUtils
 {
     static Trellis::ScriptArrayOf<Trellis::ScriptObject*>* EmptyObjects;
+
+    // Reads a member of the source.
+    struct GetDelegate : ChainedCallback<GetDelegate, Trellis::ScriptObject*, Trellis::ScriptObject*>
+    {
+        Trellis::ScriptObject* Invoke(Trellis::ScriptObject* source) { return InvokeChain(source); }
+    };
+    // Writes the value into a member of the source.
+    struct SetDelegate : ChainedCallback<SetDelegate, void, Trellis::ScriptObject*, Trellis::ScriptObject*>
+    {
+        void Invoke(Trellis::ScriptObject* source, Trellis::ScriptObject* value) { InvokeChain(source, value); }
+    };
+    // Makes an instance from the arguments.
+    struct ConstructorDelegate
+        : ChainedCallback<ConstructorDelegate, Trellis::ScriptObject*, Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>
+    {
+        Trellis::ScriptObject* Invoke(Trellis::ScriptArrayOf<Trellis::ScriptObject*>* args) { return InvokeChain(args); }
+    };
+    // Makes a cache's value for a key.
+    struct ThreadSafeDictionaryValueFactory
+        : ChainedCallback<ThreadSafeDictionaryValueFactory, Trellis::ScriptObject*, Trellis::ScriptObject*>
+    {
+        Trellis::ScriptObject* Invoke(Trellis::ScriptObject* key) { return InvokeChain(key); }
+    };
 };
 
 struct SimpleJson

@@ -485,6 +485,50 @@ TEST(JsonScriptClasses, TheSharedParameterAndArgumentListsAreMadeWithTheFirstStr
     EXPECT_NE(reflection->GetFieldFromName("EmptyObjects"), nullptr);
 }
 
+// The member caches' callback types are script classes with Invoke; a
+// combined callback calls its earlier members first and returns the last
+// member's result.
+TEST(JsonScriptClasses, CombinedCallbacksRunInOrderAndAnswerWithTheLast)
+{
+    using SimpleJson::ReflectionUtils;
+    Trellis::ScriptImage* image = Trellis::FindImage("VelkoEngine");
+    const std::pair<const char*, int> types[] = {{"ReflectionUtils/GetDelegate", 1},
+                                                 {"ReflectionUtils/SetDelegate", 2},
+                                                 {"ReflectionUtils/ConstructorDelegate", 1},
+                                                 {"ReflectionUtils/ThreadSafeDictionaryValueFactory", 1}};
+    for (const auto& [name, parameters] : types)
+    {
+        SCOPED_TRACE(name);
+        Trellis::ScriptClass* klass = Trellis::FindClass(image, "SimpleJson", name);
+        ASSERT_NE(klass, nullptr);
+        EXPECT_NE(klass->FindOwnMethod("Invoke", parameters), nullptr);
+    }
+    static std::vector<int> calls;
+    calls.clear();
+    auto* first = ReflectionUtils::GetDelegate::New(
+        [](Trellis::ScriptObject*, Trellis::ScriptObject* source)
+        {
+            calls.push_back(1);
+            return source;
+        },
+        nullptr);
+    auto* second = ReflectionUtils::GetDelegate::New(
+        [](Trellis::ScriptObject* target, Trellis::ScriptObject*)
+        {
+            calls.push_back(2);
+            return target;
+        },
+        Trellis::NewString("target"));
+    Trellis::ScriptObject* source = Trellis::NewString("source");
+    EXPECT_EQ(ReflectionUtils::GetDelegate::Combine(first, second)->Invoke(source), second->m_Target);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    EXPECT_EQ(first->Invoke(source), source) << "combining left the first alone";
+    auto* set = ReflectionUtils::SetDelegate::New(
+        [](Trellis::ScriptObject*, Trellis::ScriptObject*, Trellis::ScriptObject*) { calls.push_back(3); }, nullptr);
+    ReflectionUtils::SetDelegate::Combine(set, set)->Invoke(source, nullptr);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 3, 3}));
+}
+
 // ---- The caches --------------------------------------------------------------
 
 TEST(JsonThreadSafeDictionary, MakesAValueOnceAndKeepsTheFirstStored)
