@@ -11,11 +11,6 @@ namespace NavMeshBakerTestsFile
 {
 using namespace NavTestMeshes;
 
-struct QueryDeleter
-{
-    void operator()(dtNavMeshQuery* query) const { DestroyNavMeshQuery(query); }
-};
-
 NavBakeBox Box(Vector3f center, Vector3f half)
 {
     NavBakeBox box;
@@ -43,7 +38,7 @@ TEST(NavMeshBaker, AFloorWithAWallBakesIntoTilesThatPathsGoAround)
         EXPECT_GT(header->bvNodeCount, 0);
         EXPECT_LE(header->polyCount, 24);
     }
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(CreateNavMeshQuery(*mesh, 1024));
+    Query query(CreateNavMeshQuery(*mesh, 1024));
     dtQueryFilter filter;
     const Vector3f a(1, 0, 4), b(7, 0, 4), half(0.2f, 0.5f, 0.2f);
     dtNavRef start = 0, end = 0, inWall = 0;

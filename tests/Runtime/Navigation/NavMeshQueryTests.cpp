@@ -9,11 +9,6 @@ namespace NavMeshQueryTestsFile
 {
 using namespace NavTestMeshes;
 
-struct QueryDeleter
-{
-    void operator()(dtNavMeshQuery* query) const { DestroyNavMeshQuery(query); }
-};
-
 // Two tiles of 4 x 4 one-metre cells side by side, a wall (cells 2, 6, 10:
 // x 2-3, z 0-3) in the first, a ramp (y = x / 4 from x 4) in the second and
 // an island tile far off; an off-mesh link leads from the first to the island.
@@ -53,7 +48,7 @@ struct NavQueryFixture : testing::Test
         return path;
     }
     Mesh mesh;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    Query query;
     dtQueryFilter filter;
     dtNavRef first = 0, second = 0, island = 0;
 };
@@ -150,7 +145,7 @@ TEST_F(NavQueryFixture, UnreachableEndsFullPoolsAndStartsOffTheMeshAnswerWithSta
     EXPECT_EQ(query->getSlicedPath(two, &count, 2), kNavSuccess | kNavBufferTooSmall);
     EXPECT_EQ(count, 2);
 
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> small(CreateNavMeshQuery(*mesh, 4));
+    Query small(CreateNavMeshQuery(*mesh, 4));
     ASSERT_EQ(small->initSlicedFindPath(Cell(first, 0, 0), Cell(first, 3, 0), a, Vector3f(3.5f, 0, 0.5f), filter), kNavInProgress);
     const dtStatusCode updated = small->updateSlicedFindPath(1000, nullptr);
     EXPECT_EQ(updated, kNavSuccess | kNavOutOfNodes);

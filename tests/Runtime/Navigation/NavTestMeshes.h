@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshTileWriter.h"
 
 // Small meshes the navigation tests share: flat grids of square cells, with
@@ -60,6 +61,12 @@ struct MeshDeleter
     void operator()(dtNavMesh* mesh) const { DestroyNavMesh(mesh); }
 };
 using Mesh = std::unique_ptr<dtNavMesh, MeshDeleter>;
+
+struct QueryDeleter
+{
+    void operator()(dtNavMeshQuery* query) const { DestroyNavMeshQuery(query); }
+};
+using Query = std::unique_ptr<dtNavMeshQuery, QueryDeleter>;
 
 inline NavMeshParams TestParams(float tileSize)
 {

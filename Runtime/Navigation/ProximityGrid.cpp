@@ -1,0 +1,100 @@
+#include "Runtime/Navigation/ProximityGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool ProximityGrid::Init(int capacity)
+{
+    const int size = std::clamp(capacity, 1, 65535);
+    m_Pool.assign(size_t(size), Item{});
+    int buckets = 1;
+    while (buckets < size)
+        buckets <<= 1;
+    m_Buckets.assign(size_t(buckets), 0xFFFF);
+    Clear(1.0f, 1.0f);
+    return true;
+}
+
+void ProximityGrid::Clear(float cellWidth, float cellDepth)
+{
+    std::fill(m_Buckets.begin(), m_Buckets.end(), uint16_t(0xFFFF));
+    m_Count = 0;
+    m_InvWidth = 1.0f / cellWidth;
+    m_InvDepth = 1.0f / cellDepth;
+    m_Bounds[0] = 0xFFFF;
+    m_Bounds[1] = 0xFFFF;
+    m_Bounds[2] = -0xFFFF;
+    m_Bounds[3] = -0xFFFF;
+}
+
+void ProximityGrid::AddItem(uint16_t id, float minX, float minZ, float maxX, float maxZ)
+{
+    const int x0 = int(std::floor(minX * m_InvWidth)), x1 = int(std::floor(maxX * m_InvWidth));
+    const int y0 = int(std::floor(minZ * m_InvDepth)), y1 = int(std::floor(maxZ * m_InvDepth));
+    m_Bounds[0] = std::min(m_Bounds[0], x0);
+    m_Bounds[1] = std::min(m_Bounds[1], y0);
+    m_Bounds[2] = std::max(m_Bounds[2], x1);
+    m_Bounds[3] = std::max(m_Bounds[3], y1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+        {
+            if (m_Count >= int(m_Pool.size()))
+                return;
+            const uint32_t bucket = HashCell(x, y);
+            m_Pool[size_t(m_Count)] = {id, m_Buckets[bucket], int16_t(x), int16_t(y)};
+            m_Buckets[bucket] = uint16_t(m_Count);
+            ++m_Count;
+        }
+}
+
+int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, uint16_t* ids, int max) const
+{
+    if (m_Buckets.empty() || max <= 0)
+        return 0;
+    const int x0 = std::max(int(std::floor(minX * m_InvWidth)), m_Bounds[0]);
+    const int x1 = std::min(int(std::floor(maxX * m_InvWidth)), m_Bounds[2]);
+    const int y0 = std::max(int(std::floor(minZ * m_InvDepth)), m_Bounds[1]);
+    const int y1 = std::min(int(std::floor(maxZ * m_InvDepth)), m_Bounds[3]);
+    if (x0 > x1 || y0 > y1)
+        return 0;
+    int n = 0;
+    auto collect = [&](int x, int y, bool unique)
+    {
+        for (uint16_t i = m_Buckets[HashCell(x, y)]; i != 0xFFFF && n < max; i = m_Pool[i].next)
+        {
+            const Item& item = m_Pool[i];
+            if (item.x != x || item.y != y)
+                continue;
+            if (unique && std::find(ids, ids + n, item.id) != ids + n)
+                continue;
+            ids[n++] = item.id;
+        }
+    };
+    if (x0 == x1 && y0 == y1)
+    {
+        collect(x0, y0, false);
+        return n;
+    }
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    int side = std::max(x1 - x0 + 1, y1 - y0 + 1);
+    if ((side & 1) == 0)
+        ++side;
+    // A square spiral out from the centre cell: nearer cells first.
+    int dx = 0, dy = 0, stepX = 1, stepY = 0;
+    const int cells = (side + 2) * (side + 2);
+    for (int k = 0; k < cells && n < max; ++k)
+    {
+        const int x = cx + dx, y = cy + dy;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+            collect(x, y, true);
+        if (k > 0 && (dx == dy || (dx < 0 && dx == -dy) || (dx > 0 && dx == 1 - dy)))
+        {
+            const int turn = stepX;
+            stepX = -stepY;
+            stepY = turn;
+        }
+        dx += stepX;
+        dy += stepY;
+    }
+    return n;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Navigation/LocalBoundary.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/PathCorridor.h"
+#include "Runtime/Navigation/PathQueue.h"
+#include "Runtime/Navigation/ProximityGrid.h"
+#include "tests/Runtime/Navigation/NavTestMeshes.h"
+
+namespace CrowdBlocksTestsFile
+{
+using namespace NavTestMeshes;
+
+// One tile of 4 x 4 one-metre cells with a wall of cells 2, 6 and 10 (x 2-3, z 0-3).
+struct CrowdBlocksTest : testing::Test
+{
+    void SetUp() override
+    {
+        mesh = MakeMesh(4.0f);
+        tile = AddTile(*mesh, GridTile(0, 0, 4.0f, 4, 0.0f, {2, 6, 10}));
+        query.reset(CreateNavMeshQuery(*mesh, 512));
+    }
+    dtNavRef Cell(int i, int j) const
+    {
+        int index = j * 4 + i;
+        index -= (index > 2) + (index > 6) + (index > 10);
+        return tile | dtNavRef(index);
+    }
+    Mesh mesh;
+    dtNavRef tile = 0;
+    Query query;
+    dtQueryFilter filter;
+};
+
+TEST_F(CrowdBlocksTest, PathQueueDeliversOnceAndDropsWhatIsNotFetched)
+{
+    PathQueue queue;
+    ASSERT_TRUE(queue.Init(32, 256, *mesh));
+    const uint32_t id = queue.Request(Cell(1, 0), Cell(3, 0), Vector3f(1.5f, 0, 0.5f), Vector3f(3.5f, 0, 0.5f), filter);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(queue.Request(Cell(0, 0), Cell(1, 0), Vector3f(), Vector3f(), filter), 0u); // one at a time
+    EXPECT_EQ(queue.GetRequestStatus(id), 0u);
+    EXPECT_GT(queue.Update(100), 0);
+    EXPECT_EQ(queue.GetRequestStatus(id), kNavSuccess);
+    EXPECT_EQ(queue.GetPathCount(id), 9);
+    dtNavRef path[16];
+    int count = 0;
+    Vector3f end;
+    uint32_t version = 0;
+    EXPECT_EQ(queue.GetPathResult(id, path, 16, count, end, version), kNavSuccess);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(version, mesh->getMeshVersion());
+    EXPECT_EQ(queue.GetPathResult(id, path, 16, count, end, version), kNavFailure); // fetched once
+
+    const uint32_t held = queue.Request(Cell(0, 0), Cell(1, 0), Vector3f(0.5f, 0, 0.5f), Vector3f(1.5f, 0, 0.5f), filter);
+    queue.Update(100);
+    queue.Update(100);
+    queue.Update(100);
+    EXPECT_EQ(queue.GetRequestStatus(held), kNavSuccess);
+    queue.Update(100); // the third update after delivery drops it
+    EXPECT_EQ(queue.GetRequestStatus(held), kNavFailure);
+}
+
+TEST_F(CrowdBlocksTest, CorridorsFindCornersMoveAndMerge)
+{
+    PathCorridor corridor;
+    corridor.Init(mesh.get(), 32);
+    corridor.Reset(Cell(1, 0), Vector3f(1.5f, 0, 0.5f));
+    EXPECT_FALSE(corridor.IsStale());
+    const dtNavRef path[] = {Cell(1, 0), Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(2, 3), Cell(3, 3), Cell(3, 2), Cell(3, 1), Cell(3, 0)};
+    corridor.SetCorridor(Vector3f(3.5f, 2, 0.5f), *query, path, 9, false);
+    EXPECT_EQ(corridor.GetTarget().y, 0.0f); // the target takes the last polygon's height
+    Vector3f corners[4];
+    uint8_t flags[4];
+    dtNavRef refs[4];
+    ASSERT_EQ(corridor.FindCorners(corners, flags, refs, 4, *query), 3);
+    EXPECT_EQ(corners[0].x, 2.0f); // the start is dropped: the first corner is the wall's end
+    EXPECT_EQ(corners[0].z, 3.0f);
+    EXPECT_EQ(flags[2], kNavStraightPathEnd);
+
+    // Walking up one cell leaves the first polygon behind.
+    corridor.MovePosition(Vector3f(1.5f, 0, 1.5f), *query, filter);
+    EXPECT_EQ(corridor.GetFirstPoly(), Cell(1, 1));
+    EXPECT_EQ(corridor.GetPathCount(), 8);
+    EXPECT_EQ(corridor.GetPosition().z, 1.5f);
+    // Into the wall: it stops at the wall's side.
+    corridor.MovePosition(Vector3f(2.5f, 0, 1.5f), *query, filter);
+    EXPECT_FLOAT_EQ(corridor.GetPosition().x, 2.0f);
+    EXPECT_EQ(corridor.GetFirstPoly(), Cell(1, 1));
+
+    EXPECT_FALSE(corridor.Retarget(Cell(0, 0), Vector3f()));
+    EXPECT_TRUE(corridor.Retarget(Cell(3, 0), Vector3f(3.2f, 0, 0.2f)));
+    corridor.MarkStale(true);
+    EXPECT_TRUE(corridor.IsStale());
+    EXPECT_FALSE(corridor.Retarget(Cell(3, 0), Vector3f()));
+    corridor.SnapToTarget();
+    EXPECT_EQ(corridor.GetPathCount(), 1);
+    EXPECT_EQ(corridor.GetFirstPoly(), Cell(3, 0));
+    EXPECT_EQ(corridor.GetPosition().x, 3.2f);
+    corridor.Reset(0, Vector3f(9, 9, 9));
+    EXPECT_FALSE(corridor.IsValid());
+    EXPECT_EQ(corridor.GetPosition().x, 3.2f);
+}
+
+TEST_F(CrowdBlocksTest, BoundariesKeepTheClosestWalls)
+{
+    LocalBoundary boundary;
+    boundary.Update(Cell(1, 1), Vector3f(1.5f, 0, 1.5f), 1.2f, *query, filter);
+    ASSERT_GE(boundary.GetSegmentCount(), 1);
+    // The wall's side at x = 2 is the closest, half a metre away.
+    EXPECT_FLOAT_EQ(boundary.GetSegment(0).distanceSqr, 0.25f);
+    for (int i = 1; i < boundary.GetSegmentCount(); ++i)
+        EXPECT_GE(boundary.GetSegment(i).distanceSqr, boundary.GetSegment(i - 1).distanceSqr);
+    // Twelve walls keep the eight closest, in increasing order.
+    LocalBoundary many;
+    for (int i = 12; i > 0; --i)
+        many.AddSegment(float(i), Vector3f(), Vector3f());
+    ASSERT_EQ(many.GetSegmentCount(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(many.GetSegment(i).distanceSqr, float(i + 1));
+    boundary.Update(0, Vector3f(), 1.0f, *query, filter);
+    EXPECT_EQ(boundary.GetSegmentCount(), 0);
+}
+
+TEST(ProximityGrid, NearestCellsComeFirstAndTheCellHash)
+{
+    ProximityGrid grid;
+    ASSERT_TRUE(grid.Init(256));
+    grid.Clear(1.0f, 1.0f);
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 3; ++z)
+            grid.AddItem(uint16_t((x + 3) * 7 + (z + 3)), float(x) + 0.5f, float(z) + 0.5f, float(x) + 0.5f, float(z) + 0.5f);
+    uint16_t ids[64];
+    EXPECT_EQ(grid.QueryItems(0.1f, 0.1f, 0.9f, 0.9f, ids, 64), 1);
+    EXPECT_EQ(ids[0], 3 * 7 + 3);
+    const int n = grid.QueryItems(-2.5f, -2.5f, 2.5f, 2.5f, ids, 9);
+    ASSERT_EQ(n, 9);
+    for (int i = 0; i < n; ++i)
+    {
+        const int x = ids[i] / 7 - 3, z = ids[i] % 7 - 3;
+        EXPECT_LE(std::abs(x), 1); // the 3 x 3 cells around the centre
+        EXPECT_LE(std::abs(z), 1);
+    }
+    EXPECT_EQ(ids[1], 4 * 7 + 3); // then (1, 0)
+    EXPECT_EQ(grid.HashCell(1, 0), 73856093u & 255u);
+}
+} // namespace CrowdBlocksTestsFile
