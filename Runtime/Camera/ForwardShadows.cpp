@@ -69,8 +69,8 @@ bool RenderForwardShadowMap(const CullResults& results, ForwardShadowEntry& entr
     MultiplyMatrices4x4(flip, worldToLight, view);
     projection.SetOrtho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius);
 
-    entry.shadowMap = GetTemporaryRenderTexture(GetRenderBufferManager(), kForwardShadowMapSize, kForwardShadowMapSize, 2, kRTFormatDepth, 0,
-                                                kRTReadWriteLinear, 1);
+    entry.shadowMap = GetTemporaryRenderTexture(GetRenderBufferManager(), kForwardShadowMapSize, kForwardShadowMapSize, 2, kRTFormatDepth,
+                                                0, kRTReadWriteLinear, 1);
     if (entry.shadowMap == nullptr)
         return false;
     entry.shadowMap->SetName("Shadow Map");
@@ -81,7 +81,7 @@ bool RenderForwardShadowMap(const CullResults& results, ForwardShadowEntry& entr
     device->SetProjectionMatrix(projection);
     device->SetViewMatrix(view);
     ExecuteLightCommandBuffers(*entry.light, kLightEventBeforeShadowMap);
-    GetRenderLoopServices().DrawDepthPasses(results);
+    GetRenderLoopServices().DrawShadowCasters(results);
     GetRenderLoopServices().FlushDraws();
     device->SetInvertWinding(false);
     ExecuteLightCommandBuffers(*entry.light, kLightEventAfterShadowMap);
@@ -134,7 +134,8 @@ void SetForwardShadowParameters(GfxDevice& device, const ForwardShadowEntry& ent
     {
         const Vector3f position = light->GetWorldPosition();
         const float range = light->GetRange();
-        SetBuiltinVectorByName(device, "_LightPositionRange", Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / range : 0.0f));
+        SetBuiltinVectorByName(device, "_LightPositionRange",
+                               Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / range : 0.0f));
     }
     const float strength = light != nullptr ? light->GetShadowSettings().m_Strength : 1.0f;
     Vector4f shadowData(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);

@@ -8,13 +8,15 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 using Velko::Material;
 
@@ -183,37 +185,16 @@ void MaterialRenderLoopServices::FlushDraws()
 
 void MaterialRenderLoopServices::DrawDepthPasses(const CullResults& results)
 {
-    for (const VisibleItem& item : results.visibleNodes)
-    {
-        BaseRenderer* renderer = item.renderer;
-        if (renderer == nullptr)
-            continue;
-        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
-        {
-            Material* material = MaterialFromID(renderer->GetMaterialInstanceID(slot));
-            // Transparent objects write no depth.
-            if (material == nullptr || material->GetRenderQueue() > kQueueIndexMaxOpaque)
-                continue;
-            Shader* shader = material->GetShader();
-            const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-            if (runtime == nullptr || runtime->m_SubShaders.empty())
-                continue;
-            const int subShader = runtime->m_ActiveSubShader;
-            const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
-            int passIndex = 0;
-            const Tintwork::Pass* pass = shader->GetShadowCasterPass(subShader, passIndex);
-            // Only a pass of the material's own shader can be set on it.
-            if (pass == nullptr || passIndex < 0 || size_t(passIndex) >= sub.m_Passes.size() || sub.m_Passes[size_t(passIndex)].get() != pass)
-                continue;
-            const Tintwork::ChannelBindings* bindings = material->SetPass(passIndex, GetGlobalShaderState(), subShader);
-            if (bindings == nullptr)
-                continue;
-            ChannelAssigns channels;
-            ChannelAssignsFromBindings(*bindings, channels);
-            m_Batcher.Add(*renderer, item.worldMatrix, item.transformType, renderer->GetSubsetIndex(slot), channels, false);
-            m_Batcher.Flush();
-        }
-    }
+    // The camera's replacement shader, when it renders with one, chooses the subshaders.
+    ReplacementShaderInfo replacement;
+    replacement.shader = ShaderFromID(results.replacementShaderID);
+    replacement.tag = replacement.shader != nullptr ? results.replacementTag : -1;
+    RenderDepthPasses(results.visibleNodes, replacement, false, GetGlobalShaderState());
+}
+
+void MaterialRenderLoopServices::DrawShadowCasters(const CullResults& results)
+{
+    RenderShadowCasterPasses(results.visibleNodes, GetGlobalShaderState());
 }
 
 int ChooseReplacementSubShader(const Material& material, Shader* replacement, int32_t tagID)
@@ -232,89 +213,10 @@ int ChooseReplacementSubShader(const Material& material, Shader* replacement, in
     return value < 0 ? -1 : replacement->GetSubShaderWithTagValue(tagID, value);
 }
 
-namespace
-{
-struct ReplacementQueueEntry
-{
-    uint32_t sortKey;
-    int subShaderIndex;
-    Material* material;
-    const VisibleItem* visibleNode;
-    int materialIndex;
-    uint32_t globalLayeringData;
-    uint16_t distanceSortingOrder;
-};
-
-// Subshader, static batch, coarse view depth, then a few material bits.
-uint32_t ReplacementSortKey(int subShader, int32_t staticBatch, float viewZ, int32_t materialID)
-{
-    const uint32_t depthBits = std::bit_cast<uint32_t>(viewZ) >> 22;
-    return (uint32_t(subShader & 0x1F) << 27) | (uint32_t(staticBatch & 0xFF) << 19) | ((depthBits & 0x3FF) << 9) |
-           ((uint32_t(materialID >> 1) & 0x1F) << 4);
-}
-} // namespace
-
 void MaterialRenderLoopServices::DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID)
 {
-    Object* shaderObject = shaderID != 0 ? InstanceIDToObject(shaderID) : nullptr;
-    Shader* replacement = shaderObject != nullptr && shaderObject->IsDerivedFrom<Shader>() ? static_cast<Shader*>(shaderObject) : nullptr;
-    if (replacement == nullptr || replacement->GetRuntimeShader() == nullptr)
-        return;
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    const Matrix4x4f worldToCamera = camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f();
-    std::vector<ReplacementQueueEntry> entries;
-    entries.reserve(results.visibleNodes.size() / 4);
-    for (const VisibleItem& item : results.visibleNodes)
-    {
-        BaseRenderer* renderer = item.renderer;
-        if (renderer == nullptr)
-            continue;
-        const float viewZ = worldToCamera.MultiplyPoint3(item.worldAABB.m_Center).z;
-        for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
-        {
-            Material* material = MaterialFromID(renderer->GetMaterialInstanceID(slot));
-            if (material == nullptr)
-                material = GetDefaultMaterial();
-            if (material == nullptr)
-                continue;
-            const int subShader = ChooseReplacementSubShader(*material, replacement, tagID);
-            if (subShader < 0)
-                continue;
-            entries.push_back({ReplacementSortKey(subShader, renderer->GetStaticBatchIndex(), viewZ, material->GetInstanceID()), subShader,
-                               material, &item, slot, renderer->GetGlobalLayeringData(), renderer->GetDistanceSortingOrder()});
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const ReplacementQueueEntry& a, const ReplacementQueueEntry& b) {
-        if (a.globalLayeringData != b.globalLayeringData)
-            return a.globalLayeringData < b.globalLayeringData;
-        if (a.sortKey != b.sortKey)
-            return a.sortKey < b.sortKey;
-        return a.distanceSortingOrder > b.distanceSortingOrder;
-    });
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr)
-        device->SetViewMatrix(worldToCamera);
-    const Tintwork::RuntimeShader& runtime = *replacement->GetRuntimeShader();
-    for (const ReplacementQueueEntry& entry : entries)
-    {
-        SetupLODFade(device, entry.visibleNode->lodFade);
-        const size_t passCount = runtime.m_SubShaders[size_t(entry.subShaderIndex)]->m_Passes.size();
-        BaseRenderer& renderer = *entry.visibleNode->renderer;
-        for (size_t pass = 0; pass < passCount; ++pass)
-        {
-            const Tintwork::ChannelBindings* bindings =
-                entry.material->SetPassWithShader(int(pass), replacement, GetGlobalShaderState(), entry.subShaderIndex);
-            if (bindings == nullptr)
-                continue;
-            ChannelAssigns channels;
-            ChannelAssignsFromBindings(*bindings, channels);
-            if (device != nullptr)
-                device->SetWorldMatrixAndType(entry.visibleNode->worldMatrix, int(entry.visibleNode->transformType));
-            renderer.Render(renderer.GetSubsetIndex(entry.materialIndex), channels);
-        }
-    }
-    SetupLODFade(device, 0.0f);
+    RenderWithReplacement(results.visibleNodes, ShaderFromID(shaderID), tagID >= 0 ? ShaderTagName(tagID) : std::string(),
+                          GetGlobalShaderState());
 }
 
 void MaterialRenderLoopServices::DrawSkybox(Camera& camera, int32_t materialID)

@@ -26,6 +26,7 @@ public:
     DrawBatcher* GetDrawBatcher() override { return &m_Batcher; }
     void DrawSkybox(Camera& camera, int32_t materialID) override;
     void DrawDepthPasses(const CullResults& results) override;
+    void DrawShadowCasters(const CullResults& results) override;
     void DrawWithReplacement(const CullResults& results, int32_t shaderID, int32_t tagID) override;
 
 private:

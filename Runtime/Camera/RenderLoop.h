@@ -133,6 +133,8 @@ public:
     // Draws the visible opaque renderers with their materials' depth
     // (shadow-caster) passes into the bound depth texture.
     virtual void DrawDepthPasses(const CullResults& results) { (void)results; }
+    // The same from the view the caller set, with its values (a shadow map).
+    virtual void DrawShadowCasters(const CullResults& results) { (void)results; }
     // Draws the visible renderers with the subshaders of another shader,
     // chosen by the value the material gives the tag (no tag: the first
     // subshader); slots without a match draw nothing.

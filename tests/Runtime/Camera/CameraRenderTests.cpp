@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -115,9 +116,14 @@ TEST_F(CameraRenderTest, ClearFlagsChooseTheClearedBuffersAndOutOfRangeClearsEve
         const char* expected;
     };
     const Case cases[] = {
-        {kClearSkybox, false, "Clear 7"},   {kClearSolidColor, false, "Clear 7"}, {kClearDepth, false, "Clear 6"},
-        {kClearNothing, false, "none"},     {7, false, "Clear 7"},                {0, false, "Clear 7"},
-        {kClearSolidColor, true, "Clear 1"}, {kClearDepth, true, "none"},
+        {kClearSkybox, false, "Clear 7"},
+        {kClearSolidColor, false, "Clear 7"},
+        {kClearDepth, false, "Clear 6"},
+        {kClearNothing, false, "none"},
+        {7, false, "Clear 7"},
+        {0, false, "Clear 7"},
+        {kClearSolidColor, true, "Clear 1"},
+        {kClearDepth, true, "none"},
     };
     Camera& camera = MakeCamera();
     m_Device.SetViewport(RectInt(10, 20, 30, 40));
@@ -257,7 +263,8 @@ TEST_F(CameraRenderTest, AnExplicitRenderPutsTheDeviceStateBackUnlessToldNotTo)
     view.SetTranslate(Vector3f(1, 2, 3));
     world.SetTranslate(Vector3f(4, 5, 6));
     projection.SetScale(Vector3f(2, 2, 2));
-    auto prepare = [&] {
+    auto prepare = [&]
+    {
         GetRenderManager().SetCurrentCamera(&other);
         m_Device.SetViewport(RectInt(1, 2, 3, 4));
         m_Device.SetProjectionMatrix(projection);
@@ -321,8 +328,9 @@ TEST_F(CameraRenderTest, RenderingACameraFromInsideItsOwnRenderWarnsAndDrawsNoth
     GetGlobalCallbackLists().cameraWillRender.Unregister(&RenderAgain);
     s_Reentrant = nullptr;
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom)"),
-              std::string::npos)
+    EXPECT_NE(
+        messages[0].find("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom)"),
+        std::string::npos)
         << messages[0];
     EXPECT_EQ(m_Device.CountLogged("Clear 7"), 1) << "the outer render went on alone";
     EXPECT_FALSE(camera.GetIsRendering());
@@ -332,8 +340,9 @@ TEST_F(CameraRenderTest, RenderingACameraFromInsideItsOwnRenderWarnsAndDrawsNoth
 // anti-aliasing on in the forward path, or no HDR render-texture format.
 TEST_F(CameraRenderTest, AnHDRCameraThatCannotUseHDRSaysWhyWhenItWakes)
 {
-    const char kAntiAliasing[] = "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
-                                 "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
+    const char kAntiAliasing[] =
+        "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+        "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
     const char kNoFormat[] = "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
     QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
     quality->Reset();
@@ -454,7 +463,8 @@ TEST_F(CameraDepthTextureTest, ACameraWithBuffersOfItsOwnDrawsIntoThem)
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(1, 0, 0, 1));
-    RenderTexture* texture = GetTemporaryRenderTexture(GetRenderBufferManager(), kWidth, kHeight, 2, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    RenderTexture* texture =
+        GetTemporaryRenderTexture(GetRenderBufferManager(), kWidth, kHeight, 2, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
     ASSERT_NE(texture, nullptr);
     ASSERT_TRUE(texture->IsCreated() || texture->Create());
     RenderSurfaceBase* color = texture->GetColorSurface();
@@ -483,8 +493,9 @@ TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTranspar
     camera.SetDepthTextureMode(kDepthTexDepthBit);
     // The caster's own colour pass draws nothing visible; its caster pass is
     // never drawn as colour.
-    Material* caster = MakeMaterial(
-        MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 0.0, 1.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
+    Material* caster =
+        MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 0.0, 1.0, 1.0);", true).c_str()),
+                     ColorRGBAf(1, 1, 1, 1));
     Material* reader =
         MakeMaterial(MakeShader(DepthShaderText("Test/DepthReader", "Transparent",
                                                 "float d = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy).r; "
@@ -511,6 +522,64 @@ TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTranspar
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
 }
 
+// A material queued past the opaque range (its custom queue) has no depth
+// pass even when its shader is opaque, and a renderer that only casts
+// shadows is not in the camera's depth either; the depth-map keywords do not
+// outlive the pass.
+TEST_F(CameraDepthTextureTest, DepthPassesSkipTransparentQueuesAndShadowOnlyRenderers)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetDepthTextureMode(kDepthTexDepthBit);
+    Shader* casterShader =
+        MakeShader(DepthShaderText("Test/QueuedCaster", "Geometry", "fragColor = vec4(0.0, 0.0, 1.0, 1.0);", true).c_str());
+    Material* late = MakeMaterial(casterShader, ColorRGBAf(1, 1, 1, 1));
+    late->SetCustomRenderQueue(3000);
+    Material* caster = MakeMaterial(casterShader, ColorRGBAf(1, 1, 1, 1));
+    Material* reader =
+        MakeMaterial(MakeShader(DepthShaderText("Test/QueuedDepthReader", "Transparent",
+                                                "float d = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy).r; "
+                                                "fragColor = vec4(d, d, d, 1.0);",
+                                                false)
+                                    .c_str()),
+                     ColorRGBAf(1, 1, 1, 1));
+    // Behind the reader, whose full-screen pass covers its colour.
+    MakeQuad("late", Vector3f(-2.8f, 0, 2), 2.0f, late);
+    MeshRenderer& shadowOnly = MakeQuad("shadow only", Vector3f(2, 0, 0), 1.5f, caster);
+    shadowOnly.SetCastShadows(kShadowCastingShadowsOnly);
+    MakeQuad("reader", Vector3f(0, 0, 1), 40.0f, reader);
+    const std::vector<uint8_t> pixels = RenderFrame();
+    auto pixel = [&](float worldX)
+    { return PixelAt(pixels, int(std::lround(48.0f + worldX / (5.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+    EXPECT_GE(pixel(-2.0f)[0], 250) << "queue 3000: no depth";
+    EXPECT_EQ(pixel(-2.0f)[0], pixel(-2.0f)[2]) << "grey: the reader's, not the late quad's blue";
+    EXPECT_GE(pixel(2.0f)[0], 250) << "shadows only: no depth";
+    EXPECT_FALSE(GetGlobalShaderState().IsKeywordEnabled("SHADOWS_DEPTH"));
+}
+
+// The sort key of replacement and depth-pass draws, field by field.
+TEST(ReplacementSortKey, PacksSubShaderBatchDepthAndMaterialBits)
+{
+    struct Case
+    {
+        int subShader;
+        int32_t staticBatch;
+        float viewZ;
+        int32_t material;
+        uint32_t key;
+    };
+    const Case cases[] = {
+        {0, 0, 0.0f, 0, 0u},
+        {1, 0, 0.0f, 0, 1u << 27},
+        {33, 0, 0.0f, 0, 1u << 27},                 // five bits of subshader
+        {0, 257, 0.0f, 0, 1u << 19},                // eight bits of batch
+        {0, 0, -2.0f, 0, (0xC0000000u >> 22) << 9}, // sign and exponent of z
+        {0, 0, 0.0f, 0x3E, 0x1Fu << 4},             // bits 1-5 of the id
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, ReplacementSortKey(c.subShader, c.staticBatch, c.viewZ, c.material)) << c.subShader << " " << c.viewZ;
+}
+
 // The settings' references are stored under the classes they name.
 TEST(GraphicsSettingsTransfer, ReferencesAreTypedByTheirClasses)
 {
@@ -530,9 +599,8 @@ TEST(GraphicsSettingsTransfer, ReferencesAreTypedByTheirClasses)
         for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
             stack.push_back(child);
     }
-    const auto count = [&](const char* name, const char* type) {
-        return std::count(nodes.begin(), nodes.end(), std::make_pair(std::string(name), std::string(type)));
-    };
+    const auto count = [&](const char* name, const char* type)
+    { return std::count(nodes.begin(), nodes.end(), std::make_pair(std::string(name), std::string(type))); };
     EXPECT_EQ(count("m_Shader", "PPtr<Shader>"), 2) << "m_Deferred and m_LegacyDeferred";
     EXPECT_EQ(count("data", "PPtr<Shader>"), 1) << "m_AlwaysIncludedShaders";
     EXPECT_EQ(count("data", "PPtr<ShaderVariantCollection>"), 1) << "m_PreloadedShaders";
@@ -597,8 +665,8 @@ TEST_F(CameraDepthTextureTest, TheDepthNormalsTextureHoldsViewNormalsAndDepthsOf
     Material* untagged = MakeMaterial(untaggedShader, ColorRGBAf(0, 1, 0, 1));
     Material* overridden = MakeMaterial(untaggedShader, ColorRGBAf(0, 1, 0, 1));
     overridden->SetOverrideTag("RenderType", "Opaque");
-    std::string readerText =
-        DepthShaderText("Test/DepthNormalsReader", "Transparent", "fragColor = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy);", false);
+    std::string readerText = DepthShaderText("Test/DepthNormalsReader", "Transparent",
+                                             "fragColor = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy);", false);
     for (size_t at = readerText.find("_CameraDepthTexture"); at != std::string::npos; at = readerText.find("_CameraDepthTexture", at))
         readerText.replace(at, 19, "_CameraDepthNormalsTexture");
     Material* reader = MakeMaterial(MakeShader(readerText.c_str()), ColorRGBAf(1, 1, 1, 1));
@@ -613,7 +681,8 @@ TEST_F(CameraDepthTextureTest, TheDepthNormalsTextureHoldsViewNormalsAndDepthsOf
     const std::vector<uint8_t> pixels = RenderFrame();
     if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
         WriteFramePng(std::string(folder) + "/camera_depth_normals.png", pixels, kWidth, kHeight);
-    auto pixel = [&](float worldX) { return PixelAt(pixels, int(std::lround(48.0f + worldX / (5.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+    auto pixel = [&](float worldX)
+    { return PixelAt(pixels, int(std::lround(48.0f + worldX / (5.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
     // Cleared: a normal facing the camera, at the far plane.
     const uint8_t* clear = PixelAt(pixels, 2, 2);
     EXPECT_NEAR(clear[0], 128, 1);
@@ -690,7 +759,8 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsEachObjectWithTheSubShaderO
     MakeQuad("untagged", Vector3f(1, 0, 0), 1.5f, untagged);
     MakeQuad("unmatched", Vector3f(3, 0, 0), 1.5f, unmatched);
 
-    auto render = [&](int32_t tag) {
+    auto render = [&](int32_t tag)
+    {
         m_Harness.device->BeginFrame();
         camera.Render(kRenderFlagSetRenderTarget, replacement->GetInstanceID(), tag);
         std::vector<uint8_t> pixels(size_t(kWidth) * size_t(kHeight) * 4);
@@ -698,7 +768,8 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsEachObjectWithTheSubShaderO
         m_Harness.device->EndFrame();
         return pixels;
     };
-    auto colourAt = [](const std::vector<uint8_t>& pixels, float worldX) {
+    auto colourAt = [](const std::vector<uint8_t>& pixels, float worldX)
+    {
         const uint8_t* p = PixelAt(pixels, int(std::lround(48.0f + worldX / (5.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2);
         return std::vector<int>{p[0] / 128, p[1] / 128, p[2] / 128};
     };
@@ -729,13 +800,14 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLi
     std::string glass = SolidColorShaderText("Test/Piece", "Transparent", true);
     glass.replace(glass.find("fragColor = _Color;"), 19, "fragColor = vec4(1.0, 0.0, 0.0, 0.5);");
     std::string lit = SolidColorShaderText("Test/Piece", "Geometry", false);
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"Vector 4 [_Color]", "Vector 4 [_LightColor0]"},
-             {"uniform vec4 _Color;", "uniform vec4 _LightColor0;"},
-             {"fragColor = _Color;", "fragColor = vec4(_LightColor0.rgb, 1.0);"},
-             {"Pass {", "Pass {\n        Tags { \"LightMode\" = \"ForwardBase\" }"}})
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"Vector 4 [_Color]", "Vector 4 [_LightColor0]"},
+                                                          {"uniform vec4 _Color;", "uniform vec4 _LightColor0;"},
+                                                          {"fragColor = _Color;", "fragColor = vec4(_LightColor0.rgb, 1.0);"},
+                                                          {"Pass {", "Pass {\n        Tags { \"LightMode\" = \"ForwardBase\" }"}})
         lit.replace(lit.find(from), from.size(), to);
-    const std::string text = "Shader \"Test/QueuedReplacement\" {\n" + SubShaderBlock(glass, "\"RenderType\" = \"Glass\" \"Queue\" = \"Transparent\"") +
+    const std::string text = "Shader \"Test/QueuedReplacement\" {\n" +
+                             SubShaderBlock(glass, "\"RenderType\" = \"Glass\" \"Queue\" = \"Transparent\"") +
                              SubShaderBlock(lit, "\"RenderType\" = \"Opaque\"") + "}\n";
     Shader* replacement = MakeShader(text.c_str());
     ASSERT_TRUE(replacement->IsSupported());
@@ -846,8 +918,9 @@ protected:
         Camera& camera = MakeCamera(Vector3f(0, 0, -5));
         camera.SetClearFlags(kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-        Material* caster = MakeMaterial(
-            MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()), ColorRGBAf(1, 1, 1, 1));
+        Material* caster =
+            MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()),
+                         ColorRGBAf(1, 1, 1, 1));
         Material* receiver = MakeMaterial(MakeShader(kShadowReceiverShaderText), ColorRGBAf(1, 1, 1, 1));
         MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, caster);
         MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, receiver);
@@ -901,7 +974,8 @@ TEST_F(CameraShadowTest, ALightsCommandBuffersRunAroundItsShadowMap)
     const int32_t order = FastPropertyName::FindOrCreate("_LightEventOrder");
     const int32_t before = FastPropertyName::FindOrCreate("_LightEventBefore");
     const int32_t temporary = FastPropertyName::FindOrCreate("_LightEventTemporary");
-    auto put = [](RenderingCommandBuffer& buffer, std::initializer_list<uint32_t> words) {
+    auto put = [](RenderingCommandBuffer& buffer, std::initializer_list<uint32_t> words)
+    {
         for (uint32_t word : words)
         {
             const size_t at = buffer.GetCommands().size();
@@ -909,7 +983,8 @@ TEST_F(CameraShadowTest, ALightsCommandBuffersRunAroundItsShadowMap)
             std::memcpy(buffer.GetCommands().data() + at, &word, 4);
         }
     };
-    auto bits = [](float f) {
+    auto bits = [](float f)
+    {
         uint32_t u;
         std::memcpy(&u, &f, 4);
         return u;
