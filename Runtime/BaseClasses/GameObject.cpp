@@ -230,7 +230,7 @@ int GameObject::GetComponentIndex(const Component* component) const
     return -1;
 }
 
-Component* GameObject::GetTransform() const
+Component* GameObject::FindTransformInList() const
 {
     for (const ComponentPair& entry : m_Component)
     {
@@ -271,6 +271,7 @@ void GameObject::RemoveComponentAtIndex(int index)
 {
     if (index < 0 || size_t(index) >= m_Component.size())
         return;
+    ++s_ComponentRemovalCount;
     Component* component = m_Component[size_t(index)].component;
     m_Component.erase(m_Component.begin() + index);
     if (component == nullptr)
@@ -317,6 +318,9 @@ void GameObject::SetTag(uint16_t tag)
 }
 
 // --- Activation ---
+
+uint64_t GameObject::s_ActivationChangeCount = 0;
+uint64_t GameObject::s_ComponentRemovalCount = 0;
 
 bool GameObject::IsActiveInHierarchy() const
 {
@@ -388,6 +392,7 @@ void GameObject::GameObjectActivate(GameObject& gameObject, DeactivateOperation 
         return;
     }
     gameObject.m_IsActivating = true;
+    ++s_ActivationChangeCount;
 
     bool state;
     bool changed;
@@ -549,6 +554,7 @@ void GameObject::CopyPropertiesForClone(const GameObject& source, GameObject& cl
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    ++s_ComponentRemovalCount;
     const int32_t instanceID = GetInstanceID();
 
     // Duplicate entries of the same component.
@@ -652,6 +658,7 @@ void GameObject::CheckConsistency()
 
 bool GameObject::EnsureUniqueTransform(bool preferLaterTransform, bool allowMergeOnPersistent)
 {
+    ++s_ComponentRemovalCount;
     Component* kept = nullptr;
     bool merged = false;
     int found = 0;

@@ -124,7 +124,14 @@ public:
     // Index in the list, or -1.
     int GetComponentIndex(const Component* component) const;
     // The first component of class Transform or RectTransform, or null.
-    Component* GetTransform() const;
+    // Asked for every frame by kits and scripts: the transform is first in
+    // the list unless a load or script put another there, so look there first.
+    Component* GetTransform() const
+    {
+        if (!m_Component.empty() && (m_Component[0].classID == ClassID::Transform || m_Component[0].classID == ClassID::RectTransform))
+            return m_Component[0].component;
+        return FindTransformInList();
+    }
 
     // Appends, wakes (mode 8 when active in hierarchy, else 0), sends
     // "OnDidAddComponent" and updates the message mask.
@@ -168,6 +175,18 @@ public:
     bool IsDestroying() const { return m_IsDestroying; }
     // The active-in-hierarchy cache: 0, 1, or 255 when not computed.
     uint8_t GetActiveInHierarchyCache() const { return m_IsActiveCached; }
+    // Grows whenever some game object's active-in-hierarchy state is
+    // recomputed, so a kit that mirrors activation can skip its walk over
+    // its own components on the frames nothing was switched.
+    static uint64_t GetActivationChangeCount() { return s_ActivationChangeCount; }
+    // Grows whenever a component may have left some game object's list, so a
+    // kit may keep a game object's transform until it does.
+    static uint64_t GetComponentRemovalCount() { return s_ComponentRemovalCount; }
+
+private:
+    Component* FindTransformInList() const;
+
+public:
 
     // --- Messages and destruction ---
 
@@ -211,6 +230,8 @@ private:
     uint16_t m_Tag;
     bool m_IsActive;
     mutable uint8_t m_IsActiveCached;
+    static uint64_t s_ActivationChangeCount;
+    static uint64_t s_ComponentRemovalCount;
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;

@@ -672,6 +672,9 @@ bool Transform::GetHasChanged() const
 {
     if (m_HasChanged)
         return true;
+    // No change was notified anywhere since the flag was cleared.
+    if (m_HasChangedClearedAtChange >= s_ChangeCount)
+        return false;
     for (const Transform* node = this; node != nullptr; node = node->m_Father)
         if (node->m_NotifiedAtChange > m_HasChangedClearedAtChange)
             return true;

@@ -25,6 +25,10 @@ struct UIBehaviourRegistry
     float realDelta = 0.0f;
     // Instance ids of objects that go when the frame is over.
     std::vector<int32_t> destroyAfterFrame;
+    // What the last activation walk saw: with neither the list nor any game
+    // object's activation changed since, no component's state can differ.
+    uint64_t syncedVersion = ~uint64_t(0);
+    uint64_t syncedActivations = ~uint64_t(0);
 };
 
 UIBehaviourRegistry& Registry()
@@ -167,7 +171,12 @@ void UIBehaviour::CopyHierarchy(const GameObject& source, GameObject& copy)
 
 Transform* UIBehaviour::transform() const
 {
-    return m_GameObject != nullptr ? static_cast<Transform*>(m_GameObject->GetTransform()) : nullptr;
+    const uint64_t removals = GameObject::GetComponentRemovalCount();
+    if (m_CachedTransform != nullptr && m_CachedTransformAt == removals)
+        return m_CachedTransform;
+    m_CachedTransform = m_GameObject != nullptr ? static_cast<Transform*>(m_GameObject->GetTransform()) : nullptr;
+    m_CachedTransformAt = removals;
+    return m_CachedTransform;
 }
 
 void UIBehaviour::set_enabled(bool value)
@@ -206,6 +215,13 @@ void UIBehaviour::SyncActivation()
 {
     // A copy: the messages may add or remove components.
     UIBehaviourRegistry& r = Registry();
+    const uint64_t activations = GameObject::GetActivationChangeCount();
+    if (r.syncedVersion == r.version && r.syncedActivations == activations)
+        return;
+    // Read before the walk: a message that switches something makes the next
+    // call walk again.
+    r.syncedVersion = r.version;
+    r.syncedActivations = activations;
     std::vector<UIBehaviour*> all = r.all;
     const uint64_t version = r.version;
     for (UIBehaviour* b : all)

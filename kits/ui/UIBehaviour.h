@@ -135,6 +135,9 @@ private:
     static void VisitBelow(const Transform* transform, bool includeInactive, void (*visit)(UIBehaviour*, void*), void* context);
 
     GameObject* m_GameObject = nullptr;
+    // The object's transform, kept until a component leaves any game object.
+    mutable Transform* m_CachedTransform = nullptr;
+    mutable uint64_t m_CachedTransformAt = 0;
     int32_t m_InstanceID = 0;
     bool m_Enabled = true;
     bool m_WasActive = false;
