@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kits/sprite/tilemap/vexoTileMap.h"
@@ -290,7 +291,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             uint32_t count = in.Get<uint32_t>();
             const int32_t* values = ValuesOf<int32_t>(in, count);
-            layer.chunks.push_back({values, count});
+            vexoTileMap::StoredChunk chunk;
+            chunk.values = values;
+            chunk.count = count;
+            layer.chunks.push_back(std::move(chunk));
         }
         vexoRuntime::TileMap::LayerInfo info;
         info.hash = layer.hash;
