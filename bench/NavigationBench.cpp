@@ -1,6 +1,6 @@
-// Path queries on a square baked mesh (10 m tiles cut into 2.5 m cells,
-// with pillars left out) against A* over a 0.25 m grid of the same walkable
-// area, for the same start and goal pairs, in the same run. Each path query
+// Path queries on a square mesh baked from a floor with pillars (10 m tiles,
+// a pillar in some of the 2.5 m cells) against A* over a 0.25 m grid of the
+// same walkable area, for the same start and goal pairs, in the same run. Each path query
 // finds both polygons, searches, reads the path and its corners; the grid
 // search runs to the goal cell (8 neighbours, octile distances). Sizes:
 // 25 m, 50 m and 100 m squares.
@@ -12,9 +12,10 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshBaker.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
-#include "Runtime/Navigation/NavMeshTileWriter.h"
 
 namespace
 {
@@ -36,56 +37,53 @@ struct NavBenchWorld
     std::vector<uint8_t> walkable;
     std::vector<std::pair<Vector3f, Vector3f>> pairs;
 
+    // The floor and its pillars as static boxes, baked; the grid marks the
+    // cells whose centre lies on the baked mesh, so both search the same area.
     explicit NavBenchWorld(int metres)
     {
-        const int tiles = int(float(metres) / kNavBenchTile);
         const float cell = kNavBenchTile / float(kNavBenchCellsPerTile);
+        const int cells = int(float(metres) / cell);
+        NavBakeInput input;
+        input.params.tileSize = kNavBenchTile;
+        input.params.walkableHeight = 2.0f;
+        input.params.walkableRadius = 0.25f;
+        input.params.walkableClimb = 0.5f;
+        input.params.cellSize = 0.1f;
+        NavBakeBox floor;
+        floor.center = Vector3f(float(metres) * 0.5f, -0.5f, float(metres) * 0.5f);
+        floor.halfExtents = Vector3f(float(metres) * 0.5f, 0.5f, float(metres) * 0.5f);
+        input.boxes.push_back(floor);
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x)
+                if (NavBenchPillar(x, z))
+                {
+                    NavBakeBox pillar;
+                    pillar.center = Vector3f((float(x) + 0.5f) * cell, 1.0f, (float(z) + 0.5f) * cell);
+                    pillar.halfExtents = Vector3f(cell * 0.3f, 1.0f, cell * 0.3f);
+                    input.boxes.push_back(pillar);
+                }
         mesh = CreateNavMesh();
-        NavMeshParams params;
-        params.tileSize = kNavBenchTile;
-        params.walkableHeight = 2.0f;
-        params.walkableRadius = 0.5f;
-        params.walkableClimb = 0.5f;
-        params.cellSize = 0.1f;
-        mesh->init(params);
-        for (int ty = 0; ty < tiles; ++ty)
-            for (int tx = 0; tx < tiles; ++tx)
-            {
-                NavTileWriterInput in;
-                in.x = tx;
-                in.y = ty;
-                in.tileSize = kNavBenchTile;
-                in.cellSize = 0.1f;
-                for (int j = 0; j <= kNavBenchCellsPerTile; ++j)
-                    for (int i = 0; i <= kNavBenchCellsPerTile; ++i)
-                        in.verts.push_back(
-                            Vector3f(float(tx) * kNavBenchTile + float(i) * cell, 0, float(ty) * kNavBenchTile + float(j) * cell));
-                for (int j = 0; j < kNavBenchCellsPerTile; ++j)
-                    for (int i = 0; i < kNavBenchCellsPerTile; ++i)
-                    {
-                        if (NavBenchPillar(tx * kNavBenchCellsPerTile + i, ty * kNavBenchCellsPerTile + j))
-                            continue;
-                        NavTileWriterPoly poly;
-                        poly.vertCount = 4;
-                        const int row = kNavBenchCellsPerTile + 1;
-                        poly.verts[0] = uint16_t(j * row + i);
-                        poly.verts[1] = uint16_t((j + 1) * row + i);
-                        poly.verts[2] = uint16_t((j + 1) * row + i + 1);
-                        poly.verts[3] = uint16_t(j * row + i + 1);
-                        in.polys.push_back(poly);
-                    }
-                int size = 0;
-                unsigned char* data = WriteNavTile(in, &size);
-                mesh->addTile(data, size, kNavTileOwnsData, 1, nullptr);
-            }
+        mesh->init(input.params);
+        for (const std::vector<uint8_t>& tile : BakeNavMeshTiles(input))
+        {
+            unsigned char* data = static_cast<unsigned char*>(NavAllocate(tile.size()));
+            std::copy(tile.begin(), tile.end(), data);
+            mesh->addTile(data, int(tile.size()), kNavTileOwnsData, 1, nullptr);
+        }
         query = CreateNavMeshQuery(*mesh, 4096);
 
         gridSide = int(float(metres) / kNavBenchGrid);
-        const int perCell = int(cell / kNavBenchGrid);
         walkable.assign(size_t(gridSide) * size_t(gridSide), 0);
+        dtQueryFilter filter;
         for (int z = 0; z < gridSide; ++z)
             for (int x = 0; x < gridSide; ++x)
-                walkable[size_t(z) * size_t(gridSide) + size_t(x)] = NavBenchPillar(x / perCell, z / perCell) ? 0 : 1;
+            {
+                const Vector3f centre((float(x) + 0.5f) * kNavBenchGrid, 0, (float(z) + 0.5f) * kNavBenchGrid);
+                dtNavRef ref = 0;
+                Vector3f nearest;
+                query->findNearestPoly(centre, Vector3f(0.01f, 0.5f, 0.01f), filter, &ref, &nearest);
+                walkable[size_t(z) * size_t(gridSide) + size_t(x)] = ref != 0 && NavDistSqr2D(nearest, centre) < 1e-6f ? 1 : 0;
+            }
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> along(0.1f, float(metres) - 0.1f);
