@@ -608,6 +608,12 @@ bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t*
     return true;
 }
 
+const StateMachineBehaviourVectorDescription* Animator::GetBehaviourVectorDescription() const
+{
+    const RuntimeAnimatorController* controller = m_Controller;
+    return controller != nullptr ? controller->GetBehaviourDescription() : nullptr;
+}
+
 bool Animator::EnsureInitialized()
 {
     if (!IsInitialized())
@@ -1352,7 +1358,7 @@ struct EvaluationBatch
 };
 } // namespace
 
-void Animator::EvaluateJob(void* userData, unsigned index)
+void Animator::EvaluateControllerJob(void* userData, unsigned index)
 {
     const EvaluationBatch& batch = *static_cast<const EvaluationBatch*>(userData);
     if (batch.prepared[index] != 0)
@@ -1394,7 +1400,7 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         }
         EvaluationBatch batch{animators.data(), deltas.data(), prepared.data()};
         JobFence fence;
-        ScheduleJobForEach(fence, &Animator::EvaluateJob, &batch, unsigned(count), nullptr);
+        ScheduleJobForEach(fence, &Animator::EvaluateControllerJob, &batch, unsigned(count), nullptr);
         SyncFence(fence);
         // Events, behaviours and "OnAnimatorMove" may ask to destroy
         // objects, this animator too: not while it is still being stepped.
@@ -1437,11 +1443,11 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         auto solveAndWrite = [&]
         {
             const std::vector<Animator*> bound = humanStillBound();
-            RunHumanPass(bound, kRetargetPass);
+            RunHumanPass(bound, &Animator::RetargetIKJob);
             for (Animator* animator : bound)
                 animator->WriteTransforms();
         };
-        RunHumanPass(humanStillBound(), kHumanPosePass);
+        RunHumanPass(humanStillBound(), &Animator::HumanPoseJob);
         solveAndWrite();
         for (int layer = 0; layer < layers; ++layer)
         {
@@ -1461,35 +1467,27 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
     }
 }
 
-namespace
+void Animator::HumanPoseJob(void* userData, unsigned index)
 {
-struct HumanPassBatch
-{
-    Animator* const* animators;
-    int pass;
-};
-} // namespace
-
-void Animator::HumanPassJob(void* userData, unsigned index)
-{
-    const HumanPassBatch& batch = *static_cast<const HumanPassBatch*>(userData);
-    Animator& animator = *batch.animators[index];
-    if (batch.pass == kHumanPosePass)
-        EvaluateHumanPosePass(*animator.m_Set);
-    else if (animator.m_IKPending)
-    {
-        SolveHumanPoseIK(*animator.m_Set, animator.m_FirstRetarget);
-        WriteHumanSkeletonPose(*animator.m_Set);
-    }
+    Animator& animator = *static_cast<Animator* const*>(userData)[index];
+    EvaluateHumanPosePass(*animator.m_Set);
 }
 
-void Animator::RunHumanPass(const std::vector<Animator*>& animators, HumanPass pass)
+void Animator::RetargetIKJob(void* userData, unsigned index)
+{
+    Animator& animator = *static_cast<Animator* const*>(userData)[index];
+    if (!animator.m_IKPending)
+        return;
+    SolveHumanPoseIK(*animator.m_Set, animator.m_FirstRetarget);
+    WriteHumanSkeletonPose(*animator.m_Set);
+}
+
+void Animator::RunHumanPass(const std::vector<Animator*>& animators, JobFunction job)
 {
     if (animators.empty())
         return;
-    HumanPassBatch batch{animators.data(), pass};
     JobFence fence;
-    ScheduleJobForEach(fence, &Animator::HumanPassJob, &batch, unsigned(animators.size()), nullptr);
+    ScheduleJobForEach(fence, job, const_cast<Animator**>(animators.data()), unsigned(animators.size()), nullptr);
     SyncFence(fence);
 }
 

@@ -20,7 +20,7 @@ class Renderer;
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
 // evaluation core each frame and written back into the transforms.
-class Animator : public Behaviour, public kinemo::IStateMachineMessageSender
+class Animator : public Behaviour, public kinemo::IStateMachineBehaviourSender
 {
     VELKO_DECLARE_OBJECT_CLASS(Animator, Behaviour)
     VELKO_DECLARE_OBJECT_SERIALIZE(Animator)
@@ -103,7 +103,12 @@ public:
     // Rebinds when not bound; false when there is nothing to play.
     bool EnsureInitialized();
     void ClearBindings();
-    bool IsInitialized() const { return m_Set != nullptr; }
+    bool IsInitialized() const override { return m_Set != nullptr; }
+    // The states' behaviours this animator runs (instance IDs) and which
+    // belong to which state (null without a controller).
+    const std::vector<int32_t>& GetBehaviourInstances() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const override;
+    Object* GetSenderAnimator() override { return this; }
     // What it keeps of its avatar between evaluations; null when not bound.
     const kinemo::AvatarMemory* GetAvatarMemory() const { return m_Set != nullptr ? m_Set->m_AvatarMemory : nullptr; }
     // The avatar constant the animator binds with, binding first.
@@ -226,7 +231,6 @@ private:
     // The state machines ran in PrepareStep (their controller is not
     // multi-threaded), with this animator sending their messages.
     bool m_StateMachinesDone = false;
-    bool IsValid() const override { return m_Set != nullptr; }
     // "OnStateMachineEnter" / "OnStateMachineExit" to the behaviours of the
     // state machine of that path.
     void SendStateMachineMessage(uint32_t pathHash, uint32_t message) override;
@@ -241,13 +245,10 @@ private:
     // The human passes of the second pass, each a job batch over the
     // humanoid animators: the human skeleton pose, then IK and its write
     // into the avatar skeleton pose (while IK is pending).
-    enum HumanPass
-    {
-        kHumanPosePass,
-        kRetargetPass,
-    };
-    static void RunHumanPass(const std::vector<Animator*>& animators, HumanPass pass);
-    static void HumanPassJob(void* userData, unsigned index);
+    typedef void (*JobFunction)(void* userData, unsigned index);
+    static void RunHumanPass(const std::vector<Animator*>& animators, JobFunction job);
+    static void HumanPoseJob(void* userData, unsigned index);
+    static void RetargetIKJob(void* userData, unsigned index);
     bool m_IKPending = false;
     bool m_WritePending = false;
     // Until the step's first retarget pass has run.
@@ -305,7 +306,9 @@ private:
     // "OnAnimatorIK" (the layer) to the game object's scripts, then the
     // states' behaviours' IK message.
     void DispatchAnimatorIK(int layer);
-    static void EvaluateJob(void* userData, unsigned index);
+    // The first pass of one animator: layers, root motion (and its state
+    // machines when they run in the job).
+    static void EvaluateControllerJob(void* userData, unsigned index);
     // In a manager list exactly when enabled, active and with a controller.
     void UpdateManagerMembership();
     bool m_Evaluated = false;

@@ -603,7 +603,7 @@ bool EvaluateStateMachines(ControllerDataSet& set)
         machineScratch.m_Values = controller->m_Values.Get();
         machineScratch.m_TriggerConsumed = scratch.m_TriggerConsumed;
         EvaluateStateMachine(machine, input, *scratch.m_StateMachineOutput[i], *memory.m_StateMachineMemory[i], machineScratch, set.m_Bindings->m_Clips);
-        if (input.m_Sender != nullptr && !input.m_Sender->IsValid())
+        if (input.m_Sender != nullptr && !input.m_Sender->IsInitialized())
             return false;
     }
     for (uint32_t k = 0; k < bools && k < memory.m_Values->m_BoolCount; ++k)

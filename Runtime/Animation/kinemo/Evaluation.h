@@ -116,7 +116,7 @@ struct AvatarInput
     // -1 none) and the normalized state time at which it is to be reached.
     int32_t m_TargetIndex = -1;
     float m_TargetNormalizedTime = 1.0f;
-    IStateMachineMessageSender* m_Sender = nullptr;
+    IStateMachineBehaviourSender* m_Sender = nullptr;
     float m_FeetPivotWeight = 1.0f;
     bool m_LinearVelocityBlending = false;
 };

@@ -50,7 +50,7 @@ struct StepContext
 
 bool ShouldStopEvaluation(const StateMachineInput& input)
 {
-    return input.m_Sender != nullptr && !input.m_Sender->IsValid();
+    return input.m_Sender != nullptr && !input.m_Sender->IsInitialized();
 }
 
 const ValueConstant* FindParameter(const ValueArrayConstant& constant, uint32_t id)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Animation/kinemo/BlendTree.h"
+
+class Object;
+struct StateMachineBehaviourVectorDescription;
 
 namespace kinemo
 {
@@ -62,11 +66,17 @@ struct GotoStateRequest
 
 // Sends the two state-machine messages while a transition passes an entry
 // or exit node; absent inside the evaluation job.
-class IStateMachineMessageSender
+// What the state machines ask of the animator they run for: whether it is
+// still bound, its states' behaviours and which belong to which state, the
+// animator itself, and the delivery of a state machine's message.
+class IStateMachineBehaviourSender
 {
 public:
-    virtual ~IStateMachineMessageSender() = default;
-    virtual bool IsValid() const = 0;
+    virtual ~IStateMachineBehaviourSender() = default;
+    virtual bool IsInitialized() const = 0;
+    virtual const std::vector<int32_t>& GetBehaviourInstances() const = 0;
+    virtual const ::StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const = 0;
+    virtual ::Object* GetSenderAnimator() = 0;
     virtual void SendStateMachineMessage(uint32_t pathHash, uint32_t message) = 0;
 };
 
@@ -77,7 +87,7 @@ struct StateMachineInput
     const float* m_MotionSetWeights = nullptr;
     GotoStateRequest* m_GotoRequest = nullptr;
     int32_t m_FirstEval = 0;
-    IStateMachineMessageSender* m_Sender = nullptr;
+    IStateMachineBehaviourSender* m_Sender = nullptr;
 };
 
 struct LeafList
