@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Navigation/LocalBoundary.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/ObstacleAvoidance.h"
 #include "Runtime/Navigation/PathCorridor.h"
 #include "Runtime/Navigation/PathQueue.h"
 #include "Runtime/Navigation/ProximityGrid.h"
@@ -145,5 +147,42 @@ TEST(ProximityGrid, NearestCellsComeFirstAndTheCellHash)
     }
     EXPECT_EQ(ids[1], 4 * 7 + 3); // then (1, 0)
     EXPECT_EQ(grid.HashCell(1, 0), 73856093u & 255u);
+}
+} // namespace CrowdBlocksTestsFile
+
+namespace CrowdBlocksTestsFile
+{
+TEST(ObstacleAvoidance, ScoresAndSamples)
+{
+    ObstacleAvoidanceQuery query;
+    AvoidanceParams params;
+    const Vector3f dvel(1, 0, 0), vel(1, 0, 0);
+    query.Reset(Vector3f(0, 0, 0), 0.5f, 2.0f);
+    // Nothing to avoid, or no time to look ahead: the desired velocity.
+    EXPECT_EQ(query.SampleVelocityAdaptive(vel, dvel, params, 1.0f, 2.0f).x, 1.0f);
+    query.AddCircle(Vector3f(1.5f, 0, 0), Vector3f(), 0.5f, 0.5f);
+    EXPECT_EQ(query.SampleVelocityAdaptive(vel, dvel, params, 1.0f, 0.0f).x, 1.0f);
+    EXPECT_EQ(query.SampleVelocityAdaptive(vel, dvel, params, 0.0f, 2.0f).x, 0.0f);
+
+    // Head on toward a standing agent: the chosen velocity turns aside and scores better.
+    const Vector3f chosen = query.SampleVelocityAdaptive(vel, dvel, params, 1.0f, 2.0f);
+    EXPECT_GT(std::fabs(chosen.z) + (1.0f - chosen.x), 0.05f); // aside or slower
+    EXPECT_LT(query.ScoreCandidate(chosen.x, chosen.z, vel, dvel), query.ScoreCandidate(1, 0, vel, dvel));
+
+    // Touching a wall and moving into it: the time of impact is 0, weight / 0.1.
+    ObstacleAvoidanceQuery wall;
+    // (The walkable side of a wall from p to q is on its right, toward -z here.)
+    wall.Reset(Vector3f(0, 0, -0.01f), 0.5f, 2.0f);
+    wall.AddWall(Vector3f(-5, 0, 0), Vector3f(5, 0, 0));
+    ASSERT_EQ(wall.WallCount(), 1);
+    wall.SampleVelocityAdaptive(Vector3f(), Vector3f(0, 0, 1), params, 1.0f, 2.0f);
+    EXPECT_FLOAT_EQ(wall.ScoreCandidate(0, 1, Vector3f(), Vector3f(0, 0, 1)), 2.0f / 0.1f + 0.1f);
+    EXPECT_LT(wall.ScoreCandidate(0, -1, Vector3f(), Vector3f(0, 0, 1)), 2.0f / 0.1f); // away from it
+    // A wall the agent stands behind is left out.
+    ObstacleAvoidanceQuery behind;
+    behind.Reset(Vector3f(0, 0, 2), 0.5f, 2.0f);
+    behind.AddWall(Vector3f(-5, 0, 0), Vector3f(5, 0, 0));
+    behind.AddWall(Vector3f(5, 0, 0), Vector3f(-5, 0, 0));
+    EXPECT_EQ(behind.WallCount(), 1);
 }
 } // namespace CrowdBlocksTestsFile

@@ -1,0 +1,240 @@
+#include "Runtime/Navigation/ObstacleAvoidance.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "Runtime/Navigation/NavGeometry.h"
+
+namespace
+{
+// The time a point moving from `at` by v a second meets the circle, overlap counted.
+bool CircleImpact(float ax, float az, float vx, float vz, float cx, float cz, float r, float& t0)
+{
+    const float a = vx * vx + vz * vz;
+    if (a < 1e-4f)
+        return false;
+    const float ox = cx - ax, oz = cz - az;
+    const float b = vx * ox + vz * oz;
+    const float c = ox * ox + oz * oz - r * r;
+    const float d = b * b - a * c;
+    if (d < 0.0f)
+        return false;
+    const float s = std::sqrt(d);
+    t0 = (b - s) / a;
+    const float t1 = (b + s) / a;
+    if (t0 < 0.0f && t1 > 0.0f)
+        t0 = -2.0f * t0 / t1;
+    return true;
+}
+} // namespace
+
+void ObstacleAvoidanceQuery::Reset(const Vector3f& position, float radius, float height)
+{
+    m_Position = position;
+    m_Radius = radius;
+    m_Height = height;
+    m_CircleCount = m_WallCount = m_EdgeCount = 0;
+}
+
+void ObstacleAvoidanceQuery::AddCircle(const Vector3f& position, const Vector3f& velocity, float radius, float weight)
+{
+    if (m_CircleCount >= kMaxItems)
+        return;
+    m_Circles[m_CircleCount++] = {position.x, position.z, velocity.x, velocity.z, radius + m_Radius, weight};
+}
+
+void ObstacleAvoidanceQuery::AddWall(const Vector3f& p, const Vector3f& q)
+{
+    if (m_WallCount >= kMaxItems)
+        return;
+    float t;
+    const bool touching = distancePtSegSqr2D(m_Position, p, q, t) < 0.0025f;
+    if (!touching && (m_Position.x - p.x) * (q.z - p.z) - (q.x - p.x) * (m_Position.z - p.z) < 0.0f)
+        return; // behind it
+    m_Walls[m_WallCount++] = {p.x, p.z, q.x, q.z, 0.5f, touching};
+}
+
+void ObstacleAvoidanceQuery::AddEdge(const Vector3f& p, const Vector3f& q, const Vector3f& velocity, float radius, float weight)
+{
+    if (m_EdgeCount >= kMaxItems)
+        return;
+    m_Edges[m_EdgeCount++] = {p.x, p.z, q.x, q.z, velocity.x, velocity.z, 0, 0, 0, 0, 0, radius, weight};
+}
+
+float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const
+{
+    const float ax = m_Position.x, az = m_Position.z;
+    float tmin = m_T;
+    for (int i = 0; i < m_CircleCount; ++i)
+    {
+        const Circle& c = m_Circles[i];
+        const float w = c.weight;
+        const float rvx = vx - ((1.0f - w) * vel.x + w * c.vx), rvz = vz - ((1.0f - w) * vel.z + w * c.vz);
+        float t0;
+        if (CircleImpact(ax, az, rvx, rvz, c.x, c.z, c.radius, t0) && t0 >= 0.0f && t0 < tmin)
+            tmin = t0;
+    }
+    for (int i = 0; i < m_EdgeCount; ++i)
+    {
+        const Edge& e = m_Edges[i];
+        const float w = e.weight;
+        const float rvx = vx - ((1.0f - w) * vel.x + w * e.vx), rvz = vz - ((1.0f - w) * vel.z + w * e.vz);
+        float t0;
+        if (e.halfLength < 1e-6f)
+        {
+            if (CircleImpact(ax, az, rvx, rvz, e.mx, e.mz, e.radius, t0) && t0 >= 0.0f && t0 < tmin)
+                tmin = t0;
+            continue;
+        }
+        // The rectangle of the edge grown by the radius, in the edge's frame.
+        const float ox = ax - e.mx, oz = az - e.mz;
+        const float along[2] = {e.dx, e.dz}, across[2] = {-e.dz, e.dx};
+        const float extents[2] = {e.halfLength, e.radius};
+        float enter = -FLT_MAX, exit = FLT_MAX;
+        bool limited = false, missed = false;
+        for (int k = 0; k < 2 && !missed; ++k)
+        {
+            const float* axis = k == 0 ? along : across;
+            const float o = ox * axis[0] + oz * axis[1];
+            const float v = rvx * axis[0] + rvz * axis[1];
+            if (std::fabs(v) <= 1e-6f)
+                continue;
+            limited = true;
+            float ta = (-extents[k] - o) / v, tb = (extents[k] - o) / v;
+            if (ta > tb)
+                std::swap(ta, tb);
+            enter = std::max(enter, ta);
+            exit = std::min(exit, tb);
+            missed = enter > exit;
+        }
+        if (!limited || missed)
+            continue;
+        t0 = enter;
+        if (t0 < 0.0f && exit > 0.0f)
+            t0 = -2.0f * t0 / exit;
+        const float hx = ax + rvx * t0 - e.px, hz = az + rvz * t0 - e.pz;
+        const float lx = e.qx - e.px, lz = e.qz - e.pz;
+        const float length2 = lx * lx + lz * lz;
+        float s = length2 > 0.0f ? (hx * lx + hz * lz) / length2 : 0.0f;
+        if (s < 0.0f)
+            s = 0.0f;
+        const float u = s > 1.0f ? 2.0f : 2.0f * s;
+        t0 *= (1.0f - u) * (1.0f - u) * 0.5f + 0.5f;
+        if (t0 >= 0.0f && t0 < tmin)
+            tmin = t0;
+    }
+    for (int i = 0; i < m_WallCount; ++i)
+    {
+        const Wall& w = m_Walls[i];
+        if (w.touching)
+        {
+            if ((w.qz - w.pz) * vx - (w.qx - w.px) * vz > 0.0f)
+                continue; // moving away from it
+            tmin = 0.0f;
+            break;
+        }
+        // The ray from the agent along v against the segment.
+        const float sx = w.qx - w.px, sz = w.qz - w.pz;
+        const float denom = vx * sz - vz * sx;
+        float t = FLT_MAX;
+        if (std::fabs(denom) >= 1e-6f)
+        {
+            const float ox = w.px - ax, oz = w.pz - az;
+            const float tr = (ox * sz - oz * sx) / denom;
+            const float ts = (ox * vz - oz * vx) / denom;
+            if (tr >= 0.0f && ts >= 0.0f && ts <= 1.0f)
+                t = tr;
+        }
+        tmin = std::min(tmin, t / 0.5f);
+    }
+    const float dvx = vx - dvel.x, dvz = vz - dvel.z, cvx = vx - vel.x, cvz = vz - vel.z;
+    return m_Params.weightDesiredVelocity * std::sqrt(dvx * dvx + dvz * dvz) * m_InvMaxSpeed +
+           m_Params.weightCurrentVelocity * std::sqrt(cvx * cvx + cvz * cvz) * m_InvMaxSpeed +
+           m_Params.weightTimeOfImpact / (tmin * m_InvT + 0.1f);
+}
+
+Vector3f ObstacleAvoidanceQuery::SampleVelocityAdaptive(const Vector3f& vel, const Vector3f& dvel, const AvoidanceParams& params,
+                                                        float vmax, float T)
+{
+    if (T < 1e-5f || (m_CircleCount == 0 && m_WallCount == 0))
+        return dvel;
+    if (vmax < 1e-5f)
+        return Vector3f();
+    for (int i = 0; i < m_EdgeCount; ++i)
+    {
+        Edge& e = m_Edges[i];
+        e.mx = (e.px + e.qx) * 0.5f;
+        e.mz = (e.pz + e.qz) * 0.5f;
+        const float lx = e.qx - e.px, lz = e.qz - e.pz;
+        const float length = std::sqrt(lx * lx + lz * lz);
+        if (length < 1e-6f)
+            e.dx = e.dz = e.halfLength = 0.0f;
+        else
+        {
+            e.dx = lx / length;
+            e.dz = lz / length;
+            e.halfLength = length * 0.5f;
+        }
+    }
+    m_Params = params;
+    m_T = T;
+    m_InvT = 1.0f / T;
+    m_InvMaxSpeed = 1.0f / vmax;
+
+    const int rings = std::clamp(int(params.adaptiveRings), 1, 3);
+    const int divisions = std::clamp(int(params.adaptiveDivisions), 1, 7);
+    float pattern[2 * (1 + 3 * 7)];
+    int npattern = 0;
+    pattern[npattern * 2] = pattern[npattern * 2 + 1] = 0.0f;
+    ++npattern;
+    const float step = 2.0f * 3.14159265f / float(divisions);
+    const float start = std::atan2(dvel.z, dvel.x);
+    for (int i = 0; i < rings; ++i)
+    {
+        const float radius = float(rings - i) / float(rings);
+        const float a0 = start + ((i & 1) != 0 ? step * 0.5f : 0.0f);
+        for (int k = 0; k < divisions; ++k)
+        {
+            const float a = a0 + float(k) * step;
+            pattern[npattern * 2] = radius * std::cos(a);
+            pattern[npattern * 2 + 1] = radius * std::sin(a);
+            ++npattern;
+        }
+    }
+    const float bias = params.velocityBias;
+    float cx = bias * dvel.x + 0.04f * dvel.z, cz = -0.04f * dvel.x + bias * dvel.z;
+    float cr = vmax * (1.0f - bias);
+    float bestX = 0.0f, bestZ = 0.0f, bestScore = FLT_MAX;
+    const float limit = (vmax + 0.001f) * (vmax + 0.001f);
+    for (int level = 0; level < params.adaptiveDepth; ++level)
+    {
+        for (int k = 0; k < npattern; ++k)
+        {
+            float vx, vz;
+            if (level == 0 && k == 0)
+            {
+                vx = dvel.x;
+                vz = dvel.z;
+            }
+            else
+            {
+                vx = cx + cr * pattern[k * 2];
+                vz = cz + cr * pattern[k * 2 + 1];
+                if (vx * vx + vz * vz > limit)
+                    continue;
+            }
+            const float score = ScoreCandidate(vx, vz, vel, dvel);
+            if (score < bestScore)
+            {
+                bestScore = score;
+                bestX = vx;
+                bestZ = vz;
+            }
+        }
+        cx = bestX;
+        cz = bestZ;
+        cr *= 0.5f;
+    }
+    return Vector3f(bestX, 0.0f, bestZ);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Math/Vector3.h"
+
+struct AvoidanceParams
+{
+    float velocityBias = 0.7f;
+    float weightDesiredVelocity = 0.2f;
+    float weightCurrentVelocity = 0.1f;
+    float weightTimeOfImpact = 2.0f;
+    uint8_t adaptiveDivisions = 7;
+    uint8_t adaptiveRings = 3;
+    uint8_t adaptiveDepth = 3;
+};
+
+// Picks a velocity by sampling candidates around the desired one against
+// circles (agents), walls and obstacle edges. Fixed room; no allocation.
+class ObstacleAvoidanceQuery
+{
+public:
+    static constexpr int kMaxItems = 104;
+
+    struct Circle
+    {
+        float x, z, vx, vz, radius, weight;
+    };
+    struct Wall
+    {
+        float px, pz, qx, qz, weight;
+        bool touching;
+    };
+    struct Edge
+    {
+        float px, pz, qx, qz, vx, vz, mx, mz, dx, dz, halfLength, radius, weight;
+    };
+
+    void Reset(const Vector3f& position, float radius, float height);
+    void AddCircle(const Vector3f& position, const Vector3f& velocity, float radius, float weight);
+    void AddWall(const Vector3f& p, const Vector3f& q);
+    void AddEdge(const Vector3f& p, const Vector3f& q, const Vector3f& velocity, float radius, float weight);
+    Vector3f SampleVelocityAdaptive(const Vector3f& vel, const Vector3f& dvel, const AvoidanceParams& params, float maxSpeed, float T);
+    // The score of one candidate (lower is better).
+    float ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const;
+
+    int CircleCount() const { return m_CircleCount; }
+    int WallCount() const { return m_WallCount; }
+    int EdgeCount() const { return m_EdgeCount; }
+
+private:
+    Vector3f m_Position;
+    float m_Radius = 0.0f;
+    float m_Height = 0.0f;
+    Circle m_Circles[kMaxItems];
+    Wall m_Walls[kMaxItems];
+    Edge m_Edges[kMaxItems];
+    int m_CircleCount = 0, m_WallCount = 0, m_EdgeCount = 0;
+    AvoidanceParams m_Params;
+    float m_T = 0.0f, m_InvT = 0.0f, m_InvMaxSpeed = 0.0f;
+};
