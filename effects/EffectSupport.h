@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
@@ -13,22 +14,16 @@ namespace Effects
 // The effects are script components of the kits' assembly.
 inline constexpr const char* kEffectsAssemblyName = "KitScripts.dll";
 
-// A shader property's id, looked up once.
+// A shader property's id, looked up again whenever the engine's property
+// table restarts (a plain integer would then name another property).
 class EffectProperty
 {
 public:
-    explicit constexpr EffectProperty(const char* name) : m_Name(name) {}
-    int32_t Id() const
-    {
-        if (m_Id < 0)
-            m_Id = VelkoEngine::Shader::PropertyToID(Trellis::NewString(m_Name));
-        return m_Id;
-    }
-    const char* Name() const { return m_Name; }
+    explicit EffectProperty(const char* name) : m_Id(name) {}
+    int32_t Id() const { return m_Id.Get(); }
 
 private:
-    const char* m_Name;
-    mutable int32_t m_Id = -1;
+    ShaderPropertyID m_Id;
 };
 
 inline Trellis::ScriptString* Text(const std::string& text)

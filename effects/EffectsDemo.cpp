@@ -1,5 +1,6 @@
 // The image effects' demonstration: the camera's effects take turns, one at
 // a time, each for a while; the plain picture comes first.
+#include <iterator>
 #include <string>
 
 #include "effects/PostEffectsBase.h"
@@ -12,8 +13,10 @@ using namespace Effects;
 namespace
 {
 // The effects it shows, in this order.
-const char* const kDemoEffects[] = {"FastBloom",   "SunShafts",     "ScreenOverlay",      "NoiseAndGrain",
-                                    "ContrastStretchEffect", "DepthOfFieldScatter"};
+// The contrast stretch adapts over the frames it is shown: first, so a run
+// that fills every frame up to its picture stays short.
+const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",     "SunShafts", "ScreenOverlay",
+                                    "NoiseAndGrain",         "DepthOfFieldScatter", "Bloom", "BloomAndLensFlares"};
 
 struct effectsDemoCycler : TrellisBehaviour
 {

@@ -76,7 +76,9 @@ void NoiseAndGrain::OnRenderImage(RenderTexture* source, RenderTexture* destinat
     const Vector4 midGreyValue(midGrey, 1.0f / (1.0f - midGrey), -1.0f / midGrey, 0.0f);
     const Vector4 amount(generalIntensity * intensityMultiplier, blackIntensity * intensityMultiplier, whiteIntensity * intensityMultiplier, 0.0f);
     const Vector4 perChannel = monochrome ? Vector4(1.0f, 1.0f, 1.0f, 0.0f) : Widened(intensities);
-    const auto reducedSize = [&](int32_t side) { return static_cast<int32_t>(static_cast<float>(side) * (1.0f - softness)); };
+    // At least one pixel a side: a side of 0 would ask the pool for a
+    // texture of the camera's size.
+    const auto reducedSize = [&](int32_t side) { return std::max(1, static_cast<int32_t>(static_cast<float>(side) * (1.0f - softness))); };
     if (dx11Grain && supportDX11 && Exists(dx11NoiseMaterial))
     {
         Material* d = dx11NoiseMaterial;

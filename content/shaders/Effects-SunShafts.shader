@@ -2,7 +2,8 @@
 // "_SunColor") over the picture, 1 blurs the sky mask towards
 // "_SunPosition" in steps of "_BlurRadius4", 2 masks the sky by the camera's
 // depth, 3 by the separately drawn "_Skybox", 4 adds the shafts. The mask
-// fades out at "_SunPosition".w from the sun.
+// keeps the sky's brightest parts and fades out at "_SunPosition".w from the
+// sun.
 Shader "Hidden/SunShafts" {
 Properties {
     _ColorBuffer ("", 2D) = "white" {}
@@ -135,7 +136,10 @@ void main() {
     float sky = linear > 0.99 ? 1.0 : 0.0;
     vec2 v = (_SunPosition.xy - xlv_uv) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     float falloff = clamp(_SunPosition.w - length(v), 0.0, 1.0);
-    _fragColor = texture(_MainTex, xlv_uv) * sky * falloff;
+    // Only the sky brighter than its blue: the sun and the glow about it.
+    vec4 c = texture(_MainTex, xlv_uv);
+    float bright = max(dot(c.rgb, vec3(0.22, 0.707, 0.071)) - 0.9, 0.0) * 10.0;
+    _fragColor = c * bright * sky * falloff;
 }
 #endif
 "
@@ -179,7 +183,8 @@ void main() {
     float sky = clamp(1.0 - length(c.rgb - s.rgb) * 8.0, 0.0, 1.0);
     vec2 v = (_SunPosition.xy - xlv_uv) * vec2(_MainTex_TexelSize.w / _MainTex_TexelSize.z, 1.0);
     float falloff = clamp(_SunPosition.w - length(v), 0.0, 1.0);
-    _fragColor = c * sky * falloff;
+    float bright = max(dot(c.rgb, vec3(0.22, 0.707, 0.071)) - 0.9, 0.0) * 10.0;
+    _fragColor = c * bright * sky * falloff;
 }
 #endif
 "

@@ -127,6 +127,9 @@ struct optionsManager : VelkoEngine::TrellisBehaviour
         lastVolumePos = KnobX();
         initialOptionsUpdate();
         turnOffOptions();
+        // The camera's settings may have started before these keys were
+        // written: the effects follow them from the first frame.
+        Broadcast(cam, "updateEffects");
     }
 
     void initialOptionsUpdate()

@@ -78,8 +78,15 @@ void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::pa
 
 // Shaders the engine finds by name alone, with no material of the content
 // naming them: the unused-asset sweep unloads them from the built-in file, so
-// the lookup goes through the shader map, which loads them again.
-const char* const kShadersFoundByName[] = {"Standard"};
+// the lookup goes through the shader map, which loads them again. By the
+// shader text's file name, then the name the engine asks for (the plain
+// blits of the image effects ask for the copy shader).
+struct ShaderFoundByName
+{
+    const char* stem;
+    const char* name;
+};
+constexpr ShaderFoundByName kShadersFoundByName[] = {{"Standard", "Standard"}, {"BlitCopy", "Hidden/BlitCopy"}};
 
 void MapShadersFoundByName(ContentDescription& description, const std::vector<std::filesystem::path>& sources,
                            const std::filesystem::path& folder)
@@ -94,17 +101,18 @@ void MapShadersFoundByName(ContentDescription& description, const std::vector<st
     ContentField field;
     field.path = "m_Shaders.m_ObjectToName";
     field.value.kind = ContentValue::kList;
-    for (const char* stem : kShadersFoundByName)
+    for (const ShaderFoundByName& shaderName : kShadersFoundByName)
     {
-        if (std::find(sources.begin(), sources.end(), folder / (std::string(stem) + ".shader")) == sources.end())
+        const std::string stem = shaderName.stem;
+        if (std::find(sources.begin(), sources.end(), folder / (stem + ".shader")) == sources.end())
             continue;
         ContentValue pair;
         pair.kind = ContentValue::kList;
         ContentValue shader;
         shader.kind = ContentValue::kReference;
-        shader.text = std::string("builtinShader:") + stem;
+        shader.text = "builtinShader:" + stem;
         pair.items.push_back(shader);
-        pair.items.push_back(StringField("", stem).value);
+        pair.items.push_back(StringField("", shaderName.name).value);
         field.value.items.push_back(pair);
     }
     mapper->fields.push_back(field);

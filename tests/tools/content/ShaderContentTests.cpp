@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/content/ContentBuilder.h"
@@ -61,7 +63,8 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
     }
 }
 
-// "Standard" is found by name alone, so the shader map lists it.
+// "Standard" and the copy shader are found by name alone, so the shader map
+// lists them under the names asked for.
 TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
 {
     ContentDescription description;
@@ -75,12 +78,17 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
                     if (field.path == "m_Shaders.m_ObjectToName")
                         map = &field;
     ASSERT_NE(map, nullptr);
-    ASSERT_EQ(map->value.items.size(), 1u);
-    const ContentValue& pair = map->value.items[0];
-    ASSERT_EQ(pair.items.size(), 2u);
-    EXPECT_EQ(pair.items[0].kind, ContentValue::kReference);
-    EXPECT_EQ(pair.items[0].text, "builtinShader:Standard");
-    EXPECT_EQ(pair.items[1].text, "Standard");
+    const std::pair<const char*, const char*> expected[] = {{"builtinShader:Standard", "Standard"},
+                                                            {"builtinShader:BlitCopy", "Hidden/BlitCopy"}};
+    ASSERT_EQ(map->value.items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const ContentValue& pair = map->value.items[i];
+        ASSERT_EQ(pair.items.size(), 2u);
+        EXPECT_EQ(pair.items[0].kind, ContentValue::kReference);
+        EXPECT_EQ(pair.items[0].text, expected[i].first);
+        EXPECT_EQ(pair.items[1].text, expected[i].second);
+    }
 }
 
 // The light ray is first drawn 1.5 s into the play scene: its shader is in a

@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingEngineServices.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisManager.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "effects/Bloom.h"
+#include "effects/ContrastStretchEffect.h"
+#include "effects/DepthOfFieldScatter.h"
+#include "effects/FastBloom.h"
+#include "effects/ImageEffectBase.h"
+#include "effects/ScreenOverlay.h"
+#include "scripting-api/Rendering/Camera.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "scripting-api/Application/GraphicsCapsSystemInfo.h"
+#include "scripting-api/Object/GameObject.h"
+#include "scripting-api/Rendering/GraphicsBindings.h"
+#include "scripting-api/Rendering/GraphicsScriptClasses.h"
+#include "scripting-api/Transform/Transform.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/scripting-api/ApplicationTestSupport.h"
+#include "tests/scripting-api/ObjectTestWorld.h"
+
+namespace EffectsTestsFile
+{
+using namespace GraphicsBindings;
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 96;
+
+// An effect on a camera of its own, drawn between render textures of a
+// headless Mesa device; shaders come from the content the builder ships.
+class EffectsTest : public ObjectBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectBindingTest::SetUp();
+        // The temporary pool the player keeps, made here when the binary has none.
+        m_OwnsPool = GetRenderBufferManager() == nullptr;
+        CreateRenderBufferManager();
+        std::string error;
+        ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
+        // The effects ask the device's capabilities through the system information.
+        InstallGraphicsCapsSystemInfo();
+        ResetGLMatrixStacks();
+        GetLastPassState() = LastPassState();
+        m_Log.emplace();
+        // The plain copies go through the built-in copy shader, found by name.
+        ContentShader("BlitCopy");
+    }
+    void TearDown() override
+    {
+        m_Log.reset();
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GetRenderManager().ProcessPendingCameraChanges();
+        for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        DestroyAllTemporaries(GetRenderBufferManager());
+        if (m_OwnsPool)
+            DestroyRenderBufferManager();
+        GetLastPassState() = LastPassState();
+        SetSystemInfoCapsSource(nullptr);
+        ObjectBindingTest::TearDown();
+    }
+
+    // The effect's script object, on a new camera's game object.
+    template <class T> T& AddEffect(const char* className)
+    {
+        GameObject* object = CreateGameObjectWithComponents("eye", "Transform", "Camera", nullptr);
+        m_Objects.push_back(object);
+        std::string error;
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(Effects::kEffectsAssemblyName), "", className);
+        EXPECT_NE(klass, nullptr) << className;
+        auto* behaviour = static_cast<TrellisBehaviour*>(AddComponent(*object, ClassID::TrellisBehaviour, klass, &error));
+        EXPECT_NE(behaviour, nullptr) << error;
+        return *static_cast<T*>(static_cast<Trellis::ScriptObject*>(behaviour->GetInstance()));
+    }
+
+    VelkoEngine::Shader* ContentShader(const char* stem)
+    {
+        std::string path(VELKO_CONTENT_FOLDER);
+        path.append("/shaders/").append(stem).append(".shader");
+        std::ifstream file(path);
+        EXPECT_TRUE(file.good()) << stem;
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        m_Assets.push_back(shader);
+        EXPECT_TRUE(shader->SetScriptAndParse(text)) << stem;
+        return static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
+    }
+
+    VelkoEngine::RenderTexture* Target(int width, int height)
+    {
+        RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+        target->Reset();
+        target->SetWidth(width);
+        target->SetHeight(height);
+        target->AwakeAfterLoad(kAwakeCreatedFromCode);
+        m_Assets.push_back(target);
+        return static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(target));
+    }
+
+    // A one-colour 4 x 4 texture.
+    VelkoEngine::Texture2D* Solid(uint8_t r, uint8_t g, uint8_t b)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        texture->Reset();
+        m_Assets.push_back(texture);
+        EXPECT_TRUE(texture->CreateStorage(4, 4, kTexFormatRGBA32, 0, 1));
+        uint8_t* data = texture->GetSharedData()->GetData();
+        for (int i = 0; i < 16; ++i)
+        {
+            data[i * 4] = r;
+            data[i * 4 + 1] = g;
+            data[i * 4 + 2] = b;
+            data[i * 4 + 3] = 255;
+        }
+        texture->Apply(false, false);
+        return static_cast<VelkoEngine::Texture2D*>(ScriptingWrapperFor(texture));
+    }
+
+    // A source filled with one colour.
+    VelkoEngine::RenderTexture* Source(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+    {
+        VelkoEngine::RenderTexture* source = Target(width, height);
+        VelkoEngine::Graphics::Blit(Solid(r, g, b), source);
+        return source;
+    }
+
+    // Runs one frame of the effect's chain into a new destination.
+    template <class T> VelkoEngine::RenderTexture* Frame(T& effect, VelkoEngine::RenderTexture* source)
+    {
+        VelkoEngine::RenderTexture* destination = Target(source->width(), source->height());
+        effect.OnRenderImage(source, destination);
+        return destination;
+    }
+
+    std::vector<int> PixelOf(VelkoEngine::RenderTexture* texture, int x, int y)
+    {
+        VelkoEngine::Graphics::Blit(texture, nullptr);
+        std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
+        EXPECT_TRUE(m_Harness.device->CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
+        const uint8_t* p = &pixels[size_t((y * kWidth + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+
+    // The sizes of the pool's released textures, each once.
+    static std::set<std::pair<int, int>> ReleasedSizes()
+    {
+        std::set<std::pair<int, int>> sizes;
+        for (const RenderBufferManager::FreeEntry& entry : GetRenderBufferManager()->m_FreeList)
+            if (RenderTexture* texture = dynamic_cast<RenderTexture*>(Object::IDToPointer(entry.instanceID)))
+                sizes.insert({texture->GetWidth(), texture->GetHeight()});
+        return sizes;
+    }
+
+    // Reports so far whose message holds the text.
+    int Count(const std::string& text)
+    {
+        for (ApplicationTests::LoggedReport& report : m_Log->Take())
+            m_Reports.push_back(std::move(report));
+        int count = 0;
+        for (const ApplicationTests::LoggedReport& report : m_Reports)
+            count += report.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    GLESDeviceHarness m_Harness;
+    bool m_OwnsPool = false;
+    std::optional<ApplicationTests::LogCapture> m_Log;
+    std::vector<ApplicationTests::LoggedReport> m_Reports;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Object*> m_Assets;
+};
+
+TEST_F(EffectsTest, FastBloomWorksAtAQuarterOrAHalfOfTheSourceAndTruncatesOddSizes)
+{
+    const struct
+    {
+        FastBloom::Resolution resolution;
+        int width, height, expectedWidth, expectedHeight;
+    } cases[] = {
+        {FastBloom::Resolution::Low, 128, 96, 32, 24},
+        {FastBloom::Resolution::High, 128, 96, 64, 48},
+        {FastBloom::Resolution::Low, 127, 95, 31, 23},
+    };
+    for (const auto& c : cases)
+    {
+        FastBloom& bloom = AddEffect<FastBloom>("FastBloom");
+        bloom.fastBloomShader = ContentShader("Effects-FastBloom");
+        bloom.resolution = c.resolution;
+        bloom.blurIterations = 2;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        Frame(bloom, Source(c.width, c.height, 200, 200, 200));
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{c.expectedWidth, c.expectedHeight}})) << c.width << " " << c.height;
+    }
+}
+
+TEST_F(EffectsTest, EffectsGiveBackEveryTemporaryTextureAndTheirPoolStopsGrowing)
+{
+    FastBloom& bloom = AddEffect<FastBloom>("FastBloom");
+    bloom.fastBloomShader = ContentShader("Effects-FastBloom");
+    SunShafts& shafts = AddEffect<SunShafts>("SunShafts");
+    shafts.useDepthTexture = false;
+    shafts.sunShaftsShader = ContentShader("Effects-SunShafts");
+    shafts.simpleClearShader = ContentShader("Effects-SimpleClear");
+    NoiseAndGrain& grain = AddEffect<NoiseAndGrain>("NoiseAndGrain");
+    grain.noiseShader = ContentShader("Effects-NoiseAndGrain");
+    grain.noiseTexture = Solid(128, 128, 128);
+    grain.softness = 0.5f;
+    ContrastStretchEffect& contrast = AddEffect<ContrastStretchEffect>("ContrastStretchEffect");
+    contrast.shaderLum = ContentShader("Effects-ContrastStretchLuminance");
+    contrast.shaderReduce = ContentShader("Effects-ContrastStretchReduction");
+    contrast.shaderAdapt = ContentShader("Effects-ContrastStretchAdaptation");
+    contrast.shaderApply = ContentShader("Effects-ContrastStretchApply");
+    DepthOfFieldScatter& dof = AddEffect<DepthOfFieldScatter>("DepthOfFieldScatter");
+    dof.dofHdrShader = ContentShader("Effects-DepthOfFieldScatter");
+    dof.nearBlur = true;
+
+    RenderBufferManager& pool = *GetRenderBufferManager();
+    VelkoEngine::RenderTexture* source = Source(kWidth, kHeight, 120, 160, 200);
+    int32_t createdAfterFirst = 0;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        m_Harness.device->BeginFrame();
+        Frame(bloom, source);
+        Frame(shafts, source);
+        Frame(grain, source);
+        Frame(contrast, source);
+        Frame(dof, source);
+        m_Harness.device->EndFrame();
+        EXPECT_TRUE(pool.m_InUse.empty()) << "frame " << frame;
+        if (frame == 0)
+            createdAfterFirst = pool.m_CreatedCount;
+    }
+    EXPECT_EQ(pool.m_CreatedCount, createdAfterFirst) << "later frames borrow the textures the first one made";
+    EXPECT_EQ(Count("Missing shader"), 0);
+}
+
+TEST_F(EffectsTest, AMissingShaderIsReportedTheEffectDisabledAndThePictureCopied)
+{
+    FastBloom& bloom = AddEffect<FastBloom>("FastBloom");
+    m_Harness.device->BeginFrame();
+    VelkoEngine::RenderTexture* destination = Frame(bloom, Source(kWidth, kHeight, 10, 200, 30));
+    EXPECT_EQ(PixelOf(destination, 5, 5), (std::vector<int>{10, 200, 30}));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(Count("Missing shader in eye (FastBloom)"), 1);
+    EXPECT_FALSE(bloom.get_enabled());
+    EXPECT_TRUE(bloom.isSupported) << "a missing shader leaves the support flag";
+}
+
+TEST_F(EffectsTest, DepthSupportAddsTheDepthFlagAndKeepsTheOthers)
+{
+    FastBloom& bloom = AddEffect<FastBloom>("FastBloom");
+    VelkoEngine::Camera* camera = bloom.OwnCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->set_depthTextureMode(VelkoEngine::DepthTextureMode::DepthNormals);
+    EXPECT_TRUE(bloom.CheckSupport(true));
+    EXPECT_EQ(static_cast<int>(camera->depthTextureMode()), 3);
+    EXPECT_TRUE(bloom.CheckSupport(false, false));
+    EXPECT_FALSE(bloom.CheckShader(nullptr)) << "the old check answers false";
+}
+
+TEST_F(EffectsTest, TheCachedMaterialIsReusedEveryFrame)
+{
+    FastBloom& bloom = AddEffect<FastBloom>("FastBloom");
+    VelkoEngine::Shader* shader = ContentShader("Effects-FastBloom");
+    VelkoEngine::Material* first = bloom.CheckShaderAndCreateMaterial(shader, nullptr);
+    ASSERT_TRUE(Effects::Exists(first));
+    EXPECT_EQ(bloom.CheckShaderAndCreateMaterial(shader, first), first);
+    EXPECT_EQ(bloom.CreateMaterial(shader, first), first);
+    VelkoEngine::Object::DestroyImmediate(first);
+    VelkoEngine::Material* second = bloom.CheckShaderAndCreateMaterial(shader, first);
+    EXPECT_TRUE(Effects::Exists(second)) << "a destroyed material is made anew";
+    VelkoEngine::Object::DestroyImmediate(second);
+}
+
+TEST_F(EffectsTest, SunShaftsClampItsIterationsAndStoreThem)
+{
+    const struct
+    {
+        int32_t given, stored;
+    } cases[] = {{0, 1}, {2, 2}, {7, 4}};
+    for (const auto& c : cases)
+    {
+        SunShafts& shafts = AddEffect<SunShafts>("SunShafts");
+        shafts.useDepthTexture = false;
+        shafts.sunShaftsShader = ContentShader("Effects-SunShafts");
+        shafts.simpleClearShader = ContentShader("Effects-SimpleClear");
+        shafts.radialBlurIterations = c.given;
+        m_Harness.device->BeginFrame();
+        Frame(shafts, Source(kWidth, kHeight, 250, 250, 250));
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(shafts.radialBlurIterations, c.stored) << c.given;
+    }
+}
+
+TEST_F(EffectsTest, TheScreenOverlayMultipliesThePictureByItsTexture)
+{
+    ScreenOverlay& overlay = AddEffect<ScreenOverlay>("ScreenOverlay");
+    overlay.overlayShader = ContentShader("Effects-BlendModesOverlay");
+    overlay.blendMode = ScreenOverlay::OverlayBlendMode::Multiply;
+    overlay.texture = Solid(128, 255, 0);
+    m_Harness.device->BeginFrame();
+    VelkoEngine::RenderTexture* destination = Frame(overlay, Source(kWidth, kHeight, 200, 100, 50));
+    const std::vector<int> pixel = PixelOf(destination, 10, 10);
+    m_Harness.device->EndFrame();
+    EXPECT_NEAR(pixel[0], 100, 2);
+    EXPECT_NEAR(pixel[1], 100, 2);
+    EXPECT_NEAR(pixel[2], 0, 2);
+}
+
+TEST_F(EffectsTest, NoiseAndGrainClampsItsSoftnessAndWarnsWithoutItsNoise)
+{
+    NoiseAndGrain& grain = AddEffect<NoiseAndGrain>("NoiseAndGrain");
+    grain.noiseShader = ContentShader("Effects-NoiseAndGrain");
+    m_Harness.device->BeginFrame();
+    VelkoEngine::RenderTexture* destination = Frame(grain, Source(kWidth, kHeight, 90, 90, 90));
+    EXPECT_EQ(PixelOf(destination, 3, 3), (std::vector<int>{90, 90, 90}));
+    EXPECT_EQ(Count("Noise & Grain effect failing as noise texture is not assigned. please assign."), 1);
+    EXPECT_TRUE(grain.get_enabled());
+    grain.noiseTexture = Solid(128, 128, 128);
+    const struct
+    {
+        int width, height, noiseWidth, noiseHeight;
+    } sizes[] = {{1000, 600, 9, 5}, {kWidth, kHeight, 1, 1}};
+    for (const auto& size : sizes)
+    {
+        grain.softness = 1.5f;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        Frame(grain, Source(size.width, size.height, 90, 90, 90));
+        EXPECT_FLOAT_EQ(grain.softness, 0.99f);
+        // 1 % of the source, truncated; never a side of 0.
+        EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{size.noiseWidth, size.noiseHeight}})) << size.width;
+    }
+    m_Harness.device->EndFrame();
+}
+
+TEST_F(EffectsTest, TheContrastStretchHalvesToOnePixelAndAdaptsAtItsRate)
+{
+    const struct
+    {
+        float speed, deltaTime, rate;
+    } rates[] = {{0.02f, 1.0f / 30.0f, 0.02f}, {0.0f, 1.0f / 30.0f, 0.01f}, {1.0f, 1.0f / 60.0f, 1.0f}, {0.5f, 0.0f, 0.01f}};
+    for (const auto& r : rates)
+        EXPECT_NEAR(ContrastStretchEffect::AdaptationRate(r.speed, r.deltaTime), r.rate, 1e-5f) << r.speed << " " << r.deltaTime;
+
+    ContrastStretchEffect& contrast = AddEffect<ContrastStretchEffect>("ContrastStretchEffect");
+    contrast.shaderLum = ContentShader("Effects-ContrastStretchLuminance");
+    contrast.shaderReduce = ContentShader("Effects-ContrastStretchReduction");
+    contrast.shaderAdapt = ContentShader("Effects-ContrastStretchAdaptation");
+    contrast.shaderApply = ContentShader("Effects-ContrastStretchApply");
+    ASSERT_TRUE(Effects::Exists(contrast.adaptTextures()->Data()[0]));
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    Frame(contrast, Source(12, 5, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{12, 5}, {6, 2}, {3, 1}, {1, 1}}));
+    EXPECT_EQ(contrast.currentAdaptIndex(), 1);
+    // Off and on again: new adaptation textures.
+    VelkoEngine::RenderTexture* before = contrast.adaptTextures()->Data()[0];
+    contrast.set_enabled(false);
+    EXPECT_FALSE(Effects::Exists(before));
+    contrast.set_enabled(true);
+    EXPECT_TRUE(Effects::Exists(contrast.adaptTextures()->Data()[0]));
+}
+
+TEST_F(EffectsTest, DepthOfFieldSanitisesItsSettingsAndHalvesForItsBlur)
+{
+    DepthOfFieldScatter& dof = AddEffect<DepthOfFieldScatter>("DepthOfFieldScatter");
+    dof.dofHdrShader = ContentShader("Effects-DepthOfFieldScatter");
+    dof.maxBlurSize = 0.0f;
+    dof.aperture = -1.0f;
+    dof.focalSize = 3.0f;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    Frame(dof, Source(127, 96, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_FLOAT_EQ(dof.maxBlurSize, 0.1f);
+    EXPECT_FLOAT_EQ(dof.aperture, 0.0f);
+    EXPECT_FLOAT_EQ(dof.focalSize, 2.0f);
+    EXPECT_FLOAT_EQ(dof.internalBlurWidth, 0.1f);
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{63, 48}}));
+
+    // High resolution doubles the blur width and blurs in place.
+    dof.highResolution = true;
+    dof.maxBlurSize = 2.0f;
+    m_Harness.device->BeginFrame();
+    Frame(dof, Source(kWidth, kHeight, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_FLOAT_EQ(dof.internalBlurWidth, 4.0f);
+
+    // The focus follows an object handed over by name.
+    GameObject* target = CreateGameObjectWithComponents("target", "Transform", nullptr);
+    m_Objects.push_back(target);
+    dof.newTarget(reinterpret_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(target)));
+    EXPECT_TRUE(Effects::Exists(dof.focalTransform));
+}
+
+TEST_F(EffectsTest, TheOlderBaseDisablesAnEffectWithoutAShaderAndRemakesItsMaterial)
+{
+    // The base is a component of its own here: no shader, so it disables.
+    ImageEffectBase& base = AddEffect<ImageEffectBase>("ImageEffectBase");
+    base.Start();
+    EXPECT_FALSE(base.get_enabled());
+    base.shader = ContentShader("Effects-SimpleClear");
+    base.set_enabled(true);
+    base.Start();
+    EXPECT_TRUE(base.get_enabled());
+    VelkoEngine::Material* first = base.material();
+    ASSERT_TRUE(Effects::Exists(first));
+    EXPECT_EQ(base.material(), first);
+    base.set_enabled(false);
+    EXPECT_FALSE(Effects::Exists(first));
+    EXPECT_TRUE(Effects::Exists(base.material()));
+    base.OnDisable();
+}
+} // namespace EffectsTestsFile
+namespace EffectsTestsFile
+{
+// The remembered range moves towards the picture's over the frames; a flat
+// grey, narrower than the limits allow, keeps the limits' width around it
+// and comes out near the middle.
+TEST_F(EffectsTest, TheContrastStretchAdaptsOverFramesTowardsThePicturesRange)
+{
+    ContrastStretchEffect& contrast = AddEffect<ContrastStretchEffect>("ContrastStretchEffect");
+    contrast.shaderLum = ContentShader("Effects-ContrastStretchLuminance");
+    contrast.shaderReduce = ContentShader("Effects-ContrastStretchReduction");
+    contrast.shaderAdapt = ContentShader("Effects-ContrastStretchAdaptation");
+    contrast.shaderApply = ContentShader("Effects-ContrastStretchApply");
+    contrast.adaptationSpeed = 0.5f;
+    VelkoEngine::RenderTexture* source = Source(kWidth, kHeight, 100, 100, 100);
+    std::vector<int> first, last, range;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        m_Harness.device->BeginFrame();
+        VelkoEngine::RenderTexture* destination = Frame(contrast, source);
+        last = PixelOf(destination, 5, 5);
+        range = PixelOf(contrast.adaptTextures()->Data()[contrast.currentAdaptIndex()], 0, 0);
+        m_Harness.device->EndFrame();
+        if (frame == 0)
+            first = last;
+    }
+    EXPECT_GT(first[0], last[0]) << "the first frames start from an empty range";
+    // (100 / 255 - 0.19) / 0.4 of 255, within llvmpipe's rounding.
+    EXPECT_NEAR(last[0], 130, 4);
+    EXPECT_NEAR(range[0], 48, 3) << "the range's low end";
+    EXPECT_NEAR(range[1], 150, 3) << "the range's high end";
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The full bloom's buffers by quality and range, and its blur iterations
+// held to 1..10; the older bloom only raises them to 1 (12 stay 12).
+TEST_F(EffectsTest, TheBloomsWorkAtHalfAndQuarterSizeAndHoldTheirIterations)
+{
+    Bloom& bloom = AddEffect<Bloom>("Bloom");
+    bloom.screenBlendShader = ContentShader("Effects-BlendForBloom");
+    bloom.lensFlareShader = ContentShader("Effects-LensFlareCreate");
+    bloom.blurAndFlaresShader = ContentShader("Effects-BlurAndFlares");
+    bloom.brightPassFilterShader = ContentShader("Effects-BrightPassFilter2");
+    const struct
+    {
+        Bloom::BloomQuality quality;
+        Bloom::HDRBloomMode hdr;
+        int32_t iterations, stored;
+        bool halfFloat;
+    } cases[] = {
+        {Bloom::BloomQuality::Cheap, Bloom::HDRBloomMode::Auto, 25, 10, false},
+        {Bloom::BloomQuality::High, Bloom::HDRBloomMode::Off, 0, 1, false},
+        {Bloom::BloomQuality::High, Bloom::HDRBloomMode::On, 2, 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        bloom.quality = c.quality;
+        bloom.hdr = c.hdr;
+        bloom.bloomBlurIterations = c.iterations;
+        bloom.lensflareIntensity = 1.0f;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        Frame(bloom, Source(kWidth, kHeight, 220, 220, 220));
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(bloom.bloomBlurIterations, c.stored);
+        EXPECT_EQ(bloom.hdrThisFrame(), c.halfFloat);
+        EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{64, 48}, {32, 24}}));
+        for (const RenderBufferManager::FreeEntry& entry : GetRenderBufferManager()->m_FreeList)
+        {
+            RenderTexture* texture = dynamic_cast<RenderTexture*>(Object::IDToPointer(entry.instanceID));
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->GetColorFormat() == kRTFormatARGBHalf, c.halfFloat);
+        }
+    }
+
+    BloomAndLensFlares& old = AddEffect<BloomAndLensFlares>("BloomAndLensFlares");
+    old.screenBlendShader = ContentShader("Effects-BlendForBloom");
+    old.lensFlareShader = ContentShader("Effects-LensFlareCreate");
+    old.vignetteShader = ContentShader("Effects-Vignetting");
+    old.separableBlurShader = ContentShader("Effects-SeparableBlurPlus");
+    old.addBrightStuffOneOneShader = ContentShader("Effects-BlendOneOne");
+    old.hollywoodFlaresShader = ContentShader("Effects-MultipassHollywoodFlares");
+    old.brightPassFilterShader = ContentShader("Effects-BrightPassFilter");
+    old.lensflares = true;
+    for (const int32_t iterations : {12, 0})
+    {
+        old.bloomBlurIterations = iterations;
+        m_Harness.device->BeginFrame();
+        Frame(old, Source(kWidth, kHeight, 220, 220, 220));
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(old.bloomBlurIterations, iterations == 0 ? 1 : iterations);
+    }
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    EXPECT_EQ(Count("Missing shader"), 0);
+}
+} // namespace EffectsTestsFile

@@ -1,0 +1,111 @@
+// The image effects in the player: the demonstration scene's pictures of
+// each effect against their references, and the title's camera with the
+// options' effects switched on.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/UserDefaults.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/game/PlayerRunSupport.h"
+
+namespace EffectsRunTestsFile
+{
+struct EffectsRun : PlayerRunSuite
+{
+    // The frame `frame` of the demonstration scene, seeded; `fillAll` fills
+    // every frame before it (an effect that reads what earlier frames drew).
+    static ProcessResult ShowDemo(const std::string& name, int frame, bool fillAll)
+    {
+        std::string command = ScratchHomeEnvironment(s_Scratch->Path() / name) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                              "' -headless -fixed-fps 60 -random-seed 5 -frames " + std::to_string(frame + 1) + " -scene effectsDemo -screenshot '" +
+                              Shot(name) + "' -screenshot-frame " + std::to_string(frame);
+        if (!fillAll)
+            command += " -rasterize-screenshot-only";
+        return RunCommand(command);
+    }
+
+    static bool Differs(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance, size_t atLeast)
+    {
+        size_t off = 0;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int(a[i + k]) - int(b[i + k])) > tolerance)
+                {
+                    ++off;
+                    break;
+                }
+        return off >= atLeast;
+    }
+};
+
+// Each effect's picture, 50 frames into its turn (the plain picture first).
+TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
+{
+    ASSERT_TRUE(s_Built);
+    const struct
+    {
+        const char* name;
+        const char* effect;
+        int frame;
+        bool fillAll;
+    } shots[] = {
+        {"plain", "no effect", 50, false},
+        {"contrast", "ContrastStretchEffect", 110, true},
+        {"bloom", "FastBloom", 170, false},
+        {"shafts", "SunShafts", 230, false},
+        {"overlay", "ScreenOverlay", 290, false},
+        {"grain", "NoiseAndGrain", 350, false},
+        {"dof", "DepthOfFieldScatter", 410, false},
+        {"bloom_flares", "Bloom", 470, false},
+        {"bloom_ghosts", "BloomAndLensFlares", 530, false},
+    };
+    std::vector<uint8_t> plain;
+    for (const auto& shot : shots)
+    {
+        const std::string name = std::string("effects_") + shot.name;
+        const ProcessResult run = ShowDemo(name, shot.frame, shot.fillAll);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("effectsDemo: ") + shot.effect), std::string::npos) << run.output;
+        for (const char* fault : {"Missing shader", "is not supported", "has been disabled", "Exception", "should be overwritten"})
+            EXPECT_EQ(run.output.find(fault), std::string::npos) << shot.name << ": " << run.output;
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadFramePng(Shot(name), pixels, width, height));
+        ExpectMatchesGolden(pixels, width, height, name.c_str(), 12, width * height / 100);
+        if (plain.empty())
+            plain = pixels;
+        else
+            EXPECT_TRUE(Differs(pixels, plain, 12, size_t(width * height / 50))) << shot.name << " changes the picture";
+    }
+}
+
+// The title with the three effects the options show switched on (bloom, sun
+// shafts, the vignette) differs from the title without them, and none of
+// them fails; the three without a row stay off whichever script starts
+// first.
+TEST_F(EffectsRun, TheOptionsEffectsChangeTheTitle)
+{
+    ASSERT_TRUE(s_Built);
+    std::vector<uint8_t> pictures[2];
+    int width = 0, height = 0;
+    for (int on = 0; on < 2; ++on)
+    {
+        const std::filesystem::path home = s_Scratch->Path() / (on != 0 ? "titleEffects" : "titlePlain");
+        std::filesystem::create_directories(home / "config" / "velko");
+        ASSERT_TRUE(SetIntKeys(PrefsFile(home),
+                               {{"firstTimeLoaded", 1}, {"bloomSet", on != 0 ? 0 : 1}, {"sunshaftSet", on != 0 ? 0 : 1}, {"vignetteSet", on != 0 ? 0 : 1}}));
+        const std::string name = on != 0 ? "effects_title" : "effects_title_plain";
+        const ProcessResult run = PlayIn(home, name, "", 40, 30, 7);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (const char* fault : {"Missing shader", "is not supported", "has been disabled", "Exception"})
+            EXPECT_EQ(run.output.find(fault), std::string::npos) << run.output;
+        ASSERT_TRUE(ReadFramePng(Shot(name), pictures[on], width, height));
+    }
+    EXPECT_TRUE(Differs(pictures[0], pictures[1], 12, size_t(width * height / 20)));
+    ExpectMatchesGolden(pictures[1], width, height, "effects_title", 12, width * height / 100);
+}
+} // namespace EffectsRunTestsFile
