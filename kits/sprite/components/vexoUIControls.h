@@ -539,8 +539,10 @@ struct vexoUITextInput : VelkoEngine::TrellisBehaviour
     void OnEnable();
     void Start();
     void OnDisable();
-    void Update();
     void InputSelected();
+    // While the on-screen keyboard is open its text is the field's, a frame
+    // at a time; when it closes or is done, the field loses the focus.
+    ScriptEnumerator* TouchScreenKeyboardLoop();
     void InputDeselected();
     void AnyPress();
     void ListenForKeyboardTextUpdate();
@@ -557,7 +559,6 @@ struct vexoUITextInput : VelkoEngine::TrellisBehaviour
     bool wasStartedCalled = false;
     bool wasOnAnyPressEventAttached = false;
     VelkoEngine::TouchScreenKeyboard* keyboard = nullptr;
-    std::u16string lastKeyboardText;
     bool listenForKeyboardText = false;
     bool isDisplayTextShown = false;
     VexoKit::vexoCallbackList<vexoUITextInput*> OnTextChange;

@@ -180,26 +180,19 @@ void vexoUITextInput::InputSelected()
         VelkoEngine::TouchScreenKeyboard::set_hideInput(true);
         keyboard = VelkoEngine::TouchScreenKeyboard::Open(StringOf(text), VelkoEngine::TouchScreenKeyboardType::Default, false, false,
                                                           false, false, Trellis::NewString(""));
-        lastKeyboardText = text;
+        StartCoroutine(TouchScreenKeyboardLoop());
     }
 }
 
-// The keyboard's loop, a frame at a time: its text is taken when it changed,
-// so that what the frame's input string typed is kept.
-void vexoUITextInput::Update()
+ScriptEnumerator* vexoUITextInput::TouchScreenKeyboardLoop()
 {
-    if (keyboard == nullptr)
-        return;
-    const bool open = keyboard->active() && !keyboard->done();
-    const std::u16string typed = UnitsOf(keyboard->text());
-    if (typed != lastKeyboardText)
+    while (keyboard != nullptr && !keyboard->done() && keyboard->active())
     {
-        lastKeyboardText = typed;
-        SetTextUnits(typed);
+        SetTextUnits(UnitsOf(keyboard->text()));
+        co_yield nullptr;
     }
-    if (open)
-        return;
-    keyboard = nullptr;
+    if (keyboard != nullptr)
+        SetTextUnits(UnitsOf(keyboard->text()));
     if (isSelected)
         InputDeselected();
 }

@@ -28,12 +28,13 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/sprite/components/vexoButton.h"
-#include "scripting-api/Physics/Physics.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
+#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Transform/Transform.h"
+#include "tests/Support/FakeOnScreenKeyboard.h"
 #include "tests/Support/ManualAudio.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -172,6 +173,21 @@ struct SpriteUITest : testing::Test
             input.SetKeyState(kKeyCodeMouse0, button > 0);
         world.RunFrame(dt);
         input.ClearKeysDownUp();
+    }
+
+    // A text field whose button is a 6 x 2 item at the middle, with its cursor.
+    vexoUITextInput* TextField(GameObject*& cursor)
+    {
+        GameObject* fieldHolder = nullptr;
+        vexoUIItem* field = Item("field", 0, 0, 6, 2, &fieldHolder);
+        cursor = &Make("cursor", {});
+        GameObject& holder = Make("input", {});
+        holder.Deactivate(kNormalDeactivate);
+        auto* text = AddKitScript<vexoUITextInput>(holder);
+        text->selectionBtn = field;
+        text->cursor = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(cursor));
+        holder.Activate();
+        return text;
     }
 
     // Pointer steps along the window's middle row: x, and the button change.
@@ -603,18 +619,43 @@ TEST_F(SpriteUITest, ProgressBarsClampAndAnnounceEachArrivalAtTheEnd)
     EXPECT_EQ(completions, 2);
 }
 
+// Focused on a device, the field opens the on-screen keyboard and takes its
+// text a frame at a time without firing its change callbacks; a keyboard
+// that is done ends the focus.
+TEST_F(SpriteUITest, TheOnScreenKeyboardFeedsTheFieldUntilItIsDone)
+{
+    const FakeOnScreenKeyboardScope keyboard;
+    GameObject* cursorObject = nullptr;
+    vexoUITextInput* text = TextField(cursorObject);
+    int changes = 0;
+    text->OnTextChange.Add(&changes, &changes, [&changes](vexoUITextInput*) { ++changes; });
+    text->set_Text(Trellis::NewString("do"));
+    Frame(100, 50, +1);
+    Frame(100, 50, -1);
+    ASSERT_TRUE(text->IsFocus());
+    EXPECT_TRUE(FakeOnScreenKeyboard::shown);
+    EXPECT_EQ(FakeOnScreenKeyboard::text, "do") << "it opens on the field's text";
+    FakeOnScreenKeyboard::text = "doe";
+    Frame(150, 150);
+    EXPECT_EQ(ScriptingStringToUTF8(text->Text()), "doe");
+    FakeOnScreenKeyboard::text = "does";
+    Frame(150, 150);
+    EXPECT_EQ(ScriptingStringToUTF8(text->Text()), "does");
+    EXPECT_TRUE(text->IsFocus());
+    FakeOnScreenKeyboard::text = "doest";
+    FakeOnScreenKeyboard::done = true;
+    Frame(150, 150);
+    EXPECT_EQ(ScriptingStringToUTF8(text->Text()), "doest") << "its last text is taken";
+    EXPECT_FALSE(text->IsFocus());
+    EXPECT_EQ(changes, 0) << "keyboard text fires no change";
+}
+
 TEST_F(SpriteUITest, ATextFieldTakesTypedTextWhileFocused)
 {
-    GameObject* fieldHolder = nullptr;
-    vexoUIItem* field = Item("field", 0, 0, 6, 2, &fieldHolder);
-    GameObject& cursor = Make("cursor", {});
-    GameObject& holder = Make("input", {});
-    holder.Deactivate(kNormalDeactivate);
-    auto* text = AddKitScript<vexoUITextInput>(holder);
-    text->selectionBtn = field;
-    text->cursor = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&cursor));
+    GameObject* cursorObject = nullptr;
+    vexoUITextInput* text = TextField(cursorObject);
+    GameObject& cursor = *cursorObject;
     text->maxCharacterLength = 5;
-    holder.Activate();
     int changes = 0;
     text->OnTextChange.Add(&changes, &changes, [&changes](vexoUITextInput*) { ++changes; });
     Frame(150, 50);

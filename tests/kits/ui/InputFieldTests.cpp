@@ -11,37 +11,14 @@
 #include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UILocalize.h"
+#include "tests/Support/FakeOnScreenKeyboard.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace InputFieldTestsFile
 {
 using namespace UIKitTestSupport;
 
-// The shell's keyboard as a test types on it.
-struct FakeKeyboard
-{
-    static std::string text;
-    static bool done, canceled, shown;
-    static void Open(int, bool, bool, bool, bool, const char* t, const char*)
-    {
-        text = t != nullptr ? t : "";
-        done = canceled = false;
-        shown = true;
-    }
-    static void Show() { shown = true; }
-    static void Hide() { shown = false; }
-    static void SetText(const std::string& t) { text = t; }
-    static std::string GetText() { return text; }
-    static bool Active() { return shown; }
-    static bool Done() { return done; }
-    static bool Canceled() { return canceled; }
-    static void SetHideInput(bool) {}
-};
-std::string FakeKeyboard::text;
-bool FakeKeyboard::done = false, FakeKeyboard::canceled = false, FakeKeyboard::shown = false;
-const OnScreenKeyboardShell kFakeShell{&FakeKeyboard::Open, &FakeKeyboard::Show,    &FakeKeyboard::Hide,
-                                       &FakeKeyboard::SetText, &FakeKeyboard::GetText, &FakeKeyboard::Active,
-                                       &FakeKeyboard::Done,    &FakeKeyboard::Canceled, &FakeKeyboard::SetHideInput};
+using FakeKeyboard = FakeOnScreenKeyboard;
 
 struct InputScene : UIScene
 {
@@ -71,7 +48,7 @@ struct InputScene : UIScene
              [this](const std::string& k, const std::string& v) { prefs[k] = v; }, [this](const std::string& k) { prefs.erase(k); },
              [this](const std::string& k) { return prefs.count(k) != 0; }});
         savedShell = GetOnScreenKeyboardShell();
-        SetOnScreenKeyboardShell(&kFakeShell);
+        SetOnScreenKeyboardShell(&FakeKeyboard::Shell());
     }
     void TearDown() override
     {
