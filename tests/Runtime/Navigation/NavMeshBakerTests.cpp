@@ -11,14 +11,6 @@ namespace NavMeshBakerTestsFile
 {
 using namespace NavTestMeshes;
 
-NavBakeBox Box(Vector3f center, Vector3f half)
-{
-    NavBakeBox box;
-    box.center = center;
-    box.halfExtents = half;
-    return box;
-}
-
 // An 8 m floor in four 4 m tiles with a wall across its middle (x 3.75-4.25, z 1-7).
 TEST(NavMeshBaker, AFloorWithAWallBakesIntoTilesThatPathsGoAround)
 {

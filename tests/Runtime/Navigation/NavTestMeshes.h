@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshBaker.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshTileWriter.h"
 
@@ -98,5 +99,28 @@ inline dtNavRef AddTile(dtNavMesh& mesh, const NavTileWriterInput& in, uint32_t 
         return 0;
     }
     return ref;
+}
+inline NavBakeBox Box(Vector3f center, Vector3f half)
+{
+    NavBakeBox box;
+    box.center = center;
+    box.halfExtents = half;
+    return box;
+}
+
+// The boxes baked into 4 m tiles, added to a mesh that owns them.
+inline Mesh BakedMesh(std::vector<NavBakeBox> boxes)
+{
+    NavBakeInput input;
+    input.params = TestParams(4.0f);
+    input.boxes = std::move(boxes);
+    Mesh mesh = MakeMesh(4.0f);
+    for (const std::vector<uint8_t>& tile : BakeNavMeshTiles(input))
+    {
+        unsigned char* data = static_cast<unsigned char*>(NavAllocate(tile.size()));
+        std::copy(tile.begin(), tile.end(), data);
+        mesh->addTile(data, int(tile.size()), kNavTileOwnsData, 1, nullptr);
+    }
+    return mesh;
 }
 } // namespace NavTestMeshes

@@ -1,0 +1,935 @@
+#include "Runtime/Navigation/Crowd.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavGeometry.h"
+
+namespace
+{
+float CrowdHorizontalLength(const Vector3f& v)
+{
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+Vector3f CrowdHorizontalUnit(const Vector3f& from, const Vector3f& to)
+{
+    Vector3f d(to.x - from.x, 0.0f, to.z - from.z);
+    const float length = CrowdHorizontalLength(d);
+    return length > 0.0f ? d / length : Vector3f();
+}
+
+// The velocity moved toward the target by at most maxDelta.
+Vector3f CrowdApproach(const Vector3f& from, const Vector3f& to, float maxDelta)
+{
+    const Vector3f d = to - from;
+    const float length = Magnitude(d);
+    return length <= maxDelta || length <= 0.0f ? to : from + d * (maxDelta / length);
+}
+} // namespace
+
+Crowd::~Crowd()
+{
+    DestroyNavMeshQuery(m_Query);
+    DestroyNavMeshQuery(m_JobQuery);
+}
+
+bool Crowd::Init(int maxAgents)
+{
+    m_Agents.clear();
+    m_Filters.clear();
+    m_Traversals.clear();
+    m_FreeAgent = -1;
+    m_Active.clear();
+    m_MoveRequests.clear();
+    m_Traversed.clear();
+    m_PathRequest = 0;
+    AvoidanceParams preset;
+    for (AvoidanceParams& p : m_Avoidance)
+        p = preset;
+    m_DefaultFilter = dtQueryFilter();
+    m_Agents.resize(size_t(std::max(maxAgents, 1)));
+    m_Filters.assign(m_Agents.size(), m_DefaultFilter);
+    m_Traversals.assign(m_Agents.size(), OffMeshLinkTraversal());
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i].nextFree = i + 1 < m_Agents.size() ? int32_t(i + 1) : -1;
+    m_FreeAgent = 0;
+    return m_Grid.Init(int(m_Agents.size()) * 8);
+}
+
+bool Crowd::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius)
+{
+    m_Mesh = mesh;
+    m_Heights = heights;
+    DestroyNavMeshQuery(m_Query);
+    DestroyNavMeshQuery(m_JobQuery);
+    m_Query = m_JobQuery = nullptr;
+    m_QueryExtents = Vector3f(2.0f * agentRadius, 1.5f * agentRadius, 2.0f * agentRadius);
+    if (mesh == nullptr || !m_PathQueue.Init(32, maxNodes, *mesh))
+        return false;
+    m_Query = CreateNavMeshQuery(*mesh, std::min(maxNodes, 512));
+    // The phases run one after the other here, so one job query serves them all.
+    m_JobQuery = CreateNavMeshQuery(*mesh, 500);
+    return m_Query != nullptr && m_JobQuery != nullptr;
+}
+
+bool Crowd::GrowAgents()
+{
+    const size_t old = m_Agents.size();
+    const size_t grown = std::max<size_t>(1, old * 2);
+    m_Agents.resize(grown);
+    m_Filters.resize(grown, m_DefaultFilter);
+    m_Traversals.resize(grown);
+    for (size_t i = old; i < grown; ++i)
+        m_Agents[i].nextFree = i + 1 < grown ? int32_t(i + 1) : m_FreeAgent;
+    m_FreeAgent = int32_t(old);
+    return m_Grid.Init(int(grown) * 8);
+}
+
+int Crowd::AddAgent(const Vector3f& position, const CrowdAgentParams& params)
+{
+    if (m_Query == nullptr)
+        return -1;
+    dtQueryFilter filter = m_DefaultFilter;
+    filter.areaMask = params.walkableMask;
+    dtNavRef ref = 0;
+    Vector3f nearest;
+    m_Query->findNearestPoly(position, m_QueryExtents, filter, &ref, &nearest);
+    if (ref == 0)
+        return -1;
+    if (m_Heights != nullptr)
+        m_Heights->GetHeight(nearest);
+    if (m_FreeAgent < 0 && !GrowAgents())
+        return -1;
+    const int index = m_FreeAgent;
+    CrowdAgent& agent = m_Agents[size_t(index)];
+    m_FreeAgent = agent.nextFree;
+    agent = CrowdAgent();
+    m_Filters[size_t(index)] = filter;
+    agent.corridor.Init(m_Mesh, 32);
+    agent.corridor.Reset(ref, nearest);
+    agent.boundary.Reset();
+    agent.params = params;
+    agent.npos = nearest;
+    agent.remainingDistance = -1.0f;
+    agent.flags = kCrowdInUse;
+    agent.targetPos = nearest;
+    m_Traversals[size_t(index)] = OffMeshLinkTraversal();
+    return index;
+}
+
+void Crowd::RemoveAgent(int& handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Agents.size() || (m_Agents[size_t(handle)].flags & kCrowdInUse) == 0)
+    {
+        handle = -1;
+        return;
+    }
+    CrowdAgent& agent = m_Agents[size_t(handle)];
+    m_Traversals[size_t(handle)] = OffMeshLinkTraversal();
+    for (size_t i = 0; i < m_MoveRequests.size(); ++i)
+        if (m_MoveRequests[i] == handle)
+        {
+            if (agent.targetState == 2)
+            {
+                m_PathQueue.Clear();
+                m_PathRequest = 0;
+            }
+            m_MoveRequests.erase(m_MoveRequests.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    agent = CrowdAgent();
+    agent.nextFree = m_FreeAgent;
+    m_FreeAgent = handle;
+    handle = -1;
+}
+
+const CrowdAgent* Crowd::GetAgent(int handle) const
+{
+    return handle >= 0 && size_t(handle) < m_Agents.size() && (m_Agents[size_t(handle)].flags & kCrowdInUse) ? &m_Agents[size_t(handle)]
+                                                                                                             : nullptr;
+}
+
+const OffMeshLinkTraversal* Crowd::GetTraversal(int handle) const
+{
+    return GetAgent(handle) != nullptr ? &m_Traversals[size_t(handle)] : nullptr;
+}
+
+void Crowd::SetTraversalRef(int handle, dtNavRef ref)
+{
+    if (GetAgent(handle) != nullptr && m_Traversals[size_t(handle)].ref != 0)
+        m_Traversals[size_t(handle)].ref = ref;
+}
+
+void Crowd::UpdateAgentParameters(int handle, const CrowdAgentParams& params)
+{
+    if (GetAgent(handle) == nullptr)
+        return;
+    CrowdAgent& agent = m_Agents[size_t(handle)];
+    agent.params = params;
+    dtQueryFilter& filter = m_Filters[size_t(handle)];
+    if (filter.areaMask != params.walkableMask)
+    {
+        filter.areaMask = params.walkableMask;
+        if (agent.cornerCount > 0 || agent.corridor.GetPathCount() > 1 || agent.corridor.IsPartial())
+            agent.corridor.MarkStale(true);
+        if (agent.targetState == 2)
+            m_PathQueue.MarkStaleIfRunning(m_PathRequest);
+    }
+}
+
+void Crowd::SetAgentAreaCosts(int handle, const float* costs, int count)
+{
+    if (GetAgent(handle) == nullptr)
+        return;
+    for (int i = 0; i < std::min(count, 32); ++i)
+        m_Filters[size_t(handle)].areaCost[i] = costs[i];
+}
+
+void Crowd::RequestPath(int index, dtNavRef poly, const Vector3f& point)
+{
+    CrowdAgent& agent = m_Agents[size_t(index)];
+    if (agent.targetState == 1)
+    {
+        agent.targetRef = poly;
+        return;
+    }
+    if (agent.targetState == 2)
+    {
+        if (poly == agent.targetRef)
+            return;
+        m_PathQueue.Clear();
+        m_PathRequest = 0;
+        if (!m_MoveRequests.empty())
+            m_MoveRequests.erase(m_MoveRequests.begin());
+    }
+    else if (poly == agent.targetRef && !agent.corridor.IsStale())
+    {
+        agent.corridor.Retarget(poly, point);
+        return;
+    }
+    m_MoveRequests.push_back(index);
+    agent.targetRef = poly;
+    agent.targetState = 1;
+    agent.flags |= kCrowdPathPending;
+    agent.targetNearest = point;
+}
+
+bool Crowd::RequestMoveTarget(int handle, const Vector3f& position)
+{
+    if (GetAgent(handle) == nullptr || m_Query == nullptr)
+        return false;
+    CrowdAgent& agent = m_Agents[size_t(handle)];
+    agent.targetPos = position;
+    agent.flags |= kCrowdHasDestination;
+    dtNavRef ref = 0;
+    Vector3f nearest;
+    m_Query->findNearestPoly(position, m_QueryExtents, m_Filters[size_t(handle)], &ref, &nearest);
+    if (ref == 0)
+    {
+        agent.targetRef = 0;
+        return false;
+    }
+    RequestPath(handle, ref, nearest);
+    if (agent.state != kCrowdTraversing)
+        agent.state = kCrowdMoving;
+    return true;
+}
+
+void Crowd::MoveAgent(int handle, const Vector3f& position)
+{
+    if (GetAgent(handle) == nullptr)
+        return;
+    CrowdAgent& agent = m_Agents[size_t(handle)];
+    agent.corridor.MovePosition(position, *m_Query, m_Filters[size_t(handle)]);
+    agent.npos = agent.corridor.GetPosition();
+    if (m_Heights != nullptr)
+        m_Heights->GetHeight(agent.npos);
+    agent.remainingDistance = -1.0f;
+}
+
+void Crowd::TeleportAgent(int handle, const Vector3f& position)
+{
+    if (GetAgent(handle) == nullptr)
+        return;
+    CrowdAgent& agent = m_Agents[size_t(handle)];
+    agent.npos = position;
+    agent.remainingDistance = -1.0f;
+    if (agent.state == kCrowdIdle)
+    {
+        agent.corridor.MovePosition(position, *m_Query, m_Filters[size_t(handle)]);
+        agent.corridor.Reset(agent.corridor.GetFirstPoly(), agent.corridor.GetPosition());
+        agent.npos = agent.corridor.GetPosition();
+        agent.cornerCount = 0;
+    }
+}
+
+void Crowd::LoseAgent(CrowdAgent& agent, dtNavRef first)
+{
+    agent.corridor.Reset(first, agent.npos);
+    agent.flags |= kCrowdReplan;
+    agent.boundary.Reset();
+    agent.cornerCount = 0;
+    agent.neighbourCount = 0;
+    agent.flags &= ~uint32_t(kCrowdPathPending);
+    agent.targetRef = 0;
+    agent.state = kCrowdIdle;
+    agent.remainingDistance = -1.0f;
+    agent.dvel = Vector3f();
+}
+
+void Crowd::CheckPathValidity()
+{
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        const dtQueryFilter& filter = m_Filters[size_t(index)];
+        if (agent.state == kCrowdTraversing)
+            continue;
+        dtNavRef first = agent.corridor.GetFirstPoly();
+        bool foundFirst = false;
+        if (!m_Query->passes(first, filter))
+        {
+            dtNavRef ref = 0;
+            Vector3f nearest;
+            m_JobQuery->findNearestPoly(agent.npos, m_QueryExtents, filter, &ref, &nearest);
+            if (ref == 0)
+            {
+                LoseAgent(agent, 0);
+                continue;
+            }
+            agent.npos = nearest;
+            first = ref;
+            foundFirst = true;
+        }
+        const dtNavRef* path = agent.corridor.GetPath();
+        const int n = agent.corridor.GetPathCount();
+        int failing = -1;
+        for (int i = 0; i < std::min(n, 8); ++i)
+            if (!m_Query->passes(path[i], filter))
+            {
+                failing = i;
+                break;
+            }
+        if (failing < 0 && !foundFirst)
+            continue;
+        if (failing < 0)
+        {
+            agent.corridor.Reset(first, agent.npos);
+            agent.flags |= kCrowdReplan;
+            continue;
+        }
+        const int i = failing;
+        int resume = -1;
+        dtNavRef resumeRef = 0;
+        const int window = std::min(i + 21, n);
+        for (int k = i + 1; k < window; ++k)
+            if (m_Query->passes(path[k], filter))
+            {
+                resume = k;
+                resumeRef = path[k];
+                break;
+            }
+        if (resume < 0 && window == n)
+        {
+            Vector3f nearest;
+            m_JobQuery->findNearestPoly(agent.corridor.GetTarget(), m_QueryExtents, filter, &resumeRef, &nearest);
+            if (resumeRef != 0)
+                resume = n - 1;
+        }
+        if (resume < 0)
+        {
+            if (i < 2)
+                LoseAgent(agent, foundFirst ? first : 0);
+            continue;
+        }
+        const dtNavRef startRef = i >= 2 ? path[i - 1] : first;
+        Vector3f startPoint = agent.npos;
+        if (i >= 2)
+            m_JobQuery->closestPointOnPoly(startRef, agent.npos, startPoint);
+        m_JobQuery->initSlicedFindPath(startRef, resumeRef, startPoint, agent.corridor.GetTarget(), filter);
+        m_JobQuery->updateSlicedFindPath(128, nullptr);
+        int count = 0;
+        const dtStatusCode finalized = m_JobQuery->finalizeSlicedFindPath(&count);
+        dtNavRef replanned[128];
+        if (NavStatusFailed(finalized) || (finalized & kNavPartialResult) ||
+            NavStatusFailed(m_JobQuery->getSlicedPath(replanned, &count, 128)))
+        {
+            LoseAgent(agent, foundFirst ? first : 0);
+            continue;
+        }
+        std::vector<dtNavRef> merged;
+        if (i < 2)
+            merged.push_back(foundFirst ? first : path[0]);
+        else
+            merged.insert(merged.end(), path, path + i);
+        merged.insert(merged.end(), replanned + 1, replanned + count);
+        if (resume + 1 < n)
+            merged.insert(merged.end(), path + resume + 1, path + n);
+        const dtNavRef oldLast = agent.corridor.GetLastPoly();
+        agent.corridor.SetCorridor(agent.corridor.GetTarget(), *m_JobQuery, merged.data(), int(merged.size()), agent.corridor.IsPartial());
+        if (merged.size() <= 7 && (agent.params.flags & kCrowdAutoRepath) && agent.corridor.GetLastPoly() != oldLast)
+            agent.flags |= kCrowdReplan;
+    }
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        if (agent.state == kCrowdTraversing || !(agent.flags & kCrowdHasDestination) || !(agent.params.flags & kCrowdAutoRepath))
+            continue;
+        if (!agent.corridor.IsValid())
+            agent.flags |= kCrowdReplan;
+        else if (agent.corridor.IsPartial() && agent.corridor.IsStale() && agent.cornerCount > 0 &&
+                 (agent.cornerFlags[0] & kNavStraightPathEnd) &&
+                 NavDistSqr2D(agent.npos, agent.cornerVerts[0]) <= agent.params.radius * agent.params.radius)
+            agent.flags |= kCrowdReplan;
+    }
+}
+
+void Crowd::RemoveMoveRequest(size_t at)
+{
+    CrowdAgent& agent = m_Agents[size_t(m_MoveRequests[at])];
+    agent.flags &= ~uint32_t(kCrowdPathPending);
+    m_PathQueue.Clear();
+    m_PathRequest = 0;
+    m_MoveRequests.erase(m_MoveRequests.begin() + std::ptrdiff_t(at));
+}
+
+void Crowd::UpdateMoveRequests()
+{
+    int budget = m_IterationsPerFrame;
+    for (size_t at = 0; at < m_MoveRequests.size() && budget > 0;)
+    {
+        CrowdAgent& agent = m_Agents[size_t(m_MoveRequests[at])];
+        const dtQueryFilter& filter = m_Filters[size_t(m_MoveRequests[at])];
+        if (!(agent.flags & kCrowdInUse) || !(agent.flags & kCrowdPathPending))
+        {
+            agent.targetState = 0;
+            RemoveMoveRequest(at);
+            continue;
+        }
+        if (agent.targetState == 1)
+        {
+            Vector3f nearest;
+            m_Query->findNearestPoly(agent.targetPos, m_QueryExtents, filter, &agent.targetRef, &nearest);
+            if (agent.targetRef == 0)
+            {
+                agent.targetState = 0;
+                RemoveMoveRequest(at);
+                continue;
+            }
+            agent.targetNearest = nearest;
+            const dtNavRef first = agent.corridor.GetFirstPoly();
+            const uint32_t id = first != 0 ? m_PathQueue.Request(first, agent.targetRef, agent.corridor.GetPosition(), nearest, filter) : 0;
+            if (id == 0)
+            {
+                agent.targetState = 0;
+                RemoveMoveRequest(at);
+                continue;
+            }
+            m_PathRequest = id;
+            agent.targetState = 2;
+            agent.corridor.Reset(first, agent.corridor.GetPosition());
+        }
+        if (agent.targetState == 2)
+        {
+            budget -= m_PathQueue.Update(budget);
+            const dtStatusCode status = m_PathQueue.GetRequestStatus(m_PathRequest);
+            if (NavStatusFailed(status))
+            {
+                agent.corridor.SetValid(false);
+                agent.targetState = 0;
+                RemoveMoveRequest(at);
+                continue;
+            }
+            if (NavStatusSucceeded(status))
+            {
+                const int count = m_PathQueue.GetPathCount(m_PathRequest);
+                std::vector<dtNavRef> path(size_t((count + 31) / 32 * 32 + 32));
+                int n = 0;
+                Vector3f end;
+                uint32_t version = 0;
+                m_PathQueue.GetPathResult(m_PathRequest, path.data(), int(path.size()), n, end, version);
+                agent.corridor.SetMeshVersion(version);
+                if (n > 0 && path[0] == agent.corridor.GetLastPoly())
+                {
+                    std::vector<dtNavRef> merged(agent.corridor.GetPath(), agent.corridor.GetPath() + agent.corridor.GetPathCount() - 1);
+                    merged.insert(merged.end(), path.begin(), path.begin() + n);
+                    const bool reaches = merged.back() == agent.targetRef;
+                    Vector3f target = end;
+                    bool ok = true;
+                    if (!reaches)
+                        ok = !NavStatusFailed(m_Query->closestPointOnPoly(merged.back(), end, target));
+                    if (ok)
+                        agent.corridor.SetCorridor(target, *m_Query, merged.data(), int(merged.size()), !reaches);
+                    agent.corridor.SetMeshVersion(version);
+                }
+                agent.targetState = 0;
+                RemoveMoveRequest(at);
+                continue;
+            }
+        }
+        ++at;
+    }
+}
+
+void Crowd::UpdateTopology(float dt)
+{
+    int best = -1;
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        if (agent.state != kCrowdMoving || agent.corridor.GetPathCount() <= 2)
+            continue;
+        agent.topologyTime += dt;
+        if (agent.topologyTime > 0.5f && (best < 0 || agent.topologyTime > m_Agents[size_t(best)].topologyTime))
+            best = index;
+    }
+    if (best < 0)
+        return;
+    m_Agents[size_t(best)].corridor.OptimizePathTopology(*m_Query, m_Filters[size_t(best)]);
+    m_Agents[size_t(best)].topologyTime = 0.0f;
+}
+
+void Crowd::RebuildGrid()
+{
+    const int na = std::min<int>(int(m_Active.size()), 65535);
+    if (na == 0)
+    {
+        m_Grid.Clear(1.0f, 1.0f);
+        return;
+    }
+    float width = 0.0f, depth = 0.0f;
+    for (int k = 0; k < na; ++k)
+    {
+        const CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
+        width += 2.0f * agent.params.radius + m_PredictionTime * std::fabs(agent.vel.x);
+        depth += 2.0f * agent.params.radius + m_PredictionTime * std::fabs(agent.vel.z);
+    }
+    m_Grid.Clear(std::max(1.0f, width / float(na)), std::max(1.0f, depth / float(na)));
+    for (int k = 0; k < na; ++k)
+    {
+        const CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
+        const Vector3f a = agent.npos, b = agent.npos + agent.vel * m_PredictionTime;
+        const float r = agent.params.radius;
+        m_Grid.AddItem(uint16_t(k), std::min(a.x, b.x) - r, std::min(a.z, b.z) - r, std::max(a.x, b.x) + r, std::max(a.z, b.z) + r);
+    }
+}
+
+void Crowd::FindNeighbours()
+{
+    for (size_t k = 0; k < m_Active.size(); ++k)
+    {
+        CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
+        agent.neighbourCount = 0;
+        if (agent.state == kCrowdTraversing || !(agent.params.flags & kCrowdAvoid))
+            continue;
+        const float reach = agent.params.radius + agent.params.maxSpeed * m_PredictionTime;
+        uint16_t items[64];
+        const int n = m_Grid.QueryItems(agent.npos.x - reach, agent.npos.z - reach, agent.npos.x + reach, agent.npos.z + reach, items, 64);
+        const float dvelLength = CrowdHorizontalLength(agent.dvel);
+        for (int i = 0; i < n; ++i)
+        {
+            if (items[i] == k || items[i] >= m_Active.size())
+                continue;
+            const CrowdAgent& other = m_Agents[size_t(m_Active[items[i]])];
+            if (other.params.priority < agent.params.priority)
+                continue;
+            if (other.npos.y + other.params.height < agent.npos.y || other.npos.y > agent.npos.y + agent.params.height)
+                continue;
+            const Vector3f d(other.npos.x - agent.npos.x, 0.0f, other.npos.z - agent.npos.z);
+            if (dvelLength > 0.01f && (d.x * agent.dvel.x + d.z * agent.dvel.z) / dvelLength < -(agent.params.radius + other.params.radius))
+                continue;
+            const float time = (CrowdHorizontalLength(d) - other.params.radius - agent.params.radius) /
+                               (agent.params.maxSpeed + CrowdHorizontalLength(other.vel));
+            if (time > m_PredictionTime)
+                continue;
+            // Kept sorted by time, the 8 soonest.
+            int at = agent.neighbourCount;
+            while (at > 0 && agent.neighbours[at - 1].time > time)
+                --at;
+            if (at >= CrowdAgent::kMaxNeighbours)
+                continue;
+            const int last = std::min(agent.neighbourCount, CrowdAgent::kMaxNeighbours - 1);
+            for (int m = last; m > at; --m)
+                agent.neighbours[m] = agent.neighbours[m - 1];
+            agent.neighbours[at] = {items[i], time};
+            agent.neighbourCount = std::min(agent.neighbourCount + 1, CrowdAgent::kMaxNeighbours);
+        }
+        // Walls nearby.
+        const int count = agent.corridor.GetPathCount();
+        if (count == 0 || agent.corridor.GetFirstPoly() == agent.corridor.GetLastPoly() ||
+            (agent.cornerCount > 0 && (agent.cornerFlags[0] & (kNavStraightPathEnd | kNavStraightPathOffMesh))))
+        {
+            agent.boundary.Reset();
+            continue;
+        }
+        const float range = agent.params.radius + m_PredictionTime * Magnitude(agent.vel);
+        if (NavDistSqr2D(agent.boundary.GetCenter(), agent.npos) >= (range * 0.25f) * (range * 0.25f) ||
+            agent.boundary.GetCenter().x == FLT_MAX)
+            agent.boundary.Update(agent.corridor.GetFirstPoly(), agent.npos, range, *m_JobQuery, m_Filters[size_t(m_Active[k])]);
+    }
+}
+
+void Crowd::FindCornersOf(CrowdAgent& agent)
+{
+    dtStatusCode status = 0;
+    agent.cornerCount =
+        agent.corridor.FindCorners(agent.cornerVerts, agent.cornerFlags, agent.cornerRefs, CrowdAgent::kMaxCorners, *m_JobQuery, &status);
+    if (agent.cornerCount > 0 && (agent.cornerFlags[agent.cornerCount - 1] & kNavStraightPathEnd))
+    {
+        float length = 0.0f;
+        Vector3f at = agent.npos;
+        for (int i = 0; i < agent.cornerCount; ++i)
+        {
+            length += Magnitude(agent.cornerVerts[i] - at);
+            at = agent.cornerVerts[i];
+        }
+        agent.remainingDistance = length;
+    }
+    else if (agent.cornerCount == 0 && agent.corridor.GetPathCount() == 1)
+        agent.remainingDistance = Magnitude(agent.corridor.GetTarget() - agent.npos);
+    else
+        agent.remainingDistance = std::numeric_limits<float>::infinity();
+    if (agent.cornerCount == 1 && (status & kNavPartialResult))
+        agent.corridor.SetValid(false);
+}
+
+void Crowd::SteerAgents(float dt)
+{
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        const dtQueryFilter& filter = m_Filters[size_t(index)];
+        if (agent.state == kCrowdMoving)
+        {
+            FindCornersOf(agent);
+            const Vector3f& position = agent.corridor.GetPosition();
+            if (agent.cornerCount == 1 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
+                agent.corridor.OptimizePathVisibility(agent.cornerVerts[0], *m_JobQuery, filter);
+            else if (agent.cornerCount >= 2 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
+            {
+                dtRaycastHit hit;
+                m_JobQuery->raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
+                const float c2 = hit.pathCost;
+                if (c2 >= 1.0f)
+                {
+                    m_JobQuery->raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[0], filter, hit, nullptr, nullptr, 0);
+                    const float c1 = hit.pathCost;
+                    m_JobQuery->raycast(agent.cornerRefs[0] != 0 ? agent.cornerRefs[0] : agent.corridor.GetFirstPoly(),
+                                        agent.cornerVerts[0], agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
+                    if (c2 < c1 + hit.pathCost)
+                        agent.corridor.OptimizePathVisibility(agent.cornerVerts[1], *m_JobQuery, filter);
+                }
+            }
+        }
+        agent.flags &= ~uint32_t(kCrowdBrakeOverride);
+        if (agent.state != kCrowdMoving)
+        {
+            agent.desiredSpeed = 0.0f;
+            agent.dvel = Vector3f();
+            continue;
+        }
+        Vector3f direction;
+        if (agent.cornerCount > 0)
+            direction = CrowdHorizontalUnit(agent.npos, agent.cornerVerts[0]);
+        else if (agent.corridor.GetPathCount() > 0)
+            direction = CrowdHorizontalUnit(agent.npos, agent.corridor.GetTarget());
+        float speed = agent.params.maxSpeed;
+        if (agent.remainingDistance < agent.params.stoppingDistance && (agent.cornerCount > 0 || agent.corridor.GetPathCount() > 1))
+            speed = 0.0f;
+        if (agent.params.flags & kCrowdBrake)
+        {
+            bool hasEnd = true;
+            Vector3f end;
+            if (agent.cornerCount == 0)
+                end = agent.corridor.GetTarget();
+            else if (agent.cornerFlags[agent.cornerCount - 1] & kNavStraightPathEnd)
+                end = agent.cornerVerts[agent.cornerCount - 1];
+            else
+                hasEnd = false;
+            const float D = hasEnd ? std::sqrt(NavDistSqr2D(agent.npos, end)) : 0.0f;
+            const float g = 2.0f * agent.params.radius;
+            const float h = hasEnd ? std::min(g, D) : g;
+            const float s = Magnitude(agent.vel), u = dt * s;
+            if ((h < u + 1e-4f && h < g) || (g < u && hasEnd && D < u))
+            {
+                speed = 0.0f;
+                agent.corridor.SnapToTarget();
+                agent.npos = agent.corridor.GetTarget();
+                agent.vel = Vector3f();
+                agent.boundary.Reset();
+                agent.flags |= kCrowdBrakeOverride;
+            }
+            else if (h < g && h * agent.params.maxSpeed < g * s)
+            {
+                speed = s - dt * s * s / (2.0f * h);
+                agent.boundary.Reset();
+                agent.flags |= kCrowdBrakeOverride;
+            }
+        }
+        agent.desiredSpeed = speed;
+        agent.dvel = direction * speed;
+        // Separation from the neighbours.
+        Vector3f push;
+        float count = 0.0f;
+        const float reach = 2.5f * agent.params.radius;
+        for (int n = 0; n < agent.neighbourCount; ++n)
+        {
+            const CrowdAgent& other = m_Agents[size_t(m_Active[agent.neighbours[n].item])];
+            const Vector3f d(agent.npos.x - other.npos.x, 0.0f, agent.npos.z - other.npos.z);
+            const float d2 = d.x * d.x + d.z * d.z;
+            if (d2 < 1e-5f || d2 > reach * reach)
+                continue;
+            const float distance = std::sqrt(d2);
+            const float f =
+                other.params.priority == agent.params.priority ? 1.0f : (other.params.priority > agent.params.priority ? 2.0f : 0.0f);
+            const float w = (1.0f - (distance / reach) * (distance / reach)) * 0.7f * f / distance;
+            push = push + d * w;
+            count += 1.0f;
+        }
+        if (count > 1e-4f)
+        {
+            agent.dvel = agent.dvel + push / count;
+            const float d2 = SqrMagnitude(agent.dvel);
+            if (d2 > speed * speed && d2 > 0.0f)
+                agent.dvel = agent.dvel * (speed * speed / d2);
+        }
+    }
+}
+
+void Crowd::AvoidAndIntegrate(float dt)
+{
+    for (size_t k = 0; k < m_Active.size(); ++k)
+    {
+        CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
+        if (agent.state == kCrowdTraversing)
+            continue;
+        if (agent.params.flags & kCrowdAvoid)
+        {
+            m_AvoidanceQuery.Reset(agent.npos, agent.params.radius, agent.params.height);
+            for (int n = 0; n < agent.neighbourCount; ++n)
+            {
+                const CrowdAgent& other = m_Agents[size_t(m_Active[agent.neighbours[n].item])];
+                float weight =
+                    other.params.priority == agent.params.priority ? 0.5f : (other.params.priority > agent.params.priority ? 1.0f : 0.0f);
+                bool listed = false;
+                for (int m = 0; m < other.neighbourCount; ++m)
+                    listed = listed || other.neighbours[m].item == k;
+                if (!listed)
+                    weight = 1.0f;
+                m_AvoidanceQuery.AddCircle(other.npos, other.vel, other.params.radius, weight);
+            }
+            for (int s = 0; s < agent.boundary.GetSegmentCount(); ++s)
+                m_AvoidanceQuery.AddWall(agent.boundary.GetSegment(s).start, agent.boundary.GetSegment(s).end);
+            agent.nvel = m_AvoidanceQuery.SampleVelocityAdaptive(agent.vel, agent.dvel, m_Avoidance[agent.params.avoidanceType % 5],
+                                                                 agent.desiredSpeed, m_PredictionTime);
+        }
+        else
+            agent.nvel = agent.dvel;
+    }
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        agent.previous = agent.npos;
+        if (agent.state == kCrowdTraversing)
+            continue;
+        agent.npos = agent.npos + agent.vel * dt;
+        const float maxDelta = dt * agent.params.maxAcceleration;
+        if (agent.flags & kCrowdBrakeOverride)
+        {
+            agent.vel = Magnitude(agent.dvel) > Magnitude(agent.vel) ? CrowdApproach(agent.vel, agent.dvel, maxDelta) : agent.dvel;
+            agent.nvel = agent.dvel = agent.vel;
+        }
+        else
+            agent.vel = CrowdApproach(agent.vel, agent.nvel, maxDelta);
+    }
+}
+
+void Crowd::ResolveCollisions()
+{
+    for (int iteration = 0; iteration < 4; ++iteration)
+    {
+        for (size_t k = 0; k < m_Active.size(); ++k)
+        {
+            CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
+            agent.disp = Vector3f();
+            if (agent.state == kCrowdTraversing)
+                continue;
+            float contributions = 0.0f;
+            for (int n = 0; n < agent.neighbourCount; ++n)
+            {
+                const int otherIndex = m_Active[agent.neighbours[n].item];
+                const CrowdAgent& other = m_Agents[size_t(otherIndex)];
+                const float r = agent.params.radius + other.params.radius;
+                Vector3f d(agent.npos.x - other.npos.x, 0.0f, agent.npos.z - other.npos.z);
+                const float d2 = d.x * d.x + d.z * d.z;
+                if (d2 > r * r)
+                    continue;
+                const float distance = std::sqrt(d2);
+                float w;
+                if (distance < 1e-4f)
+                {
+                    d = otherIndex < m_Active[k] ? Vector3f(-agent.dvel.z, 0, agent.dvel.x) : Vector3f(agent.dvel.z, 0, -agent.dvel.x);
+                    w = 0.01f;
+                }
+                else
+                {
+                    const float f = other.params.priority == agent.params.priority
+                                        ? 0.5f
+                                        : (other.params.priority > agent.params.priority ? 1.0f : 0.0f);
+                    w = (r - distance) * f * 0.7f / distance;
+                }
+                agent.disp = agent.disp + d * w;
+                contributions += 1.0f;
+            }
+            if (contributions > 1e-4f)
+                agent.disp = agent.disp / contributions;
+        }
+        for (int index : m_Active)
+        {
+            CrowdAgent& agent = m_Agents[size_t(index)];
+            if (agent.state != kCrowdTraversing)
+                agent.npos = agent.npos + agent.disp;
+        }
+    }
+}
+
+void Crowd::MoveAlongSurface()
+{
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        if (agent.state == kCrowdTraversing)
+        {
+            agent.remainingDistance = std::numeric_limits<float>::infinity();
+            continue;
+        }
+        agent.corridor.MovePosition(agent.npos, *m_JobQuery, m_Filters[size_t(index)]);
+        agent.npos = agent.corridor.GetPosition();
+        if (agent.state == kCrowdIdle)
+            agent.corridor.Reset(agent.corridor.GetFirstPoly(), agent.npos);
+        FindCornersOf(agent);
+        if (m_Heights != nullptr)
+            m_Heights->GetHeight(agent.npos);
+    }
+}
+
+void Crowd::UpdateOffMeshLinks(float dt)
+{
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        if (agent.state == kCrowdTraversing || agent.cornerCount == 0)
+            continue;
+        const int last = agent.cornerCount - 1;
+        if (!(agent.cornerFlags[last] & kNavStraightPathOffMesh))
+        {
+            if (agent.state == kCrowdWaitingForLink)
+                agent.state = kCrowdMoving;
+            continue;
+        }
+        const float distance = std::sqrt(NavDistSqr2D(agent.npos, agent.cornerVerts[last]));
+        if (!(distance < 2.25f * agent.params.radius || distance < dt * Magnitude(agent.vel)))
+        {
+            if (agent.state == kCrowdWaitingForLink)
+                agent.state = kCrowdMoving;
+            continue;
+        }
+        agent.state = kCrowdWaitingForLink;
+        const dtNavRef ref = agent.cornerRefs[last];
+        if (IsTraversed(ref))
+            continue;
+        Vector3f start, end;
+        if (agent.corridor.MoveOverOffMeshConnection(ref, *m_Query, start, end))
+        {
+            MarkTraversed(ref);
+            OffMeshLinkTraversal& traversal = m_Traversals[size_t(index)];
+            traversal = {agent.npos, start, end, ref, 0.0f, std::sqrt(NavDistSqr2D(start, end))};
+            agent.state = kCrowdTraversing;
+            agent.cornerCount = 0;
+            agent.neighbourCount = 0;
+        }
+        else
+            agent.corridor.SetValid(false);
+    }
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        OffMeshLinkTraversal& traversal = m_Traversals[size_t(index)];
+        if (agent.state != kCrowdTraversing || !(agent.params.flags & kCrowdAutoTraverseLinks))
+            continue;
+        traversal.progress += 2.0f * agent.params.maxSpeed * dt;
+        const float L = traversal.length;
+        const float m = std::min(2.25f * agent.params.radius, 0.15f * L);
+        Vector3f heading;
+        if (traversal.progress < m)
+        {
+            agent.npos = Lerp(traversal.begin, traversal.start, m > 0.0f ? traversal.progress / m : 1.0f);
+            heading = CrowdHorizontalUnit(traversal.begin, traversal.start);
+        }
+        else if (traversal.progress < L)
+        {
+            agent.npos = Lerp(traversal.start, traversal.end, L > m ? (traversal.progress - m) / (L - m) : 1.0f);
+            heading = CrowdHorizontalUnit(traversal.start, traversal.end);
+        }
+        else
+        {
+            m_Traversed.erase(traversal.ref);
+            traversal.ref = 0;
+            agent.state = kCrowdMoving;
+            agent.remainingDistance = -1.0f;
+            const Vector3f at = traversal.start + (traversal.end - traversal.start) * (L > m ? (traversal.progress - m) / (L - m) : 1.0f);
+            agent.corridor.MovePosition(at, *m_Query, m_Filters[size_t(index)]);
+            agent.npos = agent.corridor.GetPosition();
+            heading = CrowdHorizontalUnit(traversal.end, agent.npos);
+        }
+        agent.vel = agent.nvel = heading * agent.params.maxSpeed;
+    }
+}
+
+void Crowd::MeasureVelocities(float dt)
+{
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        agent.previous = (agent.npos - agent.previous) / dt;
+    }
+}
+
+void Crowd::Update(float dt)
+{
+    m_Active.clear();
+    m_Traversed.clear();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        if (m_Agents[i].flags & kCrowdInUse)
+        {
+            m_Active.push_back(int(i));
+            if (m_Traversals[i].ref != 0)
+                m_Traversed.insert(m_Traversals[i].ref);
+        }
+    if (m_Active.empty() || m_Query == nullptr || !(dt > 0.0f))
+        return;
+    CheckPathValidity();
+    for (int index : m_Active)
+    {
+        CrowdAgent& agent = m_Agents[size_t(index)];
+        if (agent.flags & kCrowdReplan)
+        {
+            agent.flags &= ~uint32_t(kCrowdReplan);
+            RequestMoveTarget(index, agent.targetPos);
+        }
+    }
+    UpdateMoveRequests();
+    UpdateTopology(dt);
+    RebuildGrid();
+    FindNeighbours();
+    SteerAgents(dt);
+    AvoidAndIntegrate(dt);
+    ResolveCollisions();
+    MoveAlongSurface();
+    UpdateOffMeshLinks(dt);
+    MeasureVelocities(dt);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "Runtime/Navigation/LocalBoundary.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/ObstacleAvoidance.h"
+#include "Runtime/Navigation/PathCorridor.h"
+#include "Runtime/Navigation/PathQueue.h"
+#include "Runtime/Navigation/ProximityGrid.h"
+
+class HeightMeshQuery;
+
+enum CrowdAgentParamFlags : uint8_t
+{
+    kCrowdAvoid = 1,
+    kCrowdAutoTraverseLinks = 2,
+    kCrowdBrake = 4,
+    kCrowdAutoRepath = 8
+};
+
+struct CrowdAgentParams
+{
+    float radius = 0.5f;
+    float height = 2.0f;
+    float maxAcceleration = 8.0f;
+    float maxSpeed = 3.5f;
+    float stoppingDistance = 0.0f;
+    uint32_t walkableMask = 0xFFFFFFFFu;
+    uint8_t priority = 49;
+    uint8_t flags = kCrowdAvoid | kCrowdAutoTraverseLinks | kCrowdBrake | kCrowdAutoRepath;
+    uint8_t avoidanceType = 4;
+};
+
+enum CrowdAgentState : uint8_t
+{
+    kCrowdIdle = 0,
+    kCrowdMoving = 1,
+    kCrowdTraversing = 2,
+    kCrowdWaitingForLink = 3
+};
+
+enum CrowdAgentFlags : uint32_t
+{
+    kCrowdInUse = 1,
+    kCrowdBrakeOverride = 2,
+    kCrowdPathPending = 4,
+    kCrowdHasDestination = 16,
+    kCrowdReplan = 32
+};
+
+struct CrowdAgent
+{
+    static constexpr int kMaxNeighbours = 8;
+    static constexpr int kMaxCorners = 4;
+    struct Neighbour
+    {
+        uint16_t item;
+        float time;
+    };
+
+    PathCorridor corridor;
+    LocalBoundary boundary;
+    CrowdAgentParams params;
+    Neighbour neighbours[kMaxNeighbours];
+    int neighbourCount = 0;
+    Vector3f cornerVerts[kMaxCorners];
+    uint8_t cornerFlags[kMaxCorners] = {};
+    dtNavRef cornerRefs[kMaxCorners] = {};
+    int cornerCount = 0;
+    Vector3f npos, disp, dvel, vel, nvel;
+    Vector3f previous; // the position before this frame's move, then the measured velocity
+    float remainingDistance = -1.0f;
+    float topologyTime = 0.0f;
+    float desiredSpeed = 0.0f;
+    Vector3f targetPos;
+    dtNavRef targetRef = 0;
+    Vector3f targetNearest;
+    uint8_t targetState = 0; // 0 none, 1 queued, 2 waiting for the path queue
+    uint8_t state = kCrowdIdle;
+    uint32_t flags = 0;
+    int32_t nextFree = -1;
+};
+
+struct OffMeshLinkTraversal
+{
+    Vector3f begin, start, end;
+    dtNavRef ref = 0;
+    float progress = 0.0f;
+    float length = 0.0f;
+};
+
+// Moves every placed agent each frame: paths through the path queue,
+// corridors kept valid, steering with braking and separation, avoidance by
+// velocity sampling, overlaps resolved, moves along the surface and across
+// off-mesh links.
+class Crowd
+{
+public:
+    Crowd() = default;
+    ~Crowd();
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    bool Init(int maxAgents);
+    bool InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius);
+    const AvoidanceParams& GetAvoidanceParams(int index) const { return m_Avoidance[index % 5]; }
+    void SetAvoidanceParams(int index, const AvoidanceParams& params) { m_Avoidance[index % 5] = params; }
+    void SetAvoidancePredictionTime(float t) { m_PredictionTime = t; }
+    void SetPathfindingIterationsPerFrame(int n) { m_IterationsPerFrame = n; }
+
+    // -1 when no polygon is near or the table cannot grow.
+    int AddAgent(const Vector3f& position, const CrowdAgentParams& params);
+    void RemoveAgent(int& handle);
+    void UpdateAgentParameters(int handle, const CrowdAgentParams& params);
+    void SetAgentAreaCosts(int handle, const float* costs, int count);
+    bool RequestMoveTarget(int handle, const Vector3f& position);
+    void MoveAgent(int handle, const Vector3f& position);
+    void TeleportAgent(int handle, const Vector3f& position);
+    const CrowdAgent* GetAgent(int handle) const;
+    const OffMeshLinkTraversal* GetTraversal(int handle) const;
+    void SetTraversalRef(int handle, dtNavRef ref);
+    bool IsTraversed(dtNavRef ref) const { return m_Traversed.count(ref) != 0; }
+    void MarkTraversed(dtNavRef ref) { m_Traversed.insert(ref); }
+    int GetActiveAgentCount() const { return int(m_Active.size()); }
+
+    void Update(float dt);
+
+private:
+    bool GrowAgents();
+    void RequestPath(int index, dtNavRef poly, const Vector3f& point);
+    void RemoveMoveRequest(size_t at);
+    void CheckPathValidity();
+    void UpdateMoveRequests();
+    void UpdateTopology(float dt);
+    void RebuildGrid();
+    void FindNeighbours();
+    void SteerAgents(float dt);
+    void AvoidAndIntegrate(float dt);
+    void ResolveCollisions();
+    void MoveAlongSurface();
+    void UpdateOffMeshLinks(float dt);
+    void MeasureVelocities(float dt);
+    void FindCornersOf(CrowdAgent& agent);
+    void LoseAgent(CrowdAgent& agent, dtNavRef first);
+
+    std::vector<CrowdAgent> m_Agents;
+    std::vector<dtQueryFilter> m_Filters;
+    std::vector<OffMeshLinkTraversal> m_Traversals;
+    int32_t m_FreeAgent = -1;
+    AvoidanceParams m_Avoidance[5];
+    ProximityGrid m_Grid;
+    std::set<dtNavRef> m_Traversed;
+    std::vector<int> m_Active;
+    std::vector<int> m_MoveRequests;
+    uint32_t m_PathRequest = 0;
+    PathQueue m_PathQueue;
+    Vector3f m_QueryExtents = Vector3f(1, 1, 1);
+    float m_PredictionTime = 2.0f;
+    int m_IterationsPerFrame = 100;
+    const dtNavMesh* m_Mesh = nullptr;
+    const HeightMeshQuery* m_Heights = nullptr;
+    dtNavMeshQuery* m_Query = nullptr;
+    dtNavMeshQuery* m_JobQuery = nullptr;
+    ObstacleAvoidanceQuery m_AvoidanceQuery;
+    dtQueryFilter m_DefaultFilter;
+};

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Navigation/Crowd.h"
+#include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/NavMeshBaker.h"
+#include "tests/Runtime/Navigation/NavTestMeshes.h"
+
+namespace CrowdTestsFile
+{
+using namespace NavTestMeshes;
+
+TEST(Crowd, AgentsCrossAWallToTheirGoalsWithoutWalkingThroughItOrEachOther)
+{
+    Mesh mesh = BakedMesh({Box({8, -0.5f, 8}, {8, 0.5f, 8}), Box({8, 1, 8}, {0.25f, 1, 6})});
+    Crowd crowd;
+    ASSERT_TRUE(crowd.Init(4));
+    ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+    CrowdAgentParams params;
+    params.radius = 0.4f;
+    std::vector<int> handles;
+    std::vector<Vector3f> goals;
+    for (int i = 0; i < 12; ++i)
+    {
+        const bool left = i % 2 == 0;
+        const Vector3f start(left ? 2.0f : 14.0f, 0, 3.0f + float(i));
+        const int handle = crowd.AddAgent(start, params);
+        ASSERT_GE(handle, 0);
+        handles.push_back(handle);
+        goals.emplace_back(left ? 14.0f : 2.0f, 0, 14.0f - float(i));
+        ASSERT_TRUE(crowd.RequestMoveTarget(handle, goals.back()));
+    }
+    EXPECT_FALSE(crowd.RequestMoveTarget(handles[0], Vector3f(40, 0, 40))); // no polygon near
+    ASSERT_TRUE(crowd.RequestMoveTarget(handles[0], goals[0]));
+    for (int frame = 0; frame < 60 * 30; ++frame)
+    {
+        crowd.Update(1.0f / 60.0f);
+        for (int handle : handles)
+        {
+            const Vector3f& p = crowd.GetAgent(handle)->npos;
+            ASSERT_FALSE(p.x > 7.75f && p.x < 8.25f && p.z > 2.0f && p.z < 14.0f) << "inside the wall at frame " << frame;
+        }
+    }
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        const CrowdAgent& agent = *crowd.GetAgent(handles[i]);
+        EXPECT_LT(std::sqrt(NavDistSqr2D(agent.npos, goals[i])), 0.5f) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(std::sqrt(NavDistSqr2D(agent.npos, crowd.GetAgent(handles[j])->npos)), 0.4f) << i << " " << j;
+    }
+    int handle = handles[0];
+    crowd.RemoveAgent(handle);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(crowd.GetAgent(handles[0]), nullptr);
+}
+
+TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
+{
+    Mesh mesh = BakedMesh({Box({3, -0.5f, 4}, {3, 0.5f, 4}), Box({13, -0.5f, 4}, {3, 0.5f, 4})});
+    dtOffMeshLinkParams link;
+    link.start = Vector3f(5.5f, 0, 4);
+    link.end = Vector3f(10.5f, 0, 4);
+    link.flags = 1;
+    link.radius = 0.5f;
+    ASSERT_NE(mesh->addOffMeshLink(link), 0u);
+    Crowd crowd;
+    ASSERT_TRUE(crowd.Init(4));
+    ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+    const int handle = crowd.AddAgent(Vector3f(1, 0, 4), CrowdAgentParams());
+    ASSERT_TRUE(crowd.RequestMoveTarget(handle, Vector3f(15, 0, 4)));
+    bool traversed = false;
+    for (int frame = 0; frame < 60 * 10; ++frame)
+    {
+        crowd.Update(1.0f / 60.0f);
+        traversed = traversed || crowd.GetAgent(handle)->state == kCrowdTraversing;
+    }
+    EXPECT_TRUE(traversed);
+    EXPECT_LT(std::sqrt(NavDistSqr2D(crowd.GetAgent(handle)->npos, Vector3f(15, 0, 4))), 0.3f);
+    EXPECT_EQ(crowd.GetAgent(handle)->state, kCrowdMoving);
+}
+} // namespace CrowdTestsFile
