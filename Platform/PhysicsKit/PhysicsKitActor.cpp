@@ -386,7 +386,26 @@ void RigidActor::RebuildCollisionShape()
         shape->m_Native = CreateBulletShape(shape->m_Geometry);
         allTriggers = allTriggers && shape->m_Trigger;
     }
-    if (m_Shapes.size() == 1 && m_CMassIsIdentity && KitIsIdentity(m_Shapes[0]->m_LocalPose) && m_Shapes[0]->m_Native != nullptr)
+    // A static actor has no mass frame of its own: its Bullet frame places a
+    // lone height field by the field's own offset, with no compound between
+    // the queries and the field.
+    btCollisionShape* loneField = nullptr;
+    if (!m_Dynamic)
+    {
+        const Pose global = GetGlobalPose();
+        btTransform placement;
+        placement.setIdentity();
+        if (m_Shapes.size() == 1 && KitIsIdentity(m_Shapes[0]->m_LocalPose) && m_Shapes[0]->m_Native != nullptr &&
+            m_Shapes[0]->m_Geometry.type == GeometryType::HeightField)
+            loneField = HeightFieldOfShape(static_cast<btCollisionShape*>(m_Shapes[0]->m_Native), placement);
+        m_CMass = FromBt(placement);
+        m_CMassIsIdentity = KitIsIdentity(m_CMass);
+        object->setWorldTransform(ToBt(global) * placement);
+        object->setInterpolationWorldTransform(object->getWorldTransform());
+    }
+    if (loneField != nullptr)
+        object->setCollisionShape(loneField);
+    else if (m_Shapes.size() == 1 && m_CMassIsIdentity && KitIsIdentity(m_Shapes[0]->m_LocalPose) && m_Shapes[0]->m_Native != nullptr)
         object->setCollisionShape(static_cast<btCollisionShape*>(m_Shapes[0]->m_Native));
     else if (!m_Shapes.empty())
     {

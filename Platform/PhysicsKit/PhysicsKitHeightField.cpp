@@ -32,6 +32,7 @@ public:
         addChildShape(placement, &m_Field);
     }
     ~KitHeightFieldShape() override { removeChildShapeByIndex(0); }
+    btHeightfieldTerrainShape* Field() { return &m_Field; }
 
 private:
     std::shared_ptr<const std::vector<int16_t>> m_Samples;
@@ -107,6 +108,15 @@ std::unique_ptr<HeightField> HeightField::Create(const HeightFieldDesc& desc)
     field->m_Max = high;
     field->m_Samples = std::move(samples);
     return field;
+}
+
+btCollisionShape* HeightFieldOfShape(btCollisionShape* shape, btTransform& placement)
+{
+    KitHeightFieldShape* field = dynamic_cast<KitHeightFieldShape*>(shape);
+    if (field == nullptr)
+        return nullptr;
+    placement = field->getChildTransform(0);
+    return field->Field();
 }
 
 btCollisionShape* CreateHeightFieldShape(const Geometry& geometry)

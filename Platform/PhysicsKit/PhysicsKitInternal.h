@@ -231,5 +231,8 @@ struct SceneJoints
 // A Bullet shape for a kit geometry (owned by the caller).
 btCollisionShape* CreateBulletShape(const Geometry& geometry);
 btCollisionShape* CreateHeightFieldShape(const Geometry& geometry);
+// The Bullet height field inside a kit height-field shape, and where it
+// sits in the shape; null for other shapes.
+btCollisionShape* HeightFieldOfShape(btCollisionShape* shape, btTransform& placement);
 uint32_t AttributesOf(const RigidActor* actor, const Shape* shape);
 } // namespace PhysicsKit

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Player/ITerrainManager.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -868,6 +870,17 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         }
     params.lodData = results.lodDataArrays.data();
     params.lodDataCount = int(results.lodDataArrays.size());
+    // Terrains choose their patches for this camera and add them as one-frame renderers.
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && params.cullingMask != 0)
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        Camera* previous = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (manager != nullptr)
+            manager->SetCurrentCamera(this);
+        terrains->CullAllTerrains(params.cullingMask);
+        if (manager != nullptr)
+            manager->SetCurrentCamera(previous);
+    }
     params.lists[kStaticNodeList] = scene.GetStaticNodes();
     params.lists[kDynamicNodeList] = scene.GetDynamicNodes();
     params.lists[kSceneFrameNodeList] = GetSceneFrameRenderers().GetNodeList();

@@ -135,9 +135,7 @@ void Terrain::CleanupBeforeDestroy()
 
 void Terrain::DestroyQuadMesh()
 {
-    if (m_QuadMesh != nullptr)
-        DestroyObjectWithChecks(m_QuadMesh, true);
-    m_QuadMesh = nullptr;
+    m_QuadMesh.Destroy();
 }
 
 const char* const* Terrain::GetShaderRow(int32_t materialType)
@@ -291,7 +289,7 @@ void Terrain::FlushDirty()
             set.heightmap->Reload();
     }
     if (m_SplatMaterials != nullptr)
-        m_SplatMaterials->Update();
+        m_SplatMaterials->UpdateMaterials();
     m_PendingChanges = 0;
 }
 
@@ -352,17 +350,18 @@ Velko::Material* Terrain::GetBaseMapMaterial() const
 
 Mesh* Terrain::GetQuadMesh()
 {
-    if (m_QuadMesh != nullptr)
-        return m_QuadMesh;
-    m_QuadMesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    m_QuadMesh->SetHideFlags(Object::kHideAndDontSave);
+    if (Mesh* existing = m_QuadMesh.Get())
+        return existing;
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    mesh->SetHideFlags(Object::kHideAndDontSave);
     const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
     const Vector2f uvs[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    m_QuadMesh->SetVertices(positions, 4);
-    m_QuadMesh->SetUV(0, uvs, 4);
+    mesh->SetVertices(positions, 4);
+    mesh->SetUV(0, uvs, 4);
     const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
-    m_QuadMesh->SetTriangles(indices, 6, 0);
-    return m_QuadMesh;
+    mesh->SetTriangles(indices, 6, 0);
+    m_QuadMesh.Reset(mesh);
+    return mesh;
 }
 
 Vector3f Terrain::GetPosition() const

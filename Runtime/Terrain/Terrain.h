@@ -10,6 +10,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/AABB.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Terrain/OwnedObject.h"
 
 class Camera;
 class Mesh;
@@ -126,7 +128,7 @@ private:
     void DestroyQuadMesh();
 
     std::unique_ptr<SplatMaterials> m_SplatMaterials;
-    Mesh* m_QuadMesh = nullptr;
+    OwnedObject<Mesh> m_QuadMesh;
     int32_t m_PendingChanges = 0;
     dynamic_array<TerrainRendererSet> m_Renderers;
 };

@@ -167,6 +167,7 @@ bool TerrainData::ValidateStoredData()
 void TerrainData::AwakeAfterRead()
 {
     ValidateStoredData();
+    m_SplatDatabase.AwakeAfterRead();
     m_DetailDatabase.m_RefreshMark = true;
 }
 

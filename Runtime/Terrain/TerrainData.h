@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/AABB.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/OwnedObject.h"
 
 class GameObject;
 class Texture2D;
@@ -132,17 +133,36 @@ struct TreeInstance
     }
 };
 
-// The texture layers of a terrain and the maps that blend them.
+// The texture layers of a terrain and the maps that blend them: the alpha
+// textures weight four layers each; the base map is their blend for distant
+// patches, with a smaller specular or metallic map beside it.
 class SplatDatabase
 {
 public:
     explicit SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
     static const char* GetTypeString() { return "SplatDatabase"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool Validate(const char* assetName, std::string* error) const;
-    void AwakeAfterLoad() {}
-    void CleanupBeforeDelete() {}
-    int GetAlphamapCount() const { return int(m_AlphaTextures.size()); }
+
+    // All alpha textures in one buffer: the weight of layer j at pixel p is
+    // byte p * n + j (n layers). False when the buffer cannot be made.
+    bool GetAlphamaps(std::vector<uint8_t>& weights);
+    void RecalculateBasemap();
+    void UpdateBasemapIfDirty();
+    Texture2D* GetBasemap();
+    Texture2D* GetSpecularMetallicMap() { return m_SpecularMetallicMap.Get(); }
+    Texture2D* GetAlphaTexture(int index) const;
+    int GetAlphaTextureCount() const { return int(m_AlphaTextures.size()); }
+    void SetMaterialRequiresMetallic(bool value);
+    void SetMaterialRequiresSmoothness(bool value);
+    void CreateMissingAlphaTextures();
+    void AwakeAfterRead();
+    void AwakeAfterLoad();
+    void CleanupBeforeDelete();
+    bool IsBasemapDirty() const { return m_BasemapDirty; }
 
     TerrainData* m_Owner;
     std::vector<SplatPrototype> m_Splats;
@@ -152,6 +172,11 @@ public:
     int32_t m_ColorSpace = -1;
     bool m_MaterialRequiresMetallic = true;
     bool m_MaterialRequiresSmoothness = true;
+
+private:
+    OwnedObject<Texture2D> m_Basemap;
+    OwnedObject<Texture2D> m_SpecularMetallicMap;
+    bool m_BasemapDirty = true;
 };
 
 class TerrainTreeDatabase;

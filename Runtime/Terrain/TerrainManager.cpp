@@ -94,6 +94,9 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         terrain->GarbageCollectRenderers();
         terrain->FlushDirty();
         TerrainRendererSet* set = terrain->GetRenderersForCurrentCamera();
+        if (set != nullptr)
+            if (TerrainData* data = terrain->GetTerrainData())
+                data->m_SplatDatabase.UpdateBasemapIfDirty();
         if (set != nullptr && set->heightmap != nullptr && TerrainDrawsHeightmap(*terrain))
         {
             const float baseMapDistance = terrain->m_RenderFlags == 1 ? std::numeric_limits<float>::max() : terrain->m_SplatMapDistance;

@@ -41,6 +41,7 @@
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
+#include "tools/content/ContentTerrains.h"
 #include "tools/content/ContentUIKit.h"
 #include "tools/content/ContentVexo.h"
 
@@ -566,7 +567,8 @@ bool ReadAndExpandContent(const std::string& folder, ContentDescription& descrip
 {
     return ReadContentDescriptions(folder, description, error) && ExpandTextureRecipes(description, folder, error) &&
            ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error) &&
-           ExpandVexoRecipes(description, folder, error) && ExpandUIKitRecipes(description, folder, error);
+           ExpandVexoRecipes(description, folder, error) && ExpandUIKitRecipes(description, folder, error) &&
+           ExpandTerrainRecipes(description, folder, error);
 }
 
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -476,6 +477,44 @@ TEST(ContentBuilderProcessTest, OnlyTheBuilderCarriesTheFileWriter)
     };
     EXPECT_TRUE(carriesWriter(VELKO_CONTENT_BUILDER_PATH));
     EXPECT_FALSE(carriesWriter(VELKO_PLAYER_PATH));
+}
+
+// The terrain's demonstration scene: the heightmap drawn with its splat
+// layers under the sky, and the ball rolling down the slope on the terrain's
+// collider (the camera follows it and says where it is once a second).
+TEST_F(PlayerBootTest, TheTerrainDemonstrationDrawsItsHillsAndRollsTheBallDownTheSlope)
+{
+    const std::filesystem::path shot = m_Scratch.Path() / "terrain_demo.png";
+    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 241 -screen-size 284x160 -scene terrainDemo "
+                                                    "-rasterize-screenshot-only -screenshot '" +
+                                                        shot.string() + "' -screenshot-frame 240");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("Unable to find shaders used for the terrain engine")) << result.output;
+    std::vector<std::array<float, 3>> ball;
+    for (size_t at = result.output.find("terrainDemo: the ball at "); at != std::string::npos;
+         at = result.output.find("terrainDemo: the ball at ", at + 1))
+    {
+        std::array<float, 3> p{};
+        std::istringstream(result.output.substr(at + 25)) >> p[0] >> p[1] >> p[2];
+        ball.push_back(p);
+    }
+    ASSERT_EQ(4u, ball.size()) << result.output;
+    EXPECT_GT(ball[3][0], ball[0][0] + 4.0f) << "it rolls along +x";
+    EXPECT_LT(ball[3][1], ball[0][1] - 0.5f) << "and down";
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(284, width);
+    int grass = 0, sky = 0;
+    for (int x = 0; x < width; x += 4)
+    {
+        const uint8_t* low = &pixels[(size_t(10) * size_t(width) + size_t(x)) * 3];
+        grass += low[1] > low[0] + 20 && low[1] > low[2] + 20;
+        const uint8_t* top = &pixels[(size_t(height - 5) * size_t(width) + size_t(x)) * 3];
+        sky += top[2] > top[0] + 30 && top[2] > 180;
+    }
+    EXPECT_GT(grass, 40) << "grass along the bottom row";
+    EXPECT_GT(sky, 60) << "sky along the top row";
 }
 
 // The sprite kit's demonstration scene, opened alone: its components wake
