@@ -492,6 +492,21 @@ VELKO_API(vexoTileMapData, void, GetTileOffset, (float& x, float& y), "GetTileOf
     y = 0.0f;
 }
 
+void vexoTileMapData::StoreTilePrefabs()
+{
+    if (m_Data == nullptr)
+        return;
+    const size_t n = m_Data->tilePrefabs.size();
+    const size_t stored = Trellis::ScriptArrayLength(tilePrefabs);
+    if (tilePrefabs != nullptr && stored == n)
+        return;
+    auto* resized = static_cast<Trellis::ScriptArrayOf<VelkoEngine::GameObject*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), intptr_t(n)));
+    for (size_t i = 0; i < n && i < stored; ++i)
+        resized->Data()[i] = tilePrefabs->At(i);
+    tilePrefabs = resized;
+}
+
 VELKO_API(vexoTileMapData, vexoTileMapTileInfo*, GetTileInfoForSprite, (int32_t spriteId), "GetTileInfoForSprite")
 {
     if (tileInfo == nullptr || spriteId < 0 || static_cast<size_t>(spriteId) >= tileInfo->Length())
@@ -637,6 +652,8 @@ void vexoTileMap::StoreBuilt()
 {
     if (m_Model == nullptr)
         return;
+    if (data != nullptr)
+        data->StoreTilePrefabs();
     renderData = GameObjectOf(m_Model->renderData);
     prefabsRoot = GameObjectOf(m_Model->prefabsRoot);
     std::vector<vexoTileMapPrefabInstance*> items;

@@ -104,6 +104,9 @@ struct vexoTileMapData : VelkoEngine::ScriptableObject
     // change through the operations above).
     VexoKit::vexoTileMapData* Data();
     std::unique_ptr<VexoKit::vexoTileMapData> m_Data;
+    // A build fits the model's prefab table to the collection's sprites: the
+    // stored array follows, keeping its leading entries.
+    void StoreTilePrefabs();
 
 private:
     void InitLayers();

@@ -1227,6 +1227,9 @@ TEST_F(SpriteScriptFixture, ATileMapWakesIntoChunkObjectsWithAMeshAndAnOutline)
     // What the build made is stored on the component; the settings read
     // their one layer.
     EXPECT_EQ(map->renderData, ScriptingWrapperFor(rootObject));
+    // The prefab table fits the collection's sprites on the asset too.
+    ASSERT_GT(map->m_Model->data->tilePrefabs.size(), 0u);
+    EXPECT_EQ(Trellis::ScriptArrayLength(data->tilePrefabs), map->m_Model->data->tilePrefabs.size());
     EXPECT_EQ(data->NumLayers(), 1);
     EXPECT_EQ(Trellis::StringToUTF8(data->Layers()->At(0)->name), "Layer 0");
     EXPECT_TRUE(map->UsesSpriteCollection(collection));
