@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -33,6 +34,9 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_BillboardAsset();
     RegisterClassCallbacks_BillboardRenderer();
+    RegisterClassCallbacks_HaloManager();
+    RegisterClassCallbacks_Halo();
+    RegisterClassCallbacks_HaloLayer();
     RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
