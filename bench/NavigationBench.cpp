@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshBaker.h"
@@ -217,4 +218,41 @@ void BM_GridAStarBaseline(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kNavBenchPairs);
 }
 BENCHMARK(BM_GridAStarBaseline)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+// One crowd frame of n agents walking to random goals on the baked 100 m
+// mesh, steady state (their paths planned before the timing starts).
+void BM_CrowdFrame(benchmark::State& state)
+{
+    NavBenchWorld world(100);
+    Crowd crowd;
+    crowd.Init(4);
+    crowd.InitNavMesh(world.mesh, nullptr, 4096, 2.5f);
+    crowd.SetPathfindingIterationsPerFrame(1 << 20);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> along(0.5f, 99.5f);
+    const int count = int(state.range(0));
+    std::vector<int> handles;
+    CrowdAgentParams params;
+    params.radius = 0.25f;
+    while (int(handles.size()) < count)
+    {
+        const Vector3f at(along(random), 0, along(random)), goal(along(random), 0, along(random));
+        if (!world.Walkable(at) || !world.Walkable(goal))
+            continue;
+        const int handle = crowd.AddAgent(at, params);
+        if (handle < 0)
+            continue;
+        crowd.RequestMoveTarget(handle, goal);
+        handles.push_back(handle);
+    }
+    for (int frame = 0; frame < 30; ++frame)
+        crowd.Update(1.0f / 60.0f);
+    for (auto _ : state)
+        crowd.Update(1.0f / 60.0f);
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -58,6 +58,13 @@ int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, ui
     if (x0 > x1 || y0 > y1)
         return 0;
     int n = 0;
+    if (m_Taken.size() != 65536)
+        m_Taken.assign(65536, 0);
+    if (++m_Query == 0)
+    {
+        std::fill(m_Taken.begin(), m_Taken.end(), 0u);
+        m_Query = 1;
+    }
     auto collect = [&](int x, int y, bool unique)
     {
         for (uint16_t i = m_Buckets[HashCell(x, y)]; i != 0xFFFF && n < max; i = m_Pool[i].next)
@@ -65,8 +72,9 @@ int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, ui
             const Item& item = m_Pool[i];
             if (item.x != x || item.y != y)
                 continue;
-            if (unique && std::find(ids, ids + n, item.id) != ids + n)
+            if (unique && m_Taken[item.id] == m_Query)
                 continue;
+            m_Taken[item.id] = m_Query;
             ids[n++] = item.id;
         }
     };

@@ -30,4 +30,7 @@ private:
     int m_Count = 0;
     std::vector<uint16_t> m_Buckets;
     int m_Bounds[4] = {0xFFFF, 0xFFFF, -0xFFFF, -0xFFFF};
+    // Which ids a query has taken already: the query's stamp, per id.
+    mutable std::vector<uint32_t> m_Taken;
+    mutable uint32_t m_Query = 0;
 };
