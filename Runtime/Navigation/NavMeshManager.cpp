@@ -5,6 +5,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
@@ -74,7 +75,39 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    if (m_Crowd != nullptr)
+    {
+        m_Crowd->~Crowd();
+        VELKO_FREE(kMemAI, m_Crowd);
+        m_Crowd = nullptr;
+    }
     setNavMemoryHooks(nullptr);
+}
+
+bool NavMeshManager::InitCrowd(float agentRadius)
+{
+    if (m_Crowd == nullptr)
+    {
+        void* block = VELKO_MALLOC_NULL(kMemAI, sizeof(Crowd));
+        if (block == nullptr)
+            return false;
+        m_Crowd = new (block) Crowd();
+        if (!m_Crowd->Init(4))
+            return false;
+        const AvoidanceParams base = m_Crowd->GetAvoidanceParams(0);
+        const uint8_t presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+        for (int i = 0; i < 4; ++i)
+        {
+            AvoidanceParams params = base;
+            params.adaptiveDivisions = presets[i][0];
+            params.adaptiveRings = presets[i][1];
+            params.adaptiveDepth = presets[i][2];
+            m_Crowd->SetAvoidanceParams(i + 1, params);
+        }
+    }
+    m_Crowd->SetAvoidancePredictionTime(m_AvoidancePredictionTime);
+    m_Crowd->SetPathfindingIterationsPerFrame(m_PathfindingIterationsPerFrame);
+    return m_Crowd->InitNavMesh(m_NavMesh, m_HeightMeshQuery, kPathQueryNodes, agentRadius);
 }
 
 void NavMeshManager::DestroyMesh()
@@ -127,6 +160,8 @@ bool NavMeshManager::CreateNavMesh(const NavMeshData& data)
         {
             m_HeightMeshQuery = new (block) HeightMeshQuery();
             m_HeightMeshQuery->Init(m_Params.walkableClimb * 1.05f, m_Params.cellSize);
+            if (!InitCrowd(m_Params.walkableRadius * 10.0f))
+                failure = "Crowd initialization";
         }
     }
     if (failure != nullptr)

@@ -12,6 +12,7 @@ class NavMeshData;
 struct NavMeshTileData;
 class dtNavMeshQuery;
 class HeightMeshQuery;
+class Crowd;
 
 // One baked tile's place, for carving.
 struct NavMeshTileBounds
@@ -68,6 +69,7 @@ public:
     dtNavMesh* GetNavMesh() const { return m_NavMesh; }
     dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
+    Crowd* GetCrowd() const { return m_Crowd; }
     const NavMeshParams& GetBakeParameters() const { return m_Params; }
     const std::map<int, LoadedSurface>& GetSurfaces() const { return m_Surfaces; }
     float GetAvoidancePredictionTime() const { return m_AvoidancePredictionTime; }
@@ -75,6 +77,7 @@ public:
 
 private:
     bool CreateNavMesh(const NavMeshData& data);
+    bool InitCrowd(float agentRadius);
     int CreateSurface(NavMeshData& data);
     void DestroyMesh();
 
@@ -84,6 +87,7 @@ private:
     dtNavMesh* m_NavMesh = nullptr;
     dtNavMeshQuery* m_NavMeshQuery = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;
+    Crowd* m_Crowd = nullptr; // kept from the first mesh to the manager's end
     uint32_t m_NextSurfaceId = 0;
     std::map<int, LoadedSurface> m_Surfaces;
 };

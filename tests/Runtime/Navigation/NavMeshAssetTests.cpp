@@ -9,6 +9,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshAreas.h"
 #include "Runtime/Navigation/NavMeshData.h"
@@ -230,6 +231,12 @@ TEST_F(NavManagerTest, SurfacesLoadWithMatchingSettingsAndFailWithTheirMessages)
     ASSERT_EQ(manager.LoadData(*first), 1);
     ASSERT_NE(manager.GetNavMeshQuery(), nullptr);
     EXPECT_NEAR(manager.GetHeightMeshQuery()->GetMaxClimb(), 0.525f, 1e-6f);
+    ASSERT_NE(manager.GetCrowd(), nullptr);
+    EXPECT_EQ(manager.GetCrowd()->GetAvoidanceParams(1).adaptiveDivisions, 5);
+    EXPECT_EQ(manager.GetCrowd()->GetAvoidanceParams(4).adaptiveRings, 3);
+    int placed = manager.GetCrowd()->AddAgent(Vector3f(1, 0, 1), CrowdAgentParams()); // the crowd stands on the mesh
+    EXPECT_GE(placed, 0);
+    manager.GetCrowd()->RemoveAgent(placed);
     EXPECT_EQ(manager.LoadData(*Data({GridTile(1, 0, 4.0f, 2)}, 0.5f, 0.3f)), 2); // the cell size is not compared
     EXPECT_EQ(manager.LoadData(*Data({GridTile(2, 0, 4.0f, 2)}, 0.50002f)), 0);
     EXPECT_EQ(reports.Count("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings."), 1);
