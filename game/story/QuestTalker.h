@@ -3,6 +3,8 @@
 #include "game/story/Quests.h"
 #include "game/story/Dialogue.h"
 #include "game/story/StoryScriptSupport.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Audio/Audio.h"
 
 // The talking part every character of the story shares: the deer in its
 // talk zone, the talk request, facing the deer and handing lines to the
