@@ -347,6 +347,7 @@ void Animator::ClearBindings()
     m_ExposedTransforms.clear();
     m_NodeValues.clear();
     m_NodeBindings.clear();
+    m_LayerRootMotion.clear();
     m_LocalPose = m_GlobalPose = nullptr;
     m_HasRectTransforms = false;
     m_IKPending = m_WritePending = m_FirstRetarget = false;
@@ -876,6 +877,15 @@ void Animator::Rebind()
         }
         m_Bindings.m_NodeBindings = m_NodeBindings.data();
     }
+    // Per layer, whether its skeleton mask lets it drive the root motion.
+    const int32_t rootMotionBone = m_Bindings.m_Avatar != nullptr ? m_Bindings.m_Avatar->m_RootMotionBoneIndex : -1;
+    const uint32_t rootMotionBoneID = avatarSkeleton != nullptr && rootMotionBone >= 0 && uint32_t(rootMotionBone) < avatarSkeleton->m_Count
+                                          ? avatarSkeleton->m_ID[uint32_t(rootMotionBone)]
+                                          : 0;
+    m_LayerRootMotion.resize(constant->m_LayerArray.size());
+    for (uint32_t layer = 0; layer < constant->m_LayerArray.size(); ++layer)
+        m_LayerRootMotion[layer] = LayerDrivesRootMotion(constant->m_LayerArray[layer], rootMotionBoneID) ? 1 : 0;
+    m_Bindings.m_LayerRootMotion = m_LayerRootMotion.empty() ? nullptr : m_LayerRootMotion.data();
     if (optimized)
         FindExposedScales();
     m_ClipBindingSet = shared;

@@ -288,6 +288,7 @@ private:
     };
     std::vector<NodeValue> m_NodeValues;
     std::vector<kinemo::AvatarNodeBindings> m_NodeBindings;
+    std::vector<uint8_t> m_LayerRootMotion;
     // The evaluated pose made global (optimized), the exposed transforms placed.
     void WriteOptimizedPose();
     kinemo::SkeletonPose* m_LocalPose = nullptr;

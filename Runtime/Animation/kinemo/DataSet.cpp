@@ -84,6 +84,16 @@ int16_t* BindKind(const ValueArrayConstant& animated, const ValueArrayConstant* 
 }
 } // namespace
 
+bool LayerDrivesRootMotion(const LayerConstant& layer, uint32_t rootMotionBoneID)
+{
+    if (layer.m_SkeletonMask.size() == 0)
+        return true;
+    for (uint32_t i = 0; i < layer.m_SkeletonMask.size(); ++i)
+        if (layer.m_SkeletonMask[i].m_PathHash == rootMotionBoneID)
+            return layer.m_SkeletonMask[i].m_Weight > 0.0f;
+    return false;
+}
+
 ValueArrayMask* CreateLayerSkeletonMask(const LayerConstant& layer, const ValueArrayConstant& animatedValues, memory::Allocator& allocator)
 {
     ValueArrayMask* mask = CreateValueArrayMask(&animatedValues, allocator);

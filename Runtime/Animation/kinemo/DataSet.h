@@ -74,6 +74,10 @@ float GetClipLength(const ClipEvaluationSet* set, uint32_t index);
 // mask holds with a weight above 0 (every one without a mask), and every
 // other value. Null for a controller without layers.
 ValueArrayMask* CreateLayerSkeletonMask(const LayerConstant& layer, const ValueArrayConstant& animatedValues, memory::Allocator& allocator);
+// Whether the layer's skeleton mask lets it drive the root motion of a
+// generic avatar: a layer without a mask does; otherwise the first entry of
+// the root-motion bone's ID (0 without a bone) must weigh above 0.
+bool LayerDrivesRootMotion(const LayerConstant& layer, uint32_t rootMotionBoneID);
 
 // Binds the clip's curves to the animated values by (ID, type ID).
 void BuildClipBinding(ClipRecord& record, const ValueArrayConstant& animatedValues, memory::Allocator& allocator);

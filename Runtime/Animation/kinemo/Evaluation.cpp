@@ -747,7 +747,10 @@ void EvaluateLayers(ControllerDataSet& set)
                 else if (i == 0)
                     ResetRootMotionRecord(*output.m_MotionOutput);
                 else if (!additive && w > 0.0f)
-                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, kind.generic, kind.human, layer.m_BodyMask, w);
+                {
+                    const bool generic = kind.generic && (bindings.m_LayerRootMotion == nullptr || bindings.m_LayerRootMotion[i] != 0);
+                    MergeRootMotionRecord(*output.m_MotionOutput, *scratch.m_BlendedMotion, generic, kind.human, layer.m_BodyMask, w);
+                }
             }
             if (kind.human)
                 MergeLayerHumanPose(set, layer, i, n, w, additive);

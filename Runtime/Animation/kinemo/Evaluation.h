@@ -33,6 +33,9 @@ struct ControllerBindings
     // Per avatar skeleton node, the values that animate it (null: none
     // bound); a generic avatar's root-motion bone is rebased through it.
     const AvatarNodeBindings* m_NodeBindings = nullptr;
+    // Per layer, whether it drives a generic avatar's root motion (null:
+    // every layer does).
+    const uint8_t* m_LayerRootMotion = nullptr;
 };
 
 struct BlendingState

@@ -160,6 +160,26 @@ TEST(ValueArrays, LayerSkeletonMasks)
     EXPECT_EQ(maskedReferences->m_IntValues[1], 1);
 }
 
+// A layer drives a generic avatar's root motion without a mask, or when the
+// first mask entry of the root-motion bone weighs above 0.
+TEST(ValueArrays, ALayerDrivesRootMotionWhenItsMaskPassesTheBone)
+{
+    memory::ChainedAllocator allocator;
+    LayerConstant layer;
+    EXPECT_TRUE(LayerDrivesRootMotion(layer, 100)) << "no mask";
+    SkeletonMaskElement* elements = layer.m_SkeletonMask.Allocate(3, allocator);
+    elements[0] = {100, 0.0f};
+    elements[1] = {200, 1.0f};
+    elements[2] = {100, 1.0f};
+    const struct
+    {
+        uint32_t bone;
+        bool drives;
+    } cases[] = {{100, false}, {200, true}, {0, false}, {300, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LayerDrivesRootMotion(layer, c.bone), c.drives) << c.bone;
+}
+
 // A constant made on an existing header numbers its values of one type in
 // order, with no IDs yet; the values array then holds that many of the kind.
 TEST(ValueArrays, AConstantInitialisedInPlaceNumbersItsValues)
