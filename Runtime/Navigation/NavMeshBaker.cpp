@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Navigation/CarveHull.h"
 #include "Runtime/Navigation/DynamicMesh.h"
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMeshTileWriter.h"
@@ -27,32 +28,6 @@ struct BakeFootprint
 void BakeBoxCorners(const NavBakeBox& box, Vector3f out[8])
 {
     orientedBoxCorners(box.center, box.halfExtents, box.axes[0], box.axes[1], box.axes[2], out);
-}
-
-// Convex hull in x-z (monotone chain), wound so that every corner turns the format's way.
-std::vector<Vector3f> BakeHull2D(std::vector<Vector3f> points)
-{
-    std::sort(points.begin(), points.end(), [](const Vector3f& a, const Vector3f& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-    auto cross = [](const Vector3f& o, const Vector3f& a, const Vector3f& b)
-    { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
-    std::vector<Vector3f> hull(points.size() * 2);
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 1e-7f)
-            --k;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, t = k + 1; i-- > 0;)
-    {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i]) <= 1e-7f)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k > 1 ? k - 1 : k);
-    // That order turns the other way from the format's: reverse it.
-    std::reverse(hull.begin(), hull.end());
-    return hull;
 }
 
 void BakeBounds(const std::vector<Vector3f>& points, Vector3f& min, Vector3f& max)
@@ -127,7 +102,7 @@ std::vector<std::vector<uint8_t>> BakeNavMeshTiles(const NavBakeInput& input)
                     top.push_back(corners[k]);
             BakeFace face;
             // The hull in x-z keeps each corner's height.
-            face.points = BakeHull2D(top);
+            face.points = ConvexHull2D(top);
             if (face.points.size() >= 3)
             {
                 face.box = b;
@@ -136,7 +111,7 @@ std::vector<std::vector<uint8_t>> BakeNavMeshTiles(const NavBakeInput& input)
             }
         }
         BakeFootprint footprint;
-        footprint.points = BakeHull2D(std::vector<Vector3f>(corners, corners + 8));
+        footprint.points = ConvexHull2D(std::vector<Vector3f>(corners, corners + 8));
         if (footprint.points.size() >= 3)
         {
             footprint.box = b;
