@@ -5,6 +5,7 @@
 
 #include "Runtime/Navigation/CarveHull.h"
 #include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/ObstacleSlices.h"
 
 namespace CarveHullTestsFile
 {
@@ -80,5 +81,49 @@ TEST(CarveHull, HullsSimplificationAndOffsets)
         SimplifyHull2D(p, 0.01f);
         EXPECT_EQ(p.size(), off < 0.01f ? 3u : 4u) << off;
     }
+}
+} // namespace CarveHullTestsFile
+
+namespace CarveHullTestsFile
+{
+TEST(ObstacleSlices, BoxSlicesAndPenetration)
+{
+    Vector3f corners[8];
+    orientedBoxCorners(Vector3f(0, 1, 0), Vector3f(1, 1, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), corners);
+    EXPECT_TRUE(SliceBoxBetweenHeights(corners, 8, 3, 4).empty());
+    EXPECT_TRUE(SliceBoxBetweenHeights(corners, 8, -3, -2).empty());
+    EXPECT_EQ(SliceBoxBetweenHeights(corners, 8, 0.5f, 1.5f).size(), 8u); // four crossings at each height
+    std::vector<float> segments;
+    std::vector<Vector3f> hull;
+    ASSERT_EQ(BoxObstacleSegments(corners, 0.5f, 1.5f, 0.25f, segments, hull), 4);
+    ASSERT_EQ(segments.size(), 16u);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(std::max(std::fabs(segments[4 * k]), std::fabs(segments[4 * k + 1])), 1.25f, 1e-5f); // each edge pushed out
+    float depth = 0;
+    EXPECT_TRUE(PointHullPenetration(hull, Vector3f(0, 0, 0), 0.5f, depth));
+    EXPECT_FLOAT_EQ(depth, 1.5f);                                                // radius + half the side
+    EXPECT_FALSE(PointHullPenetration(hull, Vector3f(1.5f, 0, 0), 0.5f, depth)); // just touching
+    EXPECT_TRUE(BoxObstaclePenetration(corners, Vector3f(1.2f, 0, 0), 0.5f, 0.5f, 1.5f, depth));
+    EXPECT_NEAR(depth, 0.3f, 1e-5f);
+    EXPECT_FALSE(BoxObstaclePenetration(corners, Vector3f(0, 0, 0), 0.5f, 3, 4, depth));
+}
+
+TEST(ObstacleSlices, CapsuleSections)
+{
+    // Upright: r 0.5, straight part from y 1 to y 3.
+    Vector3f a, b;
+    float r = 0;
+    EXPECT_EQ(CapsuleObstacleSection(Vector3f(0, 2, 0), Vector3f(0.5f, 1.5f, 0.5f), Vector3f(0, 1, 0), 0.0f, 0.7f, a, b, r), 1);
+    EXPECT_NEAR(r, std::sqrt(0.25f - 0.09f), 1e-5f); // shrinks with the gap
+    EXPECT_EQ(a.y, 1.0f);
+    EXPECT_EQ(CapsuleObstacleSection(Vector3f(0, 2, 0), Vector3f(0.5f, 1.5f, 0.5f), Vector3f(0, 1, 0), 0.0f, 0.4f, a, b, r), 0);
+    EXPECT_EQ(CapsuleObstacleSection(Vector3f(0, 2, 0), Vector3f(0.5f, 1.5f, 0.5f), Vector3f(0, -1, 0), 1.5f, 2.5f, a, b, r), 2);
+    EXPECT_EQ(r, 0.5f);
+    float depth = 0;
+    EXPECT_TRUE(CapsuleObstaclePenetration(Vector3f(0, 2, 0), Vector3f(0.5f, 1.5f, 0.5f), Vector3f(0, 1, 0), Vector3f(0.8f, 0, 0), 0.5f,
+                                           1.5f, 2.5f, depth));
+    EXPECT_NEAR(depth, 0.2f, 1e-5f);
+    EXPECT_FALSE(CapsuleObstaclePenetration(Vector3f(0, 2, 0), Vector3f(0.5f, 1.5f, 0.5f), Vector3f(0, 1, 0), Vector3f(2, 0, 0), 0.5f, 1.5f,
+                                            2.5f, depth));
 }
 } // namespace CarveHullTestsFile
