@@ -438,7 +438,7 @@ void Animator::SyncSkinMatrixFence()
         SyncFence(m_SkinMatrixFence);
 }
 
-void Animator::BindExposedTransforms()
+void Animator::BindAvatarExposedTransforms()
 {
     m_ExposedTransforms.clear();
     const Skeleton* skeleton = AvatarSkeleton();
@@ -547,7 +547,7 @@ void Animator::FindExposedScales()
         exposed.needsScale = exposed.node >= 0 && needs[uint32_t(exposed.node)] != 0;
 }
 
-void Animator::BindHumanTransforms()
+void Animator::BindAvatarTransforms()
 {
     m_HumanTransforms.clear();
     m_HumanTransformIDs.clear();
@@ -674,7 +674,7 @@ void Animator::Rebind()
     // A humanoid avatar's bones follow its human pose, not their curves.
     Avatar* avatarObject = m_Avatar;
     m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
-    BindHumanTransforms();
+    BindAvatarTransforms();
     std::vector<Transform*> humanBones;
     for (size_t node = 0; node < m_HumanTransforms.size(); ++node)
         if (m_HumanTransforms[node] != nullptr && node < m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexCount &&
@@ -690,7 +690,7 @@ void Animator::Rebind()
     const Skeleton* skeleton = optimized ? AvatarSkeleton() : nullptr;
     if (optimized)
     {
-        BindExposedTransforms();
+        BindAvatarExposedTransforms();
         paths.emplace(ComputeCRC32(""), GetAvatarRoot());
         for (const ExposedTransform& exposed : m_ExposedTransforms)
             if (exposed.node >= 0)
@@ -1757,42 +1757,54 @@ void Animator::WriteTransforms()
 
 void Animator::WriteBack()
 {
+    WriteFloatValues();
+    if (m_Set != nullptr)
+        WriteObjectReferenceValues();
     // Depth-first from the game object's transform: a transform with
     // pending changes tells its subtree, whose own bits go with it.
-    if (m_HasTransformHierarchy)
-        static_cast<Transform*>(GetGameObject().GetTransform())->FlushPendingChanges();
-    if (m_Set == nullptr)
-        return;
-    const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-    // Each written object hears of its new values once; a rect transform
-    // whose field changed moves.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        static_cast<Transform*>(gameObject->GetTransform())->FlushPendingChanges();
+}
+
+// Each written object hears of its new values once per run of writes; only
+// a target whose stored value changed hears of it.
+template <class Write> void Animator::WriteFieldValues(bool objectReferences, Write write)
+{
     Object* last = nullptr;
-    std::vector<Transform*> rects;
     for (const BoundField& bound : m_Fields)
     {
-        if (bound.target == nullptr)
+        if (bound.target == nullptr || bound.objectReference != objectReferences || m_Set == nullptr || !write(bound))
             continue;
-        // Only a target whose stored value changed hears of it.
-        if (bound.objectReference)
-        {
-            if (!WriteObjectReferenceValue(bound.bound, values.m_IntValues[bound.index]))
-                continue;
-        }
-        else
-        {
-            if (!WriteFloatValue(bound.bound, values.m_FloatValues[bound.index]))
-                continue;
-            if (bound.target->IsDerivedFrom<RectTransform>() && std::find(rects.begin(), rects.end(), bound.target) == rects.end())
-                rects.push_back(static_cast<Transform*>(bound.target));
-        }
         if (bound.target != last && last != nullptr)
             last->AwakeAfterLoad(kAwakeAnimatedWrite);
         last = bound.target;
     }
     if (last != nullptr)
         last->AwakeAfterLoad(kAwakeAnimatedWrite);
-    for (Transform* rect : rects)
-        rect->SendTransformChanged(kPositionChanged);
+}
+
+void Animator::WriteFloatValues()
+{
+    if (m_Set == nullptr)
+        return;
+    WriteFieldValues(false,
+                     [this](const BoundField& bound)
+                     {
+                         if (!WriteFloatValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_FloatValues[bound.index]))
+                             return false;
+                         // A rect transform whose field changed moves.
+                         if (bound.target->IsDerivedFrom<RectTransform>())
+                             static_cast<Transform*>(bound.target)->AddPendingChanges(kPositionChanged);
+                         return true;
+                     });
+}
+
+void Animator::WriteObjectReferenceValues()
+{
+    if (m_Set == nullptr)
+        return;
+    WriteFieldValues(true, [this](const BoundField& bound)
+                     { return WriteObjectReferenceValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_IntValues[bound.index]); });
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(Animator)

@@ -261,7 +261,7 @@ private:
     bool m_HasRectTransforms = false;
     // The avatar skeleton's human nodes and their ancestors bound to the
     // transforms below the avatar root (null where none).
-    void BindHumanTransforms();
+    void BindAvatarTransforms();
     std::vector<Transform*> m_HumanTransforms;
     std::vector<int32_t> m_HumanTransformIDs;
     // Without a transform hierarchy: the root's direct children that stand
@@ -278,7 +278,7 @@ private:
         bool needsScale = false;
     };
     void FindExposedScales();
-    void BindExposedTransforms();
+    void BindAvatarExposedTransforms();
     std::vector<ExposedTransform> m_ExposedTransforms;
     struct NodeValue
     {
@@ -319,7 +319,12 @@ private:
     int32_t FindParameter(const std::string& name, uint32_t type);
     // Queues the layer's jump to the state; false when it cannot be made.
     bool RequestState(uint32_t stateHash, int layer, float normalizedTime, float duration);
+    // The main thread's writes after the write jobs: floats, then object
+    // references, then the transforms' pending changes.
     void WriteBack();
+    void WriteFloatValues();
+    void WriteObjectReferenceValues();
+    template <class Write> void WriteFieldValues(bool objectReferences, Write write);
 
     kinemo::memory::ChainedAllocator m_Allocator{16384};
     kinemo::ValueArrayConstant* m_Values = nullptr;
