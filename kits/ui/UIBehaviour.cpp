@@ -267,13 +267,18 @@ void UIBehaviour::RunFrame(float deltaTime)
             b->m_Started = true;
             b->Start();
         }
-    all = r.all;
-    version = r.version;
+    // A new copy only when the list changed under the last pass.
+    const auto refresh = [&]() {
+        if (r.version == version)
+            return;
+        all = r.all;
+        version = r.version;
+    };
+    refresh();
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
             b->Update();
-    all = r.all;
-    version = r.version;
+    refresh();
     for (UIBehaviour* b : all)
         if (live(b) && b->m_Started)
             b->LateUpdate();

@@ -134,4 +134,40 @@ TEST_F(EngineSpriteScene, ToolNamesRandomsAndActivation)
     EXPECT_TRUE(a.IsSelfActive());
     EXPECT_TRUE(b.IsSelfActive());
 }
+// A kit component that counts the messages its activation sends.
+struct ActivationCounter : UIBehaviour
+{
+    int enabled = 0, disabled = 0;
+    void OnEnable() override { ++enabled; }
+    void OnDisable() override { ++disabled; }
+};
+
+// The kit learns of switches the engine made without it (a script's own
+// SetActive, a move under an inactive parent) at its next frame, and only
+// then; a replaced transform is the one it answers with.
+TEST_F(EngineSpriteScene, EngineSwitchesReachTheKitAtItsNextFrame)
+{
+    GameObject& holder = Make("holder");
+    GameObject& go = Make("counted", root->gameObject());
+    ActivationCounter* c = UIBehaviour::Add<ActivationCounter>(go);
+    UIBehaviour::RunFrame();
+    ASSERT_EQ(c->enabled, 1);
+    go.SetActive(false);
+    EXPECT_EQ(c->disabled, 0) << "told at the kit's frame";
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(c->disabled, 1);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(c->disabled, 1) << "once";
+    go.SetActive(true);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(c->enabled, 2);
+    holder.SetActive(false);
+    static_cast<Transform*>(go.GetTransform())->SetParent(static_cast<Transform*>(holder.GetTransform()), kWorldPositionStays);
+    UIBehaviour::RunFrame();
+    EXPECT_EQ(c->disabled, 2) << "moved under an inactive parent";
+    EXPECT_EQ(c->transform(), go.GetTransform());
+    AddComponentByName(go, "RectTransform", nullptr);
+    EXPECT_NE(go.GetTransform(), nullptr);
+    EXPECT_EQ(c->transform(), go.GetTransform()) << "the replacing transform";
+}
 } // namespace EngineSpriteTestsFile
