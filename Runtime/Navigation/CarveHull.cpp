@@ -96,6 +96,20 @@ std::vector<Vector3f> OffsetHull2D(const std::vector<Vector3f>& polygon, float x
     return out;
 }
 
+std::vector<NavPlane> HullSidePlanes(const std::vector<Vector3f>& polygon)
+{
+    std::vector<NavPlane> planes;
+    for (size_t i = 0; i < polygon.size(); ++i)
+    {
+        const Vector3f& p = polygon[i];
+        const Vector3f& q = polygon[(i + 1) % polygon.size()];
+        const float dx = q.x - p.x, dz = q.z - p.z, length = std::sqrt(dx * dx + dz * dz);
+        const Vector3f n = length > 0.00001f ? Vector3f(-dz / length, 0.0f, dx / length) : Vector3f();
+        planes.push_back({n, -(n.x * p.x + n.z * p.z)});
+    }
+    return planes;
+}
+
 std::vector<NavPlane> BuildObstacleHullPlanes(const NavMeshCarveShape& shape, const Vector3f& centre, float agentHeight, float agentRadius)
 {
     std::vector<Vector3f> points;
@@ -130,15 +144,7 @@ std::vector<NavPlane> BuildObstacleHullPlanes(const NavMeshCarveShape& shape, co
     footprint = OffsetHull2D(footprint, agentRadius);
     if (footprint.size() < 3)
         return {};
-    std::vector<NavPlane> planes;
-    for (size_t i = 0; i < footprint.size(); ++i)
-    {
-        const Vector3f& p = footprint[i];
-        const Vector3f& q = footprint[(i + 1) % footprint.size()];
-        const float dx = q.x - p.x, dz = q.z - p.z, length = std::sqrt(dx * dx + dz * dz);
-        const Vector3f n = length > 0.00001f ? Vector3f(-dz / length, 0.0f, dx / length) : Vector3f();
-        planes.push_back({n, -(n.x * p.x + n.z * p.z)});
-    }
+    std::vector<NavPlane> planes = HullSidePlanes(footprint);
     const Vector3f& e = shape.extents;
     const Vector3f U = shape.axisX * (std::max(e.y, e.z) * shape.axisX.y) + shape.axisY * (std::max(e.x, e.z) * shape.axisY.y) +
                        shape.axisZ * (std::max(e.x, e.y) * shape.axisZ.y);

@@ -31,6 +31,9 @@ std::vector<Vector3f> ConvexHull2D(std::vector<Vector3f> points);
 void SimplifyHull2D(std::vector<Vector3f>& polygon, float tolerance);
 std::vector<Vector3f> OffsetHull2D(const std::vector<Vector3f>& polygon, float distance);
 
+// One vertical plane per edge, facing out of the polygon.
+std::vector<NavPlane> HullSidePlanes(const std::vector<Vector3f>& polygon);
+
 // The hull of the shape in the tile frame: side planes of its footprint
 // widened by the agent radius, a bottom plane one agent height below it and
 // a top plane at its top (and two level planes for a leaning shape). Empty

@@ -1,0 +1,500 @@
+#include "Runtime/Navigation/CarveTile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshTile.h"
+
+namespace
+{
+struct CarveTileView
+{
+    const dtTileHeader* header;
+    const Vector3f* verts;
+    const dtTilePoly* polys;
+    const dtTilePolyDetail* details;
+    const Vector3f* detailVerts;
+    const uint16_t* detailTris;
+};
+
+CarveTileView ViewOfTile(const unsigned char* blob)
+{
+    CarveTileView v;
+    v.header = reinterpret_cast<const dtTileHeader*>(blob);
+    const unsigned char* p = blob + sizeof(dtTileHeader);
+    v.verts = reinterpret_cast<const Vector3f*>(p);
+    p += 12 * size_t(v.header->vertCount);
+    v.polys = reinterpret_cast<const dtTilePoly*>(p);
+    p += sizeof(dtTilePoly) * size_t(v.header->polyCount);
+    v.details = reinterpret_cast<const dtTilePolyDetail*>(p);
+    p += sizeof(dtTilePolyDetail) * size_t(v.header->detailMeshCount);
+    v.detailVerts = reinterpret_cast<const Vector3f*>(p);
+    p += 12 * size_t(v.header->detailVertCount);
+    v.detailTris = reinterpret_cast<const uint16_t*>(p);
+    return v;
+}
+
+struct DetailItem
+{
+    int32_t tri;
+    Vector3f min, max;
+};
+
+void BuildDetailTree(std::vector<DetailItem>& items, int first, int count, std::vector<DetailMesh::Node>& nodes)
+{
+    DetailMesh::Node node{items[size_t(first)].min, items[size_t(first)].max, 0};
+    for (int k = first + 1; k < first + count; ++k)
+    {
+        node.min = Min(node.min, items[size_t(k)].min);
+        node.max = Max(node.max, items[size_t(k)].max);
+    }
+    const size_t at = nodes.size();
+    if (count == 1)
+    {
+        node.i = items[size_t(first)].tri;
+        nodes.push_back(node);
+        return;
+    }
+    nodes.push_back(node);
+    const Vector3f e = node.max - node.min;
+    const int axis = e.z > std::max(e.x, e.y) ? 2 : (e.y > e.x ? 1 : 0);
+    std::sort(items.begin() + first, items.begin() + first + count,
+              [axis](const DetailItem& a, const DetailItem& b) { return a.min[axis] + a.max[axis] < b.min[axis] + b.max[axis]; });
+    const int half = count / 2;
+    BuildDetailTree(items, first, half, nodes);
+    BuildDetailTree(items, first + half, count - half, nodes);
+    nodes[at].i = -int32_t(nodes.size() - at - 1);
+}
+
+const Vector3f& DetailCorner(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, int tri, int k)
+{
+    return mesh.vertices[size_t(poly.firstVertex + mesh.triangles[size_t(tri) * 4 + size_t(k)])];
+}
+
+// Points welded within a tolerance, first match kept.
+struct CarveWelder
+{
+    float tolerance;
+    std::vector<Vector3f>& points;
+    int Weld(const Vector3f& p)
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+            if (SqrMagnitude(points[i] - p) < tolerance * tolerance)
+                return int(i);
+        points.push_back(p);
+        return int(points.size() - 1);
+    }
+};
+
+class HullPointsCallback final : public QueryDetailBVTreeCallback
+{
+public:
+    HullPointsCallback(const std::vector<NavPlane>& planes, CarveWelder& welder) : m_Planes(planes), m_Welder(welder) {}
+    void ProcessTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const int* tris, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            std::vector<Vector3f> triangle = {DetailCorner(mesh, poly, tris[i], 0), DetailCorner(mesh, poly, tris[i], 1),
+                                              DetailCorner(mesh, poly, tris[i], 2)};
+            ClipConvexPolygonToPlanes(triangle, m_Planes.data(), int(m_Planes.size()));
+            if (triangle.empty())
+                continue;
+            hit = true;
+            for (const Vector3f& p : triangle)
+                m_Welder.Weld(p);
+        }
+    }
+    bool hit = false;
+
+private:
+    const std::vector<NavPlane>& m_Planes;
+    CarveWelder& m_Welder;
+};
+
+class PickHeightCallback final : public QueryDetailBVTreeCallback
+{
+public:
+    explicit PickHeightCallback(const Vector3f& point) : m_Point(point), height(point.y) {}
+    void ProcessTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const int* tris, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f& a = DetailCorner(mesh, poly, tris[i], 0);
+            const Vector3f& b = DetailCorner(mesh, poly, tris[i], 1);
+            const Vector3f& c = DetailCorner(mesh, poly, tris[i], 2);
+            float h;
+            if (closestHeightPointTriangle(m_Point, a, b, c, h))
+            {
+                height = h;
+                m_Distance = 0.0f;
+                continue;
+            }
+            if (!(m_Distance > 0.0f))
+                continue;
+            const Vector3f* edges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+            float best = 3.4028235e38f, bestHeight = m_Point.y;
+            for (const auto& edge : edges)
+            {
+                float t;
+                const float d = distancePtSegSqr2D(m_Point, *edge[0], *edge[1], t);
+                if (d < best)
+                {
+                    best = d;
+                    bestHeight = edge[0]->y + t * (edge[1]->y - edge[0]->y);
+                }
+            }
+            if (best < m_Distance)
+            {
+                m_Distance = best;
+                height = bestHeight;
+            }
+        }
+    }
+
+private:
+    Vector3f m_Point;
+    float m_Distance = 3.4028235e38f;
+
+public:
+    float height;
+};
+
+} // namespace
+
+void BuildDetailMesh(const unsigned char* blob, const Vector3f& centre, DetailMesh& out)
+{
+    const CarveTileView tile = ViewOfTile(blob);
+    const dtTileHeader& h = *tile.header;
+    out = DetailMesh();
+    out.triangles.assign(tile.detailTris, tile.detailTris + 4 * size_t(h.detailTriCount));
+    size_t treeTriangles = 0;
+    for (int i = 0; i < h.polyCount; ++i)
+        if (tile.details[i].triCount > 6)
+            treeTriangles += tile.details[i].triCount;
+    out.nodes.reserve(2 * treeTriangles);
+    for (int i = 0; i < h.polyCount; ++i)
+    {
+        const dtTilePoly& poly = tile.polys[i];
+        const dtTilePolyDetail& detail = tile.details[i];
+        DetailMesh::PolyRecord record{int32_t(out.vertices.size()), poly.vertCount + detail.vertCount,
+                                      int32_t(detail.triBase),      detail.triCount,
+                                      int32_t(out.nodes.size()),    0};
+        for (int k = 0; k < poly.vertCount; ++k)
+            out.vertices.push_back(tile.verts[poly.verts[k]] - centre);
+        for (int k = 0; k < detail.vertCount; ++k)
+            out.vertices.push_back(tile.detailVerts[detail.vertBase + uint32_t(k)] - centre);
+        if (detail.triCount > 6)
+        {
+            std::vector<DetailItem> items;
+            for (int t = 0; t < detail.triCount; ++t)
+            {
+                DetailItem item{t, {}, {}};
+                const uint16_t* tri = &out.triangles[(size_t(detail.triBase) + size_t(t)) * 4];
+                item.min = item.max = out.vertices[size_t(record.firstVertex + tri[0])];
+                for (int k = 1; k < 3; ++k)
+                {
+                    item.min = Min(item.min, out.vertices[size_t(record.firstVertex + tri[k])]);
+                    item.max = Max(item.max, out.vertices[size_t(record.firstVertex + tri[k])]);
+                }
+                items.push_back(item);
+            }
+            BuildDetailTree(items, 0, int(items.size()), out.nodes);
+            record.nodeCount = int32_t(out.nodes.size()) - record.nodeBase;
+        }
+        out.polys.push_back(record);
+    }
+}
+
+void QueryDetailTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const Vector3f& boxMin, const Vector3f& boxMax,
+                          QueryDetailBVTreeCallback& callback)
+{
+    int batch[32];
+    int n = 0;
+    auto report = [&](int tri)
+    {
+        if (n == 32)
+        {
+            callback.ProcessTriangles(mesh, poly, batch, n);
+            n = 0;
+        }
+        batch[n++] = poly.triBase + tri;
+    };
+    if (poly.nodeCount == 0)
+        for (int t = 0; t < poly.triCount; ++t)
+            report(t);
+    else
+        for (int k = 0; k < poly.nodeCount;)
+        {
+            const DetailMesh::Node& node = mesh.nodes[size_t(poly.nodeBase + k)];
+            const bool overlap = boxMin.x <= node.max.x && boxMax.x >= node.min.x && boxMin.z <= node.max.z && boxMax.z >= node.min.z;
+            if (node.i >= 0)
+            {
+                if (overlap)
+                    report(node.i);
+                ++k;
+            }
+            else
+                k += overlap ? 1 : 1 - node.i;
+        }
+    if (n > 0)
+        callback.ProcessTriangles(mesh, poly, batch, n);
+}
+
+void ClipConvexPolygonToPlanes(std::vector<Vector3f>& polygon, const NavPlane* planes, int planeCount)
+{
+    for (int p = 0; p < planeCount && !polygon.empty(); ++p)
+    {
+        const size_t n = std::min<size_t>(polygon.size(), 32);
+        float d[32];
+        float lo = 0.0f, hi = 0.0f;
+        for (size_t i = 0; i < n; ++i)
+        {
+            d[i] = planes[p].SignedDistance(polygon[i]);
+            lo = i == 0 ? d[i] : std::min(lo, d[i]);
+            hi = i == 0 ? d[i] : std::max(hi, d[i]);
+        }
+        if (hi <= 0.0f)
+            continue;
+        if (lo > 0.0f)
+        {
+            polygon.clear();
+            return;
+        }
+        std::vector<Vector3f> out;
+        for (size_t i = 0, j = n - 1; i < n; j = i++)
+        {
+            const float dprev = d[j], dcur = d[i];
+            if (dcur < 0.0f && dprev > 0.0f)
+            {
+                const float s = dcur / (dcur - dprev);
+                out.push_back(polygon[j] * s + polygon[i] * (1.0f - s));
+            }
+            else if (dcur > 0.0f && dprev < 0.0f)
+            {
+                const float s = dprev / (dprev - dcur);
+                out.push_back(polygon[j] * (1.0f - s) + polygon[i] * s);
+            }
+            if (dcur <= 0.0f && out.size() < 32)
+                out.push_back(polygon[i]);
+        }
+        polygon.swap(out);
+    }
+}
+
+void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::vector<NavPlane>& planes, const Vector3f& boxMin,
+                      const Vector3f& boxMax, const DetailMesh& mesh, const unsigned char* blob)
+{
+    const CarveTileView tile = ViewOfTile(blob);
+    const int polyCount = tile.header->polyCount;
+    std::vector<bool> candidate(size_t(polyCount), false), visited(size_t(polyCount), false);
+    for (int i = 0; i < polyCount; ++i)
+    {
+        const DetailMesh::PolyRecord& rec = mesh.polys[size_t(i)];
+        Vector3f lo = mesh.vertices[size_t(rec.firstVertex)], hi = lo;
+        for (int k = 1; k < rec.vertexCount; ++k)
+        {
+            lo = Min(lo, mesh.vertices[size_t(rec.firstVertex + k)]);
+            hi = Max(hi, mesh.vertices[size_t(rec.firstVertex + k)]);
+        }
+        candidate[size_t(i)] =
+            lo.x <= boxMax.x && hi.x >= boxMin.x && lo.y <= boxMax.y && hi.y >= boxMin.y && lo.z <= boxMax.z && hi.z >= boxMin.z;
+    }
+    for (int start = 0; start < polyCount; ++start)
+    {
+        if (!candidate[size_t(start)] || visited[size_t(start)])
+            continue;
+        DynamicMesh::DetailHull hull;
+        visited[size_t(start)] = true;
+        hull.polygons.push_back(start);
+        for (size_t at = 0; at < hull.polygons.size(); ++at)
+        {
+            const dtTilePoly& poly = tile.polys[hull.polygons[at]];
+            for (int k = 0; k < poly.vertCount; ++k)
+            {
+                const uint16_t code = poly.neis[k];
+                if (code == 0 || (code & kNavBorderEdge) != 0)
+                    continue;
+                const int other = code - 1;
+                if (other < polyCount && candidate[size_t(other)] && !visited[size_t(other)])
+                {
+                    visited[size_t(other)] = true;
+                    hull.polygons.push_back(other);
+                }
+            }
+        }
+        std::vector<Vector3f> points;
+        CarveWelder welder{0.01f, points};
+        for (size_t at = 0; at < hull.polygons.size();)
+        {
+            HullPointsCallback callback(planes, welder);
+            QueryDetailTriangles(mesh, mesh.polys[size_t(hull.polygons[at])], boxMin, boxMax, callback);
+            if (!callback.hit)
+            {
+                hull.polygons[at] = hull.polygons.back();
+                hull.polygons.pop_back();
+                continue;
+            }
+            ++at;
+        }
+        std::vector<Vector3f> footprint = points.empty() ? std::vector<Vector3f>() : ConvexHull2D(points);
+        SimplifyHull2D(footprint, 0.01f);
+        if (footprint.size() > 2)
+            hull.planes = HullSidePlanes(OffsetHull2D(footprint, 0.011f));
+        else
+            hull.polygons.clear();
+        hulls.push_back(std::move(hull));
+    }
+}
+
+float PickDetailPolyHeight(const DetailMesh& mesh, int poly, const Vector3f& point)
+{
+    PickHeightCallback callback(point);
+    QueryDetailTriangles(mesh, mesh.polys[size_t(poly)], Vector3f(point.x - 0.1f, point.y, point.z - 0.1f),
+                         Vector3f(point.x + 0.1f, point.y, point.z + 0.1f), callback);
+    return callback.height;
+}
+
+int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount, const NavMeshCarveShape* shapes, float agentHeight,
+                  float agentRadius, float tileSize)
+{
+    result.blob = nullptr;
+    result.size = 0;
+    if (shapeCount <= 0)
+        return result.status = 1;
+    const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(blob);
+    if (blob == nullptr || header->magic != kNavTileMagic || header->version != kNavTileVersion)
+        return result.status = 2;
+    const CarveTileView tile = ViewOfTile(blob);
+    const Vector3f centre = (Vector3f(header->bmin) + Vector3f(header->bmax)) * 0.5f;
+    DetailMesh detail;
+    BuildDetailMesh(blob, centre, detail);
+    std::vector<DynamicMesh::DetailHull> hulls;
+    for (int s = 0; s < shapeCount; ++s)
+    {
+        const NavMeshCarveShape& shape = shapes[s];
+        if (shape.shape != 0 && shape.shape != 1)
+            continue;
+        const std::vector<NavPlane> planes = BuildObstacleHullPlanes(shape, centre, agentHeight, agentRadius);
+        if (planes.empty())
+            continue;
+        const Vector3f lo = shape.boundsMin - centre, hi = shape.boundsMax - centre;
+        BuildDetailHulls(hulls, planes, Vector3f(lo.x - 1.415f * agentRadius, lo.y - 1.415f * agentHeight, lo.z - 1.415f * agentRadius),
+                         Vector3f(hi.x + 1.415f * agentRadius, hi.y, hi.z + 1.415f * agentRadius), detail, blob);
+    }
+    const float tolerance = tileSize / 16384.0f;
+    DynamicMesh mesh(tolerance);
+    mesh.Reserve(header->polyCount, header->vertCount);
+    for (int i = 0; i < header->vertCount; ++i)
+        mesh.AddVertex(tile.verts[i] - centre);
+    for (int i = 0; i < header->polyCount; ++i)
+        mesh.AddPolygon(tile.polys[i].verts, tile.polys[i].vertCount, i);
+    if (!mesh.ClipPolygons(hulls))
+        return result.status = 1;
+    if (mesh.PolygonCount() == 0)
+        return result.status = 0;
+    // New vertices take the surface height of the polygon they were cut from.
+    std::vector<int32_t> source(mesh.Vertices().size(), -1);
+    for (int i = 0; i < mesh.PolygonCount(); ++i)
+        if (mesh.GetPolygon(i).status == 1)
+            for (int k = 0; k < mesh.GetPolygon(i).vertexCount; ++k)
+                source[mesh.GetPolygon(i).vertices[k]] = mesh.PolygonData(i);
+    for (size_t v = 0; v < source.size(); ++v)
+        if (source[v] >= 0)
+            mesh.Vertices()[v].y = PickDetailPolyHeight(detail, source[v], mesh.Vertices()[v]);
+    mesh.Cleanup();
+
+    // New polygons get fan detail triangles; unchanged ones keep their baked detail.
+    const int P = mesh.PolygonCount(), V = int(mesh.Vertices().size());
+    int DV = 0, DT = 0;
+    for (int i = 0; i < P; ++i)
+    {
+        const DynamicMesh::Polygon& poly = mesh.GetPolygon(i);
+        if (poly.status == 0)
+        {
+            DV += tile.details[mesh.PolygonData(i)].vertCount;
+            DT += tile.details[mesh.PolygonData(i)].triCount;
+        }
+        else
+            DT += poly.vertexCount - 2;
+    }
+    const size_t size = 72 + 12 * size_t(V) + 44 * size_t(P) + 12 * size_t(DV) + 8 * size_t(DT);
+    unsigned char* out = static_cast<unsigned char*>(NavAllocate(size));
+    if (out == nullptr)
+        return result.status = 0;
+    std::memset(out, 0, size);
+    dtTileHeader h = *header;
+    h.polyCount = P;
+    h.vertCount = V;
+    h.detailMeshCount = P;
+    h.detailVertCount = DV;
+    h.detailTriCount = DT;
+    h.bvNodeCount = 0;
+    std::memcpy(out, &h, sizeof h);
+    Vector3f* verts = reinterpret_cast<Vector3f*>(out + sizeof h);
+    for (int v = 0; v < V; ++v)
+        verts[v] = mesh.Vertices()[size_t(v)] + centre;
+    dtTilePoly* polys = reinterpret_cast<dtTilePoly*>(out + sizeof h + 12 * size_t(V));
+    dtTilePolyDetail* details = reinterpret_cast<dtTilePolyDetail*>(polys + P);
+    Vector3f* detailVerts = reinterpret_cast<Vector3f*>(details + P);
+    uint16_t* detailTris = reinterpret_cast<uint16_t*>(detailVerts + DV);
+    uint32_t vertBase = 0, triBase = 0;
+    for (int i = 0; i < P; ++i)
+    {
+        const DynamicMesh::Polygon& src = mesh.GetPolygon(i);
+        const dtTilePoly& baked = tile.polys[mesh.PolygonData(i)];
+        dtTilePoly& poly = polys[i];
+        std::memcpy(poly.verts, src.vertices, sizeof poly.verts);
+        std::memcpy(poly.neis, src.neighbours, sizeof poly.neis);
+        poly.area = baked.area;
+        poly.flags = 1u << (baked.area & 31);
+        poly.vertCount = src.vertexCount;
+        for (int j = 0; j < poly.vertCount; ++j)
+        {
+            if (poly.neis[j] != 0)
+                continue;
+            const Vector3f& a = verts[poly.verts[j]];
+            const Vector3f& b = verts[poly.verts[(j + 1) % poly.vertCount]];
+            auto near = [](float v, float bound) { return std::fabs(v - bound) <= 0.01f; };
+            if (b.z - a.z < 0.0f && near(a.x, h.bmax[0]) && near(b.x, h.bmax[0]))
+                poly.neis[j] = 0x8000;
+            else if (b.x - a.x > 0.0f && near(a.z, h.bmax[2]) && near(b.z, h.bmax[2]))
+                poly.neis[j] = 0x8002;
+            else if (b.z - a.z > 0.0f && near(a.x, h.bmin[0]) && near(b.x, h.bmin[0]))
+                poly.neis[j] = 0x8004;
+            else if (b.x - a.x < 0.0f && near(a.z, h.bmin[2]) && near(b.z, h.bmin[2]))
+                poly.neis[j] = 0x8006;
+        }
+        dtTilePolyDetail& d = details[i];
+        if (src.status == 0)
+        {
+            const dtTilePolyDetail& bakedDetail = tile.details[mesh.PolygonData(i)];
+            d = {vertBase, triBase, bakedDetail.vertCount, bakedDetail.triCount};
+            std::copy(tile.detailVerts + bakedDetail.vertBase, tile.detailVerts + bakedDetail.vertBase + bakedDetail.vertCount,
+                      detailVerts + vertBase);
+            std::copy(tile.detailTris + 4 * size_t(bakedDetail.triBase),
+                      tile.detailTris + 4 * (size_t(bakedDetail.triBase) + bakedDetail.triCount), detailTris + 4 * size_t(triBase));
+            vertBase += bakedDetail.vertCount;
+            triBase += bakedDetail.triCount;
+        }
+        else
+        {
+            const int n = src.vertexCount;
+            d = {0, triBase, 0, uint16_t(n - 2)};
+            for (int m = 0; m + 2 < n; ++m)
+            {
+                uint16_t* tri = detailTris + 4 * size_t(triBase + uint32_t(m));
+                tri[0] = 0;
+                tri[1] = uint16_t(m + 1);
+                tri[2] = uint16_t(m + 2);
+                tri[3] = n == 3 ? 21 : (m == 0 ? 5 : (m == n - 3 ? 20 : 4));
+            }
+            triBase += uint32_t(n - 2);
+        }
+    }
+    result.blob = out;
+    result.size = int32_t(size);
+    return result.status = 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Navigation/CarveHull.h"
+#include "Runtime/Navigation/DynamicMesh.h"
+
+// A working copy of a tile's detail data in the tile frame, with a tree over
+// the detail triangles of every polygon that has more than 6 of them.
+struct DetailMesh
+{
+    struct PolyRecord
+    {
+        int32_t firstVertex, vertexCount, triBase, triCount, nodeBase, nodeCount;
+    };
+    struct Node
+    {
+        Vector3f min, max;
+        int32_t i; // >= 0: leaf of the triangle within its polygon; < 0: -i nodes below it
+    };
+    std::vector<Vector3f> vertices;
+    std::vector<uint16_t> triangles; // four per triangle: three indices and the edge flags
+    std::vector<PolyRecord> polys;
+    std::vector<Node> nodes;
+};
+
+// Receives up to 32 triangle indices (absolute in the triangle array) at a time.
+class QueryDetailBVTreeCallback
+{
+public:
+    virtual ~QueryDetailBVTreeCallback() = default;
+    virtual void ProcessTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const int* triangles, int count) = 0;
+};
+
+// From a well-formed native blob.
+void BuildDetailMesh(const unsigned char* blob, const Vector3f& centre, DetailMesh& out);
+void QueryDetailTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const Vector3f& boxMin, const Vector3f& boxMax,
+                          QueryDetailBVTreeCallback& callback);
+// Keeps the side of every plane where the distance is at most 0; empty when outside.
+void ClipConvexPolygonToPlanes(std::vector<Vector3f>& polygon, const NavPlane* planes, int planeCount);
+// One cut region per connected group of tile polygons the obstacle's hull meets.
+void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::vector<NavPlane>& planes, const Vector3f& boxMin,
+                      const Vector3f& boxMax, const DetailMesh& mesh, const unsigned char* blob);
+// The surface height of a polygon at a point (its own y when nothing is near).
+float PickDetailPolyHeight(const DetailMesh& mesh, int poly, const Vector3f& point);
+
+struct CarveResult
+{
+    unsigned char* blob = nullptr;
+    int32_t size = 0;
+    int32_t status = 2; // 0 cut (blob null when nothing remains), 1 nothing cut, 2 unusable
+};
+
+// Rebuilds the tile with the shapes' footprints cut out; never changes the baked blob.
+int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount, const NavMeshCarveShape* shapes, float agentHeight,
+                  float agentRadius, float tileSize);
