@@ -15,8 +15,10 @@ namespace
 // The effects it shows, in this order.
 // The contrast stretch adapts over the frames it is shown: first, so a run
 // that fills every frame up to its picture stays short.
-const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",     "SunShafts", "ScreenOverlay",
-                                    "NoiseAndGrain",         "DepthOfFieldScatter", "Bloom", "BloomAndLensFlares"};
+const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       "SunShafts",   "ScreenOverlay", "NoiseAndGrain",
+                                    "DepthOfFieldScatter",   "Bloom",           "BloomAndLensFlares",
+                                    "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
+                                    "BlurEffect",            "GlowEffect",      "NoiseEffect"};
 
 struct effectsDemoCycler : TrellisBehaviour
 {

@@ -27,6 +27,7 @@
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "effects/Bloom.h"
+#include "effects/ClassicEffects.h"
 #include "effects/ContrastStretchEffect.h"
 #include "effects/DepthOfFieldScatter.h"
 #include "effects/FastBloom.h"
@@ -538,5 +539,61 @@ TEST_F(EffectsTest, TheBloomsWorkAtHalfAndQuarterSizeAndHoldTheirIterations)
     }
     EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
     EXPECT_EQ(Count("Missing shader"), 0);
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The older family's clamps, their accumulation and their messages.
+TEST_F(EffectsTest, TheOlderEffectsClampTheirSettingsAndSayWhatTheyMiss)
+{
+    GlowEffect& glow = AddEffect<GlowEffect>("GlowEffect");
+    glow.compositeShader = ContentShader("Effects-GlowCompose");
+    glow.blurShader = ContentShader("Effects-GlowConeTap");
+    glow.downsampleShader = ContentShader("Effects-GlowDownsample");
+    const struct
+    {
+        float intensity, stored, blurAlpha;
+    } glows[] = {{1.0f, 1.0f, 0.25f}, {5.0f, 5.0f, 1.25f}, {12.0f, 10.0f, 1.25f}};
+    m_Harness.device->BeginFrame();
+    for (const auto& g : glows)
+    {
+        glow.glowIntensity = g.intensity;
+        Frame(glow, Source(kWidth, kHeight, 200, 200, 200));
+        EXPECT_FLOAT_EQ(glow.glowIntensity, g.stored);
+        EXPECT_FLOAT_EQ(glow.blurMaterial()->color().a, g.blurAlpha) << g.intensity;
+    }
+
+    MotionBlur& blur = AddEffect<MotionBlur>("MotionBlur");
+    blur.shader = ContentShader("Effects-MotionBlur");
+    blur.blurAmount = 1.0f;
+    Frame(blur, Source(kWidth, kHeight, 200, 200, 200));
+    EXPECT_FLOAT_EQ(blur.blurAmount, 0.92f);
+    EXPECT_EQ(blur.accumulation()->width(), kWidth);
+    // A new size starts a fresh accumulation of that size.
+    Frame(blur, Source(64, 32, 10, 10, 10));
+    EXPECT_EQ(blur.accumulation()->width(), 64);
+    EXPECT_EQ(blur.accumulation()->height(), 32);
+
+    BlurEffect& fourTap = AddEffect<BlurEffect>("BlurEffect");
+    fourTap.blurShader = ContentShader("Effects-BlurEffectConeTap");
+    fourTap.iterations = 0;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    Frame(fourTap, Source(kWidth, kHeight, 200, 200, 200));
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{32, 24}}));
+    m_Harness.device->EndFrame();
+    fourTap.OnDisable();
+    EXPECT_FALSE(Effects::Exists(BlurEffect::SharedMaterial())) << "disabling one blur destroys the material of all";
+
+    GlowEffect& bare = AddEffect<GlowEffect>("GlowEffect");
+    bare.Start();
+    EXPECT_EQ(Count("No downsample shader assigned! Disabling glow."), 1);
+    EXPECT_FALSE(bare.get_enabled());
+    NoiseEffect& noise = AddEffect<NoiseEffect>("NoiseEffect");
+    noise.shaderRGB = ContentShader("Effects-NoiseShaderRGB");
+    noise.Start();
+    EXPECT_EQ(Count("Noise shaders are not set up! Disabling noise effect."), 1);
+    EXPECT_FALSE(noise.get_enabled());
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
 }
 } // namespace EffectsTestsFile

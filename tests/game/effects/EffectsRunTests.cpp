@@ -42,7 +42,8 @@ struct EffectsRun : PlayerRunSuite
     }
 };
 
-// Each effect's picture, 50 frames into its turn (the plain picture first).
+// Each effect's picture, 25 frames into its turn of 30 (the plain picture
+// first).
 TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
 {
     ASSERT_TRUE(s_Built);
@@ -53,15 +54,23 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         int frame;
         bool fillAll;
     } shots[] = {
-        {"plain", "no effect", 50, false},
-        {"contrast", "ContrastStretchEffect", 110, true},
-        {"bloom", "FastBloom", 170, false},
-        {"shafts", "SunShafts", 230, false},
-        {"overlay", "ScreenOverlay", 290, false},
-        {"grain", "NoiseAndGrain", 350, false},
-        {"dof", "DepthOfFieldScatter", 410, false},
-        {"bloom_flares", "Bloom", 470, false},
-        {"bloom_ghosts", "BloomAndLensFlares", 530, false},
+        {"plain", "no effect", 25, false},
+        {"contrast", "ContrastStretchEffect", 55, true},
+        {"bloom", "FastBloom", 85, false},
+        {"shafts", "SunShafts", 115, false},
+        {"overlay", "ScreenOverlay", 145, false},
+        {"grain", "NoiseAndGrain", 175, false},
+        {"dof", "DepthOfFieldScatter", 205, false},
+        {"bloom_flares", "Bloom", 235, false},
+        {"bloom_ghosts", "BloomAndLensFlares", 265, false},
+        {"ramp", "ColorCorrectionEffect", 295, false},
+        {"grayscale", "GrayscaleEffect", 325, false},
+        {"sepia", "SepiaToneEffect", 355, false},
+        {"twirl", "TwirlEffect", 385, false},
+        {"vortex", "VortexEffect", 415, false},
+        {"blur", "BlurEffect", 445, false},
+        {"glow", "GlowEffect", 475, false},
+        {"noise", "NoiseEffect", 505, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)

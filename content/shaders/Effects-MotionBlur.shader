@@ -1,0 +1,42 @@
+// The picture blended over the accumulation at the weight "_AccumOrig".
+Shader "Hidden/MotionBlur" {
+Properties {
+    _MainTex ("", 2D) = "white" {}
+    _AccumOrig ("", Float) = 0
+}
+SubShader {
+    Pass {
+        ZTest Always ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Float 4 [_AccumOrig]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec2 xlv_uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform float _AccumOrig;
+in vec2 xlv_uv;
+out vec4 _fragColor;
+void main() { _fragColor = vec4(texture(_MainTex, xlv_uv).rgb, _AccumOrig); }
+#endif
+"
+            }
+        }
+    }
+}
+Fallback Off
+}
