@@ -31,7 +31,7 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 in vec2 xlv_uv;
 out vec4 _fragColor;
-void main() { _fragColor = texture(_MainTex, xlv_uv) * _Color.a * 2.0; }
+void main() { _fragColor = texture(_MainTex, xlv_uv) * _Color.a; }
 #endif
 "
             }
