@@ -24,6 +24,7 @@
 #include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/VR/VRModule.h"
+#include "Runtime/Wind/WindModule.h"
 #include "game/GameModule.h"
 #include "kits/sprite/SpriteKitModule.h"
 #include "kits/tween/Swoosh.h"
@@ -50,6 +51,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kCameraModule,
     &kSpritesModule,
     &kParticleSystemModule,
+    &kWindModule,
     &kTextModule,
     &kIMGUIModule,
     &kAudioModule,

@@ -54,6 +54,8 @@ struct SplatSampler
 
 } // namespace
 
+SplatDatabase::SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
+
 SplatDatabase::~SplatDatabase()
 {
     CleanupBeforeDelete();
@@ -63,6 +65,11 @@ void SplatDatabase::CleanupBeforeDelete()
 {
     m_Basemap.Destroy();
     m_SpecularMetallicMap.Destroy();
+}
+
+Texture2D* SplatDatabase::GetSpecularMetallicMap()
+{
+    return m_SpecularMetallicMap.Get();
 }
 
 Texture2D* SplatDatabase::GetAlphaTexture(int index) const

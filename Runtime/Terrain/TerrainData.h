@@ -139,7 +139,7 @@ struct TreeInstance
 class SplatDatabase
 {
 public:
-    explicit SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
+    explicit SplatDatabase(TerrainData* owner);
     ~SplatDatabase();
     SplatDatabase(const SplatDatabase&) = delete;
     SplatDatabase& operator=(const SplatDatabase&) = delete;
@@ -153,7 +153,7 @@ public:
     void RecalculateBasemap();
     void UpdateBasemapIfDirty();
     Texture2D* GetBasemap();
-    Texture2D* GetSpecularMetallicMap() { return m_SpecularMetallicMap.Get(); }
+    Texture2D* GetSpecularMetallicMap();
     Texture2D* GetAlphaTexture(int index) const;
     int GetAlphaTextureCount() const { return int(m_AlphaTextures.size()); }
     void SetMaterialRequiresMetallic(bool value);

@@ -380,7 +380,7 @@ const HookRow kHookTable[] = {
     {"ObjectScriptingHooks", "Scripting"},
     {"OnScreenKeyboardShell", "shell"},
     {"OpenURLHandler", "shell"},
-    {"ParticleWindZoneSource", kNotBuiltYet}, // wind zones
+    {"ParticleWindZoneSource", "Wind"},
     {"PrimitiveServices", "ScriptingAPI"},
     {"RectTransform.getRendererSprite", "Sprites"},
     {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
