@@ -543,6 +543,7 @@ struct vexoUITextInput : VelkoEngine::TrellisBehaviour
     // While the on-screen keyboard is open its text is the field's, a frame
     // at a time; when it closes or is done, the field loses the focus.
     ScriptEnumerator* TouchScreenKeyboardLoop();
+    void TakeKeyboardText();
     void InputDeselected();
     void AnyPress();
     void ListenForKeyboardTextUpdate();
@@ -559,6 +560,9 @@ struct vexoUITextInput : VelkoEngine::TrellisBehaviour
     bool wasStartedCalled = false;
     bool wasOnAnyPressEventAttached = false;
     VelkoEngine::TouchScreenKeyboard* keyboard = nullptr;
+    // The keyboard's text as last taken: it is taken only when it changed,
+    // so what the frame's input string typed meanwhile is kept.
+    std::u16string lastKeyboardText;
     bool listenForKeyboardText = false;
     bool isDisplayTextShown = false;
     VexoKit::vexoCallbackList<vexoUITextInput*> OnTextChange;

@@ -180,19 +180,29 @@ void vexoUITextInput::InputSelected()
         VelkoEngine::TouchScreenKeyboard::set_hideInput(true);
         keyboard = VelkoEngine::TouchScreenKeyboard::Open(StringOf(text), VelkoEngine::TouchScreenKeyboardType::Default, false, false,
                                                           false, false, Trellis::NewString(""));
+        lastKeyboardText = text;
         StartCoroutine(TouchScreenKeyboardLoop());
     }
+}
+
+void vexoUITextInput::TakeKeyboardText()
+{
+    const std::u16string typed = UnitsOf(keyboard->text());
+    if (typed == lastKeyboardText)
+        return;
+    lastKeyboardText = typed;
+    SetTextUnits(typed);
 }
 
 ScriptEnumerator* vexoUITextInput::TouchScreenKeyboardLoop()
 {
     while (keyboard != nullptr && !keyboard->done() && keyboard->active())
     {
-        SetTextUnits(UnitsOf(keyboard->text()));
+        TakeKeyboardText();
         co_yield nullptr;
     }
     if (keyboard != nullptr)
-        SetTextUnits(UnitsOf(keyboard->text()));
+        TakeKeyboardText();
     if (isSelected)
         InputDeselected();
 }
