@@ -22,9 +22,11 @@ GfxDevice* GLDevice()
     return device != nullptr && device->IsGLDevice() ? device : nullptr;
 }
 
+// The OpenGL ES device itself, only while it runs on this thread (behind a
+// render thread the shell reaches it through the device interface alone).
 GfxDeviceGLES* GLESDevice()
 {
-    return static_cast<GfxDeviceGLES*>(GLDevice());
+    return GetGfxThreadingMode() == 1 ? nullptr : static_cast<GfxDeviceGLES*>(GLDevice());
 }
 
 // The frame's own buffers when it is rendered at another size than the
@@ -151,7 +153,8 @@ void StartFrameGL(DisplaySurface&)
 
 void PresentGL(DisplaySurface&)
 {
-    if (s_DisplayGLSurface != nullptr)
+    // Behind a render thread the swap follows the device's present there.
+    if (s_DisplayGLSurface != nullptr && GetGfxThreadingMode() != 1)
         s_DisplayGLSurface->SwapBuffers();
 }
 

@@ -73,6 +73,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"rasterize-screenshot-only", "",
          "headless: fill pixels only in the frame -screenshot saves (none without it); every frame still runs and submits its draws"},
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
+        {"threaded-device", "", "draw through the render thread: the main thread records the device's work as commands for it"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
         {"state-hash", "",
@@ -184,6 +185,8 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
         }
         else if (key == "rasterize-screenshot-only")
             options.rasterizeScreenshotOnly = true;
+        else if (key == "threaded-device")
+            options.threadedDevice = true;
         else if (key == "random-seed")
         {
             char* end = nullptr;

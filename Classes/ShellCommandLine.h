@@ -32,6 +32,7 @@ struct ShellOptions
     // Headless: only the frame the screenshot saves fills pixels (none
     // without one); the others run and submit every draw as usual.
     bool rasterizeScreenshotOnly = false;
+    bool threadedDevice = false;
     // The headless view in pixels; 0 for the default.
     long screenWidth = 0;
     long screenHeight = 0;

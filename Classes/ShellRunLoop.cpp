@@ -191,6 +191,28 @@ HeadlessBackend::~HeadlessBackend()
     Close();
 }
 
+namespace
+{
+// Plugin render events of the shell: draws dropped or filled from the next frame on.
+constexpr int kDropDrawsEvent = 0x564B4430;
+constexpr int kFillDrawsEvent = 0x564B4431;
+
+void SetDropDraws(bool drop)
+{
+    if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && api->glEnable != nullptr && api->glDisable != nullptr)
+    {
+        (drop ? api->glEnable : api->glDisable)(GL_RASTERIZER_DISCARD);
+        api->dropDraws = drop;
+    }
+}
+
+void ShellDropDrawsEvent(int eventID)
+{
+    if (eventID == kDropDrawsEvent || eventID == kFillDrawsEvent)
+        SetDropDraws(eventID == kDropDrawsEvent);
+}
+} // namespace
+
 GLSurface* HeadlessBackend::CreateGLSurface(int esMajorVersion, std::string& error)
 {
     if (m_GLSurface == nullptr)
@@ -273,6 +295,7 @@ void HeadlessBackend::PumpEvents(ShellApplication& application, long frame, doub
 int RunShellApplication(ShellApplication& application, ShellBackend& backend, const std::string& applicationPath)
 {
     const ShellOptions& options = application.GetOptions();
+    SetGfxDeviceThreadedRequested(options.threadedDevice);
     if (backend.IsHeadless())
     {
         s_Stats = ShellFrameStats();
@@ -307,12 +330,20 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     else if (options.rasterizeScreenshotOnly && (!screenshot.IsWanted() || screenshot.GetTargetFrame() > 0))
     {
         const long shown = screenshot.IsWanted() ? screenshot.GetTargetFrame() : 0;
+        static bool s_DropDrawsEventRegistered = false;
+        if (options.threadedDevice && !s_DropDrawsEventRegistered)
+        {
+            RegisterPluginRenderEventCallback(&ShellDropDrawsEvent);
+            s_DropDrawsEventRegistered = true;
+        }
         application.SetFrameBodyStartHandler([shown](long frameBody) {
-            if (ApiLayerGLES* api = GetCurrentApiLayerGLES(); api != nullptr && api->glEnable != nullptr && api->glDisable != nullptr)
-            {
-                (frameBody == shown ? api->glDisable : api->glEnable)(GL_RASTERIZER_DISCARD);
-                api->dropDraws = frameBody != shown;
-            }
+            const bool drop = frameBody != shown;
+            // Behind a render thread the switch travels with the frame's
+            // commands and flips where the context is.
+            if (GetGfxThreadingMode() == 1 && IsGfxDevice())
+                GetGfxDevice().IssuePluginEvent(drop ? kDropDrawsEvent : kFillDrawsEvent);
+            else
+                SetDropDraws(drop);
         });
     }
     if (options.hasRandomSeed)

@@ -25,6 +25,8 @@ public:
         m_PresentHandler = handler;
         m_PresentContext = context;
     }
+    void (*GetPresentHandler() const)(void*) { return m_PresentHandler; }
+    void* GetPresentContext() const { return m_PresentContext; }
     // The drawable's size in pixels now (a window follows its resizes).
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;

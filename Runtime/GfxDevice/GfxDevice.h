@@ -568,6 +568,13 @@ void SetGfxDevice(GfxDevice* device);
 GfxDevice& GetRealGfxDevice();
 GfxDevice& GetRealGfxDeviceForTextures();
 void SetRealGfxDevice(GfxDevice* device);
+// How the device runs (set by the device creation): 0 the real device on
+// the main thread, 1 a client with a render thread, 2 a client without one.
+void SetGfxThreadingMode(int mode);
+int GetGfxThreadingMode();
+// Asks InitializeGfxDevice for the threaded client and its render thread.
+void SetGfxDeviceThreadedRequested(bool threaded);
+bool IsGfxDeviceThreadedRequested();
 // Records the calling thread as the real device's owner.
 void SetRealGfxDeviceThreadOwnership();
 void DestroyRealGfxDevice();

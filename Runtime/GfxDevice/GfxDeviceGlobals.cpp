@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
 namespace
 {
@@ -16,6 +17,8 @@ std::thread::id s_RenderThread;
 // The device InitializeGfxDevice made, as opposed to one a caller installed.
 GfxDevice* s_OwnedDevice = nullptr;
 int s_ShellRenderingAPI = kShellRenderingAPIHeadless;
+int s_GfxThreadingMode = 0;
+bool s_GfxThreadedRequested = false;
 
 std::vector<void (*)()>& InitCallbacks()
 {
@@ -85,6 +88,26 @@ void DestroyRealGfxDevice()
     VELKO_DELETE(s_RealDevice, kMemGfxDevice);
 }
 
+void SetGfxThreadingMode(int mode)
+{
+    s_GfxThreadingMode = mode;
+}
+
+int GetGfxThreadingMode()
+{
+    return s_GfxThreadingMode;
+}
+
+void SetGfxDeviceThreadedRequested(bool threaded)
+{
+    s_GfxThreadedRequested = threaded;
+}
+
+bool IsGfxDeviceThreadedRequested()
+{
+    return s_GfxThreadedRequested;
+}
+
 void SetShellRenderingAPI(int api)
 {
     s_ShellRenderingAPI = api;
@@ -147,13 +170,16 @@ bool InitializeGfxDevice()
     for (void (*callback)() : InitCallbacks())
         callback();
     GfxDevice* device = nullptr;
+    // The threaded client only over a real device; the device without output
+    // stays on the main thread.
+    const uint32_t flags = s_GfxThreadedRequested ? uint32_t(kGfxClientThreaded) : uint32_t(kGfxClientRealDeviceOnly);
     switch (s_ShellRenderingAPI)
     {
     case kShellRenderingAPIOpenGLES2:
-        device = CreateRealGfxDevice(kGfxRendererOpenGLES20);
+        device = CreateClientGfxDevice(kGfxRendererOpenGLES20, flags);
         break;
     case kShellRenderingAPIOpenGLES3:
-        device = CreateRealGfxDevice(kGfxRendererOpenGLES3x);
+        device = CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags);
         break;
     case kShellRenderingAPIHeadless:
         // No GPU surface: the device without output keeps the player running.
@@ -179,4 +205,5 @@ void CleanupGfxDevice()
     if (s_OwnedDevice != nullptr)
         VELKO_DELETE(s_OwnedDevice, kMemGfxDevice);
     s_OwnedDevice = nullptr;
+    s_GfxThreadingMode = 0;
 }

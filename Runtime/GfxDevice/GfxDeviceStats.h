@@ -69,6 +69,8 @@ public:
     int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
     void ChangeRenderTextureBytes(int64_t delta) { m_RenderTextureBytes += delta; }
     float GetTimerTotal() const { return m_TimerTotal; }
+    // Takes time spent waiting (a render thread waiting for commands) out of the total.
+    void SubtractTimerTime(float seconds) { m_TimerTotal = m_TimerTotal > seconds ? m_TimerTotal - seconds : 0.0f; }
     bool IsTimerRunning() const { return m_TimerRunning; }
 
 private:

@@ -26,7 +26,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
                                                 d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
                                                 d + "screenshot-frame", "40", d + "screen-size", "1920x1080",
                                                 d + "random-seed", "4294967295", d + "rasterize-screenshot-only", d + "timed-from", "421",
-                                                d + "state-hash", d + "state-hash-every", "1000", d + "camera-source", "feed.mkv"};
+                                                d + "threaded-device", d + "state-hash", d + "state-hash-every", "1000", d + "camera-source",
+                                                "feed.mkv"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -43,6 +44,7 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.screenshot, "shot.png");
         EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_TRUE(options.rasterizeScreenshotOnly);
+        EXPECT_TRUE(options.threadedDevice);
         EXPECT_EQ(options.timedFrom, 421);
         EXPECT_TRUE(options.stateHash);
         EXPECT_EQ(options.stateHashEvery, 1000);
@@ -119,7 +121,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 21u);
+    EXPECT_EQ(GetShellSwitches().size(), 22u);
     // The input script's lines are listed after the switches.
     for (const char* line : {"<frame> key down|up", "<frame> touch began|moved <id> <x> <y>", "<frame> controller attach|detach <n 1-4>",
                              "<frame> controller <n> axis", "<frame> controller <n> button"})

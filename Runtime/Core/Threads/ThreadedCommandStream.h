@@ -125,6 +125,12 @@ public:
     }
 
     bool HandleReadOverflow(uint32_t& p, uint32_t& e);
+    // Reader side: whether the writer has published bytes not read yet (a
+    // reader that must not sleep asks first).
+    bool HasUnreadData() const
+    {
+        return static_cast<int32_t>(m_PublishedWritePos.load(std::memory_order_acquire) - (m_ReadBase + m_ReadPos)) > 0;
+    }
     // Hands the bytes read so far back to the writer and wakes it.
     void ReadReleaseData();
     void SendReadSignal();

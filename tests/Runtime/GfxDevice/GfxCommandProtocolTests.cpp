@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/ThreadedCommandStream.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+
+namespace GfxCommandProtocolTestsFile
+{
+// The recording device, noting the arguments the protocol carries.
+class SpyDevice : public GfxDeviceRecording
+{
+public:
+    SpyDevice() : GfxDeviceRecording(true) {}
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
+    {
+        GfxDeviceRecording::Clear(flags, color, depth, stencil);
+        Note("clear " + std::to_string(color.g) + " " + std::to_string(depth) + " " + std::to_string(stencil));
+    }
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t flags, int usage, int colorSpace) override
+    {
+        GfxDeviceRecording::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, flags, usage, colorSpace);
+        uint32_t sum = 0;
+        for (int i = 0; i < dataSize; ++i)
+            sum = sum * 31 + data[i];
+        Note("upload bytes=" + std::to_string(dataSize) + " sum=" + std::to_string(sum));
+    }
+    void SetLighting(bool on, bool separateSpecular, int colorMaterial) override
+    {
+        Note("lighting " + std::to_string(on) + std::to_string(separateSpecular) + " " + std::to_string(colorMaterial));
+    }
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override
+    {
+        Note("compute buffer " + std::to_string(id) + " " + std::to_string(count) + "x" + std::to_string(stride) + " " +
+             std::to_string(flags));
+    }
+    void DispatchComputeProgram(void* program, int x, int y, int z) override
+    {
+        Note("dispatch " + std::to_string(program != nullptr) + " " + std::to_string(x) + "," + std::to_string(y) + "," +
+             std::to_string(z));
+    }
+    void ImmediateBegin(int topology, const ChannelAssigns* channels) override
+    {
+        Note("immediate " + std::to_string(topology) + " " + std::to_string(channels != nullptr ? int(channels->targetMask) : -1));
+    }
+    void SetTextureName(TextureID texture, const char* name) override { Note("name " + std::to_string(texture) + " " + name); }
+    void Note(const std::string& line) { notes.push_back(line); }
+    std::vector<std::string> notes;
+};
+
+// A threaded client without a render thread: the test plays the render
+// thread by running the worker on the ring.
+struct ClientOverSpy
+{
+    explicit ClientOverSpy(bool renderThread = false)
+    {
+        client = std::make_unique<GfxDeviceClient>(true, false);
+        spy = new SpyDevice();
+        // Devices count their statistics on the real device.
+        SetRealGfxDevice(spy);
+        SetGfxDevice(client.get());
+        EXPECT_TRUE(client->StartWorkerWith(spy, renderThread));
+    }
+    ~ClientOverSpy()
+    {
+        client.reset();
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+    }
+    const uint8_t* Ring() { return static_cast<const uint8_t*>(client->GetCommandStream().GetBuffer()); }
+    uint32_t U32(uint32_t offset)
+    {
+        uint32_t v;
+        std::memcpy(&v, Ring() + offset, 4);
+        return v;
+    }
+    uint64_t U64(uint32_t offset)
+    {
+        uint64_t v;
+        std::memcpy(&v, Ring() + offset, 8);
+        return v;
+    }
+    float F32(uint32_t offset)
+    {
+        float v;
+        std::memcpy(&v, Ring() + offset, 4);
+        return v;
+    }
+    void RunAll()
+    {
+        client->GetCommandStream().WriteSubmitData();
+        while (client->GetWorker()->RunPendingCommand(client->GetCommandStream()))
+        {
+        }
+    }
+    std::unique_ptr<GfxDeviceClient> client;
+    SpyDevice* spy = nullptr;
+};
+
+struct FieldAt
+{
+    uint32_t offset;
+    uint64_t value;
+    int bytes; // 4 or 8
+};
+
+struct CommandCase
+{
+    const char* name;
+    std::function<void(GfxDeviceClient&)> write;
+    // The fields written, at their byte offsets from the start of the ring.
+    std::vector<FieldAt> fields;
+    // Where the next command starts.
+    uint32_t end;
+    // What the device received when the worker read it back.
+    const char* received;
+};
+
+uint64_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+class GfxCommandLayout : public testing::TestWithParam<CommandCase>
+{
+};
+
+TEST_P(GfxCommandLayout, WriterPlacesEveryFieldAndTheReaderTakesTheSameBlocks)
+{
+    GfxReportCapture reports;
+    const CommandCase& c = GetParam();
+    ClientOverSpy s;
+    c.write(*s.client);
+    for (const FieldAt& f : c.fields)
+    {
+        if (f.bytes == 8)
+            EXPECT_EQ(s.U64(f.offset), f.value) << c.name << " at byte " << f.offset;
+        else
+            EXPECT_EQ(s.U32(f.offset), uint32_t(f.value)) << c.name << " at byte " << f.offset;
+    }
+    // A marker command right after: it sits where the table says the command
+    // ends, and the reader, having taken the same blocks, arrives there too.
+    s.client->SetForcedCullMode(2);
+    EXPECT_EQ(s.U32(c.end), uint32_t(kGfxCmdSetForceCullMode)) << c.name;
+    s.RunAll();
+    EXPECT_FALSE(s.client->GetCommandStream().HasUnreadData());
+    ASSERT_FALSE(s.spy->GetLog().empty()) << c.name;
+    EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 2") << c.name;
+    bool found = false;
+    for (const std::string& line : s.spy->notes)
+        found = found || line == c.received;
+    for (const std::string& line : s.spy->GetLog())
+        found = found || line == c.received;
+    EXPECT_TRUE(found) << c.name << ": " << c.received;
+    EXPECT_TRUE(reports.Reports().empty()) << c.name << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
+}
+
+const uint8_t kSixteenBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GfxCommandLayout,
+    testing::Values(
+        CommandCase{"Clear: 28 bytes after the id",
+                    [](GfxDeviceClient& d) { d.Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 0.5f, 3); },
+                    {{0, kGfxCmdClear, 4},
+                     {4, kGfxClearColor, 4},
+                     {8, FloatBits(0.25f), 4},
+                     {12, FloatBits(0.5f), 4},
+                     {24, FloatBits(0.5f), 4},
+                     {28, 3, 4}},
+                    32,
+                    "clear 0.500000 0.500000 3"},
+        CommandCase{"a pointer after the id is padded to 8, a float follows it",
+                    [](GfxDeviceClient& d) { d.SetBlendState(d.CreateBlendState(GfxBlendDesc()), 0.5f); },
+                    {{0, kGfxCmdCreateBlendState, 4}, {16, kGfxCmdSetBlendState, 4}, {32, FloatBits(0.5f), 4}},
+                    36,
+                    "SetBlendState"},
+        CommandCase{"SetTexture: one 8-aligned 32-byte group",
+                    [](GfxDeviceClient& d) { d.SetTexture(kShaderFragment, 2, 3, TextureID(77), kTexDim2D, 0.0f); },
+                    {{0, kGfxCmdSetTexture, 4}, {8, uint64_t(kShaderFragment), 4}, {12, 2, 4}, {16, 3, 4}, {24, 77, 8}, {32, kTexDim2D, 4}},
+                    40,
+                    "SetTexture 2 2 77"},
+        CommandCase{"SetLightingFlags: two bytes, two unused, a word",
+                    [](GfxDeviceClient& d) { d.SetLighting(true, false, 5); },
+                    {{0, kGfxCmdSetLightingFlags, 4}, {4, 1, 4}, {8, 5, 4}},
+                    12,
+                    "lighting 10 5"},
+        CommandCase{"SetViewport: 16 bytes",
+                    [](GfxDeviceClient& d)
+                    {
+                        RectInt r;
+                        r.x = 1, r.y = 2, r.width = 30, r.height = 40;
+                        d.SetViewport(r);
+                    },
+                    {{0, kGfxCmdSetViewport, 4}, {4, 1, 4}, {8, 2, 4}, {12, 30, 4}, {16, 40, 4}},
+                    20,
+                    "SetViewport"},
+        CommandCase{"SetWorldMatrix: 64 bytes",
+                    [](GfxDeviceClient& d)
+                    {
+                        Matrix4x4f m;
+                        m.SetIdentity();
+                        d.SetWorldMatrix(m);
+                    },
+                    {{0, kGfxCmdSetWorldMatrix, 4}, {4, FloatBits(1.0f), 4}, {8, 0, 4}},
+                    68,
+                    "SetWorldMatrix"},
+        CommandCase{"UploadTexture2D: a 48-byte group, then the data inline",
+                    [](GfxDeviceClient& d) { d.UploadTexture2D(TextureID(9), kTexDim2D, kSixteenBytes, 16, 2, 2, 4, 1, 0, 0, 0); },
+                    {{0, kGfxCmdUploadTexture2D, 4}, {8, 9, 8}, {20, 16, 4}, {24, 2, 4}, {56, 0x04030201u, 4}, {68, 0x100F0E0Du, 4}},
+                    72,
+                    "upload bytes=16 sum=3024457992"},
+        CommandCase{"PresentFrame: signal flag, number",
+                    [](GfxDeviceClient& d) { d.PresentFrame(); },
+                    {{0, kGfxCmdPresentFrame, 4}, {4, 1, 4}, {8, 1, 4}},
+                    12,
+                    "PresentFrame"},
+        CommandCase{"SetTextureName: 16-byte group, the name padded to 4",
+                    [](GfxDeviceClient& d) { d.SetTextureName(TextureID(5), "sky"); },
+                    {{0, kGfxCmdSetTextureName, 4}, {8, 5, 8}, {16, 4, 4}, {24, 0x00796B73u, 4}},
+                    28,
+                    "name 5 sky"},
+        CommandCase{"CreateComputeBuffer: three 64-bit fields, then a word",
+                    [](GfxDeviceClient& d) { d.CreateComputeBuffer(ComputeBufferID(3), 100, 16, 2); },
+                    {{0, kGfxCmdCreateComputeBuffer, 4}, {8, 3, 8}, {16, 100, 8}, {24, 16, 8}, {32, 2, 4}},
+                    36,
+                    "compute buffer 3 100x16 2"},
+        CommandCase{"DispatchComputeProgram: a pointer, three words",
+                    [](GfxDeviceClient& d) { d.DispatchComputeProgram(nullptr, 4, 5, 6); },
+                    {{0, kGfxCmdDispatchComputeProgram, 4}, {8, 0, 8}, {16, 4, 4}, {20, 5, 4}, {24, 6, 4}},
+                    28,
+                    "dispatch 0 4,5,6"},
+        CommandCase{"ImmediateBegin with its channel record",
+                    [](GfxDeviceClient& d)
+                    {
+                        ChannelAssigns channels;
+                        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+                        d.ImmediateBegin(kPrimitiveTriangles, &channels);
+                    },
+                    {{0, kGfxCmdImmediateBegin, 4}, {4, kPrimitiveTriangles, 4}, {8, 1, 4}, {12, 1, 4}},
+                    48,
+                    "immediate 0 1"},
+        CommandCase{"SetRenderTargets: one 8-aligned 112-byte group",
+                    [](GfxDeviceClient& d)
+                    {
+                        RenderTargetSetup setup;
+                        setup.color[0] = d.GetBackBufferColorSurface();
+                        setup.depth = d.GetBackBufferDepthSurface();
+                        setup.colorCount = 1;
+                        setup.cubeFace = 2;
+                        d.SetRenderTargets(setup);
+                    },
+                    {{0, kGfxCmdSetRenderTargets, 4}, {80, 1, 4}, {88, 2, 4}},
+                    120,
+                    "SetRenderTargets"},
+        CommandCase{"DrawBuffers: 64-byte group, 16-byte streams, 28-byte ranges",
+                    [](GfxDeviceClient& d)
+                    {
+                        VertexBuffer* vb = d.CreateVertexBuffer();
+                        VertexStreamSource stream;
+                        stream.buffer = vb;
+                        stream.stride = 12;
+                        DrawBuffersRange range;
+                        range.vertexCount = 3;
+                        VertexChannelLayout layout;
+                        layout.channels[0].dimension = 3;
+                        VertexDeclaration* declaration = d.GetVertexDeclaration(layout);
+                        d.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, ChannelAssigns());
+                    },
+                    {{0, kGfxCmdCreateVertexBuffer, 4},
+                     {16, kGfxCmdGetVertexDeclaration, 4},
+                     {32, 0x03000000u, 4},
+                     {64, kGfxCmdDrawBuffers, 4},
+                     {72, 0, 8},
+                     {80, 1, 4},
+                     {84, 1, 4},
+                     {144, 12, 4},
+                     {152 + 20, 3, 4}},
+                    180,
+                    "DrawBuffers ranges=1"}));
+
+TEST(GfxCommandProtocol, UnknownIdsAreReportedWithTheLastCommandAndConsumeNothingMore)
+{
+    struct Case
+    {
+        uint32_t id;
+        const char* message;
+    };
+    const Case cases[] = {{10002, "Gfx command not handled: 10002 (Last command: 10006)"},
+                          {10169, "Gfx command not handled: 10169 (Last command: 10006)"},
+                          {10000, "Gfx command not handled: 10000 (Last command: 10006)"}};
+    for (const Case& c : cases)
+    {
+        GfxReportCapture reports;
+        ClientOverSpy s;
+        s.client->SetForcedCullMode(1);
+        s.client->GetCommandStream().WriteValueType<uint32_t>(c.id);
+        s.client->SetForcedCullMode(2);
+        s.RunAll();
+        EXPECT_EQ(reports.Count(c.message), 1) << c.id;
+        // The next id is read as a command again.
+        EXPECT_EQ(s.spy->CountLogged("SetForcedCullMode 2"), 1) << c.id;
+    }
+}
+
+TEST(GfxCommandProtocol, DataAtHalfTheRingGoesInlineAndOneByteMoreStreams)
+{
+    ThreadedCommandStream ring(ThreadedCommandStream::kModeThreaded, 4096);
+    ThreadedCommandStream growable(ThreadedCommandStream::kModeGrowable, 0);
+    struct Case
+    {
+        ThreadedCommandStream* stream;
+        size_t size;
+        bool pointer;
+        bool recording;
+        GfxDataForm form;
+    };
+    const Case cases[] = {{&ring, 2048, false, false, kGfxDataInline},    {&ring, 2049, false, false, kGfxDataStreamed},
+                          {&ring, 2049, false, true, kGfxDataInline},     {&ring, 10, true, false, kGfxDataPointer},
+                          {&ring, 1 << 20, true, false, kGfxDataPointer}, {&growable, 1, false, true, kGfxDataInline}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseGfxDataForm(*c.stream, c.size, c.pointer, c.recording), c.form) << c.size;
+}
+
+TEST(GfxCommandProtocol, AClearThatDoesNotFitBeforeTheRingsEndStartsAtZeroOnBothSides)
+{
+    // A small ring so the end comes soon: every block shape written after a
+    // filler that leaves a few bytes at the end, read back whole.
+    for (uint32_t filler = 4; filler <= 60; filler += 4)
+    {
+        ThreadedCommandStream ring(ThreadedCommandStream::kModeThreaded, 256);
+        const uint32_t skip = 256 - 64 + filler;
+        ring.GetWriteDataPointer(skip, 4);
+        ring.WriteSubmitData();
+        ring.GetReadDataPointer(skip, 4);
+        ring.ReadReleaseData();
+        ring.WriteValueType<uint32_t>(kGfxCmdClear);
+        GfxCmdClear* block = ring.Allocate<GfxCmdClear>();
+        *block = GfxCmdClear{7, {0.1f, 0.2f, 0.3f, 0.4f}, 0.9f, 5};
+        ring.WriteValueType<const void*>(block);
+        ring.WriteSubmitData();
+        const uint32_t id = ring.ReadValueType<uint32_t>();
+        const GfxCmdClear read = ring.ReadValueType<GfxCmdClear>();
+        const void* pointer = ring.ReadValueType<const void*>();
+        EXPECT_EQ(id, uint32_t(kGfxCmdClear)) << filler;
+        EXPECT_EQ(read.flags, 7u) << filler;
+        EXPECT_FLOAT_EQ(read.color[2], 0.3f) << filler;
+        EXPECT_FLOAT_EQ(read.depth, 0.9f) << filler;
+        EXPECT_EQ(read.stencil, 5) << filler;
+        EXPECT_EQ(pointer, block) << filler;
+        const bool wrapped = skip + 4 + 28 > 256;
+        if (wrapped)
+        {
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(block), static_cast<const uint8_t*>(ring.GetBuffer())) << filler;
+        }
+    }
+}
+
+TEST(GfxCommandProtocol, AnUploadLargerThanTheRingPassesInPieces)
+{
+    // A real render thread, a 64 KiB ring and a 200 KiB texture.
+    GfxReportCapture reports;
+    ClientOverSpy s(true);
+    GfxDeviceClient& client = *s.client;
+    SpyDevice* spy = s.spy;
+    std::vector<uint8_t> pixels(200 * 1024);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        pixels[i] = uint8_t(i * 7 + (i >> 9));
+        sum = sum * 31 + pixels[i];
+    }
+    client.UploadTexture2D(TextureID(4), kTexDim2D, pixels.data(), int(pixels.size()), 256, 200, 4, 1, 0, 0, 0);
+    client.FinishRendering();
+    EXPECT_EQ(spy->notes.back(), "upload bytes=204800 sum=" + std::to_string(sum));
+    EXPECT_EQ(client.GetWorker()->GetScratchCapacity(), 0u) << "a texture upload frees the scratch array";
+}
+
+TEST(GfxCommandProtocol, APresentWhileOneIsPendingSendsNoSignal)
+{
+    ClientOverSpy s;
+    s.client->PresentFrame();
+    const uint32_t second = 12;
+    s.client->PresentFrame();
+    EXPECT_EQ(s.U32(4), 1u);
+    EXPECT_EQ(s.U32(second), uint32_t(kGfxCmdPresentFrame));
+    EXPECT_EQ(s.U32(second + 4), 0u) << "the second present does not signal";
+    EXPECT_EQ(s.U32(second + 8), 2u);
+}
+
+TEST(GfxCommandProtocol, AVertexBufferWriteBeyondTheBufferIsRefusedAndAtItsEndCopies)
+{
+    struct Case
+    {
+        int offset;
+        int size;
+        bool refused;
+    };
+    const Case cases[] = {{0, 64, false}, {32, 32, false}, {33, 32, true}, {0, 65, true}};
+    for (const Case& c : cases)
+    {
+        GfxReportCapture reports;
+        ClientOverSpy s;
+        VertexBuffer* buffer = s.client->CreateVertexBuffer();
+        s.client->UpdateVertexBuffer(buffer, 0, 0, 64, nullptr);
+        void* staging = s.client->BeginVertexBufferWrite(buffer, c.offset, c.size);
+        ASSERT_NE(staging, nullptr);
+        std::memset(staging, 0x5A, size_t(c.size));
+        s.client->EndVertexBufferWrite(buffer, c.size);
+        s.RunAll();
+        EXPECT_EQ(reports.Count("Illegal offset/size in BeginWriteVertices()"), c.refused ? 1 : 0) << c.offset << "+" << c.size;
+        s.client->DeleteVertexBuffer(buffer);
+        s.RunAll();
+    }
+}
+
+TEST(GfxCommandProtocol, DynamicChunksReleasedWithoutVerticesSendNothing)
+{
+    struct Case
+    {
+        uint32_t vertices;
+        uint32_t indices;
+        bool wantIndices;
+        bool sent;
+    };
+    const Case cases[] = {{0, 0, false, false},
+                          {3, 0, true, false},
+                          {3, 0, false, true},
+                          {4, 6, true, true},
+                          // Counts above the reservation are clamped to it.
+                          {100000, 6, true, true}};
+    for (const Case& c : cases)
+    {
+        ClientOverSpy s;
+        DynamicVBO& vbo = s.client->GetDynamicVBO();
+        void* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &vertices, c.wantIndices ? &indices : nullptr));
+        std::memset(vertices, 0, 48);
+        if (indices != nullptr)
+            std::memset(indices, 0, 12);
+        vbo.ReleaseChunk(c.vertices, c.indices);
+        vbo.DrawChunk(ChannelAssigns(), nullptr);
+        const bool wrote = s.client->GetCommandStream().HasUnreadData();
+        EXPECT_EQ(wrote, c.sent) << c.vertices << "/" << c.indices;
+        s.RunAll();
+    }
+}
+
+TEST(GfxCommandProtocol, AStateDescriptionSeenBeforeWritesNoCommand)
+{
+    ClientOverSpy s;
+    GfxBlendDesc desc;
+    desc.dstBlend = kBlendOne;
+    DeviceBlendState* first = s.client->CreateBlendState(desc);
+    const uint32_t after = 16;
+    DeviceBlendState* second = s.client->CreateBlendState(desc);
+    EXPECT_EQ(first, second);
+    s.client->SetForcedCullMode(1);
+    EXPECT_EQ(s.U32(after), uint32_t(kGfxCmdSetForceCullMode));
+}
+
+TEST(GfxCommandProtocol, CPUFencesWaitForTheirNumberAndRefuseOneAhead)
+{
+    GfxReportCapture reports;
+    ClientOverSpy s(true);
+    GfxDeviceClient& client = *s.client;
+    EXPECT_EQ(client.GetNextCPUFence(), 1);
+    const int fence = client.InsertCPUFence();
+    EXPECT_EQ(fence, 1);
+    client.WaitOnCPUFence(fence);
+    EXPECT_GE(client.GetWorker()->GetCompletedFences(), 1);
+    client.WaitOnCPUFence(fence + 1);
+    EXPECT_EQ(reports.Count("CPU fence is invalid or very old!"), 1);
+}
+
+TEST(GfxCommandProtocol, OwnershipIsHandedOverOnceForNestedCalls)
+{
+    ClientOverSpy s(true);
+    GfxDeviceClient& client = *s.client;
+    SpyDevice* spy = s.spy;
+    client.AcquireThreadOwnership();
+    client.AcquireThreadOwnership();
+    EXPECT_FALSE(client.GetWorker()->OwnsDevice());
+    EXPECT_FALSE(client.IsSerializing());
+    // While the main thread owns the device the client calls it directly.
+    client.SetForcedCullMode(3);
+    EXPECT_EQ(spy->CountLogged("SetForcedCullMode 3"), 1);
+    client.ReleaseThreadOwnership();
+    EXPECT_FALSE(client.IsSerializing());
+    client.ReleaseThreadOwnership();
+    EXPECT_TRUE(client.IsSerializing());
+    EXPECT_TRUE(client.GetWorker()->OwnsDevice());
+}
+
+TEST(GfxCommandProtocol, RenderTargetsOfDifferentSizesAreReportedAndTheColourSizeUsed)
+{
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    RenderSurfaceHandle color = s.client->CreateRenderColorSurface(TextureID(1), 64, 32, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = s.client->CreateRenderDepthSurface(TextureID(2), 16, 16, 1, kTexDim2D, 2, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    s.client->SetRenderTargets(setup);
+    EXPECT_EQ(reports.Count("Dimensions of color surface does not match dimensions of depth surface"), 1);
+    EXPECT_EQ(s.client->GetCurrentTargetWidth(), 64);
+    EXPECT_EQ(s.client->GetCurrentTargetHeight(), 32);
+    EXPECT_EQ(s.client->GetActiveRenderColorSurface(0), color);
+    s.client->DestroyRenderSurface(color);
+    s.client->DestroyRenderSurface(depth);
+    s.RunAll();
+}
+
+TEST(GfxCommandProtocol, CreatingTheRealDeviceDirectlyLogsNothing)
+{
+    GfxReportCapture reports;
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, kGfxClientRealDeviceOnly);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(reports.Console().find("creating device client"), std::string::npos);
+    GfxDevice* noWorker = CreateClientGfxDevice(kGfxRendererNull, kGfxClientNoWorker);
+    ASSERT_NE(noWorker, nullptr);
+    EXPECT_NE(reports.Console().find("GfxDevice: creating device client; threaded=0"), std::string::npos);
+    EXPECT_TRUE(noWorker->IsValidState());
+    VELKO_DELETE(noWorker, kMemGfxDevice);
+    SetGfxThreadingMode(0);
+}
+} // namespace GfxCommandProtocolTestsFile
