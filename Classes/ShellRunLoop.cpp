@@ -76,13 +76,14 @@ void ShellFrameStats::Add(double seconds, const std::string& before, const std::
     scenes.back().frameTimes.push_back(FrameTime{float(seconds), float(processorSeconds), float(mainThreadSeconds)});
 }
 
-void ShellFrameStats::AddTimed(long frameBody, double seconds, double processorSeconds)
+void ShellFrameStats::AddTimed(long frameBody, double seconds, double processorSeconds, double mainThreadSeconds)
 {
     if (timedFrom <= 0 || frameBody < timedFrom)
         return;
     ++timedFrames;
     timedSeconds += seconds;
     timedProcessorSeconds += processorSeconds;
+    timedMainThreadSeconds += mainThreadSeconds;
 }
 
 std::string ShellFrameStats::Summary() const
@@ -125,8 +126,9 @@ std::string ShellFrameStats::Summary() const
     if (timedFrom > 0)
     {
         const double count = timedFrames > 0 ? double(timedFrames) : 1.0;
-        summary += FormatString("\ntimed frames: %ld from frame %ld, average %.3f ms, processor %.3f ms", timedFrames, timedFrom,
-                                timedSeconds * 1000.0 / count, timedProcessorSeconds * 1000.0 / count);
+        summary += FormatString("\ntimed frames: %ld from frame %ld, average %.3f ms, processor %.3f ms, main thread %.3f ms", timedFrames,
+                                timedFrom, timedSeconds * 1000.0 / count, timedProcessorSeconds * 1000.0 / count,
+                                timedMainThreadSeconds * 1000.0 / count);
     }
     return summary;
 }
@@ -409,8 +411,9 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         {
             const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
             const double processor = ProcessorSeconds() - processorBefore;
-            s_Stats.Add(seconds, sceneBefore, GetLoadedLevelName(), processor, ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore);
-            s_Stats.AddTimed(application.GetFrameBodyCount(), seconds, processor);
+            const double mainThread = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore;
+            s_Stats.Add(seconds, sceneBefore, GetLoadedLevelName(), processor, mainThread);
+            s_Stats.AddTimed(application.GetFrameBodyCount(), seconds, processor, mainThread);
         }
         hashEveryNth();
     }

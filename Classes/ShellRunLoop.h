@@ -103,6 +103,7 @@ struct ShellFrameStats
     long timedFrames = 0;
     double timedSeconds = 0.0;
     double timedProcessorSeconds = 0.0;
+    double timedMainThreadSeconds = 0.0;
 
     // A frame's wall time, and the processor time of all the process's
     // threads and of the thread that runs the frames during it: a frame
@@ -129,8 +130,9 @@ struct ShellFrameStats
     void Add(double seconds, const std::string& before = std::string(), const std::string& after = std::string(),
              double processorSeconds = 0.0, double mainThreadSeconds = 0.0);
     // The frame body numbered `frameBody` (from 1), with the processor time
-    // of all the process's threads during it: counted when it is timed.
-    void AddTimed(long frameBody, double seconds, double processorSeconds);
+    // of all the process's threads and of the frames' own thread during it:
+    // counted when it is timed.
+    void AddTimed(long frameBody, double seconds, double processorSeconds, double mainThreadSeconds = 0.0);
     // "headless run: <frames> frames, average <ms> ms, worst <ms> ms", then
     // a line a scene: "headless scene "<name>": loaded in <ms> ms, <frames>
     // frames, average <ms> ms, worst <ms> ms, <n> over twice the average",
@@ -139,7 +141,7 @@ struct ShellFrameStats
     // line naming every one of them with its times: "headless scene
     // "<name>": over twice the average, frame wall/processor/main thread
     // ms: <n> <ms>/<ms>/<ms> ..."; with -timed-from last "timed frames: <n>
-    // from frame <N>, average <ms> ms, processor <ms> ms".
+    // from frame <N>, average <ms> ms, processor <ms> ms, main thread <ms> ms".
     std::string Summary() const;
 };
 

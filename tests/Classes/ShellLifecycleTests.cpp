@@ -344,6 +344,7 @@ TEST_F(ShellLifecycleTest, FramesFromTheTimedOneOnAreTimedOnTheirOwn)
     const std::string console = ConsoleOfHeadlessRun(options);
     EXPECT_NE(console.find("headless run: 4 frames, average "), std::string::npos) << console;
     EXPECT_NE(console.find("\ntimed frames: 2 from frame 5, average "), std::string::npos) << console;
+    EXPECT_NE(console.find(" ms, main thread "), std::string::npos) << "the frames' own thread is timed apart";
     EXPECT_NE(console.find("state hash before frame 5: "), std::string::npos) << console;
     EXPECT_LT(console.find("state hash before frame 5: "), console.find("state hash: ")) << console;
     EXPECT_EQ(console.find("state hash before frame 5: "), console.rfind("state hash before frame 5: ")) << "printed once";

@@ -188,6 +188,10 @@ bool ThreadedCommandStream::HandleWriteOverflow(uint32_t& p, uint32_t& e)
         return false;
     }
 
+    // Room comes only from a reader that has something to read: what was
+    // written so far becomes visible before the writer waits for it.
+    WriteSubmitData();
+
     // A block never straddles the end: it moves to offset 0 and the bytes
     // left at the end are skipped.
     if (e > m_BufferSize)

@@ -140,6 +140,10 @@ void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
 {
     ThreadedCommandStream& s = stream;
     GfxDevice& d = *m_Device;
+    // Everything before this command is done with: a writer waiting for
+    // room (in the middle of a command, or behind a long run of commands
+    // that release nothing) gets it back.
+    s.ReadReleaseData();
     const uint32_t id = s.ReadValueType<uint32_t>();
     switch (id)
     {

@@ -296,7 +296,10 @@ TEST_P(ThreadedCommandStreamTraffic, CommandsArriveIntactAndInOrder)
 INSTANTIATE_TEST_SUITE_P(Rings, ThreadedCommandStreamTraffic,
                          testing::Values(TrafficCase{1012, 1, 20000}, // not a multiple of 8: aligned blocks land on the end
                                          TrafficCase{1024, 3, 20000}, // several commands per publication
-                                         TrafficCase{4096, 1, 20000}),
+                                         TrafficCase{4096, 1, 20000},
+                                         // A writer that publishes only at its end: it publishes
+                                         // by itself when it waits for room, or both sides would wait.
+                                         TrafficCase{1024, 1000000, 5000}),
                          [](const testing::TestParamInfo<TrafficCase>& info)
                          { return "Ring" + std::to_string(info.param.ringSize) + "Batch" + std::to_string(info.param.commandsPerSubmit); });
 
