@@ -107,8 +107,8 @@ TimedFrames PlayTimed(const std::string& data, const std::filesystem::path& scra
     long frames = 0, from = 0;
     double wall = 0.0, processor = 0.0, mainThread = 0.0;
     const std::string line = LineAfterText(run.output, "timed frames:");
-    if (run.exitCode != 0 || std::sscanf(line.c_str(), " %ld from frame %ld, average %lf ms, processor %lf ms, main thread %lf ms", &frames, &from,
-                                         &wall, &processor, &mainThread) != 5)
+    if (run.exitCode != 0 || std::sscanf(line.c_str(), " %ld from frame %ld, average %lf ms, processor %lf ms, main thread %lf ms", &frames,
+                                         &from, &wall, &processor, &mainThread) != 5)
     {
         std::fprintf(stderr, "the timed play run failed (exit code %d)\n%s\n", run.exitCode,
                      run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0).c_str());

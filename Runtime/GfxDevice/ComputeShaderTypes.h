@@ -3,10 +3,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Serialize/TransferFlags.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // What a compute kernel reads and writes, as the compute-shader asset hands
-// it to the device. Names are shader property name ids (-1 unset).
+// it to the device. Names are shader property name ids (-1 unset), stored
+// as their text.
+
+template <class TransferFunction> void TransferComputeName(TransferFunction& transfer, int32_t& id, const char* fieldName)
+{
+    FastPropertyName name;
+    name.index = id;
+    transfer.Transfer(name, fieldName);
+    id = name.index;
+}
 
 // A constant buffer, texture or buffer a kernel uses. For buffers the
 // secondary bind point is the binding of the buffer's counter.
@@ -16,6 +27,15 @@ struct ComputeShaderResource
     int32_t generatedName = -1;
     int32_t bindPoint = 0;
     int32_t secondaryBindPoint = 0;
+
+    static const char* GetTypeString() { return "ComputeShaderResource"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferComputeName(transfer, name, "name");
+        TransferComputeName(transfer, generatedName, "generatedName");
+        transfer.Transfer(bindPoint, "bindPoint");
+        transfer.Transfer(secondaryBindPoint, "secondaryBindPoint");
+    }
 };
 
 // A sampler with fixed state: its state code and where it binds.
@@ -23,6 +43,13 @@ struct ComputeShaderBuiltinSampler
 {
     int32_t sampler = 0;
     int32_t bindPoint = 0;
+
+    static const char* GetTypeString() { return "ComputeShaderBuiltinSampler"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(sampler, "sampler");
+        transfer.Transfer(bindPoint, "bindPoint");
+    }
 };
 
 // Value kinds of a compute parameter.
@@ -44,6 +71,17 @@ struct ComputeShaderParam
     int32_t arraySize = 0;
     int32_t rowCount = 0;
     int32_t colCount = 0;
+
+    static const char* GetTypeString() { return "ComputeShaderParam"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferComputeName(transfer, name, "name");
+        transfer.Transfer(type, "type");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(arraySize, "arraySize");
+        transfer.Transfer(rowCount, "rowCount");
+        transfer.Transfer(colCount, "colCount");
+    }
 };
 
 struct ComputeShaderCB
@@ -51,6 +89,14 @@ struct ComputeShaderCB
     int32_t name = -1;
     int32_t byteSize = 0;
     std::vector<ComputeShaderParam> params;
+
+    static const char* GetTypeString() { return "ComputeShaderCB"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferComputeName(transfer, name, "name");
+        transfer.Transfer(byteSize, "byteSize");
+        transfer.Transfer(params, "params");
+    }
 };
 
 // One kernel of a variant: its resources and its compiled code.
@@ -65,6 +111,18 @@ struct ComputeShaderKernel
     // kComputeImageBindFlag set over its unit.
     std::vector<ComputeShaderResource> outBuffers;
     std::vector<uint8_t> code;
+
+    static const char* GetTypeString() { return "ComputeShaderKernel"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferComputeName(transfer, name, "name");
+        transfer.Transfer(cbs, "cbs");
+        transfer.Transfer(textures, "textures");
+        transfer.Transfer(builtinSamplers, "builtinSamplers");
+        transfer.Transfer(inBuffers, "inBuffers");
+        transfer.Transfer(outBuffers, "outBuffers");
+        transfer.Transfer(code, "code", TransferMetaFlags(kMetaFlag0x1 | kAlignBytesMetaFlag));
+    }
 };
 
 constexpr uint32_t kComputeImageBindFlag = 0x80000000u;

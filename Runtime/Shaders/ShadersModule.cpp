@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
@@ -21,6 +22,7 @@ void RegisterShaderClasses()
     RegisterClassCallbacks_ScriptMapper();
     RegisterClassCallbacks_CGProgram();
     RegisterClassCallbacks_ShaderVariantCollection();
+    RegisterClassCallbacks_ComputeShader();
 }
 
 // Shaders are built again from their texts when the device's context is

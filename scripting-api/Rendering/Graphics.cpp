@@ -27,6 +27,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -131,14 +132,11 @@ VELKO_API_INTERNAL_AS(Graphics, void, DrawProceduralIndirect, (MeshTopology topo
         ReportRenderingError("Graphics.DrawProceduralIndirect with null buffer");
         return;
     }
-    // The arguments are vertex count and instance count; a device without
-    // compute has no program that could read buffers, so it draws geometry
-    // without vertex data, as the device's null-geometry draw does.
-    if (argsOffset < 0 || native->data == nullptr || int64_t(argsOffset) + 8 > int64_t(native->count) * native->stride)
+    // The arguments (vertex count and instance count) stay in the device
+    // buffer: the device reads them there.
+    if (argsOffset < 0 || native->handle == 0 || uint64_t(argsOffset) + 8 > native->count * native->stride)
         return;
-    uint32_t arguments[2];
-    std::memcpy(arguments, native->data + argsOffset, sizeof(arguments));
-    GetGfxDevice().DrawNullGeometry(int32_t(topology), int(arguments[0]), int(arguments[1]));
+    GetGfxDevice().DrawNullGeometryIndirect(int32_t(topology), native->handle, uint32_t(argsOffset));
 }
 
 VELKO_API_INTERNAL_AS(Graphics, void, DrawTexture, (InternalDrawTextureArguments & arguments), "DrawTexture",
@@ -429,8 +427,8 @@ VELKO_API_STATIC_SET_AS(Gizmos, const Matrix4x4&, matrix, Matrix4x4f)
     static_cast<void>(value);
 }
 
-// ComputeBuffer: a buffer on a device without compute keeps its size and
-// data on the CPU, so uploads and the hidden counter behave; nothing runs.
+// ComputeBuffer: the native buffer owns a device buffer (none on a device
+// without compute, where uploads and counts do nothing).
 
 ComputeBuffer* ComputeBuffer::New(int32_t count, int32_t stride, ComputeBufferType type)
 {
@@ -446,19 +444,7 @@ VELKO_API_INTERNAL_AS(ComputeBuffer, void, InitBuffer, (ComputeBuffer * self, in
     if (!IsComputeBuffer(self))
         RaiseNullExceptionForObject(self);
     DestroyBuffer(self);
-    NativeComputeBuffer* buffer = new NativeComputeBuffer();
-    buffer->id = GetGfxDevice().CreateComputeBufferID();
-    buffer->count = count > 0 ? count : 0;
-    buffer->stride = stride > 0 ? stride : 0;
-    buffer->type = type;
-    const size_t bytes = size_t(buffer->count) * size_t(buffer->stride);
-    buffer->data = bytes > 0 ? static_cast<uint8_t*>(std::calloc(bytes, 1)) : nullptr;
-    if (bytes > 0 && buffer->data == nullptr)
-    {
-        buffer->count = 0;
-        buffer->stride = 0;
-    }
-    self->m_Ptr = buffer;
+    self->m_Ptr = new NativeComputeBuffer(uint64_t(count > 0 ? count : 0), uint64_t(stride > 0 ? stride : 0), uint32_t(type));
 }
 
 VELKO_API_INTERNAL_AS(ComputeBuffer, void, DestroyBuffer, (ComputeBuffer * self), "DestroyBuffer", void (*)(ScriptingObjectPtr))
@@ -466,8 +452,6 @@ VELKO_API_INTERNAL_AS(ComputeBuffer, void, DestroyBuffer, (ComputeBuffer * self)
     NativeComputeBuffer* buffer = ComputeBufferOf(self);
     if (buffer == nullptr)
         return;
-    GetGfxDevice().FreeComputeBufferID(buffer->id);
-    std::free(buffer->data);
     delete buffer;
     self->m_Ptr = nullptr;
 }
@@ -481,25 +465,16 @@ VELKO_API_INTERNAL_AS(ComputeBuffer, void, InternalSetData, (ComputeBuffer * sel
     if (data == nullptr || elementSize <= 0)
         return;
     const int64_t length = ScriptingArraySize(data);
-    // Never past the buffer's own bytes, whatever the array holds.
-    const int64_t capacity = int64_t(buffer->count) * buffer->stride;
-    int64_t bytes = length * elementSize;
-    if (bytes > capacity)
-        bytes = capacity;
-    if (bytes > 0)
-        std::memcpy(buffer->data, ScriptingArrayElementAddress(data, 0, elementSize), size_t(bytes));
+    if (length > 0)
+        buffer->SetData(ScriptingArrayElementAddress(data, 0, elementSize), uint64_t(length) * uint64_t(elementSize));
 }
 
 VELKO_API_INTERNAL_AS(ComputeBuffer, void, CopyCount, (ComputeBuffer * source, ComputeBuffer* destination, int32_t destinationOffset),
                       "CopyCount", void (*)(ScriptingObjectPtr, ScriptingObjectPtr, int32_t))
 {
-    const NativeComputeBuffer* from = ComputeBufferOf(source);
-    NativeComputeBuffer* to = ComputeBufferOf(destination);
-    if (from == nullptr || to == nullptr || destinationOffset < 0 || to->data == nullptr)
+    if (destinationOffset < 0)
         return;
-    if (int64_t(destinationOffset) + 4 > int64_t(to->count) * to->stride)
-        return;
-    std::memcpy(to->data + destinationOffset, &from->hiddenCounter, sizeof(uint32_t));
+    NativeComputeBuffer::CopyCount(ComputeBufferOf(source), ComputeBufferOf(destination), uint32_t(destinationOffset));
 }
 
 VELKO_API_OVERLOAD(ComputeBuffer, void, Dispose, (), "Dispose")

@@ -14,6 +14,8 @@
 // side and shares with materials and textures: the engine's layouts of the
 // script's render buffers and draw-texture arguments, the last pass set, and
 // the native compute buffers.
+class ComputeBuffer;
+
 namespace GraphicsBindings
 {
 // A colour or depth surface as scripts hold it: the render texture it
@@ -43,17 +45,8 @@ struct LastPassState
 };
 LastPassState& GetLastPassState();
 
-// A compute buffer on a device without compute: the size and the data are
-// kept on the CPU, so uploads and the hidden counter behave; nothing runs.
-struct NativeComputeBuffer
-{
-    ComputeBufferID id = 0;
-    int32_t count = 0;
-    int32_t stride = 0;
-    int32_t type = 0;
-    uint32_t hiddenCounter = 0;
-    uint8_t* data = nullptr;
-};
+// The device buffer behind a script compute buffer.
+using NativeComputeBuffer = ::ComputeBuffer;
 // The native buffer of a VelkoEngine.ComputeBuffer, null for none.
 NativeComputeBuffer* ComputeBufferOf(ScriptingObjectPtr buffer);
 

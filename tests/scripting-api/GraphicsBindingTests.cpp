@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -344,7 +345,7 @@ TEST_F(GraphicsBindingTest, ProjectionStaysInOpenGLClipSpace)
     }
 }
 
-TEST_F(GraphicsBindingTest, ComputeBuffersWithoutCompute)
+TEST_F(GraphicsBindingTest, ComputeBuffersLiveOnTheDevice)
 {
     ScriptingClassPtr bufferClass = FindScriptingClass(kEngineImageName, "VelkoEngine", "ComputeBuffer");
     ASSERT_NE(bufferClass, nullptr);
@@ -363,14 +364,27 @@ TEST_F(GraphicsBindingTest, ComputeBuffersWithoutCompute)
     ComputeBuffer_InitBuffer(buffer, 4, 4, 0);
     NativeComputeBuffer* native = ComputeBufferOf(buffer);
     ASSERT_NE(native, nullptr);
+    ASSERT_NE(native->handle, 0) << "a device buffer";
     // Eight elements into a four-element buffer: only what fits is copied.
     ComputeBuffer_InternalSetData(buffer, data, 4);
-    EXPECT_EQ(reinterpret_cast<int32_t*>(native->data)[3], 4);
+    int32_t stored[4] = {};
+    GetGfxDevice().GetComputeBufferData(native->handle, stored, sizeof(stored));
+    EXPECT_EQ(stored[3], 4);
     EXPECT_NO_THROW(Graphics_Internal_SetRandomWriteTargetBuffer(0, buffer));
+    // A plain buffer has no counter to copy.
     ComputeBuffer_CopyCount(buffer, nullptr, 0);
-    ComputeBuffer_CopyCount(buffer, buffer, 14);
     ComputeBuffer_CopyCount(buffer, buffer, 12);
-    EXPECT_EQ(reinterpret_cast<int32_t*>(native->data)[3], 0) << "the hidden counter of a buffer nothing appended to";
+    GetGfxDevice().GetComputeBufferData(native->handle, stored, sizeof(stored));
+    EXPECT_EQ(stored[3], 4);
+    // An append buffer's counter (nothing appended yet) lands at the offset.
+    ScriptingObjectPtr append = ScriptingObjectNew(bufferClass);
+    ComputeBuffer_InitBuffer(append, 4, 4, 2);
+    ComputeBuffer_CopyCount(append, buffer, 12);
+    ComputeBuffer_CopyCount(append, buffer, -4);
+    GetGfxDevice().GetComputeBufferData(native->handle, stored, sizeof(stored));
+    EXPECT_EQ(stored[3], 0) << "the hidden counter of a buffer nothing appended to";
+    EXPECT_EQ(stored[2], 3);
+    ComputeBuffer_DestroyBuffer(append);
 
     ComputeBuffer_DestroyBuffer(buffer);
     EXPECT_EQ(ComputeBufferOf(buffer), nullptr);
@@ -884,7 +898,9 @@ TEST_F(GraphicsBindingTest, ScriptComputeBuffersDisposeOnceAndRefuseNullData)
     Trellis::ScriptArrayOf<float>* data = static_cast<Trellis::ScriptArrayOf<float>*>(ScriptingArrayNew(Trellis::ClassOf<float>(), 4, 4));
     data->Data()[2] = 2.5f;
     buffer->SetData(data);
-    EXPECT_EQ(reinterpret_cast<float*>(ComputeBufferOf(buffer)->data)[2], 2.5f);
+    float stored[4] = {};
+    GetGfxDevice().GetComputeBufferData(ComputeBufferOf(buffer)->handle, stored, sizeof(stored));
+    EXPECT_EQ(stored[2], 2.5f);
     EXPECT_EQ(Raised([&] { buffer->SetData(static_cast<Trellis::ScriptArrayOf<float>*>(nullptr)); }),
               std::make_pair(std::string("System.NullReferenceException"), std::string("")));
 
