@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Navigation/CarveHull.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/ObstacleSlices.h"
 
 namespace
 {
@@ -57,7 +59,74 @@ bool Crowd::Init(int maxAgents)
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i].nextFree = i + 1 < m_Agents.size() ? int32_t(i + 1) : -1;
     m_FreeAgent = 0;
-    return m_Grid.Init(int(m_Agents.size()) * 8);
+    m_Obstacles.assign(4, CrowdObstacle());
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i].nextFree = i + 1 < m_Obstacles.size() ? int32_t(i + 1) : -1;
+    m_FreeObstacle = 0;
+    return m_Grid.Init(int(m_Agents.size() + m_Obstacles.size()) * 8);
+}
+
+int Crowd::AddObstacle()
+{
+    if (m_FreeObstacle < 0)
+    {
+        const size_t old = m_Obstacles.size(), grown = std::max<size_t>(1, old * 2);
+        m_Obstacles.resize(grown);
+        for (size_t i = old; i < grown; ++i)
+            m_Obstacles[i].nextFree = i + 1 < grown ? int32_t(i + 1) : -1;
+        m_FreeObstacle = int32_t(old);
+        m_Grid.Init(int(m_Agents.size() + m_Obstacles.size()) * 8);
+    }
+    const int handle = m_FreeObstacle;
+    m_FreeObstacle = m_Obstacles[size_t(handle)].nextFree;
+    m_Obstacles[size_t(handle)] = CrowdObstacle();
+    m_Obstacles[size_t(handle)].kind = 1;
+    return handle;
+}
+
+void Crowd::RemoveObstacle(int& handle)
+{
+    if (handle >= 0 && size_t(handle) < m_Obstacles.size() && m_Obstacles[size_t(handle)].kind != 0)
+    {
+        m_Obstacles[size_t(handle)] = CrowdObstacle();
+        m_Obstacles[size_t(handle)].nextFree = m_FreeObstacle;
+        m_FreeObstacle = handle;
+    }
+    handle = -1;
+}
+
+void Crowd::SetObstacleMotion(int handle, const Vector3f& position, const Vector3f& velocity)
+{
+    if (handle < 0 || size_t(handle) >= m_Obstacles.size() || m_Obstacles[size_t(handle)].kind == 0)
+        return;
+    m_Obstacles[size_t(handle)].position = position;
+    m_Obstacles[size_t(handle)].velocity = velocity;
+}
+
+void Crowd::SetObstacleCapsule(int handle, const Vector3f& halfExtents, const Vector3f& axisX, const Vector3f& axisY, const Vector3f& axisZ)
+{
+    if (handle < 0 || size_t(handle) >= m_Obstacles.size() || m_Obstacles[size_t(handle)].kind == 0)
+        return;
+    CrowdObstacle& o = m_Obstacles[size_t(handle)];
+    o.kind = 1;
+    o.halfExtents = halfExtents;
+    o.axes[0] = axisX;
+    o.axes[1] = axisY;
+    o.axes[2] = axisZ;
+    o.boundsExtents = CapsuleWorldExtents(halfExtents, axisX, axisY, axisZ);
+}
+
+void Crowd::SetObstacleBox(int handle, const Vector3f& halfExtents, const Vector3f& axisX, const Vector3f& axisY, const Vector3f& axisZ)
+{
+    if (handle < 0 || size_t(handle) >= m_Obstacles.size() || m_Obstacles[size_t(handle)].kind == 0)
+        return;
+    CrowdObstacle& o = m_Obstacles[size_t(handle)];
+    o.kind = 2;
+    o.halfExtents = halfExtents;
+    o.axes[0] = axisX;
+    o.axes[1] = axisY;
+    o.axes[2] = axisZ;
+    o.boundsExtents = BoxWorldExtents(halfExtents, axisX, axisY, axisZ);
 }
 
 bool Crowd::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius)
@@ -86,7 +155,7 @@ bool Crowd::GrowAgents()
     for (size_t i = old; i < grown; ++i)
         m_Agents[i].nextFree = i + 1 < grown ? int32_t(i + 1) : m_FreeAgent;
     m_FreeAgent = int32_t(old);
-    return m_Grid.Init(int(grown) * 8);
+    return m_Grid.Init(int(grown + m_Obstacles.size()) * 8);
 }
 
 int Crowd::AddAgent(const Vector3f& position, const CrowdAgentParams& params)
@@ -496,7 +565,8 @@ void Crowd::UpdateTopology(float dt)
 void Crowd::RebuildGrid()
 {
     const int na = std::min<int>(int(m_Active.size()), 65535);
-    if (na == 0)
+    const int no = std::min<int>(int(m_ActiveObstacles.size()), 65535 - na);
+    if (na + no == 0)
     {
         m_Grid.Clear(1.0f, 1.0f);
         return;
@@ -508,13 +578,27 @@ void Crowd::RebuildGrid()
         width += 2.0f * agent.params.radius + m_PredictionTime * std::fabs(agent.vel.x);
         depth += 2.0f * agent.params.radius + m_PredictionTime * std::fabs(agent.vel.z);
     }
-    m_Grid.Clear(std::max(1.0f, width / float(na)), std::max(1.0f, depth / float(na)));
+    for (int k = 0; k < no; ++k)
+    {
+        const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(k)])];
+        width += 2.0f * o.boundsExtents.x + m_PredictionTime * std::fabs(o.velocity.x);
+        depth += 2.0f * o.boundsExtents.z + m_PredictionTime * std::fabs(o.velocity.z);
+    }
+    m_Grid.Clear(std::max(1.0f, width / float(na + no)), std::max(1.0f, depth / float(na + no)));
     for (int k = 0; k < na; ++k)
     {
         const CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
         const Vector3f a = agent.npos, b = agent.npos + agent.vel * m_PredictionTime;
         const float r = agent.params.radius;
         m_Grid.AddItem(uint16_t(k), std::min(a.x, b.x) - r, std::min(a.z, b.z) - r, std::max(a.x, b.x) + r, std::max(a.z, b.z) + r);
+    }
+    for (int k = 0; k < no; ++k)
+    {
+        const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(k)])];
+        const Vector3f a = o.position, b = o.position + o.velocity * m_PredictionTime;
+        const Vector3f& e = o.boundsExtents;
+        m_Grid.AddItem(uint16_t(na + k), std::min(a.x, b.x) - e.x, std::min(a.z, b.z) - e.z, std::max(a.x, b.x) + e.x,
+                       std::max(a.z, b.z) + e.z);
     }
 }
 
@@ -532,18 +616,37 @@ void Crowd::FindNeighbours()
         const float dvelLength = CrowdHorizontalLength(agent.dvel);
         for (int i = 0; i < n; ++i)
         {
-            if (items[i] == k || items[i] >= m_Active.size())
+            if (items[i] == k || items[i] >= m_Active.size() + m_ActiveObstacles.size())
                 continue;
-            const CrowdAgent& other = m_Agents[size_t(m_Active[items[i]])];
-            if (other.params.priority < agent.params.priority)
+            Vector3f position, velocity;
+            float radius, bottom, top;
+            if (items[i] < m_Active.size())
+            {
+                const CrowdAgent& other = m_Agents[size_t(m_Active[items[i]])];
+                if (other.params.priority < agent.params.priority)
+                    continue;
+                position = other.npos;
+                velocity = other.vel;
+                radius = other.params.radius;
+                bottom = other.npos.y;
+                top = other.npos.y + other.params.height;
+            }
+            else
+            {
+                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[items[i] - m_Active.size()])];
+                position = o.position;
+                velocity = o.velocity;
+                radius = std::sqrt(o.boundsExtents.x * o.boundsExtents.x + o.boundsExtents.z * o.boundsExtents.z);
+                bottom = o.position.y - o.boundsExtents.y;
+                top = o.position.y + o.boundsExtents.y;
+            }
+            if (top < agent.npos.y || bottom > agent.npos.y + agent.params.height)
                 continue;
-            if (other.npos.y + other.params.height < agent.npos.y || other.npos.y > agent.npos.y + agent.params.height)
+            const Vector3f d(position.x - agent.npos.x, 0.0f, position.z - agent.npos.z);
+            if (dvelLength > 0.01f && (d.x * agent.dvel.x + d.z * agent.dvel.z) / dvelLength < -(agent.params.radius + radius))
                 continue;
-            const Vector3f d(other.npos.x - agent.npos.x, 0.0f, other.npos.z - agent.npos.z);
-            if (dvelLength > 0.01f && (d.x * agent.dvel.x + d.z * agent.dvel.z) / dvelLength < -(agent.params.radius + other.params.radius))
-                continue;
-            const float time = (CrowdHorizontalLength(d) - other.params.radius - agent.params.radius) /
-                               (agent.params.maxSpeed + CrowdHorizontalLength(other.vel));
+            const float time =
+                (CrowdHorizontalLength(d) - radius - agent.params.radius) / (agent.params.maxSpeed + CrowdHorizontalLength(velocity));
             if (time > m_PredictionTime)
                 continue;
             // Kept sorted by time, the 8 soonest.
@@ -678,6 +781,8 @@ void Crowd::SteerAgents(float dt)
         const float reach = 2.5f * agent.params.radius;
         for (int n = 0; n < agent.neighbourCount; ++n)
         {
+            if (agent.neighbours[n].item >= m_Active.size())
+                continue; // obstacles are not separated from
             const CrowdAgent& other = m_Agents[size_t(m_Active[agent.neighbours[n].item])];
             const Vector3f d(agent.npos.x - other.npos.x, 0.0f, agent.npos.z - other.npos.z);
             const float d2 = d.x * d.x + d.z * d.z;
@@ -712,6 +817,15 @@ void Crowd::AvoidAndIntegrate(float dt)
             m_AvoidanceQuery.Reset(agent.npos, agent.params.radius, agent.params.height);
             for (int n = 0; n < agent.neighbourCount; ++n)
             {
+                if (agent.neighbours[n].item >= m_Active.size())
+                {
+                    const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[agent.neighbours[n].item - m_Active.size()])];
+                    if (o.kind == 2)
+                        m_AvoidanceQuery.AddBox(o.position, o.halfExtents, o.axes, o.velocity);
+                    else
+                        m_AvoidanceQuery.AddCapsule(o.position, o.halfExtents, o.axes[1], o.velocity);
+                    continue;
+                }
                 const CrowdAgent& other = m_Agents[size_t(m_Active[agent.neighbours[n].item])];
                 float weight =
                     other.params.priority == agent.params.priority ? 0.5f : (other.params.priority > agent.params.priority ? 1.0f : 0.0f);
@@ -761,6 +875,30 @@ void Crowd::ResolveCollisions()
             float contributions = 0.0f;
             for (int n = 0; n < agent.neighbourCount; ++n)
             {
+                if (agent.neighbours[n].item >= m_Active.size())
+                {
+                    const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[agent.neighbours[n].item - m_Active.size()])];
+                    float depth = 0.0f;
+                    bool overlaps;
+                    if (o.kind == 2)
+                    {
+                        Vector3f corners[8];
+                        orientedBoxCorners(o.position, o.halfExtents, o.axes[0], o.axes[1], o.axes[2], corners);
+                        overlaps = BoxObstaclePenetration(corners, agent.npos, agent.params.radius, agent.npos.y,
+                                                          agent.npos.y + agent.params.height, depth);
+                    }
+                    else
+                        overlaps = CapsuleObstaclePenetration(o.position, o.halfExtents, o.axes[1], agent.npos, agent.params.radius,
+                                                              agent.npos.y, agent.npos.y + agent.params.height, depth);
+                    if (!overlaps)
+                        continue;
+                    Vector3f away(agent.npos.x - o.position.x, 0.0f, agent.npos.z - o.position.z);
+                    const float length = CrowdHorizontalLength(away);
+                    away = length < 1e-4f ? Vector3f(1, 0, 0) : away / length;
+                    agent.disp = agent.disp + away * (depth * 0.7f);
+                    contributions += 1.0f;
+                    continue;
+                }
                 const int otherIndex = m_Active[agent.neighbours[n].item];
                 const CrowdAgent& other = m_Agents[size_t(otherIndex)];
                 const float r = agent.params.radius + other.params.radius;
@@ -910,6 +1048,10 @@ void Crowd::Update(float dt)
             if (m_Traversals[i].ref != 0)
                 m_Traversed.insert(m_Traversals[i].ref);
         }
+    m_ActiveObstacles.clear();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        if (m_Obstacles[i].kind != 0)
+            m_ActiveObstacles.push_back(int(i));
     if (m_Active.empty() || m_Query == nullptr || !(dt > 0.0f))
         return;
     CheckPathValidity();

@@ -92,6 +92,15 @@ struct OffMeshLinkTraversal
     float length = 0.0f;
 };
 
+// An obstacle the crowd avoids: kind 0 free slot, 1 capsule, 2 box.
+struct CrowdObstacle
+{
+    Vector3f position, velocity, halfExtents, boundsExtents;
+    Vector3f axes[3];
+    uint8_t kind = 0;
+    int32_t nextFree = -1;
+};
+
 // Moves every placed agent each frame: paths through the path queue,
 // corridors kept valid, steering with braking and separation, avoidance by
 // velocity sampling, overlaps resolved, moves along the surface and across
@@ -126,6 +135,12 @@ public:
     void MarkTraversed(dtNavRef ref) { m_Traversed.insert(ref); }
     int GetActiveAgentCount() const { return int(m_Active.size()); }
 
+    int AddObstacle();
+    void RemoveObstacle(int& handle);
+    void SetObstacleMotion(int handle, const Vector3f& position, const Vector3f& velocity);
+    void SetObstacleCapsule(int handle, const Vector3f& halfExtents, const Vector3f& axisX, const Vector3f& axisY, const Vector3f& axisZ);
+    void SetObstacleBox(int handle, const Vector3f& halfExtents, const Vector3f& axisX, const Vector3f& axisY, const Vector3f& axisZ);
+
     void Update(float dt);
 
 private:
@@ -154,6 +169,9 @@ private:
     ProximityGrid m_Grid;
     std::set<dtNavRef> m_Traversed;
     std::vector<int> m_Active;
+    std::vector<CrowdObstacle> m_Obstacles;
+    int32_t m_FreeObstacle = -1;
+    std::vector<int> m_ActiveObstacles;
     std::vector<int> m_MoveRequests;
     uint32_t m_PathRequest = 0;
     PathQueue m_PathQueue;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/ObstacleSlices.h"
 
 namespace
 {
@@ -60,6 +62,49 @@ void ObstacleAvoidanceQuery::AddEdge(const Vector3f& p, const Vector3f& q, const
     if (m_EdgeCount >= kMaxItems)
         return;
     m_Edges[m_EdgeCount++] = {p.x, p.z, q.x, q.z, velocity.x, velocity.z, 0, 0, 0, 0, 0, radius, weight};
+}
+
+void ObstacleAvoidanceQuery::AddCapsule(const Vector3f& position, const Vector3f& halfExtents, const Vector3f& upAxis,
+                                        const Vector3f& velocity)
+{
+    Vector3f a, b;
+    float r = 0.0f;
+    const int kind = CapsuleObstacleSection(position, halfExtents, upAxis, m_Position.y, m_Position.y + m_Height, a, b, r);
+    if (kind == 0)
+        return;
+    AddCircle(a, velocity, r, 1.0f);
+    if (kind == 2)
+    {
+        AddCircle(b, velocity, r, 1.0f);
+        AddEdge(a, b, velocity, r + m_Radius, 1.0f);
+    }
+}
+
+void ObstacleAvoidanceQuery::AddBox(const Vector3f& position, const Vector3f& halfExtents, const Vector3f* axes, const Vector3f& velocity)
+{
+    Vector3f corners[8];
+    orientedBoxCorners(position, halfExtents, axes[0], axes[1], axes[2], corners);
+    std::vector<float> segments;
+    std::vector<Vector3f> hull;
+    const int n = BoxObstacleSegments(corners, m_Position.y, m_Position.y + m_Height, m_Radius, segments, hull);
+    if (n == 0)
+        return;
+    std::vector<bool> active(size_t(n), false);
+    for (int k = 0; k < n; ++k)
+    {
+        const Vector3f& A = hull[size_t(k)];
+        const Vector3f& B = hull[size_t((k + 1) % n)];
+        const Vector3f pa(segments[size_t(4 * k)], 0.0f, segments[size_t(4 * k + 1)]),
+            pb(segments[size_t(4 * k + 2)], 0.0f, segments[size_t(4 * k + 3)]);
+        float t;
+        active[size_t(k)] = (m_Position.x - A.x) * (B.z - A.z) - (B.x - A.x) * (m_Position.z - A.z) <= 0.0f ||
+                            distancePtSegSqr2D(m_Position, pa, pb, t) < 0.0025f;
+        if (active[size_t(k)])
+            AddEdge(A, B, velocity, m_Radius, 1.0f);
+    }
+    for (int k = 0; k < n; ++k)
+        if (active[size_t(k)] || active[size_t((k + n - 1) % n)])
+            AddCircle(hull[size_t(k)], velocity, 0.0f, 1.0f);
 }
 
 float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const

@@ -40,6 +40,9 @@ public:
     void AddCircle(const Vector3f& position, const Vector3f& velocity, float radius, float weight);
     void AddWall(const Vector3f& p, const Vector3f& q);
     void AddEdge(const Vector3f& p, const Vector3f& q, const Vector3f& velocity, float radius, float weight);
+    // An obstacle's cross-section in the agent's height band.
+    void AddCapsule(const Vector3f& position, const Vector3f& halfExtents, const Vector3f& upAxis, const Vector3f& velocity);
+    void AddBox(const Vector3f& position, const Vector3f& halfExtents, const Vector3f* axes, const Vector3f& velocity);
     Vector3f SampleVelocityAdaptive(const Vector3f& vel, const Vector3f& dvel, const AvoidanceParams& params, float maxSpeed, float T);
     // The score of one candidate (lower is better).
     float ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const;

@@ -82,3 +82,31 @@ TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
     EXPECT_EQ(crowd.GetAgent(handle)->state, kCrowdMoving);
 }
 } // namespace CrowdTestsFile
+
+namespace CrowdTestsFile
+{
+TEST(Crowd, AgentsWalkAroundAStandingBoxObstacle)
+{
+    Mesh mesh = BakedMesh({Box({8, -0.5f, 4}, {8, 0.5f, 4})});
+    Crowd crowd;
+    ASSERT_TRUE(crowd.Init(4));
+    ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+    int obstacle = crowd.AddObstacle();
+    ASSERT_GE(obstacle, 0);
+    crowd.SetObstacleMotion(obstacle, Vector3f(8, 0.5f, 4), Vector3f());
+    crowd.SetObstacleBox(obstacle, Vector3f(1, 0.5f, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    CrowdAgentParams params;
+    params.radius = 0.4f;
+    const int handle = crowd.AddAgent(Vector3f(2, 0, 4), params);
+    ASSERT_TRUE(crowd.RequestMoveTarget(handle, Vector3f(14, 0, 4)));
+    for (int frame = 0; frame < 60 * 10; ++frame)
+    {
+        crowd.Update(1.0f / 60.0f);
+        const Vector3f& p = crowd.GetAgent(handle)->npos;
+        ASSERT_FALSE(std::fabs(p.x - 8) < 1.0f && std::fabs(p.z - 4) < 1.0f) << "inside the box at frame " << frame;
+    }
+    EXPECT_LT(std::sqrt(NavDistSqr2D(crowd.GetAgent(handle)->npos, Vector3f(14, 0, 4))), 0.5f);
+    crowd.RemoveObstacle(obstacle);
+    EXPECT_EQ(obstacle, -1);
+}
+} // namespace CrowdTestsFile
