@@ -7,6 +7,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 
@@ -74,6 +75,12 @@ NavMeshManager::NavMeshManager()
 
 NavMeshManager::~NavMeshManager()
 {
+    if (m_Carving != nullptr)
+    {
+        m_Carving->~NavMeshCarving();
+        VELKO_FREE(kMemAI, m_Carving);
+        m_Carving = nullptr;
+    }
     Cleanup();
     if (m_Crowd != nullptr)
     {
@@ -126,6 +133,9 @@ void NavMeshManager::DestroyMesh()
 
 void NavMeshManager::Cleanup()
 {
+    // Running carving jobs read the surfaces' blobs: they end first.
+    if (m_Carving != nullptr)
+        m_Carving->CompleteJobs();
     if (m_NavMesh != nullptr)
         for (const auto& surface : m_Surfaces)
             for (dtNavRef link : surface.second.linkRefs)
@@ -170,6 +180,8 @@ bool NavMeshManager::CreateNavMesh(const NavMeshData& data)
         Cleanup();
         return false;
     }
+    if (m_Carving == nullptr)
+        m_Carving = new (VELKO_MALLOC(kMemAI, sizeof(NavMeshCarving))) NavMeshCarving(*this);
     return true;
 }
 
@@ -228,6 +240,8 @@ int NavMeshManager::CreateSurface(NavMeshData& data)
             surface.linkRefs.push_back(ref);
     }
     m_Surfaces[int(id)] = std::move(surface);
+    if (m_Carving != nullptr)
+        m_Carving->AddSurface(int32_t(id));
     return int(id);
 }
 
@@ -251,6 +265,8 @@ int NavMeshManager::LoadData(NavMeshData& data)
 
 void NavMeshManager::UnloadData(int surfaceId)
 {
+    if (m_Carving != nullptr)
+        m_Carving->CompleteJobs();
     auto found = m_Surfaces.find(surfaceId);
     if (found == m_Surfaces.end())
         return;

@@ -13,6 +13,7 @@ struct NavMeshTileData;
 class dtNavMeshQuery;
 class HeightMeshQuery;
 class Crowd;
+class NavMeshCarving;
 
 // One baked tile's place, for carving.
 struct NavMeshTileBounds
@@ -70,6 +71,7 @@ public:
     dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
     Crowd* GetCrowd() const { return m_Crowd; }
+    NavMeshCarving* GetCarving() const { return m_Carving; }
     const NavMeshParams& GetBakeParameters() const { return m_Params; }
     const std::map<int, LoadedSurface>& GetSurfaces() const { return m_Surfaces; }
     float GetAvoidancePredictionTime() const { return m_AvoidancePredictionTime; }
@@ -87,7 +89,8 @@ private:
     dtNavMesh* m_NavMesh = nullptr;
     dtNavMeshQuery* m_NavMeshQuery = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;
-    Crowd* m_Crowd = nullptr; // kept from the first mesh to the manager's end
+    Crowd* m_Crowd = nullptr;            // kept from the first mesh to the manager's end
+    NavMeshCarving* m_Carving = nullptr; // likewise
     uint32_t m_NextSurfaceId = 0;
     std::map<int, LoadedSurface> m_Surfaces;
 };

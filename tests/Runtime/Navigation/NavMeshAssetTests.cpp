@@ -12,6 +12,7 @@
 #include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshAreas.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
@@ -340,5 +341,55 @@ TEST_F(NavManagerTest, SettingsLoadEachSceneOnceAndUnloadAll)
     DestroyObjectWithChecks(settings, true);
     EXPECT_TRUE(manager.GetSurfaces().empty());
     EXPECT_EQ(NavMeshSettings::LiveCount(), 0);
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+// An obstacle as carving sees it: a box and its footprint's version.
+struct TestCarveObstacle final : INavMeshCarveObstacle
+{
+    NavMeshCarveShape shape;
+    int32_t version = 0;
+    int32_t GetCarveVersion() const override { return version; }
+    void RefreshCarveShape(NavMeshCarveShape& out) override { out = shape; }
+};
+
+TEST_F(NavManagerTest, CarvingCutsTheTilesAnObstacleStandsOnAndGivesThemBack)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    NavMeshData* data = Data({GridTile(0, 0, 4.0f, 4), GridTile(1, 0, 4.0f, 4)});
+    ASSERT_EQ(manager.LoadData(*data), 1);
+    NavMeshCarving& carving = *manager.GetCarving();
+    TestCarveObstacle obstacle;
+    obstacle.shape.position = Vector3f(2, 0.5f, 2);
+    obstacle.shape.extents = Vector3f(0.5f, 0.5f, 0.5f);
+    obstacle.shape.boundsMin = obstacle.shape.position - obstacle.shape.extents;
+    obstacle.shape.boundsMax = obstacle.shape.position + obstacle.shape.extents;
+    int32_t handle = -1;
+    carving.AddObstacle(&obstacle, handle);
+    EXPECT_EQ(handle, 0);
+    carving.PrepareJobs();
+    EXPECT_EQ(carving.GetJobCount(), 1u); // the tile under it (the loaded surface's other tile has no shape)
+    carving.ScheduleJobs();
+    carving.CompleteJobs();
+    const dtMeshTile* cut = manager.GetNavMesh()->getTileAt(1, 0, 0);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_NE(cut->data, data->m_NavMeshTiles[0].m_MeshData.data()); // a carved tile
+    dtNavRef found = 0;
+    manager.GetNavMeshQuery()->findNearestPoly(Vector3f(2, 0, 2), Vector3f(0.2f, 0.5f, 0.2f), dtQueryFilter(), &found, nullptr);
+    EXPECT_EQ(found, 0u);
+    // Standing still: nothing more to carve.
+    carving.PrepareJobs();
+    EXPECT_EQ(carving.GetJobCount(), 0u);
+    // Gone: its tile gets the baked blob back.
+    carving.RemoveObstacle(handle);
+    EXPECT_EQ(handle, -1);
+    carving.PrepareJobs();
+    EXPECT_EQ(carving.GetJobCount(), 1u);
+    carving.ScheduleJobs();
+    carving.CompleteJobs();
+    ASSERT_NE(manager.GetNavMesh()->getTileAt(1, 0, 0), nullptr);
+    EXPECT_EQ(manager.GetNavMesh()->getTileAt(1, 0, 0)->data, data->m_NavMeshTiles[0].m_MeshData.data());
 }
 } // namespace NavMeshAssetTestsFile
