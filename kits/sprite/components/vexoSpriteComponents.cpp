@@ -1971,6 +1971,7 @@ const Trellis::ClassRegistrationOf<vexoRuntime::SpriteCollectionGenerator>
 void RegisterSpriteKitScripts()
 {
     RegisterSystemKitScripts();
+    RegisterSpriteCollectionSourceKitScripts();
     RegisterPixelPerfectKitScripts();
     RegisterTileMapKitScripts();
     RegisterBatcherKitScripts();

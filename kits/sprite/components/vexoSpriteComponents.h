@@ -604,6 +604,8 @@ void ReleaseKitMesh(Trellis::ScriptObject* component);
 // The registrations above are static objects; the module calls this so the
 // linker keeps their unit in every program.
 void RegisterSpriteKitScripts();
+// The same for the collection's source description.
+void RegisterSpriteCollectionSourceKitScripts();
 // The same for the text and camera components' unit.
 void RegisterTextKitScripts();
 // The same for the tile map components.

@@ -15,20 +15,21 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "kits/sprite/components/vexoBatcherComponents.h"
 #include "kits/sprite/components/vexoPixelPerfectComponent.h"
+#include "kits/sprite/components/vexoSpriteCollectionSourceComponents.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoTextComponents.h"
-#include "kits/sprite/components/vexoBatcherComponents.h"
 #include "kits/sprite/components/vexoTileMapComponents.h"
 #include "kits/sprite/components/vexoUIControls.h"
 #include "kits/sprite/components/vexoUIInput.h"
 #include "kits/sprite/vexoKitLog.h"
-#include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoSpriteCollectionSource.h"
+#include "kits/sprite/vexoSpriteGeomGen.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
@@ -389,6 +390,63 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
         ASSERT_NE(klass, nullptr) << kind;
         EXPECT_EQ(klass->GetParent(), base) << kind;
     }
+}
+
+// The collection's source description is a component of its own with its
+// stored fields and defaults; it upgrades an old version once (the old
+// texture list moved into the sprites, the old size settings folded in) and
+// tells whether it has platform variants.
+TEST_F(SpriteScriptFixture, TheCollectionSourceUpgradesItsOldStoredForm)
+{
+    GameObject& holder = MakeInactive("leaves", {});
+    auto* source = AddKitScript<VexoScripts::vexoSpriteCollection>(holder, "vexoSpriteCollection");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->maxTextureSize, 2048);
+    EXPECT_TRUE(source->removeDuplicates);
+    EXPECT_EQ(source->padAmount, -1);
+    ASSERT_NE(source->sizeDef, nullptr);
+    EXPECT_EQ(source->sizeDef->pixelsPerMeter, 100.0f);
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", "vexoSpriteCollection");
+    std::vector<std::string> fields;
+    for (Trellis::ScriptField* field : klass->GetFields())
+        fields.push_back(field->GetName());
+    ASSERT_GE(fields.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 3),
+              (std::vector<std::string>{"textures", "textureRefs", "spriteSheets"}));
+    EXPECT_EQ(fields.back(), "assetName");
+    for (const char* record : {"vexoSpriteCollectionDefinition", "vexoSpriteColliderIsland", "vexoSpriteCollectionDefault",
+                               "vexoSpriteSheetSource", "vexoSpriteCollectionFont", "vexoSpriteCollectionPlatform"})
+        EXPECT_NE(Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", record), nullptr) << record;
+
+    source->pixelPerfectPointSampled = true;
+    source->targetHeight = 320;
+    source->targetOrthoSize = 5.0f;
+    auto* texture = static_cast<VelkoEngine::Texture2D*>(Trellis::NewObject(Trellis::ClassOf<VelkoEngine::Texture2D>()));
+    source->textureRefs =
+        static_cast<Trellis::ScriptArrayOf<VelkoEngine::Texture2D*>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Texture2D>(), 1));
+    source->textureRefs->Data()[0] = texture;
+    source->textureParams = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoSpriteCollectionDefinition*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionDefinition>(), 1));
+    source->textureParams->Data()[0] = Trellis::New<VexoScripts::vexoSpriteCollectionDefinition>();
+    source->Upgrade();
+    EXPECT_EQ(source->version, 4);
+    EXPECT_EQ(source->filterMode, int32_t(VelkoEngine::FilterMode::Point));
+    EXPECT_TRUE(source->userDefinedTextureSettings);
+    EXPECT_EQ(source->textureRefs, nullptr);
+    EXPECT_EQ(source->textureParams->At(0)->texture, texture);
+    EXPECT_EQ(source->sizeDef->type, int32_t(vexoSpriteCollectionSize::Type::Explicit));
+    EXPECT_EQ(source->sizeDef->height, 320.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"info: SpriteCollection 'leaves' - Upgraded from version 0"}));
+    log.clear();
+    source->Upgrade();
+    EXPECT_TRUE(log.empty());
+
+    EXPECT_FALSE(source->HasPlatformData());
+    auto* platform = Trellis::New<VexoScripts::vexoSpriteCollectionPlatform>();
+    source->platforms = VexoScripts::ScriptListOfValues<VexoScripts::vexoSpriteCollectionPlatform*>({platform});
+    EXPECT_FALSE(source->HasPlatformData()) << "one platform entry";
+    source->platforms = VexoScripts::ScriptListOfValues<VexoScripts::vexoSpriteCollectionPlatform*>({platform, platform});
+    EXPECT_TRUE(source->HasPlatformData());
 }
 
 // The animator plays automatically and switches its sprite's frames in
