@@ -127,6 +127,14 @@ void HaloManager::AwakeAfterLoad(AwakeFromLoadMode mode)
         manager->RemoveQueuedRenderObject(this);
         manager->AddQueuedRenderObject(this, kHaloQueue);
     }
+    // Halos that woke before their scene's manager was in place join it now.
+    if (GetHaloManagerPtr() != this)
+        return;
+    std::vector<Object*> halos;
+    Object::FindObjectsOfTypeCount(ClassID::Halo, &halos, true);
+    for (Object* object : halos)
+        if (static_cast<Halo*>(object)->IsAddedToManager())
+            static_cast<Halo*>(object)->JoinManager();
 }
 
 void HaloManager::CleanupBeforeDestroy()
@@ -287,8 +295,13 @@ void Halo::WriteRecord()
 
 void Halo::AddToManager()
 {
+    JoinManager();
+}
+
+void Halo::JoinManager()
+{
     HaloManager* manager = GetHaloManagerPtr();
-    if (manager == nullptr)
+    if (manager == nullptr || m_HaloHandle != 0)
         return;
     m_HaloHandle = manager->AddHalo();
     WriteRecord();

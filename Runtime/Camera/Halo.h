@@ -80,6 +80,8 @@ public:
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     // Writes position, colour, size and layer into the manager's record.
     void WriteRecord();
+    // A halo without a record gets one from the scene's manager.
+    void JoinManager();
 
 protected:
     void AddToManager() override;

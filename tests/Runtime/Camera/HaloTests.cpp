@@ -86,6 +86,20 @@ TEST_F(HaloTest, HandlesFollowTheLastRecordAndStartAgainAtOne)
     m_Manager->RemoveHalo(1);
 }
 
+// A scene's halos may wake before its halo manager is in place: the manager
+// takes them in when it wakes.
+TEST_F(HaloTest, HalosThatWokeBeforeTheirManagerJoinItWhenItWakes)
+{
+    SetManagerPtrInContext(ManagerContext::kHaloManager, nullptr);
+    Halo& halo = MakeHalo(Vector3f(0, 0, 0), 1.0f, ColorRGBA32(255, 255, 255, 255));
+    EXPECT_EQ(0, halo.GetHaloHandle());
+    SetManagerPtrInContext(ManagerContext::kHaloManager, m_Manager);
+    m_Manager->AwakeAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_NE(0, halo.GetHaloHandle());
+    ASSERT_EQ(1u, m_Manager->GetHalos().size());
+    EXPECT_EQ(255, m_Manager->GetHalos()[0].color.r);
+}
+
 TEST_F(HaloTest, AHalosGlowShrinksWithDistanceAndFollowsItsTransform)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));

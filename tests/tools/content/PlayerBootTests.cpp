@@ -517,6 +517,39 @@ TEST_F(PlayerBootTest, TheTerrainDemonstrationDrawsItsHillsAndRollsTheBallDownTh
     EXPECT_GT(sky, 60) << "sky along the top row";
 }
 
+// The render demonstration: a field of pine cards drawn by the billboard
+// renderer in one batch, and the lamps' halos glowing over their posts.
+TEST_F(PlayerBootTest, TheRenderDemonstrationDrawsItsPineCardsAndTheLampsHalos)
+{
+    const std::filesystem::path shot = m_Scratch.Path() / "render_demo.png";
+    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 21 -screen-size 284x160 -scene renderDemo "
+                                                    "-rasterize-screenshot-only -screenshot '" +
+                                                        shot.string() + "' -screenshot-frame 20");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(284, width);
+    auto at = [&](int x, int y) { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3]; };
+    // Pine crowns along the band above the horizon: dark green.
+    int crowns = 0;
+    for (int x = 0; x < width; x += 2)
+    {
+        const uint8_t* p = at(x, 95);
+        crowns += p[1] > p[0] + 30 && p[1] > p[2] + 30 && p[1] < 200;
+    }
+    EXPECT_GT(crowns, 30) << "pine cards across the field";
+    // The nearest lamp's halo: warm and bright over its post.
+    int glow = 0;
+    for (int y = 80; y < 102; ++y)
+        for (int x = 105; x < 128; ++x)
+        {
+            const uint8_t* p = at(x, y);
+            glow += p[0] > 190 && p[1] > 170;
+        }
+    EXPECT_GT(glow, 4) << "the first lamp's halo";
+}
+
 // The sprite kit's demonstration scene, opened alone: its components wake
 // from their stored fields, and at an odd screen size the pixel-exact camera
 // puts the native origin, the grass's first texel, on screen pixel (1, 2).
@@ -632,10 +665,9 @@ TEST_F(PlayerBootTest, AHeadlessRunThatFillsOnlyItsScreenshotSavesTheSamePicture
     {
         SCOPED_TRACE(only);
         const std::filesystem::path shot = m_Scratch.Path() / (only ? "only.png" : "every.png");
-        const ProcessResult result =
-            RunPlayerUnder("", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" +
-                                   script.string() + "' -screenshot '" + shot.string() + "' -screenshot-frame 34" +
-                                   (only ? " -rasterize-screenshot-only" : ""));
+        const ProcessResult result = RunPlayerUnder(
+            "", "-headless -fixed-fps 60 -frames 40 -screen-size 160x104 -scene vexoUIDemo -input-script '" + script.string() +
+                    "' -screenshot '" + shot.string() + "' -screenshot-frame 34" + (only ? " -rasterize-screenshot-only" : ""));
         EXPECT_EQ(0, result.exitCode) << result.output;
         EXPECT_FALSE(ReportsError(result.output)) << result.output;
         int width = 0, height = 0;
@@ -699,6 +731,7 @@ TEST_F(PlayerBootTest, TheUIKitDemonstrationScreenDrawsFromItsContentAndSwitches
         << "the day counter in the bitmap font";
     EXPECT_GT(count(40, 50, 100, 66, [](const std::vector<int>& c) { return c[0] > 170 && c[1] > 140 && c[2] < 120; }), 12)
         << "the percentage's markup colour";
-    EXPECT_GT(count(100, 80, 220, 100, [](const std::vector<int>& c) { return c[2] > 120 && c[2] > c[0] + 50; }), 4) << "the note's blue word";
+    EXPECT_GT(count(100, 80, 220, 100, [](const std::vector<int>& c) { return c[2] > 120 && c[2] > c[0] + 50; }), 4)
+        << "the note's blue word";
     ExpectMatchesReference(shot, pixels, width, height, "ui_kit_demo");
 }

@@ -63,8 +63,8 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
     }
 }
 
-// "Standard" and the copy shader are found by name alone, so the shader map
-// lists them under the names asked for.
+// "Standard", the copy shader and the halo shader are found by name alone,
+// so the shader map lists them under the names asked for.
 TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
 {
     ContentDescription description;
@@ -79,7 +79,8 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
                         map = &field;
     ASSERT_NE(map, nullptr);
     const std::pair<const char*, const char*> expected[] = {{"builtinShader:Standard", "Standard"},
-                                                            {"builtinShader:BlitCopy", "Hidden/BlitCopy"}};
+                                                            {"builtinShader:BlitCopy", "Hidden/BlitCopy"},
+                                                            {"builtinShader:Internal-Halo", "Hidden/Internal-Halo"}};
     ASSERT_EQ(map->value.items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {
