@@ -60,13 +60,22 @@ void DropFight(GameObject*& bar, GameObject* music, bool networked)
         Send(music, "stopBossSong");
 }
 
+void SpawnRemainsEffect(VelkoEngine::Component* boss, GameObject* deathAnimation, bool networked)
+{
+    const Vector3 position = boss->get_transform()->position();
+    if (!(networked && InNetworkGame()))
+        InstantiateAt(deathAnimation, position);
+    else if (VelkoEngine::Network::isServer())
+        SpawnShared(deathAnimation, position);
+}
+
 bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count, GameObject* bar,
                   GameObject* music, bool networked)
 {
     const Vector3 position = boss->get_transform()->position();
+    SpawnRemainsEffect(boss, deathAnimation, networked);
     if (!(networked && InNetworkGame()))
     {
-        InstantiateAt(deathAnimation, position);
         for (size_t i = 0; i < count; ++i)
             InstantiateAt(rewards[i], position);
         Broadcast(bar, "deleteBar");
@@ -75,11 +84,8 @@ bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, Game
     }
     // The host makes the remains for every peer; a client makes none.
     if (VelkoEngine::Network::isServer())
-    {
-        SpawnShared(deathAnimation, position);
         for (size_t i = 0; i < count; ++i)
             SpawnShared(rewards[i], position);
-    }
     Print("bar should have been deleted");
     CallAll(bar, "deleteBar");
     CallAll(music, "stopBossSong");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/enemies/GroundEnemyBrain.h"
@@ -27,6 +28,10 @@ GameObject* StartFight(GameObject* bar, GameObject* barPrefab, GameObject* music
 // The fight given up or fallen out of the world: the bar goes (at once, or
 // by the host a second later) and the song ends.
 void DropFight(GameObject*& bar, GameObject* music, bool networked = false);
+
+// The death effect where the boss is: offline made here, in a network game
+// by the host for every peer.
+void SpawnRemainsEffect(VelkoEngine::Component* boss, GameObject* deathAnimation, bool networked);
 
 // The death effect and each reward where the boss dies; the bar ends a
 // second later and the song now. True when the boss is to remove itself
@@ -135,6 +140,18 @@ inline void Defeated(const char* key)
 {
     PlayerPrefs::SetInt(Text(key), 1);
     Send(Find("achievementManager"), "checkBossesAchieve");
+}
+
+// The same for a boss that needs the achievement manager: without it the
+// hit stops after the key is written, with a null-reference error, and the
+// boss does not die.
+inline void DefeatedBeforeTheManager(const char* key)
+{
+    PlayerPrefs::SetInt(Text(key), 1);
+    GameObject* manager = Find("achievementManager");
+    if (!Exists(manager))
+        throw Trellis::NullReferenceException();
+    Send(manager, "checkBossesAchieve");
 }
 
 template <class Boss> void GiveUp(Boss& boss)

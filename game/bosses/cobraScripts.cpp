@@ -62,6 +62,13 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
 
     void doDeath()
     {
+        // Without its rewards the death stops after the death effect, with
+        // a null-reference error: the bar and the cobra stay.
+        if (reward == nullptr)
+        {
+            SpawnRemainsEffect(this, deathAnimation, kNetworked);
+            throw Trellis::NullReferenceException();
+        }
         if (LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked))
             Object::Destroy(get_gameObject());
     }

@@ -76,6 +76,9 @@ void TurtleBossScriptBody::Signal(Event event)
     case kDoHide:
         Broadcast(object, "doHide");
         break;
+    case kDefeated:
+        DefeatedBeforeTheManager("turtleDefeated");
+        break;
     default:
         SharedSignal<TurtleBossBody>(self, event, "turtleDefeated", 0.05f, false);
         break;

@@ -3,6 +3,7 @@
 // turns the animal to face its movement and puts its frames on its picture.
 #include <memory>
 
+#include "Platform/Trellis/TrellisException.h"
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyFrameAnimator.h"
 #include "game/enemies/EnemyScriptSupport.h"
@@ -108,6 +109,10 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
 
     void Update()
     {
+        // Without its controller the animal cannot move: the frame's update
+        // stops with a null-reference error.
+        if (!Exists(controller))
+            throw Trellis::NullReferenceException();
         const GroundEnemySight sight = Sight();
         if (Brain().IsRiding() && !sight.hasRider)
         {
@@ -225,14 +230,9 @@ void GroundEnemyScriptBody::SetDepth(float z)
 
 void GroundEnemyScriptBody::Move(float dx, float dy)
 {
-    if (Exists(owner.controller))
-    {
-        owner.controller->Move(Vector3(dx, dy, 0.0f));
-        return;
-    }
-    Transform* transform = owner.get_transform();
-    const Vector3 position = transform->position();
-    transform->set_position(Vector3(position.x + dx, position.y, position.z));
+    if (!Exists(owner.controller))
+        throw Trellis::NullReferenceException();
+    owner.controller->Move(Vector3(dx, dy, 0.0f));
 }
 
 EnemyRayHit GroundEnemyScriptBody::CastDown()

@@ -146,3 +146,12 @@ std::string DaysLine(int32_t days);
 std::string SavedLine(int32_t deerSaved);
 std::string DistanceLine(float meters);
 } // namespace InventoryPages
+
+namespace VelkoEngine
+{
+struct GameObject;
+}
+
+// The distance the deer travelled as the inventory screen on `holder`
+// counts it; nothing when `holder` carries none.
+std::optional<float> InventoryDistanceTraveled(VelkoEngine::GameObject* holder);

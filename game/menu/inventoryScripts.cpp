@@ -1189,3 +1189,12 @@ struct infoSkill : VelkoEngine::TrellisBehaviour
 
 const GameScript<infoSkill> s_InfoSkill("infoSkill");
 } // namespace
+
+std::optional<float> InventoryDistanceTraveled(VelkoEngine::GameObject* holder)
+{
+    using namespace MenuScripts;
+    auto* screen = GameScriptOf<inventoryManager>(holder, "inventoryManager");
+    if (screen == nullptr)
+        return std::nullopt;
+    return screen->getDistanceTraveled();
+}

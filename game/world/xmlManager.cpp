@@ -2,6 +2,7 @@
 // memory, hands stored blocks to the generator or asks it for new ones, and
 // writes the text back whole when the game pauses, quits or saves.
 #include "game/GameScripts.h"
+#include "game/menu/InventoryScreen.h"
 #include "game/world/SaveNotice.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace
@@ -25,6 +27,20 @@ void ReportFaults(const std::vector<std::string>& faults)
         PrintError(fault);
 }
 
+// One block's values in memory; nothing reads or stores them.
+struct DemoData
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    std::string type;
+};
+
+struct UserData
+{
+    DemoData block;
+};
+
 struct xmlManager : VelkoEngine::TrellisBehaviour
 {
     Trellis::ScriptString* _FileLocation = nullptr;
@@ -36,7 +52,13 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
     std::string Content() { return ToText(terrainContent); }
     void SetContent(const std::string& text) { terrainContent = Text(text); }
 
-    void Awake() { Print(ToText(VelkoEngine::Application::persistentDataPath())); }
+    std::optional<UserData> myData;
+
+    void Awake()
+    {
+        Print(ToText(VelkoEngine::Application::persistentDataPath()));
+        myData.emplace();
+    }
 
     // A damaged world that could not be moved aside: it is never written
     // over.
@@ -255,6 +277,12 @@ struct xmlManager : VelkoEngine::TrellisBehaviour
 
     void saveTerrainData(bool savePos)
     {
+        // The inventory screen counts the distance; the leaderboard hears it.
+        const std::optional<float> distance = InventoryDistanceTraveled(GameObject::Find(Text("GUI/Inventory")));
+        GameObject* achievements = GameObject::Find(Text("achievementManager"));
+        if (distance && Object::op_Implicit(achievements))
+            achievements->SendMessage(Text("updateDistanceLeaderboard"), Boxed<float>(*distance),
+                                      VelkoEngine::SendMessageOptions::DontRequireReceiver);
         if (savePos && PlayerPrefs::GetInt(Text(SlotKey("gameMode", saveNum))) == 1)
         {
             PlayerPrefs::SetFloat(Text(SlotKey("saveX", saveNum)), PlayerPrefs::GetFloat(Text(SlotKey("playerX", saveNum))));

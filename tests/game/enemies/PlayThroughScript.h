@@ -50,8 +50,9 @@ inline bool ContentWithAWolf(const std::filesystem::path& source, const std::fil
     // The wolf's objects run to the next prefab's root.
     const size_t next = text.find("gameobject \"Elder\"", prefab);
     std::string wolf = text.substr(prefab, next == std::string::npos ? std::string::npos : next - prefab);
-    for (const char* name : {"wolfTransform", "wolfBite", "wolfHealthBar"})
+    for (const char* name : {"wolfTransform", "wolfBite", "wolfHealthBar", "wolfSync"})
         Replace(wolf, std::string("@") + name + "\n", std::string("@placed_") + name + "\n");
+    Replace(wolf, "component TrellisBehaviour wolfSync {", "component TrellisBehaviour placed_wolfSync {");
     Replace(wolf, "component Transform wolfTransform {", "component Transform placed_wolfTransform {");
     Replace(wolf, "gameobject \"bite\" wolfBite {", "gameobject \"bite\" placed_wolfBite {");
     Replace(wolf, "gameobject \"Health Bar\" wolfHealthBar {", "gameobject \"Health Bar\" placed_wolfHealthBar {");

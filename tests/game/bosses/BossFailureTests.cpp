@@ -1,0 +1,105 @@
+// What the bosses and the walking animals do with a part missing from
+// their set-up: the handler stops with a null-reference error where its
+// step needs the part, and what came before it stays done.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Utilities/PlayerPrefs.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Object/GameObject.h"
+#include "tests/game/PhysicsForTest.h"
+#include "tests/game/ScriptWorld.h"
+
+namespace BossFailureTestsFile
+{
+VelkoEngine::GameObject* Wrapped(GameObject& object)
+{
+    return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object));
+}
+
+bool Alive(int32_t instanceID)
+{
+    return Object::IDToPointer(instanceID) != nullptr;
+}
+
+struct BossFailure : KeysClearedTest
+{
+    BossFailure() : KeysClearedTest({"turtleDefeated", "cobraDefeated"}) {}
+};
+
+// The cobra dies only with its rewards set (an empty list will do):
+// without them its death stops after the death effect, and the cobra stays.
+TEST_F(BossFailure, TheCobrasDeathStopsAfterItsEffectWithoutItsRewards)
+{
+    for (bool withRewards : {false, true})
+    {
+        SCOPED_TRACE(withRewards ? "an empty reward list" : "no reward list");
+        // Ground under it: a boss with none below has left the world.
+        GroundWorld ground;
+        ScriptWorld& world = ground.world;
+        GameObject& effect = world.Make("CobraRemains");
+        GameObject& cobra = world.Make("Cobra");
+        static_cast<Transform*>(cobra.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+        TrellisBehaviour* behaviour = world.AddScript(cobra, "cobraBehavior");
+        ASSERT_NE(behaviour, nullptr);
+        ScriptField<VelkoEngine::GameObject*>(behaviour, "deathAnimation") = Wrapped(effect);
+        if (withRewards)
+            ScriptField<Trellis::ScriptObject*>(behaviour, "reward") =
+                Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), 0);
+        ground.Run(0.02);
+        const int32_t id = cobra.GetInstanceID();
+        WorldScripts::Send(Wrapped(cobra), "doDeath");
+        ground.Run(0.02);
+        VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraRemains(Clone)"));
+        EXPECT_TRUE(VelkoEngine::Object::op_Implicit(made)) << "the death effect comes first";
+        if (VelkoEngine::Object::op_Implicit(made))
+            VelkoEngine::Object::DestroyImmediate(made);
+        EXPECT_EQ(Alive(id), !withRewards);
+    }
+}
+
+// The turtle's last hit writes its defeat; without the achievement manager
+// it stops there, and the turtle neither dies nor hides.
+TEST_F(BossFailure, TheTurtlesLastHitNeedsTheAchievementManager)
+{
+    for (bool withManager : {false, true})
+    {
+        SCOPED_TRACE(withManager ? "with the manager" : "without the manager");
+        PlayerPrefsDeleteKey("turtleDefeated");
+        GroundWorld ground;
+        ScriptWorld& world = ground.world;
+        if (withManager)
+            world.Make("achievementManager");
+        GameObject& turtle = world.Make("Turtle");
+        static_cast<Transform*>(turtle.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+        TrellisBehaviour* behaviour = world.AddScript(turtle, "turtleBossBehavior");
+        ASSERT_NE(behaviour, nullptr);
+        ScriptField<int32_t>(behaviour, "health") = 1;
+        ground.Run(0.02);
+        const int32_t id = turtle.GetInstanceID();
+        WorldScripts::Send(Wrapped(turtle), "takeHealth", WorldScripts::Boxed<int32_t>(1));
+        ground.Run(0.02);
+        EXPECT_EQ(PlayerPrefsGetInt("turtleDefeated"), 1);
+        EXPECT_EQ(Alive(id), !withManager);
+    }
+}
+
+// A walking animal without its character controller stays where it is: its
+// update stops every frame, it is not moved by its transform.
+TEST(GroundEnemyFailure, AnAnimalWithoutItsControllerDoesNotMove)
+{
+    GroundWorld ground;
+    GameObject& wolf = ground.world.Make("Wolf");
+    static_cast<Transform*>(wolf.GetTransform())->SetPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    TrellisBehaviour* behaviour = ground.world.AddScript(wolf, "groundEnemyBehavior");
+    ASSERT_NE(behaviour, nullptr);
+    ScriptField<float>(behaviour, "walkSpeed") = 4.0f;
+    GameObject& deer = ground.world.Make("Player");
+    static_cast<Transform*>(deer.GetTransform())->SetPosition(Vector3f(6.0f, 1.0f, 0.0f));
+    WorldScripts::Send(Wrapped(wolf), "newTarget", Wrapped(deer));
+    ground.Run(2.0);
+    const Vector3f at = static_cast<Transform*>(wolf.GetTransform())->GetPosition();
+    EXPECT_EQ(at.x, 0.0f);
+    EXPECT_EQ(at.y, 1.0f);
+}
+} // namespace BossFailureTestsFile
