@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Wind/SpeedTreeWindAsset.h"
+#include "Runtime/Wind/SpeedTreeWindManager.h"
 #include "Runtime/Wind/WindZone.h"
 
 namespace
@@ -12,6 +15,7 @@ namespace
 void RegisterWindClasses()
 {
     RegisterClassCallbacks_WindZone();
+    RegisterClassCallbacks_SpeedTreeWindAsset();
 }
 
 // The listed zones as the particles read them.
@@ -43,10 +47,14 @@ void CollectParticleWindZones(dynamic_array<ParticleWindZone>& out)
 void StartWind()
 {
     g_ParticleWindZoneSource.Fill(&CollectParticleWindZones);
+    InitializeSpeedTreeWindManager();
+    GetPlayerLoopHooks().TreeWindUpdate.Fill(&SpeedTreeWindFrameUpdate);
 }
 
 void CleanupWind()
 {
+    GetPlayerLoopHooks().TreeWindUpdate.Fill(nullptr);
+    CleanupSpeedTreeWindManager();
     g_ParticleWindZoneSource.Fill(nullptr);
 }
 } // namespace

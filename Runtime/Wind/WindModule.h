@@ -2,6 +2,6 @@
 
 #include "Runtime/Core/Misc/EngineModule.h"
 
-// Wind zones: registers WindZone and hands the enabled zones to the
-// particles' external forces.
+// Wind: registers WindZone and the tree wind asset, hands the enabled zones
+// to the particles' external forces and runs the tree wind once a frame.
 extern const EngineModule kWindModule;

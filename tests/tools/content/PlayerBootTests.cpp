@@ -409,7 +409,7 @@ const HookRow kHookTable[] = {
     {"SkinnedMeshRenderer.clothVertices", "Physics"},
     {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
-    {"TreeWindUpdate", kNotBuiltYet},            // tree wind
+    {"TreeWindUpdate", "Wind"},
     {"UpdateProceduralMaterials", kNotBuiltYet}, // procedural materials
     {"UpdateWebStreams", kNotBuiltYet},          // web streams
 };
