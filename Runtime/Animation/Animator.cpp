@@ -1698,6 +1698,12 @@ void Animator::WriteTransforms()
     m_WritePending = false;
     // Only pending change bits are left on the transforms: the main thread
     // dispatches them after the writes.
+    WriteSkeletonPose();
+    WriteTransformValues();
+}
+
+void Animator::WriteSkeletonPose()
+{
     // The human bones (and the nodes above them) from the avatar skeleton
     // pose; the root node stands for the avatar root and is not written.
     const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
@@ -1712,13 +1718,19 @@ void Animator::WriteTransforms()
         transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
         transform->AddPendingChanges(kPositionChanged | kRotationChanged);
     }
+}
+
+void Animator::WriteTransformValues()
+{
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
-    const bool rootMoves = (m_ApplyRootMotion || m_RootMotionByScripts) && HasRootMotion();
+    const bool rootMoves = m_ApplyRootMotion && HasRootMotion();
     for (const BoundTransform& bound : m_Transforms)
     {
-        // A root moved by root motion keeps that place; its scale is still written.
-        if (bound.transform == nullptr || (rootMoves && bound.transform == root && bound.type != kScaleType))
+        // A root moved by root motion keeps that place, its scale still
+        // written; a root that scripts moved in the move phase keeps all of
+        // its own values.
+        if (bound.transform == nullptr || (bound.transform == root && (m_RootMotionByScripts || (rootMoves && bound.type != kScaleType))))
             continue;
         // With rect transforms among the targets a value equal to the
         // transform's (within 1e-10 squared) is not written.

@@ -256,6 +256,8 @@ private:
     // The transform writes of a write pass (once while write-pending): the
     // human bones from the avatar skeleton pose, then the bound values.
     void WriteTransforms();
+    void WriteSkeletonPose();
+    void WriteTransformValues();
     // A rect transform is among the bound transforms: values are then
     // written only where they differ from the transform's.
     bool m_HasRectTransforms = false;

@@ -640,17 +640,40 @@ AnimationClip& AnimationBindingTest::MotionClip(int slot)
 // moving the game object, even with the animator's own root motion on.
 TEST_F(AnimationBindingTest, RootMotionGoesToAScriptThatMovesItself)
 {
-    m_Animator->SetRuntimeAnimatorController(&OneStateController(MotionClip(2), "walk"));
+    // The walk also holds the root's own scale at 2.
+    AnimationClip& clip = Make<AnimationClip>();
+    BakeCurve walk;
+    walk.keys = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    std::vector<BakeCurve> held(4);
+    held[0].keys = {{0.0f, 1.0f, 0.0f, 0.0f}};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        held[size_t(axis) + 1].keys = {{0.0f, 2.0f, 0.0f, 0.0f}};
+        held[size_t(axis) + 1].id = ComputeCRC32("");
+        held[size_t(axis) + 1].typeID = GetBuiltinValueID(kBuiltinScaleX + axis);
+        held[size_t(axis) + 1].type = kScaleType;
+    }
+    uint32_t size = 0;
+    ClipMuscleConstant* muscle =
+        BakeMuscleClip({walk}, held, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+    muscle->m_IndexArray[2] = 0; // MotionT.z
+    muscle->m_IndexArray[6] = 1; // MotionQ.w
+    clip.SetMuscleClip(muscle, size);
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, "walk"));
     m_Animator->m_ApplyRootMotion = true;
     Transform& root = *static_cast<Transform*>(m_Deer->GetTransform());
 
     m_Animator->Update(0.25f);
     m_Animator->Update(0.25f);
-    EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f) << "without the script the animator moves the root";
+    // The second step moves twice as far: the root's world scale is 2 by then.
+    EXPECT_NEAR(root.GetPosition().z, 0.75f, 1e-3f) << "without the script the animator moves the root";
+    EXPECT_NEAR(root.GetLocalScale().x, 2.0f, 1e-5f) << "and writes the root's own scale";
     AddScript(*m_Deer, "rootMover");
+    root.SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
     m_Animator->Update(0.25f);
     m_Animator->Update(0.25f);
-    EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
+    EXPECT_NEAR(root.GetPosition().z, 0.75f, 1e-3f);
+    EXPECT_EQ(root.GetLocalScale().x, 1.0f) << "a root the script moves keeps its own values";
     EXPECT_EQ(ScriptEvents(), (std::vector<std::string>{"move@outside", "move@outside"}));
     m_Animator->SetRuntimeAnimatorController(nullptr);
 }
