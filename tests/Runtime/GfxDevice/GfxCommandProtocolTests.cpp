@@ -54,7 +54,12 @@ public:
     {
         Note("immediate " + std::to_string(topology) + " " + std::to_string(channels != nullptr ? int(channels->targetMask) : -1));
     }
-    void SetTextureName(TextureID texture, const char* name) override { Note("name " + std::to_string(texture) + " " + name); }
+    void SetTextureName(TextureID texture, const char* name) override
+    {
+        // The long names that fill the ring are not kept.
+        if (std::strlen(name) < 64)
+            Note("name " + std::to_string(texture) + " " + name);
+    }
     void Note(const std::string& line) { notes.push_back(line); }
     std::vector<std::string> notes;
 };
@@ -170,9 +175,9 @@ TEST_P(GfxCommandLayout, WriterPlacesEveryFieldAndTheReaderTakesTheSameBlocks)
 
 const uint8_t kSixteenBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, GfxCommandLayout,
-    testing::Values(
+const std::vector<CommandCase>& LayoutCases()
+{
+    static const std::vector<CommandCase> s_Cases = {
         CommandCase{"Clear: 28 bytes after the id",
                     [](GfxDeviceClient& d) { d.Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 0.5f, 3); },
                     {{0, kGfxCmdClear, 4},
@@ -290,7 +295,44 @@ INSTANTIATE_TEST_SUITE_P(
                      {144, 12, 4},
                      {152 + 20, 3, 4}},
                     180,
-                    "DrawBuffers ranges=1"}));
+                    "DrawBuffers ranges=1"}};
+    return s_Cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, GfxCommandLayout, testing::ValuesIn(LayoutCases()));
+
+// Each shape of the table written where the ring's end comes in the middle
+// of it, at several distances from the end: the blocks that do not fit move
+// to offset 0 on both sides and the device still receives the command.
+TEST(GfxCommandProtocol, EveryShapeCrossesTheRingsEndIntact)
+{
+    for (const uint32_t gap : {4u, 12u, 28u, 60u})
+        for (const CommandCase& c : LayoutCases())
+        {
+            GfxReportCapture reports;
+            ClientOverSpy s;
+            // Two long names bring the write position to `gap` bytes before
+            // the end (a name command: id, padding, a 16-byte group, the name).
+            const uint32_t half = kGfxClientRingSize / 2;
+            s.client->SetTextureName(TextureID(1), std::string(half - 24 - 1, 'a').c_str());
+            s.RunAll();
+            s.client->SetTextureName(TextureID(1), std::string(kGfxClientRingSize - gap - half - 24 - 1, 'b').c_str());
+            s.RunAll();
+            c.write(*s.client);
+            s.client->SetForcedCullMode(2);
+            s.RunAll();
+            EXPECT_FALSE(s.client->GetCommandStream().HasUnreadData());
+            ASSERT_FALSE(s.spy->GetLog().empty());
+            EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 2") << c.name << ", " << gap << " bytes before the end";
+            bool found = false;
+            for (const std::string& line : s.spy->notes)
+                found = found || line == c.received;
+            for (const std::string& line : s.spy->GetLog())
+                found = found || line == c.received;
+            EXPECT_TRUE(found) << c.name << ", " << gap << " bytes before the end: " << c.received;
+            EXPECT_TRUE(reports.Reports().empty()) << c.name << ", " << gap;
+        }
+}
 
 TEST(GfxCommandProtocol, UnknownIdsAreReportedWithTheLastCommandAndConsumeNothingMore)
 {
@@ -538,5 +580,31 @@ TEST(GfxCommandProtocol, CreatingTheRealDeviceDirectlyLogsNothing)
     EXPECT_TRUE(noWorker->IsValidState());
     VELKO_DELETE(noWorker, kMemGfxDevice);
     SetGfxThreadingMode(0);
+}
+} // namespace GfxCommandProtocolTestsFile
+
+namespace GfxCommandProtocolTestsFile
+{
+TEST(GfxCommandProtocol, ADeclarationIsMadeOnceAndASkinBufferWithoutDeviceBufferGoesQuietly)
+{
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    VertexChannelLayout layout;
+    layout.channels[0].dimension = 3;
+    VertexDeclaration* first = s.client->GetVertexDeclaration(layout);
+    s.client->SetForcedCullMode(1);
+    EXPECT_EQ(s.client->GetVertexDeclaration(layout), first);
+    // The second ask wrote nothing: the marker follows the one declaration.
+    EXPECT_EQ(s.U32(48), uint32_t(kGfxCmdSetForceCullMode));
+    // The recording device skins nothing: the proxy's device buffer stays
+    // null and its deletion frees it without a device call.
+    void* pose = s.client->CreateGPUSkinningPoseBuffer();
+    ASSERT_NE(pose, nullptr);
+    const Matrix4x4f bones[2];
+    s.client->UpdateSkinPoseBuffer(pose, bones, 2);
+    s.client->DeleteGPUSkinningPoseBuffer(pose);
+    s.RunAll();
+    EXPECT_TRUE(reports.Reports().empty());
+    EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 1");
 }
 } // namespace GfxCommandProtocolTestsFile
