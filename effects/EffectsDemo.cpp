@@ -18,7 +18,7 @@ namespace
 const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       "SunShafts",   "ScreenOverlay", "NoiseAndGrain",
                                     "DepthOfFieldScatter",   "Bloom",           "BloomAndLensFlares",
                                     "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
-                                    "BlurEffect",            "GlowEffect",      "NoiseEffect"};
+                                    "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect"};
 
 struct effectsDemoCycler : TrellisBehaviour
 {

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -33,6 +34,7 @@
 #include "effects/FastBloom.h"
 #include "effects/ImageEffectBase.h"
 #include "effects/ScreenOverlay.h"
+#include "effects/SSAOEffect.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -594,6 +596,43 @@ TEST_F(EffectsTest, TheOlderEffectsClampTheirSettingsAndSayWhatTheyMiss)
     noise.Start();
     EXPECT_EQ(Count("Noise shaders are not set up! Disabling noise effect."), 1);
     EXPECT_FALSE(noise.get_enabled());
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The occlusion runs after the opaque geometry, needs its five passes,
+// clamps its settings and skips its blurs without blur.
+TEST_F(EffectsTest, TheOcclusionRunsAfterOpaqueGeometryAndSkipsItsBlursWithoutBlur)
+{
+    SSAOEffect& ssao = AddEffect<SSAOEffect>("SSAOEffect");
+    const ImageEffectLists& filters = m_Objects.back()->QueryComponent<Camera>()->GetImageFilters();
+    ASSERT_EQ(filters.GetAfterOpaqueFilters().size(), 1u);
+    EXPECT_TRUE(filters.GetAfterEverythingFilters().empty());
+    ssao.m_SSAOShader = ContentShader("Effects-FastBloom");
+    ssao.Start();
+    EXPECT_FALSE(ssao.supported()) << "six passes are not the five it needs";
+    EXPECT_FALSE(ssao.get_enabled());
+
+    SSAOEffect& good = AddEffect<SSAOEffect>("SSAOEffect");
+    good.m_SSAOShader = ContentShader("Effects-SSAO");
+    good.Start();
+    ASSERT_TRUE(good.supported());
+    good.m_Blur = 0;
+    good.m_Downsampling = 9;
+    good.m_Radius = 3.0f;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    Frame(good, Source(kWidth, kHeight, 100, 100, 100));
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{21, 16}})) << "a sixth of the size, no blur textures";
+    EXPECT_EQ(good.m_Downsampling, 6);
+    EXPECT_FLOAT_EQ(good.m_Radius, 1.0f);
+    good.m_Blur = 2;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    Frame(good, Source(kWidth, kHeight, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{21, 16}, {kWidth, kHeight}}));
     EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
 }
 } // namespace EffectsTestsFile
