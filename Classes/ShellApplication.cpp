@@ -12,6 +12,9 @@
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SplashScreen.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/Input/GameControllers.h"
@@ -454,7 +457,17 @@ void ShellApplication::Repaint()
 
 void ShellApplication::RepaintMovie()
 {
-    // The movie covers the paused game: its picture is the frame.
+    // The movie covers the paused game: its picture is the frame, and its
+    // sound goes on in a mixer that follows the game's clock.
+    ++m_MovieFrames;
+    if (AudioManager* audio = GetAudioManagerPtr(); audio != nullptr && audio->GetKitSystem() != nullptr)
+    {
+        AudioKit::System& mixer = *audio->GetKitSystem();
+        if (mixer.IsGameTimeOutput())
+            if (const TimeManager* time = GetTimeManagerPtr())
+                mixer.AdvanceOutput(time->GetRealtimeSinceStartup());
+        mixer.update();
+    }
     DisplayManager& displays = DisplayManager::Instance();
     displays.StartFrameRendering();
     ScreenManagerIPhone& screen = GetScreenManager();

@@ -127,6 +127,9 @@ public:
     int GetFrameInterval() const { return m_FrameInterval; }
     // Frame bodies run so far, the start's included.
     long GetFrameBodyCount() const { return m_FrameBodies; }
+    // Frames shown: the frame bodies and the repaints of a movie over the
+    // paused game.
+    long GetShownFrameCount() const { return m_FrameBodies + m_MovieFrames; }
     // The frame interval a target frame rate gives when the link is created:
     // 0 or less counts as 30, above 60 as 60.
     static int FrameIntervalForTarget(int scriptTargetFrameRate);
@@ -182,6 +185,7 @@ private:
     bool m_StartScheduled = false;
     int m_FrameInterval = 0;
     long m_FrameBodies = 0;
+    long m_MovieFrames = 0;
 };
 
 // The graphics device presents from its own present step and calls

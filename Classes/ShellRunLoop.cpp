@@ -320,7 +320,7 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         if (screenshot.IsWanted())
         {
             const ScreenManagerIPhone& screen = GetScreenManager();
-            screenshot.BeforePresent(GetGfxDevicePtr(), application.GetFrameBodyCount(), screen.GetWidth(), screen.GetHeight());
+            screenshot.BeforePresent(GetGfxDevicePtr(), application.GetShownFrameCount(), screen.GetWidth(), screen.GetHeight());
         }
         backend.Present();
     });

@@ -13,6 +13,8 @@
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/SettingsServices.h"
 #include "Runtime/imgui/GUIState.h"
@@ -95,10 +97,11 @@ int HeldKeyModifiers()
 
 void ShellSetKeyState(int keyCode, bool down)
 {
-    // A movie over the game takes the keys; a released one may cancel it.
-    if (MPVideoContext* movie = GetCurrentMovieContext())
+    // A movie over the game takes the presses, and a press may cancel it;
+    // releases still reach the game, which must not keep a key held.
+    if (MPVideoContext* movie = GetCurrentMovieContext(); movie != nullptr && down)
     {
-        if (!down && movie->GetHolderView() != nullptr)
+        if (movie->GetHolderView() != nullptr)
             movie->GetHolderView()->touchesEnded();
         return;
     }
@@ -124,6 +127,16 @@ void ShellAppendInputString(const char* utf8)
     QueueGUITextInput(utf8);
 }
 
+namespace
+{
+// A movie over the paused game, fitted to the view on black.
+void ShellPlayMovie(const std::string& path, bool cancelOnInput)
+{
+    const std::string file = !path.empty() && path[0] == '/' ? path : AppendPathName(GetDataPath(), path);
+    MPVideoContext::initAndPlay(file, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 0, 1, cancelOnInput);
+}
+} // namespace
+
 void InstallShellServices()
 {
     PlayerShellHooks& hooks = GetPlayerShellHooks();
@@ -137,6 +150,7 @@ void InstallShellServices()
     SetDeviceServices(&kShellDeviceServices);
     g_OpenURLHandler.Fill(&ShellOpenURL);
     g_CameraContentOrientation.Fill(&GetAppContentOrientation);
+    g_PlayMovieHandler.Fill(&ShellPlayMovie);
     GetSettingsServices().setDefaultCursor.Fill(&SetDefaultCursor);
     GetPlayerStartupServices().ResetCursorState.Fill(&ResetCursorState);
 }

@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include "Platform/GL/GLSurface.h"
+#include "bench/BenchGLDevice.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Images/ImageReference.h"
@@ -124,21 +125,7 @@ BENCHMARK(BM_TextureDecodeJPEG_Library)->Unit(benchmark::kMillisecond);
 // The device already made by an earlier benchmark, or one of our own.
 GfxDeviceGLES* UploadDevice()
 {
-    static GfxDeviceGLES* s_Device = []
-    {
-        if (GfxDeviceGLES* existing = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr()))
-            return existing;
-        std::string error;
-        GLSurface* surface = CreateHeadlessGLSurface(64, 64, 3, error);
-        if (surface == nullptr)
-            return static_cast<GfxDeviceGLES*>(nullptr);
-        SetMainGLSurface(surface);
-        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
-        if (device != nullptr)
-            SetGfxDevice(device);
-        return device;
-    }();
-    return s_Device;
+    return SharedBenchGLESDevice();
 }
 
 void BM_TextureUploadRGBA32Mips_Engine(benchmark::State& state)

@@ -403,9 +403,9 @@ int VelkoCameraCaptureVideoRotationDeg(const CameraCaptureController* controller
     return CameraCaptureVideoRotationDeg(g_CameraContentOrientation.CallOr(int(kCaptureLandscapeLeft)), front);
 }
 
-bool CameraCaptureVerticallyMirrored(const CameraCaptureController*)
+bool CameraCaptureVerticallyMirrored(const CameraCaptureController* controller)
 {
-    return false;
+    return controller != nullptr;
 }
 
 void CameraCaptureDeliverFrames(double seconds)

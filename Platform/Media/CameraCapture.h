@@ -51,7 +51,8 @@ void CameraCaptureGetSize(const CameraCaptureController* controller, unsigned& w
 // the last frame's is refused with an error and nothing is written.
 bool VelkoCameraCaptureReadToMemory(const CameraCaptureController* controller, void* destination, int width, int height);
 int VelkoCameraCaptureVideoRotationDeg(const CameraCaptureController* controller);
-// Whether the frame's picture is stored bottom-up: never here.
+// Whether the frame's texture is flipped for a sampler whose origin is the
+// bottom row: always, as the rows arrive top-down.
 bool CameraCaptureVerticallyMirrored(const CameraCaptureController* controller);
 
 // Main thread, once a frame: every running capture's new picture goes to its

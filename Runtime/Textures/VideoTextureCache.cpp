@@ -158,9 +158,9 @@ VideoCacheTexture* NewCacheBackedTarget(VideoTextureCache* cache, int width, int
     return NewTextureFromVideoImage(cache, outBuffer, width, height);
 }
 
-bool VideoTextureIsFlipped(const VideoCacheTexture*)
+bool VideoTextureIsFlipped(const VideoCacheTexture* texture)
 {
-    return false;
+    return texture != nullptr;
 }
 
 void CMVideoSampling_Initialize(CMVideoSampling& sampling)

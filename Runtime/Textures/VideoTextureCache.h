@@ -44,7 +44,8 @@ intptr_t GetMetalTextureFromCVTextureCache(const VideoCacheTexture* texture);
 intptr_t VideoTextureHandle(const VideoCacheTexture* texture);
 VideoPixelBuffer NewCachePixelBuffer(int width, int height);
 VideoCacheTexture* NewCacheBackedTarget(VideoTextureCache* cache, int width, int height, VideoPixelBuffer& outBuffer);
-// Rows are stored top-down: never flipped.
+// Rows are stored top-down, so a sampler whose origin is the bottom row sees
+// every cache texture flipped.
 bool VideoTextureIsFlipped(const VideoCacheTexture* texture);
 
 // The last picture of a stream and the texture made of it.

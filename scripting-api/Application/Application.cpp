@@ -184,6 +184,12 @@ VELKO_API_STATIC_AS(Application, void, OpenURL, (ScriptString * url), "OpenURL",
     g_OpenURLHandler.CallIfFilled(ScriptingStringArgToUTF8(ICallString{url}));
 }
 
+VELKO_API_STATIC_AS(Application, void, PlayMovie, (ScriptString * path, bool cancelOnInput), "PlayMovie", "PlayMovie",
+                    void (*)(ICallString, bool))
+{
+    g_PlayMovieHandler.CallIfFilled(ScriptingStringArgToUTF8(ICallString{path}), cancelOnInput);
+}
+
 VELKO_API_SET(Application, int32_t, targetFrameRate)
 {
     SetTargetFrameRate(value);
@@ -211,3 +217,4 @@ InternalCallTable GetApplicationClassInternalCalls()
 } // namespace VelkoEngine
 
 Hook<void(const std::string& url)> g_OpenURLHandler("OpenURLHandler");
+Hook<void(const std::string& path, bool cancelOnInput)> g_PlayMovieHandler("PlayMovieHandler");

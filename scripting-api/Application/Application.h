@@ -110,6 +110,9 @@ struct Application
     static Trellis::ScriptString* persistentDataPath();
     // Through the shell's handler (g_OpenURLHandler).
     static void OpenURL(Trellis::ScriptString* url);
+    // Plays the movie over the game, paused until it ends (or, with
+    // cancelOnInput, until a touch or key), through g_PlayMovieHandler.
+    static void PlayMovie(Trellis::ScriptString* path, bool cancelOnInput);
     static void set_targetFrameRate(int32_t value);
     static NetworkReachability internetReachability();
 

@@ -15,6 +15,8 @@
 // Opening a URL is the shell's business: it fills the hook in every program
 // that has one.
 extern Hook<void(const std::string& url)> g_OpenURLHandler;
+// So is a movie over the game (a path under the data folder, or absolute).
+extern Hook<void(const std::string& path, bool cancelOnInput)> g_PlayMovieHandler;
 
 // ---- Debug ---------------------------------------------------------------
 // The file and line the reports of Internal_Log name.

@@ -197,6 +197,15 @@ struct Texture3D : Texture
     void Apply(bool updateMipmaps = true);
 };
 
+// A camera's live picture (stored in data or made by the engine).
+struct WebCamTexture : Texture
+{
+    void Play();
+    void Pause();
+    void Stop();
+    bool isPlaying();
+};
+
 struct RenderTexture : Texture
 {
     // new RenderTexture(width, height, depth[, format]): sRGB reads and

@@ -17,6 +17,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/VideoTexture.h"
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
@@ -62,6 +63,7 @@ using RenderingBindings::SelfOf;
 typedef ::Texture NativeTexture;
 typedef ::Texture2D NativeTexture2D;
 typedef ::Texture3D NativeTexture3D;
+typedef ::WebCamTexture NativeWebCamTexture;
 typedef ::RenderTexture NativeRenderTexture;
 
 NativeTexture2D& ReadableTexture(Texture2D* self)
@@ -275,6 +277,28 @@ VELKO_API_AS(Texture2D, Trellis::ScriptArrayOf<uint8_t>*, EncodeToPNG, (), Scrip
     return static_cast<Trellis::ScriptArrayOf<uint8_t>*>(array);
 }
 
+// WebCamTexture.
+
+VELKO_API(WebCamTexture, void, Play, (), "Play")
+{
+    SelfOf<NativeWebCamTexture>(this).Play();
+}
+
+VELKO_API(WebCamTexture, void, Pause, (), "Pause")
+{
+    SelfOf<NativeWebCamTexture>(this).Pause();
+}
+
+VELKO_API(WebCamTexture, void, Stop, (), "Stop")
+{
+    SelfOf<NativeWebCamTexture>(this).Stop();
+}
+
+VELKO_API_GET(WebCamTexture, bool, isPlaying)
+{
+    return SelfOf<NativeWebCamTexture>(this).IsPlaying();
+}
+
 // Texture3D.
 
 Texture3D* Texture3D::New(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmap)
@@ -463,6 +487,13 @@ const TextureReg<Texture3D> s_Texture3DClass(kEngineImageName, "VelkoEngine", "T
                                                  c.template Parent<Texture>();
                                                  AddScriptApiMethods<Texture3D>(c);
                                              });
+
+const TextureReg<WebCamTexture> s_WebCamTextureClass(kEngineImageName, "VelkoEngine", "WebCamTexture",
+                                                     [](auto& c)
+                                                     {
+                                                         c.template Parent<Texture>();
+                                                         AddScriptApiMethods<WebCamTexture>(c);
+                                                     });
 
 const TextureReg<RenderTexture> s_RenderTextureClass(kEngineImageName, "VelkoEngine", "RenderTexture",
                                                      [](auto& c)

@@ -28,6 +28,7 @@ const ExpectedGeneratedCall kSignatures[] = {
     {"VelkoEngine.Application::get_dataPath()", "get_dataPath"},
     {"VelkoEngine.Application::get_persistentDataPath()", "get_persistentDataPath"},
     {"VelkoEngine.Application::OpenURL(System.String)", "OpenURL"},
+    {"VelkoEngine.Application::PlayMovie(System.String,System.Boolean)", "PlayMovie"},
     {"VelkoEngine.Application::set_targetFrameRate(System.Int32)", "set_targetFrameRate"},
     {"VelkoEngine.Application::get_internetReachability()", "get_internetReachability"},
     {"VelkoEngine.Cursor::set_visible(System.Boolean)", "set_visible"},

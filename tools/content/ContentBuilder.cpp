@@ -1,4 +1,6 @@
 #include "tools/content/ContentBuilder.h"
+
+#include "Platform/Media/MediaClip.h"
 #include "tools/content/ShaderContent.h"
 
 #include <algorithm>
@@ -549,6 +551,20 @@ private:
 std::span<const EngineModule* const> GetContentEngineModules()
 {
     return GetEngineModuleList();
+}
+
+bool BuildTestMovie(const std::string& outputFolder, std::string& error)
+{
+    const std::filesystem::path target = std::filesystem::path(outputFolder) / "Movies" / "testclip.mkv";
+    std::error_code failure;
+    std::filesystem::create_directories(target.parent_path(), failure);
+    std::string why;
+    if (failure || !Media::WriteTestClip(target.string(), 320, 240, 60, 30, true, why))
+    {
+        error = "\"" + target.string() + "\" could not be written" + (why.empty() ? std::string() : ": " + why);
+        return false;
+    }
+    return true;
 }
 
 void StartContentEngine()

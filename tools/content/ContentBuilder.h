@@ -34,3 +34,7 @@ struct ContentBuildSummary
     int objects = 0;
 };
 bool BuildContent(ContentDescription& description, const std::string& outputFolder, ContentBuildSummary& summary, std::string& error);
+// The movie the video demonstration plays, "Movies/testclip.mkv": two
+// seconds of numbered solid colours and a tone, made with libavcodec's own
+// encoder.
+bool BuildTestMovie(const std::string& outputFolder, std::string& error);

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int sounds = 0;
-    if (!BuildAudioContent(contentFolder, outputFolder, sounds, error))
+    if (!BuildAudioContent(contentFolder, outputFolder, sounds, error) || !BuildTestMovie(outputFolder, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;

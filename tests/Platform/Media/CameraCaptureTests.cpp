@@ -149,7 +149,7 @@ TEST(CameraCapture, ACameraSourceFilePlaysThroughTheCaptureCalls)
     }
     ASSERT_TRUE(VelkoCameraCaptureReadToMemory(capture, copy.data(), 32, 24));
     EXPECT_TRUE(Near(copy[0], c.b) && Near(copy[2], c.r)) << "the bottom row first";
-    EXPECT_FALSE(CameraCaptureVerticallyMirrored(capture));
+    EXPECT_TRUE(CameraCaptureVerticallyMirrored(capture)) << "rows arrive top-down";
 
     // Paused, nothing arrives; resumed, the movie goes on and loops at its end.
     CameraCapturePause(capture);

@@ -191,7 +191,7 @@ TEST_F(VideoTextureGLESTest, ACameraSourceFilesFramesReachTheTexture)
     }
     m_Harness.device->EndFrame();
     EXPECT_EQ(camera->GetVideoRotationAngle(), CameraCaptureVideoRotationDeg(3, false));
-    EXPECT_FALSE(camera->IsVideoVerticallyMirrored());
+    EXPECT_TRUE(camera->IsVideoVerticallyMirrored());
 
     camera->Stop();
     EXPECT_FALSE(camera->IsCapturing());

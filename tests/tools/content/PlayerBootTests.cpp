@@ -381,6 +381,7 @@ const HookRow kHookTable[] = {
     {"OnScreenKeyboardShell", "shell"},
     {"OpenURLHandler", "shell"},
     {"ParticleWindZoneSource", "Wind"},
+    {"PlayMovieHandler", "shell"},
     {"PrimitiveServices", "ScriptingAPI"},
     {"RectTransform.getRendererSprite", "Sprites"},
     {"RectTransform.sendReapplyDrivenProperties", "ScriptingAPI"},
