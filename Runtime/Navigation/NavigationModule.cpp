@@ -1,11 +1,14 @@
 #include "Runtime/Navigation/NavigationModule.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshAreas.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 
 namespace
@@ -29,7 +32,24 @@ void StartNavigation()
 
 void NavigationUpdate()
 {
+    // Last frame's carving goes into the mesh before anything walks on it.
+    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetNavMeshQuery() != nullptr)
+        if (NavMeshCarving* carving = manager->GetCarving())
+            carving->CompleteJobs();
     NavMeshAgent::UpdateAllAgents(GetTimeManager().GetDeltaTime());
+}
+
+void NavigationLateUpdate()
+{
+    NavMeshManager* manager = GetNavMeshManager();
+    NavMeshCarving* carving = manager != nullptr ? manager->GetCarving() : nullptr;
+    if (carving == nullptr)
+        return;
+    carving->PrepareJobs();
+    carving->ScheduleJobs();
+    // Outside play the tiles are swapped at once.
+    if (!IsWorldPlaying())
+        carving->CompleteJobs();
 }
 
 const EngineModule* const kNavigationModuleNeeds[] = {&kObjectsModule};

@@ -9,3 +9,5 @@ extern const EngineModule kNavigationModule;
 // The agents' step, once a frame before the scripts' Update; the player loop
 // calls it while the module runs.
 void NavigationUpdate();
+// After the scripts' Update: carving is prepared and started.
+void NavigationLateUpdate();

@@ -9,7 +9,6 @@
 // frame steps are called by the loop directly. Main thread only, no locks.
 struct PlayerLoopHooks
 {
-    Hook<void()> NavMeshLateUpdate{"NavMeshLateUpdate"};                 // navigation: after the scripts' Update
     Hook<void()> TreeWindUpdate{"TreeWindUpdate"};                       // tree wind
     Hook<void()> GIUpdate{"GIUpdate"};                                   // realtime global illumination
     Hook<void()> UpdateProceduralMaterials{"UpdateProceduralMaterials"}; // procedural materials

@@ -300,7 +300,8 @@ void PlayerLoop(bool batchMode, bool performRendering)
     Timed(stats.behaviours, true, [&] { GetBehaviourManager().Update(); });
     DelayedCalls(kPlayerDelayedCallsAfterUpdate);
 
-    hooks.NavMeshLateUpdate.CallIfFilled();
+    if (areas.navigation)
+        NavigationLateUpdate();
 
     if (areas.animation)
         Timed(stats.animation, true, [&] { AnimationUpdate(); });

@@ -31,7 +31,7 @@ void Log(const std::string& entry)
 
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
-    X(NavMeshLateUpdate) X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
+    X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
     X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) X(DeliverGameCenterCallback)
 // clang-format on
 
@@ -166,7 +166,6 @@ const std::vector<std::string> kRenderedFrame = {
     "Audio.FixedUpdate",
     "Audio.FixedUpdate",
     "TreeWindUpdate",
-    "NavMeshLateUpdate",
     "NetworkStaticUpdate",
     "Audio.Update",
     "GIUpdate",

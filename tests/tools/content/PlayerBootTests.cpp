@@ -367,7 +367,6 @@ const HookRow kHookTable[] = {
     {"MeshPhysicsServices", "Physics"},
     {"MeshRendererHooks", "Camera"},
     {"MouseEventSink", "IMGUI"},
-    {"NavMeshLateUpdate", kNotBuiltYet}, // the navigation mesh (the stand-in's agents have no late step)
     {"NetworkObservedSerializers.animation", "ScriptingAPI"},
     {"NetworkObservedSerializers.rigidbody", "ScriptingAPI"},
     {"NetworkObservedSerializers.script", "ScriptingAPI"},
