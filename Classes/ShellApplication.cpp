@@ -12,6 +12,7 @@
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SplashScreen.h"
+#include "Classes/WebViewPage.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -230,6 +231,9 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
 void ShellApplication::DidBecomeActive()
 {
     PrintConsole("-> applicationDidBecomeActive()\n");
+    // Back from the browser that showed the web page: the page closes.
+    if (WebViewController* page = GetShownWebView())
+        page->action();
     if (m_AppReady)
     {
         if (m_Player.isPaused())
