@@ -121,6 +121,8 @@ enum GfxCommand : uint32_t
     kGfxCmdDrawBuffers = 10116,            // 8a 64: GfxCmdDrawBuffers; 8a: streams; ranges
     kGfxCmdDynamicVBOReleaseChunk = 10117, // 16; data streamed
     kGfxCmdDynamicVBODrawChunk = 10118,    // 8a 48
+    kGfxCmdCallDisplayList = 10119,        // 8a: the list
+    kGfxCmdEndOfDisplayList = 10120,
     kGfxCmdReleaseThreadOwnership = 10127,
     kGfxCmdAcquireThreadOwnership = 10128,
     kGfxCmdRunPluginRenderEvent = 10138,        // 4: int32

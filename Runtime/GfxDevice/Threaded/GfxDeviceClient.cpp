@@ -33,6 +33,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker) : m_Threaded(thre
     if (threaded)
         m_RingStream->Create(ThreadedCommandStream::kModeThreaded, kGfxClientRingSize);
     m_Stream = m_RingStream;
+    m_RecordingStream = VELKO_NEW(ThreadedCommandStream, kMemGfxThread)();
+    m_RecordingStream->Create(ThreadedCommandStream::kModeGrowable, 0);
     if (!noWorker)
         m_Worker = VELKO_NEW(GfxDeviceWorker, kMemGfxThread)(4, m_RingStream);
     m_World.SetIdentity();
@@ -131,6 +133,7 @@ GfxDeviceClient::~GfxDeviceClient()
     for (auto& e : m_RasterStates)
         delete e.second;
     VELKO_DELETE(m_RingStream, kMemGfxThread);
+    VELKO_DELETE(m_RecordingStream, kMemGfxThread);
 }
 
 // --- Writing ---------------------------------------------------------------
@@ -518,6 +521,7 @@ void GfxDeviceClient::DisableScissor()
 GfxTextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool litOrVertexColored,
                                                              bool separateSpecular)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     if (stageCount < 0 || stageCount > kMaxAppliedTextureStages || (stageCount > 0 && stages == nullptr))
         return nullptr;
     if (m_Real != nullptr && m_Real->GetThreadableDevice() != nullptr && !m_Real->GetThreadableDevice()->IsCombinerStageSupported())
@@ -687,6 +691,7 @@ bool GfxDeviceClient::IsShaderActive(ShaderType type) const
 
 void GfxDeviceClient::DestroySubProgram(Tintwork::SubProgram* subProgram)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_DIRECT(DestroySubProgram(subProgram));
     WriteCommand(kGfxCmdDestroySubProgram);
     WritePointer(subProgram);
@@ -818,7 +823,7 @@ void GfxDeviceClient::UpdateBufferProxy(const BufferKind& kind, Proxy* proxy, in
     GfxCmdUpdateBuffer* block = m_Stream->Allocate<GfxCmdUpdateBuffer>();
     *block = GfxCmdUpdateBuffer{proxy, usage, value, uint64_t(size), 0, data != nullptr ? 1u : 0u};
     if (data != nullptr)
-        WriteGfxBufferData(*m_Stream, data, size_t(size), false, false);
+        WriteGfxBufferData(*m_Stream, data, size_t(size), false, m_RecordingDepth != 0);
     Submit();
 }
 
@@ -854,7 +859,7 @@ template <class Proxy> void GfxDeviceClient::EndBufferProxyWrite(const BufferKin
         WriteCommand(kind.endWriteCommand);
         GfxCmdEndBufferWrite* block = m_Stream->Allocate<GfxCmdEndBufferWrite>();
         *block = GfxCmdEndBufferWrite{proxy, uint64_t(proxy->stagingOffset), uint64_t(size)};
-        WriteGfxBufferData(*m_Stream, proxy->staging, size_t(size), false, false);
+        WriteGfxBufferData(*m_Stream, proxy->staging, size_t(size), false, m_RecordingDepth != 0);
         Submit();
     }
     VELKO_FREE(kMemGfxThread, proxy->staging);
@@ -1091,7 +1096,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(void* poseBuffer, const Matrix4x4f* b
     WriteCommand(kGfxCmdUpdateSkinPoseBuffer);
     WritePointer(proxy);
     WriteValue<uint32_t>(uint32_t(boneCount));
-    WriteGfxBufferData(*m_Stream, bones, size_t(boneCount) * 64, false, false);
+    WriteGfxBufferData(*m_Stream, bones, size_t(boneCount) * 64, false, m_RecordingDepth != 0);
     Submit();
 }
 
@@ -1342,6 +1347,7 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_TEXTURE(
         UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usageMode, colorSpace));
     const uint32_t size = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
@@ -1358,6 +1364,7 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                              int height, int format, int colorSpace)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_TEXTURE(UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
     const uint32_t size = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTextureSubData2D);
@@ -1370,6 +1377,7 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                                         int mipCount, uint32_t uploadFlags, int colorSpace)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_TEXTURE(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTextureCube);
@@ -1383,6 +1391,7 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                                       int mipCount, uint32_t uploadFlags)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_TEXTURE(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTexture3D);
@@ -1395,6 +1404,7 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
 void GfxDeviceClient::UploadTextureSubDataCube(TextureID texture, const uint8_t* data, int dataSize, int face, int mipLevel, int x, int y,
                                                int width, int height, int format, int colorSpace)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_TEXTURE(UploadTextureSubDataCube(texture, data, dataSize, face, mipLevel, x, y, width, height, format, colorSpace));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTextureSubDataCube);
@@ -1818,6 +1828,7 @@ void GfxDeviceClient::SetActiveContext(void* context)
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     VELKO_CLIENT_DIRECT(SetComputeBufferData(id, data, size));
     WriteCommand(kGfxCmdSetComputeBufferData);
     WriteValue<uint64_t>(uint64_t(id));
@@ -1869,6 +1880,7 @@ void GfxDeviceClient::ClearRandomWriteTargets()
 
 void* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
+    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
     if (!m_Serialize)
         return m_Real != nullptr ? m_Real->CreateComputeProgram(code, size) : nullptr;
     // The caller holds a cell that receives the program on the render thread.
@@ -2188,4 +2200,85 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags)
         threadable->OnRealDeviceCreated(false);
     client->ReleaseThreadOwnership();
     return client;
+}
+
+// --- Display lists ----------------------------------------------------------------
+
+ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size,
+                                         std::vector<ThreadedDisplayList*> called)
+    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size), m_Called(std::move(called))
+{
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_Called)
+        SharedObjectRelease(list, kMemGfxThread);
+}
+
+void ThreadedDisplayList::Call()
+{
+    m_Client.CallDisplayList(*this);
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth != 0 || m_Worker == nullptr)
+        return false;
+    m_RecordingDepth = 1;
+    m_IsRecording = true;
+    m_NotRecordable = false;
+    m_Stream = m_RecordingStream;
+    m_Serialize = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    if (m_RecordingDepth == 0)
+        return false;
+    WriteCommand(kGfxCmdEndOfDisplayList);
+    const bool notRecordable = m_NotRecordable;
+    ThreadedDisplayList* list = VELKO_NEW(ThreadedDisplayList, kMemGfxThread)(
+        *this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetAllocatedSize(), std::move(m_RecordedCalls));
+    m_RecordedCalls.clear();
+    m_RecordingStream->ResetGrowable();
+    m_NotRecordable = false;
+    m_RecordingDepth = 0;
+    m_IsRecording = false;
+    m_Serialize = m_Threaded && m_OwnershipDepth == 0;
+    m_Stream = m_RingStream;
+    // What was recorded runs once now.
+    list->Call();
+    if (notRecordable)
+    {
+        SharedObjectRelease(list, kMemGfxThread);
+        return false;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else
+        SharedObjectRelease(list, kMemGfxThread);
+    return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
+{
+    if (m_Worker == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        // A list being recorded holds the lists it calls; a call in the ring
+        // holds its list until the render thread has entered it.
+        list.AddRef();
+        if (m_RecordingDepth != 0)
+            m_RecordedCalls.push_back(&list);
+        WriteCommand(kGfxCmdCallDisplayList);
+        WritePointer(&list);
+        return;
+    }
+    // Without a render thread the worker plays the list here and now.
+    m_Worker->PlayDisplayList(list);
 }

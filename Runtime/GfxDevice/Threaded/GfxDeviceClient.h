@@ -1,13 +1,42 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
+
 class GfxDeviceWorker;
 class ThreadedCommandStream;
+class GfxDeviceClient;
+
+// A recorded run of device commands, played any number of times. Shared by
+// reference count between the main thread and the render thread (a play in
+// flight holds a reference).
+class GfxDisplayList : public ThreadSharedObject
+{
+public:
+    virtual void Call() = 0;
+};
+
+class ThreadedDisplayList : public GfxDisplayList
+{
+public:
+    ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size, std::vector<ThreadedDisplayList*> called);
+    ~ThreadedDisplayList() override;
+    void Call() override;
+    const uint8_t* GetBytes() const { return m_Bytes.data(); }
+    uint32_t GetSize() const { return uint32_t(m_Bytes.size()); }
+
+private:
+    GfxDeviceClient& m_Client;
+    std::vector<uint8_t> m_Bytes;
+    // The lists it calls, held while it lives.
+    std::vector<ThreadedDisplayList*> m_Called;
+};
 
 // Creation flags of CreateClientGfxDevice.
 enum GfxClientFlags : uint32_t
@@ -42,6 +71,13 @@ public:
     ThreadedCommandStream& GetCommandStream() { return *m_Stream; }
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serialize; }
+    // Display lists: every command from BeginRecording on goes into a list
+    // (and runs once at EndRecording); a recording that held a command that
+    // cannot be replayed yields none.
+    bool BeginRecording();
+    bool EndRecording(GfxDisplayList** outList);
+    bool IsRecording() const { return m_RecordingDepth != 0; }
+    void CallDisplayList(ThreadedDisplayList& list);
     // Surface tracking of the contents states (off by default).
     void SetSurfaceTracking(bool on) { m_SurfaceTracking = on; }
 
@@ -267,6 +303,10 @@ private:
     bool m_SurfaceTracking = false;
     ThreadedCommandStream* m_RingStream = nullptr;
     ThreadedCommandStream* m_Stream = nullptr;
+    ThreadedCommandStream* m_RecordingStream = nullptr;
+    int m_RecordingDepth = 0;
+    bool m_NotRecordable = false;
+    std::vector<ThreadedDisplayList*> m_RecordedCalls;
 
     std::map<GfxBlendDesc, ClientBlendState*> m_BlendStates;
     std::map<GfxDepthDesc, ClientDepthState*> m_DepthStates;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 #include "Runtime/Images/ImageReference.h"
 
@@ -42,10 +43,17 @@ void* CellOf(const void* cell)
 }
 } // namespace
 
-GfxDeviceWorker::GfxDeviceWorker(int /*maxNesting*/, ThreadedCommandStream* mainStream) : m_CurrentStream(mainStream) {}
+GfxDeviceWorker::GfxDeviceWorker(int /*maxNesting*/, ThreadedCommandStream* mainStream)
+    : m_MainStream(mainStream), m_CurrentStream(mainStream)
+{
+    for (ThreadedCommandStream*& stream : m_PlaybackStreams)
+        stream = VELKO_NEW(ThreadedCommandStream, kMemGfxThread)();
+}
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    for (ThreadedCommandStream*& stream : m_PlaybackStreams)
+        VELKO_DELETE(stream, kMemGfxThread);
     if (m_Thread != nullptr)
     {
         m_Thread->WaitForExit(false);
@@ -113,9 +121,45 @@ void GfxDeviceWorker::RunLoop()
 
 bool GfxDeviceWorker::RunPendingCommand(ThreadedCommandStream& stream)
 {
-    if (m_Quit || !stream.HasUnreadData())
+    if (m_Quit)
+        return false;
+    // A display list being played is whole: it runs before the ring goes on.
+    if (m_Depth > 0)
+    {
+        RunCommand(*m_CurrentStream);
+        return true;
+    }
+    if (!stream.HasUnreadData())
         return false;
     RunCommand(stream);
+    return true;
+}
+
+void GfxDeviceWorker::PlayDisplayList(ThreadedDisplayList& list)
+{
+    // The same as a call read from the ring: the list's commands run until
+    // its end marker takes the depth back.
+    const int depth = m_Depth;
+    if (!EnterDisplayList(list))
+        return;
+    while (m_Depth > depth && !m_Quit)
+        RunCommand(*m_CurrentStream);
+}
+
+bool GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList& list)
+{
+    // A fixed stack of playback streams: a list nested deeper would write
+    // past it.
+    if (m_Depth >= kMaxDisplayListDepth)
+    {
+        ErrorString(FormatString("A display list nested deeper than %d levels is not played", kMaxDisplayListDepth).c_str());
+        return false;
+    }
+    list.AddRef();
+    m_PlaybackLists[m_Depth] = &list;
+    m_PlaybackStreams[m_Depth]->CreateFromMemory(list.GetBytes(), list.GetSize());
+    m_CurrentStream = m_PlaybackStreams[m_Depth];
+    ++m_Depth;
     return true;
 }
 
@@ -843,6 +887,30 @@ void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
         ThreadedVertexDeclaration* declaration = Record<ThreadedVertexDeclaration>(c.declaration);
         d.GetDynamicVBO().DrawChunk(c.channels, declaration != nullptr ? declaration->device : nullptr);
         s.ReadReleaseData();
+        break;
+    }
+    case kGfxCmdCallDisplayList:
+    {
+        ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(s.ReadValueType<void*>());
+        if (list == nullptr)
+            break;
+        // From the ring the call brought a reference of its own, which the
+        // play's own takes over.
+        const bool fromRing = m_Depth == 0;
+        EnterDisplayList(*list);
+        if (fromRing)
+            SharedObjectRelease(list, kMemGfxThread);
+        break;
+    }
+    case kGfxCmdEndOfDisplayList:
+    {
+        if (m_Depth == 0)
+            break;
+        --m_Depth;
+        ThreadedDisplayList* list = m_PlaybackLists[m_Depth];
+        m_PlaybackLists[m_Depth] = nullptr;
+        m_CurrentStream = m_Depth > 0 ? m_PlaybackStreams[m_Depth - 1] : m_MainStream;
+        SharedObjectRelease(list, kMemGfxThread);
         break;
     }
     case kGfxCmdReleaseThreadOwnership:

@@ -11,6 +11,7 @@
 
 class GfxDevice;
 class Thread;
+class ThreadedDisplayList;
 class ThreadedCommandStream;
 
 // Owns the real device behind a GfxDeviceClient and runs the client's
@@ -39,6 +40,10 @@ public:
     // Runs one command when the stream holds one that was published; false
     // (without waiting) when none is there (a client without render thread).
     bool RunPendingCommand(ThreadedCommandStream& stream);
+    // Plays a display list to its end on the calling thread (a client
+    // without render thread); the caller added the reference it releases.
+    void PlayDisplayList(ThreadedDisplayList& list);
+    int GetDisplayListDepth() const { return m_Depth; }
     // Runs commands from the current stream until Quit.
     void RunLoop();
 
@@ -62,12 +67,18 @@ protected:
 
 private:
     static void* RenderThreadEntry(void* self);
+    bool EnterDisplayList(ThreadedDisplayList& list);
     void StartThread();
 
     GfxDevice* m_Device = nullptr;
     Thread* m_Thread = nullptr;
-    // The client's ring (display lists would nest other streams over it).
+    // The client's ring, and the streams of the display lists played over
+    // it (at most kMaxDisplayListDepth nested).
+    static constexpr int kMaxDisplayListDepth = 4;
+    ThreadedCommandStream* m_MainStream = nullptr;
     ThreadedCommandStream* m_CurrentStream = nullptr;
+    ThreadedCommandStream* m_PlaybackStreams[kMaxDisplayListDepth] = {};
+    ThreadedDisplayList* m_PlaybackLists[kMaxDisplayListDepth] = {};
     int m_Depth = 0;
     std::vector<uint8_t> m_Scratch;
     Semaphore m_Present;

@@ -608,3 +608,67 @@ TEST(GfxCommandProtocol, ADeclarationIsMadeOnceAndASkinBufferWithoutDeviceBuffer
     EXPECT_EQ(s.spy->GetLog().back(), "SetForcedCullMode 1");
 }
 } // namespace GfxCommandProtocolTestsFile
+
+namespace GfxCommandProtocolTestsFile
+{
+TEST(GfxDisplayLists, ARecordedListRunsAtItsEndAndAtEveryCall)
+{
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    ASSERT_TRUE(s.client->BeginRecording());
+    EXPECT_FALSE(s.client->BeginRecording()) << "one recording at a time";
+    s.client->SetForcedCullMode(5);
+    s.client->Clear(kGfxClearColor, ColorRGBAf(0, 0.25f, 0, 1), 1.0f, 0);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(s.client->EndRecording(&list));
+    ASSERT_NE(list, nullptr);
+    s.RunAll();
+    EXPECT_EQ(s.spy->CountLogged("SetForcedCullMode 5"), 1);
+    EXPECT_EQ(s.spy->CountLogged("Clear"), 1);
+    list->Call();
+    list->Call();
+    s.RunAll();
+    EXPECT_EQ(s.spy->CountLogged("Clear"), 3);
+    EXPECT_EQ(s.client->GetWorker()->GetDisplayListDepth(), 0);
+    EXPECT_EQ(list->GetRefCount(), 1) << "each play released its reference";
+    SharedObjectRelease(list, kMemGfxThread);
+    EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST(GfxDisplayLists, AListWithAnUploadIsRefusedButTheUploadRanOnce)
+{
+    ClientOverSpy s;
+    ASSERT_TRUE(s.client->BeginRecording());
+    s.client->UploadTexture2D(TextureID(3), kTexDim2D, kSixteenBytes, 16, 2, 2, 4, 1, 0, 0, 0);
+    GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(&s);
+    EXPECT_FALSE(s.client->EndRecording(&list));
+    EXPECT_EQ(list, nullptr);
+    s.RunAll();
+    EXPECT_EQ(s.spy->CountLogged("UploadTexture2D 3 2x2"), 1);
+}
+
+TEST(GfxDisplayLists, ListsNestFourDeepAndAFifthLevelIsRefused)
+{
+    GfxReportCapture reports;
+    ClientOverSpy s;
+    std::vector<GfxDisplayList*> lists;
+    for (int level = 1; level <= 5; ++level)
+    {
+        ASSERT_TRUE(s.client->BeginRecording());
+        s.client->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, float(level)), 1.0f, level);
+        if (!lists.empty())
+            lists.back()->Call();
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(s.client->EndRecording(&list));
+        lists.push_back(list);
+        s.RunAll();
+        EXPECT_EQ(reports.Count("A display list nested deeper than 4 levels is not played"), level == 5 ? 1 : 0) << level;
+    }
+    // Level 1 ran at its own end and in each of the four lists above it
+    // (the fifth refused only its deepest call).
+    EXPECT_EQ(s.spy->notes.size(), 1u + 2u + 3u + 4u + 4u);
+    EXPECT_EQ(s.client->GetWorker()->GetDisplayListDepth(), 0);
+    for (GfxDisplayList* list : lists)
+        SharedObjectRelease(list, kMemGfxThread);
+}
+} // namespace GfxCommandProtocolTestsFile

@@ -198,3 +198,39 @@ TEST(ThreadedDeviceStress, ARandomRunThroughTheRenderThreadMatchesTheDirectDevic
     }
 }
 } // namespace ThreadedDeviceStressTestsFile
+
+namespace ThreadedDeviceStressTestsFile
+{
+// Lists recorded on the main thread, played on the render thread while the
+// main thread lets go of them.
+TEST(ThreadedDeviceStress, DisplayListsPlayOnTheRenderThreadAfterTheMainThreadLetsGo)
+{
+    HashingDevice* device = new HashingDevice();
+    {
+        GfxDeviceClient client(true, false);
+        SetRealGfxDevice(device);
+        SetGfxDevice(&client);
+        ASSERT_TRUE(client.StartWorkerWith(device, true));
+        for (int round = 0; round < 50; ++round)
+        {
+            ASSERT_TRUE(client.BeginRecording());
+            client.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, round);
+            GfxDisplayList* inner = nullptr;
+            ASSERT_TRUE(client.EndRecording(&inner));
+            ASSERT_TRUE(client.BeginRecording());
+            inner->Call();
+            GfxDisplayList* outer = nullptr;
+            ASSERT_TRUE(client.EndRecording(&outer));
+            for (int i = 0; i < 10; ++i)
+                outer->Call();
+            SharedObjectRelease(inner, kMemGfxThread);
+            SharedObjectRelease(outer, kMemGfxThread);
+        }
+        client.FinishRendering();
+        // Each round: the inner list at its end, the outer at its end and ten times.
+        EXPECT_EQ(device->CountLogged("Clear"), 50 * 12);
+    }
+    SetRealGfxDevice(nullptr);
+    SetGfxDevice(nullptr);
+}
+} // namespace ThreadedDeviceStressTestsFile
