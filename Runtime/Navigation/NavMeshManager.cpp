@@ -9,6 +9,7 @@
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 
 namespace
@@ -405,4 +406,65 @@ dtStatusCode NavMeshManager::AddCarvedTile(unsigned char* data, int dataSize, in
     if (NavStatusFailed(status))
         NavFree(data);
     return status;
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int32_t& index)
+{
+    index = int32_t(m_Obstacles.size());
+    m_Obstacles.push_back({&obstacle, -1, -1});
+}
+
+void NavMeshManager::UnregisterObstacle(int32_t& index)
+{
+    if (index < 0 || size_t(index) >= m_Obstacles.size())
+    {
+        index = -1;
+        return;
+    }
+    ObstacleRecord& record = m_Obstacles[size_t(index)];
+    if (m_Carving != nullptr && record.carvingHandle != -1)
+        m_Carving->RemoveObstacle(record.carvingHandle);
+    if (m_Crowd != nullptr && record.crowdHandle != -1)
+        m_Crowd->RemoveObstacle(record.crowdHandle);
+    if (size_t(index) + 1 != m_Obstacles.size())
+    {
+        record = m_Obstacles.back();
+        record.obstacle->m_RegistryIndex = index;
+    }
+    m_Obstacles.pop_back();
+    index = -1;
+}
+
+void NavMeshManager::UpdateObstacles(float dt)
+{
+    for (ObstacleRecord& record : m_Obstacles)
+    {
+        NavMeshObstacle& obstacle = *record.obstacle;
+        obstacle.UpdateMoveState(dt);
+        const bool carves = obstacle.m_Carve && !obstacle.IsMoving();
+        if (m_Carving != nullptr)
+        {
+            if (carves && record.carvingHandle == -1)
+                m_Carving->AddObstacle(&obstacle, record.carvingHandle);
+            else if (!carves && record.carvingHandle != -1)
+                m_Carving->RemoveObstacle(record.carvingHandle);
+        }
+        if (m_Crowd == nullptr)
+            continue;
+        if (carves)
+        {
+            if (record.crowdHandle != -1)
+                m_Crowd->RemoveObstacle(record.crowdHandle);
+            continue;
+        }
+        if (record.crowdHandle == -1)
+            record.crowdHandle = m_Crowd->AddObstacle();
+        Vector3f centre, axes[3];
+        obstacle.GetWorldCenterAndAxes(centre, axes);
+        m_Crowd->SetObstacleMotion(record.crowdHandle, centre, obstacle.GetVelocity());
+        if (obstacle.m_Shape == 1)
+            m_Crowd->SetObstacleBox(record.crowdHandle, obstacle.GetScaledExtents(), axes[0], axes[1], axes[2]);
+        else
+            m_Crowd->SetObstacleCapsule(record.crowdHandle, obstacle.GetScaledExtents(), axes[0], axes[1], axes[2]);
+    }
 }

@@ -14,6 +14,7 @@ class dtNavMeshQuery;
 class HeightMeshQuery;
 class Crowd;
 class NavMeshCarving;
+class NavMeshObstacle;
 
 // One baked tile's place, for carving.
 struct NavMeshTileBounds
@@ -51,6 +52,19 @@ public:
     void UnloadDataAsset(NavMeshData& data);
     void Cleanup();
     void CollectDataInstanceIDs(std::set<int32_t>& ids) const;
+
+    // Obstacles: their records keep the carving and crowd handles (-1 for none).
+    struct ObstacleRecord
+    {
+        NavMeshObstacle* obstacle;
+        int32_t carvingHandle;
+        int32_t crowdHandle;
+    };
+    void RegisterObstacle(NavMeshObstacle& obstacle, int32_t& index);
+    void UnregisterObstacle(int32_t& index);
+    const std::vector<ObstacleRecord>& GetObstacles() const { return m_Obstacles; }
+    // After the scripts' Update: obstacles into carving while they stand, into the crowd while they move.
+    void UpdateObstacles(float dt);
 
     // Off-mesh links of the components; nothing without a mesh.
     dtNavRef AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area);
@@ -93,6 +107,7 @@ private:
     NavMeshCarving* m_Carving = nullptr; // likewise
     uint32_t m_NextSurfaceId = 0;
     std::map<int, LoadedSurface> m_Surfaces;
+    std::vector<ObstacleRecord> m_Obstacles;
 };
 
 // The start-up and shutdown callbacks of the settings class.

@@ -9,6 +9,7 @@
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 
 namespace
@@ -20,6 +21,7 @@ void RegisterNavigationClasses()
     RegisterClassCallbacks_NavMeshObsolete();
     RegisterClassCallbacks_NavMeshAgent();
     RegisterClassCallbacks_NavMeshSettings();
+    RegisterClassCallbacks_NavMeshObstacle();
 }
 
 void StartNavigation()
@@ -42,6 +44,8 @@ void NavigationUpdate()
 void NavigationLateUpdate()
 {
     NavMeshManager* manager = GetNavMeshManager();
+    if (manager != nullptr)
+        manager->UpdateObstacles(GetTimeManager().GetDeltaTime());
     NavMeshCarving* carving = manager != nullptr ? manager->GetCarving() : nullptr;
     if (carving == nullptr)
         return;

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
@@ -15,6 +18,7 @@
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "tests/Runtime/Navigation/NavTestMeshes.h"
@@ -391,5 +395,48 @@ TEST_F(NavManagerTest, CarvingCutsTheTilesAnObstacleStandsOnAndGivesThemBack)
     carving.CompleteJobs();
     ASSERT_NE(manager.GetNavMesh()->getTileAt(1, 0, 0), nullptr);
     EXPECT_EQ(manager.GetNavMesh()->getTileAt(1, 0, 0)->data, data->m_NavMeshTiles[0].m_MeshData.data());
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+TEST_F(NavManagerTest, ObstaclesCarveWhileTheyStandAndAreAvoidedWhileTheyMove)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    ASSERT_EQ(manager.LoadData(*Data({GridTile(0, 0, 4.0f, 4), GridTile(1, 0, 4.0f, 4)})), 1);
+    GameObject& object = *CreateGameObjectWithComponents("obstacle", "Transform", "NavMeshObstacle", nullptr);
+    NavMeshObstacle& obstacle = *object.QueryComponent<NavMeshObstacle>();
+    Transform& transform = *object.QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(2, 0.5f, 2));
+    obstacle.m_Carve = true;
+    obstacle.m_Extents = Vector3f(0.5f, 0.5f, 0.5f);
+    ASSERT_EQ(manager.GetObstacles().size(), 1u);
+    EXPECT_EQ(obstacle.m_RegistryIndex, 0);
+
+    const float dt = 0.1f;
+    manager.UpdateObstacles(dt);
+    EXPECT_FALSE(obstacle.IsMoving());
+    EXPECT_NE(manager.GetObstacles()[0].carvingHandle, -1); // standing: it carves
+    EXPECT_EQ(manager.GetObstacles()[0].crowdHandle, -1);
+    const int32_t standing = obstacle.GetCarveVersion();
+
+    transform.SetPosition(Vector3f(3, 0.5f, 2));
+    manager.UpdateObstacles(dt);
+    EXPECT_TRUE(obstacle.IsMoving());
+    EXPECT_GT(obstacle.GetCarveVersion(), standing);
+    EXPECT_EQ(manager.GetObstacles()[0].carvingHandle, -1); // moving: the crowd avoids it
+    EXPECT_NE(manager.GetObstacles()[0].crowdHandle, -1);
+    EXPECT_NEAR(obstacle.GetVelocity().x, 10.0f, 1e-3f);
+    for (int frame = 0; frame < 7; ++frame)
+        manager.UpdateObstacles(dt);
+    EXPECT_FALSE(obstacle.IsMoving()); // still for more than half a second
+    EXPECT_NE(manager.GetObstacles()[0].carvingHandle, -1);
+    EXPECT_EQ(manager.GetObstacles()[0].crowdHandle, -1);
+    const NavMeshCarveShape shape = obstacle.GetCarveShape();
+    EXPECT_EQ(shape.position.x, 3.0f);
+    EXPECT_EQ(shape.boundsMax.z, 2.5f);
+
+    DestroyGameObjectHierarchy(object);
+    EXPECT_TRUE(manager.GetObstacles().empty());
 }
 } // namespace NavMeshAssetTestsFile
