@@ -22,6 +22,7 @@
 #include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -1296,7 +1297,9 @@ void Camera::DoRender(CullResults& results, int flags)
     const bool explicitOrEnabled = (flags & kRenderFlagExplicit) || GetEnabled();
     if (explicitOrEnabled)
     {
-        // Lens flares have no module here; scripts draw their own geometry.
+        if (results.replacementShaderID == 0 && gameObject != nullptr)
+            if (FlareLayer* flares = gameObject->QueryComponent<FlareLayer>(); flares != nullptr && flares->GetEnabled())
+                GetFlareManager().RenderFlares();
         if (results.replacementShaderID == 0 && manager != nullptr)
             manager->InvokeRenderObjectCallbacks();
         RenderImageEffects(false);

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -37,6 +38,9 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_HaloManager();
     RegisterClassCallbacks_Halo();
     RegisterClassCallbacks_HaloLayer();
+    RegisterClassCallbacks_Flare();
+    RegisterClassCallbacks_LensFlare();
+    RegisterClassCallbacks_FlareLayer();
     RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
@@ -89,6 +93,7 @@ void CleanupCamera()
 {
     FillCameraSettingsServices(false);
     DestroyBillboardBatchManager();
+    DestroyFlareManager();
     ReleaseSkyboxMeshes();
     ResetGrabPassTextures();
     ResetImageFilterState();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -89,8 +90,12 @@ Material* GetHaloMaterial()
 {
     static int32_t s_HaloMaterialID = 0;
     Object* object = s_HaloMaterialID != 0 ? Object::IDToPointer(s_HaloMaterialID) : nullptr;
-    if (object != nullptr)
+    // Kept only while its shader lives: a destroyed one would draw as the error shader.
+    if (object != nullptr && static_cast<Material*>(object)->GetShader() != nullptr)
         return static_cast<Material*>(object);
+    if (object != nullptr)
+        DestroyObjectWithChecks(object, true);
+    s_HaloMaterialID = 0;
     Shader* shader = Shader::Find("Hidden/Internal-Halo");
     if (shader == nullptr)
         return nullptr;

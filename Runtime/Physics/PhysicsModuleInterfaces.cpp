@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -193,14 +194,27 @@ void RemovePhysicsInterface()
     SetIPhysics(nullptr);
 }
 
+namespace
+{
+// Lens flares are hidden by any collider on the line to their source.
+bool FlareSegmentBlocked(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
+{
+    RaycastHit hit;
+    IRaycast* raycast = GetIRaycast();
+    return raycast != nullptr && raycast->Raycast(PhysicsRay{origin, direction}, distance, layerMask, hit);
+}
+} // namespace
+
 void InstallPhysicsRaycast()
 {
     if (GetIRaycast() == nullptr)
         SetIRaycast(new PhysicsRaycast());
+    g_FlareRaycast.Fill(&FlareSegmentBlocked);
 }
 
 void RemovePhysicsRaycast()
 {
+    g_FlareRaycast.Fill(nullptr);
     delete GetIRaycast();
     SetIRaycast(nullptr);
 }

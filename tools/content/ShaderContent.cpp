@@ -80,14 +80,16 @@ void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::pa
 // naming them: the unused-asset sweep unloads them from the built-in file, so
 // the lookup goes through the shader map, which loads them again. By the
 // shader text's file name, then the name the engine asks for (the plain
-// blits of the image effects ask for the copy shader, the halos for theirs).
+// blits of the image effects ask for the copy shader, the halos and flares for theirs).
 struct ShaderFoundByName
 {
     const char* stem;
     const char* name;
 };
-constexpr ShaderFoundByName kShadersFoundByName[] = {
-    {"Standard", "Standard"}, {"BlitCopy", "Hidden/BlitCopy"}, {"Internal-Halo", "Hidden/Internal-Halo"}};
+constexpr ShaderFoundByName kShadersFoundByName[] = {{"Standard", "Standard"},
+                                                     {"BlitCopy", "Hidden/BlitCopy"},
+                                                     {"Internal-Halo", "Hidden/Internal-Halo"},
+                                                     {"Internal-Flare", "Hidden/Internal-Flare"}};
 
 void MapShadersFoundByName(ContentDescription& description, const std::vector<std::filesystem::path>& sources,
                            const std::filesystem::path& folder)

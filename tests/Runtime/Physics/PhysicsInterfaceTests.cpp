@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/IPhysics.h"
@@ -33,6 +34,19 @@ TEST_F(PhysicsInterfaces, BothInterfacesAreInstalled)
     EXPECT_FLOAT_EQ(GetIPhysics()->GetGravity().y, m_Manager->GetGravity().y);
 }
 
+// Lens flares ask the physics whether a collider stands between the camera
+// and their source, on the layers that block them.
+TEST_F(PhysicsInterfaces, AColliderOnTheLineHidesALensFlare)
+{
+    ASSERT_TRUE(g_FlareRaycast.IsFilled());
+    const Vector3f eye(0, 0, -10), forward(0, 0, 1);
+    EXPECT_FALSE(g_FlareRaycast(eye, forward, 20.0f, ~0u)) << "nothing in the way";
+    GameObject& wall = Make("wall", Vector3f(0, 0, 0), "BoxCollider");
+    EXPECT_TRUE(g_FlareRaycast(eye, forward, 20.0f, ~0u));
+    EXPECT_FALSE(g_FlareRaycast(eye, forward, 5.0f, ~0u)) << "the source is before the wall";
+    EXPECT_FALSE(g_FlareRaycast(eye, forward, 20.0f, ~(1u << wall.GetLayer()))) << "the wall's layer ignored";
+}
+
 TEST_F(PhysicsInterfaces, SegmentsFindTheNearestSolidHitOnly)
 {
     // A wall at x = 5, a trigger at x = 2 in front of it, a falling box at x = -5.
@@ -43,10 +57,10 @@ TEST_F(PhysicsInterfaces, SegmentsFindTheNearestSolidHitOnly)
     box.QueryComponent<Rigidbody>()->SetUseGravity(false);
 
     std::vector<PhysicsSegment> segments = {
-        Segment(Vector3f(0, 0, 0), Vector3f(10, 0, 0)),     // through the trigger to the wall
-        Segment(Vector3f(0, 0, 0), Vector3f(1e-7f, 0, 0)),  // too short
-        Segment(Vector3f(0, 0, 0), Vector3f(-10, 0, 0)),    // the dynamic box
-        Segment(Vector3f(0, 3, 0), Vector3f(10, 3, 0)),     // above everything
+        Segment(Vector3f(0, 0, 0), Vector3f(10, 0, 0)),    // through the trigger to the wall
+        Segment(Vector3f(0, 0, 0), Vector3f(1e-7f, 0, 0)), // too short
+        Segment(Vector3f(0, 0, 0), Vector3f(-10, 0, 0)),   // the dynamic box
+        Segment(Vector3f(0, 3, 0), Vector3f(10, 3, 0)),    // above everything
     };
     std::vector<PhysicsSegmentHit> hits;
     ASSERT_EQ(GetIRaycast()->IntersectSegments(segments, hits, ~0u, false), 2);

@@ -331,6 +331,7 @@ const HookRow kHookTable[] = {
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
     {"FindBundleScene", kNotBuiltYet}, // asset bundles
+    {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
     {"FrameRateChanged", "shell"},
     {"GIUpdate", kNotBuiltYet}, // realtime global illumination
@@ -518,8 +519,9 @@ TEST_F(PlayerBootTest, TheTerrainDemonstrationDrawsItsHillsAndRollsTheBallDownTh
 }
 
 // The render demonstration: a field of pine cards drawn by the billboard
-// renderer in one batch, and the lamps' halos glowing over their posts.
-TEST_F(PlayerBootTest, TheRenderDemonstrationDrawsItsPineCardsAndTheLampsHalos)
+// renderer in one batch, the lamps' halos glowing over their posts and the
+// sun's lens flare.
+TEST_F(PlayerBootTest, TheRenderDemonstrationDrawsItsPineCardsTheLampsHalosAndTheSunsFlare)
 {
     const std::filesystem::path shot = m_Scratch.Path() / "render_demo.png";
     const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 21 -screen-size 284x160 -scene renderDemo "
@@ -548,6 +550,15 @@ TEST_F(PlayerBootTest, TheRenderDemonstrationDrawsItsPineCardsAndTheLampsHalos)
             glow += p[0] > 190 && p[1] > 170;
         }
     EXPECT_GT(glow, 4) << "the first lamp's halo";
+    // The sun's lens flare, up to the left, nearly white over the sky.
+    int flare = 0;
+    for (int y = 104; y < 118; ++y)
+        for (int x = 96; x < 112; ++x)
+        {
+            const uint8_t* p = at(x, y);
+            flare += p[0] > 230 && p[1] > 230 && p[2] > 230;
+        }
+    EXPECT_GT(flare, 10) << "the sun's flare";
 }
 
 // The sprite kit's demonstration scene, opened alone: its components wake

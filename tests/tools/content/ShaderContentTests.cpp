@@ -63,7 +63,7 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
     }
 }
 
-// "Standard", the copy shader and the halo shader are found by name alone,
+// "Standard", the copy shader and the halo and flare shaders are found by name alone,
 // so the shader map lists them under the names asked for.
 TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
 {
@@ -80,7 +80,8 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
     ASSERT_NE(map, nullptr);
     const std::pair<const char*, const char*> expected[] = {{"builtinShader:Standard", "Standard"},
                                                             {"builtinShader:BlitCopy", "Hidden/BlitCopy"},
-                                                            {"builtinShader:Internal-Halo", "Hidden/Internal-Halo"}};
+                                                            {"builtinShader:Internal-Halo", "Hidden/Internal-Halo"},
+                                                            {"builtinShader:Internal-Flare", "Hidden/Internal-Flare"}};
     ASSERT_EQ(map->value.items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {
