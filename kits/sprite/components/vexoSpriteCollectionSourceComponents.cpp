@@ -1,6 +1,8 @@
 #include "kits/sprite/components/vexoSpriteCollectionSourceComponents.h"
 
+#include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -71,6 +73,343 @@ VELKO_API(vexoSpriteCollection, void, Upgrade, (), "Upgrade")
     sizeDef->height = model.sizeDef.height;
 }
 
+// ---- the records, through the model's records ------------------------------------
+
+namespace
+{
+using VexoKit::vexoAssetRef;
+using ModelDefinition = VexoKit::vexoSpriteCollectionDefinition;
+
+std::string SourceText(Trellis::ScriptString* text)
+{
+    return text != nullptr ? Trellis::StringToUTF8(text) : std::string();
+}
+
+VexoKit::vexoSpriteColliderIsland IslandModel(const vexoSpriteColliderIsland& island)
+{
+    VexoKit::vexoSpriteColliderIsland model;
+    model.connected = island.connected;
+    if (island.points != nullptr)
+        model.points.assign(island.points->Data(), island.points->Data() + island.points->Length());
+    return model;
+}
+
+void StoreIsland(const VexoKit::vexoSpriteColliderIsland& model, vexoSpriteColliderIsland& island)
+{
+    island.connected = model.connected;
+    island.points = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector2>*>(
+        Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Vector2>(), intptr_t(model.points.size())));
+    std::copy(model.points.begin(), model.points.end(), island.points->Data());
+}
+
+VexoKit::vexoIslandArray IslandsModel(Trellis::ScriptArrayOf<vexoSpriteColliderIsland*>* islands)
+{
+    if (islands == nullptr)
+        return std::nullopt;
+    std::vector<VexoKit::vexoSpriteColliderIsland> models;
+    for (size_t i = 0; i < islands->Length(); ++i)
+        models.push_back(islands->At(i) != nullptr ? IslandModel(*islands->At(i)) : VexoKit::vexoSpriteColliderIsland());
+    return models;
+}
+
+Trellis::ScriptArrayOf<vexoSpriteColliderIsland*>* StoreIslands(const VexoKit::vexoIslandArray& models)
+{
+    if (!models.has_value())
+        return nullptr;
+    auto* islands = static_cast<Trellis::ScriptArrayOf<vexoSpriteColliderIsland*>*>(
+        Trellis::NewArray(Trellis::ClassOf<vexoSpriteColliderIsland>(), intptr_t(models->size())));
+    for (size_t i = 0; i < models->size(); ++i)
+    {
+        islands->Data()[i] = Trellis::New<vexoSpriteColliderIsland>();
+        StoreIsland((*models)[i], *islands->Data()[i]);
+    }
+    return islands;
+}
+
+// One field between a record and its model, either way: values as they
+// are, enumerations as integers, asset references, texts, island arrays and
+// attach point lists.
+template <class T> void Convert(T& to, const T& from)
+{
+    to = from;
+}
+template <class E>
+requires std::is_enum_v<E>
+void Convert(E& to, const int32_t& from)
+{
+    to = E(from);
+}
+template <class E>
+requires std::is_enum_v<E>
+void Convert(int32_t& to, const E& from)
+{
+    to = int32_t(from);
+}
+template <class P>
+requires(std::is_base_of_v<Trellis::ScriptObject, P> && !std::is_same_v<P, Trellis::ScriptObject>) void Convert(vexoAssetRef& to,
+                                                                                                                P* const& from)
+{
+    to = from;
+}
+template <class P>
+requires(std::is_base_of_v<Trellis::ScriptObject, P> && !std::is_same_v<P, Trellis::ScriptObject>) void Convert(P*& to,
+                                                                                                                const vexoAssetRef& from)
+{
+    to = static_cast<P*>(from);
+}
+void Convert(std::string& to, Trellis::ScriptString* const& from)
+{
+    to = SourceText(from);
+}
+void Convert(Trellis::ScriptString*& to, const std::string& from)
+{
+    to = Trellis::NewString(from.c_str());
+}
+void Convert(VexoKit::vexoIslandArray& to, Trellis::ScriptArrayOf<vexoSpriteColliderIsland*>* const& from)
+{
+    to = IslandsModel(from);
+}
+void Convert(Trellis::ScriptArrayOf<vexoSpriteColliderIsland*>*& to, const VexoKit::vexoIslandArray& from)
+{
+    to = StoreIslands(from);
+}
+void Convert(std::vector<VexoKit::vexoSpriteDefinition::AttachPoint>& to,
+             Trellis::ScriptListOf<vexoSpriteDefinitionAttachPoint*>* const& from)
+{
+    to.clear();
+    for (int32_t i = 0; from != nullptr && i < from->_size; ++i)
+        if (const vexoSpriteDefinitionAttachPoint* point = ScriptListAt(from, i))
+            to.push_back({SourceText(point->name), point->position, point->angle});
+}
+void Convert(Trellis::ScriptListOf<vexoSpriteDefinitionAttachPoint*>*& to,
+             const std::vector<VexoKit::vexoSpriteDefinition::AttachPoint>& from)
+{
+    std::vector<vexoSpriteDefinitionAttachPoint*> points;
+    for (const VexoKit::vexoSpriteDefinition::AttachPoint& model : from)
+    {
+        auto* point = Trellis::New<vexoSpriteDefinitionAttachPoint>();
+        point->name = Trellis::NewString(model.name.c_str());
+        point->position = model.position;
+        point->angle = model.angle;
+        points.push_back(point);
+    }
+    to = ScriptListOfRange<vexoSpriteDefinitionAttachPoint*>(points);
+}
+
+// Walks the record's fields beside the model's, copying toward the model or
+// from it.
+template <bool kToModel> struct Mirror
+{
+    template <class S, class M> void operator()(S& script, M& model) const
+    {
+        if constexpr (kToModel)
+            Convert(model, script);
+        else
+            Convert(script, model);
+    }
+};
+
+template <class F> void MirrorDefinition(vexoSpriteCollectionDefinition& d, ModelDefinition& m, F field)
+{
+    field(d.name, m.name);
+    field(d.disableTrimming, m.disableTrimming);
+    field(d.additive, m.additive);
+    field(d.scale, m.scale);
+    field(d.texture, m.texture);
+    field(d.thumbnailTexture, m.thumbnailTexture);
+    field(d.materialId, m.materialId);
+    field(d.anchor, m.anchor);
+    field(d.anchorX, m.anchorX);
+    field(d.anchorY, m.anchorY);
+    field(d.overrideMesh, m.overrideMesh);
+    field(d.doubleSidedSprite, m.doubleSidedSprite);
+    field(d.customSpriteGeometry, m.customSpriteGeometry);
+    field(d.geometryIslands, m.geometryIslands);
+    field(d.dice, m.dice);
+    field(d.diceUnitX, m.diceUnitX);
+    field(d.diceUnitY, m.diceUnitY);
+    field(d.diceFilter, m.diceFilter);
+    field(d.pad, m.pad);
+    field(d.extraPadding, m.extraPadding);
+    field(d.source, m.source);
+    field(d.fromSpriteSheet, m.fromSpriteSheet);
+    field(d.hasSpriteSheetId, m.hasSpriteSheetId);
+    field(d.spriteSheetId, m.spriteSheetId);
+    field(d.spriteSheetX, m.spriteSheetX);
+    field(d.spriteSheetY, m.spriteSheetY);
+    field(d.extractRegion, m.extractRegion);
+    field(d.regionX, m.regionX);
+    field(d.regionY, m.regionY);
+    field(d.regionW, m.regionW);
+    field(d.regionH, m.regionH);
+    field(d.regionId, m.regionId);
+    field(d.colliderType, m.colliderType);
+    field(d.boxColliderMin, m.boxColliderMin);
+    field(d.boxColliderMax, m.boxColliderMax);
+    field(d.polyColliderIslands, m.polyColliderIslands);
+    field(d.polyColliderCap, m.polyColliderCap);
+    field(d.colliderConvex, m.colliderConvex);
+    field(d.colliderSmoothSphereCollisions, m.colliderSmoothSphereCollisions);
+    field(d.colliderColor, m.colliderColor);
+    field(d.attachPoints, m.attachPoints);
+}
+
+ModelDefinition DefinitionModel(const vexoSpriteCollectionDefinition& d)
+{
+    ModelDefinition m;
+    MirrorDefinition(const_cast<vexoSpriteCollectionDefinition&>(d), m, Mirror<true>());
+    return m;
+}
+
+void StoreDefinition(const ModelDefinition& m, vexoSpriteCollectionDefinition& d)
+{
+    MirrorDefinition(d, const_cast<ModelDefinition&>(m), Mirror<false>());
+}
+
+template <class F> void MirrorSheet(vexoSpriteSheetSource& s, VexoKit::vexoSpriteSheetSource& m, F field)
+{
+    field(s.texture, m.texture);
+    field(s.tilesX, m.tilesX);
+    field(s.tilesY, m.tilesY);
+    field(s.numTiles, m.numTiles);
+    field(s.anchor, m.anchor);
+    field(s.pad, m.pad);
+    field(s.scale, m.scale);
+    field(s.additive, m.additive);
+    field(s.active, m.active);
+    field(s.tileWidth, m.tileWidth);
+    field(s.tileHeight, m.tileHeight);
+    field(s.tileMarginX, m.tileMarginX);
+    field(s.tileMarginY, m.tileMarginY);
+    field(s.tileSpacingX, m.tileSpacingX);
+    field(s.tileSpacingY, m.tileSpacingY);
+    field(s.splitMethod, m.splitMethod);
+    field(s.version, m.version);
+    field(s.colliderType, m.colliderType);
+}
+
+VexoKit::vexoSpriteSheetSource SheetModel(const vexoSpriteSheetSource& s)
+{
+    VexoKit::vexoSpriteSheetSource m;
+    MirrorSheet(const_cast<vexoSpriteSheetSource&>(s), m, Mirror<true>());
+    return m;
+}
+
+void StoreSheet(const VexoKit::vexoSpriteSheetSource& m, vexoSpriteSheetSource& s)
+{
+    MirrorSheet(s, const_cast<VexoKit::vexoSpriteSheetSource&>(m), Mirror<false>());
+}
+
+template <class F> void MirrorFont(vexoSpriteCollectionFont& f, VexoKit::vexoSpriteCollectionFont& m, F field)
+{
+    field(f.active, m.active);
+    field(f.bmFont, m.bmFont);
+    field(f.texture, m.texture);
+    field(f.dupeCaps, m.dupeCaps);
+    field(f.flipTextureY, m.flipTextureY);
+    field(f.charPadX, m.charPadX);
+    field(f.data, m.data);
+    field(f.editorData, m.editorData);
+    field(f.materialId, m.materialId);
+    field(f.useGradient, m.useGradient);
+    field(f.gradientTexture, m.gradientTexture);
+    field(f.gradientCount, m.gradientCount);
+}
+
+VexoKit::vexoSpriteCollectionFont FontModel(const vexoSpriteCollectionFont& f)
+{
+    VexoKit::vexoSpriteCollectionFont m;
+    MirrorFont(const_cast<vexoSpriteCollectionFont&>(f), m, Mirror<true>());
+    return m;
+}
+} // namespace
+
+vexoSpriteCollectionDefinition::vexoSpriteCollectionDefinition()
+{
+    StoreDefinition(ModelDefinition(), *this);
+}
+
+VELKO_API(vexoSpriteColliderIsland, bool, IsValid, (), "IsValid")
+{
+    return IslandModel(*this).IsValid();
+}
+
+VELKO_API(vexoSpriteColliderIsland, void, CopyFrom, (vexoSpriteColliderIsland * other), "CopyFrom")
+{
+    VexoKit::vexoSpriteColliderIsland model;
+    model.CopyFrom(IslandModel(*other));
+    StoreIsland(model, *this);
+}
+
+VELKO_API(vexoSpriteColliderIsland, bool, CompareTo, (vexoSpriteColliderIsland * other), "CompareTo")
+{
+    return IslandModel(*this).CompareTo(IslandModel(*other));
+}
+
+VELKO_API(vexoSpriteCollectionDefinition, void, CopyFrom, (vexoSpriteCollectionDefinition * other), "CopyFrom")
+{
+    ModelDefinition mine = DefinitionModel(*this);
+    mine.CopyFrom(DefinitionModel(*other));
+    StoreDefinition(mine, *this);
+}
+
+VELKO_API(vexoSpriteCollectionDefinition, void, Clear, (), "Clear")
+{
+    ModelDefinition mine = DefinitionModel(*this);
+    mine.Clear();
+    StoreDefinition(mine, *this);
+}
+
+VELKO_API(vexoSpriteCollectionDefinition, bool, CompareTo, (vexoSpriteCollectionDefinition * other), "CompareTo")
+{
+    return DefinitionModel(*this).CompareTo(DefinitionModel(*other));
+}
+
+VELKO_API(vexoSpriteSheetSource, void, CopyFrom, (vexoSpriteSheetSource * other), "CopyFrom")
+{
+    VexoKit::vexoSpriteSheetSource mine = SheetModel(*this);
+    mine.CopyFrom(SheetModel(*other));
+    StoreSheet(mine, *this);
+}
+
+VELKO_API(vexoSpriteSheetSource, bool, CompareTo, (vexoSpriteSheetSource * other), "CompareTo")
+{
+    return SheetModel(*this).CompareTo(SheetModel(*other));
+}
+
+VELKO_API(vexoSpriteSheetSource, Trellis::ScriptString*, Name, (), "get_Name")
+{
+    return Trellis::NewString(SheetModel(*this).Name().c_str());
+}
+
+VELKO_API(vexoSpriteCollectionFont, void, CopyFrom, (vexoSpriteCollectionFont * other), "CopyFrom")
+{
+    VexoKit::vexoSpriteCollectionFont mine;
+    mine.CopyFrom(FontModel(*other));
+    MirrorFont(*this, mine, Mirror<false>());
+}
+
+VELKO_API(vexoSpriteCollectionFont, Trellis::ScriptString*, Name, (), "get_Name")
+{
+    return Trellis::NewString(FontModel(*this).Name().c_str());
+}
+
+VELKO_API(vexoSpriteCollectionFont, bool, InUse, (), "get_InUse")
+{
+    return FontModel(*this).InUse();
+}
+
+VELKO_API(vexoSpriteCollectionPlatform, bool, Valid, (), "get_Valid")
+{
+    return name != nullptr && name->m_Length > 0 && spriteCollection != nullptr;
+}
+
+VELKO_API(vexoSpriteCollectionPlatform, void, CopyFrom, (vexoSpriteCollectionPlatform * other), "CopyFrom")
+{
+    name = other->name;
+    spriteCollection = other->spriteCollection;
+}
+
 namespace
 {
 const char* const kSourceNamespace = "";
@@ -92,6 +431,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteColliderIsland>
                              c.Serializable();
                              c.Field("connected", &vexoSpriteColliderIsland::connected);
                              c.Field("points", &vexoSpriteColliderIsland::points);
+                             AddScriptApiMethods<vexoSpriteColliderIsland>(c);
                          });
 
 const Trellis::ClassRegistrationOf<vexoSpriteCollectionDefinition>
@@ -142,6 +482,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteCollectionDefinition>
                                    c.Field("colliderSmoothSphereCollisions", &D::colliderSmoothSphereCollisions);
                                    c.Field("colliderColor", &D::colliderColor);
                                    c.Field("attachPoints", &D::attachPoints);
+                                   AddScriptApiMethods<vexoSpriteCollectionDefinition>(c);
                                });
 
 const Trellis::ClassRegistrationOf<vexoSpriteCollectionDefault> s_VexoCollectionDefault(kVexoAssemblyName, kSourceNamespace,
@@ -181,6 +522,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteSheetSource> s_VexoSpriteSheetSourc
                                                                                       c.Field("splitMethod", &S::splitMethod);
                                                                                       c.Field("version", &S::version);
                                                                                       c.Field("colliderType", &S::colliderType);
+                                                                                      AddScriptApiMethods<vexoSpriteSheetSource>(c);
                                                                                   });
 
 const Trellis::ClassRegistrationOf<vexoSpriteCollectionFont> s_VexoCollectionFont(kVexoAssemblyName, kSourceNamespace,
@@ -201,6 +543,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteCollectionFont> s_VexoCollectionFon
                                                                                       c.Field("useGradient", &F::useGradient);
                                                                                       c.Field("gradientTexture", &F::gradientTexture);
                                                                                       c.Field("gradientCount", &F::gradientCount);
+                                                                                      AddScriptApiMethods<vexoSpriteCollectionFont>(c);
                                                                                   });
 
 const Trellis::ClassRegistrationOf<vexoSpriteCollectionPlatform>
@@ -210,6 +553,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteCollectionPlatform>
                                  c.Serializable();
                                  c.Field("name", &vexoSpriteCollectionPlatform::name);
                                  c.Field("spriteCollection", &vexoSpriteCollectionPlatform::spriteCollection);
+                                 AddScriptApiMethods<vexoSpriteCollectionPlatform>(c);
                              });
 
 const Trellis::ClassRegistrationOf<vexoSpriteCollectionAttachPointTestSprite>

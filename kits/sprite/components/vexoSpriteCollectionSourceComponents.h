@@ -23,6 +23,11 @@ struct vexoSpriteColliderIsland : Trellis::ScriptObject
 {
     bool connected = true;
     Trellis::ScriptArrayOf<VelkoEngine::Vector2>* points = nullptr;
+
+    // The record's operations answer as the model's do.
+    bool IsValid();
+    void CopyFrom(vexoSpriteColliderIsland* other);
+    bool CompareTo(vexoSpriteColliderIsland* other);
 };
 
 struct vexoSpriteCollectionDefinition : Trellis::ScriptObject
@@ -59,6 +64,12 @@ struct vexoSpriteCollectionDefinition : Trellis::ScriptObject
     bool colliderSmoothSphereCollisions = false;
     int32_t colliderColor = 0;
     Trellis::ScriptListOf<vexoSpriteDefinitionAttachPoint*>* attachPoints = nullptr;
+
+    // The defaults: an empty name, no geometry islands, no attach points.
+    vexoSpriteCollectionDefinition();
+    void CopyFrom(vexoSpriteCollectionDefinition* other);
+    void Clear();
+    bool CompareTo(vexoSpriteCollectionDefinition* other);
 };
 
 struct vexoSpriteCollectionDefault : Trellis::ScriptObject
@@ -83,6 +94,10 @@ struct vexoSpriteSheetSource : Trellis::ScriptObject
     int32_t splitMethod = 0;
     int32_t version = 0;
     int32_t colliderType = 0;
+
+    void CopyFrom(vexoSpriteSheetSource* other);
+    bool CompareTo(vexoSpriteSheetSource* other);
+    Trellis::ScriptString* Name();
 };
 
 struct vexoSpriteCollectionFont : Trellis::ScriptObject
@@ -99,6 +114,10 @@ struct vexoSpriteCollectionFont : Trellis::ScriptObject
     bool useGradient = false;
     VelkoEngine::Texture2D* gradientTexture = nullptr;
     int32_t gradientCount = 1;
+
+    void CopyFrom(vexoSpriteCollectionFont* other);
+    Trellis::ScriptString* Name();
+    bool InUse();
 };
 
 struct vexoSpriteCollection;
@@ -106,6 +125,9 @@ struct vexoSpriteCollectionPlatform : Trellis::ScriptObject
 {
     Trellis::ScriptString* name = nullptr;
     vexoSpriteCollection* spriteCollection = nullptr;
+
+    bool Valid();
+    void CopyFrom(vexoSpriteCollectionPlatform* other);
 };
 
 struct vexoSpriteCollectionAttachPointTestSprite : Trellis::ScriptObject

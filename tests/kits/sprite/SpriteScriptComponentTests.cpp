@@ -449,6 +449,51 @@ TEST_F(SpriteScriptFixture, TheCollectionSourceUpgradesItsOldStoredForm)
     EXPECT_TRUE(source->HasPlatformData());
 }
 
+// The source records answer as their models do: a definition equals its
+// copy (islands and attach points included) and no longer after a change,
+// Clear brings back the defaults; islands, sheets, fonts and platforms
+// tell their validity and names.
+TEST_F(SpriteScriptFixture, TheCollectionSourceRecordsCopyCompareAndName)
+{
+    namespace V = VexoScripts;
+    auto* island = Trellis::New<V::vexoSpriteColliderIsland>();
+    island->points =
+        static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector2>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Vector2>(), 2));
+    island->points->Data()[1] = VelkoEngine::Vector2(1, 2);
+    EXPECT_FALSE(island->IsValid()) << "connected with two points";
+    island->connected = false;
+    EXPECT_TRUE(island->IsValid()) << "open with two points";
+
+    auto* definition = Trellis::New<V::vexoSpriteCollectionDefinition>();
+    definition->name = Trellis::NewString("oak");
+    definition->regionW = 12;
+    definition->polyColliderIslands = static_cast<Trellis::ScriptArrayOf<V::vexoSpriteColliderIsland*>*>(
+        Trellis::NewArray(Trellis::ClassOf<V::vexoSpriteColliderIsland>(), 1));
+    definition->polyColliderIslands->Data()[0] = island;
+    auto* point = Trellis::New<V::vexoSpriteDefinitionAttachPoint>();
+    point->name = Trellis::NewString("hand");
+    definition->attachPoints = V::ScriptListOfValues<V::vexoSpriteDefinitionAttachPoint*>({point});
+    auto* copy = Trellis::New<V::vexoSpriteCollectionDefinition>();
+    copy->CopyFrom(definition);
+    EXPECT_TRUE(copy->CompareTo(definition));
+    EXPECT_NE(copy->polyColliderIslands->At(0), island) << "islands are copied, not shared";
+    EXPECT_EQ(Trellis::StringToUTF8(copy->name), "oak");
+    copy->polyColliderIslands->At(0)->points->Data()[1] = VelkoEngine::Vector2(3, 3);
+    EXPECT_FALSE(copy->CompareTo(definition));
+    copy->Clear();
+    EXPECT_EQ(copy->regionW, 0);
+    EXPECT_EQ(copy->diceUnitX, 64);
+    EXPECT_EQ(copy->attachPoints->_size, 0);
+
+    auto* sheet = Trellis::New<V::vexoSpriteSheetSource>();
+    EXPECT_EQ(Trellis::StringToUTF8(sheet->Name()), "New Sprite Sheet");
+    auto* font = Trellis::New<V::vexoSpriteCollectionFont>();
+    EXPECT_EQ(Trellis::StringToUTF8(font->Name()), "Empty");
+    EXPECT_FALSE(font->InUse());
+    auto* platform = Trellis::New<V::vexoSpriteCollectionPlatform>();
+    EXPECT_FALSE(platform->Valid());
+}
+
 // The animator plays automatically and switches its sprite's frames in
 // the late update; the engine mesh follows.
 TEST_F(SpriteScriptFixture, AnAnimatorPlaysItsDefaultClipOnItsSprite)
