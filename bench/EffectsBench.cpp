@@ -141,7 +141,7 @@ const char kRawBloomBlur[] = "#version 300 es\nprecision highp float;\nuniform s
                              "out vec4 color;\nvoid main() {\n vec2 s = texel.xy;\n vec4 c = texture(_MainTex, uv) * 0.2270;\n"
                              " c += (texture(_MainTex, uv + s) + texture(_MainTex, uv - s)) * 0.1945;\n"
                              " c += (texture(_MainTex, uv + s * 2.0) + texture(_MainTex, uv - s * 2.0)) * 0.1216;\n"
-                             " c += (texture(_MainTex, uv + s * 3.0) + texture(_MainTex, uv - s * 3.0)) * 0.0540;\n color = c;\n}\n";
+                             " c += (texture(_MainTex, uv + s * 3.0) + texture(_MainTex, uv - s * 3.0)) * 0.0540;\n color = c / 0.9672;\n}\n";
 const char kRawBloomCompose[] = "#version 300 es\nprecision highp float;\nuniform sampler2D _MainTex;\nuniform sampler2D _Bloom;\n"
                                 "in vec2 uv;\nout vec4 color;\n"
                                 "void main() { color = texture(_MainTex, uv) + texture(_Bloom, uv); }\n";

@@ -18,7 +18,8 @@ namespace
 const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       "SunShafts",   "ScreenOverlay", "NoiseAndGrain",
                                     "DepthOfFieldScatter",   "Bloom",           "BloomAndLensFlares",
                                     "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
-                                    "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect"};
+                                    "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
+                                    "ContrastEnhance"};
 
 struct effectsDemoCycler : TrellisBehaviour
 {

@@ -118,7 +118,8 @@ void main() {
     c += (texture(_MainTex, xlv_uv + step) + texture(_MainTex, xlv_uv - step)) * 0.1945;
     c += (texture(_MainTex, xlv_uv + step * 2.0) + texture(_MainTex, xlv_uv - step * 2.0)) * 0.1216;
     c += (texture(_MainTex, xlv_uv + step * 3.0) + texture(_MainTex, xlv_uv - step * 3.0)) * 0.0540;
-    _fragColor = c;
+    // The seven weights sum to 0.9672.
+    _fragColor = c / 0.9672;
 }
 #endif
 "
@@ -160,7 +161,8 @@ void main() {
     c += (texture(_MainTex, xlv_uv + step) + texture(_MainTex, xlv_uv - step)) * 0.1945;
     c += (texture(_MainTex, xlv_uv + step * 2.0) + texture(_MainTex, xlv_uv - step * 2.0)) * 0.1216;
     c += (texture(_MainTex, xlv_uv + step * 3.0) + texture(_MainTex, xlv_uv - step * 3.0)) * 0.0540;
-    _fragColor = c;
+    // The seven weights sum to 0.9672.
+    _fragColor = c / 0.9672;
 }
 #endif
 "

@@ -29,6 +29,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "effects/Bloom.h"
 #include "effects/ClassicEffects.h"
+#include "effects/ContrastEnhance.h"
 #include "effects/ContrastStretchEffect.h"
 #include "effects/DepthOfFieldScatter.h"
 #include "effects/FastBloom.h"
@@ -633,6 +634,26 @@ TEST_F(EffectsTest, TheOcclusionRunsAfterOpaqueGeometryAndSkipsItsBlursWithoutBl
     Frame(good, Source(kWidth, kHeight, 100, 100, 100));
     m_Harness.device->EndFrame();
     EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{21, 16}, {kWidth, kHeight}}));
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The unsharp mask blurs a quarter-size copy made through a half-size one
+// and gives every texture back.
+TEST_F(EffectsTest, TheUnsharpContrastBlursAQuarterSizeCopy)
+{
+    ContrastEnhance& enhance = AddEffect<ContrastEnhance>("ContrastEnhance");
+    enhance.separableBlurShader = ContentShader("Effects-SeparableBlurPlus");
+    enhance.contrastCompositeShader = ContentShader("Effects-ContrastComposite");
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    VelkoEngine::RenderTexture* destination = Frame(enhance, Source(kWidth, kHeight, 100, 100, 100));
+    // A flat picture equals its blur: nothing to push apart.
+    EXPECT_EQ(PixelOf(destination, 40, 40), (std::vector<int>{100, 100, 100}));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{64, 48}, {32, 24}}));
     EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
 }
 } // namespace EffectsTestsFile

@@ -71,6 +71,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"blur", "BlurEffect", 445, false},
         {"glow", "GlowEffect", 475, false},
         {"noise", "NoiseEffect", 505, false},
+        {"unsharp", "ContrastEnhance", 565, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
