@@ -127,7 +127,13 @@ void MeshIntermediateRenderer::Render(int subsetIndex, const ChannelAssigns& cha
 
 void MeshIntermediateRenderer::RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels)
 {
-    // Of the one-frame renderers only these can batch, so only they join the run.
+    // Of the one-frame renderers only these can batch, so only they join the
+    // run. A run shares one property hash: the first renderer's values serve it.
     DrawMeshRun(list, channels,
-                [](const BaseRenderer& renderer, MeshDrawItem& item) { item.mesh = static_cast<const MeshIntermediateRenderer&>(renderer).GetMesh(); });
+                [](const BaseRenderer& renderer, MeshDrawItem& item)
+                {
+                    const MeshIntermediateRenderer& own = static_cast<const MeshIntermediateRenderer&>(renderer);
+                    item.mesh = own.GetMesh();
+                    item.properties = own.GetCustomPropertiesIfAny();
+                });
 }

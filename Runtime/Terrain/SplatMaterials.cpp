@@ -1,5 +1,7 @@
 #include "Runtime/Terrain/SplatMaterials.h"
 
+#include "Runtime/Terrain/TerrainShaders.h"
+
 #include <string>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -46,8 +48,8 @@ const SplatPropertyNames& SplatProperties()
 
 const char* const kTerrainNormalMapKeyword = "_TERRAIN_NORMAL_MAP";
 
-// A shader by name. The terrain engine's shaders are in the graphics
-// settings' always-included list: loading that list makes them findable.
+} // namespace
+
 Shader* FindTerrainShader(const char* name)
 {
     if (Shader* shader = Shader::Find(name))
@@ -58,7 +60,6 @@ Shader* FindTerrainShader(const char* name)
     return Shader::Find(name);
 }
 
-} // namespace
 
 SplatMaterials::SplatMaterials(PPtr<TerrainData> data, PPtr<Velko::Material> materialTemplate, const char* const* shaderNames,
                                ColorRGBA32 specular, float shininess)

@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -194,6 +195,8 @@ void Terrain::DestroyRendererSet(TerrainRendererSet& set)
 {
     delete set.heightmap;
     set.heightmap = nullptr;
+    delete set.details;
+    set.details = nullptr;
 }
 
 void Terrain::FlushRendererSets()
@@ -231,6 +234,9 @@ TerrainRendererSet* Terrain::GetRenderersForCurrentCamera()
     set.heightmap = new TerrainPatchRenderer(gameObject->GetInstanceID(), m_TerrainData, position);
     set.heightmap->SetLightmapIndex(m_LightmapIndex, m_LightmapIndexDynamic);
     set.heightmap->SetLightmapST(GetLightmapST(0), GetLightmapST(1));
+    set.details = new DetailRenderer(m_TerrainData, position);
+    set.details->SetLightmapIndex(m_LightmapIndex, m_LightmapIndexDynamic);
+    set.details->SetLightmapST(GetLightmapST(0), GetLightmapST(1));
     set.frame = TerrainFrameCount();
     m_Renderers.push_back(set);
     return &m_Renderers.back();
@@ -264,9 +270,9 @@ void Terrain::GarbageCollectRenderers()
 void Terrain::OnTerrainChanged(int32_t flags)
 {
     if (flags & kTerrainRemoveDirtyDetailsImmediately)
-    {
-        // The detail renderers release the meshes of dirty patches here.
-    }
+        for (TerrainRendererSet& set : m_Renderers)
+            if (set.details != nullptr)
+                set.details->ReleaseDirtyPatches();
     if (flags & kTerrainFlushEverythingImmediately)
     {
         FlushRendererSets();
@@ -286,7 +292,11 @@ void Terrain::FlushDirty()
         if (m_PendingChanges & kTerrainDelayedHeightmapUpdate)
             set.heightmap->RefreshErrors();
         if (m_PendingChanges & kTerrainHeightmap)
+        {
+            if (set.details != nullptr)
+                set.details->ReloadAllDetails();
             set.heightmap->Reload();
+        }
     }
     if (m_SplatMaterials != nullptr)
         m_SplatMaterials->UpdateMaterials();
@@ -309,6 +319,11 @@ void Terrain::PushLightmapToRenderers()
         {
             set.heightmap->SetLightmapIndex(m_LightmapIndex, m_LightmapIndexDynamic);
             set.heightmap->SetLightmapST(GetLightmapST(0), GetLightmapST(1));
+            if (set.details != nullptr)
+            {
+                set.details->SetLightmapIndex(m_LightmapIndex, m_LightmapIndexDynamic);
+                set.details->SetLightmapST(GetLightmapST(0), GetLightmapST(1));
+            }
         }
 }
 

@@ -18,6 +18,7 @@ class Mesh;
 class TerrainData;
 class TerrainPatchRenderer;
 class SplatMaterials;
+class DetailRenderer;
 namespace Velko
 {
 class Material;
@@ -29,7 +30,7 @@ struct TerrainRendererSet
     Camera* camera = nullptr;
     TerrainPatchRenderer* heightmap = nullptr;
     void* trees = nullptr;
-    void* details = nullptr;
+    DetailRenderer* details = nullptr;
     int32_t frame = 0;
 };
 

@@ -68,25 +68,6 @@ bool DetailDatabase::Validate(const char* assetName, std::string* error) const
     return true;
 }
 
-void DetailDatabase::ValidateDetails()
-{
-    for (DetailPatch& patch : m_Patches)
-    {
-        const size_t area = size_t(m_PatchSamples) * size_t(m_PatchSamples);
-        for (size_t layer = patch.layerIndices.size(); layer-- > 0;)
-        {
-            const int index = patch.layerIndices[layer];
-            if (index < int(m_DetailPrototypes.size()))
-                continue;
-            ErrorStringObject(FormatString("Detail removed: invalid detail layer %d", index).c_str(),
-                              m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
-            patch.layerIndices.erase(patch.layerIndices.begin() + layer);
-            if (patch.numberOfObjects.size() >= (layer + 1) * area)
-                patch.numberOfObjects.erase(patch.numberOfObjects.begin() + layer * area, patch.numberOfObjects.begin() + (layer + 1) * area);
-        }
-    }
-}
-
 void TerrainTreeDatabase::ValidateTrees()
 {
     auto& instances = m_TreeInstances;

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -181,19 +182,47 @@ private:
 
 class TerrainTreeDatabase;
 
+// The generator that places detail objects: xorshift128, reseeded per cell,
+// its draws in 0..1 by steps of 2^-23.
+struct DetailRandom
+{
+    RandomState state;
+    void Seed(uint32_t seed) { RandomSeed(state, seed); }
+    float Next() { return float(RandomNext(state) & 0x7FFFFFu) * (1.0f / 8388608.0f); }
+};
+
+// The 8 x 8 ordered dither that rounds fractional object counts.
+int DetailDither(int x, int y);
+
+class Mesh;
+
 // Grass and detail meshes in square patches, with the waving-grass settings.
 // The tree arrays are stored among its fields.
 class DetailDatabase
 {
 public:
-    DetailDatabase(TerrainData* owner, TerrainTreeDatabase* trees) : m_Owner(owner), m_TreeDatabase(trees) {}
+    DetailDatabase(TerrainData* owner, TerrainTreeDatabase* trees);
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
     static const char* GetTypeString() { return "DetailDatabase"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool Validate(const char* assetName, std::string* error) const;
-    // Removes entries naming a layer without prototype.
+    // Removes entries naming a layer without prototype, one error a layer.
     void ValidateDetails();
-    void AwakeAfterLoad(int mode) { (void)mode; }
-    void CleanupBeforeDelete() {}
+    void AwakeAfterLoad(int mode);
+    void CleanupBeforeDelete();
+
+    bool IsPatchEmpty(int x, int z) const;
+    bool IsPatchDirty(int x, int z) const;
+    void SetDirty() { m_PrototypesDirty = true; }
+    void RefreshPrototypes();
+    void UpdateIfDirty();
+    Texture2D* GetAtlas() const;
+    // Instances, vertices and indices of a patch and render mode.
+    void CountPatch(int x, int z, int mode, float density, int& vertices, int& indices) const;
+    // The patch's mesh of that mode (hidden, owned by the caller), or null.
+    Mesh* CreatePatchMesh(int x, int z, int mode, const Vector3f& size, float density);
 
     TerrainData* m_Owner;
     TerrainTreeDatabase* m_TreeDatabase;
@@ -208,6 +237,14 @@ public:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     bool m_RefreshMark = true;
+
+private:
+    void SetupPrototypes(std::vector<Texture2D*>& textures);
+    void GenerateMesh(Mesh& mesh, int patchX, int patchZ, int mode, int vertexBudget, int indexBudget, const Vector3f& size, float density);
+
+    bool m_PrototypesDirty = true;
+    OwnedObject<Texture2D> m_Atlas;
+    DetailRandom m_Random;
 };
 
 class TerrainTreeDatabase

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -135,6 +136,10 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
             set->heightmap->Submit(camera, int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_CastShadows ? 1 : 0,
                                    terrain->m_ReflectionProbeUsage, anchor, materials, count, baseMaterial);
         }
+        if (set->details != nullptr && (terrain->m_RenderFlags & 4) != 0 && terrain->m_DrawTreesAndFoliage &&
+            terrain->m_DetailObjectDistance > 0.001f)
+            set->details->Render(camera, terrain->m_DetailObjectDistance, terrain->m_DetailObjectDensity,
+                                 int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_DetailWindow);
     }
 }
 

@@ -28,6 +28,8 @@ struct TerrainRecipe
     std::vector<Slope> slopes;
     int alphamap = 128, basemap = 256;
     std::vector<std::string> layers;
+    // Grass: patches a side, cells a patch side, most objects a cell.
+    int grassPatches = 0, grassSamples = 8, grassMost = 0;
 };
 
 ContentField TerrainContentField(const std::string& path, ContentValue::Kind kind, const std::string& text, int line)
@@ -111,6 +113,10 @@ bool ParseTerrainRecipe(const std::string& text, const std::string& source, Terr
             ok = bool(words >> recipe.alphamap);
         else if (step == "basemap")
             ok = bool(words >> recipe.basemap);
+        else if (step == "grass")
+            ok = bool(words >> recipe.grassPatches >> recipe.grassSamples >> recipe.grassMost) && recipe.grassPatches > 0 &&
+                 recipe.grassPatches <= 256 && recipe.grassSamples > 0 && recipe.grassSamples <= 64 && recipe.grassMost >= 0 &&
+                 recipe.grassMost <= 255;
         else if (step == "layers")
         {
             for (std::string layer; words >> layer;)
@@ -269,6 +275,60 @@ bool ExpandTerrainRecipes(ContentDescription& description, const std::string& co
             object.fields.push_back(
                 TerrainContentField("m_SplatDatabase.m_BaseMapResolution", ContentValue::kNumber, std::to_string(recipe.basemap), line));
 
+            if (recipe.grassPatches > 0)
+            {
+                // One detail layer where the grass grows, thinned by a noise.
+                const int P = recipe.grassPatches, S = recipe.grassSamples;
+                object.fields.push_back(TerrainContentField("m_DetailDatabase.m_PatchCount", ContentValue::kNumber, std::to_string(P), line));
+                object.fields.push_back(TerrainContentField("m_DetailDatabase.m_PatchSamples", ContentValue::kNumber, std::to_string(S), line));
+                ContentField patches = TerrainContentField("m_DetailDatabase.m_Patches", ContentValue::kList, "", line);
+                const Vector3f size = map.GetSize();
+                for (int pz = 0; pz < P; ++pz)
+                    for (int px = 0; px < P; ++px)
+                    {
+                        ContentValue patch;
+                        patch.kind = ContentValue::kList;
+                        patch.line = line;
+                        ContentValue bounds;
+                        bounds.kind = ContentValue::kList;
+                        bounds.line = line;
+                        for (const Vector3f& v : {Vector3f((px + 0.5f) * size.x / P, size.y * 0.5f, (pz + 0.5f) * size.z / P),
+                                                  Vector3f(0.5f * size.x / P, size.y * 0.5f, 0.5f * size.z / P)})
+                        {
+                            ContentValue vector;
+                            vector.kind = ContentValue::kList;
+                            vector.line = line;
+                            for (float c : {v.x, v.y, v.z})
+                                vector.items.push_back(TerrainNumber(TerrainFloatText(c), line));
+                            bounds.items.push_back(vector);
+                        }
+                        patch.items.push_back(bounds);
+                        ContentValue layersValue, counts;
+                        layersValue.kind = counts.kind = ContentValue::kList;
+                        layersValue.line = counts.line = line;
+                        bool any = false;
+                        for (int cy = 0; cy < S; ++cy)
+                            for (int cx = 0; cx < S; ++cx)
+                            {
+                                const float u = (float(px) + (float(cx) + 0.5f) / float(S)) / float(P);
+                                const float v = (float(pz) + (float(cy) + 0.5f) / float(S)) / float(P);
+                                float w[4] = {0, 0, 0, 0};
+                                TerrainLayerWeights(recipe, heights, int(u * float(recipe.alphamap)), int(v * float(recipe.alphamap)), w);
+                                const float thin = TerrainValueNoise(u * 40.0f, v * 40.0f, recipe.seed + 23u);
+                                const int count = w[0] > 0.6f ? int(std::lround(float(recipe.grassMost) * std::clamp(thin * 1.6f - 0.3f, 0.0f, 1.0f))) : 0;
+                                counts.items.push_back(TerrainNumber(std::to_string(count), line));
+                                any = any || count > 0;
+                            }
+                        if (any)
+                            layersValue.items.push_back(TerrainNumber("0", line));
+                        else
+                            counts.items.clear();
+                        patch.items.push_back(layersValue);
+                        patch.items.push_back(counts);
+                        patches.value.items.push_back(std::move(patch));
+                    }
+                object.fields.push_back(std::move(patches));
+            }
             if (recipe.layers.empty())
                 continue;
             // One alpha texture for up to four layers, red to alpha.

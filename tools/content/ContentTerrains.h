@@ -16,6 +16,8 @@
 //   alphamap 256              # the splat weights' resolution
 //   basemap 256
 //   layers grass rock dirt snow   # the layers weighted by height and slope
+//   grass 64 8 3              # detail layer 0 where grass grows: patches a
+//                             # side, cells a patch side, most objects a cell
 //
 // The heights, the patch tables and the alpha textures ("<name>Alpha0",
 // added to the terrain's file) replace the recipe.

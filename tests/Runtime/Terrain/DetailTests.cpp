@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Terrain/TerrainTestSupport.h"
+
+namespace DetailTestsFile
+{
+TEST(DetailRandom, SeedsAndDrawsAsItsRecurrenceSays)
+{
+    DetailRandom random;
+    random.Seed(5);
+    EXPECT_EQ(5u, random.state.x);
+    EXPECT_EQ(1812433253u * 5u + 1u, random.state.y);
+    const uint32_t x = random.state.x, w = random.state.w;
+    const uint32_t t = x ^ (x << 11);
+    const uint32_t next = w ^ (w >> 19) ^ t ^ (t >> 8);
+    EXPECT_FLOAT_EQ(float(next & 0x7FFFFFu) / 8388608.0f, random.Next());
+    // The same seed gives the same placement.
+    DetailRandom again;
+    again.Seed(5);
+    again.Next();
+    EXPECT_EQ(random.state.w, again.state.w);
+}
+
+struct DetailTest : TerrainWorldTest
+{
+    std::vector<Texture2D*> textures;
+    void TearDown() override
+    {
+        for (Texture2D* texture : textures)
+            DestroyObjectWithChecks(texture, true);
+        TerrainWorldTest::TearDown();
+    }
+    // One patch of 8 x 8 cells, every cell with `count` objects of a grass
+    // quad layer of the mode.
+    TerrainData& Grass(int count, int mode)
+    {
+        TerrainData& data = Data(17, Vector3f(1.0f, 10.0f, 1.0f));
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+        texture->CreateStorage(8, 8, kTexFormatRGBA32, 0, 1);
+        textures.push_back(texture);
+        DetailDatabase& details = data.m_DetailDatabase;
+        details.m_DetailPrototypes.resize(1);
+        details.m_DetailPrototypes[0].prototypeTexture = texture;
+        details.m_DetailPrototypes[0].renderMode = mode;
+        details.m_PatchCount = 1;
+        details.m_PatchSamples = 8;
+        details.m_Patches.resize(1);
+        details.m_Patches[0].layerIndices.push_back(0);
+        details.m_Patches[0].numberOfObjects.assign(64, uint8_t(count));
+        details.RefreshPrototypes();
+        return data;
+    }
+};
+
+// Fractional counts are rounded by the ordered dither: with 3 objects a cell
+// at density 0.5, a cell gets int(1.5 + (D - 0.5) / 64), 1 or 2.
+TEST_F(DetailTest, TheDitherRoundsFractionalCountsPerCell)
+{
+    DetailDatabase& details = Grass(3, 0).m_DetailDatabase;
+    int expected = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            expected += int(3 * 0.5f + (float(DetailDither(x, y)) - 0.5f) / 64.0f);
+    EXPECT_GT(expected, 64);
+    EXPECT_LT(expected, 128);
+    int vertices = 0, indices = 0;
+    details.CountPatch(0, 0, 0, 0.5f, vertices, indices);
+    EXPECT_EQ(expected * 4, vertices);
+    EXPECT_EQ(expected * 6, indices);
+    // Other modes find nothing in this layer.
+    details.CountPatch(0, 0, 2, 0.5f, vertices, indices);
+    EXPECT_EQ(0, vertices);
+}
+
+TEST_F(DetailTest, PatchMeshesStandOnTheTerrainAndBillboardBoundsHoldTheirQuads)
+{
+    TerrainData& data = Grass(2, 0);
+    Mesh* mesh = data.m_DetailDatabase.CreatePatchMesh(0, 0, 0, data.m_Heightmap.GetSize(), 1.0f);
+    ASSERT_NE(nullptr, mesh);
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    ASSERT_FALSE(positions.empty());
+    for (const Vector3f& p : positions)
+        EXPECT_NEAR(data.m_Heightmap.GetInterpolatedHeight(p.x / 16.0f, p.z / 16.0f), p.y, 1e-3f);
+    // The tallest billboard (2 m at most) fits above the highest ground.
+    const AABB bounds = mesh->GetBounds();
+    float highest = 0.0f;
+    for (const Vector3f& p : positions)
+        highest = std::max(highest, p.y);
+    EXPECT_GE(bounds.GetMax().y, highest + 1.0f);
+    // Rebuilding gives the same placement.
+    Mesh* again = data.m_DetailDatabase.CreatePatchMesh(0, 0, 0, data.m_Heightmap.GetSize(), 1.0f);
+    std::vector<Vector3f> second(again->GetVertexCount());
+    again->GetVertices(second.data());
+    EXPECT_EQ(positions, second);
+    DestroyObjectWithChecks(mesh, true);
+    DestroyObjectWithChecks(again, true);
+    // An empty patch gives no mesh.
+    data.m_DetailDatabase.m_Patches[0].numberOfObjects.assign(64, 0);
+    EXPECT_EQ(nullptr, data.m_DetailDatabase.CreatePatchMesh(0, 0, 0, data.m_Heightmap.GetSize(), 1.0f));
+}
+
+TEST_F(DetailTest, InvalidLayersAreRemovedOnceEach)
+{
+    TerrainData& data = Grass(1, 2);
+    DetailDatabase& details = data.m_DetailDatabase;
+    details.m_Patches[0].layerIndices = {0, 4, 4};
+    details.m_Patches[0].numberOfObjects.resize(3 * 64, 1);
+    TerrainReportCapture capture;
+    details.ValidateDetails();
+    EXPECT_EQ(1, TerrainReportCapture::Count("Detail removed: invalid detail layer 4"));
+    EXPECT_EQ(1u, details.m_Patches[0].layerIndices.size());
+    EXPECT_EQ(64u, details.m_Patches[0].numberOfObjects.size());
+}
+} // namespace DetailTestsFile
