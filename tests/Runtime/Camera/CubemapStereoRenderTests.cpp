@@ -141,6 +141,25 @@ TEST_F(CubemapRenderTest, ACubeRenderTextureGetsEveryFace)
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
 }
 
+// Without the deferred loops a deferred camera draws forward, saying so on
+// one line for the whole process.
+TEST_F(CubemapRenderTest, DeferredCamerasDrawForwardWithOneLogLine)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetRenderingPath(kRenderPathDeferredShading);
+    Material* red = MakeMaterial(MakeShader(SolidColorShaderText("Test/DeferredSolid", "Geometry", false).c_str()), ColorRGBAf(1, 0, 0, 1));
+    MakeQuad("quad", Vector3f(0, 0, 0), 2.0f, red);
+    EXPECT_EQ(int(kRenderPathForward), camera.CalculateRenderingPath());
+    RenderFrame();
+    const std::vector<uint8_t> pixels = RenderFrame();
+    ExpectColor(PixelAt(pixels, kWidth / 2, kHeight / 2), 255, 0, 0);
+    const int lines =
+        m_Capture.Count("The deferred rendering paths are not built: cameras asking for one render with the Forward path.") +
+        m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path.");
+    EXPECT_LE(lines, 1);
+}
+
 struct CubemapRefusal
 {
     const char* what;
