@@ -18,6 +18,14 @@ bool DegenerateTriangle(const Vector3f& a, const Vector3f& b, const Vector3f& c)
     return SqrMagnitude(Cross(b - a, c - a)) == 0.0f;
 }
 
+// A welding cell's coordinate; far or broken points share the outermost cells.
+int32_t DynamicCell(float v)
+{
+    if (!(v > -1073741824.0f))
+        return v != v ? 0 : -1073741824;
+    return v < 1073741824.0f ? int32_t(v) : 1073741824;
+}
+
 int DynamicWrap(int i, int n)
 {
     return ((i % n) + n) % n;
@@ -243,7 +251,7 @@ int DynamicMesh::AddVertex(const Vector3f& p)
     const float c = 10.0f * m_Tolerance;
     const int index = int(m_Vertices.size());
     m_Vertices.push_back(p);
-    const uint32_t bucket = BucketOf(int32_t(p.x / c), int32_t(p.y / c), int32_t(p.z / c));
+    const uint32_t bucket = BucketOf(DynamicCell(p.x / c), DynamicCell(p.y / c), DynamicCell(p.z / c));
     m_Chain.push_back(m_Buckets[bucket]);
     m_Buckets[bucket] = index;
     return index;
@@ -253,9 +261,9 @@ int DynamicMesh::FindOrAddVertex(const Vector3f& p)
 {
     const float c = 10.0f * m_Tolerance;
     const float t2 = m_Tolerance * m_Tolerance;
-    const int32_t x0 = int32_t((p.x - m_Tolerance) / c), x1 = int32_t((p.x + m_Tolerance) / c);
-    const int32_t y0 = int32_t((p.y - m_Tolerance) / c), y1 = int32_t((p.y + m_Tolerance) / c);
-    const int32_t z0 = int32_t((p.z - m_Tolerance) / c), z1 = int32_t((p.z + m_Tolerance) / c);
+    const int32_t x0 = DynamicCell((p.x - m_Tolerance) / c), x1 = DynamicCell((p.x + m_Tolerance) / c);
+    const int32_t y0 = DynamicCell((p.y - m_Tolerance) / c), y1 = DynamicCell((p.y + m_Tolerance) / c);
+    const int32_t z0 = DynamicCell((p.z - m_Tolerance) / c), z1 = DynamicCell((p.z + m_Tolerance) / c);
     for (int32_t z = z0; z <= z1; ++z)
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x)

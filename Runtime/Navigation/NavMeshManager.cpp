@@ -11,6 +11,7 @@
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 
 namespace
 {
@@ -137,6 +138,8 @@ void NavMeshManager::Cleanup()
     // Running carving jobs read the surfaces' blobs: they end first.
     if (m_Carving != nullptr)
         m_Carving->CompleteJobs();
+    for (OffMeshLink* link : m_Links)
+        link->RemoveConnection();
     if (m_NavMesh != nullptr)
         for (const auto& surface : m_Surfaces)
             for (dtNavRef link : surface.second.linkRefs)
@@ -467,4 +470,32 @@ void NavMeshManager::UpdateObstacles(float dt)
         else
             m_Crowd->SetObstacleCapsule(record.crowdHandle, obstacle.GetScaledExtents(), axes[0], axes[1], axes[2]);
     }
+}
+
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int32_t& index)
+{
+    index = int32_t(m_Links.size());
+    m_Links.push_back(&link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(int32_t& index)
+{
+    if (index < 0 || size_t(index) >= m_Links.size())
+    {
+        index = -1;
+        return;
+    }
+    if (size_t(index) + 1 != m_Links.size())
+    {
+        m_Links[size_t(index)] = m_Links.back();
+        m_Links[size_t(index)]->m_RegistryIndex = index;
+    }
+    m_Links.pop_back();
+    index = -1;
+}
+
+void NavMeshManager::UpdateOffMeshLinks()
+{
+    for (OffMeshLink* link : m_Links)
+        link->UpdatePositions();
 }

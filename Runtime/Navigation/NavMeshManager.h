@@ -15,6 +15,7 @@ class HeightMeshQuery;
 class Crowd;
 class NavMeshCarving;
 class NavMeshObstacle;
+class OffMeshLink;
 
 // One baked tile's place, for carving.
 struct NavMeshTileBounds
@@ -66,6 +67,12 @@ public:
     // After the scripts' Update: obstacles into carving while they stand, into the crowd while they move.
     void UpdateObstacles(float dt);
 
+    void RegisterOffMeshLink(OffMeshLink& link, int32_t& index);
+    void UnregisterOffMeshLink(int32_t& index);
+    const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_Links; }
+    // Every link component keeps its connection up to date.
+    void UpdateOffMeshLinks();
+
     // Off-mesh links of the components; nothing without a mesh.
     dtNavRef AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area);
     void RemoveOffMeshLink(dtNavRef ref);
@@ -108,6 +115,7 @@ private:
     uint32_t m_NextSurfaceId = 0;
     std::map<int, LoadedSurface> m_Surfaces;
     std::vector<ObstacleRecord> m_Obstacles;
+    std::vector<OffMeshLink*> m_Links;
 };
 
 // The start-up and shutdown callbacks of the settings class.

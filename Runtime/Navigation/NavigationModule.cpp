@@ -11,6 +11,7 @@
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ void RegisterNavigationClasses()
     RegisterClassCallbacks_NavMeshObsolete();
     RegisterClassCallbacks_NavMeshAgent();
     RegisterClassCallbacks_NavMeshSettings();
+    RegisterClassCallbacks_OffMeshLink();
     RegisterClassCallbacks_NavMeshObstacle();
 }
 
@@ -36,8 +38,11 @@ void NavigationUpdate()
 {
     // Last frame's carving goes into the mesh before anything walks on it.
     if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetNavMeshQuery() != nullptr)
+    {
         if (NavMeshCarving* carving = manager->GetCarving())
             carving->CompleteJobs();
+        manager->UpdateOffMeshLinks();
+    }
     NavMeshAgent::UpdateAllAgents(GetTimeManager().GetDeltaTime());
 }
 

@@ -3,7 +3,8 @@
 // and added to a mesh beside a good neighbour tile, then asked for polygons,
 // the nearest polygon, an off-mesh link landing on it, a path from the
 // neighbour into it with its corners, a ray, a walk along the surface, its
-// walls and its neighbourhood, and taken out again.
+// walls and its neighbourhood, carved around a box at its centre, and taken
+// out again.
 // The seeds are tiles of the project's own writer: flat grids with and
 // without their bounding-volume trees, one with holes, one in the other
 // byte order.
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Navigation/CarveTile.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshTileWriter.h"
@@ -140,6 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
             query->getPolyHeight(poly, center, &height);
         }
         DestroyNavMeshQuery(query);
+        NavMeshCarveShape box;
+        box.position = center;
+        box.extents = Vector3f(0.6f, 0.5f, 0.6f);
+        box.boundsMin = center - box.extents;
+        box.boundsMax = center + box.extents;
+        CarveResult carved;
+        CarveTile(carved, data, 1, &box, 2.0f, 0.5f, 4.0f);
+        if (carved.blob != nullptr && !NavTileContentsAreValid(carved.blob, carved.size, nullptr))
+            __builtin_trap(); // carving must write what the mesh accepts
+        NavFree(carved.blob);
         mesh->removeTile(ref, nullptr, nullptr);
         mesh->removeOffMeshLink(linkRef);
     }

@@ -21,6 +21,7 @@
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "tests/Runtime/Navigation/NavTestMeshes.h"
 
 namespace NavMeshAssetTestsFile
@@ -438,5 +439,53 @@ TEST_F(NavManagerTest, ObstaclesCarveWhileTheyStandAndAreAvoidedWhileTheyMove)
 
     DestroyGameObjectHierarchy(object);
     EXPECT_TRUE(manager.GetObstacles().empty());
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+TEST_F(NavManagerTest, LinkComponentsConnectTheirTwoTransformsWhileAMeshIsLoaded)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    GameObject& from = *CreateGameObjectWithComponents("from", "Transform", nullptr);
+    GameObject& to = *CreateGameObjectWithComponents("to", "Transform", nullptr);
+    from.QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 2));
+    to.QueryComponent<Transform>()->SetPosition(Vector3f(10, 0, 2));
+    GameObject& holder = *CreateGameObjectWithComponents("link", "Transform", "OffMeshLink", nullptr);
+    OffMeshLink& link = *holder.QueryComponent<OffMeshLink>();
+    link.m_Start = from.QueryComponent<Transform>();
+    link.m_End = to.QueryComponent<Transform>();
+    ASSERT_EQ(manager.GetOffMeshLinks().size(), 1u);
+    link.Rebuild();
+    EXPECT_EQ(link.GetConnection(), 0u); // no mesh yet: it tries again at the next update
+
+    ASSERT_EQ(manager.LoadData(*Data({GridTile(0, 0, 4.0f, 2), GridTile(2, 0, 4.0f, 2)})), 1);
+    manager.UpdateOffMeshLinks();
+    const dtNavRef connection = link.GetConnection();
+    ASSERT_NE(connection, 0u);
+    const dtOffMeshLink* record = manager.GetNavMesh()->getOffMeshLinkByRef(connection);
+    EXPECT_TRUE(record->ends[0].connected && record->ends[1].connected);
+    EXPECT_EQ(record->userId, link.GetInstanceID());
+    EXPECT_EQ(link.GetCachedEnd().x, 10.0f);
+
+    manager.UpdateOffMeshLinks(); // connected and not moved: nothing to do
+    EXPECT_EQ(link.GetConnection(), connection);
+    link.m_Activated = false;
+    link.Rebuild();
+    EXPECT_EQ(manager.GetNavMesh()->getPolyFlags(link.GetConnection()), 0u);
+    link.m_Activated = true;
+    link.m_AreaIndex = 1; // not walkable: no connection
+    link.Rebuild();
+    EXPECT_EQ(link.GetConnection(), 0u);
+    link.m_AreaIndex = 0;
+    link.Rebuild();
+    EXPECT_NE(link.GetConnection(), 0u);
+    manager.Cleanup();
+    EXPECT_EQ(link.GetConnection(), 0u);
+
+    DestroyGameObjectHierarchy(holder);
+    EXPECT_TRUE(manager.GetOffMeshLinks().empty());
+    DestroyGameObjectHierarchy(from);
+    DestroyGameObjectHierarchy(to);
 }
 } // namespace NavMeshAssetTestsFile
