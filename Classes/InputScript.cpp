@@ -99,6 +99,19 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& wh
         event.kind = word == "lost" ? InputScriptEvent::kFocusLost : InputScriptEvent::kFocusGained;
         return true;
     }
+    if (command == "notification")
+    {
+        in >> word;
+        std::getline(in >> std::ws, event.text);
+        if ((word != "local" && word != "remote") || event.text.empty())
+        {
+            what = "notification wants local or remote and a JSON file";
+            return false;
+        }
+        event.kind = InputScriptEvent::kNotification;
+        event.down = word == "local";
+        return true;
+    }
     if (command == "background" || command == "foreground" || command == "quit")
     {
         event.kind = command == "background"   ? InputScriptEvent::kBackground
@@ -123,6 +136,7 @@ const char* const kInputScriptHelp =
     "  <frame> text <characters to the end of the line>\n"
     "  <frame> focus lost|gained\n"
     "  <frame> background|foreground\n"
+    "  <frame> notification local|remote <file>     a notification whose payload is the JSON object in <file>\n"
     "  <frame> quit\n";
 
 bool ParseInputScript(const std::string& text, const std::string& fileName, std::vector<InputScriptEvent>& outEvents, std::string& error)

@@ -33,6 +33,8 @@ struct InputScriptEvent
         kBackground,
         kForeground,
         kQuit,
+        // A notification from the JSON file `text`: local (down) or remote.
+        kNotification,
     };
 
     long frame = 0;

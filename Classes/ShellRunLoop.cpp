@@ -10,6 +10,8 @@
 #include "Classes/DisplaySurfaceGL.h"
 #include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
+#include "Platform/Shell/AtomicFile.h"
+#include "Platform/Shell/PlatformValueJson.h"
 #include "Classes/ScriptedControllers.h"
 #include "Classes/StateHash.h"
 #include "Classes/ShellServices.h"
@@ -133,6 +135,28 @@ std::string ShellFrameStats::Summary() const
     return summary;
 }
 
+void DeliverScriptedNotification(const InputScriptEvent& event, ShellApplication& application)
+{
+    // The file is outside input: a damaged one is reported and nothing arrives.
+    std::string text;
+    std::string error;
+    PlatformValue payload;
+    if (ReadWholeFile(event.text, text, &error) != kReadWholeFileOK)
+    {
+        ErrorString(("The notification file '" + event.text + "' cannot be read: " + error).c_str());
+        return;
+    }
+    if (!ParsePlatformValueJson(text, payload, error) || payload.kind != PlatformValue::kDictionary)
+    {
+        ErrorString(("The notification file '" + event.text + "' holds no JSON object: " + (error.empty() ? "another value" : error)).c_str());
+        return;
+    }
+    if (event.down)
+        application.DidReceiveLocalNotification(payload);
+    else
+        application.DidReceiveRemoteNotification(payload);
+}
+
 void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit)
 {
     switch (event.kind)
@@ -171,6 +195,9 @@ void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& appl
         break;
     case InputScriptEvent::kQuit:
         quit = true;
+        break;
+    case InputScriptEvent::kNotification:
+        DeliverScriptedNotification(event, application);
         break;
     }
 }

@@ -87,6 +87,9 @@ void ReleaseShellGLSurface(GLSurface*& surface);
 // Applies one scripted event to the application (shared by the back-ends
 // that replay scripts).
 void ApplyInputScriptEvent(const InputScriptEvent& event, ShellApplication& application, TouchTracker& touches, double time, bool& quit);
+// A notification line: the JSON object in its file arrives as a local or a
+// remote notification; a file that cannot be read or parsed is reported.
+void DeliverScriptedNotification(const InputScriptEvent& event, ShellApplication& application);
 
 // Frame statistics of a run: frame bodies timed by the display link, in
 // all and by the scene they ran in. A frame in which another scene came in

@@ -45,8 +45,10 @@ struct PlatformValue
     static PlatformValue Bool(bool value) { return Number("c", value ? 1 : 0, value ? 1.0 : 0.0); }
     static PlatformValue Int32(int32_t value) { return Number("i", value, double(value)); }
     static PlatformValue Int64(int64_t value) { return Number("q", value, double(value)); }
-    static PlatformValue Float(float value) { return Number("f", int64_t(value), double(value)); }
-    static PlatformValue Double(double value) { return Number("d", int64_t(value), value); }
+    static PlatformValue Float(float value) { return Number("f", IntegerPart(value), double(value)); }
+    static PlatformValue Double(double value) { return Number("d", IntegerPart(value), value); }
+    // The integer form of a real: 0 when it lies outside 64 bits (or is no number).
+    static int64_t IntegerPart(double value) { return value > -9.2e18 && value < 9.2e18 ? int64_t(value) : 0; }
     static PlatformValue Dictionary();
     static PlatformValue Array();
 

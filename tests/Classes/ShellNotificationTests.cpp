@@ -1,3 +1,4 @@
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -5,7 +6,10 @@
 
 #include "Classes/AppNotificationCenter.h"
 #include "Classes/Notifications.h"
+#include "Classes/InputScript.h"
 #include "Classes/ShellApplication.h"
+#include "Classes/ShellRunLoop.h"
+#include "tests/Support/ShellTestSupport.h"
 
 namespace
 {
@@ -138,6 +142,39 @@ TEST_F(ShellNotificationTest, EachNotificationIsPostedThenQueuedForTheScripts)
     EXPECT_EQ(GetDeviceToken().bytes, (std::vector<uint8_t>{4}));
     EXPECT_EQ(GetRemoteNotificationError(), "unknown error");
     EXPECT_TRUE(m_Posted.back().userInfo.IsNull());
+}
+
+TEST_F(ShellNotificationTest, AnInputScriptLineDeliversTheNotificationInItsFile)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder.File("push.json")) << "{\"aps\": {\"alert\": {\"body\": \"Wolves\", \"show-view\": false}, \"badge\": 4}, \"slot\": 2}";
+    std::ofstream(folder.File("local.json")) << "{\"alertBody\": \"Dawn\", \"userInfo\": {\"day\": 3}}";
+    std::ofstream(folder.File("deep.json")) << std::string(100, '[') + std::string(100, ']');
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("3 notification remote " + folder.File("push.json") + "\n4 notification local " + folder.File("local.json") +
+                                     "\n5 notification remote " + folder.File("deep.json") + "\n6 notification remote " +
+                                     folder.File("none.json") + "\n",
+                                 "n.input", events, error))
+        << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, InputScriptEvent::kNotification);
+    EXPECT_FALSE(events[0].down);
+    EXPECT_TRUE(events[1].down);
+    ReportRecorder recorder;
+    for (const InputScriptEvent& event : events)
+        DeliverScriptedNotification(event, m_Application);
+    ASSERT_EQ(GetRemoteNotifications().size(), 1u);
+    EXPECT_EQ(GetRemoteNotifications()[0].alertBody, "Wolves");
+    EXPECT_EQ(GetRemoteNotifications()[0].hasAction, 0);
+    EXPECT_EQ(GetRemoteNotifications()[0].applicationIconBadgeNumber, 4);
+    EXPECT_EQ(GetRemoteNotifications()[0].userInfo.Find("slot")->integer, 2);
+    ASSERT_EQ(GetLocalNotificationCount(), 1);
+    // A file nested too deep and a missing one are reported; nothing arrives.
+    ASSERT_EQ(recorder.GetMessages().size(), 2u);
+    EXPECT_NE(recorder.GetMessages()[0].find("nesting deeper than 64 levels"), std::string::npos) << recorder.GetMessages()[0];
+    EXPECT_NE(recorder.GetMessages()[1].find("none.json' cannot be read"), std::string::npos) << recorder.GetMessages()[1];
+    EXPECT_FALSE(ParseInputScript("3 notification push x.json\n", "n.input", events, error));
 }
 
 TEST_F(ShellNotificationTest, ScriptCopiesAreIndependentOfTheList)
