@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -159,6 +160,21 @@ float Transfer::GetUploadProgress() const
     return m_ResponseReceived ? 1.0f : m_UploadProgress;
 }
 
+double EstimateDownloadTimeLeft(int64_t received, int64_t total, double startTime, double now)
+{
+    const double elapsed = std::max(now - startTime, 0.1);
+    const double rate = double(received) / elapsed;
+    const double left = total > received ? double(total - received) : 0.0;
+    if (left == 0.0)
+        return 0.0;
+    return rate > 0.0 ? left / rate : std::numeric_limits<double>::infinity();
+}
+
+double EstimateDownloadTimeLeft(int32_t received, int32_t total, double startTime)
+{
+    return EstimateDownloadTimeLeft(int64_t(received), int64_t(total), startTime, MonotonicSeconds());
+}
+
 double Transfer::GetETA() const
 {
     if (IsDone())
@@ -259,10 +275,8 @@ size_t Transfer::OnData(char* data, size_t size, size_t count, void* self)
         transfer.m_Data.insert(transfer.m_Data.end(), data, data + bytes);
     }
     transfer.m_LastActivity = MonotonicSeconds();
-    double elapsed = std::max(MonotonicSeconds() - transfer.m_StartTime, 0.1);
-    double rate = double(transfer.m_Received) / elapsed;
-    double remaining = transfer.m_ExpectedLength > transfer.m_Received ? double(transfer.m_ExpectedLength - transfer.m_Received) : 0.0;
-    transfer.m_ETA = rate > 0 ? remaining / rate : 0.0;
+    transfer.m_ETA = EstimateDownloadTimeLeft(int64_t(transfer.m_Received), int64_t(transfer.m_ExpectedLength), transfer.m_StartTime,
+                                              MonotonicSeconds());
     if (transfer.m_Sink.onData)
     {
         float progress = transfer.m_ExpectedLength == 0

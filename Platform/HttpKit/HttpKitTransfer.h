@@ -141,4 +141,10 @@ private:
 
 // Seconds of a monotonic clock.
 double MonotonicSeconds();
+
+// Seconds left of a download at its rate so far: elapsed since the start
+// (at least 0.1 s), bytes left over bytes a second. Nothing received yet
+// with bytes still to come gives infinity; more received than the total, 0.
+double EstimateDownloadTimeLeft(int32_t received, int32_t total, double startTime);
+double EstimateDownloadTimeLeft(int64_t received, int64_t total, double startTime, double now);
 } // namespace HttpKit

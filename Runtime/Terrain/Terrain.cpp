@@ -19,6 +19,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
 {
@@ -197,6 +198,8 @@ void Terrain::DestroyRendererSet(TerrainRendererSet& set)
     set.heightmap = nullptr;
     delete set.details;
     set.details = nullptr;
+    delete set.trees;
+    set.trees = nullptr;
 }
 
 void Terrain::FlushRendererSets()
@@ -235,6 +238,7 @@ TerrainRendererSet* Terrain::GetRenderersForCurrentCamera()
     set.heightmap->SetLightmapIndex(m_LightmapIndex, m_LightmapIndexDynamic);
     set.heightmap->SetLightmapST(GetLightmapST(0), GetLightmapST(1));
     set.details = new DetailRenderer(m_TerrainData, position);
+    set.trees = new TreeRenderer(m_TerrainData, position);
     set.details->SetLightmapIndex(m_LightmapIndex, m_LightmapIndexDynamic);
     set.details->SetLightmapST(GetLightmapST(0), GetLightmapST(1));
     set.frame = TerrainFrameCount();
@@ -291,6 +295,8 @@ void Terrain::FlushDirty()
             continue;
         if (m_PendingChanges & kTerrainDelayedHeightmapUpdate)
             set.heightmap->RefreshErrors();
+        if ((m_PendingChanges & (kTerrainHeightmap | kTerrainTreeInstances)) && set.trees != nullptr)
+            set.trees->Invalidate();
         if (m_PendingChanges & kTerrainHeightmap)
         {
             if (set.details != nullptr)

@@ -19,6 +19,7 @@ class TerrainData;
 class TerrainPatchRenderer;
 class SplatMaterials;
 class DetailRenderer;
+class TreeRenderer;
 namespace Velko
 {
 class Material;
@@ -29,7 +30,7 @@ struct TerrainRendererSet
 {
     Camera* camera = nullptr;
     TerrainPatchRenderer* heightmap = nullptr;
-    void* trees = nullptr;
+    TreeRenderer* trees = nullptr;
     DetailRenderer* details = nullptr;
     int32_t frame = 0;
 };

@@ -16,6 +16,7 @@
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
 {
@@ -140,6 +141,8 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
             terrain->m_DetailObjectDistance > 0.001f)
             set->details->Render(camera, terrain->m_DetailObjectDistance, terrain->m_DetailObjectDensity,
                                  int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_DetailWindow);
+        if (set->trees != nullptr && (terrain->m_RenderFlags & 2) != 0 && terrain->m_DrawTreesAndFoliage && terrain->m_TreeDistance > 0.001f)
+            set->trees->Render(camera, int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_TreeDistance);
     }
 }
 

@@ -30,6 +30,8 @@ struct TerrainRecipe
     std::vector<std::string> layers;
     // Grass: patches a side, cells a patch side, most objects a cell.
     int grassPatches = 0, grassSamples = 8, grassMost = 0;
+    // Trees: how many to try to place, on gentle ground away from the slopes.
+    int trees = 0;
 };
 
 ContentField TerrainContentField(const std::string& path, ContentValue::Kind kind, const std::string& text, int line)
@@ -48,6 +50,14 @@ ContentValue TerrainNumber(const std::string& text, int line)
     ContentValue value;
     value.kind = ContentValue::kNumber;
     value.text = text;
+    value.line = line;
+    return value;
+}
+
+ContentValue TerrainList(int line)
+{
+    ContentValue value;
+    value.kind = ContentValue::kList;
     value.line = line;
     return value;
 }
@@ -117,6 +127,8 @@ bool ParseTerrainRecipe(const std::string& text, const std::string& source, Terr
             ok = bool(words >> recipe.grassPatches >> recipe.grassSamples >> recipe.grassMost) && recipe.grassPatches > 0 &&
                  recipe.grassPatches <= 256 && recipe.grassSamples > 0 && recipe.grassSamples <= 64 && recipe.grassMost >= 0 &&
                  recipe.grassMost <= 255;
+        else if (step == "trees")
+            ok = bool(words >> recipe.trees) && recipe.trees >= 0 && recipe.trees <= 100000;
         else if (step == "layers")
         {
             for (std::string layer; words >> layer;)
@@ -286,26 +298,18 @@ bool ExpandTerrainRecipes(ContentDescription& description, const std::string& co
                 for (int pz = 0; pz < P; ++pz)
                     for (int px = 0; px < P; ++px)
                     {
-                        ContentValue patch;
-                        patch.kind = ContentValue::kList;
-                        patch.line = line;
-                        ContentValue bounds;
-                        bounds.kind = ContentValue::kList;
-                        bounds.line = line;
+                        ContentValue patch = TerrainList(line);
+                        ContentValue bounds = TerrainList(line);
                         for (const Vector3f& v : {Vector3f((px + 0.5f) * size.x / P, size.y * 0.5f, (pz + 0.5f) * size.z / P),
                                                   Vector3f(0.5f * size.x / P, size.y * 0.5f, 0.5f * size.z / P)})
                         {
-                            ContentValue vector;
-                            vector.kind = ContentValue::kList;
-                            vector.line = line;
+                            ContentValue vector = TerrainList(line);
                             for (float c : {v.x, v.y, v.z})
                                 vector.items.push_back(TerrainNumber(TerrainFloatText(c), line));
                             bounds.items.push_back(vector);
                         }
                         patch.items.push_back(bounds);
-                        ContentValue layersValue, counts;
-                        layersValue.kind = counts.kind = ContentValue::kList;
-                        layersValue.line = counts.line = line;
+                        ContentValue layersValue = TerrainList(line), counts = TerrainList(line);
                         bool any = false;
                         for (int cy = 0; cy < S; ++cy)
                             for (int cx = 0; cx < S; ++cx)
@@ -328,6 +332,46 @@ bool ExpandTerrainRecipes(ContentDescription& description, const std::string& co
                         patches.value.items.push_back(std::move(patch));
                     }
                 object.fields.push_back(std::move(patches));
+            }
+            if (recipe.trees > 0)
+            {
+                // Tree instances of prototype 0 on the grass, kept off the ramps.
+                ContentField instances = TerrainContentField("m_DetailDatabase.m_TreeInstances", ContentValue::kList, "", line);
+                uint32_t state = recipe.seed * 2654435761u + 1u;
+                auto next = [&state]() {
+                    state = state * 1664525u + 1013904223u;
+                    return float(state >> 8) / float(1u << 24);
+                };
+                for (int i = 0; i < recipe.trees; ++i)
+                {
+                    const float u = 0.02f + 0.96f * next(), v = 0.02f + 0.96f * next();
+                    const float scale = 2.5f + 2.0f * next(), turn = next() * 6.2831853f;
+                    float w[4] = {0, 0, 0, 0};
+                    TerrainLayerWeights(recipe, heights, int(u * float(recipe.alphamap)), int(v * float(recipe.alphamap)), w);
+                    bool onRamp = false;
+                    for (const TerrainRecipe::Slope& slope : recipe.slopes)
+                        onRamp = onRamp || (std::fabs(v * float(recipe.size - 1) - slope.z0) < slope.width * 1.6f &&
+                                            u * float(recipe.size - 1) > slope.x0 - 20.0f && u * float(recipe.size - 1) < slope.x1 + 20.0f);
+                    if (w[0] < 0.9f || onRamp)
+                        continue;
+                    ContentValue tree = TerrainList(line);
+                    ContentValue position = TerrainList(line);
+                    const float h = map.GetInterpolatedHeight(u, v) / map.GetSize().y;
+                    for (float c : {u, h, v})
+                        position.items.push_back(TerrainNumber(TerrainFloatText(c), line));
+                    tree.items.push_back(position);
+                    for (float f : {scale, scale * (1.3f + 0.6f * next()), turn})
+                        tree.items.push_back(TerrainNumber(TerrainFloatText(f), line));
+                    for (int colour = 0; colour < 2; ++colour)
+                    {
+                        ContentValue rgba = TerrainList(line);
+                        rgba.items.push_back(TerrainNumber(std::to_string(0xFFFFFFFFu), line));
+                        tree.items.push_back(rgba);
+                    }
+                    tree.items.push_back(TerrainNumber("0", line));
+                    instances.value.items.push_back(std::move(tree));
+                }
+                object.fields.push_back(std::move(instances));
             }
             if (recipe.layers.empty())
                 continue;

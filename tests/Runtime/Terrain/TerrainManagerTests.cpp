@@ -112,3 +112,55 @@ TEST_F(TerrainManagerTest, TheQuadMeshIsMadeOnceAndBoundsFollowTheTerrain)
     EXPECT_FLOAT_EQ(16.0f, bounds.m_Extent.x);
 }
 } // namespace TerrainManagerTestsFile
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+
+namespace TerrainManagerTestsFile
+{
+// Mesh trees within the tree distance of the camera are drawn, one renderer
+// per material; those beyond it and those of broken prototypes are not.
+TEST_F(TerrainManagerTest, MeshTreesAreDrawnWithinTheTreeDistance)
+{
+    TerrainData& data = Data(17, Vector3f(10.0f, 10.0f, 10.0f));
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    const Vector3f corners[3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetVertices(corners, 3);
+    mesh->SetTriangles(triangle, 3, 0);
+    GameObject& prefab = Make("Tree", Vector3f(), "MeshFilter", "MeshRenderer");
+    prefab.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer& renderer = *prefab.QueryComponent<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialInstanceID(0, 0);
+    GameObject& empty = Make("Empty", Vector3f());
+    data.m_TreeDatabase.m_TreePrototypes.resize(2);
+    data.m_TreeDatabase.m_TreePrototypes[0].prefab = &prefab;
+    data.m_TreeDatabase.m_TreePrototypes[1].prefab = &empty;
+    for (float x : {0.1f, 0.5f, 0.95f})
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x, 0.0f, 0.0f);
+        data.m_TreeDatabase.m_TreeInstances.push_back(tree);
+    }
+    TreeInstance broken;
+    broken.index = 1;
+    data.m_TreeDatabase.m_TreeInstances.push_back(broken);
+    GameObject& eye = Make("Eye", Vector3f(0.0f, 5.0f, 0.0f), "Camera");
+    Camera& camera = *eye.QueryComponent<Camera>();
+    TreeRenderer trees(&data, Vector3f(0.0f, 0.0f, 0.0f));
+    // Instances at x = 16, 80 and 152 metres.
+    trees.Render(&camera, 0, 100.0f);
+    EXPECT_EQ(2, trees.GetDrawnCount());
+    trees.Render(&camera, 0, 10.0f);
+    EXPECT_EQ(0, trees.GetDrawnCount());
+    EXPECT_NEAR(16.0f * 16.0f, data.m_TreeDatabase.m_TreeInstances[0].temporaryDistance, 1e-3f);
+    camera.GetIntermediateRenderers().Clear();
+    DestroyObjectWithChecks(mesh, true);
+}
+} // namespace TerrainManagerTestsFile
