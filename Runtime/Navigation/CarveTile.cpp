@@ -409,10 +409,13 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
     // New polygons get fan detail triangles; unchanged ones keep their baked detail.
     const int P = mesh.PolygonCount(), V = int(mesh.Vertices().size());
     int DV = 0, DT = 0;
+    // A polygon taken over whose corners the clean-up changed cannot keep its baked detail.
+    auto keepsDetail = [&](int i)
+    { return mesh.GetPolygon(i).status == 0 && mesh.GetPolygon(i).vertexCount == tile.polys[mesh.PolygonData(i)].vertCount; };
     for (int i = 0; i < P; ++i)
     {
         const DynamicMesh::Polygon& poly = mesh.GetPolygon(i);
-        if (poly.status == 0)
+        if (keepsDetail(i))
         {
             DV += tile.details[mesh.PolygonData(i)].vertCount;
             DT += tile.details[mesh.PolygonData(i)].triCount;
@@ -468,7 +471,7 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
                 poly.neis[j] = 0x8006;
         }
         dtTilePolyDetail& d = details[i];
-        if (src.status == 0)
+        if (keepsDetail(i))
         {
             const dtTilePolyDetail& bakedDetail = tile.details[mesh.PolygonData(i)];
             d = {vertBase, triBase, bakedDetail.vertCount, bakedDetail.triCount};

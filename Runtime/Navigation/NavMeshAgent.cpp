@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -11,6 +12,9 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Navigation/Crowd.h"
+#include "Runtime/Navigation/NavMeshAreas.h"
+#include "Runtime/Navigation/NavMeshManager.h"
 
 namespace
 {
@@ -73,10 +77,86 @@ void NavMeshAgent::AddToManager()
     m_RegistryIndex = int32_t(agents.size());
     agents.push_back(this);
     m_Heading = kUnknownHeading;
+    CreateAgentIfMissing();
+}
+
+namespace
+{
+CrowdAgentParams CrowdParamsOf(const NavMeshAgent& agent, const Transform* transform)
+{
+    const Vector3f s = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
+    CrowdAgentParams params;
+    params.radius = std::max(agent.m_Radius * std::max(std::fabs(s.x), std::fabs(s.z)), 1e-5f);
+    params.height = std::max(agent.m_Height * std::fabs(s.y), 1e-5f);
+    params.maxAcceleration = agent.m_Acceleration;
+    params.maxSpeed = agent.m_Speed;
+    params.stoppingDistance = agent.m_StoppingDistance;
+    params.walkableMask = agent.m_WalkableMask;
+    params.priority = uint8_t(99 - agent.avoidancePriority);
+    params.flags =
+        uint8_t((agent.m_ObstacleAvoidanceType != 0 ? kCrowdAvoid : 0) | (agent.m_AutoTraverseOffMeshLink ? kCrowdAutoTraverseLinks : 0) |
+                (agent.m_AutoBraking ? kCrowdBrake : 0) | (agent.m_AutoRepath ? kCrowdAutoRepath : 0));
+    params.avoidanceType = uint8_t(agent.m_ObstacleAvoidanceType);
+    return params;
+}
+
+Vector3f MeshPointOf(const NavMeshAgent& agent, const Transform& transform)
+{
+    return transform.TransformPoint(Vector3f(0.0f, -agent.m_BaseOffset, 0.0f));
+}
+} // namespace
+
+void NavMeshAgent::CreateAgentIfMissing()
+{
+    NavMeshManager* manager = GetNavMeshManager();
+    Transform* transform = QueryComponent<Transform>();
+    // Without a loaded mesh the agent keeps the straight walk of the whole-world stand-in.
+    if (m_CrowdHandle >= 0 || !IsWorldPlaying() || !GetEnabled() || manager == nullptr || manager->GetCrowd() == nullptr ||
+        manager->GetNavMesh() == nullptr || transform == nullptr)
+        return;
+    m_CrowdHandle = manager->GetCrowd()->AddAgent(MeshPointOf(*this, *transform), CrowdParamsOf(*this, transform));
+    if (m_CrowdHandle < 0)
+    {
+        WarningStringObject("Failed to create agent because it is not close enough to the NavMesh", GetInstanceID());
+        return;
+    }
+    m_Heading = kUnknownHeading;
+    if (const NavMeshAreas* areas = GetNavMeshAreas())
+    {
+        float costs[NavMeshAreas::kAreaCount];
+        for (int i = 0; i < NavMeshAreas::kAreaCount; ++i)
+            costs[i] = areas->m_Areas[i].cost;
+        manager->GetCrowd()->SetAgentAreaCosts(m_CrowdHandle, costs, NavMeshAreas::kAreaCount);
+    }
+}
+
+void NavMeshAgent::RemoveFromCrowd()
+{
+    if (m_CrowdHandle < 0)
+        return;
+    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetCrowd() != nullptr)
+        manager->GetCrowd()->RemoveAgent(m_CrowdHandle);
+    m_CrowdHandle = -1;
+}
+
+// The crowd's position and velocity back into the transform.
+void NavMeshAgent::WriteBackFromCrowd(float deltaTime)
+{
+    NavMeshManager* manager = GetNavMeshManager();
+    const CrowdAgent* agent = manager != nullptr && manager->GetCrowd() != nullptr ? manager->GetCrowd()->GetAgent(m_CrowdHandle) : nullptr;
+    Transform* transform = QueryComponent<Transform>();
+    if (agent == nullptr || transform == nullptr)
+        return;
+    m_Velocity = agent->vel;
+    if (GetUpdatePosition())
+        transform->SetPosition(agent->npos + (transform->GetPosition() - MeshPointOf(*this, *transform)));
+    if (GetUpdateRotation())
+        TurnToward(*transform, deltaTime);
 }
 
 void NavMeshAgent::RemoveFromManager()
 {
+    RemoveFromCrowd();
     std::vector<NavMeshAgent*>& agents = AgentRegistry();
     if (m_RegistryIndex >= 0 && size_t(m_RegistryIndex) < agents.size())
     {
@@ -103,6 +183,8 @@ bool NavMeshAgent::SetDestination(const Vector3f& target)
     }
     m_Destination = target;
     m_HasDestination = true;
+    if (IsInCrowd())
+        return GetNavMeshManager()->GetCrowd()->RequestMoveTarget(m_CrowdHandle, target);
     return true;
 }
 
@@ -113,7 +195,16 @@ void NavMeshAgent::Move(const Vector3f& offset)
         ErrorStringObject("\"Move\" can only be called on an active agent that has been placed on a NavMesh.", GetInstanceID());
         return;
     }
-    if (Transform* transform = QueryComponent<Transform>())
+    Transform* transform = QueryComponent<Transform>();
+    if (IsInCrowd() && transform != nullptr)
+    {
+        Crowd& crowd = *GetNavMeshManager()->GetCrowd();
+        crowd.MoveAgent(m_CrowdHandle, crowd.GetAgent(m_CrowdHandle)->npos + offset);
+        if (GetUpdatePosition())
+            transform->SetPosition(crowd.GetAgent(m_CrowdHandle)->npos + (transform->GetPosition() - MeshPointOf(*this, *transform)));
+        return;
+    }
+    if (transform != nullptr)
         transform->SetPosition(transform->GetPosition() + offset);
 }
 
@@ -129,9 +220,18 @@ void NavMeshAgent::UpdateAllAgents(float deltaTime)
     if (!(deltaTime > 0.0f))
         return;
     std::vector<NavMeshAgent*>& agents = AgentRegistry();
+    // Agents on a mesh are moved by the crowd, the others walk straight.
+    NavMeshManager* manager = GetNavMeshManager();
+    if (manager != nullptr && manager->GetCrowd() != nullptr && manager->GetNavMesh() != nullptr)
+        manager->GetCrowd()->Update(deltaTime);
     // A moved transform tells its components; one may take an agent out.
     for (size_t i = 0; i < agents.size(); ++i)
-        agents[i]->Step(deltaTime);
+    {
+        if (agents[i]->IsInCrowd())
+            agents[i]->WriteBackFromCrowd(deltaTime);
+        else
+            agents[i]->Step(deltaTime);
+    }
 }
 
 // The straight walk: at most speed x dt along the line, ending at the

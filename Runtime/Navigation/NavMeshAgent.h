@@ -47,6 +47,13 @@ public:
 
     // One frame of every placed agent: the walk and the transform write-back.
     static void UpdateAllAgents(float deltaTime);
+
+    // On a loaded mesh the agent has a slot in the crowd, which moves it.
+    bool IsInCrowd() const { return m_CrowdHandle >= 0; }
+    int32_t GetCrowdHandle() const { return m_CrowdHandle; }
+    // Joins the crowd at its mesh point when a mesh is loaded; a warning when it is too far from it.
+    void CreateAgentIfMissing();
+    void RemoveFromCrowd();
     static const std::vector<NavMeshAgent*>& PlacedAgents();
 
     float m_Radius = 0.5f;
@@ -75,9 +82,11 @@ private:
     };
 
     void Step(float deltaTime);
+    void WriteBackFromCrowd(float deltaTime);
     void TurnToward(Transform& transform, float deltaTime);
 
     int32_t m_RegistryIndex = -1;
+    int32_t m_CrowdHandle = -1;
     uint8_t m_UpdateFlags = kUpdatePosition | kUpdateRotation;
     bool m_HasDestination = false;
     Vector3f m_Destination;

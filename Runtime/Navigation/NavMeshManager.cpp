@@ -7,6 +7,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
@@ -140,6 +141,8 @@ void NavMeshManager::Cleanup()
         m_Carving->CompleteJobs();
     for (OffMeshLink* link : m_Links)
         link->RemoveConnection();
+    for (NavMeshAgent* agent : NavMeshAgent::PlacedAgents())
+        agent->RemoveFromCrowd();
     if (m_NavMesh != nullptr)
         for (const auto& surface : m_Surfaces)
             for (dtNavRef link : surface.second.linkRefs)
@@ -264,6 +267,9 @@ int NavMeshManager::LoadData(NavMeshData& data)
     const int id = CreateSurface(data);
     if (id == 0 && m_Surfaces.empty())
         Cleanup();
+    if (id != 0)
+        for (NavMeshAgent* agent : NavMeshAgent::PlacedAgents())
+            agent->CreateAgentIfMissing();
     return id;
 }
 

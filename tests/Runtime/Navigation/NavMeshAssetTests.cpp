@@ -14,6 +14,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshAreas.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshData.h"
@@ -487,5 +488,40 @@ TEST_F(NavManagerTest, LinkComponentsConnectTheirTwoTransformsWhileAMeshIsLoaded
     EXPECT_TRUE(manager.GetOffMeshLinks().empty());
     DestroyGameObjectHierarchy(from);
     DestroyGameObjectHierarchy(to);
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+TEST_F(NavManagerTest, AgentsOnALoadedMeshWalkWithTheCrowdAroundAWall)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    GameObject& walker = *CreateGameObjectWithComponents("walker", "Transform", "NavMeshAgent", nullptr);
+    NavMeshAgent& agent = *walker.QueryComponent<NavMeshAgent>();
+    Transform& transform = *walker.QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(1, 0, 4));
+    EXPECT_FALSE(agent.IsInCrowd()); // no mesh: the straight walk
+
+    // A floor of two 4 m tiles with a wall of cells in the first (x 2-3, z 0-3).
+    NavMeshData* data = Data({GridTile(0, 0, 4.0f, 4, 0.0f, {2, 6, 10}), GridTile(1, 0, 4.0f, 4)});
+    ASSERT_EQ(manager.LoadData(*data), 1);
+    ASSERT_TRUE(agent.IsInCrowd()); // joined when the mesh came
+    transform.SetPosition(Vector3f(1.5f, 0, 0.5f));
+    agent.RemoveFromCrowd();
+    agent.CreateAgentIfMissing();
+    ASSERT_TRUE(agent.IsInCrowd());
+    ASSERT_TRUE(agent.SetDestination(Vector3f(3.5f, 0, 0.5f)));
+    for (int frame = 0; frame < 60 * 6; ++frame)
+    {
+        NavMeshAgent::UpdateAllAgents(1.0f / 60.0f);
+        const Vector3f p = transform.GetPosition();
+        ASSERT_FALSE(p.x > 2.0f && p.x < 3.0f && p.z < 3.0f) << "inside the wall at frame " << frame;
+    }
+    EXPECT_NEAR(transform.GetPosition().x, 3.5f, 0.2f);
+    EXPECT_NEAR(transform.GetPosition().z, 0.5f, 0.2f);
+    manager.Cleanup();
+    EXPECT_FALSE(agent.IsInCrowd());
+    EXPECT_TRUE(agent.IsPlaced());
+    DestroyGameObjectHierarchy(walker);
 }
 } // namespace NavMeshAssetTestsFile
