@@ -21,6 +21,7 @@
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
+#include "Runtime/Lighting/LightOverlays.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/SettingsServices.h"
@@ -80,6 +81,36 @@ void FillCameraSettingsServices(bool fill)
     GetSceneLoadServices().processPendingRendererUpdates.Fill(fill ? &ProcessPendingRendererUpdates : nullptr);
 }
 
+// Lights own halo and flare records through these.
+void FillLightOverlayHooks(bool fill)
+{
+    LightOverlayHooks& hooks = GetLightOverlayHooks();
+    hooks.addHalo.Fill(fill ? +[]() -> int32_t {
+        HaloManager* manager = GetHaloManagerPtr();
+        return manager != nullptr ? manager->AddHalo() : 0;
+    }
+                            : nullptr);
+    hooks.updateHalo.Fill(fill ? +[](int32_t handle, ColorRGBA32 color, uint32_t layerMask, const Vector3f& position, float size) {
+        if (HaloManager* manager = GetHaloManagerPtr())
+            manager->UpdateHalo(handle, color, layerMask, position, size);
+    }
+                               : nullptr);
+    hooks.removeHalo.Fill(fill ? +[](int32_t handle) {
+        if (HaloManager* manager = GetHaloManagerPtr())
+            manager->RemoveHalo(handle);
+    }
+                               : nullptr);
+    hooks.addFlare.Fill(fill ? +[]() -> int32_t { return GetFlareManager().AddFlare(); } : nullptr);
+    hooks.updateFlare.Fill(fill ? +[](int32_t handle, int32_t flareID, const Vector3f& position, bool directional, const ColorRGBAf& color,
+                                      uint32_t ignoreLayers, float brightness, float fadeSpeed) {
+        Object* object = flareID != 0 ? Object::IDToPointer(flareID) : nullptr;
+        const Flare* flare = object != nullptr && object->GetClassID() == ClassID::Flare ? static_cast<const Flare*>(object) : nullptr;
+        GetFlareManager().UpdateFlare(handle, flare, position, directional, color, ignoreLayers, brightness, fadeSpeed);
+    }
+                                : nullptr);
+    hooks.removeFlare.Fill(fill ? +[](int32_t handle) { GetFlareManager().RemoveFlare(handle); } : nullptr);
+}
+
 void StartCamera()
 {
     InstallMeshRendererHooks();
@@ -87,11 +118,13 @@ void StartCamera()
     InstallGrabPassTextures();
     FillCameraSettingsServices(true);
     CreateBillboardBatchManager();
+    FillLightOverlayHooks(true);
 }
 
 void CleanupCamera()
 {
     FillCameraSettingsServices(false);
+    FillLightOverlayHooks(false);
     DestroyBillboardBatchManager();
     DestroyFlareManager();
     ReleaseSkyboxMeshes();

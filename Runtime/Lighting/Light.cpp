@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightOverlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 
@@ -297,6 +300,88 @@ void Light::UpdateDerivedValues()
     m_SpotCotangent = std::cos(h) / std::sin(h);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(h);
     UpdateLightTexture();
+    UpdateHalo();
+    UpdateFlare();
+}
+
+LightOverlayHooks& GetLightOverlayHooks()
+{
+    static LightOverlayHooks s_Hooks;
+    return s_Hooks;
+}
+
+void Light::SetDrawHalo(bool draw)
+{
+    m_DrawHalo = draw;
+    UpdateHalo();
+}
+
+bool Light::ShowsOverlays() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return GetEnabled() && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+namespace
+{
+// Linear to gamma encoding, its exponent as the data has it.
+float LightOverlayGamma(float s)
+{
+    if (s <= 0.0f)
+        return 0.0f;
+    if (s <= 0.0031308f)
+        return 12.92f * s;
+    if (s < 1.0f)
+        return 1.055f * std::pow(s, 0.41666f) - 0.055f;
+    return std::pow(s, 0.45454547f);
+}
+} // namespace
+
+void Light::UpdateHalo()
+{
+    LightOverlayHooks& hooks = GetLightOverlayHooks();
+    if (m_DrawHalo && ShowsOverlays() && hooks.addHalo && hooks.updateHalo)
+    {
+        RenderSettings* settings = GetRenderSettingsPtr();
+        const float s = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+        if (m_HaloHandle == 0)
+            m_HaloHandle = hooks.addHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const float g = LightOverlayGamma(s) * m_Intensity;
+        const ColorRGBA32 color = ColorRGBA32::FromColorRGBAf(ColorRGBAf(m_Color.r * g, m_Color.g * g, m_Color.b * g, m_Color.a * g));
+        Transform* transform = TransformOf(*this);
+        hooks.updateHalo(m_HaloHandle, color, 1u << (GetGameObjectPtr()->GetLayer() & 31),
+                         transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0), s * m_Range);
+        return;
+    }
+    if (m_HaloHandle != 0)
+        hooks.removeHalo.CallIfFilled(m_HaloHandle);
+    m_HaloHandle = 0;
+}
+
+void Light::UpdateFlare()
+{
+    LightOverlayHooks& hooks = GetLightOverlayHooks();
+    Object* flare = m_Flare.GetInstanceID() != 0 ? Object::IDToPointer(m_Flare.GetInstanceID()) : nullptr;
+    if (flare != nullptr && flare->GetClassID() == ClassID::Flare && ShowsOverlays() && hooks.addFlare && hooks.updateFlare)
+    {
+        if (m_FlareHandle == -1)
+            m_FlareHandle = hooks.addFlare();
+        Transform* transform = TransformOf(*this);
+        const bool directional = m_Type == kLightDirectional;
+        Vector3f position(0, 0, 0);
+        if (transform != nullptr)
+            position = directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
+        RenderSettings* settings = GetRenderSettingsPtr();
+        const ColorRGBAf color(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+        hooks.updateFlare(m_FlareHandle, flare->GetInstanceID(), position, directional, color, 6u,
+                          settings != nullptr ? settings->GetFlareStrength() : 1.0f, settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f);
+        return;
+    }
+    if (m_FlareHandle != -1)
+        hooks.removeFlare.CallIfFilled(m_FlareHandle);
+    m_FlareHandle = -1;
 }
 
 void Light::UpdateLightTexture()
@@ -335,12 +420,21 @@ void Light::AddToManager()
     UpdateTransformCache();
     if (LightManager* manager = GetLightManagerPtr())
         manager->AddLight(this);
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::RemoveFromManager()
 {
     if (LightManager* manager = GetLightManagerPtr())
         manager->RemoveLight(this);
+    LightOverlayHooks& hooks = GetLightOverlayHooks();
+    if (m_HaloHandle != 0)
+        hooks.removeHalo.CallIfFilled(m_HaloHandle);
+    if (m_FlareHandle != -1)
+        hooks.removeFlare.CallIfFilled(m_FlareHandle);
+    m_HaloHandle = 0;
+    m_FlareHandle = -1;
 }
 
 // --- Light manager ---

@@ -128,6 +128,9 @@ public:
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
     float GetRange() const { return m_Range; }
     void SetRange(float range);
+    bool GetDrawHalo() const { return m_DrawHalo; }
+    // Takes a halo record, or gives it back.
+    void SetDrawHalo(bool draw);
     float GetSpotAngle() const { return m_SpotAngle; }
     void SetSpotAngle(float angle);
     float GetCookieSize() const { return m_CookieSize; }
@@ -173,6 +176,8 @@ public:
     void UpdateDerivedValues();
     // The transform moved.
     void TransformChanged();
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
 
     static void InitializeClass();
 
@@ -188,6 +193,13 @@ protected:
 
 private:
     void UpdateLightTexture();
+    // The light's halo and flare records, kept while it is enabled and active.
+    void UpdateHalo();
+    void UpdateFlare();
+    bool ShowsOverlays() const;
+
+    int32_t m_HaloHandle = 0;
+    int32_t m_FlareHandle = -1;
 
     std::unique_ptr<LightAttachment> m_Attachment;
 

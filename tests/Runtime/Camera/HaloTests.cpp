@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -98,6 +99,26 @@ TEST_F(HaloTest, HalosThatWokeBeforeTheirManagerJoinItWhenItWakes)
     EXPECT_NE(0, halo.GetHaloHandle());
     ASSERT_EQ(1u, m_Manager->GetHalos().size());
     EXPECT_EQ(255, m_Manager->GetHalos()[0].color.r);
+}
+
+// A light that draws a halo owns a record the size of its range times the
+// scene's halo strength, while it is enabled.
+TEST_F(HaloTest, ALightWithAHaloOwnsARecordWhileEnabled)
+{
+    GameObject& gameObject = MakeGameObject("lamp");
+    static_cast<Transform*>(gameObject.GetTransform())->SetPosition(Vector3f(1, 2, 3));
+    AddComponentsByName(gameObject, "Light", nullptr);
+    Light& light = *gameObject.QueryComponent<Light>();
+    light.SetRange(4.0f);
+    light.SetDrawHalo(true);
+    ASSERT_NE(0, light.GetHaloHandle());
+    ASSERT_EQ(1u, m_Manager->GetHalos().size());
+    const HaloRecord& record = m_Manager->GetHalos()[0];
+    EXPECT_FLOAT_EQ(2.0f, record.size) << "the default strength 0.5 times the range";
+    EXPECT_EQ(2.0f, record.position.y);
+    light.SetEnabled(false);
+    EXPECT_EQ(0, light.GetHaloHandle());
+    EXPECT_TRUE(m_Manager->GetHalos().empty());
 }
 
 TEST_F(HaloTest, AHalosGlowShrinksWithDistanceAndFollowsItsTransform)
