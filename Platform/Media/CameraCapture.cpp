@@ -1,5 +1,6 @@
 #include "Platform/Media/CameraCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -463,9 +463,10 @@ bool MediaClip::DecodeAudio(std::vector<float>& interleaved)
         return false;
     State& s = *m_State;
     const int outChannels = GetAudioChannels();
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, outChannels);
-    AVChannelLayout inLayout;
+    // Zeroed: the copy releases what its target held first.
+    AVChannelLayout inLayout{};
     if (av_channel_layout_copy(&inLayout, &s.audio->ch_layout) < 0 || !av_channel_layout_check(&inLayout))
         av_channel_layout_default(&inLayout, s.audio->ch_layout.nb_channels);
     SwrContext* resampler = nullptr;

@@ -50,8 +50,8 @@ public:
 
     bool IsUpdatedThisFrame() const { return m_UpdatedThisFrame; }
     void SetUpdatedThisFrame(bool updated) { m_UpdatedThisFrame = updated; }
-    int GetGLWidth() const { return m_GLWidth; }
-    int GetGLHeight() const { return m_GLHeight; }
+    int GetGLWidth() const override { return m_GLWidth; }
+    int GetGLHeight() const override { return m_GLHeight; }
     int GetBufferWidth() const { return m_BufferWidth; }
     int GetBufferHeight() const { return m_BufferHeight; }
     bool GetUseImageBuffer() const { return m_UseImageBuffer; }

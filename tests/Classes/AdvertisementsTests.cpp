@@ -4,6 +4,7 @@
 
 #include "Classes/Advertisements.h"
 #include "Classes/AppNotificationCenter.h"
+#include "Classes/PendingAppEvents.h"
 
 namespace AdvertisementsTestsFile
 {
@@ -20,7 +21,15 @@ struct AdvertisementsTest : testing::Test
         s_Pauses.clear();
         SetAdvertisementPauseFunction(&RecordPause);
     }
-    void TearDown() override { SetAdvertisementPauseFunction(nullptr); }
+    void TearDown() override
+    {
+        SetAdvertisementPauseFunction(nullptr);
+        // The events the test queued go nowhere.
+        static const PendingAppEventReceivers s_Nowhere = {[](const char*, const char*) {}, [](bool) {}, [] {}};
+        SetPendingAppEventReceivers(&s_Nowhere);
+        DeliverPendingAppEvents();
+        SetPendingAppEventReceivers(nullptr);
+    }
 };
 
 TEST_F(AdvertisementsTest, BannersArePlacedByTheirLayoutCode)
@@ -68,6 +77,7 @@ TEST_F(AdvertisementsTest, ABannerThatFailsLiesBelowTheParentUntilShownAgain)
     // An action inside the application pauses the game, its end resumes it.
     EXPECT_TRUE(banner.bannerViewActionShouldBegin(false));
     banner.bannerViewActionDidFinish();
+    EXPECT_TRUE(IsPendingAppEventSet(kPendingBannerClicked));
     EXPECT_TRUE(banner.bannerViewActionShouldBegin(true));
     EXPECT_EQ(s_Pauses, (std::vector<bool>{true, false}));
     banner.didFailToReceiveAdWithError("gone");
