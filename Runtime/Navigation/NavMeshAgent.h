@@ -10,11 +10,11 @@ class Transform;
 
 // Lets a game object walk toward a destination at its speed.
 //
-// Stand-in until the navigation mesh and its crowd exist: every enabled,
-// active agent counts as placed, the whole world is walkable, and the agent
-// walks a straight line to its destination, stopping within its stopping
-// distance. The serialized settings are the agent's full set, so stored
-// scenes keep their values when the real agent replaces this one.
+// While a navigation mesh is loaded the agent has a slot in the crowd, which
+// plans its path and moves it on the mesh. Without one (the game's scenes
+// carry no baked mesh yet) every enabled, active agent counts as placed, the
+// whole world is walkable, and the agent walks a straight line to its
+// destination, stopping within its stopping distance.
 class NavMeshAgent : public Behaviour
 {
     VELKO_DECLARE_OBJECT_CLASS(NavMeshAgent, Behaviour)

@@ -29,7 +29,7 @@ void RegisterNavigationClasses()
 void StartNavigation()
 {
     // Said once, so no one takes the straight walks for path finding.
-    PrintConsole("Navigation: stand-in: agents walk in straight lines to their destinations; there is no navigation mesh\n");
+    PrintConsole("Navigation: agents walk in straight lines to their destinations until a navigation mesh is loaded\n");
 }
 
 } // namespace

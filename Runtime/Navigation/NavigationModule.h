@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Misc/EngineModule.h"
 
-// Navigation agents over the straight-line stand-in (NavMeshAgent.h); the
-// navigation mesh, its queries and the crowd take its place.
+// Navigation: the mesh, its queries, the crowd, carving and the components
+// (agents walk straight while no mesh is loaded, NavMeshAgent.h).
 extern const EngineModule kNavigationModule;
 
 // The agents' step, once a frame before the scripts' Update; the player loop
