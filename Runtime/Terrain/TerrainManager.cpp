@@ -148,8 +148,12 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
 
 void TerrainManager::ClearTerrainLightmaps()
 {
-    for (Terrain* terrain : m_ActiveTerrains)
+    // Every loaded terrain of the scenes, enabled or not; assets keep theirs.
+    std::vector<Object*> terrains;
+    Object::FindAllObjectsOfType(ClassID::Terrain, &terrains, false);
+    for (Object* object : terrains)
     {
+        Terrain* terrain = static_cast<Terrain*>(object);
         if (terrain->IsPersistent())
             continue;
         terrain->SetLightmapIndex(-1, 0);

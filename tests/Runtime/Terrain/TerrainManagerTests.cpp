@@ -95,6 +95,12 @@ TEST_F(TerrainManagerTest, LightmapIndicesAndOffsets)
     terrain.m_LightmapTilingOffsetDynamic = Vector4f(2.0f, 3.0f, 0.5f, 0.25f);
     terrain.m_DynamicUVST = Vector4f(0.5f, 2.0f, 1.0f, 1.0f);
     EXPECT_EQ(Vector4f(1.0f, 6.0f, 2.5f, 3.25f), terrain.GetLightmapST(1));
+    // Clearing reaches disabled terrains too.
+    terrain.SetLightmapIndex(5, 1);
+    terrain.SetEnabled(false);
+    GetTerrainManagerPtr()->ClearTerrainLightmaps();
+    EXPECT_EQ(0xFFFF, terrain.GetLightmapIndex(1));
+    EXPECT_EQ(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), terrain.m_LightmapTilingOffsetDynamic);
 }
 
 TEST_F(TerrainManagerTest, TheQuadMeshIsMadeOnceAndBoundsFollowTheTerrain)
