@@ -19,7 +19,7 @@ const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       
                                     "DepthOfFieldScatter",   "Bloom",           "BloomAndLensFlares",
                                     "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
                                     "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
-                                    "ContrastEnhance"};
+                                    "ContrastEnhance",       "Tonemapping"};
 
 struct effectsDemoCycler : TrellisBehaviour
 {

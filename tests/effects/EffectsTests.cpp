@@ -36,6 +36,8 @@
 #include "effects/ImageEffectBase.h"
 #include "effects/ScreenOverlay.h"
 #include "effects/SSAOEffect.h"
+#include "effects/Tonemapping.h"
+#include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -655,5 +657,101 @@ TEST_F(EffectsTest, TheUnsharpContrastBlursAQuarterSizeCopy)
     m_Harness.device->EndFrame();
     EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{64, 48}, {32, 24}}));
     EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// Each fixed operator maps a mid grey by its own curve at the clamped
+// exposure; the user curve replaces an empty curve by one ending at time 2.
+TEST_F(EffectsTest, TheToneMappersMapMidGreyByTheirCurves)
+{
+    const struct
+    {
+        Tonemapping::TonemapperType type;
+        float exposure, storedExposure;
+        int expected;
+    } cases[] = {
+        {Tonemapping::TonemapperType::SimpleReinhard, 1.5f, 1.5f, 110},
+        {Tonemapping::TonemapperType::Photographic, 1.5f, 1.5f, 104},
+        {Tonemapping::TonemapperType::Hable, 1.5f, 1.5f, 0},
+        {Tonemapping::TonemapperType::OptimizedHejiDawson, 0.0f, 0.001f, 0},
+        {Tonemapping::TonemapperType::UserCurve, 1.5f, 1.5f, 40},
+    };
+    for (const auto& c : cases)
+    {
+        Tonemapping& tonemapping = AddEffect<Tonemapping>("Tonemapping");
+        tonemapping.tonemapper = ContentShader("Effects-Tonemapper");
+        tonemapping.type = c.type;
+        tonemapping.exposureAdjustment = c.exposure;
+        m_Harness.device->BeginFrame();
+        VelkoEngine::RenderTexture* destination = Frame(tonemapping, Source(kWidth, kHeight, 128, 128, 128));
+        const std::vector<int> pixel = PixelOf(destination, 40, 40);
+        m_Harness.device->EndFrame();
+        EXPECT_FLOAT_EQ(tonemapping.exposureAdjustment, c.storedExposure) << int(c.type);
+        if (c.type == Tonemapping::TonemapperType::Hable)
+            EXPECT_NEAR(pixel[0], 90, 30) << "the filmic curve darkens mid grey";
+        else
+            EXPECT_NEAR(pixel[0], c.expected, 3) << int(c.type);
+        if (c.type == Tonemapping::TonemapperType::UserCurve)
+        {
+            ASSERT_NE(tonemapping.remapCurve, nullptr);
+            EXPECT_EQ(tonemapping.remapCurve->length(), 2);
+            EXPECT_FLOAT_EQ(tonemapping.UpdateCurve(), 0.5f);
+            EXPECT_TRUE(Effects::Exists(tonemapping.curveTexture()));
+        }
+    }
+    EXPECT_EQ(Count("should be overwritten"), 0);
+}
+
+// The adaptive operators halve a square of the chosen side down to one
+// pixel, keep the adapted luminance between frames and give back the rest.
+TEST_F(EffectsTest, TheAdaptiveToneMappersHalveTheirSquareAndKeepTheLuminance)
+{
+    const struct
+    {
+        Tonemapping::TonemapperType type;
+        Tonemapping::AdaptiveTexSize size;
+        std::set<std::pair<int, int>> sizes;
+    } cases[] = {
+        {Tonemapping::TonemapperType::AdaptiveReinhard, Tonemapping::AdaptiveTexSize::Square16, {{16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}}},
+        {Tonemapping::TonemapperType::AdaptiveReinhardAutoWhite,
+         Tonemapping::AdaptiveTexSize::Square256,
+         {{256, 256}, {128, 128}, {64, 64}, {32, 32}, {16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        Tonemapping& tonemapping = AddEffect<Tonemapping>("Tonemapping");
+        tonemapping.tonemapper = ContentShader("Effects-Tonemapper");
+        tonemapping.type = c.type;
+        tonemapping.adaptiveTextureSize = c.size;
+        tonemapping.adaptionSpeed = -1.0f;
+        VelkoEngine::RenderTexture* source = Source(kWidth, kHeight, 128, 128, 128);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            DestroyAllTemporaries(GetRenderBufferManager());
+            m_Harness.device->BeginFrame();
+            VelkoEngine::RenderTexture* destination = Frame(tonemapping, source);
+            // Mid grey at its own average maps to middle grey over one and a
+            // bit; with its brightest as white, the flat picture is all white.
+            EXPECT_NEAR(PixelOf(destination, 40, 40)[0], c.type == Tonemapping::TonemapperType::AdaptiveReinhard ? 73 : 255, 6) << frame;
+            m_Harness.device->EndFrame();
+            EXPECT_EQ(ReleasedSizes(), c.sizes);
+            EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+            EXPECT_TRUE(Effects::Exists(tonemapping.adaptedLuminance()));
+        }
+        EXPECT_FLOAT_EQ(tonemapping.adaptionSpeed, 0.001f);
+        tonemapping.OnDisable();
+        EXPECT_EQ(tonemapping.adaptedLuminance(), nullptr);
+    }
+    Tonemapping& unknown = AddEffect<Tonemapping>("Tonemapping");
+    unknown.tonemapper = ContentShader("Effects-Tonemapper");
+    unknown.type = Tonemapping::TonemapperType(9);
+    unknown.middleGrey = 0.0f;
+    m_Harness.device->BeginFrame();
+    Frame(unknown, Source(kWidth, kHeight, 128, 128, 128));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(Count("No valid adaptive tonemapper type found!"), 1);
+    EXPECT_FLOAT_EQ(unknown.middleGrey, 0.001f);
 }
 } // namespace EffectsTestsFile

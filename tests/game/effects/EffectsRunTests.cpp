@@ -72,6 +72,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"glow", "GlowEffect", 475, false},
         {"noise", "NoiseEffect", 505, false},
         {"unsharp", "ContrastEnhance", 565, false},
+        {"tonemap", "Tonemapping", 595, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
