@@ -18,6 +18,7 @@ SubShader {
                 Bind "normal" Normal
                 Bind "color" Color
                 Bind "texcoord" TexCoord0
+                Bind "tangent" TexCoord2
                 Matrix 0 [glstate_matrix_mvp]
                 Matrix 4 [_Object2World]
                 Vector 8 [_WorldSpaceLightPos0]
