@@ -1,8 +1,10 @@
 // The image effects' demonstration: the camera's effects take turns, one at
 // a time, each for a while; the plain picture comes first.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
+#include "effects/ColorCorrectionLut.h"
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
@@ -19,7 +21,34 @@ const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       
                                     "DepthOfFieldScatter",   "Bloom",           "BloomAndLensFlares",
                                     "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
                                     "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
-                                    "ContrastEnhance",       "Tonemapping"};
+                                    "ContrastEnhance",       "Tonemapping",     "ColorCorrectionLut"};
+
+// The colour table's strip: sixteen slices of 16 x 16, a grade with more
+// contrast, teal shadows and orange lights.
+VelkoEngine::Texture2D* GradeStrip()
+{
+    const int32_t dim = 16;
+    VelkoEngine::Texture2D* strip = VelkoEngine::Texture2D::New(dim * dim, dim, TextureFormat::ARGB32, false, true);
+    for (int32_t b = 0; b < dim; ++b)
+        for (int32_t g = 0; g < dim; ++g)
+            for (int32_t r = 0; r < dim; ++r)
+            {
+                const float c[3] = {float(r) / 15.0f, float(g) / 15.0f, float(b) / 15.0f};
+                const float lum = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+                const float shadow[3] = {0.0f, 0.35f, 0.45f}, light[3] = {1.0f, 0.6f, 0.25f};
+                float out[3];
+                for (int k = 0; k < 3; ++k)
+                {
+                    const float s = c[k] * c[k] * (3.0f - 2.0f * c[k]);
+                    const float tone = shadow[k] + (light[k] - shadow[k]) * lum;
+                    out[k] = std::clamp(s * 0.7f + tone * 0.4f * (0.3f + lum), 0.0f, 1.0f);
+                }
+                // The strip's rows run upside down to the table's green.
+                strip->SetPixel(b * dim + r, dim - 1 - g, Color(out[0], out[1], out[2], 1.0f));
+            }
+    strip->Apply();
+    return strip;
+}
 
 struct effectsDemoCycler : TrellisBehaviour
 {
@@ -42,6 +71,16 @@ struct effectsDemoCycler : TrellisBehaviour
             if (Behaviour* effect = EffectNamed(kDemoEffects[i]))
                 effect->set_enabled(i == index);
         Debug::Log(Text(std::string("effectsDemo: ") + (index < 0 ? "no effect" : kDemoEffects[index])));
+    }
+
+    void Start()
+    {
+        if (auto* lut = static_cast<ColorCorrectionLut*>(EffectNamed("ColorCorrectionLut")))
+        {
+            VelkoEngine::Texture2D* strip = GradeStrip();
+            lut->Convert(strip, Text("effectsDemo/grade"));
+            Object::Destroy(strip);
+        }
     }
 
     void Update()

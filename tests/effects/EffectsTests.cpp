@@ -29,6 +29,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "effects/Bloom.h"
 #include "effects/ClassicEffects.h"
+#include "effects/ColorCorrectionLut.h"
 #include "effects/ContrastEnhance.h"
 #include "effects/ContrastStretchEffect.h"
 #include "effects/DepthOfFieldScatter.h"
@@ -753,5 +754,64 @@ TEST_F(EffectsTest, TheAdaptiveToneMappersHalveTheirSquareAndKeepTheLuminance)
     m_Harness.device->EndFrame();
     EXPECT_EQ(Count("No valid adaptive tonemapper type found!"), 1);
     EXPECT_FLOAT_EQ(unknown.middleGrey, 0.001f);
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// A strip is a table when its height is the floor of its width's root; the
+// table turns the strip's rows upside down, so a strip whose rows count
+// green up gives a table that inverts green. Without a table the identity
+// one keeps the picture.
+TEST_F(EffectsTest, TheColourTableComesFromAStripOfSlicesOrIsTheIdentity)
+{
+    ColorCorrectionLut& lut = AddEffect<ColorCorrectionLut>("ColorCorrectionLut");
+    lut.shader = ContentShader("Effects-ColorCorrection3DLut");
+    const struct
+    {
+        int width, height;
+        bool valid;
+    } strips[] = {{256, 16, true}, {1024, 32, true}, {256, 15, false}, {16, 4, true}, {17, 4, true}, {15, 4, false}};
+    for (const auto& s : strips)
+    {
+        VelkoEngine::Texture2D* strip = VelkoEngine::Texture2D::New(s.width, s.height, VelkoEngine::TextureFormat::ARGB32, false, true);
+        EXPECT_EQ(lut.ValidDimensions(strip), s.valid) << s.width << " x " << s.height;
+        VelkoEngine::Object::DestroyImmediate(strip);
+    }
+    EXPECT_FALSE(lut.ValidDimensions(nullptr));
+
+    m_Harness.device->BeginFrame();
+    VelkoEngine::RenderTexture* source = Source(kWidth, kHeight, 100, 150, 200);
+    const std::vector<int> kept = PixelOf(Frame(lut, source), 40, 40);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(kept[size_t(k)], (std::vector<int>{100, 150, 200})[size_t(k)], 2) << k;
+    EXPECT_EQ(Trellis::StringToUTF8(lut.basedOnTempTex), "");
+
+    VelkoEngine::Texture2D* strip = VelkoEngine::Texture2D::New(256, 16, VelkoEngine::TextureFormat::ARGB32, false, true);
+    for (int u = 0; u < 256; ++u)
+        for (int v = 0; v < 16; ++v)
+            strip->SetPixel(u, v, VelkoEngine::Color(float(u % 16) / 15.0f, float(v) / 15.0f, float(u / 16) / 15.0f, 1.0f));
+    strip->Apply();
+    lut.Convert(strip, Effects::Text("grades/invert_green"));
+    EXPECT_EQ(Trellis::StringToUTF8(lut.basedOnTempTex), "grades/invert_green");
+    ASSERT_TRUE(Effects::Exists(lut.converted3DLut));
+    EXPECT_EQ(lut.converted3DLut->width(), 16);
+    const std::vector<int> graded = PixelOf(Frame(lut, source), 40, 40);
+    m_Harness.device->EndFrame();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(graded[size_t(k)], (std::vector<int>{100, 105, 200})[size_t(k)], 3) << k;
+
+    VelkoEngine::Texture2D* wrong = VelkoEngine::Texture2D::New(256, 15, VelkoEngine::TextureFormat::ARGB32, false, true);
+    VelkoEngine::Texture3D* table = lut.converted3DLut;
+    lut.Convert(wrong, Effects::Text("grades/wrong"));
+    EXPECT_EQ(Count(" cannot be used as a 3D LUT."), 1);
+    EXPECT_EQ(Trellis::StringToUTF8(lut.basedOnTempTex), "");
+    EXPECT_EQ(lut.converted3DLut, table);
+    lut.Convert(nullptr, Effects::Text("grades/none"));
+    EXPECT_EQ(Count("Couldn't color correct with 3D LUT texture. Image Effect will be disabled."), 1);
+    lut.OnDestroy();
+    EXPECT_EQ(lut.converted3DLut, nullptr);
+    for (VelkoEngine::Texture2D* texture : {strip, wrong})
+        VelkoEngine::Object::DestroyImmediate(texture);
 }
 } // namespace EffectsTestsFile

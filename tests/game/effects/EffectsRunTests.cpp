@@ -73,6 +73,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"noise", "NoiseEffect", 505, false},
         {"unsharp", "ContrastEnhance", 565, false},
         {"tonemap", "Tonemapping", 595, false},
+        {"grade", "ColorCorrectionLut", 625, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
