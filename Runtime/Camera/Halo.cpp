@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GUIGeometry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -89,19 +90,7 @@ ColorRGBA32 HaloFadedColor(ColorRGBA32 color, float z, float s)
 Material* GetHaloMaterial()
 {
     static int32_t s_HaloMaterialID = 0;
-    Object* object = s_HaloMaterialID != 0 ? Object::IDToPointer(s_HaloMaterialID) : nullptr;
-    // Kept only while its shader lives: a destroyed one would draw as the error shader.
-    if (object != nullptr && static_cast<Material*>(object)->GetShader() != nullptr)
-        return static_cast<Material*>(object);
-    if (object != nullptr)
-        DestroyObjectWithChecks(object, true);
-    s_HaloMaterialID = 0;
-    Shader* shader = Shader::Find("Hidden/Internal-Halo");
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, Object::kHideAndDontSave);
-    s_HaloMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return KeptHiddenMaterial(s_HaloMaterialID, "Hidden/Internal-Halo");
 }
 
 HaloManager* GetHaloManagerPtr()

@@ -355,22 +355,26 @@ void ResetImageFilterState()
     s_ReportedUnsupported = false;
 }
 
-Material* GetBlitCopyMaterial()
+Material* KeptHiddenMaterial(int32_t& materialID, const char* shaderName)
 {
-    static int32_t s_MaterialID = 0;
-    Object* object = s_MaterialID != 0 ? Object::IDToPointer(s_MaterialID) : nullptr;
-    // Kept only while its shader lives: a destroyed one would draw as the error shader.
+    Object* object = materialID != 0 ? Object::IDToPointer(materialID) : nullptr;
     if (object != nullptr && static_cast<Material*>(object)->GetShader() != nullptr)
         return static_cast<Material*>(object);
     if (object != nullptr)
         DestroyObjectWithChecks(object, true);
-    s_MaterialID = 0;
-    Shader* shader = Shader::Find("Hidden/BlitCopy");
+    materialID = 0;
+    Shader* shader = Shader::Find(shaderName);
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, Object::kHideAndDontSave);
-    s_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    materialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
+}
+
+Material* GetBlitCopyMaterial()
+{
+    static int32_t s_MaterialID = 0;
+    return KeptHiddenMaterial(s_MaterialID, "Hidden/BlitCopy");
 }
 
 void Blit(Texture* source, RenderTexture* destination)

@@ -79,3 +79,7 @@ void BlitMaterial(Texture* source, RenderTexture* destination, Velko::Material& 
 void BlitMultiTap(Texture* source, RenderTexture* destination, Velko::Material& material, int count, const Vector2f* offsets);
 // Made once from "Hidden/BlitCopy"; null when the shader is missing.
 Velko::Material* GetBlitCopyMaterial();
+// A hidden material of the named built-in shader, made once and kept under
+// `materialID` while its shader lives (a destroyed shader would draw as the
+// error shader): made again then. Null when the shader is not found.
+Velko::Material* KeptHiddenMaterial(int32_t& materialID, const char* shaderName);

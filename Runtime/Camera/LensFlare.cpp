@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIGeometry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -52,19 +53,7 @@ void HandleLensFlareTransformChanged(Component* receiver, int, MessageData&)
 Material* GetFlareMaterial()
 {
     static int32_t s_FlareMaterialID = 0;
-    Object* object = s_FlareMaterialID != 0 ? Object::IDToPointer(s_FlareMaterialID) : nullptr;
-    // Kept only while its shader lives: a destroyed one would draw as the error shader.
-    if (object != nullptr && static_cast<Material*>(object)->GetShader() != nullptr)
-        return static_cast<Material*>(object);
-    if (object != nullptr)
-        DestroyObjectWithChecks(object, true);
-    s_FlareMaterialID = 0;
-    Shader* shader = Shader::Find("Hidden/Internal-Flare");
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, Object::kHideAndDontSave);
-    s_FlareMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return KeptHiddenMaterial(s_FlareMaterialID, "Hidden/Internal-Flare");
 }
 
 // Linear brightness to the sRGB curve, its exponent as the data has it.
