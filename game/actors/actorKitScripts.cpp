@@ -400,6 +400,8 @@ struct Agent : VelkoEngine::TrellisBehaviour
     bool canMove = false;
     PatrolPath* path = nullptr;
     CharacterController* motor = nullptr;
+    // The sprite kit's animator that plays the agent's clips.
+    VelkoEngine::Behaviour* animator = nullptr;
     std::unique_ptr<Tarnwell::StateKit::SKStateMachine<Agent>> machine;
 
     // What the states use.
@@ -437,6 +439,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
     void set_Attacking(bool value) { attacking = value; }
     Transform* get_CachedTransform() { return get_transform(); }
     int32_t get_AttackDamage() { return attackDamage; }
+    VelkoEngine::Behaviour* get_Animator() { return animator; }
     void PlayClip(const char* clip) { SpriteClips::Of(get_gameObject()).Play(clip); }
     double Now() { return VelkoEngine::Time::time(); }
     int RandomRange(int min, int max) { return VelkoEngine::Random::Range(min, max); }
@@ -447,6 +450,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
     {
         path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
         motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
+        animator = SpriteClips::Of(get_gameObject()).animator;
         machine = AgentStates::MakeAgentMachine(*this);
         canMove = true;
     }
@@ -520,6 +524,7 @@ const GameScript<Agent> s_Agent("Agent", [](auto& c) {
     c.template Method<&Agent::WalkSpeed>("get_WalkSpeed");
     c.template Method<&Agent::RunSpeed>("get_RunSpeed");
     c.template Method<&Agent::get_AttackDamage>("get_AttackDamage");
+    c.template Method<&Agent::get_Animator>("get_Animator");
 });
 
 // A harmless walker that only follows its path.
@@ -924,35 +929,51 @@ const GameScript<LifePoint> s_LifePoint("LifePoint", [](auto& c) {
 
 // --- The level generator and the timed components ---
 
-struct LevelBlock
+// One block the generator may lay: its prefab and its width along x.
+struct LevelBlock : Trellis::ScriptObject
 {
     GameObject* Prefab = nullptr;
     int32_t Length = 0;
 };
 
+const Trellis::ClassRegistrationOf<LevelBlock> s_LevelBlock(kGameAssemblyName, "", "LevelBlock",
+                                                            [](auto& c)
+                                                            {
+                                                                c.Serializable();
+                                                                c.Field("Prefab", &LevelBlock::Prefab);
+                                                                c.Field("Length", &LevelBlock::Length);
+                                                            });
+
 struct LevelGenerator : VelkoEngine::TrellisBehaviour
 {
     int32_t LevelLength = 500;
     Vector3 StartingPosition;
-    // The blocks to choose from, as pairs of a prefab and its length.
-    Trellis::ScriptArrayOf<GameObject*>* BlockPrefabs = nullptr;
-    Trellis::ScriptArrayOf<int32_t>* BlockLengths = nullptr;
+    Trellis::ScriptArrayOf<LevelBlock*>* Blocks = nullptr;
     int32_t currentLength = 0;
     Vector3 currentPosition;
 
     void Start() { Draw(); }
     void Draw()
     {
-        const int32_t count = BlockPrefabs != nullptr ? int32_t(BlockPrefabs->Length()) : 0;
-        if (count == 0 || BlockLengths == nullptr || int32_t(BlockLengths->Length()) < count)
+        const int32_t count = Blocks != nullptr ? int32_t(Blocks->Length()) : 0;
+        std::vector<int32_t> lengths;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            // A missing record or a width of 0 or less could never reach
+            // the level's length.
+            const LevelBlock* block = Blocks->At(size_t(i));
+            if (block == nullptr || block->Length <= 0)
+                return;
+            lengths.push_back(block->Length);
+        }
+        if (lengths.empty())
             return;
-        std::vector<int32_t> lengths(BlockLengths->Data(), BlockLengths->Data() + count);
         const std::vector<LevelRun::Placed> run =
             LevelRun::Lay(LevelLength, lengths, [](int32_t blocks) { return VelkoEngine::Random::Range(0, blocks); });
         for (const LevelRun::Placed& placed : run)
         {
             const Vector3 at(StartingPosition.x + float(placed.x), StartingPosition.y, StartingPosition.z);
-            InstantiateAt(BlockPrefabs->At(size_t(placed.block)), at);
+            InstantiateAt(Blocks->At(size_t(placed.block))->Prefab, at);
         }
         currentLength = run.empty() ? 0 : run.back().x + lengths[size_t(run.back().block)];
         currentPosition = Vector3(StartingPosition.x + float(currentLength), StartingPosition.y, StartingPosition.z);
@@ -962,8 +983,7 @@ struct LevelGenerator : VelkoEngine::TrellisBehaviour
 const GameScript<LevelGenerator> s_LevelGenerator("LevelGenerator", [](auto& c) {
     c.Field("LevelLength", &LevelGenerator::LevelLength);
     c.Field("StartingPosition", &LevelGenerator::StartingPosition);
-    c.Field("BlockPrefabs", &LevelGenerator::BlockPrefabs);
-    c.Field("BlockLengths", &LevelGenerator::BlockLengths);
+    c.Field("Blocks", &LevelGenerator::Blocks);
     c.template Method<&LevelGenerator::Draw>("Draw");
 });
 

@@ -31,6 +31,25 @@ bool Networked()
     return VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient();
 }
 
+// The camera's zoom settings, a record stored with it.
+struct CameraZoomRecord : Trellis::ScriptObject
+{
+    int32_t WaitFrames = 30;
+    float FieldOfView = 25.0f;
+    float ZoomInSpeed = 0.5f;
+    float ZoomOutSpeed = 0.25f;
+};
+
+const Trellis::ClassRegistrationOf<CameraZoomRecord> s_CameraZoomRecord(kGameAssemblyName, "", "Zoom",
+                                                                        [](auto& c)
+                                                                        {
+                                                                            c.Serializable();
+                                                                            c.Field("WaitFrames", &CameraZoomRecord::WaitFrames);
+                                                                            c.Field("FieldOfView", &CameraZoomRecord::FieldOfView);
+                                                                            c.Field("ZoomInSpeed", &CameraZoomRecord::ZoomInSpeed);
+                                                                            c.Field("ZoomOutSpeed", &CameraZoomRecord::ZoomOutSpeed);
+                                                                        });
+
 struct Smart2DCamera : VelkoEngine::TrellisBehaviour
 {
     Transform* Target = nullptr;
@@ -39,17 +58,26 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
     VelkoEngine::CharacterController* controller = nullptr;
     VelkoEngine::Camera* camera = nullptr;
     SmartCameraState state;
-    SmartCameraZoom Zoom;
+    CameraZoomRecord* Zoom = nullptr;
     bool started = false;
+
+    // A camera made in code has no stored record: it takes the defaults.
+    CameraZoomRecord& ZoomSettings()
+    {
+        if (Zoom == nullptr)
+            Zoom = Trellis::New<CameraZoomRecord>();
+        return *Zoom;
+    }
 
     void Start()
     {
+        ZoomSettings();
         camera = VelkoEngine::Camera::main();
         // On a tablet the wider screen wants its own fields of view.
         if (IsIPad(VelkoEngine::iOS::Device::generation()))
         {
             state.originalFieldOfView = 44.0f;
-            Zoom.fieldOfView = 27.0f;
+            ZoomSettings().FieldOfView = 27.0f;
         }
         else
         {
@@ -151,14 +179,15 @@ struct Smart2DCamera : VelkoEngine::TrellisBehaviour
             findController();
     }
 
-    SmartCameraSettings Settings() const
+    SmartCameraSettings Settings()
     {
         SmartCameraSettings settings;
         settings.springX = Springness.x;
         settings.springY = Springness.y;
         settings.offsetX = Offset.x;
         settings.offsetY = Offset.y;
-        settings.zoom = Zoom;
+        const CameraZoomRecord& zoom = ZoomSettings();
+        settings.zoom = SmartCameraZoom{zoom.WaitFrames, zoom.FieldOfView, zoom.ZoomInSpeed, zoom.ZoomOutSpeed};
         return settings;
     }
 };
@@ -167,6 +196,7 @@ const GameScript<Smart2DCamera> s_Smart2DCamera("Smart2DCamera", [](auto& c) {
     c.Field("Target", &Smart2DCamera::Target);
     c.Field("Springness", &Smart2DCamera::Springness);
     c.Field("Offset", &Smart2DCamera::Offset);
+    c.Field("Zoom", &Smart2DCamera::Zoom);
     c.template Method<&Smart2DCamera::getTarget>("getTarget");
     c.template Method<&Smart2DCamera::zoomOut>("zoomOut");
     c.template Method<&Smart2DCamera::cancelZoom>("cancelZoom");

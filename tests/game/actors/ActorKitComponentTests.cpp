@@ -1,6 +1,7 @@
 // The actor kit's components in one process, through the engine's messages
 // and the scripts' own frames: the switch's firing rules and the timed
 // components' delays.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -343,6 +344,50 @@ TEST(ActorKitComponents, AgentsAndCrittersTurnAsTheyAreTold)
             WorldScripts::Send(wrapped, "RotateToward", WorldScripts::Boxed<int32_t>(turn.facing));
             EXPECT_EQ(walker.QueryComponent<Transform>()->GetLocalScale().x, turn.scaleX) << kind << " " << turn.facing;
         }
+    }
+}
+
+// The generator lays its records' prefabs edge to edge from its starting
+// position until the run reaches its length; a record of no width lays
+// nothing.
+TEST(ActorKitComponents, TheLevelGeneratorLaysItsBlockRecordsEdgeToEdge)
+{
+    for (int32_t width : {10, 0})
+    {
+        SCOPED_TRACE(width);
+        ScriptWorld world;
+        GameObject& step = world.Make("Step");
+        GameObject& holder = world.Make("Level Generator");
+        TrellisBehaviour* generator = world.AddScript(holder, "LevelGenerator");
+        ASSERT_NE(generator, nullptr);
+        Trellis::ScriptClass* recordClass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", "LevelBlock");
+        ASSERT_NE(recordClass, nullptr);
+        Trellis::ScriptObject* record = Trellis::NewObject(recordClass);
+        for (Trellis::ScriptField* field : recordClass->GetFields())
+        {
+            char* at = reinterpret_cast<char*>(record) + field->GetOffset();
+            if (std::string(field->GetName()) == "Prefab")
+                *reinterpret_cast<VelkoEngine::GameObject**>(at) = Wrapped(step);
+            if (std::string(field->GetName()) == "Length")
+                *reinterpret_cast<int32_t*>(at) = width;
+        }
+        auto* blocks = static_cast<Trellis::ScriptArrayOf<Trellis::ScriptObject*>*>(Trellis::NewArray(recordClass, 1));
+        blocks->At(0) = record;
+        ScriptField<Trellis::ScriptObject*>(generator, "Blocks") = blocks;
+        ScriptField<int32_t>(generator, "LevelLength") = 25;
+        ScriptField<VelkoEngine::Vector3>(generator, "StartingPosition") = VelkoEngine::Vector3(-8.0f, 1.0f, 0.5f);
+        world.RunFrame(0.02);
+        std::vector<float> laid;
+        for (int i = 0; i < 4; ++i)
+        {
+            VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("Step(Clone)"));
+            if (!VelkoEngine::Object::op_Implicit(made))
+                break;
+            laid.push_back(made->get_transform()->position().x);
+            VelkoEngine::Object::DestroyImmediate(made);
+        }
+        std::sort(laid.begin(), laid.end());
+        EXPECT_EQ(laid, width > 0 ? (std::vector<float>{-8.0f, 2.0f, 12.0f}) : std::vector<float>{});
     }
 }
 } // namespace ActorKitComponentTestsFile
