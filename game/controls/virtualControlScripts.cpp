@@ -15,6 +15,7 @@
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/ParticleSystem/ParticleSystem.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/gui/GUI.h"
@@ -68,6 +69,59 @@ void ShowTexture(GameObject* object, bool shown)
     if (GUITexture* texture = TextureOf(object); Object::op_Implicit(texture))
         texture->set_enabled(shown);
 }
+
+// The first camera whose culling mask holds the object's layer, or null.
+VelkoEngine::Camera* CameraSeeing(GameObject* object)
+{
+    if (!Object::op_Implicit(object))
+        return nullptr;
+    const int32_t layerBit = 1 << object->get_layer();
+    const int32_t count = VelkoEngine::Camera::allCamerasCount();
+    auto* cameras = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Camera*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Camera>(), count));
+    VelkoEngine::Camera::GetAllCameras(cameras);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VelkoEngine::Camera* camera = cameras->Data()[i];
+        if (Object::op_Implicit(camera) && (camera->cullingMask() & layerBit) != 0)
+            return camera;
+    }
+    return nullptr;
+}
+
+// The base of the controls that hit-test their collider's rectangle on the
+// screen.
+struct VCCollideableObject : VelkoEngine::TrellisBehaviour
+{
+    VelkoEngine::Camera* _colliderCamera = nullptr;
+    VelkoEngine::Collider* _collider = nullptr;
+    Vector3 _tempVec;
+
+    void InitCollider(GameObject* go)
+    {
+        _collider = ComponentOf<VelkoEngine::Collider>(go, "Collider");
+        _colliderCamera = CameraSeeing(go);
+    }
+
+    // The screen rectangle between the projected corners of the collider's
+    // bounds, edges inside; false without a collider or a camera to see it.
+    bool AABBContains(float x, float y)
+    {
+        if (!Object::op_Implicit(_collider) || !Object::op_Implicit(_colliderCamera))
+            return false;
+        const VelkoEngine::Bounds bounds = _collider->bounds();
+        _tempVec = _colliderCamera->WorldToScreenPoint(bounds.min());
+        if (x < _tempVec.x || y < _tempVec.y)
+            return false;
+        _tempVec = _colliderCamera->WorldToScreenPoint(bounds.max());
+        return x <= _tempVec.x && y <= _tempVec.y;
+    }
+};
+
+const GameScript<VCCollideableObject> s_VCCollideableObject("VCCollideableObject", [](auto& c) {
+    c.template Method<&VCCollideableObject::InitCollider>("InitCollider");
+    c.template Method<&VCCollideableObject::AABBContains>("AABBContains");
+});
 
 // A name registry of one control family; the controls are held where the
 // collector sees them.
@@ -178,7 +232,7 @@ struct VCJoystickTextures final : VCJoystickView
 };
 
 // The settings are the stick's fields (its second base).
-struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour, VCAnalogJoystickSettings
+struct VCAnalogJoystickGUITexture : VCCollideableObject, VCAnalogJoystickSettings
 {
     Trellis::ScriptString* vcName = nullptr;
     GameObject* movingPart = nullptr;
@@ -219,6 +273,7 @@ struct VCAnalogJoystickGUITexture : VelkoEngine::TrellisBehaviour, VCAnalogJoyst
             return;
         }
         view.knobRest = movingPart->get_transform()->position();
+        InitCollider(colliderObject);
         logic = std::make_unique<VCAnalogJoystickBase>(*this, view);
         if (const std::string error = logic->Init(); !error.empty())
         {
@@ -283,7 +338,7 @@ void VCJoystickTextures::ShowKnob(bool visible)
     ShowTexture(owner.movingPart, visible);
 }
 
-const GameScript<VCAnalogJoystickGUITexture> s_VCAnalogJoystick("VCAnalogJoystickGUITexture", [](auto& c) {
+const GameScript<VCAnalogJoystickGUITexture, VCCollideableObject> s_VCAnalogJoystick("VCAnalogJoystickGUITexture", [](auto& c) {
     using J = VCAnalogJoystickGUITexture;
     using S = VCAnalogJoystickSettings;
     c.Field("vcName", &J::vcName);
@@ -327,7 +382,7 @@ struct VCButtonTextures final : VCButtonView
     VCButtonGUITexture& owner;
 };
 
-struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour, VCButtonSettings
+struct VCButtonGUITexture : VCCollideableObject, VCButtonSettings
 {
     Trellis::ScriptString* vcName = nullptr;
     // Keyboard emulation: stored with the control, no behaviour on a device.
@@ -364,6 +419,7 @@ struct VCButtonGUITexture : VelkoEngine::TrellisBehaviour, VCButtonSettings
         }
         if (!Object::op_Implicit(colliderObject))
             colliderObject = Object::op_Implicit(upStateObject) ? upStateObject : Object::op_Implicit(pressedStateObject) ? pressedStateObject : get_gameObject();
+        InitCollider(colliderObject);
         if (!Object::op_Implicit(TextureOf(colliderObject)))
             DestroyWithError(get_gameObject(), "colliderObject must have a Collider component!  Destroying this control.");
     }
@@ -387,7 +443,7 @@ void VCButtonTextures::ShowPressedState(bool pressed)
         ShowTexture(owner.pressedStateObject, pressed);
 }
 
-const GameScript<VCButtonGUITexture> s_VCButton("VCButtonGUITexture", [](auto& c) {
+const GameScript<VCButtonGUITexture, VCCollideableObject> s_VCButton("VCButtonGUITexture", [](auto& c) {
     using B = VCButtonGUITexture;
     using S = VCButtonSettings;
     c.Field("vcName", &B::vcName);
