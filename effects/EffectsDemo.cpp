@@ -4,7 +4,10 @@
 #include <iterator>
 #include <string>
 
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "effects/ColorCorrectionCurves.h"
 #include "effects/ColorCorrectionLut.h"
+#include "scripting-api/Animation/Animation.h"
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
@@ -21,7 +24,8 @@ const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       
                                     "DepthOfFieldScatter",   "Bloom",           "BloomAndLensFlares",
                                     "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
                                     "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
-                                    "ContrastEnhance",       "Tonemapping",     "ColorCorrectionLut"};
+                                    "ContrastEnhance",       "Tonemapping",     "ColorCorrectionLut",
+                                    "ColorCorrectionCurves"};
 
 // The colour table's strip: sixteen slices of 16 x 16, a grade with more
 // contrast, teal shadows and orange lights.
@@ -48,6 +52,16 @@ VelkoEngine::Texture2D* GradeStrip()
             }
     strip->Apply();
     return strip;
+}
+
+// A curve through (0, 0), (0.5, middle) and (1, end), smooth at its keys.
+VelkoEngine::AnimationCurve* DemoCurve(float middle, float end)
+{
+    auto* keys = static_cast<Trellis::ScriptArrayOf<Keyframe>*>(ScriptingArrayNew(Trellis::ClassOf<Keyframe>(), sizeof(Keyframe), 3));
+    keys->Data()[0] = Keyframe(0.0f, 0.0f, 1.0f, 1.0f);
+    keys->Data()[1] = Keyframe(0.5f, middle, 1.0f, 1.0f);
+    keys->Data()[2] = Keyframe(1.0f, end, 1.0f, 1.0f);
+    return VelkoEngine::AnimationCurve::New(keys);
 }
 
 struct effectsDemoCycler : TrellisBehaviour
@@ -80,6 +94,14 @@ struct effectsDemoCycler : TrellisBehaviour
             VelkoEngine::Texture2D* strip = GradeStrip();
             lut->Convert(strip, Text("effectsDemo/grade"));
             Object::Destroy(strip);
+        }
+        // The curves: warm lights, cool shadows, a little more saturation.
+        if (auto* curves = static_cast<ColorCorrectionCurves*>(EffectNamed("ColorCorrectionCurves")))
+        {
+            curves->redChannel = DemoCurve(0.62f, 1.0f);
+            curves->greenChannel = DemoCurve(0.5f, 0.95f);
+            curves->blueChannel = DemoCurve(0.42f, 0.8f);
+            curves->UpdateTextures();
         }
     }
 

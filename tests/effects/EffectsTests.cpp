@@ -27,8 +27,10 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
 #include "effects/Bloom.h"
 #include "effects/ClassicEffects.h"
+#include "effects/ColorCorrectionCurves.h"
 #include "effects/ColorCorrectionLut.h"
 #include "effects/ContrastEnhance.h"
 #include "effects/ContrastStretchEffect.h"
@@ -813,5 +815,67 @@ TEST_F(EffectsTest, TheColourTableComesFromAStripOfSlicesOrIsTheIdentity)
     EXPECT_EQ(lut.converted3DLut, nullptr);
     for (VelkoEngine::Texture2D* texture : {strip, wrong})
         VelkoEngine::Object::DestroyImmediate(texture);
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// A curve through the keys, each with the same tangent at both sides.
+VelkoEngine::AnimationCurve* Curve(std::initializer_list<VelkoEngine::Keyframe> keys)
+{
+    auto* array = static_cast<Trellis::ScriptArrayOf<VelkoEngine::Keyframe>*>(
+        ScriptingArrayNew(Trellis::ClassOf<VelkoEngine::Keyframe>(), sizeof(VelkoEngine::Keyframe), intptr_t(keys.size())));
+    std::copy(keys.begin(), keys.end(), array->Data());
+    return VelkoEngine::AnimationCurve::New(array);
+}
+
+// The curves bake into their lookup rows on the first frame and grade each
+// channel; only the selective replacement takes a texture of the pool, and
+// the depth-dependent settings ask the camera for depth.
+TEST_F(EffectsTest, TheCurvesGradeEachChannelAndTheSelectiveStepReplacesOneColour)
+{
+    const struct
+    {
+        bool selective;
+        ColorCorrectionMode mode;
+        std::vector<int> expected;
+        std::set<std::pair<int, int>> sizes;
+    } cases[] = {
+        {false, ColorCorrectionMode::Simple, {155, 150, 200}, {}},
+        {true, ColorCorrectionMode::Simple, {0, 255, 0}, {{kWidth, kHeight}}},
+        {false, ColorCorrectionMode::Advanced, {155, 150, 200}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        ColorCorrectionCurves& curves = AddEffect<ColorCorrectionCurves>("ColorCorrectionCurves");
+        curves.simpleColorCorrectionCurvesShader = ContentShader("Effects-ColorCorrectionCurvesSimple");
+        curves.colorCorrectionCurvesShader = ContentShader("Effects-ColorCorrectionCurves");
+        curves.colorCorrectionSelectiveShader = ContentShader("Effects-ColorCorrectionSelective");
+        curves.redChannel = Curve({{0.0f, 1.0f, -1.0f, -1.0f}, {1.0f, 0.0f, -1.0f, -1.0f}});
+        curves.greenChannel = Curve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+        curves.blueChannel = Curve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+        curves.selectiveCc = c.selective;
+        // The picture after the curves: (155, 150, 200).
+        curves.selectiveFromColor = VelkoEngine::Color(155.0f / 255.0f, 150.0f / 255.0f, 200.0f / 255.0f, 1.0f);
+        curves.selectiveToColor = VelkoEngine::Color(0.0f, 1.0f, 0.0f, 1.0f);
+        curves.mode = c.mode;
+        curves.Start();
+        EXPECT_TRUE(curves.bakesOnNextFrame());
+        ASSERT_TRUE(Effects::Exists(curves.rgbTexture()));
+        EXPECT_EQ(curves.rgbTexture()->height(), 4);
+        EXPECT_EQ(curves.depthTexture()->height(), 4);
+        EXPECT_EQ(curves.zTexture()->height(), 1);
+        EXPECT_EQ(curves.zTexture()->width(), 256);
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        const std::vector<int> pixel = PixelOf(Frame(curves, Source(kWidth, kHeight, 100, 150, 200)), 40, 40);
+        m_Harness.device->EndFrame();
+        EXPECT_FALSE(curves.bakesOnNextFrame());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pixel[size_t(k)], c.expected[size_t(k)], 3) << c.selective << " " << k;
+        EXPECT_EQ(ReleasedSizes(), c.sizes);
+        EXPECT_EQ(static_cast<int>(curves.OwnCamera()->depthTextureMode()) & 1, c.mode == ColorCorrectionMode::Advanced ? 1 : 0);
+    }
+    EXPECT_EQ(Count("Missing shader"), 0);
 }
 } // namespace EffectsTestsFile

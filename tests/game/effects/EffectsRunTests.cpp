@@ -74,6 +74,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"unsharp", "ContrastEnhance", 565, false},
         {"tonemap", "Tonemapping", 595, false},
         {"grade", "ColorCorrectionLut", 625, false},
+        {"curves", "ColorCorrectionCurves", 655, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
