@@ -219,7 +219,7 @@ void TerrainCollider::CreateTreeColliders()
             actor = scene->CreateStaticActor(actorPose);
             if (actor == nullptr)
             {
-                ErrorStringObject("Could not create tree colliders. Maybe there are more trees than PhysX can handle?", GetInstanceID());
+                ErrorStringObject("Could not create tree colliders. Maybe there are more trees than the physics kit can handle?", GetInstanceID());
                 DestroyTreeActors();
                 return;
             }
@@ -250,7 +250,7 @@ void TerrainCollider::CreateTreeColliders()
             PhysicsKit::Shape* shape = actor->CreateShape(geometry, material, local);
             if (shape == nullptr)
             {
-                ErrorStringObject("Could not create tree colliders. Maybe there are more Trees than PhysX can handle?", GetInstanceID());
+                ErrorStringObject("Could not create tree colliders. Maybe there are more Trees than the physics kit can handle?", GetInstanceID());
                 DestroyTreeActors();
                 return;
             }
