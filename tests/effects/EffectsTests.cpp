@@ -29,6 +29,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "effects/Bloom.h"
+#include "effects/CameraMotionBlur.h"
 #include "effects/ClassicEffects.h"
 #include "effects/ColorCorrectionCurves.h"
 #include "effects/ColorCorrectionLut.h"
@@ -877,5 +878,90 @@ TEST_F(EffectsTest, TheCurvesGradeEachChannelAndTheSelectiveStepReplacesOneColou
         EXPECT_EQ(static_cast<int>(curves.OwnCamera()->depthTextureMode()) & 1, c.mode == ColorCorrectionMode::Advanced ? 1 : 0);
     }
     EXPECT_EQ(Count("Missing shader"), 0);
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The velocity buffer is the source over the divisor rounded up, its tiles
+// as many velocity pixels wide as the clamped maximum velocity; the
+// reconstruction filters clamp it to ten, the plain blur does not.
+TEST_F(EffectsTest, TheMotionBlurSizesItsVelocityBufferAndTilesByTheClampedVelocity)
+{
+    using Filter = CameraMotionBlur::MotionBlurFilter;
+    const struct
+    {
+        Filter filter;
+        float maxVelocity;
+        int32_t downsample;
+        float stored;
+        std::set<std::pair<int, int>> sizes;
+    } cases[] = {
+        {Filter::Reconstruction, 1.0f, 1, 2.0f, {{128, 96}, {64, 48}}},
+        {Filter::Reconstruction, 40.0f, 1, 10.0f, {{128, 96}, {13, 10}}},
+        {Filter::LocalBlur, 40.0f, 1, 40.0f, {{128, 96}, {4, 3}}},
+        {Filter::ReconstructionDisc, 8.0f, 3, 8.0f, {{43, 32}, {6, 4}}},
+        {Filter::ReconstructionDX11, 40.0f, 1, 10.0f, {{128, 96}, {13, 10}}},
+    };
+    for (const auto& c : cases)
+    {
+        CameraMotionBlur& blur = AddEffect<CameraMotionBlur>("CameraMotionBlur");
+        blur.shader = ContentShader("Effects-CameraMotionBlur");
+        blur.filterType = c.filter;
+        blur.maxVelocity = c.maxVelocity;
+        blur.velocityDownsample = c.downsample;
+        blur.Start();
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        Frame(blur, Source(kWidth, kHeight, 90, 120, 150));
+        m_Harness.device->EndFrame();
+        EXPECT_FLOAT_EQ(blur.maxVelocity, c.stored) << int(c.filter);
+        EXPECT_EQ(ReleasedSizes(), c.sizes) << int(c.filter);
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        EXPECT_EQ(static_cast<int>(blur.OwnCamera()->depthTextureMode()) & 1, 1);
+    }
+    EXPECT_EQ(CameraMotionBlur::divRoundUp(1024, 40), 26);
+    EXPECT_EQ(CameraMotionBlur::divRoundUp(1024, 3), 342);
+    EXPECT_EQ(CameraMotionBlur::divRoundUp(768, 3), 256);
+    // Only the compute filter, on a device that has compute, misses its own
+    // shader (none was given): it says so at its start and its frame, and
+    // falls back all the same.
+    EXPECT_LE(Count("Missing shader"), 2);
+    EXPECT_EQ(Count("has been disabled"), 0);
+}
+
+// A still camera blurs along nothing; the preview makes up a previous frame
+// every frame instead of remembering the last one.
+TEST_F(EffectsTest, TheCameraMotionOfAStillCameraIsNoneAndThePreviewMakesUpItsPast)
+{
+    CameraMotionBlur& still = AddEffect<CameraMotionBlur>("CameraMotionBlur");
+    still.shader = ContentShader("Effects-CameraMotionBlur");
+    still.filterType = CameraMotionBlur::MotionBlurFilter::CameraMotion;
+    still.movementScale = 1.0f;
+    still.Start();
+    VelkoEngine::RenderTexture* source = Source(kWidth, kHeight, 90, 120, 150);
+    m_Harness.device->BeginFrame();
+    const std::vector<int> pixel = PixelOf(Frame(still, source), 40, 40);
+    m_Harness.device->EndFrame();
+    const VelkoEngine::Vector4 b = still.blurDirection();
+    EXPECT_EQ(std::vector<float>({b.x, b.y, b.z, b.w}), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(pixel, (std::vector<int>{90, 120, 150}));
+
+    CameraMotionBlur& preview = AddEffect<CameraMotionBlur>("CameraMotionBlur");
+    preview.shader = ContentShader("Effects-CameraMotionBlur");
+    preview.preview = true;
+    preview.previewScale = VelkoEngine::Vector3(3.0f, 0.0f, 0.0f);
+    preview.Start();
+    const VelkoEngine::Matrix4x4 remembered = preview.previousViewProjection();
+    m_Harness.device->BeginFrame();
+    Frame(preview, source);
+    m_Harness.device->EndFrame();
+    const VelkoEngine::Matrix4x4 madeUp = preview.previousViewProjection();
+    bool differs = false;
+    for (int i = 0; i < 16; ++i)
+        differs = differs || std::fabs(madeUp[i] - remembered[i]) > 1e-4f;
+    EXPECT_TRUE(differs) << "the preview's previous frame is moved by its scale";
+    preview.OnDisable();
+    EXPECT_EQ(Count("Missing shader") + Count("has been disabled"), 0);
 }
 } // namespace EffectsTestsFile

@@ -75,6 +75,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"tonemap", "Tonemapping", 595, false},
         {"grade", "ColorCorrectionLut", 625, false},
         {"curves", "ColorCorrectionCurves", 655, false},
+        {"motion", "CameraMotionBlur", 685, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
