@@ -38,6 +38,7 @@
 #include "effects/DepthOfFieldScatter.h"
 #include "effects/FastBloom.h"
 #include "effects/ImageEffectBase.h"
+#include "effects/OtherPostEffects.h"
 #include "effects/ScreenOverlay.h"
 #include "effects/SSAOEffect.h"
 #include "effects/Tonemapping.h"
@@ -963,5 +964,68 @@ TEST_F(EffectsTest, TheCameraMotionOfAStillCameraIsNoneAndThePreviewMakesUpItsPa
     EXPECT_TRUE(differs) << "the preview's previous frame is moved by its scale";
     preview.OnDisable();
     EXPECT_EQ(Count("Missing shader") + Count("has been disabled"), 0);
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The blur sends its spread scaled by the downsample and grown by each
+// iteration, and works at the shifted size.
+TEST_F(EffectsTest, TheBlurGrowsItsSpreadByIterationAtTheShiftedSize)
+{
+    const struct
+    {
+        int32_t downsample;
+        Blur::BlurType type;
+        std::vector<float> spreads;
+        std::set<std::pair<int, int>> sizes;
+    } cases[] = {
+        {1, Blur::BlurType::StandardGauss, {1.5f, 1.5f, 2.5f}, {{64, 48}}},
+        {0, Blur::BlurType::SgxGauss, {3.0f, 3.0f, 4.0f}, {{128, 96}}},
+        {2, Blur::BlurType::StandardGauss, {0.75f, 0.75f, 1.75f}, {{32, 24}}},
+    };
+    for (const auto& c : cases)
+    {
+        Blur& blur = AddEffect<Blur>("Blur");
+        blur.blurShader = ContentShader("Effects-BlurOptimized");
+        blur.downsample = c.downsample;
+        blur.blurType = c.type;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        const std::vector<int> pixel = PixelOf(Frame(blur, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
+        m_Harness.device->EndFrame();
+        std::vector<float> spreads;
+        for (const VelkoEngine::Vector4& p : blur.sentParameters())
+        {
+            spreads.push_back(p.x);
+            EXPECT_FLOAT_EQ(p.y, -p.x);
+        }
+        EXPECT_EQ(spreads, c.spreads) << c.downsample;
+        EXPECT_EQ(ReleasedSizes(), c.sizes) << c.downsample;
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        // A flat picture stays itself under the blur.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pixel[size_t(k)], (std::vector<int>{80, 120, 160})[size_t(k)], 2);
+        blur.OnDisable();
+    }
+}
+
+// The fisheye's strength is scaled by 80 / 512 and, across, by the aspect.
+TEST_F(EffectsTest, TheFisheyeScalesItsStrengthByTheAspect)
+{
+    Fisheye& fisheye = AddEffect<Fisheye>("Fisheye");
+    fisheye.fishEyeShader = ContentShader("Effects-Fisheye");
+    fisheye.strengthX = 0.4f;
+    fisheye.strengthY = 0.2f;
+    m_Harness.device->BeginFrame();
+    const std::vector<int> centre = PixelOf(Frame(fisheye, Source(kWidth, kHeight, 80, 120, 160)), kWidth / 2, kHeight / 2);
+    m_Harness.device->EndFrame();
+    const VelkoEngine::Vector4 sent = fisheye.sentIntensity();
+    const float aspect = float(kWidth) / float(kHeight);
+    EXPECT_FLOAT_EQ(sent.x, 0.4f * aspect * 0.15625f);
+    EXPECT_FLOAT_EQ(sent.y, 0.2f * 0.15625f);
+    EXPECT_FLOAT_EQ(sent.z, sent.x);
+    EXPECT_FLOAT_EQ(sent.w, sent.y);
+    EXPECT_EQ(centre, (std::vector<int>{80, 120, 160}));
 }
 } // namespace EffectsTestsFile

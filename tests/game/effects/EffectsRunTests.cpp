@@ -76,6 +76,8 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"grade", "ColorCorrectionLut", 625, false},
         {"curves", "ColorCorrectionCurves", 655, false},
         {"motion", "CameraMotionBlur", 685, false},
+        {"fisheye", "Fisheye", 715, false},
+        {"separable_blur", "Blur", 745, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
