@@ -121,7 +121,8 @@ struct ComputeShaderKernel
         transfer.Transfer(builtinSamplers, "builtinSamplers");
         transfer.Transfer(inBuffers, "inBuffers");
         transfer.Transfer(outBuffers, "outBuffers");
-        transfer.Transfer(code, "code", TransferMetaFlags(kMetaFlag0x1 | kAlignBytesMetaFlag));
+        transfer.Transfer(code, "code");
+        transfer.Align();
     }
 };
 

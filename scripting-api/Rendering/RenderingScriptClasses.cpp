@@ -72,6 +72,7 @@ const Reg<GradientAlphaKey> s_GradientAlphaKey(kEngineImageName, "VelkoEngine", 
                                                });
 
 const Reg<Flare> s_FlareClass(kEngineImageName, "VelkoEngine", "Flare", [](auto& c) { c.template Parent<Object>(); });
+const Reg<ComputeShader> s_ComputeShaderClass(kEngineImageName, "VelkoEngine", "ComputeShader", [](auto& c) { c.template Parent<Object>(); });
 
 const Reg<LightType> s_LightType(kEngineImageName, "VelkoEngine", "LightType",
                                  [](auto& c)

@@ -376,6 +376,11 @@ struct Flare : Object
 {
 };
 
+// A compute-shader asset, as scripts hold it.
+struct ComputeShader : Object
+{
+};
+
 struct Skybox : Behaviour
 {
     Material* material();

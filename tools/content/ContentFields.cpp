@@ -238,7 +238,8 @@ private:
         if (element.IsNull())
             return Corrupt();
         const char* elementType = element.Type() != nullptr ? element.Type() : "";
-        if (value.kind == ContentValue::kString && std::strcmp(elementType, "char") == 0)
+        // A string fills a text, or a byte array with its bytes (a kernel's code).
+        if (value.kind == ContentValue::kString && (std::strcmp(elementType, "char") == 0 || std::strcmp(elementType, "UInt8") == 0))
         {
             const int32_t count = int32_t(value.text.size());
             Put(&count, 4);

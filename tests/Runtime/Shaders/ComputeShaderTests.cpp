@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Core/Serialize/SafeBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -371,5 +373,38 @@ TEST_F(ComputeShaderTest, AKernelOfTheAssetRunsOnTheDeviceAndIsReadBack)
     x.ReleaseDeviceBuffer();
     y.ReleaseDeviceBuffer();
     count.ReleaseDeviceBuffer();
+}
+} // namespace ComputeShaderTestsFile
+
+
+namespace ComputeShaderTestsFile
+{
+TEST_F(ComputeShaderTest, TheSafeReadFindsEveryFieldByItsTypeTree)
+{
+    ComputeShader* shader = NewComputeShader();
+    ComputeShaderVariant variant = Variant(kGfxRendererOpenGLES3x, 3);
+    ComputeShaderKernel kernel;
+    kernel.name = FastPropertyName::FindOrCreate("CSMain");
+    kernel.code = {'x', 'y'};
+    ComputeShaderResource out;
+    out.bindPoint = 5;
+    kernel.outBuffers.push_back(out);
+    variant.kernels.push_back(kernel);
+    shader->variants.push_back(variant);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToBuffer(*shader, bytes, 0));
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, shader, int32_t(sizeof(ComputeShader)));
+    generate.TransferRoot(*shader, "ComputeShader");
+    ComputeShader* copy = NewComputeShader();
+    MemoryCacheReader reader(bytes);
+    SafeBinaryRead transfer(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    copy->VirtualRedirectTransfer(transfer);
+    ASSERT_FALSE(transfer.HasReadError());
+    ASSERT_EQ(copy->variants.size(), 1u);
+    ASSERT_EQ(copy->variants[0].kernels.size(), 1u);
+    EXPECT_EQ(copy->variants[0].kernels[0].code, kernel.code);
+    EXPECT_EQ(copy->variants[0].kernels[0].outBuffers[0].bindPoint, 5);
 }
 } // namespace ComputeShaderTestsFile

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Media/MediaClip.h"
+#include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
 namespace VideoDemoRunTestsFile
