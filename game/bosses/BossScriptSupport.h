@@ -123,10 +123,20 @@ template <class Boss, class... Args> auto& BossBrain(Boss& boss, Args&&... args)
     return *boss.brain;
 }
 
+// A boss whose steps send to the music stops there without it, with a
+// null-reference error.
+template <class Boss> void NeedMusic(Boss& boss)
+{
+    if constexpr (requires { Boss::kNeedsMusic; })
+        if (Boss::kNeedsMusic && !Exists(boss.music))
+            throw Trellis::NullReferenceException();
+}
+
 // A target its brain took: the fight starts (once) and the boss hunts it.
 template <class Boss> void StartHunting(Boss& boss, GameObject* other)
 {
     boss.bossBar = StartFight(boss.bossBar, boss.healthBar, boss.music, boss.Brain().Health(), boss.get_gameObject(), Boss::kNetworked);
+    NeedMusic(boss);
     boss.target = other;
 }
 
@@ -158,6 +168,7 @@ template <class Boss> void GiveUp(Boss& boss)
 {
     boss.target = nullptr;
     DropFight(boss.bossBar, boss.music, Boss::kNetworked);
+    NeedMusic(boss);
 }
 
 // A boss's body as its brain sees it, on the owner's character controller
@@ -245,6 +256,7 @@ template <class Boss> void RunBossFrame(Boss& boss, float deltaTime)
     if (!boss.brain->Dead() && FellOut(&boss))
     {
         DropFight(boss.bossBar, boss.music, Boss::kNetworked);
+        NeedMusic(boss);
         Object::Destroy(boss.get_gameObject());
     }
 }

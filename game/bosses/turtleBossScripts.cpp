@@ -26,6 +26,8 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBos
 {
     // The turtle plays the same on every peer.
     static constexpr bool kNetworked = false;
+    // Its fight's steps need the music object.
+    static constexpr bool kNeedsMusic = true;
     GameObject* reward = nullptr;
 
     TurtleBossBrain& Brain() { return BossBrain(*this, health, speed, body); }

@@ -84,6 +84,25 @@ TEST_F(BossFailure, TheTurtlesLastHitNeedsTheAchievementManager)
     }
 }
 
+// A turtle with nothing under it has left the world; without the music its
+// fall-out step stops before it removes itself.
+TEST_F(BossFailure, TheTurtleFallingOutNeedsTheMusic)
+{
+    for (bool withMusic : {false, true})
+    {
+        SCOPED_TRACE(withMusic ? "with the music" : "without the music");
+        ScriptWorld world;
+        if (withMusic)
+            world.Make("Music");
+        GameObject& turtle = world.Make("Turtle");
+        ASSERT_NE(world.AddScript(turtle, "turtleBossBehavior"), nullptr);
+        const int32_t id = turtle.GetInstanceID();
+        world.RunFrame(0.02);
+        world.RunFrame(0.02);
+        EXPECT_EQ(Alive(id), !withMusic);
+    }
+}
+
 // A walking animal without its character controller stays where it is: its
 // update stops every frame, it is not moved by its transform.
 TEST(GroundEnemyFailure, AnAnimalWithoutItsControllerDoesNotMove)
