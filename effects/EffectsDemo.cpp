@@ -25,7 +25,8 @@ const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       
                                     "ColorCorrectionEffect", "GrayscaleEffect", "SepiaToneEffect", "TwirlEffect", "VortexEffect",
                                     "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
                                     "ContrastEnhance",       "Tonemapping",     "ColorCorrectionLut",
-                                    "ColorCorrectionCurves", "CameraMotionBlur", "Fisheye",       "Blur"};
+                                    "ColorCorrectionCurves", "CameraMotionBlur", "Fisheye",       "Blur",
+                                    "TiltShiftHdr",          "Vignetting"};
 
 // The colour table's strip: sixteen slices of 16 x 16, a grade with more
 // contrast, teal shadows and orange lights.

@@ -1,5 +1,8 @@
 #include "effects/OtherPostEffects.h"
 
+#include <algorithm>
+
+#include "scripting-api/Math/Mathf.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 
 using namespace VelkoEngine;
@@ -9,6 +12,17 @@ namespace
 {
 const EffectProperty kFisheyeIntensity("intensity");
 const EffectProperty kBlurParameter("_Parameter");
+const EffectProperty kTiltBlurSize("_BlurSize");
+const EffectProperty kTiltBlurArea("_BlurArea");
+const EffectProperty kTiltBlurred("_Blurred");
+const EffectProperty kVignetteOffsets("offsets");
+const EffectProperty kVignetteIntensity("_Intensity");
+const EffectProperty kVignetteBlur("_Blur");
+const EffectProperty kVignetteTex("_VignetteTex");
+const EffectProperty kChromaticAberration("_ChromaticAberration");
+const EffectProperty kAxialAberration("_AxialAberration");
+const EffectProperty kBlurDistance("_BlurDistance");
+const EffectProperty kLuminance("_Luminance");
 } // namespace
 
 bool Fisheye::CheckResources()
@@ -86,8 +100,145 @@ void Blur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
     RenderTexture::ReleaseTemporary(rt);
 }
 
+bool TiltShiftHdr::CheckResources()
+{
+    CheckSupport(true);
+    tiltShiftMaterial = CheckShaderAndCreateMaterial(tiltShiftShader, tiltShiftMaterial);
+    if (!isSupported)
+        ReportAutoDisable();
+    return isSupported;
+}
+
+void TiltShiftHdr::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    if (!CheckResources() || !Exists(tiltShiftMaterial))
+    {
+        Graphics::Blit(source, destination);
+        return;
+    }
+    passes.clear();
+    SetFloat(tiltShiftMaterial, kTiltBlurSize, maxBlurSize < 0.0f ? 0.0f : maxBlurSize);
+    SetFloat(tiltShiftMaterial, kTiltBlurArea, blurArea);
+    source->set_filterMode(FilterMode::Bilinear);
+    RenderTexture* rt = destination;
+    if (downsample != 0)
+    {
+        rt = RenderTexture::GetTemporary(source->width() >> downsample, source->height() >> downsample, 0, source->format());
+        rt->set_filterMode(FilterMode::Bilinear);
+    }
+    const int32_t blurPass = 2 * int32_t(quality) + (mode == TiltShiftMode::IrisMode ? 1 : 0);
+    passes.push_back(blurPass);
+    Graphics::Blit(source, rt, tiltShiftMaterial, blurPass);
+    if (downsample != 0)
+    {
+        SetTexture(tiltShiftMaterial, kTiltBlurred, rt);
+        passes.push_back(6);
+        Graphics::Blit(source, destination, tiltShiftMaterial, 6);
+    }
+    if (rt != destination)
+        RenderTexture::ReleaseTemporary(rt);
+}
+
+bool Vignetting::CheckResources()
+{
+    CheckSupport(false);
+    vignetteMaterial = CheckShaderAndCreateMaterial(vignetteShader, vignetteMaterial);
+    separableBlurMaterial = CheckShaderAndCreateMaterial(separableBlurShader, separableBlurMaterial);
+    chromAberrationMaterial = CheckShaderAndCreateMaterial(chromAberrationShader, chromAberrationMaterial);
+    if (!isSupported)
+        ReportAutoDisable();
+    return isSupported;
+}
+
+void Vignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    if (!CheckResources() || !Exists(vignetteMaterial) || !Exists(separableBlurMaterial) || !Exists(chromAberrationMaterial))
+    {
+        Graphics::Blit(source, destination);
+        return;
+    }
+    const int32_t w = source->width(), h = source->height();
+    const bool prepass = blur != 0.0f || intensity != 0.0f;
+    const float aspect = float(w) / (1.0f * float(h));
+    const float unit = 1.0f / 512.0f;
+    RenderTexture* color = nullptr;
+    RenderTexture* half = nullptr;
+    if (prepass)
+    {
+        color = RenderTexture::GetTemporary(w, h, 0, source->format());
+        if (blur != 0.0f)
+        {
+            half = RenderTexture::GetTemporary(w / 2, h / 2, 0, source->format());
+            Graphics::Blit(source, half, chromAberrationMaterial, 0);
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                SetVector(separableBlurMaterial, kVignetteOffsets, Vector4(0.0f, blurSpread * unit, 0.0f, 0.0f));
+                RenderTexture* half2 = RenderTexture::GetTemporary(w / 2, h / 2, 0, source->format());
+                Graphics::Blit(half, half2, separableBlurMaterial);
+                RenderTexture::ReleaseTemporary(half);
+                SetVector(separableBlurMaterial, kVignetteOffsets, Vector4(blurSpread * unit / aspect, 0.0f, 0.0f, 0.0f));
+                half = RenderTexture::GetTemporary(w / 2, h / 2, 0, source->format());
+                Graphics::Blit(half2, half, separableBlurMaterial);
+                RenderTexture::ReleaseTemporary(half2);
+            }
+        }
+        SetFloat(vignetteMaterial, kVignetteIntensity, intensity);
+        SetFloat(vignetteMaterial, kVignetteBlur, blur);
+        SetTexture(vignetteMaterial, kVignetteTex, half);
+        Graphics::Blit(source, color, vignetteMaterial, 0);
+    }
+    SetFloat(chromAberrationMaterial, kChromaticAberration, chromaticAberration);
+    SetFloat(chromAberrationMaterial, kAxialAberration, axialAberration);
+    SetVector(chromAberrationMaterial, kBlurDistance, Vector4(-blurDistance, blurDistance, 0.0f, 0.0f));
+    lastLuminance = 1.0f / std::max(Mathf::Epsilon, luminanceDependency);
+    SetFloat(chromAberrationMaterial, kLuminance, lastLuminance);
+    RenderTexture* input = prepass ? color : source;
+    input->set_wrapMode(TextureWrapMode::Clamp);
+    lastPass = mode == AberrationMode::Advanced ? 2 : 1;
+    Graphics::Blit(input, destination, chromAberrationMaterial, lastPass);
+    if (color != nullptr)
+        RenderTexture::ReleaseTemporary(color);
+    if (half != nullptr)
+        RenderTexture::ReleaseTemporary(half);
+}
+
 namespace
 {
+const Trellis::ClassRegistrationOf<Vignetting::AberrationMode> s_AberrationMode(kEffectsAssemblyName, "", "Vignetting/AberrationMode", [](auto& c) {
+    c.EnumValue("Simple", Vignetting::AberrationMode::Simple);
+    c.EnumValue("Advanced", Vignetting::AberrationMode::Advanced);
+});
+const EffectScript<Vignetting> s_Vignetting("Vignetting", [](auto& c) {
+    c.Field("mode", &Vignetting::mode);
+    c.Field("intensity", &Vignetting::intensity);
+    c.Field("chromaticAberration", &Vignetting::chromaticAberration);
+    c.Field("axialAberration", &Vignetting::axialAberration);
+    c.Field("blur", &Vignetting::blur);
+    c.Field("blurSpread", &Vignetting::blurSpread);
+    c.Field("luminanceDependency", &Vignetting::luminanceDependency);
+    c.Field("blurDistance", &Vignetting::blurDistance);
+    c.Field("vignetteShader", &Vignetting::vignetteShader);
+    c.Field("separableBlurShader", &Vignetting::separableBlurShader);
+    c.Field("chromAberrationShader", &Vignetting::chromAberrationShader);
+});
+const Trellis::ClassRegistrationOf<TiltShiftHdr::TiltShiftMode> s_TiltShiftMode(kEffectsAssemblyName, "", "TiltShiftHdr/TiltShiftMode", [](auto& c) {
+    c.EnumValue("TiltShiftMode", TiltShiftHdr::TiltShiftMode::TiltShiftMode);
+    c.EnumValue("IrisMode", TiltShiftHdr::TiltShiftMode::IrisMode);
+});
+const Trellis::ClassRegistrationOf<TiltShiftHdr::TiltShiftQuality> s_TiltShiftQuality(kEffectsAssemblyName, "", "TiltShiftHdr/TiltShiftQuality",
+                                                                                       [](auto& c) {
+                                                                                           c.EnumValue("Preview", TiltShiftHdr::TiltShiftQuality::Preview);
+                                                                                           c.EnumValue("Normal", TiltShiftHdr::TiltShiftQuality::Normal);
+                                                                                           c.EnumValue("High", TiltShiftHdr::TiltShiftQuality::High);
+                                                                                       });
+const EffectScript<TiltShiftHdr> s_TiltShiftHdr("TiltShiftHdr", [](auto& c) {
+    c.Field("mode", &TiltShiftHdr::mode);
+    c.Field("quality", &TiltShiftHdr::quality);
+    c.Field("blurArea", &TiltShiftHdr::blurArea);
+    c.Field("maxBlurSize", &TiltShiftHdr::maxBlurSize);
+    c.Field("downsample", &TiltShiftHdr::downsample);
+    c.Field("tiltShiftShader", &TiltShiftHdr::tiltShiftShader);
+});
 const EffectScript<Fisheye> s_Fisheye("Fisheye", [](auto& c) {
     c.Field("strengthX", &Fisheye::strengthX);
     c.Field("strengthY", &Fisheye::strengthY);

@@ -51,3 +51,74 @@ private:
     std::vector<VelkoEngine::Vector4> parameters;
 };
 
+// Blurs outside a horizontal band or a circle around the centre, as if the
+// scene were a model seen through a tilted lens.
+struct TiltShiftHdr : PostEffectsBase
+{
+    enum class TiltShiftMode : int32_t
+    {
+        TiltShiftMode = 0,
+        IrisMode = 1,
+    };
+    enum class TiltShiftQuality : int32_t
+    {
+        Preview = 0,
+        Normal = 1,
+        High = 2,
+    };
+
+    TiltShiftMode mode = TiltShiftMode::TiltShiftMode;
+    TiltShiftQuality quality = TiltShiftQuality::Normal;
+    float blurArea = 1.0f;
+    float maxBlurSize = 5.0f;
+    int32_t downsample = 0;
+    VelkoEngine::Shader* tiltShiftShader = nullptr;
+
+    TiltShiftHdr() { OverrideCheckResources<TiltShiftHdr>(); }
+    bool CheckResources();
+    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
+
+    // The passes of the last frame, in order.
+    const std::vector<int32_t>& drawnPasses() const { return passes; }
+
+private:
+    VelkoEngine::Material* tiltShiftMaterial = nullptr;
+    std::vector<int32_t> passes;
+};
+
+// Darkens and blurs towards the borders, and splits the colours there.
+struct Vignetting : PostEffectsBase
+{
+    enum class AberrationMode : int32_t
+    {
+        Simple = 0,
+        Advanced = 1,
+    };
+
+    AberrationMode mode = AberrationMode::Simple;
+    float intensity = 0.375f;
+    float chromaticAberration = 0.2f;
+    float axialAberration = 0.5f;
+    float blur = 0.0f;
+    float blurSpread = 0.75f;
+    float luminanceDependency = 0.25f;
+    float blurDistance = 2.5f;
+    VelkoEngine::Shader* vignetteShader = nullptr;
+    VelkoEngine::Shader* separableBlurShader = nullptr;
+    VelkoEngine::Shader* chromAberrationShader = nullptr;
+
+    Vignetting() { OverrideCheckResources<Vignetting>(); }
+    bool CheckResources();
+    void OnRenderImage(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
+
+    // The last frame's "_Luminance" and its aberration pass.
+    float sentLuminance() const { return lastLuminance; }
+    int32_t aberrationPass() const { return lastPass; }
+
+private:
+    VelkoEngine::Material* vignetteMaterial = nullptr;
+    VelkoEngine::Material* separableBlurMaterial = nullptr;
+    VelkoEngine::Material* chromAberrationMaterial = nullptr;
+    float lastLuminance = 0.0f;
+    int32_t lastPass = -1;
+};

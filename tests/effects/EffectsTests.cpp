@@ -39,6 +39,7 @@
 #include "effects/FastBloom.h"
 #include "effects/ImageEffectBase.h"
 #include "effects/OtherPostEffects.h"
+#include "scripting-api/Math/Mathf.h"
 #include "effects/ScreenOverlay.h"
 #include "effects/SSAOEffect.h"
 #include "effects/Tonemapping.h"
@@ -1027,5 +1028,91 @@ TEST_F(EffectsTest, TheFisheyeScalesItsStrengthByTheAspect)
     EXPECT_FLOAT_EQ(sent.z, sent.x);
     EXPECT_FLOAT_EQ(sent.w, sent.y);
     EXPECT_EQ(centre, (std::vector<int>{80, 120, 160}));
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The tilt shift's pass is twice its quality plus one for the circle; with
+// a downsample it blurs a smaller copy and lays it over with pass 6.
+TEST_F(EffectsTest, TheTiltShiftPicksItsPassByQualityAndModeAndDownsamplesWhenAsked)
+{
+    using Mode = TiltShiftHdr::TiltShiftMode;
+    using Quality = TiltShiftHdr::TiltShiftQuality;
+    const struct
+    {
+        Mode mode;
+        Quality quality;
+        int32_t downsample;
+        std::vector<int32_t> passes;
+        std::set<std::pair<int, int>> sizes;
+    } cases[] = {
+        {Mode::IrisMode, Quality::High, 0, {5}, {}},
+        {Mode::TiltShiftMode, Quality::Preview, 0, {0}, {}},
+        {Mode::TiltShiftMode, Quality::Normal, 1, {2, 6}, {{64, 48}}},
+        {Mode::IrisMode, Quality::Normal, 2, {3, 6}, {{32, 24}}},
+    };
+    for (const auto& c : cases)
+    {
+        TiltShiftHdr& tilt = AddEffect<TiltShiftHdr>("TiltShiftHdr");
+        tilt.tiltShiftShader = ContentShader("Effects-TiltShiftHdr");
+        tilt.mode = c.mode;
+        tilt.quality = c.quality;
+        tilt.downsample = c.downsample;
+        tilt.maxBlurSize = -1.0f;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        const std::vector<int> pixel = PixelOf(Frame(tilt, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(tilt.drawnPasses(), c.passes);
+        EXPECT_EQ(ReleasedSizes(), c.sizes);
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pixel[size_t(k)], (std::vector<int>{80, 120, 160})[size_t(k)], 2);
+        EXPECT_EQ(static_cast<int>(tilt.OwnCamera()->depthTextureMode()) & 1, 1);
+    }
+    EXPECT_EQ(Count("has been disabled"), 0);
+}
+} // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The vignette's prepass runs when it darkens or blurs; without either the
+// source goes straight to the aberration. No luminance dependency sends one
+// over the epsilon.
+TEST_F(EffectsTest, TheVignetteSkipsItsPrepassWhenItNeitherDarkensNorBlurs)
+{
+    const struct
+    {
+        float intensity, blur, luminanceDependency;
+        Vignetting::AberrationMode mode;
+        std::set<std::pair<int, int>> sizes;
+        int pass;
+    } cases[] = {
+        {0.0f, 0.0f, 0.25f, Vignetting::AberrationMode::Simple, {}, 1},
+        {0.375f, 0.0f, 0.25f, Vignetting::AberrationMode::Simple, {{kWidth, kHeight}}, 1},
+        {0.375f, 0.5f, 0.0f, Vignetting::AberrationMode::Advanced, {{kWidth, kHeight}, {kWidth / 2, kHeight / 2}}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        Vignetting& vignette = AddEffect<Vignetting>("Vignetting");
+        vignette.vignetteShader = ContentShader("Effects-VignetteBlur");
+        vignette.separableBlurShader = ContentShader("Effects-SeparableBlurPlus");
+        vignette.chromAberrationShader = ContentShader("Effects-ChromaticAberration");
+        vignette.intensity = c.intensity;
+        vignette.blur = c.blur;
+        vignette.luminanceDependency = c.luminanceDependency;
+        vignette.mode = c.mode;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        const std::vector<int> centre = PixelOf(Frame(vignette, Source(kWidth, kHeight, 80, 120, 160)), kWidth / 2, kHeight / 2);
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(ReleasedSizes(), c.sizes) << c.intensity << " " << c.blur;
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        EXPECT_EQ(vignette.aberrationPass(), c.pass);
+        EXPECT_FLOAT_EQ(vignette.sentLuminance(), 1.0f / std::max(VelkoEngine::Mathf::Epsilon, c.luminanceDependency));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(centre[size_t(k)], (std::vector<int>{80, 120, 160})[size_t(k)], 3) << "the centre keeps its colour";
+    }
 }
 } // namespace EffectsTestsFile

@@ -78,6 +78,8 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"motion", "CameraMotionBlur", 685, false},
         {"fisheye", "Fisheye", 715, false},
         {"separable_blur", "Blur", 745, false},
+        {"tilt_shift", "TiltShiftHdr", 775, false},
+        {"vignette", "Vignetting", 805, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
