@@ -1116,3 +1116,28 @@ TEST_F(EffectsTest, TheVignetteSkipsItsPrepassWhenItNeitherDarkensNorBlurs)
     }
 }
 } // namespace EffectsTestsFile
+
+namespace EffectsTestsFile
+{
+// The fog takes its camera's settings every frame and draws its one quad
+// straight into the destination, taking nothing of the pool.
+TEST_F(EffectsTest, TheFogTakesItsCamerasSettingsEveryFrameAndUsesNoTemporaries)
+{
+    GlobalFog& fog = AddEffect<GlobalFog>("GlobalFog");
+    fog.fogShader = ContentShader("Effects-GlobalFog");
+    fog.OwnCamera()->set_farClipPlane(321.0f);
+    for (GlobalFog::FogMode mode : {GlobalFog::FogMode::Distance, GlobalFog::FogMode::RelativeYAndDistance})
+    {
+        fog.fogMode = mode;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        Frame(fog, Source(kWidth, kHeight, 80, 120, 160));
+        m_Harness.device->EndFrame();
+        EXPECT_FLOAT_EQ(fog.cameraFar(), 321.0f);
+        EXPECT_TRUE(ReleasedSizes().empty());
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    }
+    EXPECT_EQ(static_cast<int>(fog.OwnCamera()->depthTextureMode()) & 1, 1);
+    EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+}
+} // namespace EffectsTestsFile
