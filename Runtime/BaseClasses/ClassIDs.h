@@ -157,7 +157,7 @@
     X(225, CanvasGroup, 8, false) \
     X(226, BillboardAsset, 130, false) \
     X(227, BillboardRenderer, 25, false) \
-    X(228, SpeedTreeWindAsset, 130, false) \
+    X(228, TreeWindAsset, 130, false) \
     X(229, AnchoredJoint2D, 230, true) \
     X(230, Joint2D, 8, true) \
     X(231, SpringJoint2D, 229, false) \

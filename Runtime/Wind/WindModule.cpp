@@ -6,8 +6,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/ParticleSystemOptionalModules.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
-#include "Runtime/Wind/SpeedTreeWindAsset.h"
-#include "Runtime/Wind/SpeedTreeWindManager.h"
+#include "Runtime/Wind/TreeWindAsset.h"
+#include "Runtime/Wind/TreeWindManager.h"
 #include "Runtime/Wind/WindZone.h"
 
 namespace
@@ -15,7 +15,7 @@ namespace
 void RegisterWindClasses()
 {
     RegisterClassCallbacks_WindZone();
-    RegisterClassCallbacks_SpeedTreeWindAsset();
+    RegisterClassCallbacks_TreeWindAsset();
 }
 
 // The listed zones as the particles read them.
@@ -47,14 +47,14 @@ void CollectParticleWindZones(dynamic_array<ParticleWindZone>& out)
 void StartWind()
 {
     g_ParticleWindZoneSource.Fill(&CollectParticleWindZones);
-    InitializeSpeedTreeWindManager();
-    GetPlayerLoopHooks().TreeWindUpdate.Fill(&SpeedTreeWindFrameUpdate);
+    InitializeTreeWindManager();
+    GetPlayerLoopHooks().TreeWindUpdate.Fill(&TreeWindFrameUpdate);
 }
 
 void CleanupWind()
 {
     GetPlayerLoopHooks().TreeWindUpdate.Fill(nullptr);
-    CleanupSpeedTreeWindManager();
+    CleanupTreeWindManager();
     g_ParticleWindZoneSource.Fill(nullptr);
 }
 } // namespace

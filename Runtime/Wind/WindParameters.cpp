@@ -2,8 +2,8 @@
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
-#include "Runtime/Wind/SpeedTreeWind.h"
-#include "Runtime/Wind/SpeedTreeWindManager.h"
+#include "Runtime/Wind/TreeWind.h"
+#include "Runtime/Wind/TreeWindManager.h"
 
 namespace
 {
@@ -57,7 +57,7 @@ void BuildWindParameterBlock(PropertyBlock& block, bool reduced)
             block.AddVector(names.vectors[v], zero);
 }
 
-void FillWindParameterBlock(PropertyBlock& block, bool built, bool reduced, const SpeedTreeWind* wind, const WindPhaseRecord& record)
+void FillWindParameterBlock(PropertyBlock& block, bool built, bool reduced, const TreeWind* wind, const WindPhaseRecord& record)
 {
     const WindPropertyNames& names = WindProperties();
     if (!built)

@@ -1,7 +1,7 @@
 #pragma once
 
 class PropertyBlock;
-class SpeedTreeWind;
+class TreeWind;
 struct WindPhaseRecord;
 
 // The tree shaders' wind: "_WindEnabled" and the fifteen wind vectors in a
@@ -10,6 +10,6 @@ struct WindPhaseRecord;
 void BuildWindParameterBlock(PropertyBlock& block, bool reduced);
 // Builds the block when `built` is false, then writes the wind's table with
 // the renderer's own phases (all 0 without a wind) and rehashes the block.
-void FillWindParameterBlock(PropertyBlock& block, bool built, bool reduced, const SpeedTreeWind* wind, const WindPhaseRecord& record);
+void FillWindParameterBlock(PropertyBlock& block, bool built, bool reduced, const TreeWind* wind, const WindPhaseRecord& record);
 // The reduced form of a full-form block; its hash is left as it was.
 void CopyWindParameterBlockToSimple(PropertyBlock& destination, const PropertyBlock& source);

@@ -11,13 +11,13 @@
 // into fifteen vectors the tree shaders read. A plain value type.
 
 // A 10-point curve over wind strength: point p is the value at p / 9.
-typedef float SpeedTreeWindCurve[10];
+typedef float TreeWindCurve[10];
 
 struct SBranchWindLevel
 {
-    SpeedTreeWindCurve m_afDistance = {};
-    SpeedTreeWindCurve m_afDirectionAdherence = {};
-    SpeedTreeWindCurve m_afWhip = {};
+    TreeWindCurve m_afDistance = {};
+    TreeWindCurve m_afDirectionAdherence = {};
+    TreeWindCurve m_afWhip = {};
     float m_fTurbulence = 0.3f;
     float m_fTwitch = 0.75f;
     float m_fTwitchFreqScale = 0.3f;
@@ -28,11 +28,11 @@ struct SBranchWindLevel
 
 struct SWindGroup
 {
-    SpeedTreeWindCurve m_afRippleDistance = {};
-    SpeedTreeWindCurve m_afTumbleFlip = {};
-    SpeedTreeWindCurve m_afTumbleTwist = {};
-    SpeedTreeWindCurve m_afTumbleDirectionAdherence = {};
-    SpeedTreeWindCurve m_afTwitchThrow = {};
+    TreeWindCurve m_afRippleDistance = {};
+    TreeWindCurve m_afTumbleFlip = {};
+    TreeWindCurve m_afTumbleTwist = {};
+    TreeWindCurve m_afTumbleDirectionAdherence = {};
+    TreeWindCurve m_afTwitchThrow = {};
     float m_fTwitchSharpness = 20.0f;
     float m_fRollMaxScale = 1.0f;
     float m_fRollMinScale = 1.0f;
@@ -54,11 +54,11 @@ struct SParams
     float m_afOscillation[10][10] = {};
     float m_fGlobalHeight = 50.0f;
     float m_fGlobalHeightExponent = 2.0f;
-    SpeedTreeWindCurve m_afGlobalDistance = {};
-    SpeedTreeWindCurve m_afGlobalDirectionAdherence = {};
+    TreeWindCurve m_afGlobalDistance = {};
+    TreeWindCurve m_afGlobalDirectionAdherence = {};
     SBranchWindLevel m_asBranch[2];
     SWindGroup m_asLeaf[2];
-    SpeedTreeWindCurve m_afFrondRippleDistance = {};
+    TreeWindCurve m_afFrondRippleDistance = {};
     float m_fFrondRippleTile = 10.0f;
     float m_fFrondRippleLightingScalar = 1.0f;
     float m_fRollingNoiseSize = 0.005f;
@@ -83,7 +83,7 @@ struct SParams
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-class SpeedTreeWind
+class TreeWind
 {
 public:
     enum Option
@@ -125,9 +125,9 @@ public:
         kTableVectors = 15,
     };
 
-    SpeedTreeWind() = default;
+    TreeWind() = default;
 
-    void SetParams(const SpeedTreeWind& other);
+    void SetParams(const TreeWind& other);
     void SetStrengthAndDirection(const Vector4f& directionAndStrength);
     void Advance(bool enabled, double time);
     void SetLastTime(double time) { m_LastTime = time; }
@@ -142,7 +142,7 @@ public:
     const float* GetPhases() const { return m_Phases; }
     double GetLastTime() const { return m_LastTime; }
 
-    static const char* GetTypeString() { return "SpeedTreeWind"; }
+    static const char* GetTypeString() { return "TreeWind"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // The parameter part.
@@ -168,7 +168,7 @@ private:
 };
 
 // Each element of a curve is its own float field: "<name>_0" .. "<name>_9".
-template <class TransferFunction> void TransferSpeedTreeWindCurve(TransferFunction& transfer, float* curve, const char* name)
+template <class TransferFunction> void TransferTreeWindCurve(TransferFunction& transfer, float* curve, const char* name)
 {
     for (int i = 0; i < 10; ++i)
     {
@@ -179,9 +179,9 @@ template <class TransferFunction> void TransferSpeedTreeWindCurve(TransferFuncti
 
 template <class TransferFunction> void SBranchWindLevel::Transfer(TransferFunction& transfer)
 {
-    TransferSpeedTreeWindCurve(transfer, m_afDistance, "m_afDistance");
-    TransferSpeedTreeWindCurve(transfer, m_afDirectionAdherence, "m_afDirectionAdherence");
-    TransferSpeedTreeWindCurve(transfer, m_afWhip, "m_afWhip");
+    TransferTreeWindCurve(transfer, m_afDistance, "m_afDistance");
+    TransferTreeWindCurve(transfer, m_afDirectionAdherence, "m_afDirectionAdherence");
+    TransferTreeWindCurve(transfer, m_afWhip, "m_afWhip");
     transfer.Transfer(m_fTurbulence, "m_fTurbulence");
     transfer.Transfer(m_fTwitch, "m_fTwitch");
     transfer.Transfer(m_fTwitchFreqScale, "m_fTwitchFreqScale");
@@ -189,11 +189,11 @@ template <class TransferFunction> void SBranchWindLevel::Transfer(TransferFuncti
 
 template <class TransferFunction> void SWindGroup::Transfer(TransferFunction& transfer)
 {
-    TransferSpeedTreeWindCurve(transfer, m_afRippleDistance, "m_afRippleDistance");
-    TransferSpeedTreeWindCurve(transfer, m_afTumbleFlip, "m_afTumbleFlip");
-    TransferSpeedTreeWindCurve(transfer, m_afTumbleTwist, "m_afTumbleTwist");
-    TransferSpeedTreeWindCurve(transfer, m_afTumbleDirectionAdherence, "m_afTumbleDirectionAdherence");
-    TransferSpeedTreeWindCurve(transfer, m_afTwitchThrow, "m_afTwitchThrow");
+    TransferTreeWindCurve(transfer, m_afRippleDistance, "m_afRippleDistance");
+    TransferTreeWindCurve(transfer, m_afTumbleFlip, "m_afTumbleFlip");
+    TransferTreeWindCurve(transfer, m_afTumbleTwist, "m_afTumbleTwist");
+    TransferTreeWindCurve(transfer, m_afTumbleDirectionAdherence, "m_afTumbleDirectionAdherence");
+    TransferTreeWindCurve(transfer, m_afTwitchThrow, "m_afTwitchThrow");
     transfer.Transfer(m_fTwitchSharpness, "m_fTwitchSharpness");
     transfer.Transfer(m_fRollMaxScale, "m_fRollMaxScale");
     transfer.Transfer(m_fRollMinScale, "m_fRollMinScale");
@@ -211,17 +211,17 @@ template <class TransferFunction> void SParams::Transfer(TransferFunction& trans
     for (int c = 0; c < 10; ++c)
     {
         const std::string row = "Oscillation" + std::string(1, char('0' + c));
-        TransferSpeedTreeWindCurve(transfer, m_afOscillation[c], row.c_str());
+        TransferTreeWindCurve(transfer, m_afOscillation[c], row.c_str());
     }
     transfer.Transfer(m_fGlobalHeight, "m_fGlobalHeight");
     transfer.Transfer(m_fGlobalHeightExponent, "m_fGlobalHeightExponent");
-    TransferSpeedTreeWindCurve(transfer, m_afGlobalDistance, "m_afGlobalDistance");
-    TransferSpeedTreeWindCurve(transfer, m_afGlobalDirectionAdherence, "m_afGlobalDirectionAdherence");
+    TransferTreeWindCurve(transfer, m_afGlobalDistance, "m_afGlobalDistance");
+    TransferTreeWindCurve(transfer, m_afGlobalDirectionAdherence, "m_afGlobalDirectionAdherence");
     transfer.Transfer(m_asBranch[0], "BranchLevel1");
     transfer.Transfer(m_asBranch[1], "BranchLevel2");
     transfer.Transfer(m_asLeaf[0], "LeafGroup1");
     transfer.Transfer(m_asLeaf[1], "LeafGroup2");
-    TransferSpeedTreeWindCurve(transfer, m_afFrondRippleDistance, "m_afFrondRippleDistance");
+    TransferTreeWindCurve(transfer, m_afFrondRippleDistance, "m_afFrondRippleDistance");
     transfer.Transfer(m_fFrondRippleTile, "m_fFrondRippleTile");
     transfer.Transfer(m_fFrondRippleLightingScalar, "m_fFrondRippleLightingScalar");
     transfer.Transfer(m_fRollingNoiseSize, "m_fRollingNoiseSize");
@@ -243,7 +243,7 @@ template <class TransferFunction> void SParams::Transfer(TransferFunction& trans
     transfer.Transfer(m_fGustFallScalar, "m_fGustFallScalar");
 }
 
-template <class TransferFunction> void SpeedTreeWind::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TreeWind::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_sParams, "m_sParams");
     transfer.Transfer(m_BranchWindAnchor.x, "BranchWindAnchor0");

@@ -1,4 +1,4 @@
-#include "Runtime/Wind/SpeedTreeWindManager.h"
+#include "Runtime/Wind/TreeWindManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/MemoryPool.h"
-#include "Runtime/Wind/SpeedTreeWindAsset.h"
+#include "Runtime/Wind/TreeWindAsset.h"
 #include "Runtime/Wind/WindZone.h"
 
 namespace
 {
-SpeedTreeWindManager* s_SpeedTreeWindManager = nullptr;
+TreeWindManager* s_TreeWindManager = nullptr;
 
 float TreeWindLengthSquared(const Vector3f& v)
 {
@@ -45,42 +45,42 @@ void ClearWindPhaseRecord(WindPhaseRecord& record)
     record = WindPhaseRecord();
 }
 
-SpeedTreeWindManager* GetSpeedTreeWindManager()
+TreeWindManager* GetTreeWindManager()
 {
-    return s_SpeedTreeWindManager;
+    return s_TreeWindManager;
 }
 
-void InitializeSpeedTreeWindManager()
+void InitializeTreeWindManager()
 {
-    if (s_SpeedTreeWindManager == nullptr)
-        s_SpeedTreeWindManager = new SpeedTreeWindManager();
+    if (s_TreeWindManager == nullptr)
+        s_TreeWindManager = new TreeWindManager();
 }
 
-void CleanupSpeedTreeWindManager()
+void CleanupTreeWindManager()
 {
-    delete s_SpeedTreeWindManager;
-    s_SpeedTreeWindManager = nullptr;
+    delete s_TreeWindManager;
+    s_TreeWindManager = nullptr;
 }
 
-void SpeedTreeWindFrameUpdate()
+void TreeWindFrameUpdate()
 {
-    if (s_SpeedTreeWindManager == nullptr)
+    if (s_TreeWindManager == nullptr)
         return;
     const TimeManager* time = GetTimeManagerPtr();
-    s_SpeedTreeWindManager->FrameStep(time != nullptr ? float(time->GetCurTime()) : 0.0f);
+    s_TreeWindManager->FrameStep(time != nullptr ? float(time->GetCurTime()) : 0.0f);
 }
 
-SpeedTreeWindManager::SpeedTreeWindManager() : m_Registered(kMemTerrain)
+TreeWindManager::TreeWindManager() : m_Registered(kMemTerrain)
 {
-    m_Pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("SpeedTreeLocalWind", int(sizeof(SpeedTreeLocalWind)), int(20 * sizeof(SpeedTreeLocalWind)),
-                                                  kMemTerrain, int(alignof(SpeedTreeLocalWind)));
+    m_Pool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("TreeLocalWind", int(sizeof(TreeLocalWind)), int(20 * sizeof(TreeLocalWind)),
+                                                  kMemTerrain, int(alignof(TreeLocalWind)));
 }
 
-SpeedTreeWindManager::~SpeedTreeWindManager()
+TreeWindManager::~TreeWindManager()
 {
-    for (SpeedTreeLocalWind* block : m_LocalWinds)
+    for (TreeLocalWind* block : m_LocalWinds)
     {
-        block->~SpeedTreeLocalWind();
+        block->~TreeLocalWind();
         m_Pool->Deallocate(block);
     }
     m_LocalWinds.clear();
@@ -88,7 +88,7 @@ SpeedTreeWindManager::~SpeedTreeWindManager()
     DeleteWithLabel(m_Pool, kMemPoolAlloc);
 }
 
-void SpeedTreeWindManager::RegisterWind(SpeedTreeWind& wind)
+void TreeWindManager::RegisterWind(TreeWind& wind)
 {
     for (const Entry& entry : m_Registered)
         if (entry.wind == &wind)
@@ -97,7 +97,7 @@ void SpeedTreeWindManager::RegisterWind(SpeedTreeWind& wind)
     m_Registered.push_back(Entry{&wind, false});
 }
 
-void SpeedTreeWindManager::UnregisterWind(SpeedTreeWind& wind)
+void TreeWindManager::UnregisterWind(TreeWind& wind)
 {
     for (size_t i = 0; i < m_Registered.size(); ++i)
         if (m_Registered[i].wind == &wind)
@@ -107,7 +107,7 @@ void SpeedTreeWindManager::UnregisterWind(SpeedTreeWind& wind)
         }
 }
 
-Vector3f SpeedTreeWindManager::DirectionalSum()
+Vector3f TreeWindManager::DirectionalSum()
 {
     if (!m_DirectionalCacheValid || m_DirectionalCacheTime != m_Time)
     {
@@ -118,12 +118,12 @@ Vector3f SpeedTreeWindManager::DirectionalSum()
     return m_DirectionalCache;
 }
 
-Vector3f SpeedTreeWindManager::SphericalSum(const AABB& bounds)
+Vector3f TreeWindManager::SphericalSum(const AABB& bounds)
 {
     return TreeWindZoneSum(WindZone::kSpherical, bounds);
 }
 
-void SpeedTreeWindManager::Steer(SpeedTreeWind& wind, const Vector3f& sum)
+void TreeWindManager::Steer(TreeWind& wind, const Vector3f& sum)
 {
     const float length = std::sqrt(TreeWindLengthSquared(sum));
     if (length > 0.000001f)
@@ -138,12 +138,12 @@ void SpeedTreeWindManager::Steer(SpeedTreeWind& wind, const Vector3f& sum)
     }
 }
 
-const SpeedTreeWind* SpeedTreeWindManager::GetWindForRenderer(WindPhaseRecord& record, SpeedTreeLocalWind*& slot, const AABB& bounds,
-                                                              SpeedTreeWindAsset* asset)
+const TreeWind* TreeWindManager::GetWindForRenderer(WindPhaseRecord& record, TreeLocalWind*& slot, const AABB& bounds,
+                                                              TreeWindAsset* asset)
 {
     const Vector3f D = DirectionalSum();
     const bool anyDirectional = !(D == Vector3f(0.0f, 0.0f, 0.0f));
-    SpeedTreeWind* shared = nullptr;
+    TreeWind* shared = nullptr;
     if (asset != nullptr)
         for (Entry& entry : m_Registered)
             if (entry.wind == &asset->m_Wind)
@@ -156,14 +156,14 @@ const SpeedTreeWind* SpeedTreeWindManager::GetWindForRenderer(WindPhaseRecord& r
                 break;
             }
     const Vector3f S = SphericalSum(bounds);
-    const SpeedTreeWind* result = shared;
+    const TreeWind* result = shared;
     bool local = false;
     if (slot == nullptr && !(S == Vector3f(0.0f, 0.0f, 0.0f)) && asset != nullptr)
     {
         void* memory = m_Pool->Allocate();
         if (memory != nullptr)
         {
-            SpeedTreeLocalWind* block = new (memory) SpeedTreeLocalWind();
+            TreeLocalWind* block = new (memory) TreeLocalWind();
             if (shared != nullptr)
                 block->wind = *shared;
             else
@@ -207,18 +207,18 @@ const SpeedTreeWind* SpeedTreeWindManager::GetWindForRenderer(WindPhaseRecord& r
     return result;
 }
 
-void SpeedTreeWindManager::ReleaseLocalWind(SpeedTreeLocalWind* block)
+void TreeWindManager::ReleaseLocalWind(TreeLocalWind* block)
 {
     if (block == nullptr)
         return;
     auto found = std::lower_bound(m_LocalWinds.begin(), m_LocalWinds.end(), block);
     if (found != m_LocalWinds.end() && *found == block)
         m_LocalWinds.erase(found);
-    block->~SpeedTreeLocalWind();
+    block->~TreeLocalWind();
     m_Pool->Deallocate(block);
 }
 
-void SpeedTreeWindManager::FrameStep(float t)
+void TreeWindManager::FrameStep(float t)
 {
     const Vector3f D = DirectionalSum();
     for (Entry& entry : m_Registered)
@@ -232,7 +232,7 @@ void SpeedTreeWindManager::FrameStep(float t)
         else
             entry.wind->SetLastTime(double(t));
     }
-    for (SpeedTreeLocalWind* block : m_LocalWinds)
+    for (TreeLocalWind* block : m_LocalWinds)
     {
         if (block->needsUpdate)
         {

@@ -1,9 +1,9 @@
-#include "Runtime/Wind/SpeedTreeWind.h"
+#include "Runtime/Wind/TreeWind.h"
 
 #include <algorithm>
 #include <cmath>
 
-const char* const SpeedTreeWind::kOptionNames[kOptionCount] = {
+const char* const TreeWind::kOptionNames[kOptionCount] = {
     "GLOBAL_WIND",
     "GLOBAL_PRESERVE_SHAPE",
     "BRANCH_SIMPLE_1",
@@ -92,7 +92,7 @@ void SetWindVector(float* table, int vector, float x, float y, float z, float w)
 }
 } // namespace
 
-void SpeedTreeWind::SetParams(const SpeedTreeWind& other)
+void TreeWind::SetParams(const TreeWind& other)
 {
     m_sParams = other.m_sParams;
     m_BranchWindAnchor = other.m_BranchWindAnchor;
@@ -100,18 +100,18 @@ void SpeedTreeWind::SetParams(const SpeedTreeWind& other)
     std::copy(std::begin(other.m_abOptions), std::end(other.m_abOptions), std::begin(m_abOptions));
 }
 
-bool SpeedTreeWind::IsTransitioning() const
+bool TreeWind::IsTransitioning() const
 {
     return !(m_CurrentDirection == m_TargetDirection) || m_CurrentStrength != m_TargetStrength;
 }
 
-void SpeedTreeWind::AccumulatePhases(float* phases) const
+void TreeWind::AccumulatePhases(float* phases) const
 {
     for (int c = 0; c < kComponentCount; ++c)
         phases[c] += m_LastPhaseSteps[c];
 }
 
-void SpeedTreeWind::SetStrengthAndDirection(const Vector4f& value)
+void TreeWind::SetStrengthAndDirection(const Vector4f& value)
 {
     const double now = m_LastTime;
     const Vector3f direction(value.x, value.y, value.z);
@@ -137,7 +137,7 @@ void SpeedTreeWind::SetStrengthAndDirection(const Vector4f& value)
     }
 }
 
-void SpeedTreeWind::Advance(bool enabled, double time)
+void TreeWind::Advance(bool enabled, double time)
 {
     const double dt = m_LastTime == -1.0 ? 0.0 : time - m_LastTime;
     m_LastTime = time;

@@ -14,18 +14,18 @@
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
-#include "Runtime/Wind/SpeedTreeWind.h"
-#include "Runtime/Wind/SpeedTreeWindAsset.h"
-#include "Runtime/Wind/SpeedTreeWindManager.h"
+#include "Runtime/Wind/TreeWind.h"
+#include "Runtime/Wind/TreeWindAsset.h"
+#include "Runtime/Wind/TreeWindManager.h"
 #include "Runtime/Wind/WindParameters.h"
 #include "Runtime/Wind/WindZone.h"
 
-namespace SpeedTreeWindTestsFile
+namespace TreeWindTestsFile
 {
 // A wind whose curves and oscillation rates rise with strength: point p is p.
-SpeedTreeWind RisingWind()
+TreeWind RisingWind()
 {
-    SpeedTreeWind wind;
+    TreeWind wind;
     for (int p = 0; p < 10; ++p)
     {
         wind.m_sParams.m_afGlobalDistance[p] = float(p);
@@ -36,14 +36,14 @@ SpeedTreeWind RisingWind()
     return wind;
 }
 
-const float* Vector(const SpeedTreeWind& wind, int index)
+const float* Vector(const TreeWind& wind, int index)
 {
     return wind.GetShaderTable() + 4 * index;
 }
 
-TEST(SpeedTreeWind, StrengthEasesToItsTargetOverTheResponseTime)
+TEST(TreeWind, StrengthEasesToItsTargetOverTheResponseTime)
 {
-    SpeedTreeWind wind = RisingWind();
+    TreeWind wind = RisingWind();
     wind.Advance(true, 10.0);
     // The first advance steps no phase, whatever the time.
     for (int c = 0; c < 10; ++c)
@@ -75,9 +75,9 @@ TEST(SpeedTreeWind, StrengthEasesToItsTargetOverTheResponseTime)
     EXPECT_FALSE(wind.IsTransitioning());
 }
 
-TEST(SpeedTreeWind, AReversedDirectionPassesThroughTheMiddle)
+TEST(TreeWind, AReversedDirectionPassesThroughTheMiddle)
 {
-    SpeedTreeWind wind;
+    TreeWind wind;
     wind.m_sParams.m_fDirectionResponse = 2.0f;
     wind.Advance(true, 0.0);
     wind.SetStrengthAndDirection(Vector4f(-1.0f, 0.0f, 0.0f, 0.0f));
@@ -92,9 +92,9 @@ TEST(SpeedTreeWind, AReversedDirectionPassesThroughTheMiddle)
     EXPECT_NEAR(1.0f, wind.GetCurrentDirection().z, 1e-5f);
 }
 
-TEST(SpeedTreeWind, TheDisabledTableAndTheEdgeValues)
+TEST(TreeWind, TheDisabledTableAndTheEdgeValues)
 {
-    SpeedTreeWind wind = RisingWind();
+    TreeWind wind = RisingWind();
     wind.m_sParams.m_fGlobalHeight = 0.0f;
     for (int p = 0; p < 10; ++p)
         wind.m_sParams.m_afOscillation[5][p] = 0.0f;
@@ -116,15 +116,15 @@ TEST(SpeedTreeWind, TheDisabledTableAndTheEdgeValues)
     EXPECT_NEAR(1.0f * 1.0f, wind.GetPhases()[0], 1e-5f);
 }
 
-TEST(SpeedTreeWind, ItsParametersAreStoredUnderTheirOwnNames)
+TEST(TreeWind, ItsParametersAreStoredUnderTheirOwnNames)
 {
-    SpeedTreeWind wind = RisingWind();
-    wind.m_abOptions[SpeedTreeWind::kBranchDirectional2] = true;
+    TreeWind wind = RisingWind();
+    wind.m_abOptions[TreeWind::kBranchDirectional2] = true;
     wind.m_fMaxBranchLevel1Length = 3.5f;
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToBuffer(wind, bytes, 0));
     EXPECT_EQ(size_t(337 * 4 + 28), bytes.size());
-    SpeedTreeWind copy;
+    TreeWind copy;
     ASSERT_TRUE(ReadObjectFromBuffer(copy, bytes, 0));
     // The type tree names each point of a curve.
     TypeTree tree;
@@ -136,7 +136,7 @@ TEST(SpeedTreeWind, ItsParametersAreStoredUnderTheirOwnNames)
     EXPECT_TRUE(found);
     EXPECT_EQ(14.0f, copy.m_sParams.m_asBranch[0].m_afDistance[7]);
     EXPECT_EQ(4.0f, copy.m_sParams.m_afOscillation[3][9]);
-    EXPECT_TRUE(copy.m_abOptions[SpeedTreeWind::kBranchDirectional2]);
+    EXPECT_TRUE(copy.m_abOptions[TreeWind::kBranchDirectional2]);
     EXPECT_EQ(3.5f, copy.m_fMaxBranchLevel1Length);
 }
 
@@ -145,14 +145,14 @@ TEST(SpeedTreeWind, ItsParametersAreStoredUnderTheirOwnNames)
 struct TreeWindTest : testing::Test
 {
     std::vector<GameObject*> objects;
-    SpeedTreeWindAsset* asset = nullptr;
-    SpeedTreeWindManager& manager = *GetSpeedTreeWindManager();
+    TreeWindAsset* asset = nullptr;
+    TreeWindManager& manager = *GetTreeWindManager();
 
     void SetUp() override
     {
         // A fresh manager time: the directional sum is worked out again.
         manager.FrameStep(manager.GetTime() + 1.0f);
-        asset = static_cast<SpeedTreeWindAsset*>(Object::Produce(ClassID::SpeedTreeWindAsset));
+        asset = static_cast<TreeWindAsset*>(Object::Produce(ClassID::TreeWindAsset));
         asset->m_Wind = RisingWind();
         asset->AwakeAfterLoad(kAwakeDefault);
         asset->AwakeAfterLoad(kAwakeDefault);
@@ -183,7 +183,7 @@ TEST_F(TreeWindTest, WithoutZonesATreeHasNoWindAndTheSharedWindShowsItsDisabledT
     EXPECT_EQ(1.0f, asset->m_Wind.GetShaderTable()[0]);
     WindPhaseRecord record;
     record.phases[2] = 5.0f;
-    SpeedTreeLocalWind* slot = nullptr;
+    TreeLocalWind* slot = nullptr;
     EXPECT_EQ(nullptr, manager.GetWindForRenderer(record, slot, AABB(Vector3f(), Vector3f(1, 1, 1)), asset));
     EXPECT_EQ(0.0f, record.phases[2]);
     EXPECT_EQ(nullptr, slot);
@@ -195,12 +195,12 @@ TEST_F(TreeWindTest, ADirectionalZoneDrivesTheSharedWindOverFrames)
 {
     Zone(Vector3f(), WindZone::kDirectional);
     WindPhaseRecord record;
-    SpeedTreeLocalWind* slot = nullptr;
+    TreeLocalWind* slot = nullptr;
     const AABB box(Vector3f(2, 0, 2), Vector3f(1, 1, 1));
     // The directional sum is worked out once for each manager time.
     float t = manager.GetTime() + 1.0f / 60.0f;
     manager.FrameStep(t);
-    const SpeedTreeWind* wind = manager.GetWindForRenderer(record, slot, box, asset);
+    const TreeWind* wind = manager.GetWindForRenderer(record, slot, box, asset);
     ASSERT_EQ(&asset->m_Wind, wind);
     for (int frame = 0; frame < 240; ++frame)
     {
@@ -226,10 +226,10 @@ TEST_F(TreeWindTest, ASphericalZoneGivesATreeInsideItALocalWindUntilItSettles)
     WindZone& zone = Zone(Vector3f(0, 0, 0), WindZone::kSpherical);
     zone.m_Radius = 10.0f;
     WindPhaseRecord record;
-    SpeedTreeLocalWind* slot = nullptr;
+    TreeLocalWind* slot = nullptr;
     const AABB box(Vector3f(4, 0, 0), Vector3f(1, 1, 1));
     const int before = manager.GetLocalWindCount();
-    const SpeedTreeWind* wind = manager.GetWindForRenderer(record, slot, box, asset);
+    const TreeWind* wind = manager.GetWindForRenderer(record, slot, box, asset);
     ASSERT_NE(nullptr, slot);
     EXPECT_EQ(&slot->wind, wind);
     EXPECT_EQ(before + 1, manager.GetLocalWindCount());
@@ -250,7 +250,7 @@ TEST_F(TreeWindTest, ASphericalZoneGivesATreeInsideItALocalWindUntilItSettles)
 
 TEST(WindParameterBlock, FullAndReducedFormsCarryTheTableWithTheTreesOwnPhases)
 {
-    SpeedTreeWind wind = RisingWind();
+    TreeWind wind = RisingWind();
     wind.Advance(true, 0.0);
     wind.SetStrengthAndDirection(Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
     wind.Advance(true, 3.0);
@@ -282,4 +282,4 @@ TEST(WindParameterBlock, FullAndReducedFormsCarryTheTableWithTheTreesOwnPhases)
     EXPECT_EQ(4, simple.GetPropertyCount());
     EXPECT_EQ(0.0f, simple.FindVector(global)[0]);
 }
-} // namespace SpeedTreeWindTestsFile
+} // namespace TreeWindTestsFile

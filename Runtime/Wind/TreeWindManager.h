@@ -6,9 +6,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Meshes/AABB.h"
-#include "Runtime/Wind/SpeedTreeWind.h"
+#include "Runtime/Wind/TreeWind.h"
 
-class SpeedTreeWindAsset;
+class TreeWindAsset;
 class MemoryPool;
 
 // A renderer's own animation phases: the manager time of its latest
@@ -16,35 +16,35 @@ class MemoryPool;
 struct WindPhaseRecord
 {
     float time = 0.0f;
-    float phases[SpeedTreeWind::kComponentCount] = {};
+    float phases[TreeWind::kComponentCount] = {};
 };
 void ClearWindPhaseRecord(WindPhaseRecord& record);
 
 // A wind of its own for a renderer that stands in a spherical wind zone.
-struct SpeedTreeLocalWind
+struct TreeLocalWind
 {
     AABB bounds;
-    SpeedTreeWind wind;
+    TreeWind wind;
     bool needsUpdate = false;
 };
 
 // Drives every tree wind: the assets' shared winds and the renderers' local
 // winds, steered by the wind zones and advanced once a frame when used.
-class SpeedTreeWindManager
+class TreeWindManager
 {
 public:
-    SpeedTreeWindManager();
-    ~SpeedTreeWindManager();
-    SpeedTreeWindManager(const SpeedTreeWindManager&) = delete;
-    SpeedTreeWindManager& operator=(const SpeedTreeWindManager&) = delete;
+    TreeWindManager();
+    ~TreeWindManager();
+    TreeWindManager(const TreeWindManager&) = delete;
+    TreeWindManager& operator=(const TreeWindManager&) = delete;
 
-    void RegisterWind(SpeedTreeWind& wind);
-    void UnregisterWind(SpeedTreeWind& wind);
+    void RegisterWind(TreeWind& wind);
+    void UnregisterWind(TreeWind& wind);
     int GetRegisteredCount() const { return int(m_Registered.size()); }
     // The wind whose shader table the renderer draws with, or null.
-    const SpeedTreeWind* GetWindForRenderer(WindPhaseRecord& record, SpeedTreeLocalWind*& slot, const AABB& bounds,
-                                            SpeedTreeWindAsset* asset);
-    void ReleaseLocalWind(SpeedTreeLocalWind* block);
+    const TreeWind* GetWindForRenderer(WindPhaseRecord& record, TreeLocalWind*& slot, const AABB& bounds,
+                                            TreeWindAsset* asset);
+    void ReleaseLocalWind(TreeLocalWind* block);
     int GetLocalWindCount() const { return int(m_LocalWinds.size()); }
     // The frame step at time t (seconds).
     void FrameStep(float t);
@@ -53,15 +53,15 @@ public:
 private:
     struct Entry
     {
-        SpeedTreeWind* wind;
+        TreeWind* wind;
         bool used;
     };
     Vector3f DirectionalSum();
     static Vector3f SphericalSum(const AABB& bounds);
-    static void Steer(SpeedTreeWind& wind, const Vector3f& sum);
+    static void Steer(TreeWind& wind, const Vector3f& sum);
 
     dynamic_array<Entry> m_Registered;
-    std::vector<SpeedTreeLocalWind*> m_LocalWinds;
+    std::vector<TreeLocalWind*> m_LocalWinds;
     Vector3f m_DirectionalCache;
     float m_DirectionalCacheTime = 0.0f;
     bool m_DirectionalCacheValid = false;
@@ -70,8 +70,8 @@ private:
 };
 
 // Null before the wind module starts and after it stops.
-SpeedTreeWindManager* GetSpeedTreeWindManager();
-void InitializeSpeedTreeWindManager();
-void CleanupSpeedTreeWindManager();
+TreeWindManager* GetTreeWindManager();
+void InitializeTreeWindManager();
+void CleanupTreeWindManager();
 // The player loop's tree-wind step: the frame step at the time manager's time.
-void SpeedTreeWindFrameUpdate();
+void TreeWindFrameUpdate();
