@@ -617,6 +617,29 @@ void vexoClippedSprite::SetClipRect(const Rect& r)
     set_clipTopRight(Vector2(r.x() + r.width(), r.y() + r.height()));
 }
 
+void vexoClippedSprite::SetGeometry()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def == nullptr)
+        return;
+    float offsetZ = 0, extentZ = 0;
+    ColliderDepth(offsetZ, extentZ);
+    vexoSpriteGeomGen::SetClippedSpriteGeom(mesh.meshVertices, mesh.meshUvs, 0, boundsCenter, boundsExtents, *def, _scale, _clipBottomLeft,
+                                            _clipTopRight, offsetZ, extentZ);
+    if (!mesh.meshNormals.empty() || !mesh.meshTangents.empty())
+        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.meshVertices, mesh.meshVertices[0], mesh.meshVertices[3], def->normals, def->tangents,
+                                                  mesh.meshNormals, mesh.meshTangents);
+    if (def->positions.size() != 4 || def->complexGeometry)
+        std::fill(mesh.meshVertices.begin(), mesh.meshVertices.end(), Vector3());
+}
+
+void vexoClippedSprite::SetClippedColors()
+{
+    const vexoSpriteDefinition* def = Definition();
+    if (def != nullptr && def->positions.size() == 4)
+        SetColors(mesh.meshColors, 4);
+}
+
 void vexoClippedSprite::Build()
 {
     const vexoSpriteDefinition* def = Definition();
@@ -628,18 +651,35 @@ void vexoClippedSprite::Build()
     mesh.meshColors.resize(4);
     mesh.meshNormals.resize(def->normals.empty() ? 0 : 4);
     mesh.meshTangents.resize(def->tangents.empty() ? 0 : 4);
-    float offsetZ = 0, extentZ = 0;
-    ColliderDepth(offsetZ, extentZ);
-    vexoSpriteGeomGen::SetClippedSpriteGeom(mesh.meshVertices, mesh.meshUvs, 0, boundsCenter, boundsExtents, *def, _scale, _clipBottomLeft,
-                                            _clipTopRight, offsetZ, extentZ);
-    if (!mesh.meshNormals.empty() || !mesh.meshTangents.empty())
-        vexoSpriteGeomGen::SetSpriteVertexNormals(mesh.meshVertices, mesh.meshVertices[0], mesh.meshVertices[3], def->normals, def->tangents,
-                                                  mesh.meshNormals, mesh.meshTangents);
-    if (def->positions.size() == 4)
-        SetColors(mesh.meshColors, 4);
+    SetGeometry();
+    SetClippedColors();
     mesh.meshIndices.assign(6, 0);
     vexoSpriteGeomGen::SetClippedSpriteIndices(mesh.meshIndices, 0, 0, *def);
     FinishMeshWrite(kAllMeshWrites);
+}
+
+void vexoClippedSprite::UpdateVertices()
+{
+    if (mesh.meshVertices.empty())
+    {
+        Build();
+        return;
+    }
+    SetGeometry();
+    mesh.RecalculateBounds();
+    mesh.bounds = AdjustedMeshBounds(mesh.bounds, renderLayer);
+    ++mesh.vertexWrites;
+}
+
+void vexoClippedSprite::UpdateColors()
+{
+    if (mesh.meshColors.empty())
+    {
+        Build();
+        return;
+    }
+    SetClippedColors();
+    ++mesh.colorWrites;
 }
 
 // ---- tiled ---------------------------------------------------------------
@@ -699,14 +739,15 @@ void vexoTiledSprite::Build()
         return;
     int nv = 0, ni = 0;
     vexoSpriteGeomGen::GetTiledSpriteGeomDesc(nv, ni, *def, _dimensions);
-    bool reuse = static_cast<int>(mesh.meshUvs.size()) == nv && static_cast<int>(mesh.meshIndices.size()) == ni;
-    if (!reuse)
+    // The arrays are kept while the tile count fits them.
+    if (static_cast<int>(mesh.meshUvs.size()) != nv)
     {
         mesh.meshUvs.assign(static_cast<size_t>(nv), Vector2());
         mesh.meshVertices.assign(static_cast<size_t>(nv), Vector3());
         mesh.meshColors.assign(static_cast<size_t>(nv), Color32());
-        mesh.meshIndices.assign(static_cast<size_t>(ni), 0);
     }
+    if (static_cast<int>(mesh.meshIndices.size()) != ni)
+        mesh.meshIndices.assign(static_cast<size_t>(ni), 0);
     mesh.meshNormals.resize(def->normals.empty() ? 0 : static_cast<size_t>(nv));
     mesh.meshTangents.resize(def->tangents.empty() ? 0 : static_cast<size_t>(nv));
     float offsetZ = 0, extentZ = 0;

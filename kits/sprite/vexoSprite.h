@@ -271,12 +271,16 @@ public:
     bool ReshapeBounds(const Vector3& dMin, const Vector3& dMax, Vector3& moveTo) override { return ReshapeByScale(dMin, dMax, moveTo); }
 
 protected:
-    void UpdateColors() override { RewriteColorsOrBuild(); }
-    void UpdateVertices() override { Build(); }
-    void UpdateGeometry() override { Build(); }
+    void UpdateColors() override;
+    // The geometry only: the clip setters and the base's callers update the collider.
+    void UpdateVertices() override;
+    void UpdateGeometry() override { UpdateVertices(); }
     int GetCurrentVertexCount() override { return 4; }
     void UpdateCollider() override { UpdateRectCollider(_createBoxCollider, boundsCenter, boundsExtents); }
     void CreateCollider() override { UpdateCollider(); }
+    void SetGeometry();
+    // Only a plain four-position definition has its colours written.
+    void SetClippedColors();
 };
 
 // Copies of the sprite side by side over a rectangle.

@@ -789,6 +789,9 @@ void vexoSlicedSprite::Awake()
     m_Model._borderOnly = _borderOnly;
     m_Model.legacyMode = legacyMode;
     m_Model.SetBorder(borderLeft, borderBottom, borderRight, borderTop);
+    // The legacy upgrade's error names the object.
+    ::TrellisBehaviour* self = NativeOf<::TrellisBehaviour>(this);
+    m_Model.objectName = self != nullptr ? self->GetName() : "";
     WakeBody();
 }
 
@@ -812,6 +815,14 @@ VELKO_API(vexoSlicedSprite, void, set_dimensions, (const VelkoEngine::Vector2& v
 
 VELKO_API_ROW(vexoSlicedSprite, "get_dimensions", &vexoSlicedSprite::dimensions)
 VELKO_API_ROW(vexoSlicedSprite, "get_BorderOnly", &vexoSlicedSprite::BorderOnly)
+VELKO_API_ROW(vexoSlicedSprite, "get_anchor", &vexoSlicedSprite::anchor)
+
+VELKO_API(vexoSlicedSprite, void, set_anchor, (int32_t value), "set_anchor")
+{
+    m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
+    _anchor = static_cast<int32_t>(m_Model._anchor);
+    PushMesh();
+}
 
 VELKO_API(vexoSlicedSprite, void, set_BorderOnly, (bool value), "set_BorderOnly")
 {
@@ -850,6 +861,22 @@ VELKO_API(vexoClippedSprite, void, set_CreateBoxCollider, (bool value), "set_Cre
 }
 
 VELKO_API_ROW(vexoClippedSprite, "get_ClipRect", &vexoClippedSprite::ClipRect)
+VELKO_API_ROW(vexoClippedSprite, "get_clipBottomLeft", &vexoClippedSprite::clipBottomLeft)
+VELKO_API_ROW(vexoClippedSprite, "get_clipTopRight", &vexoClippedSprite::clipTopRight)
+
+VELKO_API(vexoClippedSprite, void, set_clipBottomLeft, (const VelkoEngine::Vector2& value), "set_clipBottomLeft")
+{
+    m_Model.set_clipBottomLeft(value);
+    _clipBottomLeft = m_Model._clipBottomLeft;
+    PushMesh();
+}
+
+VELKO_API(vexoClippedSprite, void, set_clipTopRight, (const VelkoEngine::Vector2& value), "set_clipTopRight")
+{
+    m_Model.set_clipTopRight(value);
+    _clipTopRight = m_Model._clipTopRight;
+    PushMesh();
+}
 
 VELKO_API(vexoClippedSprite, void, set_ClipRect, (const VelkoEngine::Rect& value), "set_ClipRect")
 {
@@ -879,6 +906,14 @@ VELKO_API(vexoTiledSprite, void, set_CreateBoxCollider, (bool value), "set_Creat
 }
 
 VELKO_API_ROW(vexoTiledSprite, "get_dimensions", &vexoTiledSprite::dimensions)
+VELKO_API_ROW(vexoTiledSprite, "get_anchor", &vexoTiledSprite::anchor)
+
+VELKO_API(vexoTiledSprite, void, set_anchor, (int32_t value), "set_anchor")
+{
+    m_Model.set_anchor(static_cast<VexoKit::Anchor>(value));
+    _anchor = static_cast<int32_t>(m_Model._anchor);
+    PushMesh();
+}
 
 VELKO_API(vexoTiledSprite, void, set_dimensions, (const VelkoEngine::Vector2& value), "set_dimensions")
 {

@@ -283,6 +283,8 @@ struct vexoSlicedSprite : vexoBaseSprite
     void set_dimensions(const VelkoEngine::Vector2& value);
     bool BorderOnly() { return m_Model._borderOnly; }
     void set_BorderOnly(bool value);
+    int32_t anchor() { return static_cast<int32_t>(m_Model._anchor); }
+    void set_anchor(int32_t value);
     void SetBorder(float left, float bottom, float right, float top);
 };
 
@@ -300,6 +302,10 @@ struct vexoClippedSprite : vexoBaseSprite
     void set_CreateBoxCollider(bool value);
     VelkoEngine::Rect ClipRect() { return m_Model.ClipRect(); }
     void set_ClipRect(const VelkoEngine::Rect& value);
+    VelkoEngine::Vector2 clipBottomLeft() { return m_Model._clipBottomLeft; }
+    void set_clipBottomLeft(const VelkoEngine::Vector2& value);
+    VelkoEngine::Vector2 clipTopRight() { return m_Model._clipTopRight; }
+    void set_clipTopRight(const VelkoEngine::Vector2& value);
 };
 
 struct vexoTiledSprite : vexoBaseSprite
@@ -320,6 +326,8 @@ struct vexoTiledSprite : vexoBaseSprite
     void set_CreateBoxCollider(bool value);
     VelkoEngine::Vector2 dimensions() { return m_Model._dimensions; }
     void set_dimensions(const VelkoEngine::Vector2& value);
+    int32_t anchor() { return static_cast<int32_t>(m_Model._anchor); }
+    void set_anchor(int32_t value);
 };
 
 // An animation library, read from its stored form against the collections

@@ -261,6 +261,34 @@ TEST_F(SpriteFixture, SlicedClippedAndTiledKindsBuildTheirMeshes)
     EXPECT_EQ(tiled.mesh.meshVertices.size(), 40u);
 }
 
+// A clipped sprite of a definition it cannot clip draws nothing and writes
+// no colours; a geometry update leaves its collider to the callers.
+TEST_F(SpriteFixture, AClippedSpriteOfAComplexDefinitionDrawsNothing)
+{
+    collection.spriteDefinitions[0] = MakeQuad(32, 32);
+    collection.spriteDefinitions[0].complexGeometry = true;
+    vexoClippedSprite complex;
+    complex.collection = &collection;
+    complex._color = Color(1, 0, 0, 1);
+    complex.Awake();
+    for (const Vector3& v : complex.mesh.meshVertices)
+        ExpectVec(v, Vector3(), "vertex");
+    collection.spriteDefinitions[0] = MakeQuad(32, 32);
+    collection.spriteDefinitions[0].positions.push_back(Vector3(1, 1, 0));
+    vexoClippedSprite five;
+    five.collection = &collection;
+    five._color = Color(1, 0, 0, 1);
+    five.Awake();
+    ASSERT_EQ(five.mesh.meshColors.size(), 4u);
+    for (const Color32& c : five.mesh.meshColors)
+        EXPECT_EQ(c.r, 0) << "no colours written";
+    const int colorWrites = five.mesh.colorWrites;
+    five.set_color(Color(0, 1, 0, 1));
+    for (const Color32& c : five.mesh.meshColors)
+        EXPECT_EQ(c.g, 0) << "a colour change writes none either";
+    EXPECT_EQ(five.mesh.colorWrites, colorWrites + 1);
+}
+
 // Dragging a corner of the rectangle: the plain kind grows through its
 // scale, the rectangle kinds through their dimensions; the object moves so
 // the edges not dragged stay where they were.

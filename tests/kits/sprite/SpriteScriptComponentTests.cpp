@@ -390,6 +390,24 @@ TEST_F(SpriteScriptFixture, TheSpriteClassesCarryTheirMethodsAndStoredFields)
         ASSERT_NE(klass, nullptr) << kind;
         EXPECT_EQ(klass->GetParent(), base) << kind;
     }
+    // The members each rectangle kind answers by name.
+    const std::pair<const char*, std::vector<const char*>> members[] = {
+        {"vexoSlicedSprite",
+         {"get_dimensions", "set_dimensions", "get_anchor", "set_anchor", "get_BorderOnly", "set_BorderOnly", "SetBorder",
+          "get_CreateBoxCollider", "set_CreateBoxCollider"}},
+        {"vexoClippedSprite",
+         {"get_clipBottomLeft", "set_clipBottomLeft", "get_clipTopRight", "set_clipTopRight", "get_ClipRect", "set_ClipRect",
+          "get_CreateBoxCollider", "set_CreateBoxCollider"}},
+        {"vexoTiledSprite", {"get_dimensions", "set_dimensions", "get_anchor", "set_anchor", "get_CreateBoxCollider", "set_CreateBoxCollider"}},
+    };
+    for (const auto& [kind, wanted] : members)
+    {
+        std::vector<std::string> own;
+        for (Trellis::ScriptMethod* method : Trellis::FindClass(image, "", kind)->GetMethods())
+            own.push_back(method->GetName());
+        for (const char* name : wanted)
+            EXPECT_NE(std::find(own.begin(), own.end(), name), own.end()) << kind << "." << name;
+    }
 }
 
 // The collection's source description is a component of its own with its
@@ -1173,6 +1191,57 @@ TEST_F(SpriteScriptFixture, ProgressBarsResizeASlicedSpriteAndClipAClippedOne)
     clippedBar->set_Value(0.25f);
     EXPECT_NEAR(clipped->ClipRect().width(), 0.25f, 1e-6f);
     EXPECT_NEAR(clipped->ClipRect().height(), 1.0f, 1e-6f);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// The rectangle kinds' anchors and the clipped kind's corners change through
+// their script setters: the engine mesh moves and the stored fields follow.
+TEST_F(SpriteScriptFixture, AnchorsAndClipCornersChangeThroughTheScriptSetters)
+{
+    VexoScripts::vexoSpriteCollectionData* collection = Collection();
+    GameObject& slicedHolder = MakeInactive("sliced", {"MeshFilter", "MeshRenderer"});
+    slicedHolder.Activate();
+    auto* sliced = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoSlicedSprite>(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&slicedHolder)), collection, 1);
+    GameObject& tiledHolder = MakeInactive("tiled", {"MeshFilter", "MeshRenderer"});
+    tiledHolder.Activate();
+    auto* tiled = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoTiledSprite>(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&tiledHolder)), collection, 1);
+    GameObject& clippedHolder = MakeInactive("clipped", {"MeshFilter", "MeshRenderer"});
+    clippedHolder.Activate();
+    auto* clipped = VexoScripts::vexoBaseSprite::AddComponent<VexoScripts::vexoClippedSprite>(
+        static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&clippedHolder)), collection, 1);
+    ASSERT_NE(sliced, nullptr);
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_NE(clipped, nullptr);
+
+    // Lower left puts the rectangle's corner at the origin; upper right puts
+    // the opposite corner there.
+    EXPECT_EQ(sliced->anchor(), 0);
+    EXPECT_FLOAT_EQ(MeshVertices(slicedHolder)[0].x, 0.0f);
+    sliced->set_anchor(8);
+    EXPECT_EQ(sliced->anchor(), 8);
+    EXPECT_EQ(sliced->_anchor, 8);
+    EXPECT_FLOAT_EQ(MeshVertices(slicedHolder)[15].x, 0.0f);
+    EXPECT_FLOAT_EQ(MeshVertices(slicedHolder)[15].y, 0.0f);
+
+    tiled->set_anchor(8);
+    EXPECT_EQ(tiled->anchor(), 8);
+    EXPECT_EQ(tiled->_anchor, 8);
+    float highest = -1e9f;
+    for (const Vector3f& v : MeshVertices(tiledHolder))
+        highest = std::max(highest, v.x);
+    EXPECT_NEAR(highest, 0.0f, 1e-4f);
+
+    const float fullRight = MeshVertices(clippedHolder)[1].x;
+    const float fullLeft = MeshVertices(clippedHolder)[0].x;
+    clipped->set_clipTopRight(VelkoEngine::Vector2(0.5f, 1));
+    EXPECT_EQ(clipped->clipTopRight(), VelkoEngine::Vector2(0.5f, 1));
+    EXPECT_EQ(clipped->_clipTopRight, VelkoEngine::Vector2(0.5f, 1));
+    EXPECT_NEAR(MeshVertices(clippedHolder)[1].x, (fullLeft + fullRight) / 2, 1e-4f);
+    clipped->set_clipBottomLeft(VelkoEngine::Vector2(0.25f, 0));
+    EXPECT_EQ(clipped->_clipBottomLeft, VelkoEngine::Vector2(0.25f, 0));
+    EXPECT_NEAR(MeshVertices(clippedHolder)[0].x, fullLeft + (fullRight - fullLeft) / 4, 1e-4f);
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
