@@ -62,6 +62,10 @@ public:
     int GetLODCount() const { return int(m_LODs.size()); }
     const LOD& GetLOD(int index) const { return m_LODs[size_t(index)]; }
     void SetSize(float size) { m_Size = size; }
+    float GetSize() const { return m_Size; }
+    void SetLocalReferencePoint(const Vector3f& point) { m_LocalReferencePoint = point; }
+    // The group's box in its own space: around the reference point, the size a side.
+    AABB GetLocalBounds() const { return AABB(m_LocalReferencePoint, Vector3f(m_Size, m_Size, m_Size) * 0.5f); }
     void SetFadeMode(int mode) { m_FadeMode = mode; }
     void SetEnabled(bool enabled);
     int GetManagerIndex() const { return m_ManagerIndex; }

@@ -68,29 +68,6 @@ bool DetailDatabase::Validate(const char* assetName, std::string* error) const
     return true;
 }
 
-void TerrainTreeDatabase::ValidateTrees()
-{
-    auto& instances = m_TreeInstances;
-    for (size_t i = instances.size(); i-- > 0;)
-    {
-        TreeInstance& tree = instances[i];
-        tree.position.x = std::clamp(tree.position.x, 0.0f, 1.0f);
-        tree.position.y = std::clamp(tree.position.y, 0.0f, 1.0f);
-        tree.position.z = std::clamp(tree.position.z, 0.0f, 1.0f);
-        if (tree.index >= 0 && size_t(tree.index) < m_TreePrototypes.size())
-            continue;
-        ErrorStringObject(FormatString("Tree removed: invalid prototype %d", tree.index).c_str(),
-                          m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
-        instances.erase(instances.begin() + std::ptrdiff_t(i));
-    }
-}
-
-void TerrainTreeDatabase::RefreshPrototypes()
-{
-    if (m_Owner != nullptr)
-        m_Owner->NotifyUsers(kTerrainFlushEverythingImmediately);
-}
-
 // ---- TerrainData --------------------------------------------------------------
 
 TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -165,7 +142,7 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
 void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_TreeDatabase.ValidateTrees();
+    m_TreeDatabase.ValidateTreeInstances();
     m_DetailDatabase.ValidateDetails();
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -18,7 +19,12 @@
 #include "Runtime/Terrain/OwnedObject.h"
 
 class GameObject;
+class Mesh;
 class Texture2D;
+namespace Velko
+{
+class Material;
+}
 class TerrainData;
 
 // What changed in a terrain data, as its users are told.
@@ -247,19 +253,68 @@ private:
     DetailRandom m_Random;
 };
 
+class BillboardRenderer;
+class LODGroup;
+
+// What the tree renderers read of one prototype, derived from its prefab.
+struct TreeRuntimePrototype
+{
+    enum Kind
+    {
+        kUnusable = 0,
+        kMeshTree = 1,
+        kLODGroupTree = 2,
+    };
+    PPtr<GameObject> prefab;
+    int kind = kUnusable;
+    PPtr<LODGroup> lodGroup;
+    PPtr<BillboardRenderer> billboardRenderer;
+    PPtr<Mesh> mesh;
+    // Per material of a mesh tree.
+    std::vector<float> halfOverCutoffs;
+    std::vector<int32_t> materials;
+    std::vector<ColorRGBAf> colors;
+    std::vector<int32_t> billboardMaterials;
+    float treeHeight = 1.0f;
+    float treeVisibleHeight = 1.0f;
+    float treeWidth = 1.0f;
+    float treeAspect = 1.0f;
+    AABB bounds;
+    float bendFactor = 0.0f;
+
+    bool IsValid() const { return kind != kUnusable; }
+};
+
 class TerrainTreeDatabase
 {
 public:
     explicit TerrainTreeDatabase(TerrainData* owner) : m_Owner(owner) {}
+    ~TerrainTreeDatabase();
+    TerrainTreeDatabase(const TerrainTreeDatabase&) = delete;
+    TerrainTreeDatabase& operator=(const TerrainTreeDatabase&) = delete;
     // Clamps positions to 0..1 and removes instances of missing prototypes.
-    void ValidateTrees();
+    void ValidateTreeInstances();
+    // Derives every prototype's record from its prefab again.
     void RefreshPrototypes();
-    void CleanupBeforeDelete() {}
+    void DestroyPrototypeMaterials();
+    void CleanupBeforeDelete() { DestroyPrototypeMaterials(); }
+    const std::vector<TreeRuntimePrototype>& GetRuntimePrototypes() const { return m_RuntimePrototypes; }
+    bool HasValidPrototype() const;
 
     TerrainData* m_Owner;
     std::vector<TreePrototype> m_TreePrototypes;
     std::vector<TreeInstance> m_TreeInstances;
+
+private:
+    bool SetupPrototype(TreeRuntimePrototype& record, GameObject* prefab, float bendFactor);
+    bool SetupMaterials(TreeRuntimePrototype& record, size_t index, Velko::Material& material);
+
+    std::vector<TreeRuntimePrototype> m_RuntimePrototypes;
 };
+
+// Instance matrix of a tree at world position p: turned about y by its
+// rotation only for LOD-group prototypes.
+Matrix4x4f TreeInstanceMatrix(const TreeInstance& tree, const Vector3f& p, bool rotate);
 
 // The asset behind terrains: heights, texture layers, details and trees,
 // shared by the game objects that use it.

@@ -7,6 +7,7 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Tree.h"
 
 namespace
 {
@@ -16,6 +17,7 @@ void RegisterTerrainClasses()
 {
     RegisterClassCallbacks_TerrainData();
     RegisterClassCallbacks_Terrain();
+    RegisterClassCallbacks_Tree();
     RegisterClassCallbacks_TerrainCollider();
 }
 

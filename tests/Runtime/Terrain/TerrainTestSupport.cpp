@@ -15,12 +15,13 @@
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "Runtime/Wind/WindModule.h"
 #include "tests/Support/TestWorld.h"
 
 namespace
 {
 VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kPhysicsModule,
-                 &kTerrainModule);
+                 &kWindModule, &kTerrainModule);
 
 void TerrainCaptureRecord(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, int32_t)
 {
