@@ -14,9 +14,9 @@ namespace
 {
 void EmptyStep() {}
 Hook<void()>* const kLoopHooks[] = {
-    &g_PlayerLoopHooks.TreeWindUpdate,          &g_PlayerLoopHooks.GIUpdate,
+    &g_PlayerLoopHooks.TreeWindUpdate,      &g_PlayerLoopHooks.GIUpdate,
     &g_PlayerLoopHooks.UpdateProceduralMaterials, &g_PlayerLoopHooks.UpdateWebStreams, &g_PlayerLoopHooks.NetworkStaticUpdate,
-    &g_PlayerLoopHooks.DeliverPluginSendMessages, &g_PlayerLoopHooks.CloudServicesUpdate, &g_PlayerLoopHooks.DeliverGameCenterCallback,
+    &g_PlayerLoopHooks.CloudServicesUpdate, &g_PlayerLoopHooks.DeliverGameCenterCallback,
 };
 const int kHookCount = int(sizeof(kLoopHooks) / sizeof(kLoopHooks[0]));
 

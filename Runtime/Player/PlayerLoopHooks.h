@@ -14,7 +14,6 @@ struct PlayerLoopHooks
     Hook<void()> UpdateProceduralMaterials{"UpdateProceduralMaterials"}; // procedural materials
     Hook<void()> UpdateWebStreams{"UpdateWebStreams"};                   // web streams
     Hook<void()> NetworkStaticUpdate{"NetworkStaticUpdate"};             // networking: the scripts' static update
-    Hook<void()> DeliverPluginSendMessages{"DeliverPluginSendMessages"}; // native plug-ins
     Hook<void()> CloudServicesUpdate{"CloudServicesUpdate"};             // cloud services
     Hook<void()> DeliverGameCenterCallback{"DeliverGameCenterCallback"}; // game services: callbacks queued by other threads
 };

@@ -33,6 +33,7 @@
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Runtime/Scripting/PluginMessageDelivery.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -336,7 +337,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
             Timed(stats.skinning, true, [&] { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); });
     }
 
-    hooks.DeliverPluginSendMessages.CallIfFilled();
+    DeliverPluginSendMessages();
     GetUpdateManager().Update();
 
     if (performRendering && IsDeviceValid(device))

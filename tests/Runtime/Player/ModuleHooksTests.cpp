@@ -165,7 +165,7 @@ TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     const std::vector<std::string> empty = FindEmptyHooks();
     for (const char* name : {"TreeWindUpdate", "GIUpdate", "UpdateProceduralMaterials", "UpdateWebStreams",
-                             "NetworkStaticUpdate", "DeliverPluginSendMessages", "CloudServicesUpdate", "DeliverGameCenterCallback"})
+                             "NetworkStaticUpdate", "CloudServicesUpdate", "DeliverGameCenterCallback"})
         EXPECT_EQ(std::count(empty.begin(), empty.end(), name), 1) << name;
 
     CallLog().clear();

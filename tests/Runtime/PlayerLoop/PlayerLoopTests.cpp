@@ -32,7 +32,7 @@ void Log(const std::string& entry)
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
     X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
-    X(NetworkStaticUpdate) X(DeliverPluginSendMessages) X(CloudServicesUpdate) X(DeliverGameCenterCallback)
+    X(NetworkStaticUpdate) X(CloudServicesUpdate) X(DeliverGameCenterCallback)
 // clang-format on
 
 #define DEFINE_RECORDER(name)                                                                                                              \
@@ -169,7 +169,6 @@ const std::vector<std::string> kRenderedFrame = {
     "NetworkStaticUpdate",
     "Audio.Update",
     "GIUpdate",
-    "DeliverPluginSendMessages",
     "Audio.UpdateVideoTextures",
     // The render, the end of the frame and the presentation.
     "Device.BeginFrame",

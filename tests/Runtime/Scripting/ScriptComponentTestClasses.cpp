@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Trellis/TrellisException.h"
+#include "Runtime/Core/Misc/PluginMessageQueue.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "tests/Runtime/Scripting/ScriptComponentTestSupport.h"
 
@@ -107,6 +108,12 @@ struct receiver : TestScriptBase
     void TakeDouble(double value) { Log(this, "TakeDouble " + std::to_string(value)); }
     void TakeLong(int64_t value) { Log(this, "TakeLong " + std::to_string(value)); }
     void TakeString(Trellis::ScriptString* text) { Log(this, "TakeString " + ScriptingStringToUTF8(text)); }
+    // Answers a plug-in message with another one to the same method.
+    void Relay(Trellis::ScriptString* text)
+    {
+        Log(this, "Relay " + ScriptingStringToUTF8(text));
+        PluginSendMessage("holder", "Relay", "again");
+    }
     void TakeTwo(int32_t, int32_t) { Log(this, "TakeTwo"); }
     ScriptEnumerator* Routine()
     {
@@ -298,6 +305,7 @@ const ClassRegistrationOf<receiver> s_Receiver(kGameAssembly, "", "receiver",
                                                    c.template Method<&receiver::TakeDouble>("TakeDouble");
                                                    c.template Method<&receiver::TakeLong>("TakeLong");
                                                    c.template Method<&receiver::TakeString>("TakeString");
+                                                   c.template Method<&receiver::Relay>("Relay");
                                                    c.template Method<&receiver::TakeTwo>("TakeTwo");
                                                    c.template Method<&receiver::Routine>("Routine");
                                                    c.template Method<&receiver::Answer>("Answer");

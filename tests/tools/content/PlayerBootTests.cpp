@@ -326,7 +326,6 @@ const HookRow kHookTable[] = {
     {"DefaultTextureSource", "Textures"},
     {"DeliverGameCenterCallback", kNotBuiltYet}, // game services
     {"DeliverPendingAppEvents", "shell"},
-    {"DeliverPluginSendMessages", kNotBuiltYet}, // native plug-ins
     {"DeviceServices", "shell"},
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
