@@ -3,6 +3,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/AABB.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace VexoKit
 {
@@ -145,5 +147,21 @@ void vexoEngineCamera::SetTransparencySortMode(int32_t mode)
 {
     if (Camera* camera = EngineCamera())
         camera->SetTransparencySortMode(mode);
+}
+
+void vexoEngineCamera::SetHideFlags(int32_t flags)
+{
+    if (Camera* camera = EngineCamera())
+        camera->SetHideFlags(flags);
+}
+
+int32_t vexoEngineCamera::RuntimePlatform()
+{
+    return static_cast<int32_t>(VelkoEngine::Application::platform());
+}
+
+int32_t vexoEngineCamera::ScreenOrientation()
+{
+    return static_cast<int32_t>(VelkoEngine::Screen::orientation());
 }
 } // namespace VexoKit

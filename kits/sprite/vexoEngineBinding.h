@@ -34,6 +34,9 @@ public:
     void ResetProjectionMatrix() override;
     int CullingMask() override;
     void SetTransparencySortMode(int32_t mode) override;
+    void SetHideFlags(int32_t flags) override;
+    int32_t RuntimePlatform() override;
+    int32_t ScreenOrientation() override;
     // The engine camera, or null once destroyed.
     Camera* EngineCamera() const;
 

@@ -5,6 +5,7 @@
 
 #include "kits/sprite/text/vexoTextMesh.h"
 #include "kits/sprite/vexoKitLog.h"
+#include "scripting-api/Math/Quaternion.h"
 
 namespace VexoKit
 {
@@ -247,7 +248,7 @@ Matrix4x4 vexoCamera::OrthoOffCenter(const Vector2& scale, float left, float rig
 }
 
 Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, const vexoCameraResolutionOverride* o, float pixelWidth,
-                                                     float pixelHeight, bool /*halfTexelOffset*/, Rect& screenExtents,
+                                                     float pixelHeight, bool halfTexelOffset, Rect& screenExtents,
                                                      Rect& unscaledScreenExtents)
 {
     const vexoCameraSettings& S = settings->cameraSettings;
@@ -314,10 +315,17 @@ Matrix4x4 vexoCamera::GetProjectionMatrixForOverride(vexoCamera* settings, const
     float k = u / z;
     screenExtents = Rect(left * k / scale.x, bottom * k / scale.y, (right - left) * k / scale.x, (top - bottom) * k / scale.y);
     unscaledScreenExtents = Rect(k * nativeOffset.x, k * nativeOffset.y, k * nativeResolutionWidth, k * nativeResolutionHeight);
-    // No half-texel shift: the platforms that needed one are not ours.
+    // Half a texel for the platforms whose pixel centres sit on the corners.
+    float h = 0.0f;
+    if (halfTexelOffset && m_Camera != nullptr)
+    {
+        const int32_t platform = m_Camera->RuntimePlatform();
+        if (platform == kWindowsPlayer || platform == kWindowsWebPlayer || platform == kWindowsEditor)
+            h = 0.5f;
+    }
     float zNear = m_Camera != nullptr ? m_Camera->NearClipPlane() : 0.3f;
     float zFar = m_Camera != nullptr ? m_Camera->FarClipPlane() : 1000.0f;
-    return OrthoOffCenter(scale, left * u / z, right * u / z, bottom * u / z, top * u / z, zNear, zFar);
+    return OrthoOffCenter(scale, (left + h) * u / z, (right + h) * u / z, (bottom - h) * u / z, (top - h) * u / z, zNear, zFar);
 }
 
 void vexoCamera::UpdateCameraMatrix()
@@ -351,6 +359,10 @@ void vexoCamera::UpdateCameraMatrix()
     const vexoCameraResolutionOverride* o = root->CurrentResolutionOverride();
     Matrix4x4 m =
         GetProjectionMatrixForOverride(root, o, _targetResolution.x, _targetResolution.y, true, _screenExtents, _nativeScreenExtents);
+    // A landscape phone of that platform turns the picture itself.
+    const int32_t orientation = camera->ScreenOrientation();
+    if (camera->RuntimePlatform() == kWP8Player && (orientation == kLandscapeLeft || orientation == kLandscapeRight))
+        m = Matrix4x4::TRS(Vector3(0, 0, 0), VelkoEngine::Quaternion::Euler(0, 0, orientation == kLandscapeLeft ? -90.0f : 90.0f), Vector3(1, 1, 1)) * m;
     if (camera->ProjectionMatrix() != m)
         camera->SetProjectionMatrix(m);
 }
@@ -376,6 +388,7 @@ void vexoCamera::Upgrade()
                 cameraSettings.projection = vexoCameraSettings::ProjectionType::Perspective;
                 cameraSettings.fieldOfView = m_Camera->FieldOfView() * zoomFactor;
             }
+            m_Camera->SetHideFlags(kHideInHierarchyAndInspector);
         }
     }
     VexoLogInfo("vexoCamera '" + objectName + "' - Upgraded from version " + std::to_string(old));

@@ -96,6 +96,13 @@ public:
     virtual void ResetProjectionMatrix() = 0;
     virtual int CullingMask() = 0;
     virtual void SetTransparencySortMode(int32_t mode) = 0;
+    // Hide flags for the engine camera (an upgraded camera hides it).
+    virtual void SetHideFlags(int32_t) {}
+    // What the engine reports where the camera runs: its platform (the
+    // script API's RuntimePlatform values) and the screen's orientation
+    // (ScreenOrientation values).
+    virtual int32_t RuntimePlatform() { return -1; }
+    virtual int32_t ScreenOrientation() { return 0; }
 };
 
 // The pixel-exact camera: an orthographic projection in which one world
@@ -105,6 +112,10 @@ class vexoCamera
 {
 public:
     static constexpr int CURRENT_VERSION = 1;
+    // The engine values the projection looks at.
+    static constexpr int32_t kWindowsPlayer = 2, kWindowsWebPlayer = 5, kWindowsEditor = 7, kWP8Player = 21;
+    static constexpr int32_t kLandscapeLeft = 3, kLandscapeRight = 4;
+    static constexpr int32_t kHideInHierarchyAndInspector = 3;
 
     int32_t version = 0;
     vexoCameraSettings cameraSettings;
@@ -117,6 +128,8 @@ public:
     bool forceResolutionInEditor = false;
     Vector2 forceResolution = Vector2(960, 640);
     std::string objectName;
+    // The script component that holds this camera, if any.
+    void* scriptComponent = nullptr;
 
     explicit vexoCamera(vexoEngineCameraView* camera = nullptr) : m_Camera(camera) {}
     ~vexoCamera();

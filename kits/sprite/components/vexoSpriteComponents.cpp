@@ -1981,6 +1981,7 @@ const Trellis::ClassRegistrationOf<vexoSpriteCollectionSize>
                                    c.Field("pixelsPerMeter", &vexoSpriteCollectionSize::pixelsPerMeter);
                                    c.Field("width", &vexoSpriteCollectionSize::width);
                                    c.Field("height", &vexoSpriteCollectionSize::height);
+                                   AddScriptApiMethods<vexoSpriteCollectionSize>(c);
                                });
 
 const KitScript<vexoSpriteFromTexture>

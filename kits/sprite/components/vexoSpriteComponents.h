@@ -89,6 +89,7 @@ struct vexoSpriteCollectionData : VelkoEngine::TrellisBehaviour
 };
 
 struct vexoBaseSprite;
+struct vexoCamera;
 struct vexoSpriteCollectionSize;
 
 namespace vexoRuntime
@@ -494,6 +495,8 @@ struct vexoSpriteCollectionSize : Trellis::ScriptObject
     float height = 640.0f;
 
     VexoKit::vexoSpriteCollectionSize Model() const;
+    // The size a kit camera's settings root draws at.
+    static vexoSpriteCollectionSize* ForVexoCamera(vexoCamera* camera);
 };
 
 // A whole texture shown as one sprite, through a collection built for it

@@ -221,6 +221,13 @@ struct vexoCameraResolutionOverride : Trellis::ScriptObject
     VelkoEngine::Vector2 offsetPixels;
     int32_t autoScaleMode = 0;
     int32_t fitMode = 0;
+
+    static vexoCameraResolutionOverride* DefaultOverride();
+    bool Match(int32_t pixelWidth, int32_t pixelHeight);
+    void Upgrade(int32_t version);
+    // The record as the kit's camera reads it, and back.
+    VexoKit::vexoCameraResolutionOverride Model() const;
+    void Take(const VexoKit::vexoCameraResolutionOverride& model);
 };
 
 struct vexoCamera : VelkoEngine::TrellisBehaviour
@@ -244,6 +251,35 @@ struct vexoCamera : VelkoEngine::TrellisBehaviour
     void set_ZoomFactor(float value);
     VelkoEngine::Rect ScreenExtents() { return m_Model.ScreenExtents(); }
     VelkoEngine::Vector2 TargetResolution() { return m_Model.TargetResolution(); }
+    VelkoEngine::Rect NativeScreenExtents() { return m_Model.NativeScreenExtents(); }
+    VelkoEngine::Vector2 NativeResolution() { return m_Model.NativeResolution(); }
+    // Obsolete members, kept for older scripts.
+    VelkoEngine::Vector2 ScreenOffset() { return m_Model.ScreenOffset(); }
+    VelkoEngine::Vector2 resolution() { return m_Model.resolution(); }
+    VelkoEngine::Vector2 ScreenResolution() { return m_Model.ScreenResolution(); }
+    VelkoEngine::Vector2 ScaledResolution() { return m_Model.ScaledResolution(); }
+    float zoomScale() { return m_Model.zoomScale(); }
+    void set_zoomScale(float value);
+    vexoCamera* SettingsRoot();
+    vexoCamera* InheritConfig() { return inheritSettings; }
+    void set_InheritConfig(vexoCamera* value);
+    VelkoEngine::Camera* VelkoCamera();
+    VelkoEngine::Camera* ScreenCamera();
+    vexoCameraResolutionOverride* CurrentResolutionOverride();
+    static vexoCamera* Instance();
+    static vexoCamera* CameraForLayer(int32_t layer);
+    float GetSizeAtDistance(float distance) { return m_Model.GetSizeAtDistance(distance); }
+    void UpdateCameraMatrix();
+    VelkoEngine::Matrix4x4 GetProjectionMatrixForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                                          float pixelWidth, float pixelHeight, bool halfTexelOffset,
+                                                          VelkoEngine::Rect& screenExtents, VelkoEngine::Rect& unscaledScreenExtents);
+    VelkoEngine::Vector2 GetScaleForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride, float width, float height);
+    VelkoEngine::Vector2 GetOffsetForOverride(vexoCamera* settings, vexoCameraResolutionOverride* currentOverride,
+                                              const VelkoEngine::Vector2& scale, float width, float height);
+    static VelkoEngine::Matrix4x4 OrthoOffCenter(const VelkoEngine::Vector2& scale, float left, float right, float bottom, float top,
+                                                 float zNear, float zFar);
+    VelkoEngine::Vector2 GetScreenPixelDimensions() { return m_Model.GetScreenPixelDimensions(); }
+    void Upgrade();
 
     void Awake();
     void OnEnable();
@@ -255,6 +291,8 @@ struct vexoCamera : VelkoEngine::TrellisBehaviour
 
     // The stored fields into the model (the inherited camera's too).
     void Bind();
+    // The model's fields back into the stored ones (after an upgrade).
+    void Store();
 };
 
 // Keeps its object on one of nine points of a camera's visible area.

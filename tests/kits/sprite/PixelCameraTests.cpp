@@ -40,6 +40,10 @@ struct FakeCameraView : vexoEngineCameraView
     void ResetProjectionMatrix() override {}
     int CullingMask() override { return cullingMask; }
     void SetTransparencySortMode(int32_t) override {}
+    int32_t hideFlags = 0, platform = 13, orientation = 1;
+    void SetHideFlags(int32_t flags) override { hideFlags = flags; }
+    int32_t RuntimePlatform() override { return platform; }
+    int32_t ScreenOrientation() override { return orientation; }
 
     // The screen pixel a world point lands on through the projection.
     Vector2 ToPixel(float x, float y) const
@@ -224,6 +228,41 @@ TEST_F(PixelCameraFixture, LayersPickTheFirstCameraThatWokeAndOldDataUpgrades)
     camera.OnDestroy();
     second.OnDestroy();
     EXPECT_EQ(vexoCamera::CameraForLayer(4), nullptr);
+}
+
+// The platforms whose pixel centres sit on the corners shift by half a
+// pixel; a landscape phone of the platform that turns the picture itself
+// turns the projection; an upgrade hides the engine camera.
+TEST_F(PixelCameraFixture, PlatformsShiftOrTurnTheProjection)
+{
+    Show(960, 640);
+    const Vector2 plain = view.ToPixel(1.0f, 1.0f);
+    EXPECT_NEAR(plain.x, 100.0f, 1e-3f);
+    view.platform = vexoCamera::kWindowsPlayer;
+    Show(960, 640);
+    const Vector2 shifted = view.ToPixel(1.0f, 1.0f);
+    EXPECT_NEAR(shifted.x, 99.5f, 1e-3f);
+    EXPECT_NEAR(shifted.y, 100.5f, 1e-3f);
+
+    struct Case
+    {
+        int32_t orientation;
+        float column0Row1; // the turned matrix's (1, 0) term, sin of the angle times the x scale
+    };
+    for (const Case c : {Case{vexoCamera::kLandscapeLeft, -1.0f}, Case{vexoCamera::kLandscapeRight, 1.0f}, Case{1, 0.0f}})
+    {
+        view.platform = vexoCamera::kWP8Player;
+        view.orientation = c.orientation;
+        Show(960, 640);
+        const float xScale = 2.0f / 960.0f * 100.0f;
+        EXPECT_NEAR(view.projection(1, 0), c.column0Row1 * xScale, 1e-5f) << c.orientation;
+    }
+
+    FakeCameraView oldView;
+    vexoCamera old(&oldView);
+    old.Awake();
+    EXPECT_EQ(oldView.hideFlags, vexoCamera::kHideInHierarchyAndInspector);
+    old.OnDestroy();
 }
 
 TEST_F(PixelCameraFixture, SizeAtDistanceAndCollectionSize)

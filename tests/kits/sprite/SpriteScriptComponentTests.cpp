@@ -740,6 +740,86 @@ TEST_F(SpriteScriptFixture, ThePixelCameraComponentSetsItsEngineCamerasProjectio
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+// The kit camera's members by name: its root, overrides, zoom, sizes and
+// the size record a collection is built at.
+TEST_F(SpriteScriptFixture, TheKitCameraAnswersItsMembers)
+{
+    const Trellis::ScriptImage* image = Trellis::FindImage(VexoScripts::kVexoAssemblyName);
+    std::vector<std::string> own;
+    for (Trellis::ScriptMethod* method : Trellis::FindClass(image, "", "vexoCamera")->GetMethods())
+        own.push_back(method->GetName());
+    for (const char* name :
+         {"get_CameraSettings", "get_SettingsRoot", "get_InheritConfig", "set_InheritConfig", "get_VelkoCamera", "get_ScreenCamera",
+          "get_CurrentResolutionOverride", "get_Instance", "get_ScreenExtents", "get_NativeScreenExtents", "get_TargetResolution",
+          "get_NativeResolution", "get_ScreenOffset", "get_resolution", "get_ScreenResolution", "get_ScaledResolution", "get_ZoomFactor",
+          "set_ZoomFactor", "get_zoomScale", "set_zoomScale", "CameraForLayer", "GetSizeAtDistance", "UpdateCameraMatrix",
+          "GetProjectionMatrixForOverride", "GetScaleForOverride", "GetOffsetForOverride", "OrthoOffCenter", "GetScreenPixelDimensions",
+          "Upgrade"})
+        EXPECT_NE(std::find(own.begin(), own.end(), name), own.end()) << name;
+
+    GameObject& gameObject = MakeInactive("camera", {"Camera"});
+    auto* camera = KitCamera(gameObject);
+    EXPECT_EQ(VexoScripts::vexoCamera::Instance(), camera);
+    EXPECT_EQ(camera->SettingsRoot(), camera);
+    EXPECT_EQ(camera->VelkoCamera(), ScriptingWrapperFor(gameObject.QueryComponent<Camera>()));
+    EXPECT_EQ(camera->ScreenCamera(), camera->VelkoCamera());
+    EXPECT_EQ(VexoScripts::vexoCamera::CameraForLayer(0), camera);
+    EXPECT_EQ(camera->NativeResolution(), Vector2(160, 104));
+    // Without a stored list the default override answers, as a record.
+    VexoScripts::vexoCameraResolutionOverride* current = camera->CurrentResolutionOverride();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(Trellis::StringToUTF8(current->name), "Override");
+    EXPECT_EQ(current->matchBy, 2);
+    EXPECT_EQ(current->autoScaleMode, 3);
+    EXPECT_TRUE(current->Match(1, 1));
+    // A stored list answers with its own record.
+    auto* exact = Trellis::New<VexoScripts::vexoCameraResolutionOverride>();
+    const Vector2 screen = camera->GetScreenPixelDimensions();
+    exact->width = int32_t(screen.x);
+    exact->height = int32_t(screen.y);
+    camera->resolutionOverride = static_cast<Trellis::ScriptArrayOf<VexoScripts::vexoCameraResolutionOverride*>*>(
+        Trellis::NewArray(Trellis::ClassOf<VexoScripts::vexoCameraResolutionOverride>(), 1));
+    camera->resolutionOverride->At(0) = exact;
+    camera->Bind();
+    EXPECT_EQ(camera->CurrentResolutionOverride(), exact);
+    VelkoEngine::Rect extents, native;
+    const VelkoEngine::Matrix4x4 m = camera->GetProjectionMatrixForOverride(nullptr, exact, screen.x, screen.y, true, extents, native);
+    EXPECT_NEAR(m(0, 0), 2.0f / extents.width(), 1e-5f);
+    EXPECT_EQ(camera->GetScaleForOverride(nullptr, nullptr, screen.x, screen.y), Vector2(1, 1));
+    EXPECT_EQ(camera->GetOffsetForOverride(nullptr, exact, Vector2(1, 1), screen.x, screen.y), Vector2(0, 0));
+    // An old record with no size matches everything once upgraded.
+    auto* old = Trellis::New<VexoScripts::vexoCameraResolutionOverride>();
+    old->Upgrade(0);
+    EXPECT_EQ(old->matchBy, 2);
+
+    camera->set_zoomScale(2.0f);
+    EXPECT_FLOAT_EQ(camera->ZoomFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(camera->zoomFactor, 0.5f);
+    EXPECT_FLOAT_EQ(camera->zoomScale(), 2.0f);
+    camera->set_ZoomFactor(0.0f);
+    EXPECT_FLOAT_EQ(camera->ZoomFactor(), 0.01f);
+
+    VexoScripts::vexoSpriteCollectionSize* size = VexoScripts::vexoSpriteCollectionSize::ForVexoCamera(camera);
+    EXPECT_EQ(size->type, int32_t(VexoKit::vexoSpriteCollectionSize::Type::PixelsPerMeter));
+    EXPECT_FLOAT_EQ(size->pixelsPerMeter, 16.0f);
+    EXPECT_FLOAT_EQ(camera->GetSizeAtDistance(3.0f), 1.0f / 16.0f);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// An old camera's upgrade writes its settings back where scripts read them.
+TEST_F(SpriteScriptFixture, AnOldKitCamerasUpgradeIsStored)
+{
+    GameObject& gameObject = MakeInactive("old camera", {"Camera"});
+    auto* camera = AddKitScript<VexoScripts::vexoCamera>(gameObject, "vexoCamera");
+    gameObject.Activate();
+    EXPECT_EQ(camera->version, 1);
+    ASSERT_NE(camera->CameraSettings(), nullptr);
+    EXPECT_FLOAT_EQ(camera->CameraSettings()->orthographicPixelsPerMeter, 1.0f);
+    EXPECT_EQ(camera->CameraSettings()->orthographicOrigin, 0);
+    EXPECT_EQ(gameObject.QueryComponent<Camera>()->GetHideFlags(), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"info: vexoCamera 'old camera' - Upgraded from version 0"}));
+}
+
 // The sprite keeps the object's 2D colliders in step with what it shows;
 // woken again on an object that holds them, it takes them, adding none.
 TEST_F(SpriteScriptFixture, ASpriteAddsAndReusesItsObjectsTwoDimensionalColliders)
