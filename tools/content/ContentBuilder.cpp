@@ -41,6 +41,7 @@
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
 #include "tools/content/ContentMeshes.h"
+#include "tools/content/ContentNavMeshes.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
 #include "tools/content/ContentTerrains.h"
@@ -93,6 +94,9 @@ public:
         if (!BuildControllers(error))
             return false;
         ListChildren();
+        // The hierarchy is complete: boxes are placed in the world.
+        if (!BakeSceneNavMeshes(m_ByFile, error))
+            return false;
         return WriteFiles(outputFolder, summary, error);
     }
 

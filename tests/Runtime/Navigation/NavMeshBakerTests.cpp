@@ -77,3 +77,84 @@ TEST(NavMeshBaker, SteepBoxesAndNothingWalkableBakeNoTiles)
     EXPECT_TRUE(BakeNavMeshTiles(input).empty());
 }
 } // namespace NavMeshBakerTestsFile
+
+namespace NavMeshBakerTestsFile
+{
+using namespace NavTestMeshes;
+
+// A 12 m floor with a platform 1.5 m high (x 4-8, z 8-12) and a ramp up to
+// it from z 3 on the floor to its edge at z 8, as wide as the platform.
+std::vector<NavBakeBox> RampScene()
+{
+    const float rise = 1.5f, run = 5.0f, length = std::sqrt(rise * rise + run * run), thick = 0.2f;
+    const Vector3f up(0, run / length, -rise / length), along(0, rise / length, run / length);
+    NavBakeBox ramp = Box(Vector3f(6, rise * 0.5f, 5.5f) - up * (thick * 0.5f), {2, thick * 0.5f, length * 0.5f});
+    ramp.axes[1] = up;
+    ramp.axes[2] = along;
+    return {Box({6, -0.5f, 6}, {6, 0.5f, 6}), Box({6, rise * 0.5f, 10}, {2, rise * 0.5f, 2}), ramp};
+}
+
+// Paths from the floor onto the platform go up the ramp, whether its ends lie
+// on tile borders (4 m tiles) or inside one tile (16 m).
+TEST(NavMeshBaker, ARampJoinsTheFloorToAPlatform)
+{
+    for (float tileSize : {4.0f, 16.0f})
+    {
+        SCOPED_TRACE(tileSize);
+        NavBakeInput input;
+        input.params = TestParams(tileSize);
+        input.boxes = RampScene();
+        Mesh mesh = MakeMesh(tileSize);
+        for (const std::vector<uint8_t>& tile : BakeNavMeshTiles(input))
+        {
+            ASSERT_TRUE(NavTileContentsAreValid(tile.data(), int(tile.size()), nullptr));
+            unsigned char* copy = static_cast<unsigned char*>(NavAllocate(tile.size()));
+            std::memcpy(copy, tile.data(), tile.size());
+            ASSERT_EQ(mesh->addTile(copy, int(tile.size()), kNavTileOwnsData, 1, nullptr), kNavSuccess);
+        }
+        Query query(CreateNavMeshQuery(*mesh, 2048));
+        dtQueryFilter filter;
+        const Vector3f half(0.2f, 0.6f, 0.2f);
+        // Straight up the ramp from in front of it; from beside it, around its foot first.
+        for (const Vector3f& from : {Vector3f(7, 0, 1), Vector3f(1, 0, 7)})
+        {
+            const Vector3f goal(6, 1.5f, 10.5f);
+            dtNavRef start = 0, end = 0;
+            query->findNearestPoly(from, half, filter, &start, nullptr);
+            query->findNearestPoly(goal, half, filter, &end, nullptr);
+            ASSERT_NE(start, 0u);
+            ASSERT_NE(end, 0u);
+            ASSERT_EQ(query->initSlicedFindPath(start, end, from, goal, filter), kNavInProgress);
+            query->updateSlicedFindPath(2000, nullptr);
+            int count = 0;
+            ASSERT_EQ(query->finalizeSlicedFindPath(&count), kNavSuccess);
+            dtNavRef path[256];
+            query->getSlicedPath(path, &count, 256);
+            ASSERT_EQ(path[count - 1], end);
+            Vector3f corners[16];
+            int cornerCount = 0;
+            ASSERT_EQ(query->findStraightPath(from, goal, path, count, corners, nullptr, nullptr, &cornerCount, 16), kNavSuccess);
+            if (from.z < 2.0f)
+                EXPECT_EQ(cornerCount, 2) << corners[1].x << " " << corners[1].y << " " << corners[1].z;
+            else
+            {
+                ASSERT_GE(cornerCount, 3);
+                EXPECT_LT(corners[1].z, 4.2f);
+            }
+            // Halfway up the ramp stands on it: 0.75 m at z 5.5.
+            float height = 0.0f;
+            dtNavRef onRamp = 0;
+            query->findNearestPoly({6, 0.75f, 5.5f}, half, filter, &onRamp, nullptr);
+            ASSERT_NE(onRamp, 0u);
+            ASSERT_EQ(query->getPolyHeight(onRamp, {6, 0.75f, 5.5f}, &height), kNavSuccess);
+            EXPECT_NEAR(height, 0.75f, 1e-3f);
+        }
+        // The floor under the ramp's high end is cut out: the nearest surface there is the ramp's.
+        dtNavRef under = 0;
+        Vector3f nearest;
+        query->findNearestPoly({6, 0, 7}, Vector3f(0.2f, 1.5f, 0.2f), filter, &under, &nearest);
+        ASSERT_NE(under, 0u);
+        EXPECT_NEAR(nearest.y, 1.2f, 1e-3f);
+    }
+}
+} // namespace NavMeshBakerTestsFile
