@@ -756,17 +756,17 @@ int Camera::CalculateRenderingPath() const
     }
     if (path != kRenderPathDeferredLighting && path != kRenderPathDeferredShading)
         return path == kRenderPathVertexLit ? kRenderPathVertexLit : kRenderPathForward;
-    // The deferred loops are not part of this build: a deferred camera draws
-    // forward, whether or not the device could have drawn it deferred.
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const bool capable = (path == kRenderPathDeferredLighting ? gGraphicsCaps.hasDeferredLighting : gGraphicsCaps.hasDeferredShading) &&
+                         !m_Orthographic && gGraphicsCaps.hasRenderToTexture && projection.Get(0, 2) == 0.0f && projection.Get(1, 2) == 0.0f;
+    if (capable)
+        return path;
+    // Said once: the camera renders forward every frame after.
     static bool s_ReportedDeferredFallback = false;
     if (!s_ReportedDeferredFallback)
     {
         s_ReportedDeferredFallback = true;
-        const Matrix4x4f& projection = GetProjectionMatrix();
-        const bool capable = (path == kRenderPathDeferredLighting ? gGraphicsCaps.hasDeferredLighting : gGraphicsCaps.hasDeferredShading) &&
-                             !m_Orthographic && gGraphicsCaps.hasRenderToTexture && projection.Get(0, 2) == 0.0f && projection.Get(1, 2) == 0.0f;
-        LogString(capable ? "The deferred rendering paths are not built: cameras asking for one render with the Forward path."
-                          : "This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path.");
+        LogString("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path.");
     }
     return kRenderPathForward;
 }

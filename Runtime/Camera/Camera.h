@@ -201,6 +201,9 @@ public:
     uint32_t GetEventMask() const { return m_EventMask; }
     void SetEventMask(uint32_t mask) { m_EventMask = mask; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    // The deferred paths clear the stencil after their lighting when set.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
 
     // --- Matrices ---
@@ -369,6 +372,7 @@ private:
     bool m_ImplicitAspect = true;
     bool m_Orthographic = false;
     bool m_OcclusionCulling = true;
+    bool m_ClearStencilAfterLightingPass = false;
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;

@@ -46,6 +46,12 @@ PassLightMode PassTypeOf(const Tintwork::Pass& pass)
         return kPassForwardAdd;
     case Tintwork::Pass::kLightModeAlways:
         return kPassAlways;
+    case Tintwork::Pass::kLightModePrePassBase:
+        return kPassPrePassBase;
+    case Tintwork::Pass::kLightModePrePassFinal:
+        return kPassPrePassFinal;
+    case Tintwork::Pass::kLightModeDeferred:
+        return kPassDeferred;
     default:
         return kPassOther;
     }
@@ -82,7 +88,7 @@ int DescribeSubShaderPasses(const Tintwork::RuntimeShader& runtime, int index, u
     return count;
 }
 
-// The subshaders of the forward and vertex-lit paths of the shader.
+// The subshaders of every path of the shader.
 void DescribeShaderPaths(const Tintwork::RuntimeShader& runtime, RenderMaterialInfo& out)
 {
     // Path slots of the runtime shader: 0 vertex, 1 lightmapped vertex, 2 forward.
@@ -93,6 +99,12 @@ void DescribeShaderPaths(const Tintwork::RuntimeShader& runtime, RenderMaterialI
     out.vertexPassCount = DescribeSubShaderPasses(runtime, out.vertexSubShader, out.vertexPassTypes, out.vertexPassOptions);
     out.vertexLMSubShader = runtime.m_SubShaderForPath[1];
     out.vertexLMPassCount = DescribeSubShaderPasses(runtime, out.vertexLMSubShader, out.vertexLMPassTypes, out.vertexLMPassOptions);
+    // 3 the light pre-pass, 4 deferred shading.
+    uint8_t options[kMaxRenderPasses];
+    out.prePassSubShader = runtime.m_SubShaderForPath[3];
+    out.prePassPassCount = DescribeSubShaderPasses(runtime, out.prePassSubShader, out.prePassPassTypes, options);
+    out.deferredSubShader = runtime.m_SubShaderForPath[4];
+    out.deferredPassCount = DescribeSubShaderPasses(runtime, out.deferredSubShader, out.deferredPassTypes, options);
 }
 
 Shader* ShaderFromID(int32_t shaderID)

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/ForwardShadows.h"
@@ -975,6 +976,20 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
     if (vertexLit)
         RunVertexLit(m_OpaqueObjects, true, true);
+    else if (renderingPath == kRenderPathDeferredLighting || renderingPath == kRenderPathDeferredShading)
+    {
+        // The deferred stage draws what its path can; the rest goes forward
+        // over its depth without clearing it.
+        std::vector<QueuedObject> leftovers;
+        RenderTexture* depthTexture = nullptr;
+        RenderTexture* depthNormalsTexture = nullptr;
+        bool madeDepthTexture = false;
+        if (renderingPath == kRenderPathDeferredLighting)
+            RunLightPrePassLoop(*this, m_OpaqueObjects, leftovers, depthTexture, depthNormalsTexture, results.activeLights, madeDepthTexture);
+        else
+            RunDeferredShadingLoop(*this, m_OpaqueObjects, leftovers, depthTexture, depthNormalsTexture, results.activeLights, madeDepthTexture);
+        RunForward(leftovers, true, false);
+    }
     else
         RunForward(m_OpaqueObjects, true, true);
     // What the opaque list covered holds for the sky unless command

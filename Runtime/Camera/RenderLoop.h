@@ -26,8 +26,12 @@ enum PassLightMode : uint8_t
     kPassVertexLMRGBM = 3,
     kPassForwardBase = 4,
     kPassForwardAdd = 5,
-    // Shadow-caster, deferred and other passes no forward loop draws.
+    // Shadow-caster and other passes no loop draws.
     kPassOther = 6,
+    // The passes of the two deferred paths.
+    kPassPrePassBase = 7,
+    kPassPrePassFinal = 8,
+    kPassDeferred = 9,
 };
 
 constexpr int kQueueIndexMaxOpaque = 2500;
@@ -60,6 +64,14 @@ struct RenderMaterialInfo
     int vertexLMPassCount = 0;
     uint8_t vertexLMPassTypes[kMaxRenderPasses] = {};
     uint8_t vertexLMPassOptions[kMaxRenderPasses] = {};
+    // The subshaders of the light pre-pass and of deferred shading and their
+    // passes (-1: none).
+    int prePassSubShader = -1;
+    int prePassPassCount = 0;
+    uint8_t prePassPassTypes[kMaxRenderPasses] = {};
+    int deferredSubShader = -1;
+    int deferredPassCount = 0;
+    uint8_t deferredPassTypes[kMaxRenderPasses] = {};
 };
 
 // Render options a pass may require.
@@ -293,6 +305,10 @@ public:
     RenderTexture* GetBuiltinTexture(int type) const;
     void ReleaseBuiltinTextures();
 
+    Camera& GetCamera() const { return m_Camera; }
+    // The culling results of the call under way (null outside it).
+    CullResults* GetCullResults() const { return m_CullResults; }
+    const Matrix4x4f& GetWorldToCamera() const { return m_WorldToCamera; }
     const std::vector<QueuedObject>& GetOpaqueObjects() const { return m_OpaqueObjects; }
     const std::vector<QueuedObject>& GetTransparentObjects() const { return m_TransparentObjects; }
     bool GetSortOrthographic() const { return m_SortOrthographic; }

@@ -91,7 +91,8 @@ void GfxDeviceCaps::DeriveRenderPathSupport()
     const int memory = GetSystemMemoryMB();
     hasDeferredLighting = shaderLevel >= 30 && hasRenderToTexture && supportsRenderTextureFormat[kRenderTextureFormatDepth] &&
                           hasStencilInDepthTexture && hasTwoSidedStencil && (memory > 449 || memory == 0);
-    hasDeferredShading = false;
+    // Four targets drawn at once, the light's beside 8-bit ones.
+    hasDeferredShading = hasDeferredLighting && maxMRTs >= 4 && hasMixedBitDepthMRTs;
 }
 
 int GetSystemMemoryMB()

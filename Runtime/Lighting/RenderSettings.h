@@ -86,6 +86,8 @@ public:
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     // m_Sun when it names a light, else the brightest directional light.
     Light* GetSun() const;
+    // The default cookie of spot lights without one (null when none is set).
+    Object* GetSpotCookieObject() const { return m_SpotCookie.Get(); }
 
     // 1 - exp(-(density d)²) with fog on (whatever the mode), else 0.
     float CalcFogFactor(float distance) const;

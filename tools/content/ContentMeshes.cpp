@@ -140,6 +140,72 @@ void SphereShape(MeshShapeBuilder& b, float radius, float yOffsetTop, float yOff
     }
     ShapeRevolve(b, radii, heights, normals, segments);
 }
+
+// The light volumes: closed hulls around the unit sphere (the icosahedron
+// and its twice split icosphere), and the pyramid of a spot light, apex at
+// the origin, opening along +z to the square of half side 1 at z = 1.
+void LightHullShape(MeshShapeBuilder& b, int splits)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    std::vector<Vector3f> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                     {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<uint32_t> faces = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
+                                   3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    for (Vector3f& c : corners)
+        c = Normalize(c);
+    for (int s = 0; s < splits; ++s)
+    {
+        std::vector<uint32_t> next;
+        for (size_t f = 0; f + 2 < faces.size(); f += 3)
+        {
+            uint32_t mid[3];
+            for (int e = 0; e < 3; ++e)
+            {
+                corners.push_back(Normalize(corners[faces[f + size_t(e)]] + corners[faces[f + size_t((e + 1) % 3)]]));
+                mid[e] = uint32_t(corners.size() - 1);
+            }
+            next.insert(next.end(), {faces[f], mid[0], mid[2], mid[0], faces[f + 1], mid[1], mid[2], mid[1], faces[f + 2], mid[0], mid[1], mid[2]});
+        }
+        faces.swap(next);
+    }
+    // Every face's plane must lie outside the unit sphere: grow the hull by
+    // the nearest face distance.
+    float nearest = 1.0f;
+    for (size_t f = 0; f + 2 < faces.size(); f += 3)
+    {
+        const Vector3f& a = corners[faces[f]];
+        const Vector3f n = Normalize(Cross(corners[faces[f + 1]] - a, corners[faces[f + 2]] - a));
+        nearest = std::min(nearest, std::fabs(Dot(n, a)));
+    }
+    for (size_t f = 0; f + 2 < faces.size(); f += 3)
+    {
+        Vector3f p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = corners[faces[f + size_t(k)]] / nearest;
+        // Front faces turn counter-clockwise around their outward normal.
+        if (Dot(Cross(p[1] - p[0], p[2] - p[0]), p[0] + p[1] + p[2]) < 0.0f)
+            std::swap(p[1], p[2]);
+        for (const Vector3f& q : p)
+            b.triangles.push_back(b.Add(q, Normalize(q), Vector2f(0, 0), Vector4f(1, 0, 0, 1)));
+    }
+}
+
+void LightPyramidShape(MeshShapeBuilder& b)
+{
+    const Vector3f apex(0, 0, 0);
+    const Vector3f base[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    auto face = [&](Vector3f p0, Vector3f p1, Vector3f p2) {
+        if (Dot(Cross(p1 - p0, p2 - p0), p0 + p1 + p2 - Vector3f(0, 0, 1.5f)) < 0.0f)
+            std::swap(p1, p2);
+        const Vector3f n = Normalize(Cross(p1 - p0, p2 - p0));
+        for (const Vector3f* p : {&p0, &p1, &p2})
+            b.triangles.push_back(b.Add(*p, n, Vector2f(0, 0), Vector4f(1, 0, 0, 1)));
+    };
+    for (int i = 0; i < 4; ++i)
+        face(apex, base[(i + 1) % 4], base[i]);
+    face(base[0], base[1], base[2]);
+    face(base[0], base[2], base[3]);
+}
 } // namespace
 
 bool BuildBuiltinMesh(Mesh& mesh)
@@ -168,6 +234,12 @@ bool BuildBuiltinMesh(Mesh& mesh)
         SphereShape(b, 0.5f, 0.0f, 0.0f, 24, 16);
     else if (name == "New-Capsule.fbx")
         SphereShape(b, 0.5f, 0.5f, -0.5f, 24, 16);
+    else if (name == "icosahedron.fbx")
+        LightHullShape(b, 0);
+    else if (name == "icosphere.fbx")
+        LightHullShape(b, 2);
+    else if (name == "pyramid.fbx")
+        LightPyramidShape(b);
     else if (name == "New-Cylinder.fbx")
     {
         ShapeRevolve(b, {0.5f, 0.5f}, {-1.0f, 1.0f}, {Vector2f(1, 0), Vector2f(1, 0)}, 24);

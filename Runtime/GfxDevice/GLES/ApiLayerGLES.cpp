@@ -532,6 +532,9 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
         !es20 || (HasExtension("GL_OES_packed_depth_stencil") && (!g.isAdreno || HasExtension("GL_OES_depth_texture_cube_map")));
     g.hasPackedDepthStencil = ruleB("GL_OES_packed_depth_stencil");
     caps.hasTwoSidedStencil = g.hasPackedDepthStencil;
+    // A depth-stencil texture serves as the stencil attachment on ES 3, and
+    // on ES 2 with packed depth-stencil.
+    caps.hasStencilInDepthTexture = !es20 || g.hasPackedDepthStencil;
     g.hasInvalidateFramebuffer = es30Plus || (es20 && HasExtension("GL_EXT_discard_framebuffer")) ||
                                  (desktop && HasExtension("GL_ARB_invalidate_subdata"));
     g.hasBlitFramebuffer = ruleB("GL_NV_framebuffer_blit");

@@ -1,0 +1,712 @@
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeferredRendering.h"
+#include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/ForwardShadows.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ImmediateDrawing.h"
+#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApply.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+using Velko::Material;
+
+DeferredStageCounters& DeferredCountersForStage();
+
+namespace
+{
+Material* s_PrePassLightMaterial = nullptr;
+Material* s_DeferredLightMaterial = nullptr;
+Material* s_CombineDepthNormalsMaterial = nullptr;
+
+template <class T> int DeferredOrder(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The keys both deferred orders share; 0 when every one is equal.
+int CompareDeferredKeys(const QueuedObject& a, const QueuedObject& b)
+{
+    if (int c = DeferredOrder(a.globalLayeringData, b.globalLayeringData))
+        return c;
+    if (int c = DeferredOrder(a.queueIndex, b.queueIndex))
+        return c;
+    if (int c = DeferredOrder(std::bit_cast<uint32_t>(a.distance) >> 24, std::bit_cast<uint32_t>(b.distance) >> 24))
+        return c;
+    if (int c = DeferredOrder(a.lightmapIndices, b.lightmapIndices))
+        return c;
+    if (int c = DeferredOrder(b.staticBatchIndex, a.staticBatchIndex))
+        return c;
+    if (a.materialID != b.materialID)
+        return DeferredOrder(a.materialID, b.materialID);
+    return DeferredOrder(b.distance, a.distance);
+}
+
+// The stage's walk of the opaque list: the order, the receivers of
+// shadows and the stencil bits of layers.
+struct DeferredLoopState
+{
+    CameraRenderLoop& loop;
+    Camera& camera;
+    GfxDevice* device;
+    RenderLoopServices& services;
+    std::vector<QueuedObject>& objects;
+    std::vector<uint32_t> order;
+    Vector3f receiverMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::infinity()};
+    Vector3f receiverMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    bool leftoverReceivesShadows = false;
+    LayerStencilBits layerBits;
+    Vector4f shadowFade{0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
+    bool usingHDR = false;
+    RenderTexture* cameraTarget = nullptr;
+
+    DeferredLoopState(CameraRenderLoop& l, std::vector<QueuedObject>& o)
+        : loop(l), camera(l.GetCamera()), device(GetGfxDevicePtr()), services(GetRenderLoopServices()), objects(o)
+    {
+    }
+
+    void MergeReceiver(const VisibleItem& item)
+    {
+        receiverMin = Vector3f(std::min(receiverMin.x, item.worldAABB.GetMin().x), std::min(receiverMin.y, item.worldAABB.GetMin().y),
+                               std::min(receiverMin.z, item.worldAABB.GetMin().z));
+        receiverMax = Vector3f(std::max(receiverMax.x, item.worldAABB.GetMax().x), std::max(receiverMax.y, item.worldAABB.GetMax().y),
+                               std::max(receiverMax.z, item.worldAABB.GetMax().z));
+    }
+    bool WithinShadowRange(const QueuedObject& record) const
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        const float shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+        const Matrix4x4f& view = loop.GetWorldToCamera();
+        const Vector3f& e = record.visibleNode->worldAABB.m_Extent;
+        const float reach = std::fabs(view.Get(2, 0)) * e.x + std::fabs(view.Get(2, 1)) * e.y + std::fabs(view.Get(2, 2)) * e.z;
+        return record.distanceAlongView <= shadowDistance || record.distanceAlongView - reach <= shadowDistance;
+    }
+};
+
+// The passes of the subshader the path draws the record with; false (and
+// the record handed back) when its shader has none.
+bool DescribeDeferredRecord(DeferredLoopState& state, QueuedObject& record, bool prePass, RenderMaterialInfo& info, int& passCount,
+                            const uint8_t*& passTypes)
+{
+    if (!state.services.DescribeMaterial(record.materialID, info))
+        state.services.DescribeMaterial(0, info);
+    int sub = record.subShaderIndex & 0x7FFF;
+    if (sub == kSubShaderNotChosen)
+        sub = prePass ? info.prePassSubShader : info.deferredSubShader;
+    const int own = prePass ? info.prePassSubShader : info.deferredSubShader;
+    if (sub < 0 || sub != own)
+        return false;
+    record.subShaderIndex = uint16_t((record.subShaderIndex & 0x8000) | uint16_t(sub));
+    passCount = std::min(prePass ? info.prePassPassCount : info.deferredPassCount, kMaxRenderPasses);
+    passTypes = prePass ? info.prePassPassTypes : info.deferredPassTypes;
+    return true;
+}
+
+ForwardBatchKey DeferredBatchKey(const QueuedObject& record)
+{
+    ForwardBatchKey key;
+    key.materialID = record.materialID;
+    key.shaderID = record.shaderID;
+    key.customPropertiesHash = record.visibleNode->renderer != nullptr ? record.visibleNode->renderer->GetCustomPropertiesHash() : 0;
+    key.subShaderIndex = record.subShaderIndex;
+    key.lodFade = record.visibleNode->lodFade;
+    key.lightmapIndices = record.lightmapIndices;
+    key.passType = 0;
+    key.passIndex = 0;
+    return key;
+}
+
+bool HasBakedLightmap(const QueuedObject& record)
+{
+    return (record.lightmapIndices & 0xFFFF) < 0xFFFE;
+}
+
+// The per-object stamp of the base pass and the G-buffer pass.
+int StencilStamp(const DeferredLoopState& state, const QueuedObject& record, bool withinRange)
+{
+    int reference = kDeferredStencilObject;
+    if (!HasBakedLightmap(record))
+        reference |= kDeferredStencilNotBaked;
+    if (!withinRange)
+        reference |= kDeferredStencilBeyondShadows;
+    const int layer = record.visibleNode->renderer != nullptr ? record.visibleNode->renderer->GetLayer() & 31 : 0;
+    if (state.layerBits.bitOfLayer[layer] >= 0)
+        reference |= 1 << state.layerBits.bitOfLayer[layer];
+    return reference;
+}
+
+const DeviceStencilState* BasePassStencil(GfxDevice& device)
+{
+    GfxStencilDesc desc;
+    desc.stencilEnable = 1;
+    desc.readMask = 0xFF;
+    desc.writeMask = 0xEF;
+    desc.stencilFuncFront = desc.stencilFuncBack = kFuncAlways;
+    desc.stencilPassOpFront = desc.stencilPassOpBack = kStencilOpReplace;
+    return device.CreateStencilState(desc);
+}
+
+const DeviceStencilState* StencilOff(GfxDevice& device)
+{
+    GfxStencilDesc desc;
+    return device.CreateStencilState(desc);
+}
+
+// Draws the objects with a subshader of the path with its passes of one
+// type, stamping the stencil when asked; the others go to `leftovers`.
+void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passType, const DeviceStencilState* stamp,
+                         std::vector<QueuedObject>* leftovers)
+{
+    GfxDevice* device = state.device;
+    ForwardBatchKey lastKey;
+    int lastPass = -1, lastReference = -1;
+    bool setUp = false;
+    for (uint32_t index : state.order)
+    {
+        QueuedObject& record = state.objects[index];
+        if (record.visibleNode == nullptr)
+            continue;
+        const bool withinRange = state.WithinShadowRange(record);
+        const bool receives = withinRange && record.visibleNode->renderer != nullptr && record.visibleNode->renderer->GetReceiveShadows();
+        RenderMaterialInfo info;
+        int passCount = 0;
+        const uint8_t* passTypes = nullptr;
+        if (!DescribeDeferredRecord(state, record, prePass, info, passCount, passTypes))
+        {
+            if (leftovers != nullptr)
+            {
+                leftovers->push_back(record);
+                ++DeferredCountersForStage().leftovers;
+                if (receives)
+                {
+                    state.MergeReceiver(*record.visibleNode);
+                    state.leftoverReceivesShadows = true;
+                }
+            }
+            continue;
+        }
+        const ForwardBatchKey key = DeferredBatchKey(record);
+        if (!SameForwardSetup(key, lastKey))
+        {
+            state.services.FlushDraws();
+            lastKey = key;
+            lastPass = -1;
+            SetupLODFade(device, record.visibleNode->lodFade);
+        }
+        bool drawn = false;
+        for (int p = 0; p < passCount; ++p)
+        {
+            if (passTypes[p] != passType)
+                continue;
+            const int reference = stamp != nullptr ? StencilStamp(state, record, withinRange) : 0;
+            if (p != lastPass || reference != lastReference)
+            {
+                state.services.FlushDraws();
+                lastPass = p;
+                lastReference = reference;
+                setUp = state.services.SetPass(record, p);
+                if (stamp != nullptr && device != nullptr)
+                    device->SetStencilState(stamp, reference);
+            }
+            if (stamp != nullptr && receives)
+                state.MergeReceiver(*record.visibleNode);
+            if (!setUp)
+                continue;
+            if (device != nullptr)
+                device->SetWorldMatrixAndType(record.visibleNode->worldMatrix, int(record.visibleNode->transformType));
+            state.services.DrawObject(record);
+            drawn = true;
+        }
+        if (drawn && stamp != nullptr)
+            ++DeferredCountersForStage().objectsDrawn;
+    }
+    state.services.FlushDraws();
+}
+
+// Sorted indices of the opaque list.
+void SortDeferredOrder(DeferredLoopState& state, bool prePass)
+{
+    state.order.resize(state.objects.size());
+    for (uint32_t i = 0; i < state.order.size(); ++i)
+        state.order[i] = i;
+    const std::vector<QueuedObject>& objects = state.objects;
+    if (prePass)
+        std::sort(state.order.begin(), state.order.end(), [&](uint32_t a, uint32_t b) { return PrePassOrderLess(objects, a, b); });
+    else
+        std::sort(state.order.begin(), state.order.end(), [&](uint32_t a, uint32_t b) { return DeferredShadingOrderLess(objects, a, b); });
+}
+
+void SetDeferredAmbient(GfxDevice& device)
+{
+    RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return;
+    ColorRGBAf ambient = settings->GetAmbientSkyColor();
+    const float intensity = settings->GetAmbientIntensity();
+    ambient = ColorRGBAf(ambient.r * intensity, ambient.g * intensity, ambient.b * intensity, ambient.a);
+    if (GetShaderActiveColorSpace() == kLinearColorSpace)
+    {
+        auto toLinear = [](float c) {
+            if (c <= 0.04045f)
+                return c / 12.92f;
+            return c < 1.0f ? std::pow((c + 0.055f) / 1.055f, 2.4f) : std::pow(c, 2.2f);
+        };
+        ambient = ColorRGBAf(toLinear(ambient.r), toLinear(ambient.g), toLinear(ambient.b), ambient.a);
+    }
+    SetBuiltinVectorByName(device, "velko_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+}
+
+// "Deferred Depth": the camera target's depth resolved into a texture of
+// its own, on the devices that can resolve depth.
+RenderTexture* ResolveDeferredDepthTexture(GfxDevice& device, CameraRenderLoop& loop, RenderTexture* cameraTarget)
+{
+    const int renderer = device.GetRenderer();
+    if ((renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore) || cameraTarget == nullptr)
+        return nullptr;
+    RenderTexture* texture = GetTemporaryRenderTexture(GetRenderBufferManager(), cameraTarget->GetWidth(), cameraTarget->GetHeight(),
+                                                       cameraTarget->GetDepthFormat() != 0 ? cameraTarget->GetDepthFormat() : 2,
+                                                       kRTFormatDepth, 4, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Deferred Depth");
+    texture->SetFilterMode(0);
+    texture->Create();
+    loop.SetBuiltinTexture(5, texture);
+    device.ResolveDepthIntoTexture(texture->GetColorSurface(), texture->GetDepthSurface());
+    return texture;
+}
+
+void PublishDepthTexture(TextureID handle, RenderTexture* size)
+{
+    static const ShaderPropertyID s_CameraDepthTexture("_CameraDepthTexture");
+    if (!gGraphicsCaps.hasStencilInDepthTexture || handle == 0 || size == nullptr)
+        return;
+    const float w = float(size->GetWidth()), h = float(size->GetHeight());
+    GetGlobalProperties().SetTextureByID(s_CameraDepthTexture, handle, size->GetWidth(), size->GetHeight(), 1.0f / w, 1.0f / h, 1.0f, 1.0f);
+}
+
+void ActivateCameraTarget(RenderTexture* target)
+{
+    RenderTextureSetActiveHelper(target, 0, -1, 0);
+}
+
+// Every light the camera sees per pixel, the main directional one last.
+void DrawVisibleLights(DeferredLightContext& context, const ActiveLights& lights)
+{
+    LoadLightVolumeMeshes();
+    const size_t main = lights.hasMainLight ? 0 : lights.lights.size();
+    for (size_t i = 0; i < lights.lights.size(); ++i)
+        if (i != main && !lights.lights[i].offScreen)
+            DrawDeferredLight(context, lights.lights[i]);
+    if (main < lights.lights.size())
+        DrawDeferredLight(context, lights.lights[main]);
+}
+
+void FillLightContext(DeferredLightContext& context, DeferredLoopState& state, Material* material, DeferredPathKind kind)
+{
+    context.camera = &state.camera;
+    context.renderLoop = &state.loop;
+    context.device = state.device;
+    context.lightMaterial = material;
+    context.pathKind = kind;
+    context.cameraTarget = state.cameraTarget;
+    context.usingHDR = state.usingHDR;
+    context.shadowFade = state.shadowFade;
+    context.layerBits = state.layerBits;
+    context.savedView = state.device->GetViewMatrix();
+    context.savedProjection = state.device->GetProjectionMatrix();
+    context.stencilOff = StencilOff(*state.device);
+}
+
+// "Camera DepthNormals" from the depth and normals textures of the stage.
+RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture* cameraTarget)
+{
+    if (s_CombineDepthNormalsMaterial == nullptr)
+    {
+        Shader* shader = Shader::Find("Hidden/Internal-CombineDepthNormals");
+        if (shader == nullptr)
+            return nullptr;
+        s_CombineDepthNormalsMaterial = Material::CreateMaterial(shader, 61);
+    }
+    if (cameraTarget == nullptr)
+        return nullptr;
+    RenderTexture* texture = GetTemporaryRenderTexture(GetRenderBufferManager(), cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
+                                                       kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Camera DepthNormals");
+    texture->SetFilterMode(0);
+    RenderTextureSetActiveHelper(texture, 0, -1, 0);
+    GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    BlitMaterial(nullptr, texture, *s_CombineDepthNormalsMaterial, 0, false);
+    loop.SetBuiltinTexture(4, texture);
+    static const ShaderPropertyID s_DepthNormals("_CameraDepthNormalsTexture");
+    GetGlobalProperties().SetTexture(s_DepthNormals, texture);
+    return texture;
+}
+
+// The leftovers' depth into the camera target's depth surface: their
+// shadow-caster passes, all of them when the camera asks for depth.
+void RenderLeftoversIntoDepth(RenderTexture* cameraTarget, const std::vector<QueuedObject>& leftovers, RenderSurfaceHandle colour,
+                              RenderSurfaceHandle depth, bool cameraWantsDepth)
+{
+    std::vector<QueuedObject> kept;
+    for (const QueuedObject& record : leftovers)
+        if (cameraWantsDepth || (record.visibleNode != nullptr && record.visibleNode->renderer != nullptr &&
+                                 record.visibleNode->renderer->GetReceiveShadows()))
+            kept.push_back(record);
+    if (kept.empty())
+        return;
+    RenderSurfaceHandle colours[1] = {colour};
+    SetRenderTargetSurfaces(1, colours, depth, cameraTarget, 0, -1, 0);
+    ReplacementShaderInfo none;
+    RenderObjectsDepthPasses(kept, none, true, GetGlobalShaderState());
+}
+
+bool WantsLeftoverDepth(const Camera& camera, const ActiveLights& lights)
+{
+    if (!gGraphicsCaps.hasStencilInDepthTexture)
+        return false;
+    if (camera.GetDepthTextureMode() & 1)
+        return true;
+    return lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr && lights.lights[0].light->GetShadows() != 0;
+}
+
+TextureID CameraDepthHandle(RenderTexture* cameraTarget)
+{
+    return cameraTarget != nullptr && cameraTarget->IsDepthBufferTexture() ? cameraTarget->GetSecondaryTextureID() : TextureID(0);
+}
+} // namespace
+
+bool PrePassOrderLess(const std::vector<QueuedObject>& objects, uint32_t a, uint32_t b)
+{
+    const QueuedObject& ra = objects[a];
+    const QueuedObject& rb = objects[b];
+    if (int c = CompareDeferredKeys(ra, rb))
+        return c < 0;
+    return rb.distanceSortingOrder < ra.distanceSortingOrder;
+}
+
+bool DeferredShadingOrderLess(const std::vector<QueuedObject>& objects, uint32_t a, uint32_t b)
+{
+    return CompareDeferredKeys(objects[a], objects[b]) < 0;
+}
+
+void RunLightPrePassLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& objects, std::vector<QueuedObject>& leftovers,
+                         RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& visibleLights,
+                         bool& outMadeDepthTexture)
+{
+    // 1.
+    outDepthTexture = outDepthNormalsTexture = nullptr;
+    outMadeDepthTexture = false;
+    DeferredCountersForStage() = DeferredStageCounters();
+    DeferredLoopState state(loop, objects);
+    if (state.device == nullptr)
+        return;
+    GfxDevice& device = *state.device;
+    Camera& camera = state.camera;
+    SortDeferredOrder(state, true);
+    // 2.-3.
+    SetBuiltinVectorByName(device, "velko_LightmapFade", state.shadowFade);
+    SetDeferredAmbient(device);
+    // 4.-6.
+    state.cameraTarget = camera.GetCurrentTargetTexture();
+    if (state.cameraTarget != nullptr)
+        state.cameraTarget->Create();
+    state.usingHDR = camera.IsHDR();
+    state.layerBits = BuildLayerStencilBits(GetLayersExcludedByAnyLight());
+    Tintwork::SetPassStencilEnabled(false);
+
+    // 7. Base pass into "Deferred NormalsSpec" over the camera's depth.
+    device.SetInvertWinding(false);
+    const DeviceStencilState* stamp = BasePassStencil(device);
+    RenderTexture* target = state.cameraTarget;
+    const int width = target != nullptr ? target->GetWidth() : 1, height = target != nullptr ? target->GetHeight() : 1;
+    RenderTexture* normals = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    if (normals != nullptr)
+    {
+        normals->SetName("Deferred NormalsSpec");
+        normals->SetFilterMode(0);
+        normals->Create();
+        loop.SetBuiltinTexture(7, normals);
+        const bool keepDepth = camera.GetClearFlags() == kClearNothing;
+        RenderSurfaceHandle colours[1] = {normals->GetColorSurface()};
+        SetRenderTargetSurfaces(1, colours, target != nullptr ? target->GetDepthSurface() : nullptr, normals, 0, -1, keepDepth ? 4 : 4 | 8);
+        ClearRenderTarget(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    }
+    device.SetViewMatrix(loop.GetWorldToCamera());
+    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
+    leftovers.reserve(objects.size() / 16);
+    DrawDeferredObjects(state, true, kPassPrePassBase, stamp, &leftovers);
+    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
+
+    // 8.-10. The depth the lights read.
+    TextureID depthHandle = CameraDepthHandle(target);
+    outDepthTexture = normals;
+    if (WantsLeftoverDepth(camera, visibleLights) && normals != nullptr && target != nullptr)
+        RenderLeftoversIntoDepth(target, leftovers, normals->GetColorSurface(), target->GetDepthSurface(), (camera.GetDepthTextureMode() & 1) != 0);
+    if (RenderTexture* resolved = ResolveDeferredDepthTexture(device, loop, target))
+    {
+        outDepthTexture = resolved;
+        depthHandle = resolved->GetTextureID();
+        outMadeDepthTexture = true;
+    }
+
+    // 11. Lighting into the light buffer.
+    RenderTexture* lightBuffer = nullptr;
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        (void)quality;
+        Material* material = GetGraphicsSettingsPtr() != nullptr
+                                 ? GetBuiltinShaderMaterial(GetGraphicsSettings().GetLegacyDeferred(), s_PrePassLightMaterial, 2)
+                                 : nullptr;
+        if (material != nullptr)
+        {
+            PublishDepthTexture(depthHandle, target);
+            static const ShaderPropertyID s_CameraNormals("_CameraNormalsTexture");
+            GetGlobalProperties().SetTexture(s_CameraNormals, normals);
+            const bool wireframe = device.GetWireframe();
+            device.SetWireframe(false);
+            device.SetInvertWinding(false);
+            DeferredLightContext context;
+            FillLightContext(context, state, material, kDeferredPathPrePass);
+            {
+                DeviceMVPMatricesState savedMatrices(device);
+                device.SetWorldMatrix(Matrix4x4f());
+                camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
+                DrawVisibleLights(context, visibleLights);
+                SetForwardShadowKeywords(false);
+                SetBuiltinVectorByName(device, "velko_LightmapFade", Vector4f(state.shadowFade.x, state.shadowFade.y, 1.0f, 1.0f));
+                device.SetStencilState(context.stencilOff, 0);
+            }
+            device.SetWireframe(wireframe);
+            lightBuffer = context.lightTarget;
+            if (lightBuffer == nullptr)
+            {
+                lightBuffer = GetTemporaryRenderTexture(GetRenderBufferManager(), 16, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+                if (lightBuffer != nullptr)
+                {
+                    lightBuffer->SetName("Fake Light Buffer");
+                    RenderTextureSetActiveHelper(lightBuffer, 0, -1, 0);
+                    const float c = state.usingHDR ? 0.0f : 1.0f;
+                    device.Clear(kGfxClearColor, ColorRGBAf(c, c, c, c), 1.0f, 0);
+                    if (target != nullptr)
+                        DiscardRenderTargetContents(target, false, true);
+                }
+            }
+            loop.SetBuiltinTexture(8, lightBuffer);
+            camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
+        }
+    }
+    // 12.-13.
+    Tintwork::SetPassStencilEnabled(true);
+    if (camera.GetClearStencilAfterLightingPass())
+        ClearRenderTarget(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+
+    // 14. Final pass into the camera target.
+    device.SetInvertWinding(false);
+    ActivateCameraTarget(target);
+    camera.Clear(true);
+    static const ShaderPropertyID s_LightBuffer("_LightBuffer");
+    if (lightBuffer != nullptr)
+        GetGlobalProperties().SetTexture(s_LightBuffer, lightBuffer);
+    else
+        GetGlobalProperties().SetTextureWithScaleOffset(s_LightBuffer, state.usingHDR ? GetBlackTexture() : GetWhiteTexture(), 1, 1, 0, 0);
+    camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
+    device.SetViewMatrix(loop.GetWorldToCamera());
+    DrawDeferredObjects(state, true, kPassPrePassFinal, nullptr, nullptr);
+    camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+    // 15.
+    if (lightBuffer != nullptr)
+    {
+        device.SetSurfaceFlags(lightBuffer->GetColorSurface(), 0, ~3u);
+        if (lightBuffer->GetDepthSurface() != nullptr)
+            device.SetSurfaceFlags(lightBuffer->GetDepthSurface(), 0, ~3u);
+    }
+    // 16.-17.
+    if (camera.GetDepthTextureMode() & 2)
+    {
+        outDepthNormalsTexture = RenderCombinedDepthNormals(loop, target);
+        ActivateCameraTarget(target);
+    }
+    device.SetViewMatrix(loop.GetWorldToCamera());
+    device.SetInvertWinding(false);
+}
+
+void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& objects, std::vector<QueuedObject>& leftovers,
+                            RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& visibleLights,
+                            bool& outMadeDepthTexture)
+{
+    // 1.
+    outDepthTexture = outDepthNormalsTexture = nullptr;
+    outMadeDepthTexture = false;
+    DeferredCountersForStage() = DeferredStageCounters();
+    Material* material =
+        GetGraphicsSettingsPtr() != nullptr ? GetBuiltinShaderMaterial(GetGraphicsSettings().GetDeferred(), s_DeferredLightMaterial, 2) : nullptr;
+    DeferredLoopState state(loop, objects);
+    if (material == nullptr || state.device == nullptr)
+        return;
+    GfxDevice& device = *state.device;
+    Camera& camera = state.camera;
+    // 2.-6.
+    SortDeferredOrder(state, false);
+    SetDeferredAmbient(device);
+    state.cameraTarget = camera.GetCurrentTargetTexture();
+    RenderTexture* target = state.cameraTarget;
+    if (target != nullptr)
+        target->Create();
+    state.usingHDR = camera.IsHDR();
+    state.layerBits = BuildLayerStencilBits(GetLayersExcludedByAnyLight());
+    Tintwork::SetPassStencilEnabled(false);
+    SetBuiltinVectorByName(device, "velko_LightmapFade", Vector4f(state.shadowFade.x, state.shadowFade.y, 1.0f, 1.0f));
+
+    // 7. The G-buffer.
+    device.SetInvertWinding(false);
+    const DeviceStencilState* stamp = BasePassStencil(device);
+    const int width = target != nullptr ? target->GetWidth() : 1, height = target != nullptr ? target->GetHeight() : 1;
+    const int wideFormat = gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGB2101010] ? int(kRTFormatARGB2101010) : int(kRTFormatARGB32);
+    RenderTexture* gbuffer[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i == 3 && state.usingHDR)
+        {
+            gbuffer[3] = target;
+            break;
+        }
+        const int format = i < 2 ? int(kRTFormatARGB32) : wideFormat;
+        const int readWrite = i < 2 ? kRTReadWriteDefault : kRTReadWriteLinear;
+        gbuffer[i] = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 0, format, 0, readWrite, 1);
+        if (gbuffer[i] == nullptr)
+            continue;
+        gbuffer[i]->SetName("Deferred GBuffer");
+        gbuffer[i]->SetFilterMode(0);
+        gbuffer[i]->Create();
+        loop.SetBuiltinTexture(10 + i, gbuffer[i]);
+    }
+    if (state.usingHDR)
+    {
+        RenderTextureSetActiveHelper(target, 0, -1, 1);
+        camera.Clear(true);
+    }
+    const bool keepDepth = camera.GetClearFlags() == kClearNothing;
+    const int flags = (keepDepth ? 4 : 4 | 8) | (state.usingHDR ? 1 : 0);
+    RenderSurfaceHandle colours[4] = {};
+    const int temporaries = state.usingHDR ? 3 : 4;
+    for (int i = 0; i < temporaries; ++i)
+        colours[i] = gbuffer[i] != nullptr ? gbuffer[i]->GetColorSurface() : nullptr;
+    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurface() : nullptr;
+    SetRenderTargetSurfaces(temporaries, colours, depthSurface, gbuffer[0], 0, -1, flags);
+    ClearRenderTarget(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (state.usingHDR)
+    {
+        colours[3] = target != nullptr ? target->GetColorSurface() : nullptr;
+        SetRenderTargetSurfaces(4, colours, depthSurface, gbuffer[0], 0, -1, flags);
+    }
+    device.SetViewMatrix(loop.GetWorldToCamera());
+    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
+    leftovers.reserve(objects.size() / 16);
+    DrawDeferredObjects(state, false, kPassDeferred, stamp, &leftovers);
+    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
+    outDepthTexture = gbuffer[0];
+    TextureID depthHandle = CameraDepthHandle(target);
+
+    // 8.-10.
+    if (WantsLeftoverDepth(camera, visibleLights) && gbuffer[0] != nullptr && target != nullptr)
+    {
+        RenderLeftoversIntoDepth(target, leftovers, gbuffer[0]->GetColorSurface(), depthSurface, (camera.GetDepthTextureMode() & 1) != 0);
+        if (state.usingHDR)
+            ActivateCameraTarget(target);
+    }
+    if (RenderTexture* resolved = ResolveDeferredDepthTexture(device, loop, target))
+    {
+        outDepthTexture = resolved;
+        depthHandle = resolved->GetTextureID();
+        outMadeDepthTexture = true;
+    }
+    PublishDepthTexture(depthHandle, target);
+    static const ShaderPropertyID s_GBuffer[4] = {ShaderPropertyID("_CameraGBufferTexture0"), ShaderPropertyID("_CameraGBufferTexture1"),
+                                                  ShaderPropertyID("_CameraGBufferTexture2"), ShaderPropertyID("_CameraGBufferTexture3")};
+    for (int i = 0; i < 4; ++i)
+        GetGlobalProperties().SetTexture(s_GBuffer[i], gbuffer[i]);
+    // 11.-12. Lighting onto target 3.
+    SetBuiltinVectorByName(device, "velko_LightmapFade", state.shadowFade);
+    {
+        if (gbuffer[2] != nullptr)
+        {
+            static const ShaderPropertyID s_CameraNormals("_CameraNormalsTexture");
+            GetGlobalProperties().SetTexture(s_CameraNormals, gbuffer[2]);
+        }
+        const bool wireframe = device.GetWireframe();
+        device.SetWireframe(false);
+        device.SetInvertWinding(false);
+        DeferredLightContext context;
+        FillLightContext(context, state, material, kDeferredPathShading);
+        context.lightTarget = gbuffer[3];
+        {
+            DeviceMVPMatricesState savedMatrices(device);
+            device.SetWorldMatrix(Matrix4x4f());
+            camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
+            DrawVisibleLights(context, visibleLights);
+            SetForwardShadowKeywords(false);
+            device.SetStencilState(context.stencilOff, 0);
+            camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
+        }
+        device.SetWireframe(wireframe);
+    }
+    // 13.-14.
+    Tintwork::SetPassStencilEnabled(true);
+    if (state.usingHDR)
+    {
+        camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
+        camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+    }
+    else
+    {
+        device.SetInvertWinding(false);
+        ActivateCameraTarget(target);
+        const bool wireframe = device.GetWireframe();
+        device.SetWireframe(false);
+        static const ShaderPropertyID s_StencilNonBackground("_StencilNonBackground"), s_LightBuffer("_LightBuffer");
+        GetGlobalProperties().SetFloat(s_StencilNonBackground, 128.0f);
+        camera.Clear(true);
+        if (gbuffer[3] != nullptr)
+            GetGlobalProperties().SetTexture(s_LightBuffer, gbuffer[3]);
+        else
+            GetGlobalProperties().SetTextureWithScaleOffset(s_LightBuffer, GetWhiteTexture(), 1, 1, 0, 0);
+        camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
+        BlitMaterial(nullptr, target, *material, 1, false);
+        camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+        device.SetWireframe(wireframe);
+    }
+    // 15.-18.
+    if (camera.GetDepthTextureMode() & 2)
+        outDepthNormalsTexture = RenderCombinedDepthNormals(loop, target);
+    ActivateCameraTarget(target);
+    if (camera.GetClearStencilAfterLightingPass())
+        ClearRenderTarget(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(loop.GetWorldToCamera());
+    device.SetInvertWinding(false);
+}
