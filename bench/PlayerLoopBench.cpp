@@ -15,7 +15,7 @@ namespace
 void EmptyStep() {}
 Hook<void()>* const kLoopHooks[] = {
     &g_PlayerLoopHooks.TreeWindUpdate,      &g_PlayerLoopHooks.GIUpdate,
-    &g_PlayerLoopHooks.UpdateProceduralMaterials, &g_PlayerLoopHooks.UpdateWebStreams, &g_PlayerLoopHooks.NetworkStaticUpdate,
+    &g_PlayerLoopHooks.UpdateProceduralMaterials, &g_PlayerLoopHooks.NetworkStaticUpdate,
     &g_PlayerLoopHooks.CloudServicesUpdate, &g_PlayerLoopHooks.DeliverGameCenterCallback,
 };
 const int kHookCount = int(sizeof(kLoopHooks) / sizeof(kLoopHooks[0]));

@@ -12,7 +12,6 @@ struct PlayerLoopHooks
     Hook<void()> TreeWindUpdate{"TreeWindUpdate"};                       // tree wind
     Hook<void()> GIUpdate{"GIUpdate"};                                   // realtime global illumination
     Hook<void()> UpdateProceduralMaterials{"UpdateProceduralMaterials"}; // procedural materials
-    Hook<void()> UpdateWebStreams{"UpdateWebStreams"};                   // web streams
     Hook<void()> NetworkStaticUpdate{"NetworkStaticUpdate"};             // networking: the scripts' static update
     Hook<void()> CloudServicesUpdate{"CloudServicesUpdate"};             // cloud services
     Hook<void()> DeliverGameCenterCallback{"DeliverGameCenterCallback"}; // game services: callbacks queued by other threads

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Runtime/AssetLoading/PreloadManager.h"
+#include "Runtime/AssetLoading/WebStream.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EngineStartup.h"
@@ -259,7 +260,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
     if (!batchMode)
         UpdateCursorInsideWindow();
     // Every device presents at the end of the loop: no frame begins here.
-    hooks.UpdateWebStreams.CallIfFilled();
+    UpdateWebStreams();
     IntegrateLoadedOperations();
     if (performRendering && areas.camera)
         NotifyInvisibleRenderers();

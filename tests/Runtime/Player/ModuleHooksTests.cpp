@@ -164,7 +164,7 @@ TEST(PlayerLoopHooksTest, HooksStartEmptyAndAreCalledOnlyWhenFilled)
     HookSnapshot saved;
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     const std::vector<std::string> empty = FindEmptyHooks();
-    for (const char* name : {"TreeWindUpdate", "GIUpdate", "UpdateProceduralMaterials", "UpdateWebStreams",
+    for (const char* name : {"TreeWindUpdate", "GIUpdate", "UpdateProceduralMaterials",
                              "NetworkStaticUpdate", "CloudServicesUpdate", "DeliverGameCenterCallback"})
         EXPECT_EQ(std::count(empty.begin(), empty.end(), name), 1) << name;
 

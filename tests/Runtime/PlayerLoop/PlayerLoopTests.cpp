@@ -31,7 +31,7 @@ void Log(const std::string& entry)
 
 // clang-format off
 #define PLAYER_LOOP_HOOKS(X) \
-    X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) X(UpdateWebStreams) \
+    X(TreeWindUpdate) X(GIUpdate) X(UpdateProceduralMaterials) \
     X(NetworkStaticUpdate) X(CloudServicesUpdate) X(DeliverGameCenterCallback)
 // clang-format on
 
@@ -160,7 +160,6 @@ protected:
 const std::vector<std::string> kRenderedFrame = {
     "UpdateProceduralMaterials",
     "CloudServicesUpdate",
-    "UpdateWebStreams",
     "DeliverPendingAppEvents",
     // Two fixed steps.
     "Audio.FixedUpdate",
@@ -264,8 +263,8 @@ TEST_F(PlayerLoopTest, FixedStepCountsDecideTheFixedSteps)
 // nothing at all, not even advance time.
 TEST_F(PlayerLoopTest, ARecursiveCallReportsAndDoesNothing)
 {
-    g_PlayerLoopHooks.UpdateWebStreams.Fill([] {
-        Log("UpdateWebStreams");
+    g_PlayerLoopHooks.GIUpdate.Fill([] {
+        Log("GIUpdate");
         PlayerLoop(false, true);
     });
     ReportCapture capture;

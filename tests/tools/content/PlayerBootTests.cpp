@@ -417,7 +417,6 @@ const HookRow kHookTable[] = {
     {"TemporaryCameraSize", "Camera"},
     {"TreeWindUpdate", "Wind"},
     {"UpdateProceduralMaterials", kNotBuiltYet}, // procedural materials
-    {"UpdateWebStreams", kNotBuiltYet},          // web streams
 };
 
 // The table names every hook of the program, so a new one is given its row.
