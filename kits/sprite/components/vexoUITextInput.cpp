@@ -217,8 +217,14 @@ void vexoUITextInput::InputDeselected()
             Unhook<&vexoUITextInput::ListenForKeyboardTextUpdate>(manager->OnInputUpdate, this);
     listenForKeyboardText = false;
     SetState();
-    if (keyboard != nullptr && !keyboard->done())
-        keyboard->set_active(false);
+    if (keyboard != nullptr)
+    {
+        if (!keyboard->done())
+            keyboard->set_active(false);
+        // Nothing reads it again: its native keyboard goes now, not at a
+        // collection that may never come before exit.
+        keyboard->Destroy();
+    }
     keyboard = nullptr;
 }
 

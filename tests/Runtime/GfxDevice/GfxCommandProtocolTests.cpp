@@ -120,6 +120,16 @@ struct FieldAt
     int bytes; // 4 or 8
 };
 
+// A buffer a case made, given back once the case has been read.
+VertexBuffer* s_CaseBuffer = nullptr;
+
+void ReleaseCaseBuffer(GfxDeviceClient& client)
+{
+    if (s_CaseBuffer != nullptr)
+        client.DeleteVertexBuffer(s_CaseBuffer);
+    s_CaseBuffer = nullptr;
+}
+
 struct CommandCase
 {
     const char* name;
@@ -171,6 +181,8 @@ TEST_P(GfxCommandLayout, WriterPlacesEveryFieldAndTheReaderTakesTheSameBlocks)
         found = found || line == c.received;
     EXPECT_TRUE(found) << c.name << ": " << c.received;
     EXPECT_TRUE(reports.Reports().empty()) << c.name << ": " << (reports.Reports().empty() ? "" : reports.Reports()[0]);
+    ReleaseCaseBuffer(*s.client);
+    s.RunAll();
 }
 
 const uint8_t kSixteenBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -275,6 +287,7 @@ const std::vector<CommandCase>& LayoutCases()
                     [](GfxDeviceClient& d)
                     {
                         VertexBuffer* vb = d.CreateVertexBuffer();
+                        s_CaseBuffer = vb;
                         VertexStreamSource stream;
                         stream.buffer = vb;
                         stream.stride = 12;
@@ -331,6 +344,8 @@ TEST(GfxCommandProtocol, EveryShapeCrossesTheRingsEndIntact)
                 found = found || line == c.received;
             EXPECT_TRUE(found) << c.name << ", " << gap << " bytes before the end: " << c.received;
             EXPECT_TRUE(reports.Reports().empty()) << c.name << ", " << gap;
+            ReleaseCaseBuffer(*s.client);
+            s.RunAll();
         }
 }
 

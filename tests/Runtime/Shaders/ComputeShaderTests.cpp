@@ -174,6 +174,7 @@ TEST_F(ComputeShaderTest, ConstantBuffersLieOneAfterAnotherAndUnknownNamesBindNo
     EXPECT_EQ(device.livePrograms, 2);
     shader->ReleaseGpuResources();
     EXPECT_EQ(device.livePrograms, 0);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(ComputeShaderTest, AVariantBeyondTheFixedTablesIsRefusedWithAnError)
