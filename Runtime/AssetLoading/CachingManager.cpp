@@ -126,8 +126,8 @@ Cache::Cache(const std::string& path) : m_Path(path)
 Cache::~Cache()
 {
     m_IndexDone.store(true, std::memory_order_release);
-    if (m_IndexThread.IsRunning())
-        m_IndexThread.WaitForExit(true);
+    // Joined even when it has finished: a thread never joined keeps its resources.
+    m_IndexThread.WaitForExit(true);
 }
 
 std::string Cache::GetFolder(const std::string& name, bool create) const
@@ -265,8 +265,7 @@ void Cache::ReadIndex(bool scan)
 
 void Cache::WaitForIndex()
 {
-    if (m_IndexThread.IsRunning())
-        m_IndexThread.WaitForExit(false);
+    m_IndexThread.WaitForExit(false);
 }
 
 void* Cache::ScanIndexThread(void* self)

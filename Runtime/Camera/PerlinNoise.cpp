@@ -45,7 +45,8 @@ float PerlinNoise2D(float x, float y)
     x = std::fabs(x);
     y = std::fabs(y);
     const float ix = std::floor(x), iy = std::floor(y);
-    const int X = int(ix) & 255, Y = int(iy) & 255;
+    // The cell index modulo 256 without converting a float past the int range.
+    const int X = int(std::fmod(ix, 256.0f)), Y = int(std::fmod(iy, 256.0f));
     const float fx = std::fmin(x - ix, 1.0f), fy = std::fmin(y - iy, 1.0f);
     const float u = PerlinFade(fx), v = PerlinFade(fy);
     const int Z = 0;

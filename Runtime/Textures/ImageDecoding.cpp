@@ -261,8 +261,10 @@ struct JpegSource
     JOCTET buffer[kJpegChunk + 2];
 };
 
+// The library's own message, then back to the caller, which fails.
 void JpegErrorExit(j_common_ptr info)
 {
+    (*info->err->output_message)(info);
     longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 void JpegQuiet(j_common_ptr, int) {}

@@ -6,7 +6,8 @@
 
 TEST(PerlinNoise, IntegerPointsGiveZero)
 {
-    for (float x : {0.0f, 1.0f, 7.0f, 255.0f, 256.0f, 1000.0f})
+    // Far beyond the int range too: the cell index wraps at 256 there as well.
+    for (float x : {0.0f, 1.0f, 7.0f, 255.0f, 256.0f, 1000.0f, 3e9f, 1e20f})
         for (float y : {0.0f, 3.0f, 42.0f})
             EXPECT_EQ(PerlinNoise2D(x, y), 0.0f) << x << " " << y;
 }
