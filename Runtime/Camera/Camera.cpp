@@ -892,6 +892,9 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         if (manager != nullptr)
             manager->SetCurrentCamera(this);
         terrains->CullAllTerrains(params.cullingMask);
+        results.treeNodes.clear();
+        results.treeBounds.clear();
+        terrains->CollectTreeRenderNodes(results.treeNodes, results.treeBounds);
         if (manager != nullptr)
             manager->SetCurrentCamera(previous);
     }
@@ -899,6 +902,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
     params.lists[kDynamicNodeList] = scene.GetDynamicNodes();
     params.lists[kSceneFrameNodeList] = GetSceneFrameRenderers().GetNodeList();
     params.lists[kCameraFrameNodeList] = m_IntermediateRenderers->GetNodeList();
+    params.lists[kTerrainNodeList] = CullingNodeList{results.treeBounds.data(), results.treeNodes.data(), int(results.treeNodes.size())};
 
     CullSceneNodeLists(params, results.cullingOutput);
     // The renderer scene marks what became visible there.

@@ -64,6 +64,9 @@ struct CullResults
     SceneCullingParameters sceneCullParameters;
     // Per LOD manager: the camera's active masks and fades.
     std::vector<LODDataArray> lodDataArrays;
+    // The terrains' tree renderers for this camera (the terrain node list).
+    std::vector<RendererNode> treeNodes;
+    std::vector<AABB> treeBounds;
     CullingOutput cullingOutput;
     std::vector<VisibleItem> visibleNodes;
     std::vector<BaseRenderer*> willRenderObjects;

@@ -10,6 +10,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Player/ITerrainManager.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
@@ -40,9 +42,10 @@ LODGroupSet& GetLODGroupManager()
 
 void CollectLODGroupManagers(const void* camera, std::vector<LODGroupSet*>& out, int flags)
 {
-    static_cast<void>(camera);
-    static_cast<void>(flags);
     out.assign(1, &GetLODGroupManager());
+    if ((flags & 1) == 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->CollectTreeLODData(static_cast<const Camera*>(camera), out);
 }
 
 LODGroup::LODGroup(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}

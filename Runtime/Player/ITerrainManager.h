@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The terrain module's services, reached through GetITerrainManager by the
 // areas below it (the camera culls and submits terrains, navigation asks for
@@ -13,7 +14,10 @@ class Object;
 class Terrain;
 class TerrainData;
 struct AABB;
+struct LODDataArray;
+struct RendererNode;
 struct Vector3f;
+class LODGroupSet;
 namespace PhysicsKit
 {
 class HeightField;
@@ -42,6 +46,11 @@ public:
     virtual AABB GetTerrainBoundsForGI(Terrain* terrain) = 0;
     virtual AABB GetTerrainBoundsForReflectionProbes(Terrain* terrain) = 0;
     virtual Mesh* GetTerrainQuadMesh(Terrain* terrain) = 0;
+    // The current camera's tree renderers' nodes, appended after the scene's.
+    virtual void CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds) = 0;
+    // The level-of-detail sets of the trees the camera (every camera when
+    // null) draws, each at its manager index of the table (grown to fit).
+    virtual void CollectTreeLODData(const Camera* camera, std::vector<LODGroupSet*>& table) = 0;
     virtual GameObject* CreateTerrainGameObject(TerrainData* data) = 0;
     virtual void ReregisterTerrainsWithData() = 0;
 };

@@ -9,7 +9,10 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
@@ -21,6 +24,19 @@
 namespace
 {
 TerrainManager* s_TerrainManager = nullptr;
+
+void TreeWindAfterCulling(const SceneCullingParameters* params, const CullingOutput* output)
+{
+    if (s_TerrainManager == nullptr || params == nullptr || output == nullptr)
+        return;
+    const CullingNodeList& list = params->lists[kTerrainNodeList];
+    s_TerrainManager->PrepareVisibleTreeWind(std::vector<RendererNode>(list.nodes, list.nodes + list.count), output->visible[kTerrainNodeList]);
+}
+
+bool TerrainDrawsTrees(const Terrain& terrain)
+{
+    return (terrain.m_RenderFlags & 2) != 0 && terrain.m_DrawTreesAndFoliage && terrain.m_TreeDistance > 0.001f;
+}
 
 bool TerrainDrawsHeightmap(const Terrain& terrain)
 {
@@ -47,9 +63,15 @@ void DestroyTerrainManager()
     s_TerrainManager = nullptr;
 }
 
-TerrainManager::TerrainManager() : m_Visited(kMemTerrain) {}
+TerrainManager::TerrainManager() : m_Visited(kMemTerrain)
+{
+    GetGlobalCallbackLists().afterCulling.Register(&TreeWindAfterCulling);
+}
 
-TerrainManager::~TerrainManager() = default;
+TerrainManager::~TerrainManager()
+{
+    GetGlobalCallbackLists().afterCulling.Unregister(&TreeWindAfterCulling);
+}
 
 PhysicsKit::HeightField* TerrainManager::GetPhysicsHeightfield(Heightmap& heightmap)
 {
@@ -141,8 +163,15 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
             terrain->m_DetailObjectDistance > 0.001f)
             set->details->Render(camera, terrain->m_DetailObjectDistance, terrain->m_DetailObjectDensity,
                                  int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_DetailWindow);
-        if (set->trees != nullptr && (terrain->m_RenderFlags & 2) != 0 && terrain->m_DrawTreesAndFoliage && terrain->m_TreeDistance > 0.001f)
-            set->trees->Render(camera, int(terrain->GetGameObjectPtr()->GetLayer()), terrain->m_TreeDistance);
+        if (set->trees != nullptr && TerrainDrawsTrees(*terrain))
+        {
+            const int layer = int(terrain->GetGameObjectPtr()->GetLayer());
+            LightManager* lightManager = GetLightManagerPtr();
+            const std::vector<Light*> lights = lightManager != nullptr ? lightManager->GetLights(kLightDirectional, layer) : std::vector<Light*>();
+            // No light-probe asset is loaded here, so no terrain has baked probes for its trees.
+            set->trees->SetLightProbeRange(-1, 0);
+            set->trees->Render(camera, lights, layer, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength);
+        }
     }
 }
 
@@ -216,6 +245,53 @@ AABB TerrainManager::GetTerrainBoundsForReflectionProbes(Terrain* terrain)
 Mesh* TerrainManager::GetTerrainQuadMesh(Terrain* terrain)
 {
     return terrain->GetQuadMesh();
+}
+
+void TerrainManager::CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds)
+{
+    m_TreeNodeStart = nodes.size();
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!TerrainDrawsTrees(*terrain))
+            continue;
+        TerrainRendererSet* set = terrain->GetRenderersForCurrentCamera();
+        if (set != nullptr && set->trees != nullptr)
+            set->trees->CollectRenderNodes(nodes, bounds);
+    }
+    m_Visited.resize(nodes.size());
+    std::fill(m_Visited.begin(), m_Visited.end(), uint8_t(0));
+}
+
+void TerrainManager::CollectTreeLODData(const Camera* camera, std::vector<LODGroupSet*>& table)
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!TerrainDrawsTrees(*terrain))
+            continue;
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+        {
+            if (set.trees == nullptr || (camera != nullptr && set.camera != camera))
+                continue;
+            LODGroupSet& groups = set.trees->GetLODGroups();
+            const size_t index = size_t(groups.GetManagerIndex());
+            if (table.size() <= index)
+                table.resize(index + 1, nullptr);
+            table[index] = &groups;
+        }
+    }
+}
+
+void TerrainManager::PrepareVisibleTreeWind(const std::vector<RendererNode>& nodes, const std::vector<int32_t>& visible)
+{
+    for (int32_t index : visible)
+    {
+        if (index < 0 || size_t(index) >= nodes.size() || size_t(index) >= m_Visited.size() || m_Visited[size_t(index)] != 0)
+            continue;
+        if (TreeIntermediateRenderer* tree = dynamic_cast<TreeIntermediateRenderer*>(nodes[size_t(index)].renderer))
+            if (tree->GetKind() != TreeIntermediateRenderer::kLegacy)
+                tree->BindWind();
+        m_Visited[size_t(index)] = 1;
+    }
 }
 
 GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)

@@ -11,6 +11,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Wind/WindZone.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 
@@ -240,5 +242,51 @@ TEST_F(TreeTest, LegacyWindIsTheZonesForceInLocalSpace)
     EXPECT_FLOAT_EQ(world.w, blowing[3]);
     EXPECT_NE(0u, renderer.GetCustomPropertiesHash());
     EXPECT_TRUE(renderer.CanBatch());
+}
+
+// Mesh trees within the tree distance of the camera are drawn as meshes;
+// those beyond it and those of broken prototypes are not.
+TEST_F(TreeTest, MeshTreesAreDrawnWithinTheTreeDistance)
+{
+    TerrainData& data = Data(17, Vector3f(10.0f, 10.0f, 10.0f));
+    Shader* plain = NewShader(R"(Shader "Test/PlainTree" { SubShader { Pass { } } })");
+    GameObject& prefab = MeshTree("Tree", Box(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), {Keep(Material::CreateMaterial(plain, 0))});
+    GameObject& empty = Make("Empty", Vector3f());
+    empty.SetIsPersistent(true);
+    data.m_TreeDatabase.m_TreePrototypes.resize(2);
+    data.m_TreeDatabase.m_TreePrototypes[0].prefab = &prefab;
+    data.m_TreeDatabase.m_TreePrototypes[1].prefab = &empty;
+    for (float x : {0.1f, 0.5f, 0.95f})
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x, 0.0f, 0.0f);
+        data.m_TreeDatabase.m_TreeInstances.push_back(tree);
+    }
+    TreeInstance broken;
+    broken.index = 1;
+    data.m_TreeDatabase.m_TreeInstances.push_back(broken);
+    {
+        TerrainReportCapture capture;
+        data.m_TreeDatabase.RefreshPrototypes();
+    }
+    Camera& camera = *Make("Eye", Vector3f(0.0f, 5.0f, 0.0f), "Camera").QueryComponent<Camera>();
+    TreeRenderer::SetAtlasSupportOverride(0);
+    {
+        TreeRenderer trees(&data, Vector3f(0.0f, 0.0f, 0.0f));
+        // Instances at x = 16, 80 and 152 metres; without billboards the
+        // billboard distance is the limit.
+        trees.Render(&camera, {}, 0, 500.0f, 100.0f, 5.0f);
+        EXPECT_EQ(2u, trees.GetMeshList().size());
+        std::vector<RendererNode> nodes;
+        std::vector<AABB> bounds;
+        trees.CollectRenderNodes(nodes, bounds);
+        ASSERT_EQ(2u, nodes.size());
+        EXPECT_EQ(trees.GetMeshTreeRenderer(0), nodes[0].renderer);
+        trees.Render(&camera, {}, 0, 500.0f, 10.0f, 5.0f);
+        EXPECT_TRUE(trees.GetMeshList().empty());
+        EXPECT_NEAR(16.0f * 16.0f, data.m_TreeDatabase.m_TreeInstances[0].temporaryDistance, 1e-3f);
+    }
+    TreeRenderer::SetAtlasSupportOverride(-1);
+    camera.GetIntermediateRenderers().Clear();
 }
 } // namespace TreeTestsFile

@@ -1,0 +1,352 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
+#include "Runtime/Terrain/TreeBillboardMesh.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Wind/WindZone.h"
+#include "tests/Runtime/Terrain/TerrainTestSupport.h"
+
+namespace TreeRendererTestsFile
+{
+using Velko::Material;
+
+// A terrain of 1000 x 1000 metres planted with mesh trees of one prototype
+// (a box 2 wide and 10 tall).
+class TreeRendererTest : public TerrainWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        TerrainWorldTest::SetUp();
+        m_Shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        EXPECT_TRUE(m_Shader->SetScriptAndParse(R"(Shader "Test/RendererTree" { SubShader { Pass { } } })"));
+        m_Material = Material::CreateMaterial(m_Shader, 0);
+        m_Mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        const Vector3f corners[3] = {{-1, 0, -1}, {1, 10, 1}, {-1, 10, 1}};
+        const uint32_t triangle[3] = {0, 1, 2};
+        m_Mesh->SetVertices(corners, 3);
+        m_Mesh->SetTriangles(triangle, 3, 0);
+        GameObject& prefab = Make("Fir", Vector3f(), "MeshFilter", "MeshRenderer");
+        prefab.SetIsPersistent(true);
+        prefab.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(m_Mesh));
+        MeshRenderer& renderer = *prefab.QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(m_Material->GetInstanceID(), 0);
+        m_Data = &Data(17, Vector3f(62.5f, 10.0f, 62.5f));
+        m_Data->m_TreeDatabase.m_TreePrototypes.resize(1);
+        m_Data->m_TreeDatabase.m_TreePrototypes[0].prefab = &prefab;
+        m_Camera = Make("Eye", Vector3f(0.0f, 5.0f, 0.0f), "Camera").QueryComponent<Camera>();
+        m_Camera->SetFarClipPlane(5000.0f);
+    }
+    void TearDown() override
+    {
+        TreeRenderer::SetAtlasSupportOverride(-1);
+        m_Camera->GetIntermediateRenderers().Clear();
+        m_Data->m_TreeDatabase.DestroyPrototypeMaterials();
+        DestroyObjectWithChecks(m_Mesh, true);
+        DestroyObjectWithChecks(m_Material, true);
+        DestroyObjectWithChecks(m_Shader, true);
+        TerrainWorldTest::TearDown();
+    }
+    void Plant(const std::vector<Vector3f>& positions)
+    {
+        for (const Vector3f& p : positions)
+        {
+            TreeInstance tree;
+            tree.position = p;
+            m_Data->m_TreeDatabase.m_TreeInstances.push_back(tree);
+        }
+        TerrainReportCapture capture;
+        m_Data->m_TreeDatabase.RefreshPrototypes();
+    }
+    static int CountLeaves(const TreeBSPNode* node, size_t& largest)
+    {
+        if (node == nullptr)
+            return 0;
+        if (node->IsLeaf())
+        {
+            largest = std::max(largest, node->instances.size());
+            return 1;
+        }
+        return CountLeaves(node->left.get(), largest) + CountLeaves(node->right.get(), largest);
+    }
+    Shader* m_Shader = nullptr;
+    Material* m_Material = nullptr;
+    Mesh* m_Mesh = nullptr;
+    TerrainData* m_Data = nullptr;
+    Camera* m_Camera = nullptr;
+    // No terrain shaders are loaded here: the billboard shader's error is expected.
+    TerrainReportCapture m_Capture;
+};
+
+TEST_F(TreeRendererTest, ThePartitionSplitsUntilLeavesHoldAtMost500Trees)
+{
+    std::vector<Vector3f> grid;
+    for (int i = 0; i < 1200; ++i)
+        grid.push_back(Vector3f((i % 40) / 40.0f, 0.0f, (i / 40) / 30.0f));
+    // A heap of trees on one spot is never split.
+    for (int i = 0; i < 600; ++i)
+        grid.push_back(Vector3f(0.99f, 0.0f, 0.99f));
+    Plant(grid);
+    TreeRenderer trees(m_Data, Vector3f());
+    size_t largest = 0;
+    const int leaves = CountLeaves(trees.GetPartition(), largest);
+    EXPECT_GE(leaves, 4);
+    EXPECT_EQ(600u, largest);
+    // Every tree is in exactly one leaf.
+    std::vector<int> seen(grid.size(), 0);
+    std::vector<const TreeBSPNode*> stack{trees.GetPartition()};
+    while (!stack.empty())
+    {
+        const TreeBSPNode* node = stack.back();
+        stack.pop_back();
+        if (node->IsLeaf())
+            for (int32_t i : node->instances)
+                ++seen[size_t(i)];
+        else
+        {
+            stack.push_back(node->left.get());
+            stack.push_back(node->right.get());
+        }
+    }
+    EXPECT_EQ(std::vector<int>(grid.size(), 1), seen);
+}
+
+// The mesh limit is the mesh start plus the fade band, each clamped.
+TEST_F(TreeRendererTest, DistancesFollowTheBillboardDistanceAndFade)
+{
+    Plant({Vector3f(0.5f, 0.0f, 0.5f)});
+    struct Case
+    {
+        int atlas;
+        float D, B, F, limit, fade;
+    } cases[] = {
+        {1, 300.0f, 100.0f, 20.0f, 120.0f, 20.0f},  {1, 300.0f, 400.0f, 20.0f, 300.0f, 0.0f}, {1, 300.0f, 100.0f, 500.0f, 300.0f, 200.0f},
+        {1, 300.0f, 100.0f, -5.0f, 100.0f, 0.0f},   {0, 300.0f, 100.0f, 20.0f, 100.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        TreeRenderer::SetAtlasSupportOverride(c.atlas);
+        TreeRenderer trees(m_Data, Vector3f());
+        trees.Render(m_Camera, {}, 0, c.D, c.B, c.F);
+        EXPECT_FLOAT_EQ(c.limit, trees.GetMeshLimit()) << c.D << " " << c.B << " " << c.F;
+        EXPECT_FLOAT_EQ(c.fade, trees.GetFadeLength()) << c.D << " " << c.B << " " << c.F;
+    }
+}
+
+// Near trees are meshes, trees in the far band of a near leaf are quads of
+// the far mesh, whole far leaves their own quad meshes; a tree exactly at
+// the mesh limit is a billboard.
+TEST_F(TreeRendererTest, NearTreesAreMeshesAndFarOnesBillboards)
+{
+    TreeRenderer::SetAtlasSupportOverride(1);
+    // Trees at 20 m, 100 m (the limit) and 150 m along +z from the camera at
+    // the origin, all in one leaf; and 600 trees far away that make leaves of
+    // their own.
+    std::vector<Vector3f> positions = {Vector3f(0.5f, 0.0f, 0.02f), Vector3f(0.5f, 0.0f, 0.1f), Vector3f(0.5f, 0.0f, 0.15f)};
+    for (int i = 0; i < 600; ++i)
+        positions.push_back(Vector3f(0.4f + (i % 30) * 0.005f, 0.0f, 0.6f + (i / 30) * 0.01f));
+    Plant(positions);
+    m_Camera->QueryComponent<Transform>()->SetPosition(Vector3f(500.0f, 5.0f, 0.0f));
+    TerrainReportCapture capture;
+    TreeRenderer trees(m_Data, Vector3f());
+    trees.Render(m_Camera, {}, 0, 2000.0f, 100.0f, 0.0f);
+    EXPECT_EQ(std::vector<int32_t>{0}, trees.GetMeshList());
+    EXPECT_EQ((std::vector<int32_t>{2, 1}), trees.GetFarList());
+    ASSERT_FALSE(trees.GetVisibleLeaves().empty());
+    int quads = 0;
+    for (const TreeBSPNode* leaf : trees.GetVisibleLeaves())
+    {
+        ASSERT_NE(nullptr, leaf->billboardMesh.Get());
+        EXPECT_EQ(leaf->instances.size() * 4, leaf->billboardMesh.Get()->GetVertexCount());
+        quads += int(leaf->instances.size());
+    }
+    EXPECT_EQ(600, quads);
+    ASSERT_NE(nullptr, trees.GetFarBillboardMesh());
+    EXPECT_EQ(8u, trees.GetFarBillboardMesh()->GetVertexCount());
+    const float* distances = trees.GetBillboardProperties().FindVector(FastPropertyName::FindOrCreate("_TreeBillboardDistances"));
+    ASSERT_NE(nullptr, distances);
+    EXPECT_FLOAT_EQ(2000.0f * 2000.0f, distances[0]);
+    // Far leaves not seen again lose their meshes.
+    GameObject& backObject = Make("Back", Vector3f(500.0f, 5.0f, 0.0f));
+    backObject.QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0.0f, 3.14159265f, 0.0f)));
+    AddComponentsByName(backObject, "Camera", nullptr);
+    Camera& back = *backObject.QueryComponent<Camera>();
+    trees.Render(&back, {}, 0, 2000.0f, 100.0f, 0.0f);
+    back.GetIntermediateRenderers().Clear();
+    EXPECT_TRUE(trees.GetVisibleLeaves().empty());
+}
+
+// Inside the fade band the tree squashes towards its billboard plane; the
+// wind bends it about the axis across the wind.
+TEST_F(TreeRendererTest, MeshTreesSquashInTheFadeBandAndBendInTheWind)
+{
+    TreeRenderer::SetAtlasSupportOverride(1);
+    Plant({Vector3f(0.0f, 0.0f, 0.02f), Vector3f(0.0f, 0.0f, 0.11f)});
+    m_Data->m_TreeDatabase.m_TreeInstances[1].color = ColorRGBA32(128, 255, 0, 255);
+    m_Data->m_TreeDatabase.m_TreeInstances[1].lightmapColor = ColorRGBA32(255, 127, 255, 255);
+    TreeRenderer trees(m_Data, Vector3f());
+    // Mesh start 100, band 20: the tree at 110 m is half way.
+    trees.Render(m_Camera, {}, 0, 2000.0f, 100.0f, 20.0f);
+    ASSERT_EQ(2u, trees.GetMeshList().size());
+    const int squash = FastPropertyName::FindOrCreate("_SquashAmount");
+    const int colour = FastPropertyName::FindOrCreate("_TreeInstanceColor");
+    const int bend = FastPropertyName::FindOrCreate("_TerrainEngineBendTree");
+    const PropertyBlock* nearBlock = trees.GetMeshTreeRenderer(0)->GetCustomPropertiesIfAny();
+    const PropertyBlock* midBlock = trees.GetMeshTreeRenderer(1)->GetCustomPropertiesIfAny();
+    ASSERT_TRUE(nearBlock != nullptr && midBlock != nullptr);
+    EXPECT_FLOAT_EQ(1.0f, *nearBlock->FindFloat(squash));
+    EXPECT_NEAR(0.5f + 0.5f * 0.04f, *midBlock->FindFloat(squash), 1e-3f);
+    EXPECT_EQ(1, trees.GetMeshTreeRenderer(0)->GetCastShadows());
+    EXPECT_EQ(0, trees.GetMeshTreeRenderer(1)->GetCastShadows());
+    const float* c = midBlock->FindVector(colour);
+    ASSERT_NE(nullptr, c);
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, c[0]);
+    EXPECT_FLOAT_EQ(float((255 * 128) / 256) / 255.0f, c[1]);
+    EXPECT_FLOAT_EQ(0.0f, c[2]);
+    // No wind: no bend.
+    const float* still = nearBlock->FindProperty(bend, 4, 4);
+    ASSERT_NE(nullptr, still);
+    EXPECT_FLOAT_EQ(1.0f, still[0]);
+    EXPECT_FLOAT_EQ(0.0f, still[1]);
+    // A wind along +x tips the tree over about -z... towards +x.
+    GameObject& zoneObject = Make("Wind", Vector3f(), "WindZone");
+    zoneObject.QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0.0f, 1.5707964f, 0.0f)));
+    WindZone& zone = *zoneObject.QueryComponent<WindZone>();
+    zone.m_WindMain = 3.0f;
+    zone.m_WindTurbulence = 0.0f;
+    zone.m_WindPulseMagnitude = 0.0f;
+    trees.Render(m_Camera, {}, 0, 2000.0f, 100.0f, 20.0f);
+    const float* bent = trees.GetMeshTreeRenderer(0)->GetCustomPropertiesIfAny()->FindProperty(bend, 4, 4);
+    ASSERT_NE(nullptr, bent);
+    Matrix4x4f matrix(bent);
+    const Vector3f top = matrix.MultiplyPoint3(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_GT(top.x, 0.05f);
+    EXPECT_LT(top.y, 1.0f);
+}
+
+TEST_F(TreeRendererTest, OnlyTheFirstFourLightsLightTheTrees)
+{
+    Plant({Vector3f(0.0f, 0.0f, 0.02f)});
+    std::vector<Light*> lights;
+    for (int i = 0; i < 6; ++i)
+        lights.push_back(Make("Sun", Vector3f(), "Light").QueryComponent<Light>());
+    const int colour1 = FastPropertyName::FindOrCreate("_TerrainTreeLightColors1");
+    const int direction0 = FastPropertyName::FindOrCreate("_TerrainTreeLightDirections0");
+    TreeRenderer trees(m_Data, Vector3f());
+    trees.Render(m_Camera, {lights[0]}, 0, 500.0f, 100.0f, 0.0f);
+    ASSERT_NE(nullptr, GetGlobalProperties().GetVector(colour1));
+    EXPECT_EQ(Vector4f(0.0f, 0.0f, 0.0f, 0.0f), *GetGlobalProperties().GetVector(colour1));
+    // A light with no turn shines along +z: its direction to the light is -z.
+    ASSERT_NE(nullptr, GetGlobalProperties().GetVector(direction0));
+    EXPECT_EQ(Vector4f(0.0f, 0.0f, -1.0f, 0.0f), *GetGlobalProperties().GetVector(direction0));
+    trees.Render(m_Camera, lights, 0, 500.0f, 100.0f, 0.0f);
+    const ColorRGBAf& c = lights[1]->GetFinalColor();
+    EXPECT_EQ(Vector4f(c.r, c.g, c.b, c.a), *GetGlobalProperties().GetVector(colour1));
+}
+
+TEST(TreeBillboardMeshTest, ViewBucketsAroundALeaf)
+{
+    const Vector3f low(0.0f, 0.0f, 0.0f), high(10.0f, 5.0f, 10.0f);
+    struct Case
+    {
+        float x, z;
+        int bucket;
+    } cases[] = {{-1, 11, 0}, {5, 11, 1}, {11, 11, 2}, {-1, 5, 3}, {5, 5, 4}, {11, 5, 5}, {-1, -1, 6}, {5, -1, 7}, {11, -1, 8}, {0, 0, 6}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bucket, TreeBillboardViewBucket(low, high, c.x, c.z)) << c.x << ", " << c.z;
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, -1.0f), TreeBillboardSortDirection(8));
+}
+
+TEST(TreeBillboardMeshTest, ColoursTurnLinearWhenTheProjectIs)
+{
+    TreeInstance tree;
+    tree.color = ColorRGBA32(128, 128, 128, 200);
+    tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+    const ColorRGBA32 gamma = TreeBillboardColor(tree, false);
+    const ColorRGBA32 linear = TreeBillboardColor(tree, true);
+    EXPECT_EQ(128, gamma.r);
+    EXPECT_NEAR(0.216f, GammaToLinearTreeChannel(128.0f / 255.0f), 1e-3f);
+    EXPECT_EQ(int(0.2158f * 255.0f + 0.5f), int(linear.r));
+    EXPECT_EQ(200, linear.a);
+    EXPECT_FLOAT_EQ(std::pow(1.5f, 2.2f), GammaToLinearTreeChannel(1.5f));
+}
+
+TEST(TreeBillboardMeshTest, CameraFactorsFollowThePitch)
+{
+    EXPECT_FLOAT_EQ(0.1f, TreeBillboardUpFactor(10.0f));
+    EXPECT_FLOAT_EQ(0.5f, TreeBillboardUpFactor(-65.0f));
+    EXPECT_FLOAT_EQ(1.0f, TreeBillboardUpFactor(90.0f));
+    EXPECT_NEAR(0.5f, TreeBillboardPositionFactor(60.0f), 1e-6f);
+}
+
+TEST(ImposterTextureTest, TheStripIsSharedByTheAspects)
+{
+    EXPECT_EQ(512, ImposterRenderTexture::ComputeWidth({0.5f, 1.0f, 2.0f}));
+    EXPECT_EQ(256, ImposterRenderTexture::ComputeWidth({1.0f}));
+    EXPECT_EQ(2048, ImposterRenderTexture::ComputeWidth(std::vector<float>(20, 1.0f)));
+    EXPECT_EQ(0, ImposterRenderTexture::ComputeWidth({}));
+    std::vector<Vector4f> areas;
+    ImposterRenderTexture::ComputeAreas({1.0f}, 256, areas);
+    ASSERT_EQ(1u, areas.size());
+    EXPECT_FLOAT_EQ(1.0f / 256.0f, areas[0].x);
+    EXPECT_FLOAT_EQ(256.0f / 257.0f - 2.0f / 256.0f, areas[0].z);
+    EXPECT_FLOAT_EQ(1.0f, areas[0].w);
+    ImposterRenderTexture::ComputeAreas({0.5f, 1.0f, 2.0f}, 512, areas);
+    ASSERT_EQ(3u, areas.size());
+    EXPECT_FLOAT_EQ(128.0f / 643.0f + 1.0f / 512.0f, areas[1].x);
+}
+
+// Turning slowly re-renders on every update whose angle moved 0.1 degree
+// from the last render; standing still switches to the still texture on the
+// 17th update after the last render.
+TEST_F(TreeRendererTest, ImpostersRenderAgainOnlyWhenTheViewTurns)
+{
+    Plant({Vector3f(0.5f, 0.0f, 0.5f)});
+    ImposterRenderTexture atlas(m_Data->m_TreeDatabase);
+    EXPECT_TRUE(atlas.IsOnStillTexture());
+    Transform& eye = *m_Camera->QueryComponent<Transform>();
+    const float step = 0.05f * 3.14159265f / 180.0f;
+    atlas.UpdateImposters(*m_Camera);
+    const int first = atlas.GetRenderCount();
+    for (int i = 1; i <= 10; ++i)
+    {
+        eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, 0.3f + step * float(i), 0.0f)));
+        atlas.UpdateImposters(*m_Camera);
+    }
+    EXPECT_NEAR(5, atlas.GetRenderCount() - first, 1);
+    EXPECT_FALSE(atlas.IsOnStillTexture());
+    // A last clear turn renders; the count starts from there.
+    eye.SetRotation(EulerToQuaternion(Vector3f(0.0f, 0.5f, 0.0f)));
+    atlas.UpdateImposters(*m_Camera);
+    const int moving = atlas.GetRenderCount();
+    bool switched = false;
+    int updates = 0;
+    while (!switched && updates < 40)
+    {
+        switched = atlas.UpdateImposters(*m_Camera);
+        ++updates;
+    }
+    EXPECT_TRUE(atlas.IsOnStillTexture());
+    EXPECT_EQ(17, updates);
+    EXPECT_EQ(moving + 1, atlas.GetRenderCount());
+    float a = 0.0f, b = 0.0f;
+    atlas.GetBillboardParams(a, b);
+    EXPECT_NEAR(0.0f, a, 1e-5f);
+    EXPECT_FLOAT_EQ(0.1f, b);
+}
+} // namespace TreeRendererTestsFile
