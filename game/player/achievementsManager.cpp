@@ -1,31 +1,26 @@
 // The achievements in the scene: the object "achievementManager", kept across
-// scene loads, hears "completedAchievement" and the counters' messages. The
-// platform has no game service, so reports are logged.
+// scene loads, hears "completedAchievement" and the counters' messages, and
+// reports to the game service through its facade.
 #include <cmath>
 
 #include "game/GameScripts.h"
 #include "game/player/Achievements.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
+#include "kits/platform-services/GameCenterManager.h"
 
 namespace
 {
 using namespace WorldScripts;
 
-struct LoggedReporter final : AchievementReporter
+struct GameCenterReporter final : AchievementReporter
 {
-    void Init() override {}
-    void SubmitAchievement(float percent, const std::string& id) override
-    {
-        Print("achievement \"" + id + "\" at " + std::to_string(int(percent)) + " percent");
-    }
-    void ReportScore(int64_t score, const std::string& leaderboard) override
-    {
-        Print("score " + std::to_string(score) + " on \"" + leaderboard + "\"");
-    }
+    void Init() override { GameCenterManager::Init(); }
+    void SubmitAchievement(float percent, const std::string& id) override { GameCenterManager::SubmitAchievement(percent, id); }
+    void ReportScore(int64_t score, const std::string& leaderboard) override { GameCenterManager::ReportScore(score, leaderboard); }
 };
 
-LoggedReporter s_Reporter;
+GameCenterReporter s_Reporter;
 bool s_Kept = false;
 
 Achievements Manager()
@@ -78,14 +73,17 @@ struct achievementsManager : VelkoEngine::TrellisBehaviour
     void checkReincarnationAchieve(int32_t type) { Manager().CheckReincarnation(type); }
 };
 
-const GameScript<achievementsManager> s_AchievementsManager("achievementsManager", [](auto& c) {
-    c.Field("isInit", &achievementsManager::isInit);
-    c.template Method<&achievementsManager::completedAchievement>("completedAchievement");
-    c.template Method<&achievementsManager::checkCompletion>("checkCompletion");
-    c.template Method<&achievementsManager::updateDistanceLeaderboard>("updateDistanceLeaderboard");
-    c.template Method<&achievementsManager::checkBossesAchieve>("checkBossesAchieve");
-    c.template Method<&achievementsManager::checkDaysAchieve>("checkDaysAchieve");
-    c.template Method<&achievementsManager::resetDaysCounter>("resetDaysCounter");
-    c.template Method<&achievementsManager::checkReincarnationAchieve>("checkReincarnationAchieve");
-});
+const GameScript<achievementsManager>
+    s_AchievementsManager("achievementsManager",
+                          [](auto& c)
+                          {
+                              c.Field("isInit", &achievementsManager::isInit);
+                              c.template Method<&achievementsManager::completedAchievement>("completedAchievement");
+                              c.template Method<&achievementsManager::checkCompletion>("checkCompletion");
+                              c.template Method<&achievementsManager::updateDistanceLeaderboard>("updateDistanceLeaderboard");
+                              c.template Method<&achievementsManager::checkBossesAchieve>("checkBossesAchieve");
+                              c.template Method<&achievementsManager::checkDaysAchieve>("checkDaysAchieve");
+                              c.template Method<&achievementsManager::resetDaysCounter>("resetDaysCounter");
+                              c.template Method<&achievementsManager::checkReincarnationAchieve>("checkReincarnationAchieve");
+                          });
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace Services
+{
+class ServicesStore;
+
+// What the local services kit is told by the player's settings. Nothing is
+// built in: an empty push server leaves push off, an empty picker folder
+// leaves the pickers empty.
+struct ServicesSettings
+{
+    // The player this process signs in as (made on first sign-in).
+    std::string playerAlias = "Player";
+    // The database; empty: "services.sqlite" in the persistent data folder.
+    std::string databasePath;
+    // The push server's base URL and the application's identifier there.
+    std::string pushServer;
+    std::string pushAppId;
+    // The folder the image, media and video pickers take files from.
+    std::string pickerFolder;
+    // The local matchmaker's address ("127.0.0.1:port").
+    std::string matchmaker;
+};
+
+ServicesSettings& GetServicesSettings();
+
+// The kit's database, opened on first use at the settings' path; null (and
+// `error` says why) when it cannot be opened. Main thread only.
+ServicesStore* GetServicesStore(std::string& error);
+// Closes the database and forgets the signed-in player (tests, shut-down).
+void CloseServicesStore();
+
+// The player this process signed in as, empty before sign-in.
+const std::string& GetSignedInPlayer();
+void SetSignedInPlayer(const std::string& playerId);
+
+// A field of an answer record: the record's separators in it are written
+// as "%2C" and "%7C" (and "%" as "%25"), so a display text can never split
+// its record.
+std::string EscapeAnswerField(const std::string& text);
+// An identifier the records join unescaped: refused when it holds a
+// separator, a "&" or a control character, or is empty or long.
+bool IsAnswerIdentifier(const std::string& text);
+} // namespace Services

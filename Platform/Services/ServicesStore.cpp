@@ -1,0 +1,350 @@
+#include "Platform/Services/ServicesStore.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+#include "Runtime/Core/Strings/StringUtilities.h"
+
+namespace Services
+{
+namespace
+{
+// One prepared statement, finalized when it goes out of scope.
+class StoreStatement
+{
+public:
+    StoreStatement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_Statement, nullptr) != SQLITE_OK)
+            m_Statement = nullptr;
+    }
+    ~StoreStatement() { sqlite3_finalize(m_Statement); }
+    StoreStatement(const StoreStatement&) = delete;
+    StoreStatement& operator=(const StoreStatement&) = delete;
+
+    bool IsValid() const { return m_Statement != nullptr; }
+    StoreStatement& Text(int index, const std::string& text)
+    {
+        sqlite3_bind_text(m_Statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    StoreStatement& Int(int index, int64_t value)
+    {
+        sqlite3_bind_int64(m_Statement, index, value);
+        return *this;
+    }
+    StoreStatement& Real(int index, double value)
+    {
+        sqlite3_bind_double(m_Statement, index, value);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return sqlite3_step(m_Statement); }
+    std::string ColumnText(int column) const
+    {
+        const unsigned char* text = sqlite3_column_text(m_Statement, column);
+        return text != nullptr ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(m_Statement, column)))
+                               : std::string();
+    }
+    int64_t ColumnInt(int column) const { return sqlite3_column_int64(m_Statement, column); }
+    double ColumnReal(int column) const { return sqlite3_column_double(m_Statement, column); }
+
+private:
+    sqlite3_stmt* m_Statement = nullptr;
+};
+
+const char* const kStoreSchema =
+    "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, alias TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS achievements(player TEXT NOT NULL, id TEXT NOT NULL, percent REAL NOT NULL,"
+    " PRIMARY KEY(player, id));"
+    "CREATE TABLE IF NOT EXISTS achievement_info(id TEXT PRIMARY KEY, description TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scores(leaderboard TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
+    " time INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS scores_by_board ON scores(leaderboard, time);"
+    "CREATE TABLE IF NOT EXISTS cloud(key TEXT PRIMARY KEY, value BLOB NOT NULL);";
+
+int64_t WindowStart(ScoreWindow window, int64_t now)
+{
+    switch (window)
+    {
+    case ScoreWindow::Today:
+        return now - 24 * 3600;
+    case ScoreWindow::Week:
+        return now - 7 * 24 * 3600;
+    default:
+        return INT64_MIN;
+    }
+}
+} // namespace
+
+ServicesStore::~ServicesStore()
+{
+    Close();
+}
+
+bool ServicesStore::Open(const std::string& path, std::string& error)
+{
+    Close();
+    m_Path = path;
+    if (sqlite3_open_v2(path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    {
+        error = FormatString("The services database '%s' does not open: %s", path.c_str(),
+                             m_Db != nullptr ? sqlite3_errmsg(m_Db) : "out of memory");
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_Db, 2000);
+    // The journal makes each change all or nothing; FULL syncs it to the disk
+    // before a change counts as made.
+    if (!Run("PRAGMA journal_mode=WAL;") || !Run("PRAGMA synchronous=FULL;") || !Run(kStoreSchema))
+    {
+        error = FormatString("The services database '%s' is unusable: %s", path.c_str(), m_LastError.c_str());
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void ServicesStore::Close()
+{
+    if (m_Db != nullptr)
+        sqlite3_close_v2(m_Db);
+    m_Db = nullptr;
+}
+
+bool ServicesStore::Run(const char* sql)
+{
+    if (m_Db == nullptr)
+        return Fail("the database is closed");
+    char* message = nullptr;
+    if (sqlite3_exec(m_Db, sql, nullptr, nullptr, &message) != SQLITE_OK)
+    {
+        m_LastError = message != nullptr ? message : sqlite3_errmsg(m_Db);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool ServicesStore::Fail(const char* what)
+{
+    m_LastError = FormatString("%s: %s", what, m_Db != nullptr ? sqlite3_errmsg(m_Db) : "the database is closed");
+    return false;
+}
+
+bool ServicesStore::SignIn(const std::string& alias, PlayerRow& player)
+{
+    if (m_Db == nullptr)
+        return Fail("sign-in");
+    if (!Run("BEGIN IMMEDIATE;"))
+        return false;
+    StoreStatement find(m_Db, "SELECT id, display_name FROM players WHERE alias = ?1;");
+    find.Text(1, alias);
+    int step = find.IsValid() ? find.Step() : SQLITE_ERROR;
+    if (step == SQLITE_ROW)
+    {
+        player = {find.ColumnText(0), alias, find.ColumnText(1)};
+        Run("COMMIT;");
+        return true;
+    }
+    StoreStatement count(m_Db, "SELECT COUNT(*) FROM players;");
+    if (step != SQLITE_DONE || !count.IsValid() || count.Step() != SQLITE_ROW)
+    {
+        Fail("sign-in");
+        Run("ROLLBACK;");
+        return false;
+    }
+    player = {"P:" + std::to_string(count.ColumnInt(0) + 1), alias, alias};
+    StoreStatement add(m_Db, "INSERT INTO players(id, alias, display_name) VALUES(?1, ?2, ?3);");
+    add.Text(1, player.id).Text(2, player.alias).Text(3, player.displayName);
+    if (!add.IsValid() || add.Step() != SQLITE_DONE)
+    {
+        Fail("sign-in");
+        Run("ROLLBACK;");
+        return false;
+    }
+    return Run("COMMIT;");
+}
+
+bool ServicesStore::FindPlayer(const std::string& id, PlayerRow& player)
+{
+    m_LastError.clear();
+    if (m_Db == nullptr)
+        return Fail("player look-up");
+    StoreStatement find(m_Db, "SELECT alias, display_name FROM players WHERE id = ?1;");
+    find.Text(1, id);
+    const int step = find.IsValid() ? find.Step() : SQLITE_ERROR;
+    if (step == SQLITE_ROW)
+    {
+        player = {id, find.ColumnText(0), find.ColumnText(1)};
+        return true;
+    }
+    return step == SQLITE_DONE ? false : Fail("player look-up");
+}
+
+bool ServicesStore::Friends(const std::string& playerId, std::vector<std::string>& ids)
+{
+    ids.clear();
+    if (m_Db == nullptr)
+        return Fail("friends");
+    StoreStatement list(m_Db, "SELECT id FROM players WHERE id <> ?1 ORDER BY rowid;");
+    list.Text(1, playerId);
+    int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = list.Step())
+        ids.push_back(list.ColumnText(0));
+    return step == SQLITE_DONE || Fail("friends");
+}
+
+bool ServicesStore::SubmitAchievement(const std::string& playerId, const std::string& id, float percent, bool& changed)
+{
+    changed = false;
+    if (m_Db == nullptr)
+        return Fail("achievement");
+    percent = std::clamp(percent, 0.0f, 100.0f);
+    StoreStatement raise(m_Db, "INSERT INTO achievements(player, id, percent) VALUES(?1, ?2, ?3)"
+                               " ON CONFLICT(player, id) DO UPDATE SET percent = excluded.percent WHERE excluded.percent > percent;");
+    raise.Text(1, playerId).Text(2, id).Real(3, percent);
+    if (!raise.IsValid() || raise.Step() != SQLITE_DONE)
+        return Fail("achievement");
+    changed = sqlite3_changes(m_Db) > 0;
+    return true;
+}
+
+bool ServicesStore::DescribeAchievement(const std::string& id, const std::string& description)
+{
+    if (m_Db == nullptr)
+        return Fail("achievement description");
+    StoreStatement put(m_Db, "INSERT OR REPLACE INTO achievement_info(id, description) VALUES(?1, ?2);");
+    put.Text(1, id).Text(2, description);
+    return (put.IsValid() && put.Step() == SQLITE_DONE) || Fail("achievement description");
+}
+
+bool ServicesStore::Achievements(const std::string& playerId, std::vector<AchievementRow>& rows)
+{
+    rows.clear();
+    if (m_Db == nullptr)
+        return Fail("achievements");
+    StoreStatement list(m_Db, "SELECT a.id, COALESCE(i.description, ''), a.percent FROM achievements a"
+                              " LEFT JOIN achievement_info i ON i.id = a.id WHERE a.player = ?1 ORDER BY a.rowid;");
+    list.Text(1, playerId);
+    int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = list.Step())
+        rows.push_back({list.ColumnText(0), list.ColumnText(1), float(list.ColumnReal(2))});
+    return step == SQLITE_DONE || Fail("achievements");
+}
+
+bool ServicesStore::ResetAchievements(const std::string& playerId)
+{
+    if (m_Db == nullptr)
+        return Fail("achievement reset");
+    StoreStatement clear(m_Db, "DELETE FROM achievements WHERE player = ?1;");
+    clear.Text(1, playerId);
+    return (clear.IsValid() && clear.Step() == SQLITE_DONE) || Fail("achievement reset");
+}
+
+bool ServicesStore::ReportScore(const std::string& playerId, const std::string& leaderboard, int64_t score, int64_t time)
+{
+    if (m_Db == nullptr)
+        return Fail("score");
+    StoreStatement add(m_Db, "INSERT INTO scores(leaderboard, player, score, time) VALUES(?1, ?2, ?3, ?4);");
+    add.Text(1, leaderboard).Text(2, playerId).Int(3, score).Int(4, time);
+    return (add.IsValid() && add.Step() == SQLITE_DONE) || Fail("score");
+}
+
+bool ServicesStore::RankedScores(const std::string& leaderboard, ScoreWindow window, int64_t now, std::vector<ScoreRow>& rows)
+{
+    rows.clear();
+    m_LastError.clear();
+    if (m_Db == nullptr)
+        return Fail("scores");
+    // SQLite takes the bare time column from the row that holds the maximum.
+    StoreStatement best(m_Db, "SELECT player, MAX(score), time FROM scores WHERE leaderboard = ?1 AND time >= ?2 AND time <= ?3"
+                              " GROUP BY player;");
+    best.Text(1, leaderboard).Int(2, WindowStart(window, now)).Int(3, now);
+    struct Best
+    {
+        ScoreRow row;
+        int64_t time;
+    };
+    std::vector<Best> found;
+    int step = best.IsValid() ? best.Step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = best.Step())
+        found.push_back({{best.ColumnText(0), best.ColumnInt(1), 0}, best.ColumnInt(2)});
+    if (step != SQLITE_DONE)
+        return Fail("scores");
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Best& a, const Best& b) { return a.row.score != b.row.score ? a.row.score > b.row.score : a.time < b.time; });
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        found[i].row.rank = int32_t(i + 1);
+        rows.push_back(found[i].row);
+    }
+    return true;
+}
+
+bool ServicesStore::Scores(const std::string& leaderboard, ScoreWindow window, int64_t now, int32_t from, int32_t count,
+                           std::vector<ScoreRow>& rows, int32_t& ranked)
+{
+    std::vector<ScoreRow> all;
+    ranked = 0;
+    rows.clear();
+    if (!RankedScores(leaderboard, window, now, all))
+        return false;
+    ranked = int32_t(all.size());
+    const int64_t first = std::max<int64_t>(from, 1) - 1;
+    for (int64_t i = first; i < int64_t(all.size()) && i < first + std::max(count, 0); ++i)
+        rows.push_back(all[size_t(i)]);
+    return true;
+}
+
+bool ServicesStore::PlayerScore(const std::string& leaderboard, ScoreWindow window, int64_t now, const std::string& playerId, ScoreRow& row,
+                                int32_t& ranked)
+{
+    std::vector<ScoreRow> all;
+    ranked = 0;
+    if (!RankedScores(leaderboard, window, now, all))
+        return false;
+    ranked = int32_t(all.size());
+    for (const ScoreRow& candidate : all)
+        if (candidate.playerId == playerId)
+        {
+            row = candidate;
+            return true;
+        }
+    return false;
+}
+
+bool ServicesStore::SetCloudValue(const std::string& key, const std::string& value)
+{
+    if (m_Db == nullptr)
+        return Fail("cloud key");
+    StoreStatement put(m_Db, "INSERT OR REPLACE INTO cloud(key, value) VALUES(?1, ?2);");
+    put.Text(1, key).Text(2, value);
+    return (put.IsValid() && put.Step() == SQLITE_DONE) || Fail("cloud key");
+}
+
+bool ServicesStore::GetCloudValue(const std::string& key, std::string& value)
+{
+    m_LastError.clear();
+    if (m_Db == nullptr)
+        return Fail("cloud key");
+    StoreStatement get(m_Db, "SELECT value FROM cloud WHERE key = ?1;");
+    get.Text(1, key);
+    const int step = get.IsValid() ? get.Step() : SQLITE_ERROR;
+    if (step == SQLITE_ROW)
+    {
+        value = get.ColumnText(0);
+        return true;
+    }
+    return step == SQLITE_DONE ? false : Fail("cloud key");
+}
+
+bool ServicesStore::RemoveCloudValue(const std::string& key)
+{
+    if (m_Db == nullptr)
+        return Fail("cloud key");
+    StoreStatement remove(m_Db, "DELETE FROM cloud WHERE key = ?1;");
+    remove.Text(1, key);
+    return (remove.IsValid() && remove.Step() == SQLITE_DONE) || Fail("cloud key");
+}
+} // namespace Services

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace Services
+{
+struct PlayerRow
+{
+    std::string id;
+    std::string alias;
+    std::string displayName;
+};
+
+struct AchievementRow
+{
+    std::string id;
+    std::string description;
+    float percent = 0.0f;
+};
+
+struct ScoreRow
+{
+    std::string playerId;
+    int64_t score = 0;
+    int32_t rank = 0;
+};
+
+// Score windows of a leaderboard: the day, the week, or every report.
+enum class ScoreWindow
+{
+    Today = 0,
+    Week = 1,
+    AllTime = 2,
+};
+
+// The kit's database: one SQLite file holding the players of this machine,
+// their friends, achievements and score reports, and the cloud keys. Every
+// change is one transaction, written through before it returns, so a process
+// killed in the middle of a write leaves the file as it was before or after
+// the change. Main thread only. Calls on a closed store fail and change
+// nothing.
+class ServicesStore
+{
+public:
+    ServicesStore() = default;
+    ~ServicesStore();
+    ServicesStore(const ServicesStore&) = delete;
+    ServicesStore& operator=(const ServicesStore&) = delete;
+
+    // Opens (or creates) the database at `path` and its tables. On failure
+    // the store stays closed and `error` names the file and the cause.
+    bool Open(const std::string& path, std::string& error);
+    void Close();
+    bool IsOpen() const { return m_Db != nullptr; }
+    const std::string& GetLastError() const { return m_LastError; }
+
+    // The player of that alias, made on first use with the next free
+    // identifier ("P:1", "P:2", ...).
+    bool SignIn(const std::string& alias, PlayerRow& player);
+    bool FindPlayer(const std::string& id, PlayerRow& player);
+    // Every player but `playerId` counts as a friend on this machine: the
+    // players who signed in here.
+    bool Friends(const std::string& playerId, std::vector<std::string>& ids);
+
+    // Keeps the higher of the stored and the given percent (0-100); `changed`
+    // says whether it rose.
+    bool SubmitAchievement(const std::string& playerId, const std::string& id, float percent, bool& changed);
+    bool DescribeAchievement(const std::string& id, const std::string& description);
+    bool Achievements(const std::string& playerId, std::vector<AchievementRow>& rows);
+    bool ResetAchievements(const std::string& playerId);
+
+    // One report, kept with the time it was made at (seconds since 1970).
+    bool ReportScore(const std::string& playerId, const std::string& leaderboard, int64_t score, int64_t time);
+    // The best score of each player in the window ending at `now`, ranked from
+    // 1 (higher first, then earlier); `from` is the first rank (1-based) and
+    // `count` how many; `ranked` is the number of players in the table. The
+    // friends' table is the same one: every player here is a friend.
+    bool Scores(const std::string& leaderboard, ScoreWindow window, int64_t now, int32_t from, int32_t count, std::vector<ScoreRow>& rows,
+                int32_t& ranked);
+    // The player's own row in that table; false with an empty error when
+    // the player has no score there.
+    bool PlayerScore(const std::string& leaderboard, ScoreWindow window, int64_t now, const std::string& playerId, ScoreRow& row,
+                     int32_t& ranked);
+
+    bool SetCloudValue(const std::string& key, const std::string& value);
+    // False with an empty error when the key is absent.
+    bool GetCloudValue(const std::string& key, std::string& value);
+    bool RemoveCloudValue(const std::string& key);
+
+private:
+    bool Run(const char* sql);
+    bool Fail(const char* what);
+    bool RankedScores(const std::string& leaderboard, ScoreWindow window, int64_t now, std::vector<ScoreRow>& rows);
+
+    sqlite3* m_Db = nullptr;
+    std::string m_Path;
+    std::string m_LastError;
+};
+} // namespace Services
