@@ -26,7 +26,7 @@ const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       
                                     "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
                                     "ContrastEnhance",       "Tonemapping",     "ColorCorrectionLut",
                                     "ColorCorrectionCurves", "CameraMotionBlur", "Fisheye",       "Blur",
-                                    "TiltShiftHdr",          "Vignetting"};
+                                    "TiltShiftHdr",          "Vignetting",       "GlobalFog"};
 
 // The colour table's strip: sixteen slices of 16 x 16, a grade with more
 // contrast, teal shadows and orange lights.

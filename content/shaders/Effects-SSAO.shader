@@ -5,7 +5,6 @@
 // the picture by "_SSAO" to the power of "_Params".w.
 Shader "Hidden/SSAO" {
 Properties {
-    _CameraDepthNormalsTexture ("", 2D) = "white" {}
     _MainTex ("", 2D) = "white" {}
     _RandomTexture ("", 2D) = "white" {}
     _SSAO ("", 2D) = "white" {}

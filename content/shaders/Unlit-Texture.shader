@@ -46,5 +46,31 @@ void main() {
             }
         }
     }
+    // Depth alone: the camera's depth texture and shadow maps.
+    Pass {
+        Tags { "LightMode" = "ShadowCaster" }
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 _fragColor;
+void main() {
+    _fragColor = vec4(0.0);
+}
+#endif
+"
+            }
+        }
+    }
 }
 }

@@ -20,6 +20,7 @@ struct BuiltinShaderPlace
 };
 constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     {"Internal-ErrorShader", 17},
+    {"Camera-DepthNormalTexture", 62},
     {"BlitCopy", 66},
     {"Internal-Clear", 68},
     {"Internal-GUITextureClip", 9000},
@@ -80,7 +81,8 @@ void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::pa
 // naming them: the unused-asset sweep unloads them from the built-in file, so
 // the lookup goes through the shader map, which loads them again. By the
 // shader text's file name, then the name the engine asks for (the plain
-// blits of the image effects ask for the copy shader, the halos and flares for theirs).
+// blits of the image effects ask for the copy shader, the halos and flares for
+// theirs, the camera for the one that draws its depth-normals texture).
 struct ShaderFoundByName
 {
     const char* stem;
@@ -88,6 +90,7 @@ struct ShaderFoundByName
 };
 constexpr ShaderFoundByName kShadersFoundByName[] = {{"Standard", "Standard"},
                                                      {"BlitCopy", "Hidden/BlitCopy"},
+                                                     {"Camera-DepthNormalTexture", "Hidden/Camera-DepthNormalTexture"},
                                                      {"Internal-Halo", "Hidden/Internal-Halo"},
                                                      {"Internal-Flare", "Hidden/Internal-Flare"}};
 

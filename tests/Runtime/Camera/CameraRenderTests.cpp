@@ -453,7 +453,20 @@ void main() { )";
     return text;
 }
 
-using CameraDepthTextureTest = PooledForwardDrawTest;
+class CameraDepthTextureTest : public PooledForwardDrawTest
+{
+protected:
+    // A transparent material that shows the camera's depth texture as grey.
+    Material* DepthReader(const char* name)
+    {
+        return MakeMaterial(MakeShader(DepthShaderText(name, "Transparent",
+                                                       "float d = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy).r; "
+                                                       "fragColor = vec4(d, d, d, 1.0);",
+                                                       false)
+                                           .c_str()),
+                            ColorRGBAf(1, 1, 1, 1));
+    }
+};
 } // namespace
 
 // A camera given buffers of a texture without making it its target texture
@@ -496,13 +509,7 @@ TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTranspar
     Material* caster =
         MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 0.0, 1.0, 1.0);", true).c_str()),
                      ColorRGBAf(1, 1, 1, 1));
-    Material* reader =
-        MakeMaterial(MakeShader(DepthShaderText("Test/DepthReader", "Transparent",
-                                                "float d = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy).r; "
-                                                "fragColor = vec4(d, d, d, 1.0);",
-                                                false)
-                                    .c_str()),
-                     ColorRGBAf(1, 1, 1, 1));
+    Material* reader = DepthReader("Test/DepthReader");
     MakeQuad("caster", Vector3f(0, 0, 0), 2.0f, caster);
     MakeQuad("reader", Vector3f(0, 0, 1), 40.0f, reader);
 
@@ -522,6 +529,25 @@ TEST_F(CameraDepthTextureTest, TheDepthTextureHoldsTheOpaqueDepthsForTheTranspar
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "returned to the pool after the render";
 }
 
+// The opaque shaders of the content give their depth to the camera's depth
+// texture, so the effects that read it see the scene.
+TEST_F(CameraDepthTextureTest, TheContentsOpaqueShadersDrawIntoTheDepthTexture)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetDepthTextureMode(kDepthTexDepthBit);
+    Material* reader = DepthReader("Test/ContentDepthReader");
+    Material* opaque = MakeMaterial(MakeShader(ContentShaderText("Unlit-Texture.shader").c_str()), ColorRGBAf(1, 1, 1, 1));
+    ASSERT_TRUE(opaque->GetShader()->IsSupported());
+    MakeQuad("opaque", Vector3f(0, 0, 0), 2.0f, opaque);
+    MakeQuad("reader", Vector3f(0, 0, 1), 40.0f, reader);
+    const std::vector<uint8_t> pixels = RenderFrame();
+    EXPECT_GE(PixelAt(pixels, 2, 2)[0], 250) << "cleared to the far depth";
+    const uint8_t* centre = PixelAt(pixels, kWidth / 2, kHeight / 2);
+    EXPECT_LT(centre[0], 250) << "the quad's depth";
+    EXPECT_EQ(centre[0], centre[2]);
+}
+
 // A material queued past the opaque range (its custom queue) has no depth
 // pass even when its shader is opaque, and a renderer that only casts
 // shadows is not in the camera's depth either; the depth-map keywords do not
@@ -536,13 +562,7 @@ TEST_F(CameraDepthTextureTest, DepthPassesSkipTransparentQueuesAndShadowOnlyRend
     Material* late = MakeMaterial(casterShader, ColorRGBAf(1, 1, 1, 1));
     late->SetCustomRenderQueue(3000);
     Material* caster = MakeMaterial(casterShader, ColorRGBAf(1, 1, 1, 1));
-    Material* reader =
-        MakeMaterial(MakeShader(DepthShaderText("Test/QueuedDepthReader", "Transparent",
-                                                "float d = texture(_CameraDepthTexture, gl_FragCoord.xy / _ScreenParams.xy).r; "
-                                                "fragColor = vec4(d, d, d, 1.0);",
-                                                false)
-                                    .c_str()),
-                     ColorRGBAf(1, 1, 1, 1));
+    Material* reader = DepthReader("Test/QueuedDepthReader");
     // Behind the reader, whose full-screen pass covers its colour.
     MakeQuad("late", Vector3f(-2.8f, 0, 2), 2.0f, late);
     MeshRenderer& shadowOnly = MakeQuad("shadow only", Vector3f(2, 0, 0), 1.5f, caster);

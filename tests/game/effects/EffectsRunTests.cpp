@@ -71,6 +71,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"blur", "BlurEffect", 445, false},
         {"glow", "GlowEffect", 475, false},
         {"noise", "NoiseEffect", 505, false},
+        {"occlusion", "SSAOEffect", 535, false},
         {"unsharp", "ContrastEnhance", 565, false},
         {"tonemap", "Tonemapping", 595, false},
         {"grade", "ColorCorrectionLut", 625, false},
@@ -80,6 +81,7 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"separable_blur", "Blur", 745, false},
         {"tilt_shift", "TiltShiftHdr", 775, false},
         {"vignette", "Vignetting", 805, false},
+        {"fog", "GlobalFog", 835, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)

@@ -46,6 +46,7 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
         int64_t pathID;
     } places[] = {
         {"builtinShader:Internal-ErrorShader", 17},
+        {"builtinShader:Camera-DepthNormalTexture", 62},
         {"builtinShader:BlitCopy", 66},
         {"builtinShader:Internal-Clear", 68},
         {"builtinShader:Internal-GUITextureClip", 9000},
@@ -63,7 +64,8 @@ TEST(ShaderContent, BuiltinFileCarriesEveryShaderAtItsPlaceAndTheSpriteAndSkyMat
     }
 }
 
-// "Standard", the copy shader and the halo and flare shaders are found by name alone,
+// "Standard", the copy shader, the camera's depth-normals shader and the halo
+// and flare shaders are found by name alone,
 // so the shader map lists them under the names asked for.
 TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
 {
@@ -80,6 +82,7 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
     ASSERT_NE(map, nullptr);
     const std::pair<const char*, const char*> expected[] = {{"builtinShader:Standard", "Standard"},
                                                             {"builtinShader:BlitCopy", "Hidden/BlitCopy"},
+                                                            {"builtinShader:Camera-DepthNormalTexture", "Hidden/Camera-DepthNormalTexture"},
                                                             {"builtinShader:Internal-Halo", "Hidden/Internal-Halo"},
                                                             {"builtinShader:Internal-Flare", "Hidden/Internal-Flare"}};
     ASSERT_EQ(map->value.items.size(), std::size(expected));
