@@ -114,11 +114,10 @@ struct groundEnemyBehavior : VelkoEngine::TrellisBehaviour, GroundEnemySettings
         if (!Exists(controller))
             throw Trellis::NullReferenceException();
         const GroundEnemySight sight = Sight();
+        // Ridden by a rider that is gone: its transform cannot be read, and
+        // the frame's update stops with a null-reference error.
         if (Brain().IsRiding() && !sight.hasRider)
-        {
-            PrintError("groundEnemyBehavior: ridden with no rider");
-            return;
-        }
+            throw Trellis::NullReferenceException();
         Brain().Update(VelkoEngine::Time::deltaTime(), sight);
     }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Object/GameObject.h"
+#include "tests/game/ConsoleLines.h"
 #include "tests/game/PhysicsForTest.h"
 #include "tests/game/ScriptWorld.h"
 
@@ -120,5 +121,24 @@ TEST(GroundEnemyFailure, AnAnimalWithoutItsControllerDoesNotMove)
     const Vector3f at = static_cast<Transform*>(wolf.GetTransform())->GetPosition();
     EXPECT_EQ(at.x, 0.0f);
     EXPECT_EQ(at.y, 1.0f);
+}
+// A ridden animal whose rider is destroyed stops its updates with a
+// null-reference error each frame: it neither walks on nor turns.
+TEST(GroundEnemyFailure, ARiddenAnimalWhoseRiderIsGoneStops)
+{
+    GroundWorld ground;
+    GameObject& tortoise = ground.Walker("Tortoise", Vector3f(0.0f, 0.6f, 0.0f), 0.4f, 1.0f);
+    ASSERT_NE(ground.world.AddScript(tortoise, "groundEnemyBehavior"), nullptr);
+    ground.Run(0.5);
+    GameObject& rider = ground.world.Make("Player");
+    WorldScripts::Send(Wrapped(tortoise), "gotRide", Wrapped(rider));
+    ground.Run(0.5);
+    const float ridden = static_cast<Transform*>(tortoise.GetTransform())->GetPosition().x;
+    EXPECT_GT(ridden, 0.1f) << "the rider faces +x: the animal walks that way";
+    DestroyObjectWithChecks(&rider, true);
+    ConsoleLines errors("NullReferenceException");
+    ground.Run(0.5);
+    EXPECT_GE(errors.Seen(), 25);
+    EXPECT_NEAR(static_cast<Transform*>(tortoise.GetTransform())->GetPosition().x, ridden, 1e-4f);
 }
 } // namespace BossFailureTestsFile
