@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Lighting/Light.h"
@@ -16,7 +17,12 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TreeBillboardMesh.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Wind/TreeWindAsset.h"
 #include "Runtime/Wind/WindZone.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 
@@ -348,5 +354,150 @@ TEST_F(TreeRendererTest, ImpostersRenderAgainOnlyWhenTheViewTurns)
     atlas.GetBillboardParams(a, b);
     EXPECT_NEAR(0.0f, a, 1e-5f);
     EXPECT_FLOAT_EQ(0.1f, b);
+}
+} // namespace TreeRendererTestsFile
+
+namespace TreeRendererTestsFile
+{
+// A level-of-detail tree whose one mesh renderer is listed by both levels.
+class LODTreeTest : public TreeRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeRendererTest::SetUp();
+        GameObject& prefab = Make("Oak", Vector3f(), "LODGroup");
+        prefab.SetIsPersistent(true);
+        m_Part = &Make("Crown", Vector3f(), "MeshFilter", "MeshRenderer");
+        m_Part->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(m_Mesh));
+        MeshRenderer& renderer = *m_Part->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(m_Material->GetInstanceID(), 0);
+        renderer.SetLightProbeUsage(1);
+        std::vector<LOD> lods(2);
+        for (LOD& lod : lods)
+            lod.renderers.push_back(LODRenderer{PPtr<Renderer>(&renderer)});
+        lods[0].screenRelativeHeight = 0.5f;
+        lods[1].screenRelativeHeight = 0.1f;
+        prefab.QueryComponent<LODGroup>()->SetLODs(lods);
+        prefab.QueryComponent<LODGroup>()->SetSize(10.0f);
+        m_Data->m_TreeDatabase.m_TreePrototypes[0].prefab = &prefab;
+    }
+    GameObject* m_Part = nullptr;
+};
+
+TEST_F(LODTreeTest, EachLevelListingGetsARendererWithTheLevelMask)
+{
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 8; ++i)
+        positions.push_back(Vector3f(0.1f * float(i), 0.0f, 0.5f));
+    Plant(positions);
+    TreeRenderer trees(m_Data, Vector3f());
+    // Two renderers an instance (one per listing), each of mask 3, no partition.
+    ASSERT_EQ(16u, trees.GetLODNodes().size());
+    EXPECT_EQ(nullptr, trees.GetPartition());
+    for (const RendererNode& node : trees.GetLODNodes())
+    {
+        EXPECT_EQ(3u, node.lodMask);
+        EXPECT_EQ(uint16_t(trees.GetLODGroups().GetManagerIndex()), node.lodManagerIndex);
+    }
+    EXPECT_EQ(trees.GetLODNodes()[2].lodGroupIndex, trees.GetLODNodes()[3].lodGroupIndex);
+    EXPECT_EQ(9, trees.GetLODGroups().GetGroupCount());
+    EXPECT_TRUE(trees.GetWindInstances().empty());
+    // Light probes: the first 5 instances take probes 10 on.
+    trees.SetLightProbeRange(10, 5);
+    const auto& nodes = trees.GetLODNodes();
+    auto probe = [&](int node) { return static_cast<const TreeIntermediateRenderer*>(nodes[size_t(node)].renderer); };
+    EXPECT_EQ(2, probe(6)->GetLightProbeUsage());
+    EXPECT_EQ(13, probe(6)->GetLightProbeIndex());
+    EXPECT_EQ(1, probe(14)->GetLightProbeUsage());
+    EXPECT_EQ(-1, probe(14)->GetLightProbeIndex());
+    // Without wind they batch.
+    LODTreeInstanceRenderer* renderer = static_cast<LODTreeInstanceRenderer*>(nodes[0].renderer);
+    renderer->BindWind();
+    EXPECT_TRUE(renderer->CanBatch());
+    EXPECT_EQ(nullptr, renderer->GetCustomPropertiesIfAny());
+    // The terrain manager's table of level sets finds the tree renderer's.
+    std::vector<RendererNode> collected;
+    std::vector<AABB> bounds;
+    trees.CollectRenderNodes(collected, bounds);
+    EXPECT_EQ(16u, collected.size());
+}
+
+// With a wind asset the instance's wind is prepared once a frame, however
+// many of its renderers are seen, and again after the nodes are collected.
+TEST_F(LODTreeTest, TreeWindIsPreparedOncePerFrame)
+{
+    const int windQuality = FastPropertyName::FindOrCreate("_WindQuality");
+    Shader* windy = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+    ASSERT_TRUE(windy->SetScriptAndParse(R"(Shader "Test/WindyTree" { Properties { _WindQuality ("Q", Float) = 1 } SubShader { Pass { } } })"));
+    m_Material->SetShader(windy);
+    m_Material->SetFloat(windQuality, 1.0f);
+    Object* asset = Object::Produce(ClassID::TreeWindAsset);
+    asset->AwakeAfterLoad(kAwakeDefault);
+    AddComponentsByName(*m_Part, "Tree", nullptr);
+    PPtr<TreeWindAsset> reference;
+    reference.SetInstanceID(asset->GetInstanceID());
+    m_Part->QueryComponent<Tree>()->SetTreeWindAsset(reference);
+    Plant({Vector3f(0.5f, 0.0f, 0.5f)});
+    {
+        TreeRenderer trees(m_Data, Vector3f());
+        ASSERT_EQ(1u, trees.GetWindInstances().size());
+        ASSERT_EQ(2u, trees.GetLODNodes().size());
+        auto* first = static_cast<LODTreeInstanceRenderer*>(trees.GetLODNodes()[0].renderer);
+        auto* second = static_cast<LODTreeInstanceRenderer*>(trees.GetLODNodes()[1].renderer);
+        EXPECT_FALSE(first->HasNoWind());
+        first->BindWind();
+        EXPECT_EQ(TreeWindInstance::kPrepared, trees.GetWindInstances()[0].flags & TreeWindInstance::kPrepared);
+        const float* enabled = first->GetCustomPropertiesIfAny()->FindFloat(FastPropertyName::FindOrCreate("_WindEnabled"));
+        ASSERT_NE(nullptr, enabled);
+        second->BindWind();
+        EXPECT_EQ(first->GetCustomPropertiesHash(), second->GetCustomPropertiesHash());
+        std::vector<RendererNode> nodes;
+        std::vector<AABB> bounds;
+        trees.CollectRenderNodes(nodes, bounds);
+        EXPECT_EQ(0, trees.GetWindInstances()[0].flags & TreeWindInstance::kPrepared);
+    }
+    DestroyObjectWithChecks(asset, true);
+    DestroyObjectWithChecks(windy, true);
+}
+} // namespace TreeRendererTestsFile
+
+namespace TreeRendererTestsFile
+{
+// The terrain manager hands the camera the tree nodes of the terrains it
+// draws and their level sets, and binds each tree renderer's wind once.
+TEST_F(LODTreeTest, TheManagerCollectsTreeNodesAndLevelSetsForTheCamera)
+{
+    Plant({Vector3f(0.2f, 0.0f, 0.5f), Vector3f(0.6f, 0.0f, 0.5f)});
+    Terrain& terrain = *Make("Woods", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    terrain.SetTerrainData(PPtr<TerrainData>(m_Data));
+    TerrainManager& manager = *GetTerrainManagerPtr();
+    RenderManager& render = GetRenderManager();
+    Camera* previous = render.GetCurrentCamera();
+    render.SetCurrentCamera(m_Camera);
+    manager.CullAllTerrains(~0u);
+    std::vector<RendererNode> nodes(3);
+    std::vector<AABB> bounds(3);
+    manager.CollectTreeRenderNodes(nodes, bounds);
+    ASSERT_EQ(7u, nodes.size());
+    EXPECT_EQ(nodes.size(), bounds.size());
+    TerrainRendererSet* set = terrain.FindRendererSet(m_Camera);
+    ASSERT_TRUE(set != nullptr && set->trees != nullptr);
+    std::vector<LODGroupSet*> table(1, nullptr);
+    manager.CollectTreeLODData(m_Camera, table);
+    const size_t index = size_t(set->trees->GetLODGroups().GetManagerIndex());
+    ASSERT_LT(index, table.size());
+    EXPECT_EQ(&set->trees->GetLODGroups(), table[index]);
+    std::vector<LODGroupSet*> other(1, nullptr);
+    manager.CollectTreeLODData(reinterpret_cast<const Camera*>(&manager), other);
+    EXPECT_EQ(1u, other.size());
+    // A terrain that does not draw trees gives none.
+    terrain.m_DrawTreesAndFoliage = false;
+    std::vector<RendererNode> none;
+    std::vector<AABB> noBounds;
+    manager.CollectTreeRenderNodes(none, noBounds);
+    EXPECT_TRUE(none.empty());
+    render.SetCurrentCamera(previous);
 }
 } // namespace TreeRendererTestsFile
