@@ -849,6 +849,9 @@ void CameraRenderLoop::SetLightScissor(GfxDevice& device, const ActiveLight& lig
     if (m_BaseScissorEnabled)
         scissor = Intersect(scissor, m_BaseScissor);
     device.SetScissorRect(scissor);
+    // Kept as the trim scissor, so that restoring it ends the light's.
+    m_TrimScissorSet = true;
+    m_TrimScissor = scissor;
 }
 
 namespace

@@ -253,9 +253,18 @@ void FramebufferManagerGLES::ApplyPending()
 
     RenderSurfaceGLES* color = m_Current.color[0];
     RenderSurfaceGLES* depth = m_Current.depth;
-    const bool colorNotNeeded = color != nullptr && color->loadAction == 2;
+    // A clear reaches every bound colour target: only when none of them
+    // needs its contents.
+    bool colorNotNeeded = color != nullptr && color->loadAction == 2;
+    bool anyColorMark = colorNotNeeded;
+    for (int i = 1; i < m_Current.colorCount; ++i)
+        if (RenderSurfaceGLES* other = m_Current.color[i])
+        {
+            colorNotNeeded = colorNotNeeded && other->loadAction == 2;
+            anyColorMark = anyColorMark || other->loadAction == 2;
+        }
     const bool depthNotNeeded = depth != nullptr && depth->loadAction == 2;
-    if (colorNotNeeded || depthNotNeeded)
+    if (colorNotNeeded || depthNotNeeded || anyColorMark)
     {
         if (gGraphicsCaps.gles.isAdrenoCopy)
             Invalidate(colorNotNeeded, depthNotNeeded);
@@ -275,8 +284,10 @@ void FramebufferManagerGLES::ApplyPending()
                     m_Api.EnableCap(kGLCapScissorTest);
             }
         }
-        if (color != nullptr)
-            color->loadAction = 0;
+        // Every bound target's mark is spent by this pass, not only the first's.
+        for (int i = 0; i < m_Current.colorCount; ++i)
+            if (m_Current.color[i] != nullptr)
+                m_Current.color[i]->loadAction = 0;
         if (depth != nullptr)
             depth->loadAction = 0;
     }
