@@ -178,12 +178,10 @@ struct turtleBossAnimator : VelkoEngine::TrellisBehaviour
         } kSteps[] = {{0, 0.05f}, {1, 0.05f}, {2, 0.05f}, {3, 1.5f}, {2, 0.025f}, {1, 0.025f}};
         for (const auto& step : kSteps)
         {
-            // The sequence needs its four pictures; it stops at a missing one.
+            // The sequence needs its four pictures; a missing one stops it
+            // with an index error.
             if (step.frame >= FrameCount(hideTextures))
-            {
-                PrintError("turtleBossAnimator: no hide picture " + std::to_string(step.frame));
-                co_return;
-            }
+                Trellis::RaiseIndexOutOfRange();
             ShowFrame(picture, FrameAt(hideTextures, step.frame), false);
             co_yield VelkoEngine::WaitForSeconds::New(step.seconds);
         }

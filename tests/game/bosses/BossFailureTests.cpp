@@ -104,6 +104,21 @@ TEST_F(BossFailure, TheTurtleFallingOutNeedsTheMusic)
     }
 }
 
+// The turtle's hiding needs its four pictures: without them the sequence
+// stops at the first with an index error.
+TEST_F(BossFailure, TheTurtlesHidingWithoutItsPicturesStopsWithAnIndexError)
+{
+    ScriptWorld world;
+    GameObject& turtle = world.Make("Turtle");
+    ASSERT_NE(world.AddScript(turtle, "turtleBossAnimator"), nullptr);
+    world.RunFrame(0.02);
+    ConsoleLines errors("IndexOutOfRangeException");
+    WorldScripts::Send(Wrapped(turtle), "doHide");
+    world.RunFrame(0.02);
+    world.RunFrame(0.02);
+    EXPECT_EQ(errors.Seen(), 1);
+}
+
 // A walking animal without its character controller stays where it is: its
 // update stops every frame, it is not moved by its transform.
 TEST(GroundEnemyFailure, AnAnimalWithoutItsControllerDoesNotMove)
