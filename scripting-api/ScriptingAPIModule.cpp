@@ -7,6 +7,7 @@
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/SceneManager/LevelLoad.h"
+#include "Runtime/Scripting/AssetBundleLoading.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Shaders/Material.h"
@@ -20,6 +21,7 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
 #include "scripting-api/Rendering/RenderingInternalCalls.h"
+#include "scripting-api/Resources/AssetBundle.h"
 #include "scripting-api/ScriptingAPIClasses.h"
 #include "Runtime/Network/NetworkView.h"
 #include "scripting-api/Network/Network.h"
@@ -79,8 +81,11 @@ void RegisterScriptingAPIInternalCalls()
     LinkScriptingAPIClasses();
 }
 
+const AssetBundleLoadFunctions kBundleLoader = {&LoadAssetFromBundleObject, &LoadAllAssetsFromBundleObject};
+
 void InstallScriptingAPIConverters()
 {
+    SetAssetBundleLoadFunctions(&kBundleLoader);
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
     SetPrimitiveServices(&kPrimitiveServices);
@@ -98,6 +103,7 @@ void InstallScriptingAPIConverters()
 
 void CleanupScriptingAPI()
 {
+    SetAssetBundleLoadFunctions(nullptr);
     SetPrimitiveServices(nullptr);
     NetworkObservedSerializers& observed = GetNetworkObservedSerializers();
     observed.rigidbody.Fill(nullptr);

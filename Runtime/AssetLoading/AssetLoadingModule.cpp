@@ -1,5 +1,6 @@
 #include "Runtime/AssetLoading/AssetLoadingModule.h"
 
+#include "Runtime/AssetLoading/AssetBundle.h"
 #include "Runtime/AssetLoading/FileStream.h"
 #include "Runtime/AssetLoading/LoadOperations.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
@@ -11,6 +12,8 @@ namespace
 void RegisterAssetLoadingClasses()
 {
     RegisterClassCallbacks_PreloadData();
+    RegisterClassCallbacks_AssetBundle();
+    RegisterClassCallbacks_AssetBundleManifest();
     RegisterClassCallbacks_ResourceManager();
 }
 

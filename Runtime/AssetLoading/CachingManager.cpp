@@ -16,6 +16,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Utilities/GUID.h"
 
 namespace
@@ -28,20 +29,6 @@ const char kLockFileName[] = "__lock";
 // Item "__info" files hold a few names; a longer one is not ours.
 const size_t kMaxInfoFileBytes = 16u << 20;
 
-std::string JoinCachePath(const std::string& a, const std::string& b)
-{
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    std::string joined = a;
-    while (!joined.empty() && joined.back() == '/')
-        joined.pop_back();
-    size_t skip = 0;
-    while (skip < b.size() && b[skip] == '/')
-        ++skip;
-    return joined + "/" + b.substr(skip);
-}
 
 int64_t CacheNow()
 {
@@ -109,8 +96,8 @@ std::unique_ptr<CachingManager> s_CachingManager;
 std::string GetCacheRootFolder(const std::string& name, bool create)
 {
     const std::string caches = GetCachesPath();
-    const std::string root = caches.empty() ? std::string() : JoinCachePath(caches, kCacheRootName);
-    const std::string folder = JoinCachePath(root, name);
+    const std::string root = caches.empty() ? std::string() : AppendPathName(caches, kCacheRootName);
+    const std::string folder = AppendPathName(root, name);
     if (create && !folder.empty() && !CreateDirectoryRecursive(folder))
         return std::string();
     return folder;
@@ -132,7 +119,7 @@ Cache::~Cache()
 
 std::string Cache::GetFolder(const std::string& name, bool create) const
 {
-    const std::string folder = JoinCachePath(GetCacheRootFolder(m_Path, false), name);
+    const std::string folder = AppendPathName(GetCacheRootFolder(m_Path, false), name);
     if (create && (folder.empty() || !CreateDirectoryRecursive(folder)))
         return std::string();
     return folder;
@@ -250,7 +237,7 @@ void Cache::ReadIndex(bool scan)
     WaitForIndex();
     m_Expiry = CacheNow() + m_ExpirationDelay;
     std::vector<std::string> lines;
-    if (ReadCacheLines(JoinCachePath(GetFolder("", false), kInfoFileName), lines) && lines.size() >= 2 &&
+    if (ReadCacheLines(AppendPathName(GetFolder("", false), kInfoFileName), lines) && lines.size() >= 2 &&
         std::strtoll(lines[1].c_str(), nullptr, 10) > 0)
         m_Expiry = int32_t(std::strtoll(lines[0].c_str(), nullptr, 10));
     {
@@ -301,7 +288,7 @@ void Cache::WriteCacheInfo(bool renew)
     char text[96];
     std::snprintf(text, sizeof(text), "%llu\n%d\n%llu\n", (unsigned long long)m_Expiry, 1,
                   (unsigned long long)(m_Index.empty() ? 0 : m_Index.front().time));
-    WriteCacheTextFile(JoinCachePath(folder, kInfoFileName), text);
+    WriteCacheTextFile(AppendPathName(folder, kInfoFileName), text);
 }
 
 int64_t Cache::GetUsedBytes() const
@@ -355,7 +342,7 @@ void CachingManager::CleanWorkingFolders()
     GetFolderContents(temp.c_str(), items);
     for (const std::string& item : items)
     {
-        const bool held = IsFileCreated(JoinCachePath(item, kLockFileName)) && IsFileLocked(item.c_str());
+        const bool held = IsFileCreated(AppendPathName(item, kLockFileName)) && IsFileLocked(item.c_str());
         if (!held)
             DeleteFileOrDirectory(item.c_str());
     }
@@ -364,7 +351,7 @@ void CachingManager::CleanWorkingFolders()
 bool CachingManager::ReadInfoFile(const std::string& folder, int32_t* outTime, std::vector<std::string>* outNames)
 {
     std::vector<std::string> lines;
-    if (!ReadCacheLines(JoinCachePath(folder, kInfoFileName), lines) || lines.empty())
+    if (!ReadCacheLines(AppendPathName(folder, kInfoFileName), lines) || lines.empty())
         return false;
     if (std::strtoll(lines[0].c_str(), nullptr, 10) >= 0)
         return false;
@@ -405,14 +392,14 @@ size_t WriteCacheInfoFile(const std::string& folder, const std::vector<std::stri
     std::string text = "-1\n" + std::to_string(int32_t(CacheNow())) + "\n" + std::to_string(names.size()) + "\n";
     for (const std::string& name : names)
         text += name + "\n";
-    return WriteCacheTextFile(JoinCachePath(folder, kInfoFileName), text) ? text.size() : 0;
+    return WriteCacheTextFile(AppendPathName(folder, kInfoFileName), text) ? text.size() : 0;
 }
 
 std::string NewCacheWorkingFolder()
 {
     uint32_t guid[4];
     GenerateGUID(guid);
-    const std::string folder = GetCacheRootFolder(JoinCachePath(kWorkingFoldersName, GUIDToString(guid)), true);
+    const std::string folder = GetCacheRootFolder(AppendPathName(kWorkingFoldersName, GUIDToString(guid)), true);
     return folder;
 }
 
@@ -427,7 +414,7 @@ bool MoveCacheFolder(const std::string& from, const std::string& to)
 bool CacheLockFile::Acquire(const std::string& folder)
 {
     Release();
-    m_Path = JoinCachePath(folder, kLockFileName);
+    m_Path = AppendPathName(folder, kLockFileName);
     m_Descriptor = ::open(m_Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (m_Descriptor < 0)
         return false;

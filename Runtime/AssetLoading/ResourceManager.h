@@ -9,21 +9,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
-
-// Paths may repeat; equal paths keep their insertion order.
-template <class Key, class Value, class Compare, class Alloc>
-struct SerializeTraits<std::multimap<Key, Value, Compare, Alloc>> : SerializeTraitsBase<std::multimap<Key, Value, Compare, Alloc>>
-{
-    static constexpr bool MightContainPPtr()
-    {
-        return SerializeTraits<Key>::MightContainPPtr() || SerializeTraits<Value>::MightContainPPtr();
-    }
-    static const char* GetTypeString() { return "map"; }
-    template <class TransferFunction> static void Transfer(std::multimap<Key, Value, Compare, Alloc>& data, TransferFunction& transfer)
-    {
-        transfer.TransferSTLStyleMap(data);
-    }
-};
+#include "Runtime/Core/Serialize/StoredContainers.h"
 
 struct ResourceManager_Dependency
 {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/AssetLoading/AssetBundle.h"
 #include "Runtime/AssetLoading/FileStream.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -22,14 +23,6 @@ CacheDownloadBuffer& GetCacheDownloadBuffer()
     return *pool;
 }
 
-bool IsSerializedContainerFileName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = last.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : last.substr(dot + 1);
-    return extension.empty() || extension == "assets" || extension == "sharedAssets";
-}
 } // namespace
 
 // The active list: a circular list through a head node, under one lock.
@@ -517,7 +510,7 @@ void WebStream::RegisterFiles()
         {
             if (entry.path.empty())
                 continue;
-            if (IsSerializedContainerFileName(entry.name))
+            if (IsSerializedFileName(entry.name))
             {
                 if (!manager->IsStreamLoaded(entry.name))
                     manager->LoadExternalStream(entry.name, entry.path, 0x100, 0, -1);

@@ -8,42 +8,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
+#include "Runtime/Core/Serialize/StoredContainers.h"
 
-// A 128-bit hash stored as sixteen bytes in order, never byte-swapped.
-struct BuildSettingsHash128
-{
-    uint8_t bytes[16] = {};
-
-    bool operator==(const BuildSettingsHash128& other) const = default;
-
-    static const char* GetTypeString() { return "Hash128"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]", "bytes[4]",  "bytes[5]",
-                                               "bytes[6]",  "bytes[7]",  "bytes[8]",  "bytes[9]", "bytes[10]", "bytes[11]",
-                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
-        for (int i = 0; i < 16; ++i)
-            transfer.Transfer(bytes[i], kNames[i]);
-    }
-};
-
-// A map kept as the vector of its pairs in their stored order; stored as a
-// "map" of "pair" elements.
-template <class Key, class Value> struct StoredPairMap
-{
-    std::vector<std::pair<Key, Value>> entries;
-};
-
-template <class Key, class Value> struct SerializeTraits<StoredPairMap<Key, Value>> : SerializeTraitsBase<StoredPairMap<Key, Value>>
-{
-    static constexpr bool MightContainPPtr() { return false; }
-    static const char* GetTypeString() { return "map"; }
-
-    template <class TransferFunction> static void Transfer(StoredPairMap<Key, Value>& data, TransferFunction& transfer)
-    {
-        transfer.TransferSTLStyleArray(data.entries);
-    }
-};
+// The build's hashes: sixteen bytes stored in order.
+typedef StoredHash128 BuildSettingsHash128;
 
 // What the build contains and how it was built: the scenes in build order
 // (which name the level data files), the content version, the build switches

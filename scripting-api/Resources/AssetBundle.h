@@ -30,9 +30,9 @@ struct AssetBundle : ScriptingObjectWrapper
 
 // ---- Native side -----------------------------------------------------------
 
-// Loading from a bundle belongs to the loading area's AssetBundle class,
-// which this build does not have yet. It installs these; until then no
-// bundle asset is found (null, an empty array).
+// Loading from a bundle, which the script API's module installs (the
+// bundle loader of the scripting bridge); without them no bundle asset is
+// found (null, an empty array).
 struct AssetBundleLoadFunctions
 {
     // The first asset of the bundle under the name whose script object is of

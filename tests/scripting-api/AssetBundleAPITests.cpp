@@ -6,6 +6,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/AssetLoading/AssetBundle.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
@@ -65,7 +66,7 @@ protected:
         ScriptAPIWorldTest::SetUp();
         s_Contents.clear();
         s_Asked.clear();
-        // No native bundle class exists yet: a text asset carries the wrapper.
+        // A text asset carries the wrapper: the loader under test is a fake.
         m_Native = MakeText("bundle");
         m_Bundle = Trellis::New<VelkoEngine::AssetBundle>();
         ASSERT_EQ(BindScriptingWrapperToObject(m_Bundle, m_Native), m_Bundle);
@@ -73,7 +74,6 @@ protected:
 
     void TearDown() override
     {
-        SetAssetBundleLoadFunctions(nullptr);
         for (Object* object : m_Made)
             DeleteObjectUnderLock(object);
         ScriptAPIWorldTest::TearDown();
@@ -87,6 +87,8 @@ protected:
         return asset;
     }
 
+    // The loader as the script API's module installed it.
+    HookSnapshot m_SavedHooks;
     Object* m_Native = nullptr;
     VelkoEngine::AssetBundle* m_Bundle = nullptr;
     std::vector<Object*> m_Made;
@@ -179,5 +181,35 @@ TEST_F(ScriptAssetBundleAPITest, ADestroyedBundleRaises)
     EXPECT_EQ(s_Asked, std::vector<std::string>());
 }
 } // namespace
+
+} // namespace AssetBundleAPITestsFile
+
+namespace AssetBundleAPITestsFile {
+
+// The loader the script API's module installs, over a real bundle: the
+// entries of the name in container order, the first of the wanted class.
+TEST_F(ScriptAssetBundleAPITest, TheInstalledLoaderReadsTheBundlesContainer)
+{
+    ::AssetBundle* native = static_cast<::AssetBundle*>(Object::Produce(ClassID::AssetBundle));
+    VelkoEngine::AssetBundle* bundle = Trellis::New<VelkoEngine::AssetBundle>();
+    ASSERT_EQ(BindScriptingWrapperToObject(bundle, native), bundle);
+    Object* hero = MakeText("hero");
+    Object* icon = MakeText("icon");
+    native->m_Container.insert({"assets/hero.txt", AssetInfo{0, 0, PPtr<Object>(native)}});
+    native->m_Container.insert({"assets/hero.txt", AssetInfo{0, 0, PPtr<Object>(hero)}});
+    native->m_Container.insert({"assets/icon.txt", AssetInfo{0, 1, PPtr<Object>(icon)}});
+    native->m_PreloadTable.push_back(PPtr<Object>(hero));
+
+    Trellis::ScriptSystemType* textType = TypeOf<VelkoEngine::TextAsset>();
+    ScriptingObjectWrapper* found = bundle->LoadAsset(ScriptingStringNew("Hero"), textType);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_CachedPtr, hero);
+    EXPECT_EQ(bundle->LoadAsset(ScriptingStringNew("nothing"), textType), nullptr);
+    Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* all = bundle->LoadAssetWithSubAssets_Internal(nullptr, textType);
+    ASSERT_EQ(all->Length(), 2u);
+    EXPECT_EQ(all->Data()[0]->m_CachedPtr, hero);
+    EXPECT_EQ(all->Data()[1]->m_CachedPtr, icon);
+    DeleteObjectUnderLock(native);
+}
 
 } // namespace AssetBundleAPITestsFile

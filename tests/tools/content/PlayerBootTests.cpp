@@ -310,7 +310,7 @@ const HookRow kHookTable[] = {
     {"AnimatorSkinningHooks.resolveNodes", "Animation"},
     {"AnimatorSkinningHooks.skinBones", "Animation"},
     {"AnimatorSkinningHooks.skinMatrixFence", "Animation"},
-    {"AssetBundleLoadFunctions", kNotBuiltYet}, // asset bundles
+    {"AssetBundleLoadFunctions", "ScriptingAPI"},
     {"AudioFilterScriptHooks.destroy", "Audio"},
     {"AudioFilterScriptHooks.disable", "Audio"},
     {"AudioFilterScriptHooks.enable", "Audio"},
@@ -329,7 +329,7 @@ const HookRow kHookTable[] = {
     {"DeviceServices", "shell"},
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
-    {"FindBundleScene", kNotBuiltYet}, // asset bundles
+    {"FindBundleScene", "SceneManager"},
     {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
     {"FrameRateChanged", "shell"},
