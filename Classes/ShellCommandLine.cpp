@@ -73,6 +73,7 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"rasterize-screenshot-only", "",
          "headless: fill pixels only in the frame -screenshot saves (none without it); every frame still runs and submits its draws"},
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
+        {"bundle", "URL_OR_FILE", "download (http, https) or read the asset bundle container, so -scene can open one of its scenes"},
         {"threaded-device", "", "draw through the render thread: the main thread records the device's work as commands for it"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},

@@ -213,6 +213,67 @@ bool IsSerializedFileName(const std::string& path)
     return extension.empty() || extension == "assets" || extension == "sharedAssets";
 }
 
+std::string GetContainerFileRegisteredName(const std::string& firstFileName, const std::string& name)
+{
+    return GetArchiveFolderName(firstFileName).empty() ? name : GetArchiveFolderPath(firstFileName) + name;
+}
+
+AssetBundle* OpenAssetBundleFromWebStream(WebStream& stream, std::string& outError)
+{
+    outError.clear();
+    if (stream.IsFailed())
+    {
+        outError = stream.GetError();
+        return nullptr;
+    }
+    FileStream* fileStream = stream.GetFileStream();
+    const std::vector<FileStreamEntry> entries = fileStream != nullptr ? fileStream->CopyEntries() : std::vector<FileStreamEntry>();
+    PathNamePersistentManager* persistent = GetPersistentManager();
+    if (entries.empty() || persistent == nullptr)
+    {
+        outError = "The downloaded container holds no files.";
+        return nullptr;
+    }
+    AssetBundle* bundle = nullptr;
+    std::vector<std::string> scenes;
+    for (const FileStreamEntry& entry : entries)
+    {
+        if (!IsSerializedFileName(entry.name))
+            continue;
+        if (entry.name.rfind("BuildPlayer-", 0) == 0 && entry.name.find('.') == std::string::npos)
+            scenes.push_back(entry.name.substr(12));
+        const std::string path = GetContainerFileRegisteredName(entries.front().name, entry.name);
+        if (bundle != nullptr || !persistent->IsFileLoaded(path))
+            continue;
+        std::vector<int64_t> fileIDs;
+        std::vector<int32_t> classIDs;
+        persistent->GetAllFileIDsAndClassIDs(path, fileIDs, classIDs);
+        for (size_t i = 0; i < fileIDs.size() && i < classIDs.size() && bundle == nullptr; ++i)
+        {
+            if (classIDs[i] == ClassID::AssetBundle)
+                bundle = PPtr<AssetBundle>::FromInstanceID(persistent->GetInstanceIDFromPathAndFileID(path, fileIDs[i])).Get();
+        }
+    }
+    if (bundle == nullptr)
+    {
+        outError = "The downloaded container holds no asset bundle.";
+        return nullptr;
+    }
+    bundle->SetWebStreamSource(&stream);
+    if (!fileStream->IsInMemory() && !fileStream->GetCommittedPath().empty())
+    {
+        auto lock = std::make_unique<CacheFolderLock>();
+        lock->folder = fileStream->GetCommittedPath();
+        for (const FileStreamEntry& entry : entries)
+            lock->names.push_back(entry.name);
+        lock->lock.Acquire(lock->folder);
+        bundle->SetCacheFolderLock(std::move(lock));
+    }
+    if (AssetBundleManager* manager = GetLoadedSceneBundleRegistry())
+        manager->AddBundle(bundle->m_AssetBundleName.empty() ? bundle->GetName() : bundle->m_AssetBundleName, *bundle, scenes);
+    return bundle;
+}
+
 // --- Preload order ---
 
 namespace

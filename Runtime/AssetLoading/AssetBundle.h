@@ -156,6 +156,15 @@ std::string GetStreamedScenePathName(const AssetBundleManager* manager, const st
 // "sharedAssets".
 bool IsSerializedFileName(const std::string& path);
 
+// The name a container's file is registered under: inside the archive
+// folder named from the container's first file, when it names one.
+std::string GetContainerFileRegisteredName(const std::string& firstFileName, const std::string& name);
+// Opens the bundle a finished web stream carries (its files registered):
+// finds the bundle object in its serialized files, makes the stream (and,
+// for a cached download, a lock on the cache item) its source and adds it
+// to the registry with the scenes it carries. Null with the reason.
+AssetBundle* OpenAssetBundleFromWebStream(WebStream& stream, std::string& outError);
+
 // Orders a list of instance IDs for loading, following the preload slices
 // of the named bundles: script assets first, then by file and position.
 void CollectPreloadDependencies(const AssetBundleManager* manager, const std::vector<std::string>& bundleNames,

@@ -506,17 +506,21 @@ void WebStream::RegisterFiles()
     manager->Lock();
     {
         MutexAutoLock entries(m_FileStream->GetEntryLock());
-        for (const FileStreamEntry& entry : m_FileStream->GetEntries())
+        const std::vector<FileStreamEntry>& list = m_FileStream->GetEntries();
+        for (const FileStreamEntry& entry : list)
         {
             if (entry.path.empty())
                 continue;
+            // Inside the archive folder named from the first file, where the
+            // scene lookup looks and the files' references to each other point.
+            const std::string name = GetContainerFileRegisteredName(list.front().name, entry.name);
             if (IsSerializedFileName(entry.name))
             {
-                if (!manager->IsStreamLoaded(entry.name))
-                    manager->LoadExternalStream(entry.name, entry.path, 0x100, 0, -1);
+                if (!manager->IsStreamLoaded(name))
+                    manager->LoadExternalStream(name, entry.path, 0x100, 0, -1);
             }
             else
-                GetArchiveFileSystem().AddRedirect(entry.name.c_str(), entry.path.c_str());
+                GetArchiveFileSystem().AddRedirect(name.c_str(), entry.path.c_str());
         }
     }
     manager->Unlock();

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+#include "Runtime/AssetLoading/WebStream.h"
+#include "Runtime/AssetLoading/WebStreamFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
 WWW::WWW(std::string url) : m_Url(std::move(url)) {}
+
+WWW::~WWW()
+{
+    m_Transport.reset();
+    if (m_WebStream != nullptr)
+        m_WebStream->Release();
+}
 
 void WWW::Retain()
 {
@@ -35,6 +44,8 @@ void WWW::SetError(const std::string& error)
 std::string WWW::GetError() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (m_Error.empty() && m_WebStream != nullptr && m_WebStream->IsFailed())
+        m_Error = m_WebStream->GetError() + " URL: " + m_Url;
     return m_Error;
 }
 
@@ -58,15 +69,82 @@ void WWW::MarkDone()
         m_Progress = 1.0f;
 }
 
-bool WWW::IsDone() const
+bool WWW::IsTransferDone() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_Done;
 }
 
+bool WWW::IsDone() const
+{
+    if (m_WebStream != nullptr)
+        return m_WebStream->IsFinished() || m_WebStream->IsFailed();
+    return IsTransferDone();
+}
+
+void WWW::SetCacheParameters(bool cached, const uint64_t versionHash[2], uint32_t crc)
+{
+    m_Cached = cached;
+    m_CacheVersionHash[0] = versionHash != nullptr ? versionHash[0] : 0;
+    m_CacheVersionHash[1] = versionHash != nullptr ? versionHash[1] : 0;
+    m_CacheCRC = crc;
+}
+
+bool WWW::IsCached() const
+{
+    if (m_WebStream != nullptr)
+        return !m_WebStream->GetCacheUrl().empty();
+    return m_Cached;
+}
+
+void WWW::SetThreadPriority(int priority)
+{
+    m_ThreadPriority = priority;
+    if (m_WebStream != nullptr)
+        m_WebStream->SetThreadPriority(priority);
+}
+
+uint32_t WWW::GetWebStreamTotalSize() const
+{
+    return m_WebStream != nullptr ? m_WebStream->GetHeader().completeFileSize : 0;
+}
+
+void WWW::FeedWebStream()
+{
+    // Read before the bytes: what the transfer had when it finished is all
+    // there is, so the last feed is final exactly once.
+    const bool done = IsTransferDone();
+    if (m_WebStreamFedFinal)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (!m_WebStreamChecked)
+    {
+        WebStreamHeader header;
+        const int result = ParseWebStreamHeader(header, m_Data.data(), m_Data.data() + m_Data.size());
+        if (result == kWebStreamHeaderInvalid || (result == kWebStreamHeaderNeedsMoreData && done))
+        {
+            m_WebStreamChecked = true;
+            return;
+        }
+        if (result == kWebStreamHeaderNeedsMoreData)
+            return;
+        const uint64_t none[2] = {0, 0};
+        m_WebStream = m_Cached ? WebStream::Create(m_Url, m_CacheVersionHash, m_CacheCRC) : WebStream::Create("", none, m_CacheCRC);
+        m_WebStream->SetThreadPriority(m_ThreadPriority);
+        m_WebStream->SetRegisterFiles(m_RegisterWebStreamFiles);
+        m_WebStreamChecked = true;
+    }
+    if (m_WebStream == nullptr)
+        return;
+    const int32_t size = int32_t(std::min<size_t>(m_Data.size(), size_t(INT32_MAX)));
+    m_WebStream->Feed(m_Data.data() + m_WebStreamFedBytes, size_t(size - m_WebStreamFedBytes), done);
+    m_WebStreamFedBytes = size;
+    m_WebStreamFedFinal = done;
+}
+
 void WWW::Cancel()
 {
-    if (!IsDone() && m_Transport)
+    if (!IsTransferDone() && m_Transport)
         m_Transport->Cancel();
 }
 
@@ -89,6 +167,7 @@ bool IsThisWait(void* callUserData, void* matchData)
 void CheckWWWWait(Object* behaviour, void* userData)
 {
     WWWWait* wait = static_cast<WWWWait*>(userData);
+    wait->request->FeedWebStream();
     if (!wait->request->IsDone())
         return;
     // The callback may destroy the behaviour.

@@ -10,6 +10,7 @@
 
 class AudioClip;
 class Object;
+class WebStream;
 
 // The transfer behind a request the engine downloads itself; it lives as long
 // as the request and may be told to stop.
@@ -51,14 +52,36 @@ public:
     // The download's side: more bytes, and how far along it now is.
     void AppendData(const void* data, size_t size, float progress);
 
-    // What the transfer reports besides its bytes. An empty error means none.
+    // What the transfer reports besides its bytes. An empty error means none;
+    // a failed web stream gives its own error followed by " URL: " and the URL.
     void SetError(const std::string& error);
     std::string GetError() const;
     void SetResponseHeaders(const std::string& headers);
     std::string GetResponseHeaders() const;
     // Marks the transfer finished (progress 1 unless it failed).
     void MarkDone();
+    // Whether the transfer finished.
+    bool IsTransferDone() const;
+    // With a web stream, whether the stream finished (or failed); else
+    // whether the transfer did.
     bool IsDone() const;
+
+    // The container the download carries, once its first bytes show one:
+    // the main thread feeds it what arrived since the last call (the frame's
+    // waits and the script properties do). A cached request writes its
+    // files into the download cache, checked against the CRC when it is not 0.
+    void FeedWebStream();
+    WebStream* GetWebStream() const { return m_WebStream; }
+    void SetCacheParameters(bool cached, const uint64_t versionHash[2], uint32_t crc);
+    // Whether the stream opens and registers the container's files as its
+    // levels complete (a bundle the player opens).
+    void SetRegisterWebStreamFiles(bool on) { m_RegisterWebStreamFiles = on; }
+    bool IsCached() const;
+    // The priority of the stream's decompression thread (2 at first).
+    void SetThreadPriority(int priority);
+    int GetThreadPriority() const { return m_ThreadPriority; }
+    // The container's whole size when its header gave it, else 0.
+    uint32_t GetWebStreamTotalSize() const;
     // Stops a running transfer; nothing once it is done.
     void Cancel();
     void SetTransport(std::unique_ptr<WWWTransport> transport) { m_Transport = std::move(transport); }
@@ -82,7 +105,7 @@ public:
 
 private:
     // The transport goes first: its thread may still be reporting into the fields below.
-    ~WWW() { m_Transport.reset(); }
+    ~WWW();
 
     std::atomic<int> m_References{1};
     std::string m_Url;
@@ -90,12 +113,21 @@ private:
     std::vector<uint8_t> m_Data;
     float m_Progress = 0.0f;
     AudioClip* m_AudioClip = nullptr;
-    std::string m_Error;
+    mutable std::string m_Error;
     std::string m_ResponseHeaders;
     bool m_Done = false;
     int m_Kind = kOrdinaryRequest;
     int m_Policy = kAccessAllowed;
     std::unique_ptr<WWWTransport> m_Transport;
+    WebStream* m_WebStream = nullptr;
+    bool m_WebStreamChecked = false;
+    bool m_WebStreamFedFinal = false;
+    int32_t m_WebStreamFedBytes = 0;
+    bool m_Cached = false;
+    uint64_t m_CacheVersionHash[2] = {0, 0};
+    uint32_t m_CacheCRC = 0;
+    int m_ThreadPriority = 2;
+    bool m_RegisterWebStreamFiles = false;
 };
 
 // Makes a coroutine wait for the request: from the next frame on, once the

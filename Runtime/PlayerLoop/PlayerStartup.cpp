@@ -55,6 +55,7 @@
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/PlayerLoop/PlayerBundle.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/SceneManager/SceneLifetime.h"
@@ -126,7 +127,7 @@ bool IsQuitRequested()
 void ExitUnlessTheBuildHasScene(const std::string& scene)
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
-    if (settings == nullptr || settings->GetSceneIndex(scene) >= 0)
+    if (settings == nullptr || settings->GetSceneIndex(scene) >= 0 || IsLoadedBundleScene(scene))
         return;
     std::string names;
     for (int i = 0; i < int(settings->GetScenes().size()); ++i)
@@ -371,6 +372,10 @@ void PlayerLoadFirstScene()
     // its first frame (the first scene's kept objects stay), so one scene
     // can be looked at alone. A name the build lacks ends the start-up with
     // the names it has.
+    // "-bundle URL_OR_FILE": its scenes join the build's for "-scene".
+    const std::string bundle = GetFirstCommandLineValue("bundle");
+    if (!bundle.empty() && !OpenStartupBundle(bundle))
+        std::exit(1);
     const std::string scene = GetFirstCommandLineValue("scene");
     if (!scene.empty())
         ExitUnlessTheBuildHasScene(scene);

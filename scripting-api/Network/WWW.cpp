@@ -148,7 +148,9 @@ void WWW::DestroyWWW(bool cancel)
 
 VELKO_API_GET_CALL_AS(WWW, bool, isDone, bool (*)(ScriptingObjectPtr))
 {
-    return Request(m_Ptr).IsDone();
+    ::WWW& request = Request(m_Ptr);
+    request.FeedWebStream();
+    return request.IsDone();
 }
 
 VELKO_API_GET_CALL_AS(WWW, ScriptingStringPtr, error, ScriptingStringPtr (*)(ScriptingObjectPtr))
@@ -611,6 +613,7 @@ void* DownloadRequestOf(ScriptingObjectPtr download)
 
 bool DownloadIsDone(void* request)
 {
+    static_cast<::WWW*>(request)->FeedWebStream();
     return static_cast<::WWW*>(request)->IsDone();
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/EngineRegistrations.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentBundles.h"
 
 int main(int argc, char** argv)
 {
@@ -52,12 +53,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;
     }
-    int sounds = 0;
-    if (!BuildAudioContent(contentFolder, outputFolder, sounds, error) || !BuildTestMovie(outputFolder, error))
+    int sounds = 0, bundles = 0;
+    if (!BuildAudioContent(contentFolder, outputFolder, sounds, error) || !BuildTestMovie(outputFolder, error) ||
+        !BuildContentBundles(outputFolder, bundles, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;
     }
-    std::printf("velko_content: %d files, %d objects, %d sounds written to %s\n", summary.files, summary.objects, sounds, outputFolder.c_str());
+    std::printf("velko_content: %d files, %d objects, %d sounds, %d bundles written to %s\n", summary.files, summary.objects, sounds, bundles,
+                outputFolder.c_str());
     return 0;
 }

@@ -75,6 +75,14 @@ public:
         m_JsonAnswer = body;
     }
 
+    // Serves `body` under "/files/<name>", `chunkBytes` at a time with a pause
+    // of `pauseMilliseconds` between them (0: all at once).
+    void SetFile(const std::string& name, const std::string& body, size_t chunkBytes = 0, int pauseMilliseconds = 0)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Files[name] = ServedFile{body, chunkBytes, pauseMilliseconds};
+    }
+
     std::vector<Request> Requests()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -227,6 +235,34 @@ private:
             else if (path == "/longer-than-announced")
                 Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
                                  "64\r\n" + std::string(100, 'y') + "\r\n0\r\n\r\n");
+            else if (path.rfind("/files/", 0) == 0)
+            {
+                ServedFile file;
+                bool found = false;
+                {
+                    std::lock_guard<std::mutex> lock(m_Lock);
+                    auto it = m_Files.find(path.substr(7, path.find('?') == std::string::npos ? std::string::npos : path.find('?') - 7));
+                    if (it != m_Files.end())
+                    {
+                        file = it->second;
+                        found = true;
+                    }
+                }
+                if (!found)
+                    Send(connection, Response("404 Not Found", "no such file"));
+                else
+                {
+                    Send(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file.body.size()) + "\r\nConnection: close\r\n\r\n");
+                    const size_t step = file.chunkBytes == 0 ? file.body.size() : file.chunkBytes;
+                    for (size_t at = 0; at < file.body.size() && !m_Stop; at += step)
+                    {
+                        if (!Send(connection, file.body.substr(at, step)))
+                            break;
+                        if (file.pauseMilliseconds > 0)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(file.pauseMilliseconds));
+                    }
+                }
+            }
             else if (path == "/drip")
             {
                 // A byte now and then, never a stall, never an end.
@@ -265,6 +301,13 @@ private:
     std::mutex m_Lock;
     std::vector<Request> m_Requests;
     std::string m_JsonAnswer;
+    struct ServedFile
+    {
+        std::string body;
+        size_t chunkBytes = 0;
+        int pauseMilliseconds = 0;
+    };
+    std::map<std::string, ServedFile> m_Files;
 };
 
 } // namespace HttpKitTests

@@ -105,3 +105,104 @@ TEST(WWWDownload, LimitsEndEndlessAndDrippingAnswers)
     SetWWWDownloadLimits(before);
 }
 } // namespace WWWDownloadTestsFile
+
+// Containers served in slow chunks: the request feeds its web stream from
+// the frame's polls, and the stream writes the files to memory or the cache.
+#include "Runtime/AssetLoading/CachingManager.h"
+#include "Runtime/AssetLoading/FileStream.h"
+#include "Runtime/AssetLoading/WebStream.h"
+#include "Runtime/AssetLoading/Writer/WebStreamWriter.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "tests/Support/ChildProcess.h"
+
+namespace WWWDownloadTestsFile
+{
+// Polls as the frame does until the request is done.
+bool PollUntilDone(WWW& request, int seconds = 20)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;)
+    {
+        request.FeedWebStream();
+        UpdateWebStreams();
+        if (request.IsDone())
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    UpdateWebStreams();
+    return true;
+}
+
+TEST(WWWWebStream, ServedContainersOfEveryKindArriveWhole)
+{
+    ScratchFolder caches;
+    SetCachesPathOverride(caches.Path().c_str());
+    RestartCachingManager();
+    std::vector<WebStreamWriterFile> files = {{"CAB-served", std::vector<uint8_t>(200000)}, {"extra.bin", std::vector<uint8_t>(5000)}};
+    for (size_t i = 0; i < files[0].bytes.size(); ++i)
+        files[0].bytes[i] = uint8_t((i * 7) ^ (i >> 9));
+    for (size_t i = 0; i < files[1].bytes.size(); ++i)
+        files[1].bytes[i] = uint8_t(i * 13);
+    const uint32_t crc = WebStreamFilesCRC(files);
+    HttpKitTests::LoopbackHttpServer server;
+    for (bool compressed : {true, false})
+    {
+        WebStreamWriterOptions options;
+        options.compressed = compressed;
+        options.preset = 1;
+        const std::vector<uint8_t> container = BuildWebStreamContainer(files, options);
+        const std::string name = compressed ? "lzma.bundle" : "raw.bundle";
+        server.SetFile(name, std::string(container.begin(), container.end()), 16384, 2);
+        for (bool cached : {false, true})
+        {
+            for (uint32_t expected : {0u, crc, crc + 1})
+            {
+                SCOPED_TRACE(name + (cached ? " cached" : " memory") + " crc " + std::to_string(expected));
+                WWW* request = CreateWWW(server.Url("/files/" + name + "?crc=" + std::to_string(expected)), nullptr, -1, {});
+                const uint64_t version[2] = {expected, 0};
+                request->SetCacheParameters(cached, version, expected);
+                ASSERT_TRUE(PollUntilDone(*request));
+                WebStream* stream = request->GetWebStream();
+                ASSERT_NE(stream, nullptr);
+                EXPECT_EQ(request->IsCached(), cached);
+                if (expected == crc + 1)
+                {
+                    EXPECT_EQ(request->GetError().rfind("CRC Mismatch.", 0), 0u) << request->GetError();
+                    EXPECT_NE(request->GetError().find(" URL: " + server.Url("/files/")), std::string::npos);
+                }
+                else
+                {
+                    EXPECT_EQ(request->GetError(), "");
+                    EXPECT_TRUE(stream->IsReady());
+                    const std::vector<FileStreamEntry> entries = stream->GetFileStream()->CopyEntries();
+                    ASSERT_EQ(entries.size(), 2u);
+                    std::string text;
+                    ASSERT_TRUE(ReadStringFromFile(&text, entries[0].path.c_str()));
+                    EXPECT_EQ(text, std::string(files[0].bytes.begin(), files[0].bytes.end()));
+                    EXPECT_EQ(entries[0].path.rfind(cached ? caches.Path().string() : "mem:/", 0), 0u) << entries[0].path;
+                }
+                request->Release();
+            }
+        }
+    }
+    EXPECT_EQ(GetActiveWebStreamCount(), 0);
+    GetCachingManager().GetCurrentCache().WaitForIndex();
+    SetCachesPathOverride("");
+    RestartCachingManager();
+    GetCachingManager().GetCurrentCache().WaitForIndex();
+}
+
+// Bytes that are not a container leave the request an ordinary download.
+TEST(WWWWebStream, OtherBytesStayAnOrdinaryDownload)
+{
+    HttpKitTests::LoopbackHttpServer server;
+    WWW* request = CreateWWW(server.Url("/hello"), nullptr, -1, {});
+    ASSERT_TRUE(PollUntilDone(*request));
+    EXPECT_EQ(request->GetWebStream(), nullptr);
+    EXPECT_EQ(Body(*request), "hello world");
+    request->Release();
+}
+} // namespace WWWDownloadTestsFile

@@ -15,6 +15,7 @@
 #include <png.h>
 
 #include "Runtime/Core/Misc/Hook.h"
+#include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Support/ChildProcess.h"
 
 namespace
@@ -520,6 +521,44 @@ TEST_F(PlayerBootTest, TheTerrainDemonstrationDrawsItsHillsAndRollsTheBallDownTh
     }
     EXPECT_GT(grass, 40) << "grass along the bottom row";
     EXPECT_GT(sky, 60) << "sky along the top row";
+}
+
+// The bundle demonstration: the container the builder packed, served in
+// slow chunks, downloaded into the cache, its scene opened from it; a
+// damaged one ends the start-up with its reason.
+TEST_F(PlayerBootTest, TheBundleDemonstrationOpensItsSceneFromADownloadedBundle)
+{
+    std::ifstream in(Data() / "Bundles" / "bundleDemo.bundle", std::ios::binary);
+    const std::string container((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(container.size(), 1000u);
+    HttpKitTests::LoopbackHttpServer server;
+    server.SetFile("bundleDemo.bundle", container, 4096, 1);
+    server.SetFile("damaged.bundle", container.substr(0, container.size() / 2));
+
+    const std::filesystem::path shot = m_Scratch.Path() / "bundle_demo.png";
+    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 4 -screen-size 284x160 -bundle '" +
+                                                        server.Url("/files/bundleDemo.bundle") +
+                                                        "' -scene bundleDemo -rasterize-screenshot-only -screenshot '" + shot.string() +
+                                                        "' -screenshot-frame 3");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("opened the bundle 'bundleDemo'")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find(" cached to ")) << result.output;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(284, width);
+    int deer = 0, sky = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+    {
+        deer += pixels[i] > 150 && pixels[i] > pixels[i + 1] + 30 && pixels[i + 1] > pixels[i + 2] + 20;
+        sky += pixels[i + 2] > 170 && pixels[i + 2] > pixels[i] + 50;
+    }
+    EXPECT_GT(deer, 200) << "the brown deer from the bundle";
+    EXPECT_GT(sky, 2000) << "the sky behind the mountains";
+
+    const ProcessResult damaged = RunPlayer("-frames 2 -bundle '" + server.Url("/files/damaged.bundle") + "' -scene bundleDemo");
+    EXPECT_EQ(1, damaged.exitCode) << damaged.output;
+    EXPECT_NE(std::string::npos, damaged.output.find("damaged.bundle: Bad file length.")) << damaged.output;
 }
 
 // The render demonstration: a field of pine cards drawn by the billboard
