@@ -12,15 +12,39 @@ namespace
 // Bullet's height field centres itself on its bounds and reads the heights
 // where the caller keeps them. The kit's shape places it so that sample
 // (0, 0) at height 0 is the shape's origin, and holds the heights it reads.
+// Bullet's field with what the kit's own queries read of it.
+class KitField : public btHeightfieldTerrainShape
+{
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    KitField(const HeightField& field, const std::shared_ptr<const std::vector<int16_t>>& samples, float heightScale, float rowScale,
+             float columnScale)
+        : btHeightfieldTerrainShape(int(field.GetRows()), int(field.GetColumns()), samples->data(), 1.0f, float(field.GetMinHeight()),
+                                    float(field.GetMaxHeight()), 1, PHY_SHORT, true)
+    {
+        m_Data.samples = samples->data();
+        m_Data.rows = int(field.GetRows());
+        m_Data.columns = int(field.GetColumns());
+        m_Data.minHeight = field.GetMinHeight();
+        m_Data.maxHeight = field.GetMaxHeight();
+        m_Data.heightScale = heightScale;
+        m_Data.rowScale = rowScale;
+        m_Data.columnScale = columnScale;
+    }
+    const KitHeightFieldData& Data() const { return m_Data; }
+
+private:
+    KitHeightFieldData m_Data;
+};
+
 class KitHeightFieldShape : public btCompoundShape
 {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
     KitHeightFieldShape(const HeightField& field, float heightScale, float rowScale, float columnScale)
-        : btCompoundShape(false, 1), m_Samples(field.GetSamples()),
-          m_Field(int(field.GetRows()), int(field.GetColumns()), m_Samples->data(), 1.0f, float(field.GetMinHeight()),
-                  float(field.GetMaxHeight()), 1, PHY_SHORT, true)
+        : btCompoundShape(false, 1), m_Samples(field.GetSamples()), m_Field(field, m_Samples, heightScale, rowScale, columnScale)
     {
         m_Field.setLocalScaling(btVector3(rowScale, heightScale, columnScale));
         const float middle = 0.5f * (float(field.GetMinHeight()) + float(field.GetMaxHeight()));
@@ -36,7 +60,7 @@ public:
 
 private:
     std::shared_ptr<const std::vector<int16_t>> m_Samples;
-    btHeightfieldTerrainShape m_Field;
+    KitField m_Field;
 };
 } // namespace
 
@@ -117,6 +141,12 @@ btCollisionShape* HeightFieldOfShape(btCollisionShape* shape, btTransform& place
         return nullptr;
     placement = field->getChildTransform(0);
     return field->Field();
+}
+
+const KitHeightFieldData& HeightFieldDataOf(const btCollisionShape& field)
+{
+    // Every terrain shape of the kit's worlds is made below.
+    return static_cast<const KitField&>(field).Data();
 }
 
 btCollisionShape* CreateHeightFieldShape(const Geometry& geometry)

@@ -234,5 +234,15 @@ btCollisionShape* CreateHeightFieldShape(const Geometry& geometry);
 // The Bullet height field inside a kit height-field shape, and where it
 // sits in the shape; null for other shapes.
 btCollisionShape* HeightFieldOfShape(btCollisionShape* shape, btTransform& placement);
+// What the kit's queries read of a Bullet field the kit made: its samples
+// (sample (x, z) at z * rows + x), counts, range and scales.
+struct KitHeightFieldData
+{
+    const int16_t* samples = nullptr;
+    int rows = 0, columns = 0;
+    int16_t minHeight = 0, maxHeight = 0;
+    float heightScale = 1.0f, rowScale = 1.0f, columnScale = 1.0f;
+};
+const KitHeightFieldData& HeightFieldDataOf(const btCollisionShape& field);
 uint32_t AttributesOf(const RigidActor* actor, const Shape* shape);
 } // namespace PhysicsKit

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
@@ -103,10 +104,124 @@ struct KitRayCallback : btCollisionWorld::RayResultCallback
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!collector.AcceptsActor(ActorOf(object)))
             return false;
-        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        const int type = object->getCollisionShape()->getShapeType();
+        if (type == TERRAIN_SHAPE_PROXYTYPE && MeetHeightField(object))
+            return false;
+        if (type != BOX_SHAPE_PROXYTYPE)
             return true;
         MeetBox(object);
         return false;
+    }
+
+    // A lone height field is met here, cell by cell along the ray over the
+    // samples the field reads, with Bullet's own triangles (the kit's field
+    // flips its quad edges: each cell is split from sample (x, z) to
+    // (x + 1, z + 1)); Bullet's walk builds and tests every triangle through
+    // its generic callbacks. False for a field it cannot read.
+    bool MeetHeightField(const btCollisionObject* object) const
+    {
+        const KitHeightFieldData& field = HeightFieldDataOf(*object->getCollisionShape());
+        const int rows = field.rows, columns = field.columns;
+        const int16_t* samples = field.samples;
+        const float rs = field.rowScale, hs = field.heightScale, cs = field.columnScale;
+        if (samples == nullptr || rows < 2 || columns < 2 || !(rs > 0.0f) || !(cs > 0.0f))
+            return false;
+        // Into the frame where sample (x, z) of height h lies at (x rs, h hs, z cs).
+        const btTransform& pose = object->getWorldTransform();
+        const float middle = 0.5f * (float(field.minHeight) + float(field.maxHeight));
+        const btVector3 shift(0.5f * float(rows - 1) * rs, middle * hs, 0.5f * float(columns - 1) * cs);
+        const btVector3 o = pose.invXform(from) + shift;
+        const btVector3 d = pose.getBasis().transpose() * dir;
+        const float lowY = std::min(float(field.minHeight) * hs, float(field.maxHeight) * hs);
+        const float highY = std::max(float(field.minHeight) * hs, float(field.maxHeight) * hs);
+        const float low[3] = {0.0f, lowY, 0.0f}, high[3] = {float(rows - 1) * rs, highY, float(columns - 1) * cs};
+        float enter = 0.0f, leave = length * m_closestHitFraction;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (std::fabs(d[axis]) < 1e-12f)
+            {
+                if (o[axis] < low[axis] - 1e-4f || o[axis] > high[axis] + 1e-4f)
+                    return true;
+                continue;
+            }
+            float t1 = (low[axis] - o[axis]) / d[axis], t2 = (high[axis] - o[axis]) / d[axis];
+            if (t1 > t2)
+                std::swap(t1, t2);
+            enter = std::max(enter, t1);
+            leave = std::min(leave, t2);
+        }
+        if (enter > leave)
+            return true;
+        auto vertex = [&](int x, int z) {
+            return btVector3(float(x) * rs, float(samples[size_t(z) * size_t(rows) + size_t(x)]) * hs, float(z) * cs);
+        };
+        // The cell walk over [enter, leave].
+        const btVector3 start = o + d * enter;
+        int cx = std::clamp(int(std::floor(start.x() / rs)), 0, rows - 2);
+        int cz = std::clamp(int(std::floor(start.z() / cs)), 0, columns - 2);
+        const int stepX = d.x() > 0.0f ? 1 : -1, stepZ = d.z() > 0.0f ? 1 : -1;
+        const float inf = std::numeric_limits<float>::infinity();
+        const float deltaX = std::fabs(d.x()) > 1e-12f ? rs / std::fabs(d.x()) : inf;
+        const float deltaZ = std::fabs(d.z()) > 1e-12f ? cs / std::fabs(d.z()) : inf;
+        float nextX = std::fabs(d.x()) > 1e-12f ? (float(cx + (stepX > 0 ? 1 : 0)) * rs - o.x()) / d.x() : inf;
+        float nextZ = std::fabs(d.z()) > 1e-12f ? (float(cz + (stepZ > 0 ? 1 : 0)) * cs - o.z()) / d.z() : inf;
+        float best = leave;
+        btVector3 bestNormal(0.0f, 1.0f, 0.0f);
+        bool found = false;
+        for (int guard = rows + columns + 2; guard > 0; --guard)
+        {
+            const btVector3 v00 = vertex(cx, cz), v10 = vertex(cx + 1, cz), v01 = vertex(cx, cz + 1), v11 = vertex(cx + 1, cz + 1);
+            const btVector3* triangles[2][3] = {{&v00, &v10, &v11}, {&v00, &v11, &v01}};
+            for (const auto& t : triangles)
+            {
+                const btVector3 e1 = *t[1] - *t[0], e2 = *t[2] - *t[0];
+                const btVector3 p = d.cross(e2);
+                const float det = e1.dot(p);
+                if (std::fabs(det) < 1e-12f)
+                    continue;
+                const float inv = 1.0f / det;
+                const btVector3 q = o - *t[0];
+                const float u = q.dot(p) * inv;
+                if (u < -1e-5f || u > 1.0f + 1e-5f)
+                    continue;
+                const btVector3 r = q.cross(e1);
+                const float v = d.dot(r) * inv;
+                if (v < -1e-5f || u + v > 1.0f + 1e-5f)
+                    continue;
+                const float hitT = e2.dot(r) * inv;
+                if (hitT < enter - 1e-4f || hitT > best)
+                    continue;
+                btVector3 n = e1.cross(e2);
+                if (n.dot(d) > 0.0f)
+                    n = -n;
+                best = hitT;
+                bestNormal = n;
+                found = true;
+            }
+            if (found)
+                break;
+            const float exit = std::min(nextX, nextZ);
+            if (exit > leave)
+                break;
+            if (nextX < nextZ)
+            {
+                cx += stepX;
+                nextX += deltaX;
+            }
+            else
+            {
+                cz += stepZ;
+                nextZ += deltaZ;
+            }
+            if (cx < 0 || cx > rows - 2 || cz < 0 || cz > columns - 2)
+                break;
+        }
+        if (found)
+        {
+            btCollisionWorld::LocalRayResult result(object, nullptr, (pose.getBasis() * bestNormal).normalized(), std::max(0.0f, best) / length);
+            const_cast<KitRayCallback*>(this)->addSingleResult(result, true);
+        }
+        return true;
     }
 
     void MeetBox(const btCollisionObject* object) const

@@ -32,7 +32,10 @@ struct ComputedOutput
 
 uint8_t ToByte(float v)
 {
-    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    // A graph can compute NaN (a levels node with an empty range): it is black.
+    if (!(v > 0.0f))
+        return 0;
+    v = v > 1.0f ? 1.0f : v;
     return uint8_t(v * 255.0f + 0.5f);
 }
 
@@ -109,8 +112,8 @@ struct ProctexHandle
             if (p.inputs[i].role == Texgen::kRoleOutputSize)
             {
                 const float* v = values[package].data() + i * 4;
-                lw = uint32_t(std::clamp(int(v[0]), 0, int(Texgen::kMaxSizeLog2)));
-                lh = uint32_t(std::clamp(int(v[1]), 0, int(Texgen::kMaxSizeLog2)));
+                lw = uint32_t(Texgen::ClampToInt(v[0], 0, int(Texgen::kMaxSizeLog2)));
+                lh = uint32_t(Texgen::ClampToInt(v[1], 0, int(Texgen::kMaxSizeLog2)));
             }
         width = 1 << lw;
         height = 1 << lh;

@@ -90,21 +90,13 @@ inline float Clamp01(float v)
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-int ClampInt(float v, int lo, int hi)
-{
-    if (!(v >= float(lo)))
-        return lo;
-    if (v >= float(hi))
-        return hi;
-    return int(v);
-}
 
 void EvaluateNoise(const float* p, uint32_t seedExtra, int width, int height, Pixel* out)
 {
-    const int cells = ClampInt(p[0], 1, 4096);
-    const int octaves = ClampInt(p[1], 1, 12);
+    const int cells = Texgen::ClampToInt(p[0], 1, 4096);
+    const int octaves = Texgen::ClampToInt(p[1], 1, 12);
     const float persistence = std::isfinite(p[3]) ? p[3] : 0.5f;
-    const uint32_t seed = uint32_t(ClampInt(p[2], -1000000, 1000000)) + seedExtra;
+    const uint32_t seed = uint32_t(Texgen::ClampToInt(p[2], -1000000, 1000000)) + seedExtra;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -339,7 +331,11 @@ void Evaluate(const Package& package, const float* values, const ImageSource* im
     uint32_t seedExtra = 0;
     for (size_t i = 0; i < package.inputs.size(); ++i)
         if (package.inputs[i].role == kRoleRandomSeed)
-            seedExtra = uint32_t(int32_t(values[i * 4]));
+        {
+            // A seed outside the int range (or not a number) is no seed.
+            const float seed = values[i * 4];
+            seedExtra = seed >= -2147483648.0f && seed < 2147483648.0f ? uint32_t(int32_t(seed)) : 0u;
+        }
     const size_t pixels = size_t(width) * size_t(height);
     for (size_t n = 0; n < count; ++n)
     {
@@ -380,7 +376,7 @@ void Evaluate(const Package& package, const float* values, const ImageSource* im
             break;
         case kNodeBlend:
         {
-            const int mode = ClampInt(p[0], 0, 3);
+            const int mode = Texgen::ClampToInt(p[0], 0, 3);
             const float opacity = Clamp01(p[1]);
             for (size_t i = 0; i < pixels; ++i)
             {
@@ -434,7 +430,7 @@ void Evaluate(const Package& package, const float* values, const ImageSource* im
         }
         case kNodeTile:
         {
-            const int across = ClampInt(p[0], 1, 64), down = ClampInt(p[1], 1, 64);
+            const int across = Texgen::ClampToInt(p[0], 1, 64), down = Texgen::ClampToInt(p[1], 1, 64);
             for (int y = 0; y < height; ++y)
             {
                 const size_t sy = size_t((int64_t(y) * down) % height);

@@ -16,6 +16,16 @@ const uint32_t kPackageVersion = 1;
 const uint32_t kNoReference = 0xFFFFFFFFu;
 const uint32_t kMaxInputs = 256, kMaxNodes = 1024, kMaxOutputs = 64;
 const uint32_t kMaxSizeLog2 = 11;  // 2048 pixels a side at most
+
+// A float from a package or an input as an int in [lo, hi]; NaN gives lo.
+inline int ClampToInt(float v, int lo, int hi)
+{
+    if (!(v >= float(lo)))
+        return lo;
+    if (v >= float(hi))
+        return hi;
+    return int(v);
+}
 const uint32_t kAllComponents = 0xFF;
 
 // Value types of inputs, the kit's numbering.

@@ -47,6 +47,12 @@ public:
 
     const BuiltinShaderSettings& GetDeferred() const { return m_Deferred; }
     const BuiltinShaderSettings& GetLegacyDeferred() const { return m_LegacyDeferred; }
+    // The two light shaders by instance ID, for settings made in code.
+    void SetDeferredShaders(int32_t deferredShaderID, int32_t legacyDeferredShaderID)
+    {
+        m_Deferred.m_Shader.SetInstanceID(deferredShaderID);
+        m_LegacyDeferred.m_Shader.SetInstanceID(legacyDeferredShaderID);
+    }
     const std::vector<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
     const std::vector<PPtr<ShaderVariantCollection>>& GetPreloadedShaders() const { return m_PreloadedShaders; }
 

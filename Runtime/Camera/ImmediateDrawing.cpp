@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Meshes/VertexFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -60,12 +61,22 @@ void ImmediateQuad(GfxDevice& device, const ChannelAssigns* channels, const Colo
 
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int submesh)
 {
+    if (GetGfxDevicePtr() == nullptr)
+        return;
+    MeshBuffers buffers;
+    if (!mesh.GetMeshBuffers(buffers, channels.sourceMask))
+        return;
+    DrawMeshBuffers(buffers, mesh, channels, submesh);
+}
+
+void DrawMeshBuffers(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int submesh)
+{
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
     const uint32_t count = mesh.GetSubMeshCount();
     const uint32_t index = count == 0 ? 0u : std::min<uint32_t>(uint32_t(std::max(submesh, 0)), count - 1);
-    mesh.DrawSubMesh(*device, index, channels);
+    mesh.DrawSubMeshBuffers(*device, buffers, index, channels);
 }
 
 void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh, int transformType)

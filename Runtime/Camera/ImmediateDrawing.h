@@ -7,6 +7,7 @@
 class GfxDevice;
 class Matrix4x4f;
 class Mesh;
+struct MeshBuffers;
 struct Quaternionf;
 struct Vector3f;
 struct ColorRGBAf;
@@ -17,6 +18,8 @@ struct ColorRGBAf;
 // One submesh with the pass set up last (an index past the last submesh draws
 // the last one).
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int submesh);
+// The same from buffers the mesh gave for the channels.
+void DrawMeshBuffers(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int submesh);
 // At the matrix, in the current camera's view when a camera renders; -1
 // draws every submesh in order. The device's world and view return after.
 void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh, int transformType);

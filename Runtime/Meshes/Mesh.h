@@ -431,6 +431,8 @@ class Mesh : public NamedObject
     // mesh's channels to the program's inputs.
     // `additional` supplies extra vertex streams drawn with the mesh's own.
     void DrawSubMesh(GfxDevice& device, uint32_t submesh, const struct ChannelAssigns& channels, const Mesh* additional = nullptr);
+    // The same from buffers already asked for; a submesh with nothing to draw draws nothing.
+    void DrawSubMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, uint32_t submesh, const struct ChannelAssigns& channels);
     // Where the channels lie in the CPU copy, for drawing code that reads it.
     struct VertexStreamsInfo GetVertexStreamsInfo() const;
     // Half and signed-byte channels the device cannot read become floats.

@@ -345,10 +345,19 @@ void Mesh::DrawSubMesh(GfxDevice& device, uint32_t submesh, const ChannelAssigns
     if (submesh >= GetSubMeshCount() || m_SubMeshes[submesh].topology < 0)
         return;
     MeshBuffers buffers;
-    if (!GetMeshBuffers(buffers, channels.sourceMask, additional) || buffers.vertexDecl == nullptr)
+    if (!GetMeshBuffers(buffers, channels.sourceMask, additional))
+        return;
+    DrawSubMeshBuffers(device, buffers, submesh, channels);
+}
+
+void Mesh::DrawSubMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, uint32_t submesh, const ChannelAssigns& channels)
+{
+    if (submesh >= GetSubMeshCount() || m_SubMeshes[submesh].topology < 0 || buffers.vertexDecl == nullptr)
         return;
     // The device draws strips itself; quads go as their triangle lists.
     const DrawBuffersRange range = GetSubMeshDrawInfo(submesh, false);
+    if (range.indexCount == 0 && range.vertexCount == 0)
+        return;
     IndexBuffer* indices = range.indexCount != 0 ? buffers.indexBuffer : nullptr;
     device.DrawBuffers(indices, buffers.streams, buffers.streamCount, &range, 1, buffers.vertexDecl, channels);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Images/ImagePixels.h"
@@ -40,6 +41,16 @@ bool PrepareSplatTexture(OwnedObject<Texture2D>& owned, int size, const char* na
     return true;
 }
 
+// A texture reference as the thread reading it may resolve it: the loading
+// thread sees the table under its lock and the objects it produced.
+Texture2D* ResolveSplatTexture(const PPtr<Texture2D>& reference, bool loadingThread)
+{
+    if (!loadingThread)
+        return reference;
+    const int32_t id = reference.GetInstanceID();
+    return id != 0 ? dynamic_cast<Texture2D*>(Object::IDToPointerLocked(id, 1)) : nullptr;
+}
+
 // One layer's texture read once at the mip its tiling needs, sampled in
 // 16.16 fixed point with wrap-around.
 struct SplatSampler
@@ -53,6 +64,14 @@ struct SplatSampler
 };
 
 } // namespace
+
+// Both computed maps' pixels, made before any texture is touched.
+struct SplatDatabase::BasemapPixels
+{
+    int baseSize = 0, specularSize = 0;
+    int colorSpaceUsage = 0;
+    std::vector<ImageColor32> base, specular;
+};
 
 SplatDatabase::SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
 
@@ -91,12 +110,12 @@ void SplatDatabase::SetMaterialRequiresSmoothness(bool value)
     m_MaterialRequiresSmoothness = value;
 }
 
-bool SplatDatabase::GetAlphamaps(std::vector<uint8_t>& weights)
+bool SplatDatabase::GetAlphamaps(std::vector<uint8_t>& weights, bool loadingThread)
 {
     const int32_t owner = SplatOwnerID(m_Owner);
     for (size_t i = 0; i < m_AlphaTextures.size(); ++i)
     {
-        Texture2D* texture = m_AlphaTextures[i];
+        Texture2D* texture = ResolveSplatTexture(m_AlphaTextures[i], loadingThread);
         if (texture == nullptr)
         {
             ErrorStringObject(FormatString("splatdatabase alphamap %d is null", int(i)).c_str(), owner);
@@ -122,7 +141,7 @@ bool SplatDatabase::GetAlphamaps(std::vector<uint8_t>& weights)
     std::vector<ImageColor32> pixels;
     for (size_t i = 0; i < m_AlphaTextures.size() && 4 * i < n; ++i)
     {
-        Texture2D* texture = m_AlphaTextures[i];
+        Texture2D* texture = ResolveSplatTexture(m_AlphaTextures[i], loadingThread);
         if (texture == nullptr || texture->GetWidth() != m_AlphamapResolution || texture->GetHeight() != m_AlphamapResolution)
         {
             ErrorStringObject(FormatString("splatdatabase alphamap %d is invalid", int(i)).c_str(), owner);
@@ -145,11 +164,14 @@ bool SplatDatabase::GetAlphamaps(std::vector<uint8_t>& weights)
     return true;
 }
 
-void SplatDatabase::RecalculateBasemap()
+void SplatDatabase::RecalculateBasemap(bool loadingThread)
 {
     const int32_t owner = SplatOwnerID(m_Owner);
     const int B = std::max(1, m_BaseMapResolution), A = std::max(1, m_AlphamapResolution), M = std::max(1, std::min(A, B / 4));
-    if (!PrepareSplatTexture(m_Basemap, B, "BaseMap") || !PrepareSplatTexture(m_SpecularMetallicMap, M, "SpecularMetallicMap"))
+    // The loading thread makes no objects and uploads nothing: it leaves the
+    // pixels for the main thread's load step.
+    if (!loadingThread &&
+        (!PrepareSplatTexture(m_Basemap, B, "BaseMap") || !PrepareSplatTexture(m_SpecularMetallicMap, M, "SpecularMetallicMap")))
     {
         ErrorStringObject("Unable to create base map", owner);
         return;
@@ -162,7 +184,7 @@ void SplatDatabase::RecalculateBasemap()
     {
         const SplatPrototype& splat = m_Splats[i];
         SplatSampler& s = samplers[i];
-        Texture2D* texture = splat.texture;
+        Texture2D* texture = ResolveSplatTexture(splat.texture, loadingThread);
         if (texture == nullptr)
         {
             ErrorStringObject(FormatString("TerrainData is missing splat texture %d.", int(i)).c_str(), owner);
@@ -196,12 +218,14 @@ void SplatDatabase::RecalculateBasemap()
         s.startY = (uint32_t(int64_t(tz * (splat.tileOffset.y / size.z) * float(s.height) * 65536.0f)) + s.stepY / 2) & s.maskY;
     }
     const bool quadratic = colourSpace && IsLinearColorSpace();
-    Texture2D* basemap = m_Basemap.Get();
-    Texture2D* specularMap = m_SpecularMetallicMap.Get();
-    basemap->SetStoredColorSpaceNoApply(colourSpace ? 1 : 0);
     std::vector<uint8_t> weights;
-    GetAlphamaps(weights);
-    std::vector<ImageColor32> base(size_t(B) * size_t(B), ImageColor32{255, 255, 255, 255});
+    GetAlphamaps(weights, loadingThread);
+    BasemapPixels result;
+    result.baseSize = B;
+    result.specularSize = M;
+    result.colorSpaceUsage = colourSpace ? 1 : 0;
+    std::vector<ImageColor32>& base = result.base;
+    base.assign(size_t(B) * size_t(B), ImageColor32{255, 255, 255, 255});
     const uint32_t alphaStep = uint32_t((int64_t(A) * 65536) / B);
     if (n > 0)
     {
@@ -248,8 +272,6 @@ void SplatDatabase::RecalculateBasemap()
                 rowY[i] = (rowY[i] + samplers[i].stepY) & samplers[i].maskY;
         }
     }
-    basemap->SetPixels32(0, base.data(), int(base.size()));
-    basemap->Apply(true, false);
 
     // The specular or metallic colour of each layer, blended the same way.
     std::vector<ImageColor32> colours(n);
@@ -259,7 +281,8 @@ void SplatDatabase::RecalculateBasemap()
         const Vector4f c = m_MaterialRequiresMetallic ? Vector4f(v.w, v.w, v.w, 1.0f) : v;
         colours[i] = ImageColor32{ColorRGBA32::UnitToByte(c.x), ColorRGBA32::UnitToByte(c.y), ColorRGBA32::UnitToByte(c.z), 255};
     }
-    std::vector<ImageColor32> specular(size_t(M) * size_t(M), ImageColor32{});
+    std::vector<ImageColor32>& specular = result.specular;
+    specular.assign(size_t(M) * size_t(M), ImageColor32{});
     const uint32_t specularStep = uint32_t((int64_t(A) * 65536) / M);
     for (int py = 0; py < M && n > 0; ++py)
         for (int px = 0; px < M; ++px)
@@ -278,10 +301,31 @@ void SplatDatabase::RecalculateBasemap()
             out = ImageColor32{uint8_t(std::min<uint32_t>(255, sum[0])), uint8_t(std::min<uint32_t>(255, sum[1])),
                                uint8_t(std::min<uint32_t>(255, sum[2])), uint8_t(std::min<uint32_t>(255, sum[3]))};
         }
-    specularMap->SetPixels32(0, specular.data(), int(specular.size()));
-    specularMap->Apply(true, false);
     m_ColorSpace = IsLinearColorSpace() ? 1 : 0;
     m_BasemapDirty = false;
+    if (loadingThread)
+    {
+        m_PendingBasemap = std::make_unique<BasemapPixels>(std::move(result));
+        return;
+    }
+    UploadBasemap(result);
+}
+
+void SplatDatabase::UploadBasemap(const BasemapPixels& pixels)
+{
+    if (!PrepareSplatTexture(m_Basemap, pixels.baseSize, "BaseMap") ||
+        !PrepareSplatTexture(m_SpecularMetallicMap, pixels.specularSize, "SpecularMetallicMap"))
+    {
+        ErrorStringObject("Unable to create base map", SplatOwnerID(m_Owner));
+        return;
+    }
+    Texture2D* basemap = m_Basemap.Get();
+    Texture2D* specularMap = m_SpecularMetallicMap.Get();
+    basemap->SetStoredColorSpaceNoApply(pixels.colorSpaceUsage);
+    basemap->SetPixels32(0, pixels.base.data(), int(pixels.base.size()));
+    basemap->Apply(true, false);
+    specularMap->SetPixels32(0, pixels.specular.data(), int(pixels.specular.size()));
+    specularMap->Apply(true, false);
 }
 
 void SplatDatabase::UpdateBasemapIfDirty()
@@ -330,23 +374,29 @@ void SplatDatabase::CreateMissingAlphaTextures()
 void SplatDatabase::AwakeAfterRead()
 {
     // Only what is loaded already counts: a read never loads other objects.
+    const bool loadingThread = !CurrentThread::IsMainThread();
+    auto loaded = [loadingThread](int32_t id) {
+        return id != 0 && (loadingThread ? Object::IDToPointerLocked(id, 1) : Object::IDToPointer(id)) != nullptr;
+    };
     for (const SplatPrototype& splat : m_Splats)
-        if (splat.texture.GetInstanceID() == 0 || Object::IDToPointer(splat.texture.GetInstanceID()) == nullptr)
+        if (!loaded(splat.texture.GetInstanceID()))
             return;
     for (const PPtr<Texture2D>& alpha : m_AlphaTextures)
     {
-        const Texture2D* texture =
-            alpha.GetInstanceID() != 0 ? dynamic_cast<const Texture2D*>(Object::IDToPointer(alpha.GetInstanceID())) : nullptr;
+        const Texture2D* texture = loaded(alpha.GetInstanceID()) ? ResolveSplatTexture(alpha, loadingThread) : nullptr;
         if (texture == nullptr || texture->GetSharedData() == nullptr)
             return;
     }
     if (m_BasemapDirty)
-        RecalculateBasemap();
+        RecalculateBasemap(loadingThread);
 }
 
 void SplatDatabase::AwakeAfterLoad()
 {
     CreateMissingAlphaTextures();
-    if (m_BasemapDirty || m_Basemap.Get() == nullptr)
+    // Built on the loading thread: only made, registered and uploaded here.
+    if (std::unique_ptr<BasemapPixels> pending = std::move(m_PendingBasemap); pending != nullptr && !m_BasemapDirty)
+        UploadBasemap(*pending);
+    else if (m_BasemapDirty || m_Basemap.Get() == nullptr)
         RecalculateBasemap();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,11 @@ public:
 
     // All alpha textures in one buffer: the weight of layer j at pixel p is
     // byte p * n + j (n layers). False when the buffer cannot be made.
-    bool GetAlphamaps(std::vector<uint8_t>& weights);
-    void RecalculateBasemap();
+    bool GetAlphamaps(std::vector<uint8_t>& weights, bool loadingThread = false);
+    // On the loading thread only the pixels are made; the main thread's load
+    // step makes, registers and uploads the textures.
+    void RecalculateBasemap(bool loadingThread = false);
+    bool HasPendingBasemap() const { return m_PendingBasemap != nullptr; }
     void UpdateBasemapIfDirty();
     Texture2D* GetBasemap();
     Texture2D* GetSpecularMetallicMap();
@@ -181,8 +185,12 @@ public:
     bool m_MaterialRequiresSmoothness = true;
 
 private:
+    struct BasemapPixels;
+    void UploadBasemap(const BasemapPixels& pixels);
+
     OwnedObject<Texture2D> m_Basemap;
     OwnedObject<Texture2D> m_SpecularMetallicMap;
+    std::unique_ptr<BasemapPixels> m_PendingBasemap;
     bool m_BasemapDirty = true;
 };
 

@@ -263,7 +263,7 @@ precision highp float;
 uniform sampler2D _LightBuffer;
 out vec4 _fragColor;
 void main() {
-    vec3 light = texelFetch(_LightBuffer, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 light = texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb;
     _fragColor = vec4(-log2(max(light, vec3(1.0 / 1024.0))), 1.0);
 }
 #endif

@@ -349,7 +349,7 @@ out vec4 _fragColor;
 void main() {
     vec4 c = texture(_MainTex, xlv_uv) * _Color;
     // The light buffer keeps exp2(-light): lights multiply into it.
-    vec3 light = -log2(max(texelFetch(_LightBuffer, ivec2(gl_FragCoord.xy), 0).rgb, vec3(1.0 / 1024.0)));
+    vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb, vec3(1.0 / 1024.0)));
     _fragColor = vec4(c.rgb * (velko_Ambient.rgb + light), c.a);
 }
 #endif

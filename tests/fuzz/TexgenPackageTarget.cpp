@@ -21,7 +21,10 @@ void TexgenFuzzOutput(ProctexHandle* handle, uint32_t index)
     ProctexImageRecord record{};
     if (ProctexRuntime::DescribeOutput(handle, index, &desc) != 0 || ProctexRuntime::FetchOutput(handle, 2, desc.uid, 1, &record) != 0)
         std::abort();
-    if (record.width == 0 || record.height == 0 || record.width > 32 || record.height > 32)
+    // Outputs the size inputs do not reach keep the package's own size,
+    // which the reader bounds.
+    const uint32_t largest = 1u << Texgen::kMaxSizeLog2;
+    if (record.width == 0 || record.height == 0 || record.width > largest || record.height > largest)
         std::abort();
     std::free(record.pixels);
 }

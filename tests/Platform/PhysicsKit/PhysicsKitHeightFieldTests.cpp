@@ -93,6 +93,51 @@ TEST_F(KitHeightField, RaysMeetTheSurfaceWhereItsHeightQuerySays)
     EXPECT_FALSE(scene.Raycast(Vector3f(origin.p.x - 0.5f, 50.0f, origin.p.z + 1.0f), Vector3f(0, -1, 0), 100.0f, filter, miss));
 }
 
+// Slanting rays, from above and from below, meet the surface at its first
+// crossing along the ray, with a normal that faces the ray.
+TEST_F(KitHeightField, SlantingRaysMeetTheFirstCrossingOfTheSurface)
+{
+    QueryFilter filter;
+    const float width = kRowScale * (kRows - 1), depth = kColumnScale * (kColumns - 1);
+    auto above = [&](const Vector3f& p) { return p.y - origin.p.y - SurfaceAt(p.x - origin.p.x, p.z - origin.p.z); };
+    int hits = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float a = float(i) * 0.7f, b = float(i) * 1.3f;
+        const bool up = i % 5 == 4;
+        const Vector3f from(origin.p.x + std::fmod(a * 3.1f, width), origin.p.y + (up ? -2.0f : 9.0f), origin.p.z + std::fmod(b * 2.3f, depth));
+        Vector3f dir(std::sin(a), up ? 0.6f : -0.35f - 0.5f * std::fabs(std::cos(b)), std::cos(a * 1.7f));
+        dir = dir / std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        // The first crossing inside the field by a fine march.
+        float crossing = -1.0f;
+        const float sign = above(from) > 0.0f ? 1.0f : -1.0f;
+        for (float t = 0.0f; t < 40.0f; t += 0.002f)
+        {
+            const Vector3f p = from + dir * t;
+            if (p.x < origin.p.x || p.x > origin.p.x + width || p.z < origin.p.z || p.z > origin.p.z + depth)
+                continue;
+            if (above(p) * sign <= 0.0f)
+            {
+                crossing = t;
+                break;
+            }
+        }
+        QueryHit hit;
+        const bool met = scene.Raycast(from, dir, 40.0f, filter, hit);
+        if (crossing < 0.0f)
+        {
+            EXPECT_FALSE(met) << i;
+            continue;
+        }
+        ASSERT_TRUE(met) << i;
+        EXPECT_NEAR(crossing, hit.distance, 0.01f) << i;
+        EXPECT_NEAR(0.0f, above(hit.position), 2e-3f) << i;
+        EXPECT_LT(hit.normal.x * dir.x + hit.normal.y * dir.y + hit.normal.z * dir.z, 0.0f) << i;
+        ++hits;
+    }
+    EXPECT_GT(hits, 100);
+}
+
 // On a tilted plane the sphere, held from sliding, settles with its centre
 // one radius from the plane: r * sqrt(1 + slope^2) above the point under it.
 TEST(KitHeightFieldSphere, AFallingSphereComesToRestOnTheSurface)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "Runtime/Images/ImagePixels.h"
@@ -27,6 +28,19 @@ struct SplatDatabaseTest : TerrainWorldTest
         texture->SetPixels32(0, pixels.data(), int(pixels.size()));
         textures.push_back(texture);
         return *texture;
+    }
+    // Two solid layers, red 200 and green 100, under one alpha map of 16.
+    SplatDatabase& TwoLayers(ImageColor32 weights)
+    {
+        TerrainData& data = Data(17, Vector3f(16, 1, 16));
+        SplatDatabase& splats = data.m_SplatDatabase;
+        splats.m_AlphamapResolution = 16;
+        splats.m_BaseMapResolution = 32;
+        splats.m_Splats.resize(2);
+        splats.m_Splats[0].texture = &Solid(8, ImageColor32{200, 0, 0, 255});
+        splats.m_Splats[1].texture = &Solid(8, ImageColor32{0, 100, 0, 255});
+        splats.m_AlphaTextures.push_back(&Solid(16, weights));
+        return splats;
     }
     static ImageColor32 PixelOf(Texture2D& texture, int x, int y)
     {
@@ -57,15 +71,7 @@ TEST_F(SplatDatabaseTest, WithoutLayersTheBaseMapIsWhiteAndTheSecondMapBlack)
 // (sum of colour * weight >> 8).
 TEST_F(SplatDatabaseTest, TheBaseMapBlendsTheLayersByTheirWeights)
 {
-    TerrainData& data = Data(17, Vector3f(16, 1, 16));
-    SplatDatabase& splats = data.m_SplatDatabase;
-    splats.m_AlphamapResolution = 16;
-    splats.m_BaseMapResolution = 32;
-    splats.m_Splats.resize(2);
-    splats.m_Splats[0].texture = &Solid(8, ImageColor32{200, 0, 0, 255});
-    splats.m_Splats[1].texture = &Solid(8, ImageColor32{0, 100, 0, 255});
-    Texture2D& alpha = Solid(16, ImageColor32{128, 128, 0, 0});
-    splats.m_AlphaTextures.push_back(&alpha);
+    SplatDatabase& splats = TwoLayers(ImageColor32{128, 128, 0, 0});
     splats.RecalculateBasemap();
     const ImageColor32 blended = PixelOf(*splats.GetBasemap(), 5, 7);
     EXPECT_EQ((200 * 128) >> 8, blended.r);
@@ -100,5 +106,26 @@ TEST_F(SplatDatabaseTest, MissingAlphaTexturesAreMadeAndMissingLayersReported)
     EXPECT_EQ(1, TerrainReportCapture::Count("splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting"));
     for (int i = 0; i < 2; ++i)
         textures.push_back(splats.GetAlphaTexture(i));
+}
+
+// A read on the loading thread blends the pixels but makes no texture; the
+// main thread's load step makes and uploads them with the same pixels.
+TEST_F(SplatDatabaseTest, TheLoadingThreadBlendsAndTheMainThreadUploads)
+{
+    SplatDatabase& splats = TwoLayers(ImageColor32{64, 192, 0, 0});
+    std::thread reader([&] { splats.AwakeAfterRead(); });
+    reader.join();
+    EXPECT_TRUE(splats.HasPendingBasemap());
+    EXPECT_EQ(nullptr, splats.GetSpecularMetallicMap());
+    EXPECT_FALSE(splats.IsBasemapDirty());
+    splats.AwakeAfterLoad();
+    EXPECT_FALSE(splats.HasPendingBasemap());
+    ASSERT_NE(nullptr, splats.GetBasemap());
+    EXPECT_EQ(Object::kHideAndDontSave, splats.GetBasemap()->GetHideFlags());
+    const ImageColor32 blended = PixelOf(*splats.GetBasemap(), 5, 7);
+    EXPECT_EQ((200 * 64) >> 8, blended.r);
+    EXPECT_EQ((100 * 192) >> 8, blended.g);
+    ASSERT_NE(nullptr, splats.GetSpecularMetallicMap());
+    EXPECT_EQ(8, splats.GetSpecularMetallicMap()->GetWidth());
 }
 } // namespace SplatDatabaseTestsFile

@@ -1,0 +1,121 @@
+// The next four glossy splat layers of a terrain, added onto the first pass.
+Shader "Hidden/TerrainEngine/Splatmap/Specular-AddPass" {
+Properties {
+    _Control ("Control (RGBA)", 2D) = "red" {}
+    _Splat3 ("Layer 3 (A)", 2D) = "white" {}
+    _Splat2 ("Layer 2 (B)", 2D) = "white" {}
+    _Splat1 ("Layer 1 (G)", 2D) = "white" {}
+    _Splat0 ("Layer 0 (R)", 2D) = "white" {}
+    _MainTex ("BaseMap (RGB)", 2D) = "white" {}
+    _SpecColor ("Specular Color", Color) = (0.5, 0.5, 0.5, 1)
+    _Shininess ("Shininess", Range(0.03, 1)) = 0.078125
+}
+SubShader {
+    Tags { "SplatCount" = "4" "Queue" = "Geometry-99" "IgnoreProjector" = "True" "RenderType" = "Opaque" }
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Blend One One ZWrite Off ZTest LEqual
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_WorldSpaceLightPos0]
+                Vector 9 [_LightColor0]
+                Vector 10 [glstate_lightmodel_ambient]
+                Vector 11 [velko_FogParams]
+                Vector 12 [velko_FogColor]
+                Vector 13 [_Splat0_ST]
+                Vector 14 [_Splat1_ST]
+                Vector 15 [_Splat2_ST]
+                Vector 16 [_Splat3_ST]
+                Vector 17 [_WorldSpaceCameraPos]
+                Vector 18 [_SpecColor]
+                Float 19 [_Shininess]
+                SetTexture 0 [_Control] 2D 0
+                SetTexture 1 [_Splat0] 2D 1
+                SetTexture 2 [_Splat1] 2D 2
+                SetTexture 3 [_Splat2] 2D 3
+                SetTexture 4 [_Splat3] 2D 4
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 glstate_lightmodel_ambient;
+uniform vec4 velko_FogParams;
+uniform vec4 _Splat0_ST;
+uniform vec4 _Splat1_ST;
+uniform vec4 _Splat2_ST;
+uniform vec4 _Splat3_ST;
+out vec2 xlv_uv;
+out vec4 xlv_uv01;
+out vec4 xlv_uv23;
+out vec3 xlv_light;
+out float xlv_fog;
+uniform vec4 _WorldSpaceCameraPos;
+out vec3 xlv_normal;
+out vec3 xlv_view;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy;
+    xlv_uv01 = vec4(xlv_uv * _Splat0_ST.xy + _Splat0_ST.zw, xlv_uv * _Splat1_ST.xy + _Splat1_ST.zw);
+    xlv_uv23 = vec4(xlv_uv * _Splat2_ST.xy + _Splat2_ST.zw, xlv_uv * _Splat3_ST.xy + _Splat3_ST.zw);
+    vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));
+    xlv_light = glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * d;
+    xlv_normal = n;
+    xlv_view = _WorldSpaceCameraPos.xyz - (_Object2World * _glesVertex).xyz;
+    xlv_fog = clamp(gl_Position.z * velko_FogParams.z + velko_FogParams.w, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in vec4 xlv_uv01;
+in vec4 xlv_uv23;
+in vec3 xlv_light;
+in float xlv_fog;
+in vec3 xlv_normal;
+in vec3 xlv_view;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform vec4 _SpecColor;
+uniform float _Shininess;
+uniform sampler2D _Control;
+uniform sampler2D _Splat0;
+uniform sampler2D _Splat1;
+uniform sampler2D _Splat2;
+uniform sampler2D _Splat3;
+uniform vec4 velko_FogColor;
+out vec4 _fragColor;
+void main() {
+    vec4 w = texture(_Control, xlv_uv);
+    vec4 t0 = texture(_Splat0, xlv_uv01.xy), t1 = texture(_Splat1, xlv_uv01.zw);
+    vec4 t2 = texture(_Splat2, xlv_uv23.xy), t3 = texture(_Splat3, xlv_uv23.zw);
+    vec3 albedo = t0.rgb * w.r + t1.rgb * w.g + t2.rgb * w.b + t3.rgb * w.a;
+    vec3 n = normalize(xlv_normal);
+    vec3 h = normalize(normalize(_WorldSpaceLightPos0.xyz) + normalize(xlv_view));
+    float nh = max(0.0, dot(n, h));
+    // Each layer's alpha is its gloss.
+    float gloss = t0.a * w.r + t1.a * w.g + t2.a * w.b + t3.a * w.a;
+    vec3 c = albedo * xlv_light + _LightColor0.rgb * _SpecColor.rgb * pow(nh, _Shininess * 128.0) * gloss;
+    // Fog fades each pass's share: the passes add up to the fogged colour.
+    float total = w.r + w.g + w.b + w.a;
+    c = mix(velko_FogColor.rgb * total, c, xlv_fog);
+    _fragColor = vec4(c, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+Fallback Off
+}

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredRendering.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+using Velko::Material;
+
+namespace DeferredRenderingTestsFile
+{
+TEST(LayerStencilBits, TheFirstFourExcludedLayersTakeBitsFromThreeDown)
+{
+    const struct
+    {
+        uint32_t excluded;
+        int layer;
+        int bit;
+        int count;
+    } cases[] = {
+        {0, 5, -1, 0},
+        {1u << 8, 8, 3, 1},
+        {(1u << 2) | (1u << 9), 9, 2, 2},
+        // A fifth excluded layer is counted but gets no bit.
+        {0x1Fu << 3, 7, -1, 5},
+        {0x1Fu << 3, 6, 0, 5},
+    };
+    for (const auto& c : cases)
+    {
+        const LayerStencilBits table = BuildLayerStencilBits(c.excluded);
+        EXPECT_EQ(table.bitOfLayer[c.layer], c.bit) << c.excluded << " layer " << c.layer;
+        EXPECT_EQ(table.excludedCount, c.count) << c.excluded;
+    }
+}
+
+TEST(DeferredOrders, DistanceDescendsAndThePrePassEndsOnTheSortingOrder)
+{
+    std::vector<QueuedObject> objects(4);
+    for (QueuedObject& o : objects)
+        o.materialID = 5;
+    objects[0].distance = 2.0f;
+    objects[1].distance = 3.0f;
+    objects[2].distance = 3.0f;
+    objects[2].distanceSortingOrder = 7;
+    objects[3].queueIndex = -1;
+    // Equal in all keys but distance: the farther first.
+    EXPECT_TRUE(PrePassOrderLess(objects, 1, 0));
+    EXPECT_FALSE(PrePassOrderLess(objects, 0, 1));
+    EXPECT_TRUE(DeferredShadingOrderLess(objects, 1, 0));
+    // The pre-pass breaks the last tie by the sorting order, descending.
+    EXPECT_TRUE(PrePassOrderLess(objects, 2, 1));
+    EXPECT_FALSE(DeferredShadingOrderLess(objects, 2, 1));
+    EXPECT_FALSE(DeferredShadingOrderLess(objects, 1, 2));
+    // The queue comes before the distance.
+    EXPECT_TRUE(PrePassOrderLess(objects, 3, 1));
+}
+
+TEST(DeferredLightShapes, ViewportRaysEndAtTheDistanceAlongTheView)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    const Vector3f centre = ViewportToCameraRayPoint(projection, 0.3f, 100.0f, 0.5f, 0.5f, 2.0f);
+    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(centre.z, 2.0f);
+    // The top right corner lies on the frustum's edge: tan(30) up, 1.5 times that across.
+    const Vector3f corner = ViewportToCameraRayPoint(projection, 0.3f, 100.0f, 1.0f, 1.0f, 0.3f);
+    EXPECT_NEAR(corner.y, 0.3f * 0.57735f, 1e-3f);
+    EXPECT_NEAR(corner.x, 1.5f * 0.3f * 0.57735f, 1e-3f);
+}
+
+// A lit quad and a quad on a layer the lights leave out, drawn with each
+// path on the Mesa device, which has what both deferred paths need.
+class DeferredDrawTest : public PooledForwardDrawTest
+{
+protected:
+    static constexpr int kUnlitLayer = 8;
+
+    void SetUp() override
+    {
+        PooledForwardDrawTest::SetUp();
+        m_SavedCaps[0] = gGraphicsCaps.hasDeferredLighting;
+        m_SavedCaps[1] = gGraphicsCaps.hasDeferredShading;
+        gGraphicsCaps.DeriveRenderPathSupport();
+        ASSERT_TRUE(gGraphicsCaps.hasDeferredLighting);
+        ASSERT_TRUE(gGraphicsCaps.hasDeferredShading);
+        m_MadeBuiltinTextures = GetAttenuationTexture() == nullptr;
+        if (m_MadeBuiltinTextures)
+            CreateBuiltinTextures();
+        m_SavedSettings = GetManagerFromContext(ManagerContext::kGraphicsSettings);
+        m_Settings = static_cast<GraphicsSettings*>(Object::Produce(ClassID::GraphicsSettings));
+        m_Assets.push_back(m_Settings);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Settings);
+        // The camera's picture reaches the screen through the blit.
+        MakeShader(ContentShaderText("BlitCopy.shader").c_str());
+        m_Lit = MakeShader(ContentShaderText("Lit-Diffuse.shader").c_str());
+        Shader* deferred = MakeShader(ContentShaderText("Internal-DeferredShading.shader").c_str());
+        Shader* prePass = MakeShader(ContentShaderText("Internal-PrePassLighting.shader").c_str());
+        m_Settings->SetDeferredShaders(deferred->GetInstanceID(), prePass->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_SavedSettings);
+        PooledForwardDrawTest::TearDown();
+        if (m_MadeBuiltinTextures)
+            DestroyBuiltinTextures();
+        gGraphicsCaps.hasDeferredLighting = m_SavedCaps[0];
+        gGraphicsCaps.hasDeferredShading = m_SavedCaps[1];
+    }
+
+    // Two grey quads side by side, the right one on the unlit layer.
+    void MakeQuads(Shader* shader = nullptr)
+    {
+        Material* grey = MakeMaterial(shader != nullptr ? shader : m_Lit, ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+        MakeQuad("lit", Vector3f(-1.2f, 0, 0), 2.2f, grey);
+        MeshRenderer& unlit = MakeQuad("unlit", Vector3f(1.2f, 0, 0), 2.2f, grey);
+        unlit.GetGameObject().SetLayer(kUnlitLayer);
+    }
+    Light& MakePointLight(const Vector3f& position, float range)
+    {
+        GameObject& lamp = MakeGameObject("Lamp");
+        static_cast<Transform*>(lamp.GetTransform())->SetPosition(position);
+        AddComponentsByName(lamp, "Light", nullptr);
+        Light& light = *lamp.QueryComponent<Light>();
+        light.SetType(kLightPoint);
+        light.SetRange(range);
+        light.SetColor(ColorRGBAf(1.0f, 0.4f, 0.2f, 1));
+        light.SetCullingMask(~(1u << kUnlitLayer));
+        return light;
+    }
+    Camera& MakeDeferredCamera(int path)
+    {
+        Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0.3f, 1));
+        camera.SetFarClipPlane(10.0f);
+        camera.SetRenderingPath(path);
+        return camera;
+    }
+    // The frame of each path in turn: forward, light pre-pass, deferred shading.
+    std::vector<std::vector<uint8_t>> RenderEachPath(Camera& camera)
+    {
+        std::vector<std::vector<uint8_t>> frames;
+        for (int path : {kRenderPathForward, kRenderPathDeferredLighting, kRenderPathDeferredShading})
+        {
+            camera.SetRenderingPath(path);
+            EXPECT_EQ(camera.CalculateRenderingPath(), path);
+            RenderFrame();
+            frames.push_back(RenderFrame());
+        }
+        return frames;
+    }
+
+    Shader* m_Lit = nullptr;
+    GraphicsSettings* m_Settings = nullptr;
+    Object* m_SavedSettings = nullptr;
+    bool m_SavedCaps[2] = {};
+    bool m_MadeBuiltinTextures = false;
+};
+
+constexpr int kLitX = 30, kUnlitX = 66, kRowY = 32;
+
+TEST_F(DeferredDrawTest, EachDeferredPathLightsAndLeavesUnlitWhereForwardDoes)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathForward);
+    MakeQuads();
+    Light& sun = MakeDirectionalLight(EulerToQuaternion(Vector3f(0.3f, 0.4f, 0)));
+    sun.SetCullingMask(~(1u << kUnlitLayer));
+    sun.SetIntensity(0.4f);
+    // A lamp the camera stands in, reaching past the far plane: drawn over
+    // the screen rather than as a volume.
+    MakePointLight(Vector3f(0, 0, -2), 16.0f).SetIntensity(0.6f);
+    const std::vector<std::vector<uint8_t>> frames = RenderEachPath(camera);
+    const uint8_t* litForward = PixelAt(frames[0], kLitX, kRowY);
+    const uint8_t* unlitForward = PixelAt(frames[0], kUnlitX, kRowY);
+    ASSERT_GT(litForward[0], unlitForward[0] + 60) << "forward lights the left quad only";
+    ASSERT_LT(litForward[0], 250) << "not saturated";
+    for (size_t path = 1; path < frames.size(); ++path)
+    {
+        SCOPED_TRACE(path == 1 ? "light pre-pass" : "deferred shading");
+        ExpectColor(PixelAt(frames[path], kLitX, kRowY), litForward[0], litForward[1], litForward[2], 14);
+        ExpectColor(PixelAt(frames[path], kUnlitX, kRowY), unlitForward[0], unlitForward[1], unlitForward[2], 6);
+        // The background stays the camera's colour.
+        ExpectColor(PixelAt(frames[path], 48, 2), 0, 0, 77, 3);
+    }
+    EXPECT_EQ(GetDeferredStageCounters().lightsDrawn, 2);
+    EXPECT_EQ(GetDeferredStageCounters().objectsDrawn, 2);
+    EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
+TEST_F(DeferredDrawTest, ForwardOnlyObjectsAreHandedBackAndDrawnForward)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    Shader* solid = MakeShader(SolidColorShaderText("Test/ForwardOnly", "Geometry", false).c_str());
+    MakeQuad("solid", Vector3f(0, 0, 0), 2.0f, MakeMaterial(solid, ColorRGBAf(0, 1, 0, 1)));
+    MakeDirectionalLight();
+    for (int path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        camera.SetRenderingPath(path);
+        const std::vector<uint8_t> frame = RenderFrame();
+        ExpectColor(PixelAt(frame, 48, 32), 0, 255, 0);
+        EXPECT_EQ(GetDeferredStageCounters().leftovers, 1) << path;
+        EXPECT_EQ(GetDeferredStageCounters().objectsDrawn, 0) << path;
+        // The light still runs, over a stencil no object stamped.
+        EXPECT_EQ(GetDeferredStageCounters().lightsDrawn, 1) << path;
+    }
+}
+
+TEST_F(DeferredDrawTest, WithoutLightsThePrePassDrawsOverItsFakeLightBuffer)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredLighting);
+    MakeQuads();
+    RenderFrame();
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_EQ(GetDeferredStageCounters().lightsDrawn, 0);
+    EXPECT_EQ(GetDeferredStageCounters().objectsDrawn, 2);
+    // No light: only the (black) ambient, not the background.
+    ExpectColor(PixelAt(frame, kLitX, kRowY), 0, 0, 0, 3);
+    ExpectColor(PixelAt(frame, 48, 2), 0, 0, 77, 3);
+    (void)camera;
+}
+
+TEST_F(DeferredDrawTest, ALightShaderOfOnePassIsRefusedAndTheStageDrawsNothing)
+{
+    Shader* onePass = MakeShader(SolidColorShaderText("Test/OnePassLight", "Geometry", false).c_str());
+    m_Settings->SetDeferredShaders(onePass->GetInstanceID(), onePass->GetInstanceID());
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    MakeQuads();
+    MakeDirectionalLight();
+    RenderFrame();
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_GT(m_Capture.Count("This custom render path shader needs to have at least 2 passes."), 0);
+    // Nothing drawn where the quads stand: no lit grey.
+    EXPECT_LT(PixelAt(frame, kLitX, kRowY)[0], 30);
+    (void)camera;
+}
+
+TEST_F(DeferredDrawTest, ACameraADeferredPathCannotServeDrawsForwardWithOneLogLine)
+{
+    gGraphicsCaps.hasDeferredShading = false;
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    camera.SetOrthographic(false);
+    EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
+    EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
+    camera.SetRenderingPath(kRenderPathDeferredLighting);
+    EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathDeferredLighting));
+    camera.SetOrthographic(true);
+    EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
+    EXPECT_LE(m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path."), 1);
+}
+} // namespace DeferredRenderingTestsFile
