@@ -39,6 +39,7 @@ LoadOperation::~LoadOperation()
 
 void LoadOperation::Perform()
 {
+    GetLoadingThreadServices().beginProceduralLoad.CallIfFilled();
     PathNamePersistentManager& manager = *GetPersistentManager();
     LoadProgress progress(&ProgressTarget(), 0.9f, int(m_InstanceIDs.size()), &m_IntegrationQueue, &QueueForTimeSlicedIntegration);
     {
@@ -52,8 +53,10 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateTimeSliced(int32_t budgetMilliseconds)
 {
+    // Done once every object is in and the load's procedural materials
+    // have their textures.
     if (m_IntegrationQueue.QueuedBytes() == 0)
-        return true;
+        return GetLoadingThreadServices().proceduralLoadDone.CallOr(true);
     PathNamePersistentManager& manager = *GetPersistentManager();
     if (!manager.TryLockIntegration())
         return false;
@@ -148,6 +151,7 @@ void LoadSceneOperation::CollectPreloadList()
 
 void LoadSceneOperation::Perform()
 {
+    GetLoadingThreadServices().beginProceduralLoad.CallIfFilled();
     PathNamePersistentManager& manager = *GetPersistentManager();
     if (!m_SharedAssetsPath.empty())
         CollectPreloadList();

@@ -166,6 +166,9 @@ void PreloadManager::UpdatePreloadingSingleStep(int flags)
 {
     StartThreadIfNeeded(flags);
     UploadPendingThreadedTextures();
+    LoadingThreadServices& services = GetLoadingThreadServices();
+    if (!services.proceduralLoadDone.CallOr(true))
+        services.updateProceduralLoad.CallIfFilled((flags & kStepShuttingDown) != 0);
     PreloadManagerOperation* operation = GetFrontProcessingOperation();
     if (operation == nullptr)
         return;

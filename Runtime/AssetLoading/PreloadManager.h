@@ -21,6 +21,13 @@ struct LoadingThreadServices
     Hook<void()> detachCurrentThread{"LoadingThreadServices.detachCurrentThread"};
     // Main thread: the device textures of textures the loading thread read.
     Hook<void()> uploadPendingThreadedTextures{"LoadingThreadServices.uploadPendingThreadedTextures"};
+    // Procedural materials, when the textures module is there. Loading
+    // thread: a load begins (its materials belong to it). Main thread:
+    // whether the materials of the current load have their textures, and
+    // one update of their generation while they have not.
+    Hook<void()> beginProceduralLoad{"LoadingThreadServices.beginProceduralLoad"};
+    Hook<bool()> proceduralLoadDone{"LoadingThreadServices.proceduralLoadDone"};
+    Hook<void(bool dropQueued)> updateProceduralLoad{"LoadingThreadServices.updateProceduralLoad"};
 };
 
 LoadingThreadServices& GetLoadingThreadServices();

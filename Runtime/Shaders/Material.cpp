@@ -589,6 +589,8 @@ void Material::ForgetDefaultMaterials()
     s_DefaultStandardMaterialID = 0;
 }
 
+Hook<Material*(Material& source)> g_CloneProceduralMaterial("CloneProceduralMaterial");
+
 Material* Material::GetInstanceForRenderer(Material* material, Object* renderer, int flags)
 {
     Material* source = material != nullptr ? material : GetDefaultStandardMaterial();
@@ -602,7 +604,10 @@ Material* Material::GetInstanceForRenderer(Material* material, Object* renderer,
                       "You most likely want to use renderer.sharedMaterial instead.",
                       0, __FILE__, __LINE__, kErrorMode, rendererID);
     Tintwork::PropertySheet* sheet = source->GetPropertySheet();
-    Material* instance = CreateObject(kAwakeCreatedFromCode, kMemBaseObject);
+    // A procedural material makes its own copy (the textures' area fills it).
+    Material* instance = source->GetClassID() == ClassID::ProceduralMaterial
+                             ? g_CloneProceduralMaterial.CallOr<Material*>(nullptr, *source)
+                             : CreateObject(kAwakeCreatedFromCode, kMemBaseObject);
     if (instance == nullptr)
         return nullptr;
     instance->SetName((std::string(source->GetName()) + " (Instance)").c_str());

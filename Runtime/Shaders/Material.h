@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
@@ -157,6 +158,10 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(Material)
+
+// The copy of a procedural material for a renderer, made by the textures'
+// area that owns the class; null when that area is absent.
+extern Hook<Material*(Material& source)> g_CloneProceduralMaterial;
 
 template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)
 {

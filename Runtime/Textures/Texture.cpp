@@ -8,6 +8,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 
 namespace
@@ -182,6 +183,8 @@ void Texture::ReloadAll(bool unload, bool load, bool force, bool keepUsers)
         if (load)
             t->ReloadToDevice();
     }
+    // Procedural materials upload or regenerate their own textures.
+    ProceduralMaterial::ReloadAll(unload, load);
 }
 
 void Texture::UploadMipChainWithLimit(TextureID texture, const uint8_t* data, uint32_t dataSize, int width, int height, int mipCount,

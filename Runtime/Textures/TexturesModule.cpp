@@ -6,10 +6,15 @@
 #include "Runtime/GfxDevice/GraphicsResourceReload.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/SettingsServices.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/ProctexArchive.h"
+#include "Runtime/Textures/Procedural/ProctexSystem.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/SparseTexture.h"
@@ -26,6 +31,9 @@ void RegisterTexturesClasses()
     RegisterClassCallbacks_RenderTexture();
     RegisterClassCallbacks_Texture3D();
     RegisterClassCallbacks_SparseTexture();
+    ProctexArchive::QueueClassRegistration();
+    ProceduralMaterial::QueueClassRegistration();
+    RegisterClassCallbacks_ProceduralTexture();
 }
 
 // Textures whose pixels were released keep their device textures: they
@@ -46,17 +54,42 @@ void StartTextures()
     services.setMasterTextureLimit.Fill(&Texture::SetMasterTextureLimit);
     SetDefaultTextureSource(&GetDefaultTextureID);
     GetLoadingThreadServices().uploadPendingThreadedTextures.Fill(&Texture2D::ProcessUploadQueue);
+    GetLoadingThreadServices().beginProceduralLoad.Fill([]() {
+        if (ProctexSystem* system = GetProctexSystem())
+            system->IncrementLoadEpoch();
+    });
+    GetLoadingThreadServices().proceduralLoadDone.Fill([]() {
+        ProctexSystem* system = GetProctexSystem();
+        return system == nullptr || system->IsLoadEpochDone();
+    });
+    GetLoadingThreadServices().updateProceduralLoad.Fill([](bool dropQueued) {
+        if (ProctexSystem* system = GetProctexSystem())
+            system->Update(dropQueued);
+    });
     GetGlobalCallbackLists().gfxDeviceInitialized.Register(&CreateBuiltinTextures);
     SetGraphicsResourceReloader(kReloadTextures, &ReloadTexturesToDevice);
     SetGraphicsResourceReloader(kReloadRenderTargets, &RenderTexture::RecreateAll);
     SetSharedTextureDataRelease([](SharedTextureData* data) { SharedObjectRelease(data, data->GetLabel()); });
+    Velko::g_CloneProceduralMaterial.Fill([](Velko::Material& source) -> Velko::Material* {
+        return static_cast<ProceduralMaterial&>(source).Clone();
+    });
+    // Right after the device check of each frame: finished procedural textures.
+    GetPlayerLoopHooks().UpdateProceduralMaterials.Fill([]() {
+        if (ProctexSystem* system = GetProctexSystem())
+            system->Update(false);
+    });
 }
 
 void CleanupTextures()
 {
+    GetPlayerLoopHooks().UpdateProceduralMaterials.Fill(nullptr);
+    Velko::g_CloneProceduralMaterial.Fill(nullptr);
     GetSettingsServices().setAnisotropicFilteringMode.Fill(nullptr);
     GetSettingsServices().setMasterTextureLimit.Fill(nullptr);
     GetLoadingThreadServices().uploadPendingThreadedTextures.Fill(nullptr);
+    GetLoadingThreadServices().beginProceduralLoad.Fill(nullptr);
+    GetLoadingThreadServices().proceduralLoadDone.Fill(nullptr);
+    GetLoadingThreadServices().updateProceduralLoad.Fill(nullptr);
     SetSharedTextureDataRelease(nullptr);
     SetGraphicsResourceReloader(kReloadTextures, nullptr);
     SetGraphicsResourceReloader(kReloadRenderTargets, nullptr);

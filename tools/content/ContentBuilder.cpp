@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TextAsset.h"
+#include "Platform/Texgen/TexgenGraph.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Modules/EngineModuleList.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -36,6 +37,7 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Scripting/TrellisScript.h"
 #include "Runtime/Scripting/TrellisScriptCache.h"
+#include "Runtime/Textures/Procedural/ProctexArchive.h"
 #include "tools/content/BlockRecipes.h"
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
@@ -69,6 +71,15 @@ bool IsBuiltMeshField(const ContentField& field)
     return IsSkylineField(field) || field.path == kSlantField || field.path == kUSpanField || field.path == kSkylineSkirtField;
 }
 
+// A package asset described by `sampleGraph = <log2 of its size>` is given
+// the texture generator's sample graph at that size.
+const char kSampleGraphField[] = "sampleGraph";
+
+bool IsProceduralPackageRecipeField(const ContentObject& description, const ContentField& field)
+{
+    return description.className == "ProctexArchive" && field.path == kSampleGraphField;
+}
+
 struct BuiltObject
 {
     Object* object;
@@ -88,7 +99,7 @@ public:
         if (!ListNetworkPrefabs(error) || !AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) ||
             !CheckScripts(error))
             return false;
-        if (!BuildMeshes(error))
+        if (!BuildMeshes(error) || !BuildProceduralPackages(error))
             return false;
         BakeAnimationClips();
         if (!BuildControllers(error))
@@ -246,7 +257,8 @@ private:
             std::copy_if(description.fields.begin(), description.fields.end(), std::back_inserter(fields),
                          [&](const ContentField& field) {
                              return (!IsBuiltMeshField(field) || description.className != "Mesh") &&
-                                    !IsAnimatorControllerRecipeField(description, field);
+                                    !IsAnimatorControllerRecipeField(description, field) &&
+                                    !IsProceduralPackageRecipeField(description, field);
                          });
             if (!ApplyContentFields(*built.object, fields, description.source, resolve, error))
                 return false;
@@ -317,6 +329,29 @@ private:
             }
             else if (mesh.GetVertexCount() == 0)
                 BuildBuiltinMesh(mesh);
+        }
+        return true;
+    }
+
+    bool BuildProceduralPackages(std::string& error)
+    {
+        for (const BuiltObject& built : m_Objects)
+        {
+            if (built.object->GetClassID() != ClassID::ProctexArchive)
+                continue;
+            for (const ContentField& field : built.description->fields)
+            {
+                if (!IsProceduralPackageRecipeField(*built.description, field))
+                    continue;
+                const double size = field.value.kind == ContentValue::kNumber ? std::strtod(field.value.text.c_str(), nullptr) : -1.0;
+                if (!(size >= 0.0 && size <= double(Texgen::kMaxSizeLog2)) || size != double(int(size)))
+                {
+                    error = ContentLocation(built.description->source, field.line) + ": a sample graph's size is a whole log2 from 0 to " +
+                            std::to_string(Texgen::kMaxSizeLog2);
+                    return false;
+                }
+                static_cast<ProctexArchive*>(built.object)->SetPackageData(Texgen::WritePackage(Texgen::MakeSamplePackage(uint32_t(size))));
+            }
         }
         return true;
     }

@@ -321,6 +321,7 @@ const HookRow kHookTable[] = {
     {"CameraContentOrientation", "shell"},
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
+    {"CloneProceduralMaterial", "Textures"},
     {"CloudServicesUpdate", kNotBuiltYet}, // cloud services
     {"CoroutineDownloadCalls", "ScriptingAPI"},
     {"CoroutineOperationCalls", "ScriptingAPI"},
@@ -366,8 +367,11 @@ const HookRow kHookTable[] = {
     {"LightOverlayHooks.updateFlare", "Camera"},
     {"LightOverlayHooks.updateHalo", "Camera"},
     {"LoadingThreadServices.attachThread", "Scripting"},
+    {"LoadingThreadServices.beginProceduralLoad", "Textures"},
     {"LoadingThreadServices.detachCurrentThread", "Scripting"},
     {"LoadingThreadServices.getDomain", "Scripting"},
+    {"LoadingThreadServices.proceduralLoadDone", "Textures"},
+    {"LoadingThreadServices.updateProceduralLoad", "Textures"},
     {"LoadingThreadServices.uploadPendingThreadedTextures", "Textures"},
     {"MarkApplicationPausePending", "shell"},
     {"MeshEmitterHooks", "Particles"},
@@ -417,7 +421,7 @@ const HookRow kHookTable[] = {
     {"SubProgramDestroyer", "Shaders"},
     {"TemporaryCameraSize", "Camera"},
     {"TreeWindUpdate", "Wind"},
-    {"UpdateProceduralMaterials", kNotBuiltYet}, // procedural materials
+    {"UpdateProceduralMaterials", "Textures"},
 };
 
 // The table names every hook of the program, so a new one is given its row.
