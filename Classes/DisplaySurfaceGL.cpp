@@ -159,7 +159,7 @@ void PresentGL(DisplaySurface&)
 }
 
 // The device's present: through the shell, which presents every display.
-void DevicePresented(void*)
+void PresentFrameToDisplay(void*)
 {
     NotifyPresent();
 }
@@ -243,7 +243,7 @@ void InstallDisplaySurfaceGL(GLSurface& surface, int api, bool clearFrames)
     s_ClearFrames = clearFrames;
     SetSelectedRenderingApi(api == kApiOpenGLES2 ? kApiOpenGLES2 : kApiOpenGLES3);
     SetDisplaySurfaceBuilder(&s_GLBuilder);
-    surface.SetPresentHandler(&DevicePresented, nullptr);
+    surface.SetPresentHandler(&PresentFrameToDisplay, nullptr);
     SetDevicePresents(true);
 }
 

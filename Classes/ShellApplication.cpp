@@ -141,7 +141,42 @@ void SetDevicePresents(bool devicePresents)
 void NotifyPresent()
 {
     if (s_Application != nullptr)
-        s_Application->CallbackPresent();
+        s_Application->CallbackPresent(GatherFrameStatistics());
+}
+
+FrameStatistics GatherFrameStatistics()
+{
+    FrameStatistics record;
+    const PlayerFrameStats& player = GetPlayerFrameStats();
+    record.delayedCalls = player.delayedCalls;
+    record.fixedBehaviours = player.fixedBehaviours;
+    record.physics = player.physics;
+    record.behaviours = player.behaviours;
+    record.animation = player.animation;
+    record.skinning = player.skinning;
+    record.rendering = player.rendering;
+    record.fixedStepCount = player.fixedStepCount;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return record;
+    const GfxDeviceStats::Counters& c = device->GetFrameStats().GetCounters();
+    record.reservedSecond = c.reservedSecond;
+    record.clearTime = c.clearTime;
+    record.drawOperations = c.drawOperations;
+    record.reservedFirst = c.reservedFirst;
+    record.drawCalls = c.drawCalls;
+    record.primitives = c.primitives;
+    record.vertices = c.vertices;
+    record.batchingTime = c.batchingTime;
+    record.dynamicBatches = c.dynamicBatches;
+    record.dynamicBatchObjects = c.dynamicBatchedObjects;
+    record.dynamicBatchPrimitives = c.dynamicBatchedPrimitives;
+    record.dynamicBatchVertices = c.dynamicBatchedVertices;
+    record.staticBatches = c.staticBatches;
+    record.staticBatchObjects = c.staticBatchedObjects;
+    record.staticBatchPrimitives = c.staticBatchedPrimitives;
+    record.staticBatchVertices = c.staticBatchedVertices;
+    return record;
 }
 
 // ---------------------------------------------------------------------------
@@ -479,7 +514,7 @@ void ShellApplication::RepaintMovie()
     if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && device->IsInsideFrame())
         device->EndFrame();
     displays.EndFrameRendering();
-    CallbackPresent();
+    CallbackPresent(GatherFrameStatistics());
 }
 
 void ShellApplication::RunFrameBody()
@@ -497,13 +532,14 @@ void ShellApplication::RunFrameBody()
     // Until a graphics device presents (and calls NotifyPresent), the frame
     // body presents itself.
     if (!s_DevicePresents)
-        CallbackPresent();
+        CallbackPresent(GatherFrameStatistics());
 }
 
-void ShellApplication::CallbackPresent()
+void ShellApplication::CallbackPresent(const FrameStatistics& statistics)
 {
     if (m_SkipPresent || m_DidResignActive)
         return;
+    m_PresentedStatistics = statistics;
     if (m_RenderDelegate != nullptr && m_RenderDelegate->onFrameResolved)
         m_RenderDelegate->onFrameResolved();
     DisplayManager::Instance().Present();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,26 @@
 #include "Classes/ShellCommandLine.h"
 #include "Platform/Shell/PlatformValue.h"
 #include "Runtime/Input/TouchInput.h"
+
+// One frame's statistics as the present hands them to the shell: the player
+// loop's timings, then the device's counters, in this order.
+struct FrameStatistics
+{
+    uint64_t delayedCalls = 0, fixedBehaviours = 0, physics = 0, behaviours = 0, animation = 0, skinning = 0, rendering = 0;
+    int64_t reservedSecond = 0;
+    int64_t clearTime = 0;
+    int32_t fixedStepCount = 0;
+    uint32_t drawOperations = 0;
+    int64_t reservedFirst = 0;
+    uint32_t drawCalls = 0, primitives = 0, vertices = 0;
+    int64_t batchingTime = 0;
+    uint32_t dynamicBatches = 0, dynamicBatchObjects = 0, dynamicBatchPrimitives = 0, dynamicBatchVertices = 0;
+    uint32_t staticBatches = 0, staticBatchObjects = 0, staticBatchPrimitives = 0, staticBatchVertices = 0;
+};
+
+// The frame's record from the current device's counters (zeros without a
+// device) and the player loop's last timings.
+FrameStatistics GatherFrameStatistics();
 
 // The player as the shell drives it. The default is the real player; tests
 // put their own functions in.
@@ -119,8 +140,11 @@ public:
     bool DisplayLinkFired();
     void Repaint();
     void RunFrameBody();
-    // The device's present: every display unless suppressed.
-    void CallbackPresent();
+    // The device's present with the frame's statistics: every display unless
+    // suppressed.
+    void CallbackPresent(const FrameStatistics& statistics);
+    // What the last present handed over.
+    const FrameStatistics& GetPresentedFrameStatistics() const { return m_PresentedStatistics; }
     // A script changed the target frame rate.
     void CallbackFramerateChange(int rate);
     // Display-link ticks (of a 60 Hz display) per frame; 0 before the link exists.
@@ -186,6 +210,7 @@ private:
     int m_FrameInterval = 0;
     long m_FrameBodies = 0;
     long m_MovieFrames = 0;
+    FrameStatistics m_PresentedStatistics;
 };
 
 // The graphics device presents from its own present step and calls

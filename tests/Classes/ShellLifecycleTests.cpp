@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
+
 #include "Classes/LifeCycle.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/ShellApplication.h"
@@ -436,6 +438,45 @@ TEST_F(ShellLifecycleTest, TheFrameBodyPresentsUntilTheDevicePresentsItself)
 
 namespace
 {
+// What the present hands over: the device's counters of the frame, in the
+// record's order, kept for whoever asks after it.
+TEST_F(ShellLifecycleTest, ThePresentReceivesTheDevicesFrameStatistics)
+{
+    GfxDeviceRecording device;
+    SetGfxDevice(&device);
+    GfxDeviceStats::Counters& counters = device.GetFrameStats().GetCounters();
+    counters.drawOperations = 3;
+    counters.drawCalls = 5;
+    counters.primitives = 120;
+    counters.vertices = 360;
+    counters.dynamicBatches = 2;
+    counters.dynamicBatchedObjects = 7;
+    counters.staticBatchedVertices = 44;
+    counters.clearTime = 99;
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    SetShellApplication(&application);
+    application.DidFinishLaunching("/app", 320, 480);
+    application.DidBecomeActive();
+    application.RunLoopTurn();
+    SetDevicePresents(true);
+    NotifyPresent();
+    SetDevicePresents(false);
+    const FrameStatistics& shown = application.GetPresentedFrameStatistics();
+    EXPECT_EQ(shown.drawOperations, 3u);
+    EXPECT_EQ(shown.drawCalls, 5u);
+    EXPECT_EQ(shown.primitives, 120u);
+    EXPECT_EQ(shown.vertices, 360u);
+    EXPECT_EQ(shown.dynamicBatches, 2u);
+    EXPECT_EQ(shown.dynamicBatchObjects, 7u);
+    EXPECT_EQ(shown.staticBatchVertices, 44u);
+    EXPECT_EQ(shown.clearTime, 99);
+    EXPECT_EQ(shown.reservedFirst, 0);
+    SetShellApplication(nullptr);
+    SetGfxDevice(nullptr);
+    TakeLog();
+}
+
 TEST_F(ShellLifecycleTest, AutoRotationReachesTheOrientationsThePlayerSettingsAllow)
 {
     PlayerSettings& settings = *static_cast<PlayerSettings*>(Object::Produce(PlayerSettings::GetClassIDStatic()));
