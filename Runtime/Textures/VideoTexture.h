@@ -80,12 +80,35 @@ private:
 
 VELKO_DECLARE_CLASS_CALLBACKS(BaseVideoTexture)
 
+// What a camera texture asks its capture for: a size, a frame rate and a
+// device by name (zeros and empty for "whatever the camera gives").
+class BaseWebCamTexture : public BaseVideoTexture
+{
+public:
+    using BaseVideoTexture::BaseVideoTexture;
+
+    void SetDeviceName(const std::string& name) { m_DeviceName = name; }
+    const std::string& GetDeviceName() const { return m_DeviceName; }
+    void SetRequestedWidth(int width) { m_RequestedWidth = width; }
+    void SetRequestedHeight(int height) { m_RequestedHeight = height; }
+    void SetRequestedFPS(float fps) { m_RequestedFPS = fps; }
+    int GetRequestedWidth() const { return m_RequestedWidth; }
+    int GetRequestedHeight() const { return m_RequestedHeight; }
+    float GetRequestedFPS() const { return m_RequestedFPS; }
+
+protected:
+    int32_t m_RequestedWidth = 0;
+    int32_t m_RequestedHeight = 0;
+    float m_RequestedFPS = 0.0f;
+    std::string m_DeviceName;
+};
+
 // A camera's live picture. A capture starts on the first Play; each frame
 // the capture gives becomes a device texture bound to this texture's id, and
 // the CPU image is filled only when asked for.
-class WebCamTexture : public BaseVideoTexture
+class WebCamTexture : public BaseWebCamTexture
 {
-    VELKO_DECLARE_OBJECT_CLASS(WebCamTexture, BaseVideoTexture)
+    VELKO_DECLARE_OBJECT_CLASS(WebCamTexture, BaseWebCamTexture)
 
 public:
     WebCamTexture(MemLabelIdentifier label, ObjectCreationMode mode);
@@ -101,15 +124,6 @@ public:
     bool IsVideoVerticallyMirrored() const override;
     int GetBufferTextureFormat() const override { return 14; } // BGRA32
     bool IsCapturing() const { return m_Capturing; }
-
-    void SetDeviceName(const std::string& name) { m_DeviceName = name; }
-    const std::string& GetDeviceName() const { return m_DeviceName; }
-    void SetRequestedWidth(int width) { m_RequestedWidth = width; }
-    void SetRequestedHeight(int height) { m_RequestedHeight = height; }
-    void SetRequestedFPS(float fps) { m_RequestedFPS = fps; }
-    int GetRequestedWidth() const { return m_RequestedWidth; }
-    int GetRequestedHeight() const { return m_RequestedHeight; }
-    float GetRequestedFPS() const { return m_RequestedFPS; }
 
     // The cameras by name: a name met before gets " 1", then " 2", ...
     static std::vector<std::string> GetDeviceNames();
@@ -133,10 +147,6 @@ private:
     void InitCapture();
     void FreeCapture();
 
-    int32_t m_RequestedWidth = 0;
-    int32_t m_RequestedHeight = 0;
-    float m_RequestedFPS = 0.0f;
-    std::string m_DeviceName;
     bool m_Capturing = false;
     CaptureRecord* m_Capture = nullptr;
 };
