@@ -3,11 +3,13 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/PerlinNoise.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -153,10 +155,65 @@ void DetailDatabase::SetupPrototypes(std::vector<Texture2D*>& textures)
     }
 }
 
+void DetailDatabase::SetDirty()
+{
+    m_PrototypesDirty = true;
+    PreloadAtlas();
+}
+
+void DetailDatabase::PreloadAtlas()
+{
+    // A database that has its atlas already refreshes it on the main thread.
+    if (m_PreloadTextureAtlasData.empty() || m_Atlas.Get() != nullptr)
+        return;
+    // Only what is loaded already counts, as the reading thread sees it.
+    const bool loadingThread = !CurrentThread::IsMainThread();
+    std::vector<Texture2D*> textures;
+    for (const PPtr<Texture2D>& reference : m_PreloadTextureAtlasData)
+    {
+        const int32_t id = reference.GetInstanceID();
+        Object* object = id == 0 ? nullptr : (loadingThread ? Object::IDToPointerLocked(id, 1) : Object::IDToPointer(id));
+        Texture2D* texture = dynamic_cast<Texture2D*>(object);
+        if (texture == nullptr)
+            return;
+        textures.push_back(texture);
+    }
+    // Packed, not uploaded: the main thread's refresh uploads it.
+    Texture2D* atlas = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    atlas->SetHideFlags(Object::kHideAndDontSave);
+    atlas->SetName("Detail Atlas");
+    std::vector<Rectf> rects(textures.size());
+    if (!PackIntoAtlas(*atlas, 2048, int(textures.size()), textures.data(), rects.data(), 0, false))
+    {
+        DestroyObjectWithChecks(atlas, true);
+        return;
+    }
+    m_Atlas.Reset(atlas);
+    m_PreloadedRects = std::move(rects);
+}
+
 void DetailDatabase::RefreshPrototypes()
 {
     std::vector<Texture2D*> textures;
     SetupPrototypes(textures);
+    if (!m_PreloadedRects.empty() && m_Atlas.Get() != nullptr)
+    {
+        // Packed while loading: the layers' coordinates move into their
+        // rectangles and the atlas is uploaded (it stays readable).
+        Texture2D* atlas = m_Atlas.Get();
+        atlas->SetWrapMode(1);
+        for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        {
+            const Rectf r = i < m_PreloadedRects.size() ? m_PreloadedRects[i] : Rectf();
+            for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+                uv = Vector2f(r.x + r.width * uv.x, r.y + r.height * uv.y);
+        }
+        m_PreloadedRects.clear();
+        m_PreloadedRects.shrink_to_fit();
+        FinishTextureAtlas(*atlas);
+        m_PrototypesDirty = false;
+        return;
+    }
     Texture2D* atlas = m_Atlas.Get();
     if (atlas == nullptr)
     {

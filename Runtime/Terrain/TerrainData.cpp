@@ -127,6 +127,7 @@ void TerrainData::AwakeAfterRead()
     ValidateStoredData();
     m_SplatDatabase.AwakeAfterRead();
     m_DetailDatabase.m_RefreshMark = true;
+    m_DetailDatabase.SetDirty();
 }
 
 void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)

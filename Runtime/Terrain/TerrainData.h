@@ -12,6 +12,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -229,7 +230,11 @@ public:
 
     bool IsPatchEmpty(int x, int z) const;
     bool IsPatchDirty(int x, int z) const;
-    void SetDirty() { m_PrototypesDirty = true; }
+    // Marks the prototypes dirty and packs the preload list's textures when
+    // they are all loaded (the read step, maybe on the loading thread).
+    void SetDirty();
+    void PreloadAtlas();
+    bool HasPreloadedAtlas() const { return !m_PreloadedRects.empty(); }
     void RefreshPrototypes();
     void UpdateIfDirty();
     Texture2D* GetAtlas() const;
@@ -258,6 +263,9 @@ private:
 
     bool m_PrototypesDirty = true;
     OwnedObject<Texture2D> m_Atlas;
+    // Packed by PreloadAtlas, one rectangle per preload entry, until the
+    // prototypes are refreshed.
+    std::vector<Rectf> m_PreloadedRects;
     DetailRandom m_Random;
 };
 

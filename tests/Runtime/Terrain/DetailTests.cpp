@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "Runtime/Images/ImagePixels.h"
@@ -118,5 +119,40 @@ TEST_F(DetailTest, InvalidLayersAreRemovedOnceEach)
     EXPECT_EQ(1, TerrainReportCapture::Count("Detail removed: invalid detail layer 4"));
     EXPECT_EQ(1u, details.m_Patches[0].layerIndices.size());
     EXPECT_EQ(64u, details.m_Patches[0].numberOfObjects.size());
+}
+
+// The read packs the preload list into the atlas (on the loading thread too);
+// the main thread's refresh moves the layers into their rectangles and
+// uploads it without packing again.
+TEST_F(DetailTest, ThePreloadedAtlasServesTheRefresh)
+{
+    TerrainData& data = Grass(1, 0);
+    DetailDatabase& details = data.m_DetailDatabase;
+    Texture2D* second = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D));
+    second->CreateStorage(16, 16, kTexFormatRGBA32, 0, 1);
+    textures.push_back(second);
+    details.m_DetailPrototypes.resize(2);
+    details.m_DetailPrototypes[1].prototypeTexture = second;
+    details.m_PreloadTextureAtlasData = {details.m_DetailPrototypes[0].prototypeTexture, PPtr<Texture2D>(second)};
+    // As read from a file: no atlas yet.
+    details.CleanupBeforeDelete();
+    std::thread reader([&] { details.SetDirty(); });
+    reader.join();
+    ASSERT_TRUE(details.HasPreloadedAtlas());
+    Texture2D* atlas = details.GetAtlas();
+    ASSERT_NE(nullptr, atlas);
+    details.UpdateIfDirty();
+    EXPECT_FALSE(details.HasPreloadedAtlas());
+    EXPECT_EQ(atlas, details.GetAtlas());
+    // The second layer's quad spans a rectangle inside the atlas, not all of it.
+    const std::vector<Vector2f>& uvs = details.m_DetailPrototypes[1].uvs;
+    ASSERT_EQ(4u, uvs.size());
+    EXPECT_LT(uvs[2].x - uvs[0].x + uvs[2].y - uvs[0].y, 2.0f);
+    EXPECT_GT(uvs[2].x - uvs[0].x, 0.0f);
+    // A list naming a texture that is not loaded packs nothing.
+    details.CleanupBeforeDelete();
+    details.m_PreloadTextureAtlasData.push_back(PPtr<Texture2D>());
+    details.SetDirty();
+    EXPECT_FALSE(details.HasPreloadedAtlas());
 }
 } // namespace DetailTestsFile
