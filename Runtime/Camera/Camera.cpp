@@ -14,7 +14,7 @@
 #include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
-#include "Runtime/Camera/ForwardShadows.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -964,6 +964,7 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         CullLights(lightCamera, *lights, results.activeLights);
         ScheduleObjectLightCulling(results.lightJobFence.fence, results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices,
                                    results.lightOffsets);
+        CullShadowCasters(*this, results);
     }
     else
         results.activeLights.Clear();
@@ -1353,8 +1354,10 @@ void Camera::CleanupAfterRendering()
     m_RenderEvents->ReleaseTemporaryTextures();
     m_RenderLoop->ReleaseBuiltinTextures();
     m_ImageFilters->ReleaseTextures();
-    // No stereo here: the next render draws its shadow maps afresh.
-    m_ShadowMapCache->Clear();
+    // The next render draws its shadow maps afresh; a stereo render keeps
+    // them for its other eye and empties the cache after both.
+    if (!m_IsRenderingStereo)
+        m_ShadowMapCache->Clear();
     // The globals stop naming the textures handed back: the pool may destroy them.
     static const ShaderPropertyID s_DepthIDs[2] = {ShaderPropertyID("_CameraDepthTexture"),
                                                    ShaderPropertyID("_CameraDepthNormalsTexture")};
@@ -1394,8 +1397,11 @@ void Camera::UpdateDepthTextures(const CullResults& results)
     shaderState.DisableKeyword("SOFTPARTICLES_ON");
     QualitySettings* quality = GetQualitySettingsPtr();
     const bool softOff = m_Orthographic || quality == nullptr || !quality->GetCurrent().softParticles;
-    // Only the forward path is built, so no path forces or drops a bit.
-    const int mode = m_DepthTextureMode & (kDepthTexDepthBit | kDepthTexDepthNormalsBit);
+    // The forward path's main directional shadow is collected from the
+    // camera's depth.
+    int mode = m_DepthTextureMode & (kDepthTexDepthBit | kDepthTexDepthNormalsBit);
+    if (results.renderPath == kRenderPathForward && results.activeLights.anyDirectionalShadows && !results.shadowedLights.empty())
+        mode |= kDepthTexDepthBit;
     GfxDevice* device = GetGfxDevicePtr();
     if (mode == 0 || device == nullptr || !IsValidToRender() || !gGraphicsCaps.hasRenderToTexture ||
         !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])

@@ -304,6 +304,10 @@ public:
     // The six culling planes (near and far from the camera's own axes with an
     // implicit view) and the far-plane base of the layer distances.
     void CalculateCullingPlanes(CullingPlane planes[kPlaneCount], float& farPlaneBase) const;
+    // The depth textures a render of the cull draws before its loop (the
+    // camera's depth texture mode, and the depth the main directional
+    // light's shadow is collected from); handed back when the render ends.
+    void UpdateDepthTextures(const CullResults& results);
 
 protected:
     void CleanupBeforeDestroy() override;
@@ -313,7 +317,6 @@ protected:
 private:
     // Warnings for an HDR camera that will render without HDR buffers.
     void WarnWhyHDRIsOff() const;
-    void UpdateDepthTextures(const CullResults& results);
     void RunImageFilters(bool afterOpaque);
     void CleanupAfterRendering();
     void MarkProjectionDirty()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Lighting/LightCulling.h"
 
@@ -74,6 +76,10 @@ struct CullResults
     // Item i's lights are lightIndices[lightOffsets[i], lightOffsets[i + 1]).
     std::vector<ObjectLightIndex> lightIndices;
     std::vector<int32_t> lightOffsets;
+    // Where the camera's shadows fall, and each shadowed light's casters
+    // (their entries wait for their jobs when they go).
+    std::unique_ptr<ShadowCullData> shadowCullData;
+    std::vector<std::unique_ptr<ShadowedLightCull>> shadowedLights;
     int32_t replacementShaderID = 0;
     int32_t replacementTag = -1;
     int renderPath = kRenderPathForward;
@@ -88,7 +94,7 @@ struct CullResults
     CullResults(CullResults&&) = default;
     CullResults& operator=(CullResults&&) = default;
     // Waits for every job of the cull that is still running.
-    void SyncJobs() { lightJobFence.Sync(); }
+    void SyncJobs();
 
     // Back to a fresh record's values; the arrays keep their room, so a cull
     // each frame into the same record writes pages it already has.

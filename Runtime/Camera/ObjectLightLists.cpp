@@ -16,8 +16,16 @@ void OwnedJobFence::Sync()
     SyncFence(fence);
 }
 
+void CullResults::SyncJobs()
+{
+    lightJobFence.Sync();
+    for (std::unique_ptr<ShadowedLightCull>& entry : shadowedLights)
+        SyncFence(entry->fence);
+}
+
 void CullResults::Reset()
 {
+    shadowedLights.clear();
     sceneCullParameters = SceneCullingParameters();
     lodDataArrays.clear();
     for (std::vector<int32_t>& visible : cullingOutput.visible)

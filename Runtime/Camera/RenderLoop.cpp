@@ -10,7 +10,7 @@
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
-#include "Runtime/Camera/ForwardShadows.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1075,8 +1075,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
 
     // Shadows only for the opaque list, and not under an oblique near plane.
     const Matrix4x4f& cameraProjection = m_Camera.GetProjectionMatrix();
-    const bool collectShadows = opaque && cameraProjection.Get(2, 0) == 0.0f && cameraProjection.Get(2, 1) == 0.0f && AreForwardShadowsEnabled();
-    ForwardShadowEntry mainShadow;
+    const bool collectShadows = opaque && cameraProjection.Get(2, 0) == 0.0f && cameraProjection.Get(2, 1) == 0.0f &&
+                                m_CullResults->shadowCullData != nullptr && !m_CullResults->shadowedLights.empty() && ShadowsSupported(1);
+    ForwardListShadows listShadows;
 
     // Pass list.
     m_LightBlocks.clear();
@@ -1112,16 +1113,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
         const ForwardLightBlock& objectBlock = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]);
         const int addLights = objectBlock.pixelLightCount;
-        // The first shadow-casting directional main light of a receiver
-        // becomes the list's shadowed light; its receivers' bounds grow.
-        const Light* mainLight = objectBlock.mainLight != nullptr ? objectBlock.mainLight->light : nullptr;
-        if (collectShadows && item.renderer->GetReceiveShadows() && mainLight != nullptr && mainLight->GetShadows() != 0 &&
-            mainLight->GetType() == kLightDirectional && (mainShadow.light == nullptr || mainShadow.light == mainLight))
-        {
-            mainShadow.light = mainLight;
-            mainShadow.receiverBounds.Encapsulate(item.worldAABB.GetMin());
-            mainShadow.receiverBounds.Encapsulate(item.worldAABB.GetMax());
-        }
+        // The receiver's shadowed lights grow their receivers' bounds.
+        if (collectShadows && item.renderer->GetReceiveShadows())
+            listShadows.AddReceiver(*m_CullResults, objectBlock, item.worldAABB);
 
         int qualifying[2];
         int found = 0;
@@ -1149,32 +1143,13 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     }
     SortForwardPasses(objects, passes, opaque);
 
-    // The shadow map before anything is drawn; then back to the camera.
-    if (mainShadow.light != nullptr)
+    // The shadow maps before anything is drawn; then back to the camera.
+    if (!listShadows.shadows.empty())
     {
-        // A light whose map this render drew already reuses it.
-        const int lightID = mainShadow.light->GetInstanceID();
-        if (const ForwardShadowEntry* cached = m_ShadowMapCache != nullptr ? m_ShadowMapCache->Find(lightID) : nullptr)
-        {
-            mainShadow.shadowMap = cached->shadowMap;
-            mainShadow.worldToShadow = cached->worldToShadow;
-        }
-        else
-        {
-            const Vector3f margin(0.01f, 0.01f, 0.01f);
-            mainShadow.receiverBounds.m_Min = mainShadow.receiverBounds.m_Min - margin;
-            mainShadow.receiverBounds.m_Max = mainShadow.receiverBounds.m_Max + margin;
-            if (!RenderForwardShadowMap(results, mainShadow))
-                ReleaseForwardShadowMap(mainShadow);
-            else if (m_ShadowMapCache != nullptr)
-                m_ShadowMapCache->Insert(mainShadow, lightID);
-        }
+        listShadows.Render(m_Camera, *m_CullResults, m_ShadowMapCache);
         m_Camera.SetupRender(kRenderFlagSetRenderTarget);
-        SetForwardShadowKeywords(false);
+        DisableShadowKeywords(GetGlobalShaderState());
     }
-    ForwardShadowFade shadowFade;
-    if (mainShadow.light != nullptr && device != nullptr)
-        shadowFade = SetupForwardShadowFade(*device, m_Camera);
 
     BeginQueueDraw(opaque, clearFirst);
     if (opaque && device != nullptr)
@@ -1241,7 +1216,10 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 const ActiveLight& light = *block.GetPixelLight(l);
                 const float fade = l == block.pixelLightCount - 1 ? block.lastAddLightFade : 1.0f;
                 if (device != nullptr)
+                {
                     light.light->SetupForwardAddLight(*device, fade);
+                    listShadows.SetupLight(*device, m_Camera, light.light, item.renderer->GetReceiveShadows());
+                }
                 ForwardLightTypeKeywords(light.light->GetType());
                 // A spot or point light lights only its part of the screen.
                 const bool scissored = device != nullptr && light.light->GetType() != kLightDirectional && light.onScreen;
@@ -1270,9 +1248,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         key.passType = passType;
         key.passIndex = PassIndexOf(entry);
         key.lights = &block;
-        key.receivesShadows = mainShadow.shadowMap != nullptr && item.renderer->GetReceiveShadows();
-        const bool shadowed = key.receivesShadows && passType == kPassForwardBase && block.mainLight != nullptr &&
-                              block.mainLight->light == mainShadow.light;
+        key.receivesShadows = !listShadows.shadows.empty() && item.renderer->GetReceiveShadows();
         if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
             // An object of several passes is never merged with the one before.
@@ -1289,9 +1265,7 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 bool vertexLights = false;
                 SetupForwardBaseLights(*device, block, vertexLights);
                 ForwardSetKeyword(kKeywordVertexLight, vertexLights);
-                if (shadowed)
-                    SetForwardShadowParameters(*device, mainShadow, shadowFade);
-                SetForwardShadowKeywords(shadowed);
+                listShadows.SetupLight(*device, m_Camera, block.mainLight != nullptr ? block.mainLight->light : nullptr, key.receivesShadows);
             }
             else if ((passType == kPassVertex || passType == kPassVertexLM || passType == kPassVertexLMRGBM) && device != nullptr)
             {
@@ -1323,12 +1297,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     services.FlushDraws();
     RestoreScissor();
     // What the walk switched on stays with it.
-    if (mainShadow.light != nullptr)
+    if (!listShadows.shadows.empty())
     {
-        SetForwardShadowKeywords(false);
+        DisableShadowKeywords(GetGlobalShaderState());
         // A cached map stays for the rest of the render.
-        if (m_ShadowMapCache == nullptr)
-            ReleaseForwardShadowMap(mainShadow);
+        listShadows.Release(m_ShadowMapCache == nullptr);
     }
     ForwardLightTypeKeywords(-1);
     ForwardSetKeyword(kKeywordVertexLight, false);

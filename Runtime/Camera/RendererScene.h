@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Runtime/Lighting/CullingGeometry.h"
+#include "Runtime/Math/Vector4.h"
 
 class BaseRenderer;
+class Camera;
 class OneFrameRendererList;
 
 struct RendererNode
@@ -105,6 +107,32 @@ struct ShadowCullData
     Vector3f shadowCullSphereCenter;
     float shadowCullSphereInnerRadiusSqr = 0.0f;
     float shadowCullSphereRadius = 0.0f;
+
+    // What the shadow maps read of the camera (SetupShadowCullData). The
+    // sphere above is the shadow culling sphere; its flag says stable fit.
+    const Camera* camera = nullptr;
+    Matrix4x4f cullingClipToWorld;
+    Matrix4x4f cullingWorldToClip;
+    Matrix4x4f cameraWorldToClip;
+    Vector3f viewDir;
+    float viewWidth = 0.0f;
+    float viewHeight = 0.0f;
+    CullingPlane shadowCullPlanes[kPlaneCount];
+    float farPlaneOffset = 0.0f;
+    float shadowCullSquareRadius = 0.0f;
+    float shadowDistance = 0.0f;
+    float projectionNear = 0.0f;
+    float projectionFar = 0.0f;
+    float farPlaneScale = 0.0f;
+    SceneCullingParameters sceneCullParameters;
+    int32_t replacementShaderID = 0;
+    int32_t replacementTag = -1;
+    // Written per light by the shadow map.
+    int cascadeCount = 1;
+    float splitDistances[5] = {};
+    float splitFractions[5] = {};
+    Vector4f splitSpheres[4];
+    int resolutionShift = 0;
 };
 
 // One light's caster cull: point lights add their sphere, spot lights their

@@ -132,16 +132,6 @@ void AppendDepthEntry(std::vector<ReplacementQueueEntry>& entries, Material* mat
     MakeEntry(entries, subShader, material, shader, node, slot, staticBatch, viewZ);
 }
 
-// LOD fades of one batch: signs agree and, from 0 up, the sixteenths too.
-bool SameLODFade(float a, float b)
-{
-    if ((a < 0.0f) != (b < 0.0f))
-        return false;
-    if (a >= 0.0f)
-        return std::floor(16.0f * a) == std::floor(16.0f * b);
-    return std::fabs(a - b) <= 1e-6f;
-}
-
 // The keywords of a hard-shadowed directional light drawn into a depth map.
 void SetDepthPassShadowKeywords(GlobalShaderState& keywords)
 {
@@ -189,8 +179,8 @@ void DrawDepthEntries(std::vector<ReplacementQueueEntry>& entries, bool noDynami
         const VisibleItem& node = *entry.visibleNode;
         BaseRenderer& renderer = *node.renderer;
         const Key key{node.lodFade, entry.material, entry.shader, entry.subShaderIndex, renderer.GetCustomPropertiesHash()};
-        if (!haveKey || !SameLODFade(key.lodFade, current.lodFade) || key.material != current.material || key.shader != current.shader ||
-            key.subShader != current.subShader || key.customProperties != current.customProperties)
+        if (!haveKey || !SameLODFadeBatch(key.lodFade, current.lodFade) || key.material != current.material ||
+            key.shader != current.shader || key.subShader != current.subShader || key.customProperties != current.customProperties)
         {
             batcher.Flush();
             current = key;
@@ -281,6 +271,15 @@ void CollectAndDrawDepthPasses(const std::vector<VisibleItem>& visibleNodes, con
     DrawDepthEntries(entries, noDynamicBatching, keywords, cameraDepth);
 }
 } // namespace
+
+bool SameLODFadeBatch(float a, float b)
+{
+    if ((a < 0.0f) != (b < 0.0f))
+        return false;
+    if (a >= 0.0f)
+        return std::floor(16.0f * a) == std::floor(16.0f * b);
+    return std::fabs(a - b) <= 1e-6f;
+}
 
 void RenderDepthPasses(const std::vector<VisibleItem>& visibleNodes, const ReplacementShaderInfo& replacement, bool noDynamicBatching,
                        GlobalShaderState& keywords)

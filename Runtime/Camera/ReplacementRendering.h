@@ -39,6 +39,9 @@ struct ReplacementQueueEntry
 };
 
 uint32_t ReplacementSortKey(int subShader, int32_t staticBatch, float viewZ, int32_t materialID);
+// LOD fades that may share a batch: signs agree and, from 0 up, the
+// sixteenths too (below 0, within 0.000001).
+bool SameLODFadeBatch(float a, float b);
 
 // Every object with the subshader of `shader` the tag's value picks (an
 // empty tag name: the first subshader), pass by pass, not batched.

@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 
 namespace
@@ -497,4 +498,12 @@ void DestroyLightManager()
 {
     delete s_LightManager;
     s_LightManager = nullptr;
+}
+
+int Light::GetShadowResolution() const
+{
+    if (m_Shadows.m_Resolution != -1)
+        return m_Shadows.m_Resolution;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
 }

@@ -126,6 +126,12 @@ public:
         return true;
     }
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    // The light's shadow resolution (0 low .. 3 very high), or the quality
+    // level's when it has none of its own (-1).
+    int GetShadowResolution() const;
+    void SetShadowResolution(int resolution) { m_Shadows.m_Resolution = resolution; }
+    void SetShadowStrength(float strength) { m_Shadows.m_Strength = strength; }
+    void SetShadowBias(float bias) { m_Shadows.m_Bias = bias; }
     float GetRange() const { return m_Range; }
     void SetRange(float range);
     bool GetDrawHalo() const { return m_DrawHalo; }

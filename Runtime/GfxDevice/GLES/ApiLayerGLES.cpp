@@ -602,6 +602,8 @@ void ApiLayerGLES::DetectCaps(GfxDeviceCaps& caps)
                                  HasExtension("GL_ARB_depth_texture");
     caps.hasNativeShadowMap = !es20 || HasExtension("GL_EXT_shadow_samplers");
     caps.hasShadowSamplers = caps.hasNativeShadowMap;
+    // Shadows are drawn only where the maps compare natively.
+    caps.hasShadowMaps = caps.hasNativeShadowMap;
     caps.isDesktopGL = desktop;
     caps.hasReadableDepthBuffer = !es20 || g.hasPackedDepthStencil;
     caps.supportsRenderTextureFormat[0] = true;

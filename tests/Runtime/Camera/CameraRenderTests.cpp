@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,13 +16,13 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -417,7 +418,9 @@ namespace
 {
 // Opaque quads draw their depth into the camera's depth texture; a
 // transparent full-screen quad then shows that texture as grey levels.
-std::string DepthShaderText(const char* name, const char* queue, const char* fragment, bool withCaster)
+// A pass's program of a screen-sized texture's reader: the fragment line
+// reads it as `texture(<name>, gl_FragCoord.xy / _ScreenParams.xy)`.
+std::string ScreenTextureProgramText(const std::string& texture, const char* fragment)
 {
     std::string program = R"(
         Program "vp" {
@@ -425,7 +428,8 @@ std::string DepthShaderText(const char* name, const char* queue, const char* fra
                 Bind "vertex" Vertex
                 Matrix 0 [glstate_matrix_mvp]
                 Vector 4 [_ScreenParams]
-                SetTexture 0 [_CameraDepthTexture] 2D 0
+                SetTexture 0 [)" +
+                          texture + R"(] 2D 0
                 "!!GLES3#version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
@@ -435,7 +439,8 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #ifdef FRAGMENT
 precision highp float;
 uniform vec4 _ScreenParams;
-uniform highp sampler2D _CameraDepthTexture;
+uniform highp sampler2D )" +
+                          texture + R"(;
 out vec4 fragColor;
 void main() { )";
     program += fragment;
@@ -445,6 +450,12 @@ void main() { )";
             }
         }
 )";
+    return program;
+}
+
+std::string DepthShaderText(const char* name, const char* queue, const char* fragment, bool withCaster)
+{
+    const std::string program = ScreenTextureProgramText("_CameraDepthTexture", fragment);
     std::string text = std::string("Shader \"") + name + "\" {\nSubShader {\n    Tags { \"Queue\" = \"" + queue + "\" }\n";
     text += "    Pass {\n        Cull Off\n        ZTest Always\n        ZWrite Off\n" + program + "    }\n";
     if (withCaster)
@@ -867,49 +878,20 @@ TEST_F(ForwardDrawTest, AReplacementShaderRenderDrawsItsQueuesInOrderWithTheirLi
 
 namespace
 {
-// White where the main light's shadow map sees the fragment, a quarter
-// where something nearer to the light covers it.
-const char kShadowReceiverShaderText[] = R"(Shader "Test/ShadowReceiver" {
-SubShader {
-    Pass {
-        Tags { "LightMode" = "ForwardBase" }
-        Cull Off
-        Program "vp" {
-            SubProgram "gles3 " {
-                Bind "vertex" Vertex
-                Matrix 0 [glstate_matrix_mvp]
-                Matrix 4 [_Object2World]
-                Matrix 8 [_World2Shadow]
-                SetTexture 0 [_ShadowMapTexture] 2D 0
-                "!!GLES3#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-uniform mat4 _Object2World;
-uniform mat4 _World2Shadow;
-out vec4 xlv_shadow;
-void main() {
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_shadow = _World2Shadow * (_Object2World * _glesVertex);
+// White where the screen-space shadow of the main light is lit, a quarter
+// where something nearer to the light covers it; its caster pass puts the
+// wall into the camera's depth, which the shadow is collected from.
+std::string ShadowReceiverShaderText()
+{
+    std::string text = "Shader \"Test/ShadowReceiver\" {\nSubShader {\n    Pass {\n        Tags { \"LightMode\" = \"ForwardBase\" }\n"
+                       "        Cull Off\n";
+    text += ScreenTextureProgramText("_ShadowMapTexture", "float lit = texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r > "
+                                                          "0.5 ? 1.0 : 0.25; fragColor = vec4(lit, lit, lit, 1.0);");
+    text += "    }\n    Pass {\n        Tags { \"LightMode\" = \"ShadowCaster\" }\n        Cull Off\n";
+    text += ScreenTextureProgramText("_ShadowMapTexture", "fragColor = vec4(1.0);");
+    text += "    }\n}\n}\n";
+    return text;
 }
-#endif
-#ifdef FRAGMENT
-precision highp float;
-in vec4 xlv_shadow;
-uniform highp sampler2D _ShadowMapTexture;
-out vec4 fragColor;
-void main() {
-    float nearest = texture(_ShadowMapTexture, xlv_shadow.xy).r;
-    float lit = xlv_shadow.z - 0.01 > nearest ? 0.25 : 1.0;
-    fragColor = vec4(lit, lit, lit, 1.0);
-}
-#endif
-"
-            }
-        }
-    }
-}
-})";
 
 // A directional light with shadows, turned 45 degrees about y so it travels
 // along (1, 0, 1); a caster quad between it and a receiving wall.
@@ -919,15 +901,11 @@ protected:
     void SetUp() override
     {
         CameraDepthTextureTest::SetUp();
-        m_Quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
-        m_Quality->Reset();
-        m_SavedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
-        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Quality = std::make_unique<ScopedShadowQuality>();
     }
     void TearDown() override
     {
-        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_SavedQuality);
-        DestroyObjectWithChecks(m_Quality, true);
+        m_Quality.reset();
         CameraDepthTextureTest::TearDown();
     }
 
@@ -935,13 +913,15 @@ protected:
     {
         m_Light = &MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
         m_Light->SetShadows(1);
+        m_Light->SetShadowResolution(3);
         Camera& camera = MakeCamera(Vector3f(0, 0, -5));
         camera.SetClearFlags(kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
         Material* caster =
             MakeMaterial(MakeShader(DepthShaderText("Test/Caster", "Geometry", "fragColor = vec4(0.0, 1.0, 0.0, 1.0);", true).c_str()),
                          ColorRGBAf(1, 1, 1, 1));
-        Material* receiver = MakeMaterial(MakeShader(kShadowReceiverShaderText), ColorRGBAf(1, 1, 1, 1));
+        Material* receiver = MakeMaterial(MakeShader(ShadowReceiverShaderText().c_str()), ColorRGBAf(1, 1, 1, 1));
+        MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
         MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, caster);
         MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, receiver);
         return camera;
@@ -963,8 +943,7 @@ protected:
         }
     }
 
-    QualitySettings* m_Quality = nullptr;
-    Object* m_SavedQuality = nullptr;
+    std::unique_ptr<ScopedShadowQuality> m_Quality;
     Light* m_Light = nullptr;
 };
 } // namespace
@@ -975,7 +954,7 @@ protected:
 // shifted along the light's slant.
 TEST_F(CameraShadowTest, ADirectionalLightsShadowMapDarkensTheReceiverBehindACaster)
 {
-    ASSERT_NE(m_Quality->GetCurrent().shadows, 0);
+    ASSERT_NE(m_Quality->Get().GetCurrent().shadows, 0);
     Camera& camera = MakeShadowScene();
 
     const std::vector<uint8_t> pixels = RenderFrame();
@@ -1040,40 +1019,46 @@ TEST_F(CameraShadowTest, ALightsShadowMapIsDrawnOnceARenderAndReusedFromTheCache
     GetRenderManager().SetCurrentCamera(&camera);
     CullResults results;
     camera.Cull(results);
+    // The main light's shadow is collected from the camera's depth.
+    camera.UpdateDepthTextures(results);
+    ASSERT_NE(camera.GetDepthTexture(), nullptr);
     camera.SetupRender(kRenderFlagSetRenderTarget);
     ShadowMapCache cache;
     camera.GetRenderLoop().Run(results.renderPath, results, &cache);
     ASSERT_EQ(cache.GetSize(), 1u);
-    const ForwardShadowEntry* first = cache.Find(m_Light->GetInstanceID());
+    const ShadowRecord* first = cache.Find(m_Light->GetInstanceID());
     ASSERT_NE(first, nullptr);
     RenderTexture* map = first->shadowMap;
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 1u) << "the map stays taken after the loop";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 2u) << "the map stays taken after the loop, beside the camera's depth";
 
     camera.SetupRender(kRenderFlagSetRenderTarget);
     camera.GetRenderLoop().Run(results.renderPath, results, &cache);
     EXPECT_EQ(cache.GetSize(), 1u);
     EXPECT_EQ(cache.Find(m_Light->GetInstanceID())->shadowMap, map);
-    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 1u) << "no second map taken";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 2u) << "no second map taken";
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     ASSERT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, pixels.data()));
     ExpectShadowOnTheWall(pixels);
 
     cache.Clear();
     EXPECT_EQ(cache.GetSize(), 0u);
-    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "clearing hands the map back";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 1u) << "clearing hands the map back";
     device.EndFrame();
     GetRenderManager().SetCurrentCamera(nullptr);
+    // A render of its own hands the camera's depth back when it ends.
+    RenderFrame();
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
 
 // The first record of a light stays; other lights miss.
 TEST_F(CameraDepthTextureTest, TheShadowMapCacheKeepsTheFirstRecordOfALight)
 {
     RenderBufferManager* pool = GetRenderBufferManager();
-    ForwardShadowEntry first, second;
+    ShadowRecord first, second;
     first.shadowMap = GetTemporaryRenderTexture(pool, 16, 16, 2, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
     second.shadowMap = GetTemporaryRenderTexture(pool, 16, 16, 2, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
-    first.worldToShadow.SetScale(Vector3f(2, 2, 2));
+    first.worldToShadow[0].SetScale(Vector3f(2, 2, 2));
     ShadowMapCache cache;
     EXPECT_EQ(cache.Find(7), nullptr);
     cache.Insert(first, 7);
@@ -1081,7 +1066,7 @@ TEST_F(CameraDepthTextureTest, TheShadowMapCacheKeepsTheFirstRecordOfALight)
     ASSERT_EQ(cache.GetSize(), 1u);
     ASSERT_NE(cache.Find(7), nullptr);
     EXPECT_EQ(cache.Find(7)->shadowMap, first.shadowMap);
-    EXPECT_EQ(cache.Find(7)->worldToShadow.Get(0, 0), 2.0f);
+    EXPECT_EQ(cache.Find(7)->worldToShadow[0].Get(0, 0), 2.0f);
     EXPECT_EQ(cache.Find(8), nullptr);
     cache.Clear();
     EXPECT_EQ(cache.Find(7), nullptr);

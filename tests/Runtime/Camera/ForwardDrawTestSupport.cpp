@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -24,7 +26,6 @@
 #include "tests/Support/MesaScene.h"
 
 using Velko::Material;
-
 
 void ForwardDrawTest::SetUp()
 {
@@ -104,6 +105,21 @@ MeshRenderer& ForwardDrawTest::MakeQuad(const char* name, const Vector3f& positi
 std::vector<uint8_t> ForwardDrawTest::RenderFrame()
 {
     return RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
+}
+
+ScopedShadowQuality::ScopedShadowQuality(float shadowDistance)
+{
+    m_Quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+    m_Quality->Reset();
+    m_Quality->SetShadowDistance(shadowDistance);
+    m_Saved = GetManagerFromContext(ManagerContext::kQualitySettings);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+}
+
+ScopedShadowQuality::~ScopedShadowQuality()
+{
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Saved);
+    DestroyObjectWithChecks(m_Quality, true);
 }
 
 std::string ContentShaderText(const char* file)

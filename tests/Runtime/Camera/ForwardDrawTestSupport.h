@@ -12,6 +12,8 @@
 
 class Mesh;
 class MeshRenderer;
+class Object;
+class QualitySettings;
 class Shader;
 namespace Velko
 {
@@ -57,6 +59,23 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool m_OwnsPool = false;
+};
+
+// A quality manager of its own in the manager context (its default
+// "Fantastic" level: all shadows, four cascades, stable fit) at a shadow
+// distance that covers a test's small scene; the previous one comes back.
+class ScopedShadowQuality
+{
+public:
+    explicit ScopedShadowQuality(float shadowDistance = 20.0f);
+    ~ScopedShadowQuality();
+    ScopedShadowQuality(const ScopedShadowQuality&) = delete;
+    ScopedShadowQuality& operator=(const ScopedShadowQuality&) = delete;
+    QualitySettings& Get() { return *m_Quality; }
+
+private:
+    QualitySettings* m_Quality = nullptr;
+    Object* m_Saved = nullptr;
 };
 
 // The text of a shader under content/shaders.

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Core/Allocator/STLAllocator.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Meshes/AABB.h"
+
+class Camera;
+class GfxDevice;
+class Light;
+class RenderTexture;
+class Shader;
+struct ActiveLight;
+struct CullResults;
+struct ForwardLightBlock;
+struct GlobalShaderState;
+namespace Velko
+{
+class Material;
+}
+
+constexpr int kMaxShadowCascades = 4;
+
+// One material of a caster as its shadow map draws it.
+struct ShadowCasterPart
+{
+    int subsetIndex = 0;
+    Shader* shader = nullptr;
+    int passIndex = 0;
+    // The subshader the pass is in (the replacement's when there is one).
+    int subShaderIndex = 0;
+    Velko::Material* material = nullptr;
+};
+
+// A renderer gathered for a shadow map: its parts are [partsBegin, partsEnd)
+// of the part list; bit k of the mask draws it into cascade k.
+struct ShadowCaster
+{
+    const RendererNode* node = nullptr;
+    AABB worldAABB;
+    uint32_t partsBegin = 0;
+    uint32_t partsEnd = 0;
+    uint32_t cascadeMask = 0;
+    float lodFade = 0.0f;
+};
+
+// A light's shadow for one camera: the light, its visible casters and, for
+// spot and point lights, its size on screen as fractions of the camera.
+struct LightShadowInfo
+{
+    const Light* light = nullptr;
+    ShadowedLightCull* casters = nullptr;
+    float screenWidthFraction = 1.0f;
+    float screenHeightFraction = 1.0f;
+};
+
+// A rendered shadow map and what the receivers need to sample it again.
+struct ShadowRecord
+{
+    const Light* light = nullptr;
+    RenderTexture* shadowMap = nullptr;
+    Matrix4x4f worldToShadow[kMaxShadowCascades];
+    int cascadeCount = 1;
+    float splitDistances[5] = {};
+    Vector4f splitSpheres[kMaxShadowCascades];
+    MinMaxAABB receiverBounds;
+};
+
+// --- Shadow map rendering ---
+
+// distances[0] = near, distances[count] = far, interior splits from the
+// quality level's cascade fractions; fractions in the same layout (0 .. 1).
+void CalculateCascadeSplitDistances(int count, float distances[5], float fractions[5], float nearPlane, float farPlane);
+
+// The side of a light's square shadow map before the memory budget: by light
+// type, the camera's pixel size, the light's screen fractions (spot and
+// point), the resolution shift and the device's limits.
+int CalculateShadowMapSize(int lightType, float cameraWidth, float cameraHeight, float screenWidthFraction, float screenHeightFraction,
+                           int resolutionShift, float videoMemoryMB, int maxTextureSize, int maxCubeMapSize);
+// Halves width and height until the map's kilobytes fit 30% of the video
+// memory left; false when it ends at 4 texels or less on a side.
+bool FitShadowMapToMemoryBudget(int& width, int& height, int colorFormat, int dimension, float videoMemoryMB, int64_t bytesInUse);
+
+// Draws the light's shadow map; null when nothing was rendered. For a
+// directional light the four matrices are the cascades' world-to-shadow
+// matrices, for a spot light matrix 0.
+RenderTexture* RenderShadowMap(ShadowCullData& cullData, const LightShadowInfo& info, const MinMaxAABB& receiverBounds,
+                               GlobalShaderState& keywords, Matrix4x4f outMatrices[kMaxShadowCascades]);
+
+// --- Screen-space collection ---
+
+// The main directional light's shadow as a screen-sized texture, drawn from
+// the camera's depth and the cascaded map; the map goes back to the pool
+// unless `keepShadowMap`.
+RenderTexture* CollectShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int shadowType, GlobalShaderState& keywords,
+                              bool keepShadowMap);
+
+// --- Caster drawing and shadow shader state ---
+
+void RenderShadowCasters(int cascade, const std::vector<ShadowCaster>& casters, const std::vector<ShadowCasterPart>& parts,
+                         const ShadowCullData& cullData, GlobalShaderState& keywords);
+// The 64-bit sort key of one part (two-sided, material state, mesh, depth).
+uint64_t ShadowCasterSortKey(bool twoSided, uint32_t materialStateKey, uint32_t meshKey, float depth);
+void SetupShadowReceiverConstants(const Matrix4x4f matrices[kMaxShadowCascades], const ShadowCullData& cullData,
+                                  GlobalShaderState& keywords);
+void SetShadowKeywords(GlobalShaderState& keywords, int lightType, int shadowType, bool screenSpace, bool soft);
+void DisableShadowKeywords(GlobalShaderState& keywords);
+bool SoftShadowsAllowed();
+// Bit 0 of flags: also needs a positive shadow distance.
+bool ShadowsSupported(int flags);
+
+// --- The forward loop's use ---
+
+// The fade of a camera's shadows: velko_ShadowFadeCenterAndType set, and the
+// vector velko_LightmapFade and a light's _LightShadowData take.
+Vector4f SetupShadowFade(GfxDevice& device, const Camera& camera, float strength);
+// A receiver's values of a shadowed light: the map (or the screen-space
+// texture), its matrix, a point light's position and range, the strength.
+void SetShadowReceiverValues(GfxDevice& device, const Camera& camera, const ShadowRecord& record, RenderTexture* sampled);
+void ReleaseShadowRecord(ShadowRecord& record);
+
+// The shadowed lights of one forward list: the receivers' bounds of each,
+// its map (from the camera's cache when the render drew it already) and
+// what its receivers sample: the screen-space texture of the main
+// directional light, the map itself for spot and point lights.
+struct ForwardListShadow
+{
+    const ActiveLight* active = nullptr;
+    ShadowedLightCull* cull = nullptr;
+    MinMaxAABB receivers;
+    ShadowRecord record;
+    RenderTexture* sampled = nullptr;
+    bool cached = false;
+};
+struct ForwardListShadows
+{
+    std::vector<ForwardListShadow> shadows;
+
+    // The receiver's main directional light and its spot and point pixel
+    // lights that cast shadows.
+    void AddReceiver(const CullResults& results, const ForwardLightBlock& block, const AABB& bounds);
+    // Draws or finds each light's map; leaves the camera's target unbound.
+    void Render(Camera& camera, CullResults& results, ShadowMapCache* cache);
+    // The keywords and values of a pass lit by `light`.
+    void SetupLight(GfxDevice& device, const Camera& camera, const Light* light, bool receives);
+    // The screen-space textures back to the pool, the maps too unless a
+    // cache holds them.
+    void Release(bool releaseMaps);
+};
+
+// A camera's shadow maps of one render, by light instance ID: each light's
+// map is drawn once and every list after that reuses it. The camera empties
+// it when its render ends (after both eyes of a stereo render).
+class ShadowMapCache
+{
+public:
+    ShadowMapCache() = default;
+    ShadowMapCache(const ShadowMapCache&) = delete;
+    ShadowMapCache& operator=(const ShadowMapCache&) = delete;
+    // Frees the entries only: the camera has handed the maps back by then.
+    ~ShadowMapCache() = default;
+
+    // The stored record of that light, or null.
+    const ShadowRecord* Find(int lightInstanceID) const;
+    // Stores a copy unless the light has one already (the first stays).
+    void Insert(const ShadowRecord& record, int lightInstanceID);
+    // Every map back to the temporary pool, then no entries.
+    void Clear();
+    size_t GetSize() const { return m_Entries.size(); }
+
+private:
+    using Entries = std::map<int, ShadowRecord, std::less<int>, stl_allocator<std::pair<const int, ShadowRecord>, kMemShadow, 16>>;
+    Entries m_Entries;
+};
+ShadowMapCache* CreateShadowMapCache();
+void DestroyShadowMapCache(ShadowMapCache* cache);

@@ -1,0 +1,421 @@
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
+
+namespace ShadowTestsFile
+{
+// The capabilities a test changes, put back after it.
+struct SavedShadowCaps
+{
+    bool nativeShadowMap = gGraphicsCaps.hasNativeShadowMap;
+    bool cascades = gGraphicsCaps.hasShadowCascades;
+    bool es20 = gGraphicsCaps.isES20;
+    ~SavedShadowCaps()
+    {
+        gGraphicsCaps.hasNativeShadowMap = nativeShadowMap;
+        gGraphicsCaps.hasShadowCascades = cascades;
+        gGraphicsCaps.isES20 = es20;
+    }
+};
+
+// A quality manager of its own (the "Fantastic" level: all shadows, four
+// cascades, stable fit) for the test's length.
+class ShadowQualityTest : public PooledForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        PooledForwardDrawTest::SetUp();
+        m_ScopedQuality = std::make_unique<ScopedShadowQuality>();
+        m_Quality = &m_ScopedQuality->Get();
+    }
+    void TearDown() override
+    {
+        m_ScopedQuality.reset();
+        PooledForwardDrawTest::TearDown();
+    }
+
+    std::unique_ptr<ScopedShadowQuality> m_ScopedQuality;
+    QualitySettings* m_Quality = nullptr;
+    SavedShadowCaps m_Caps;
+};
+
+TEST_F(ShadowQualityTest, CascadeSplitsFollowTheQualityFractions)
+{
+    struct Case
+    {
+        int count;
+        float expected[5];
+    };
+    // Near 0.3, far 100; the quality level's splits 1/3 and (1/15, 1/5, 7/15);
+    // the slots past the count grow by 1%.
+    const Case cases[] = {
+        {1, {0.3f, 100.0f, 101.0f, 102.01f, 103.0301f}},
+        {2, {0.3f, 0.3f + 99.7f / 3.0f, 100.0f, 101.0f, 102.01f}},
+        {4, {0.3f, 0.3f + 99.7f / 15.0f, 0.3f + 99.7f / 5.0f, 0.3f + 99.7f * 7.0f / 15.0f, 100.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        float distances[5] = {}, fractions[5] = {};
+        CalculateCascadeSplitDistances(c.count, distances, fractions, 0.3f, 100.0f);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(distances[i], c.expected[i], 0.001f) << c.count << " cascades, slot " << i;
+        EXPECT_EQ(fractions[0], 0.0f);
+        EXPECT_EQ(fractions[c.count], 1.0f);
+    }
+}
+
+TEST(ShadowMapSize, FollowsTheLightKindTheResolutionAndTheVideoMemory)
+{
+    struct Case
+    {
+        int type;
+        float widthFraction, heightFraction;
+        int shift;
+        float vram;
+        int maxTexture, maxCube;
+        int expected;
+    };
+    const Case cases[] = {
+        // int(1136 x 3.8) = 4316: 8192, limited to 4096 with 480 MB or more.
+        {kLightDirectional, 1, 1, 0, 512.0f, 8192, 8192, 4096},
+        {kLightDirectional, 1, 1, 0, 256.0f, 8192, 8192, 2048},
+        {kLightDirectional, 1, 1, 0, 512.0f, 1024, 8192, 1024},
+        // Resolution 0 (shift 3): 8192 / 8.
+        {kLightDirectional, 1, 1, 3, 512.0f, 8192, 8192, 1024},
+        // A spot light over half the width: 2 x 568 = 1136, 2048.
+        {kLightSpot, 0.5f, 0.25f, 0, 512.0f, 8192, 8192, 2048},
+        {kLightSpot, 0.5f, 0.25f, 0, 256.0f, 8192, 8192, 1024},
+        // A point light: no factor 2, the cube limits.
+        {kLightPoint, 0.5f, 0.25f, 0, 512.0f, 8192, 8192, 1024},
+        {kLightPoint, 0.25f, 0.25f, 0, 256.0f, 8192, 8192, 512},
+        {kLightPoint, 0.5f, 0.25f, 0, 512.0f, 8192, 256, 256},
+        // Tiny on screen: the minimum.
+        {kLightSpot, 0.001f, 0.001f, 3, 512.0f, 8192, 8192, 16},
+        {kLightArea, 1, 1, 0, 512.0f, 8192, 8192, 128},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            CalculateShadowMapSize(c.type, 1136.0f, 640.0f, c.widthFraction, c.heightFraction, c.shift, c.vram, c.maxTexture, c.maxCube),
+            c.expected)
+            << "light type " << c.type << ", vram " << c.vram << ", shift " << c.shift;
+}
+
+TEST(ShadowMapSize, TheMemoryBudgetHalvesTheMapUntilItFits)
+{
+    struct Case
+    {
+        float vram;
+        int64_t bytesInUse;
+        int size;
+        bool fits;
+        int expectedWidth;
+    };
+    const int64_t full = int64_t(EstimateRenderTextureMemory(2048, 2048, 1, kRTFormatShadowmap, 1, kTexDim2D, false));
+    const Case cases[] = {
+        // 30% of 512 MB holds a 2048 map.
+        {512.0f, 0, 2048, true, 2048},
+        // With 8 MB free: 30% is 2.4 MB; halved until it fits.
+        {512.0f, int64_t(504) * 1024 * 1024, 2048, true, -1},
+        // Nothing free: halved down to 4 texels, no map.
+        {1.0f, int64_t(1) * 1024 * 1024, 2048, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        int width = c.size, height = c.size;
+        EXPECT_EQ(FitShadowMapToMemoryBudget(width, height, kRTFormatShadowmap, kTexDim2D, c.vram, c.bytesInUse), c.fits) << c.vram;
+        if (c.expectedWidth > 0)
+        {
+            EXPECT_EQ(width, c.expectedWidth);
+        }
+        if (c.fits)
+        {
+            const double budget = (double(c.vram) * 1024.0 - double(c.bytesInUse) / 1024.0) * 0.3;
+            EXPECT_LT(EstimateRenderTextureMemory(width, height, 1, kRTFormatShadowmap, 1, kTexDim2D, false) / 1024, budget);
+            EXPECT_EQ(width, height);
+        }
+    }
+    EXPECT_GT(full, 0);
+}
+
+TEST(ShadowCasterSortKey, TwoSidedCastersSortLastAndDepthsClamp)
+{
+    const uint64_t oneSided = ShadowCasterSortKey(false, 0x7FFFFFFFu, 0xFFFF, 2.0f);
+    const uint64_t twoSided = ShadowCasterSortKey(true, 0, 0, 0.0f);
+    EXPECT_LT(oneSided, twoSided) << "two-sided after every one-sided caster";
+    EXPECT_EQ(ShadowCasterSortKey(false, 5, 3, 1.5f) & 0x3FFFu, 16383u) << "beyond the far plane";
+    EXPECT_EQ(ShadowCasterSortKey(false, 5, 3, -0.5f) & 0x3FFFu, 0u) << "before the near plane";
+    EXPECT_EQ(ShadowCasterSortKey(false, 5, 3, 0.5f) & 0x3FFFu, 8191u);
+    EXPECT_EQ(ShadowCasterSortKey(false, 5, 3, 0.5f) >> 32, 5u);
+    EXPECT_EQ((ShadowCasterSortKey(false, 5, 3, 0.5f) >> 16) & 0xFFFFu, 3u);
+    EXPECT_LT(ShadowCasterSortKey(false, 5, 3, 0.9f), ShadowCasterSortKey(false, 6, 0, 0.1f)) << "material before depth";
+}
+
+TEST_F(ShadowQualityTest, ShadowKeywordsFollowTheLightTheShadowAndTheDevice)
+{
+    struct Case
+    {
+        int lightType, shadowType;
+        bool screen, soft, native, cascades;
+        std::vector<const char*> on;
+    };
+    const Case cases[] = {
+        {kLightPoint, kShadowsSoft, false, true, true, false, {"SHADOWS_CUBE", "SHADOWS_SOFT"}},
+        {kLightSpot, kShadowsHard, false, true, true, false, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}},
+        {kLightSpot, kShadowsHard, false, true, false, false, {"SHADOWS_DEPTH"}},
+        {kLightDirectional, kShadowsSoft, false, false, true, false, {"SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}},
+        {kLightDirectional,
+         kShadowsSoft,
+         true,
+         true,
+         true,
+         false,
+         {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES"}},
+        {kLightDirectional, kShadowsHard, true, true, true, true, {"SHADOWS_SCREEN", "SHADOWS_SPLIT_SPHERES"}},
+    };
+    const char* all[] = {"SHADOWS_OFF",  "SHADOWS_DEPTH",         "SHADOWS_SCREEN", "SHADOWS_CUBE",
+                         "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"};
+    GlobalShaderState& keywords = GetGlobalShaderState();
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.hasNativeShadowMap = c.native;
+        gGraphicsCaps.hasShadowCascades = c.cascades;
+        DisableShadowKeywords(keywords);
+        SetShadowKeywords(keywords, c.lightType, c.shadowType, c.screen, c.soft);
+        for (const char* name : all)
+        {
+            const bool expected =
+                std::find_if(c.on.begin(), c.on.end(), [&](const char* on) { return std::string(on) == name; }) != c.on.end();
+            EXPECT_EQ(keywords.IsKeywordEnabled(name), expected) << name << " for light " << c.lightType << ", screen " << c.screen;
+        }
+    }
+    DisableShadowKeywords(keywords);
+    EXPECT_TRUE(keywords.IsKeywordEnabled("SHADOWS_OFF"));
+    EXPECT_FALSE(keywords.IsKeywordEnabled("SHADOWS_SCREEN"));
+    keywords.DisableKeyword("SHADOWS_OFF");
+}
+
+TEST_F(ShadowQualityTest, SoftShadowsAndShadowSupportFollowTheQualityAndTheDevice)
+{
+    EXPECT_TRUE(SoftShadowsAllowed());
+    EXPECT_TRUE(ShadowsSupported(1));
+    gGraphicsCaps.isES20 = true;
+    EXPECT_FALSE(SoftShadowsAllowed()) << "not at the OpenGL ES 2.0 level";
+    gGraphicsCaps.isES20 = false;
+    m_Quality->SetShadowDistance(0.0f);
+    EXPECT_FALSE(SoftShadowsAllowed());
+    EXPECT_FALSE(ShadowsSupported(1)) << "flag 1 needs a shadow distance";
+    EXPECT_TRUE(ShadowsSupported(0));
+}
+
+TEST_F(ShadowQualityTest, ReceiverConstantsSayWhetherThereIsASingleCascade)
+{
+    GlobalShaderState& keywords = GetGlobalShaderState();
+    ShadowCullData cullData;
+    Matrix4x4f matrices[kMaxShadowCascades];
+    matrices[1].SetScale(Vector3f(0.5f, 0.5f, 0.5f));
+    for (int k = 0; k < 5; ++k)
+        cullData.splitDistances[k] = float(k + 1);
+    cullData.cascadeCount = 1;
+    SetupShadowReceiverConstants(matrices, cullData, keywords);
+    EXPECT_TRUE(keywords.IsKeywordEnabled("SHADOWS_SINGLE_CASCADE"));
+    cullData.cascadeCount = 2;
+    SetupShadowReceiverConstants(matrices, cullData, keywords);
+    EXPECT_FALSE(keywords.IsKeywordEnabled("SHADOWS_SINGLE_CASCADE"));
+    GfxDevice& device = *m_Harness.device;
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinVectorName("velko_ShadowCascadeScales", &index));
+    EXPECT_NEAR(device.GetBuiltinVector(index).y, 2.0f, 0.0001f) << "the first cascade's column against the second's";
+    ASSERT_TRUE(IsBuiltinVectorName("_LightSplitsFar", &index));
+    EXPECT_EQ(device.GetBuiltinVector(index).x, 2.0f);
+    ASSERT_TRUE(IsBuiltinMatrixName("_World2Shadow1", &index));
+    EXPECT_EQ(device.GetBuiltinMatrix(index).Get(0, 0), 0.5f);
+}
+
+TEST_F(ShadowQualityTest, TheShadowSphereAndFadeOfACamera)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetFieldOfView(60.0f);
+    EXPECT_NEAR(GetShadowSphereOffset(camera), 0.4f * (1.0f - 60.0f / 180.0f), 0.0001f);
+    Vector3f center;
+    float radius = 1e15f;
+    ASSERT_TRUE(CalculateShadowSphere(camera, 30.0f, Vector3f(0, 0, -5), Vector3f(0, 0, 1), center, radius));
+    EXPECT_NEAR(radius, (1.0f - GetShadowSphereOffset(camera)) * 30.0f, 0.001f);
+    EXPECT_NEAR(center.z, -5.0f + GetShadowSphereOffset(camera) * 30.0f, 0.001f);
+    camera.SetOrthographic(true);
+    EXPECT_EQ(GetShadowSphereOffset(camera), 0.4f);
+    camera.SetOrthographic(false);
+
+    Vector4f fade;
+    CalculateShadowFadeParams(camera, fade, 1.0f, 50.0f, 50.0f);
+    EXPECT_NEAR(fade.z, 0.1f, 0.00001f);
+    EXPECT_NEAR(fade.w, -4.0f, 0.00001f);
+    EXPECT_NEAR(40.0f * fade.z + fade.w, 0.0f, 0.0001f) << "no fade at 40";
+    EXPECT_NEAR(50.0f * fade.z + fade.w, 1.0f, 0.0001f) << "faded out at 50";
+    CalculateShadowFadeParams(camera, fade, 0.25f, 50.0f, 0.0f);
+    EXPECT_EQ(fade.x, 0.75f);
+    EXPECT_EQ(fade.y, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(fade.w, 1.0f);
+}
+
+TEST(ShadowCasterPlanes, ALocalLightBehindAPlaneDropsItAndOneOnItCannotMakeEdges)
+{
+    // A unit cube's six planes, inward normals.
+    CullingPlane planes[kPlaneCount] = {
+        CullingPlane(Vector3f(1, 0, 0), 1),  CullingPlane(Vector3f(-1, 0, 0), 1), CullingPlane(Vector3f(0, 1, 0), 1),
+        CullingPlane(Vector3f(0, -1, 0), 1), CullingPlane(Vector3f(0, 0, 1), 1),  CullingPlane(Vector3f(0, 0, -1), 1),
+    };
+    Matrix4x4f clipToWorld;
+    const bool skip[kPlaneCount] = {};
+    CullingPlane out[kMaxShadowCasterPlanes];
+    // Inside: every plane bounds the casters, no silhouette edges.
+    EXPECT_EQ(
+        CalculateShadowCasterCullingPlanes(true, planes, clipToWorld, Vector3f(0, 0, 0), kLightPoint, Vector3f(0, 0, 0), out, skip, 1, 1),
+        6);
+    // Beyond the right plane (x > 1) by more than 0.01: that plane goes.
+    const int count = CalculateShadowCasterCullingPlanes(true, planes, clipToWorld, Vector3f(0, 0, 0), kLightPoint, Vector3f(1.5f, 0, 0),
+                                                         out, skip, 1, 1);
+    EXPECT_LT(count, kMaxShadowCasterPlanes);
+    for (int i = 0; i < count; ++i)
+        EXPECT_FALSE(out[i].normal == Vector3f(-1, 0, 0) && out[i].distance == 1.0f) << "the right plane is not a bound";
+    // Within 0.01 of the plane: it moves back through the light, and makes no edges.
+    const int onPlane = CalculateShadowCasterCullingPlanes(true, planes, clipToWorld, Vector3f(0, 0, 0), kLightPoint,
+                                                           Vector3f(1.005f, 0, 0), out, skip, 1, 1);
+    EXPECT_EQ(onPlane, 6);
+    EXPECT_NEAR(out[1].GetDistanceToPoint(Vector3f(1.005f, 0, 0)), 0.0f, 0.0001f);
+    // A directional light along +x: only the planes facing against it.
+    const int directional = CalculateShadowCasterCullingPlanes(true, planes, clipToWorld, Vector3f(0, 0, 0), kLightDirectional,
+                                                               Vector3f(1, 0, 0), out, skip, 1, 1);
+    ASSERT_GE(directional, 1);
+    EXPECT_EQ(out[0].normal, Vector3f(-1, 0, 0));
+}
+
+// The spot and point lights' maps: a caster quad between the light and the
+// wall leaves its shadow on the wall, lit around it.
+class LocalShadowTest : public ShadowQualityTest
+{
+protected:
+    Light& MakeShadowScene(int type)
+    {
+        Light& light = MakeDirectionalLight();
+        light.SetType(type);
+        static_cast<Transform*>(light.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, -3));
+        light.SetRange(40.0f);
+        light.SetSpotAngle(90.0f);
+        light.SetIntensity(4.0f);
+        light.SetShadows(kShadowsHard);
+        light.SetShadowResolution(3);
+        Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        Shader* shader = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+        MakeQuad("caster", Vector3f(0, 0, 0), 1.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+        MakeQuad("wall", Vector3f(0, 0, 6), 16.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+        return light;
+    }
+    // The wall is 11 units from the camera: 32 pixels per tan(30°) x 11.
+    static const uint8_t* WallPixel(const std::vector<uint8_t>& pixels, float worldX)
+    {
+        return PixelAt(pixels, int(std::lround(48.0f + worldX / (11.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2);
+    }
+    void ExpectShadowOnTheWall(const char* picture)
+    {
+        const std::vector<uint8_t> pixels = RenderFrame();
+        if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+            WriteFramePng(std::string(folder) + "/" + picture, pixels, kWidth, kHeight);
+        // The caster covers x in [-0.5, 0.5] at 3 from the light: its shadow
+        // falls on [-1.5, 1.5] of the wall, which the camera sees beside it.
+        const uint8_t* shadowed = WallPixel(pixels, 1.1f);
+        const uint8_t* lit = WallPixel(pixels, 2.6f);
+        EXPECT_LE(shadowed[0], 8) << "behind the caster, seen from the light";
+        EXPECT_GE(lit[0], 40) << "lit beside the shadow";
+        EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the map goes back to the pool";
+    }
+};
+
+TEST_F(LocalShadowTest, ASpotLightsMapShadowsTheWallBehindACaster)
+{
+    MakeShadowScene(kLightSpot);
+    ExpectShadowOnTheWall("camera_spot_shadow.png");
+}
+
+TEST_F(LocalShadowTest, APointLightsCubeMapShadowsTheWallBehindACaster)
+{
+    MakeShadowScene(kLightPoint);
+    ExpectShadowOnTheWall("camera_point_shadow.png");
+}
+
+// With the cascade capability forced on, the main light's map holds four
+// cascades in a 2 x 2 grid; the receivers read the one of their distance.
+TEST_F(LocalShadowTest, FourCascadesShareOneMapAndStillShadowTheWall)
+{
+    gGraphicsCaps.hasShadowCascades = true;
+    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    light.SetShadows(kShadowsHard);
+    light.SetShadowResolution(3);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
+    Shader* shader = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+
+    // The wall 7 units away: the caster's shadow 2 units right of it.
+    const std::vector<uint8_t> pixels = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_four_cascades.png", pixels, kWidth, kHeight);
+    auto wallPixel = [&](float worldX)
+    { return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
+    EXPECT_LE(wallPixel(1.0f)[0], 8) << "behind the caster, seen from the light";
+    EXPECT_GE(wallPixel(2.5f)[0], 120);
+    EXPECT_GE(wallPixel(-3.0f)[0], 120);
+
+    // The same render's record: four cascades in one square map.
+    GfxDevice& device = *m_Harness.device;
+    device.BeginFrame();
+    GetRenderManager().SetCurrentCamera(&camera);
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.shadowedLights.size(), 1u);
+    camera.UpdateDepthTextures(results);
+    camera.SetupRender(kRenderFlagSetRenderTarget);
+    ShadowMapCache cache;
+    camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+    const ShadowRecord* record = cache.Find(light.GetInstanceID());
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->shadowMap, nullptr);
+    EXPECT_EQ(record->cascadeCount, 4);
+    EXPECT_EQ(record->shadowMap->GetWidth(), record->shadowMap->GetHeight());
+    // Every cascade was drawn (none took another's matrix), each into a
+    // quarter of the map: half the scale of a map of its own.
+    for (int k = 0; k < 4; ++k)
+        for (int other = k + 1; other < 4; ++other)
+            EXPECT_FALSE(CompareApproximately(record->worldToShadow[k], record->worldToShadow[other], 0.00001f)) << k << " " << other;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_LT(record->splitDistances[k], record->splitDistances[k + 1]) << k;
+    cache.Clear();
+    device.EndFrame();
+    GetRenderManager().SetCurrentCamera(nullptr);
+    RenderFrame();
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+} // namespace ShadowTestsFile
