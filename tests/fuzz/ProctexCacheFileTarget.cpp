@@ -1,7 +1,6 @@
 // Files of the procedural output cache: the header check every cached
-// output passes before its pixels are read, and the folder's "__info" list.
-// A header that passes must describe exactly the bytes after it; a list
-// read back after writing is the same list.
+// output passes before its pixels are read. A header that passes must
+// describe exactly the bytes after it.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,12 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else if (error.empty())
             std::abort();
     }
-    std::vector<std::string> files, again;
-    int64_t time = 0, timeAgain = 0;
-    ParseProceduralCacheInfo(std::string(reinterpret_cast<const char*>(data), size), files, time);
-    ParseProceduralCacheInfo(FormatProceduralCacheInfo(files, time), again, timeAgain);
-    if (again != files || timeAgain != time)
-        std::abort();
     return 0;
 }
 
@@ -50,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 FuzzSeeds VelkoFuzzSeeds()
 {
-    // A whole 4 x 4 output with its chain, one cut short, and an info list.
+    // A whole 4 x 4 output with its chain and one cut short.
     FuzzSeeds seeds;
     std::vector<uint8_t> file(kProceduralCacheHeaderBytes);
     const uint64_t identifier = 100;
@@ -63,7 +56,5 @@ FuzzSeeds VelkoFuzzSeeds()
     file.resize(file.size() + n, 0x80);
     seeds.push_back(file);
     seeds.push_back(std::vector<uint8_t>(file.begin(), file.begin() + 30));
-    const std::string info = "1767000000\n100.cache\n102.cache\nnot-a-cache\n";
-    seeds.push_back(std::vector<uint8_t>(info.begin(), info.end()));
     return seeds;
 }

@@ -1,9 +1,11 @@
 // Setting, animating and pushing the inputs of procedural materials, and
 // filling image inputs when the kit asks for their pixels.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Texgen/TexgenGraph.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -19,9 +21,16 @@ namespace
 // Made by a static initialiser, gone at exit.
 Mutex ProctexMutex;
 
+// Values come from files and scripts: no float outside the int range, and
+// no NaN, is converted as it stands.
+int32_t ProctexToInt(float v)
+{
+    return int32_t(Texgen::ClampToInt(v, INT32_MIN, INT32_MAX));
+}
+
 int32_t RoundToInt(float v)
 {
-    return int32_t(v + 0.5f);
+    return ProctexToInt(v + 0.5f);
 }
 
 bool IsLinkFixedName(const std::string& name)
@@ -46,7 +55,7 @@ void ProceduralMaterial::SetInputValue(const std::string& name, const ProctexVal
     bool altered = false;
     if (input.type == 7 && !input.enumValues.empty())
     {
-        const int32_t wanted = int32_t(value.scalar[0]);
+        const int32_t wanted = ProctexToInt(value.scalar[0]);
         bool known = false;
         for (const ProctexEnumItem& item : input.enumValues)
             known = known || item.value == wanted;
@@ -66,7 +75,7 @@ void ProceduralMaterial::SetInputValue(const std::string& name, const ProctexVal
                 int32_t i = RoundToInt(v);
                 if (clamp)
                 {
-                    const int32_t lo = int32_t(input.minimum), hi = int32_t(input.maximum);
+                    const int32_t lo = ProctexToInt(input.minimum), hi = ProctexToInt(input.maximum);
                     if (i < lo)
                         i = lo;
                     else if (i > hi)
@@ -190,7 +199,7 @@ void ProceduralMaterial::ApplyInputs(bool& changed, bool hintPass, std::set<uint
             {
                 int32_t ints[4];
                 for (int c = 0; c < 4; ++c)
-                    ints[c] = int32_t(input.value.scalar[c]);
+                    ints[c] = ProctexToInt(input.value.scalar[c]);
                 result = ProctexRuntime::SetInput(handle, kProctexPushValue, input.internalIndex, uint32_t(input.internalType), ints, 0);
             }
             else if (image)

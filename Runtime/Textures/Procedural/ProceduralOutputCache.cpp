@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <sstream>
 
+#include "Runtime/AssetLoading/CachingManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/File.h"
@@ -21,7 +21,6 @@ namespace
 {
 Mutex s_ProceduralCacheRootMutex;
 std::string s_ProceduralCacheRoot;
-const char kProceduralCacheInfoName[] = "__info";
 const size_t kMaxProceduralCacheFiles = 4096;
 
 bool IsCacheFileName(const std::string& name)
@@ -43,14 +42,21 @@ uint64_t HashBytesFNV(uint64_t h, const void* data, size_t size)
     return h;
 }
 
+// The files the folder's "__info" lists, as the download cache writes it.
 std::vector<std::string> ReadCacheInfoList(const std::string& folder)
 {
-    std::string text;
-    std::vector<std::string> files;
-    int64_t time = 0;
-    if (ReadStringFromFile(&text, (folder + "/" + kProceduralCacheInfoName).c_str()))
-        ParseProceduralCacheInfo(text, files, time);
+    std::vector<std::string> names, files;
+    if (CachingManager::ReadInfoFile(folder, nullptr, &names))
+        for (const std::string& name : names)
+            if (IsCacheFileName(name) && std::find(files.begin(), files.end(), name) == files.end() && files.size() < kMaxProceduralCacheFiles)
+                files.push_back(name);
     return files;
+}
+
+bool HasProceduralCacheRootOverride()
+{
+    MutexAutoLock lock(s_ProceduralCacheRootMutex);
+    return !s_ProceduralCacheRoot.empty();
 }
 
 // Written whole to a temporary file, then renamed over the old one.
@@ -65,10 +71,22 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-void WriteCacheInfoList(const std::string& folder, const std::vector<std::string>& files, int64_t time)
+// Rewrites "__info" with the current time.
+void WriteCacheInfoList(const std::string& folder, const std::vector<std::string>& files)
 {
-    const std::string text = FormatProceduralCacheInfo(files, time);
-    WriteFileAtomically(folder + "/" + kProceduralCacheInfoName, text.data(), text.size());
+    WriteCacheInfoFile(folder, files);
+}
+
+// The download cache's own bookkeeping, unless the tests gave a folder of their own.
+bool MakeCacheRoom(int64_t bytes)
+{
+    return HasProceduralCacheRootOverride() || GetCachingManager().GetCurrentCache().FreeSpace(bytes);
+}
+
+void UpdateCacheLastUsed(const std::string& folder)
+{
+    if (!HasProceduralCacheRootOverride())
+        GetCachingManager().GetCurrentCache().Touch(folder, int64_t(std::time(nullptr)));
 }
 
 void RemovePath(std::vector<std::string>& files, const std::string& name)
@@ -92,10 +110,7 @@ void SetProceduralCacheRoot(const std::string& root)
 std::string GetProceduralCacheRoot()
 {
     MutexAutoLock lock(s_ProceduralCacheRootMutex);
-    if (!s_ProceduralCacheRoot.empty())
-        return s_ProceduralCacheRoot;
-    const std::string caches = GetTemporaryCachePath();
-    return caches.empty() ? std::string() : caches + "/ProceduralOutputs";
+    return s_ProceduralCacheRoot;
 }
 
 std::string ProceduralCacheFolderName(const ProceduralMaterial& material)
@@ -177,36 +192,13 @@ bool CheckProceduralCacheHeader(const uint8_t* header, uint64_t fileLength, uint
     return true;
 }
 
-bool ParseProceduralCacheInfo(const std::string& text, std::vector<std::string>& files, int64_t& time)
-{
-    files.clear();
-    time = 0;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line))
-        return false;
-    char* end = nullptr;
-    time = std::strtoll(line.c_str(), &end, 10);
-    while (std::getline(in, line) && files.size() < kMaxProceduralCacheFiles)
-        if (IsCacheFileName(line) && std::find(files.begin(), files.end(), line) == files.end())
-            files.push_back(line);
-    return true;
-}
-
-std::string FormatProceduralCacheInfo(const std::vector<std::string>& files, int64_t time)
-{
-    std::string text = std::to_string(time) + "\n";
-    for (const std::string& f : files)
-        text += f + "\n";
-    return text;
-}
-
 std::string ProceduralMaterial::GetCacheFolder(bool create) const
 {
+    const std::string name = ProceduralCacheFolderName(*this);
     const std::string root = GetProceduralCacheRoot();
     if (root.empty())
-        return std::string();
-    const std::string folder = root + "/" + ProceduralCacheFolderName(*this);
+        return GetCachingManager().GetCurrentCache().GetFolder(name, create);
+    const std::string folder = root + "/" + name;
     if (create && !CreateDirectoryRecursive(folder))
         return std::string();
     return folder;
@@ -277,7 +269,8 @@ bool ProceduralMaterial::ReadCachedTextures(std::set<uint32_t>& fromCache)
         DeleteFileOrDirectory(folder.c_str());
         return false;
     }
-    WriteCacheInfoList(folder, files, int64_t(std::time(nullptr)));
+    WriteCacheInfoList(folder, files);
+    UpdateCacheLastUsed(folder);
     return result;
 }
 
@@ -291,6 +284,8 @@ bool ProceduralMaterial::WriteCachedTexture(std::string& path, const std::string
         return false;
     const int mips = record.mipCount != 0 ? record.mipCount : CalculateMipMapCount3D(record.width, record.height, 1);
     const uint32_t n = CalculateImageMipMapSize(record.width, record.height, uint32_t(texture.GetTextureFormat()), mips);
+    if (!MakeCacheRoom(int64_t(n) + int64_t(kProceduralCacheHeaderBytes)))
+        return false;
     std::vector<uint8_t> bytes(kProceduralCacheHeaderBytes + n);
     OutputImageRecord stored = record;
     // A stable identifier in place of the buffer's address.
@@ -336,6 +331,6 @@ void ProceduralMaterial::WriteCachedTextures(ProctexOutputList& outputs, const s
         DeleteFileOrDirectory(folder.c_str());
         return;
     }
-    WriteCacheInfoList(folder, files, int64_t(std::time(nullptr)));
+    WriteCacheInfoList(folder, files);
     SetFlag(kProctexFlagCacheWritten);
 }

@@ -7,11 +7,13 @@
 
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 
-// The output cache on disk: one folder per material (and per set of input
-// values), one "%u.cache" file per output, and the folder's "__info" list.
+// The output cache in the download cache: one folder per material (and per
+// set of input values), one "%u.cache" file per output, and the folder's
+// "__info" list.
 
-// The folder the material folders go in; empty means the player's cache
-// folder. Tests point it elsewhere.
+// The folder the material folders go in; empty (the default) means the
+// download cache, which keeps its size, its last uses and its "__info"
+// files. Tests point it elsewhere.
 void SetProceduralCacheRoot(const std::string& root);
 std::string GetProceduralCacheRoot();
 std::string ProceduralCacheFolderName(const ProceduralMaterial& material);
@@ -27,8 +29,3 @@ const size_t kProceduralCacheHeaderBytes = 20;
 // holds. False with the reason otherwise.
 bool CheckProceduralCacheHeader(const uint8_t* header, uint64_t fileLength, uint32_t packageUID, int textureFormat,
                                 OutputImageRecord& record, uint32_t& pixelBytes, std::string& error);
-
-// The "__info" file: a time, then the files of the folder one a line. Names
-// that are not cache file names are dropped.
-bool ParseProceduralCacheInfo(const std::string& text, std::vector<std::string>& files, int64_t& time);
-std::string FormatProceduralCacheInfo(const std::vector<std::string>& files, int64_t time);

@@ -1,10 +1,12 @@
 #include "Runtime/Textures/Procedural/ProctexLinking.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "Platform/Texgen/TexgenGraph.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -268,7 +270,7 @@ void PackProctexes(const std::vector<ProceduralMaterial*>& materials)
                 {
                     int32_t values[4];
                     for (int k = 0; k < 4; ++k)
-                        values[k] = int32_t(input.value.scalar[k]);
+                        values[k] = int32_t(Texgen::ClampToInt(input.value.scalar[k], INT32_MIN, INT32_MAX));
                     if (ProctexLinker::SetConstantInput(handle, input.linkedIdentifier, values) != 0)
                         break;
                 }

@@ -189,7 +189,13 @@ void ProctexSystem::DispatchLinkQueue()
     }
     if (copy.empty())
         return;
-    PackProctexes(copy);
+    {
+        // Linking reads and writes the inputs' identifiers, which the main
+        // thread may be setting values beside; it also keeps the one linking
+        // material, which a relink on the main thread sets under this lock.
+        MutexAutoLock inputs(GetProctexMutex());
+        PackProctexes(copy);
+    }
     for (ProceduralMaterial* material : copy)
     {
         if (!material->HasFlag(kProctexFlagBroken))

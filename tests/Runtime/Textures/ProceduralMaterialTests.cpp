@@ -73,6 +73,7 @@ TEST(ProceduralMaterial, SetInputValueClampsRoundsAndChecksEnumerations)
         {"clamped integer below", 4, 0, true, 2, 5, -3.0f, 2},
         {"integer rounded", 4, 0, false, 0, 5, 7.6f, 8},
         {"negative integer", 4, 0, false, 0, 5, -1.7f, -1},
+        {"integer past the int range", 4, 0, false, 0, 5, 3e10f, 2147483648.0f},
         {"clamped float above", 0, 0, true, 0, 5, 7.6f, 5},
         {"clamped float below", 0, 0, true, 0.25f, 5, 0.1f, 0.25f},
         {"float unclamped", 0, 0, false, 0, 5, 7.6f, 7.6f},
@@ -192,6 +193,48 @@ TEST(ProceduralMaterial, ARenderersCopySharesTheTexturesUntilItsFirstRebuild)
     EXPECT_FLOAT_EQ(sample.material->GetInputValue("colour").scalar[0], 0.55f);
     DestroyObjectWithChecks(copy, true);
     DestroyObjectWithChecks(own, true);
+}
+
+TEST(ProctexSystem, ALoadStaysUnfinishedUntilItsMaterialsHaveTheirTextures)
+{
+    ProctexSystem& system = *GetProctexSystem();
+    system.IncrementLoadEpoch();
+    ProceduralSample sample;
+    EXPECT_EQ(sample.material->GetLoadEpoch(), system.GetLoadEpoch());
+    EXPECT_FALSE(system.IsLoadEpochDone());
+    system.WaitForLoadEpoch();
+    EXPECT_TRUE(system.IsLoadEpochDone());
+    EXPECT_EQ(sample.texture->GetUploadState(), kProctexUploadGenerated);
+}
+
+TEST(ProctexSystem, MaterialsLinkedTogetherShareOneBatchUntilTheLastLeaves)
+{
+    ProceduralSample* first = new ProceduralSample();
+    ProceduralSample second;
+    second.PumpUntilIdle();
+    ProctexData* batch = second.material->GetProctexData();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(first->material->GetProctexData(), batch);
+    EXPECT_EQ(batch->useCount, 2);
+    // Only the last of the batch marks it, and its generation cleared the mark.
+    EXPECT_FALSE(first->material->HasFlag(kProctexFlagLastOfBatch));
+    EXPECT_FALSE(second.material->HasFlag(kProctexFlagLastOfBatch));
+    delete first;
+    EXPECT_EQ(batch->useCount, 1);
+    EXPECT_EQ(second.material->GetProctexData(), batch);
+    EXPECT_NE(second.material->GetProctexHandle(), nullptr);
+}
+
+TEST(ProctexSystem, TheMemoryBudgetEscalatesToUnboundedAndStaysThere)
+{
+    const uint64_t budgets[] = {67108864u, 134217728u, 268435456u, 0, 1};
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(CacheSizeToBytes(level), budgets[level]) << level;
+    ProceduralSample sample;
+    sample.PumpUntilIdle();
+    sample.material->SetWorkingCacheLevel(2);
+    GetProctexSystem()->ApplyMemoryBudget(sample.material, true, true);
+    EXPECT_EQ(sample.material->GetWorkingCacheLevel(), 3);
 }
 
 TEST(ProctexArchive, SavingLinkedDataTwiceKeepsTheFirstCopy)
