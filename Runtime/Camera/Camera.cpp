@@ -843,8 +843,11 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
     params.customCullUserData = request.customCullUserData;
     params.cullLights = results.cullLights;
     params.renderPath = results.renderPath;
-    // No scene here loads occlusion data: the flag is kept, the frustum decides.
     params.useOcclusionCulling = (request.flags & kCullFlagOcclusionCull) != 0;
+    // The scene's occlusion data, only when the camera asks for it.
+    scene.RebuildOcclusionMappingIfDirty();
+    params.umbraTome = params.useOcclusionCulling ? scene.GetTome() : nullptr;
+    params.gateStates = params.umbraTome != nullptr ? scene.GetGateStates() : nullptr;
     // The dual-lightmap query is always false: forward casters skip lightmapped renderers.
     params.excludeLightmappedShadowCasters = results.renderPath == kRenderPathForward;
     float farPlaneBase = 0.0f;

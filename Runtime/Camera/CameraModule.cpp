@@ -18,7 +18,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/OcclusionComponents.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/Camera/UmbraModule.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Lighting/LightOverlays.h"
@@ -48,6 +51,9 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_GUIElement();
     RegisterClassCallbacks_GUILayer();
     RegisterClassCallbacks_GUITexture();
+    RegisterClassCallbacks_SceneSettings();
+    RegisterClassCallbacks_OcclusionArea();
+    RegisterClassCallbacks_OcclusionPortal();
 }
 
 // What the quality settings ask of the screen the cameras draw to.
@@ -119,10 +125,12 @@ void StartCamera()
     FillCameraSettingsServices(true);
     CreateBillboardBatchManager();
     FillLightOverlayHooks(true);
+    CreateUmbraModule();
 }
 
 void CleanupCamera()
 {
+    DestroyUmbraModule();
     FillCameraSettingsServices(false);
     FillLightOverlayHooks(false);
     DestroyBillboardBatchManager();

@@ -5,7 +5,11 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 
 namespace
@@ -158,20 +162,77 @@ bool IsWithinShadowDistance(const ShadowCullData& data, const AABB& bounds)
     return !IsAABBOutsidePlane(bounds, data.shadowCullPlane);
 }
 
+namespace
+{
+// The portal query of a cull with occlusion data: its jobs' visibilities
+// merged into the camera's, whose static objects go into the static list.
+// Null when a job failed: occlusion is off for this cull.
+UmbraVisibility* QueryOcclusion(IUmbra& umbra, const SceneCullingParameters& params, std::vector<int32_t>& staticVisible)
+{
+    const JobQueue* queue = GetJobQueue();
+    const int jobCount = queue == nullptr || queue->GetWorkerCount() < 3 ? 1 : 6;
+    std::vector<UmbraVisibility*> jobs(size_t(jobCount), nullptr);
+    jobs[0] = umbra.CreateVisibility(params.umbraTome, &staticVisible, kMemCulling);
+    for (int j = 1; j < jobCount; ++j)
+        jobs[size_t(j)] = umbra.CreateVisibility(params.umbraTome, nullptr, kMemCulling);
+    bool failed = false;
+    for (int j = 0; j < jobCount; ++j)
+        failed |= umbra.QueryPortalVisibility(j, params, 0, jobs[size_t(j)], jobCount);
+    if (!failed)
+        umbra.CombineVisibility(jobs[0], params.umbraTome, jobs.data(), jobCount);
+    for (int j = 1; j < jobCount; ++j)
+        umbra.DestroyVisibility(jobs[size_t(j)], true, kMemCulling);
+    if (failed)
+    {
+        umbra.DestroyVisibility(jobs[0], false, kMemCulling);
+        return nullptr;
+    }
+    return jobs[0];
+}
+} // namespace
+
+void OcclusionCullIndices(const AABB* bounds, const UmbraOcclusionBuffer* buffer, std::vector<int32_t>& list)
+{
+    if (IUmbra* umbra = GetIUmbra())
+        umbra->CullObjectsWithOcclusionBuffer(bounds, buffer, list);
+}
+
 void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output)
 {
+    IUmbra* umbra = GetIUmbra();
+    UmbraVisibility* visibility = nullptr;
+    if (params.useOcclusionCulling && params.umbraTome != nullptr && umbra != nullptr)
+    {
+        output.visible[kStaticNodeList].clear();
+        visibility = QueryOcclusion(*umbra, params, output.visible[kStaticNodeList]);
+    }
+    const UmbraOcclusionBuffer* buffer = visibility != nullptr ? umbra->GetOcclusionBuffer(visibility) : nullptr;
     for (int l = 0; l < kCullingNodeListCount; ++l)
     {
         const CullingNodeList& list = params.lists[l];
         std::vector<int32_t>& visible = output.visible[l];
-        visible.clear();
-        visible.reserve(size_t(list.count));
-        ProcessNodeVisibility(params, list.nodes, 0, list.count, visible);
-        FrustumCullIndices(params, list.bounds, visible);
-        LayerDistanceCullIndices(params, list.nodes, list.bounds, visible);
+        if (l == kStaticNodeList && visibility != nullptr)
+        {
+            // What the query found, within the list the camera was given.
+            visible.erase(std::remove_if(visible.begin(), visible.end(), [&](int32_t i) { return i < 0 || i >= list.count; }), visible.end());
+            NodeVisibilityAndDistanceCullIndices(params, list.nodes, list.bounds, visible);
+        }
+        else
+        {
+            visible.clear();
+            visible.reserve(size_t(list.count));
+            ProcessNodeVisibility(params, list.nodes, 0, list.count, visible);
+            if (buffer != nullptr)
+                OcclusionCullIndices(list.bounds, buffer, visible);
+            else
+                FrustumCullIndices(params, list.bounds, visible);
+            LayerDistanceCullIndices(params, list.nodes, list.bounds, visible);
+        }
         if (params.customCullCallback != nullptr)
             params.customCullCallback(params.customCullUserData, list, visible);
     }
+    if (visibility != nullptr)
+        umbra->DestroyVisibility(visibility, false, kMemCulling);
 }
 
 namespace
@@ -229,6 +290,14 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
     {
         m_PendingRemovals.push_back(handle);
         m_Nodes[size_t(handle)].pendingRemoval = 1;
+        return renderer;
+    }
+    // A static node keeps its slot: it belongs to an occlusion object.
+    if (handle < m_StaticCount)
+    {
+        m_VisibilityFlags[size_t(handle)] = 0;
+        m_Nodes[size_t(handle)].renderer = nullptr;
+        m_Nodes[size_t(handle)].boundsDirty = 0;
         return renderer;
     }
     const size_t last = m_Nodes.size() - 1;
@@ -325,4 +394,85 @@ CullingNodeList RendererScene::GetDynamicNodes() const
 {
     const int start = GetStaticNodeCount();
     return CullingNodeList{m_Bounds.data() + start, m_Nodes.data() + start, int(m_Nodes.size()) - start};
+}
+
+void RendererScene::SwapNodes(size_t a, size_t b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_VisibilityFlags[a], m_VisibilityFlags[b]);
+    for (size_t i : {a, b})
+        if (Renderer* component = dynamic_cast<Renderer*>(m_Nodes[i].renderer))
+            component->SetSceneHandle(int(i));
+}
+
+void RendererScene::ClearOcclusionMapping()
+{
+    m_Tome = nullptr;
+    FreeUmbraGateStates(m_GateStates);
+    m_GateStates = nullptr;
+    m_StaticCount = 0;
+    for (RendererNode& node : m_Nodes)
+        node.staticIndex = -1;
+    for (size_t i = 0; i < m_Nodes.size();)
+    {
+        if (m_Nodes[i].renderer == nullptr)
+            RemoveRenderer(int(i));
+        else
+            ++i;
+    }
+}
+
+void RendererScene::InvalidateOcclusionMapping()
+{
+    ClearOcclusionMapping();
+    m_OcclusionMappingDirty = true;
+}
+
+void RendererScene::RebuildOcclusionMappingIfDirty()
+{
+    if (!m_OcclusionMappingDirty)
+        return;
+    m_OcclusionMappingDirty = false;
+    RebuildOcclusionMapping();
+}
+
+void RendererScene::RebuildOcclusionMapping()
+{
+    UpdateDirtyBounds();
+    ClearOcclusionMapping();
+    SceneSettings* settings = GetSceneSettingsPtr();
+    IUmbra* umbra = GetIUmbra();
+    if (settings == nullptr || settings->GetTome() == nullptr || umbra == nullptr)
+        return;
+    m_Tome = settings->GetTome();
+    const int count = umbra->GetStaticObjectCount(m_Tome);
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t user = umbra->GetStaticObjectUserID(m_Tome, i);
+        if (user < 0 || size_t(user) >= settings->m_PVSObjectsArray.size())
+            continue;
+        // Loaded objects only: the mapping never loads a renderer.
+        Object* object = Object::IDToPointer(settings->m_PVSObjectsArray[size_t(user)].GetInstanceID());
+        Renderer* renderer = object != nullptr && object->IsDerivedFrom<Renderer>() ? static_cast<Renderer*>(object) : nullptr;
+        int handle = renderer != nullptr ? renderer->GetSceneHandle() : -1;
+        if (handle < 0 || handle >= int(m_Nodes.size()) || m_Nodes[size_t(handle)].staticIndex != -1)
+            handle = AddNode(nullptr, 0, AABB());
+        m_Nodes[size_t(handle)].staticIndex = i;
+    }
+    // Every object's position exists, claimed or not.
+    while (int(m_Nodes.size()) < count)
+        AddNode(nullptr, 0, AABB());
+    // Each static node to the position of its object.
+    for (size_t p = 0; p < m_Nodes.size(); ++p)
+        while (m_Nodes[p].staticIndex != -1 && size_t(m_Nodes[p].staticIndex) != p)
+            SwapNodes(p, size_t(m_Nodes[p].staticIndex));
+    m_StaticCount = count;
+    m_GateStates = umbra->CreateGateStates();
+}
+
+void RendererScene::SetOcclusionPortalOpen(int portalIndex, bool open)
+{
+    if (IUmbra* umbra = GetIUmbra())
+        umbra->SetPortalState(m_Tome, m_GateStates, portalIndex, open);
 }

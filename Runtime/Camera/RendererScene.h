@@ -10,6 +10,9 @@
 class BaseRenderer;
 class Camera;
 class OneFrameRendererList;
+struct UmbraTome;
+struct UmbraGateStates;
+struct UmbraVisibility;
 
 struct RendererNode
 {
@@ -78,6 +81,9 @@ struct SceneCullingParameters
     SceneCustomCullCallback customCullCallback = nullptr;
     void* customCullUserData = nullptr;
     bool useOcclusionCulling = false;
+    // The occlusion data and its portal states (null without occlusion).
+    const UmbraTome* umbraTome = nullptr;
+    const UmbraGateStates* gateStates = nullptr;
     bool cullLights = false;
     // Shadow-caster culling skips lightmapped renderers.
     bool excludeLightmappedShadowCasters = false;
@@ -167,7 +173,12 @@ void ShadowCasterSphereCullIndices(std::vector<int32_t>& list, const RendererNod
 void ShadowCasterFrustumCullIndices(std::vector<int32_t>& list, const RendererNode* nodes, const AABB* bounds,
                                     const ShadowCasterCullParameters& params);
 bool IsWithinShadowDistance(const ShadowCullData& data, const AABB& bounds);
-// Every list through the three tests, in list order.
+// Keeps the boxes the occlusion module's buffer reports visible.
+struct UmbraOcclusionBuffer;
+void OcclusionCullIndices(const AABB* bounds, const UmbraOcclusionBuffer* buffer, std::vector<int32_t>& list);
+// Every list through the three tests, in list order; with occlusion data
+// the static list comes from the portal query and the others are tested
+// against its buffer.
 void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output);
 
 // Every renderer that takes part in culling; a renderer's handle is its
@@ -201,8 +212,8 @@ public:
     void EndOfFrame();
 
     int GetNodeCount() const { return int(m_Nodes.size()); }
-    // No occlusion data is loaded: every node is dynamic.
-    int GetStaticNodeCount() const { return 0; }
+    // The occlusion data's object count, 0 without data.
+    int GetStaticNodeCount() const { return m_StaticCount; }
     int GetDynamicNodeCount() const { return GetNodeCount() - GetStaticNodeCount(); }
     const AABB* GetStaticBounds() const { return m_Bounds.data(); }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticNodeCount(); }
@@ -213,7 +224,19 @@ public:
     CullingNodeList GetStaticNodes() const;
     CullingNodeList GetDynamicNodes() const;
 
+    // Occlusion: the static nodes follow the loaded scene's occlusion data.
+    void InvalidateOcclusionMapping();
+    void ClearOcclusionMapping();
+    void RebuildOcclusionMapping();
+    void RebuildOcclusionMappingIfDirty();
+    void SetOcclusionPortalOpen(int portalIndex, bool open);
+    const UmbraTome* GetTome() const { return m_Tome; }
+    const UmbraGateStates* GetGateStates() const { return m_GateStates; }
+
 private:
+    // Swaps two nodes with their bounds and visibility, telling both renderers.
+    void SwapNodes(size_t a, size_t b);
+
     std::unique_ptr<OneFrameRendererList> m_FrameRenderers;
     std::vector<int32_t> m_PendingRemovals;
     std::vector<RendererNode> m_Nodes;
@@ -221,6 +244,10 @@ private:
     std::vector<uint8_t> m_VisibilityFlags;
     std::vector<int32_t> m_DirtyBounds;
     int m_LockCount = 0;
+    const UmbraTome* m_Tome = nullptr;
+    UmbraGateStates* m_GateStates = nullptr;
+    int m_StaticCount = 0;
+    bool m_OcclusionMappingDirty = false;
 };
 
 RendererScene& GetRendererScene();

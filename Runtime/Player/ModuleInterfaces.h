@@ -18,6 +18,7 @@ class IParticleSystem;
 class IVRDevice;
 class ITerrainManager;
 class ITerrainPhysics;
+class IUmbra;
 
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
@@ -30,6 +31,7 @@ extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
 extern Hook<ITerrainPhysics*> g_TerrainPhysicsInterface; // terrain colliders
+extern Hook<IUmbra*> g_UmbraInterface; // occlusion culling
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
 {
@@ -118,4 +120,12 @@ inline ITerrainPhysics* GetITerrainPhysics()
 inline void SetITerrainPhysics(ITerrainPhysics* value)
 {
     g_TerrainPhysicsInterface.Fill(value);
+}
+inline IUmbra* GetIUmbra()
+{
+    return g_UmbraInterface.Get();
+}
+inline void SetIUmbra(IUmbra* value)
+{
+    g_UmbraInterface.Fill(value);
 }

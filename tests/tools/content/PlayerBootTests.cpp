@@ -356,6 +356,7 @@ const HookRow kHookTable[] = {
     {"IRaycast", "Physics"},
     {"ITerrainManager", "Terrain"},
     {"ITerrainPhysics", "Terrain"},
+    {"IUmbra", "Camera"},
     {"IVRDevice", "VR"},
     {"ImageFilterScriptHooks.add", "ScriptingAPI"},
     {"ImageFilterScriptHooks.remove", "ScriptingAPI"},
