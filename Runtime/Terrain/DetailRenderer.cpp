@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MeshIntermediateRenderer.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Allocator/MemoryPool.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Lighting/CullingGeometry.h"
@@ -53,6 +58,62 @@ Vector3f DetailNormalized(const Vector3f& v)
     return length < 0.00001f ? Vector3f(0.0f, 0.0f, 0.0f) : v * (1.0f / length);
 }
 } // namespace
+
+namespace
+{
+// The pool takes blocks of the first node size asked for; other sizes go to
+// the general heap.
+std::mutex s_DetailNodeLock;
+MemoryPool* s_DetailNodePool = nullptr;
+size_t s_DetailNodeSize = 0;
+bool s_DetailNodePoolGone = false;
+
+void CleanupDetailNodePool(void*)
+{
+    std::lock_guard<std::mutex> lock(s_DetailNodeLock);
+    if (s_DetailNodePool != nullptr)
+        DeleteWithLabel(s_DetailNodePool, kMemPoolAlloc);
+    s_DetailNodePool = nullptr;
+    s_DetailNodePoolGone = true;
+}
+
+[[maybe_unused]] const int s_DetailNodePoolRegistered = RegisterStaticInitCallback(0, nullptr, &CleanupDetailNodePool, 0, nullptr);
+} // namespace
+
+void* AllocateDetailMapNode(size_t size)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_DetailNodeLock);
+        if (s_DetailNodePool == nullptr && !s_DetailNodePoolGone)
+        {
+            s_DetailNodePool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("mempoolalloc", int(size), 32768, kMemPoolAlloc, 16);
+            s_DetailNodeSize = size;
+        }
+        if (size == s_DetailNodeSize && s_DetailNodePool != nullptr)
+        {
+            void* node = s_DetailNodePool->Allocate();
+            if (node == nullptr)
+                throw std::bad_alloc();
+            return node;
+        }
+    }
+    return ::operator new(size);
+}
+
+void FreeDetailMapNode(void* node, size_t size)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_DetailNodeLock);
+        if (size == s_DetailNodeSize && s_DetailNodeSize != 0)
+        {
+            // After the stop the pool's memory went with it.
+            if (s_DetailNodePool != nullptr)
+                s_DetailNodePool->Deallocate(node);
+            return;
+        }
+    }
+    ::operator delete(node);
+}
 
 DetailRenderer::DetailRenderer(PPtr<TerrainData> data, const Vector3f& position) : m_TerrainData(data), m_Position(position)
 {

@@ -13,6 +13,21 @@ class Camera;
 class Mesh;
 class TerrainData;
 
+// The cache maps' nodes come from one pool of the process ("mempoolalloc",
+// thread-safe, made on first use and freed at the runtime's stop).
+void* AllocateDetailMapNode(size_t size);
+void FreeDetailMapNode(void* node, size_t size);
+template <class T> struct DetailMapAllocator
+{
+    typedef T value_type;
+    DetailMapAllocator() = default;
+    template <class U> DetailMapAllocator(const DetailMapAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateDetailMapNode(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreeDetailMapNode(p, n * sizeof(T)); }
+    template <class U> bool operator==(const DetailMapAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const DetailMapAllocator<U>&) const { return false; }
+};
+
 // The grass and detail meshes of one terrain for one camera: one cached
 // mesh per patch and render mode, drawn while near and in view.
 class DetailRenderer
@@ -59,7 +74,8 @@ private:
     Vector3f m_Size;
     uint16_t m_LightmapIndex[2] = {0xFFFF, 0xFFFF};
     Vector4f m_LightmapST[2] = {{1, 1, 0, 0}, {1, 1, 0, 0}};
-    std::map<int, Entry> m_Patches[kModeCount];
+    typedef std::map<int, Entry, std::less<int>, DetailMapAllocator<std::pair<const int, Entry>>> PatchMap;
+    PatchMap m_Patches[kModeCount];
     Vector3f m_Position;
     int32_t m_RenderCount = 0;
     float m_WavePhase = 0.0f;
