@@ -5,9 +5,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
-#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -312,7 +312,7 @@ void DrawDeferredLight(DeferredLightContext& context, const ActiveLight& visible
     globals.SetVector(s_LightColor, Vector4f(colour.r, colour.g, colour.b, colour.a));
     material.SetTexture(ShaderPropertyID("_LightTextureB0"), GetAttenuationTexture());
     // 9. No shadow map is drawn for a deferred light: the light is unshadowed.
-    SetForwardShadowKeywords(false);
+    DisableShadowKeywords(GetGlobalShaderState());
     // 10. The G-buffer's light target.
     if (context.pathKind == kDeferredPathShading && context.lightTarget != nullptr && RenderTexture::GetActive() != context.lightTarget)
         ActivateWithCameraDepth(context.lightTarget, context.cameraTarget, 0);

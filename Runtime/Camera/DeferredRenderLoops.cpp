@@ -7,12 +7,12 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
-#include "Runtime/Camera/ForwardShadows.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
-#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -498,7 +498,7 @@ void RunLightPrePassLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& obje
                 device.SetWorldMatrix(Matrix4x4f());
                 camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
                 DrawVisibleLights(context, visibleLights);
-                SetForwardShadowKeywords(false);
+                DisableShadowKeywords(GetGlobalShaderState());
                 SetBuiltinVectorByName(device, "velko_LightmapFade", Vector4f(state.shadowFade.x, state.shadowFade.y, 1.0f, 1.0f));
                 device.SetStencilState(context.stencilOff, 0);
             }
@@ -670,7 +670,7 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
             device.SetWorldMatrix(Matrix4x4f());
             camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
             DrawVisibleLights(context, visibleLights);
-            SetForwardShadowKeywords(false);
+            DisableShadowKeywords(GetGlobalShaderState());
             device.SetStencilState(context.stencilOff, 0);
             camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
         }
