@@ -11,7 +11,10 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/Procedural/ProceduralOutputCache.h"
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Textures/ProceduralTestSupport.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace ProceduralMaterialTestsFile
@@ -112,6 +115,46 @@ TEST(ProceduralMaterial, SetInputValueClampsRoundsAndChecksEnumerations)
     sample.material->GetInputs().push_back(image);
     sample.material->SetInputValue("image", ProctexValue());
     EXPECT_NE(sample.material->GetInputs().back().flags & kInputAltered, 0u);
+}
+
+// The colour output shows an image input: the kit asks for its pixels while
+// it computes, and gets the texture's, or transparent black without one.
+TEST(ProceduralMaterial, AnImageInputGivesItsTexturesPixelsOrTransparentBlack)
+{
+    TextureObjects objects;
+    Texture2D* picture = objects.Make<Texture2D>();
+    ASSERT_TRUE(picture->CreateStorage(2, 2, kTexFormatRGBA32, 0, 1));
+    ImageColor32 rust[4];
+    for (ImageColor32& c : rust)
+        c = {200, 40, 10, 255};
+    ASSERT_TRUE(picture->SetPixels32(0, rust, 4));
+    for (Texture2D* source : {picture, static_cast<Texture2D*>(nullptr)})
+    {
+        ProceduralSample sample(LoadingBehavior_Generate, 4, false);
+        Texgen::Package package = Texgen::MakeSamplePackage(4);
+        package.inputs.push_back({15, Texgen::kInputImage, Texgen::kRoleValue, {0, 0, 0, 0}});
+        Texgen::Node image;
+        image.kind = Texgen::kNodeImage;
+        image.params[0] = 4;
+        package.nodes.push_back(image);
+        package.outputs[0].node = uint32_t(package.nodes.size() - 1);
+        sample.archive->SetPackageData(Texgen::WritePackage(package));
+        ProctexInput input = ProceduralSample::Input("picture", 5, 15, {0});
+        input.type = 8;
+        input.internalIndex = 4;
+        input.value.texture = PPtr<Texture2D>(source);
+        sample.material->GetInputs().push_back(input);
+        sample.material->AwakeAfterLoad(kAwakeCreatedFromCode);
+        sample.PumpUntilIdle();
+        const std::vector<uint8_t> pixels = sample.Pixels();
+        ASSERT_EQ(pixels.size(), 16u * 16u * 4u);
+        // A grey-scale alpha source (the default) takes the alpha from red.
+        const uint8_t expected[4] = {uint8_t(source ? 200 : 0), uint8_t(source ? 40 : 0), uint8_t(source ? 10 : 0), uint8_t(source ? 200 : 0)};
+        for (size_t i : {size_t(0), size_t(4 * 100), pixels.size() - 4})
+            EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + std::ptrdiff_t(i), pixels.begin() + std::ptrdiff_t(i) + 4),
+                      std::vector<uint8_t>(expected, expected + 4))
+                << (source ? "texture" : "none") << " at " << i;
+    }
 }
 
 TEST(ProceduralMaterial, AMaterialWithoutTexturesIsBrokenAndNeverQueued)
