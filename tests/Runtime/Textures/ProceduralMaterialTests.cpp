@@ -48,6 +48,24 @@ TEST(ProceduralMaterial, AnInputChangeRegeneratesTheTextureInTheBackground)
     EXPECT_NE(sample.Pixels(), after);
 }
 
+TEST(ProceduralMaterial, TwoRequestsBeforeTheWorkerRunsMakeOneJobWithTheInputsOfBoth)
+{
+    ProceduralSample sample;
+    sample.PumpUntilIdle();
+    ASSERT_NE(sample.material->GetProctexData(), nullptr);
+    const float blue[4] = {0.1f, 0.2f, 0.9f, 1.0f}, rough[4] = {2.0f, 0, 0, 0};
+    sample.material->QueueInputValue("colour", blue);
+    sample.material->RebuildTextures();
+    sample.material->QueueInputValue("roughness", rough);
+    sample.material->RebuildTextures();
+    sample.PumpUntilIdle();
+    EXPECT_FLOAT_EQ(sample.material->GetInputValue("colour").scalar[2], 0.9f);
+    EXPECT_FLOAT_EQ(sample.material->GetInputValue("roughness").scalar[0], 2.0f);
+    const std::vector<uint8_t> pixels = sample.Pixels();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GT(pixels[2], pixels[0]);
+}
+
 TEST(ProceduralMaterial, AnInputGivenToAnIdleLinkedMaterialIsGoneAfterTheNextUpdate)
 {
     ProceduralSample sample;
