@@ -12,7 +12,9 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Images/ImageReference.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Textures/ProceduralTestSupport.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
 #include "tests/Support/ShellTestSupport.h"
@@ -296,6 +298,66 @@ TEST(ProctexSystem, TheMemoryBudgetEscalatesToUnboundedAndStaysThere)
     sample.material->SetWorkingCacheLevel(2);
     GetProctexSystem()->ApplyMemoryBudget(sample.material, true, true);
     EXPECT_EQ(sample.material->GetWorkingCacheLevel(), 3);
+}
+
+TEST(ProceduralTexture, ReadingPixelsNeedsARawOutputOfAReadableMaterial)
+{
+    GfxReportCapture capture;
+    ProceduralSample sample;
+    sample.PumpUntilIdle();
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    EXPECT_TRUE(sample.texture->CopyReadableData(pixels.data()));
+    sample.material->ClearFlag(kProctexFlagReadable);
+    EXPECT_FALSE(sample.texture->CopyReadableData(pixels.data()));
+    EXPECT_EQ(capture.Count("The isReadable property of Proctex sample should be set to true in order to use GetPixels32 on its texture "
+                            "outputs."),
+              1);
+    sample.texture->SetFormat(2);
+    EXPECT_FALSE(sample.texture->CopyReadableData(pixels.data()));
+    EXPECT_EQ(capture.Count("Proctex sample should be set to RAW in order to use GetPixels32 on its texture outputs."), 1);
+    // A destination smaller than the pixels is refused, not overrun.
+    sample.texture->SetFormat(1);
+    sample.material->SetFlag(kProctexFlagReadable);
+    std::vector<uint8_t> small(8 * 8 * 4);
+    ImageReference tooSmall(8, 8, 8 * 4, kTexFormatRGBA32, small.data());
+    EXPECT_FALSE(sample.texture->CopyIntoImage(tooSmall, 0));
+}
+
+TEST(ProceduralTexture, BakedPixelsAreUploadedAtLoadAndNotKept)
+{
+    ProceduralSample sample(LoadingBehavior_BakedDiscard, 4, false);
+    TextureParameters baked;
+    baked.width = baked.height = 4;
+    baked.mipLevels = 1;
+    baked.textureFormat = kTexFormatRGBA32;
+    sample.texture->SetBakedData(std::vector<uint8_t>(64, 0x7F), baked);
+    sample.texture->AwakeAfterLoad(kAwakeCreatedFromCode);
+    EXPECT_EQ(sample.texture->GetUploadState(), kProctexUploadBaked);
+    EXPECT_EQ(sample.texture->GetWidth(), 4);
+    EXPECT_TRUE(sample.texture->GetBakedData().empty());
+    // Baked-only materials are never linked and never broken for it.
+    sample.material->AwakeAfterLoad(kAwakeCreatedFromCode);
+    sample.PumpUntilIdle();
+    EXPECT_FALSE(sample.material->HasFlag(kProctexFlagBroken));
+    EXPECT_EQ(sample.material->GetProctexData(), nullptr);
+    // Without baked pixels a texture shows the 1 x 1 placeholder.
+    ProceduralSample other(LoadingBehavior_Generate, 4, false);
+    other.texture->AwakeAfterLoad(kAwakeCreatedFromCode);
+    EXPECT_EQ(other.texture->GetUploadState(), kProctexUploadPlaceholder);
+}
+
+TEST(ProceduralMaterial, ReloadingEveryTextureGeneratesTheOutputsAgain)
+{
+    ProceduralSample sample;
+    sample.PumpUntilIdle();
+    ASSERT_EQ(sample.texture->GetUploadState(), kProctexUploadGenerated);
+    const std::vector<uint8_t> before = sample.Pixels();
+    Texture::ReloadAll(true, true, false, true);
+    // The reload waits for the regeneration.
+    sample.PumpUntilIdle();
+    EXPECT_EQ(sample.texture->GetUploadState(), kProctexUploadGenerated);
+    EXPECT_EQ(sample.texture->GetWidth(), 16);
+    EXPECT_EQ(sample.Pixels(), before);
 }
 
 TEST(ProctexArchive, SavingLinkedDataTwiceKeepsTheFirstCopy)
