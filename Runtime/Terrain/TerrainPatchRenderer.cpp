@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -24,16 +25,22 @@ namespace
 {
 const int kPatchVertexCount = 17 * 17;
 
+// Thread-safe: patches may be submitted from culling jobs.
 MemoryPool* s_QuadTreeNodePool = nullptr;
+std::mutex s_QuadTreeNodeLock;
+
+void CreateQuadTreeNodePool(void*);
 
 void DestroyQuadTreeNodePool(void*)
 {
+    std::lock_guard<std::mutex> lock(s_QuadTreeNodeLock);
     if (s_QuadTreeNodePool != nullptr)
         DeleteWithLabel(s_QuadTreeNodePool, kMemPoolAlloc);
     s_QuadTreeNodePool = nullptr;
 }
 
-[[maybe_unused]] const int s_QuadTreeNodePoolRegistered = RegisterStaticInitCallback(0, nullptr, &DestroyQuadTreeNodePool, 0, nullptr);
+[[maybe_unused]] const int s_QuadTreeNodePoolRegistered =
+    RegisterStaticInitCallback(0, &CreateQuadTreeNodePool, &DestroyQuadTreeNodePool, 0, nullptr);
 
 // The one-frame renderer of one drawn patch: fills the patch's buffers on
 // demand through its patch renderer, then draws them.
@@ -42,9 +49,9 @@ class QuadTreeNodeRenderer final : public IntermediateRenderer
 public:
     static void* operator new(size_t size)
     {
+        std::lock_guard<std::mutex> lock(s_QuadTreeNodeLock);
         if (s_QuadTreeNodePool == nullptr)
-            s_QuadTreeNodePool = VELKO_NEW(MemoryPool, kMemPoolAlloc)("QuadTreeNodeRenderer", int(sizeof(QuadTreeNodeRenderer)), 7200,
-                                                                      kMemTerrain, int(alignof(QuadTreeNodeRenderer)));
+            s_QuadTreeNodePool = MakeQuadTreeNodePool();
         void* block = s_QuadTreeNodePool->Allocate(int(size));
         if (block == nullptr)
             throw std::bad_alloc();
@@ -52,8 +59,14 @@ public:
     }
     static void operator delete(void* block) noexcept
     {
+        std::lock_guard<std::mutex> lock(s_QuadTreeNodeLock);
         if (s_QuadTreeNodePool != nullptr)
             s_QuadTreeNodePool->Deallocate(block);
+    }
+    static MemoryPool* MakeQuadTreeNodePool()
+    {
+        return VELKO_NEW(MemoryPool, kMemPoolAlloc)("QuadTreeNodeRenderer", int(sizeof(QuadTreeNodeRenderer)), 7200, kMemTerrain,
+                                                    int(alignof(QuadTreeNodeRenderer)));
     }
 
     void SetPatch(TerrainPatchRenderer* renderer, TerrainPatch* patch, int probeUsage, int32_t anchorID)
@@ -113,6 +126,13 @@ private:
     TerrainPatch* m_Patch = nullptr;
     int32_t m_ProbeAnchor = 0;
 };
+
+void CreateQuadTreeNodePool(void*)
+{
+    std::lock_guard<std::mutex> lock(s_QuadTreeNodeLock);
+    if (s_QuadTreeNodePool == nullptr)
+        s_QuadTreeNodePool = QuadTreeNodeRenderer::MakeQuadTreeNodePool();
+}
 } // namespace
 
 TerrainPatchRenderer::TerrainPatchRenderer(int32_t instanceID, PPtr<TerrainData> data, const Vector3f& position)
