@@ -171,6 +171,13 @@ void ProceduralMaterial::SetPackage(ProctexArchive* archive)
     m_Package = archive;
 }
 
+void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
+{
+    for (ProceduralTexture*& t : m_TextureObjects)
+        if (t == texture)
+            t = nullptr;
+}
+
 ProctexHandle* ProceduralMaterial::GetProctexHandle() const
 {
     ProctexData* data = GetProctexData();

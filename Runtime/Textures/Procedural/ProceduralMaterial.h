@@ -168,6 +168,8 @@ public:
 
     ProctexArchive* GetPackage() const { return m_Package; }
     void SetPackage(ProctexArchive* archive);
+    // A texture of the material is going: its entries become null.
+    void ForgetTexture(const ProceduralTexture* texture);
     const std::string& GetPrototypeName() const { return m_PrototypeName; }
     void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
     std::vector<ProctexInput>& GetInputs() { return m_Inputs; }

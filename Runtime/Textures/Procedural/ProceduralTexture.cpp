@@ -286,6 +286,9 @@ void ProceduralTexture::CleanupBeforeDestroy()
     if (ProctexSystem* system = GetProctexSystem())
         system->RemoveTextureMaterial(this);
     LockObjectCreation();
+    // The material outlives this texture: it must not reach it afterwards.
+    if (m_Material != nullptr)
+        m_Material->ForgetTexture(this);
     UnloadFromDevice(false);
     Super::CleanupBeforeDestroy();
 }

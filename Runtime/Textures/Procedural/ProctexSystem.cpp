@@ -215,7 +215,9 @@ void ProctexSystem::DispatchLinkQueue()
 
 void ProctexSystem::QueueProctex(ProceduralMaterial* material)
 {
-    if (material == nullptr || material->HasFlag(kProctexFlagBroken))
+    // A removed material (one whose texture went) is never queued again: its
+    // next removal would find nothing to wait for.
+    if (material == nullptr || material->HasFlag(kProctexFlagBroken) || material->HasFlag(kProctexFlagRemoved))
         return;
     if (material->GetProctexData() != nullptr)
     {
@@ -243,7 +245,8 @@ void ProctexSystem::QueueProctex(ProceduralMaterial* material)
 
 void ProctexSystem::QueueForLinking(ProceduralMaterial* material)
 {
-    if (material == nullptr || material->HasFlag(kProctexFlagBroken) || material->GetProctexData() != nullptr)
+    if (material == nullptr || material->HasFlag(kProctexFlagBroken) || material->HasFlag(kProctexFlagRemoved) ||
+        material->GetProctexData() != nullptr)
         return;
     {
         MutexAutoLock staged(m_StagedLock);

@@ -360,6 +360,19 @@ TEST(ProceduralMaterial, ReloadingEveryTextureGeneratesTheOutputsAgain)
     EXPECT_EQ(sample.Pixels(), before);
 }
 
+TEST(ProceduralMaterial, AMaterialWhoseTextureWentIsNeverGeneratedAgain)
+{
+    ProceduralSample sample;
+    sample.PumpUntilIdle();
+    DestroyObjectWithChecks(sample.texture, true);
+    sample.texture = nullptr;
+    EXPECT_TRUE(sample.material->HasFlag(kProctexFlagRemoved));
+    EXPECT_EQ(sample.material->GetTextures()[0], nullptr);
+    sample.material->RebuildTextures();
+    EXPECT_TRUE(GetProctexSystem()->IsLoadEpochDone());
+    sample.PumpUntilIdle();
+}
+
 TEST(ProctexArchive, SavingLinkedDataTwiceKeepsTheFirstCopy)
 {
     ProceduralSample sample(LoadingBehavior_None, 4, false);
