@@ -150,6 +150,12 @@ Mesh* GetLightVolumeMesh(int kind)
     return object != nullptr && object->IsDerivedFrom<Mesh>() ? static_cast<Mesh*>(object) : nullptr;
 }
 
+void SetLightVolumeMesh(int kind, int32_t meshInstanceID)
+{
+    if (kind >= 0 && kind <= 2)
+        s_LightVolumeMeshes[kind] = meshInstanceID;
+}
+
 void SetLightCookieTexture(const Light& light, Material& material)
 {
     static const ShaderPropertyID s_LightTexture0("_LightTexture0");

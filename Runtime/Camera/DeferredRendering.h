@@ -48,6 +48,9 @@ void LoadLightVolumeMeshes();
 // Of kind 0 "icosahedron.fbx", 1 "icosphere.fbx", 2 "pyramid.fbx"; null when
 // the built-in resources lack it.
 Mesh* GetLightVolumeMesh(int kind);
+// Puts a mesh made in code in the place of a built-in light shape (what
+// runs without the built-in resources: benchmarks, tests).
+void SetLightVolumeMesh(int kind, int32_t meshInstanceID);
 // The light's cookie, the scene's spot cookie for a spot light without one.
 void SetLightCookieTexture(const Light& light, Velko::Material& material);
 

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "bench/Camera/CameraBenchFrames.h"
 #include "bench/RawGLESQuad.h"
 
 using Velko::Material;
@@ -195,14 +196,7 @@ void BM_ForwardLoopTwoThousandBlendedQuads(benchmark::State& state)
         return;
     }
     f.camera->SetEnabled(true);
-    for (auto _ : state)
-    {
-        f.device->ResetFrameStats();
-        f.device->BeginFrame();
-        GetRenderManager().RenderCameras();
-        f.device->EndFrame();
-        f.device->FinishRendering();
-    }
+    RenderCameraFrames(state, *f.device);
     f.camera->SetEnabled(false);
     state.counters["draw_calls"] = double(f.device->GetFrameStats().GetCounters().drawCalls);
     state.counters["target_width"] = f.width;

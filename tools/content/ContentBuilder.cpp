@@ -44,6 +44,7 @@
 #include "tools/content/ContentFonts.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentNavMeshes.h"
+#include "tools/content/ContentOcclusion.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
 #include "tools/content/ContentTerrains.h"
@@ -107,6 +108,8 @@ public:
         ListChildren();
         // The hierarchy is complete: boxes are placed in the world.
         if (!BakeSceneNavMeshes(m_ByFile, error))
+            return false;
+        if (!BakeSceneOcclusion(m_ByFile, error))
             return false;
         return WriteFiles(outputFolder, summary, error);
     }
