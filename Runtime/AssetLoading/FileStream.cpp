@@ -24,6 +24,7 @@ constexpr size_t kFileStreamPieceSize = 256 * 1024;
 // A directory longer than this is not one a writer makes.
 constexpr size_t kFileStreamMaxDirectoryBytes = 16u << 20;
 constexpr size_t kSharedDecoderBufferSize = 0x800000;
+constexpr uint32_t kFileStreamMaxDictionary = 256u << 20;
 
 // The decoder's 8 MiB dictionary comes from one buffer kept between streams.
 std::mutex s_SharedDecoderBufferLock;
@@ -474,8 +475,17 @@ void CompressedFileStream::Process(const uint8_t* data, size_t length)
         }
         lzma_options_lzma* options = static_cast<lzma_options_lzma*>(filters[0].options);
         m_Decoder->options = options;
-        options->dict_size = std::max<uint32_t>(options->dict_size, 4096);
         m_UncompressedTotal = uint64_t(data[5]) | uint64_t(data[6]) << 8 | uint64_t(data[7]) << 16 | uint64_t(data[8]) << 24;
+        // No match reaches further back than the data before it: a
+        // dictionary beyond the stated size is never used, and one beyond
+        // what any container needs is refused rather than allocated.
+        options->dict_size = uint32_t(std::clamp<uint64_t>(std::min<uint64_t>(options->dict_size, m_UncompressedTotal), 4096, UINT32_MAX));
+        if (options->dict_size > kFileStreamMaxDictionary)
+        {
+            SetError(FormatFileStreamError("Invalid Velko Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)", 2,
+                                           data[0], data[1], data[2], data[3], data[4]));
+            return;
+        }
         // The size is known, so the stream may end with or without its marker.
         options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
         options->ext_size_low = uint32_t(m_UncompressedTotal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Runtime/AssetLoading/AssetBundle.h"
 #include "Runtime/AssetLoading/PathNamePersistentManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -111,42 +112,9 @@ void LoadSceneOperation::CollectPreloadList()
     m_PreloadInstanceIDs.clear();
     for (const PPtr<Object>& asset : preload.m_Assets)
         m_PreloadInstanceIDs.push_back(asset.GetInstanceID());
-
-    // Script assets first, then by file, then by position in the file. No
-    // asset bundle is ever loaded, so the named dependencies add nothing.
-    struct Key
-    {
-        bool script;
-        int32_t fileIndex;
-        int64_t pathID;
-        int32_t instanceID;
-    };
-    std::vector<Key> keys;
-    keys.reserve(m_PreloadInstanceIDs.size());
-    for (int32_t instanceID : m_PreloadInstanceIDs)
-    {
-        Key key{false, -1, 0, instanceID};
-        manager.InstanceIDToSerializedObjectIdentifier(instanceID, key.fileIndex, key.pathID);
-        key.script = manager.GetSerializedClassID(instanceID) == ClassID::TrellisScript;
-        keys.push_back(key);
-    }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& a, const Key& b)
-                     {
-                         if (a.script != b.script)
-                             return a.script;
-                         if (a.fileIndex != b.fileIndex)
-                             return a.fileIndex < b.fileIndex;
-                         return a.pathID < b.pathID;
-                     });
-    if (!preload.m_Dependencies.empty())
-    {
-        auto last = std::unique(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.instanceID == b.instanceID; });
-        keys.erase(last, keys.end());
-    }
-    for (size_t i = 0; i < keys.size(); ++i)
-        m_PreloadInstanceIDs[i] = keys[i].instanceID;
-    m_PreloadInstanceIDs.resize(keys.size());
+    // Script assets first, then by file, then by position in the file,
+    // following the preload slices of the loaded bundles the scene names.
+    CollectPreloadDependencies(GetLoadedSceneBundleRegistry(), preload.m_Dependencies, m_PreloadInstanceIDs, false);
 }
 
 void LoadSceneOperation::Perform()

@@ -220,14 +220,14 @@ bool WebStream::IsDone() const
 
 // ---- Feeding ----------------------------------------------------------------
 
-uint8_t* WebStream::AcquireDownloadBuffer()
+uint8_t* WebStream::AcquireDownloadBuffer(bool wait)
 {
     for (;;)
     {
         if (m_ChunksInFlight.fetch_add(1, std::memory_order_seq_cst) + 1 < kMaxChunksInFlight + 1)
             break;
         m_ChunksInFlight.fetch_sub(1, std::memory_order_seq_cst);
-        if (IsFailed() || m_StopRequested.load())
+        if (IsFailed() || m_StopRequested.load() || !wait)
             return nullptr;
         Thread::Sleep(kWaitStep);
     }
@@ -279,6 +279,17 @@ WebStream::Chunk* WebStream::PopFirstChunk()
 
 void WebStream::Feed(const uint8_t* data, size_t length, bool final)
 {
+    FeedChunks(data, length, final, true);
+}
+
+size_t WebStream::FeedWithoutWaiting(const uint8_t* data, size_t length, bool final)
+{
+    return FeedChunks(data, length, final, false);
+}
+
+size_t WebStream::FeedChunks(const uint8_t* data, size_t length, bool final, bool wait)
+{
+    const size_t requested = length;
     // A whole stored container in one call is written here at once: the
     // thread, which was never given a chunk, finds the stream finished.
     if (final && !m_AnyChunkQueued)
@@ -291,7 +302,7 @@ void WebStream::Feed(const uint8_t* data, size_t length, bool final)
                 Finish();
             m_Finished.store(true, std::memory_order_release);
             m_DownloadComplete.store(true, std::memory_order_release);
-            return;
+            return requested;
         }
     }
     while (length > 0)
@@ -310,9 +321,9 @@ void WebStream::Feed(const uint8_t* data, size_t length, bool final)
         }
         if (chunk == nullptr)
         {
-            uint8_t* buffer = AcquireDownloadBuffer();
+            uint8_t* buffer = AcquireDownloadBuffer(wait);
             if (buffer == nullptr)
-                return;
+                return requested - length;
             chunk = new Chunk();
             chunk->buffer = buffer;
         }
@@ -327,6 +338,7 @@ void WebStream::Feed(const uint8_t* data, size_t length, bool final)
     }
     if (final)
         m_DownloadComplete.store(true, std::memory_order_release);
+    return requested;
 }
 
 // ---- The decompression thread -------------------------------------------

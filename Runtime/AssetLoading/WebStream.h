@@ -36,6 +36,12 @@ public:
     static WebStream* Create(const std::string& cacheUrl, const uint64_t versionHash[2], uint32_t expectedCRC);
 
     void Feed(const uint8_t* data, size_t length, bool final);
+    // As Feed, but never waits for a chunk buffer: what does not fit while
+    // nine chunks wait for the thread stays with the caller for its next
+    // call (`final` counts only once everything is taken). The bytes taken.
+    // The frame's download feeding uses it, so a download faster than its
+    // decompression never stalls the main thread.
+    size_t FeedWithoutWaiting(const uint8_t* data, size_t length, bool final);
     bool IsDone() const;
     void Retain();
     void Release();
@@ -83,7 +89,8 @@ private:
     bool CheckLength();
     void Finish();
     void Fail(const std::string& error);
-    uint8_t* AcquireDownloadBuffer();
+    uint8_t* AcquireDownloadBuffer(bool wait = true);
+    size_t FeedChunks(const uint8_t* data, size_t length, bool final, bool wait);
     void ReleaseDownloadBuffer(uint8_t* buffer);
     void PushChunk(Chunk* chunk);
     Chunk* PopFirstChunk();

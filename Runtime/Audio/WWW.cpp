@@ -136,10 +136,13 @@ void WWW::FeedWebStream()
     }
     if (m_WebStream == nullptr)
         return;
+    // What the stream cannot take yet (its chunks wait for its thread) is
+    // offered again next time: the main thread never waits for it.
     const int32_t size = int32_t(std::min<size_t>(m_Data.size(), size_t(INT32_MAX)));
-    m_WebStream->Feed(m_Data.data() + m_WebStreamFedBytes, size_t(size - m_WebStreamFedBytes), done);
-    m_WebStreamFedBytes = size;
-    m_WebStreamFedFinal = done;
+    const size_t offered = size_t(size - m_WebStreamFedBytes);
+    const size_t taken = m_WebStream->FeedWithoutWaiting(m_Data.data() + m_WebStreamFedBytes, offered, done);
+    m_WebStreamFedBytes += int32_t(taken);
+    m_WebStreamFedFinal = done && taken == offered;
 }
 
 void WWW::Cancel()

@@ -1,5 +1,8 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Serialize/TypeTree.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -91,4 +94,22 @@ std::vector<std::string> ContentFilesOf(const std::string& folder, const std::st
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+bool ReadFuzzStoredObject(const uint8_t* data, size_t size, int treeFormat, TypeTree& tree, dynamic_array<uint8_t>& objectBytes,
+                          bool& bigEndian)
+{
+    if (size < 4)
+        return false;
+    uint32_t header;
+    std::memcpy(&header, data, 4);
+    bigEndian = (header & 0x80000000u) != 0;
+    const size_t treeSize = header & 0x7FFFFFFFu;
+    if (treeSize > size - 4)
+        return false;
+    const uint8_t* cursor = data + 4;
+    if (!ReadTypeTree(tree, cursor, data + 4 + treeSize, treeFormat, bigEndian))
+        return false;
+    objectBytes.assign(data + 4 + treeSize, data + size);
+    return true;
 }

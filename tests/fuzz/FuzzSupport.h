@@ -86,5 +86,13 @@ struct FuzzInputWriter
     }
 };
 
+class TypeTree;
+template <class T> class dynamic_array;
+// The input of the targets that safe-read an object: uint32 tree size (top
+// bit: the data is big-endian), the tree in the flat stored form of
+// `treeFormat`, then the object's bytes. False when it does not split so.
+bool ReadFuzzStoredObject(const uint8_t* data, size_t size, int treeFormat, TypeTree& tree, dynamic_array<uint8_t>& objectBytes,
+                          bool& bigEndian);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);

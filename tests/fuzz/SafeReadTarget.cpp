@@ -148,20 +148,11 @@ FuzzSeeds VelkoFuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 4)
-        return 0;
-    uint32_t header;
-    std::memcpy(&header, data, 4);
-    const bool bigEndian = (header & 0x80000000u) != 0;
-    const size_t treeSize = header & 0x7FFFFFFFu;
-    if (treeSize > size - 4)
-        return 0;
     TypeTree tree;
-    const uint8_t* cursor = data + 4;
-    if (!ReadTypeTree(tree, cursor, data + 4 + treeSize, kTreeFormat, bigEndian))
-        return 0;
     dynamic_array<uint8_t> objectBytes;
-    objectBytes.assign(data + 4 + treeSize, data + size);
+    bool bigEndian = false;
+    if (!ReadFuzzStoredObject(data, size, kTreeFormat, tree, objectBytes, bigEndian))
+        return 0;
     MemoryCacheReader cacher(objectBytes);
     FuzzObject target;
     SafeBinaryRead transfer(tree.Root(), 0, objectBytes.size(), bigEndian ? uint32_t(kSwapEndianess) : 0u, kMemDefault);

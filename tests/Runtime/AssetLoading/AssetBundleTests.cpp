@@ -218,4 +218,48 @@ TEST_F(AssetBundleTest, PreloadListsLoseRepeatsOnlyWhenBundlesAreNamed)
     EXPECT_TRUE(ids.empty());
 }
 
+TEST_F(AssetBundleTest, AManifestKeepsItsStoredOrder)
+{
+    AssetBundleManifest* source = static_cast<AssetBundleManifest*>(Object::Produce(ClassID::AssetBundleManifest));
+    m_Owned.push_back(source);
+    AssetBundleManifest* empty = static_cast<AssetBundleManifest*>(Object::Produce(ClassID::AssetBundleManifest));
+    m_Owned.push_back(empty);
+    dynamic_array<uint8_t> emptyBytes;
+    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*empty), emptyBytes, 0));
+    // A name (empty: its length, padded) and three counts of 0.
+    EXPECT_EQ(emptyBytes.size(), 16u);
+
+    source->AssetBundleNames.entries = {{5, "level"}, {2, "shared"}};
+    source->AssetBundlesWithVariant.elements = {9, 4};
+    AssetBundleInfo info;
+    info.AssetBundleHash.bytes[0] = 0xAB;
+    info.AssetBundleHash.bytes[15] = 0xCD;
+    info.AssetBundleDependencies.elements = {3, 1};
+    source->AssetBundleInfos.entries = {{7, info}};
+    for (uint32_t flags : {0u, uint32_t(kSwapEndianess)})
+    {
+        dynamic_array<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(*source), bytes, flags));
+        AssetBundleManifest* copy = static_cast<AssetBundleManifest*>(Object::Produce(ClassID::AssetBundleManifest));
+        m_Owned.push_back(copy);
+        if (flags == 0)
+            ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*copy), bytes, 0));
+        else
+        {
+            MemoryCacheReader cacher(bytes);
+            StreamedBinaryRead<true> read(kSwapEndianess, copy->GetMemoryLabel());
+            read.GetCachedReader().InitRead(cacher, 0, bytes.size());
+            static_cast<Object*>(copy)->VirtualRedirectTransfer(read);
+            read.GetCachedReader().End();
+        }
+        ASSERT_EQ(copy->AssetBundleNames.entries.size(), 2u);
+        EXPECT_EQ(copy->AssetBundleNames.entries[0].first, 5);
+        EXPECT_EQ(copy->AssetBundleNames.entries[1].second, "shared");
+        EXPECT_EQ(copy->AssetBundlesWithVariant.elements, (std::vector<int32_t>{9, 4}));
+        ASSERT_EQ(copy->AssetBundleInfos.entries.size(), 1u);
+        EXPECT_EQ(copy->AssetBundleInfos.entries[0].second.AssetBundleHash, info.AssetBundleHash);
+        EXPECT_EQ(copy->AssetBundleInfos.entries[0].second.AssetBundleDependencies.elements, (std::vector<int32_t>{3, 1}));
+    }
+}
+
 } // namespace AssetBundleTestsFile

@@ -331,6 +331,7 @@ const HookRow kHookTable[] = {
     {"DeviceServices", "shell"},
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
+    {"DrawObjectsMetaPass", kNotBuiltYet}, // realtime global illumination: the meta pass
     {"FindBundleScene", "SceneManager"},
     {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
