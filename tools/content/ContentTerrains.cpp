@@ -32,6 +32,8 @@ struct TerrainRecipe
     int grassPatches = 0, grassSamples = 8, grassMost = 0;
     // Trees: how many to try to place, on gentle ground away from the slopes.
     int trees = 0;
+    // The trees take turns among this many prototypes.
+    int treePrototypes = 1;
 };
 
 ContentField TerrainContentField(const std::string& path, ContentValue::Kind kind, const std::string& text, int line)
@@ -128,7 +130,12 @@ bool ParseTerrainRecipe(const std::string& text, const std::string& source, Terr
                  recipe.grassPatches <= 256 && recipe.grassSamples > 0 && recipe.grassSamples <= 64 && recipe.grassMost >= 0 &&
                  recipe.grassMost <= 255;
         else if (step == "trees")
+        {
             ok = bool(words >> recipe.trees) && recipe.trees >= 0 && recipe.trees <= 100000;
+            if (ok && !(words >> recipe.treePrototypes))
+                recipe.treePrototypes = 1;
+            ok = ok && recipe.treePrototypes >= 1 && recipe.treePrototypes <= 16;
+        }
         else if (step == "layers")
         {
             for (std::string layer; words >> layer;)
@@ -335,7 +342,8 @@ bool ExpandTerrainRecipes(ContentDescription& description, const std::string& co
             }
             if (recipe.trees > 0)
             {
-                // Tree instances of prototype 0 on the grass, kept off the ramps.
+                // Tree instances on the grass, kept off the ramps, their
+                // prototypes taken in turn.
                 ContentField instances = TerrainContentField("m_DetailDatabase.m_TreeInstances", ContentValue::kList, "", line);
                 uint32_t state = recipe.seed * 2654435761u + 1u;
                 auto next = [&state]() {
@@ -368,7 +376,7 @@ bool ExpandTerrainRecipes(ContentDescription& description, const std::string& co
                         rgba.items.push_back(TerrainNumber(std::to_string(0xFFFFFFFFu), line));
                         tree.items.push_back(rgba);
                     }
-                    tree.items.push_back(TerrainNumber("0", line));
+                    tree.items.push_back(TerrainNumber(std::to_string(i % recipe.treePrototypes), line));
                     instances.value.items.push_back(std::move(tree));
                 }
                 object.fields.push_back(std::move(instances));
