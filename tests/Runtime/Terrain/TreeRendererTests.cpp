@@ -501,3 +501,68 @@ TEST_F(LODTreeTest, TheManagerCollectsTreeNodesAndLevelSetsForTheCamera)
     render.SetCurrentCamera(previous);
 }
 } // namespace TreeRendererTestsFile
+
+namespace TreeRendererTestsFile
+{
+// Four vertices a tree at its root, the atlas column in the first texture
+// coordinate and the corner offsets in the second, scaled by the tree.
+TEST_F(TreeRendererTest, BillboardQuadsCarryTheirTreesSizes)
+{
+    Plant({Vector3f(0.25f, 0.0f, 0.5f)});
+    TreeInstance& tree = m_Data->m_TreeDatabase.m_TreeInstances[0];
+    tree.widthScale = 2.0f;
+    tree.heightScale = 0.5f;
+    const TreeRuntimePrototype& P = m_Data->m_TreeDatabase.GetRuntimePrototypes()[0];
+    const std::vector<Vector4f> areas = {Vector4f(0.125f, 0.0f, 0.5f, 1.0f)};
+    TreeBillboardSource source{&m_Data->m_TreeDatabase, Vector3f(1000.0f, 10.0f, 1000.0f), Vector3f(5.0f, 1.0f, 0.0f), &areas, false};
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    FillTreeBillboardMesh(*mesh, {0}, source, true);
+    ASSERT_EQ(4u, mesh->GetVertexCount());
+    std::vector<Vector3f> positions(4);
+    std::vector<Vector2f> uv0(4), uv1(4);
+    mesh->GetVertices(positions.data());
+    mesh->GetUV(0, uv0.data());
+    mesh->GetUV(1, uv1.data());
+    const float H = P.treeHeight, W = P.treeWidth, V = P.treeVisibleHeight, S = std::max(H, W), o = (S - H) / 2.0f;
+    EXPECT_EQ(Vector3f(255.0f, 1.0f, 500.0f), positions[3]);
+    EXPECT_FLOAT_EQ(0.125f, uv0[0].x);
+    EXPECT_FLOAT_EQ(0.625f, uv0[1].x);
+    EXPECT_FLOAT_EQ(-2.0f * S / 2.0f, uv0[0].y);
+    EXPECT_FLOAT_EQ(2.0f * S / 2.0f, uv0[3].y);
+    EXPECT_FLOAT_EQ(-2.0f * W / 2.0f, uv1[0].x);
+    EXPECT_FLOAT_EQ(-0.5f * (H - V + o), uv1[1].y);
+    EXPECT_FLOAT_EQ(0.5f * (V + o), uv1[2].y);
+    EXPECT_EQ(6u, mesh->GetTotalIndexCount());
+    DestroyObjectWithChecks(mesh, true);
+}
+
+// A camera that stays on one side of a far leaf never sorts its quads
+// again; crossing the leaf's low x plane sorts them once.
+TEST_F(TreeRendererTest, FarLeavesSortAgainOnlyWhenTheCameraChangesSides)
+{
+    TreeRenderer::SetAtlasSupportOverride(1);
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 40; ++i)
+        positions.push_back(Vector3f(0.5f + (i % 8) * 0.01f, 0.0f, 0.6f + (i / 8) * 0.01f));
+    Plant(positions);
+    TreeRenderer trees(m_Data, Vector3f());
+    auto look = [&](float x) {
+        GameObject& eye = Make("Eye", Vector3f(x, 5.0f, 0.0f), nullptr);
+        AddComponentsByName(eye, "Camera", nullptr);
+        Camera& camera = *eye.QueryComponent<Camera>();
+        camera.SetFarClipPlane(5000.0f);
+        trees.Render(&camera, {}, 0, 2000.0f, 100.0f, 0.0f);
+        camera.GetIntermediateRenderers().Clear();
+        EXPECT_EQ(1u, trees.GetVisibleLeaves().size()) << x;
+        return trees.GetVisibleLeaves().empty() ? -1 : trees.GetVisibleLeaves()[0]->builtBucket;
+    };
+    // The leaf spans x 499..571: from x 520 the camera is inside its x range.
+    EXPECT_EQ(7, look(520.0f));
+    const TreeBSPNode* leaf = trees.GetVisibleLeaves()[0];
+    const std::vector<uint8_t> sorted = leaf->billboardMesh.Get()->GetIndexBuffer();
+    EXPECT_EQ(7, look(530.0f));
+    EXPECT_EQ(sorted, leaf->billboardMesh.Get()->GetIndexBuffer());
+    EXPECT_EQ(6, look(480.0f));
+    EXPECT_NE(sorted, leaf->billboardMesh.Get()->GetIndexBuffer());
+}
+} // namespace TreeRendererTestsFile
