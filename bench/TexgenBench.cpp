@@ -11,6 +11,7 @@
 
 #include "Platform/Texgen/ProctexRuntime.h"
 #include "Platform/Texgen/TexgenGraph.h"
+#include "tests/Runtime/Textures/ProceduralTestSupport.h"
 
 namespace
 {
@@ -83,6 +84,34 @@ void BM_TexgenGraph1024(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (int64_t(1) << (2 * kTexgenBenchLog2)));
 }
 BENCHMARK(BM_TexgenGraph1024)->Unit(benchmark::kMillisecond);
+
+// The same output through the generation service: a material of the sample
+// package asks for its colour output again (another roughness each time, so
+// the kit computes), its worker generates it, and the frame's update hands
+// it to the texture.
+void BM_TexgenServiceGraph1024(benchmark::State& state)
+{
+    ProceduralSample sample(LoadingBehavior_Generate, kTexgenBenchLog2);
+    sample.material->ClearFlag(kProctexFlagReadable);
+    sample.PumpUntilIdle();
+    ProctexSystem& system = *GetProctexSystem();
+    int step = 0;
+    for (auto _ : state)
+    {
+        const float roughness[4] = {(step++ % 2) == 0 ? 1.0f : 1.0f + 1e-3f, 0, 0, 0};
+        sample.material->QueueInputValue("roughness", roughness);
+        sample.material->RebuildTextures();
+        // Frames come every quarter millisecond meanwhile: the main thread
+        // leaves the worker its core.
+        do
+        {
+            system.Update(false);
+            Thread::Sleep(0.00025);
+        } while (!system.IsLoadEpochDone());
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t(1) << (2 * kTexgenBenchLog2)));
+}
+BENCHMARK(BM_TexgenServiceGraph1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 uint8_t TexgenBenchByte(float v)
 {

@@ -82,6 +82,8 @@ struct ProctexHandle
     std::vector<uint32_t> pending;                    // outputs pushed for the next computation
     std::map<uint32_t, ComputedOutput> computed;
     uint64_t budget = 0;
+    // Per package, kept between computations for their buffers.
+    std::map<uint32_t, Texgen::Evaluation> m_Evaluations;
 
     template <class F> F Callback(int kind) const { return reinterpret_cast<F>(context->callbacks[kind]); }
 
@@ -139,7 +141,7 @@ int ProctexHandle::Compute()
             if (FindSource(e.sourceUID, package, node))
                 wanted[package].push_back(node);
         }
-    std::map<uint32_t, Texgen::Evaluation> evaluations;
+    std::map<uint32_t, Texgen::Evaluation>& evaluations = m_Evaluations;
     for (auto& [package, nodes] : wanted)
     {
         const Texgen::Package& p = linked.packages[package];

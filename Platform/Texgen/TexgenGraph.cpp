@@ -317,7 +317,10 @@ void Evaluate(const Package& package, const float* values, const ImageSource* im
     const size_t count = package.nodes.size();
     out.width = width;
     out.height = height;
-    out.results.assign(count, {});
+    // Results keep their buffers from the last evaluation: a graph computed
+    // again (each input change) writes over them instead of faulting in
+    // fresh pages.
+    out.results.resize(count);
     std::vector<char> needed(count, 0);
     for (uint32_t w : wanted)
         if (w < count)
