@@ -13,6 +13,7 @@
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Wind/TreeWindAsset.h"
 #include "Runtime/Wind/WindZone.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 
@@ -288,5 +289,57 @@ TEST_F(TreeTest, MeshTreesAreDrawnWithinTheTreeDistance)
     }
     TreeRenderer::SetAtlasSupportOverride(-1);
     camera.GetIntermediateRenderers().Clear();
+}
+} // namespace TreeTestsFile
+
+namespace TreeTestsFile
+{
+// Two levels of one tree share its wind asset: the first level's tree owns
+// the wind and updates it once per time value; the other level takes the
+// owner's values.
+TEST_F(TreeTest, TheLevelsOfATreeShareTheWindOfItsFirstMeshLevel)
+{
+    Shader* windy = NewShader(R"(Shader "Test/WindyLevels" { Properties { _WindQuality ("Q", Float) = 1 } SubShader { Pass { } } })");
+    Material* bark = Keep(Material::CreateMaterial(windy, 0));
+    bark->SetFloat(FastPropertyName::FindOrCreate("_WindQuality"), 1.0f);
+    Object* asset = Keep(Object::Produce(ClassID::TreeWindAsset));
+    asset->AwakeAfterLoad(kAwakeDefault);
+    PPtr<TreeWindAsset> wind;
+    wind.SetInstanceID(asset->GetInstanceID());
+    Mesh* mesh = Box(Vector3f(-1, 0, -1), Vector3f(1, 4, 1));
+    GameObject& group = Make("Elm", Vector3f(), "LODGroup");
+    GameObject& near = MeshTree("Near", mesh, {bark});
+    GameObject& far = MeshTree("Far", mesh, {bark});
+    std::vector<LOD> lods(2);
+    lods[0].renderers.push_back(LODRenderer{PPtr<Renderer>(near.QueryComponent<Renderer>())});
+    lods[1].renderers.push_back(LODRenderer{PPtr<Renderer>(far.QueryComponent<Renderer>())});
+    group.QueryComponent<LODGroup>()->SetLODs(lods);
+    for (GameObject* level : {&near, &far})
+    {
+        AddComponentsByName(*level, "Tree", nullptr);
+        level->QueryComponent<Tree>()->SetTreeWindAsset(wind);
+        level->QueryComponent<Renderer>()->SetLODGroup(group.QueryComponent<LODGroup>());
+    }
+    // A steady directional wind gives the asset's wind a strength.
+    Make("Wind", Vector3f(), "WindZone");
+    far.SendMessage(kOnWillRenderObject);
+    Tree& owner = *near.QueryComponent<Tree>();
+    Tree& other = *far.QueryComponent<Tree>();
+    EXPECT_NE(-1.0f, owner.GetLastWindTime());
+    EXPECT_EQ(-1.0f, other.GetLastWindTime());
+    const PropertyBlock* ownerBlock = near.QueryComponent<Renderer>()->GetCustomPropertiesIfAny();
+    const PropertyBlock* otherBlock = far.QueryComponent<Renderer>()->GetCustomPropertiesIfAny();
+    ASSERT_TRUE(ownerBlock != nullptr && otherBlock != nullptr);
+    const int enabled = FastPropertyName::FindOrCreate("_WindEnabled");
+    ASSERT_NE(nullptr, ownerBlock->FindFloat(enabled));
+    EXPECT_EQ(*ownerBlock->FindFloat(enabled), *otherBlock->FindFloat(enabled));
+    EXPECT_EQ(ownerBlock->GetHash(), otherBlock->GetHash());
+    // A material without wind quality turns the renderer's wind off.
+    bark->SetFloat(FastPropertyName::FindOrCreate("_WindQuality"), 0.0f);
+    near.SendMessage(kOnWillRenderObject);
+    EXPECT_EQ(-1.0f, owner.GetLastWindTime());
+    EXPECT_EQ(nullptr, near.QueryComponent<Renderer>()->GetCustomPropertiesIfAny());
+    for (GameObject* level : {&near, &far})
+        level->QueryComponent<Renderer>()->SetLODGroup(nullptr);
 }
 } // namespace TreeTestsFile
