@@ -1,13 +1,33 @@
 #include "Runtime/Audio/WWW.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Runtime/AssetLoading/WebStream.h"
 #include "Runtime/AssetLoading/WebStreamFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
-WWW::WWW(std::string url) : m_Url(std::move(url)) {}
+namespace
+{
+double WWWClockSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+WWW::WWW(std::string url) : m_StartSeconds(WWWClockSeconds()), m_Url(std::move(url)) {}
+
+bool WWW::IsDownloadComplete() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Done && m_Error.empty();
+}
+
+double WWW::GetTimeValue() const
+{
+    return IsTransferDone() ? 0.0 : WWWClockSeconds() - m_StartSeconds;
+}
 
 WWW::~WWW()
 {

@@ -45,6 +45,27 @@ public:
     // 0 to 1; 1 once every byte arrived.
     float GetProgress() const { return m_Progress; }
 
+    // The request as the engine's other users read it: the bytes so far
+    // (hold LockPartialData while reading them), whether they are all there
+    // and may be read, the seconds it has been running (0 once done), the
+    // upload's progress (the transport reports none before the end), its
+    // kind (2 for a cached request, whose data only its asset bundle reads)
+    // and its access policy.
+    void LockPartialData() { LockBuffer(); }
+    void UnlockPartialData() { UnlockBuffer(); }
+    const uint8_t* GetData() const { return GetBuffer(); }
+    const uint8_t* GetPartialData() const { return GetBuffer(); }
+    size_t GetSize() const { return GetDownloadedBytes(); }
+    size_t GetPartialSize() const { return GetDownloadedBytes(); }
+    bool IsDownloadComplete() const;
+    double GetTimeValue() const;
+    float GetUploadProgress() const { return IsTransferDone() ? 1.0f : 0.0f; }
+    int GetType() const { return IsCached() ? int(kCachedDownload) : m_Kind; }
+    int GetSecurityPolicy() const { return m_Policy; }
+    // Work a platform's stream would be asked for; the streams here run on
+    // their own threads, so there is none.
+    void RequestStreamWork() {}
+
     // The clip the request feeds, or null.
     AudioClip* GetAudioClip() const { return m_AudioClip; }
     void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
@@ -108,6 +129,7 @@ private:
     ~WWW();
 
     std::atomic<int> m_References{1};
+    double m_StartSeconds = 0.0;
     std::string m_Url;
     mutable std::recursive_mutex m_Lock;
     std::vector<uint8_t> m_Data;

@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
 #include "Runtime/SceneManager/SceneActivation.h"
+#include "Runtime/SceneManager/SceneLifetime.h"
 
 namespace
 {

@@ -168,6 +168,10 @@ TEST(WWWWebStream, ServedContainersOfEveryKindArriveWhole)
                 WebStream* stream = request->GetWebStream();
                 ASSERT_NE(stream, nullptr);
                 EXPECT_EQ(request->IsCached(), cached);
+                EXPECT_EQ(request->GetType(), cached ? 2 : 1) << "a cached request's data is its bundle's";
+                EXPECT_EQ(request->GetTimeValue(), 0.0);
+                EXPECT_TRUE(request->IsDownloadComplete());
+                EXPECT_EQ(request->GetPartialSize(), container.size());
                 if (expected == crc + 1)
                 {
                     EXPECT_EQ(request->GetError().rfind("CRC Mismatch.", 0), 0u) << request->GetError();
