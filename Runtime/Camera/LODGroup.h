@@ -67,6 +67,8 @@ public:
     // The group's box in its own space: around the reference point, the size a side.
     AABB GetLocalBounds() const { return AABB(m_LocalReferencePoint, Vector3f(m_Size, m_Size, m_Size) * 0.5f); }
     void SetFadeMode(int mode) { m_FadeMode = mode; }
+    int GetFadeMode() const { return m_FadeMode; }
+    bool GetAnimateCrossFading() const { return m_AnimateCrossFading; }
     void SetEnabled(bool enabled);
     int GetManagerIndex() const { return m_ManagerIndex; }
 

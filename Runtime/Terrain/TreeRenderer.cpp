@@ -701,6 +701,8 @@ void TreeRenderer::BuildLODRenderers(int instance)
     desc.worldReferencePoint = p;
     desc.worldSize = group->GetSize() * std::max(tree.widthScale * std::max(L.scale.x, L.scale.z), tree.heightScale * L.scale.y);
     desc.lastIsBillboard = hasBillboard;
+    desc.fadeMode = group->GetFadeMode();
+    desc.animateCrossFading = group->GetAnimateCrossFading();
     for (int j = 0; j < lodCount; ++j)
     {
         LODLevelDesc level;

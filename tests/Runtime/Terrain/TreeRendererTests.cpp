@@ -379,7 +379,9 @@ protected:
             lod.renderers.push_back(LODRenderer{PPtr<Renderer>(&renderer)});
         lods[0].screenRelativeHeight = 0.5f;
         lods[1].screenRelativeHeight = 0.1f;
+        lods[1].fadeTransitionWidth = 0.2f;
         prefab.QueryComponent<LODGroup>()->SetLODs(lods);
+        prefab.QueryComponent<LODGroup>()->SetFadeMode(kLODFadeCrossFade);
         prefab.QueryComponent<LODGroup>()->SetSize(10.0f);
         m_Data->m_TreeDatabase.m_TreePrototypes[0].prefab = &prefab;
     }
@@ -403,6 +405,9 @@ TEST_F(LODTreeTest, EachLevelListingGetsARendererWithTheLevelMask)
     }
     EXPECT_EQ(trees.GetLODNodes()[2].lodGroupIndex, trees.GetLODNodes()[3].lodGroupIndex);
     EXPECT_EQ(9, trees.GetLODGroups().GetGroupCount());
+    // The group's cross-fade comes with it: the second level fades in.
+    EXPECT_GT(trees.GetLODGroups().GetRecord(1).fadeParams[1], 0.0f);
+    EXPECT_EQ(0.0f, trees.GetLODGroups().GetRecord(1).fadeParams[0]);
     EXPECT_TRUE(trees.GetWindInstances().empty());
     // Light probes: the first 5 instances take probes 10 on.
     trees.SetLightProbeRange(10, 5);
