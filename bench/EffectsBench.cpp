@@ -87,7 +87,7 @@ void BM_FastBloom1080p_Engine(benchmark::State& state)
         return;
     }
     InstallGraphicsCapsSystemInfo();
-    CreateRenderBufferManager();
+    InitRenderBufferManager();
     Object* savedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
     TrellisManager* manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
     manager->AwakeAfterLoad(kAwakeLoadedFromFile);

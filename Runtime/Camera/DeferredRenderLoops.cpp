@@ -139,6 +139,13 @@ ForwardBatchKey DeferredBatchKey(const QueuedObject& record)
     return key;
 }
 
+// A shader's "DisableBatching" tag keeps the object out of the one before's batch.
+bool ForbidsBatchingAtFade(const QueuedObject& record)
+{
+    const Shader* shader = record.shaderID != 0 ? dynamic_cast<Shader*>(Object::IDToPointer(record.shaderID)) : nullptr;
+    return shader != nullptr && shader->IsBatchingDisabled(record.visibleNode->lodFade);
+}
+
 bool HasBakedLightmap(const QueuedObject& record)
 {
     return (record.lightmapIndices & 0xFFFF) < 0xFFFE;
@@ -216,6 +223,8 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
             lastPass = -1;
             SetupLODFade(device, record.visibleNode->lodFade);
         }
+        else if (ForbidsBatchingAtFade(record))
+            state.services.FlushDraws();
         bool drawn = false;
         for (int p = 0; p < passCount; ++p)
         {
@@ -363,6 +372,7 @@ RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture*
     GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
     BlitMaterial(nullptr, texture, *s_CombineDepthNormalsMaterial, 0, false);
     loop.SetBuiltinTexture(4, texture);
+    DeferredCountersForStage().madeDepthNormals = true;
     static const ShaderPropertyID s_DepthNormals("_CameraDepthNormalsTexture");
     GetGlobalProperties().SetTexture(s_DepthNormals, texture);
     return texture;

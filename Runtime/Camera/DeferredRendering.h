@@ -113,5 +113,6 @@ struct DeferredStageCounters
     int objectsDrawn = 0;
     int leftovers = 0;
     int markingPasses = 0;
+    bool madeDepthNormals = false;
 };
 const DeferredStageCounters& GetDeferredStageCounters();

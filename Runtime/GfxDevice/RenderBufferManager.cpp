@@ -24,14 +24,14 @@ RenderBufferManager* GetRenderBufferManager()
     return s_RenderBufferManager;
 }
 
-void CreateRenderBufferManager()
+void InitRenderBufferManager()
 {
     if (s_RenderBufferManager != nullptr)
         return;
     s_RenderBufferManager = new RenderBufferManager();
 }
 
-void DestroyRenderBufferManager()
+void CleanupRenderBufferManager()
 {
     delete s_RenderBufferManager;
     s_RenderBufferManager = nullptr;

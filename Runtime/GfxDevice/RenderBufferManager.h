@@ -88,10 +88,10 @@ public:
     int32_t m_FrameCounter = 0;
 };
 
-// Null before CreateRenderBufferManager and after DestroyRenderBufferManager.
+// Null before InitRenderBufferManager and after CleanupRenderBufferManager.
 RenderBufferManager* GetRenderBufferManager();
 // Once, by the engine initialisation.
-void CreateRenderBufferManager();
+void InitRenderBufferManager();
 // By the engine clean-up, after every texture of the pool is destroyed.
 // Without a pool it only leaves the pointer null.
-void DestroyRenderBufferManager();
+void CleanupRenderBufferManager();

@@ -23,13 +23,13 @@ void RegisterPlayerClasses()
 void StartPlayer()
 {
     RunModuleInitializeCallbacks();
-    CreateRenderBufferManager();
+    InitRenderBufferManager();
 }
 
 void CleanupPlayer()
 {
     RunModuleCleanupCallbacks();
-    DestroyRenderBufferManager();
+    CleanupRenderBufferManager();
     CleanupGfxDevice();
     StopBatchDelete();
 }

@@ -138,7 +138,7 @@ struct DeferredBenchFixture
         }
         gGraphicsCaps.DeriveRenderPathSupport();
         if (GetRenderBufferManager() == nullptr)
-            CreateRenderBufferManager();
+            InitRenderBufferManager();
         if (GetAttenuationTexture() == nullptr)
             CreateBuiltinTextures();
         Shader* lit = DeferredBenchShader("Lit-Diffuse.shader", error);

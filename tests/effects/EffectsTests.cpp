@@ -72,7 +72,7 @@ protected:
         ObjectBindingTest::SetUp();
         // The temporary pool the player keeps, made here when the binary has none.
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        CreateRenderBufferManager();
+        InitRenderBufferManager();
         std::string error;
         ASSERT_TRUE(m_Harness.Create(kWidth, kHeight, error)) << error;
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
@@ -94,7 +94,7 @@ protected:
             DestroyObjectWithChecks(*it, true);
         DestroyAllTemporaries(GetRenderBufferManager());
         if (m_OwnsPool)
-            DestroyRenderBufferManager();
+            CleanupRenderBufferManager();
         GetLastPassState() = LastPassState();
         SetSystemInfoCapsSource(nullptr);
         ObjectBindingTest::TearDown();

@@ -246,6 +246,20 @@ TEST_F(DeferredDrawTest, ALightShaderOfOnePassIsRefusedAndTheStageDrawsNothing)
     (void)camera;
 }
 
+TEST_F(DeferredDrawTest, ADepthNormalsTextureComesFromTheStagesDepthAndNormals)
+{
+    MakeShader(ContentShaderText("Internal-CombineDepthNormals.shader").c_str());
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    camera.SetDepthTextureMode(2);
+    MakeQuads();
+    MakeDirectionalLight();
+    RenderFrame();
+    const std::vector<uint8_t> frame = RenderFrame();
+    EXPECT_TRUE(GetDeferredStageCounters().madeDepthNormals);
+    EXPECT_GT(PixelAt(frame, kLitX, kRowY)[0], 100) << "the lit quad still shows";
+    EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
 TEST_F(DeferredDrawTest, ACameraADeferredPathCannotServeDrawsForwardWithOneLogLine)
 {
     gGraphicsCaps.hasDeferredShading = false;

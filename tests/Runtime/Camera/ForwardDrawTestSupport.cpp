@@ -48,7 +48,7 @@ void PooledForwardDrawTest::SetUp()
 {
     ForwardDrawTest::SetUp();
     m_OwnsPool = GetRenderBufferManager() == nullptr;
-    CreateRenderBufferManager();
+    InitRenderBufferManager();
 }
 
 void PooledForwardDrawTest::TearDown()
@@ -57,7 +57,7 @@ void PooledForwardDrawTest::TearDown()
     if (m_OwnsPool)
     {
         DestroyAllTemporaries(GetRenderBufferManager());
-        DestroyRenderBufferManager();
+        CleanupRenderBufferManager();
     }
 }
 

@@ -71,14 +71,14 @@ protected:
         ForwardDrawTest::SetUp();
         InstallGrabPassTextures();
         // The player module makes the temporary texture pool; this world has none.
-        CreateRenderBufferManager();
+        InitRenderBufferManager();
     }
     void TearDown() override
     {
         ForwardDrawTest::TearDown();
         ResetGrabPassTextures();
         DestroyAllTemporaries(GetRenderBufferManager());
-        DestroyRenderBufferManager();
+        CleanupRenderBufferManager();
     }
 };
 

@@ -56,7 +56,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        CreateRenderBufferManager();
+        InitRenderBufferManager();
         s_FilterMaterials.clear();
         s_Calls.clear();
         // Each test starts as a fresh process would: no error reported yet.
@@ -70,7 +70,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            DestroyRenderBufferManager();
+            CleanupRenderBufferManager();
         }
     }
 

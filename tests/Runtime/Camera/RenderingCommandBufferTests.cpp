@@ -66,7 +66,7 @@ protected:
     {
         ForwardDrawTest::SetUp();
         m_OwnsPool = GetRenderBufferManager() == nullptr;
-        CreateRenderBufferManager();
+        InitRenderBufferManager();
         ClearReportMessageOnce();
     }
     void TearDown() override
@@ -76,7 +76,7 @@ protected:
         if (m_OwnsPool)
         {
             DestroyAllTemporaries(GetRenderBufferManager());
-            DestroyRenderBufferManager();
+            CleanupRenderBufferManager();
         }
     }
     bool m_OwnsPool = false;

@@ -8,11 +8,11 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
 {
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
     // Without a pool, once or twice: only the pointer stays null.
-    DestroyRenderBufferManager();
-    DestroyRenderBufferManager();
+    CleanupRenderBufferManager();
+    CleanupRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
 
-    CreateRenderBufferManager();
+    InitRenderBufferManager();
     RenderBufferManager* pool = GetRenderBufferManager();
     ASSERT_NE(pool, nullptr);
     EXPECT_TRUE(pool->m_FreeList.empty());
@@ -21,7 +21,7 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
     EXPECT_EQ(pool->m_FrameCounter, 0);
 
     // A second initialisation keeps the pool.
-    CreateRenderBufferManager();
+    InitRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), pool);
 
     // Entries of both containers while the texture code works on them.
@@ -36,9 +36,9 @@ TEST(RenderBufferManagerLifetime, CreatedEmptyAndCleanedUpToNull)
     EXPECT_EQ(pool->m_FreeList.size(), 19u);
     EXPECT_EQ(pool->m_FreeList.front().releaseFrame, 1);
 
-    DestroyRenderBufferManager();
+    CleanupRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
-    DestroyRenderBufferManager();
+    CleanupRenderBufferManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
 }
 } // namespace

@@ -568,8 +568,8 @@ TEST_F(PlayerBootTest, TheBundleDemonstrationOpensItsSceneFromADownloadedBundle)
 }
 
 // The render demonstration: a field of pine cards drawn by the billboard
-// renderer in one batch, the lamps' halos glowing over their posts and the
-// sun's lens flare.
+// renderer in one batch, the lamps' halos glowing over their posts, the
+// sun's lens flare, and the stone room whose block occlusion culling hides.
 TEST_F(PlayerBootTest, TheRenderDemonstrationDrawsItsPineCardsTheLampsHalosAndTheSunsFlare)
 {
     const std::filesystem::path shot = m_Scratch.Path() / "render_demo.png";
@@ -608,6 +608,19 @@ TEST_F(PlayerBootTest, TheRenderDemonstrationDrawsItsPineCardsTheLampsHalosAndTh
             flare += p[0] > 230 && p[1] > 230 && p[2] > 230;
         }
     EXPECT_GT(flare, 10) << "the sun's flare";
+    // The picture is drawn by deferred shading; through the room's doorway
+    // the red block does not show: it stands behind a closed portal.
+    EXPECT_NE(std::string::npos, result.output.find("renderDemo: deferred shading")) << result.output;
+    int red = 0, stone = 0;
+    for (int y = 58; y < 72; ++y)
+        for (int x = 214; x < 244; ++x)
+        {
+            const uint8_t* p = at(x, y);
+            red += p[0] > 120 && p[1] < 70 && p[2] < 70;
+            stone += p[0] > 60 && std::abs(int(p[0]) - int(p[2])) < 50 && p[1] < p[0] + 20;
+        }
+    EXPECT_EQ(red, 0) << "the culled block";
+    EXPECT_GT(stone, 20) << "the room's walls";
 }
 
 // The sprite kit's demonstration scene, opened alone: its components wake
