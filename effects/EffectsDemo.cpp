@@ -11,6 +11,7 @@
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Object/GameObject.h"
 
 using namespace VelkoEngine;
 using namespace Effects;
@@ -26,7 +27,8 @@ const char* const kDemoEffects[] = {"ContrastStretchEffect", "FastBloom",       
                                     "BlurEffect",            "GlowEffect",      "NoiseEffect",     "SSAOEffect",
                                     "ContrastEnhance",       "Tonemapping",     "ColorCorrectionLut",
                                     "ColorCorrectionCurves", "CameraMotionBlur", "Fisheye",       "Blur",
-                                    "TiltShiftHdr",          "Vignetting",       "GlobalFog"};
+                                    "TiltShiftHdr",          "Vignetting",       "GlobalFog",      "AmbientObscurance",
+                                    "Crease",                "EdgeDetectEffectNormals", "AntialiasingAsPostEffect"};
 
 // The colour table's strip: sixteen slices of 16 x 16, a grade with more
 // contrast, teal shadows and orange lights.
@@ -65,9 +67,15 @@ VelkoEngine::AnimationCurve* DemoCurve(float middle, float end)
     return VelkoEngine::AnimationCurve::New(keys);
 }
 
+// After the camera's effects, the two water sets take a turn each: their
+// roots stay inactive the rest of the time.
+constexpr int32_t kDemoWaterTurns = 2;
+
 struct effectsDemoCycler : TrellisBehaviour
 {
     int32_t framesPerEffect = 60;
+    GameObject* water = nullptr;
+    GameObject* tiledWater = nullptr;
     int32_t shown = -2;
 
     Behaviour* EffectNamed(const char* className)
@@ -82,10 +90,17 @@ struct effectsDemoCycler : TrellisBehaviour
     void Show(int32_t index)
     {
         shown = index;
-        for (int32_t i = 0; i < int32_t(std::size(kDemoEffects)); ++i)
+        const int32_t effectCount = int32_t(std::size(kDemoEffects));
+        for (int32_t i = 0; i < effectCount; ++i)
             if (Behaviour* effect = EffectNamed(kDemoEffects[i]))
                 effect->set_enabled(i == index);
-        Debug::Log(Text(std::string("effectsDemo: ") + (index < 0 ? "no effect" : kDemoEffects[index])));
+        GameObject* roots[kDemoWaterTurns] = {water, tiledWater};
+        const char* names[kDemoWaterTurns] = {"Water", "tiled Water"};
+        for (int32_t i = 0; i < kDemoWaterTurns; ++i)
+            if (Exists(roots[i]))
+                roots[i]->SetActive(index == effectCount + i);
+        const char* what = index < 0 ? "no effect" : index < effectCount ? kDemoEffects[index] : names[index - effectCount];
+        Debug::Log(Text(std::string("effectsDemo: ") + what));
     }
 
     void Start()
@@ -109,7 +124,7 @@ struct effectsDemoCycler : TrellisBehaviour
     void Update()
     {
         const int32_t period = framesPerEffect > 0 ? framesPerEffect : 1;
-        const int32_t count = int32_t(std::size(kDemoEffects)) + 1;
+        const int32_t count = int32_t(std::size(kDemoEffects)) + kDemoWaterTurns + 1;
         const int32_t index = (Time::frameCount() / period) % count - 1;
         if (index != shown)
             Show(index);
@@ -118,5 +133,7 @@ struct effectsDemoCycler : TrellisBehaviour
 
 const EffectScript<effectsDemoCycler, TrellisBehaviour> s_EffectsDemoCycler("effectsDemoCycler", [](auto& c) {
     c.Field("framesPerEffect", &effectsDemoCycler::framesPerEffect);
+    c.Field("water", &effectsDemoCycler::water);
+    c.Field("tiledWater", &effectsDemoCycler::tiledWater);
 });
 } // namespace

@@ -197,6 +197,9 @@ const LightingReg<Skybox> s_SkyboxClass(kEngineImageName, "VelkoEngine", "Skybox
                                             AddScriptApiMethods<Skybox>(c);
                                         });
 
+const LightingReg<FlareLayer> s_FlareLayerClass(kEngineImageName, "VelkoEngine", "FlareLayer",
+                                                [](auto& c) { c.template Parent<Behaviour>(); });
+
 const LightingReg<RenderSettingsTag> s_RenderSettingsClass(kEngineImageName, "VelkoEngine", "RenderSettings",
                                                            [](auto& c)
                                                            {

@@ -387,6 +387,11 @@ struct Skybox : Behaviour
     void set_material(Material* value);
 };
 
+// Lets a camera draw the lens flares it sees; no members of its own.
+struct FlareLayer : Behaviour
+{
+};
+
 // The base of the legacy screen-space GUI elements (textures and texts).
 struct GUIElement : Behaviour
 {

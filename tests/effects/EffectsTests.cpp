@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -35,6 +36,7 @@
 #include "effects/ColorCorrectionLut.h"
 #include "effects/ContrastEnhance.h"
 #include "effects/ContrastStretchEffect.h"
+#include "effects/DepthEdgeEffects.h"
 #include "effects/DepthOfFieldScatter.h"
 #include "effects/FastBloom.h"
 #include "effects/ImageEffectBase.h"
@@ -43,6 +45,15 @@
 #include "effects/ScreenOverlay.h"
 #include "effects/SSAOEffect.h"
 #include "effects/Tonemapping.h"
+#include "effects/Water.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "scripting-api/Generics/GenericMethods.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -1139,5 +1150,524 @@ TEST_F(EffectsTest, TheFogTakesItsCamerasSettingsEveryFrameAndUsesNoTemporaries)
     }
     EXPECT_EQ(static_cast<int>(fog.OwnCamera()->depthTextureMode()) & 1, 1);
     EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+}
+
+// The obscurance's passes and their sizes: a downsampled first buffer is
+// brought up with pass 4 before the full-size blurs; every temporary goes
+// back to the pool.
+TEST_F(EffectsTest, TheObscuranceUpsamplesASmallerFirstBufferBeforeItsBlurs)
+{
+    using Passes = std::vector<std::pair<int32_t, int32_t>>;
+    const struct
+    {
+        int32_t downsample;
+        int32_t blurIterations;
+        Passes passes;
+    } cases[] = {
+        {0, 1, {{0, kWidth}, {1, kWidth}, {1, kWidth}, {2, kWidth}}},
+        {1, 1, {{0, kWidth / 2}, {4, kWidth}, {1, kWidth}, {1, kWidth}, {2, kWidth}}},
+        {2, 0, {{0, kWidth / 4}, {4, kWidth}, {2, kWidth}}},
+    };
+    for (const auto& c : cases)
+    {
+        AmbientObscurance& ao = AddEffect<AmbientObscurance>("AmbientObscurance");
+        ao.aoShader = ContentShader("Effects-AmbientObscurance");
+        ao.downsample = c.downsample;
+        ao.blurIterations = c.blurIterations;
+        m_Harness.device->BeginFrame();
+        Frame(ao, Source(kWidth, kHeight, 80, 120, 160));
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(ao.drawnPasses(), c.passes) << c.downsample;
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        const VelkoEngine::Matrix4x4 p = ao.OwnCamera()->projectionMatrix();
+        EXPECT_FLOAT_EQ(ao.sentProjInfo().z, (1.0f - p[2]) / p[0]);
+        EXPECT_FLOAT_EQ(ao.sentProjInfo().w, (1.0f + p[6]) / p[5]);
+        EXPECT_EQ(static_cast<int>(ao.OwnCamera()->depthTextureMode()) & 1, 1);
+        ao.OnDisable();
+    }
+    EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+}
+
+// The crease blurs its half-size depth along y then x, "softness" times,
+// by "spread" texels of 512 (x over the aspect).
+TEST_F(EffectsTest, TheCreaseBlursItsHalfSizeDepthBySpreadAndSoftness)
+{
+    Crease& crease = AddEffect<Crease>("Crease");
+    crease.blurShader = ContentShader("Effects-SeparableBlurPlus");
+    crease.depthFetchShader = ContentShader("Effects-CreaseDepthFetch");
+    crease.creaseApplyShader = ContentShader("Effects-CreaseApply");
+    crease.softness = 2;
+    crease.spread = 2.0f;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    const std::vector<int> pixel = PixelOf(Frame(crease, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
+    m_Harness.device->EndFrame();
+    const float unit = 2.0f / 512.0f, aspect = float(kWidth) / float(kHeight);
+    const std::vector<VelkoEngine::Vector4> expected = {{0, unit, 0, 0}, {unit / aspect, 0, 0, 0}, {0, unit, 0, 0}, {unit / aspect, 0, 0, 0}};
+    ASSERT_EQ(crease.sentOffsets().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(crease.sentOffsets()[i].x, expected[i].x);
+        EXPECT_FLOAT_EQ(crease.sentOffsets()[i].y, expected[i].y);
+    }
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{kWidth, kHeight}, {kWidth / 2, kHeight / 2}}));
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    EXPECT_NEAR(pixel[0], 80, 3) << "a flat depth has no crease";
+}
+
+// The edge detection asks its camera for depth (the Sobel and luminance
+// modes) or depth and normals, when enabled and whenever its mode changes,
+// keeping the flags set before.
+TEST_F(EffectsTest, TheEdgeDetectionAsksForTheTexturesItsModeReads)
+{
+    EdgeDetectEffectNormals& edges = AddEffect<EdgeDetectEffectNormals>("EdgeDetectEffectNormals");
+    edges.edgeDetectShader = ContentShader("Effects-EdgeDetectNormals");
+    edges.OwnCamera()->set_depthTextureMode(VelkoEngine::DepthTextureMode::None);
+    edges.mode = EdgeDetectMode::SobelDepth;
+    edges.Start();
+    edges.OnEnable();
+    EXPECT_EQ(static_cast<int>(edges.OwnCamera()->depthTextureMode()), 1);
+    edges.mode = EdgeDetectMode::RobertsCrossDepthNormals;
+    for (EdgeDetectMode mode : {EdgeDetectMode::RobertsCrossDepthNormals, EdgeDetectMode::TriangleLuminance, EdgeDetectMode::SobelDepthThin,
+                                EdgeDetectMode::TriangleDepthNormals})
+    {
+        edges.mode = mode;
+        m_Harness.device->BeginFrame();
+        const std::vector<int> pixel = PixelOf(Frame(edges, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(static_cast<int>(edges.OwnCamera()->depthTextureMode()), 3) << int(mode);
+        EXPECT_NEAR(pixel[2], 160, 3) << "a plain picture has no edges: " << int(mode);
+    }
+    EXPECT_EQ(Count("has been disabled"), 0);
+}
+
+// Each antialiasing mode runs its material; a mode without one copies; no
+// supersampling shader disables the whole effect.
+TEST_F(EffectsTest, EachAntialiasingModeRunsItsFilterAndNoSupersamplingDisablesIt)
+{
+    AntialiasingAsPostEffect& aa = AddEffect<AntialiasingAsPostEffect>("AntialiasingAsPostEffect");
+    aa.ssaaShader = ContentShader("Effects-SSAA");
+    aa.dlaaShader = ContentShader("Effects-DLAA");
+    aa.nfaaShader = ContentShader("Effects-NFAA");
+    VelkoEngine::Shader* fxaa = ContentShader("Effects-FXAA");
+    aa.shaderFXAAPreset2 = fxaa;
+    aa.shaderFXAAPreset3 = fxaa;
+    aa.shaderFXAAII = fxaa;
+    for (AAMode mode : {AAMode::FXAA2, AAMode::FXAA3Console, AAMode::FXAA1PresetA, AAMode::FXAA1PresetB, AAMode::NFAA, AAMode::SSAA, AAMode::DLAA})
+    {
+        aa.mode = mode;
+        m_Harness.device->BeginFrame();
+        const std::vector<int> pixel = PixelOf(Frame(aa, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(Effects::Exists(aa.CurrentAAMaterial()), mode != AAMode::FXAA3Console) << int(mode) << ": its shader was given";
+        EXPECT_NEAR(pixel[0], 80, 3) << int(mode);
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    }
+    EXPECT_TRUE(aa.get_enabled());
+    aa.ssaaShader = nullptr;
+    m_Harness.device->BeginFrame();
+    const std::vector<int> pixel = PixelOf(Frame(aa, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
+    m_Harness.device->EndFrame();
+    EXPECT_FALSE(aa.get_enabled());
+    EXPECT_EQ(Count("has been disabled"), 1);
+    EXPECT_NEAR(pixel[1], 120, 2) << "copied";
+}
+
+// --- Water ---
+
+using Effects::Exists;
+using Effects::Text;
+
+// Counts the renders of the camera it sits beside.
+struct waterTestRenderCounter : VelkoEngine::TrellisBehaviour
+{
+    static int s_Renders;
+    void OnPostRender() { ++s_Renders; }
+};
+int waterTestRenderCounter::s_Renders = 0;
+const EffectScript<waterTestRenderCounter, VelkoEngine::TrellisBehaviour> s_WaterTestRenderCounter("waterTestRenderCounter");
+
+class WaterTest : public EffectsTest
+{
+protected:
+    void TearDown() override
+    {
+        Water::s_InsideWater = false;
+        GetRenderManager().SetCurrentCamera(nullptr);
+        EffectsTest::TearDown();
+    }
+
+    // A 10 x 10 plane facing up at the origin, drawn with the shader.
+    GameObject* Surface(const char* name, VelkoEngine::Shader* shader)
+    {
+        GameObject* object = CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_Objects.push_back(object);
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        m_Assets.push_back(mesh);
+        const Vector3f positions[4] = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+        const Vector3f normals[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+        const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetVertices(positions, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetTriangles(triangles, 6, 0);
+        object->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        if (shader != nullptr)
+        {
+            VelkoEngine::Material* material = VelkoEngine::Material::New(shader);
+            m_Assets.push_back(static_cast<Object*>(material->GetCachedPtr()));
+            MeshRenderer& renderer = *object->QueryComponent<MeshRenderer>();
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+        }
+        return object;
+    }
+
+    template <class T> T& Script(GameObject& object, const char* className)
+    {
+        std::string error;
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(Effects::kEffectsAssemblyName), "", className);
+        auto* behaviour = static_cast<TrellisBehaviour*>(AddComponent(object, ClassID::TrellisBehaviour, klass, &error));
+        EXPECT_NE(behaviour, nullptr) << error;
+        return *static_cast<T*>(static_cast<Trellis::ScriptObject*>(behaviour->GetInstance()));
+    }
+
+    // A camera looking down at the water from above and behind.
+    VelkoEngine::Camera* Viewer(const char* name)
+    {
+        GameObject* object = CreateGameObjectWithComponents(name, "Transform", "Camera", nullptr);
+        m_Objects.push_back(object);
+        Transform* transform = object->QueryComponent<Transform>();
+        transform->SetPosition(Vector3f(0, 4, -10));
+        transform->SetRotation(EulerToQuaternion(Vector3f(0.35f, 0, 0)));
+        return static_cast<VelkoEngine::Camera*>(ScriptingWrapperFor(object->QueryComponent<Camera>()));
+    }
+
+    // The callback of a camera that is about to draw the surface.
+    template <class T> void WillRender(T& script, VelkoEngine::Camera* camera)
+    {
+        GetRenderManager().SetCurrentCamera(static_cast<Camera*>(static_cast<Object*>(camera->GetCachedPtr())));
+        m_Harness.device->BeginFrame();
+        script.OnWillRenderObject();
+        m_Harness.device->EndFrame();
+        GetRenderManager().SetCurrentCamera(nullptr);
+    }
+
+    // The content's water shader with other tags in place of its own.
+    VelkoEngine::Shader* TaggedShader(const char* tags)
+    {
+        std::ifstream file(std::string(VELKO_CONTENT_FOLDER) + "/shaders/Effects-Water.shader");
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string own = "\"WATERMODE\" = \"Refractive\" \"RenderType\" = \"Opaque\"";
+        const size_t at = text.find(own);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            text.replace(at, own.size(), tags);
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        m_Assets.push_back(shader);
+        EXPECT_TRUE(shader->SetScriptAndParse(text));
+        return static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
+    }
+
+    static bool KeywordOn(const char* keyword) { return GetGlobalShaderState().IsKeywordEnabled(keyword); }
+
+    // The child goes with its parent's hierarchy when the test ends.
+    void Parent(GameObject* child, GameObject* parent)
+    {
+        child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), child));
+    }
+};
+
+// The mirror of a plane (a, b, c, d), element by element, and the sign
+// function the oblique projection uses.
+TEST_F(WaterTest, TheMirrorIsTheReflectionAboutThePlane)
+{
+    const struct
+    {
+        VelkoEngine::Vector4 plane;
+        VelkoEngine::Vector3 point;
+        VelkoEngine::Vector3 mirrored;
+    } cases[] = {
+        {{0, 1, 0, -2}, {1, 5, 3}, {1, -1, 3}},   // the plane y = 2
+        {{0, 1, 0, 0}, {0, 3, -10}, {0, -3, -10}}, // y = 0: the pitch flips
+        {{1, 0, 0, 1}, {2, 7, 1}, {-4, 7, 1}},     // x = -1
+        {{0.6f, 0.8f, 0, 0}, {3, 4, 0}, {-3, -4, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        VelkoEngine::Matrix4x4 m = VelkoEngine::Matrix4x4::zero();
+        Water::CalculateReflectionMatrix(m, c.plane);
+        const VelkoEngine::Vector3 got = m.MultiplyPoint(c.point);
+        EXPECT_NEAR(got.x, c.mirrored.x, 1e-5f);
+        EXPECT_NEAR(got.y, c.mirrored.y, 1e-5f);
+        EXPECT_NEAR(got.z, c.mirrored.z, 1e-5f);
+        EXPECT_FLOAT_EQ(m.m00, 1.0f - 2.0f * c.plane.x * c.plane.x);
+        EXPECT_FLOAT_EQ(m.m01, -2.0f * c.plane.x * c.plane.y);
+        EXPECT_FLOAT_EQ(m.m10, m.m01);
+        EXPECT_FLOAT_EQ(m.m13, -2.0f * c.plane.w * c.plane.y);
+        EXPECT_FLOAT_EQ(m.m33, 1.0f);
+        EXPECT_FLOAT_EQ(m.m30, 0.0f);
+    }
+    EXPECT_EQ(Water::sgn(2.5f), 1.0f);
+    EXPECT_EQ(Water::sgn(-0.1f), -1.0f);
+    EXPECT_EQ(Water::sgn(0.0f), 0.0f);
+}
+
+// Made oblique, the projection puts points of the clip plane on its near
+// plane (depth -1) and keeps x, y and w as they were.
+TEST_F(WaterTest, TheObliqueProjectionClipsAtThePlane)
+{
+    const VelkoEngine::Matrix4x4 projection = VelkoEngine::Matrix4x4::Perspective(60.0f, 1.5f, 0.3f, 1000.0f);
+    const VelkoEngine::Vector4 planes[] = {{0, 1, 0, 2}, {0, 0.6f, -0.8f, 3}, {0.3f, -0.9539392f, 0, 1.5f}};
+    for (const VelkoEngine::Vector4& clip : planes)
+    {
+        VelkoEngine::Matrix4x4 oblique = projection;
+        Water::CalculateObliqueMatrix(oblique, clip);
+        // Points of the plane in front of the camera (z < 0).
+        const VelkoEngine::Vector3 n(clip.x, clip.y, clip.z);
+        for (float depth : {-4.0f, -15.0f})
+        {
+            VelkoEngine::Vector3 p(0.5f, 0.0f, depth);
+            // Move along the normal onto the plane.
+            p = p - n * ((VelkoEngine::Vector3::Dot(n, p) + clip.w) / VelkoEngine::Vector3::Dot(n, n));
+            const VelkoEngine::Vector4 h = oblique * VelkoEngine::Vector4(p.x, p.y, p.z, 1.0f);
+            const VelkoEngine::Vector4 plain = projection * VelkoEngine::Vector4(p.x, p.y, p.z, 1.0f);
+            EXPECT_NEAR(h.z / h.w, -1.0f, 1e-3f) << depth;
+            EXPECT_FLOAT_EQ(h.x, plain.x);
+            EXPECT_FLOAT_EQ(h.w, plain.w);
+        }
+    }
+}
+
+// The mode is the lesser of the material's tag and the one asked for; it
+// decides the auxiliary cameras, the textures and the keyword.
+TEST_F(WaterTest, TheModeIsTheLesserOfTheTagAndTheRequestAndPicksTheKeyword)
+{
+    const struct
+    {
+        const char* tag;
+        Water::WaterMode requested;
+        Water::WaterMode support;
+        Water::WaterMode mode;
+        size_t reflections;
+        size_t refractions;
+        const char* keyword;
+    } cases[] = {
+        {"\"WATERMODE\" = \"Refractive\"", Water::WaterMode::Refractive, Water::WaterMode::Refractive, Water::WaterMode::Refractive, 1, 1,
+         "WATER_REFRACTIVE"},
+        {"\"WATERMODE\" = \"Reflective\"", Water::WaterMode::Refractive, Water::WaterMode::Reflective, Water::WaterMode::Reflective, 1, 0,
+         "WATER_REFLECTIVE"},
+        {"\"WATERMODE\" = \"Refractive\"", Water::WaterMode::Simple, Water::WaterMode::Refractive, Water::WaterMode::Simple, 0, 0,
+         "WATER_SIMPLE"},
+        {"\"WATERMODE\" = \"Murky\"", Water::WaterMode::Refractive, Water::WaterMode::Simple, Water::WaterMode::Simple, 0, 0, "WATER_SIMPLE"},
+        {"\"RenderType\" = \"Opaque\"", Water::WaterMode::Reflective, Water::WaterMode::Simple, Water::WaterMode::Simple, 0, 0,
+         "WATER_SIMPLE"},
+    };
+    VelkoEngine::Camera* viewer = Viewer("viewer");
+    for (const auto& c : cases)
+    {
+        GameObject* object = Surface("water", TaggedShader(c.tag));
+        Water& water = Script<Water>(*object, "Water");
+        water.m_WaterMode = c.requested;
+        WillRender(water, viewer);
+        EXPECT_EQ(water.m_HardwareWaterSupport, c.support) << c.tag;
+        EXPECT_EQ(water.GetWaterMode(), c.mode) << c.tag;
+        EXPECT_EQ(water.m_ReflectionCameras.size(), c.reflections) << c.tag;
+        EXPECT_EQ(water.m_RefractionCameras.size(), c.refractions) << c.tag;
+        EXPECT_EQ(Exists(water.m_ReflectionTexture), c.reflections != 0) << c.tag;
+        EXPECT_EQ(Exists(water.m_RefractionTexture), c.refractions != 0) << c.tag;
+        for (const char* keyword : {"WATER_SIMPLE", "WATER_REFLECTIVE", "WATER_REFRACTIVE"})
+            EXPECT_EQ(KeywordOn(keyword), std::string(keyword) == c.keyword) << c.tag << " " << keyword;
+        if (c.reflections != 0)
+        {
+            VelkoEngine::Camera* mirror = water.m_ReflectionCameras.begin()->second;
+            EXPECT_EQ(Trellis::StringToUTF8(mirror->get_gameObject()->get_name()),
+                      "Water Refl Camera id" + std::to_string(water.GetInstanceID()) + " for " + std::to_string(viewer->GetInstanceID()));
+            EXPECT_EQ(Trellis::StringToUTF8(water.m_ReflectionTexture->get_name()), "__WaterReflection" + std::to_string(water.GetInstanceID()));
+            EXPECT_EQ(water.m_ReflectionTexture->width(), 256);
+            EXPECT_FALSE(mirror->get_enabled()) << "it renders when asked to";
+            EXPECT_EQ(mirror->cullingMask() & 16, 0) << "never the water's own layer";
+            EXPECT_EQ(mirror->targetTexture(), water.m_ReflectionTexture);
+            // Below the water, the viewer's position mirrored (less the clip offset).
+            const VelkoEngine::Vector3 at = mirror->get_transform()->position();
+            EXPECT_NEAR(at.y, 4.0f, 1e-4f) << "put back where it was";
+            VelkoEngine::Renderer* renderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(object)));
+            EXPECT_EQ(renderer->sharedMaterial()->GetTexture(Text("_ReflectionTex")), water.m_ReflectionTexture);
+        }
+        water.OnDisable();
+        EXPECT_TRUE(water.m_ReflectionCameras.empty());
+        EXPECT_FALSE(Exists(water.m_ReflectionTexture));
+    }
+}
+
+// Each camera gets its own auxiliary cameras; one destroyed from outside is
+// made again; while a water renders, no water starts renders of its own;
+// disabling destroys cameras and textures.
+TEST_F(WaterTest, EachViewerGetsItsCamerasAndTheGuardStopsNestedRenders)
+{
+    GameObject* object = Surface("water", ContentShader("Effects-Water"));
+    Water& water = Script<Water>(*object, "Water");
+    VelkoEngine::Camera* first = Viewer("first");
+    VelkoEngine::Camera* second = Viewer("second");
+    WillRender(water, first);
+    WillRender(water, first);
+    EXPECT_EQ(water.m_ReflectionCameras.size(), 1u);
+    WillRender(water, second);
+    EXPECT_EQ(water.m_ReflectionCameras.size(), 2u);
+    EXPECT_EQ(water.m_RefractionCameras.size(), 2u);
+    EXPECT_NE(water.m_ReflectionCameras[first], water.m_ReflectionCameras[second]);
+
+    VelkoEngine::Camera* gone = water.m_ReflectionCameras[first];
+    VelkoEngine::Object::DestroyImmediate(gone->get_gameObject());
+    WillRender(water, first);
+    EXPECT_TRUE(Exists(water.m_ReflectionCameras[first])) << "made again";
+
+    GameObject* other = Surface("other water", ContentShader("Effects-Water"));
+    Water& nested = Script<Water>(*other, "Water");
+    Water::s_InsideWater = true;
+    WillRender(nested, first);
+    EXPECT_TRUE(nested.m_ReflectionCameras.empty());
+    Water::s_InsideWater = false;
+    EXPECT_FALSE(Water::s_InsideWater);
+
+    std::vector<VelkoEngine::Camera*> cameras;
+    for (auto& entry : water.m_ReflectionCameras)
+        cameras.push_back(entry.second);
+    water.OnDisable();
+    for (VelkoEngine::Camera* camera : cameras)
+        EXPECT_FALSE(Exists(camera));
+    EXPECT_TRUE(water.m_RefractionCameras.empty());
+    EXPECT_FALSE(Exists(water.m_RefractionTexture));
+}
+
+// The waves: no speed, no offset; however long the level runs the offsets
+// stay within half a unit; the matrices scale by the surface's size.
+TEST_F(WaterTest, TheWaveOffsetsStayWithinHalfAUnit)
+{
+    EXPECT_EQ(Water::WaveOffset(VelkoEngine::Vector4(0, 0, 0, 0), 0.063f, 1.0e7), VelkoEngine::Vector4(0, 0, 0, 0));
+    for (double t : {0.5, 123.25, 86400.0, 3.0e7})
+    {
+        const VelkoEngine::Vector4 offset = Water::WaveOffset(VelkoEngine::Vector4(19, 9, -16, -7), 0.063f, t);
+        for (float v : {offset.x, offset.y, offset.z, offset.w})
+            EXPECT_LE(std::fabs(v), 0.5f) << t;
+    }
+    const VelkoEngine::Vector4 small = Water::WaveOffset(VelkoEngine::Vector4(1, 2, 0, 0), 0.1f, 1.0);
+    EXPECT_NEAR(small.x, 0.1f, 1e-6f);
+    EXPECT_NEAR(small.y, 0.2f, 1e-6f);
+
+    GameObject* object = Surface("water", ContentShader("Effects-Water"));
+    Water& water = Script<Water>(*object, "Water");
+    water.Update();
+    VelkoEngine::Renderer* renderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(object)));
+    VelkoEngine::Material* material = renderer->sharedMaterial();
+    const VelkoEngine::Vector4 scale4 = material->GetVector(Text("_WaveScale4"));
+    EXPECT_FLOAT_EQ(scale4.x, 0.063f);
+    EXPECT_FLOAT_EQ(scale4.z, 0.063f * 0.4f);
+    EXPECT_FLOAT_EQ(scale4.w, 0.063f * 0.45f);
+}
+
+// The tiled water's quality picks the shader's level of detail; a tile
+// without a parent takes the components of its own object.
+TEST_F(WaterTest, TheTiledWatersQualityAndTilesFindTheirRoot)
+{
+    GameObject* root = Surface("root", nullptr);
+    WaterBase& base = Script<WaterBase>(*root, "WaterBase");
+    VelkoEngine::Shader* shader = ContentShader("Effects-WaterTiled");
+    base.sharedMaterial = VelkoEngine::Material::New(shader);
+    m_Assets.push_back(static_cast<Object*>(base.sharedMaterial->GetCachedPtr()));
+    const struct
+    {
+        WaterBase::WaterQuality quality;
+        int lod;
+    } qualities[] = {{WaterBase::WaterQuality::High, 501}, {WaterBase::WaterQuality::Medium, 301}, {WaterBase::WaterQuality::Low, 201}};
+    for (const auto& q : qualities)
+    {
+        base.waterQuality = q.quality;
+        base.Update();
+        const Shader* engineShader = static_cast<const Shader*>(static_cast<Object*>(shader->GetCachedPtr()));
+        EXPECT_EQ(engineShader->GetRuntimeShader()->m_MaximumLOD, q.lod);
+    }
+    EXPECT_TRUE(base.edgeBlend);
+    EXPECT_TRUE(KeywordOn("WATER_EDGEBLEND_ON"));
+    EXPECT_FALSE(KeywordOn("WATER_EDGEBLEND_OFF"));
+    base.edgeBlend = false;
+    base.Update();
+    EXPECT_TRUE(KeywordOn("WATER_EDGEBLEND_OFF"));
+
+    // A lone tile: its own components.
+    GameObject* lone = Surface("lone tile", nullptr);
+    WaterBase& ownBase = Script<WaterBase>(*lone, "WaterBase");
+    WaterTile& loneTile = Script<WaterTile>(*lone, "WaterTile");
+    loneTile.Start();
+    EXPECT_EQ(loneTile.waterBase, &ownBase);
+    EXPECT_EQ(loneTile.reflection, nullptr);
+    // A child tile: its parent's.
+    GameObject* child = Surface("tile", nullptr);
+    Parent(child, root);
+    WaterTile& tile = Script<WaterTile>(*child, "WaterTile");
+    tile.Start();
+    EXPECT_EQ(tile.waterBase, &base);
+}
+
+// However many tiles a camera draws, the reflection renders once for it per
+// frame; a second camera shares the reflection camera and renders it again.
+TEST_F(WaterTest, ThePlanarReflectionRendersOncePerCameraAndFrame)
+{
+    GameObject* root = Surface("Sea", nullptr);
+    WaterBase& base = Script<WaterBase>(*root, "WaterBase");
+    base.sharedMaterial = VelkoEngine::Material::New(ContentShader("Effects-WaterTiled"));
+    m_Assets.push_back(static_cast<Object*>(base.sharedMaterial->GetCachedPtr()));
+    PlanarReflection& reflection = Script<PlanarReflection>(*root, "PlanarReflection");
+    reflection.OnEnable();
+    EXPECT_TRUE(KeywordOn("WATER_REFLECTIVE"));
+    EXPECT_FALSE(KeywordOn("WATER_SIMPLE"));
+    reflection.Start();
+    EXPECT_EQ(reflection.sharedMaterial, base.sharedMaterial);
+    VelkoEngine::Camera* first = Viewer("first");
+    VelkoEngine::Camera* second = Viewer("second");
+    // The reflection camera it will look up by name, with a counter beside it.
+    GameObject* mirror = CreateGameObjectWithComponents("SeaReflectionfirst", "Transform", "Camera", nullptr);
+    m_Objects.push_back(mirror);
+    Script<waterTestRenderCounter>(*mirror, "waterTestRenderCounter");
+    waterTestRenderCounter::s_Renders = 0;
+
+    std::vector<WaterTile*> tiles;
+    for (int i = 0; i < 10; ++i)
+    {
+        GameObject* tileObject = Surface("tile", ContentShader("Effects-WaterTiled"));
+        Parent(tileObject, root);
+        WaterTile& tile = Script<WaterTile>(*tileObject, "WaterTile");
+        tile.Start();
+        tiles.push_back(&tile);
+    }
+    for (WaterTile* tile : tiles)
+        WillRender(*tile, first);
+    EXPECT_EQ(waterTestRenderCounter::s_Renders, 1) << "ten tiles, one camera";
+    ASSERT_TRUE(Exists(reflection.reflectionCamera));
+    EXPECT_EQ(reflection.reflectionCamera->get_gameObject(), ScriptingWrapperFor(mirror));
+    VelkoEngine::RenderTexture* texture = reflection.reflectionCamera->targetTexture();
+    ASSERT_TRUE(Exists(texture));
+    EXPECT_EQ(texture->width(), kWidth / 2);
+    EXPECT_EQ(texture->height(), kHeight / 2);
+    EXPECT_EQ(base.sharedMaterial->GetTexture(Text("_ReflectionTex")), texture);
+    EXPECT_EQ(static_cast<int>(first->depthTextureMode()) & 1, 1) << "the edge blend asks for depth";
+
+    for (WaterTile* tile : tiles)
+        WillRender(*tile, second);
+    EXPECT_EQ(waterTestRenderCounter::s_Renders, 2) << "the second camera's own render";
+    EXPECT_EQ(reflection.reflectionCamera->targetTexture(), texture) << "shared";
+    reflection.LateUpdate();
+    WillRender(*tiles[3], first);
+    EXPECT_EQ(waterTestRenderCounter::s_Renders, 3) << "the next frame";
+
+    // A material without the sampler's property: no render.
+    reflection.reflectionSampler = Text("_NoSuchTexture");
+    reflection.LateUpdate();
+    WillRender(*tiles[0], first);
+    EXPECT_EQ(waterTestRenderCounter::s_Renders, 3);
+    reflection.OnDisable();
+    EXPECT_TRUE(KeywordOn("WATER_SIMPLE"));
+    EXPECT_FALSE(KeywordOn("WATER_REFLECTIVE"));
+    VelkoEngine::Object::DestroyImmediate(texture);
 }
 } // namespace EffectsTestsFile

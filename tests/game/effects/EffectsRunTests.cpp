@@ -53,6 +53,8 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         const char* effect;
         int frame;
         bool fillAll;
+        // It changes only edges: a few pixels, a little.
+        bool edgesOnly = false;
     } shots[] = {
         {"plain", "no effect", 25, false},
         {"contrast", "ContrastStretchEffect", 55, true},
@@ -82,6 +84,12 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"tilt_shift", "TiltShiftHdr", 775, false},
         {"vignette", "Vignetting", 805, false},
         {"fog", "GlobalFog", 835, false},
+        {"obscurance", "AmbientObscurance", 865, false},
+        {"crease", "Crease", 895, false},
+        {"edges", "EdgeDetectEffectNormals", 925, false},
+        {"antialiasing", "AntialiasingAsPostEffect", 955, false, true},
+        {"water", "Water", 985, false},
+        {"tiled_water", "tiled Water", 1015, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
@@ -99,7 +107,8 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         if (plain.empty())
             plain = pixels;
         else
-            EXPECT_TRUE(Differs(pixels, plain, 12, size_t(width * height / 50))) << shot.name << " changes the picture";
+            EXPECT_TRUE(shot.edgesOnly ? Differs(pixels, plain, 3, size_t(width * height / 1000)) : Differs(pixels, plain, 12, size_t(width * height / 50)))
+                << shot.name << " changes the picture";
     }
 }
 
