@@ -26,7 +26,15 @@
 #include "Runtime/Scripting/TrellisManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/Material.h"
 #include "effects/FastBloom.h"
+#include "effects/Water.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
 
 namespace
@@ -259,4 +267,181 @@ void BM_FastBloom1080p_RawGLES(benchmark::State& state)
     device->InvalidateState();
 }
 BENCHMARK(BM_FastBloom1080p_RawGLES)->Unit(benchmark::kMillisecond);
+
+// The water's scene: a grid of cubes standing on and over a 60 x 60 plane
+// of water, seen from above the water at an angle; the pass renders into
+// squares of kWaterTextureSize.
+constexpr int kWaterTextureSize = 512;
+constexpr int kWaterCubeRows = 12;
+
+struct WaterBenchScene
+{
+    std::vector<GameObject*> objects;
+    std::vector<Object*> assets;
+    Camera* viewer = nullptr;
+    Water* water = nullptr;
+    TrellisManager* manager = nullptr;
+    Object* savedManager = nullptr;
+
+    GameObject* Add(const char* name, Mesh* mesh, Velko::Material* material, const Vector3f& position, const Vector3f& scale)
+    {
+        GameObject* object = CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        Transform* transform = static_cast<Transform*>(object->GetTransform());
+        transform->SetPosition(position);
+        transform->SetLocalScale(scale);
+        MeshRenderer& renderer = *object->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(material->GetInstanceID(), 0);
+        object->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        objects.push_back(object);
+        return object;
+    }
+
+    bool Make()
+    {
+        InstallGraphicsCapsSystemInfo();
+        CreateRenderBufferManager();
+        savedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
+        manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
+        manager->AwakeAfterLoad(kAwakeLoadedFromFile);
+        SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+        Shader* solid = ContentShaderForBench("Unlit-Texture");
+        Shader* waterShader = ContentShaderForBench("Effects-Water");
+        if (solid == nullptr || waterShader == nullptr)
+            return false;
+        assets.push_back(solid);
+        assets.push_back(waterShader);
+        Velko::Material* blocks = Velko::Material::CreateMaterial(solid, 0);
+        Velko::Material* surface = Velko::Material::CreateMaterial(waterShader, 0);
+        assets.push_back(blocks);
+        assets.push_back(surface);
+        Mesh* cube = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        assets.push_back(cube);
+        const Vector3f c[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                               {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+        const uint32_t cubeTriangles[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                            3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+        cube->SetVertices(c, 8);
+        cube->SetTriangles(cubeTriangles, 36, 0);
+        Mesh* plane = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        assets.push_back(plane);
+        const Vector3f p[4] = {{-30, 0, -30}, {30, 0, -30}, {30, 0, 30}, {-30, 0, 30}};
+        const uint32_t planeTriangles[6] = {0, 2, 1, 0, 3, 2};
+        plane->SetVertices(p, 4);
+        plane->SetTriangles(planeTriangles, 6, 0);
+        for (int row = 0; row < kWaterCubeRows; ++row)
+            for (int column = 0; column < kWaterCubeRows; ++column)
+                Add("cube", cube, blocks, Vector3f(float(column) * 4.0f - 22.0f, 1.0f + float((row + column) % 3), float(row) * 4.0f - 10.0f),
+                    Vector3f(2, 2, 2));
+        GameObject* waterObject = Add("water", plane, surface, Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+        waterObject->SetLayer(4);
+        std::string error;
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(Effects::kEffectsAssemblyName), "", "Water");
+        auto* behaviour = klass != nullptr ? static_cast<TrellisBehaviour*>(AddComponent(*waterObject, ClassID::TrellisBehaviour, klass, &error)) : nullptr;
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            return false;
+        water = static_cast<Water*>(static_cast<Trellis::ScriptObject*>(behaviour->GetInstance()));
+        water->m_WaterMode = Water::WaterMode::Reflective;
+        water->m_TextureSize = kWaterTextureSize;
+        GameObject* eye = CreateGameObjectWithComponents("viewer", "Transform", "Camera", nullptr);
+        objects.push_back(eye);
+        static_cast<Transform*>(eye->GetTransform())->SetPosition(Vector3f(0, 8, -24));
+        static_cast<Transform*>(eye->GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0.3f, 0, 0)));
+        viewer = eye->QueryComponent<Camera>();
+        viewer->SetEnabled(false);
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kBloomWidth), float(kBloomHeight)));
+        ProcessPendingRendererUpdates();
+        return true;
+    }
+
+    ~WaterBenchScene()
+    {
+        if (water != nullptr)
+            water->OnDisable();
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            DestroyGameObjectHierarchy(**it);
+        GetRenderManager().ProcessPendingCameraChanges();
+        for (auto it = assets.rbegin(); it != assets.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        DestroyAllTemporaries(GetRenderBufferManager());
+        if (manager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kTrellisManager, savedManager);
+            DestroyObjectWithChecks(manager, true);
+        }
+    }
+};
+
+void BM_WaterReflection_Engine(benchmark::State& state)
+{
+    GfxDeviceGLES* device = BloomDevice();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    {
+        WaterBenchScene scene;
+        if (!scene.Make())
+            state.SkipWithError("the water's scene could not be made");
+        else
+            for (auto _ : state)
+            {
+                device->BeginFrame();
+                GetRenderManager().SetCurrentCamera(scene.viewer);
+                scene.water->OnWillRenderObject();
+                GetRenderManager().SetCurrentCamera(nullptr);
+                device->EndFrame();
+                device->GetApi().glFinish();
+            }
+    }
+    device->InvalidateState();
+}
+BENCHMARK(BM_WaterReflection_Engine)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same scene rendered once more by a plain camera into a
+// texture of the water's size.
+void BM_WaterReflection_SecondRender(benchmark::State& state)
+{
+    GfxDeviceGLES* device = BloomDevice();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    {
+        WaterBenchScene scene;
+        if (!scene.Make())
+            state.SkipWithError("the water's scene could not be made");
+        else
+        {
+            RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture));
+            target->Reset();
+            target->SetWidth(kWaterTextureSize);
+            target->SetHeight(kWaterTextureSize);
+            target->SetDepthFormat(1);
+            target->AwakeAfterLoad(kAwakeCreatedFromCode);
+            target->Create();
+            scene.assets.push_back(target);
+            GameObject* second = CreateGameObjectWithComponents("second", "Transform", "Camera", nullptr);
+            scene.objects.push_back(second);
+            Transform* from = static_cast<Transform*>(scene.viewer->GetGameObject().GetTransform());
+            static_cast<Transform*>(second->GetTransform())->SetPosition(from->GetPosition());
+            static_cast<Transform*>(second->GetTransform())->SetRotation(from->GetRotation());
+            Camera* camera = second->QueryComponent<Camera>();
+            camera->SetEnabled(false);
+            camera->SetTargetTexture(target);
+            camera->SetCullingMask(~(1 << 4));
+            for (auto _ : state)
+            {
+                device->BeginFrame();
+                camera->Render(kRenderFlagSetRenderTarget);
+                device->EndFrame();
+                device->GetApi().glFinish();
+            }
+        }
+    }
+    device->InvalidateState();
+}
+BENCHMARK(BM_WaterReflection_SecondRender)->Unit(benchmark::kMillisecond);
 } // namespace
