@@ -33,6 +33,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Shaders/Material.h"
+#include "effects/DepthOfFieldScatter.h"
 #include "effects/FastBloom.h"
 #include "effects/Water.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -444,4 +445,135 @@ void BM_WaterReflection_SecondRender(benchmark::State& state)
     device->InvalidateState();
 }
 BENCHMARK(BM_WaterReflection_SecondRender)->Unit(benchmark::kMillisecond);
+
+void BM_DepthOfField1080p_Engine(benchmark::State& state)
+{
+    GfxDeviceGLES* device = BloomDevice();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    InstallGraphicsCapsSystemInfo();
+    CreateRenderBufferManager();
+    Object* savedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
+    TrellisManager* manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
+    manager->AwakeAfterLoad(kAwakeLoadedFromFile);
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, manager);
+    Shader* shader = ContentShaderForBench("Effects-DepthOfFieldScatter");
+    GameObject* eye = CreateGameObjectWithComponents("eye", "Transform", "Camera", nullptr);
+    std::string error;
+    ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(Effects::kEffectsAssemblyName), "", "DepthOfFieldScatter");
+    auto* behaviour = klass != nullptr ? static_cast<TrellisBehaviour*>(AddComponent(*eye, ClassID::TrellisBehaviour, klass, &error)) : nullptr;
+    RenderTexture* source = BloomTarget();
+    RenderTexture* destination = BloomTarget();
+    if (shader == nullptr || behaviour == nullptr || behaviour->GetInstance() == nullptr)
+        state.SkipWithError("the effect or its shader could not be made");
+    else
+    {
+        auto* dof = static_cast<DepthOfFieldScatter*>(static_cast<Trellis::ScriptObject*>(behaviour->GetInstance()));
+        dof->dofHdrShader = static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
+        dof->focalLength = 14.0f;
+        dof->aperture = 20.0f;
+        auto* sourceWrapper = static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(source));
+        auto* destinationWrapper = static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(destination));
+        for (auto _ : state)
+        {
+            device->BeginFrame();
+            dof->OnRenderImage(sourceWrapper, destinationWrapper);
+            device->EndFrame();
+            device->GetApi().glFinish();
+        }
+    }
+    DestroyGameObjectHierarchy(*eye);
+    DestroyObjectWithChecks(source, true);
+    DestroyObjectWithChecks(destination, true);
+    if (shader != nullptr)
+        DestroyObjectWithChecks(shader, true);
+    DestroyAllTemporaries(GetRenderBufferManager());
+    SetManagerPtrInContext(ManagerContext::kTrellisManager, savedManager);
+    DestroyObjectWithChecks(manager, true);
+    device->InvalidateState();
+}
+BENCHMARK(BM_DepthOfField1080p_Engine)->Unit(benchmark::kMillisecond);
+
+// The same four passes as the effect's shader has them; the depth comes from
+// the second texture unit ("_Bloom").
+const char kRawDofCoc[] = "#version 300 es\nprecision highp float;\nuniform sampler2D _MainTex;\nuniform sampler2D _Bloom;\nin vec2 uv;\n"
+                          "out vec4 color;\nvoid main() {\n float d = texture(_Bloom, uv).x;\n float depth = 1.0 / (999.0 * d + 1.0);\n"
+                          " float coc = clamp(abs(depth - 0.014) / (depth + 0.00001) * 2.0, 0.0, 1.0);\n"
+                          " color = vec4(texture(_MainTex, uv).rgb, coc);\n}\n";
+const char kRawDofHalf[] = "#version 300 es\nprecision highp float;\nuniform sampler2D _MainTex;\nuniform vec4 texel;\nin vec2 uv;\n"
+                           "out vec4 color;\nvoid main() {\n vec2 d = texel.xy * 0.5;\n"
+                           " color = (texture(_MainTex, uv + d) + texture(_MainTex, uv - d) + texture(_MainTex, uv + vec2(d.x, -d.y))"
+                           " + texture(_MainTex, uv + vec2(-d.x, d.y))) * 0.25;\n}\n";
+const char kRawDofDisc[] = "#version 300 es\nprecision highp float;\nuniform sampler2D _MainTex;\nuniform vec4 texel;\nin vec2 uv;\n"
+                           "out vec4 color;\nvoid main() {\n vec4 centre = texture(_MainTex, uv);\n"
+                           " vec2 radius = texel.xy * 2.0 * centre.a * 4.0;\n vec4 sum = centre;\n float weight = 1.0;\n"
+                           " for (int i = 0; i < 8; ++i) {\n  float angle = float(i) * 2.39996;\n  float r = sqrt((float(i) + 0.5) / 8.0);\n"
+                           "  vec4 s = texture(_MainTex, uv + vec2(cos(angle), sin(angle)) * r * radius);\n"
+                           "  float w = s.a >= centre.a * r - 0.1 ? 1.0 : 0.0;\n  sum += s * w;\n  weight += w;\n }\n"
+                           " color = sum / weight;\n}\n";
+const char kRawDofCompose[] = "#version 300 es\nprecision highp float;\nuniform sampler2D _MainTex;\nuniform sampler2D _Bloom;\nin vec2 uv;\n"
+                              "out vec4 color;\nvoid main() {\n vec4 c = texture(_MainTex, uv);\n vec4 b = texture(_Bloom, uv);\n"
+                              " color = vec4(mix(c.rgb, b.rgb, clamp(max(c.a, b.a), 0.0, 1.0)), c.a);\n}\n";
+
+void BM_DepthOfField1080p_RawGLES(benchmark::State& state)
+{
+    GfxDeviceGLES* device = BloomDevice();
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    ApiLayerGLES& gl = device->GetApi();
+    const float quad[16] = {0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1};
+    GLuint vertexArray = 0, buffer = 0;
+    gl.glGenVertexArrays(1, &vertexArray);
+    gl.glBindVertexArray(vertexArray);
+    gl.glGenBuffers(1, &buffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_SCISSOR_TEST);
+    const RawBloomTarget source = MakeRawBloomTarget(gl, kBloomWidth, kBloomHeight);
+    const RawBloomTarget depth = MakeRawBloomTarget(gl, kBloomWidth, kBloomHeight);
+    const RawBloomTarget coc = MakeRawBloomTarget(gl, kBloomWidth, kBloomHeight);
+    const RawBloomTarget destination = MakeRawBloomTarget(gl, kBloomWidth, kBloomHeight);
+    const RawBloomTarget halfA = MakeRawBloomTarget(gl, kBloomWidth / 2, kBloomHeight / 2);
+    const RawBloomTarget halfB = MakeRawBloomTarget(gl, kBloomWidth / 2, kBloomHeight / 2);
+    const GLuint cocProgram = RawBloomProgram(gl, kRawDofCoc);
+    const GLuint half = RawBloomProgram(gl, kRawDofHalf);
+    const GLuint disc = RawBloomProgram(gl, kRawDofDisc);
+    const GLuint compose = RawBloomProgram(gl, kRawDofCompose);
+    for (auto _ : state)
+    {
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glBindTexture(GL_TEXTURE_2D, depth.texture);
+        RawBloomPass(gl, cocProgram, source, coc, 0.0f, 0.0f);
+        RawBloomPass(gl, half, coc, halfA, 1.0f / kBloomWidth, 1.0f / kBloomHeight);
+        RawBloomPass(gl, disc, halfA, halfB, 2.0f / kBloomWidth, 2.0f / kBloomHeight);
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glBindTexture(GL_TEXTURE_2D, halfB.texture);
+        RawBloomPass(gl, compose, coc, destination, 0.0f, 0.0f);
+        gl.glFinish();
+    }
+    for (const RawBloomTarget* target : {&source, &depth, &coc, &destination, &halfA, &halfB})
+    {
+        gl.glDeleteFramebuffers(1, &target->framebuffer);
+        gl.glDeleteTextures(1, &target->texture);
+    }
+    for (const GLuint program : {cocProgram, half, disc, compose})
+        gl.glDeleteProgram(program);
+    gl.glDeleteBuffers(1, &buffer);
+    gl.glDeleteVertexArrays(1, &vertexArray);
+    device->InvalidateState();
+}
+BENCHMARK(BM_DepthOfField1080p_RawGLES)->Unit(benchmark::kMillisecond);
 } // namespace
