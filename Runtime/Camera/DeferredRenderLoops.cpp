@@ -425,11 +425,159 @@ bool DeferredShadingOrderLess(const std::vector<QueuedObject>& objects, uint32_t
     return CompareDeferredKeys(objects[a], objects[b]) < 0;
 }
 
+namespace
+{
+// Grows the receiver bounds a little, when there are any.
+void GrowReceiverBounds(DeferredLoopState& state)
+{
+    if (state.receiverMin.x == std::numeric_limits<float>::infinity() && state.receiverMax.x == -std::numeric_limits<float>::infinity())
+        return;
+    const Vector3f margin(0.01f, 0.01f, 0.01f);
+    state.receiverMin = state.receiverMin - margin;
+    state.receiverMax = state.receiverMax + margin;
+}
+
+// The lights of a stage into its light target, with the stage's state
+// around them: wireframe off, winding flip off, the matrices kept.
+RenderTexture* DrawStageLights(DeferredLoopState& state, Material& material, DeferredPathKind kind, RenderTexture* lightTarget,
+                               const ActiveLights& visibleLights)
+{
+    GfxDevice& device = *state.device;
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetInvertWinding(false);
+    DeferredLightContext context;
+    FillLightContext(context, state, &material, kind);
+    context.lightTarget = lightTarget;
+    {
+        DeviceMVPMatricesState savedMatrices(device);
+        device.SetWorldMatrix(Matrix4x4f());
+        state.camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
+        DrawVisibleLights(context, visibleLights);
+        DisableShadowKeywords(GetGlobalShaderState());
+        if (kind == kDeferredPathPrePass)
+            SetBuiltinVectorByName(device, "velko_LightmapFade", Vector4f(state.shadowFade.x, state.shadowFade.y, 1.0f, 1.0f));
+        device.SetStencilState(context.stencilOff, 0);
+    }
+    device.SetWireframe(wireframe);
+    return context.lightTarget;
+}
+
+// The common start of both stages: order, ambient, the camera target and
+// the layer bits; the passes' own stencil switched off.
+void BeginDeferredStage(DeferredLoopState& state, bool prePass)
+{
+    SortDeferredOrder(state, prePass);
+    if (prePass)
+        SetBuiltinVectorByName(*state.device, "velko_LightmapFade", state.shadowFade);
+    SetDeferredAmbient(*state.device);
+    state.cameraTarget = state.camera.GetCurrentTargetTexture();
+    if (state.cameraTarget != nullptr)
+        state.cameraTarget->Create();
+    state.usingHDR = state.camera.IsHDR();
+    state.layerBits = BuildLayerStencilBits(GetLayersExcludedByAnyLight());
+    Tintwork::SetPassStencilEnabled(false);
+}
+} // namespace
+
+RenderTexture* LightPrePassBaseStage(DeferredLoopState& state, RenderTexture* cameraTarget, std::vector<QueuedObject>& leftovers)
+{
+    GfxDevice& device = *state.device;
+    Camera& camera = state.camera;
+    device.SetInvertWinding(false);
+    const DeviceStencilState* stamp = BasePassStencil(device);
+    const int width = cameraTarget != nullptr ? cameraTarget->GetWidth() : 1, height = cameraTarget != nullptr ? cameraTarget->GetHeight() : 1;
+    RenderTexture* normals = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    if (normals != nullptr)
+    {
+        normals->SetName("Deferred NormalsSpec");
+        normals->SetFilterMode(0);
+        normals->Create();
+        state.loop.SetBuiltinTexture(7, normals);
+        const bool keepDepth = camera.GetClearFlags() == kClearNothing;
+        RenderSurfaceHandle colours[1] = {normals->GetColorSurface()};
+        SetRenderTargetSurfaces(1, colours, cameraTarget != nullptr ? cameraTarget->GetDepthSurface() : nullptr, normals, 0, -1,
+                                keepDepth ? 4 : 4 | 8);
+        ClearRenderTarget(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    }
+    device.SetViewMatrix(state.loop.GetWorldToCamera());
+    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
+    leftovers.reserve(state.objects.size() / 16);
+    DrawDeferredObjects(state, true, kPassPrePassBase, stamp, &leftovers);
+    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
+    return normals;
+}
+
+RenderTexture* RenderBasePassDepthTexture(DeferredLoopState& state)
+{
+    RenderTexture* target = state.cameraTarget;
+    const int width = target != nullptr ? target->GetWidth() : 1, height = target != nullptr ? target->GetHeight() : 1;
+    RenderTexture* depth = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 24, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
+    if (depth == nullptr)
+        return nullptr;
+    depth->SetName("Deferred BasePassDepth");
+    depth->SetFilterMode(0);
+    depth->Create();
+    RenderTextureSetActiveHelper(depth, 0, -1, 0);
+    state.loop.SetBuiltinTexture(6, depth);
+    ClearRenderTarget(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    state.device->SetViewMatrix(state.loop.GetWorldToCamera());
+    DrawDeferredObjects(state, true, kPassPrePassBase, nullptr, nullptr);
+    return depth;
+}
+
+RenderTexture* LightPrePassLightingStage(DeferredLoopState& state, const ActiveLights& visibleLights, RenderTexture* cameraTarget,
+                                         TextureID depthHandle, RenderTexture* normalsSpec)
+{
+    GrowReceiverBounds(state);
+    Material* material =
+        GetGraphicsSettingsPtr() != nullptr ? GetBuiltinShaderMaterial(GetGraphicsSettings().GetLegacyDeferred(), s_PrePassLightMaterial, 2) : nullptr;
+    if (material == nullptr)
+        return nullptr;
+    PublishDepthTexture(depthHandle, cameraTarget);
+    static const ShaderPropertyID s_CameraNormals("_CameraNormalsTexture");
+    GetGlobalProperties().SetTexture(s_CameraNormals, normalsSpec);
+    RenderTexture* lightBuffer = DrawStageLights(state, *material, kDeferredPathPrePass, nullptr, visibleLights);
+    if (lightBuffer == nullptr)
+    {
+        lightBuffer = GetTemporaryRenderTexture(GetRenderBufferManager(), 16, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+        if (lightBuffer != nullptr)
+        {
+            lightBuffer->SetName("Fake Light Buffer");
+            RenderTextureSetActiveHelper(lightBuffer, 0, -1, 0);
+            const float c = state.usingHDR ? 0.0f : 1.0f;
+            state.device->Clear(kGfxClearColor, ColorRGBAf(c, c, c, c), 1.0f, 0);
+            if (cameraTarget != nullptr)
+                DiscardRenderTargetContents(cameraTarget, false, true);
+        }
+    }
+    state.loop.SetBuiltinTexture(8, lightBuffer);
+    state.camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
+    return lightBuffer;
+}
+
+void LightPrePassFinalStage(DeferredLoopState& state, RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool usingHDR)
+{
+    GfxDevice& device = *state.device;
+    device.SetInvertWinding(false);
+    ActivateCameraTarget(cameraTarget);
+    state.camera.Clear(true);
+    static const ShaderPropertyID s_LightBuffer("_LightBuffer");
+    if (lightBuffer != nullptr)
+        GetGlobalProperties().SetTexture(s_LightBuffer, lightBuffer);
+    else
+        GetGlobalProperties().SetTextureWithScaleOffset(s_LightBuffer, usingHDR ? GetBlackTexture() : GetWhiteTexture(), 1, 1, 0, 0);
+    state.camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
+    device.SetViewMatrix(state.loop.GetWorldToCamera());
+    DrawDeferredObjects(state, true, kPassPrePassFinal, nullptr, nullptr);
+    state.camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+}
+
 void RunLightPrePassLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& objects, std::vector<QueuedObject>& leftovers,
                          RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& visibleLights,
                          bool& outMadeDepthTexture)
 {
-    // 1.
+    // 1.-6.
     outDepthTexture = outDepthNormalsTexture = nullptr;
     outMadeDepthTexture = false;
     DeferredCountersForStage() = DeferredStageCounters();
@@ -438,117 +586,41 @@ void RunLightPrePassLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& obje
         return;
     GfxDevice& device = *state.device;
     Camera& camera = state.camera;
-    SortDeferredOrder(state, true);
-    // 2.-3.
-    SetBuiltinVectorByName(device, "velko_LightmapFade", state.shadowFade);
-    SetDeferredAmbient(device);
-    // 4.-6.
-    state.cameraTarget = camera.GetCurrentTargetTexture();
-    if (state.cameraTarget != nullptr)
-        state.cameraTarget->Create();
-    state.usingHDR = camera.IsHDR();
-    state.layerBits = BuildLayerStencilBits(GetLayersExcludedByAnyLight());
-    Tintwork::SetPassStencilEnabled(false);
-
-    // 7. Base pass into "Deferred NormalsSpec" over the camera's depth.
-    device.SetInvertWinding(false);
-    const DeviceStencilState* stamp = BasePassStencil(device);
+    BeginDeferredStage(state, true);
     RenderTexture* target = state.cameraTarget;
-    const int width = target != nullptr ? target->GetWidth() : 1, height = target != nullptr ? target->GetHeight() : 1;
-    RenderTexture* normals = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
-    if (normals != nullptr)
-    {
-        normals->SetName("Deferred NormalsSpec");
-        normals->SetFilterMode(0);
-        normals->Create();
-        loop.SetBuiltinTexture(7, normals);
-        const bool keepDepth = camera.GetClearFlags() == kClearNothing;
-        RenderSurfaceHandle colours[1] = {normals->GetColorSurface()};
-        SetRenderTargetSurfaces(1, colours, target != nullptr ? target->GetDepthSurface() : nullptr, normals, 0, -1, keepDepth ? 4 : 4 | 8);
-        ClearRenderTarget(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    }
-    device.SetViewMatrix(loop.GetWorldToCamera());
-    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
-    leftovers.reserve(objects.size() / 16);
-    DrawDeferredObjects(state, true, kPassPrePassBase, stamp, &leftovers);
-    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
-
+    // 7.
+    RenderTexture* normals = LightPrePassBaseStage(state, target, leftovers);
     // 8.-10. The depth the lights read.
     TextureID depthHandle = CameraDepthHandle(target);
     outDepthTexture = normals;
-    if (WantsLeftoverDepth(camera, visibleLights) && normals != nullptr && target != nullptr)
-        RenderLeftoversIntoDepth(target, leftovers, normals->GetColorSurface(), target->GetDepthSurface(), (camera.GetDepthTextureMode() & 1) != 0);
-    if (RenderTexture* resolved = ResolveDeferredDepthTexture(device, loop, target))
+    RenderTexture* basePassDepth = nullptr;
+    if (device.GetRenderer() == kGfxRendererOpenGLES20 && (basePassDepth = RenderBasePassDepthTexture(state)) != nullptr)
     {
-        outDepthTexture = resolved;
-        depthHandle = resolved->GetTextureID();
+        outDepthTexture = basePassDepth;
+        depthHandle = basePassDepth->GetTextureID();
         outMadeDepthTexture = true;
     }
-
-    // 11. Lighting into the light buffer.
-    RenderTexture* lightBuffer = nullptr;
+    if (WantsLeftoverDepth(camera, visibleLights) && normals != nullptr && target != nullptr)
     {
-        QualitySettings* quality = GetQualitySettingsPtr();
-        (void)quality;
-        Material* material = GetGraphicsSettingsPtr() != nullptr
-                                 ? GetBuiltinShaderMaterial(GetGraphicsSettings().GetLegacyDeferred(), s_PrePassLightMaterial, 2)
-                                 : nullptr;
-        if (material != nullptr)
-        {
-            PublishDepthTexture(depthHandle, target);
-            static const ShaderPropertyID s_CameraNormals("_CameraNormalsTexture");
-            GetGlobalProperties().SetTexture(s_CameraNormals, normals);
-            const bool wireframe = device.GetWireframe();
-            device.SetWireframe(false);
-            device.SetInvertWinding(false);
-            DeferredLightContext context;
-            FillLightContext(context, state, material, kDeferredPathPrePass);
-            {
-                DeviceMVPMatricesState savedMatrices(device);
-                device.SetWorldMatrix(Matrix4x4f());
-                camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
-                DrawVisibleLights(context, visibleLights);
-                DisableShadowKeywords(GetGlobalShaderState());
-                SetBuiltinVectorByName(device, "velko_LightmapFade", Vector4f(state.shadowFade.x, state.shadowFade.y, 1.0f, 1.0f));
-                device.SetStencilState(context.stencilOff, 0);
-            }
-            device.SetWireframe(wireframe);
-            lightBuffer = context.lightTarget;
-            if (lightBuffer == nullptr)
-            {
-                lightBuffer = GetTemporaryRenderTexture(GetRenderBufferManager(), 16, 16, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
-                if (lightBuffer != nullptr)
-                {
-                    lightBuffer->SetName("Fake Light Buffer");
-                    RenderTextureSetActiveHelper(lightBuffer, 0, -1, 0);
-                    const float c = state.usingHDR ? 0.0f : 1.0f;
-                    device.Clear(kGfxClearColor, ColorRGBAf(c, c, c, c), 1.0f, 0);
-                    if (target != nullptr)
-                        DiscardRenderTargetContents(target, false, true);
-                }
-            }
-            loop.SetBuiltinTexture(8, lightBuffer);
-            camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
-        }
+        RenderTexture* surfaces = basePassDepth != nullptr ? basePassDepth : nullptr;
+        RenderLeftoversIntoDepth(target, leftovers, surfaces != nullptr ? surfaces->GetColorSurface() : normals->GetColorSurface(),
+                                 surfaces != nullptr ? surfaces->GetDepthSurface() : target->GetDepthSurface(), (camera.GetDepthTextureMode() & 1) != 0);
     }
+    if (basePassDepth == nullptr)
+        if (RenderTexture* resolved = ResolveDeferredDepthTexture(device, loop, target))
+        {
+            outDepthTexture = resolved;
+            depthHandle = resolved->GetTextureID();
+            outMadeDepthTexture = true;
+        }
+    // 11.
+    RenderTexture* lightBuffer = LightPrePassLightingStage(state, visibleLights, target, depthHandle, normals);
     // 12.-13.
     Tintwork::SetPassStencilEnabled(true);
     if (camera.GetClearStencilAfterLightingPass())
         ClearRenderTarget(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-
-    // 14. Final pass into the camera target.
-    device.SetInvertWinding(false);
-    ActivateCameraTarget(target);
-    camera.Clear(true);
-    static const ShaderPropertyID s_LightBuffer("_LightBuffer");
-    if (lightBuffer != nullptr)
-        GetGlobalProperties().SetTexture(s_LightBuffer, lightBuffer);
-    else
-        GetGlobalProperties().SetTextureWithScaleOffset(s_LightBuffer, state.usingHDR ? GetBlackTexture() : GetWhiteTexture(), 1, 1, 0, 0);
-    camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
-    device.SetViewMatrix(loop.GetWorldToCamera());
-    DrawDeferredObjects(state, true, kPassPrePassFinal, nullptr, nullptr);
-    camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+    // 14.
+    LightPrePassFinalStage(state, target, lightBuffer, state.usingHDR);
     // 15.
     if (lightBuffer != nullptr)
     {
@@ -564,6 +636,92 @@ void RunLightPrePassLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& obje
     }
     device.SetViewMatrix(loop.GetWorldToCamera());
     device.SetInvertWinding(false);
+}
+
+int DeferredGBufferStage(DeferredLoopState& state, RenderTexture* cameraTarget, std::vector<QueuedObject>& leftovers, RenderTexture* outTargets[4],
+                         bool usingHDR)
+{
+    GfxDevice& device = *state.device;
+    Camera& camera = state.camera;
+    device.SetInvertWinding(false);
+    const DeviceStencilState* stamp = BasePassStencil(device);
+    const int width = cameraTarget != nullptr ? cameraTarget->GetWidth() : 1, height = cameraTarget != nullptr ? cameraTarget->GetHeight() : 1;
+    const int wideFormat = gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGB2101010] ? int(kRTFormatARGB2101010) : int(kRTFormatARGB32);
+    for (int i = 0; i < 4; ++i)
+    {
+        outTargets[i] = nullptr;
+        if (i == 3 && usingHDR)
+        {
+            outTargets[3] = cameraTarget;
+            break;
+        }
+        const int format = i < 2 ? int(kRTFormatARGB32) : wideFormat;
+        const int readWrite = i < 2 ? kRTReadWriteDefault : kRTReadWriteLinear;
+        outTargets[i] = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 0, format, 0, readWrite, 1);
+        if (outTargets[i] == nullptr)
+            continue;
+        outTargets[i]->SetName("Deferred GBuffer");
+        outTargets[i]->SetFilterMode(0);
+        outTargets[i]->Create();
+        state.loop.SetBuiltinTexture(10 + i, outTargets[i]);
+    }
+    if (usingHDR)
+    {
+        RenderTextureSetActiveHelper(cameraTarget, 0, -1, 1);
+        camera.Clear(true);
+    }
+    const bool keepDepth = camera.GetClearFlags() == kClearNothing;
+    const int flags = (keepDepth ? 4 : 4 | 8) | (usingHDR ? 1 : 0);
+    RenderSurfaceHandle colours[4] = {};
+    const int temporaries = usingHDR ? 3 : 4;
+    for (int i = 0; i < temporaries; ++i)
+        colours[i] = outTargets[i] != nullptr ? outTargets[i]->GetColorSurface() : nullptr;
+    RenderSurfaceHandle depthSurface = cameraTarget != nullptr ? cameraTarget->GetDepthSurface() : nullptr;
+    SetRenderTargetSurfaces(temporaries, colours, depthSurface, outTargets[0], 0, -1, flags);
+    ClearRenderTarget(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (usingHDR)
+    {
+        colours[3] = cameraTarget != nullptr ? cameraTarget->GetColorSurface() : nullptr;
+        SetRenderTargetSurfaces(4, colours, depthSurface, outTargets[0], 0, -1, flags);
+    }
+    device.SetViewMatrix(state.loop.GetWorldToCamera());
+    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
+    leftovers.reserve(state.objects.size() / 16);
+    DrawDeferredObjects(state, false, kPassDeferred, stamp, &leftovers);
+    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
+    return 4;
+}
+
+void DeferredLightingStage(DeferredLoopState& state, const ActiveLights& visibleLights, RenderTexture* const gbuffer[4], Material& material)
+{
+    GrowReceiverBounds(state);
+    if (gbuffer[2] != nullptr)
+    {
+        static const ShaderPropertyID s_CameraNormals("_CameraNormalsTexture");
+        GetGlobalProperties().SetTexture(s_CameraNormals, gbuffer[2]);
+    }
+    DrawStageLights(state, material, kDeferredPathShading, gbuffer[3], visibleLights);
+    state.camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
+}
+
+void DeferredCombineStage(DeferredLoopState& state, RenderTexture* cameraTarget, RenderTexture* lightTarget, Material& material)
+{
+    GfxDevice& device = *state.device;
+    device.SetInvertWinding(false);
+    ActivateCameraTarget(cameraTarget);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    static const ShaderPropertyID s_StencilNonBackground("_StencilNonBackground"), s_LightBuffer("_LightBuffer");
+    GetGlobalProperties().SetFloat(s_StencilNonBackground, 128.0f);
+    state.camera.Clear(true);
+    if (lightTarget != nullptr)
+        GetGlobalProperties().SetTexture(s_LightBuffer, lightTarget);
+    else
+        GetGlobalProperties().SetTextureWithScaleOffset(s_LightBuffer, GetWhiteTexture(), 1, 1, 0, 0);
+    state.camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
+    BlitMaterial(nullptr, cameraTarget, material, 1, false);
+    state.camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+    device.SetWireframe(wireframe);
 }
 
 void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& objects, std::vector<QueuedObject>& leftovers,
@@ -582,68 +740,16 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
     GfxDevice& device = *state.device;
     Camera& camera = state.camera;
     // 2.-6.
-    SortDeferredOrder(state, false);
-    SetDeferredAmbient(device);
-    state.cameraTarget = camera.GetCurrentTargetTexture();
+    BeginDeferredStage(state, false);
     RenderTexture* target = state.cameraTarget;
-    if (target != nullptr)
-        target->Create();
-    state.usingHDR = camera.IsHDR();
-    state.layerBits = BuildLayerStencilBits(GetLayersExcludedByAnyLight());
-    Tintwork::SetPassStencilEnabled(false);
     SetBuiltinVectorByName(device, "velko_LightmapFade", Vector4f(state.shadowFade.x, state.shadowFade.y, 1.0f, 1.0f));
-
-    // 7. The G-buffer.
-    device.SetInvertWinding(false);
-    const DeviceStencilState* stamp = BasePassStencil(device);
-    const int width = target != nullptr ? target->GetWidth() : 1, height = target != nullptr ? target->GetHeight() : 1;
-    const int wideFormat = gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGB2101010] ? int(kRTFormatARGB2101010) : int(kRTFormatARGB32);
+    // 7.
     RenderTexture* gbuffer[4] = {};
-    for (int i = 0; i < 4; ++i)
-    {
-        if (i == 3 && state.usingHDR)
-        {
-            gbuffer[3] = target;
-            break;
-        }
-        const int format = i < 2 ? int(kRTFormatARGB32) : wideFormat;
-        const int readWrite = i < 2 ? kRTReadWriteDefault : kRTReadWriteLinear;
-        gbuffer[i] = GetTemporaryRenderTexture(GetRenderBufferManager(), width, height, 0, format, 0, readWrite, 1);
-        if (gbuffer[i] == nullptr)
-            continue;
-        gbuffer[i]->SetName("Deferred GBuffer");
-        gbuffer[i]->SetFilterMode(0);
-        gbuffer[i]->Create();
-        loop.SetBuiltinTexture(10 + i, gbuffer[i]);
-    }
-    if (state.usingHDR)
-    {
-        RenderTextureSetActiveHelper(target, 0, -1, 1);
-        camera.Clear(true);
-    }
-    const bool keepDepth = camera.GetClearFlags() == kClearNothing;
-    const int flags = (keepDepth ? 4 : 4 | 8) | (state.usingHDR ? 1 : 0);
-    RenderSurfaceHandle colours[4] = {};
-    const int temporaries = state.usingHDR ? 3 : 4;
-    for (int i = 0; i < temporaries; ++i)
-        colours[i] = gbuffer[i] != nullptr ? gbuffer[i]->GetColorSurface() : nullptr;
-    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurface() : nullptr;
-    SetRenderTargetSurfaces(temporaries, colours, depthSurface, gbuffer[0], 0, -1, flags);
-    ClearRenderTarget(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    if (state.usingHDR)
-    {
-        colours[3] = target != nullptr ? target->GetColorSurface() : nullptr;
-        SetRenderTargetSurfaces(4, colours, depthSurface, gbuffer[0], 0, -1, flags);
-    }
-    device.SetViewMatrix(loop.GetWorldToCamera());
-    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
-    leftovers.reserve(objects.size() / 16);
-    DrawDeferredObjects(state, false, kPassDeferred, stamp, &leftovers);
-    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
+    DeferredGBufferStage(state, target, leftovers, gbuffer, state.usingHDR);
     outDepthTexture = gbuffer[0];
     TextureID depthHandle = CameraDepthHandle(target);
-
     // 8.-10.
+    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurface() : nullptr;
     if (WantsLeftoverDepth(camera, visibleLights) && gbuffer[0] != nullptr && target != nullptr)
     {
         RenderLeftoversIntoDepth(target, leftovers, gbuffer[0]->GetColorSurface(), depthSurface, (camera.GetDepthTextureMode() & 1) != 0);
@@ -661,31 +767,9 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
                                                   ShaderPropertyID("_CameraGBufferTexture2"), ShaderPropertyID("_CameraGBufferTexture3")};
     for (int i = 0; i < 4; ++i)
         GetGlobalProperties().SetTexture(s_GBuffer[i], gbuffer[i]);
-    // 11.-12. Lighting onto target 3.
+    // 11.-12.
     SetBuiltinVectorByName(device, "velko_LightmapFade", state.shadowFade);
-    {
-        if (gbuffer[2] != nullptr)
-        {
-            static const ShaderPropertyID s_CameraNormals("_CameraNormalsTexture");
-            GetGlobalProperties().SetTexture(s_CameraNormals, gbuffer[2]);
-        }
-        const bool wireframe = device.GetWireframe();
-        device.SetWireframe(false);
-        device.SetInvertWinding(false);
-        DeferredLightContext context;
-        FillLightContext(context, state, material, kDeferredPathShading);
-        context.lightTarget = gbuffer[3];
-        {
-            DeviceMVPMatricesState savedMatrices(device);
-            device.SetWorldMatrix(Matrix4x4f());
-            camera.ExecuteCommandBuffers(kCameraEventBeforeLighting);
-            DrawVisibleLights(context, visibleLights);
-            DisableShadowKeywords(GetGlobalShaderState());
-            device.SetStencilState(context.stencilOff, 0);
-            camera.ExecuteCommandBuffers(kCameraEventAfterLighting);
-        }
-        device.SetWireframe(wireframe);
-    }
+    DeferredLightingStage(state, visibleLights, gbuffer, *material);
     // 13.-14.
     Tintwork::SetPassStencilEnabled(true);
     if (state.usingHDR)
@@ -694,23 +778,7 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
         camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
     }
     else
-    {
-        device.SetInvertWinding(false);
-        ActivateCameraTarget(target);
-        const bool wireframe = device.GetWireframe();
-        device.SetWireframe(false);
-        static const ShaderPropertyID s_StencilNonBackground("_StencilNonBackground"), s_LightBuffer("_LightBuffer");
-        GetGlobalProperties().SetFloat(s_StencilNonBackground, 128.0f);
-        camera.Clear(true);
-        if (gbuffer[3] != nullptr)
-            GetGlobalProperties().SetTexture(s_LightBuffer, gbuffer[3]);
-        else
-            GetGlobalProperties().SetTextureWithScaleOffset(s_LightBuffer, GetWhiteTexture(), 1, 1, 0, 0);
-        camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
-        BlitMaterial(nullptr, target, *material, 1, false);
-        camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
-        device.SetWireframe(wireframe);
-    }
+        DeferredCombineStage(state, target, gbuffer[3], *material);
     // 15.-18.
     if (camera.GetDepthTextureMode() & 2)
         outDepthNormalsTexture = RenderCombinedDepthNormals(loop, target);

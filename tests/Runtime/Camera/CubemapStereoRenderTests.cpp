@@ -141,8 +141,8 @@ TEST_F(CubemapRenderTest, ACubeRenderTextureGetsEveryFace)
     RenderTextureSetActiveHelper(nullptr, 0, -1, 0);
 }
 
-// Without the deferred loops a deferred camera draws forward, saying so on
-// one line for the whole process.
+// On a device whose capabilities say no deferred path, a deferred camera
+// draws forward, saying so on one line for the whole process.
 TEST_F(CubemapRenderTest, DeferredCamerasDrawForwardWithOneLogLine)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
