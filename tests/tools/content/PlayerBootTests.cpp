@@ -527,6 +527,16 @@ TEST_F(PlayerBootTest, TheTerrainDemonstrationDrawsItsHillsAndRollsTheBallDownTh
     }
     EXPECT_GT(grass, 40) << "grass along the bottom row";
     EXPECT_GT(sky, 60) << "sky along the top row";
+    // Trees stand on the hills below the horizon: dark green, meshes near
+    // and billboards far.
+    int trees = 0;
+    for (int y = height / 2; y < height - 10; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            trees += p[1] > p[0] + 25 && p[1] < 110 && p[2] < 70 && p[0] < 60;
+        }
+    EXPECT_GT(trees, 500) << "trees on the hills";
 }
 
 // The bundle demonstration: the container the builder packed, served in
