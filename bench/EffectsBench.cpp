@@ -301,7 +301,7 @@ struct WaterBenchScene
     bool Make()
     {
         InstallGraphicsCapsSystemInfo();
-        CreateRenderBufferManager();
+        InitRenderBufferManager();
         savedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
         manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
         manager->AwakeAfterLoad(kAwakeLoadedFromFile);
@@ -455,7 +455,7 @@ void BM_DepthOfField1080p_Engine(benchmark::State& state)
         return;
     }
     InstallGraphicsCapsSystemInfo();
-    CreateRenderBufferManager();
+    InitRenderBufferManager();
     Object* savedManager = GetManagerFromContext(ManagerContext::kTrellisManager);
     TrellisManager* manager = static_cast<TrellisManager*>(Object::Produce(ClassID::TrellisManager));
     manager->AwakeAfterLoad(kAwakeLoadedFromFile);
