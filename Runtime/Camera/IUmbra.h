@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 
-class AABB;
+struct AABB;
 struct SceneCullingParameters;
 
 // Opaque records of the occlusion module.

@@ -244,7 +244,7 @@ void RemoveCascadeBits(const ShadowCullData& cd, const Light& light, int cascade
 
 void SetShadowViewport(GfxDevice& device, int x, int y, int width, int height)
 {
-    device.SetViewport(RectInt(x, y, width, height));
+    device.SetViewport(RectInt{x, y, width, height});
 }
 
 void RenderDirectionalShadowMap(GfxDevice& device, ShadowCullData& cd, const LightShadowInfo& info, RenderTexture& map,

@@ -61,8 +61,8 @@ private:
     float m_CachedYaw;
     bool m_OnStillTexture = true;
     int32_t m_StillUpdates = 0;
-    int32_t m_TextureHeight = kTextureHeight;
-    int32_t m_MaximumWidth = kMaximumWidth;
+    [[maybe_unused]] int32_t m_TextureHeight = kTextureHeight;
+    [[maybe_unused]] int32_t m_MaximumWidth = kMaximumWidth;
     Matrix4x4f m_CameraToWorld;
     int m_Width = 0;
     int m_RenderCount = 0;
