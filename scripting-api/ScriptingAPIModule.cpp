@@ -2,9 +2,11 @@
 
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Geometry/Primitives.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/AssetBundleLoading.h"
@@ -83,9 +85,20 @@ void RegisterScriptingAPIInternalCalls()
 
 const AssetBundleLoadFunctions kBundleLoader = {&LoadAssetFromBundleObject, &LoadAllAssetsFromBundleObject};
 
+// Navigation sizes an agent to its renderer through this.
+bool NavMeshRendererBoundsOf(const GameObject& gameObject, Vector3f& center, Vector3f& extents)
+{
+    AABB bounds;
+    const bool found = GetRendererAABBOfGameObject(gameObject, bounds);
+    center = bounds.m_Center;
+    extents = bounds.m_Extent;
+    return found;
+}
+
 void InstallScriptingAPIConverters()
 {
     SetAssetBundleLoadFunctions(&kBundleLoader);
+    g_NavMeshRendererBounds.Fill(&NavMeshRendererBoundsOf);
     VelkoEngine::InstallPhysicsScriptConverters();
     VelkoEngine::InstallPhysics2DScriptConverters(true);
     SetPrimitiveServices(&kPrimitiveServices);
@@ -104,6 +117,7 @@ void InstallScriptingAPIConverters()
 void CleanupScriptingAPI()
 {
     SetAssetBundleLoadFunctions(nullptr);
+    g_NavMeshRendererBounds.Fill(nullptr);
     SetPrimitiveServices(nullptr);
     NetworkObservedSerializers& observed = GetNetworkObservedSerializers();
     observed.rigidbody.Fill(nullptr);

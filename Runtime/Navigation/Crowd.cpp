@@ -49,6 +49,7 @@ bool Crowd::Init(int maxAgents)
     m_MoveRequests.clear();
     m_Traversed.clear();
     m_PathRequest = 0;
+    m_PathRequestAgent = -1;
     AvoidanceParams preset;
     for (AvoidanceParams& p : m_Avoidance)
         p = preset;
@@ -206,6 +207,7 @@ void Crowd::RemoveAgent(int& handle)
             {
                 m_PathQueue.Clear();
                 m_PathRequest = 0;
+                m_PathRequestAgent = -1;
             }
             m_MoveRequests.erase(m_MoveRequests.begin() + std::ptrdiff_t(i));
             break;
@@ -272,6 +274,7 @@ void Crowd::RequestPath(int index, dtNavRef poly, const Vector3f& point)
             return;
         m_PathQueue.Clear();
         m_PathRequest = 0;
+        m_PathRequestAgent = -1;
         if (!m_MoveRequests.empty())
             m_MoveRequests.erase(m_MoveRequests.begin());
     }
@@ -461,8 +464,13 @@ void Crowd::RemoveMoveRequest(size_t at)
 {
     CrowdAgent& agent = m_Agents[size_t(m_MoveRequests[at])];
     agent.flags &= ~uint32_t(kCrowdPathPending);
-    m_PathQueue.Clear();
-    m_PathRequest = 0;
+    // Only the request in flight is the queue's: another agent's leaving must not end it.
+    if (m_MoveRequests[at] == m_PathRequestAgent)
+    {
+        m_PathQueue.Clear();
+        m_PathRequest = 0;
+        m_PathRequestAgent = -1;
+    }
     m_MoveRequests.erase(m_MoveRequests.begin() + std::ptrdiff_t(at));
 }
 
@@ -491,14 +499,18 @@ void Crowd::UpdateMoveRequests()
             }
             agent.targetNearest = nearest;
             const dtNavRef first = agent.corridor.GetFirstPoly();
-            const uint32_t id = first != 0 ? m_PathQueue.Request(first, agent.targetRef, agent.corridor.GetPosition(), nearest, filter) : 0;
-            if (id == 0)
+            if (first == 0)
             {
                 agent.targetState = 0;
                 RemoveMoveRequest(at);
                 continue;
             }
+            const uint32_t id = m_PathQueue.Request(first, agent.targetRef, agent.corridor.GetPosition(), nearest, filter);
+            // The queue is busy with an earlier request: this one waits its turn instead of being lost.
+            if (id == 0)
+                break;
             m_PathRequest = id;
+            m_PathRequestAgent = m_MoveRequests[at];
             agent.targetState = 2;
             agent.corridor.Reset(first, agent.corridor.GetPosition());
         }
@@ -508,6 +520,14 @@ void Crowd::UpdateMoveRequests()
             const dtStatusCode status = m_PathQueue.GetRequestStatus(m_PathRequest);
             if (NavStatusFailed(status))
             {
+                // Tiles carved while the search ran leave it holding polygons that are gone: it is
+                // asked again, searching anew rather than retargeting the dead corridor, a few times.
+                if (agent.pathRetries < kCrowdPathRetries && (agent.flags & kCrowdHasDestination))
+                {
+                    ++agent.pathRetries;
+                    agent.flags |= kCrowdReplan;
+                    agent.targetRef = 0;
+                }
                 agent.corridor.SetValid(false);
                 agent.targetState = 0;
                 RemoveMoveRequest(at);
@@ -515,6 +535,7 @@ void Crowd::UpdateMoveRequests()
             }
             if (NavStatusSucceeded(status))
             {
+                agent.pathRetries = 0;
                 const int count = m_PathQueue.GetPathCount(m_PathRequest);
                 std::vector<dtNavRef> path(size_t((count + 31) / 32 * 32 + 32));
                 int n = 0;
@@ -535,6 +556,8 @@ void Crowd::UpdateMoveRequests()
                         agent.corridor.SetCorridor(target, *m_Query, merged.data(), int(merged.size()), !reaches);
                     agent.corridor.SetMeshVersion(version);
                 }
+                else
+                    agent.flags |= kCrowdReplan; // pushed off its polygon while it waited: the path no longer joins, ask again
                 agent.targetState = 0;
                 RemoveMoveRequest(at);
                 continue;

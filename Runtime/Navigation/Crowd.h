@@ -51,6 +51,8 @@ enum CrowdAgentFlags : uint32_t
     kCrowdReplan = 32
 };
 
+constexpr uint8_t kCrowdPathRetries = 3;
+
 struct CrowdAgent
 {
     static constexpr int kMaxNeighbours = 8;
@@ -79,6 +81,7 @@ struct CrowdAgent
     dtNavRef targetRef = 0;
     Vector3f targetNearest;
     uint8_t targetState = 0; // 0 none, 1 queued, 2 waiting for the path queue
+    uint8_t pathRetries = 0; // failed searches asked again since the last path
     uint8_t state = kCrowdIdle;
     uint32_t flags = 0;
     int32_t nextFree = -1;
@@ -174,6 +177,7 @@ private:
     std::vector<int> m_ActiveObstacles;
     std::vector<int> m_MoveRequests;
     uint32_t m_PathRequest = 0;
+    int32_t m_PathRequestAgent = -1; // the agent whose request is in flight
     PathQueue m_PathQueue;
     Vector3f m_QueryExtents = Vector3f(1, 1, 1);
     float m_PredictionTime = 2.0f;

@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -18,14 +20,16 @@
 
 namespace
 {
-std::vector<NavMeshAgent*>& AgentRegistry()
-{
-    static std::vector<NavMeshAgent*> s_NavMeshAgents;
-    return s_NavMeshAgents;
-}
-
 constexpr float kUnknownHeading = std::numeric_limits<float>::infinity();
+bool s_TransformChangedHandlerActive = true;
+
+void NavMeshAgentTransformChanged(Component* receiver, int, MessageData& data)
+{
+    static_cast<NavMeshAgent*>(receiver)->OnTransformChanged(data.GetInt());
+}
 } // namespace
+
+Hook<bool(const GameObject& gameObject, Vector3f& center, Vector3f& extents)> g_NavMeshRendererBounds("NavMeshRendererBounds");
 
 NavMeshAgent::NavMeshAgent(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 NavMeshAgent::~NavMeshAgent() = default;
@@ -47,6 +51,25 @@ void NavMeshAgent::Reset()
     m_UpdateFlags = kUpdatePosition | kUpdateRotation;
 }
 
+void NavMeshAgent::SmartReset()
+{
+    Vector3f center, extents;
+    const GameObject* gameObject = GetGameObjectPtr();
+    float radius = 0.5f, height = 2.0f, baseOffset = 0.0f;
+    if (gameObject != nullptr && g_NavMeshRendererBounds.CallOr(false, *gameObject, center, extents))
+    {
+        const Vector3f top = center + extents;
+        radius = std::max(top.x, top.z);
+        height = 2.0f * top.y;
+        baseOffset = top.y;
+    }
+    m_Radius = radius;
+    UpdateActiveAgentParameters();
+    m_Height = height;
+    UpdateActiveAgentParameters();
+    SetBaseOffset(baseOffset);
+}
+
 void NavMeshAgent::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -62,22 +85,27 @@ void NavMeshAgent::CheckConsistency()
 void NavMeshAgent::SetSpeed(float speed)
 {
     m_Speed = speed;
-    CheckConsistency();
+    UpdateActiveAgentParameters();
 }
 
 void NavMeshAgent::SetStoppingDistance(float distance)
 {
     m_StoppingDistance = distance;
-    CheckConsistency();
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    UpdateActiveAgentParameters();
 }
 
 void NavMeshAgent::AddToManager()
 {
-    std::vector<NavMeshAgent*>& agents = AgentRegistry();
-    m_RegistryIndex = int32_t(agents.size());
-    agents.push_back(this);
+    if (NavMeshManager* manager = GetNavMeshManager())
+        manager->RegisterAgent(*this, m_RegistryIndex);
     m_Heading = kUnknownHeading;
-    CreateAgentIfMissing();
+    CreateAgent();
 }
 
 namespace
@@ -104,16 +132,29 @@ Vector3f MeshPointOf(const NavMeshAgent& agent, const Transform& transform)
 {
     return transform.TransformPoint(Vector3f(0.0f, -agent.m_BaseOffset, 0.0f));
 }
+
+// Moves the transform so its mesh point lands on the crowd position; the
+// other components hear of it, the agent does not teleport itself.
+void PlaceOnCrowdPosition(const NavMeshAgent& agent, Transform& transform, const Vector3f& position)
+{
+    const Vector3f target = position + (transform.GetPosition() - MeshPointOf(agent, transform));
+    const bool was = NavMeshAgent::SetTransformChangedHandlerActive(false);
+    transform.SetPosition(target);
+    NavMeshAgent::SetTransformChangedHandlerActive(was);
+}
 } // namespace
 
-void NavMeshAgent::CreateAgentIfMissing()
+void NavMeshAgent::CreateAgent()
 {
     NavMeshManager* manager = GetNavMeshManager();
     Transform* transform = QueryComponent<Transform>();
-    // Without a loaded mesh the agent keeps the straight walk of the whole-world stand-in.
-    if (m_CrowdHandle >= 0 || !IsWorldPlaying() || !GetEnabled() || manager == nullptr || manager->GetCrowd() == nullptr ||
-        manager->GetNavMesh() == nullptr || transform == nullptr)
+    if (m_CrowdHandle >= 0 || !IsWorldPlaying() || !GetEnabled() || manager == nullptr || transform == nullptr)
         return;
+    if (manager->GetNavMesh() == nullptr || manager->GetCrowd() == nullptr)
+    {
+        WarningStringObject("Failed to create agent because there is no valid NavMesh", GetInstanceID());
+        return;
+    }
     m_CrowdHandle = manager->GetCrowd()->AddAgent(MeshPointOf(*this, *transform), CrowdParamsOf(*this, transform));
     if (m_CrowdHandle < 0)
     {
@@ -130,6 +171,12 @@ void NavMeshAgent::CreateAgentIfMissing()
     }
 }
 
+void NavMeshAgent::CreateAgentIfMissing()
+{
+    if (m_CrowdHandle < 0)
+        CreateAgent();
+}
+
 void NavMeshAgent::RemoveFromCrowd()
 {
     if (m_CrowdHandle < 0)
@@ -139,73 +186,143 @@ void NavMeshAgent::RemoveFromCrowd()
     m_CrowdHandle = -1;
 }
 
-// The crowd's position and velocity back into the transform.
-void NavMeshAgent::WriteBackFromCrowd(float deltaTime)
+uint32_t NavMeshAgent::UpdateTransform(float deltaTime)
 {
+    Quaternionf rotation;
+    const bool turned = UpdateHeading(deltaTime, rotation);
+    return WriteTransform(turned ? &rotation : nullptr);
+}
+
+namespace
+{
+const CrowdAgent* CrowdAgentOf(int32_t handle)
+{
+    NavMeshManager* manager = GetNavMeshManager();
+    return manager != nullptr && manager->GetCrowd() != nullptr ? manager->GetCrowd()->GetAgent(handle) : nullptr;
+}
+} // namespace
+
+bool NavMeshAgent::UpdateHeading(float deltaTime, Quaternionf& rotation)
+{
+    const CrowdAgent* agent = CrowdAgentOf(m_CrowdHandle);
+    const Transform* transform = QueryComponent<Transform>();
+    if (agent == nullptr || transform == nullptr || !GetUpdateRotation())
+        return false;
+    m_Velocity = agent->vel;
+    rotation = TurnedHeading(*transform, deltaTime);
+    return true;
+}
+
+uint32_t NavMeshAgent::WriteTransform(const Quaternionf* rotation)
+{
+    const CrowdAgent* agent = CrowdAgentOf(m_CrowdHandle);
+    Transform* transform = QueryComponent<Transform>();
+    if (agent == nullptr || transform == nullptr)
+        return 0;
+    m_Velocity = agent->vel;
+    uint32_t mask = 0;
+    if (GetUpdatePosition())
+    {
+        transform->SetPositionWithoutNotification(agent->npos + (transform->GetPosition() - MeshPointOf(*this, *transform)));
+        mask |= kPositionChanged;
+    }
+    if (rotation != nullptr && GetUpdateRotation())
+    {
+        transform->SetRotationWithoutNotification(*rotation);
+        mask |= kRotationChanged;
+    }
+    return mask;
+}
+
+dtNavRef NavMeshAgent::GetCurrentOffMeshLinkRef() const
+{
+    NavMeshManager* manager = GetNavMeshManager();
+    const OffMeshLinkTraversal* traversal =
+        manager != nullptr && manager->GetCrowd() != nullptr ? manager->GetCrowd()->GetTraversal(m_CrowdHandle) : nullptr;
+    return traversal != nullptr ? traversal->ref : 0;
+}
+
+void NavMeshAgent::SetCurrentOffMeshLinkRef(dtNavRef ref)
+{
+    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetCrowd() != nullptr && IsInCrowd())
+        manager->GetCrowd()->SetTraversalRef(m_CrowdHandle, ref);
+}
+
+bool NavMeshAgent::SetTransformChangedHandlerActive(bool active)
+{
+    const bool was = s_TransformChangedHandlerActive;
+    s_TransformChangedHandlerActive = active;
+    return was;
+}
+
+void NavMeshAgent::OnTransformChanged(int mask)
+{
+    if (!s_TransformChangedHandlerActive || !IsInCrowd())
+        return;
+    Transform* transform = QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    if ((mask & kPositionChanged) != 0 && GetUpdatePosition())
+        GetNavMeshManager()->GetCrowd()->TeleportAgent(m_CrowdHandle, MeshPointOf(*this, *transform));
+    if ((mask & kRotationChanged) != 0 && GetUpdateRotation())
+        m_Heading = kUnknownHeading;
+    if ((mask & kScaleChanged) != 0)
+        UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::NavMeshAgent, kOnTransformChanged, &NavMeshAgentTransformChanged, kMessageParameterInt);
+}
+
+void NavMeshAgent::UpdateActiveAgentParameters()
+{
+    CheckConsistency();
+    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetCrowd() != nullptr && IsInCrowd())
+        manager->GetCrowd()->UpdateAgentParameters(m_CrowdHandle, CrowdParamsOf(*this, QueryComponent<Transform>()));
+}
+
+void NavMeshAgent::SetBaseOffset(float offset)
+{
+    m_BaseOffset = offset;
     NavMeshManager* manager = GetNavMeshManager();
     const CrowdAgent* agent = manager != nullptr && manager->GetCrowd() != nullptr ? manager->GetCrowd()->GetAgent(m_CrowdHandle) : nullptr;
     Transform* transform = QueryComponent<Transform>();
-    if (agent == nullptr || transform == nullptr)
-        return;
-    m_Velocity = agent->vel;
-    if (GetUpdatePosition())
-        transform->SetPosition(agent->npos + (transform->GetPosition() - MeshPointOf(*this, *transform)));
-    if (GetUpdateRotation())
-        TurnToward(*transform, deltaTime);
+    if (agent != nullptr && transform != nullptr && GetUpdatePosition())
+        PlaceOnCrowdPosition(*this, *transform, agent->npos);
 }
 
 void NavMeshAgent::RemoveFromManager()
 {
     RemoveFromCrowd();
-    std::vector<NavMeshAgent*>& agents = AgentRegistry();
-    if (m_RegistryIndex >= 0 && size_t(m_RegistryIndex) < agents.size())
-    {
-        agents[size_t(m_RegistryIndex)] = agents.back();
-        agents[size_t(m_RegistryIndex)]->m_RegistryIndex = m_RegistryIndex;
-        agents.pop_back();
-    }
+    if (NavMeshManager* manager = GetNavMeshManager())
+        manager->UnregisterAgent(m_RegistryIndex);
     m_RegistryIndex = -1;
-    m_HasDestination = false;
     m_Velocity = Vector3f();
-}
-
-const std::vector<NavMeshAgent*>& NavMeshAgent::PlacedAgents()
-{
-    return AgentRegistry();
 }
 
 bool NavMeshAgent::SetDestination(const Vector3f& target)
 {
-    if (!IsPlaced())
+    if (!IsInCrowd())
     {
         ErrorStringObject("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.", GetInstanceID());
         return false;
     }
-    m_Destination = target;
-    m_HasDestination = true;
-    if (IsInCrowd())
-        return GetNavMeshManager()->GetCrowd()->RequestMoveTarget(m_CrowdHandle, target);
-    return true;
+    return GetNavMeshManager()->GetCrowd()->RequestMoveTarget(m_CrowdHandle, target);
 }
 
 void NavMeshAgent::Move(const Vector3f& offset)
 {
-    if (!IsPlaced())
+    if (!IsInCrowd())
     {
         ErrorStringObject("\"Move\" can only be called on an active agent that has been placed on a NavMesh.", GetInstanceID());
         return;
     }
+    Crowd& crowd = *GetNavMeshManager()->GetCrowd();
+    crowd.MoveAgent(m_CrowdHandle, crowd.GetAgent(m_CrowdHandle)->npos + offset);
     Transform* transform = QueryComponent<Transform>();
-    if (IsInCrowd() && transform != nullptr)
-    {
-        Crowd& crowd = *GetNavMeshManager()->GetCrowd();
-        crowd.MoveAgent(m_CrowdHandle, crowd.GetAgent(m_CrowdHandle)->npos + offset);
-        if (GetUpdatePosition())
-            transform->SetPosition(crowd.GetAgent(m_CrowdHandle)->npos + (transform->GetPosition() - MeshPointOf(*this, *transform)));
-        return;
-    }
-    if (transform != nullptr)
-        transform->SetPosition(transform->GetPosition() + offset);
+    if (GetUpdatePosition() && transform != nullptr)
+        PlaceOnCrowdPosition(*this, *transform, crowd.GetAgent(m_CrowdHandle)->npos);
 }
 
 void NavMeshAgent::SetUpdateRotation(bool value)
@@ -215,50 +332,9 @@ void NavMeshAgent::SetUpdateRotation(bool value)
     m_UpdateFlags = value ? (m_UpdateFlags | kUpdateRotation) : (m_UpdateFlags & ~kUpdateRotation);
 }
 
-void NavMeshAgent::UpdateAllAgents(float deltaTime)
-{
-    if (!(deltaTime > 0.0f))
-        return;
-    std::vector<NavMeshAgent*>& agents = AgentRegistry();
-    // Agents on a mesh are moved by the crowd, the others walk straight.
-    NavMeshManager* manager = GetNavMeshManager();
-    if (manager != nullptr && manager->GetCrowd() != nullptr && manager->GetNavMesh() != nullptr)
-        manager->GetCrowd()->Update(deltaTime);
-    // A moved transform tells its components; one may take an agent out.
-    for (size_t i = 0; i < agents.size(); ++i)
-    {
-        if (agents[i]->IsInCrowd())
-            agents[i]->WriteBackFromCrowd(deltaTime);
-        else
-            agents[i]->Step(deltaTime);
-    }
-}
-
-// The straight walk: at most speed x dt along the line, ending at the
-// stopping distance from the destination.
-void NavMeshAgent::Step(float deltaTime)
-{
-    m_Velocity = Vector3f();
-    Transform* transform = QueryComponent<Transform>();
-    if (!m_HasDestination || transform == nullptr)
-        return;
-    const Vector3f position = transform->GetPosition();
-    const Vector3f toTarget = m_Destination - position;
-    const float distance = Magnitude(toTarget);
-    const float step = std::min(m_Speed * deltaTime, distance - m_StoppingDistance);
-    if (step > 0.0f)
-    {
-        const Vector3f move = toTarget * (step / distance);
-        m_Velocity = move / deltaTime;
-        transform->SetPosition(position + move);
-    }
-    if (GetUpdateRotation())
-        TurnToward(*transform, deltaTime);
-}
-
 // Turns the yaw toward the velocity, at most the angular speed and slower
-// for small turns at low speed.
-void NavMeshAgent::TurnToward(Transform& transform, float deltaTime)
+// for small turns at low speed. Reads the transform's rotation only.
+Quaternionf NavMeshAgent::TurnedHeading(const Transform& transform, float deltaTime)
 {
     if (std::isinf(m_Heading))
         m_Heading = QuaternionToEuler(transform.GetRotation()).y;
@@ -273,8 +349,8 @@ void NavMeshAgent::TurnToward(Transform& transform, float deltaTime)
         const float step = std::min(std::fabs(d) * (Magnitude(v) + 1.0f), m_AngularSpeed / 360.0f * twoPi) * deltaTime;
         m_Heading += std::copysign(std::min(std::fabs(d), step), d);
     }
-    transform.SetRotation(Quaternionf(0.0f, std::sin(m_Heading * 0.5f), 0.0f, std::cos(m_Heading * 0.5f)));
+    return Quaternionf(0.0f, std::sin(m_Heading * 0.5f), 0.0f, std::cos(m_Heading * 0.5f));
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(NavMeshAgent)
-VELKO_IMPLEMENT_CLASS(NavMeshAgent)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(NavMeshAgent, &NavMeshAgent::InitializeClass, nullptr, nullptr)

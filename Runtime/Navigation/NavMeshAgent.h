@@ -4,17 +4,24 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Navigation/NavMesh.h"
 
+class GameObject;
 class Transform;
 
-// Lets a game object walk toward a destination at its speed.
-//
-// While a navigation mesh is loaded the agent has a slot in the crowd, which
-// plans its path and moves it on the mesh. Without one (the game's scenes
-// carry no baked mesh yet) every enabled, active agent counts as placed, the
-// whole world is walkable, and the agent walks a straight line to its
-// destination, stopping within its stopping distance.
+// The world-independent bounds (centre and extents, in the object's own
+// space) of a game object's first renderer; false without one. The renderers
+// lie above navigation: the scripting API's module fills it.
+extern Hook<bool(const GameObject& gameObject, Vector3f& center, Vector3f& extents)> g_NavMeshRendererBounds;
+
+// Lets a game object walk on the navigation mesh: while it is enabled and
+// placed on a loaded mesh it has a slot in the crowd, which plans its paths
+// and moves it; the agent writes the crowd's position and heading back into
+// its transform once a frame. Off the mesh it walks nowhere, and destinations
+// and moves are refused with an error.
 class NavMeshAgent : public Behaviour
 {
     VELKO_DECLARE_OBJECT_CLASS(NavMeshAgent, Behaviour)
@@ -26,6 +33,10 @@ public:
 
     void Reset() override;
     void CheckConsistency() override;
+    // Sized to the first renderer: its radius and height around the pivot, standing on its bottom.
+    void SmartReset();
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 
     // False, with an error, for an agent that is not placed.
     bool SetDestination(const Vector3f& target);
@@ -35,26 +46,42 @@ public:
     bool GetUpdateRotation() const { return (m_UpdateFlags & kUpdateRotation) != 0; }
     bool GetUpdatePosition() const { return (m_UpdateFlags & kUpdatePosition) != 0; }
 
-    bool IsPlaced() const { return m_RegistryIndex >= 0; }
-    bool HasDestination() const { return m_HasDestination; }
-    const Vector3f& GetDestination() const { return m_Destination; }
+    bool IsRegistered() const { return m_RegistryIndex >= 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    void SetBaseOffset(float offset);
+    // Clamps the settings and hands them to the crowd.
+    void UpdateActiveAgentParameters();
 
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed);
     float GetStoppingDistance() const { return m_StoppingDistance; }
     void SetStoppingDistance(float distance);
 
-    // One frame of every placed agent: the walk and the transform write-back.
-    static void UpdateAllAgents(float deltaTime);
-
     // On a loaded mesh the agent has a slot in the crowd, which moves it.
     bool IsInCrowd() const { return m_CrowdHandle >= 0; }
     int32_t GetCrowdHandle() const { return m_CrowdHandle; }
-    // Joins the crowd at its mesh point when a mesh is loaded; a warning when it is too far from it.
+    // Joins the crowd at its mesh point; a warning without a mesh or when it is too far from it.
+    void CreateAgent();
     void CreateAgentIfMissing();
     void RemoveFromCrowd();
-    static const std::vector<NavMeshAgent*>& PlacedAgents();
+
+    // The frame's write-back: the transform placed so its mesh point is on the
+    // crowd position and turned toward the velocity, without change messages.
+    // Bit 0: the position was written, bit 1: the rotation; 0 off the crowd.
+    uint32_t UpdateTransform(float deltaTime);
+    // Its two halves: the heading (safe in a job: it reads the transform
+    // only), then the transform's writes.
+    bool UpdateHeading(float deltaTime, Quaternionf& rotation);
+    uint32_t WriteTransform(const Quaternionf* rotation);
+    // The off-mesh link the agent is crossing (0: none, or off the crowd).
+    dtNavRef GetCurrentOffMeshLinkRef() const;
+    void SetCurrentOffMeshLinkRef(dtNavRef ref);
+    // "OnTransformChanged" while in the crowd: a moved transform teleports the agent.
+    void OnTransformChanged(int mask);
+    // Off while the manager sends the write-back's change messages; the previous state.
+    static bool SetTransformChangedHandlerActive(bool active);
+    static void InitializeClass();
+    int32_t& RegistryIndex() { return m_RegistryIndex; }
 
     float m_Radius = 0.5f;
     float m_Speed = 3.5f;
@@ -81,15 +108,11 @@ private:
         kUpdateRotation = 2
     };
 
-    void Step(float deltaTime);
-    void WriteBackFromCrowd(float deltaTime);
-    void TurnToward(Transform& transform, float deltaTime);
+    Quaternionf TurnedHeading(const Transform& transform, float deltaTime);
 
     int32_t m_RegistryIndex = -1;
     int32_t m_CrowdHandle = -1;
     uint8_t m_UpdateFlags = kUpdatePosition | kUpdateRotation;
-    bool m_HasDestination = false;
-    Vector3f m_Destination;
     Vector3f m_Velocity;
     // Yaw in radians; infinity reads it from the transform next time.
     float m_Heading = 0.0f;

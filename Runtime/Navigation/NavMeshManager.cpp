@@ -1,8 +1,12 @@
 #include "Runtime/Navigation/NavMeshManager.h"
 
+#include <algorithm>
 #include <new>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Navigation/Crowd.h"
@@ -141,7 +145,7 @@ void NavMeshManager::Cleanup()
         m_Carving->CompleteJobs();
     for (OffMeshLink* link : m_Links)
         link->RemoveConnection();
-    for (NavMeshAgent* agent : NavMeshAgent::PlacedAgents())
+    for (NavMeshAgent* agent : m_Agents)
         agent->RemoveFromCrowd();
     if (m_NavMesh != nullptr)
         for (const auto& surface : m_Surfaces)
@@ -268,8 +272,8 @@ int NavMeshManager::LoadData(NavMeshData& data)
     if (id == 0 && m_Surfaces.empty())
         Cleanup();
     if (id != 0)
-        for (NavMeshAgent* agent : NavMeshAgent::PlacedAgents())
-            agent->CreateAgentIfMissing();
+        for (size_t i = 0; i < m_Agents.size(); ++i)
+            m_Agents[i]->CreateAgentIfMissing();
     return id;
 }
 
@@ -417,10 +421,145 @@ dtStatusCode NavMeshManager::AddCarvedTile(unsigned char* data, int dataSize, in
     return status;
 }
 
+namespace
+{
+const char kAgentAndObstacleWarning[] =
+    "NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior.";
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int32_t& index)
+{
+    index = int32_t(m_Agents.size());
+    m_Agents.push_back(&agent);
+    GameObject* gameObject = agent.GetGameObjectPtr();
+    if (const NavMeshObstacle* obstacle = gameObject != nullptr ? gameObject->QueryComponent<NavMeshObstacle>() : nullptr;
+        obstacle != nullptr && obstacle->m_RegistryIndex != -1)
+        WarningStringObject(kAgentAndObstacleWarning, gameObject->GetInstanceID());
+}
+
+void NavMeshManager::UnregisterAgent(int32_t& index)
+{
+    if (index < 0 || size_t(index) >= m_Agents.size())
+    {
+        index = -1;
+        return;
+    }
+    if (size_t(index) + 1 != m_Agents.size())
+    {
+        m_Agents[size_t(index)] = m_Agents.back();
+        m_Agents[size_t(index)]->RegistryIndex() = index;
+    }
+    m_Agents.pop_back();
+    index = -1;
+}
+
+int NavMeshManager::SplitAgentBatches(int count, int sizes[kMaxAgentBatches])
+{
+    if (count <= 0)
+        return 0;
+    const int batches = std::min(count / 10 + 1, kMaxAgentBatches);
+    int remaining = count;
+    for (int b = 0; b < batches; ++b)
+    {
+        sizes[b] = remaining / (batches - b);
+        remaining -= sizes[b];
+    }
+    return batches;
+}
+
+namespace
+{
+struct AgentBatch
+{
+    NavMeshAgent* const* agents;
+    int first;
+    int count;
+    float dt;
+};
+
+struct AgentBatchTable
+{
+    AgentBatch batches[NavMeshManager::kMaxAgentBatches];
+    Quaternionf* rotations;
+    uint8_t* turned;
+};
+
+// A batch's headings: read from the crowd and the agents' rotations, written
+// to the agents' own heading and the batch's slots; transforms are written
+// on the main thread, where their change counter lives.
+void UpdateAgentHeadingsJob(void* userData, unsigned index)
+{
+    AgentBatchTable& table = *static_cast<AgentBatchTable*>(userData);
+    const AgentBatch& batch = table.batches[index];
+    for (int i = batch.first; i < batch.first + batch.count; ++i)
+        table.turned[i] = batch.agents[i]->UpdateHeading(batch.dt, table.rotations[i]) ? 1 : 0;
+}
+} // namespace
+
+void NavMeshManager::UpdateBeforeScripts(float dt)
+{
+    if (m_NavMeshQuery == nullptr)
+        return;
+    if (m_Carving != nullptr)
+        m_Carving->CompleteJobs();
+    // Agents on a link whose component may rebuild it this frame.
+    std::vector<std::pair<size_t, int32_t>> crossing;
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        if (const dtNavRef ref = m_Agents[i]->GetCurrentOffMeshLinkRef())
+        {
+            int32_t user = 0;
+            if (NavStatusSucceeded(m_NavMesh->getOffMeshLinkUserId(ref, &user)) && user != 0)
+                crossing.emplace_back(i, user);
+        }
+    UpdateOffMeshLinks();
+    for (const auto& [i, user] : crossing)
+    {
+        const OffMeshLink* link = dynamic_cast<const OffMeshLink*>(InstanceIDToObject(user));
+        if (link != nullptr && link->GetConnection() != 0 && i < m_Agents.size())
+            m_Agents[i]->SetCurrentOffMeshLinkRef(link->GetConnection());
+    }
+    UpdateCrowdAndAgents(dt);
+}
+
+void NavMeshManager::UpdateCrowdAndAgents(float dt)
+{
+    if (!(dt > 0.0f) || m_Agents.empty())
+        return;
+    if (m_Crowd != nullptr && m_NavMesh != nullptr)
+        m_Crowd->Update(dt);
+    const int count = int(m_Agents.size());
+    std::vector<Quaternionf> rotations(static_cast<size_t>(count));
+    std::vector<uint8_t> turned(size_t(count), 0);
+    AgentBatchTable table;
+    table.rotations = rotations.data();
+    table.turned = turned.data();
+    int sizes[kMaxAgentBatches];
+    const int batches = SplitAgentBatches(count, sizes);
+    for (int b = 0, first = 0; b < batches; first += sizes[b], ++b)
+        table.batches[b] = {m_Agents.data(), first, sizes[b], dt};
+    JobFence fence;
+    ScheduleJobForEach(fence, &UpdateAgentHeadingsJob, &table, batches, nullptr);
+    SyncFence(fence);
+    // The writes, then the messages to everyone but the agents themselves.
+    std::vector<uint32_t> masks(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        masks[size_t(i)] = m_Agents[size_t(i)]->WriteTransform(turned[size_t(i)] != 0 ? &rotations[size_t(i)] : nullptr);
+    const bool was = NavMeshAgent::SetTransformChangedHandlerActive(false);
+    for (int i = 0; i < count && i < int(m_Agents.size()); ++i)
+        if (masks[size_t(i)] != 0)
+            if (Transform* transform = m_Agents[size_t(i)]->QueryComponent<Transform>())
+                transform->SendTransformChanged(int(masks[size_t(i)]));
+    NavMeshAgent::SetTransformChangedHandlerActive(was);
+}
+
 void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int32_t& index)
 {
     index = int32_t(m_Obstacles.size());
     m_Obstacles.push_back({&obstacle, -1, -1});
+    GameObject* gameObject = obstacle.GetGameObjectPtr();
+    if (const NavMeshAgent* agent = gameObject != nullptr ? gameObject->QueryComponent<NavMeshAgent>() : nullptr;
+        agent != nullptr && agent->IsRegistered())
+        WarningStringObject(kAgentAndObstacleWarning, gameObject->GetInstanceID());
 }
 
 void NavMeshManager::UnregisterObstacle(int32_t& index)

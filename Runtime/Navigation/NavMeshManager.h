@@ -15,6 +15,7 @@ class HeightMeshQuery;
 class Crowd;
 class NavMeshCarving;
 class NavMeshObstacle;
+class NavMeshAgent;
 class OffMeshLink;
 
 // One baked tile's place, for carving.
@@ -53,6 +54,20 @@ public:
     void UnloadDataAsset(NavMeshData& data);
     void Cleanup();
     void CollectDataInstanceIDs(std::set<int32_t>& ids) const;
+
+    // Agents, obstacles and links keep their registry index; the last entry moves into a freed place.
+    void RegisterAgent(NavMeshAgent& agent, int32_t& index);
+    void UnregisterAgent(int32_t& index);
+    const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+
+    // Before the scripts' Update: last frame's carving applied, links kept up
+    // to date (an agent crossing a rebuilt link keeps to it), then the crowd
+    // and the agents' write-back. Nothing without a mesh.
+    void UpdateBeforeScripts(float dt);
+    void UpdateCrowdAndAgents(float dt);
+    // The write-back's batches: min(count / 10 + 1, 16), later ones taking the remainder.
+    static constexpr int kMaxAgentBatches = 16;
+    static int SplitAgentBatches(int count, int sizes[kMaxAgentBatches]);
 
     // Obstacles: their records keep the carving and crowd handles (-1 for none).
     struct ObstacleRecord
@@ -114,6 +129,7 @@ private:
     NavMeshCarving* m_Carving = nullptr; // likewise
     uint32_t m_NextSurfaceId = 0;
     std::map<int, LoadedSurface> m_Surfaces;
+    std::vector<NavMeshAgent*> m_Agents;
     std::vector<ObstacleRecord> m_Obstacles;
     std::vector<OffMeshLink*> m_Links;
 };

@@ -1,6 +1,8 @@
 #include "Runtime/Navigation/NavigationModule.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 
 namespace
 {
@@ -26,24 +29,45 @@ void RegisterNavigationClasses()
     RegisterClassCallbacks_NavMeshObstacle();
 }
 
-void StartNavigation()
+// A scene loaded into an open one brings its navigation settings: the open
+// scene's settings load its data, and the newcomer goes at once.
+void MergeLoadedNavMeshSettings(const std::string& scenePath, ObjectLoadQueue& queue, int loadMode)
 {
-    // Said once, so no one takes the straight walks for path finding.
-    PrintConsole("Navigation: agents walk in straight lines to their destinations until a navigation mesh is loaded\n");
+    if (loadMode != 1 && loadMode != 5)
+        return;
+    std::vector<int32_t> ids;
+    for (int group = 0; group < ObjectLoadQueue::kGroupCount; ++group)
+        queue.GetGroupInstanceIDs(ObjectLoadQueue::Group(group), ids);
+    for (int32_t id : ids)
+    {
+        NavMeshSettings* loaded = dynamic_cast<NavMeshSettings*>(InstanceIDToObject(id));
+        if (loaded == nullptr)
+            continue;
+        NavMeshSettings* current = GetNavMeshSettings();
+        if (current != nullptr && current != loaded)
+            current->MergeSceneSettings(scenePath, *loaded);
+        if (current != loaded)
+            DestroyObjectWithChecks(loaded, true);
+        return;
+    }
 }
 
+void InstallNavigationFrameSteps()
+{
+    GetGlobalCallbackLists().sceneAwake.Register(&MergeLoadedNavMeshSettings);
+}
+
+void CleanupNavigation()
+{
+    GetGlobalCallbackLists().sceneAwake.Unregister(&MergeLoadedNavMeshSettings);
+}
 } // namespace
 
 void NavigationUpdate()
 {
     // Last frame's carving goes into the mesh before anything walks on it.
-    if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetNavMeshQuery() != nullptr)
-    {
-        if (NavMeshCarving* carving = manager->GetCarving())
-            carving->CompleteJobs();
-        manager->UpdateOffMeshLinks();
-    }
-    NavMeshAgent::UpdateAllAgents(GetTimeManager().GetDeltaTime());
+    if (NavMeshManager* manager = GetNavMeshManager())
+        manager->UpdateBeforeScripts(GetTimeManager().GetDeltaTime());
 }
 
 void NavigationLateUpdate()
@@ -64,4 +88,8 @@ void NavigationLateUpdate()
 const EngineModule* const kNavigationModuleNeeds[] = {&kObjectsModule};
 
 const EngineModule kNavigationModule = {
-    .name = "Navigation", .needs = kNavigationModuleNeeds, .registerClasses = &RegisterNavigationClasses, .start = &StartNavigation};
+    .name = "Navigation",
+    .needs = kNavigationModuleNeeds,
+    .registerClasses = &RegisterNavigationClasses,
+    .installFrameSteps = &InstallNavigationFrameSteps,
+    .cleanup = &CleanupNavigation};

@@ -7,8 +7,12 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "tests/Runtime/Navigation/NavTestMeshes.h"
 
 namespace NavMeshAssetTestsFile
@@ -348,6 +353,40 @@ TEST_F(NavManagerTest, SettingsLoadEachSceneOnceAndUnloadAll)
     EXPECT_TRUE(manager.GetSurfaces().empty());
     EXPECT_EQ(NavMeshSettings::LiveCount(), 0);
 }
+
+// A scene loaded into an open one (load modes 1 and 5) hands its settings'
+// data to the open scene's settings and its own settings go; other loads
+// leave them.
+TEST_F(NavManagerTest, AScenesSettingsMergeIntoTheOpenScenesWhenItIsAdded)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    NavMeshSettings* settings = Make<NavMeshSettings>();
+    settings->m_NavMeshData = Data({GridTile(0, 0, 4.0f, 1)});
+    SetManagerPtrInContext(ManagerContext::kNavMeshSettings, settings);
+    settings->LoadSceneData("open", settings->m_NavMeshData);
+    struct Case
+    {
+        int mode;
+        bool merged;
+    };
+    for (const Case& c : {Case{3, false}, Case{1, true}, Case{5, true}})
+    {
+        NavMeshSettings* added = Make<NavMeshSettings>();
+        added->m_NavMeshData = Data({GridTile(c.mode, 0, 4.0f, 1)});
+        const int32_t id = added->GetInstanceID();
+        const size_t before = manager.GetSurfaces().size();
+        ObjectLoadQueue queue;
+        queue.Add(*added);
+        GetGlobalCallbackLists().sceneAwake.Invoke("added" + std::to_string(c.mode), queue, c.mode);
+        EXPECT_EQ(manager.GetSurfaces().size(), before + (c.merged ? 1u : 0u)) << c.mode;
+        EXPECT_EQ(InstanceIDToObject(id) == nullptr, c.merged) << c.mode;
+        if (!c.merged)
+            DestroyObjectWithChecks(added, true);
+    }
+    SetManagerPtrInContext(ManagerContext::kNavMeshSettings, nullptr);
+    DestroyObjectWithChecks(settings, true);
+    EXPECT_TRUE(manager.GetSurfaces().empty());
+}
 } // namespace NavMeshAssetTestsFile
 
 namespace NavMeshAssetTestsFile
@@ -500,7 +539,8 @@ TEST_F(NavManagerTest, AgentsOnALoadedMeshWalkWithTheCrowdAroundAWall)
     NavMeshAgent& agent = *walker.QueryComponent<NavMeshAgent>();
     Transform& transform = *walker.QueryComponent<Transform>();
     transform.SetPosition(Vector3f(1, 0, 4));
-    EXPECT_FALSE(agent.IsInCrowd()); // no mesh: the straight walk
+    EXPECT_FALSE(agent.IsInCrowd()); // no mesh: nowhere to walk
+    EXPECT_FALSE(agent.SetDestination(Vector3f(3, 0, 4)));
 
     // A floor of two 4 m tiles with a wall of cells in the first (x 2-3, z 0-3).
     NavMeshData* data = Data({GridTile(0, 0, 4.0f, 4, 0.0f, {2, 6, 10}), GridTile(1, 0, 4.0f, 4)});
@@ -513,7 +553,7 @@ TEST_F(NavManagerTest, AgentsOnALoadedMeshWalkWithTheCrowdAroundAWall)
     ASSERT_TRUE(agent.SetDestination(Vector3f(3.5f, 0, 0.5f)));
     for (int frame = 0; frame < 60 * 6; ++frame)
     {
-        NavMeshAgent::UpdateAllAgents(1.0f / 60.0f);
+        manager.UpdateCrowdAndAgents(1.0f / 60.0f);
         const Vector3f p = transform.GetPosition();
         ASSERT_FALSE(p.x > 2.0f && p.x < 3.0f && p.z < 3.0f) << "inside the wall at frame " << frame;
     }
@@ -521,7 +561,143 @@ TEST_F(NavManagerTest, AgentsOnALoadedMeshWalkWithTheCrowdAroundAWall)
     EXPECT_NEAR(transform.GetPosition().z, 0.5f, 0.2f);
     manager.Cleanup();
     EXPECT_FALSE(agent.IsInCrowd());
-    EXPECT_TRUE(agent.IsPlaced());
+    EXPECT_TRUE(agent.IsRegistered());
+    DestroyGameObjectHierarchy(walker);
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+// The write-back's jobs: at most 16, one for fewer than 10 agents, later ones
+// taking the remainder.
+TEST(NavAgentBatches, TheAgentListIsSplitIntoNearEqualRanges)
+{
+    struct Case
+    {
+        int count;
+        std::vector<int> sizes;
+    };
+    std::vector<int> twoHundred(8, 12);
+    twoHundred.insert(twoHundred.end(), 8, 13);
+    const Case cases[] = {{0, {}}, {1, {1}}, {9, {9}}, {10, {5, 5}}, {25, {8, 8, 9}}, {200, twoHundred}, {1000, std::vector<int>(16, 0)}};
+    for (const Case& c : cases)
+    {
+        int sizes[NavMeshManager::kMaxAgentBatches] = {};
+        const int batches = NavMeshManager::SplitAgentBatches(c.count, sizes);
+        if (c.count == 1000)
+        {
+            ASSERT_EQ(batches, 16);
+            int sum = 0;
+            for (int b = 0; b < batches; ++b)
+            {
+                EXPECT_TRUE(sizes[b] == 62 || sizes[b] == 63) << sizes[b];
+                sum += sizes[b];
+            }
+            EXPECT_EQ(sum, 1000);
+            continue;
+        }
+        EXPECT_EQ(std::vector<int>(sizes, sizes + batches), c.sizes) << c.count;
+    }
+}
+
+// The registry keeps each agent's index; an agent and an obstacle on one
+// object are warned about; without a mesh an agent is told there is none.
+TEST_F(NavManagerTest, AgentsRegisterWithTheirIndexAndAreWarnedOffTheMesh)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    Reports reports;
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c"})
+        objects.push_back(CreateGameObjectWithComponents(name, "Transform", "NavMeshAgent", nullptr));
+    EXPECT_EQ(reports.Count("Failed to create agent because there is no valid NavMesh"), 3);
+    ASSERT_EQ(manager.GetAgents().size(), 3u);
+    NavMeshAgent* third = objects[2]->QueryComponent<NavMeshAgent>();
+    objects[0]->QueryComponent<NavMeshAgent>()->SetEnabled(false);
+    ASSERT_EQ(manager.GetAgents().size(), 2u);
+    EXPECT_EQ(manager.GetAgents()[0], third);
+    EXPECT_EQ(third->RegistryIndex(), 0);
+    EXPECT_FALSE(objects[0]->QueryComponent<NavMeshAgent>()->IsRegistered());
+
+    AddComponentsByName(*objects[1], "NavMeshObstacle", nullptr);
+    EXPECT_EQ(reports.Count("NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior."), 1);
+    for (GameObject* object : objects)
+        DestroyGameObjectHierarchy(*object);
+    EXPECT_TRUE(manager.GetAgents().empty());
+}
+
+// The frame's write-back moves and turns the transforms without the agents
+// hearing of it, skips agents off the crowd and a paused frame; a script
+// moving the transform teleports its agent, and the base offset keeps the
+// mesh point on the crowd position.
+TEST_F(NavManagerTest, TheWriteBackPlacesTransformsAndAMovedTransformTeleports)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    ASSERT_EQ(manager.LoadData(*Data({GridTile(0, 0, 8.0f, 4), GridTile(1, 0, 8.0f, 4)})), 1);
+    GameObject& walker = *CreateGameObjectWithComponents("walker", "Transform", "NavMeshAgent", nullptr);
+    Transform& transform = *walker.QueryComponent<Transform>();
+    NavMeshAgent& agent = *walker.QueryComponent<NavMeshAgent>();
+    agent.RemoveFromCrowd();
+    transform.SetPosition(Vector3f(1, 0, 4));
+    agent.CreateAgentIfMissing();
+    ASSERT_TRUE(agent.IsInCrowd());
+    ASSERT_TRUE(agent.SetDestination(Vector3f(12, 0, 4)));
+    manager.UpdateCrowdAndAgents(0.0f); // paused: nothing moves
+    EXPECT_EQ(transform.GetPosition(), Vector3f(1, 0, 4));
+    for (int frame = 0; frame < 30; ++frame)
+        manager.UpdateCrowdAndAgents(1.0f / 30.0f);
+    const Vector3f moved = transform.GetPosition();
+    EXPECT_GT(moved.x, 2.0f);
+    EXPECT_NEAR(moved.z, 4.0f, 0.05f);
+    EXPECT_EQ(manager.GetCrowd()->GetAgent(agent.GetCrowdHandle())->npos, moved); // the write-back did not teleport it
+    // Turned toward +x: a yaw of 90 degrees at most 120 degrees a second.
+    EXPECT_GT(QuaternionToEuler(transform.GetRotation()).y, 1.0f);
+
+    // A script's move teleports the agent; its base offset lifts the object over its mesh point.
+    transform.SetPosition(Vector3f(3, 0, 2));
+    EXPECT_EQ(manager.GetCrowd()->GetAgent(agent.GetCrowdHandle())->npos, Vector3f(3, 0, 2));
+    agent.SetBaseOffset(1.0f);
+    EXPECT_EQ(transform.GetPosition(), Vector3f(3, 1, 2));
+    EXPECT_EQ(manager.GetCrowd()->GetAgent(agent.GetCrowdHandle())->npos, Vector3f(3, 0, 2));
+
+    // Off the crowd: no write-back.
+    agent.RemoveFromCrowd();
+    transform.SetPosition(Vector3f(5, 1, 5));
+    EXPECT_EQ(agent.UpdateTransform(1.0f / 30.0f), 0u);
+    manager.UpdateCrowdAndAgents(1.0f / 30.0f);
+    EXPECT_EQ(transform.GetPosition(), Vector3f(5, 1, 5));
+    DestroyGameObjectHierarchy(walker);
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+bool TestRendererBounds(const GameObject&, Vector3f& center, Vector3f& extents)
+{
+    center = Vector3f(0.1f, 1.0f, 0);
+    extents = Vector3f(0.3f, 1.0f, 0.6f);
+    return true;
+}
+
+// Sized to the first renderer (its top corner gives the radius, the height
+// and the base offset), or to the defaults without one.
+TEST_F(NavManagerTest, SmartResetSizesTheAgentToItsRenderer)
+{
+    HookSnapshot saved;
+    GameObject& walker = *CreateGameObjectWithComponents("walker", "Transform", "NavMeshAgent", nullptr);
+    NavMeshAgent& agent = *walker.QueryComponent<NavMeshAgent>();
+    struct Case
+    {
+        bool renderer;
+        float radius, height, baseOffset;
+    };
+    for (const Case& c : {Case{true, 0.6f, 4.0f, 2.0f}, Case{false, 0.5f, 2.0f, 0.0f}})
+    {
+        g_NavMeshRendererBounds.Fill(c.renderer ? &TestRendererBounds : nullptr);
+        agent.SmartReset();
+        EXPECT_FLOAT_EQ(agent.m_Radius, c.radius);
+        EXPECT_FLOAT_EQ(agent.m_Height, c.height);
+        EXPECT_FLOAT_EQ(agent.m_BaseOffset, c.baseOffset);
+    }
     DestroyGameObjectHierarchy(walker);
 }
 } // namespace NavMeshAssetTestsFile

@@ -380,6 +380,7 @@ const HookRow kHookTable[] = {
     {"MeshPhysicsServices", "Physics"},
     {"MeshRendererHooks", "Camera"},
     {"MouseEventSink", "IMGUI"},
+    {"NavMeshRendererBounds", "ScriptingAPI"},
     {"NetworkObservedSerializers.animation", "ScriptingAPI"},
     {"NetworkObservedSerializers.rigidbody", "ScriptingAPI"},
     {"NetworkObservedSerializers.script", "ScriptingAPI"},
