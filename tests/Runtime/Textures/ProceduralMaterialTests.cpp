@@ -288,6 +288,30 @@ TEST(ProctexSystem, MaterialsLinkedTogetherShareOneBatchUntilTheLastLeaves)
     EXPECT_NE(second.material->GetProctexHandle(), nullptr);
 }
 
+// One package in a batch is pushed once, and once more for each further
+// material of a prototype name pushed already: two of one name get a copy
+// each (their inputs collide and are renamed), two names share one.
+TEST(ProctexSystem, APackageIsPushedAgainOnlyForAPrototypeNameAlreadyPushed)
+{
+    for (const char* secondName : {"sample", "other"})
+    {
+        ProceduralSample first(LoadingBehavior_Generate, 4, false), second(LoadingBehavior_Generate, 4, false);
+        second.material->SetPackage(first.archive);
+        second.material->SetPrototypeName(secondName);
+        first.material->AwakeAfterLoad(kAwakeCreatedFromCode);
+        second.material->AwakeAfterLoad(kAwakeCreatedFromCode);
+        first.PumpUntilIdle();
+        ASSERT_NE(second.material->GetProctexData(), nullptr) << secondName;
+        EXPECT_EQ(second.material->GetProctexData(), first.material->GetProctexData()) << secondName;
+        const bool twice = std::string(secondName) == "sample";
+        EXPECT_EQ(second.material->GetInputs()[0].internalIndex, twice ? 4u : 0u) << secondName;
+        EXPECT_EQ(second.material->GetInputs()[0].linkedIdentifier != 11u, twice) << secondName;
+        EXPECT_EQ(second.texture->GetUploadState(), kProctexUploadGenerated) << secondName;
+        EXPECT_FALSE(first.archive->m_LinkPushed);
+        EXPECT_TRUE(first.archive->m_PushedPrototypes.empty());
+    }
+}
+
 TEST(ProctexSystem, TheMemoryBudgetEscalatesToUnboundedAndStaysThere)
 {
     const uint64_t budgets[] = {67108864u, 134217728u, 268435456u, 0, 1};
