@@ -5,7 +5,11 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
+#include "Platform/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/OcclusionComponents.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Camera/UmbraModule.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -145,4 +149,81 @@ TEST_F(CameraTransferTest, GUITextureFieldsSurviveBothReadsAndStreamInOrder)
         EXPECT_EQ(copy->GetBottomBorder(), 4);
         DeleteObjectUnderLock(copy);
     }
+}
+
+TEST_F(CameraTransferTest, SceneSettingsWriteBackTheirOcclusionDataByteForByte)
+{
+    OcclusionKit::Data data;
+    OcclusionKit::Cell cell;
+    cell.box.max[0] = cell.box.max[1] = cell.box.max[2] = 4;
+    data.cells.push_back(cell);
+    OcclusionKit::StaticObject object;
+    object.box.max[0] = object.box.max[1] = object.box.max[2] = 1;
+    data.objects.push_back(object);
+    const std::vector<uint8_t> bytes = OcclusionKit::Write(data);
+    SceneSettings* settings = static_cast<SceneSettings*>(Object::Produce(ClassID::SceneSettings));
+    settings->SetOcclusionData(bytes.data(), bytes.size());
+    ASSERT_TRUE(settings->HasContent());
+    SceneSettings* plain = nullptr;
+    SceneSettings* checked = nullptr;
+    RoundTrip(*settings, plain, checked);
+    for (SceneSettings* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(copy->HasContent());
+        EXPECT_EQ(copy->GetTome()->bytes, bytes);
+        DeleteObjectUnderLock(copy);
+    }
+    // Without data nothing is stored and nothing loads.
+    SceneSettings* empty = static_cast<SceneSettings*>(Object::Produce(ClassID::SceneSettings));
+    RoundTrip(*empty, plain, checked);
+    for (SceneSettings* copy : {plain, checked})
+    {
+        EXPECT_FALSE(copy->HasContent());
+        DeleteObjectUnderLock(copy);
+    }
+    DeleteObjectUnderLock(empty);
+    DeleteObjectUnderLock(settings);
+}
+
+TEST_F(CameraTransferTest, OcclusionAreasAndPortalsKeepTheirBoxesAndOpenState)
+{
+    GameObject& gameObject = MakeGameObject("occlusion");
+    AddComponentsByName(gameObject, "OcclusionArea", "OcclusionPortal", nullptr);
+    OcclusionArea& area = *gameObject.QueryComponent<OcclusionArea>();
+    area.Reset();
+    EXPECT_EQ(area.m_Size, Vector3f(1, 1, 1));
+    EXPECT_TRUE(area.m_IsViewVolume);
+    area.m_Size = Vector3f(4, 5, 6);
+    area.m_Center = Vector3f(1, 2, 3);
+    area.m_IsViewVolume = false;
+    OcclusionPortal& portal = *gameObject.QueryComponent<OcclusionPortal>();
+    EXPECT_EQ(portal.GetPortalIndex(), -1);
+    portal.m_Open = false;
+    portal.m_Center = Vector3f(0, 1, 0);
+    portal.m_Size = Vector3f(2, 3, 0.5f);
+    // Closed on an active object; a portal never registered changes nothing when it closes.
+    EXPECT_FALSE(portal.IsOpen());
+    OcclusionArea* areas[2] = {};
+    RoundTrip(area, areas[0], areas[1]);
+    OcclusionPortal* portals[2] = {};
+    RoundTrip(portal, portals[0], portals[1]);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(areas[i], nullptr);
+        EXPECT_EQ(areas[i]->m_Size, Vector3f(4, 5, 6));
+        EXPECT_EQ(areas[i]->m_Center, Vector3f(1, 2, 3));
+        EXPECT_FALSE(areas[i]->m_IsViewVolume);
+        ASSERT_NE(portals[i], nullptr);
+        EXPECT_FALSE(portals[i]->m_Open);
+        EXPECT_EQ(portals[i]->m_Size, Vector3f(2, 3, 0.5f));
+        EXPECT_EQ(portals[i]->GetPortalIndex(), -1) << "the index is not stored";
+        DeleteObjectUnderLock(areas[i]);
+        DeleteObjectUnderLock(portals[i]);
+    }
+    // Without a game object a portal counts as open, whatever its flag.
+    OcclusionPortal* alone = static_cast<OcclusionPortal*>(Object::Produce(ClassID::OcclusionPortal));
+    alone->m_Open = false;
+    EXPECT_TRUE(alone->IsOpen());
+    DeleteObjectUnderLock(alone);
 }
