@@ -475,6 +475,8 @@ void BM_DepthOfField1080p_Engine(benchmark::State& state)
         dof->dofHdrShader = static_cast<VelkoEngine::Shader*>(ScriptingWrapperFor(shader));
         dof->focalLength = 14.0f;
         dof->aperture = 20.0f;
+        // The few-tap disc blur and its composite, as the raw program has them.
+        dof->blurSampleCount = DepthOfFieldScatter::BlurSampleCount::Low;
         auto* sourceWrapper = static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(source));
         auto* destinationWrapper = static_cast<VelkoEngine::RenderTexture*>(ScriptingWrapperFor(destination));
         for (auto _ : state)
