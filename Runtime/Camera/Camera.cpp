@@ -887,7 +887,10 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         }
     params.lodData = results.lodDataArrays.data();
     params.lodDataCount = int(results.lodDataArrays.size());
-    // Terrains choose their patches for this camera and add them as one-frame renderers.
+    // Terrains choose their patches for this camera and add them as one-frame
+    // renderers; their trees' nodes are this cull's alone.
+    results.treeNodes.clear();
+    results.treeBounds.clear();
     if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && params.cullingMask != 0)
     {
         RenderManager* manager = GetRenderManagerPtr();
@@ -895,8 +898,6 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         if (manager != nullptr)
             manager->SetCurrentCamera(this);
         terrains->CullAllTerrains(params.cullingMask);
-        results.treeNodes.clear();
-        results.treeBounds.clear();
         terrains->CollectTreeRenderNodes(results.treeNodes, results.treeBounds);
         if (manager != nullptr)
             manager->SetCurrentCamera(previous);

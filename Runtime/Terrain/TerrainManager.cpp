@@ -30,7 +30,7 @@ void TreeWindAfterCulling(const SceneCullingParameters* params, const CullingOut
     if (s_TerrainManager == nullptr || params == nullptr || output == nullptr)
         return;
     const CullingNodeList& list = params->lists[kTerrainNodeList];
-    s_TerrainManager->PrepareVisibleTreeWind(std::vector<RendererNode>(list.nodes, list.nodes + list.count), output->visible[kTerrainNodeList]);
+    s_TerrainManager->PrepareVisibleTreeWind(list.nodes, list.count, output->visible[kTerrainNodeList]);
 }
 
 bool TerrainDrawsTrees(const Terrain& terrain)
@@ -249,7 +249,6 @@ Mesh* TerrainManager::GetTerrainQuadMesh(Terrain* terrain)
 
 void TerrainManager::CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds)
 {
-    m_TreeNodeStart = nodes.size();
     for (Terrain* terrain : m_ActiveTerrains)
     {
         if (!TerrainDrawsTrees(*terrain))
@@ -281,11 +280,11 @@ void TerrainManager::CollectTreeLODData(const Camera* camera, std::vector<LODGro
     }
 }
 
-void TerrainManager::PrepareVisibleTreeWind(const std::vector<RendererNode>& nodes, const std::vector<int32_t>& visible)
+void TerrainManager::PrepareVisibleTreeWind(const RendererNode* nodes, int count, const std::vector<int32_t>& visible)
 {
     for (int32_t index : visible)
     {
-        if (index < 0 || size_t(index) >= nodes.size() || size_t(index) >= m_Visited.size() || m_Visited[size_t(index)] != 0)
+        if (index < 0 || index >= count || size_t(index) >= m_Visited.size() || m_Visited[size_t(index)] != 0)
             continue;
         if (TreeIntermediateRenderer* tree = dynamic_cast<TreeIntermediateRenderer*>(nodes[size_t(index)].renderer))
             if (tree->GetKind() != TreeIntermediateRenderer::kLegacy)

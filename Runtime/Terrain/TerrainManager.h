@@ -36,7 +36,7 @@ public:
     void CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds) override;
     void CollectTreeLODData(const Camera* camera, std::vector<LODGroupSet*>& table) override;
     // Binds the wind of the visible tree renderers, once each a frame.
-    void PrepareVisibleTreeWind(const std::vector<RendererNode>& nodes, const std::vector<int32_t>& visible);
+    void PrepareVisibleTreeWind(const RendererNode* nodes, int count, const std::vector<int32_t>& visible);
     GameObject* CreateTerrainGameObject(TerrainData* data) override;
     void ReregisterTerrainsWithData() override;
 
@@ -46,7 +46,6 @@ private:
     TerrainList m_RenderList;
     TerrainList m_ActiveTerrains;
     dynamic_array<uint8_t> m_Visited;
-    size_t m_TreeNodeStart = 0;
 };
 
 // Null before the module starts and after it stops.
