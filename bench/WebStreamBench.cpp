@@ -1,13 +1,14 @@
-// A 64 MiB container (LZMA body) downloaded over loopback and unpacked into
+// A container (LZMA body; 4, 16 and 64 MiB of files) downloaded over loopback and unpacked into
 // memory while the main thread polls it as its frames do, from the request to
 // the stream being done, against liblzma decoding the same body in one call
 // in this process. The counter "worst_poll_ms" is the longest main-thread
 // poll (the request's feed and the streams' update) of a download: the
-// frame's share of the work. The container is made once, at the first run.
+// frame's share of the work. Each container is made once, at its first run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <lzma.h>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -21,12 +22,12 @@
 
 namespace
 {
-constexpr size_t kWebStreamBenchBytes = size_t(64) << 20;
-
 // Game-like data: runs, repeats and noise, so LZMA has work of both kinds.
-const std::vector<uint8_t>& WebStreamBenchContainer()
+const std::vector<uint8_t>& WebStreamBenchContainer(size_t mebibytes)
 {
-    static std::vector<uint8_t> container;
+    static std::map<size_t, std::vector<uint8_t>> containers;
+    const size_t kWebStreamBenchBytes = mebibytes << 20;
+    std::vector<uint8_t>& container = containers[mebibytes];
     if (container.empty())
     {
         std::vector<WebStreamWriterFile> files(4);
@@ -48,7 +49,8 @@ const std::vector<uint8_t>& WebStreamBenchContainer()
 
 void BM_WebStreamDownload(benchmark::State& state)
 {
-    const std::vector<uint8_t>& container = WebStreamBenchContainer();
+    const size_t kWebStreamBenchBytes = size_t(state.range(0)) << 20;
+    const std::vector<uint8_t>& container = WebStreamBenchContainer(size_t(state.range(0)));
     HttpKitTests::LoopbackHttpServer server;
     server.SetFile("bench.bundle", std::string(container.begin(), container.end()), 64 * 1024, 0);
     WWWDownloadLimits limits = GetWWWDownloadLimits();
@@ -78,12 +80,12 @@ void BM_WebStreamDownload(benchmark::State& state)
     state.counters["worst_poll_ms"] = worst;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kWebStreamBenchBytes));
 }
-BENCHMARK(BM_WebStreamDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_WebStreamDownload)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The baseline: the same body decoded by liblzma at once, into one buffer.
 void BM_WebStreamLZMAOneCall(benchmark::State& state)
 {
-    const std::vector<uint8_t>& container = WebStreamBenchContainer();
+    const std::vector<uint8_t>& container = WebStreamBenchContainer(size_t(state.range(0)));
     WebStreamHeader header;
     ParseWebStreamHeader(header, container.data(), container.data() + container.size());
     const uint8_t* body = container.data() + header.headerSize;
@@ -121,5 +123,5 @@ void BM_WebStreamLZMAOneCall(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
 }
-BENCHMARK(BM_WebStreamLZMAOneCall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_WebStreamLZMAOneCall)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Runtime/AssetLoading/WebStream.h"
 #include "Runtime/AssetLoading/WebStreamFile.h"
+#include "Runtime/Audio/WWWDownload.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
@@ -150,6 +151,13 @@ void WWW::FeedWebStream()
             return;
         const uint64_t none[2] = {0, 0};
         m_WebStream = m_Cached ? WebStream::Create(m_Url, m_CacheVersionHash, m_CacheCRC) : WebStream::Create("", none, m_CacheCRC);
+        // The container says how big it is: room for all of it now, while
+        // little has arrived, so the transfer's appends never move the
+        // bytes again under the lock the frame waits on. A size past the
+        // downloads' bound reserves nothing.
+        const uint64_t bound = GetWWWDownloadLimits().maxBytes != 0 ? GetWWWDownloadLimits().maxBytes : uint64_t(1) << 30;
+        if (header.completeFileSize > m_Data.size() && header.completeFileSize <= bound)
+            m_Data.reserve(header.completeFileSize);
         m_WebStream->SetThreadPriority(m_ThreadPriority);
         m_WebStream->SetRegisterFiles(m_RegisterWebStreamFiles);
         m_WebStreamChecked = true;
