@@ -276,7 +276,8 @@ void FileStream::WritePiece(uint64_t position, const uint8_t* data, size_t lengt
                     continue;
                 }
                 auto file = std::make_unique<File>();
-                if (!file->Open(path.c_str(), kFileOpenWrite))
+                // Read-write keeps what CreateMemoryFile made; the folder is new.
+                if (!file->Open(path.c_str(), kFileOpenReadWrite))
                 {
                     SetError("Couldn't open the cache file!");
                     continue;
@@ -616,7 +617,16 @@ void UncompressedFileStream::AddFile(const std::string& name, uint64_t start, ui
 
 bool UncompressedFileStream::CreateMemoryFile(const FileStreamEntry& entry)
 {
-    return EnsureFile(JoinFileStreamPath(m_FolderPath, entry.name).c_str());
+    // The memory file takes its whole size at once (its last byte written),
+    // so the pieces that follow never grow it.
+    const std::string path = JoinFileStreamPath(m_FolderPath, entry.name);
+    if (!EnsureFile(path.c_str()))
+        return false;
+    if (entry.end <= entry.start)
+        return true;
+    File file;
+    const uint8_t zero = 0;
+    return file.Open(path.c_str(), kFileOpenReadWrite) && file.WriteAt(entry.end - entry.start - 1, &zero, 1) && file.Close();
 }
 
 UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const std::string& url, const uint64_t versionHash[2],
