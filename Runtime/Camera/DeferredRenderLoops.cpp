@@ -29,6 +29,9 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/Texture2D.h"
 
 using Velko::Material;
 
