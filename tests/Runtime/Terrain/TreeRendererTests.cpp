@@ -385,7 +385,51 @@ protected:
         prefab.QueryComponent<LODGroup>()->SetSize(10.0f);
         m_Data->m_TreeDatabase.m_TreePrototypes[0].prefab = &prefab;
     }
+    // The crown's material wants wind and its tree names a wind asset; both
+    // are destroyed with the fixture.
+    void GiveTheCrownWind()
+    {
+        m_Windy = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        ASSERT_TRUE(m_Windy->SetScriptAndParse(R"(Shader "Test/WindyTree" { Properties { _WindQuality ("Q", Float) = 1 } SubShader { Pass { } } })"));
+        m_Material->SetShader(m_Windy);
+        m_Material->SetFloat(FastPropertyName::FindOrCreate("_WindQuality"), 1.0f);
+        m_WindAsset = Object::Produce(ClassID::TreeWindAsset);
+        m_WindAsset->AwakeAfterLoad(kAwakeDefault);
+        AddComponentsByName(*m_Part, "Tree", nullptr);
+        PPtr<TreeWindAsset> reference;
+        reference.SetInstanceID(m_WindAsset->GetInstanceID());
+        m_Part->QueryComponent<Tree>()->SetTreeWindAsset(reference);
+    }
+    // A terrain of the data, culled for the test's camera as the current one
+    // (put back at the end).
+    Terrain& CullWoods()
+    {
+        Terrain& terrain = *Make("Woods", Vector3f(), "Terrain").QueryComponent<Terrain>();
+        terrain.SetTerrainData(PPtr<TerrainData>(m_Data));
+        m_Previous = GetRenderManager().GetCurrentCamera();
+        m_Restore = true;
+        GetRenderManager().SetCurrentCamera(m_Camera);
+        GetTerrainManagerPtr()->CullAllTerrains(~0u);
+        return terrain;
+    }
+    void TearDown() override
+    {
+        if (m_Restore)
+            GetRenderManager().SetCurrentCamera(m_Previous);
+        for (GameObject* object : m_Objects)
+            if (Terrain* terrain = object->QueryComponent<Terrain>())
+                terrain->SetTerrainData(PPtr<TerrainData>());
+        TreeRendererTest::TearDown();
+        if (m_WindAsset != nullptr)
+            DestroyObjectWithChecks(m_WindAsset, true);
+        if (m_Windy != nullptr)
+            DestroyObjectWithChecks(m_Windy, true);
+    }
     GameObject* m_Part = nullptr;
+    Camera* m_Previous = nullptr;
+    bool m_Restore = false;
+    Shader* m_Windy = nullptr;
+    Object* m_WindAsset = nullptr;
 };
 
 TEST_F(LODTreeTest, EachLevelListingGetsARendererWithTheLevelMask)
@@ -433,17 +477,7 @@ TEST_F(LODTreeTest, EachLevelListingGetsARendererWithTheLevelMask)
 // many of its renderers are seen, and again after the nodes are collected.
 TEST_F(LODTreeTest, TreeWindIsPreparedOncePerFrame)
 {
-    const int windQuality = FastPropertyName::FindOrCreate("_WindQuality");
-    Shader* windy = static_cast<Shader*>(Object::Produce(ClassID::Shader));
-    ASSERT_TRUE(windy->SetScriptAndParse(R"(Shader "Test/WindyTree" { Properties { _WindQuality ("Q", Float) = 1 } SubShader { Pass { } } })"));
-    m_Material->SetShader(windy);
-    m_Material->SetFloat(windQuality, 1.0f);
-    Object* asset = Object::Produce(ClassID::TreeWindAsset);
-    asset->AwakeAfterLoad(kAwakeDefault);
-    AddComponentsByName(*m_Part, "Tree", nullptr);
-    PPtr<TreeWindAsset> reference;
-    reference.SetInstanceID(asset->GetInstanceID());
-    m_Part->QueryComponent<Tree>()->SetTreeWindAsset(reference);
+    GiveTheCrownWind();
     Plant({Vector3f(0.5f, 0.0f, 0.5f)});
     {
         TreeRenderer trees(m_Data, Vector3f());
@@ -463,8 +497,6 @@ TEST_F(LODTreeTest, TreeWindIsPreparedOncePerFrame)
         trees.CollectRenderNodes(nodes, bounds);
         EXPECT_EQ(0, trees.GetWindInstances()[0].flags & TreeWindInstance::kPrepared);
     }
-    DestroyObjectWithChecks(asset, true);
-    DestroyObjectWithChecks(windy, true);
 }
 } // namespace TreeRendererTestsFile
 
@@ -475,13 +507,8 @@ namespace TreeRendererTestsFile
 TEST_F(LODTreeTest, TheManagerCollectsTreeNodesAndLevelSetsForTheCamera)
 {
     Plant({Vector3f(0.2f, 0.0f, 0.5f), Vector3f(0.6f, 0.0f, 0.5f)});
-    Terrain& terrain = *Make("Woods", Vector3f(), "Terrain").QueryComponent<Terrain>();
-    terrain.SetTerrainData(PPtr<TerrainData>(m_Data));
+    Terrain& terrain = CullWoods();
     TerrainManager& manager = *GetTerrainManagerPtr();
-    RenderManager& render = GetRenderManager();
-    Camera* previous = render.GetCurrentCamera();
-    render.SetCurrentCamera(m_Camera);
-    manager.CullAllTerrains(~0u);
     std::vector<RendererNode> nodes(3);
     std::vector<AABB> bounds(3);
     manager.CollectTreeRenderNodes(nodes, bounds);
@@ -503,7 +530,6 @@ TEST_F(LODTreeTest, TheManagerCollectsTreeNodesAndLevelSetsForTheCamera)
     std::vector<AABB> noBounds;
     manager.CollectTreeRenderNodes(none, noBounds);
     EXPECT_TRUE(none.empty());
-    render.SetCurrentCamera(previous);
 }
 } // namespace TreeRendererTestsFile
 
@@ -569,5 +595,38 @@ TEST_F(TreeRendererTest, FarLeavesSortAgainOnlyWhenTheCameraChangesSides)
     EXPECT_EQ(sorted, leaf->billboardMesh.Get()->GetIndexBuffer());
     EXPECT_EQ(6, look(480.0f));
     EXPECT_NE(sorted, leaf->billboardMesh.Get()->GetIndexBuffer());
+}
+} // namespace TreeRendererTestsFile
+
+namespace TreeRendererTestsFile
+{
+// A tree renderer seen by two culling passes of a frame binds its wind in
+// the first only; the next collection of nodes starts a new frame.
+TEST_F(LODTreeTest, VisibleTreesBindTheirWindOncePerCollection)
+{
+    GiveTheCrownWind();
+    Plant({Vector3f(0.5f, 0.0f, 0.5f)});
+    {
+        CullWoods();
+        TerrainManager& manager = *GetTerrainManagerPtr();
+        std::vector<RendererNode> nodes;
+        std::vector<AABB> bounds;
+        manager.CollectTreeRenderNodes(nodes, bounds);
+        ASSERT_EQ(2u, nodes.size());
+        const std::vector<int32_t> visible = {0, 1};
+        manager.PrepareVisibleTreeWind(nodes.data(), int(nodes.size()), visible);
+        auto* first = static_cast<IntermediateRenderer*>(nodes[0].renderer);
+        ASSERT_NE(nullptr, first->GetCustomPropertiesIfAny());
+        // Taken away, it stays away for the rest of the frame...
+        first->SetProperties(PropertyBlock());
+        manager.PrepareVisibleTreeWind(nodes.data(), int(nodes.size()), visible);
+        EXPECT_EQ(nullptr, first->GetCustomPropertiesIfAny());
+        // ...and comes back with the next frame's nodes.
+        nodes.clear();
+        bounds.clear();
+        manager.CollectTreeRenderNodes(nodes, bounds);
+        manager.PrepareVisibleTreeWind(nodes.data(), int(nodes.size()), visible);
+        EXPECT_NE(nullptr, static_cast<IntermediateRenderer*>(nodes[0].renderer)->GetCustomPropertiesIfAny());
+    }
 }
 } // namespace TreeRendererTestsFile
