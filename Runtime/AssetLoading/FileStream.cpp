@@ -25,6 +25,9 @@ constexpr size_t kFileStreamPieceSize = 256 * 1024;
 constexpr size_t kFileStreamMaxDirectoryBytes = 16u << 20;
 constexpr size_t kSharedDecoderBufferSize = 0x800000;
 constexpr uint32_t kFileStreamMaxDictionary = 256u << 20;
+// A download expands into memory files only up to this: a small container
+// may state gigabytes of data.
+constexpr uint64_t kFileStreamMaxInMemoryBytes = uint64_t(1) << 30;
 
 // The decoder's 8 MiB dictionary comes from one buffer kept between streams.
 std::mutex s_SharedDecoderBufferLock;
@@ -193,6 +196,11 @@ void FileStream::WritePiece(uint64_t position, const uint8_t* data, size_t lengt
         // Incomplete: the error of the attempt is not kept; more data comes.
         if (result == kWebStreamDirectoryIncomplete)
             return;
+        if (IsInMemory() && GetExpectedLength() > kFileStreamMaxInMemoryBytes)
+        {
+            SetError("Invalid Velko Web File (too large to unpack in memory).");
+            return;
+        }
         bool damaged = result == kWebStreamDirectoryDamaged;
         for (const WebStreamDirectoryEntry& entry : entries)
             damaged |= entry.end > GetExpectedLength();

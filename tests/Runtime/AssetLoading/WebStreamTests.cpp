@@ -342,6 +342,9 @@ TEST_F(WebStreamTest, DamagedDownloadsFailWithTheirMessage)
         const size_t at = raw.headerSize + 4 + 2 + 8 + 2;
         overlapping[at + 3] = uint8_t(overlapping[at + 3] - 50);
     }
+    // The LZMA header states 3 GiB of data for a small body.
+    Bytes inflated = lzma;
+    inflated[header.headerSize + 8] = 0xC0;
     Bytes garbage = lzma;
     for (size_t i = header.headerSize + 13; i < garbage.size(); i += 3)
         garbage[i] ^= 0x5A;
@@ -352,6 +355,7 @@ TEST_F(WebStreamTest, DamagedDownloadsFailWithTheirMessage)
         {"an LZMA header cut short", shortLZMA, "Invalid Velko Web File (LZMA header to short, got 5, needed 13)."},
         {"overlapping entries", overlapping, "Invalid Velko Web File (Damaged Directory)."},
         {"damaged coded data", garbage, ""},
+        {"more data than memory holds", inflated, "Invalid Velko Web File (too large to unpack in memory)."},
     };
     // clang-format on
     for (const Case& c : cases)
