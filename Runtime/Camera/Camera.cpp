@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/SceneCullingJobs.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GrabPassTextures.h"
@@ -908,7 +909,10 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
     params.lists[kCameraFrameNodeList] = m_IntermediateRenderers->GetNodeList();
     params.lists[kTerrainNodeList] = CullingNodeList{results.treeBounds.data(), results.treeNodes.data(), int(results.treeNodes.size())};
 
-    CullSceneNodeLists(params, results.cullingOutput);
+    // The lists are tested on the job queue; their results are needed now.
+    JobFence occlusionFence, cullFence;
+    ScheduleSceneCullingJobs(occlusionFence, cullFence, params, results.cullingOutput);
+    SyncFence(cullFence);
     // The renderer scene marks what became visible there.
     GetGlobalCallbackLists().afterCulling.Invoke(&params, &results.cullingOutput);
 

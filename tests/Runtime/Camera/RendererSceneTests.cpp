@@ -1,14 +1,22 @@
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SceneCullingJobs.h"
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
@@ -447,7 +455,9 @@ TEST_F(RendererSceneTest, ACustomCullCallbackFiltersEveryListAfterTheTests)
     request.customCullUserData = &keep;
     CullResults results;
     camera.CustomCull(request, results);
-    EXPECT_EQ(keep.calls, int(kCullingNodeListCount));
+    // Once for each range of a list that has renderers (one range here).
+    EXPECT_EQ(keep.calls, CountNonEmptyRendererLists(results.sceneCullParameters.lists));
+    EXPECT_GE(keep.calls, 1);
     EXPECT_EQ(VisibleRenderers(results), (std::vector<BaseRenderer*>{&b}));
     EXPECT_TRUE(results.sceneCullParameters.cullLights);
     EXPECT_TRUE(results.sceneCullParameters.excludeLightmappedShadowCasters) << "the forward path";
@@ -574,4 +584,147 @@ TEST_F(RendererSceneTest, ObjectLightListsOfManyItemsCombineTheJobsInOrder)
                                results.lightOffsets);
     EXPECT_TRUE(results.lightJobFence.IsEmpty());
     EXPECT_EQ(results.lightIndices.size(), 1400u);
+}
+
+namespace
+{
+// Nodes along x, every third one far behind the one plane that culls (x >= 0).
+struct SceneCullFixture
+{
+    std::vector<RendererNode> nodes;
+    std::vector<AABB> bounds;
+    SceneCullingParameters params;
+
+    explicit SceneCullFixture(int count)
+    {
+        nodes.resize(size_t(count));
+        bounds.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+        {
+            // Any non-null renderer: the node tests only ask for one.
+            nodes[size_t(i)].renderer = reinterpret_cast<BaseRenderer*>(uintptr_t(16 + i * 16));
+            const float x = (i % 3 == 0) ? -10.0f : float(i);
+            bounds[size_t(i)] = AABB(Vector3f(x, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        }
+        for (CullingPlane& plane : params.cullingPlanes)
+            plane = CullingPlane(Vector3f(0, 0, 0), 1.0f);
+        params.cullingPlanes[0] = CullingPlane(Vector3f(1, 0, 0), 0.0f);
+        params.layerCullMode = kLayerCullNone;
+        params.lists[kDynamicNodeList] = CullingNodeList{bounds.data(), nodes.data(), count};
+    }
+};
+
+// What the job walk keeps is what the plain walk keeps, in the same order.
+std::vector<int32_t> PlainWalk(const SceneCullingParameters& params, int list)
+{
+    CullingOutput output;
+    CullSceneNodeLists(params, output);
+    return output.visible[list];
+}
+
+// An occlusion module whose queries find statics 0, 1 and 4 (and node 99,
+// past the list), failing the query of one job when asked to.
+class CountingUmbra : public IUmbra
+{
+public:
+    struct Visibility
+    {
+        std::vector<int32_t>* indices = nullptr;
+    };
+    int failingJob = -1;
+    std::atomic<int> queries{0};
+    int jobCount = 0;
+
+    UmbraTome* LoadTome(const uint8_t*, int32_t) override { return nullptr; }
+    void UnloadTome(UmbraTome*) override {}
+    int32_t GetTomeSize(const UmbraTome*) override { return 0; }
+    int32_t GetStaticObjectCount(const UmbraTome*) override { return 0; }
+    int32_t GetStaticObjectUserID(const UmbraTome*, int32_t) override { return 0; }
+    UmbraShadowCasterMap* CreateShadowCasterMap() override { return nullptr; }
+    void DestroyShadowCasterMap(UmbraShadowCasterMap*) override {}
+    const UmbraOcclusionBuffer* GetOcclusionBuffer(const UmbraVisibility*) override { return nullptr; }
+    UmbraVisibility* CreateVisibility(const UmbraTome*, std::vector<int32_t>* indexBuffer, MemLabelIdentifier) override
+    {
+        return reinterpret_cast<UmbraVisibility*>(new Visibility{indexBuffer});
+    }
+    void DestroyVisibility(UmbraVisibility* visibility, bool, MemLabelIdentifier) override
+    {
+        delete reinterpret_cast<Visibility*>(visibility);
+    }
+    void SetPortalState(const UmbraTome*, UmbraGateStates*, int32_t, bool) override {}
+    UmbraGateStates* CreateGateStates() override { return nullptr; }
+    int32_t CullLights(const UmbraVisibility*, const float*, int32_t*, int32_t count) override { return count; }
+    int32_t CullShadowCastersInRange(const UmbraShadowCasterMap*, const AABB*, int32_t*, int32_t count) override { return count; }
+    void CombineVisibility(UmbraVisibility*, const UmbraTome*, UmbraVisibility* const*, int32_t) override {}
+    bool QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters&, int32_t, UmbraVisibility* visibility,
+                               int32_t count) override
+    {
+        ++queries;
+        jobCount = count;
+        if (Visibility* v = reinterpret_cast<Visibility*>(visibility); v->indices != nullptr)
+            *v->indices = {0, 1, 4, 99};
+        return jobIndex == failingJob;
+    }
+    void BuildShadowCasterMap(UmbraShadowCasterMap*, const UmbraVisibility*, const SceneCullingParameters&, const float[3], const float*,
+                              int32_t) override
+    {
+    }
+    void CullObjectsWithOcclusionBuffer(const AABB*, const UmbraOcclusionBuffer*, std::vector<int32_t>&) override {}
+};
+} // namespace
+
+TEST(SceneCullingJobs, AThousandRenderersAreTestedInRangesAndPackedInRangeOrder)
+{
+    SceneCullFixture scene(1000);
+    const std::vector<int32_t> expected = PlainWalk(scene.params, kDynamicNodeList);
+    std::atomic<int> rangeCalls{0};
+    scene.params.customCullUserData = &rangeCalls;
+    scene.params.customCullCallback = [](void* userData, const CullingNodeList&, std::vector<int32_t>&)
+    { ++*static_cast<std::atomic<int>*>(userData); };
+    CullingOutput output;
+    JobFence occlusion, cull;
+    ScheduleSceneCullingJobs(occlusion, cull, scene.params, output);
+    SyncFence(cull);
+    EXPECT_EQ(output.visible[kDynamicNodeList], expected);
+    EXPECT_EQ(expected.size(), 666u) << "every third node is behind the plane";
+    EXPECT_EQ(rangeCalls.load(), CalculateJobBatchCount(1000, 256)) << "one call per range";
+    EXPECT_GE(rangeCalls.load(), GetJobQueueThreadCount() > 0 ? 2 : 1);
+    for (int l : {int(kStaticNodeList), int(kSceneFrameNodeList), int(kCameraFrameNodeList), int(kTerrainNodeList)})
+        EXPECT_TRUE(output.visible[l].empty()) << l;
+}
+
+TEST(SceneCullingJobs, OcclusionQueriesRunAsJobsAndAFailureTurnsOcclusionOff)
+{
+    HookSnapshot hooks;
+    CountingUmbra umbra;
+    SetIUmbra(&umbra);
+    for (int failing : {-1, 0})
+    {
+        SceneCullFixture scene(12);
+        scene.params.lists[kStaticNodeList] = scene.params.lists[kDynamicNodeList];
+        scene.params.useOcclusionCulling = true;
+        scene.params.umbraTome = reinterpret_cast<const UmbraTome*>(&umbra);
+        umbra.failingJob = failing;
+        umbra.queries = 0;
+        CullingOutput output;
+        JobFence occlusion, cull;
+        ScheduleSceneCullingJobs(occlusion, cull, scene.params, output);
+        SyncFence(cull);
+        const JobQueue* queue = GetJobQueue();
+        const int jobs = queue != nullptr && queue->GetWorkerCount() >= 3 ? 6 : 1;
+        EXPECT_EQ(umbra.queries.load(), jobs);
+        EXPECT_EQ(umbra.jobCount, jobs) << "6 jobs with 3 workers or more, else 1";
+        if (failing < 0)
+        {
+            // The query's statics within the list (not 99), through the node tests.
+            EXPECT_EQ(output.visible[kStaticNodeList], (std::vector<int32_t>{0, 1, 4}));
+            EXPECT_TRUE(scene.params.useOcclusionCulling);
+        }
+        else
+        {
+            EXPECT_FALSE(scene.params.useOcclusionCulling) << "a failed query turns occlusion off for this cull";
+            EXPECT_EQ(output.visible[kStaticNodeList], PlainWalk(scene.params, kStaticNodeList)) << "the frustum decides";
+        }
+        EXPECT_EQ(output.visible[kDynamicNodeList], PlainWalk(scene.params, kDynamicNodeList));
+    }
 }
