@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GrabPassTextures.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -42,6 +43,7 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_HaloManager();
     RegisterClassCallbacks_Halo();
     RegisterClassCallbacks_HaloLayer();
+    RegisterClassCallbacks_Projector();
     RegisterClassCallbacks_Flare();
     RegisterClassCallbacks_LensFlare();
     RegisterClassCallbacks_FlareLayer();
