@@ -21,6 +21,7 @@ struct BuiltinShaderPlace
 constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     {"Internal-ErrorShader", 17},
     {"Camera-DepthNormalTexture", 62},
+    {"Internal-PrePassCollectShadows", 64},
     {"BlitCopy", 66},
     {"Internal-Clear", 68},
     {"Internal-GUITextureClip", 9000},
@@ -92,7 +93,8 @@ constexpr ShaderFoundByName kShadersFoundByName[] = {{"Standard", "Standard"},
                                                      {"BlitCopy", "Hidden/BlitCopy"},
                                                      {"Camera-DepthNormalTexture", "Hidden/Camera-DepthNormalTexture"},
                                                      {"Internal-Halo", "Hidden/Internal-Halo"},
-                                                     {"Internal-Flare", "Hidden/Internal-Flare"}};
+                                                     {"Internal-Flare", "Hidden/Internal-Flare"},
+                                                     {"Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"}};
 
 void MapShadersFoundByName(ContentDescription& description, const std::vector<std::filesystem::path>& sources,
                            const std::filesystem::path& folder)

@@ -578,6 +578,28 @@ TEST_F(PlayerBootTest, TheBundleDemonstrationOpensItsSceneFromADownloadedBundle)
     EXPECT_NE(std::string::npos, damaged.output.find("damaged.bundle: Bad file length.")) << damaged.output;
 }
 
+// The lighting demonstration: the sun's shadow collected on the screen,
+// the spot light's pool, the point light's shadow of the pillar on the back
+// wall and the projector's blob under the floating ball.
+TEST_F(PlayerBootTest, TheLightingDemonstrationShowsItsShadowsAndTheProjectorsBlob)
+{
+    const std::filesystem::path shot = m_Scratch.Path() / "lighting_demo.png";
+    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 10 -screen-size 284x160 -scene lightingDemo "
+                                                    "-rasterize-screenshot-only -screenshot '" +
+                                                        shot.string() + "' -screenshot-frame 8");
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_FALSE(ReportsError(result.output)) << result.output;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+    ASSERT_EQ(284, width);
+    // Rows from the bottom; the probes are given from the top.
+    auto red = [&](int x, int y) { return int(pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 3]); };
+    EXPECT_LT(red(37, 112) + 60, red(75, 100)) << "the left wall's sun shadow on the floor, against the spot light's pool";
+    EXPECT_LT(red(172, 50) + 20, red(150, 50)) << "the pillar's shadow from the point light on the back wall";
+    EXPECT_LT(red(172, 50) + 20, red(190, 50));
+    EXPECT_LT(red(152, 115) + 30, red(175, 117)) << "the blob under the floating ball";
+}
+
 // The render demonstration: a field of pine cards drawn by the billboard
 // renderer in one batch, the lamps' halos glowing over their posts, the
 // sun's lens flare, and the stone room whose block occlusion culling hides.

@@ -84,7 +84,8 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
                                                             {"builtinShader:BlitCopy", "Hidden/BlitCopy"},
                                                             {"builtinShader:Camera-DepthNormalTexture", "Hidden/Camera-DepthNormalTexture"},
                                                             {"builtinShader:Internal-Halo", "Hidden/Internal-Halo"},
-                                                            {"builtinShader:Internal-Flare", "Hidden/Internal-Flare"}};
+                                                            {"builtinShader:Internal-Flare", "Hidden/Internal-Flare"},
+                                                            {"builtinShader:Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"}};
     ASSERT_EQ(map->value.items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {
