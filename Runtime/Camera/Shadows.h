@@ -18,6 +18,7 @@ class GfxDevice;
 class Light;
 class RenderTexture;
 class Shader;
+class ShadowMapCache;
 struct ActiveLight;
 struct CullResults;
 struct ForwardLightBlock;

@@ -148,7 +148,7 @@ struct ShadowCasterBenchFixture
     void BindMap()
     {
         RenderTextureSetActiveHelper(map, 0, -1, 0);
-        device->SetViewport(RectInt(0, 0, kMapSize, kMapSize));
+        device->SetViewport(RectInt{0, 0, kMapSize, kMapSize});
     }
 };
 
