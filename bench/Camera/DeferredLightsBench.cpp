@@ -1,6 +1,7 @@
 // Point lights over an opaque room at 1136x640: the same scene drawn by a
-// camera with the forward path and with deferred shading, at 1, 4, 8 and 16
-// lights, so the count where deferred starts to win shows.
+// camera with the forward path (every light per pixel) and with deferred
+// shading, at 1, 4, 8 and 16 lights, so the count where deferred starts to
+// win shows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -137,6 +139,15 @@ struct DeferredBenchFixture
             return;
         }
         gGraphicsCaps.DeriveRenderPathSupport();
+        // Forward lights every lamp per pixel, as deferred shading does.
+        QualitySettings* quality = GetQualitySettingsPtr();
+        if (quality == nullptr)
+        {
+            quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
+            quality->Reset();
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+        }
+        quality->SetPixelLightCount(kMaxBenchLights);
         if (GetRenderBufferManager() == nullptr)
             InitRenderBufferManager();
         if (GetAttenuationTexture() == nullptr)
