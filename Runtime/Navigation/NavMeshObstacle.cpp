@@ -4,11 +4,34 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+
+namespace
+{
+void NavMeshObstacleTransformChanged(Component* receiver, int, MessageData& data)
+{
+    static_cast<NavMeshObstacle*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+void NavMeshObstacleVelocityChanged(Component* receiver, int, MessageData& data)
+{
+    if (const Vector3f* velocity = data.GetPointer<Vector3f>())
+        static_cast<NavMeshObstacle*>(receiver)->OnVelocityChanged(*velocity);
+}
+
+float RoundedToThousandth(float v)
+{
+    return std::floor(v / 0.001f + 0.5f) * 0.001f;
+}
+} // namespace
 
 NavMeshObstacle::NavMeshObstacle(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 NavMeshObstacle::~NavMeshObstacle() = default;
@@ -23,6 +46,56 @@ void NavMeshObstacle::Reset()
     m_CarveOnlyStationary = true;
     m_Center = Vector3f();
     m_TimeToStationary = 0.5f;
+}
+
+void NavMeshObstacle::InitializeClass()
+{
+    RegisterMessageHandler(ClassID::NavMeshObstacle, kOnTransformChanged, &NavMeshObstacleTransformChanged, kMessageParameterInt);
+    RegisterMessageHandler(ClassID::NavMeshObstacle, kOnDidVelocityChange, &NavMeshObstacleVelocityChanged,
+                           kOnDidVelocityChange.parameterType);
+}
+
+void NavMeshObstacle::OnTransformChanged(int mask)
+{
+    if (mask & kPositionChanged)
+        m_ChangeFlags |= 1;
+    if (mask & kRotationChanged)
+        m_ChangeFlags |= 2;
+    if (mask & kScaleChanged)
+        m_ChangeFlags |= 4;
+}
+
+void NavMeshObstacle::OnVelocityChanged(const Vector3f& velocity)
+{
+    m_Velocity = velocity;
+    m_VelocityReported = true;
+}
+
+void NavMeshObstacle::SmartReset()
+{
+    if (m_Shape != 0 && m_Shape != 1)
+    {
+        ErrorStringObject("Unknown NavMeshObstacle shape", GetInstanceID());
+        return;
+    }
+    Vector3f center, extents;
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && g_NavMeshRendererBounds.CallOr(false, *gameObject, center, extents))
+    {
+        m_Center = center;
+        m_Extents = m_Shape == 1 ? extents : Vector3f(std::max(extents.x, extents.z), extents.y, std::max(extents.x, extents.z));
+    }
+    else
+    {
+        m_Center = Vector3f();
+        m_Extents = m_Shape == 1 ? Vector3f(0.5f, 0.5f, 0.5f) : Vector3f(0.5f, 1.0f, 0.5f);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Center[i] = RoundedToThousandth(m_Center[i]);
+        m_Extents[i] = RoundedToThousandth(m_Extents[i]);
+    }
+    m_Forced = true;
 }
 
 void NavMeshObstacle::CheckConsistency()
@@ -110,24 +183,27 @@ void NavMeshObstacle::TakeSnapshot()
     m_SnapshotScale = transform->GetWorldScaleLossy();
     m_SnapshotSize = SqrMagnitude(GetScaledExtents());
     m_Forced = false;
+    m_ChangeFlags = 0;
 }
 
-// The transform is compared with the snapshot each frame, so every change
-// bit counts as set.
+// Only what the transform said changed since the snapshot is compared.
 bool NavMeshObstacle::MoveTest(float x) const
 {
     if (m_Forced)
         return true;
     const Transform* transform = QueryComponent<Transform>();
-    if (transform == nullptr)
+    if (transform == nullptr || m_ChangeFlags == 0)
         return false;
-    if (SqrMagnitude(transform->GetPosition() - m_SnapshotPosition) > x * x)
+    if ((m_ChangeFlags & 1) && SqrMagnitude(transform->GetPosition() - m_SnapshotPosition) > x * x)
         return true;
-    const float dot = std::min(std::fabs(Dot(m_SnapshotRotation, transform->GetRotation())), 1.0f);
-    const float angle = 2.0f * std::acos(dot);
-    if (x * x < angle * angle * m_SnapshotSize * SqrMagnitude(m_SnapshotScale))
-        return true;
-    return x * x < m_SnapshotSize * SqrMagnitude(m_SnapshotScale - transform->GetWorldScaleLossy());
+    if (m_ChangeFlags & 2)
+    {
+        const float dot = std::min(std::fabs(Dot(m_SnapshotRotation, transform->GetRotation())), 1.0f);
+        const float angle = 2.0f * std::acos(dot);
+        if (x * x < angle * angle * m_SnapshotSize * SqrMagnitude(m_SnapshotScale))
+            return true;
+    }
+    return (m_ChangeFlags & 4) && x * x < m_SnapshotSize * SqrMagnitude(m_SnapshotScale - transform->GetWorldScaleLossy());
 }
 
 void NavMeshObstacle::UpdateMoveState(float dt)
@@ -136,7 +212,9 @@ void NavMeshObstacle::UpdateMoveState(float dt)
     if (const Transform* transform = QueryComponent<Transform>())
     {
         const Vector3f position = transform->TransformPoint(m_Center);
-        m_Velocity = m_HasLastPosition && dt > 0.0f ? (position - m_LastPosition) / dt : Vector3f();
+        if (!m_VelocityReported)
+            m_Velocity = m_HasLastPosition && dt > 0.0f ? (position - m_LastPosition) / dt : Vector3f();
+        m_VelocityReported = false;
         m_LastPosition = position;
         m_HasLastPosition = true;
     }
@@ -184,4 +262,4 @@ void NavMeshObstacle::UpdateMoveState(float dt)
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(NavMeshObstacle)
-VELKO_IMPLEMENT_CLASS(NavMeshObstacle)
+VELKO_IMPLEMENT_CLASS_WITH_CALLBACKS(NavMeshObstacle, &NavMeshObstacle::InitializeClass, nullptr, nullptr)

@@ -21,6 +21,14 @@ public:
     void Reset() override;
     void CheckConsistency() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // A body on the object reports its velocity ("OnDidVelocityChange").
+    uint32_t GetSupportedMessages() override { return 32; }
+    // Fitted to the first renderer, every value rounded to a thousandth.
+    void SmartReset();
+    // "OnTransformChanged": which of position, rotation and scale the move test looks at.
+    void OnTransformChanged(int mask);
+    void OnVelocityChanged(const Vector3f& velocity);
+    static void InitializeClass();
 
     // Once a frame after the scripts' Update: moving, stationary and the footprint's version.
     void UpdateMoveState(float dt);
@@ -57,6 +65,8 @@ private:
     Vector3f m_SnapshotScale;
     float m_SnapshotSize = 0.0f;
     bool m_Forced = true;
+    uint8_t m_ChangeFlags = 0; // bit 0 position, 1 rotation, 2 scale since the snapshot
+    bool m_VelocityReported = false;
     int32_t m_Moving = 0;
     float m_StationaryTime = 0.0f;
     int32_t m_Version = 0;

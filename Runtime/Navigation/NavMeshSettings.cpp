@@ -99,6 +99,14 @@ NavMeshSettings* GetNavMeshSettings()
     return dynamic_cast<NavMeshSettings*>(GetManagerFromContext(ManagerContext::kNavMeshSettings));
 }
 
+std::vector<int32_t> LoadedNavMeshDataIDs()
+{
+    std::set<int32_t> ids;
+    if (const NavMeshManager* manager = GetNavMeshManager())
+        manager->CollectDataInstanceIDs(ids);
+    return std::vector<int32_t>(ids.begin(), ids.end());
+}
+
 void ReportObsoleteNavMesh()
 {
     ErrorString("NavMesh asset format has changed. Please rebake the NavMesh data.");

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -62,12 +63,21 @@ VELKO_DECLARE_CLASS_CALLBACKS(NavMeshSettings)
 NavMeshSettings* GetNavMeshSettings();
 // The rebake message for an old file that still names an obsolete asset.
 void ReportObsoleteNavMesh();
+// The instance IDs of every loaded surface's data asset, ascending.
+std::vector<int32_t> LoadedNavMeshDataIDs();
 
 template <class TransferFunction> void NavMeshSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(m_NavMeshData, "m_NavMeshData");
+    // The unused-asset walk keeps every asset the mesh reads in place alive.
+    if (transfer.HasAnyFlag(kUnusedAssetWalk))
+        for (int32_t id : LoadedNavMeshDataIDs())
+        {
+            PPtr<Object> data = PPtr<Object>::FromInstanceID(id);
+            transfer.Transfer(data, "");
+        }
     if constexpr (TransferFunction::IsSafeBinaryRead())
         if (transfer.IsVersionSmallerOrEqual(1))
         {

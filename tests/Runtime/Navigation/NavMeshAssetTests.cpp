@@ -13,7 +13,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Core/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Core/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Navigation/Crowd.h"
@@ -673,7 +675,7 @@ namespace NavMeshAssetTestsFile
 {
 bool TestRendererBounds(const GameObject&, Vector3f& center, Vector3f& extents)
 {
-    center = Vector3f(0.1f, 1.0f, 0);
+    center = Vector3f(0.12345f, 1.0f, 0);
     extents = Vector3f(0.3f, 1.0f, 0.6f);
     return true;
 }
@@ -699,5 +701,99 @@ TEST_F(NavManagerTest, SmartResetSizesTheAgentToItsRenderer)
         EXPECT_FLOAT_EQ(agent.m_BaseOffset, c.baseOffset);
     }
     DestroyGameObjectHierarchy(walker);
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+// The unused-asset walk sees the settings' data and every loaded surface's
+// asset, ascending; other reference walks the settings' data alone.
+TEST_F(NavManagerTest, TheUnusedAssetWalkKeepsEveryLoadedSurfacesAsset)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    NavMeshData* first = Data({GridTile(0, 0, 4.0f, 1)});
+    NavMeshData* second = Data({GridTile(1, 0, 4.0f, 1)});
+    ASSERT_NE(manager.LoadData(*second), 0);
+    ASSERT_NE(manager.LoadData(*first), 0);
+    NavMeshSettings* settings = Make<NavMeshSettings>();
+    settings->m_NavMeshData = first;
+    struct Recorder final : GenerateIDFunctor
+    {
+        std::vector<int32_t> visited;
+        int32_t GenerateID(int32_t instanceID, TransferMetaFlags) override
+        {
+            visited.push_back(instanceID);
+            return instanceID;
+        }
+    };
+    const int32_t a = std::min(first->GetInstanceID(), second->GetInstanceID());
+    const int32_t b = std::max(first->GetInstanceID(), second->GetInstanceID());
+    for (uint32_t flags : {uint32_t(kUnusedAssetWalk), 0u})
+    {
+        Recorder recorder;
+        RemapPPtrTransfer remap(flags, false);
+        remap.SetGenerateIDFunctor(&recorder);
+        settings->VirtualRedirectTransfer(remap);
+        const std::vector<int32_t> expected =
+            flags != 0 ? std::vector<int32_t>{first->GetInstanceID(), a, b} : std::vector<int32_t>{first->GetInstanceID()};
+        EXPECT_EQ(recorder.visited, expected) << flags;
+    }
+    DestroyObjectWithChecks(settings, true);
+}
+} // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+// Fitted to the renderer (a capsule takes the wider half size as its
+// radius), rounded to thousandths; defaults without one; an unknown shape is
+// refused with its error. A body's reported velocity is the obstacle's, and
+// a move its transform did not announce does not count.
+TEST_F(NavManagerTest, ObstaclesFitTheirRendererAndHearTheirTransformAndBody)
+{
+    HookSnapshot saved;
+    Reports reports;
+    GameObject& holder = *CreateGameObjectWithComponents("holder", "Transform", "NavMeshObstacle", nullptr);
+    NavMeshObstacle& obstacle = *holder.QueryComponent<NavMeshObstacle>();
+    EXPECT_EQ(obstacle.GetSupportedMessages(), 32u);
+    struct Case
+    {
+        int32_t shape;
+        bool renderer;
+        Vector3f center, extents;
+    };
+    const Case cases[] = {
+        {1, true, {0.123f, 1, 0}, {0.3f, 1, 0.6f}},
+        {0, true, {0.123f, 1, 0}, {0.6f, 1, 0.6f}},
+        {1, false, {0, 0, 0}, {0.5f, 0.5f, 0.5f}},
+        {0, false, {0, 0, 0}, {0.5f, 1, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        g_NavMeshRendererBounds.Fill(c.renderer ? &TestRendererBounds : nullptr);
+        obstacle.m_Shape = c.shape;
+        obstacle.SmartReset();
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(obstacle.m_Center[i], c.center[i], 1e-6f) << c.shape << c.renderer;
+            EXPECT_NEAR(obstacle.m_Extents[i], c.extents[i], 1e-6f) << c.shape << c.renderer;
+        }
+    }
+    obstacle.m_Shape = 7;
+    obstacle.SmartReset();
+    EXPECT_EQ(reports.Count("Unknown NavMeshObstacle shape"), 1);
+    obstacle.m_Shape = 1;
+
+    obstacle.UpdateMoveState(0.1f); // the forced snapshot
+    Transform& transform = *holder.QueryComponent<Transform>();
+    transform.SetPositionWithoutNotification(Vector3f(5, 0, 0));
+    obstacle.UpdateMoveState(0.1f);
+    EXPECT_FALSE(obstacle.IsMoving());
+    transform.SetPosition(Vector3f(6, 0, 0));
+    obstacle.UpdateMoveState(0.1f);
+    EXPECT_TRUE(obstacle.IsMoving());
+    obstacle.OnVelocityChanged(Vector3f(0, 0, 3));
+    obstacle.UpdateMoveState(0.1f);
+    EXPECT_EQ(obstacle.GetVelocity(), Vector3f(0, 0, 3));
+    DestroyGameObjectHierarchy(holder);
 }
 } // namespace NavMeshAssetTestsFile
