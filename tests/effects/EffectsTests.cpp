@@ -1273,6 +1273,38 @@ TEST_F(EffectsTest, EachAntialiasingModeRunsItsFilterAndNoSupersamplingDisablesI
     EXPECT_NEAR(pixel[1], 120, 2) << "copied";
 }
 
+// The procedural grain, where the device has compute shaders: the noise
+// differs from pixel to pixel of a flat grey picture, with no noise texture
+// tiled; softness draws it into a smaller picture first.
+TEST_F(EffectsTest, TheProceduralGrainHashesItsNoisePerPixel)
+{
+    NoiseAndGrain& grain = AddEffect<NoiseAndGrain>("NoiseAndGrain");
+    grain.noiseShader = ContentShader("Effects-NoiseAndGrain");
+    grain.dx11NoiseShader = ContentShader("Effects-NoiseAndGrainProcedural");
+    grain.dx11Grain = true;
+    grain.noiseTexture = Solid(128, 128, 128);
+    grain.softness = 0.0f;
+    grain.intensityMultiplier = 4.0f;
+    m_Harness.device->BeginFrame();
+    VelkoEngine::RenderTexture* destination = Frame(grain, Source(kWidth, kHeight, 120, 120, 120));
+    if (!grain.Dx11Support())
+    {
+        m_Harness.device->EndFrame();
+        GTEST_SKIP() << "the device has no compute shaders";
+    }
+    std::set<int> values;
+    for (int x = 0; x < 16; ++x)
+        values.insert(PixelOf(destination, x, 10)[0]);
+    EXPECT_GT(values.size(), 4u) << "a flat texture gives a flat picture; the hash does not";
+    grain.softness = 0.5f;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    Frame(grain, Source(kWidth, kHeight, 120, 120, 120));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{kWidth / 2, kHeight / 2}}));
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+}
+
 // --- Water ---
 
 using Effects::Exists;
