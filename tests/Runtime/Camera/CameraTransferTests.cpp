@@ -8,6 +8,7 @@
 #include "Platform/Occlusion/OcclusionKit.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/OcclusionComponents.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/UmbraModule.h"
 #include "Runtime/Lighting/Light.h"
@@ -226,4 +227,61 @@ TEST_F(CameraTransferTest, OcclusionAreasAndPortalsKeepTheirBoxesAndOpenState)
     alone->m_Open = false;
     EXPECT_TRUE(alone->IsOpen());
     DeleteObjectUnderLock(alone);
+}
+
+// The projector's stored form: its fields in order with their types and
+// flags after the behaviour's, and its values back through both reads.
+TEST_F(CameraTransferTest, AProjectorKeepsItsStoredFormAndItsValues)
+{
+    GameObject& holder = MakeGameObject("Projector");
+    AddComponentsByName(holder, "Projector", nullptr);
+    Projector& projector = *holder.QueryComponent<Projector>();
+    TypeTree tree;
+    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
+    static_cast<Object&>(projector).VirtualRedirectTransfer(generate);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        uint32_t flags;
+    };
+    const Field expected[] = {{"m_NearClipPlane", "float", 0x800},     {"m_FarClipPlane", "float", 0x800},
+                              {"m_FieldOfView", "float", 0x800},       {"m_AspectRatio", "float", 0},
+                              {"m_Orthographic", "bool", 0x4000},      {"m_OrthographicSize", "float", 0},
+                              {"m_Material", "PPtr<Material>", 0x800}, {"m_IgnoreLayers", "BitField", 0}};
+    TypeTreeIterator child = tree.Root().Children();
+    while (!child.IsNull() && std::strcmp(child.Name(), "m_NearClipPlane") != 0)
+        child = child.Next();
+    for (const Field& field : expected)
+    {
+        ASSERT_FALSE(child.IsNull()) << field.name;
+        EXPECT_STREQ(child.Name(), field.name);
+        EXPECT_STREQ(child.Type(), field.type);
+        EXPECT_EQ(child.GetNode().m_MetaFlag & 0x800, field.flags & 0x800) << field.name;
+        if (field.flags & 0x4000)
+        {
+            EXPECT_NE(child.GetNode().m_MetaFlag & 0x4000, 0u) << "aligned after the byte";
+        }
+        child = child.Next();
+    }
+    EXPECT_TRUE(child.IsNull()) << "nothing after the layer mask";
+
+    projector.SetOrthographic(true);
+    projector.SetOrthographicSize(2.5f);
+    projector.SetNearClipPlane(0.5f);
+    projector.SetFarClipPlane(12.0f);
+    projector.SetIgnoreLayers(0x30u);
+    Projector* plain = nullptr;
+    Projector* checked = nullptr;
+    RoundTrip(projector, plain, checked);
+    for (Projector* copy : {plain, checked})
+    {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->GetOrthographic());
+        EXPECT_EQ(copy->GetOrthographicSize(), 2.5f);
+        EXPECT_EQ(copy->GetNearClipPlane(), 0.5f);
+        EXPECT_EQ(copy->GetFarClipPlane(), 12.0f);
+        EXPECT_EQ(copy->GetIgnoreLayers(), 0x30u);
+        DeleteObjectUnderLock(copy);
+    }
 }

@@ -7,8 +7,11 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
@@ -279,5 +282,40 @@ TEST(StereoEyeValues, EyesSitHalfTheSeparationAsideAndConvergeAtTheDistance)
         const float x = eye->projection.Get(0, 0) * p.x + eye->projection.Get(0, 2) * p.z;
         EXPECT_NEAR(0.0f, x, 1e-5f);
     }
+}
+// A stereo camera keeps its shadow maps for its other eye: a shadowed
+// light's casters are drawn once, and the maps go back after both eyes.
+class StereoShadowTest : public PooledForwardDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        PooledForwardDrawTest::SetUp();
+        m_Previous = GetIVRDevice();
+        SetIVRDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetIVRDevice(m_Previous);
+        PooledForwardDrawTest::TearDown();
+    }
+    CountingVRDevice m_Device;
+    IVRDevice* m_Previous = nullptr;
+    ScopedShadowQuality m_Quality;
+};
+
+TEST_F(StereoShadowTest, ALightThatCastsShadowsForBothEyesRendersItsMapOnce)
+{
+    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    light.SetShadows(kShadowsHard);
+    MakeCamera(Vector3f(0, 0, -5));
+    MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
+    Shader* shader = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+    RenderFrame();
+    EXPECT_EQ(2, m_Device.m_Eyes);
+    EXPECT_EQ(m_Harness.device->GetFrameStats().GetCounters().shadowCasters, 2u) << "the two quads' parts, drawn for the first eye only";
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the map goes back after both eyes";
 }
 } // namespace CubemapStereoRenderTestsFile
