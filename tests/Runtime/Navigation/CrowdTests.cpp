@@ -110,3 +110,38 @@ TEST(Crowd, AgentsWalkAroundAStandingBoxObstacle)
     EXPECT_EQ(obstacle, -1);
 }
 } // namespace CrowdTestsFile
+
+namespace CrowdTestsFile
+{
+// The path queue plans one request at a time within a small budget: every
+// one of thirty destinations asked in one frame is still planned, none is
+// dropped because the queue was busy when its turn came.
+TEST(Crowd, EveryMoveRequestIsPlannedThoughTheQueueTakesOneAtATime)
+{
+    Mesh mesh = BakedMesh({Box({8, -0.5f, 8}, {8, 0.5f, 8}), Box({8, 1, 8}, {0.25f, 1, 6})});
+    Crowd crowd;
+    ASSERT_TRUE(crowd.Init(4));
+    ASSERT_TRUE(crowd.InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+    crowd.SetPathfindingIterationsPerFrame(7);
+    CrowdAgentParams params;
+    params.radius = 0.2f;
+    std::vector<int> handles;
+    for (int i = 0; i < 30; ++i)
+    {
+        const int handle = crowd.AddAgent(Vector3f(1.0f + 0.5f * float(i % 6), 0, 1.0f + 2.5f * float(i / 6)), params);
+        ASSERT_GE(handle, 0);
+        ASSERT_TRUE(crowd.RequestMoveTarget(handle, Vector3f(14.5f, 0, 1.0f + 2.5f * float(i / 6))));
+        handles.push_back(handle);
+    }
+    for (int frame = 0; frame < 60 * 4; ++frame)
+        crowd.Update(1.0f / 60.0f);
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        const CrowdAgent& agent = *crowd.GetAgent(handles[i]);
+        EXPECT_EQ(agent.targetState, 0) << i;
+        ASSERT_NE(agent.targetRef, 0u) << i;
+        EXPECT_EQ(agent.corridor.GetLastPoly(), agent.targetRef) << i;
+        EXPECT_GT(agent.npos.x, 3.5f) << i; // under way
+    }
+}
+} // namespace CrowdTestsFile
