@@ -26,6 +26,7 @@ SubShader {
                 Matrix 12 [_LightMatrix0]
                 Matrix 16 [_CameraToWorld]
                 Vector 20 [_ZBufferParams]
+                Float 21 [_DstBlend]
                 SetTexture 0 [_CameraDepthTexture] 2D 0
                 SetTexture 1 [_CameraGBufferTexture2] 2D 1
                 SetTexture 2 [_CameraGBufferTexture0] 2D 2
@@ -59,6 +60,7 @@ uniform vec4 _LightColor;
 uniform mat4 _LightMatrix0;
 uniform mat4 _CameraToWorld;
 uniform vec4 _ZBufferParams;
+uniform float _DstBlend;
 out vec4 _fragColor;
 
 float LightFalloff(float x) {
@@ -84,7 +86,7 @@ void main() {
     vec3 l = normalize(toLight);
     float atten = AttenuationAt(dot(toLight, toLight) * _LightPos.w);
     vec3 c = texelFetch(_CameraGBufferTexture0, pixel, 0).rgb * _LightColor.rgb * max(0.0, dot(n, l)) * atten;
-    _fragColor = vec4(exp2(-c), 1.0);
+    _fragColor = vec4(_DstBlend > 0.5 ? c : exp2(-c), 1.0);
 }
 #endif
 "
@@ -102,6 +104,7 @@ void main() {
                 Matrix 12 [_LightMatrix0]
                 Matrix 16 [_CameraToWorld]
                 Vector 20 [_ZBufferParams]
+                Float 21 [_DstBlend]
                 SetTexture 0 [_CameraDepthTexture] 2D 0
                 SetTexture 1 [_CameraGBufferTexture2] 2D 1
                 SetTexture 2 [_CameraGBufferTexture0] 2D 2
@@ -135,6 +138,7 @@ uniform vec4 _LightColor;
 uniform mat4 _LightMatrix0;
 uniform mat4 _CameraToWorld;
 uniform vec4 _ZBufferParams;
+uniform float _DstBlend;
 out vec4 _fragColor;
 
 float LightFalloff(float x) {
@@ -162,7 +166,7 @@ void main() {
     float front = dot(-toLight, _LightDir.xyz) > 0.0 ? 1.0 : 0.0;
     float atten = front * AttenuationAt(dot(toLight, toLight) * _LightPos.w) * SpotMask(uv.xy / uv.w - 0.5);
     vec3 c = texelFetch(_CameraGBufferTexture0, pixel, 0).rgb * _LightColor.rgb * max(0.0, dot(n, l)) * atten;
-    _fragColor = vec4(exp2(-c), 1.0);
+    _fragColor = vec4(_DstBlend > 0.5 ? c : exp2(-c), 1.0);
 }
 #endif
 "
@@ -180,6 +184,7 @@ void main() {
                 Matrix 12 [_LightMatrix0]
                 Matrix 16 [_CameraToWorld]
                 Vector 20 [_ZBufferParams]
+                Float 21 [_DstBlend]
                 SetTexture 0 [_CameraDepthTexture] 2D 0
                 SetTexture 1 [_CameraGBufferTexture2] 2D 1
                 SetTexture 2 [_CameraGBufferTexture0] 2D 2
@@ -213,6 +218,7 @@ uniform vec4 _LightColor;
 uniform mat4 _LightMatrix0;
 uniform mat4 _CameraToWorld;
 uniform vec4 _ZBufferParams;
+uniform float _DstBlend;
 out vec4 _fragColor;
 
 float LightFalloff(float x) {
@@ -237,7 +243,7 @@ void main() {
     vec3 l = -_LightDir.xyz;
     float atten = 1.0;
     vec3 c = texelFetch(_CameraGBufferTexture0, pixel, 0).rgb * _LightColor.rgb * max(0.0, dot(n, l)) * atten;
-    _fragColor = vec4(exp2(-c), 1.0);
+    _fragColor = vec4(_DstBlend > 0.5 ? c : exp2(-c), 1.0);
 }
 #endif
 "

@@ -355,6 +355,55 @@ void main() {
 #endif
 "
             }
+            SubProgram "gles3 " {
+                Keywords { "VELKO_HDR_ON" }
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_MainTex_ST]
+                Vector 9 [_Color]
+                Vector 10 [velko_Ambient]
+                SetTexture 0 [_MainTex] 2D 0
+                SetTexture 1 [_LightBuffer] 2D 1
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _MainTex_ST;
+out vec2 xlv_uv;
+out vec3 xlv_normal;
+out vec3 xlv_world;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in vec3 xlv_normal;
+in vec3 xlv_world;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightBuffer;
+uniform vec4 _Color;
+uniform vec4 velko_Ambient;
+out vec4 _fragColor;
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv) * _Color;
+    vec3 light = texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb;
+    _fragColor = vec4(c.rgb * (velko_Ambient.rgb + light), c.a);
+}
+#endif
+"
+            }
         }
     }
     Pass {
@@ -409,6 +458,58 @@ void main() {
     _gbuffer2 = vec4(normalize(xlv_normal) * 0.5 + 0.5, 1.0);
     // The light target keeps exp2(-light) without HDR: lights multiply into it.
     _gbuffer3 = vec4(exp2(-(c.rgb * velko_Ambient.rgb)), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+                Keywords { "VELKO_HDR_ON" }
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Matrix 4 [_Object2World]
+                Vector 8 [_MainTex_ST]
+                Vector 9 [_Color]
+                Vector 10 [velko_Ambient]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform vec4 _MainTex_ST;
+out vec2 xlv_uv;
+out vec3 xlv_normal;
+out vec3 xlv_world;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+    xlv_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+in vec3 xlv_normal;
+in vec3 xlv_world;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 velko_Ambient;
+layout(location = 0) out vec4 _gbuffer0;
+layout(location = 1) out vec4 _gbuffer1;
+layout(location = 2) out vec4 _gbuffer2;
+layout(location = 3) out vec4 _gbuffer3;
+void main() {
+    vec4 c = texture(_MainTex, xlv_uv) * _Color;
+    _gbuffer0 = vec4(c.rgb, 1.0);
+    _gbuffer1 = vec4(0.0);
+    _gbuffer2 = vec4(normalize(xlv_normal) * 0.5 + 0.5, 1.0);
+    _gbuffer3 = vec4(c.rgb * velko_Ambient.rgb, 1.0);
 }
 #endif
 "

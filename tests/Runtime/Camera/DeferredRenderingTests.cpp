@@ -199,6 +199,25 @@ TEST_F(DeferredDrawTest, EachDeferredPathLightsAndLeavesUnlitWhereForwardDoes)
     EXPECT_EQ(0, m_Capture.Count("ERROR"));
 }
 
+TEST_F(DeferredDrawTest, WithHDRTheLightsAddIntoTheTargetsAndMatchForward)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathForward);
+    camera.SetHDR(true);
+    MakeQuads();
+    Light& sun = MakeDirectionalLight(EulerToQuaternion(Vector3f(0.3f, 0.4f, 0)));
+    sun.SetCullingMask(~(1u << kUnlitLayer));
+    sun.SetIntensity(0.4f);
+    MakePointLight(Vector3f(0, 0, -2), 16.0f).SetIntensity(0.6f);
+    ASSERT_TRUE(camera.IsHDR());
+    const std::vector<std::vector<uint8_t>> frames = RenderEachPath(camera);
+    const uint8_t* litForward = PixelAt(frames[0], kLitX, kRowY);
+    for (size_t path = 1; path < frames.size(); ++path)
+    {
+        SCOPED_TRACE(path == 1 ? "light pre-pass" : "deferred shading");
+        ExpectColor(PixelAt(frames[path], kLitX, kRowY), litForward[0], litForward[1], litForward[2], 14);
+    }
+}
+
 TEST_F(DeferredDrawTest, ForwardOnlyObjectsAreHandedBackAndDrawnForward)
 {
     Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
