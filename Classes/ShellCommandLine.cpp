@@ -68,6 +68,11 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"input-script", "FILE", "replay the timed touches, keys, axes and lifecycle events in FILE"},
         {"audio-out", "FILE", "write the sound the player makes into the WAV file FILE"},
         {"camera-source", "FILE", "one camera that plays the movie FILE, in place of the machine's cameras"},
+        {"services-player", "NAME", "sign in to the local game service as NAME (letters, digits, _ - .; default Player)"},
+        {"services-matchmaker", "HOST:PORT", "find real-time matches through the local matchmaker at HOST:PORT"},
+        {"services-push-server", "URL", "send push registrations to the server at URL (none: push is off)"},
+        {"services-push-app", "ID", "the application's identifier at the push server"},
+        {"services-picker-folder", "DIR", "the folder the image, media and video pickers take their files from"},
         {"screenshot", "FILE", "save a frame the player shows as the PNG file FILE (the last frame unless -screenshot-frame)"},
         {"screenshot-frame", "N", "the frame -screenshot saves, counted from 1"},
         {"rasterize-screenshot-only", "",
@@ -174,6 +179,16 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             options.audioOut = value;
         else if (key == "camera-source")
             options.cameraSource = value;
+        else if (key == "services-player")
+            options.servicesPlayer = value;
+        else if (key == "services-matchmaker")
+            options.servicesMatchmaker = value;
+        else if (key == "services-push-server")
+            options.servicesPushServer = value;
+        else if (key == "services-push-app")
+            options.servicesPushApp = value;
+        else if (key == "services-picker-folder")
+            options.servicesPickerFolder = value;
         else if (key == "screenshot")
             options.screenshot = value;
         else if (key == "screenshot-frame")

@@ -25,6 +25,12 @@ struct ShellOptions
     std::string audioOut;
     // The movie the one camera plays; empty for the machine's cameras.
     std::string cameraSource;
+    // The local services kit's settings; empty for its defaults.
+    std::string servicesPlayer;
+    std::string servicesMatchmaker;
+    std::string servicesPushServer;
+    std::string servicesPushApp;
+    std::string servicesPickerFolder;
     // The PNG the shown frame is saved to; empty for none.
     std::string screenshot;
     // 0: the last frame.

@@ -14,6 +14,7 @@
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
 #include "Platform/Media/CameraCapture.h"
+#include "Platform/Services/ServicesKit.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -62,6 +63,13 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     std::signal(SIGPIPE, SIG_IGN);
 
     SetCameraSourceFile(ResolveAgainstStartFolder(options.cameraSource));
+    Services::ServicesSettings& services = Services::GetServicesSettings();
+    if (!options.servicesPlayer.empty())
+        services.playerAlias = options.servicesPlayer;
+    services.matchmaker = options.servicesMatchmaker;
+    services.pushServer = options.servicesPushServer;
+    services.pushAppId = options.servicesPushApp;
+    services.pickerFolder = ResolveAgainstStartFolder(options.servicesPickerFolder);
 
     std::vector<InputScriptEvent> events;
     if (!options.inputScript.empty() && !LoadInputScript(options.inputScript, events, error))

@@ -2,19 +2,21 @@
 
 #include "Classes/HardwareStats.h"
 #include "Classes/KeyboardDelegate.h"
+#include "Classes/LifeCycle.h"
 #include "Classes/MoviePlayback.h"
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SdlBackend.h"
 #include "Classes/ShellApplication.h"
 #include "Classes/ShellDisplayServices.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Platform/Media/CameraCapture.h"
+#include "Platform/Services/AppEventsPlugin.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/SettingsServices.h"
 #include "Runtime/imgui/GUIState.h"
@@ -137,8 +139,29 @@ void ShellPlayMovie(const std::string& path, bool cancelOnInput)
 }
 } // namespace
 
+namespace
+{
+// The application's lifecycle, told to the local services kit's subscribers.
+LifeCycleListener MakeServicesLifeCycle()
+{
+    LifeCycleListener listener;
+    listener.didBecomeActive = [] { Services::PostApplicationEvent("applicationDidBecomeActive"); };
+    listener.willResignActive = [] { Services::PostApplicationEvent("applicationWillResignActive"); };
+    listener.didEnterBackground = [] { Services::PostApplicationEvent("applicationDidEnterBackground"); };
+    listener.willTerminate = [] { Services::PostApplicationEvent("applicationWillTerminate"); };
+    return listener;
+}
+const LifeCycleListener s_ServicesLifeCycle = MakeServicesLifeCycle();
+} // namespace
+
 void InstallShellServices()
 {
+    static bool s_ServicesLifeCycleRegistered = false;
+    if (!s_ServicesLifeCycleRegistered)
+    {
+        RegisterLifeCycleListener(&s_ServicesLifeCycle);
+        s_ServicesLifeCycleRegistered = true;
+    }
     PlayerShellHooks& hooks = GetPlayerShellHooks();
     hooks.DeliverPendingAppEvents.Fill(&DeliverPendingAppEvents);
     hooks.MarkApplicationPausePending.Fill(&MarkApplicationPausePending);

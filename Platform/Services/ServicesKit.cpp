@@ -4,6 +4,7 @@
 
 #include "Platform/Services/ServicesStore.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace Services
 {
@@ -12,6 +13,19 @@ namespace
 std::unique_ptr<ServicesStore> s_ServicesStore;
 std::string s_ServicesPlayer;
 } // namespace
+
+Hook<void(const std::string& url)> g_ServicesOpenURL("ServicesOpenURL");
+
+bool OpenServicesURL(const std::string& url)
+{
+    if (!g_ServicesOpenURL.IsFilled())
+    {
+        PrintConsole("Services: open %s\n", url.c_str());
+        return false;
+    }
+    g_ServicesOpenURL(url);
+    return true;
+}
 
 ServicesSettings& GetServicesSettings()
 {
@@ -83,5 +97,80 @@ bool IsAnswerIdentifier(const std::string& text)
         if (c == ',' || c == '|' || c == '&' || static_cast<unsigned char>(c) < 0x20)
             return false;
     return true;
+}
+
+bool IsPlayerAlias(const std::string& alias)
+{
+    if (alias.empty() || alias.size() > 64)
+        return false;
+    for (const char c : alias)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
+            return false;
+    return true;
+}
+namespace
+{
+int ServicesBase64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+} // namespace
+
+bool Base64Decode(std::string_view text, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    uint32_t bits = 0;
+    int held = 0;
+    size_t symbols = 0;
+    size_t padding = 0;
+    for (const char c : text)
+    {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == '=')
+        {
+            ++padding;
+            ++symbols;
+            continue;
+        }
+        const int value = ServicesBase64Value(c);
+        if (value < 0 || padding != 0)
+            return false;
+        ++symbols;
+        bits = (bits << 6) | uint32_t(value);
+        held += 6;
+        if (held >= 8)
+        {
+            held -= 8;
+            bytes.push_back(uint8_t(bits >> held));
+        }
+    }
+    return padding <= 2 && (padding == 0 || symbols % 4 == 0) && symbols % 4 != 1;
+}
+
+std::string Base64Encode(const uint8_t* data, size_t size)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((size + 2) / 3 * 4);
+    for (size_t i = 0; i < size; i += 3)
+    {
+        const uint32_t chunk = uint32_t(data[i]) << 16 | (i + 1 < size ? uint32_t(data[i + 1]) << 8 : 0) | (i + 2 < size ? data[i + 2] : 0);
+        text += kAlphabet[(chunk >> 18) & 63];
+        text += kAlphabet[(chunk >> 12) & 63];
+        text += i + 1 < size ? kAlphabet[(chunk >> 6) & 63] : '=';
+        text += i + 2 < size ? kAlphabet[chunk & 63] : '=';
+    }
+    return text;
 }
 } // namespace Services

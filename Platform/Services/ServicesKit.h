@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "Runtime/Core/Misc/Hook.h"
 
 namespace Services
 {
@@ -43,4 +49,27 @@ std::string EscapeAnswerField(const std::string& text);
 // An identifier the records join unescaped: refused when it holds a
 // separator, a "&" or a control character, or is empty or long.
 bool IsAnswerIdentifier(const std::string& text);
+// A player's name as this kit takes it: 1 to 64 letters, digits, "_", "-"
+// or "."; the player's identifier is "G:" and the name.
+bool IsPlayerAlias(const std::string& alias);
+
+// Standard Base64; white space inside is skipped. False for any other
+// character, or for a text whose length does not fit the alphabet.
+bool Base64Decode(std::string_view text, std::vector<uint8_t>& bytes);
+std::string Base64Encode(const uint8_t* data, size_t size);
+
+// Opens an address through the desktop's opener (the hook the platform
+// services' script module fills with the engine's URL opening); the address
+// is only logged when nothing fills it. False when it was not handed on.
+extern Hook<void(const std::string& url)> g_ServicesOpenURL;
+bool OpenServicesURL(const std::string& url);
+
+// Runs the real-time match client once: what the matchmaker sent becomes
+// answers. Main thread, once a frame while a match is wanted.
+void PumpRealTimeMatch();
+// Leaves any match and closes the client (tests, shut-down).
+void CloseRealTimeMatch();
+// Once a frame after the cloud store's start: tells of changes another
+// process made to it.
+void PumpCloudChanges();
 } // namespace Services

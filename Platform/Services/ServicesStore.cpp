@@ -147,14 +147,15 @@ bool ServicesStore::SignIn(const std::string& alias, PlayerRow& player)
         Run("COMMIT;");
         return true;
     }
-    StoreStatement count(m_Db, "SELECT COUNT(*) FROM players;");
-    if (step != SQLITE_DONE || !count.IsValid() || count.Step() != SQLITE_ROW)
+    if (step != SQLITE_DONE)
     {
         Fail("sign-in");
         Run("ROLLBACK;");
         return false;
     }
-    player = {"P:" + std::to_string(count.ColumnInt(0) + 1), alias, alias};
+    // The identifier follows from the name, so the processes of one machine
+    // agree on it whatever database each keeps.
+    player = {"G:" + alias, alias, alias};
     StoreStatement add(m_Db, "INSERT INTO players(id, alias, display_name) VALUES(?1, ?2, ?3);");
     add.Text(1, player.id).Text(2, player.alias).Text(3, player.displayName);
     if (!add.IsValid() || add.Step() != SQLITE_DONE)
@@ -346,5 +347,16 @@ bool ServicesStore::RemoveCloudValue(const std::string& key)
     StoreStatement remove(m_Db, "DELETE FROM cloud WHERE key = ?1;");
     remove.Text(1, key);
     return (remove.IsValid() && remove.Step() == SQLITE_DONE) || Fail("cloud key");
+}
+} // namespace Services
+
+namespace Services
+{
+int64_t ServicesStore::GetDataVersion()
+{
+    if (m_Db == nullptr)
+        return 0;
+    StoreStatement version(m_Db, "PRAGMA data_version;");
+    return version.IsValid() && version.Step() == SQLITE_ROW ? version.ColumnInt(0) : 0;
 }
 } // namespace Services

@@ -58,8 +58,8 @@ public:
     bool IsOpen() const { return m_Db != nullptr; }
     const std::string& GetLastError() const { return m_LastError; }
 
-    // The player of that alias, made on first use with the next free
-    // identifier ("P:1", "P:2", ...).
+    // The player of that alias, made on first use with the identifier "G:"
+    // and the alias.
     bool SignIn(const std::string& alias, PlayerRow& player);
     bool FindPlayer(const std::string& id, PlayerRow& player);
     // Every player but `playerId` counts as a friend on this machine: the
@@ -90,6 +90,9 @@ public:
     // False with an empty error when the key is absent.
     bool GetCloudValue(const std::string& key, std::string& value);
     bool RemoveCloudValue(const std::string& key);
+    // A number that changes when another connection (another process) has
+    // changed the database since the last call; 0 when closed.
+    int64_t GetDataVersion();
 
 private:
     bool Run(const char* sql);

@@ -28,6 +28,7 @@
 #include "game/GameModule.h"
 #include "kits/sprite/SpriteKitModule.h"
 #include "kits/tween/Swoosh.h"
+#include "kits/platform-services/PlatformServicesModule.h"
 #include "kits/ui/UIKitModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
@@ -63,6 +64,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kSpriteKitModule,
     &kTweenKitModule,
     &kUIKitModule,
+    &kPlatformServicesModule,
     &kGameModule,
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/platform-services/GameCenterManager.h"
 #include "kits/platform-services/PavrelSettings.h"
@@ -227,69 +228,13 @@ GK_PlayerSignatureResult::GK_PlayerSignatureResult(std::string_view publicKeyUrl
 
 namespace Pavrel
 {
-namespace
-{
-int Base64Value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-} // namespace
-
 bool Base64Decode(std::string_view text, std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
-    uint32_t bits = 0;
-    int held = 0;
-    size_t symbols = 0;
-    size_t padding = 0;
-    for (const char c : text)
-    {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            continue;
-        if (c == '=')
-        {
-            ++padding;
-            ++symbols;
-            continue;
-        }
-        const int value = Base64Value(c);
-        if (value < 0 || padding != 0)
-            return false;
-        ++symbols;
-        bits = (bits << 6) | uint32_t(value);
-        held += 6;
-        if (held >= 8)
-        {
-            held -= 8;
-            bytes.push_back(uint8_t(bits >> held));
-        }
-    }
-    return padding <= 2 && (padding == 0 || symbols % 4 == 0) && symbols % 4 != 1;
+    return Services::Base64Decode(text, bytes);
 }
 
 std::string Base64Encode(const uint8_t* data, size_t size)
 {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((size + 2) / 3 * 4);
-    for (size_t i = 0; i < size; i += 3)
-    {
-        const uint32_t chunk = uint32_t(data[i]) << 16 | (i + 1 < size ? uint32_t(data[i + 1]) << 8 : 0) | (i + 2 < size ? data[i + 2] : 0);
-        text += kAlphabet[(chunk >> 18) & 63];
-        text += kAlphabet[(chunk >> 12) & 63];
-        text += i + 1 < size ? kAlphabet[(chunk >> 6) & 63] : '=';
-        text += i + 2 < size ? kAlphabet[chunk & 63] : '=';
-    }
-    return text;
+    return Services::Base64Encode(data, size);
 }
 } // namespace Pavrel

@@ -21,13 +21,48 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
     {
         SCOPED_TRACE(dashes);
         const std::string d = dashes;
-        const std::vector<std::string> words = {d + "frames",    "12",           d + "dataPath",  "/data", d + "cachePath",    "/cache",
-                                                d + "batchmode", d + "headless", d + "fixed-fps", "30",    d + "input-script", "run.input",
-                                                d + "help",      d + "audio-out",  "heard.wav", d + "screenshot", "shot.png",
-                                                d + "screenshot-frame", "40", d + "screen-size", "1920x1080",
-                                                d + "random-seed", "4294967295", d + "rasterize-screenshot-only", d + "timed-from", "421",
-                                                d + "threaded-device", d + "state-hash", d + "state-hash-every", "1000", d + "camera-source",
-                                                "feed.mkv"};
+        const std::vector<std::string> words = {d + "frames",
+                                                "12",
+                                                d + "dataPath",
+                                                "/data",
+                                                d + "cachePath",
+                                                "/cache",
+                                                d + "batchmode",
+                                                d + "headless",
+                                                d + "fixed-fps",
+                                                "30",
+                                                d + "input-script",
+                                                "run.input",
+                                                d + "help",
+                                                d + "audio-out",
+                                                "heard.wav",
+                                                d + "screenshot",
+                                                "shot.png",
+                                                d + "screenshot-frame",
+                                                "40",
+                                                d + "screen-size",
+                                                "1920x1080",
+                                                d + "random-seed",
+                                                "4294967295",
+                                                d + "rasterize-screenshot-only",
+                                                d + "timed-from",
+                                                "421",
+                                                d + "threaded-device",
+                                                d + "state-hash",
+                                                d + "state-hash-every",
+                                                "1000",
+                                                d + "camera-source",
+                                                "feed.mkv",
+                                                d + "services-player",
+                                                "Doe",
+                                                d + "services-matchmaker",
+                                                "127.0.0.1:7000",
+                                                d + "services-push-server",
+                                                "http://127.0.0.1:8000",
+                                                d + "services-push-app",
+                                                "app",
+                                                d + "services-picker-folder",
+                                                "picks"};
         std::vector<const char*> arguments;
         for (const std::string& w : words)
             arguments.push_back(w.c_str());
@@ -41,6 +76,11 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.inputScript, "run.input");
         EXPECT_EQ(options.audioOut, "heard.wav");
         EXPECT_EQ(options.cameraSource, "feed.mkv");
+        EXPECT_EQ(options.servicesPlayer, "Doe");
+        EXPECT_EQ(options.servicesMatchmaker, "127.0.0.1:7000");
+        EXPECT_EQ(options.servicesPushServer, "http://127.0.0.1:8000");
+        EXPECT_EQ(options.servicesPushApp, "app");
+        EXPECT_EQ(options.servicesPickerFolder, "picks");
         EXPECT_EQ(options.screenshot, "shot.png");
         EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_TRUE(options.rasterizeScreenshotOnly);
@@ -97,8 +137,8 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
 
     ShellOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-framse", "3", "--headles", "-framse", "-automated", "-runUnitTests", "-frames", "10", "--frames", "20", "-headless",
-                       "-headless", "-frames", "30"},
+    ASSERT_TRUE(Parse({"-framse", "3", "--headles", "-framse", "-automated", "-runUnitTests", "-frames", "10", "--frames", "20",
+                       "-headless", "-headless", "-frames", "30"},
                       options, error));
     EXPECT_EQ(options.unknownSwitches, (std::vector<std::string>{"-framse", "--headles", "-framse"}));
     EXPECT_EQ(options.repeatedSwitches, (std::vector<std::string>{"--frames", "-headless", "-frames"}));
@@ -109,11 +149,12 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
                             { s_Warnings->push_back(std::string(message) + (mode == kWarningMode ? " (warning)" : "")); });
     ReportShellSwitchWarnings(options);
     SetReportPreprocessHook(nullptr);
-    EXPECT_EQ(warnings, (std::vector<std::string>{"Unknown command-line switch '-framse' ignored (-help lists the switches) (warning)",
-                                                  "Unknown command-line switch '--headles' ignored (-help lists the switches) (warning)",
-                                                  "Command-line switch '--frames' is given more than once; the first one counts (warning)",
-                                                  "Command-line switch '-headless' is given more than once; the first one counts (warning)",
-                                                  "Command-line switch '-frames' is given more than once; the first one counts (warning)"}));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"Unknown command-line switch '-framse' ignored (-help lists the switches) (warning)",
+                                        "Unknown command-line switch '--headles' ignored (-help lists the switches) (warning)",
+                                        "Command-line switch '--frames' is given more than once; the first one counts (warning)",
+                                        "Command-line switch '-headless' is given more than once; the first one counts (warning)",
+                                        "Command-line switch '-frames' is given more than once; the first one counts (warning)"}));
 }
 
 TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
@@ -121,7 +162,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 23u);
+    EXPECT_EQ(GetShellSwitches().size(), 28u);
     // The input script's lines are listed after the switches.
     for (const char* line : {"<frame> key down|up", "<frame> touch began|moved <id> <x> <y>", "<frame> controller attach|detach <n 1-4>",
                              "<frame> controller <n> axis", "<frame> controller <n> button"})

@@ -34,10 +34,17 @@ TEST(DoorTest, OnlyALiftedFingerInTheMiddleThirdUsesTheDoor)
         int32_t width;
         bool lifted, used;
     } taps[] = {
-        {960.0f, 1920, true, true},   {960.0f, 1920, false, false}, {640.0f, 1920, true, false}, {641.0f, 1920, true, true},
-        {1279.0f, 1920, true, true},  {1280.0f, 1920, true, false}, {100.0f, 1920, true, false}, {1800.0f, 1920, true, false},
+        {960.0f, 1920, true, true},
+        {960.0f, 1920, false, false},
+        {640.0f, 1920, true, false},
+        {641.0f, 1920, true, true},
+        {1279.0f, 1920, true, true},
+        {1280.0f, 1920, true, false},
+        {100.0f, 1920, true, false},
+        {1800.0f, 1920, true, false},
         // The thirds are whole pixels: 1000 / 3 is 333.
-        {333.5f, 1000, true, true},   {666.0f, 1000, true, false},
+        {333.5f, 1000, true, true},
+        {666.0f, 1000, true, false},
     };
     for (const auto& tap : taps)
         EXPECT_EQ(IsDoorTap(tap.x, tap.width, tap.lifted), tap.used) << tap.x << " of " << tap.width << (tap.lifted ? " lifted" : " held");
@@ -46,7 +53,8 @@ TEST(DoorTest, OnlyALiftedFingerInTheMiddleThirdUsesTheDoor)
 TEST(DoorTest, TheWeatherHearsOutOfAnInsideDoorBeforeIntoAnOutsideOne)
 {
     using Notices = std::vector<std::string>;
-    auto notices = [](bool inside, bool outside) {
+    auto notices = [](bool inside, bool outside)
+    {
         Notices names;
         for (const char* name : DoorWeatherNotices(inside, outside))
             names.emplace_back(name);

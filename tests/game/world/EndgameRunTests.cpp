@@ -38,10 +38,10 @@ TEST_F(EndgameRun, TheSixthRelicOnTheAltarLeadsToTheChoiceAndTheDeersStoneEndsTh
     // the deer's stone, Return chooses it.
     const int arrive = 372;
     const int choose = arrive + 60 * 17;
-    const std::string input = AfterTitle("30 key down space\n32 key up space\n300 key down right\n" + std::to_string(arrive) +
-                                         " key up right\n" + std::to_string(choose) + " key down left\n" + std::to_string(choose + 4) +
-                                         " key up left\n" + std::to_string(choose + 20) + " key down return\n" +
-                                         std::to_string(choose + 24) + " key up return\n");
+    const std::string input =
+        AfterTitle("30 key down space\n32 key up space\n300 key down right\n" + std::to_string(arrive) + " key up right\n" +
+                   std::to_string(choose) + " key down left\n" + std::to_string(choose + 4) + " key up left\n" +
+                   std::to_string(choose + 20) + " key down return\n" + std::to_string(choose + 24) + " key up return\n");
     const ProcessResult end = PlayIn(Home(), "end", input, AfterTitle(choose + 60 * 6), 0);
     ASSERT_EQ(0, end.exitCode) << end.output;
     EXPECT_EQ(end.output.find("NullReferenceException"), std::string::npos) << end.output;
@@ -74,8 +74,8 @@ TEST_F(ObeliskRun, TheObeliskGivesAnAnimalBackItsDeer)
     ASSERT_TRUE(SetIntKeys(prefs, {{"reincarnationType1", 2}, {"isCarnivore1", 1}, {"playerBlock1", 1}, {"saveBlock1", 0}}));
     ASSERT_TRUE(SetFloatKeys(prefs, {{"saveX1", 3.0}, {"saveY1", 1.08}, {"darkKarma1", 40.0}, {"lightKarma1", 12.5}}));
 
-    const ProcessResult run = PlayIn(Home(), "obelisk", AfterTitle("30 key down space\n32 key up space\n300 key down right\n318 key up right\n"),
-                                     AfterTitle(900), 0);
+    const ProcessResult run = PlayIn(
+        Home(), "obelisk", AfterTitle("30 key down space\n32 key up space\n300 key down right\n318 key up right\n"), AfterTitle(900), 0);
     ASSERT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
     EXPECT_EQ(IntKeyOf(prefs, "reincarnationType1"), 0) << run.output;

@@ -83,7 +83,11 @@ TEST(ReincarnationForm, TypesNameFormsFromOneAndTheTestSettingNamesTheFormsIndex
 TEST(FlipBookScriptTest, TimersAndFlipBooksAreGameScripts)
 {
     ExpectGameScriptMethods({
-        {"delayActivate", "Start", 0},        {"animateObject", "Update", 0},       {"animateObject", "resetLoop", 0},
-        {"cutsceneAnimator", "turnOffLoop", 0}, {"cutsceneAnimator", "turnOnLoop", 0}, {"delaySetActive", "Start", 0},
+        {"delayActivate", "Start", 0},
+        {"animateObject", "Update", 0},
+        {"animateObject", "resetLoop", 0},
+        {"cutsceneAnimator", "turnOffLoop", 0},
+        {"cutsceneAnimator", "turnOnLoop", 0},
+        {"delaySetActive", "Start", 0},
     });
 }

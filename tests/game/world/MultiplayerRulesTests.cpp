@@ -37,9 +37,9 @@ TEST(MultiplayerScore, PartsAreCappedAndTheLineShowsTheWholePartAndRating)
         float score;
         const char* rating;
     };
-    const Rating ratings[] = {{-1, ""},          {30, "Ouch."},           {30.5f, "You did OK..."},
-                              {40, "You did OK..."}, {65, "Nice work."},      {75, "Very nice!"},
-                              {90, "You're a master!"}, {99, "Absolutely amazing!"}, {100.5f, ""}};
+    const Rating ratings[] = {{-1, ""},           {30, "Ouch."},      {30.5f, "You did OK..."}, {40, "You did OK..."},
+                              {65, "Nice work."}, {75, "Very nice!"}, {90, "You're a master!"}, {99, "Absolutely amazing!"},
+                              {100.5f, ""}};
     for (const Rating& r : ratings)
         EXPECT_STREQ(ScoreRating(r.score), r.rating) << r.score;
     EXPECT_EQ(TraveledLine(1234.5f), "You traveled 1235 meters.");
@@ -77,15 +77,15 @@ TEST(PartnerMarkers, EachCrossingChangesAMarkerOnce)
     };
     // This deer stands at 100.
     const Step steps[] = {
-        {80.0f, M::kNone},       // exactly 20 to the left: no arrow
-        {79.9f, M::kLeftOn},     // past it
-        {70.0f, M::kNone},       // still out there
-        {80.1f, M::kLeftOff},    // back within
-        {120.5f, M::kRightOn},   //
+        {80.0f, M::kNone},     // exactly 20 to the left: no arrow
+        {79.9f, M::kLeftOn},   // past it
+        {70.0f, M::kNone},     // still out there
+        {80.1f, M::kLeftOff},  // back within
+        {120.5f, M::kRightOn}, //
         {96.5f, M::kRightOff | M::kNameOn},
-        {96.0f, M::kNone},       // exactly 4 away: the name stays
-        {95.9f, M::kNameOff},    //
-        {104.0f, M::kNone},      // exactly 4 away again: the name stays off
+        {96.0f, M::kNone},    // exactly 4 away: the name stays
+        {95.9f, M::kNameOff}, //
+        {104.0f, M::kNone},   // exactly 4 away again: the name stays off
     };
     M markers;
     for (const Step& step : steps)
@@ -119,7 +119,8 @@ TEST(ConnectionTestLines, ABlockedPortProbesForTenSecondsThenAdvisesNat)
 {
     ConnectionTestLines lines;
     int probes = 0;
-    auto probe = [&] {
+    auto probe = [&]
+    {
         ++probes;
         return -1;
     };
@@ -135,8 +136,7 @@ TEST(ConnectionTestLines, ABlockedPortProbesForTenSecondsThenAdvisesNat)
     EXPECT_TRUE(lines.doneTesting);
     EXPECT_TRUE(lines.useNat);
     EXPECT_EQ(lines.testStatus, "Done testing");
-    EXPECT_EQ(lines.shouldEnableNatMessage,
-              "When starting a server the NAT punchthrough feature should be enabled (useNat parameter)");
+    EXPECT_EQ(lines.shouldEnableNatMessage, "When starting a server the NAT punchthrough feature should be enabled (useNat parameter)");
 
     struct Case
     {

@@ -83,7 +83,8 @@ TEST_F(MultiplayerRun, TwoPlayersSeeEachOthersDeerAndTheHostHearsTheOtherLeave)
     const std::string host =
         "40 touch began 0 71 48\n43 touch ended 0\n160 touch began 0 213 48\n163 touch ended 0\n480 key down right\n545 key up right\n";
     const std::string guest = "40 touch began 0 142 48\n43 touch ended 0\n500 key down left\n508 key up left\n";
-    auto player = [&](const std::string& name, const std::string& input, int frames) {
+    auto player = [&](const std::string& name, const std::string& input, int frames)
+    {
         const std::filesystem::path script = scratch.Path() / (name + ".input");
         std::ofstream(script) << input;
         // What is drawn is not looked at here: one rasterizer thread, and no

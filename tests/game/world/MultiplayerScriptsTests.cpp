@@ -274,10 +274,8 @@ TEST_F(MultiplayerScriptsTest, TheLobbyHostsAndJoinsAndItsDeerWalkIn)
     TrellisBehaviour* joining = world.AddScript(guestLobby, "multiplayerConnection");
     for (TrellisBehaviour* lobby : {hosting, joining})
     {
-        ScriptField<VelkoEngine::GameObject*>(lobby, "leftDeer") =
-            static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&leftDeer));
-        ScriptField<VelkoEngine::GameObject*>(lobby, "rightDeer") =
-            static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&rightDeer));
+        ScriptField<VelkoEngine::GameObject*>(lobby, "leftDeer") = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&leftDeer));
+        ScriptField<VelkoEngine::GameObject*>(lobby, "rightDeer") = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&rightDeer));
     }
     world.RunFrame(0.02);
 
@@ -366,9 +364,7 @@ TEST_F(MultiplayerScriptsTest, TheHostSendsTheGameOverFadeOnce)
     GameObject& clientFader = Networked("Fader", *client, id);
     int fades = 0;
     clientFader.QueryComponent<NetworkView>()->SetRPCInvoker(
-        [&fades](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) {
-            fades += name == "networkFade";
-        });
+        [&fades](NetworkView&, const std::string& name, NetKit::BitStream&, const NetworkMessageInfo&) { fades += name == "networkFade"; });
 
     Play(&*server);
     GameObject& managerObject = world.Make("multiplayerGameManager");
@@ -490,7 +486,8 @@ TEST_F(MultiplayerScriptsTest, AnAnimalsTouchReachesTheDeersOwnerThroughItsView)
     ScriptField<int32_t>(health, "attackPower") = 2;
     world.RunFrame(0.02);
     auto wrapper = [](Object& object) { return static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&object)); };
-    auto touch = [&] { WorldScripts::Send(wrapper(wolf), "OnTriggerStay", ScriptingWrapperFor(guestDeerOnHost.QueryComponent<Collider>())); };
+    auto touch = [&]
+    { WorldScripts::Send(wrapper(wolf), "OnTriggerStay", ScriptingWrapperFor(guestDeerOnHost.QueryComponent<Collider>())); };
     touch();
     world.RunFrame(0.02);
     WorldScripts::Send(wrapper(wolf), "startAggro", wrapper(guestDeerOnHost));
@@ -843,7 +840,8 @@ TEST_F(MultiplayerScriptsTest, AFullHeartInANetworkGameCallsTheMatesRespawn)
     ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !calls.empty(); }));
     EXPECT_EQ(calls, std::vector<std::string>{"mateRespawn"});
     EXPECT_FALSE(VelkoEngine::Object::op_Implicit(VelkoEngine::GameObject::Find(WorldScripts::Text("Fawn(Clone)")))) << "no fawn here";
-    if (VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)")); VelkoEngine::Object::op_Implicit(made))
+    if (VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)"));
+        VelkoEngine::Object::op_Implicit(made))
         VelkoEngine::Object::DestroyImmediate(made);
 }
 
@@ -917,7 +915,8 @@ TEST_F(MultiplayerScriptsTest, TheElderFacesThePlayerBeforeHimAndTellsTheLesson)
     // He starts turned the other way.
     EXPECT_EQ(ScaleX(elder), -2.0f);
 
-    auto trigger = [&](const char* message, GameObject& other) {
+    auto trigger = [&](const char* message, GameObject& other)
+    {
         WorldScripts::Send(wrapper(elder), message, ScriptingWrapperFor(other.QueryComponent<Collider>()));
         world.RunFrame(0.02);
     };

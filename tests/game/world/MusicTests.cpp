@@ -35,7 +35,8 @@ TEST(MusicPlaylist, TheNextSongIsNeverTheLastWhileTheListHoldsAnother)
         int32_t repeats = 0;
         const int32_t chosen = NextSongIndex(
             int32_t(c.songs.size()), [&](int32_t i) { return c.songs[size_t(i)] == c.last; },
-            [&](int32_t count) {
+            [&](int32_t count)
+            {
                 EXPECT_FALSE(draws.empty()) << "drawn once too often";
                 const int32_t index = draws.empty() ? 0 : draws.front();
                 if (!draws.empty())

@@ -36,13 +36,15 @@ struct PickupRun : PlayerRunSuite
         const ProcessResult first = Play(name, "30 key down space\n32 key up space\n", 120);
         ASSERT_EQ(0, first.exitCode) << first.output;
         UserDefaults keys(Keys(name));
-        auto integer = [&keys](const char* key, int64_t number) {
+        auto integer = [&keys](const char* key, int64_t number)
+        {
             PlayerPrefsValue value;
             value.typeCode = "q";
             value.integer = number;
             keys.SetValue(key, value);
         };
-        auto real = [&keys](const char* key, double number) {
+        auto real = [&keys](const char* key, double number)
+        {
             PlayerPrefsValue value;
             value.typeCode = "f";
             value.real = number;

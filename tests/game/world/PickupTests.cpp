@@ -123,12 +123,24 @@ TEST(VinePlatform, RisesSixAndAHalfUnitsInFivePointOneSecondsThenStays)
 TEST(PickupScripts, PickupsFadesAndNoticesAnswerTheirMessages)
 {
     ExpectGameScriptMethods({
-        {"pickupBase", "alreadyUsed", 0},      {"pickupBase", "networkHit", 1},     {"itemPickup", "pickupItem", 0},
-        {"itemPickup", "networkPickup", 1},    {"itemPickup", "dropVelocity", 0},   {"itemPickup", "OnTriggerEnter", 1},
-        {"essencePickup", "OnTriggerEnter", 1}, {"friendlyBees", "setupDeath", 0},  {"friendlyBees", "OnTriggerStay", 1},
-        {"skunkcabbage", "OnTriggerEnter", 1}, {"vineSpawner", "Start", 0},         {"fadeThenLoad", "fadeToLoad", 1},
-        {"cutsceneEnd", "loadLevel", 0},       {"delayFade", "doCustomFade", 0},    {"ignoreLayerCollision", "Start", 0},
-        {"addItemGUI", "Update", 0},           {"addPowerGUI", "updateIcon", 1},    {"addPowerGUI", "setMoveFade", 0},
+        {"pickupBase", "alreadyUsed", 0},
+        {"pickupBase", "networkHit", 1},
+        {"itemPickup", "pickupItem", 0},
+        {"itemPickup", "networkPickup", 1},
+        {"itemPickup", "dropVelocity", 0},
+        {"itemPickup", "OnTriggerEnter", 1},
+        {"essencePickup", "OnTriggerEnter", 1},
+        {"friendlyBees", "setupDeath", 0},
+        {"friendlyBees", "OnTriggerStay", 1},
+        {"skunkcabbage", "OnTriggerEnter", 1},
+        {"vineSpawner", "Start", 0},
+        {"fadeThenLoad", "fadeToLoad", 1},
+        {"cutsceneEnd", "loadLevel", 0},
+        {"delayFade", "doCustomFade", 0},
+        {"ignoreLayerCollision", "Start", 0},
+        {"addItemGUI", "Update", 0},
+        {"addPowerGUI", "updateIcon", 1},
+        {"addPowerGUI", "setMoveFade", 0},
     });
 }
 } // namespace PickupTestsFile

@@ -178,7 +178,8 @@ std::vector<std::string> BrokenSeams(const std::string& world)
             continue;
         const BlockMarkers& a = markers.at(block.typeName);
         const BlockMarkers& b = markers.at(next->second.typeName);
-        if (std::fabs(block.x + a.endX - next->second.x - b.startX) > 0.05f || std::fabs(block.y + a.endY - next->second.y - b.startY) > 0.05f)
+        if (std::fabs(block.x + a.endX - next->second.x - b.startX) > 0.05f ||
+            std::fabs(block.y + a.endY - next->second.y - b.startY) > 0.05f)
             broken.push_back(FormatBlockEntry(block) + " | " + FormatBlockEntry(next->second));
     }
     return broken;
@@ -270,8 +271,8 @@ TEST_F(SaveDamageRun, ABackupFromBeforeTheGameGivesNoSlotBack)
 {
     ASSERT_TRUE(s_Built);
     const fs::path played = s_Scratch->Path() / "before-the-game";
-    const ProcessResult run = PlayIn(played, "before-the-game", AfterTitle("30 key down space\n32 key up space\n90 key down right\n"),
-                                     AfterTitle(700), 0);
+    const ProcessResult run =
+        PlayIn(played, "before-the-game", AfterTitle("30 key down space\n32 key up space\n90 key down right\n"), AfterTitle(700), 0);
     ASSERT_EQ(0, run.exitCode) << run.output;
     ASSERT_NE(run.output.find("a new game in slot 1"), std::string::npos) << run.output;
     const std::string world = Bytes(WorldOf(played, 1));

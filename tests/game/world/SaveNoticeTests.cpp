@@ -48,15 +48,15 @@ TEST(SaveNotice, IsToldOnceForEachRunOfFailures)
     } steps[] = {
         {S::kWorld, 0, false},
         {S::kPreferences, 0, false},
-        {S::kWorld, ENOSPC, true},         // the first failure
-        {S::kPreferences, ENOSPC, false},  // the same save's other half
-        {S::kWorld, ENOSPC, false},        // failing on: told already
+        {S::kWorld, ENOSPC, true},        // the first failure
+        {S::kPreferences, ENOSPC, false}, // the same save's other half
+        {S::kWorld, ENOSPC, false},       // failing on: told already
         {S::kPreferences, ENOSPC, false},
-        {S::kWorld, 0, false},             // the world saves again, the preferences do not
+        {S::kWorld, 0, false}, // the world saves again, the preferences do not
         {S::kPreferences, ENOSPC, false},
         {S::kWorld, 0, false},
-        {S::kPreferences, 0, false},       // every save works again
-        {S::kPreferences, EROFS, true},    // a new failure is told again
+        {S::kPreferences, 0, false},    // every save works again
+        {S::kPreferences, EROFS, true}, // a new failure is told again
     };
     SaveNotice notice;
     std::string text;

@@ -39,15 +39,16 @@ TEST(SceneFlowRun, BootTitleNewGameAndAWorldThatGrowsAndComesBack)
     // The way back has ten seconds to spare (the deer stops at the world's
     // start): a hunter's shot holds the deer for two seconds at a time.
     std::ofstream(input) << AfterTitle("30 key down space\n"
-                            "32 key up space\n"
-                            "90 key down right\n"
-                            "596 key down space\n"
-                            "608 key up space\n"
-                            "2150 key up right\n"
-                            "2160 key down left\n"
-                            "4500 key up left\n");
+                                       "32 key up space\n"
+                                       "90 key down right\n"
+                                       "596 key down space\n"
+                                       "608 key up space\n"
+                                       "2150 key up right\n"
+                                       "2160 key down left\n"
+                                       "4500 key up left\n");
     const ProcessResult run = RunCommand(ScratchHomeEnvironment(scratch.Path()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + data +
-                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(AfterTitle(4700)) + " -input-script '" + input.string() + "'");
+                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(AfterTitle(4700)) +
+                                         " -input-script '" + input.string() + "'");
     ASSERT_EQ(0, run.exitCode) << run.output;
     const std::string& out = run.output;
     const size_t booted = out.find("worldBoot: the world started");

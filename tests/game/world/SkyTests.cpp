@@ -259,10 +259,18 @@ TEST(ObjectFader, OnceFadesInStaysFadesOutAndGoesInALoopHidesAndComesBack)
 TEST(SkyScriptTest, SkyLayersAreGameScripts)
 {
     ExpectGameScriptMethods({
-        {"sun", "doDay", 0},           {"sun", "doNight", 0},          {"stars", "doDay", 0},
-        {"stars", "doNight", 0},       {"stars", "Update", 0},         {"parallax", "Update", 0},
-        {"lightrayfader", "waitForFade", 0}, {"lightrayspawner", "fakeDeath", 0}, {"lightrayspawner", "Start", 0},
-        {"objectFader", "doFadeOut", 0}, {"objectFader", "doFadeIn", 0},   {"objectFader", "Start", 0},
+        {"sun", "doDay", 0},
+        {"sun", "doNight", 0},
+        {"stars", "doDay", 0},
+        {"stars", "doNight", 0},
+        {"stars", "Update", 0},
+        {"parallax", "Update", 0},
+        {"lightrayfader", "waitForFade", 0},
+        {"lightrayspawner", "fakeDeath", 0},
+        {"lightrayspawner", "Start", 0},
+        {"objectFader", "doFadeOut", 0},
+        {"objectFader", "doFadeIn", 0},
+        {"objectFader", "Start", 0},
     });
 }
 } // namespace SkyTestsFile
@@ -276,9 +284,15 @@ TEST(SkyBody, TheNightShadeFollowsTheDaysLight)
     const struct
     {
         float hour, alpha;
-    } cases[] = {{12.0f, 0.0f}, {16.0f, 0.6f * (1.0f - 0.5333333f / 0.9f)}, {18.0f, 0.6f * (1.0f - 0.35f / 0.9f)},
-                 {20.0f, 0.6f * (1.0f - 0.1666667f / 0.9f)}, {22.0f, 0.6f},   {23.9f, 0.6f},
-                 {0.0f, 0.6f},  {6.0f, 0.3f},  {8.0f, 0.6f * (1.0f - 0.6f / 0.9f)}};
+    } cases[] = {{12.0f, 0.0f},
+                 {16.0f, 0.6f * (1.0f - 0.5333333f / 0.9f)},
+                 {18.0f, 0.6f * (1.0f - 0.35f / 0.9f)},
+                 {20.0f, 0.6f * (1.0f - 0.1666667f / 0.9f)},
+                 {22.0f, 0.6f},
+                 {23.9f, 0.6f},
+                 {0.0f, 0.6f},
+                 {6.0f, 0.3f},
+                 {8.0f, 0.6f * (1.0f - 0.6f / 0.9f)}};
     for (const auto& c : cases)
         EXPECT_NEAR(NightShadeAlpha(c.hour / 24.0f, 0.6f), c.alpha, 1e-4f) << c.hour;
     // Under the moon, just after nightfall, the land is more than half way to its darkest.
@@ -293,8 +307,8 @@ TEST(SkyBody, CloudsDarkenWithTheNightShade)
     const struct
     {
         float alpha, r, g, b;
-    } cases[] = {{0.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.6f, 0.63f, 0.75f}, {0.85f, 0.32f, 0.371f, 0.575f}, {1.0f, 0.2f, 0.26f, 0.5f},
-                 {-1.0f, 1.0f, 1.0f, 1.0f}, {2.0f, 0.2f, 0.26f, 0.5f}};
+    } cases[] = {{0.0f, 1.0f, 1.0f, 1.0f},  {0.5f, 0.6f, 0.63f, 0.75f}, {0.85f, 0.32f, 0.371f, 0.575f},
+                 {1.0f, 0.2f, 0.26f, 0.5f}, {-1.0f, 1.0f, 1.0f, 1.0f},  {2.0f, 0.2f, 0.26f, 0.5f}};
     for (const auto& c : cases)
     {
         const NightColour tint = NightTint(navy, c.alpha);

@@ -11,9 +11,9 @@ TEST(StatueTest, AStatueIsSpentOnceItsFamilysRankReachesIt)
         int32_t dark, light;
         bool usable;
     } cases[] = {
-        {"fire", 2, 0, false}, {"ice", 2, 0, false},      {"hailstorm", 2, 0, true}, {"lightning", 0, 0, true},
-        {"light", 5, 0, true}, {"light", 0, 1, false},    {"tame", 0, 4, true},      {"tame", 0, 5, false},
-        {"divine", 3, 3, true}, {"unknown", 5, 5, true},  {"", 5, 5, true},
+        {"fire", 2, 0, false},  {"ice", 2, 0, false},    {"hailstorm", 2, 0, true}, {"lightning", 0, 0, true},
+        {"light", 5, 0, true},  {"light", 0, 1, false},  {"tame", 0, 4, true},      {"tame", 0, 5, false},
+        {"divine", 3, 3, true}, {"unknown", 5, 5, true}, {"", 5, 5, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatueUsable(c.power, c.dark, c.light), c.usable) << c.power << " dark " << c.dark << " light " << c.light;

@@ -9,9 +9,13 @@ TEST(SwitchTest, AQuestObjectStaysOnlyAtItsStep)
         int32_t questId, questStage, quest, stage;
         bool kept;
     } cases[] = {
-        {4, 1, 4, 1, true}, {4, 1, 4, 2, false}, {4, 1, 3, 1, false},
+        {4, 1, 4, 1, true},
+        {4, 1, 4, 2, false},
+        {4, 1, 3, 1, false},
         // Stage 0: every stage of the quest.
-        {4, 0, 4, 7, true}, {4, 0, 5, 0, false}, {0, 0, 0, 0, true},
+        {4, 0, 4, 7, true},
+        {4, 0, 5, 0, false},
+        {0, 0, 0, 0, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QuestKeepsObject(c.questId, c.questStage, c.quest, c.stage), c.kept)

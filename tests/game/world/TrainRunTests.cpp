@@ -44,9 +44,9 @@ struct TrainRun : PlayerRunSuite
     {
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
-        const ProcessResult traced = RunCommand("VELKO_TRACE_OBJECTS='" + objects + "' " + ScratchHomeEnvironment(Home()) + "'" VELKO_PLAYER_PATH
-                                                "' -dataPath '" + s_Data + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
-                                                std::to_string(frames) + " -input-script '" + script.string() + "'");
+        const ProcessResult traced = RunCommand(
+            "VELKO_TRACE_OBJECTS='" + objects + "' " + ScratchHomeEnvironment(Home()) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+            "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(frames) + " -input-script '" + script.string() + "'");
         EXPECT_EQ(traced.exitCode, 0) << traced.output;
         output = traced.output;
         return PlayerTrace::ReadTrace(traced.output);
@@ -77,8 +77,8 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
                                          "600 key down right\n675 key up right\n1002 key down right\n1024 key up right\n"
                                          "1242 key down right\n1290 key up right\n");
     std::string output;
-    auto trace = Trace("trainRun", input, AfterTitle(1400), "Player,Robber,RobberFallen,Train,TrainSteam,RailCart,ThrownHermit,Passenger",
-                       output);
+    auto trace =
+        Trace("trainRun", input, AfterTitle(1400), "Player,Robber,RobberFallen,Train,TrainSteam,RailCart,ThrownHermit,Passenger", output);
     EXPECT_EQ(output.find("NullReferenceException"), std::string::npos) << output;
     EXPECT_EQ(output.find("no \"train-loop\""), std::string::npos) << output;
     const std::map<int, Position>& deer = trace["Player"];
@@ -121,7 +121,8 @@ TEST_F(TrainRun, TheRobberFollowsLeapsAndFallsTheTrainShuntsAndTheCartCarriesThe
     // The robber followed the deer to the right, then was put at his jump
     // point (x 132, 6 up) and lies where he landed, left of it.
     EXPECT_GT(FirstFrameAt(robber, 125.0f), 0) << "the robber never followed the deer";
-    const int leapt = [&] {
+    const int leapt = [&]
+    {
         for (const auto& [frame, at] : robber)
             if (at.y > 5.0f)
                 return frame;

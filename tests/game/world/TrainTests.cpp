@@ -64,24 +64,26 @@ TEST(TrainBlock, ThePassengerTheRobberSavesGivesTheMatches)
 {
     // Every game object of the content by its reference name, as text.
     std::map<std::string, std::string> objects;
-    ForEachContentText(".content", [&](const std::filesystem::path&, const std::string& text) {
-        for (size_t at = text.find("\ngameobject "); at != std::string::npos; at = text.find("\ngameobject ", at + 1))
-        {
-            const std::string object = text.substr(at + 1, text.find("\ngameobject ", at + 1) - at - 1);
-            const size_t name = object.find("\" ");
-            const size_t brace = object.find(" {");
-            if (name != std::string::npos && brace != std::string::npos && name + 2 < brace)
-                objects[object.substr(name + 2, brace - name - 2)] = object;
-        }
-    });
+    ForEachContentText(".content",
+                       [&](const std::filesystem::path&, const std::string& text)
+                       {
+                           for (size_t at = text.find("\ngameobject "); at != std::string::npos; at = text.find("\ngameobject ", at + 1))
+                           {
+                               const std::string object = text.substr(at + 1, text.find("\ngameobject ", at + 1) - at - 1);
+                               const size_t name = object.find("\" ");
+                               const size_t brace = object.find(" {");
+                               if (name != std::string::npos && brace != std::string::npos && name + 2 < brace)
+                                   objects[object.substr(name + 2, brace - name - 2)] = object;
+                           }
+                       });
     std::vector<std::string> matches;
     for (const auto& [name, object] : objects)
         if (object.find("m_Script = @matchesPickupScript") != std::string::npos)
             matches.push_back(name);
     ASSERT_EQ(matches.size(), 1u) << "one prefab carries the matches";
     const std::string& prefab = objects[matches[0]];
-    for (const char* field : {"guiTxtr = @", "guiAnimation = @itemNotice", "takeParticle = @", "m_IsTrigger = true", "component CharacterController",
-                              "m_Tag = 20010"})
+    for (const char* field : {"guiTxtr = @", "guiAnimation = @itemNotice", "takeParticle = @", "m_IsTrigger = true",
+                              "component CharacterController", "m_Tag = 20010"})
         EXPECT_NE(prefab.find(field), std::string::npos) << field;
 
     // The robber saves the passenger on the train block; she gives them.

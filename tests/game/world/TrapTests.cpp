@@ -43,8 +43,8 @@ TEST(TrapTest, APlatformCarriesOnlyTheDeerFromAbove)
         const char* tag;
         bool carried;
     } cases[] = {
-        {5.3f, true, "Player", true},    {5.3f, true, "invisible", true}, {5.25f, true, "Player", false}, // level
-        {4.0f, true, "Player", false},   {5.3f, false, "Player", false},  // before it accepts riders
+        {5.3f, true, "Player", true},  {5.3f, true, "invisible", true}, {5.25f, true, "Player", false}, // level
+        {4.0f, true, "Player", false}, {5.3f, false, "Player", false},                                  // before it accepts riders
         {5.3f, true, "Enemy", false},
     };
     for (const auto& c : cases)
@@ -58,7 +58,10 @@ TEST(TrapTest, ASlidBlockIsHeldToAWalkAndNeverRisesAndDustsOnlyWhileSliding)
         SlideVelocity in;
         float heldX, heldY;
     } slides[] = {
-        {{5, 0, 0}, 3, 0}, {{-5, -1, 0}, -3, -1}, {{2, 4, 0}, 2, 0}, {{0.2f, 0, 0}, 0.2f, 0},
+        {{5, 0, 0}, 3, 0},
+        {{-5, -1, 0}, -3, -1},
+        {{2, 4, 0}, 2, 0},
+        {{0.2f, 0, 0}, 0.2f, 0},
     };
     for (const auto& s : slides)
     {

@@ -47,9 +47,10 @@ TEST_F(VideoDemoRun, TheCameraTexturePlaysTheSourceAndSpacePlaysTheMovieWithItsS
     ASSERT_TRUE(s_Built);
     const std::string movie = s_Data + "/Movies/testclip.mkv";
     // Frame 20 at 60 a second: the camera's movie shows its frame 9 (0.317 s at 30).
-    const ProcessResult shown = RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "video") + "'" VELKO_PLAYER_PATH "' -dataPath '" +
-                                           s_Data + "' -headless -fixed-fps 60 -frames 20 -scene videoDemo -screen-size 320x180 -camera-source '" +
-                                           movie + "' -screenshot '" + Shot("video") + "' -screenshot-frame 20 -rasterize-screenshot-only");
+    const ProcessResult shown =
+        RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "video") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                   "' -headless -fixed-fps 60 -frames 20 -scene videoDemo -screen-size 320x180 -camera-source '" + movie +
+                   "' -screenshot '" + Shot("video") + "' -screenshot-frame 20 -rasterize-screenshot-only");
     ASSERT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_NE(shown.output.find("videoDemo: the camera texture plays"), std::string::npos) << shown.output;
     std::vector<uint8_t> pixels;
@@ -63,9 +64,10 @@ TEST_F(VideoDemoRun, TheCameraTexturePlaysTheSourceAndSpacePlaysTheMovieWithItsS
     const std::filesystem::path script = s_Scratch->Path() / "movie.input";
     std::ofstream(script) << "20 key down space\n22 key up space\n";
     const std::string sound = (s_Scratch->Path() / "movie.wav").string();
-    const ProcessResult played = RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "movie") + "'" VELKO_PLAYER_PATH "' -dataPath '" +
-                                            s_Data + "' -headless -fixed-fps 60 -frames 50 -scene videoDemo -screen-size 320x180 -input-script '" +
-                                            script.string() + "' -audio-out '" + sound + "' -screenshot '" + Shot("movie") + "'");
+    const ProcessResult played =
+        RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "movie") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                   "' -headless -fixed-fps 60 -frames 50 -scene videoDemo -screen-size 320x180 -input-script '" + script.string() +
+                   "' -audio-out '" + sound + "' -screenshot '" + Shot("movie") + "'");
     ASSERT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("videoDemo: the movie plays"), std::string::npos) << played.output;
     ASSERT_TRUE(ReadFramePng(Shot("movie"), pixels, width, height));

@@ -110,9 +110,9 @@ TEST(WeatherTest, TheCycleOverFakeTime)
     // Each step: what happens, then what the weather did and is.
     enum Step
     {
-        kStart,     // Start with `name`
-        kWait,      // `seconds` pass, a frame at a time
-        kBiome,     // the deer enters `biome`'s trigger
+        kStart, // Start with `name`
+        kWait,  // `seconds` pass, a frame at a time
+        kBiome, // the deer enters `biome`'s trigger
         kIndoors,
         kOutdoors,
     };
@@ -145,10 +145,20 @@ TEST(WeatherTest, TheCycleOverFakeTime)
         {"a roll below 33 brings the remembered jungle's weather at once",
          {32.9f, 50.0f, 49.0f},
          {60, 70},
-         {{kStart, 0, {}, "jungle", {"-rain", "+heavy", "-snow", "-wind", "log:thunder should have started", "+thunder", "store:jungle"}, true},
+         {{kStart,
+           0,
+           {},
+           "jungle",
+           {"-rain", "+heavy", "-snow", "-wind", "log:thunder should have started", "+thunder", "store:jungle"},
+           true},
           // Indoors the thunder keeps flashing.
           {kIndoors, 0, {}, "", {"-rain", "-heavy", "-snow", "-wind"}, true},
-          {kOutdoors, 0, {}, "", {"-rain", "+heavy", "-snow", "-wind", "log:thunder should have started", "+thunder", "store:jungle"}, true}}},
+          {kOutdoors,
+           0,
+           {},
+           "",
+           {"-rain", "+heavy", "-snow", "-wind", "log:thunder should have started", "+thunder", "store:jungle"},
+           true}}},
         {"a cave clears everything though no weather is on, and restarts the cycle",
          {80.0f},
          {150, 50, 121},
@@ -161,15 +171,19 @@ TEST(WeatherTest, TheCycleOverFakeTime)
         {"a biome entered while no weather is on only remembers it",
          {50.0f},
          {130, 70},
-         {{kStart, 0, {}, "", {"store:orchard"}, false},
-          {kBiome, 0, WeatherBiome::kDesert, "", {"store:desert"}, false}}},
+         {{kStart, 0, {}, "", {"store:orchard"}, false}, {kBiome, 0, WeatherBiome::kDesert, "", {"store:desert"}, false}}},
         {"weather that starts indoors shows nothing until the deer goes out",
          {60.0f, 10.0f, 10.0f},
          {125, 80},
          {{kStart, 0, {}, "cliff", {}, false},
           {kIndoors, 0, {}, "", {"-rain", "-heavy", "-snow", "-wind"}, false},
           {kWait, 125.1f, {}, "", {}, true},
-          {kOutdoors, 0, {}, "", {"+rain", "-heavy", "-snow", "+wind", "log:thunder should have started", "+thunder", "store:cliff"}, true}}},
+          {kOutdoors,
+           0,
+           {},
+           "",
+           {"+rain", "-heavy", "-snow", "+wind", "log:thunder should have started", "+thunder", "store:cliff"},
+           true}}},
     };
     for (const Case& c : cases)
     {
@@ -185,14 +199,22 @@ TEST(WeatherTest, TheCycleOverFakeTime)
             const Action& a = c.actions[i];
             switch (a.step)
             {
-            case kStart: weather.Start(a.name); break;
+            case kStart:
+                weather.Start(a.name);
+                break;
             case kWait:
                 for (float left = a.seconds; left > 0.0f; left -= 0.05f)
                     weather.Update(std::min(0.05f, left));
                 break;
-            case kBiome: weather.UseBiome(a.biome); break;
-            case kIndoors: weather.WentIndoors(); break;
-            case kOutdoors: weather.WentOutdoors(); break;
+            case kBiome:
+                weather.UseBiome(a.biome);
+                break;
+            case kIndoors:
+                weather.WentIndoors();
+                break;
+            case kOutdoors:
+                weather.WentOutdoors();
+                break;
             }
             EXPECT_EQ(output.Take(), a.events);
             EXPECT_EQ(weather.UsingWeather(), a.using_);
@@ -204,7 +226,8 @@ TEST(WeatherTest, TheCycleOverFakeTime)
 
 TEST(WeatherTest, TheHostRollsAndTellsEveryPeerWhileAClientOnlyShowsWhatItIsTold)
 {
-    auto wait = [](WeatherMachine& weather, float seconds) {
+    auto wait = [](WeatherMachine& weather, float seconds)
+    {
         for (float left = seconds; left > 0.0f; left -= 0.05f)
             weather.Update(std::min(0.05f, left));
     };

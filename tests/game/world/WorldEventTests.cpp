@@ -20,9 +20,13 @@ TEST(WorldEventTest, ASwitchTriggerActivatesThenDeactivates)
     {
         bool active, activate, deactivate, after;
     } cases[] = {
-        {false, true, false, true}, {true, false, true, false}, {false, false, false, false}, {true, false, false, true},
+        {false, true, false, true},
+        {true, false, true, false},
+        {false, false, false, false},
+        {true, false, false, true},
         // Both flags: activated first, then off.
-        {false, true, true, false}, {true, true, true, false},
+        {false, true, true, false},
+        {true, true, true, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SwitchedActive(c.active, c.activate, c.deactivate), c.after) << c.active << c.activate << c.deactivate;

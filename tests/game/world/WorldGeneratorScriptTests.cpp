@@ -19,15 +19,16 @@ class WorldGeneratorScript : public KeysClearedTest
 {
 protected:
     WorldGeneratorScript()
-        : KeysClearedTest({"saveNum", "currentBiome0", "biomeCount0", "questNum0", "questStage0", "questCount0", "altarCount0",
-                           "gameFinished0"})
+        : KeysClearedTest(
+              {"saveNum", "currentBiome0", "biomeCount0", "questNum0", "questStage0", "questCount0", "altarCount0", "gameFinished0"})
     {
     }
 
     // A generator whose orchard list holds prefabs of these names, started.
     void Make(const std::vector<const char*>& names)
     {
-        auto* list = static_cast<WorldScripts::GameObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), names.size()));
+        auto* list =
+            static_cast<WorldScripts::GameObjectArray*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::GameObject>(), names.size()));
         for (size_t i = 0; i < names.size(); ++i)
         {
             GameObject& prefab = world.Make(names[i]);
@@ -44,8 +45,7 @@ protected:
     Trellis::ScriptObject* Call(const char* name, std::vector<void*> args = {})
     {
         Trellis::ScriptObject* instance = generator->GetInstance();
-        const Trellis::ScriptMethod* method =
-            Trellis::GetObjectClass(instance)->FindOwnMethod(name, static_cast<int>(args.size()));
+        const Trellis::ScriptMethod* method = Trellis::GetObjectClass(instance)->FindOwnMethod(name, static_cast<int>(args.size()));
         EXPECT_NE(method, nullptr) << name;
         if (method == nullptr)
             return nullptr;
@@ -72,7 +72,7 @@ TEST_F(WorldGeneratorScript, StatuePuzzlesComeBackAsTheLastPrefabOfTheirRankOrNo
         int prefab; // -1: none
     };
     const Case cases[] = {
-        {"checkForLightPower", 3, 2}, {"checkForDarkPower", 2, 3}, {"checkForLightPower", 0, -1},
+        {"checkForLightPower", 3, 2}, {"checkForDarkPower", 2, 3},  {"checkForLightPower", 0, -1},
         {"checkForDarkPower", 0, -1}, {"checkForDarkPower", 5, -1}, {"checkForLightPower", -1, -1},
     };
     for (const Case& c : cases)

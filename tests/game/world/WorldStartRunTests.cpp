@@ -37,9 +37,9 @@ struct DoorRun : PlayerRunSuite
         const std::filesystem::path home = s_Scratch->Path() / name;
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
-        const ProcessResult traced = RunCommand("VELKO_TRACE_OBJECTS='" + objects + "' " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH
-                                                "' -dataPath '" + s_Data + "' -batchmode -fixed-fps 60 -random-seed 5 -frames " +
-                                                std::to_string(frames) + " -input-script '" + script.string() + "'");
+        const ProcessResult traced = RunCommand(
+            "VELKO_TRACE_OBJECTS='" + objects + "' " + ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+            "' -batchmode -fixed-fps 60 -random-seed 5 -frames " + std::to_string(frames) + " -input-script '" + script.string() + "'");
         EXPECT_EQ(traced.exitCode, 0) << traced.output;
         if (output != nullptr)
             *output = traced.output;
@@ -51,7 +51,8 @@ TEST_F(DoorRun, ANewGamesDeerStopsAtTheWorldsLeftEndAndFindsNoMissingBlock)
 {
     ASSERT_TRUE(s_Built);
     std::string output;
-    const std::map<int, Position> deer = Deer("wall", "30 key down space\n32 key up space\n140 key down left\n560 key up left\n", 600, &output);
+    const std::map<int, Position> deer =
+        Deer("wall", "30 key down space\n32 key up space\n140 key down left\n560 key up left\n", 600, &output);
     ASSERT_FALSE(deer.empty());
     // Still standing on block 0's ground, its back to the rock face.
     const Position last = deer.rbegin()->second;
@@ -167,9 +168,9 @@ gameobject "PushedStone" {
     ASSERT_EQ(built.exitCode, 0) << built.output;
     const std::filesystem::path input = scratch.Path() / "push.input";
     std::ofstream(input) << "30 key down space\n32 key up space\n140 key down right\n700 key up right\n";
-    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,PushedStone' " + ScratchHomeEnvironment(scratch.Path() / "home") + "'" VELKO_PLAYER_PATH
-                                         "' -dataPath '" + data.string() + "' -batchmode -fixed-fps 60 -random-seed 5 -frames 720 -input-script '" +
-                                         input.string() + "'");
+    const ProcessResult run = RunCommand("VELKO_TRACE_OBJECTS='Player,PushedStone' " + ScratchHomeEnvironment(scratch.Path() / "home") +
+                                         "'" VELKO_PLAYER_PATH "' -dataPath '" + data.string() +
+                                         "' -batchmode -fixed-fps 60 -random-seed 5 -frames 720 -input-script '" + input.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto trace = PlayerTrace::ReadTrace(run.output);
     const std::map<int, Position>& block = trace["PushedStone"];

@@ -153,7 +153,8 @@ TEST(WorldText, ADamagedEndPositionLineTakesOnlyItself)
         SCOPED_TRACE(line);
         std::string text = NewWorldText(NewWorldKind::kNewGame) + line + "\n" + after;
         ReplaceLastEndPosition(text, 5.0f, 6.0f);
-        EXPECT_EQ(text, NewWorldText(NewWorldKind::kNewGame) + block3 + "\n" + block4 + "\n\n<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
+        EXPECT_EQ(text, NewWorldText(NewWorldKind::kNewGame) + block3 + "\n" + block4 +
+                            "\n\n<lastEndPosition><x>5</x><y>6</y></lastEndPosition>");
         EXPECT_EQ(CheckWorldText(text).wholeBlocks, (std::set<int32_t>{0, 1, 2, 3, 4}));
     }
 }
@@ -279,9 +280,9 @@ TEST(WorldText, NewWorldsAndTheBlocksAroundTheStart)
         int32_t player, entered;
         BlockRequest::Kind kind;
         int32_t number;
-    } steps[] = {{false, 7, 8, BlockRequest::kAhead, 11},  {false, 8, 7, BlockRequest::kBehind, 4}, {false, 8, 8, BlockRequest::kNone, 0},
-                 {false, -1, 0, BlockRequest::kAhead, 3},  {true, 7, 8, BlockRequest::kAhead, 10},  {true, 8, 7, BlockRequest::kBehind, 5},
-                 {true, 8, 8, BlockRequest::kNone, 0},     {true, 0, -1, BlockRequest::kBehind, -3}, {true, -1, 0, BlockRequest::kAhead, 2}};
+    } steps[] = {{false, 7, 8, BlockRequest::kAhead, 11}, {false, 8, 7, BlockRequest::kBehind, 4},  {false, 8, 8, BlockRequest::kNone, 0},
+                 {false, -1, 0, BlockRequest::kAhead, 3}, {true, 7, 8, BlockRequest::kAhead, 10},   {true, 8, 7, BlockRequest::kBehind, 5},
+                 {true, 8, 8, BlockRequest::kNone, 0},    {true, 0, -1, BlockRequest::kBehind, -3}, {true, -1, 0, BlockRequest::kAhead, 2}};
     for (const auto& step : steps)
     {
         const BlockRequest request =

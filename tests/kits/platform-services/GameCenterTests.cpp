@@ -36,9 +36,9 @@ TEST_F(GameCenter, SignInAnswersThePlayerItsAchievementsAndItsInformation)
     _initGameCenter();
     const std::vector<Answer> answers = TakeAnswers();
     EXPECT_EQ(Methods(answers), (std::vector<std::string>{"onAuthenticateLocalPlayer", "onAchievementsLoaded", "OnUserInfoLoadedEvent"}));
-    EXPECT_EQ(answers[0].payload, "P:1,Tester,Tester");
+    EXPECT_EQ(answers[0].payload, "G:Tester,Tester,Tester");
     EXPECT_EQ(answers[1].payload, "");
-    EXPECT_EQ(answers[2].payload, "P:1|Tester|Tester");
+    EXPECT_EQ(answers[2].payload, "G:Tester|Tester|Tester");
     int authenticated = 0;
     GameCenterManager::OnAuthFinished.Add([&](const PAV_Result& result) { authenticated += result.IsSucceeded() ? 1 : 100; });
     Deliver(answers);
@@ -46,7 +46,7 @@ TEST_F(GameCenter, SignInAnswersThePlayerItsAchievementsAndItsInformation)
     EXPECT_TRUE(GameCenterManager::IsPlayerAuthenticated());
     EXPECT_FALSE(GameCenterManager::IsAchievementsInfoLoaded());
     ASSERT_NE(GameCenterManager::Player(), nullptr);
-    EXPECT_EQ(GameCenterManager::Player()->Id(), "P:1");
+    EXPECT_EQ(GameCenterManager::Player()->Id(), "G:Tester");
 }
 
 TEST_F(GameCenter, InitMakesOneObjectAndOneSignIn)
@@ -138,7 +138,7 @@ TEST_F(GameCenter, TheLeaderboardIsReadBackRankedWithTheLocalPlayersRank)
     const std::vector<Answer> answers = TakeAnswers();
     const Answer* list = Find(answers, "onLeaderboardScoreListLoaded");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->payload, "bestDistance,2,1,P:1,500,1,P:2,300,2,");
+    EXPECT_EQ(list->payload, "bestDistance,2,1,G:Other,500,1,G:Tester,300,2,");
     int loaded = 0;
     GameCenterManager::OnScoresListLoaded.Add([&](const PAV_Result& result) { loaded += result.IsSucceeded(); });
     Deliver(answers);
@@ -151,8 +151,8 @@ TEST_F(GameCenter, TheLeaderboardIsReadBackRankedWithTheLocalPlayersRank)
     EXPECT_EQ(mine->GetLongScore(), 300);
     EXPECT_EQ(mine->rank(), 2);
     // The other player was made known before the list named it.
-    ASSERT_NE(GameCenterManager::GetPlayerById("P:1"), nullptr);
-    EXPECT_EQ(GameCenterManager::GetPlayerById("P:1")->Alias(), "Other");
+    ASSERT_NE(GameCenterManager::GetPlayerById("G:Other"), nullptr);
+    EXPECT_EQ(GameCenterManager::GetPlayerById("G:Other")->Alias(), "Other");
 }
 
 TEST_F(GameCenter, AnEmptyScoreListSucceedsAndChangesNoTable)
@@ -304,5 +304,41 @@ TEST_F(GameCenter, AKillDuringWritesLosesNoFinishedChange)
     ASSERT_TRUE(store.Scores("bestDistance", Services::ScoreWindow::AllTime, INT64_MAX, 1, 1, rows, ranked));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_GE(rows[0].score, 20);
+}
+} // namespace GameCenterTestsFile
+
+namespace GameCenterTestsFile
+{
+TEST_F(GameCenter, LifecycleEventsReachTheSubscribersOnlyOnceSubscribed)
+{
+    Services::PostApplicationEvent("applicationDidBecomeActive");
+    EXPECT_TRUE(TakeAnswers().empty());
+    PavrelAppEvents::instance()->Subscribe();
+    int active = 0;
+    PavrelAppEvents::OnApplicationDidBecomeActive.Add([&] { ++active; });
+    Services::PostApplicationEvent("applicationDidBecomeActive");
+    Services::PostApplicationEvent("applicationDidBecomeActive");
+    const std::vector<Answer> answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].object, "PavrelAppEvents");
+    EXPECT_EQ(answers[0].payload, "null");
+    for (const Answer& answer : answers)
+        PavrelAppEvents::HandleAnswer(answer.method);
+    EXPECT_EQ(active, 2);
+    PavrelUtility::SetApplicationBagesNumber(0);
+    EXPECT_EQ(Services::GetApplicationBadgeNumber(), 0);
+    PavrelUtility::SetApplicationBagesNumber(4);
+    EXPECT_EQ(Services::GetApplicationBadgeNumber(), 4);
+    PavrelUtility::SetApplicationBagesNumber(0);
+    PavrelAppEvents::ResetForTests();
+}
+
+TEST_F(GameCenter, TheSettingsHaveTheirDefaultsWithoutAResource)
+{
+    const PavrelSettings& settings = PavrelSettings::Instance();
+    EXPECT_EQ(settings.AppleId, "XXXXXXXXX");
+    EXPECT_EQ(settings.MaxImageLoadSize, 512);
+    EXPECT_EQ(settings.JPegCompressionRate, 0.8f);
+    EXPECT_EQ(&settings, &PavrelSettings::Instance());
 }
 } // namespace GameCenterTestsFile

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Services/AppEventsPlugin.h"
 #include "Platform/Services/ServicesKit.h"
 #include "Runtime/Core/Misc/PluginMessageQueue.h"
 #include "kits/platform-services/GameCenterInvitations.h"
 #include "kits/platform-services/GameCenterManager.h"
+#include "kits/platform-services/PavrelAppEvents.h"
 #include "kits/platform-services/PavrelSettings.h"
 #include "tests/Support/ScriptManagerSlot.h"
 
@@ -63,6 +65,7 @@ protected:
         Services::CloseServicesStore();
         GameCenterManager::ResetForTests();
         GameCenterInvitations::ResetForTests();
+        PavrelAppEvents::ResetForTests();
         PavrelSettings::Instance() = PavrelSettings();
         PAV_CacheManager::Clear();
     }

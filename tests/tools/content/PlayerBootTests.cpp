@@ -409,6 +409,7 @@ const HookRow kHookTable[] = {
     {"ScriptInstanceData", "Scripting"},
     {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
     {"SendHardwareStats", "shell"},
+    {"ServicesOpenURL", "PlatformServices"},
     {"SettingsServices.getScreenResolutionState", "Camera"},
     {"SettingsServices.requestResolution", "Camera"},
     {"SettingsServices.setAnisotropicFilteringMode", "Textures"},

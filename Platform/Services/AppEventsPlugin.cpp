@@ -1,0 +1,61 @@
+#include "Platform/Services/AppEventsPlugin.h"
+
+#include <string>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/PluginMessageQueue.h"
+
+namespace
+{
+bool s_AppEventsSubscribed = false;
+int32_t s_AppBadgeNumber = 0;
+} // namespace
+
+namespace Services
+{
+void PostApplicationEvent(const char* method)
+{
+    if (s_AppEventsSubscribed)
+        PluginSendMessage("PavrelAppEvents", method, "null");
+}
+
+void UnsubscribeApplicationEvents()
+{
+    s_AppEventsSubscribed = false;
+}
+
+int32_t GetApplicationBadgeNumber()
+{
+    return s_AppBadgeNumber;
+}
+} // namespace Services
+
+extern "C"
+{
+    void _PAVsubscribe()
+    {
+        s_AppEventsSubscribed = true;
+    }
+
+    void _PAV_RedirectToAppStoreRatingPage(const char* appId)
+    {
+        // No application store serves this machine: the request is only told.
+        PrintConsole("Services: no store page to rate application '%s' on this machine\n", appId != nullptr ? appId : "");
+    }
+
+    void _PAV_SetApplicationBagesNumber(int32_t count)
+    {
+        s_AppBadgeNumber = count;
+        PrintConsole("Services: the application's badge shows %d\n", int(count));
+    }
+
+    void _PAV_ShowPreloader()
+    {
+        PrintConsole("Services: activity indicator shown\n");
+    }
+
+    void _PAV_HidePreloader()
+    {
+        PrintConsole("Services: activity indicator hidden\n");
+    }
+}

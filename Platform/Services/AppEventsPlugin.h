@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// The native entry points of the application events and the utility calls.
+// Once subscribed, each lifecycle event the shell posts is answered to
+// "PavrelAppEvents" with the payload "null". The rating page has no store
+// here and the badge, the activity indicator are logged. Main thread only.
+extern "C"
+{
+    void _PAVsubscribe();
+    void _PAV_RedirectToAppStoreRatingPage(const char* appId);
+    void _PAV_SetApplicationBagesNumber(int32_t count);
+    void _PAV_ShowPreloader();
+    void _PAV_HidePreloader();
+}
+
+namespace Services
+{
+// The shell's lifecycle events, by the answer's method name
+// ("applicationDidBecomeActive", ...); dropped before the subscription.
+void PostApplicationEvent(const char* method);
+// Drops the subscription (tests).
+void UnsubscribeApplicationEvents();
+// The number the application's badge shows (0: none).
+int32_t GetApplicationBadgeNumber();
+} // namespace Services

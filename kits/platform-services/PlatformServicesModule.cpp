@@ -1,0 +1,34 @@
+#include "kits/platform-services/PlatformServicesModule.h"
+
+#include "Platform/Services/ServicesKit.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "scripting-api/Application/Application.h"
+#include "scripting-api/ScriptingAPIModule.h"
+
+const EngineModule* const kPlatformServicesModuleNeeds[] = {&kScriptingAPIModule};
+
+namespace
+{
+void OpenServicesURLThroughTheEngine(const std::string& url)
+{
+    VelkoEngine::Application::OpenURL(Trellis::NewStringLen(url.data(), url.size()));
+}
+
+void InstallPlatformServicesHooks()
+{
+    Services::g_ServicesOpenURL.Fill(&OpenServicesURLThroughTheEngine);
+}
+
+void CleanUpPlatformServices()
+{
+    Services::CloseRealTimeMatch();
+    Services::CloseServicesStore();
+}
+} // namespace
+
+const EngineModule kPlatformServicesModule = {
+    .name = "PlatformServices",
+    .needs = kPlatformServicesModuleNeeds,
+    .installFrameSteps = &InstallPlatformServicesHooks,
+    .cleanup = &CleanUpPlatformServices,
+};

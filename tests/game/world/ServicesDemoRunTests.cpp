@@ -1,0 +1,55 @@
+// The game service's demonstration screen in the player, on the local
+// services kit: it signs in on waking, a press reports a score that comes
+// back from the kit's database into the second leaderboard's title, another
+// submits an achievement; run again in the same home, the player, the
+// score and the achievement are still there.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/Runtime/Camera/GoldenImage.h"
+#include "tests/game/PlayerRunSupport.h"
+
+namespace ServicesDemoRunTestsFile
+{
+struct ServicesDemoRun : PlayerRunSuite
+{
+    static ProcessResult RunScreen(const std::string& name, const std::string& input, int frames)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        return RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "services") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -scene GameCenterGeneral -services-player Doe" +
+                          " -screen-size 1136x640 -input-script '" + script.string() + "' -screenshot '" + Shot(name) +
+                          "' -screenshot-frame " + std::to_string(frames) + " -rasterize-screenshot-only");
+    }
+};
+
+TEST_F(ServicesDemoRun, AScorePostedComesBackAndTheAchievementIsKept)
+{
+    ASSERT_TRUE(s_Built);
+    // "Report Score LB2" on the third row, then "Submit Achievements2".
+    const ProcessResult first =
+        RunScreen("gameCenter", "20 touch began 1 550 395\n22 touch ended 1\n40 touch began 1 770 535\n42 touch ended 1\n", 330);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    for (const char* line : {"Player Info loaded, for player with id: G:Doe", "Score Submitted", "Updating leaderboard 2 score",
+                             "long score representation: 201", "Services: achievement \"your.achievement.id2.here\" at 88 percent"})
+        EXPECT_NE(first.output.find(line), std::string::npos) << line << "\n" << first.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("gameCenter"), pixels, width, height));
+    ASSERT_EQ(width, 1136);
+    // Rows come bottom first; y counts from the top here.
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    // A button's face is lighter than the background beside it.
+    EXPECT_GT(int(at(20, 380)[0]) + at(20, 380)[1], int(at(20, 440)[0]) + at(20, 440)[1] + 40);
+
+    // The kit's database keeps the score: signed in again, the second
+    // leaderboard's best comes back at once, and the achievement's progress.
+    const ProcessResult again = RunScreen("gameCenterAgain", "", 60);
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("long score representation: 201"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("your.achievement.id2.here:  88.66"), std::string::npos) << again.output;
+}
+} // namespace ServicesDemoRunTestsFile
