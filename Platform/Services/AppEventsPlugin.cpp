@@ -59,3 +59,17 @@ extern "C"
         PrintConsole("Services: activity indicator hidden\n");
     }
 }
+
+extern "C"
+{
+    void _createProductView(int32_t viewId, const char* productsId)
+    {
+        PrintConsole("Services: no store page for the applications '%s' on this machine\n", productsId != nullptr ? productsId : "");
+        PluginSendMessage("IOSStoreProductViewRegistry", "OnProductViewLoadedFailed", std::to_string(viewId).c_str());
+    }
+
+    void _showProductView(int32_t)
+    {
+        // No page was prepared: nothing to show.
+    }
+}

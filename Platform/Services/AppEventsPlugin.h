@@ -25,3 +25,11 @@ void UnsubscribeApplicationEvents();
 // The number the application's badge shows (0: none).
 int32_t GetApplicationBadgeNumber();
 } // namespace Services
+
+// The store page view: no application store serves this machine, so a page
+// never loads; its failure is answered at once to "IOSStoreProductViewRegistry".
+extern "C"
+{
+    void _createProductView(int32_t viewId, const char* productsId);
+    void _showProductView(int32_t viewId);
+}

@@ -146,7 +146,7 @@ void GameCenterManager::ResetStoredProgress()
         VelkoEngine::PlayerPrefs::DeleteKey(GameCenterText(PAV_GC_PP_KEY + tpl->Id));
 }
 
-void GameCenterManager::MergeAchievement(const std::shared_ptr<GK_AchievementTemplate>& tpl)
+void GameCenterManager::submitAchievement(const std::shared_ptr<GK_AchievementTemplate>& tpl)
 {
     bool found = false;
     for (const auto& known : _achievements)
@@ -348,7 +348,7 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
             tpl->Description = fields[i + 1];
             if (!Pavrel::ParseFloat(fields[i + 2], tpl->_progress))
                 continue;
-            MergeAchievement(tpl);
+            submitAchievement(tpl);
         }
         _IsAchievementsInfoLoaded = true;
         OnAchievementsLoaded.Invoke(PAV_Result(true));
@@ -363,7 +363,7 @@ void GameCenterManager::HandleAnswer(const std::string& method, const std::strin
             return skip();
         tpl->Id = fields[0];
         const GK_AchievementProgressResult result(tpl);
-        MergeAchievement(tpl);
+        submitAchievement(tpl);
         OnAchievementsProgress.Invoke(result);
     }
     else if (method == "onAchievementsReset")

@@ -117,7 +117,7 @@ struct GameCenterManager : VelkoEngine::TrellisBehaviour
     static void ResetForTests();
 
 private:
-    static void MergeAchievement(const std::shared_ptr<GK_AchievementTemplate>& tpl);
+    static void submitAchievement(const std::shared_ptr<GK_AchievementTemplate>& tpl);
     static std::shared_ptr<GK_Leaderboard> LeaderboardFor(const std::string& id);
 
     static bool _IsInitialized;

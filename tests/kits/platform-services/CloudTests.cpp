@@ -1,12 +1,16 @@
 // The cloud key-value store on the kit's database: values of each kind read
 // back, missing keys, texts holding the separator, and changes another
-// process makes.
+// process makes; and mail through the desktop's opener.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Platform/Services/CloudPlugin.h"
 #include "Platform/Services/ServicesStore.h"
+#include "Platform/Services/SocialPlugin.h"
 #include "Platform/Trellis/TrellisException.h"
+#include "Runtime/Core/Misc/Hook.h"
+#include "kits/platform-services/IOSSocialManager.h"
+#include "kits/platform-services/IOSStoreProductView.h"
 #include "kits/platform-services/iCloudManager.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
@@ -91,5 +95,53 @@ TEST_F(Cloud, AChangeByAnotherProcessIsToldOnce)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].method, "OnCloudDataChanged");
     EXPECT_EQ(*Read("theirs")->stringValue(), "2");
+}
+} // namespace CloudTestsFile
+
+namespace CloudTestsFile
+{
+TEST_F(Cloud, MailGoesToTheDesktopAsAMailtoAddressAndPostsFail)
+{
+    EXPECT_EQ(Services::MailToAddress("Fawn & elder", "A <b>bold</b> day", "a@b.org, c+d@e.org"),
+              "mailto:a@b.org,%20c+d@e.org?subject=Fawn%20%26%20elder&body=A%20%3Cb%3Ebold%3C%2Fb%3E%20day");
+    HookSnapshot hooks;
+    static std::string s_Opened;
+    Services::g_ServicesOpenURL.Fill([](const std::string& url) { s_Opened = url; });
+    std::vector<bool> mail, posts;
+    IOSSocialManager::OnMailResult.Add([&](const PAV_Result& r) { mail.push_back(r.IsSucceeded()); });
+    IOSSocialManager::OnTwitterPostResult.Add([&](const PAV_Result& r) { posts.push_back(r.IsSucceeded() || r.Error() != nullptr); });
+    IOSSocialManager* social = IOSSocialManager::instance();
+    social->SendMail("Hi", "Body", "a@b.org");
+    social->TwitterPost(nullptr, nullptr, nullptr);
+    Services::g_ServicesOpenURL.Fill(nullptr);
+    social->SendMail("Hi", "Body", "a@b.org");
+    for (const Answer& answer : TakeAnswers())
+        IOSSocialManager::HandleAnswer(answer.method);
+    EXPECT_EQ(s_Opened, "mailto:a@b.org?subject=Hi&body=Body");
+    EXPECT_EQ(mail, (std::vector<bool>{true, false}));
+    EXPECT_EQ(posts, std::vector<bool>{false});
+    IOSSocialManager::ResetForTests();
+}
+} // namespace CloudTestsFile
+
+namespace CloudTestsFile
+{
+TEST_F(Cloud, StorePagesKeepTheirIdsOnceAndFailToLoadHere)
+{
+    const std::shared_ptr<IOSStoreProductView> view = IOSStoreProductView::Create({"1", "2", "1"});
+    const std::shared_ptr<IOSStoreProductView> other = IOSStoreProductView::Create();
+    EXPECT_EQ(view->Ids(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(other->Ids().empty());
+    EXPECT_NE(view->id(), other->id());
+    int failed = 0;
+    view->LoadFailed.Add([&] { ++failed; });
+    view->Load();
+    for (const Answer& answer : TakeAnswers())
+        IOSStoreProductViewRegistry::HandleAnswer(answer.method, answer.payload);
+    EXPECT_EQ(failed, 1);
+    // Without subscribers the events raise without error.
+    other->OnContentLoaded();
+    other->OnProductViewDismissed();
+    IOSStoreProductViewRegistry::ResetForTests();
 }
 } // namespace CloudTestsFile
