@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -419,5 +420,43 @@ TEST_F(LocalShadowTest, FourCascadesShareOneMapAndStillShadowTheWall)
     GetRenderManager().SetCurrentCamera(nullptr);
     RenderFrame();
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+} // namespace ShadowTestsFile
+
+namespace ShadowTestsFile
+{
+// The caster culling of a camera: one entry per shadowed light, whose jobs
+// keep the renderers that cast shadows on the light's layers.
+TEST_F(ShadowQualityTest, EachShadowedLightCullsItsCastersByCastingAndLayer)
+{
+    Light& sun = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    sun.SetShadows(kShadowsHard);
+    sun.SetCullingMask(~(1u << 9));
+    Light& unshadowed = MakeDirectionalLight();
+    unshadowed.SetShadows(kShadowsNone);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    TestBoxRenderer& casting = MakeBox("casting", Vector3f(0, 0, 0));
+    TestBoxRenderer& notCasting = MakeBox("not casting", Vector3f(1, 0, 0));
+    notCasting.SetCastShadows(kShadowCastingOff);
+    TestBoxRenderer& otherLayer = MakeBox("other layer", Vector3f(-1, 0, 0));
+    otherLayer.GetGameObject().SetLayer(9);
+    ProcessPendingRendererUpdates();
+
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_NE(results.shadowCullData, nullptr);
+    EXPECT_EQ(results.shadowCullData->shadowDistance, 20.0f) << "the quality level's, below the far plane";
+    ASSERT_EQ(results.shadowedLights.size(), 1u) << "only the light with shadows";
+    ShadowedLightCull& entry = *results.shadowedLights[0];
+    EXPECT_EQ(entry.light, &sun);
+    SyncFence(entry.fence);
+    std::vector<const BaseRenderer*> kept;
+    for (int l = 0; l < kCullingNodeListCount; ++l)
+        for (int32_t index : entry.casters.visible[l])
+            kept.push_back(entry.cullParameters.lists[l].nodes[index].renderer);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), &casting), kept.end());
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), &notCasting), kept.end()) << "casts no shadows";
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), &otherLayer), kept.end()) << "a layer the light does not light";
+    EXPECT_GT(entry.casterPlaneCount, 0);
 }
 } // namespace ShadowTestsFile
