@@ -797,3 +797,48 @@ TEST_F(NavManagerTest, ObstaclesFitTheirRendererAndHearTheirTransformAndBody)
     DestroyGameObjectHierarchy(holder);
 }
 } // namespace NavMeshAssetTestsFile
+
+namespace NavMeshAssetTestsFile
+{
+// An agent crossing a link whose component rebuilds it (its end moved) in
+// the same frame keeps crossing, on the new connection, and gets over.
+TEST_F(NavManagerTest, AnAgentOnALinkThatIsRebuiltKeepsToTheNewConnection)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    ASSERT_EQ(manager.LoadData(*Data({GridTile(0, 0, 4.0f, 2), GridTile(2, 0, 4.0f, 2)})), 1);
+    GameObject& from = *CreateGameObjectWithComponents("from", "Transform", nullptr);
+    GameObject& to = *CreateGameObjectWithComponents("to", "Transform", nullptr);
+    from.QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 2));
+    to.QueryComponent<Transform>()->SetPosition(Vector3f(10, 0, 2));
+    GameObject& holder = *CreateGameObjectWithComponents("link", "Transform", "OffMeshLink", nullptr);
+    OffMeshLink& link = *holder.QueryComponent<OffMeshLink>();
+    link.m_Start = from.QueryComponent<Transform>();
+    link.m_End = to.QueryComponent<Transform>();
+    link.m_AutoUpdatePositions = true;
+    link.Rebuild();
+    ASSERT_NE(link.GetConnection(), 0u);
+
+    GameObject& walker = *CreateGameObjectWithComponents("walker", "Transform", "NavMeshAgent", nullptr);
+    NavMeshAgent& agent = *walker.QueryComponent<NavMeshAgent>();
+    agent.RemoveFromCrowd();
+    walker.QueryComponent<Transform>()->SetPosition(Vector3f(1, 0, 2));
+    agent.CreateAgentIfMissing();
+    ASSERT_TRUE(agent.SetDestination(Vector3f(11, 0, 2)));
+    int frame = 0;
+    for (; frame < 300 && agent.GetCurrentOffMeshLinkRef() == 0; ++frame)
+        manager.UpdateBeforeScripts(1.0f / 30.0f);
+    ASSERT_NE(agent.GetCurrentOffMeshLinkRef(), 0u) << "never reached the link";
+    const dtNavRef old = link.GetConnection();
+    to.QueryComponent<Transform>()->SetPosition(Vector3f(10.8f, 0, 2));
+    manager.UpdateBeforeScripts(1.0f / 30.0f);
+    ASSERT_NE(link.GetConnection(), old);
+    EXPECT_EQ(agent.GetCurrentOffMeshLinkRef(), link.GetConnection()); // still crossing
+    for (int more = 0; more < 300; ++more)
+        manager.UpdateBeforeScripts(1.0f / 30.0f);
+    EXPECT_GT(walker.QueryComponent<Transform>()->GetPosition().x, 8.0f);
+    DestroyGameObjectHierarchy(walker);
+    DestroyGameObjectHierarchy(holder);
+    DestroyGameObjectHierarchy(from);
+    DestroyGameObjectHierarchy(to);
+}
+} // namespace NavMeshAssetTestsFile
