@@ -486,9 +486,17 @@ TEST_F(NavManagerTest, ObstaclesCarveWhileTheyStandAndAreAvoidedWhileTheyMove)
 
 namespace NavMeshAssetTestsFile
 {
-TEST_F(NavManagerTest, LinkComponentsConnectTheirTwoTransformsWhileAMeshIsLoaded)
+// A link component between two transforms of their own, (2, 0, 2) and (10, 0, 2).
+struct TestLink
 {
-    NavMeshManager& manager = *GetNavMeshManager();
+    GameObject& from;
+    GameObject& to;
+    GameObject& holder;
+    OffMeshLink& link;
+};
+
+TestLink MakeTestLink()
+{
     GameObject& from = *CreateGameObjectWithComponents("from", "Transform", nullptr);
     GameObject& to = *CreateGameObjectWithComponents("to", "Transform", nullptr);
     from.QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 2));
@@ -497,6 +505,15 @@ TEST_F(NavManagerTest, LinkComponentsConnectTheirTwoTransformsWhileAMeshIsLoaded
     OffMeshLink& link = *holder.QueryComponent<OffMeshLink>();
     link.m_Start = from.QueryComponent<Transform>();
     link.m_End = to.QueryComponent<Transform>();
+    return {from, to, holder, link};
+}
+
+TEST_F(NavManagerTest, LinkComponentsConnectTheirTwoTransformsWhileAMeshIsLoaded)
+{
+    NavMeshManager& manager = *GetNavMeshManager();
+    const TestLink made = MakeTestLink();
+    GameObject &from = made.from, &to = made.to, &holder = made.holder;
+    OffMeshLink& link = made.link;
     ASSERT_EQ(manager.GetOffMeshLinks().size(), 1u);
     link.Rebuild();
     EXPECT_EQ(link.GetConnection(), 0u); // no mesh yet: it tries again at the next update
@@ -806,14 +823,9 @@ TEST_F(NavManagerTest, AnAgentOnALinkThatIsRebuiltKeepsToTheNewConnection)
 {
     NavMeshManager& manager = *GetNavMeshManager();
     ASSERT_EQ(manager.LoadData(*Data({GridTile(0, 0, 4.0f, 2), GridTile(2, 0, 4.0f, 2)})), 1);
-    GameObject& from = *CreateGameObjectWithComponents("from", "Transform", nullptr);
-    GameObject& to = *CreateGameObjectWithComponents("to", "Transform", nullptr);
-    from.QueryComponent<Transform>()->SetPosition(Vector3f(2, 0, 2));
-    to.QueryComponent<Transform>()->SetPosition(Vector3f(10, 0, 2));
-    GameObject& holder = *CreateGameObjectWithComponents("link", "Transform", "OffMeshLink", nullptr);
-    OffMeshLink& link = *holder.QueryComponent<OffMeshLink>();
-    link.m_Start = from.QueryComponent<Transform>();
-    link.m_End = to.QueryComponent<Transform>();
+    const TestLink made = MakeTestLink();
+    GameObject &from = made.from, &to = made.to, &holder = made.holder;
+    OffMeshLink& link = made.link;
     link.m_AutoUpdatePositions = true;
     link.Rebuild();
     ASSERT_NE(link.GetConnection(), 0u);
