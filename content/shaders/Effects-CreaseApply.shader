@@ -43,7 +43,7 @@ void main() {
     vec4 c = texture(_MainTex, xlv_uv);
     float hr = texture(_HrDepthTex, xlv_uv).r;
     float lr = texture(_LrDepthTex, xlv_uv).r;
-    float crease = clamp((hr - lr) * intensity * 40.0, 0.0, 1.0);
+    float crease = clamp((hr - lr) * intensity * 12.0, 0.0, 1.0);
     _fragColor = vec4(c.rgb * (1.0 - crease), c.a);
 }
 #endif
