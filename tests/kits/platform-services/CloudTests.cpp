@@ -8,10 +8,13 @@
 #include "Platform/Services/ServicesStore.h"
 #include "Platform/Services/SocialPlugin.h"
 #include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Misc/Hook.h"
+#include "kits/platform-services/IOSPopUps.h"
 #include "kits/platform-services/IOSSocialManager.h"
 #include "kits/platform-services/IOSStoreProductView.h"
 #include "kits/platform-services/iCloudManager.h"
+#include "scripting-api/Object/GameObject.h"
 #include "tests/kits/platform-services/ServicesTestSupport.h"
 
 namespace CloudTestsFile
@@ -143,5 +146,38 @@ TEST_F(Cloud, StorePagesKeepTheirIdsOnceAndFailToLoadHere)
     other->OnContentLoaded();
     other->OnProductViewDismissed();
     IOSStoreProductViewRegistry::ResetForTests();
+}
+} // namespace CloudTestsFile
+
+namespace CloudTestsFile
+{
+TEST_F(Cloud, PopUpsAnswerTheirFirstButtonHeadlessAndGoAway)
+{
+    IOSDialog* dialog = IOSDialog::Create("Leave?", "The fawn waits");
+    std::vector<IOSDialogResult> results;
+    dialog->OnComplete.Add([&](IOSDialogResult r) { results.push_back(r); });
+    std::vector<Answer> answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].object, "IOSPopUp");
+    EXPECT_EQ(answers[0].payload, "0");
+    dialog->onPopUpCallBack(Trellis::NewString(answers[0].payload.c_str()));
+    EXPECT_EQ(results, std::vector<IOSDialogResult>{IOSDialogResult::YES});
+    IOSRateUsPopUp* rate = IOSRateUsPopUp::Create();
+    rate->OnComplete.Add([&](IOSDialogResult r) { results.push_back(r); });
+    answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].object, "IOSRateUsPopUp");
+    rate->onPopUpCallBack(Trellis::NewString("2"));
+    EXPECT_EQ(results, (std::vector<IOSDialogResult>{IOSDialogResult::YES, IOSDialogResult::DECLINED}));
+    IOSMessage* note = IOSMessage::Create("Dawn", "A new day");
+    int done = 0;
+    note->OnComplete.Add([&] { ++done; });
+    TakeAnswers();
+    note->onPopUpCallBack(Trellis::NewString("7"));
+    EXPECT_EQ(done, 1);
+    // Their objects go at the end of a frame; this test runs none.
+    for (const char* name : {"IOSPopUp", "IOSRateUsPopUp"})
+        while (VelkoEngine::GameObject* left = VelkoEngine::GameObject::Find(Trellis::NewString(name)))
+            VelkoEngine::Object::DestroyImmediate(left);
 }
 } // namespace CloudTestsFile
