@@ -1,7 +1,9 @@
 #include "Platform/Services/AppEventsPlugin.h"
 
+#include <ctime>
 #include <string>
 
+#include "Platform/Services/ServicesKit.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/PluginMessageQueue.h"
 
@@ -71,5 +73,35 @@ extern "C"
     void _showProductView(int32_t)
     {
         // No page was prepared: nothing to show.
+    }
+}
+
+extern "C"
+{
+    void _PAV_checkUrl(const char* url)
+    {
+        const std::string address = url != nullptr ? url : "";
+        const bool opens = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0 || address.rfind("mailto:", 0) == 0;
+        PluginSendMessage("IOSSharedApplication", opens ? "UrlCheckSuccess" : "UrlCheckFailed", address.c_str());
+    }
+
+    void _PAV_openUrl(const char* url)
+    {
+        Services::OpenServicesURL(url != nullptr ? url : "");
+    }
+
+    void _PAV_GetIFA()
+    {
+        PluginSendMessage("IOSSharedApplication", "OnAdvertisingIdentifierLoaded", "");
+    }
+
+    void _PAV_ShowDP(int32_t)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        PluginSendMessage("IOSDateTimePicker", "PickerClosed", text);
     }
 }

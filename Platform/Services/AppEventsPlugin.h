@@ -33,3 +33,15 @@ extern "C"
     void _createProductView(int32_t viewId, const char* productsId);
     void _showProductView(int32_t viewId);
 }
+
+// Application addresses and the advertising identifier: the desktop's opener
+// takes http, https and mailto addresses (a check answers so); no
+// advertising identifier exists here, so it is answered empty. The date
+// picker has no screen here: it closes at once with the local time.
+extern "C"
+{
+    void _PAV_checkUrl(const char* url);
+    void _PAV_openUrl(const char* url);
+    void _PAV_GetIFA();
+    void _PAV_ShowDP(int32_t mode);
+}

@@ -11,6 +11,7 @@
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "kits/platform-services/IOSPopUps.h"
+#include "kits/platform-services/IOSSharedApplication.h"
 #include "kits/platform-services/IOSSocialManager.h"
 #include "kits/platform-services/IOSStoreProductView.h"
 #include "kits/platform-services/iCloudManager.h"
@@ -179,5 +180,44 @@ TEST_F(Cloud, PopUpsAnswerTheirFirstButtonHeadlessAndGoAway)
     for (const char* name : {"IOSPopUp", "IOSRateUsPopUp"})
         while (VelkoEngine::GameObject* left = VelkoEngine::GameObject::Find(Trellis::NewString(name)))
             VelkoEngine::Object::DestroyImmediate(left);
+}
+} // namespace CloudTestsFile
+
+namespace CloudTestsFile
+{
+TEST_F(Cloud, AddressesTheDesktopOpensCheckAndTheAdvertisingIdentifierIsEmpty)
+{
+    std::vector<std::pair<std::string, bool>> checks;
+    IOSSharedApplication::OnUrlCheckResultAction.Add([&](const PAV_CheckUrlResult& r) { checks.push_back({r.url(), r.IsSucceeded()}); });
+    std::string identifier = "unset";
+    IOSSharedApplication::OnAdvertisingIdentifierLoadedAction.Add([&](const std::string& id) { identifier = id; });
+    IOSSharedApplication* shared = IOSSharedApplication::instance();
+    shared->CheckUrl("https://example.org/deer");
+    shared->CheckUrl("deer://profile");
+    shared->GetAdvertisingIdentifier();
+    for (const Answer& answer : TakeAnswers())
+        IOSSharedApplication::HandleAnswer(answer.method, answer.payload);
+    EXPECT_EQ(checks, (std::vector<std::pair<std::string, bool>>{{"https://example.org/deer", true}, {"deer://profile", false}}));
+    EXPECT_EQ(identifier, "");
+    IOSSharedApplication::ResetForTests();
+}
+
+TEST_F(Cloud, PickerDatesParseOnlyInTheirPattern)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"2026-12-29 07:15:00", true},  {"2024-02-29 23:59:59", true},  {"2025-02-29 10:00:00", false}, {"2026-13-01 00:00:00", false},
+        {"2026-12-29 24:00:00", false}, {"2026-12-29T07:15:00", false}, {"26-12-29 07:15:00", false},   {"", false}};
+    for (const auto& c : cases)
+    {
+        PickerDateTime value;
+        EXPECT_EQ(ParsePickerDateTime(c.text, value), c.ok) << c.text;
+    }
+    PickerDateTime value;
+    ASSERT_TRUE(ParsePickerDateTime("2026-12-29 07:15:04", value));
+    EXPECT_EQ(value, (PickerDateTime{2026, 12, 29, 7, 15, 4}));
 }
 } // namespace CloudTestsFile
