@@ -847,8 +847,8 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
     params.useOcclusionCulling = (request.flags & kCullFlagOcclusionCull) != 0;
     // The scene's occlusion data, only when the camera asks for it.
     scene.RebuildOcclusionMappingIfDirty();
-    params.umbraTome = params.useOcclusionCulling ? scene.GetTome() : nullptr;
-    params.gateStates = params.umbraTome != nullptr ? scene.GetGateStates() : nullptr;
+    params.kitTome = params.useOcclusionCulling ? scene.GetTome() : nullptr;
+    params.gateStates = params.kitTome != nullptr ? scene.GetGateStates() : nullptr;
     // The dual-lightmap query is always false: forward casters skip lightmapped renderers.
     params.excludeLightmappedShadowCasters = results.renderPath == kRenderPathForward;
     float farPlaneBase = 0.0f;

@@ -22,7 +22,7 @@
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
-#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Lighting/LightOverlays.h"
@@ -127,12 +127,12 @@ void StartCamera()
     FillCameraSettingsServices(true);
     CreateBillboardBatchManager();
     FillLightOverlayHooks(true);
-    CreateUmbraModule();
+    CreateOcclusionKitModule();
 }
 
 void CleanupCamera()
 {
-    DestroyUmbraModule();
+    DestroyOcclusionKitModule();
     FillCameraSettingsServices(false);
     FillLightOverlayHooks(false);
     DestroyBillboardBatchManager();

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -167,46 +167,46 @@ namespace
 // The portal query of a cull with occlusion data: its jobs' visibilities
 // merged into the camera's, whose static objects go into the static list.
 // Null when a job failed: occlusion is off for this cull.
-UmbraVisibility* QueryOcclusion(IUmbra& umbra, const SceneCullingParameters& params, std::vector<int32_t>& staticVisible)
+OcclusionKitVisibility* QueryOcclusion(IOcclusionKit& kit, const SceneCullingParameters& params, std::vector<int32_t>& staticVisible)
 {
     const JobQueue* queue = GetJobQueue();
     const int jobCount = queue == nullptr || queue->GetWorkerCount() < 3 ? 1 : 6;
-    std::vector<UmbraVisibility*> jobs(size_t(jobCount), nullptr);
-    jobs[0] = umbra.CreateVisibility(params.umbraTome, &staticVisible, kMemCulling);
+    std::vector<OcclusionKitVisibility*> jobs(size_t(jobCount), nullptr);
+    jobs[0] = kit.CreateVisibility(params.kitTome, &staticVisible, kMemCulling);
     for (int j = 1; j < jobCount; ++j)
-        jobs[size_t(j)] = umbra.CreateVisibility(params.umbraTome, nullptr, kMemCulling);
+        jobs[size_t(j)] = kit.CreateVisibility(params.kitTome, nullptr, kMemCulling);
     bool failed = false;
     for (int j = 0; j < jobCount; ++j)
-        failed |= umbra.QueryPortalVisibility(j, params, 0, jobs[size_t(j)], jobCount);
+        failed |= kit.QueryPortalVisibility(j, params, 0, jobs[size_t(j)], jobCount);
     if (!failed)
-        umbra.CombineVisibility(jobs[0], params.umbraTome, jobs.data(), jobCount);
+        kit.CombineVisibility(jobs[0], params.kitTome, jobs.data(), jobCount);
     for (int j = 1; j < jobCount; ++j)
-        umbra.DestroyVisibility(jobs[size_t(j)], true, kMemCulling);
+        kit.DestroyVisibility(jobs[size_t(j)], true, kMemCulling);
     if (failed)
     {
-        umbra.DestroyVisibility(jobs[0], false, kMemCulling);
+        kit.DestroyVisibility(jobs[0], false, kMemCulling);
         return nullptr;
     }
     return jobs[0];
 }
 } // namespace
 
-void OcclusionCullIndices(const AABB* bounds, const UmbraOcclusionBuffer* buffer, std::vector<int32_t>& list)
+void OcclusionCullIndices(const AABB* bounds, const OcclusionKitBuffer* buffer, std::vector<int32_t>& list)
 {
-    if (IUmbra* umbra = GetIUmbra())
-        umbra->CullObjectsWithOcclusionBuffer(bounds, buffer, list);
+    if (IOcclusionKit* kit = GetIOcclusionKit())
+        kit->CullObjectsWithOcclusionBuffer(bounds, buffer, list);
 }
 
 void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& output)
 {
-    IUmbra* umbra = GetIUmbra();
-    UmbraVisibility* visibility = nullptr;
-    if (params.useOcclusionCulling && params.umbraTome != nullptr && umbra != nullptr)
+    IOcclusionKit* kit = GetIOcclusionKit();
+    OcclusionKitVisibility* visibility = nullptr;
+    if (params.useOcclusionCulling && params.kitTome != nullptr && kit != nullptr)
     {
         output.visible[kStaticNodeList].clear();
-        visibility = QueryOcclusion(*umbra, params, output.visible[kStaticNodeList]);
+        visibility = QueryOcclusion(*kit, params, output.visible[kStaticNodeList]);
     }
-    const UmbraOcclusionBuffer* buffer = visibility != nullptr ? umbra->GetOcclusionBuffer(visibility) : nullptr;
+    const OcclusionKitBuffer* buffer = visibility != nullptr ? kit->GetOcclusionBuffer(visibility) : nullptr;
     for (int l = 0; l < kCullingNodeListCount; ++l)
     {
         const CullingNodeList& list = params.lists[l];
@@ -232,7 +232,7 @@ void CullSceneNodeLists(const SceneCullingParameters& params, CullingOutput& out
             params.customCullCallback(params.customCullUserData, list, visible);
     }
     if (visibility != nullptr)
-        umbra->DestroyVisibility(visibility, false, kMemCulling);
+        kit->DestroyVisibility(visibility, false, kMemCulling);
 }
 
 namespace
@@ -409,7 +409,7 @@ void RendererScene::SwapNodes(size_t a, size_t b)
 void RendererScene::ClearOcclusionMapping()
 {
     m_Tome = nullptr;
-    FreeUmbraGateStates(m_GateStates);
+    FreeOcclusionKitGateStates(m_GateStates);
     m_GateStates = nullptr;
     m_StaticCount = 0;
     for (RendererNode& node : m_Nodes)
@@ -442,14 +442,14 @@ void RendererScene::RebuildOcclusionMapping()
     UpdateDirtyBounds();
     ClearOcclusionMapping();
     SceneSettings* settings = GetSceneSettingsPtr();
-    IUmbra* umbra = GetIUmbra();
-    if (settings == nullptr || settings->GetTome() == nullptr || umbra == nullptr)
+    IOcclusionKit* kit = GetIOcclusionKit();
+    if (settings == nullptr || settings->GetTome() == nullptr || kit == nullptr)
         return;
     m_Tome = settings->GetTome();
-    const int count = umbra->GetStaticObjectCount(m_Tome);
+    const int count = kit->GetStaticObjectCount(m_Tome);
     for (int i = 0; i < count; ++i)
     {
-        const int32_t user = umbra->GetStaticObjectUserID(m_Tome, i);
+        const int32_t user = kit->GetStaticObjectUserID(m_Tome, i);
         if (user < 0 || size_t(user) >= settings->m_PVSObjectsArray.size())
             continue;
         // Loaded objects only: the mapping never loads a renderer.
@@ -468,11 +468,11 @@ void RendererScene::RebuildOcclusionMapping()
         while (m_Nodes[p].staticIndex != -1 && size_t(m_Nodes[p].staticIndex) != p)
             SwapNodes(p, size_t(m_Nodes[p].staticIndex));
     m_StaticCount = count;
-    m_GateStates = umbra->CreateGateStates();
+    m_GateStates = kit->CreateGateStates();
 }
 
 void RendererScene::SetOcclusionPortalOpen(int portalIndex, bool open)
 {
-    if (IUmbra* umbra = GetIUmbra())
-        umbra->SetPortalState(m_Tome, m_GateStates, portalIndex, open);
+    if (IOcclusionKit* kit = GetIOcclusionKit())
+        kit->SetPortalState(m_Tome, m_GateStates, portalIndex, open);
 }

@@ -10,9 +10,9 @@
 class BaseRenderer;
 class Camera;
 class OneFrameRendererList;
-struct UmbraTome;
-struct UmbraGateStates;
-struct UmbraVisibility;
+struct OcclusionKitTome;
+struct OcclusionKitGateStates;
+struct OcclusionKitVisibility;
 
 struct RendererNode
 {
@@ -82,8 +82,8 @@ struct SceneCullingParameters
     void* customCullUserData = nullptr;
     bool useOcclusionCulling = false;
     // The occlusion data and its portal states (null without occlusion).
-    const UmbraTome* umbraTome = nullptr;
-    const UmbraGateStates* gateStates = nullptr;
+    const OcclusionKitTome* kitTome = nullptr;
+    const OcclusionKitGateStates* gateStates = nullptr;
     bool cullLights = false;
     // Shadow-caster culling skips lightmapped renderers.
     bool excludeLightmappedShadowCasters = false;
@@ -174,8 +174,8 @@ void ShadowCasterFrustumCullIndices(std::vector<int32_t>& list, const RendererNo
                                     const ShadowCasterCullParameters& params);
 bool IsWithinShadowDistance(const ShadowCullData& data, const AABB& bounds);
 // Keeps the boxes the occlusion module's buffer reports visible.
-struct UmbraOcclusionBuffer;
-void OcclusionCullIndices(const AABB* bounds, const UmbraOcclusionBuffer* buffer, std::vector<int32_t>& list);
+struct OcclusionKitBuffer;
+void OcclusionCullIndices(const AABB* bounds, const OcclusionKitBuffer* buffer, std::vector<int32_t>& list);
 // Every list through the three tests, in list order; with occlusion data
 // the static list comes from the portal query and the others are tested
 // against its buffer.
@@ -230,8 +230,8 @@ public:
     void RebuildOcclusionMapping();
     void RebuildOcclusionMappingIfDirty();
     void SetOcclusionPortalOpen(int portalIndex, bool open);
-    const UmbraTome* GetTome() const { return m_Tome; }
-    const UmbraGateStates* GetGateStates() const { return m_GateStates; }
+    const OcclusionKitTome* GetTome() const { return m_Tome; }
+    const OcclusionKitGateStates* GetGateStates() const { return m_GateStates; }
 
 private:
     // Swaps two nodes with their bounds and visibility, telling both renderers.
@@ -244,8 +244,8 @@ private:
     std::vector<uint8_t> m_VisibilityFlags;
     std::vector<int32_t> m_DirtyBounds;
     int m_LockCount = 0;
-    const UmbraTome* m_Tome = nullptr;
-    UmbraGateStates* m_GateStates = nullptr;
+    const OcclusionKitTome* m_Tome = nullptr;
+    OcclusionKitGateStates* m_GateStates = nullptr;
     int m_StaticCount = 0;
     bool m_OcclusionMappingDirty = false;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Camera/IUmbra.h"
+#include "Runtime/Camera/IOcclusionKit.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
@@ -17,13 +17,13 @@ struct SceneCullState
 {
     SceneCullingParameters* params = nullptr;
     CullingOutput* output = nullptr;
-    IUmbra* umbra = nullptr;
+    IOcclusionKit* kit = nullptr;
     // Read by the range jobs after the occlusion jobs, which may clear it.
     bool useOcclusion = false;
     int occlusionJobCount = 0;
-    UmbraVisibility* queries[kMaxSceneOcclusionJobs] = {};
+    OcclusionKitVisibility* queries[kMaxSceneOcclusionJobs] = {};
     bool failed[kMaxSceneOcclusionJobs] = {};
-    const UmbraOcclusionBuffer* buffer = nullptr;
+    const OcclusionKitBuffer* buffer = nullptr;
     JobFence listFences[kCullingNodeListCount];
     int listFenceCount = 0;
 };
@@ -44,7 +44,7 @@ void OcclusionVisibilityJob(void* userData, unsigned index)
 {
     SceneCullState& state = *static_cast<SceneCullState*>(userData);
     state.failed[index] =
-        state.umbra->QueryPortalVisibility(int32_t(index), *state.params, 0, state.queries[index], state.occlusionJobCount);
+        state.kit->QueryPortalVisibility(int32_t(index), *state.params, 0, state.queries[index], state.occlusionJobCount);
 }
 
 // The static list from the main query, or occlusion off when a query failed.
@@ -57,7 +57,7 @@ void CombineOcclusionJobs(void* userData)
     SceneCullingParameters& params = *state.params;
     if (state.useOcclusion)
     {
-        state.umbra->CombineVisibility(state.queries[0], params.umbraTome, state.queries, state.occlusionJobCount);
+        state.kit->CombineVisibility(state.queries[0], params.kitTome, state.queries, state.occlusionJobCount);
         const CullingNodeList& list = params.lists[kStaticNodeList];
         std::vector<int32_t>& visible = state.output->visible[kStaticNodeList];
         visible.erase(std::remove_if(visible.begin(), visible.end(), [&](int32_t i) { return i < 0 || i >= list.count; }), visible.end());
@@ -69,7 +69,7 @@ void CombineOcclusionJobs(void* userData)
         params.useOcclusionCulling = false;
     for (int j = 1; j < state.occlusionJobCount; ++j)
     {
-        state.umbra->DestroyVisibility(state.queries[j], true, kMemCulling);
+        state.kit->DestroyVisibility(state.queries[j], true, kMemCulling);
         state.queries[j] = nullptr;
     }
 }
@@ -127,7 +127,7 @@ void SyncSceneCullFences(void* userData)
     for (int i = 0; i < state->listFenceCount; ++i)
         SyncFence(state->listFences[i]);
     if (state->queries[0] != nullptr)
-        state->umbra->DestroyVisibility(state->queries[0], false, kMemCulling);
+        state->kit->DestroyVisibility(state->queries[0], false, kMemCulling);
     delete state;
 }
 } // namespace
@@ -145,18 +145,18 @@ void ScheduleSceneCullingJobs(JobFence& occlusionFence, JobFence& cullFence, Sce
     SceneCullState* state = new SceneCullState();
     state->params = &params;
     state->output = &output;
-    state->umbra = GetIUmbra();
-    state->useOcclusion = params.useOcclusionCulling && params.umbraTome != nullptr && state->umbra != nullptr;
+    state->kit = GetIOcclusionKit();
+    state->useOcclusion = params.useOcclusionCulling && params.kitTome != nullptr && state->kit != nullptr;
     if (state->useOcclusion)
     {
         const JobQueue* queue = GetJobQueue();
         state->occlusionJobCount = queue != nullptr && queue->GetWorkerCount() >= 3 ? kMaxSceneOcclusionJobs : 1;
         output.visible[kStaticNodeList].clear();
-        state->queries[0] = state->umbra->CreateVisibility(params.umbraTome, &output.visible[kStaticNodeList], kMemCulling);
+        state->queries[0] = state->kit->CreateVisibility(params.kitTome, &output.visible[kStaticNodeList], kMemCulling);
         for (int j = 1; j < state->occlusionJobCount; ++j)
-            state->queries[j] = state->umbra->CreateVisibility(params.umbraTome, nullptr, kMemCulling);
+            state->queries[j] = state->kit->CreateVisibility(params.kitTome, nullptr, kMemCulling);
         ScheduleJobForEach(occlusionFence, &OcclusionVisibilityJob, state, state->occlusionJobCount, &CombineOcclusionJobs);
-        state->buffer = state->umbra->GetOcclusionBuffer(state->queries[0]);
+        state->buffer = state->kit->GetOcclusionBuffer(state->queries[0]);
     }
 
     for (int l = 0; l < kCullingNodeListCount; ++l)

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/IUmbra.h"
+#include "Runtime/Camera/IOcclusionKit.h"
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 
@@ -25,17 +25,17 @@ void SceneSettings::UnloadTome()
 {
     if (m_Tome == nullptr)
         return;
-    if (IUmbra* umbra = GetIUmbra())
-        umbra->UnloadTome(m_Tome);
+    if (IOcclusionKit* kit = GetIOcclusionKit())
+        kit->UnloadTome(m_Tome);
     m_Tome = nullptr;
 }
 
 void SceneSettings::SetOcclusionData(const uint8_t* bytes, size_t size)
 {
     UnloadTome();
-    IUmbra* umbra = GetIUmbra();
-    if (bytes != nullptr && size > 0 && size <= size_t(INT32_MAX) && umbra != nullptr)
-        m_Tome = umbra->LoadTome(bytes, int32_t(size));
+    IOcclusionKit* kit = GetIOcclusionKit();
+    if (bytes != nullptr && size > 0 && size <= size_t(INT32_MAX) && kit != nullptr)
+        m_Tome = kit->LoadTome(bytes, int32_t(size));
 }
 
 template <class TransferFunction> void SceneSettings::Transfer(TransferFunction& transfer)
@@ -44,11 +44,11 @@ template <class TransferFunction> void SceneSettings::Transfer(TransferFunction&
     std::vector<uint8_t> data;
     if constexpr (!TransferFunction::IsReading())
     {
-        IUmbra* umbra = GetIUmbra();
+        IOcclusionKit* kit = GetIOcclusionKit();
         // The data's memory image, as long as the module says it is.
-        if (m_Tome != nullptr && umbra != nullptr)
+        if (m_Tome != nullptr && kit != nullptr)
         {
-            const size_t size = std::min(size_t(std::max(umbra->GetTomeSize(m_Tome), 0)), m_Tome->bytes.size());
+            const size_t size = std::min(size_t(std::max(kit->GetTomeSize(m_Tome), 0)), m_Tome->bytes.size());
             data.assign(m_Tome->bytes.begin(), m_Tome->bytes.begin() + std::ptrdiff_t(size));
         }
     }

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
-struct UmbraTome;
+struct OcclusionKitTome;
 class Renderer;
 class OcclusionPortal;
 
@@ -28,7 +28,7 @@ public:
 
     // Whether it carries loaded occlusion data.
     bool HasContent() const { return m_Tome != nullptr; }
-    UmbraTome* GetTome() const { return m_Tome; }
+    OcclusionKitTome* GetTome() const { return m_Tome; }
     // Replaces the data by these bytes (none: no data).
     void SetOcclusionData(const uint8_t* bytes, size_t size);
 
@@ -38,7 +38,7 @@ public:
 private:
     void UnloadTome();
 
-    UmbraTome* m_Tome = nullptr;
+    OcclusionKitTome* m_Tome = nullptr;
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(SceneSettings)

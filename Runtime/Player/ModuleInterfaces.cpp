@@ -11,4 +11,4 @@ Hook<IParticleSystem*> g_ParticleSystemInterface("IParticleSystem");
 Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");
 Hook<ITerrainManager*> g_TerrainManagerInterface("ITerrainManager");
 Hook<ITerrainPhysics*> g_TerrainPhysicsInterface("ITerrainPhysics");
-Hook<IUmbra*> g_UmbraInterface("IUmbra");
+Hook<IOcclusionKit*> g_OcclusionKitInterface("IOcclusionKit");

@@ -18,7 +18,7 @@ class IParticleSystem;
 class IVRDevice;
 class ITerrainManager;
 class ITerrainPhysics;
-class IUmbra;
+class IOcclusionKit;
 
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
@@ -31,7 +31,7 @@ extern Hook<IParticleSystem*> g_ParticleSystemInterface; // particles
 extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
 extern Hook<ITerrainPhysics*> g_TerrainPhysicsInterface; // terrain colliders
-extern Hook<IUmbra*> g_UmbraInterface; // occlusion culling
+extern Hook<IOcclusionKit*> g_OcclusionKitInterface; // occlusion culling
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
 {
@@ -121,11 +121,11 @@ inline void SetITerrainPhysics(ITerrainPhysics* value)
 {
     g_TerrainPhysicsInterface.Fill(value);
 }
-inline IUmbra* GetIUmbra()
+inline IOcclusionKit* GetIOcclusionKit()
 {
-    return g_UmbraInterface.Get();
+    return g_OcclusionKitInterface.Get();
 }
-inline void SetIUmbra(IUmbra* value)
+inline void SetIOcclusionKit(IOcclusionKit* value)
 {
-    g_UmbraInterface.Fill(value);
+    g_OcclusionKitInterface.Fill(value);
 }

@@ -10,7 +10,7 @@
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"

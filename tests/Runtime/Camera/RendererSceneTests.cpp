@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/IUmbra.h"
+#include "Runtime/Camera/IOcclusionKit.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneCullingJobs.h"
@@ -624,7 +624,7 @@ std::vector<int32_t> PlainWalk(const SceneCullingParameters& params, int list)
 
 // An occlusion module whose queries find statics 0, 1 and 4 (and node 99,
 // past the list), failing the query of one job when asked to.
-class CountingUmbra : public IUmbra
+class CountingOcclusionKit : public IOcclusionKit
 {
 public:
     struct Visibility
@@ -635,28 +635,28 @@ public:
     std::atomic<int> queries{0};
     int jobCount = 0;
 
-    UmbraTome* LoadTome(const uint8_t*, int32_t) override { return nullptr; }
-    void UnloadTome(UmbraTome*) override {}
-    int32_t GetTomeSize(const UmbraTome*) override { return 0; }
-    int32_t GetStaticObjectCount(const UmbraTome*) override { return 0; }
-    int32_t GetStaticObjectUserID(const UmbraTome*, int32_t) override { return 0; }
-    UmbraShadowCasterMap* CreateShadowCasterMap() override { return nullptr; }
-    void DestroyShadowCasterMap(UmbraShadowCasterMap*) override {}
-    const UmbraOcclusionBuffer* GetOcclusionBuffer(const UmbraVisibility*) override { return nullptr; }
-    UmbraVisibility* CreateVisibility(const UmbraTome*, std::vector<int32_t>* indexBuffer, MemLabelIdentifier) override
+    OcclusionKitTome* LoadTome(const uint8_t*, int32_t) override { return nullptr; }
+    void UnloadTome(OcclusionKitTome*) override {}
+    int32_t GetTomeSize(const OcclusionKitTome*) override { return 0; }
+    int32_t GetStaticObjectCount(const OcclusionKitTome*) override { return 0; }
+    int32_t GetStaticObjectUserID(const OcclusionKitTome*, int32_t) override { return 0; }
+    OcclusionKitShadowCasterMap* CreateShadowCasterMap() override { return nullptr; }
+    void DestroyShadowCasterMap(OcclusionKitShadowCasterMap*) override {}
+    const OcclusionKitBuffer* GetOcclusionBuffer(const OcclusionKitVisibility*) override { return nullptr; }
+    OcclusionKitVisibility* CreateVisibility(const OcclusionKitTome*, std::vector<int32_t>* indexBuffer, MemLabelIdentifier) override
     {
-        return reinterpret_cast<UmbraVisibility*>(new Visibility{indexBuffer});
+        return reinterpret_cast<OcclusionKitVisibility*>(new Visibility{indexBuffer});
     }
-    void DestroyVisibility(UmbraVisibility* visibility, bool, MemLabelIdentifier) override
+    void DestroyVisibility(OcclusionKitVisibility* visibility, bool, MemLabelIdentifier) override
     {
         delete reinterpret_cast<Visibility*>(visibility);
     }
-    void SetPortalState(const UmbraTome*, UmbraGateStates*, int32_t, bool) override {}
-    UmbraGateStates* CreateGateStates() override { return nullptr; }
-    int32_t CullLights(const UmbraVisibility*, const float*, int32_t*, int32_t count) override { return count; }
-    int32_t CullShadowCastersInRange(const UmbraShadowCasterMap*, const AABB*, int32_t*, int32_t count) override { return count; }
-    void CombineVisibility(UmbraVisibility*, const UmbraTome*, UmbraVisibility* const*, int32_t) override {}
-    bool QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters&, int32_t, UmbraVisibility* visibility,
+    void SetPortalState(const OcclusionKitTome*, OcclusionKitGateStates*, int32_t, bool) override {}
+    OcclusionKitGateStates* CreateGateStates() override { return nullptr; }
+    int32_t CullLights(const OcclusionKitVisibility*, const float*, int32_t*, int32_t count) override { return count; }
+    int32_t CullShadowCastersInRange(const OcclusionKitShadowCasterMap*, const AABB*, int32_t*, int32_t count) override { return count; }
+    void CombineVisibility(OcclusionKitVisibility*, const OcclusionKitTome*, OcclusionKitVisibility* const*, int32_t) override {}
+    bool QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters&, int32_t, OcclusionKitVisibility* visibility,
                                int32_t count) override
     {
         ++queries;
@@ -665,11 +665,11 @@ public:
             *v->indices = {0, 1, 4, 99};
         return jobIndex == failingJob;
     }
-    void BuildShadowCasterMap(UmbraShadowCasterMap*, const UmbraVisibility*, const SceneCullingParameters&, const float[3], const float*,
+    void BuildShadowCasterMap(OcclusionKitShadowCasterMap*, const OcclusionKitVisibility*, const SceneCullingParameters&, const float[3], const float*,
                               int32_t) override
     {
     }
-    void CullObjectsWithOcclusionBuffer(const AABB*, const UmbraOcclusionBuffer*, std::vector<int32_t>&) override {}
+    void CullObjectsWithOcclusionBuffer(const AABB*, const OcclusionKitBuffer*, std::vector<int32_t>&) override {}
 };
 } // namespace
 
@@ -696,24 +696,24 @@ TEST(SceneCullingJobs, AThousandRenderersAreTestedInRangesAndPackedInRangeOrder)
 TEST(SceneCullingJobs, OcclusionQueriesRunAsJobsAndAFailureTurnsOcclusionOff)
 {
     HookSnapshot hooks;
-    CountingUmbra umbra;
-    SetIUmbra(&umbra);
+    CountingOcclusionKit kit;
+    SetIOcclusionKit(&kit);
     for (int failing : {-1, 0})
     {
         SceneCullFixture scene(12);
         scene.params.lists[kStaticNodeList] = scene.params.lists[kDynamicNodeList];
         scene.params.useOcclusionCulling = true;
-        scene.params.umbraTome = reinterpret_cast<const UmbraTome*>(&umbra);
-        umbra.failingJob = failing;
-        umbra.queries = 0;
+        scene.params.kitTome = reinterpret_cast<const OcclusionKitTome*>(&kit);
+        kit.failingJob = failing;
+        kit.queries = 0;
         CullingOutput output;
         JobFence occlusion, cull;
         ScheduleSceneCullingJobs(occlusion, cull, scene.params, output);
         SyncFence(cull);
         const JobQueue* queue = GetJobQueue();
         const int jobs = queue != nullptr && queue->GetWorkerCount() >= 3 ? 6 : 1;
-        EXPECT_EQ(umbra.queries.load(), jobs);
-        EXPECT_EQ(umbra.jobCount, jobs) << "6 jobs with 3 workers or more, else 1";
+        EXPECT_EQ(kit.queries.load(), jobs);
+        EXPECT_EQ(kit.jobCount, jobs) << "6 jobs with 3 workers or more, else 1";
         if (failing < 0)
         {
             // The query's statics within the list (not 99), through the node tests.

@@ -357,7 +357,7 @@ const HookRow kHookTable[] = {
     {"IRaycast", "Physics"},
     {"ITerrainManager", "Terrain"},
     {"ITerrainPhysics", "Terrain"},
-    {"IUmbra", "Camera"},
+    {"IOcclusionKit", "Camera"},
     {"IVRDevice", "VR"},
     {"ImageFilterScriptHooks.add", "ScriptingAPI"},
     {"ImageFilterScriptHooks.remove", "ScriptingAPI"},

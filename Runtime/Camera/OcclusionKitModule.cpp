@@ -1,4 +1,4 @@
-#include "Runtime/Camera/UmbraModule.h"
+#include "Runtime/Camera/OcclusionKitModule.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +14,7 @@
 
 namespace
 {
-UmbraModule* s_UmbraModule = nullptr;
+OcclusionKitModule* s_OcclusionKitModule = nullptr;
 
 OcclusionKit::Box KitBox(const AABB& box)
 {
@@ -29,11 +29,11 @@ OcclusionKit::Box KitBox(const AABB& box)
 }
 } // namespace
 
-UmbraTome* UmbraModule::LoadTome(const uint8_t* bytes, int32_t size)
+OcclusionKitTome* OcclusionKitModule::LoadTome(const uint8_t* bytes, int32_t size)
 {
     if (bytes == nullptr || size <= 0)
         return nullptr;
-    auto* tome = new UmbraTome();
+    auto* tome = new OcclusionKitTome();
     std::string error;
     bool deprecated = false;
     if (!OcclusionKit::Read(bytes, size_t(size), tome->data, error, &deprecated))
@@ -49,46 +49,46 @@ UmbraTome* UmbraModule::LoadTome(const uint8_t* bytes, int32_t size)
     return tome;
 }
 
-void UmbraModule::UnloadTome(UmbraTome* tome)
+void OcclusionKitModule::UnloadTome(OcclusionKitTome* tome)
 {
     delete tome;
 }
 
-int32_t UmbraModule::GetTomeSize(const UmbraTome* tome)
+int32_t OcclusionKitModule::GetTomeSize(const OcclusionKitTome* tome)
 {
     return tome != nullptr ? int32_t(tome->bytes.size()) : 0;
 }
 
-int32_t UmbraModule::GetStaticObjectCount(const UmbraTome* tome)
+int32_t OcclusionKitModule::GetStaticObjectCount(const OcclusionKitTome* tome)
 {
     return tome != nullptr ? int32_t(tome->data.objects.size()) : 0;
 }
 
-int32_t UmbraModule::GetStaticObjectUserID(const UmbraTome* tome, int32_t index)
+int32_t OcclusionKitModule::GetStaticObjectUserID(const OcclusionKitTome* tome, int32_t index)
 {
     if (tome == nullptr || index < 0 || size_t(index) >= tome->data.objects.size())
         return -1;
     return tome->data.objects[size_t(index)].userID;
 }
 
-UmbraShadowCasterMap* UmbraModule::CreateShadowCasterMap()
+OcclusionKitShadowCasterMap* OcclusionKitModule::CreateShadowCasterMap()
 {
-    return new UmbraShadowCasterMap();
+    return new OcclusionKitShadowCasterMap();
 }
 
-void UmbraModule::DestroyShadowCasterMap(UmbraShadowCasterMap* map)
+void OcclusionKitModule::DestroyShadowCasterMap(OcclusionKitShadowCasterMap* map)
 {
     delete map;
 }
 
-const UmbraOcclusionBuffer* UmbraModule::GetOcclusionBuffer(const UmbraVisibility* visibility)
+const OcclusionKitBuffer* OcclusionKitModule::GetOcclusionBuffer(const OcclusionKitVisibility* visibility)
 {
     return visibility != nullptr ? &visibility->buffer : nullptr;
 }
 
-UmbraVisibility* UmbraModule::CreateVisibility(const UmbraTome* tome, std::vector<int32_t>* indexBuffer, MemLabelIdentifier)
+OcclusionKitVisibility* OcclusionKitModule::CreateVisibility(const OcclusionKitTome* tome, std::vector<int32_t>* indexBuffer, MemLabelIdentifier)
 {
-    auto* visibility = new UmbraVisibility();
+    auto* visibility = new OcclusionKitVisibility();
     visibility->objects = indexBuffer != nullptr ? indexBuffer : new std::vector<int32_t>();
     visibility->objects->reserve(tome != nullptr ? tome->data.objects.size() : 0);
     visibility->buffer.tome = tome;
@@ -97,7 +97,7 @@ UmbraVisibility* UmbraModule::CreateVisibility(const UmbraTome* tome, std::vecto
     return visibility;
 }
 
-void UmbraModule::DestroyVisibility(UmbraVisibility* visibility, bool ownsIndexBuffer, MemLabelIdentifier)
+void OcclusionKitModule::DestroyVisibility(OcclusionKitVisibility* visibility, bool ownsIndexBuffer, MemLabelIdentifier)
 {
     if (visibility == nullptr)
         return;
@@ -106,7 +106,7 @@ void UmbraModule::DestroyVisibility(UmbraVisibility* visibility, bool ownsIndexB
     delete visibility;
 }
 
-void UmbraModule::SetPortalState(const UmbraTome* tome, UmbraGateStates* gates, int32_t portalIndex, bool open)
+void OcclusionKitModule::SetPortalState(const OcclusionKitTome* tome, OcclusionKitGateStates* gates, int32_t portalIndex, bool open)
 {
     if (tome == nullptr || gates == nullptr)
         return;
@@ -118,13 +118,13 @@ void UmbraModule::SetPortalState(const UmbraTome* tome, UmbraGateStates* gates, 
     gates->gates.Set(portalIndex, open);
 }
 
-UmbraGateStates* UmbraModule::CreateGateStates()
+OcclusionKitGateStates* OcclusionKitModule::CreateGateStates()
 {
     SceneSettings* settings = GetSceneSettingsPtr();
-    const UmbraTome* tome = settings != nullptr ? settings->GetTome() : nullptr;
+    const OcclusionKitTome* tome = settings != nullptr ? settings->GetTome() : nullptr;
     if (tome == nullptr || tome->data.portals.empty() || settings->m_PVSPortalsArray.empty())
         return nullptr;
-    auto* states = new UmbraGateStates();
+    auto* states = new OcclusionKitGateStates();
     states->gates.bits.assign((tome->data.portals.size() + 7) / 8, 0);
     const int32_t objectCount = int32_t(settings->m_PVSObjectsArray.size());
     for (size_t i = 0; i < tome->data.portals.size(); ++i)
@@ -142,7 +142,7 @@ UmbraGateStates* UmbraModule::CreateGateStates()
     return states;
 }
 
-int32_t UmbraModule::CullLights(const UmbraVisibility* visibility, const float* spheres, int32_t* indices, int32_t count)
+int32_t OcclusionKitModule::CullLights(const OcclusionKitVisibility* visibility, const float* spheres, int32_t* indices, int32_t count)
 {
     if (visibility == nullptr || visibility->buffer.tome == nullptr || spheres == nullptr)
         return count;
@@ -162,7 +162,7 @@ int32_t UmbraModule::CullLights(const UmbraVisibility* visibility, const float* 
     return kept;
 }
 
-int32_t UmbraModule::CullShadowCastersInRange(const UmbraShadowCasterMap* map, const AABB* bounds, int32_t* indices, int32_t count)
+int32_t OcclusionKitModule::CullShadowCastersInRange(const OcclusionKitShadowCasterMap* map, const AABB* bounds, int32_t* indices, int32_t count)
 {
     if (map == nullptr || map->buffer.tome == nullptr || bounds == nullptr)
         return count;
@@ -173,13 +173,13 @@ int32_t UmbraModule::CullShadowCastersInRange(const UmbraShadowCasterMap* map, c
     return kept;
 }
 
-void UmbraModule::CombineVisibility(UmbraVisibility* main, const UmbraTome*, UmbraVisibility* const* jobs, int32_t jobCount)
+void OcclusionKitModule::CombineVisibility(OcclusionKitVisibility* main, const OcclusionKitTome*, OcclusionKitVisibility* const* jobs, int32_t jobCount)
 {
     if (main == nullptr)
         return;
     for (int32_t j = 0; j < jobCount; ++j)
     {
-        const UmbraVisibility* job = jobs[j];
+        const OcclusionKitVisibility* job = jobs[j];
         if (job == nullptr || job == main)
             continue;
         OcclusionKit::Combine(main->buffer.visibility, job->buffer.visibility);
@@ -193,10 +193,10 @@ void UmbraModule::CombineVisibility(UmbraVisibility* main, const UmbraTome*, Umb
     }
 }
 
-bool UmbraModule::QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters& params, int32_t, UmbraVisibility* visibility,
+bool OcclusionKitModule::QueryPortalVisibility(int32_t jobIndex, const SceneCullingParameters& params, int32_t, OcclusionKitVisibility* visibility,
                                         int32_t jobCount)
 {
-    const UmbraTome* tome = params.umbraTome;
+    const OcclusionKitTome* tome = params.kitTome;
     if (visibility == nullptr || tome == nullptr || jobIndex < 0 || jobIndex >= std::max(jobCount, 1))
         return true;
     visibility->buffer.tome = tome;
@@ -225,7 +225,7 @@ bool UmbraModule::QueryPortalVisibility(int32_t jobIndex, const SceneCullingPara
     return false;
 }
 
-void UmbraModule::BuildShadowCasterMap(UmbraShadowCasterMap* map, const UmbraVisibility* camera, const SceneCullingParameters&,
+void OcclusionKitModule::BuildShadowCasterMap(OcclusionKitShadowCasterMap* map, const OcclusionKitVisibility* camera, const SceneCullingParameters&,
                                        const float*, const float*, int32_t)
 {
     // A directional light's casters: whatever stands in the cells the camera
@@ -238,7 +238,7 @@ void UmbraModule::BuildShadowCasterMap(UmbraShadowCasterMap* map, const UmbraVis
         map->buffer.visibility.visibleCells.back() = 1;
 }
 
-void UmbraModule::CullObjectsWithOcclusionBuffer(const AABB* bounds, const UmbraOcclusionBuffer* buffer, std::vector<int32_t>& list)
+void OcclusionKitModule::CullObjectsWithOcclusionBuffer(const AABB* bounds, const OcclusionKitBuffer* buffer, std::vector<int32_t>& list)
 {
     if (buffer == nullptr || buffer->tome == nullptr || bounds == nullptr)
         return;
@@ -249,23 +249,23 @@ void UmbraModule::CullObjectsWithOcclusionBuffer(const AABB* bounds, const Umbra
     list.resize(kept);
 }
 
-void CreateUmbraModule()
+void CreateOcclusionKitModule()
 {
-    if (s_UmbraModule != nullptr)
+    if (s_OcclusionKitModule != nullptr)
         return;
-    s_UmbraModule = VELKO_NEW(UmbraModule, kMemCulling)();
-    SetIUmbra(s_UmbraModule);
+    s_OcclusionKitModule = VELKO_NEW(OcclusionKitModule, kMemCulling)();
+    SetIOcclusionKit(s_OcclusionKitModule);
 }
 
-void DestroyUmbraModule()
+void DestroyOcclusionKitModule()
 {
-    if (s_UmbraModule != nullptr)
-        VELKO_DELETE(s_UmbraModule, kMemCulling);
-    s_UmbraModule = nullptr;
-    SetIUmbra(nullptr);
+    if (s_OcclusionKitModule != nullptr)
+        VELKO_DELETE(s_OcclusionKitModule, kMemCulling);
+    s_OcclusionKitModule = nullptr;
+    SetIOcclusionKit(nullptr);
 }
 
-void FreeUmbraGateStates(UmbraGateStates* gates)
+void FreeOcclusionKitGateStates(OcclusionKitGateStates* gates)
 {
     delete gates;
 }
