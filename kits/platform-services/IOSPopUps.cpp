@@ -166,3 +166,19 @@ const ScriptBehaviourRegistration<IOSRateUsPopUp, BaseIOSPopup>
                                c.template Method<&IOSRateUsPopUp::onPopUpCallBack>("onPopUpCallBack");
                            });
 } // namespace
+
+void IOSVideoManager::PlayStreamingVideo(const std::string& url)
+{
+    _PAV_StreamVideo(url.c_str());
+}
+
+void IOSVideoManager::OpenYouTubeVideo(const std::string& videoId)
+{
+    _PAV_OpenYouTubeVideo(videoId.c_str());
+}
+
+namespace
+{
+const ScriptBehaviourRegistration<IOSVideoManager> s_IOSVideoManagerScript("KitScripts.dll", "", "IOSVideoManager",
+                                                                           [](auto& c) { IOSVideoManager::AddSingletonMessages(c); });
+} // namespace

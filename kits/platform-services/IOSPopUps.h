@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/platform-services/PAV_Singleton.h"
 #include "kits/platform-services/Pavrel.h"
 
 enum class IOSDialogResult : int32_t
@@ -58,4 +59,13 @@ struct IOSRateUsPopUp : BaseIOSPopup
                                   const std::string& declined);
     void init();
     void onPopUpCallBack(Trellis::ScriptString* buttonIndex);
+};
+
+
+// Videos from an address or by a video site's identifier, played by the
+// desktop's opener. It does not survive scene loads.
+struct IOSVideoManager : PAV_Singleton<IOSVideoManager>
+{
+    void PlayStreamingVideo(const std::string& url);
+    void OpenYouTubeVideo(const std::string& videoId);
 };

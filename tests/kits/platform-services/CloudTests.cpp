@@ -200,6 +200,14 @@ TEST_F(Cloud, AddressesTheDesktopOpensCheckAndTheAdvertisingIdentifierIsEmpty)
     EXPECT_EQ(checks, (std::vector<std::pair<std::string, bool>>{{"https://example.org/deer", true}, {"deer://profile", false}}));
     EXPECT_EQ(identifier, "");
     IOSSharedApplication::ResetForTests();
+    // A video goes to the opener as its address.
+    HookSnapshot hooks;
+    static std::string s_Video;
+    Services::g_ServicesOpenURL.Fill([](const std::string& url) { s_Video = url; });
+    IOSVideoManager* video = IOSVideoManager::instance();
+    video->PlayStreamingVideo("https://example.org/fawn.mp4");
+    EXPECT_EQ(s_Video, "https://example.org/fawn.mp4");
+    IOSVideoManager::ResetSingletonForTests();
 }
 
 TEST_F(Cloud, PickerDatesParseOnlyInTheirPattern)
