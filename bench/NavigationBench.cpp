@@ -32,8 +32,8 @@ bool NavBenchPillar(int cellX, int cellZ)
 
 struct NavBenchWorld
 {
-    dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
+    NavMesh* mesh = nullptr;
+    NavMeshQuery* query = nullptr;
     int gridSide = 0;
     std::vector<uint8_t> walkable;
     std::vector<std::pair<Vector3f, Vector3f>> pairs;
@@ -75,12 +75,12 @@ struct NavBenchWorld
 
         gridSide = int(float(metres) / kNavBenchGrid);
         walkable.assign(size_t(gridSide) * size_t(gridSide), 0);
-        dtQueryFilter filter;
+        NavQueryFilter filter;
         for (int z = 0; z < gridSide; ++z)
             for (int x = 0; x < gridSide; ++x)
             {
                 const Vector3f centre((float(x) + 0.5f) * kNavBenchGrid, 0, (float(z) + 0.5f) * kNavBenchGrid);
-                dtNavRef ref = 0;
+                NavRef ref = 0;
                 Vector3f nearest;
                 query->findNearestPoly(centre, Vector3f(0.01f, 0.5f, 0.01f), filter, &ref, &nearest);
                 walkable[size_t(z) * size_t(gridSide) + size_t(x)] = ref != 0 && NavDistSqr2D(nearest, centre) < 1e-6f ? 1 : 0;
@@ -182,14 +182,14 @@ struct GridSearch
 void BM_NavMeshPathQueries(benchmark::State& state)
 {
     NavBenchWorld world(int(state.range(0)));
-    dtQueryFilter filter;
+    NavQueryFilter filter;
     const Vector3f half(0.5f, 1.0f, 0.5f);
-    dtNavRef path[512];
+    NavRef path[512];
     Vector3f corners[64];
     for (auto _ : state)
         for (const auto& pair : world.pairs)
         {
-            dtNavRef start = 0, end = 0;
+            NavRef start = 0, end = 0;
             world.query->findNearestPoly(pair.first, half, filter, &start, nullptr);
             world.query->findNearestPoly(pair.second, half, filter, &end, nullptr);
             world.query->initSlicedFindPath(start, end, pair.first, pair.second, filter);

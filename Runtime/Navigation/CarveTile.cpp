@@ -12,10 +12,10 @@ namespace
 {
 struct CarveTileView
 {
-    const dtTileHeader* header;
+    const NavTileHeader* header;
     const Vector3f* verts;
-    const dtTilePoly* polys;
-    const dtTilePolyDetail* details;
+    const NavTilePoly* polys;
+    const NavTilePolyDetail* details;
     const Vector3f* detailVerts;
     const uint16_t* detailTris;
 };
@@ -23,14 +23,14 @@ struct CarveTileView
 CarveTileView ViewOfTile(const unsigned char* blob)
 {
     CarveTileView v;
-    v.header = reinterpret_cast<const dtTileHeader*>(blob);
-    const unsigned char* p = blob + sizeof(dtTileHeader);
+    v.header = reinterpret_cast<const NavTileHeader*>(blob);
+    const unsigned char* p = blob + sizeof(NavTileHeader);
     v.verts = reinterpret_cast<const Vector3f*>(p);
     p += 12 * size_t(v.header->vertCount);
-    v.polys = reinterpret_cast<const dtTilePoly*>(p);
-    p += sizeof(dtTilePoly) * size_t(v.header->polyCount);
-    v.details = reinterpret_cast<const dtTilePolyDetail*>(p);
-    p += sizeof(dtTilePolyDetail) * size_t(v.header->detailMeshCount);
+    v.polys = reinterpret_cast<const NavTilePoly*>(p);
+    p += sizeof(NavTilePoly) * size_t(v.header->polyCount);
+    v.details = reinterpret_cast<const NavTilePolyDetail*>(p);
+    p += sizeof(NavTilePolyDetail) * size_t(v.header->detailMeshCount);
     v.detailVerts = reinterpret_cast<const Vector3f*>(p);
     p += 12 * size_t(v.header->detailVertCount);
     v.detailTris = reinterpret_cast<const uint16_t*>(p);
@@ -167,7 +167,7 @@ public:
 void BuildDetailMesh(const unsigned char* blob, const Vector3f& centre, DetailMesh& out)
 {
     const CarveTileView tile = ViewOfTile(blob);
-    const dtTileHeader& h = *tile.header;
+    const NavTileHeader& h = *tile.header;
     out = DetailMesh();
     out.triangles.assign(tile.detailTris, tile.detailTris + 4 * size_t(h.detailTriCount));
     size_t treeTriangles = 0;
@@ -177,8 +177,8 @@ void BuildDetailMesh(const unsigned char* blob, const Vector3f& centre, DetailMe
     out.nodes.reserve(2 * treeTriangles);
     for (int i = 0; i < h.polyCount; ++i)
     {
-        const dtTilePoly& poly = tile.polys[i];
-        const dtTilePolyDetail& detail = tile.details[i];
+        const NavTilePoly& poly = tile.polys[i];
+        const NavTilePolyDetail& detail = tile.details[i];
         DetailMesh::PolyRecord record{int32_t(out.vertices.size()), poly.vertCount + detail.vertCount,
                                       int32_t(detail.triBase),      detail.triCount,
                                       int32_t(out.nodes.size()),    0};
@@ -311,7 +311,7 @@ void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::ve
         hull.polygons.push_back(start);
         for (size_t at = 0; at < hull.polygons.size(); ++at)
         {
-            const dtTilePoly& poly = tile.polys[hull.polygons[at]];
+            const NavTilePoly& poly = tile.polys[hull.polygons[at]];
             for (int k = 0; k < poly.vertCount; ++k)
             {
                 const uint16_t code = poly.neis[k];
@@ -364,7 +364,7 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
     result.size = 0;
     if (shapeCount <= 0)
         return result.status = 1;
-    const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(blob);
+    const NavTileHeader* header = reinterpret_cast<const NavTileHeader*>(blob);
     if (blob == nullptr || header->magic != kNavTileMagic || header->version != kNavTileVersion)
         return result.status = 2;
     const CarveTileView tile = ViewOfTile(blob);
@@ -428,7 +428,7 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
     if (out == nullptr)
         return result.status = 0;
     std::memset(out, 0, size);
-    dtTileHeader h = *header;
+    NavTileHeader h = *header;
     h.polyCount = P;
     h.vertCount = V;
     h.detailMeshCount = P;
@@ -439,16 +439,16 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
     Vector3f* verts = reinterpret_cast<Vector3f*>(out + sizeof h);
     for (int v = 0; v < V; ++v)
         verts[v] = mesh.Vertices()[size_t(v)] + centre;
-    dtTilePoly* polys = reinterpret_cast<dtTilePoly*>(out + sizeof h + 12 * size_t(V));
-    dtTilePolyDetail* details = reinterpret_cast<dtTilePolyDetail*>(polys + P);
+    NavTilePoly* polys = reinterpret_cast<NavTilePoly*>(out + sizeof h + 12 * size_t(V));
+    NavTilePolyDetail* details = reinterpret_cast<NavTilePolyDetail*>(polys + P);
     Vector3f* detailVerts = reinterpret_cast<Vector3f*>(details + P);
     uint16_t* detailTris = reinterpret_cast<uint16_t*>(detailVerts + DV);
     uint32_t vertBase = 0, triBase = 0;
     for (int i = 0; i < P; ++i)
     {
         const DynamicMesh::Polygon& src = mesh.GetPolygon(i);
-        const dtTilePoly& baked = tile.polys[mesh.PolygonData(i)];
-        dtTilePoly& poly = polys[i];
+        const NavTilePoly& baked = tile.polys[mesh.PolygonData(i)];
+        NavTilePoly& poly = polys[i];
         std::memcpy(poly.verts, src.vertices, sizeof poly.verts);
         std::memcpy(poly.neis, src.neighbours, sizeof poly.neis);
         poly.area = baked.area;
@@ -470,10 +470,10 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
             else if (b.x - a.x < 0.0f && near(a.z, h.bmin[2]) && near(b.z, h.bmin[2]))
                 poly.neis[j] = 0x8006;
         }
-        dtTilePolyDetail& d = details[i];
+        NavTilePolyDetail& d = details[i];
         if (keepsDetail(i))
         {
-            const dtTilePolyDetail& bakedDetail = tile.details[mesh.PolygonData(i)];
+            const NavTilePolyDetail& bakedDetail = tile.details[mesh.PolygonData(i)];
             d = {vertBase, triBase, bakedDetail.vertCount, bakedDetail.triCount};
             std::copy(tile.detailVerts + bakedDetail.vertBase, tile.detailVerts + bakedDetail.vertBase + bakedDetail.vertCount,
                       detailVerts + vertBase);

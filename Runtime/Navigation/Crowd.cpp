@@ -53,7 +53,7 @@ bool Crowd::Init(int maxAgents)
     AvoidanceParams preset;
     for (AvoidanceParams& p : m_Avoidance)
         p = preset;
-    m_DefaultFilter = dtQueryFilter();
+    m_DefaultFilter = NavQueryFilter();
     m_Agents.resize(size_t(std::max(maxAgents, 1)));
     m_Filters.assign(m_Agents.size(), m_DefaultFilter);
     m_Traversals.assign(m_Agents.size(), OffMeshLinkTraversal());
@@ -130,7 +130,7 @@ void Crowd::SetObstacleBox(int handle, const Vector3f& halfExtents, const Vector
     o.boundsExtents = BoxWorldExtents(halfExtents, axisX, axisY, axisZ);
 }
 
-bool Crowd::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius)
+bool Crowd::InitNavMesh(const NavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius)
 {
     m_Mesh = mesh;
     m_Heights = heights;
@@ -163,9 +163,9 @@ int Crowd::AddAgent(const Vector3f& position, const CrowdAgentParams& params)
 {
     if (m_Query == nullptr)
         return -1;
-    dtQueryFilter filter = m_DefaultFilter;
+    NavQueryFilter filter = m_DefaultFilter;
     filter.areaMask = params.walkableMask;
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     Vector3f nearest;
     m_Query->findNearestPoly(position, m_QueryExtents, filter, &ref, &nearest);
     if (ref == 0)
@@ -229,7 +229,7 @@ const OffMeshLinkTraversal* Crowd::GetTraversal(int handle) const
     return GetAgent(handle) != nullptr ? &m_Traversals[size_t(handle)] : nullptr;
 }
 
-void Crowd::SetTraversalRef(int handle, dtNavRef ref)
+void Crowd::SetTraversalRef(int handle, NavRef ref)
 {
     if (GetAgent(handle) != nullptr && m_Traversals[size_t(handle)].ref != 0)
         m_Traversals[size_t(handle)].ref = ref;
@@ -241,7 +241,7 @@ void Crowd::UpdateAgentParameters(int handle, const CrowdAgentParams& params)
         return;
     CrowdAgent& agent = m_Agents[size_t(handle)];
     agent.params = params;
-    dtQueryFilter& filter = m_Filters[size_t(handle)];
+    NavQueryFilter& filter = m_Filters[size_t(handle)];
     if (filter.areaMask != params.walkableMask)
     {
         filter.areaMask = params.walkableMask;
@@ -260,7 +260,7 @@ void Crowd::SetAgentAreaCosts(int handle, const float* costs, int count)
         m_Filters[size_t(handle)].areaCost[i] = costs[i];
 }
 
-void Crowd::RequestPath(int index, dtNavRef poly, const Vector3f& point)
+void Crowd::RequestPath(int index, NavRef poly, const Vector3f& point)
 {
     CrowdAgent& agent = m_Agents[size_t(index)];
     if (agent.targetState == 1)
@@ -297,7 +297,7 @@ bool Crowd::RequestMoveTarget(int handle, const Vector3f& position)
     CrowdAgent& agent = m_Agents[size_t(handle)];
     agent.targetPos = position;
     agent.flags |= kCrowdHasDestination;
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     Vector3f nearest;
     m_Query->findNearestPoly(position, m_QueryExtents, m_Filters[size_t(handle)], &ref, &nearest);
     if (ref == 0)
@@ -339,7 +339,7 @@ void Crowd::TeleportAgent(int handle, const Vector3f& position)
     }
 }
 
-void Crowd::LoseAgent(CrowdAgent& agent, dtNavRef first)
+void Crowd::LoseAgent(CrowdAgent& agent, NavRef first)
 {
     agent.corridor.Reset(first, agent.npos);
     agent.flags |= kCrowdReplan;
@@ -358,14 +358,14 @@ void Crowd::CheckPathValidity()
     for (int index : m_Active)
     {
         CrowdAgent& agent = m_Agents[size_t(index)];
-        const dtQueryFilter& filter = m_Filters[size_t(index)];
+        const NavQueryFilter& filter = m_Filters[size_t(index)];
         if (agent.state == kCrowdTraversing)
             continue;
-        dtNavRef first = agent.corridor.GetFirstPoly();
+        NavRef first = agent.corridor.GetFirstPoly();
         bool foundFirst = false;
         if (!m_Query->passes(first, filter))
         {
-            dtNavRef ref = 0;
+            NavRef ref = 0;
             Vector3f nearest;
             m_JobQuery->findNearestPoly(agent.npos, m_QueryExtents, filter, &ref, &nearest);
             if (ref == 0)
@@ -377,7 +377,7 @@ void Crowd::CheckPathValidity()
             first = ref;
             foundFirst = true;
         }
-        const dtNavRef* path = agent.corridor.GetPath();
+        const NavRef* path = agent.corridor.GetPath();
         const int n = agent.corridor.GetPathCount();
         int failing = -1;
         for (int i = 0; i < std::min(n, 8); ++i)
@@ -396,7 +396,7 @@ void Crowd::CheckPathValidity()
         }
         const int i = failing;
         int resume = -1;
-        dtNavRef resumeRef = 0;
+        NavRef resumeRef = 0;
         const int window = std::min(i + 21, n);
         for (int k = i + 1; k < window; ++k)
             if (m_Query->passes(path[k], filter))
@@ -418,22 +418,22 @@ void Crowd::CheckPathValidity()
                 LoseAgent(agent, foundFirst ? first : 0);
             continue;
         }
-        const dtNavRef startRef = i >= 2 ? path[i - 1] : first;
+        const NavRef startRef = i >= 2 ? path[i - 1] : first;
         Vector3f startPoint = agent.npos;
         if (i >= 2)
             m_JobQuery->closestPointOnPoly(startRef, agent.npos, startPoint);
         m_JobQuery->initSlicedFindPath(startRef, resumeRef, startPoint, agent.corridor.GetTarget(), filter);
         m_JobQuery->updateSlicedFindPath(128, nullptr);
         int count = 0;
-        const dtStatusCode finalized = m_JobQuery->finalizeSlicedFindPath(&count);
-        dtNavRef replanned[128];
+        const NavStatusCode finalized = m_JobQuery->finalizeSlicedFindPath(&count);
+        NavRef replanned[128];
         if (NavStatusFailed(finalized) || (finalized & kNavPartialResult) ||
             NavStatusFailed(m_JobQuery->getSlicedPath(replanned, &count, 128)))
         {
             LoseAgent(agent, foundFirst ? first : 0);
             continue;
         }
-        std::vector<dtNavRef> merged;
+        std::vector<NavRef> merged;
         if (i < 2)
             merged.push_back(foundFirst ? first : path[0]);
         else
@@ -441,7 +441,7 @@ void Crowd::CheckPathValidity()
         merged.insert(merged.end(), replanned + 1, replanned + count);
         if (resume + 1 < n)
             merged.insert(merged.end(), path + resume + 1, path + n);
-        const dtNavRef oldLast = agent.corridor.GetLastPoly();
+        const NavRef oldLast = agent.corridor.GetLastPoly();
         agent.corridor.SetCorridor(agent.corridor.GetTarget(), *m_JobQuery, merged.data(), int(merged.size()), agent.corridor.IsPartial());
         if (merged.size() <= 7 && (agent.params.flags & kCrowdAutoRepath) && agent.corridor.GetLastPoly() != oldLast)
             agent.flags |= kCrowdReplan;
@@ -480,7 +480,7 @@ void Crowd::UpdateMoveRequests()
     for (size_t at = 0; at < m_MoveRequests.size() && budget > 0;)
     {
         CrowdAgent& agent = m_Agents[size_t(m_MoveRequests[at])];
-        const dtQueryFilter& filter = m_Filters[size_t(m_MoveRequests[at])];
+        const NavQueryFilter& filter = m_Filters[size_t(m_MoveRequests[at])];
         if (!(agent.flags & kCrowdInUse) || !(agent.flags & kCrowdPathPending))
         {
             agent.targetState = 0;
@@ -498,7 +498,7 @@ void Crowd::UpdateMoveRequests()
                 continue;
             }
             agent.targetNearest = nearest;
-            const dtNavRef first = agent.corridor.GetFirstPoly();
+            const NavRef first = agent.corridor.GetFirstPoly();
             if (first == 0)
             {
                 agent.targetState = 0;
@@ -517,7 +517,7 @@ void Crowd::UpdateMoveRequests()
         if (agent.targetState == 2)
         {
             budget -= m_PathQueue.Update(budget);
-            const dtStatusCode status = m_PathQueue.GetRequestStatus(m_PathRequest);
+            const NavStatusCode status = m_PathQueue.GetRequestStatus(m_PathRequest);
             if (NavStatusFailed(status))
             {
                 // Tiles carved while the search ran leave it holding polygons that are gone: it is
@@ -537,7 +537,7 @@ void Crowd::UpdateMoveRequests()
             {
                 agent.pathRetries = 0;
                 const int count = m_PathQueue.GetPathCount(m_PathRequest);
-                std::vector<dtNavRef> path(size_t((count + 31) / 32 * 32 + 32));
+                std::vector<NavRef> path(size_t((count + 31) / 32 * 32 + 32));
                 int n = 0;
                 Vector3f end;
                 uint32_t version = 0;
@@ -545,7 +545,7 @@ void Crowd::UpdateMoveRequests()
                 agent.corridor.SetMeshVersion(version);
                 if (n > 0 && path[0] == agent.corridor.GetLastPoly())
                 {
-                    std::vector<dtNavRef> merged(agent.corridor.GetPath(), agent.corridor.GetPath() + agent.corridor.GetPathCount() - 1);
+                    std::vector<NavRef> merged(agent.corridor.GetPath(), agent.corridor.GetPath() + agent.corridor.GetPathCount() - 1);
                     merged.insert(merged.end(), path.begin(), path.begin() + n);
                     const bool reaches = merged.back() == agent.targetRef;
                     Vector3f target = end;
@@ -701,7 +701,7 @@ void Crowd::FindNeighbours()
 
 void Crowd::FindCornersOf(CrowdAgent& agent)
 {
-    dtStatusCode status = 0;
+    NavStatusCode status = 0;
     agent.cornerCount =
         agent.corridor.FindCorners(agent.cornerVerts, agent.cornerFlags, agent.cornerRefs, CrowdAgent::kMaxCorners, *m_JobQuery, &status);
     if (agent.cornerCount > 0 && (agent.cornerFlags[agent.cornerCount - 1] & kNavStraightPathEnd))
@@ -728,7 +728,7 @@ void Crowd::SteerAgents(float dt)
     for (int index : m_Active)
     {
         CrowdAgent& agent = m_Agents[size_t(index)];
-        const dtQueryFilter& filter = m_Filters[size_t(index)];
+        const NavQueryFilter& filter = m_Filters[size_t(index)];
         if (agent.state == kCrowdMoving)
         {
             FindCornersOf(agent);
@@ -737,7 +737,7 @@ void Crowd::SteerAgents(float dt)
                 agent.corridor.OptimizePathVisibility(agent.cornerVerts[0], *m_JobQuery, filter);
             else if (agent.cornerCount >= 2 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
             {
-                dtRaycastHit hit;
+                NavRaycastHit hit;
                 m_JobQuery->raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
                 const float c2 = hit.pathCost;
                 if (c2 >= 1.0f)
@@ -1000,7 +1000,7 @@ void Crowd::UpdateOffMeshLinks(float dt)
             continue;
         }
         agent.state = kCrowdWaitingForLink;
-        const dtNavRef ref = agent.cornerRefs[last];
+        const NavRef ref = agent.cornerRefs[last];
         if (IsTraversed(ref))
             continue;
         Vector3f start, end;

@@ -70,7 +70,7 @@ struct CrowdAgent
     int neighbourCount = 0;
     Vector3f cornerVerts[kMaxCorners];
     uint8_t cornerFlags[kMaxCorners] = {};
-    dtNavRef cornerRefs[kMaxCorners] = {};
+    NavRef cornerRefs[kMaxCorners] = {};
     int cornerCount = 0;
     Vector3f npos, disp, dvel, vel, nvel;
     Vector3f previous; // the position before this frame's move, then the measured velocity
@@ -78,7 +78,7 @@ struct CrowdAgent
     float topologyTime = 0.0f;
     float desiredSpeed = 0.0f;
     Vector3f targetPos;
-    dtNavRef targetRef = 0;
+    NavRef targetRef = 0;
     Vector3f targetNearest;
     uint8_t targetState = 0; // 0 none, 1 queued, 2 waiting for the path queue
     uint8_t pathRetries = 0; // failed searches asked again since the last path
@@ -90,7 +90,7 @@ struct CrowdAgent
 struct OffMeshLinkTraversal
 {
     Vector3f begin, start, end;
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     float progress = 0.0f;
     float length = 0.0f;
 };
@@ -117,7 +117,7 @@ public:
     Crowd& operator=(const Crowd&) = delete;
 
     bool Init(int maxAgents);
-    bool InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius);
+    bool InitNavMesh(const NavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius);
     const AvoidanceParams& GetAvoidanceParams(int index) const { return m_Avoidance[index % 5]; }
     void SetAvoidanceParams(int index, const AvoidanceParams& params) { m_Avoidance[index % 5] = params; }
     void SetAvoidancePredictionTime(float t) { m_PredictionTime = t; }
@@ -133,9 +133,9 @@ public:
     void TeleportAgent(int handle, const Vector3f& position);
     const CrowdAgent* GetAgent(int handle) const;
     const OffMeshLinkTraversal* GetTraversal(int handle) const;
-    void SetTraversalRef(int handle, dtNavRef ref);
-    bool IsTraversed(dtNavRef ref) const { return m_Traversed.count(ref) != 0; }
-    void MarkTraversed(dtNavRef ref) { m_Traversed.insert(ref); }
+    void SetTraversalRef(int handle, NavRef ref);
+    bool IsTraversed(NavRef ref) const { return m_Traversed.count(ref) != 0; }
+    void MarkTraversed(NavRef ref) { m_Traversed.insert(ref); }
     int GetActiveAgentCount() const { return int(m_Active.size()); }
 
     int AddObstacle();
@@ -148,7 +148,7 @@ public:
 
 private:
     bool GrowAgents();
-    void RequestPath(int index, dtNavRef poly, const Vector3f& point);
+    void RequestPath(int index, NavRef poly, const Vector3f& point);
     void RemoveMoveRequest(size_t at);
     void CheckPathValidity();
     void UpdateMoveRequests();
@@ -162,15 +162,15 @@ private:
     void UpdateOffMeshLinks(float dt);
     void MeasureVelocities(float dt);
     void FindCornersOf(CrowdAgent& agent);
-    void LoseAgent(CrowdAgent& agent, dtNavRef first);
+    void LoseAgent(CrowdAgent& agent, NavRef first);
 
     std::vector<CrowdAgent> m_Agents;
-    std::vector<dtQueryFilter> m_Filters;
+    std::vector<NavQueryFilter> m_Filters;
     std::vector<OffMeshLinkTraversal> m_Traversals;
     int32_t m_FreeAgent = -1;
     AvoidanceParams m_Avoidance[5];
     ProximityGrid m_Grid;
-    std::set<dtNavRef> m_Traversed;
+    std::set<NavRef> m_Traversed;
     std::vector<int> m_Active;
     std::vector<CrowdObstacle> m_Obstacles;
     int32_t m_FreeObstacle = -1;
@@ -182,10 +182,10 @@ private:
     Vector3f m_QueryExtents = Vector3f(1, 1, 1);
     float m_PredictionTime = 2.0f;
     int m_IterationsPerFrame = 100;
-    const dtNavMesh* m_Mesh = nullptr;
+    const NavMesh* m_Mesh = nullptr;
     const HeightMeshQuery* m_Heights = nullptr;
-    dtNavMeshQuery* m_Query = nullptr;
-    dtNavMeshQuery* m_JobQuery = nullptr;
+    NavMeshQuery* m_Query = nullptr;
+    NavMeshQuery* m_JobQuery = nullptr;
     ObstacleAvoidanceQuery m_AvoidanceQuery;
-    dtQueryFilter m_DefaultFilter;
+    NavQueryFilter m_DefaultFilter;
 };

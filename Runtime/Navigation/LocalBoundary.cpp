@@ -36,7 +36,7 @@ void LocalBoundary::AddSegment(float distanceSqr, const Vector3f& start, const V
         ++m_Count;
 }
 
-void LocalBoundary::Update(dtNavRef ref, const Vector3f& position, float range, dtNavMeshQuery& query, const dtQueryFilter& filter)
+void LocalBoundary::Update(NavRef ref, const Vector3f& position, float range, NavMeshQuery& query, const NavQueryFilter& filter)
 {
     if (ref == 0)
     {
@@ -45,14 +45,14 @@ void LocalBoundary::Update(dtNavRef ref, const Vector3f& position, float range, 
     }
     m_Center = position;
     m_Count = 0;
-    dtNavRef polys[16];
+    NavRef polys[16];
     int count = 0;
     query.findLocalNeighbourhood(ref, position, range, filter, polys, nullptr, &count, 16);
     const float range2 = range * range;
     for (int i = 0; i < count; ++i)
     {
         float segments[6 * 18];
-        dtNavRef refs[18];
+        NavRef refs[18];
         int n = 0;
         query.getPolyWallSegments(polys[i], filter, segments, refs, &n, 18);
         for (int k = 0; k < n; ++k)

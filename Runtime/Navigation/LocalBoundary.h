@@ -5,8 +5,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Navigation/NavMesh.h"
 
-class dtNavMeshQuery;
-struct dtQueryFilter;
+class NavMeshQuery;
+struct NavQueryFilter;
 
 // The walls near an agent, closest first, at most 8.
 class LocalBoundary
@@ -22,7 +22,7 @@ public:
 
     LocalBoundary() { Reset(); }
     void Reset();
-    void Update(dtNavRef ref, const Vector3f& position, float range, dtNavMeshQuery& query, const dtQueryFilter& filter);
+    void Update(NavRef ref, const Vector3f& position, float range, NavMeshQuery& query, const NavQueryFilter& filter);
     // Keeps the list sorted by distance.
     void AddSegment(float distanceSqr, const Vector3f& start, const Vector3f& end);
 

@@ -53,7 +53,7 @@ uint32_t NextNavSalt(uint32_t salt)
     return salt == 0 ? 1 : salt;
 }
 
-const Vector3f& DetailVertex(const dtMeshTile& tile, const dtTilePoly& poly, const dtTilePolyDetail& detail, unsigned v)
+const Vector3f& DetailVertex(const NavMeshTile& tile, const NavTilePoly& poly, const NavTilePolyDetail& detail, unsigned v)
 {
     return v < poly.vertCount ? tile.verts[poly.verts[v]] : tile.detailVerts[detail.vertBase + (v - poly.vertCount)];
 }
@@ -90,16 +90,16 @@ float SlabHeightAt(const SlabPoint& a, const SlabPoint& b, float u)
 }
 
 // The nearest point of a polygon's detail triangles over the whole mesh.
-class NearestQuery final : public dtQueryCallback
+class NearestQuery final : public NavQueryCallback
 {
 public:
     explicit NearestQuery(const Vector3f& center) : m_Center(center) {}
-    void process(const dtMeshTile* tile, const dtNavRef* refs, const dtTilePoly* const* polys, int count) override
+    void process(const NavMeshTile* tile, const NavRef* refs, const NavTilePoly* const* polys, int count) override
     {
         for (int i = 0; i < count; ++i)
         {
-            const dtTilePoly& poly = *polys[i];
-            const dtTilePolyDetail& detail = tile->details[polys[i] - tile->polys];
+            const NavTilePoly& poly = *polys[i];
+            const NavTilePolyDetail& detail = tile->details[polys[i] - tile->polys];
             for (unsigned t = 0; t < detail.triCount; ++t)
             {
                 const uint16_t* tri = tile->detailTris + 4 * (size_t(detail.triBase) + t);
@@ -116,12 +116,12 @@ public:
             }
         }
     }
-    dtNavRef ref() const { return m_Ref; }
+    NavRef ref() const { return m_Ref; }
     const Vector3f& point() const { return m_Point; }
 
 private:
     Vector3f m_Center;
-    dtNavRef m_Ref = 0;
+    NavRef m_Ref = 0;
     Vector3f m_Point;
     float m_Distance = FLT_MAX;
 };
@@ -168,27 +168,27 @@ void* NavReallocate(void* block, size_t size)
     return ReallocateWithLabel(block, size, 16, kMemAI, kAllocateOptionsAllowFailure, __FILE__, __LINE__);
 }
 
-dtNavMesh* CreateNavMesh()
+NavMesh* CreateNavMesh()
 {
-    void* block = NavAllocate(sizeof(dtNavMesh));
-    return block != nullptr ? new (block) dtNavMesh() : nullptr;
+    void* block = NavAllocate(sizeof(NavMesh));
+    return block != nullptr ? new (block) NavMesh() : nullptr;
 }
 
-void DestroyNavMesh(dtNavMesh* mesh)
+void DestroyNavMesh(NavMesh* mesh)
 {
     if (mesh == nullptr)
         return;
-    mesh->~dtNavMesh();
+    mesh->~NavMesh();
     NavFree(mesh);
 }
 
-dtNavMesh::dtNavMesh() : m_MinX(INT32_MAX), m_MinY(INT32_MAX), m_MaxX(INT32_MIN), m_MaxY(INT32_MIN) {}
+NavMesh::NavMesh() : m_MinX(INT32_MAX), m_MinY(INT32_MAX), m_MaxX(INT32_MIN), m_MaxY(INT32_MIN) {}
 
-dtNavMesh::~dtNavMesh()
+NavMesh::~NavMesh()
 {
     for (uint32_t i = 0; i < m_Tiles.capacity; ++i)
     {
-        dtMeshTile& tile = m_Tiles.items[i];
+        NavMeshTile& tile = m_Tiles.items[i];
         if (tile.header == nullptr)
             continue;
         NavFree(tile.firstLink);
@@ -201,7 +201,7 @@ dtNavMesh::~dtNavMesh()
     NavFree(m_Lookup);
 }
 
-dtStatusCode dtNavMesh::init(const NavMeshParams& params)
+NavStatusCode NavMesh::init(const NavMeshParams& params)
 {
     m_Params = params;
     NavFree(m_Lookup);
@@ -213,37 +213,37 @@ dtStatusCode dtNavMesh::init(const NavMeshParams& params)
     return kNavSuccess;
 }
 
-void dtNavMesh::bumpVersion()
+void NavMesh::bumpVersion()
 {
     if (++m_Version == 0)
         m_Version = 1;
 }
 
-uint32_t dtNavMesh::takeLink()
+uint32_t NavMesh::takeLink()
 {
-    const int32_t index = TakePoolSlot(m_Links, 0xFFFFFFF0u, [](dtPolyLink&) {});
+    const int32_t index = TakePoolSlot(m_Links, 0xFFFFFFF0u, [](NavPolyLink&) {});
     return index < 0 ? kNavNullLink : uint32_t(index);
 }
 
-void dtNavMesh::giveLink(uint32_t index)
+void NavMesh::giveLink(uint32_t index)
 {
     GivePoolSlot(m_Links, int32_t(index));
 }
 
-dtMeshTile* dtNavMesh::tileOf(dtNavRef ref)
+NavMeshTile* NavMesh::tileOf(NavRef ref)
 {
     if (ref == 0 || NavRefType(ref) != kNavRefTypePoly)
         return nullptr;
     const uint32_t index = NavRefTile(ref);
     if (index >= m_Tiles.capacity)
         return nullptr;
-    dtMeshTile& tile = m_Tiles.items[index];
+    NavMeshTile& tile = m_Tiles.items[index];
     if (tile.salt != NavRefSalt(ref) || tile.header == nullptr)
         return nullptr;
     return &tile;
 }
 
-dtOffMeshLink* dtNavMesh::offMeshOf(dtNavRef ref)
+NavOffMeshLink* NavMesh::offMeshOf(NavRef ref)
 {
     if (ref == 0 || NavRefType(ref) != kNavRefTypeOffMesh)
         return nullptr;
@@ -253,46 +253,46 @@ dtOffMeshLink* dtNavMesh::offMeshOf(dtNavRef ref)
     return &m_OffMesh.items[index];
 }
 
-const dtMeshTile* dtNavMesh::getTileAt(uint32_t surfaceId, int x, int y) const
+const NavMeshTile* NavMesh::getTileAt(uint32_t surfaceId, int x, int y) const
 {
     if (m_Lookup == nullptr)
         return nullptr;
     for (int32_t i = m_Lookup[computeTileHash(x, y)]; i >= 0; i = m_Tiles.items[i].next)
     {
-        const dtMeshTile& tile = m_Tiles.items[i];
+        const NavMeshTile& tile = m_Tiles.items[i];
         if (tile.header != nullptr && tile.surfaceId == surfaceId && tile.header->x == x && tile.header->y == y)
             return &tile;
     }
     return nullptr;
 }
 
-dtNavRef dtNavMesh::getTileRefAt(uint32_t surfaceId, int x, int y) const
+NavRef NavMesh::getTileRefAt(uint32_t surfaceId, int x, int y) const
 {
     return getTileRef(getTileAt(surfaceId, x, y));
 }
 
-int dtNavMesh::getTilesAt(int x, int y, const dtMeshTile** tiles, int maxTiles) const
+int NavMesh::getTilesAt(int x, int y, const NavMeshTile** tiles, int maxTiles) const
 {
     if (m_Lookup == nullptr)
         return 0;
     int n = 0;
     for (int32_t i = m_Lookup[computeTileHash(x, y)]; i >= 0 && n < maxTiles; i = m_Tiles.items[i].next)
     {
-        const dtMeshTile& tile = m_Tiles.items[i];
+        const NavMeshTile& tile = m_Tiles.items[i];
         if (tile.header != nullptr && tile.header->x == x && tile.header->y == y)
             tiles[n++] = &tile;
     }
     return n;
 }
 
-int dtNavMesh::getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** tiles, int maxTiles) const
+int NavMesh::getNeighbourTilesAt(int x, int y, int side, const NavMeshTile** tiles, int maxTiles) const
 {
     static const int kOffsets[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
     const int* d = kOffsets[side & 7];
     return getTilesAt(x + d[0], y + d[1], tiles, maxTiles);
 }
 
-const dtMeshTile* dtNavMesh::getTileByRef(dtNavRef ref) const
+const NavMeshTile* NavMesh::getTileByRef(NavRef ref) const
 {
     if (ref == 0)
         return nullptr;
@@ -302,14 +302,14 @@ const dtMeshTile* dtNavMesh::getTileByRef(dtNavRef ref) const
     return &m_Tiles.items[index];
 }
 
-dtNavRef dtNavMesh::getTileRef(const dtMeshTile* tile) const
+NavRef NavMesh::getTileRef(const NavMeshTile* tile) const
 {
     if (tile == nullptr)
         return 0;
     return NavPolyRef(tile->salt, uint32_t(tile - m_Tiles.items), 0);
 }
 
-void dtNavMesh::computeTileLoc(const Vector3f& pos, int& tx, int& ty) const
+void NavMesh::computeTileLoc(const Vector3f& pos, int& tx, int& ty) const
 {
     auto cell = [&](float v)
     {
@@ -324,7 +324,7 @@ void dtNavMesh::computeTileLoc(const Vector3f& pos, int& tx, int& ty) const
     ty = cell(pos.z);
 }
 
-dtStatusCode dtNavMesh::getTileAndPolyByRef(dtNavRef ref, const dtMeshTile** outTile, const dtTilePoly** outPoly) const
+NavStatusCode NavMesh::getTileAndPolyByRef(NavRef ref, const NavMeshTile** outTile, const NavTilePoly** outPoly) const
 {
     if (ref == 0)
         return kNavFailure;
@@ -339,7 +339,7 @@ dtStatusCode dtNavMesh::getTileAndPolyByRef(dtNavRef ref, const dtMeshTile** out
     const uint32_t index = NavRefTile(ref);
     if (index >= m_Tiles.capacity)
         return kNavFailure | kNavInvalidParam;
-    const dtMeshTile& tile = m_Tiles.items[index];
+    const NavMeshTile& tile = m_Tiles.items[index];
     if (tile.salt != NavRefSalt(ref) || tile.header == nullptr || NavRefIndex(ref) >= uint32_t(tile.header->polyCount))
         return kNavFailure | kNavInvalidParam;
     *outTile = &tile;
@@ -347,14 +347,14 @@ dtStatusCode dtNavMesh::getTileAndPolyByRef(dtNavRef ref, const dtMeshTile** out
     return kNavSuccess;
 }
 
-void dtNavMesh::getTileAndPolyByRefUnsafe(dtNavRef ref, const dtMeshTile** outTile, const dtTilePoly** outPoly) const
+void NavMesh::getTileAndPolyByRefUnsafe(NavRef ref, const NavMeshTile** outTile, const NavTilePoly** outPoly) const
 {
-    const dtMeshTile& tile = m_Tiles.items[NavRefTile(ref)];
+    const NavMeshTile& tile = m_Tiles.items[NavRefTile(ref)];
     *outTile = &tile;
     *outPoly = &tile.polys[NavRefIndex(ref)];
 }
 
-bool dtNavMesh::isValidPolyRef(dtNavRef ref) const
+bool NavMesh::isValidPolyRef(NavRef ref) const
 {
     if (ref == 0)
         return false;
@@ -362,28 +362,28 @@ bool dtNavMesh::isValidPolyRef(dtNavRef ref) const
         return NavRefIndex(ref) < m_OffMesh.capacity && m_OffMesh.items[NavRefIndex(ref)].salt == NavRefSalt(ref);
     if (NavRefType(ref) != kNavRefTypePoly)
         return false;
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     return !NavStatusFailed(getTileAndPolyByRef(ref, &tile, &poly));
 }
 
-const dtPolyLink* dtNavMesh::getFirstLink(dtNavRef ref) const
+const NavPolyLink* NavMesh::getFirstLink(NavRef ref) const
 {
     if (ref == 0)
         return nullptr;
     if (NavRefType(ref) == kNavRefTypeOffMesh)
     {
-        const dtOffMeshLink* link = getOffMeshLinkByRef(ref);
+        const NavOffMeshLink* link = getOffMeshLinkByRef(ref);
         return link != nullptr ? getLink(uint32_t(link->firstLink)) : nullptr;
     }
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (NavStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)) || tile == nullptr)
         return nullptr;
     return getLink(tile->firstLink[NavRefIndex(ref)]);
 }
 
-void dtNavMesh::getPolyFlagsAndArea(dtNavRef ref, uint32_t* outFlags, uint8_t* outArea) const
+void NavMesh::getPolyFlagsAndArea(NavRef ref, uint32_t* outFlags, uint8_t* outArea) const
 {
     if (outFlags != nullptr)
         *outFlags = 0;
@@ -391,7 +391,7 @@ void dtNavMesh::getPolyFlagsAndArea(dtNavRef ref, uint32_t* outFlags, uint8_t* o
         *outArea = 0;
     if (NavRefType(ref) == kNavRefTypeOffMesh)
     {
-        if (const dtOffMeshLink* link = getOffMeshLinkByRef(ref))
+        if (const NavOffMeshLink* link = getOffMeshLinkByRef(ref))
         {
             if (outFlags != nullptr)
                 *outFlags = link->flags;
@@ -400,8 +400,8 @@ void dtNavMesh::getPolyFlagsAndArea(dtNavRef ref, uint32_t* outFlags, uint8_t* o
         }
         return;
     }
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (ref == 0 || NavStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
         return;
     if (outFlags != nullptr)
@@ -410,24 +410,24 @@ void dtNavMesh::getPolyFlagsAndArea(dtNavRef ref, uint32_t* outFlags, uint8_t* o
         *outArea = poly->area;
 }
 
-uint32_t dtNavMesh::getPolyFlags(dtNavRef ref) const
+uint32_t NavMesh::getPolyFlags(NavRef ref) const
 {
     uint32_t flags;
     getPolyFlagsAndArea(ref, &flags, nullptr);
     return flags;
 }
 
-uint8_t dtNavMesh::getPolyArea(dtNavRef ref) const
+uint8_t NavMesh::getPolyArea(NavRef ref) const
 {
     uint8_t area;
     getPolyFlagsAndArea(ref, nullptr, &area);
     return area;
 }
 
-int dtNavMesh::getPolyVertsAndNeighbours(dtNavRef ref, Vector3f* outVerts, dtNavRef* outNeighbours, int maxPerEdge) const
+int NavMesh::getPolyVertsAndNeighbours(NavRef ref, Vector3f* outVerts, NavRef* outNeighbours, int maxPerEdge) const
 {
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (ref == 0 || NavRefType(ref) != kNavRefTypePoly || NavStatusFailed(getTileAndPolyByRef(ref, &tile, &poly)))
         return 0;
     const int n = poly->vertCount;
@@ -438,11 +438,11 @@ int dtNavMesh::getPolyVertsAndNeighbours(dtNavRef ref, Vector3f* outVerts, dtNav
     {
         for (int i = 0; i < n * maxPerEdge; ++i)
             outNeighbours[i] = 0;
-        for (const dtPolyLink* link = getLink(tile->firstLink[NavRefIndex(ref)]); link != nullptr; link = nextLink(link))
+        for (const NavPolyLink* link = getLink(tile->firstLink[NavRefIndex(ref)]); link != nullptr; link = nextLink(link))
         {
             if (NavRefType(link->ref) != kNavRefTypePoly || link->edge >= n)
                 continue;
-            dtNavRef* slots = outNeighbours + link->edge * maxPerEdge;
+            NavRef* slots = outNeighbours + link->edge * maxPerEdge;
             for (int k = 0; k < maxPerEdge; ++k)
                 if (slots[k] == 0)
                 {
@@ -454,14 +454,14 @@ int dtNavMesh::getPolyVertsAndNeighbours(dtNavRef ref, Vector3f* outVerts, dtNav
     return n;
 }
 
-void dtNavMesh::connectInternalLinks(dtMeshTile& tile)
+void NavMesh::connectInternalLinks(NavMeshTile& tile)
 {
     const int polyCount = tile.header->polyCount;
-    const dtNavRef base = getTileRef(&tile);
+    const NavRef base = getTileRef(&tile);
     const uint32_t tileIndex = uint32_t(&tile - m_Tiles.items);
     for (int i = 0; i < polyCount; ++i)
     {
-        const dtTilePoly& poly = tile.polys[i];
+        const NavTilePoly& poly = tile.polys[i];
         for (int j = poly.vertCount - 1; j >= 0; --j)
         {
             const uint16_t code = poly.neis[j];
@@ -470,9 +470,9 @@ void dtNavMesh::connectInternalLinks(dtMeshTile& tile)
             const uint32_t index = takeLink();
             if (index == kNavNullLink)
                 continue;
-            dtMeshTile& owner = m_Tiles.items[tileIndex];
-            dtPolyLink& link = m_Links.items[index];
-            link.ref = base | dtNavRef(code - 1);
+            NavMeshTile& owner = m_Tiles.items[tileIndex];
+            NavPolyLink& link = m_Links.items[index];
+            link.ref = base | NavRef(code - 1);
             link.edge = uint8_t(j);
             link.side = kNavInternalSide;
             link.bmin = link.bmax = 0;
@@ -482,7 +482,7 @@ void dtNavMesh::connectInternalLinks(dtMeshTile& tile)
     }
 }
 
-int dtNavMesh::collectEdgePoints(const dtMeshTile* tile, const dtTilePoly* poly, int edge, Vector3f* out, int maxPoints) const
+int NavMesh::collectEdgePoints(const NavMeshTile* tile, const NavTilePoly* poly, int edge, Vector3f* out, int maxPoints) const
 {
     struct EdgePoint
     {
@@ -498,7 +498,7 @@ int dtNavMesh::collectEdgePoints(const dtMeshTile* tile, const dtTilePoly* poly,
     int n = 0;
     list[n++] = {0.0f, a};
     list[n++] = {1.0f, b};
-    const dtTilePolyDetail& detail = tile->details[poly - tile->polys];
+    const NavTilePolyDetail& detail = tile->details[poly - tile->polys];
     for (unsigned k = 0; k < detail.vertCount; ++k)
     {
         const Vector3f& p = tile->detailVerts[detail.vertBase + k];
@@ -539,7 +539,7 @@ int dtNavMesh::collectEdgePoints(const dtMeshTile* tile, const dtTilePoly* poly,
     return n;
 }
 
-int dtNavMesh::findConnectingPolys(const Vector3f* points, int count, const dtMeshTile* tile, int side, dtNavRef* outRefs, float* outRanges,
+int NavMesh::findConnectingPolys(const Vector3f* points, int count, const NavMeshTile* tile, int side, NavRef* outRefs, float* outRanges,
                                    int maxRefs) const
 {
     if (count < 2 || tile == nullptr)
@@ -550,12 +550,12 @@ int dtNavMesh::findConnectingPolys(const Vector3f* points, int count, const dtMe
     const bool alongZ = side == 0 || side == 4;
     const float apos = alongZ ? points[0].x : points[0].z;
     const float tol2 = m_Params.cellSize * m_Params.cellSize;
-    const dtNavRef base = getTileRef(tile);
+    const NavRef base = getTileRef(tile);
     const uint16_t wanted = uint16_t(kNavBorderEdge | side);
     int found = 0;
     for (int i = 0; i < tile->header->polyCount; ++i)
     {
-        const dtTilePoly& poly = tile->polys[i];
+        const NavTilePoly& poly = tile->polys[i];
         bool connected = false;
         for (int j = 0; j < poly.vertCount && !connected; ++j)
         {
@@ -585,7 +585,7 @@ int dtNavMesh::findConnectingPolys(const Vector3f* points, int count, const dtMe
                         connected = true;
                         if (found < maxRefs)
                         {
-                            outRefs[found] = base | dtNavRef(i);
+                            outRefs[found] = base | NavRef(i);
                             outRanges[2 * found] = std::max(s[0].u, t[0].u);
                             outRanges[2 * found + 1] = std::min(s[count - 1].u, t[tn - 1].u);
                             ++found;
@@ -597,7 +597,7 @@ int dtNavMesh::findConnectingPolys(const Vector3f* points, int count, const dtMe
     return found;
 }
 
-void dtNavMesh::connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target, int side)
+void NavMesh::connectExternalLinks(NavMeshTile* tile, const NavMeshTile* target, int side)
 {
     if (tile == nullptr || target == nullptr || tile->surfaceId != target->surfaceId)
         return;
@@ -606,8 +606,8 @@ void dtNavMesh::connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target,
     const int polyCount = tile->header->polyCount;
     for (int i = 0; i < polyCount; ++i)
     {
-        const dtMeshTile& owner = m_Tiles.items[tileIndex];
-        const dtTilePoly& poly = owner.polys[i];
+        const NavMeshTile& owner = m_Tiles.items[tileIndex];
+        const NavTilePoly& poly = owner.polys[i];
         for (int j = 0; j < poly.vertCount; ++j)
         {
             const uint16_t code = poly.neis[j];
@@ -616,7 +616,7 @@ void dtNavMesh::connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target,
             const int edgeSide = code & 0xFF;
             Vector3f points[16];
             const int count = collectEdgePoints(&owner, &poly, j, points, 16);
-            dtNavRef refs[4];
+            NavRef refs[4];
             float ranges[8];
             const int found = findConnectingPolys(points, count, &m_Tiles.items[targetIndex], (edgeSide + 4) & 7, refs, ranges, 4);
             for (int k = 0; k < found; ++k)
@@ -624,7 +624,7 @@ void dtNavMesh::connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target,
                 const uint32_t index = takeLink();
                 if (index == kNavNullLink)
                     continue;
-                dtMeshTile& self = m_Tiles.items[tileIndex];
+                NavMeshTile& self = m_Tiles.items[tileIndex];
                 const Vector3f& va = self.verts[poly.verts[j]];
                 const Vector3f& vb = self.verts[poly.verts[(j + 1) % poly.vertCount]];
                 const bool alongZ = edgeSide == 0 || edgeSide == 4;
@@ -645,7 +645,7 @@ void dtNavMesh::connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target,
                         return 255;
                     return uint8_t(t * 255.0f);
                 };
-                dtPolyLink& link = m_Links.items[index];
+                NavPolyLink& link = m_Links.items[index];
                 link.ref = refs[k];
                 link.edge = uint8_t(j);
                 link.side = uint8_t(edgeSide);
@@ -658,7 +658,7 @@ void dtNavMesh::connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target,
     }
 }
 
-void dtNavMesh::connectOffMeshLink(int32_t index)
+void NavMesh::connectOffMeshLink(int32_t index)
 {
     const Vector3f half(m_Params.walkableRadius, m_Params.walkableClimb, m_Params.walkableRadius);
     for (int end = 0; end < 2; ++end)
@@ -667,22 +667,22 @@ void dtNavMesh::connectOffMeshLink(int32_t index)
             continue;
         const Vector3f pos = m_OffMesh.items[index].ends[end].pos;
         Vector3f nearest;
-        const dtNavRef polyRef = findNearestPoly(pos, half, &nearest);
+        const NavRef polyRef = findNearestPoly(pos, half, &nearest);
         if (polyRef == 0)
             continue;
         const float dx = nearest.x - pos.x, dz = nearest.z - pos.z;
         if (dx * dx + dz * dz > m_Params.walkableRadius * m_Params.walkableRadius || std::fabs(nearest.y - pos.y) > m_Params.walkableClimb)
             continue;
-        dtMeshTile* tile = tileOf(polyRef);
+        NavMeshTile* tile = tileOf(polyRef);
         if (tile == nullptr || NavRefIndex(polyRef) >= uint32_t(tile->header->polyCount))
             continue;
         const uint32_t tileIndex = NavRefTile(polyRef);
         m_OffMesh.items[index].ends[end].landing = nearest;
-        const dtNavRef self = offMeshRefOf(index);
+        const NavRef self = offMeshRefOf(index);
         uint32_t own = takeLink();
         if (own != kNavNullLink)
         {
-            dtPolyLink& link = m_Links.items[own];
+            NavPolyLink& link = m_Links.items[own];
             link = {polyRef, uint32_t(m_OffMesh.items[index].firstLink), uint8_t(end), kNavInternalSide, 0, 0};
             m_OffMesh.items[index].firstLink = int32_t(own);
         }
@@ -700,11 +700,11 @@ void dtNavMesh::connectOffMeshLink(int32_t index)
     }
 }
 
-dtStatusCode dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, uint32_t surfaceId, dtNavRef* outTileRef)
+NavStatusCode NavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, uint32_t surfaceId, NavRef* outTileRef)
 {
-    if (data == nullptr || dataSize < int(sizeof(dtTileHeader)) || (reinterpret_cast<uintptr_t>(data) & 3) != 0 || m_Lookup == nullptr)
+    if (data == nullptr || dataSize < int(sizeof(NavTileHeader)) || (reinterpret_cast<uintptr_t>(data) & 3) != 0 || m_Lookup == nullptr)
         return kNavFailure | kNavInvalidParam;
-    const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(data);
+    const NavTileHeader* header = reinterpret_cast<const NavTileHeader*>(data);
     if (header->magic != kNavTileMagic)
         return kNavFailure | kNavWrongMagic;
     if (header->version != kNavTileVersion)
@@ -719,28 +719,28 @@ dtStatusCode dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flag
     uint32_t* firstLink = static_cast<uint32_t*>(NavAllocate(sizeof(uint32_t) * size_t(std::max(header->polyCount, 1))));
     if (firstLink == nullptr)
         return kNavFailure | kNavOutOfMemory;
-    const int32_t index = TakePoolSlot(m_Tiles, 1u << 28, [](dtMeshTile& tile) { tile.salt = 1; });
+    const int32_t index = TakePoolSlot(m_Tiles, 1u << 28, [](NavMeshTile& tile) { tile.salt = 1; });
     if (index < 0)
     {
         NavFree(firstLink);
         return kNavFailure | kNavOutOfMemory;
     }
-    dtMeshTile& tile = m_Tiles.items[index];
+    NavMeshTile& tile = m_Tiles.items[index];
     const uint32_t bucket = computeTileHash(header->x, header->y);
     tile.next = m_Lookup[bucket];
     m_Lookup[bucket] = index;
-    unsigned char* p = data + sizeof(dtTileHeader);
+    unsigned char* p = data + sizeof(NavTileHeader);
     tile.verts = reinterpret_cast<const Vector3f*>(p);
     p += 12 * size_t(header->vertCount);
-    tile.polys = reinterpret_cast<const dtTilePoly*>(p);
-    p += sizeof(dtTilePoly) * size_t(header->polyCount);
-    tile.details = reinterpret_cast<const dtTilePolyDetail*>(p);
-    p += sizeof(dtTilePolyDetail) * size_t(header->detailMeshCount);
+    tile.polys = reinterpret_cast<const NavTilePoly*>(p);
+    p += sizeof(NavTilePoly) * size_t(header->polyCount);
+    tile.details = reinterpret_cast<const NavTilePolyDetail*>(p);
+    p += sizeof(NavTilePolyDetail) * size_t(header->detailMeshCount);
     tile.detailVerts = reinterpret_cast<const Vector3f*>(p);
     p += 12 * size_t(header->detailVertCount);
     tile.detailTris = reinterpret_cast<const uint16_t*>(p);
     p += 8 * size_t(header->detailTriCount);
-    tile.bvTree = header->bvNodeCount > 0 ? reinterpret_cast<const dtTileBVNode*>(p) : nullptr;
+    tile.bvTree = header->bvNodeCount > 0 ? reinterpret_cast<const NavTileBVNode*>(p) : nullptr;
     tile.surfaceId = surfaceId;
     tile.header = header;
     tile.data = data;
@@ -752,7 +752,7 @@ dtStatusCode dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flag
 
     connectInternalLinks(tile);
 
-    const dtMeshTile* others[kMaxTilesPerCell];
+    const NavMeshTile* others[kMaxTilesPerCell];
     const int x = header->x, y = header->y;
     int n = getTilesAt(x, y, others, kMaxTilesPerCell);
     for (int k = 0; k < n; ++k)
@@ -783,9 +783,9 @@ dtStatusCode dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flag
     m_MaxY = std::max(m_MaxY, y);
     for (int32_t i = m_ActiveOffMesh; i >= 0; i = m_OffMesh.items[i].next)
     {
-        const dtOffMeshLink& link = m_OffMesh.items[i];
+        const NavOffMeshLink& link = m_OffMesh.items[i];
         bool waiting = false;
-        for (const dtOffMeshLinkEnd& end : link.ends)
+        for (const NavOffMeshLinkEnd& end : link.ends)
             waiting = waiting || (!end.connected && end.tileX == x && end.tileY == y);
         if (waiting)
             connectOffMeshLink(i);
@@ -796,10 +796,10 @@ dtStatusCode dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flag
     return kNavSuccess;
 }
 
-void dtNavMesh::removeLink(dtNavRef from, dtNavRef to)
+void NavMesh::removeLink(NavRef from, NavRef to)
 {
     uint32_t* head = nullptr;
-    dtOffMeshLink* offMesh = nullptr;
+    NavOffMeshLink* offMesh = nullptr;
     if (NavRefType(from) == kNavRefTypeOffMesh)
     {
         offMesh = offMeshOf(from);
@@ -809,7 +809,7 @@ void dtNavMesh::removeLink(dtNavRef from, dtNavRef to)
     }
     else
     {
-        dtMeshTile* tile = tileOf(from);
+        NavMeshTile* tile = tileOf(from);
         if (tile == nullptr || NavRefIndex(from) >= uint32_t(tile->header->polyCount))
             return;
         head = &tile->firstLink[NavRefIndex(from)];
@@ -827,14 +827,14 @@ void dtNavMesh::removeLink(dtNavRef from, dtNavRef to)
     }
 }
 
-dtStatusCode dtNavMesh::removeTile(dtNavRef tileRef, unsigned char** outData, int* outDataSize)
+NavStatusCode NavMesh::removeTile(NavRef tileRef, unsigned char** outData, int* outDataSize)
 {
     if (tileRef == 0)
         return kNavFailure | kNavInvalidParam;
     const uint32_t index = NavRefTile(tileRef);
     if (index >= m_Tiles.capacity || m_Tiles.items[index].salt != NavRefSalt(tileRef) || m_Tiles.items[index].header == nullptr)
         return kNavFailure | kNavInvalidParam;
-    dtMeshTile& tile = m_Tiles.items[index];
+    NavMeshTile& tile = m_Tiles.items[index];
     const int x = tile.header->x, y = tile.header->y;
     const uint32_t bucket = computeTileHash(x, y);
     for (int32_t* at = &m_Lookup[bucket]; *at >= 0; at = &m_Tiles.items[*at].next)
@@ -843,7 +843,7 @@ dtStatusCode dtNavMesh::removeTile(dtNavRef tileRef, unsigned char** outData, in
             *at = tile.next;
             break;
         }
-    const dtNavRef base = getTileRef(&tile);
+    const NavRef base = getTileRef(&tile);
     for (int i = 0; i < tile.header->polyCount; ++i)
     {
         // Taken off first, so a link that leads back to this same polygon is safe.
@@ -852,19 +852,19 @@ dtStatusCode dtNavMesh::removeTile(dtNavRef tileRef, unsigned char** outData, in
         while (at != kNavNullLink)
         {
             const uint32_t next = m_Links.items[at].next;
-            removeLink(m_Links.items[at].ref, base | dtNavRef(i));
+            removeLink(m_Links.items[at].ref, base | NavRef(i));
             giveLink(at);
             at = next;
         }
     }
     for (int32_t i = m_ActiveOffMesh; i >= 0; i = m_OffMesh.items[i].next)
     {
-        dtOffMeshLink& link = m_OffMesh.items[i];
+        NavOffMeshLink& link = m_OffMesh.items[i];
         for (int end = 0; end < 2; ++end)
         {
             if (!link.ends[end].connected || link.ends[end].tileX != x || link.ends[end].tileY != y)
                 continue;
-            const dtNavRef self = offMeshRefOf(i);
+            const NavRef self = offMeshRefOf(i);
             for (uint32_t* at = reinterpret_cast<uint32_t*>(&link.firstLink); *at != kNavNullLink;)
             {
                 const uint32_t own = *at;
@@ -904,14 +904,14 @@ dtStatusCode dtNavMesh::removeTile(dtNavRef tileRef, unsigned char** outData, in
     return kNavSuccess;
 }
 
-void dtNavMesh::queryPolygonsInTile(const dtMeshTile* tile, const Vector3f& center, const Vector3f& halfExtents,
-                                    dtQueryCallback& callback) const
+void NavMesh::queryPolygonsInTile(const NavMeshTile* tile, const Vector3f& center, const Vector3f& halfExtents,
+                                    NavQueryCallback& callback) const
 {
     const int kBatch = 32;
-    dtNavRef refs[kBatch];
-    const dtTilePoly* polys[kBatch];
+    NavRef refs[kBatch];
+    const NavTilePoly* polys[kBatch];
     int n = 0;
-    const dtNavRef base = getTileRef(tile);
+    const NavRef base = getTileRef(tile);
     auto report = [&](int i)
     {
         if (n == kBatch)
@@ -919,12 +919,12 @@ void dtNavMesh::queryPolygonsInTile(const dtMeshTile* tile, const Vector3f& cent
             callback.process(tile, refs, polys, n);
             n = 0;
         }
-        refs[n] = base | dtNavRef(i);
+        refs[n] = base | NavRef(i);
         polys[n] = &tile->polys[i];
         ++n;
     };
     const Vector3f qmin = center - halfExtents, qmax = center + halfExtents;
-    const dtTileHeader& h = *tile->header;
+    const NavTileHeader& h = *tile->header;
     if (tile->bvTree != nullptr)
     {
         // Clamped into the tile, a box that misses it would still meet its nodes.
@@ -942,7 +942,7 @@ void dtNavMesh::queryPolygonsInTile(const dtMeshTile* tile, const Vector3f& cent
         }
         for (int i = 0; i < h.bvNodeCount;)
         {
-            const dtTileBVNode& node = tile->bvTree[i];
+            const NavTileBVNode& node = tile->bvTree[i];
             bool overlap = true;
             for (int a = 0; a < 3; ++a)
                 overlap = overlap && bmin[a] <= node.bmax[a] && bmax[a] >= node.bmin[a];
@@ -956,7 +956,7 @@ void dtNavMesh::queryPolygonsInTile(const dtMeshTile* tile, const Vector3f& cent
     {
         for (int i = 0; i < h.polyCount; ++i)
         {
-            const dtTilePoly& poly = tile->polys[i];
+            const NavTilePoly& poly = tile->polys[i];
             Vector3f pmin = tile->verts[poly.verts[0]], pmax = pmin;
             for (int k = 1; k < poly.vertCount; ++k)
             {
@@ -971,7 +971,7 @@ void dtNavMesh::queryPolygonsInTile(const dtMeshTile* tile, const Vector3f& cent
         callback.process(tile, refs, polys, n);
 }
 
-dtStatusCode dtNavMesh::queryPolygons(const Vector3f& center, const Vector3f& halfExtents, dtQueryCallback& callback) const
+NavStatusCode NavMesh::queryPolygons(const Vector3f& center, const Vector3f& halfExtents, NavQueryCallback& callback) const
 {
     int minX, minY, maxX, maxY;
     computeTileLoc(center - halfExtents, minX, minY);
@@ -980,7 +980,7 @@ dtStatusCode dtNavMesh::queryPolygons(const Vector3f& center, const Vector3f& ha
     minY = std::max(minY, m_MinY);
     maxX = std::min(maxX, m_MaxX);
     maxY = std::min(maxY, m_MaxY);
-    const dtMeshTile* tiles[kMaxTilesPerCell];
+    const NavMeshTile* tiles[kMaxTilesPerCell];
     for (int y = minY; y <= maxY; ++y)
         for (int x = minX; x <= maxX; ++x)
         {
@@ -991,7 +991,7 @@ dtStatusCode dtNavMesh::queryPolygons(const Vector3f& center, const Vector3f& ha
     return kNavSuccess;
 }
 
-dtNavRef dtNavMesh::findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, Vector3f* outNearestPoint) const
+NavRef NavMesh::findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, Vector3f* outNearestPoint) const
 {
     NearestQuery query(center);
     queryPolygons(center, halfExtents, query);
@@ -1000,14 +1000,14 @@ dtNavRef dtNavMesh::findNearestPoly(const Vector3f& center, const Vector3f& half
     return query.ref();
 }
 
-dtNavRef dtNavMesh::addOffMeshLink(const dtOffMeshLinkParams& params)
+NavRef NavMesh::addOffMeshLink(const NavOffMeshLinkParams& params)
 {
     if (m_TileCount == 0)
         return 0;
-    const int32_t index = TakePoolSlot(m_OffMesh, 0x10000u, [](dtOffMeshLink& link) { link.salt = 1; });
+    const int32_t index = TakePoolSlot(m_OffMesh, 0x10000u, [](NavOffMeshLink& link) { link.salt = 1; });
     if (index < 0)
         return 0;
-    dtOffMeshLink& link = m_OffMesh.items[index];
+    NavOffMeshLink& link = m_OffMesh.items[index];
     const uint32_t salt = link.salt;
     std::memset(static_cast<void*>(&link), 0, sizeof link);
     link.salt = salt;
@@ -1023,16 +1023,16 @@ dtNavRef dtNavMesh::addOffMeshLink(const dtOffMeshLinkParams& params)
     link.linkType = params.linkType;
     link.userId = params.userId;
     link.firstLink = -1;
-    for (dtOffMeshLinkEnd& end : link.ends)
+    for (NavOffMeshLinkEnd& end : link.ends)
         computeTileLoc(end.pos, end.tileX, end.tileY);
     connectOffMeshLink(index);
     bumpVersion();
     return offMeshRefOf(index);
 }
 
-dtStatusCode dtNavMesh::removeOffMeshLink(dtNavRef ref)
+NavStatusCode NavMesh::removeOffMeshLink(NavRef ref)
 {
-    dtOffMeshLink* link = offMeshOf(ref);
+    NavOffMeshLink* link = offMeshOf(ref);
     if (link == nullptr)
         return kNavFailure | kNavInvalidParam;
     const int32_t index = int32_t(NavRefIndex(ref));
@@ -1051,7 +1051,7 @@ dtStatusCode dtNavMesh::removeOffMeshLink(dtNavRef ref)
             *p = m_OffMesh.items[index].next;
             break;
         }
-    dtOffMeshLink& slot = m_OffMesh.items[index];
+    NavOffMeshLink& slot = m_OffMesh.items[index];
     slot.ends[0].connected = slot.ends[1].connected = 0;
     slot.salt = NextNavSalt(slot.salt);
     GivePoolSlot(m_OffMesh, index);
@@ -1059,17 +1059,17 @@ dtStatusCode dtNavMesh::removeOffMeshLink(dtNavRef ref)
     return kNavSuccess;
 }
 
-const dtOffMeshLink* dtNavMesh::getOffMeshLinkByRef(dtNavRef ref) const
+const NavOffMeshLink* NavMesh::getOffMeshLinkByRef(NavRef ref) const
 {
-    return const_cast<dtNavMesh*>(this)->offMeshOf(ref);
+    return const_cast<NavMesh*>(this)->offMeshOf(ref);
 }
 
-dtStatusCode dtNavMesh::getOffMeshLinkEndPoints(dtNavRef fromRef, dtNavRef offMeshRef, Vector3f& outStart, Vector3f& outEnd) const
+NavStatusCode NavMesh::getOffMeshLinkEndPoints(NavRef fromRef, NavRef offMeshRef, Vector3f& outStart, Vector3f& outEnd) const
 {
-    const dtOffMeshLink* link = getOffMeshLinkByRef(offMeshRef);
+    const NavOffMeshLink* link = getOffMeshLinkByRef(offMeshRef);
     if (link == nullptr)
         return kNavFailure | kNavInvalidParam;
-    for (const dtPolyLink* l = getLink(uint32_t(link->firstLink)); l != nullptr; l = nextLink(l))
+    for (const NavPolyLink* l = getLink(uint32_t(link->firstLink)); l != nullptr; l = nextLink(l))
     {
         if (l->ref != fromRef)
             continue;
@@ -1081,9 +1081,9 @@ dtStatusCode dtNavMesh::getOffMeshLinkEndPoints(dtNavRef fromRef, dtNavRef offMe
     return kNavFailure;
 }
 
-dtStatusCode dtNavMesh::setOffMeshLinkCostOverride(dtNavRef ref, float cost)
+NavStatusCode NavMesh::setOffMeshLinkCostOverride(NavRef ref, float cost)
 {
-    dtOffMeshLink* link = offMeshOf(ref);
+    NavOffMeshLink* link = offMeshOf(ref);
     if (link == nullptr)
         return kNavFailure | kNavInvalidParam;
     link->costOverride = cost >= 0.0f ? cost : -1.0f;
@@ -1091,9 +1091,9 @@ dtStatusCode dtNavMesh::setOffMeshLinkCostOverride(dtNavRef ref, float cost)
     return kNavSuccess;
 }
 
-dtStatusCode dtNavMesh::setOffMeshLinkFlags(dtNavRef ref, uint32_t flags)
+NavStatusCode NavMesh::setOffMeshLinkFlags(NavRef ref, uint32_t flags)
 {
-    dtOffMeshLink* link = offMeshOf(ref);
+    NavOffMeshLink* link = offMeshOf(ref);
     if (link == nullptr)
         return kNavFailure | kNavInvalidParam;
     link->flags = flags;
@@ -1101,9 +1101,9 @@ dtStatusCode dtNavMesh::setOffMeshLinkFlags(dtNavRef ref, uint32_t flags)
     return kNavSuccess;
 }
 
-dtStatusCode dtNavMesh::getOffMeshLinkUserId(dtNavRef ref, int32_t* outId) const
+NavStatusCode NavMesh::getOffMeshLinkUserId(NavRef ref, int32_t* outId) const
 {
-    const dtOffMeshLink* link = getOffMeshLinkByRef(ref);
+    const NavOffMeshLink* link = getOffMeshLinkByRef(ref);
     if (link == nullptr || outId == nullptr)
         return kNavFailure | kNavInvalidParam;
     *outId = link->userId;

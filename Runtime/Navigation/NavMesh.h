@@ -8,59 +8,59 @@
 
 // A reference to a polygon, a tile or an off-mesh link; 0 is null.
 // Bits 0-15 index, 16-19 type (0 polygon, 1 off-mesh link), 20-47 tile, 48-63 salt.
-typedef uint64_t dtNavRef;
-typedef uint32_t dtStatusCode;
+typedef uint64_t NavRef;
+typedef uint32_t NavStatusCode;
 
-constexpr dtStatusCode kNavSuccess = 0x40000000u;
-constexpr dtStatusCode kNavFailure = 0x80000000u;
-constexpr dtStatusCode kNavInProgress = 0x20000000u;
-constexpr dtStatusCode kNavWrongMagic = 0x1u;
-constexpr dtStatusCode kNavWrongVersion = 0x2u;
-constexpr dtStatusCode kNavOutOfMemory = 0x4u;
-constexpr dtStatusCode kNavInvalidParam = 0x8u;
-constexpr dtStatusCode kNavBufferTooSmall = 0x10u;
-constexpr dtStatusCode kNavOutOfNodes = 0x20u;
-constexpr dtStatusCode kNavPartialResult = 0x40u;
-constexpr dtStatusCode kNavDetailMask = 0x0FFFFFFFu;
+constexpr NavStatusCode kNavSuccess = 0x40000000u;
+constexpr NavStatusCode kNavFailure = 0x80000000u;
+constexpr NavStatusCode kNavInProgress = 0x20000000u;
+constexpr NavStatusCode kNavWrongMagic = 0x1u;
+constexpr NavStatusCode kNavWrongVersion = 0x2u;
+constexpr NavStatusCode kNavOutOfMemory = 0x4u;
+constexpr NavStatusCode kNavInvalidParam = 0x8u;
+constexpr NavStatusCode kNavBufferTooSmall = 0x10u;
+constexpr NavStatusCode kNavOutOfNodes = 0x20u;
+constexpr NavStatusCode kNavPartialResult = 0x40u;
+constexpr NavStatusCode kNavDetailMask = 0x0FFFFFFFu;
 
-inline bool NavStatusFailed(dtStatusCode s)
+inline bool NavStatusFailed(NavStatusCode s)
 {
     return (s & kNavFailure) != 0;
 }
-inline bool NavStatusSucceeded(dtStatusCode s)
+inline bool NavStatusSucceeded(NavStatusCode s)
 {
     return (s & kNavSuccess) != 0;
 }
-inline bool NavStatusInProgress(dtStatusCode s)
+inline bool NavStatusInProgress(NavStatusCode s)
 {
     return (s & kNavInProgress) != 0;
 }
 
 constexpr uint32_t kNavRefTypePoly = 0;
 constexpr uint32_t kNavRefTypeOffMesh = 1;
-inline uint32_t NavRefIndex(dtNavRef ref)
+inline uint32_t NavRefIndex(NavRef ref)
 {
     return uint32_t(ref & 0xFFFFu);
 }
-inline uint32_t NavRefType(dtNavRef ref)
+inline uint32_t NavRefType(NavRef ref)
 {
     return uint32_t((ref >> 16) & 0xFu);
 }
-inline uint32_t NavRefTile(dtNavRef ref)
+inline uint32_t NavRefTile(NavRef ref)
 {
     return uint32_t((ref >> 20) & 0xFFFFFFFu);
 }
-inline uint32_t NavRefSalt(dtNavRef ref)
+inline uint32_t NavRefSalt(NavRef ref)
 {
     return uint32_t(ref >> 48);
 }
-inline dtNavRef NavPolyRef(uint32_t salt, uint32_t tile, uint32_t poly)
+inline NavRef NavPolyRef(uint32_t salt, uint32_t tile, uint32_t poly)
 {
-    return (dtNavRef(salt) << 48) | (dtNavRef(tile) << 20) | dtNavRef(poly);
+    return (NavRef(salt) << 48) | (NavRef(tile) << 20) | NavRef(poly);
 }
-inline dtNavRef NavOffMeshRef(uint32_t salt, uint32_t index)
+inline NavRef NavOffMeshRef(uint32_t salt, uint32_t index)
 {
-    return (dtNavRef(salt) << 48) | 0x10000u | dtNavRef(index);
+    return (NavRef(salt) << 48) | 0x10000u | NavRef(index);
 }
 
 struct NavMeshParams
@@ -95,27 +95,27 @@ constexpr uint32_t kNavNullLink = 0xFFFFFFFFu;
 constexpr uint8_t kNavInternalSide = 0xFF;
 constexpr uint32_t kNavTileOwnsData = 1;
 
-struct dtMeshTile
+struct NavMeshTile
 {
     uint32_t surfaceId;
     uint32_t salt;
-    const dtTileHeader* header; // null while the slot is free
+    const NavTileHeader* header; // null while the slot is free
     uint32_t* firstLink;        // per polygon, kNavNullLink for none
-    const dtTilePoly* polys;
+    const NavTilePoly* polys;
     const Vector3f* verts;
-    const dtTilePolyDetail* details;
+    const NavTilePolyDetail* details;
     const Vector3f* detailVerts;
     const uint16_t* detailTris;
-    const dtTileBVNode* bvTree;
+    const NavTileBVNode* bvTree;
     unsigned char* data;
     int dataSize;
     uint32_t flags;
     int32_t next;
 };
 
-struct dtPolyLink
+struct NavPolyLink
 {
-    dtNavRef ref;
+    NavRef ref;
     uint32_t next;
     uint8_t edge;
     uint8_t side;
@@ -123,7 +123,7 @@ struct dtPolyLink
     uint8_t bmax;
 };
 
-struct dtOffMeshLinkEnd
+struct NavOffMeshLinkEnd
 {
     Vector3f pos;
     Vector3f landing;
@@ -132,9 +132,9 @@ struct dtOffMeshLinkEnd
     uint8_t connected;
 };
 
-struct dtOffMeshLink
+struct NavOffMeshLink
 {
-    dtOffMeshLinkEnd ends[2]; // start, end
+    NavOffMeshLinkEnd ends[2]; // start, end
     float radius;
     float costOverride; // -1: none
     uint8_t direction;  // bit 0: also from end to start
@@ -147,7 +147,7 @@ struct dtOffMeshLink
     int32_t next;
 };
 
-struct dtOffMeshLinkParams
+struct NavOffMeshLinkParams
 {
     Vector3f start;
     Vector3f end;
@@ -161,11 +161,11 @@ struct dtOffMeshLinkParams
 };
 
 // Receives up to 32 polygons of one tile at a time.
-class dtQueryCallback
+class NavQueryCallback
 {
 public:
-    virtual ~dtQueryCallback() = default;
-    virtual void process(const dtMeshTile* tile, const dtNavRef* refs, const dtTilePoly* const* polys, int count) = 0;
+    virtual ~NavQueryCallback() = default;
+    virtual void process(const NavMeshTile* tile, const NavRef* refs, const NavTilePoly* const* polys, int count) = 0;
 };
 
 template <class T> struct NavPool
@@ -175,57 +175,57 @@ template <class T> struct NavPool
     T* items = nullptr;
 };
 
-class dtNavMesh
+class NavMesh
 {
 public:
     static constexpr int kLookupSize = 1024;
     static constexpr int kMaxTilesPerCell = 32;
 
-    dtNavMesh();
-    ~dtNavMesh();
-    dtNavMesh(const dtNavMesh&) = delete;
-    dtNavMesh& operator=(const dtNavMesh&) = delete;
+    NavMesh();
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
 
-    dtStatusCode init(const NavMeshParams& params);
+    NavStatusCode init(const NavMeshParams& params);
     const NavMeshParams& getParams() const { return m_Params; }
 
     // The blob must be 4-byte aligned; on failure the caller still owns it.
-    dtStatusCode addTile(unsigned char* data, int dataSize, uint32_t flags, uint32_t surfaceId, dtNavRef* outTileRef);
-    dtStatusCode removeTile(dtNavRef tileRef, unsigned char** outData, int* outDataSize);
+    NavStatusCode addTile(unsigned char* data, int dataSize, uint32_t flags, uint32_t surfaceId, NavRef* outTileRef);
+    NavStatusCode removeTile(NavRef tileRef, unsigned char** outData, int* outDataSize);
 
-    const dtMeshTile* getTileAt(uint32_t surfaceId, int x, int y) const;
-    dtNavRef getTileRefAt(uint32_t surfaceId, int x, int y) const;
-    int getTilesAt(int x, int y, const dtMeshTile** tiles, int maxTiles) const;
-    int getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** tiles, int maxTiles) const;
-    const dtMeshTile* getTileByRef(dtNavRef ref) const;
-    dtNavRef getTileRef(const dtMeshTile* tile) const;
+    const NavMeshTile* getTileAt(uint32_t surfaceId, int x, int y) const;
+    NavRef getTileRefAt(uint32_t surfaceId, int x, int y) const;
+    int getTilesAt(int x, int y, const NavMeshTile** tiles, int maxTiles) const;
+    int getNeighbourTilesAt(int x, int y, int side, const NavMeshTile** tiles, int maxTiles) const;
+    const NavMeshTile* getTileByRef(NavRef ref) const;
+    NavRef getTileRef(const NavMeshTile* tile) const;
     void computeTileLoc(const Vector3f& pos, int& tx, int& ty) const;
     static uint32_t computeTileHash(int x, int y) { return (uint32_t(x) * 0x8DA6B343u + uint32_t(y) * 0xD8163841u) & 1023u; }
 
-    dtStatusCode getTileAndPolyByRef(dtNavRef ref, const dtMeshTile** tile, const dtTilePoly** poly) const;
-    void getTileAndPolyByRefUnsafe(dtNavRef ref, const dtMeshTile** tile, const dtTilePoly** poly) const;
-    bool isValidPolyRef(dtNavRef ref) const;
-    const dtPolyLink* getFirstLink(dtNavRef ref) const;
-    const dtPolyLink* getLink(uint32_t index) const { return index < m_Links.capacity ? &m_Links.items[index] : nullptr; }
-    const dtPolyLink* nextLink(const dtPolyLink* link) const { return getLink(link->next); }
-    uint32_t getPolyFlags(dtNavRef ref) const;
-    uint8_t getPolyArea(dtNavRef ref) const;
-    void getPolyFlagsAndArea(dtNavRef ref, uint32_t* outFlags, uint8_t* outArea) const;
-    int getPolyVertsAndNeighbours(dtNavRef ref, Vector3f* outVerts, dtNavRef* outNeighbours, int maxPerEdge) const;
+    NavStatusCode getTileAndPolyByRef(NavRef ref, const NavMeshTile** tile, const NavTilePoly** poly) const;
+    void getTileAndPolyByRefUnsafe(NavRef ref, const NavMeshTile** tile, const NavTilePoly** poly) const;
+    bool isValidPolyRef(NavRef ref) const;
+    const NavPolyLink* getFirstLink(NavRef ref) const;
+    const NavPolyLink* getLink(uint32_t index) const { return index < m_Links.capacity ? &m_Links.items[index] : nullptr; }
+    const NavPolyLink* nextLink(const NavPolyLink* link) const { return getLink(link->next); }
+    uint32_t getPolyFlags(NavRef ref) const;
+    uint8_t getPolyArea(NavRef ref) const;
+    void getPolyFlagsAndArea(NavRef ref, uint32_t* outFlags, uint8_t* outArea) const;
+    int getPolyVertsAndNeighbours(NavRef ref, Vector3f* outVerts, NavRef* outNeighbours, int maxPerEdge) const;
 
-    dtStatusCode queryPolygons(const Vector3f& center, const Vector3f& halfExtents, dtQueryCallback& callback) const;
-    void queryPolygonsInTile(const dtMeshTile* tile, const Vector3f& center, const Vector3f& halfExtents, dtQueryCallback& callback) const;
-    dtNavRef findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, Vector3f* outNearestPoint) const;
+    NavStatusCode queryPolygons(const Vector3f& center, const Vector3f& halfExtents, NavQueryCallback& callback) const;
+    void queryPolygonsInTile(const NavMeshTile* tile, const Vector3f& center, const Vector3f& halfExtents, NavQueryCallback& callback) const;
+    NavRef findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, Vector3f* outNearestPoint) const;
 
-    dtNavRef addOffMeshLink(const dtOffMeshLinkParams& params);
-    dtStatusCode removeOffMeshLink(dtNavRef ref);
-    const dtOffMeshLink* getOffMeshLinkByRef(dtNavRef ref) const;
-    dtStatusCode getOffMeshLinkEndPoints(dtNavRef fromRef, dtNavRef offMeshRef, Vector3f& outStart, Vector3f& outEnd) const;
-    dtStatusCode setOffMeshLinkCostOverride(dtNavRef ref, float cost);
-    dtStatusCode setOffMeshLinkFlags(dtNavRef ref, uint32_t flags);
-    dtStatusCode getOffMeshLinkUserId(dtNavRef ref, int32_t* outId) const;
+    NavRef addOffMeshLink(const NavOffMeshLinkParams& params);
+    NavStatusCode removeOffMeshLink(NavRef ref);
+    const NavOffMeshLink* getOffMeshLinkByRef(NavRef ref) const;
+    NavStatusCode getOffMeshLinkEndPoints(NavRef fromRef, NavRef offMeshRef, Vector3f& outStart, Vector3f& outEnd) const;
+    NavStatusCode setOffMeshLinkCostOverride(NavRef ref, float cost);
+    NavStatusCode setOffMeshLinkFlags(NavRef ref, uint32_t flags);
+    NavStatusCode getOffMeshLinkUserId(NavRef ref, int32_t* outId) const;
     int32_t firstActiveOffMeshLink() const { return m_ActiveOffMesh; }
-    const dtOffMeshLink* getOffMeshLink(int32_t index) const
+    const NavOffMeshLink* getOffMeshLink(int32_t index) const
     {
         return index >= 0 && uint32_t(index) < m_OffMesh.capacity ? &m_OffMesh.items[index] : nullptr;
     }
@@ -233,30 +233,30 @@ public:
     uint32_t getMeshVersion() const { return m_Version; }
     int getTileCount() const { return m_TileCount; }
     uint32_t getTileCapacity() const { return m_Tiles.capacity; }
-    const dtMeshTile* getTile(uint32_t index) const { return index < m_Tiles.capacity ? &m_Tiles.items[index] : nullptr; }
+    const NavMeshTile* getTile(uint32_t index) const { return index < m_Tiles.capacity ? &m_Tiles.items[index] : nullptr; }
     uint32_t getLinkCapacity() const { return m_Links.capacity; }
 
     // Height profile of one polygon edge from its detail vertices, at most maxPoints.
-    int collectEdgePoints(const dtMeshTile* tile, const dtTilePoly* poly, int edge, Vector3f* out, int maxPoints) const;
-    int findConnectingPolys(const Vector3f* points, int count, const dtMeshTile* tile, int side, dtNavRef* outRefs, float* outRanges,
+    int collectEdgePoints(const NavMeshTile* tile, const NavTilePoly* poly, int edge, Vector3f* out, int maxPoints) const;
+    int findConnectingPolys(const Vector3f* points, int count, const NavMeshTile* tile, int side, NavRef* outRefs, float* outRanges,
                             int maxRefs) const;
 
 private:
-    void connectInternalLinks(dtMeshTile& tile);
-    void connectExternalLinks(dtMeshTile* tile, const dtMeshTile* target, int side);
+    void connectInternalLinks(NavMeshTile& tile);
+    void connectExternalLinks(NavMeshTile* tile, const NavMeshTile* target, int side);
     void connectOffMeshLink(int32_t index);
-    void removeLink(dtNavRef from, dtNavRef to);
+    void removeLink(NavRef from, NavRef to);
     void bumpVersion();
     uint32_t takeLink();
     void giveLink(uint32_t index);
-    dtMeshTile* tileOf(dtNavRef ref);
-    dtOffMeshLink* offMeshOf(dtNavRef ref);
-    dtNavRef offMeshRefOf(int32_t index) const { return NavOffMeshRef(m_OffMesh.items[index].salt, uint32_t(index)); }
+    NavMeshTile* tileOf(NavRef ref);
+    NavOffMeshLink* offMeshOf(NavRef ref);
+    NavRef offMeshRefOf(int32_t index) const { return NavOffMeshRef(m_OffMesh.items[index].salt, uint32_t(index)); }
 
     NavMeshParams m_Params;
-    NavPool<dtMeshTile> m_Tiles;
-    NavPool<dtPolyLink> m_Links;
-    NavPool<dtOffMeshLink> m_OffMesh;
+    NavPool<NavMeshTile> m_Tiles;
+    NavPool<NavPolyLink> m_Links;
+    NavPool<NavOffMeshLink> m_OffMesh;
     int32_t* m_Lookup = nullptr;
     int32_t m_ActiveOffMesh = -1;
     uint32_t m_Version = 1;
@@ -265,5 +265,5 @@ private:
 };
 
 // The mesh's record through the memory hooks.
-dtNavMesh* CreateNavMesh();
-void DestroyNavMesh(dtNavMesh* mesh);
+NavMesh* CreateNavMesh();
+void DestroyNavMesh(NavMesh* mesh);

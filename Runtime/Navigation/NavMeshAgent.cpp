@@ -234,7 +234,7 @@ uint32_t NavMeshAgent::WriteTransform(const Quaternionf* rotation)
     return mask;
 }
 
-dtNavRef NavMeshAgent::GetCurrentOffMeshLinkRef() const
+NavRef NavMeshAgent::GetCurrentOffMeshLinkRef() const
 {
     NavMeshManager* manager = GetNavMeshManager();
     const OffMeshLinkTraversal* traversal =
@@ -242,7 +242,7 @@ dtNavRef NavMeshAgent::GetCurrentOffMeshLinkRef() const
     return traversal != nullptr ? traversal->ref : 0;
 }
 
-void NavMeshAgent::SetCurrentOffMeshLinkRef(dtNavRef ref)
+void NavMeshAgent::SetCurrentOffMeshLinkRef(NavRef ref)
 {
     if (NavMeshManager* manager = GetNavMeshManager(); manager != nullptr && manager->GetCrowd() != nullptr && IsInCrowd())
         manager->GetCrowd()->SetTraversalRef(m_CrowdHandle, ref);

@@ -74,8 +74,8 @@ public:
     bool UpdateHeading(float deltaTime, Quaternionf& rotation);
     uint32_t WriteTransform(const Quaternionf* rotation);
     // The off-mesh link the agent is crossing (0: none, or off the crowd).
-    dtNavRef GetCurrentOffMeshLinkRef() const;
-    void SetCurrentOffMeshLinkRef(dtNavRef ref);
+    NavRef GetCurrentOffMeshLinkRef() const;
+    void SetCurrentOffMeshLinkRef(NavRef ref);
     // "OnTransformChanged" while in the crowd: a moved transform teleports the agent.
     void OnTransformChanged(int mask);
     // Off while the manager sends the write-back's change messages; the previous state.

@@ -17,14 +17,14 @@ void NavMeshData::CleanupBeforeDestroy()
 bool ConvertNavMeshTileToNative(std::vector<uint8_t>& data)
 {
     // Shorter than a header: the mesh refuses it later, as any bad blob.
-    if (data.size() < sizeof(dtTileHeader) || !dtNavMeshHeaderSwapEndian(data.data()))
+    if (data.size() < sizeof(NavTileHeader) || !NavMeshHeaderSwapEndian(data.data()))
     {
-        ErrorString("!dtNavMeshHeaderSwapEndian (&data[0])");
+        ErrorString("!NavMeshHeaderSwapEndian (&data[0])");
         return false;
     }
-    if (!dtNavMeshDataSwapEndian(data.data(), int(data.size())))
+    if (!NavMeshDataSwapEndian(data.data(), int(data.size())))
     {
-        ErrorString("!dtNavMeshDataSwapEndian (&data[0], data.size ())");
+        ErrorString("!NavMeshDataSwapEndian (&data[0], data.size ())");
         return false;
     }
     return true;
@@ -32,8 +32,8 @@ bool ConvertNavMeshTileToNative(std::vector<uint8_t>& data)
 
 void ConvertNavMeshTileToOther(std::vector<uint8_t>& data)
 {
-    if (data.size() >= sizeof(dtTileHeader) && dtNavMeshDataSwapEndian(data.data(), int(data.size())))
-        dtNavMeshHeaderSwapEndian(data.data());
+    if (data.size() >= sizeof(NavTileHeader) && NavMeshDataSwapEndian(data.data(), int(data.size())))
+        NavMeshHeaderSwapEndian(data.data());
 }
 
 VELKO_IMPLEMENT_OBJECT_SERIALIZE(NavMeshData)

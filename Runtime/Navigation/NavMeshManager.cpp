@@ -48,9 +48,9 @@ void* NavManagerReallocate(void* block, size_t size)
 const NavMemoryHooks kNavManagerMemoryHooks = {&NavManagerAllocate, &NavManagerFree, &NavManagerAllocateTemp, &NavManagerFreeTemp,
                                                &NavManagerReallocate};
 
-const dtTileHeader* BakedTileHeader(const NavMeshTileData& tile)
+const NavTileHeader* BakedTileHeader(const NavMeshTileData& tile)
 {
-    return tile.m_MeshData.size() >= sizeof(dtTileHeader) ? reinterpret_cast<const dtTileHeader*>(tile.m_MeshData.data()) : nullptr;
+    return tile.m_MeshData.size() >= sizeof(NavTileHeader) ? reinterpret_cast<const NavTileHeader*>(tile.m_MeshData.data()) : nullptr;
 }
 } // namespace
 
@@ -149,7 +149,7 @@ void NavMeshManager::Cleanup()
         agent->RemoveFromCrowd();
     if (m_NavMesh != nullptr)
         for (const auto& surface : m_Surfaces)
-            for (dtNavRef link : surface.second.linkRefs)
+            for (NavRef link : surface.second.linkRefs)
                 m_NavMesh->removeOffMeshLink(link);
     DestroyMesh();
     m_NextSurfaceId = 0;
@@ -207,8 +207,8 @@ int NavMeshManager::CreateSurface(NavMeshData& data)
         std::vector<uint8_t>& blob = data.m_NavMeshTiles[i].m_MeshData;
         if (blob.empty())
             continue;
-        dtNavRef ref = 0;
-        const dtStatusCode status = m_NavMesh->addTile(blob.data(), int(blob.size()), 0, id, &ref);
+        NavRef ref = 0;
+        const NavStatusCode status = m_NavMesh->addTile(blob.data(), int(blob.size()), 0, id, &ref);
         if (NavStatusFailed(status))
         {
             if (status & (kNavWrongMagic | kNavWrongVersion))
@@ -231,13 +231,13 @@ int NavMeshManager::CreateSurface(NavMeshData& data)
                 m_NavMesh->removeTile(m_NavMesh->getTileRefAt(id, position.first, position.second), nullptr, nullptr);
             return 0;
         }
-        const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(blob.data());
+        const NavTileHeader* header = reinterpret_cast<const NavTileHeader*>(blob.data());
         surface.tilePositions.emplace_back(header->x, header->y);
     }
     m_HeightMeshQuery->AddHeightData(int(id), &data.m_HeightMeshes, &data.m_Heightmaps);
     for (const AutoOffMeshLinkData& link : data.m_OffMeshLinks)
     {
-        dtOffMeshLinkParams params;
+        NavOffMeshLinkParams params;
         params.start = link.m_Start;
         params.end = link.m_End;
         params.radius = link.m_Radius;
@@ -247,7 +247,7 @@ int NavMeshManager::CreateSurface(NavMeshData& data)
         params.area = link.m_Area;
         params.linkType = link.m_LinkType;
         params.userId = 0;
-        if (const dtNavRef ref = m_NavMesh->addOffMeshLink(params))
+        if (const NavRef ref = m_NavMesh->addOffMeshLink(params))
             surface.linkRefs.push_back(ref);
     }
     m_Surfaces[int(id)] = std::move(surface);
@@ -286,9 +286,9 @@ void NavMeshManager::UnloadData(int surfaceId)
         return;
     m_HeightMeshQuery->RemoveHeightData(surfaceId);
     for (const auto& position : found->second.tilePositions)
-        if (const dtNavRef ref = m_NavMesh->getTileRefAt(uint32_t(surfaceId), position.first, position.second))
+        if (const NavRef ref = m_NavMesh->getTileRefAt(uint32_t(surfaceId), position.first, position.second))
             m_NavMesh->removeTile(ref, nullptr, nullptr);
-    for (dtNavRef link : found->second.linkRefs)
+    for (NavRef link : found->second.linkRefs)
         m_NavMesh->removeOffMeshLink(link);
     m_Surfaces.erase(found);
     if (m_Surfaces.empty())
@@ -311,11 +311,11 @@ void NavMeshManager::CollectDataInstanceIDs(std::set<int32_t>& ids) const
         ids.insert(surface.second.data->GetInstanceID());
 }
 
-dtNavRef NavMeshManager::AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area)
+NavRef NavMeshManager::AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area)
 {
     if (m_NavMesh == nullptr)
         return 0;
-    dtOffMeshLinkParams params;
+    NavOffMeshLinkParams params;
     params.start = start;
     params.end = end;
     params.radius = m_Params.walkableRadius;
@@ -328,23 +328,23 @@ dtNavRef NavMeshManager::AddOffMeshLink(const Vector3f& start, const Vector3f& e
     return m_NavMesh->addOffMeshLink(params);
 }
 
-void NavMeshManager::RemoveOffMeshLink(dtNavRef ref)
+void NavMeshManager::RemoveOffMeshLink(NavRef ref)
 {
     if (m_NavMesh != nullptr)
         m_NavMesh->removeOffMeshLink(ref);
 }
 
-void NavMeshManager::SetOffMeshLinkCostOverride(dtNavRef ref, float cost)
+void NavMeshManager::SetOffMeshLinkCostOverride(NavRef ref, float cost)
 {
     if (m_NavMesh != nullptr)
         m_NavMesh->setOffMeshLinkCostOverride(ref, cost);
 }
 
-void NavMeshManager::SetOffMeshLinkActivated(dtNavRef ref, bool activated)
+void NavMeshManager::SetOffMeshLinkActivated(NavRef ref, bool activated)
 {
     if (m_NavMesh == nullptr)
         return;
-    const dtOffMeshLink* link = m_NavMesh->getOffMeshLinkByRef(ref);
+    const NavOffMeshLink* link = m_NavMesh->getOffMeshLinkByRef(ref);
     if (link == nullptr)
         return;
     if ((activated && link->flags != 0) || (!activated && link->flags == 0))
@@ -352,11 +352,11 @@ void NavMeshManager::SetOffMeshLinkActivated(dtNavRef ref, bool activated)
     m_NavMesh->setOffMeshLinkFlags(ref, activated ? 1u << (link->area & 31) : 0u);
 }
 
-bool NavMeshManager::GetOffMeshLinkEnds(dtNavRef ref, Vector3f& start, Vector3f& end, float& radius) const
+bool NavMeshManager::GetOffMeshLinkEnds(NavRef ref, Vector3f& start, Vector3f& end, float& radius) const
 {
     if (m_NavMesh == nullptr)
         return false;
-    const dtOffMeshLink* link = m_NavMesh->getOffMeshLinkByRef(ref);
+    const NavOffMeshLink* link = m_NavMesh->getOffMeshLinkByRef(ref);
     if (link == nullptr)
         return false;
     start = link->ends[0].pos;
@@ -369,7 +369,7 @@ void NavMeshManager::CollectTileBounds(std::vector<NavMeshTileBounds>& out) cons
 {
     for (const auto& surface : m_Surfaces)
         for (const NavMeshTileData& tile : surface.second.data->m_NavMeshTiles)
-            if (const dtTileHeader* h = BakedTileHeader(tile))
+            if (const NavTileHeader* h = BakedTileHeader(tile))
                 out.push_back({Vector3f(h->bmin), Vector3f(h->bmax), h->x, h->y, surface.first});
 }
 
@@ -379,7 +379,7 @@ const NavMeshTileData* NavMeshManager::FindBakedTile(int32_t surfaceId, int32_t 
     if (found == m_Surfaces.end())
         return nullptr;
     for (const NavMeshTileData& tile : found->second.data->m_NavMeshTiles)
-        if (const dtTileHeader* h = BakedTileHeader(tile); h != nullptr && h->x == x && h->y == y)
+        if (const NavTileHeader* h = BakedTileHeader(tile); h != nullptr && h->x == x && h->y == y)
             return &tile;
     return nullptr;
 }
@@ -388,7 +388,7 @@ void NavMeshManager::RemoveTile(int32_t surfaceId, int32_t x, int32_t y)
 {
     if (m_NavMesh == nullptr)
         return;
-    if (const dtNavRef ref = m_NavMesh->getTileRefAt(uint32_t(surfaceId), x, y))
+    if (const NavRef ref = m_NavMesh->getTileRefAt(uint32_t(surfaceId), x, y))
         m_NavMesh->removeTile(ref, nullptr, nullptr);
 }
 
@@ -399,7 +399,7 @@ void NavMeshManager::RestoreBakedTile(int32_t surfaceId, int32_t x, int32_t y)
     const NavMeshTileData* baked = FindBakedTile(surfaceId, x, y);
     if (baked == nullptr)
         return;
-    const dtMeshTile* live = m_NavMesh->getTileAt(uint32_t(surfaceId), x, y);
+    const NavMeshTile* live = m_NavMesh->getTileAt(uint32_t(surfaceId), x, y);
     if (live != nullptr && live->data == baked->m_MeshData.data())
         return;
     if (live != nullptr)
@@ -408,14 +408,14 @@ void NavMeshManager::RestoreBakedTile(int32_t surfaceId, int32_t x, int32_t y)
     m_NavMesh->addTile(blob.data(), int(blob.size()), 0, uint32_t(surfaceId), nullptr);
 }
 
-dtStatusCode NavMeshManager::AddCarvedTile(unsigned char* data, int dataSize, int32_t surfaceId)
+NavStatusCode NavMeshManager::AddCarvedTile(unsigned char* data, int dataSize, int32_t surfaceId)
 {
     if (m_NavMesh == nullptr)
     {
         NavFree(data);
         return kNavFailure;
     }
-    const dtStatusCode status = m_NavMesh->addTile(data, dataSize, kNavTileOwnsData, uint32_t(surfaceId), nullptr);
+    const NavStatusCode status = m_NavMesh->addTile(data, dataSize, kNavTileOwnsData, uint32_t(surfaceId), nullptr);
     if (NavStatusFailed(status))
         NavFree(data);
     return status;
@@ -505,7 +505,7 @@ void NavMeshManager::UpdateBeforeScripts(float dt)
     // Agents on a link whose component may rebuild it this frame.
     std::vector<std::pair<size_t, int32_t>> crossing;
     for (size_t i = 0; i < m_Agents.size(); ++i)
-        if (const dtNavRef ref = m_Agents[i]->GetCurrentOffMeshLinkRef())
+        if (const NavRef ref = m_Agents[i]->GetCurrentOffMeshLinkRef())
         {
             int32_t user = 0;
             if (NavStatusSucceeded(m_NavMesh->getOffMeshLinkUserId(ref, &user)) && user != 0)

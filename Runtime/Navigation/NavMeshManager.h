@@ -10,7 +10,7 @@
 
 class NavMeshData;
 struct NavMeshTileData;
-class dtNavMeshQuery;
+class NavMeshQuery;
 class HeightMeshQuery;
 class Crowd;
 class NavMeshCarving;
@@ -40,7 +40,7 @@ public:
     {
         NavMeshData* data = nullptr;
         std::vector<std::pair<int32_t, int32_t>> tilePositions;
-        std::vector<dtNavRef> linkRefs;
+        std::vector<NavRef> linkRefs;
     };
 
     NavMeshManager();
@@ -89,11 +89,11 @@ public:
     void UpdateOffMeshLinks();
 
     // Off-mesh links of the components; nothing without a mesh.
-    dtNavRef AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area);
-    void RemoveOffMeshLink(dtNavRef ref);
-    void SetOffMeshLinkCostOverride(dtNavRef ref, float cost);
-    void SetOffMeshLinkActivated(dtNavRef ref, bool activated);
-    bool GetOffMeshLinkEnds(dtNavRef ref, Vector3f& start, Vector3f& end, float& radius) const;
+    NavRef AddOffMeshLink(const Vector3f& start, const Vector3f& end, int32_t userId, uint8_t bidirectional, uint8_t area);
+    void RemoveOffMeshLink(NavRef ref);
+    void SetOffMeshLinkCostOverride(NavRef ref, float cost);
+    void SetOffMeshLinkActivated(NavRef ref, bool activated);
+    bool GetOffMeshLinkEnds(NavRef ref, Vector3f& start, Vector3f& end, float& radius) const;
 
     // Tiles, for carving.
     void CollectTileBounds(std::vector<NavMeshTileBounds>& out) const;
@@ -101,10 +101,10 @@ public:
     void RemoveTile(int32_t surfaceId, int32_t x, int32_t y);
     void RestoreBakedTile(int32_t surfaceId, int32_t x, int32_t y);
     // The mesh owns the blob; refused, it is freed.
-    dtStatusCode AddCarvedTile(unsigned char* data, int dataSize, int32_t surfaceId);
+    NavStatusCode AddCarvedTile(unsigned char* data, int dataSize, int32_t surfaceId);
 
-    dtNavMesh* GetNavMesh() const { return m_NavMesh; }
-    dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
+    NavMesh* GetNavMesh() const { return m_NavMesh; }
+    NavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
     Crowd* GetCrowd() const { return m_Crowd; }
     NavMeshCarving* GetCarving() const { return m_Carving; }
@@ -122,8 +122,8 @@ private:
     NavMeshParams m_Params;
     float m_AvoidancePredictionTime = 2.0f;
     int32_t m_PathfindingIterationsPerFrame = 100;
-    dtNavMesh* m_NavMesh = nullptr;
-    dtNavMeshQuery* m_NavMeshQuery = nullptr;
+    NavMesh* m_NavMesh = nullptr;
+    NavMeshQuery* m_NavMeshQuery = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;
     Crowd* m_Crowd = nullptr;            // kept from the first mesh to the manager's end
     NavMeshCarving* m_Carving = nullptr; // likewise

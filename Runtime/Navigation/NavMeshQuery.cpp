@@ -32,7 +32,7 @@ int NextNavPowerOfTwo(int v)
     return p;
 }
 
-const Vector3f& QueryDetailVertex(const dtMeshTile& tile, const dtTilePoly& poly, const dtTilePolyDetail& detail, unsigned v)
+const Vector3f& QueryDetailVertex(const NavMeshTile& tile, const NavTilePoly& poly, const NavTilePolyDetail& detail, unsigned v)
 {
     return v < poly.vertCount ? tile.verts[poly.verts[v]] : tile.detailVerts[detail.vertBase + (v - poly.vertCount)];
 }
@@ -48,14 +48,14 @@ bool SamePathPoint(const Vector3f& a, const Vector3f& b)
 }
 
 // The nearest polygon passing the filter, by its closest point.
-class FilteredNearestQuery final : public dtQueryCallback
+class FilteredNearestQuery final : public NavQueryCallback
 {
 public:
-    FilteredNearestQuery(const dtNavMeshQuery& query, const dtQueryFilter& filter, const Vector3f& center)
+    FilteredNearestQuery(const NavMeshQuery& query, const NavQueryFilter& filter, const Vector3f& center)
         : m_Query(query), m_Filter(filter), m_Center(center)
     {
     }
-    void process(const dtMeshTile* tile, const dtNavRef* refs, const dtTilePoly* const* polys, int count) override
+    void process(const NavMeshTile* tile, const NavRef* refs, const NavTilePoly* const* polys, int count) override
     {
         for (int i = 0; i < count; ++i)
         {
@@ -72,12 +72,12 @@ public:
             }
         }
     }
-    dtNavRef m_Ref = 0;
+    NavRef m_Ref = 0;
     Vector3f m_Point;
 
 private:
-    const dtNavMeshQuery& m_Query;
-    const dtQueryFilter& m_Filter;
+    const NavMeshQuery& m_Query;
+    const NavQueryFilter& m_Filter;
     Vector3f m_Center;
     float m_Distance = FLT_MAX;
 };
@@ -85,27 +85,27 @@ private:
 
 // ---- node pool and open list
 
-dtSearchNodePool::dtSearchNodePool(int maxNodes, int hashSize) : m_MaxNodes(std::clamp(maxNodes, 0, 65535)), m_HashSize(hashSize)
+NavSearchNodePool::NavSearchNodePool(int maxNodes, int hashSize) : m_MaxNodes(std::clamp(maxNodes, 0, 65535)), m_HashSize(hashSize)
 {
-    m_Nodes = static_cast<dtSearchNode*>(NavAllocate(sizeof(dtSearchNode) * size_t(std::max(m_MaxNodes, 1))));
+    m_Nodes = static_cast<NavSearchNode*>(NavAllocate(sizeof(NavSearchNode) * size_t(std::max(m_MaxNodes, 1))));
     m_Next = static_cast<uint16_t*>(NavAllocate(sizeof(uint16_t) * size_t(std::max(m_MaxNodes, 1))));
     m_First = static_cast<uint16_t*>(NavAllocate(sizeof(uint16_t) * size_t(m_HashSize)));
     if (valid())
     {
-        std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtSearchNode) * size_t(std::max(m_MaxNodes, 1)));
+        std::memset(static_cast<void*>(m_Nodes), 0, sizeof(NavSearchNode) * size_t(std::max(m_MaxNodes, 1)));
         std::memset(m_Next, 0xFF, sizeof(uint16_t) * size_t(std::max(m_MaxNodes, 1)));
         std::memset(m_First, 0xFF, sizeof(uint16_t) * size_t(m_HashSize));
     }
 }
 
-dtSearchNodePool::~dtSearchNodePool()
+NavSearchNodePool::~NavSearchNodePool()
 {
     NavFree(m_Nodes);
     NavFree(m_Next);
     NavFree(m_First);
 }
 
-uint32_t dtSearchNodePool::hashRef(dtNavRef k)
+uint32_t NavSearchNodePool::hashRef(NavRef k)
 {
     k = (k << 18) + ~k;
     k = k ^ (k >> 31);
@@ -116,13 +116,13 @@ uint32_t dtSearchNodePool::hashRef(dtNavRef k)
     return uint32_t(k);
 }
 
-void dtSearchNodePool::clear()
+void NavSearchNodePool::clear()
 {
     std::memset(m_First, 0xFF, sizeof(uint16_t) * size_t(m_HashSize));
     m_Count = 0;
 }
 
-dtSearchNode* dtSearchNodePool::findNode(dtNavRef id) const
+NavSearchNode* NavSearchNodePool::findNode(NavRef id) const
 {
     for (uint16_t i = m_First[hashRef(id) & uint32_t(m_HashSize - 1)]; i != kNone; i = m_Next[i])
         if (m_Nodes[i].id == id)
@@ -130,7 +130,7 @@ dtSearchNode* dtSearchNodePool::findNode(dtNavRef id) const
     return nullptr;
 }
 
-dtSearchNode* dtSearchNodePool::getNode(dtNavRef id)
+NavSearchNode* NavSearchNodePool::getNode(NavRef id)
 {
     const uint32_t bucket = hashRef(id) & uint32_t(m_HashSize - 1);
     for (uint16_t i = m_First[bucket]; i != kNone; i = m_Next[i])
@@ -139,7 +139,7 @@ dtSearchNode* dtSearchNodePool::getNode(dtNavRef id)
     if (m_Count >= m_MaxNodes)
         return nullptr;
     const uint16_t i = uint16_t(m_Count++);
-    dtSearchNode& node = m_Nodes[i];
+    NavSearchNode& node = m_Nodes[i];
     node.cost = 0.0f;
     node.total = 0.0f;
     node.parentAndFlags = 0;
@@ -149,25 +149,25 @@ dtSearchNode* dtSearchNodePool::getNode(dtNavRef id)
     return &node;
 }
 
-dtSearchNodeQueue::dtSearchNodeQueue(int capacity) : m_Capacity(std::max(capacity, 1))
+NavSearchNodeQueue::NavSearchNodeQueue(int capacity) : m_Capacity(std::max(capacity, 1))
 {
-    m_Heap = static_cast<dtSearchNode**>(NavAllocate(sizeof(dtSearchNode*) * size_t(m_Capacity + 1)));
+    m_Heap = static_cast<NavSearchNode**>(NavAllocate(sizeof(NavSearchNode*) * size_t(m_Capacity + 1)));
 }
 
-dtSearchNodeQueue::~dtSearchNodeQueue()
+NavSearchNodeQueue::~NavSearchNodeQueue()
 {
     NavFree(m_Heap);
     NavFree(m_Place);
 }
 
-void dtSearchNodeQueue::place(int i, dtSearchNode* node)
+void NavSearchNodeQueue::place(int i, NavSearchNode* node)
 {
     m_Heap[i] = node;
     if (m_Place != nullptr)
         m_Place[node - m_Nodes] = i;
 }
 
-void dtSearchNodeQueue::bubbleUp(int i, dtSearchNode* node)
+void NavSearchNodeQueue::bubbleUp(int i, NavSearchNode* node)
 {
     while (i > 0)
     {
@@ -180,20 +180,20 @@ void dtSearchNodeQueue::bubbleUp(int i, dtSearchNode* node)
     place(i, node);
 }
 
-void dtSearchNodeQueue::push(dtSearchNode* node)
+void NavSearchNodeQueue::push(NavSearchNode* node)
 {
     if (m_Size > m_Capacity)
         return;
     bubbleUp(m_Size++, node);
 }
 
-dtSearchNode* dtSearchNodeQueue::pop()
+NavSearchNode* NavSearchNodeQueue::pop()
 {
-    dtSearchNode* result = m_Heap[0];
+    NavSearchNode* result = m_Heap[0];
     --m_Size;
     if (m_Size == 0)
         return result;
-    dtSearchNode* last = m_Heap[m_Size];
+    NavSearchNode* last = m_Heap[m_Size];
     int hole = 0;
     for (int child = 1; child < m_Size; child = 2 * hole + 1)
     {
@@ -206,14 +206,14 @@ dtSearchNode* dtSearchNodeQueue::pop()
     return result;
 }
 
-void dtSearchNodeQueue::bindNodes(dtSearchNode* nodes, int count)
+void NavSearchNodeQueue::bindNodes(NavSearchNode* nodes, int count)
 {
     NavFree(m_Place);
     m_Nodes = nodes;
     m_Place = static_cast<int32_t*>(NavAllocate(sizeof(int32_t) * size_t(std::max(count, 1))));
 }
 
-void dtSearchNodeQueue::modify(dtSearchNode* node)
+void NavSearchNodeQueue::modify(NavSearchNode* node)
 {
     if (m_Place != nullptr)
     {
@@ -232,9 +232,9 @@ void dtSearchNodeQueue::modify(dtSearchNode* node)
 
 // ---- the query
 
-dtNavMeshQuery* CreateNavMeshQuery(const dtNavMesh& mesh, int maxNodes)
+NavMeshQuery* CreateNavMeshQuery(const NavMesh& mesh, int maxNodes)
 {
-    dtNavMeshQuery* query = NewNavObject<dtNavMeshQuery>(mesh, maxNodes);
+    NavMeshQuery* query = NewNavObject<NavMeshQuery>(mesh, maxNodes);
     if (query == nullptr)
         return nullptr;
     bool ok = query->m_TinyPool != nullptr && query->m_TinyPool->valid();
@@ -248,36 +248,36 @@ dtNavMeshQuery* CreateNavMeshQuery(const dtNavMesh& mesh, int maxNodes)
     return query;
 }
 
-void DestroyNavMeshQuery(dtNavMeshQuery* query)
+void DestroyNavMeshQuery(NavMeshQuery* query)
 {
     DeleteNavObject(query);
 }
 
-dtNavMeshQuery::dtNavMeshQuery(const dtNavMesh& mesh, int maxNodes) : m_Mesh(mesh)
+NavMeshQuery::NavMeshQuery(const NavMesh& mesh, int maxNodes) : m_Mesh(mesh)
 {
-    m_TinyPool = NewNavObject<dtSearchNodePool>(64, 32);
+    m_TinyPool = NewNavObject<NavSearchNodePool>(64, 32);
     maxNodes = std::min(maxNodes, 65535);
     if (maxNodes > 0)
     {
-        m_NodePool = NewNavObject<dtSearchNodePool>(maxNodes, NextNavPowerOfTwo(std::max(maxNodes / 4, 1)));
-        m_Open = NewNavObject<dtSearchNodeQueue>(maxNodes);
+        m_NodePool = NewNavObject<NavSearchNodePool>(maxNodes, NextNavPowerOfTwo(std::max(maxNodes / 4, 1)));
+        m_Open = NewNavObject<NavSearchNodeQueue>(maxNodes);
         if (m_NodePool != nullptr && m_NodePool->valid() && m_Open != nullptr && m_Open->valid())
             m_Open->bindNodes(m_NodePool->nodes(), maxNodes);
     }
 }
 
-dtNavMeshQuery::~dtNavMeshQuery()
+NavMeshQuery::~NavMeshQuery()
 {
     DeleteNavObject(m_TinyPool);
     DeleteNavObject(m_NodePool);
     DeleteNavObject(m_Open);
 }
 
-float dtNavMeshQuery::getAreaCost(dtNavRef ref, const dtQueryFilter& filter) const
+float NavMeshQuery::getAreaCost(NavRef ref, const NavQueryFilter& filter) const
 {
     if (NavRefType(ref) == kNavRefTypeOffMesh)
     {
-        const dtOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
+        const NavOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
         if (link == nullptr)
             return 0.0f;
         return link->costOverride != -1.0f ? link->costOverride : filter.areaCost[link->area & 31];
@@ -285,11 +285,11 @@ float dtNavMeshQuery::getAreaCost(dtNavRef ref, const dtQueryFilter& filter) con
     return filter.areaCost[m_Mesh.getPolyArea(ref) & 31];
 }
 
-dtStatusCode dtNavMeshQuery::findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, const dtQueryFilter& filter,
-                                             dtNavRef* outRef, Vector3f* outPoint) const
+NavStatusCode NavMeshQuery::findNearestPoly(const Vector3f& center, const Vector3f& halfExtents, const NavQueryFilter& filter,
+                                             NavRef* outRef, Vector3f* outPoint) const
 {
     FilteredNearestQuery nearest(*this, filter, center);
-    const dtStatusCode status = m_Mesh.queryPolygons(center, halfExtents, nearest);
+    const NavStatusCode status = m_Mesh.queryPolygons(center, halfExtents, nearest);
     if (outRef != nullptr)
         *outRef = nearest.m_Ref;
     if (outPoint != nullptr && nearest.m_Ref != 0)
@@ -297,11 +297,11 @@ dtStatusCode dtNavMeshQuery::findNearestPoly(const Vector3f& center, const Vecto
     return status;
 }
 
-dtStatusCode dtNavMeshQuery::getPolyHeight(dtNavRef ref, const Vector3f& pos, float* outHeight) const
+NavStatusCode NavMeshQuery::getPolyHeight(NavRef ref, const Vector3f& pos, float* outHeight) const
 {
     if (NavRefType(ref) == kNavRefTypeOffMesh)
     {
-        const dtOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
+        const NavOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
         if (link == nullptr)
             return kNavFailure | kNavInvalidParam;
         const Vector3f& a = link->ends[0].landing;
@@ -312,11 +312,11 @@ dtStatusCode dtNavMeshQuery::getPolyHeight(dtNavRef ref, const Vector3f& pos, fl
             *outHeight = sum > 0.0f ? a.y + d1 / sum * (b.y - a.y) : a.y;
         return kNavSuccess;
     }
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
-    const dtTilePolyDetail& detail = tile->details[poly - tile->polys];
+    const NavTilePolyDetail& detail = tile->details[poly - tile->polys];
     for (unsigned t = 0; t < detail.triCount; ++t)
     {
         const uint16_t* tri = tile->detailTris + 4 * (size_t(detail.triBase) + t);
@@ -351,7 +351,7 @@ dtStatusCode dtNavMeshQuery::getPolyHeight(dtNavRef ref, const Vector3f& pos, fl
     return kNavSuccess;
 }
 
-void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtTilePoly* poly, dtNavRef ref, const Vector3f& pos,
+void NavMeshQuery::closestPointOnPolyInTile(const NavMeshTile* tile, const NavTilePoly* poly, NavRef ref, const Vector3f& pos,
                                               Vector3f& out) const
 {
     Vector3f verts[kNavMaxPolyVerts];
@@ -375,11 +375,11 @@ void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtTi
         out.y = h;
 }
 
-dtStatusCode dtNavMeshQuery::closestPointOnPoly(dtNavRef ref, const Vector3f& pos, Vector3f& out) const
+NavStatusCode NavMeshQuery::closestPointOnPoly(NavRef ref, const Vector3f& pos, Vector3f& out) const
 {
     if (NavRefType(ref) == kNavRefTypeOffMesh)
     {
-        const dtOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
+        const NavOffMeshLink* link = m_Mesh.getOffMeshLinkByRef(ref);
         if (link == nullptr)
             return kNavFailure | kNavInvalidParam;
         const Vector3f& a = link->ends[0].landing;
@@ -387,27 +387,27 @@ dtStatusCode dtNavMeshQuery::closestPointOnPoly(dtNavRef ref, const Vector3f& po
         out = SqrMagnitude(a - pos) < SqrMagnitude(b - pos) ? a : b;
         return kNavSuccess;
     }
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
     closestPointOnPolyInTile(tile, poly, ref, pos, out);
     return kNavSuccess;
 }
 
-dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtNavRef ref, const Vector3f& pos, Vector3f& out) const
+NavStatusCode NavMeshQuery::closestPointOnPolyBoundary(NavRef ref, const Vector3f& pos, Vector3f& out) const
 {
     if (NavRefType(ref) == kNavRefTypeOffMesh)
         return closestPointOnPoly(ref, pos, out);
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (ref == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
     out = closestPointOnBoundaryInTile(tile, poly, pos);
     return kNavSuccess;
 }
 
-Vector3f dtNavMeshQuery::closestPointOnBoundaryInTile(const dtMeshTile* tile, const dtTilePoly* poly, const Vector3f& pos) const
+Vector3f NavMeshQuery::closestPointOnBoundaryInTile(const NavMeshTile* tile, const NavTilePoly* poly, const Vector3f& pos) const
 {
     Vector3f verts[kNavMaxPolyVerts];
     float dist[kNavMaxPolyVerts], t[kNavMaxPolyVerts];
@@ -423,30 +423,30 @@ Vector3f dtNavMeshQuery::closestPointOnBoundaryInTile(const dtMeshTile* tile, co
     return Lerp(verts[best], verts[(best + 1) % n], t[best]);
 }
 
-dtStatusCode dtNavMeshQuery::getPortalPoints(dtNavRef from, dtNavRef to, Vector3f& outLeft, Vector3f& outRight) const
+NavStatusCode NavMeshQuery::getPortalPoints(NavRef from, NavRef to, Vector3f& outLeft, Vector3f& outRight) const
 {
     const bool fromOffMesh = NavRefType(from) == kNavRefTypeOffMesh;
     if (fromOffMesh || NavRefType(to) == kNavRefTypeOffMesh)
     {
-        const dtPolyLink* link = m_Mesh.getFirstLink(from);
+        const NavPolyLink* link = m_Mesh.getFirstLink(from);
         while (link != nullptr && link->ref != to)
             link = m_Mesh.nextLink(link);
         if (link == nullptr)
             return kNavFailure;
-        const dtOffMeshLink* offMesh = m_Mesh.getOffMeshLinkByRef(fromOffMesh ? from : to);
+        const NavOffMeshLink* offMesh = m_Mesh.getOffMeshLinkByRef(fromOffMesh ? from : to);
         if (offMesh == nullptr)
             return kNavFailure | kNavInvalidParam;
         outLeft = outRight = offMesh->ends[link->edge & 1].landing;
         return kNavSuccess;
     }
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
-    const dtMeshTile* toTile = nullptr;
-    const dtTilePoly* toPoly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
+    const NavMeshTile* toTile = nullptr;
+    const NavTilePoly* toPoly = nullptr;
     if (from == 0 || to == 0 || NavStatusFailed(m_Mesh.getTileAndPolyByRef(from, &tile, &poly)) ||
         NavStatusFailed(m_Mesh.getTileAndPolyByRef(to, &toTile, &toPoly)))
         return kNavFailure | kNavInvalidParam;
-    const dtPolyLink* link = m_Mesh.getFirstLink(from);
+    const NavPolyLink* link = m_Mesh.getFirstLink(from);
     while (link != nullptr && link->ref != to)
         link = m_Mesh.nextLink(link);
     if (link == nullptr || link->edge >= poly->vertCount)
@@ -455,7 +455,7 @@ dtStatusCode dtNavMeshQuery::getPortalPoints(dtNavRef from, dtNavRef to, Vector3
     return kNavSuccess;
 }
 
-void dtNavMeshQuery::portalOfLink(const dtMeshTile* tile, const dtTilePoly* poly, const dtPolyLink& link, Vector3f& outLeft,
+void NavMeshQuery::portalOfLink(const NavMeshTile* tile, const NavTilePoly* poly, const NavPolyLink& link, Vector3f& outLeft,
                                   Vector3f& outRight) const
 {
     const Vector3f& a = tile->verts[poly->verts[link.edge]];
@@ -472,8 +472,8 @@ void dtNavMeshQuery::portalOfLink(const dtMeshTile* tile, const dtTilePoly* poly
 
 // ---- the path search
 
-dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtNavRef startRef, dtNavRef endRef, const Vector3f& startPos, const Vector3f& endPos,
-                                                const dtQueryFilter& filter)
+NavStatusCode NavMeshQuery::initSlicedFindPath(NavRef startRef, NavRef endRef, const Vector3f& startPos, const Vector3f& endPos,
+                                                const NavQueryFilter& filter)
 {
     resetSliced();
     m_Sliced.startRef = startRef;
@@ -492,13 +492,13 @@ dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtNavRef startRef, dtNavRef endR
     }
     m_NodePool->clear();
     m_Open->clear();
-    dtSearchNode* start = m_NodePool->getNode(startRef);
+    NavSearchNode* start = m_NodePool->getNode(startRef);
     Vector3f nearest;
     closestPointOnPoly(startRef, endPos, nearest);
     start->pos = startPos;
     start->cost = 0.0f;
     start->total = 0.999f * Distance(endPos, nearest);
-    start->parentAndFlags = dtSearchNode::kOpen;
+    start->parentAndFlags = NavSearchNode::kOpen;
     m_Open->push(start);
     m_Sliced.lastBest = start;
     m_Sliced.lastBestHeuristic = start->total;
@@ -506,10 +506,10 @@ dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtNavRef startRef, dtNavRef endR
     return kNavInProgress;
 }
 
-dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDoneIterations)
+NavStatusCode NavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDoneIterations)
 {
     int done = 0;
-    auto finish = [&](dtStatusCode status)
+    auto finish = [&](NavStatusCode status)
     {
         if (outDoneIterations != nullptr)
             *outDoneIterations = done;
@@ -522,11 +522,11 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
         m_Sliced.status = kNavFailure;
         return finish(kNavFailure);
     }
-    const dtQueryFilter& filter = m_Sliced.filter;
+    const NavQueryFilter& filter = m_Sliced.filter;
     while (done < maxIterations && !m_Open->empty())
     {
-        dtSearchNode* best = m_Open->pop();
-        best->parentAndFlags = (best->parentAndFlags & ~dtSearchNode::kOpen) | dtSearchNode::kClosed;
+        NavSearchNode* best = m_Open->pop();
+        best->parentAndFlags = (best->parentAndFlags & ~NavSearchNode::kOpen) | NavSearchNode::kClosed;
         ++done;
         if (best->id == m_Sliced.endRef)
         {
@@ -534,8 +534,8 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
             m_Sliced.status = kNavSuccess | (m_Sliced.status & kNavDetailMask);
             return finish(m_Sliced.status);
         }
-        const dtSearchNode* parent = m_NodePool->getNodeAtIndex(best->parent());
-        const dtNavRef parentRef = parent != nullptr ? parent->id : 0;
+        const NavSearchNode* parent = m_NodePool->getNodeAtIndex(best->parent());
+        const NavRef parentRef = parent != nullptr ? parent->id : 0;
         if (!m_Mesh.isValidPolyRef(best->id) || (parentRef != 0 && !m_Mesh.isValidPolyRef(parentRef)))
         {
             m_Sliced.status = kNavFailure;
@@ -543,18 +543,18 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
         }
         // Between two polygons the link itself gives the portal, and its
         // target needs no lookup: links only ever lead to live polygons.
-        const dtMeshTile* bestTile = nullptr;
-        const dtTilePoly* bestPoly = nullptr;
+        const NavMeshTile* bestTile = nullptr;
+        const NavTilePoly* bestPoly = nullptr;
         if (NavRefType(best->id) == kNavRefTypePoly)
             m_Mesh.getTileAndPolyByRefUnsafe(best->id, &bestTile, &bestPoly);
         const float bestCost = bestPoly != nullptr ? filter.areaCost[bestPoly->area & 31] : getAreaCost(best->id, filter);
-        for (const dtPolyLink* link = m_Mesh.getFirstLink(best->id); link != nullptr; link = m_Mesh.nextLink(link))
+        for (const NavPolyLink* link = m_Mesh.getFirstLink(best->id); link != nullptr; link = m_Mesh.nextLink(link))
         {
-            const dtNavRef neighbour = link->ref;
+            const NavRef neighbour = link->ref;
             if (neighbour == 0 || neighbour == parentRef)
                 continue;
-            const dtMeshTile* toTile = nullptr;
-            const dtTilePoly* toPoly = nullptr;
+            const NavMeshTile* toTile = nullptr;
+            const NavTilePoly* toPoly = nullptr;
             const bool plain = bestPoly != nullptr && NavRefType(neighbour) == kNavRefTypePoly;
             if (plain)
             {
@@ -564,7 +564,7 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
             }
             else if (!passes(neighbour, filter))
                 continue;
-            dtSearchNode* node = m_NodePool->getNode(neighbour);
+            NavSearchNode* node = m_NodePool->getNode(neighbour);
             if (node == nullptr)
             {
                 m_Sliced.status |= kNavOutOfNodes;
@@ -613,7 +613,7 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
             if ((node->isOpen() || node->isClosed()) && !(total < node->total))
                 continue;
             const bool wasOpen = node->isOpen();
-            node->parentAndFlags = m_NodePool->getNodeIndex(best) | (node->parentAndFlags & dtSearchNode::kOpen);
+            node->parentAndFlags = m_NodePool->getNodeIndex(best) | (node->parentAndFlags & NavSearchNode::kOpen);
             node->id = neighbour;
             node->cost = cost;
             node->total = total;
@@ -621,7 +621,7 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
                 m_Open->modify(node);
             else
             {
-                node->parentAndFlags |= dtSearchNode::kOpen;
+                node->parentAndFlags |= NavSearchNode::kOpen;
                 m_Open->push(node);
             }
         }
@@ -631,14 +631,14 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIterations, int* outDon
     return finish(m_Sliced.status);
 }
 
-int dtNavMeshQuery::reverseChain(dtSearchNode* from)
+int NavMeshQuery::reverseChain(NavSearchNode* from)
 {
-    dtSearchNode* previous = nullptr;
-    dtSearchNode* node = from;
+    NavSearchNode* previous = nullptr;
+    NavSearchNode* node = from;
     int count = 0;
     while (node != nullptr)
     {
-        dtSearchNode* next = m_NodePool->getNodeAtIndex(node->parent());
+        NavSearchNode* next = m_NodePool->getNodeAtIndex(node->parent());
         node->setParent(m_NodePool->getNodeIndex(previous));
         previous = node;
         node = next;
@@ -648,7 +648,7 @@ int dtNavMeshQuery::reverseChain(dtSearchNode* from)
     return count;
 }
 
-dtStatusCode dtNavMeshQuery::finalizeSlicedFindPath(int* outCount)
+NavStatusCode NavMeshQuery::finalizeSlicedFindPath(int* outCount)
 {
     if (NavStatusFailed(m_Sliced.status))
     {
@@ -673,7 +673,7 @@ dtStatusCode dtNavMeshQuery::finalizeSlicedFindPath(int* outCount)
     return m_Sliced.status;
 }
 
-dtStatusCode dtNavMeshQuery::finalizeSlicedFindPathPartial(int* outCount, const dtNavRef* existing, int existingCount)
+NavStatusCode NavMeshQuery::finalizeSlicedFindPathPartial(int* outCount, const NavRef* existing, int existingCount)
 {
     if (existing == nullptr || existingCount <= 0)
         return kNavFailure;
@@ -685,7 +685,7 @@ dtStatusCode dtNavMeshQuery::finalizeSlicedFindPathPartial(int* outCount, const 
     int count = 1;
     if (m_Sliced.startRef != m_Sliced.endRef)
     {
-        dtSearchNode* node = nullptr;
+        NavSearchNode* node = nullptr;
         for (int i = existingCount - 1; i >= 0 && node == nullptr; --i)
             node = m_NodePool->findNode(existing[i]);
         if (node == nullptr)
@@ -701,7 +701,7 @@ dtStatusCode dtNavMeshQuery::finalizeSlicedFindPathPartial(int* outCount, const 
     return m_Sliced.status;
 }
 
-dtStatusCode dtNavMeshQuery::getSlicedPath(dtNavRef* outPath, int* outCount, int maxPath)
+NavStatusCode NavMeshQuery::getSlicedPath(NavRef* outPath, int* outCount, int maxPath)
 {
     if (outCount != nullptr)
         *outCount = 0;
@@ -711,7 +711,7 @@ dtStatusCode dtNavMeshQuery::getSlicedPath(dtNavRef* outPath, int* outCount, int
         return kNavFailure;
     }
     int n = 0;
-    dtStatusCode detail = m_Sliced.status & kNavDetailMask;
+    NavStatusCode detail = m_Sliced.status & kNavDetailMask;
     if (m_Sliced.startRef == m_Sliced.endRef)
         outPath[n++] = m_Sliced.startRef;
     else
@@ -721,7 +721,7 @@ dtStatusCode dtNavMeshQuery::getSlicedPath(dtNavRef* outPath, int* outCount, int
             resetSliced();
             return kNavFailure;
         }
-        for (const dtSearchNode* node = m_Sliced.pathStart; node != nullptr; node = m_NodePool->getNodeAtIndex(node->parent()))
+        for (const NavSearchNode* node = m_Sliced.pathStart; node != nullptr; node = m_NodePool->getNodeAtIndex(node->parent()))
         {
             outPath[n++] = node->id;
             if (n == maxPath)
@@ -739,8 +739,8 @@ dtStatusCode dtNavMeshQuery::getSlicedPath(dtNavRef* outPath, int* outCount, int
 
 // ---- corners along a path
 
-dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Vector3f& endPos, const dtNavRef* path, int pathSize,
-                                              Vector3f* outPoints, uint8_t* outFlags, dtNavRef* outRefs, int* outCount, int maxPoints) const
+NavStatusCode NavMeshQuery::findStraightPath(const Vector3f& startPos, const Vector3f& endPos, const NavRef* path, int pathSize,
+                                              Vector3f* outPoints, uint8_t* outFlags, NavRef* outRefs, int* outCount, int maxPoints) const
 {
     int count = 0;
     if (outCount != nullptr)
@@ -748,7 +748,7 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Ve
     if (path == nullptr || pathSize < 1 || path[0] == 0 || maxPoints < 1)
         return kNavFailure | kNavInvalidParam;
     // True for a point written, false for one merged with the last.
-    auto append = [&](const Vector3f& p, uint8_t flag, dtNavRef ref)
+    auto append = [&](const Vector3f& p, uint8_t flag, NavRef ref)
     {
         if (count > 0 && SamePathPoint(outPoints[count - 1], p))
         {
@@ -768,7 +768,7 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Ve
         ++count;
         return true;
     };
-    auto done = [&](dtStatusCode status)
+    auto done = [&](NavStatusCode status)
     {
         if (outCount != nullptr)
             *outCount = count;
@@ -780,7 +780,7 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Ve
         Vector3f apex = startPos, portalLeft = startPos, portalRight = startPos;
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         uint32_t leftType = kNavRefTypePoly, rightType = kNavRefTypePoly;
-        dtNavRef leftRef = path[0], rightRef = path[0];
+        NavRef leftRef = path[0], rightRef = path[0];
         for (int i = 0; i < pathSize; ++i)
         {
             Vector3f left, right;
@@ -809,11 +809,11 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Ve
             }
             else
                 left = right = endPos;
-            const dtNavRef toRef = i + 1 < pathSize ? path[i + 1] : 0;
+            const NavRef toRef = i + 1 < pathSize ? path[i + 1] : 0;
 
             // One side crossed the other: that side's point becomes the apex.
             // True when the path is done.
-            auto newApex = [&](const Vector3f& point, int index, uint32_t type, dtNavRef ref)
+            auto newApex = [&](const Vector3f& point, int index, uint32_t type, NavRef ref)
             {
                 apex = point;
                 apexIndex = index;
@@ -865,8 +865,8 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const Vector3f& startPos, const Ve
 
 // ---- local searches
 
-dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f& startPos, const Vector3f& endPos,
-                                              const dtQueryFilter& filter, Vector3f& outPos, dtNavRef* outVisited, int* outVisitedCount,
+NavStatusCode NavMeshQuery::moveAlongSurface(NavRef startRef, const Vector3f& startPos, const Vector3f& endPos,
+                                              const NavQueryFilter& filter, Vector3f& outPos, NavRef* outVisited, int* outVisitedCount,
                                               int maxVisited)
 {
     if (outVisitedCount != nullptr)
@@ -875,13 +875,13 @@ dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f&
         return kNavFailure | kNavInvalidParam;
     if (!passes(startRef, filter))
         return kNavFailure;
-    dtStatusCode status = kNavSuccess;
+    NavStatusCode status = kNavSuccess;
     const int kStack = 48;
-    dtSearchNode* stack[kStack];
+    NavSearchNode* stack[kStack];
     int stackSize = 0;
     m_TinyPool->clear();
-    dtSearchNode* start = m_TinyPool->getNode(startRef);
-    start->parentAndFlags = dtSearchNode::kClosed;
+    NavSearchNode* start = m_TinyPool->getNode(startRef);
+    start->parentAndFlags = NavSearchNode::kClosed;
     stack[stackSize++] = start;
 
     const Vector3f center = Lerp(startPos, endPos, 0.5f);
@@ -889,16 +889,16 @@ dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f&
     const float radius2 = radius * radius;
     Vector3f bestPos = startPos;
     float bestDistance = FLT_MAX;
-    dtSearchNode* bestNode = nullptr;
+    NavSearchNode* bestNode = nullptr;
     const int kPerEdge = 4;
     while (stackSize > 0)
     {
-        dtSearchNode* current = stack[0];
+        NavSearchNode* current = stack[0];
         for (int k = 1; k < stackSize; ++k)
             stack[k - 1] = stack[k];
         --stackSize;
         Vector3f verts[kNavMaxPolyVerts];
-        dtNavRef neighbours[kNavMaxPolyVerts * kPerEdge];
+        NavRef neighbours[kNavMaxPolyVerts * kPerEdge];
         const int n = m_Mesh.getPolyVertsAndNeighbours(current->id, verts, neighbours, kPerEdge);
         if (n == 0)
             continue;
@@ -915,14 +915,14 @@ dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f&
             int passed = 0;
             for (int k = 0; k < kPerEdge; ++k)
             {
-                const dtNavRef ref = neighbours[j * kPerEdge + k];
+                const NavRef ref = neighbours[j * kPerEdge + k];
                 if (ref == 0)
                     continue;
-                dtSearchNode* node = m_TinyPool->getNode(ref);
+                NavSearchNode* node = m_TinyPool->getNode(ref);
                 if (node == nullptr || node->isClosed() || !passes(ref, filter) || !inCircle)
                     continue;
                 ++passed;
-                node->parentAndFlags = dtSearchNode::kClosed | m_TinyPool->getNodeIndex(current);
+                node->parentAndFlags = NavSearchNode::kClosed | m_TinyPool->getNodeIndex(current);
                 if (stackSize < kStack)
                     stack[stackSize++] = node;
             }
@@ -941,15 +941,15 @@ dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f&
     int count = 0;
     if (bestNode != nullptr)
     {
-        dtSearchNode* previous = nullptr;
-        for (dtSearchNode* node = bestNode; node != nullptr;)
+        NavSearchNode* previous = nullptr;
+        for (NavSearchNode* node = bestNode; node != nullptr;)
         {
-            dtSearchNode* next = m_TinyPool->getNodeAtIndex(node->parent());
+            NavSearchNode* next = m_TinyPool->getNodeAtIndex(node->parent());
             node->setParent(m_TinyPool->getNodeIndex(previous));
             previous = node;
             node = next;
         }
-        for (const dtSearchNode* node = previous; node != nullptr; node = m_TinyPool->getNodeAtIndex(node->parent()))
+        for (const NavSearchNode* node = previous; node != nullptr; node = m_TinyPool->getNodeAtIndex(node->parent()))
         {
             if (count >= maxVisited)
             {
@@ -965,18 +965,18 @@ dtStatusCode dtNavMeshQuery::moveAlongSurface(dtNavRef startRef, const Vector3f&
     return status;
 }
 
-dtStatusCode dtNavMeshQuery::raycast(dtNavRef startRef, const Vector3f& startPos, const Vector3f& endPos, const dtQueryFilter& filter,
-                                     dtRaycastHit& hit, dtNavRef* outPath, int* outPathCount, int maxPath) const
+NavStatusCode NavMeshQuery::raycast(NavRef startRef, const Vector3f& startPos, const Vector3f& endPos, const NavQueryFilter& filter,
+                                     NavRaycastHit& hit, NavRef* outPath, int* outPathCount, int maxPath) const
 {
-    hit = dtRaycastHit();
+    hit = NavRaycastHit();
     if (outPathCount != nullptr)
         *outPathCount = 0;
     if (startRef == 0 || !m_Mesh.isValidPolyRef(startRef))
         return kNavFailure | kNavInvalidParam;
-    dtStatusCode status = kNavSuccess;
+    NavStatusCode status = kNavSuccess;
     int n = 0;
     float s = 0.0f, tPrev = 0.0f;
-    dtNavRef current = startRef, previous = startRef;
+    NavRef current = startRef, previous = startRef;
     // A straight ray meets each polygon once; a blob whose neighbours lead in
     // a circle must not hold it forever, so it stops there as at a wall.
     const int kMostSteps = 1 << 16;
@@ -1014,11 +1014,11 @@ dtStatusCode dtNavMeshQuery::raycast(dtNavRef startRef, const Vector3f& startPos
             hit.lastRef = hit.hitRef = current;
             break;
         }
-        const dtMeshTile* tile = nullptr;
-        const dtTilePoly* poly = nullptr;
+        const NavMeshTile* tile = nullptr;
+        const NavTilePoly* poly = nullptr;
         m_Mesh.getTileAndPolyByRef(current, &tile, &poly);
-        dtNavRef next = 0, refused = 0;
-        for (const dtPolyLink* link = m_Mesh.getFirstLink(current); link != nullptr; link = m_Mesh.nextLink(link))
+        NavRef next = 0, refused = 0;
+        for (const NavPolyLink* link = m_Mesh.getFirstLink(current); link != nullptr; link = m_Mesh.nextLink(link))
         {
             if (NavRefType(link->ref) == kNavRefTypeOffMesh || link->edge != segMax)
                 continue;
@@ -1071,20 +1071,20 @@ dtStatusCode dtNavMeshQuery::raycast(dtNavRef startRef, const Vector3f& startPos
     return status;
 }
 
-dtStatusCode dtNavMeshQuery::findLocalNeighbourhood(dtNavRef startRef, const Vector3f& centerPos, float radius, const dtQueryFilter& filter,
-                                                    dtNavRef* outRefs, dtNavRef* outParents, int* outCount, int maxResult)
+NavStatusCode NavMeshQuery::findLocalNeighbourhood(NavRef startRef, const Vector3f& centerPos, float radius, const NavQueryFilter& filter,
+                                                    NavRef* outRefs, NavRef* outParents, int* outCount, int maxResult)
 {
     if (outCount != nullptr)
         *outCount = 0;
     if (startRef == 0 || NavRefType(startRef) != kNavRefTypePoly || !m_Mesh.isValidPolyRef(startRef))
         return kNavFailure | kNavInvalidParam;
-    dtStatusCode status = kNavSuccess;
+    NavStatusCode status = kNavSuccess;
     const int kStack = 48;
-    dtSearchNode* stack[kStack];
+    NavSearchNode* stack[kStack];
     int stackSize = 0;
     m_TinyPool->clear();
-    dtSearchNode* start = m_TinyPool->getNode(startRef);
-    start->parentAndFlags = dtSearchNode::kClosed;
+    NavSearchNode* start = m_TinyPool->getNode(startRef);
+    start->parentAndFlags = NavSearchNode::kClosed;
     stack[stackSize++] = start;
     int n = 0;
     if (maxResult >= 1)
@@ -1099,16 +1099,16 @@ dtStatusCode dtNavMeshQuery::findLocalNeighbourhood(dtNavRef startRef, const Vec
     const float radius2 = radius * radius;
     while (stackSize > 0)
     {
-        dtSearchNode* current = stack[0];
+        NavSearchNode* current = stack[0];
         for (int k = 1; k < stackSize; ++k)
             stack[k - 1] = stack[k];
         --stackSize;
-        for (const dtPolyLink* link = m_Mesh.getFirstLink(current->id); link != nullptr; link = m_Mesh.nextLink(link))
+        for (const NavPolyLink* link = m_Mesh.getFirstLink(current->id); link != nullptr; link = m_Mesh.nextLink(link))
         {
-            const dtNavRef neighbour = link->ref;
+            const NavRef neighbour = link->ref;
             if (neighbour == 0 || NavRefType(neighbour) == kNavRefTypeOffMesh)
                 continue;
-            dtSearchNode* node = m_TinyPool->getNode(neighbour);
+            NavSearchNode* node = m_TinyPool->getNode(neighbour);
             if (node == nullptr || node->isClosed() || !passes(neighbour, filter))
                 continue;
             Vector3f left, right;
@@ -1117,14 +1117,14 @@ dtStatusCode dtNavMeshQuery::findLocalNeighbourhood(dtNavRef startRef, const Vec
             float t;
             if (distancePtSegSqr2D(centerPos, left, right, t) > radius2)
                 continue;
-            node->parentAndFlags = dtSearchNode::kClosed | m_TinyPool->getNodeIndex(current);
+            node->parentAndFlags = NavSearchNode::kClosed | m_TinyPool->getNodeIndex(current);
             Vector3f verts[kNavMaxPolyVerts];
             const int nv = m_Mesh.getPolyVertsAndNeighbours(neighbour, verts, nullptr, 0);
             bool overlaps = false;
             for (int k = 0; k < n && !overlaps; ++k)
             {
                 bool linked = false;
-                for (const dtPolyLink* l = m_Mesh.getFirstLink(current->id); l != nullptr && !linked; l = m_Mesh.nextLink(l))
+                for (const NavPolyLink* l = m_Mesh.getFirstLink(current->id); l != nullptr && !linked; l = m_Mesh.nextLink(l))
                     linked = l->ref == outRefs[k];
                 if (linked)
                     continue;
@@ -1152,18 +1152,18 @@ dtStatusCode dtNavMeshQuery::findLocalNeighbourhood(dtNavRef startRef, const Vec
     return status;
 }
 
-dtStatusCode dtNavMeshQuery::getPolyWallSegments(dtNavRef ref, const dtQueryFilter& filter, float* outSegments, dtNavRef* outSegmentRefs,
+NavStatusCode NavMeshQuery::getPolyWallSegments(NavRef ref, const NavQueryFilter& filter, float* outSegments, NavRef* outSegmentRefs,
                                                  int* outCount, int maxSegments) const
 {
     if (outCount != nullptr)
         *outCount = 0;
-    const dtMeshTile* tile = nullptr;
-    const dtTilePoly* poly = nullptr;
+    const NavMeshTile* tile = nullptr;
+    const NavTilePoly* poly = nullptr;
     if (ref == 0 || NavRefType(ref) != kNavRefTypePoly || NavStatusFailed(m_Mesh.getTileAndPolyByRef(ref, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
-    dtStatusCode status = kNavSuccess;
+    NavStatusCode status = kNavSuccess;
     int n = 0;
-    auto emit = [&](const Vector3f& a, const Vector3f& b, dtNavRef segmentRef)
+    auto emit = [&](const Vector3f& a, const Vector3f& b, NavRef segmentRef)
     {
         if (n >= maxSegments)
         {
@@ -1176,7 +1176,7 @@ dtStatusCode dtNavMeshQuery::getPolyWallSegments(dtNavRef ref, const dtQueryFilt
             outSegmentRefs[n] = segmentRef;
         ++n;
     };
-    const dtNavRef base = m_Mesh.getTileRef(tile);
+    const NavRef base = m_Mesh.getTileRef(tile);
     const int nv = poly->vertCount;
     for (int i = 0, j = nv - 1; i < nv; j = i++)
     {
@@ -1188,7 +1188,7 @@ dtStatusCode dtNavMeshQuery::getPolyWallSegments(dtNavRef ref, const dtQueryFilt
             struct Interval
             {
                 int start, end;
-                dtNavRef ref;
+                NavRef ref;
             };
             const int kMost = 16;
             Interval intervals[kMost + 2];
@@ -1205,7 +1205,7 @@ dtStatusCode dtNavMeshQuery::getPolyWallSegments(dtNavRef ref, const dtQueryFilt
                 intervals[at] = in;
                 ++count;
             };
-            for (const dtPolyLink* link = m_Mesh.getFirstLink(ref); link != nullptr; link = m_Mesh.nextLink(link))
+            for (const NavPolyLink* link = m_Mesh.getFirstLink(ref); link != nullptr; link = m_Mesh.nextLink(link))
             {
                 if (link->edge != j || NavRefType(link->ref) != kNavRefTypePoly || count >= kMost)
                     continue;
@@ -1227,7 +1227,7 @@ dtStatusCode dtNavMeshQuery::getPolyWallSegments(dtNavRef ref, const dtQueryFilt
         }
         else if (code != 0)
         {
-            const dtNavRef neighbour = base | dtNavRef(code - 1);
+            const NavRef neighbour = base | NavRef(code - 1);
             if (outSegmentRefs != nullptr)
                 emit(vj, vi, neighbour);
             else if (!passes(neighbour, filter))

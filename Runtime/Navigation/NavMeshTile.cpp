@@ -29,16 +29,16 @@ std::string TileRecordText(const char* what, int64_t index, const char* problem)
 }
 } // namespace
 
-int64_t NavTileDataSize(const dtTileHeader& h)
+int64_t NavTileDataSize(const NavTileHeader& h)
 {
     if (h.polyCount < 0 || h.vertCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0)
         return -1;
-    return int64_t(sizeof(dtTileHeader)) + 12 * int64_t(h.vertCount) + int64_t(sizeof(dtTilePoly)) * h.polyCount +
-           int64_t(sizeof(dtTilePolyDetail)) * h.detailMeshCount + 12 * int64_t(h.detailVertCount) + 8 * int64_t(h.detailTriCount) +
-           int64_t(sizeof(dtTileBVNode)) * h.bvNodeCount;
+    return int64_t(sizeof(NavTileHeader)) + 12 * int64_t(h.vertCount) + int64_t(sizeof(NavTilePoly)) * h.polyCount +
+           int64_t(sizeof(NavTilePolyDetail)) * h.detailMeshCount + 12 * int64_t(h.detailVertCount) + 8 * int64_t(h.detailTriCount) +
+           int64_t(sizeof(NavTileBVNode)) * h.bvNodeCount;
 }
 
-bool dtNavMeshHeaderSwapEndian(unsigned char* data)
+bool NavMeshHeaderSwapEndian(unsigned char* data)
 {
     const uint32_t magic = ReadTileWord(data);
     const uint32_t version = ReadTileWord(data + 4);
@@ -46,29 +46,29 @@ bool dtNavMeshHeaderSwapEndian(unsigned char* data)
     const bool reversed = magic == 0x56414E44u && version == 0x10000000u;
     if (!native && !reversed)
         return false;
-    for (size_t offset = 0; offset < sizeof(dtTileHeader); offset += 4)
+    for (size_t offset = 0; offset < sizeof(NavTileHeader); offset += 4)
         SwapTile32(data + offset);
     return true;
 }
 
-bool dtNavMeshDataSwapEndian(unsigned char* data, int dataSize)
+bool NavMeshDataSwapEndian(unsigned char* data, int dataSize)
 {
-    dtTileHeader header;
+    NavTileHeader header;
     std::memcpy(&header, data, sizeof header);
     if (header.magic != kNavTileMagic || header.version != kNavTileVersion)
         return false;
     if (NavTileDataSize(header) != int64_t(dataSize))
         return false;
-    unsigned char* p = data + sizeof(dtTileHeader);
+    unsigned char* p = data + sizeof(NavTileHeader);
     for (int i = 0; i < header.vertCount * 3; ++i, p += 4)
         SwapTile32(p);
-    for (int i = 0; i < header.polyCount; ++i, p += sizeof(dtTilePoly))
+    for (int i = 0; i < header.polyCount; ++i, p += sizeof(NavTilePoly))
     {
         for (int k = 0; k < 2 * kNavMaxPolyVerts; ++k)
             SwapTile16(p + 2 * k);
         SwapTile32(p + 24);
     }
-    for (int i = 0; i < header.detailMeshCount; ++i, p += sizeof(dtTilePolyDetail))
+    for (int i = 0; i < header.detailMeshCount; ++i, p += sizeof(NavTilePolyDetail))
     {
         SwapTile32(p);
         SwapTile32(p + 4);
@@ -79,7 +79,7 @@ bool dtNavMeshDataSwapEndian(unsigned char* data, int dataSize)
         SwapTile32(p);
     for (int i = 0; i < header.detailTriCount * 4; ++i, p += 2)
         SwapTile16(p);
-    for (int i = 0; i < header.bvNodeCount; ++i, p += sizeof(dtTileBVNode))
+    for (int i = 0; i < header.bvNodeCount; ++i, p += sizeof(NavTileBVNode))
     {
         for (int k = 0; k < 6; ++k)
             SwapTile16(p + 2 * k);
@@ -96,9 +96,9 @@ bool NavTileContentsAreValid(const unsigned char* data, int dataSize, std::strin
             *reason = std::move(text);
         return false;
     };
-    if (data == nullptr || dataSize < int(sizeof(dtTileHeader)))
+    if (data == nullptr || dataSize < int(sizeof(NavTileHeader)))
         return fail("the blob is shorter than its header");
-    dtTileHeader h;
+    NavTileHeader h;
     std::memcpy(&h, data, sizeof h);
     if (h.magic != kNavTileMagic)
         return fail("the blob has a wrong magic");
@@ -120,18 +120,18 @@ bool NavTileContentsAreValid(const unsigned char* data, int dataSize, std::strin
     if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor < 0.0f)
         return fail("the blob's bounding-volume factor is not a number of 0 or more");
 
-    const unsigned char* p = data + sizeof(dtTileHeader);
+    const unsigned char* p = data + sizeof(NavTileHeader);
     const float* verts = reinterpret_cast<const float*>(p);
     p += 12 * size_t(h.vertCount);
-    const dtTilePoly* polys = reinterpret_cast<const dtTilePoly*>(p);
-    p += sizeof(dtTilePoly) * size_t(h.polyCount);
-    const dtTilePolyDetail* details = reinterpret_cast<const dtTilePolyDetail*>(p);
-    p += sizeof(dtTilePolyDetail) * size_t(h.detailMeshCount);
+    const NavTilePoly* polys = reinterpret_cast<const NavTilePoly*>(p);
+    p += sizeof(NavTilePoly) * size_t(h.polyCount);
+    const NavTilePolyDetail* details = reinterpret_cast<const NavTilePolyDetail*>(p);
+    p += sizeof(NavTilePolyDetail) * size_t(h.detailMeshCount);
     const float* detailVerts = reinterpret_cast<const float*>(p);
     p += 12 * size_t(h.detailVertCount);
     const uint16_t* detailTris = reinterpret_cast<const uint16_t*>(p);
     p += 8 * size_t(h.detailTriCount);
-    const dtTileBVNode* nodes = reinterpret_cast<const dtTileBVNode*>(p);
+    const NavTileBVNode* nodes = reinterpret_cast<const NavTileBVNode*>(p);
 
     for (int i = 0; i < 3 * h.vertCount; ++i)
         if (!std::isfinite(verts[i]))
@@ -141,7 +141,7 @@ bool NavTileContentsAreValid(const unsigned char* data, int dataSize, std::strin
             return fail(TileRecordText("detail vertex", i / 3, "is not finite"));
     for (int i = 0; i < h.polyCount; ++i)
     {
-        const dtTilePoly& poly = polys[i];
+        const NavTilePoly& poly = polys[i];
         if (poly.vertCount < 3 || poly.vertCount > kNavMaxPolyVerts)
             return fail(TileRecordText("polygon", i, "has a vertex count outside 3 to 6"));
         if (poly.area >= 32)
@@ -160,7 +160,7 @@ bool NavTileContentsAreValid(const unsigned char* data, int dataSize, std::strin
             else if (code != 0 && code > h.polyCount)
                 return fail(TileRecordText("polygon", i, "names a neighbour past the tile's polygons"));
         }
-        const dtTilePolyDetail& detail = details[i];
+        const NavTilePolyDetail& detail = details[i];
         if (uint64_t(detail.vertBase) + detail.vertCount > uint64_t(h.detailVertCount) ||
             uint64_t(detail.triBase) + detail.triCount > uint64_t(h.detailTriCount))
             return fail(TileRecordText("polygon detail", i, "reaches past the detail vertices or triangles"));
@@ -174,7 +174,7 @@ bool NavTileContentsAreValid(const unsigned char* data, int dataSize, std::strin
     }
     for (int n = 0; n < h.bvNodeCount; ++n)
     {
-        const dtTileBVNode& node = nodes[n];
+        const NavTileBVNode& node = nodes[n];
         if (node.i >= 0 && node.i >= h.polyCount)
             return fail(TileRecordText("bounding-volume node", n, "names a polygon past the tile's polygons"));
         if (node.i < 0 && (node.i == INT32_MIN || int64_t(n) - node.i > h.bvNodeCount))

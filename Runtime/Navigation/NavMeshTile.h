@@ -14,7 +14,7 @@ constexpr int32_t kNavTileVersion = 16;
 constexpr int kNavMaxPolyVerts = 6;
 constexpr uint16_t kNavBorderEdge = 0x8000;
 
-struct dtTileHeader
+struct NavTileHeader
 {
     uint32_t magic;
     int32_t version;
@@ -31,9 +31,9 @@ struct dtTileHeader
     float bmax[3];
     float bvQuantFactor;
 };
-static_assert(sizeof(dtTileHeader) == 72);
+static_assert(sizeof(NavTileHeader) == 72);
 
-struct dtTilePoly
+struct NavTilePoly
 {
     uint16_t verts[kNavMaxPolyVerts];
     // 0 wall, 1..0x7FFF polygon (code - 1) of the tile, 0x8000 | side on the tile border.
@@ -43,33 +43,33 @@ struct dtTilePoly
     uint8_t area;
     uint8_t unused[2];
 };
-static_assert(sizeof(dtTilePoly) == 32);
+static_assert(sizeof(NavTilePoly) == 32);
 
-struct dtTilePolyDetail
+struct NavTilePolyDetail
 {
     uint32_t vertBase;
     uint32_t triBase;
     uint16_t vertCount;
     uint16_t triCount;
 };
-static_assert(sizeof(dtTilePolyDetail) == 12);
+static_assert(sizeof(NavTilePolyDetail) == 12);
 
-struct dtTileBVNode
+struct NavTileBVNode
 {
     uint16_t bmin[3];
     uint16_t bmax[3];
     int32_t i; // >= 0: leaf of polygon i; < 0: -i nodes to skip past the subtree
 };
-static_assert(sizeof(dtTileBVNode) == 16);
+static_assert(sizeof(NavTileBVNode) == 16);
 
 // The byte size the header's counts give; -1 when a count is negative.
-int64_t NavTileDataSize(const dtTileHeader& header);
+int64_t NavTileDataSize(const NavTileHeader& header);
 
 // Byte-swaps the header in place when it is native or exactly byte-reversed.
-bool dtNavMeshHeaderSwapEndian(unsigned char* data);
+bool NavMeshHeaderSwapEndian(unsigned char* data);
 // Byte-swaps everything after a native header; false, untouched, when the
 // size differs from what the counts give.
-bool dtNavMeshDataSwapEndian(unsigned char* data, int dataSize);
+bool NavMeshDataSwapEndian(unsigned char* data, int dataSize);
 
 // Everything inside a native blob of the right size: polygon vertex counts,
 // vertex and neighbour indices, border sides, areas, detail ranges and

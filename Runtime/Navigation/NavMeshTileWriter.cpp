@@ -14,9 +14,9 @@ struct WriterBox
     uint16_t bmin[3], bmax[3];
 };
 
-void BuildWriterTree(std::vector<WriterBox>& items, int begin, int end, std::vector<dtTileBVNode>& out)
+void BuildWriterTree(std::vector<WriterBox>& items, int begin, int end, std::vector<NavTileBVNode>& out)
 {
-    dtTileBVNode node{};
+    NavTileBVNode node{};
     if (end - begin == 1)
     {
         std::memcpy(node.bmin, items[size_t(begin)].bmin, sizeof node.bmin);
@@ -61,7 +61,7 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
     const size_t vertCount = in.verts.size(), polyCount = in.polys.size();
     if (vertCount > 0xFFFF || polyCount > 0x7FFF)
         return nullptr;
-    dtTileHeader h{};
+    NavTileHeader h{};
     h.magic = kNavTileMagic;
     h.version = kNavTileVersion;
     h.x = in.x;
@@ -84,14 +84,14 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
     }
     h.bvQuantFactor = in.cellSize > 0.0f ? 1.0f / in.cellSize : 1.0f;
 
-    std::vector<dtTilePoly> polys(polyCount);
+    std::vector<NavTilePoly> polys(polyCount);
     int tris = 0;
     for (size_t i = 0; i < polyCount; ++i)
     {
         const NavTileWriterPoly& src = in.polys[i];
         if (src.vertCount < 3 || src.vertCount > 6 || src.area >= 32)
             return nullptr;
-        dtTilePoly& poly = polys[i];
+        NavTilePoly& poly = polys[i];
         std::memset(&poly, 0, sizeof poly);
         std::memcpy(poly.verts, src.verts, sizeof poly.verts);
         poly.vertCount = src.vertCount;
@@ -110,7 +110,7 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
     const float borders[4] = {h.bmax[0], h.bmax[2], h.bmin[0], h.bmin[2]};
     for (size_t i = 0; i < polyCount; ++i)
     {
-        dtTilePoly& poly = polys[i];
+        NavTilePoly& poly = polys[i];
         for (int j = 0; j < poly.vertCount; ++j)
         {
             const Vector3f& a = in.verts[poly.verts[j]];
@@ -119,7 +119,7 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
             {
                 if (o == i)
                     continue;
-                const dtTilePoly& other = polys[o];
+                const NavTilePoly& other = polys[o];
                 for (int k = 0; k < other.vertCount; ++k)
                     if (SameWriterPoint(in.verts[other.verts[k]], b) &&
                         SameWriterPoint(in.verts[other.verts[(k + 1) % other.vertCount]], a))
@@ -143,7 +143,7 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
         }
     }
 
-    std::vector<dtTileBVNode> nodes;
+    std::vector<NavTileBVNode> nodes;
     if (in.bvTree && polyCount > 0)
     {
         std::vector<WriterBox> boxes(polyCount);
@@ -183,11 +183,11 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
     put(&h, sizeof h);
     for (const Vector3f& v : in.verts)
         put(&v.x, 12);
-    put(polys.data(), sizeof(dtTilePoly) * polyCount);
+    put(polys.data(), sizeof(NavTilePoly) * polyCount);
     uint32_t triBase = 0;
     for (size_t i = 0; i < polyCount; ++i)
     {
-        const dtTilePolyDetail detail = {0, triBase, 0, uint16_t(polys[i].vertCount - 2)};
+        const NavTilePolyDetail detail = {0, triBase, 0, uint16_t(polys[i].vertCount - 2)};
         put(&detail, sizeof detail);
         triBase += detail.triCount;
     }
@@ -202,7 +202,7 @@ unsigned char* WriteNavTile(const NavTileWriterInput& in, int* outSize)
             put(tri, sizeof tri);
         }
     }
-    put(nodes.data(), sizeof(dtTileBVNode) * nodes.size());
+    put(nodes.data(), sizeof(NavTileBVNode) * nodes.size());
     *outSize = int(size);
     return data;
 }

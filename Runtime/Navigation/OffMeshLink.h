@@ -26,7 +26,7 @@ public:
     void Rebuild();
     void UpdatePositions();
     void RemoveConnection();
-    dtNavRef GetConnection() const { return m_Connection; }
+    NavRef GetConnection() const { return m_Connection; }
     const Vector3f& GetCachedStart() const { return m_CachedStart; }
     const Vector3f& GetCachedEnd() const { return m_CachedEnd; }
 
@@ -47,7 +47,7 @@ protected:
 private:
     void Connect();
 
-    dtNavRef m_Connection = 0;
+    NavRef m_Connection = 0;
     bool m_Dirty = true;
     Vector3f m_CachedStart, m_CachedEnd;
     float m_CachedRadius = 0.5f;

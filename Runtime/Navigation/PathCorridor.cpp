@@ -5,7 +5,7 @@
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 
-void PathCorridor::Init(const dtNavMesh* mesh, int capacity)
+void PathCorridor::Init(const NavMesh* mesh, int capacity)
 {
     m_Mesh = mesh;
     m_Path.assign(size_t(std::max(capacity, 1)), 0);
@@ -20,7 +20,7 @@ void PathCorridor::Grow(int count)
         m_Path.resize(size_t((count + kGrowth - 1) / kGrowth * kGrowth), 0);
 }
 
-void PathCorridor::Reset(dtNavRef ref, const Vector3f& position)
+void PathCorridor::Reset(NavRef ref, const Vector3f& position)
 {
     Grow(1);
     m_Path[0] = ref;
@@ -36,7 +36,7 @@ void PathCorridor::Reset(dtNavRef ref, const Vector3f& position)
     m_Version = CurrentVersion();
 }
 
-void PathCorridor::SetCorridor(const Vector3f& target, const dtNavMeshQuery& query, const dtNavRef* path, int count, bool partial)
+void PathCorridor::SetCorridor(const Vector3f& target, const NavMeshQuery& query, const NavRef* path, int count, bool partial)
 {
     Grow(count);
     std::copy(path, path + count, m_Path.begin());
@@ -48,11 +48,11 @@ void PathCorridor::SetCorridor(const Vector3f& target, const dtNavMeshQuery& que
         m_Target.y = h;
 }
 
-int PathCorridor::FindCorners(Vector3f* verts, uint8_t* flags, dtNavRef* refs, int max, const dtNavMeshQuery& query,
-                              dtStatusCode* outStatus) const
+int PathCorridor::FindCorners(Vector3f* verts, uint8_t* flags, NavRef* refs, int max, const NavMeshQuery& query,
+                              NavStatusCode* outStatus) const
 {
     int n = 0;
-    const dtStatusCode status = query.findStraightPath(m_Position, m_Target, m_Path.data(), m_Count, verts, flags, refs, &n, max);
+    const NavStatusCode status = query.findStraightPath(m_Position, m_Target, m_Path.data(), m_Count, verts, flags, refs, &n, max);
     if (outStatus != nullptr)
         *outStatus = status & kNavPartialResult;
     if (NavStatusFailed(status) || n == 0)
@@ -74,7 +74,7 @@ int PathCorridor::FindCorners(Vector3f* verts, uint8_t* flags, dtNavRef* refs, i
 }
 
 // From the path's end, the last polygon also visited, at its lowest visited index.
-static bool FindCorridorFurthest(const dtNavRef* path, int count, const dtNavRef* visited, int nvisited, int& furthestPath,
+static bool FindCorridorFurthest(const NavRef* path, int count, const NavRef* visited, int nvisited, int& furthestPath,
                                  int& furthestVisited)
 {
     for (int i = count - 1; i >= 0; --i)
@@ -88,12 +88,12 @@ static bool FindCorridorFurthest(const dtNavRef* path, int count, const dtNavRef
     return false;
 }
 
-void PathCorridor::MovedMerge(const dtNavRef* visited, int nvisited)
+void PathCorridor::MovedMerge(const NavRef* visited, int nvisited)
 {
     int fp = -1, fv = -1;
     if (!FindCorridorFurthest(m_Path.data(), m_Count, visited, nvisited, fp, fv))
         return;
-    std::vector<dtNavRef> merged;
+    std::vector<NavRef> merged;
     for (int j = nvisited - 1; j >= fv; --j)
         merged.push_back(visited[j]);
     for (int i = fp + 1; i < m_Count; ++i)
@@ -103,12 +103,12 @@ void PathCorridor::MovedMerge(const dtNavRef* visited, int nvisited)
     std::copy(merged.begin(), merged.begin() + m_Count, m_Path.begin());
 }
 
-void PathCorridor::ShortcutMerge(const dtNavRef* visited, int nvisited)
+void PathCorridor::ShortcutMerge(const NavRef* visited, int nvisited)
 {
     int fp = -1, fv = -1;
     if (!FindCorridorFurthest(m_Path.data(), m_Count, visited, nvisited, fp, fv) || fv <= 0)
         return;
-    std::vector<dtNavRef> merged(visited, visited + fv);
+    std::vector<NavRef> merged(visited, visited + fv);
     for (int i = fp; i < m_Count; ++i)
         merged.push_back(m_Path[size_t(i)]);
     const int capacity = int(m_Path.size());
@@ -116,39 +116,39 @@ void PathCorridor::ShortcutMerge(const dtNavRef* visited, int nvisited)
     std::copy(merged.begin(), merged.begin() + m_Count, m_Path.begin());
 }
 
-void PathCorridor::OptimizePathVisibility(const Vector3f& next, const dtNavMeshQuery& query, const dtQueryFilter& filter)
+void PathCorridor::OptimizePathVisibility(const Vector3f& next, const NavMeshQuery& query, const NavQueryFilter& filter)
 {
     if (m_Count == 0)
         return;
-    dtNavRef visited[32];
+    NavRef visited[32];
     int n = 0;
-    dtRaycastHit hit;
+    NavRaycastHit hit;
     query.raycast(m_Path[0], m_Position, next, filter, hit, visited, &n, 32);
     if (n > 1 && hit.t > 0.99f)
         ShortcutMerge(visited, n);
 }
 
-bool PathCorridor::OptimizePathTopology(dtNavMeshQuery& query, const dtQueryFilter& filter)
+bool PathCorridor::OptimizePathTopology(NavMeshQuery& query, const NavQueryFilter& filter)
 {
     if (m_Count < 3)
         return false;
-    dtNavRef result[8];
+    NavRef result[8];
     int n = 0;
     query.initSlicedFindPath(m_Path[0], m_Path[size_t(m_Count - 1)], m_Position, m_Target, filter);
     query.updateSlicedFindPath(8, nullptr);
-    const dtStatusCode status = query.finalizeSlicedFindPathPartial(&n, m_Path.data(), m_Count);
+    const NavStatusCode status = query.finalizeSlicedFindPathPartial(&n, m_Path.data(), m_Count);
     if (NavStatusFailed(status) || NavStatusFailed(query.getSlicedPath(result, &n, 8)) || n == 0)
         return false;
     ShortcutMerge(result, n);
     return true;
 }
 
-void PathCorridor::MovePosition(const Vector3f& newPosition, dtNavMeshQuery& query, const dtQueryFilter& filter)
+void PathCorridor::MovePosition(const Vector3f& newPosition, NavMeshQuery& query, const NavQueryFilter& filter)
 {
     if (newPosition.x == m_Position.x && newPosition.z == m_Position.z)
         return;
     Vector3f result;
-    dtNavRef visited[16];
+    NavRef visited[16];
     int n = 0;
     if (m_Count == 0 || NavStatusFailed(query.moveAlongSurface(m_Path[0], m_Position, newPosition, filter, result, visited, &n, 16)))
     {
@@ -162,9 +162,9 @@ void PathCorridor::MovePosition(const Vector3f& newPosition, dtNavMeshQuery& que
     m_Position = result;
 }
 
-bool PathCorridor::MoveOverOffMeshConnection(dtNavRef ref, const dtNavMeshQuery& query, Vector3f& start, Vector3f& end)
+bool PathCorridor::MoveOverOffMeshConnection(NavRef ref, const NavMeshQuery& query, Vector3f& start, Vector3f& end)
 {
-    dtNavRef previous = 0;
+    NavRef previous = 0;
     int at = -1;
     for (int i = 0; i < m_Count; ++i)
     {
@@ -198,7 +198,7 @@ void PathCorridor::SnapToTarget()
     }
 }
 
-bool PathCorridor::Retarget(dtNavRef ref, const Vector3f& point)
+bool PathCorridor::Retarget(NavRef ref, const Vector3f& point)
 {
     if (GetLastPoly() != ref || IsStale())
         return false;

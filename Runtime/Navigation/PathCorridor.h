@@ -6,8 +6,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Navigation/NavMesh.h"
 
-class dtNavMeshQuery;
-struct dtQueryFilter;
+class NavMeshQuery;
+struct NavQueryFilter;
 
 // An agent's polygon path and its position and target on it.
 class PathCorridor
@@ -20,18 +20,18 @@ public:
         kPartial = 2
     };
 
-    void Init(const dtNavMesh* mesh, int capacity);
-    void Reset(dtNavRef ref, const Vector3f& position);
-    void SetCorridor(const Vector3f& target, const dtNavMeshQuery& query, const dtNavRef* path, int count, bool partial);
+    void Init(const NavMesh* mesh, int capacity);
+    void Reset(NavRef ref, const Vector3f& position);
+    void SetCorridor(const Vector3f& target, const NavMeshQuery& query, const NavRef* path, int count, bool partial);
     // At most `max` corners from the position toward the target; the status carries the partial bit on.
-    int FindCorners(Vector3f* verts, uint8_t* flags, dtNavRef* refs, int max, const dtNavMeshQuery& query,
-                    dtStatusCode* status = nullptr) const;
-    void OptimizePathVisibility(const Vector3f& next, const dtNavMeshQuery& query, const dtQueryFilter& filter);
-    bool OptimizePathTopology(dtNavMeshQuery& query, const dtQueryFilter& filter);
-    void MovePosition(const Vector3f& newPosition, dtNavMeshQuery& query, const dtQueryFilter& filter);
-    bool MoveOverOffMeshConnection(dtNavRef ref, const dtNavMeshQuery& query, Vector3f& start, Vector3f& end);
+    int FindCorners(Vector3f* verts, uint8_t* flags, NavRef* refs, int max, const NavMeshQuery& query,
+                    NavStatusCode* status = nullptr) const;
+    void OptimizePathVisibility(const Vector3f& next, const NavMeshQuery& query, const NavQueryFilter& filter);
+    bool OptimizePathTopology(NavMeshQuery& query, const NavQueryFilter& filter);
+    void MovePosition(const Vector3f& newPosition, NavMeshQuery& query, const NavQueryFilter& filter);
+    bool MoveOverOffMeshConnection(NavRef ref, const NavMeshQuery& query, Vector3f& start, Vector3f& end);
     void SnapToTarget();
-    bool Retarget(dtNavRef ref, const Vector3f& point);
+    bool Retarget(NavRef ref, const Vector3f& point);
     void MarkStale(bool stale);
     void SetValid(bool valid) { m_Flags = valid ? (m_Flags | kValid) : (m_Flags & ~kValid); }
     bool IsStale() const;
@@ -40,23 +40,23 @@ public:
 
     const Vector3f& GetPosition() const { return m_Position; }
     const Vector3f& GetTarget() const { return m_Target; }
-    const dtNavRef* GetPath() const { return m_Path.data(); }
+    const NavRef* GetPath() const { return m_Path.data(); }
     int GetPathCount() const { return m_Count; }
-    dtNavRef GetFirstPoly() const { return m_Count > 0 ? m_Path[0] : 0; }
-    dtNavRef GetLastPoly() const { return m_Count > 0 ? m_Path[size_t(m_Count - 1)] : 0; }
+    NavRef GetFirstPoly() const { return m_Count > 0 ? m_Path[0] : 0; }
+    NavRef GetLastPoly() const { return m_Count > 0 ? m_Path[size_t(m_Count - 1)] : 0; }
     uint32_t GetMeshVersion() const { return m_Version; }
     void SetMeshVersion(uint32_t version) { m_Version = version; }
 
 private:
-    void MovedMerge(const dtNavRef* visited, int count);
-    void ShortcutMerge(const dtNavRef* visited, int count);
+    void MovedMerge(const NavRef* visited, int count);
+    void ShortcutMerge(const NavRef* visited, int count);
     void Grow(int count);
     uint32_t CurrentVersion() const { return m_Mesh != nullptr ? m_Mesh->getMeshVersion() : 0; }
 
     Vector3f m_Position;
     Vector3f m_Target;
-    const dtNavMesh* m_Mesh = nullptr;
-    std::vector<dtNavRef> m_Path;
+    const NavMesh* m_Mesh = nullptr;
+    std::vector<NavRef> m_Path;
     int m_Count = 0;
     uint32_t m_Flags = kValid;
     uint32_t m_Version = 0;

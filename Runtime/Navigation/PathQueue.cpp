@@ -5,7 +5,7 @@ PathQueue::~PathQueue()
     DestroyNavMeshQuery(m_Query);
 }
 
-bool PathQueue::Init(int growthStep, int maxNodes, const dtNavMesh& mesh)
+bool PathQueue::Init(int growthStep, int maxNodes, const NavMesh& mesh)
 {
     DestroyNavMeshQuery(m_Query);
     m_GrowthStep = growthStep > 0 ? growthStep : 32;
@@ -15,8 +15,8 @@ bool PathQueue::Init(int growthStep, int maxNodes, const dtNavMesh& mesh)
     return m_Query != nullptr;
 }
 
-uint32_t PathQueue::Request(dtNavRef startRef, dtNavRef endRef, const Vector3f& startPoint, const Vector3f& endPoint,
-                            const dtQueryFilter& filter)
+uint32_t PathQueue::Request(NavRef startRef, NavRef endRef, const Vector3f& startPoint, const Vector3f& endPoint,
+                            const NavQueryFilter& filter)
 {
     if (m_Id != 0 || m_Query == nullptr)
         return 0;
@@ -67,7 +67,7 @@ int PathQueue::Update(int maxIterations)
     return used;
 }
 
-dtStatusCode PathQueue::GetRequestStatus(uint32_t id) const
+NavStatusCode PathQueue::GetRequestStatus(uint32_t id) const
 {
     return id != 0 && id == m_Id ? m_Status : kNavFailure;
 }
@@ -77,7 +77,7 @@ int PathQueue::GetPathCount(uint32_t id) const
     return id != 0 && id == m_Id ? m_Count : 0;
 }
 
-dtStatusCode PathQueue::GetPathResult(uint32_t id, dtNavRef* buffer, int max, int& count, Vector3f& endPoint, uint32_t& meshVersion)
+NavStatusCode PathQueue::GetPathResult(uint32_t id, NavRef* buffer, int max, int& count, Vector3f& endPoint, uint32_t& meshVersion)
 {
     count = 0;
     if (id == 0 || id != m_Id)
@@ -86,7 +86,7 @@ dtStatusCode PathQueue::GetPathResult(uint32_t id, dtNavRef* buffer, int max, in
     std::copy(m_Result.begin(), m_Result.begin() + count, buffer);
     endPoint = m_End;
     meshVersion = m_Version;
-    const dtStatusCode status = m_Status;
+    const NavStatusCode status = m_Status;
     m_Id = 0;
     return status;
 }

@@ -14,27 +14,27 @@ public:
     PathQueue(const PathQueue&) = delete;
     PathQueue& operator=(const PathQueue&) = delete;
 
-    bool Init(int growthStep, int maxNodes, const dtNavMesh& mesh);
+    bool Init(int growthStep, int maxNodes, const NavMesh& mesh);
     // 0 while a request is held.
-    uint32_t Request(dtNavRef startRef, dtNavRef endRef, const Vector3f& startPoint, const Vector3f& endPoint, const dtQueryFilter& filter);
+    uint32_t Request(NavRef startRef, NavRef endRef, const Vector3f& startPoint, const Vector3f& endPoint, const NavQueryFilter& filter);
     int Update(int maxIterations);
-    dtStatusCode GetRequestStatus(uint32_t id) const;
+    NavStatusCode GetRequestStatus(uint32_t id) const;
     int GetPathCount(uint32_t id) const;
-    dtStatusCode GetPathResult(uint32_t id, dtNavRef* buffer, int max, int& count, Vector3f& endPoint, uint32_t& meshVersion);
+    NavStatusCode GetPathResult(uint32_t id, NavRef* buffer, int max, int& count, Vector3f& endPoint, uint32_t& meshVersion);
     void MarkStaleIfRunning(uint32_t id);
     void Clear() { m_Id = 0; }
 
 private:
     int m_GrowthStep = 32;
-    dtNavMeshQuery* m_Query = nullptr;
-    const dtNavMesh* m_Mesh = nullptr;
+    NavMeshQuery* m_Query = nullptr;
+    const NavMesh* m_Mesh = nullptr;
     uint32_t m_Id = 0;
     uint32_t m_Counter = 1;
     Vector3f m_Start, m_End;
-    dtNavRef m_StartRef = 0, m_EndRef = 0;
-    dtQueryFilter m_Filter;
-    dtStatusCode m_Status = 0;
-    std::vector<dtNavRef> m_Result;
+    NavRef m_StartRef = 0, m_EndRef = 0;
+    NavQueryFilter m_Filter;
+    NavStatusCode m_Status = 0;
+    std::vector<NavRef> m_Result;
     int m_Count = 0;
     int m_KeepAlive = 0;
     uint32_t m_Version = 0;

@@ -22,21 +22,21 @@ template <class T> T& ImmortalCallback()
 }
 } // namespace
 
-void RunPhysxTask(void* userData)
+void RunPhysicsKitTask(void* userData)
 {
     PhysicsKit::BaseTask* task = static_cast<PhysicsKit::BaseTask*>(userData);
     task->run();
     task->release();
 }
 
-void PhysxJobDispatcher::submitTask(PhysicsKit::BaseTask& task)
+void PhysicsKitJobDispatcher::submitTask(PhysicsKit::BaseTask& task)
 {
     // The fence is dropped: the kit follows its tasks through their references.
     JobFence fence;
-    ScheduleJob(fence, &RunPhysxTask, &task, kScheduleJobDirect);
+    ScheduleJob(fence, &RunPhysicsKitTask, &task, kScheduleJobDirect);
 }
 
-uint32_t PhysxJobDispatcher::getWorkerCount() const
+uint32_t PhysicsKitJobDispatcher::getWorkerCount() const
 {
     return static_cast<uint32_t>(GetJobQueueThreadCount());
 }
@@ -74,9 +74,9 @@ void CompletionTask::Prepare(PhysicsKit::Scene& scene)
     setContinuation(*scene.GetTaskManager(), nullptr);
 }
 
-PhysxJobDispatcher& GetPhysxJobDispatcher()
+PhysicsKitJobDispatcher& GetPhysicsKitJobDispatcher()
 {
-    return ImmortalCallback<PhysxJobDispatcher>();
+    return ImmortalCallback<PhysicsKitJobDispatcher>();
 }
 
 NovodexAllocator& GetNovodexAllocator()

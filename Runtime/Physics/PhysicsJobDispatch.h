@@ -10,7 +10,7 @@ class Scene;
 }
 
 // Runs the kit's tasks on the engine job queue.
-class PhysxJobDispatcher : public PhysicsKit::CpuDispatcher
+class PhysicsKitJobDispatcher : public PhysicsKit::CpuDispatcher
 {
 public:
     void submitTask(PhysicsKit::BaseTask& task) override;
@@ -55,9 +55,9 @@ private:
 };
 
 // The job that carries one kit task: run, then release.
-void RunPhysxTask(void* task);
+void RunPhysicsKitTask(void* task);
 
-PhysxJobDispatcher& GetPhysxJobDispatcher();
+PhysicsKitJobDispatcher& GetPhysicsKitJobDispatcher();
 NovodexAllocator& GetNovodexAllocator();
 ErrorStream& GetPhysicsErrorStream();
 

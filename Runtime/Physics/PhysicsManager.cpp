@@ -47,7 +47,7 @@ PhysicsKit::SceneDesc PhysicsSceneDesc()
 {
     PhysicsKit::SceneDesc desc;
     desc.filterShader = &PhysicsManager::SimulationFilterShader;
-    desc.cpuDispatcher = &GetPhysxJobDispatcher();
+    desc.cpuDispatcher = &GetPhysicsKitJobDispatcher();
     return desc;
 }
 

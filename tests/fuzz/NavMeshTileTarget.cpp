@@ -40,8 +40,8 @@ std::vector<uint8_t> FuzzSeedOf(const NavTileWriterInput& in, bool swapped)
     unsigned char* data = WriteNavTile(in, &size);
     if (swapped)
     {
-        dtNavMeshDataSwapEndian(data, size);
-        dtNavMeshHeaderSwapEndian(data);
+        NavMeshDataSwapEndian(data, size);
+        NavMeshHeaderSwapEndian(data);
     }
     std::vector<uint8_t> seed(size_t(size) + 1);
     seed[0] = 1;
@@ -66,7 +66,7 @@ FuzzSeeds VelkoFuzzSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
-    if (size < 1 + sizeof(dtTileHeader) || size > (1u << 22))
+    if (size < 1 + sizeof(NavTileHeader) || size > (1u << 22))
         return 0;
     const uint32_t surface = (input[0] & 1) != 0 ? 1 : 2;
     const int dataSize = int(size - 1);
@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     std::memcpy(data, input + 1, size_t(dataSize));
     uint32_t magic;
     std::memcpy(&magic, data, 4);
-    if (magic != kNavTileMagic && dtNavMeshHeaderSwapEndian(data))
-        dtNavMeshDataSwapEndian(data, dataSize);
+    if (magic != kNavTileMagic && NavMeshHeaderSwapEndian(data))
+        NavMeshDataSwapEndian(data, dataSize);
 
-    dtNavMesh* mesh = CreateNavMesh();
+    NavMesh* mesh = CreateNavMesh();
     NavMeshParams params;
     params.tileSize = 4.0f;
     params.walkableHeight = 2.0f;
@@ -90,30 +90,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     unsigned char* good = WriteNavTile(FuzzGridTile(0, 0, 2, true), &goodSize);
     mesh->addTile(good, goodSize, kNavTileOwnsData, 1, nullptr);
 
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     if (!NavStatusFailed(mesh->addTile(data, dataSize, kNavTileOwnsData, surface, &ref)))
     {
-        const dtTileHeader& header = *mesh->getTileByRef(ref)->header;
+        const NavTileHeader& header = *mesh->getTileByRef(ref)->header;
         const Vector3f center((header.bmin[0] + header.bmax[0]) * 0.5f, (header.bmin[1] + header.bmax[1]) * 0.5f,
                               (header.bmin[2] + header.bmax[2]) * 0.5f);
         Vector3f nearest;
-        const dtNavRef poly = mesh->findNearestPoly(center, Vector3f(4, 4, 4), &nearest);
+        const NavRef poly = mesh->findNearestPoly(center, Vector3f(4, 4, 4), &nearest);
         Vector3f verts[6];
-        dtNavRef neighbours[24];
+        NavRef neighbours[24];
         mesh->getPolyVertsAndNeighbours(poly, verts, neighbours, 4);
-        dtOffMeshLinkParams link;
+        NavOffMeshLinkParams link;
         link.start = Vector3f(2, 0, 2);
         link.end = center;
         link.direction = 1;
         link.flags = 1;
-        const dtNavRef linkRef = mesh->addOffMeshLink(link);
-        dtNavMeshQuery* query = CreateNavMeshQuery(*mesh, 256);
-        dtQueryFilter filter;
+        const NavRef linkRef = mesh->addOffMeshLink(link);
+        NavMeshQuery* query = CreateNavMeshQuery(*mesh, 256);
+        NavQueryFilter filter;
         filter.areaCost[1] = 3.0f;
         const Vector3f from(1, 0, 1);
-        dtNavRef start = 0;
+        NavRef start = 0;
         query->findNearestPoly(from, Vector3f(1, 2, 1), filter, &start, nullptr);
-        dtNavRef path[64];
+        NavRef path[64];
         int count = 0;
         if (start != 0 && poly != 0 && !NavStatusFailed(query->initSlicedFindPath(start, poly, from, nearest, filter)))
         {
@@ -122,11 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
             query->getSlicedPath(path, &count, 64);
             Vector3f corners[16];
             uint8_t flags[16];
-            dtNavRef refs[16];
+            NavRef refs[16];
             int corner = 0;
             if (count > 0)
                 query->findStraightPath(from, nearest, path, count, corners, flags, refs, &corner, 16);
-            dtRaycastHit hit;
+            NavRaycastHit hit;
             query->raycast(start, from, nearest, filter, hit, path, &count, 64);
             Vector3f moved;
             query->moveAlongSurface(start, from, nearest, filter, moved, path, &count, 64);
@@ -134,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         if (poly != 0)
         {
             float segments[6 * 32];
-            dtNavRef segmentRefs[32];
+            NavRef segmentRefs[32];
             query->getPolyWallSegments(poly, filter, segments, segmentRefs, &count, 32);
-            dtNavRef parents[32];
+            NavRef parents[32];
             query->findLocalNeighbourhood(poly, nearest, 3.0f, filter, path, parents, &count, 32);
             float height;
             query->getPolyHeight(poly, center, &height);

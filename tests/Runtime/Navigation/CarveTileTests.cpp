@@ -34,29 +34,29 @@ TEST(CarveTile, ABoxCutsAHoleOutOfATile)
     EXPECT_EQ(std::vector<unsigned char>(baked.get(), baked.get() + size), before); // the baked blob stands
     std::string reason;
     ASSERT_TRUE(NavTileContentsAreValid(result.blob, result.size, &reason)) << reason;
-    const dtTileHeader* h = reinterpret_cast<const dtTileHeader*>(result.blob);
+    const NavTileHeader* h = reinterpret_cast<const NavTileHeader*>(result.blob);
     EXPECT_GT(h->polyCount, 16);
     EXPECT_EQ(h->bvNodeCount, 0);
 
     Mesh mesh = MakeMesh(8.0f);
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     ASSERT_EQ(mesh->addTile(result.blob, result.size, kNavTileOwnsData, 1, &ref), kNavSuccess);
     Query query(CreateNavMeshQuery(*mesh, 512));
-    dtQueryFilter filter;
-    dtNavRef found = 0;
+    NavQueryFilter filter;
+    NavRef found = 0;
     query->findNearestPoly(Vector3f(4, 0, 4), Vector3f(0.2f, 0.5f, 0.2f), filter, &found, nullptr);
     EXPECT_EQ(found, 0u); // the hole: the box widened by the radius
     query->findNearestPoly(Vector3f(4, 0, 2.2f), Vector3f(0.1f, 0.5f, 0.1f), filter, &found, nullptr);
     EXPECT_NE(found, 0u);
     // A ray through the hole stops at its wall, half a metre out from the box.
-    dtNavRef start = 0;
+    NavRef start = 0;
     query->findNearestPoly(Vector3f(1, 0, 4), Vector3f(0.1f, 0.5f, 0.1f), filter, &start, nullptr);
-    dtRaycastHit hit;
+    NavRaycastHit hit;
     query->raycast(start, Vector3f(1, 0, 4), Vector3f(7, 0, 4), filter, hit, nullptr, nullptr, 0);
     EXPECT_NEAR(1.0f + 6.0f * hit.t, 2.5f, 0.02f);
     // The tile's border edges keep their codes.
     int borders = 0;
-    const dtMeshTile* tile = mesh->getTileByRef(ref);
+    const NavMeshTile* tile = mesh->getTileByRef(ref);
     for (int i = 0; i < tile->header->polyCount; ++i)
         for (int k = 0; k < tile->polys[i].vertCount; ++k)
             borders += (tile->polys[i].neis[k] & kNavBorderEdge) != 0;

@@ -24,16 +24,16 @@ struct CrowdBlocksTest : testing::Test
         tile = AddTile(*mesh, GridTile(0, 0, 4.0f, 4, 0.0f, {2, 6, 10}));
         query.reset(CreateNavMeshQuery(*mesh, 512));
     }
-    dtNavRef Cell(int i, int j) const
+    NavRef Cell(int i, int j) const
     {
         int index = j * 4 + i;
         index -= (index > 2) + (index > 6) + (index > 10);
-        return tile | dtNavRef(index);
+        return tile | NavRef(index);
     }
     Mesh mesh;
-    dtNavRef tile = 0;
+    NavRef tile = 0;
     Query query;
-    dtQueryFilter filter;
+    NavQueryFilter filter;
 };
 
 TEST_F(CrowdBlocksTest, PathQueueDeliversOnceAndDropsWhatIsNotFetched)
@@ -47,7 +47,7 @@ TEST_F(CrowdBlocksTest, PathQueueDeliversOnceAndDropsWhatIsNotFetched)
     EXPECT_GT(queue.Update(100), 0);
     EXPECT_EQ(queue.GetRequestStatus(id), kNavSuccess);
     EXPECT_EQ(queue.GetPathCount(id), 9);
-    dtNavRef path[16];
+    NavRef path[16];
     int count = 0;
     Vector3f end;
     uint32_t version = 0;
@@ -71,12 +71,12 @@ TEST_F(CrowdBlocksTest, CorridorsFindCornersMoveAndMerge)
     corridor.Init(mesh.get(), 32);
     corridor.Reset(Cell(1, 0), Vector3f(1.5f, 0, 0.5f));
     EXPECT_FALSE(corridor.IsStale());
-    const dtNavRef path[] = {Cell(1, 0), Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(2, 3), Cell(3, 3), Cell(3, 2), Cell(3, 1), Cell(3, 0)};
+    const NavRef path[] = {Cell(1, 0), Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(2, 3), Cell(3, 3), Cell(3, 2), Cell(3, 1), Cell(3, 0)};
     corridor.SetCorridor(Vector3f(3.5f, 2, 0.5f), *query, path, 9, false);
     EXPECT_EQ(corridor.GetTarget().y, 0.0f); // the target takes the last polygon's height
     Vector3f corners[4];
     uint8_t flags[4];
-    dtNavRef refs[4];
+    NavRef refs[4];
     ASSERT_EQ(corridor.FindCorners(corners, flags, refs, 4, *query), 3);
     EXPECT_EQ(corners[0].x, 2.0f); // the start is dropped: the first corner is the wall's end
     EXPECT_EQ(corners[0].z, 3.0f);

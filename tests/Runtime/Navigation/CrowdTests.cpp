@@ -60,7 +60,7 @@ TEST(Crowd, AgentsCrossAWallToTheirGoalsWithoutWalkingThroughItOrEachOther)
 TEST(Crowd, AnAgentCrossesAGapOverAnOffMeshLink)
 {
     Mesh mesh = BakedMesh({Box({3, -0.5f, 4}, {3, 0.5f, 4}), Box({13, -0.5f, 4}, {3, 0.5f, 4})});
-    dtOffMeshLinkParams link;
+    NavOffMeshLinkParams link;
     link.start = Vector3f(5.5f, 0, 4);
     link.end = Vector3f(10.5f, 0, 4);
     link.flags = 1;

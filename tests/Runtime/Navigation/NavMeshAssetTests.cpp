@@ -164,7 +164,7 @@ TEST(NavMeshData, TheOtherByteOrderReadsIntoTheSameBlobs)
     Reports reports;
     NavMeshData* read = Make<NavMeshData>();
     WriteThenRead(*data, *read, kSwapEndianess);
-    EXPECT_EQ(reports.Count("!dtNavMeshHeaderSwapEndian (&data[0])"), 1);
+    EXPECT_EQ(reports.Count("!NavMeshHeaderSwapEndian (&data[0])"), 1);
     DestroyObjectWithChecks(read, true);
     DestroyObjectWithChecks(data, true);
 }
@@ -292,10 +292,10 @@ TEST_F(NavManagerTest, LinksTilesAndAssetsThatGo)
     const int id = manager.LoadData(*data);
     ASSERT_EQ(id, 1);
     ASSERT_EQ(manager.GetSurfaces().at(1).linkRefs.size(), 1u);
-    const dtNavRef generated = manager.GetSurfaces().at(1).linkRefs[0];
+    const NavRef generated = manager.GetSurfaces().at(1).linkRefs[0];
     EXPECT_EQ(manager.GetNavMesh()->getPolyFlags(generated), 0x80000000u);
 
-    const dtNavRef link = manager.AddOffMeshLink(Vector3f(1, 0, 1), Vector3f(9, 0, 2), 77, 0, 3);
+    const NavRef link = manager.AddOffMeshLink(Vector3f(1, 0, 1), Vector3f(9, 0, 2), 77, 0, 3);
     ASSERT_NE(link, 0u);
     Vector3f start, end;
     float radius = 0;
@@ -420,11 +420,11 @@ TEST_F(NavManagerTest, CarvingCutsTheTilesAnObstacleStandsOnAndGivesThemBack)
     EXPECT_EQ(carving.GetJobCount(), 1u); // the tile under it (the loaded surface's other tile has no shape)
     carving.ScheduleJobs();
     carving.CompleteJobs();
-    const dtMeshTile* cut = manager.GetNavMesh()->getTileAt(1, 0, 0);
+    const NavMeshTile* cut = manager.GetNavMesh()->getTileAt(1, 0, 0);
     ASSERT_NE(cut, nullptr);
     EXPECT_NE(cut->data, data->m_NavMeshTiles[0].m_MeshData.data()); // a carved tile
-    dtNavRef found = 0;
-    manager.GetNavMeshQuery()->findNearestPoly(Vector3f(2, 0, 2), Vector3f(0.2f, 0.5f, 0.2f), dtQueryFilter(), &found, nullptr);
+    NavRef found = 0;
+    manager.GetNavMeshQuery()->findNearestPoly(Vector3f(2, 0, 2), Vector3f(0.2f, 0.5f, 0.2f), NavQueryFilter(), &found, nullptr);
     EXPECT_EQ(found, 0u);
     // Standing still: nothing more to carve.
     carving.PrepareJobs();
@@ -520,9 +520,9 @@ TEST_F(NavManagerTest, LinkComponentsConnectTheirTwoTransformsWhileAMeshIsLoaded
 
     ASSERT_EQ(manager.LoadData(*Data({GridTile(0, 0, 4.0f, 2), GridTile(2, 0, 4.0f, 2)})), 1);
     manager.UpdateOffMeshLinks();
-    const dtNavRef connection = link.GetConnection();
+    const NavRef connection = link.GetConnection();
     ASSERT_NE(connection, 0u);
-    const dtOffMeshLink* record = manager.GetNavMesh()->getOffMeshLinkByRef(connection);
+    const NavOffMeshLink* record = manager.GetNavMesh()->getOffMeshLinkByRef(connection);
     EXPECT_TRUE(record->ends[0].connected && record->ends[1].connected);
     EXPECT_EQ(record->userId, link.GetInstanceID());
     EXPECT_EQ(link.GetCachedEnd().x, 10.0f);
@@ -840,7 +840,7 @@ TEST_F(NavManagerTest, AnAgentOnALinkThatIsRebuiltKeepsToTheNewConnection)
     for (; frame < 300 && agent.GetCurrentOffMeshLinkRef() == 0; ++frame)
         manager.UpdateBeforeScripts(1.0f / 30.0f);
     ASSERT_NE(agent.GetCurrentOffMeshLinkRef(), 0u) << "never reached the link";
-    const dtNavRef old = link.GetConnection();
+    const NavRef old = link.GetConnection();
     to.QueryComponent<Transform>()->SetPosition(Vector3f(10.8f, 0, 2));
     manager.UpdateBeforeScripts(1.0f / 30.0f);
     ASSERT_NE(link.GetConnection(), old);

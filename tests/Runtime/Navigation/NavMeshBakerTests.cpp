@@ -26,14 +26,14 @@ TEST(NavMeshBaker, AFloorWithAWallBakesIntoTilesThatPathsGoAround)
         unsigned char* copy = static_cast<unsigned char*>(NavAllocate(tile.size()));
         std::memcpy(copy, tile.data(), tile.size());
         ASSERT_EQ(mesh->addTile(copy, int(tile.size()), kNavTileOwnsData, 1, nullptr), kNavSuccess);
-        const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(tile.data());
+        const NavTileHeader* header = reinterpret_cast<const NavTileHeader*>(tile.data());
         EXPECT_GT(header->bvNodeCount, 0);
         EXPECT_LE(header->polyCount, 24);
     }
     Query query(CreateNavMeshQuery(*mesh, 1024));
-    dtQueryFilter filter;
+    NavQueryFilter filter;
     const Vector3f a(1, 0, 4), b(7, 0, 4), half(0.2f, 0.5f, 0.2f);
-    dtNavRef start = 0, end = 0, inWall = 0;
+    NavRef start = 0, end = 0, inWall = 0;
     query->findNearestPoly(a, half, filter, &start, nullptr);
     query->findNearestPoly(b, half, filter, &end, nullptr);
     query->findNearestPoly(Vector3f(4, 0, 4), Vector3f(0.3f, 0.5f, 0.2f), filter, &inWall, nullptr);
@@ -41,7 +41,7 @@ TEST(NavMeshBaker, AFloorWithAWallBakesIntoTilesThatPathsGoAround)
     ASSERT_NE(end, 0u);
     EXPECT_EQ(inWall, 0u); // the wall's footprint, widened by the radius, is cut out
     // Its top is walkable at y 2, apart from the floor.
-    dtNavRef top = 0;
+    NavRef top = 0;
     query->findNearestPoly(Vector3f(4, 2, 4), half, filter, &top, nullptr);
     EXPECT_NE(top, 0u);
 
@@ -49,7 +49,7 @@ TEST(NavMeshBaker, AFloorWithAWallBakesIntoTilesThatPathsGoAround)
     query->updateSlicedFindPath(1000, nullptr);
     int count = 0;
     ASSERT_EQ(query->finalizeSlicedFindPath(&count), kNavSuccess);
-    std::vector<dtNavRef> path(size_t(count) + 1);
+    std::vector<NavRef> path(size_t(count) + 1);
     query->getSlicedPath(path.data(), &count, int(path.size()));
     Vector3f corners[8];
     int cornerCount = 0;
@@ -113,13 +113,13 @@ TEST(NavMeshBaker, ARampJoinsTheFloorToAPlatform)
             ASSERT_EQ(mesh->addTile(copy, int(tile.size()), kNavTileOwnsData, 1, nullptr), kNavSuccess);
         }
         Query query(CreateNavMeshQuery(*mesh, 2048));
-        dtQueryFilter filter;
+        NavQueryFilter filter;
         const Vector3f half(0.2f, 0.6f, 0.2f);
         // Straight up the ramp from in front of it; from beside it, around its foot first.
         for (const Vector3f& from : {Vector3f(7, 0, 1), Vector3f(1, 0, 7)})
         {
             const Vector3f goal(6, 1.5f, 10.5f);
-            dtNavRef start = 0, end = 0;
+            NavRef start = 0, end = 0;
             query->findNearestPoly(from, half, filter, &start, nullptr);
             query->findNearestPoly(goal, half, filter, &end, nullptr);
             ASSERT_NE(start, 0u);
@@ -128,7 +128,7 @@ TEST(NavMeshBaker, ARampJoinsTheFloorToAPlatform)
             query->updateSlicedFindPath(2000, nullptr);
             int count = 0;
             ASSERT_EQ(query->finalizeSlicedFindPath(&count), kNavSuccess);
-            dtNavRef path[256];
+            NavRef path[256];
             query->getSlicedPath(path, &count, 256);
             ASSERT_EQ(path[count - 1], end);
             Vector3f corners[16];
@@ -143,14 +143,14 @@ TEST(NavMeshBaker, ARampJoinsTheFloorToAPlatform)
             }
             // Halfway up the ramp stands on it: 0.75 m at z 5.5.
             float height = 0.0f;
-            dtNavRef onRamp = 0;
+            NavRef onRamp = 0;
             query->findNearestPoly({6, 0.75f, 5.5f}, half, filter, &onRamp, nullptr);
             ASSERT_NE(onRamp, 0u);
             ASSERT_EQ(query->getPolyHeight(onRamp, {6, 0.75f, 5.5f}, &height), kNavSuccess);
             EXPECT_NEAR(height, 0.75f, 1e-3f);
         }
         // The floor under the ramp's high end is cut out: the nearest surface there is the ramp's.
-        dtNavRef under = 0;
+        NavRef under = 0;
         Vector3f nearest;
         query->findNearestPoly({6, 0, 7}, Vector3f(0.2f, 1.5f, 0.2f), filter, &under, &nearest);
         ASSERT_NE(under, 0u);

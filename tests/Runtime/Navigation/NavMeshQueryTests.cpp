@@ -26,22 +26,22 @@ struct NavQueryFixture : testing::Test
         query.reset(CreateNavMeshQuery(*mesh, 2048));
         ASSERT_NE(query, nullptr);
     }
-    dtNavRef Cell(dtNavRef tile, int i, int j) const
+    NavRef Cell(NavRef tile, int i, int j) const
     {
         // The first tile has three cells fewer; its polygons skip them.
         int index = j * 4 + i;
         if (tile == first)
             index -= (index > 2) + (index > 6) + (index > 10);
-        return tile | dtNavRef(index);
+        return tile | NavRef(index);
     }
-    std::vector<dtNavRef> Path(dtNavRef start, dtNavRef end, const Vector3f& a, const Vector3f& b, dtStatusCode* status = nullptr)
+    std::vector<NavRef> Path(NavRef start, NavRef end, const Vector3f& a, const Vector3f& b, NavStatusCode* status = nullptr)
     {
         EXPECT_FALSE(NavStatusFailed(query->initSlicedFindPath(start, end, a, b, filter)));
         query->updateSlicedFindPath(10000, nullptr);
         int count = 0;
-        const dtStatusCode finalized = query->finalizeSlicedFindPath(&count);
-        std::vector<dtNavRef> path(size_t(std::max(count, 1)));
-        const dtStatusCode read = query->getSlicedPath(path.data(), &count, int(path.size()) + 1);
+        const NavStatusCode finalized = query->finalizeSlicedFindPath(&count);
+        std::vector<NavRef> path(size_t(std::max(count, 1)));
+        const NavStatusCode read = query->getSlicedPath(path.data(), &count, int(path.size()) + 1);
         path.resize(size_t(count));
         if (status != nullptr)
             *status = finalized | read;
@@ -49,15 +49,15 @@ struct NavQueryFixture : testing::Test
     }
     Mesh mesh;
     Query query;
-    dtQueryFilter filter;
-    dtNavRef first = 0, second = 0, island = 0;
+    NavQueryFilter filter;
+    NavRef first = 0, second = 0, island = 0;
 };
 
 TEST(NavSearchNodes, PoolHashAndOpenListOrder)
 {
-    EXPECT_EQ(dtSearchNodePool::hashRef(1) & 1023u, 956u);
-    dtSearchNodePool pool(3, 2);
-    dtSearchNode* a = pool.getNode(7);
+    EXPECT_EQ(NavSearchNodePool::hashRef(1) & 1023u, 956u);
+    NavSearchNodePool pool(3, 2);
+    NavSearchNode* a = pool.getNode(7);
     EXPECT_EQ(pool.getNode(7), a);
     EXPECT_EQ(pool.findNode(7), a);
     pool.getNode(8);
@@ -68,16 +68,16 @@ TEST(NavSearchNodes, PoolHashAndOpenListOrder)
     pool.clear();
     EXPECT_EQ(pool.findNode(7), nullptr);
 
-    dtSearchNodePool nodes(8, 4);
-    dtSearchNodeQueue open(8);
+    NavSearchNodePool nodes(8, 4);
+    NavSearchNodeQueue open(8);
     const float totals[] = {5, 3, 8, 1, 4, 9, 2};
     for (int i = 0; i < 7; ++i)
     {
-        dtSearchNode* node = nodes.getNode(dtNavRef(i + 1));
+        NavSearchNode* node = nodes.getNode(NavRef(i + 1));
         node->total = totals[i];
         open.push(node);
     }
-    dtSearchNode* lowered = nodes.findNode(6); // total 9
+    NavSearchNode* lowered = nodes.findNode(6); // total 9
     lowered->total = 0.5f;
     open.modify(lowered);
     std::vector<float> popped;
@@ -89,11 +89,11 @@ TEST(NavSearchNodes, PoolHashAndOpenListOrder)
 TEST_F(NavQueryFixture, PathsAroundTheWallAndToThemselves)
 {
     const Vector3f a(1.5f, 0, 0.5f), b(3.5f, 0, 0.5f);
-    dtStatusCode status = 0;
-    EXPECT_EQ(Path(Cell(first, 0, 0), Cell(first, 0, 0), a, a, &status), std::vector<dtNavRef>{Cell(first, 0, 0)});
+    NavStatusCode status = 0;
+    EXPECT_EQ(Path(Cell(first, 0, 0), Cell(first, 0, 0), a, a, &status), std::vector<NavRef>{Cell(first, 0, 0)});
     EXPECT_EQ(status, kNavSuccess);
 
-    const std::vector<dtNavRef> path = Path(Cell(first, 1, 0), Cell(first, 3, 0), a, b, &status);
+    const std::vector<NavRef> path = Path(Cell(first, 1, 0), Cell(first, 3, 0), a, b, &status);
     EXPECT_EQ(status, kNavSuccess);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), Cell(first, 1, 0));
@@ -116,21 +116,21 @@ TEST_F(NavQueryFixture, PathsAroundTheWallAndToThemselves)
         EXPECT_FLOAT_EQ(points[i].z, corners[i].z) << i;
         EXPECT_EQ(flags[i], corners[i].flag) << i;
     }
-    EXPECT_EQ(path, (std::vector<dtNavRef>{Cell(first, 1, 0), Cell(first, 1, 1), Cell(first, 1, 2), Cell(first, 1, 3), Cell(first, 2, 3),
+    EXPECT_EQ(path, (std::vector<NavRef>{Cell(first, 1, 0), Cell(first, 1, 1), Cell(first, 1, 2), Cell(first, 1, 3), Cell(first, 2, 3),
                                            Cell(first, 3, 3), Cell(first, 3, 2), Cell(first, 3, 1), Cell(first, 3, 0)}));
     // Room for two points: the start and the first corner, and the output is full.
     EXPECT_EQ(query->findStraightPath(a, b, path.data(), int(path.size()), points, flags, nullptr, &count, 2),
               kNavSuccess | kNavBufferTooSmall);
     EXPECT_EQ(count, 2);
-    const dtNavRef none = 0;
+    const NavRef none = 0;
     EXPECT_EQ(query->findStraightPath(a, b, &none, 1, points, flags, nullptr, &count, 8), kNavFailure | kNavInvalidParam);
 }
 
 TEST_F(NavQueryFixture, UnreachableEndsFullPoolsAndStartsOffTheMeshAnswerWithStatusCodes)
 {
     const Vector3f a(0.5f, 0, 0.5f), far(16.5f, 0, 0.5f);
-    dtStatusCode status = 0;
-    const std::vector<dtNavRef> partial = Path(Cell(first, 0, 0), island, a, far, &status);
+    NavStatusCode status = 0;
+    const std::vector<NavRef> partial = Path(Cell(first, 0, 0), island, a, far, &status);
     EXPECT_EQ(status, kNavSuccess | kNavPartialResult);
     ASSERT_FALSE(partial.empty());
     EXPECT_EQ(partial.back(), Cell(second, 3, 0)); // the nearest to the island by the heuristic
@@ -141,24 +141,24 @@ TEST_F(NavQueryFixture, UnreachableEndsFullPoolsAndStartsOffTheMeshAnswerWithSta
     int count = 0;
     ASSERT_EQ(query->finalizeSlicedFindPath(&count), kNavSuccess);
     ASSERT_EQ(count, 2);
-    dtNavRef two[2];
+    NavRef two[2];
     EXPECT_EQ(query->getSlicedPath(two, &count, 2), kNavSuccess | kNavBufferTooSmall);
     EXPECT_EQ(count, 2);
 
     Query small(CreateNavMeshQuery(*mesh, 4));
     ASSERT_EQ(small->initSlicedFindPath(Cell(first, 0, 0), Cell(first, 3, 0), a, Vector3f(3.5f, 0, 0.5f), filter), kNavInProgress);
-    const dtStatusCode updated = small->updateSlicedFindPath(1000, nullptr);
+    const NavStatusCode updated = small->updateSlicedFindPath(1000, nullptr);
     EXPECT_EQ(updated, kNavSuccess | kNavOutOfNodes);
     EXPECT_EQ(small->finalizeSlicedFindPath(&count), kNavSuccess | kNavOutOfNodes | kNavPartialResult);
 
-    dtNavRef ref = 99;
+    NavRef ref = 99;
     Vector3f nearest;
     EXPECT_EQ(query->findNearestPoly(Vector3f(-20, 0, 0), Vector3f(1, 1, 1), filter, &ref, &nearest), kNavSuccess);
     EXPECT_EQ(ref, 0u);
     EXPECT_EQ(query->initSlicedFindPath(0, island, a, far, filter), kNavFailure | kNavInvalidParam);
     EXPECT_EQ(query->updateSlicedFindPath(10, nullptr), kNavFailure);
     EXPECT_EQ(query->finalizeSlicedFindPath(&count), kNavFailure);
-    dtQueryFilter none;
+    NavQueryFilter none;
     none.areaMask = 0;
     EXPECT_EQ(query->initSlicedFindPath(Cell(first, 0, 0), island, a, far, none), kNavFailure);
 }
@@ -178,7 +178,7 @@ TEST_F(NavQueryFixture, NearestPolygonsHeightsAndRaysGiveExactAnswers)
     };
     for (const Nearest& c : nearests)
     {
-        dtNavRef ref = 0;
+        NavRef ref = 0;
         Vector3f point;
         ASSERT_EQ(query->findNearestPoly(c.center, Vector3f(0.6f, 2, 0.6f), filter, &ref, &point), kNavSuccess);
         EXPECT_EQ(ref, Cell(c.onSecond ? second : first, c.i, c.j));
@@ -207,10 +207,10 @@ TEST_F(NavQueryFixture, NearestPolygonsHeightsAndRaysGiveExactAnswers)
     };
     for (const Ray& r : rays)
     {
-        dtNavRef start = 0;
+        NavRef start = 0;
         query->findNearestPoly(r.from, Vector3f(0.1f, 1, 0.1f), filter, &start, nullptr);
-        dtRaycastHit hit;
-        dtNavRef path[16];
+        NavRaycastHit hit;
+        NavRef path[16];
         int count = 0;
         ASSERT_EQ(query->raycast(start, r.from, r.to, filter, hit, path, &count, 16), kNavSuccess);
         EXPECT_FLOAT_EQ(hit.t, r.t);
@@ -229,7 +229,7 @@ TEST_F(NavQueryFixture, NearestPolygonsHeightsAndRaysGiveExactAnswers)
 TEST_F(NavQueryFixture, MovingAlongTheSurfaceStopsAtTheWall)
 {
     Vector3f result;
-    dtNavRef visited[16];
+    NavRef visited[16];
     int count = 0;
     ASSERT_EQ(
         query->moveAlongSurface(Cell(first, 1, 1), Vector3f(1.5f, 0, 1.5f), Vector3f(2.5f, 0, 1.2f), filter, result, visited, &count, 16),
@@ -249,7 +249,7 @@ TEST_F(NavQueryFixture, MovingAlongTheSurfaceStopsAtTheWall)
 TEST_F(NavQueryFixture, WallsAndNeighbourhoods)
 {
     float segments[6 * 8];
-    dtNavRef refs[8];
+    NavRef refs[8];
     int count = 0;
     // Cell (1, 0): walls on -z and +x (the wall cell), neighbours on -x and +z.
     ASSERT_EQ(query->getPolyWallSegments(Cell(first, 1, 0), filter, segments, nullptr, &count, 8), kNavSuccess);
@@ -264,7 +264,7 @@ TEST_F(NavQueryFixture, WallsAndNeighbourhoods)
     EXPECT_EQ(portals, 1);
     EXPECT_EQ(query->getPolyWallSegments(Cell(first, 1, 0), filter, segments, nullptr, &count, 1), kNavSuccess | kNavBufferTooSmall);
 
-    dtNavRef found[16], parents[16];
+    NavRef found[16], parents[16];
     ASSERT_EQ(query->findLocalNeighbourhood(Cell(first, 0, 0), Vector3f(0.5f, 0, 0.5f), 1.2f, filter, found, parents, &count, 16),
               kNavSuccess);
     EXPECT_EQ(count, 4); // itself, (1, 0), (0, 1) and (1, 1)
@@ -275,21 +275,21 @@ TEST_F(NavQueryFixture, WallsAndNeighbourhoods)
 
 TEST_F(NavQueryFixture, StraightPathsThroughAnOffMeshLinkFlagItsFirstLandingPoint)
 {
-    dtOffMeshLinkParams params;
+    NavOffMeshLinkParams params;
     params.start = Vector3f(7.5f, 0.875f, 0.5f);
     params.end = Vector3f(16.5f, 0, 0.5f);
     params.flags = 1;
-    const dtNavRef link = mesh->addOffMeshLink(params);
+    const NavRef link = mesh->addOffMeshLink(params);
     ASSERT_NE(link, 0u);
     const Vector3f a(0.5f, 0, 3.5f), b(16.8f, 0, 0.5f);
-    dtStatusCode status = 0;
-    const std::vector<dtNavRef> path = Path(Cell(first, 0, 3), island, a, b, &status);
+    NavStatusCode status = 0;
+    const std::vector<NavRef> path = Path(Cell(first, 0, 3), island, a, b, &status);
     EXPECT_EQ(status, kNavSuccess);
     ASSERT_GE(path.size(), 3u);
     EXPECT_EQ(path[path.size() - 2], link);
     Vector3f points[16];
     uint8_t flags[16];
-    dtNavRef refs[16];
+    NavRef refs[16];
     int count = 0;
     ASSERT_EQ(query->findStraightPath(a, b, path.data(), int(path.size()), points, flags, refs, &count, 16), kNavSuccess);
     ASSERT_GE(count, 4);

@@ -9,27 +9,27 @@ namespace NavMeshTestsFile
 {
 using namespace NavTestMeshes;
 
-std::vector<dtNavRef> LinksOf(const dtNavMesh& mesh, dtNavRef ref)
+std::vector<NavRef> LinksOf(const NavMesh& mesh, NavRef ref)
 {
-    std::vector<dtNavRef> out;
-    for (const dtPolyLink* link = mesh.getFirstLink(ref); link != nullptr; link = mesh.nextLink(link))
+    std::vector<NavRef> out;
+    for (const NavPolyLink* link = mesh.getFirstLink(ref); link != nullptr; link = mesh.nextLink(link))
         out.push_back(link->ref);
     return out;
 }
 
-const dtPolyLink* LinkTo(const dtNavMesh& mesh, dtNavRef from, dtNavRef to)
+const NavPolyLink* LinkTo(const NavMesh& mesh, NavRef from, NavRef to)
 {
-    for (const dtPolyLink* link = mesh.getFirstLink(from); link != nullptr; link = mesh.nextLink(link))
+    for (const NavPolyLink* link = mesh.getFirstLink(from); link != nullptr; link = mesh.nextLink(link))
         if (link->ref == to)
             return link;
     return nullptr;
 }
 
-struct Collect final : dtQueryCallback
+struct Collect final : NavQueryCallback
 {
-    std::vector<dtNavRef> refs;
+    std::vector<NavRef> refs;
     std::vector<int> batches;
-    void process(const dtMeshTile*, const dtNavRef* r, const dtTilePoly* const*, int count) override
+    void process(const NavMeshTile*, const NavRef* r, const NavTilePoly* const*, int count) override
     {
         refs.insert(refs.end(), r, r + count);
         batches.push_back(count);
@@ -44,34 +44,34 @@ TEST(NavMesh, TileHashBuckets)
         uint32_t bucket;
     } cases[] = {{0, 0, 0}, {1, 0, 835}, {0, 1, 65}, {-1, 0, 189}};
     for (const Case& c : cases)
-        EXPECT_EQ(dtNavMesh::computeTileHash(c.x, c.y), c.bucket) << c.x << "," << c.y;
+        EXPECT_EQ(NavMesh::computeTileHash(c.x, c.y), c.bucket) << c.x << "," << c.y;
 }
 
 TEST(NavMesh, OneTilePerCellAndSurfaceAndSurfacesDoNotLink)
 {
     Mesh mesh = MakeMesh(4.0f);
-    const dtNavRef first = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
+    const NavRef first = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
     ASSERT_NE(first, 0u);
     int size = 0;
     Blob again = WriteBlob(GridTile(0, 0, 4.0f, 1), size);
     EXPECT_EQ(mesh->addTile(again.get(), size, 0, 1, nullptr), kNavFailure);
     // A wrong version is told before the tile's existence.
-    reinterpret_cast<dtTileHeader*>(again.get())->version = 17;
+    reinterpret_cast<NavTileHeader*>(again.get())->version = 17;
     EXPECT_EQ(mesh->addTile(again.get(), size, 0, 1, nullptr), kNavFailure | kNavWrongVersion);
 
-    const dtNavRef other = AddTile(*mesh, GridTile(0, 0, 4.0f, 1), 2);
-    const dtNavRef right = AddTile(*mesh, GridTile(1, 0, 4.0f, 1), 2);
+    const NavRef other = AddTile(*mesh, GridTile(0, 0, 4.0f, 1), 2);
+    const NavRef right = AddTile(*mesh, GridTile(1, 0, 4.0f, 1), 2);
     ASSERT_NE(other, 0u);
     ASSERT_NE(right, 0u);
     EXPECT_EQ(mesh->getTileCount(), 3);
-    const dtMeshTile* found[4];
+    const NavMeshTile* found[4];
     EXPECT_EQ(mesh->getTilesAt(0, 0, found, 4), 2);
     EXPECT_EQ(mesh->getTileRefAt(2, 1, 0), right);
     // Surface 2's two tiles link across their border; surface 1's tile links to nothing.
     EXPECT_TRUE(LinksOf(*mesh, first).empty());
-    EXPECT_EQ(LinksOf(*mesh, other), std::vector<dtNavRef>{right});
-    EXPECT_EQ(LinksOf(*mesh, right), std::vector<dtNavRef>{other});
-    const dtPolyLink* link = LinkTo(*mesh, other, right);
+    EXPECT_EQ(LinksOf(*mesh, other), std::vector<NavRef>{right});
+    EXPECT_EQ(LinksOf(*mesh, right), std::vector<NavRef>{other});
+    const NavPolyLink* link = LinkTo(*mesh, other, right);
     EXPECT_EQ(link->side, 0);
     EXPECT_EQ(link->bmin, 0);
     EXPECT_EQ(link->bmax, 255);
@@ -81,11 +81,11 @@ TEST(NavMesh, OneTilePerCellAndSurfaceAndSurfacesDoNotLink)
 TEST(NavMesh, InternalLinksFollowTheNeighbourCodesInEdgeOrder)
 {
     Mesh mesh = MakeMesh(4.0f);
-    const dtNavRef tile = AddTile(*mesh, GridTile(0, 0, 4.0f, 2));
+    const NavRef tile = AddTile(*mesh, GridTile(0, 0, 4.0f, 2));
     // Cell 0 (x 0-2, z 0-2) has cell 2 along +z (edge 1) and cell 1 along +x (edge 2).
-    EXPECT_EQ(LinksOf(*mesh, tile | 0), (std::vector<dtNavRef>{tile | 2, tile | 1}));
+    EXPECT_EQ(LinksOf(*mesh, tile | 0), (std::vector<NavRef>{tile | 2, tile | 1}));
     Vector3f verts[6];
-    dtNavRef neighbours[6 * 2];
+    NavRef neighbours[6 * 2];
     ASSERT_EQ(mesh->getPolyVertsAndNeighbours(tile | 0, verts, neighbours, 2), 4);
     EXPECT_EQ(neighbours[2], tile | 2);
     EXPECT_EQ(neighbours[4], tile | 1);
@@ -109,21 +109,21 @@ TEST(NavMesh, BorderEdgesConnectWhenTheirHeightsMatchAndTheyOverlap)
     {
         SCOPED_TRACE(c.name);
         Mesh mesh = MakeMesh(4.0f);
-        const dtNavRef left = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
+        const NavRef left = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
         NavTileWriterInput in = GridTile(1, 0, 4.0f, 1, c.rightHeight);
         in.verts[0].z = in.verts[1].z = c.rightZ0;
-        const dtNavRef right = AddTile(*mesh, in);
+        const NavRef right = AddTile(*mesh, in);
         ASSERT_NE(right, 0u);
         EXPECT_EQ(LinkTo(*mesh, left, right) != nullptr, c.connects);
         EXPECT_EQ(LinkTo(*mesh, right, left) != nullptr, c.connects);
     }
     // The half edge: the link covers the upper half of the left tile's +x edge (which runs toward -z).
     Mesh mesh = MakeMesh(4.0f);
-    const dtNavRef left = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
+    const NavRef left = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
     NavTileWriterInput in = GridTile(1, 0, 4.0f, 1);
     in.verts[0].z = in.verts[1].z = 2.0f;
-    const dtNavRef right = AddTile(*mesh, in);
-    const dtPolyLink* link = LinkTo(*mesh, left, right);
+    const NavRef right = AddTile(*mesh, in);
+    const NavPolyLink* link = LinkTo(*mesh, left, right);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->bmin, 0);
     EXPECT_EQ(link->bmax, 127);
@@ -132,8 +132,8 @@ TEST(NavMesh, BorderEdgesConnectWhenTheirHeightsMatchAndTheyOverlap)
 TEST(NavMesh, RemovedTilesStopResolvingAndSaltsSkipZero)
 {
     Mesh mesh = MakeMesh(4.0f);
-    const dtNavRef a = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
-    const dtNavRef b = AddTile(*mesh, GridTile(1, 0, 4.0f, 1));
+    const NavRef a = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
+    const NavRef b = AddTile(*mesh, GridTile(1, 0, 4.0f, 1));
     ASSERT_NE(LinkTo(*mesh, a, b), nullptr);
     unsigned char* data = reinterpret_cast<unsigned char*>(1);
     int size = -1;
@@ -143,7 +143,7 @@ TEST(NavMesh, RemovedTilesStopResolvingAndSaltsSkipZero)
     EXPECT_FALSE(mesh->isValidPolyRef(b));
     EXPECT_TRUE(LinksOf(*mesh, a).empty());
     EXPECT_EQ(mesh->removeTile(b, nullptr, nullptr), kNavFailure | kNavInvalidParam);
-    const dtNavRef back = AddTile(*mesh, GridTile(1, 0, 4.0f, 1));
+    const NavRef back = AddTile(*mesh, GridTile(1, 0, 4.0f, 1));
     EXPECT_NE(back, b);
     EXPECT_EQ(NavRefTile(back), NavRefTile(b));
     EXPECT_EQ(NavRefSalt(back), NavRefSalt(b) + 1);
@@ -152,7 +152,7 @@ TEST(NavMesh, RemovedTilesStopResolvingAndSaltsSkipZero)
     // A blob the caller keeps comes back on removal.
     int keptSize = 0;
     Blob kept = WriteBlob(GridTile(5, 5, 4.0f, 1), keptSize);
-    dtNavRef keptRef = 0;
+    NavRef keptRef = 0;
     ASSERT_EQ(mesh->addTile(kept.get(), keptSize, 0, 1, &keptRef), kNavSuccess);
     ASSERT_EQ(mesh->removeTile(keptRef, &data, &size), kNavSuccess);
     EXPECT_EQ(data, kept.get());
@@ -160,7 +160,7 @@ TEST(NavMesh, RemovedTilesStopResolvingAndSaltsSkipZero)
 
     // After 65535 removals of one slot its salt is 1 again.
     Mesh cycling = MakeMesh(4.0f);
-    dtNavRef ref = AddTile(*cycling, GridTile(0, 0, 4.0f, 1));
+    NavRef ref = AddTile(*cycling, GridTile(0, 0, 4.0f, 1));
     const uint32_t salt = NavRefSalt(ref);
     for (int i = 0; i < 65535; ++i)
     {
@@ -175,26 +175,26 @@ TEST(NavMesh, RemovedTilesStopResolvingAndSaltsSkipZero)
 TEST(NavMesh, OffMeshLinksLandOnTilesNowOrLater)
 {
     Mesh mesh = MakeMesh(4.0f);
-    dtOffMeshLinkParams params;
+    NavOffMeshLinkParams params;
     params.start = Vector3f(2, 0, 2);
     params.end = Vector3f(10, 0, 2);
     params.flags = 1;
     EXPECT_EQ(mesh->addOffMeshLink(params), 0u); // no tiles yet
     EXPECT_EQ(mesh->getMeshVersion(), 1u);
 
-    const dtNavRef start = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
-    const dtNavRef link = mesh->addOffMeshLink(params);
+    const NavRef start = AddTile(*mesh, GridTile(0, 0, 4.0f, 1));
+    const NavRef link = mesh->addOffMeshLink(params);
     ASSERT_NE(link, 0u);
     EXPECT_EQ(NavRefType(link), kNavRefTypeOffMesh);
     EXPECT_EQ(mesh->getMeshVersion(), 2u);
-    const dtOffMeshLink* record = mesh->getOffMeshLinkByRef(link);
+    const NavOffMeshLink* record = mesh->getOffMeshLinkByRef(link);
     EXPECT_TRUE(record->ends[0].connected);
     EXPECT_FALSE(record->ends[1].connected); // nothing under it yet
-    EXPECT_EQ(LinksOf(*mesh, start), std::vector<dtNavRef>{link});
+    EXPECT_EQ(LinksOf(*mesh, start), std::vector<NavRef>{link});
 
-    const dtNavRef end = AddTile(*mesh, GridTile(2, 0, 4.0f, 1));
+    const NavRef end = AddTile(*mesh, GridTile(2, 0, 4.0f, 1));
     EXPECT_TRUE(mesh->getOffMeshLinkByRef(link)->ends[1].connected);
-    EXPECT_EQ(LinksOf(*mesh, link), (std::vector<dtNavRef>{end, start}));
+    EXPECT_EQ(LinksOf(*mesh, link), (std::vector<NavRef>{end, start}));
     EXPECT_TRUE(LinksOf(*mesh, end).empty()); // one way: nothing leads from the end
     Vector3f a, b;
     ASSERT_EQ(mesh->getOffMeshLinkEndPoints(end, link, a, b), kNavSuccess);
@@ -220,8 +220,8 @@ TEST(NavMesh, OffMeshLinksLandOnTilesNowOrLater)
     // Two ways: the end polygon leads to it too.
     params.direction = 1;
     params.end = Vector3f(2, 0.2f, 3.5f);
-    const dtNavRef both = mesh->addOffMeshLink(params);
-    EXPECT_EQ(LinksOf(*mesh, start), (std::vector<dtNavRef>{both, both}));
+    const NavRef both = mesh->addOffMeshLink(params);
+    EXPECT_EQ(LinksOf(*mesh, start), (std::vector<NavRef>{both, both}));
     int32_t id = -1;
     EXPECT_EQ(mesh->getOffMeshLinkUserId(both, &id), kNavSuccess);
     EXPECT_EQ(id, 0);
@@ -233,7 +233,7 @@ TEST(NavMesh, PolygonQueriesReportInBatchesAndFindTheNearest)
     {
         SCOPED_TRACE(tree ? "with a tree" : "without a tree");
         Mesh mesh = MakeMesh(8.0f);
-        const dtNavRef tile = AddTile(*mesh, GridTile(0, 0, 8.0f, 8, 1.0f, {}, tree));
+        const NavRef tile = AddTile(*mesh, GridTile(0, 0, 8.0f, 8, 1.0f, {}, tree));
         Collect all;
         EXPECT_EQ(mesh->queryPolygons(Vector3f(4, 1, 4), Vector3f(5, 1, 5), all), kNavSuccess);
         EXPECT_EQ(all.refs.size(), 64u);
@@ -253,12 +253,12 @@ TEST(NavMesh, PolygonQueriesReportInBatchesAndFindTheNearest)
 TEST(NavMesh, RefsOfEveryKindResolveOrFail)
 {
     Mesh mesh = MakeMesh(4.0f);
-    const dtNavRef tile = AddTile(*mesh, GridTile(0, 0, 4.0f, 1, 0.0f));
-    const dtMeshTile* t = nullptr;
-    const dtTilePoly* p = nullptr;
+    const NavRef tile = AddTile(*mesh, GridTile(0, 0, 4.0f, 1, 0.0f));
+    const NavMeshTile* t = nullptr;
+    const NavTilePoly* p = nullptr;
     EXPECT_EQ(mesh->getTileAndPolyByRef(0, &t, &p), kNavFailure);
     EXPECT_EQ(mesh->getTileAndPolyByRef(tile | 1, &t, &p), kNavFailure | kNavInvalidParam);
-    EXPECT_EQ(mesh->getTileAndPolyByRef(tile + (dtNavRef(1) << 48), &t, &p), kNavFailure | kNavInvalidParam);
+    EXPECT_EQ(mesh->getTileAndPolyByRef(tile + (NavRef(1) << 48), &t, &p), kNavFailure | kNavInvalidParam);
     EXPECT_EQ(mesh->getTileAndPolyByRef(tile, &t, &p), kNavSuccess);
     EXPECT_EQ(mesh->getTileByRef(tile), t);
     EXPECT_EQ(mesh->getPolyFlags(tile), 1u);

@@ -19,26 +19,26 @@ std::vector<unsigned char> Bytes(const NavTileWriterInput& in)
     return std::vector<unsigned char>(blob.get(), blob.get() + size);
 }
 
-dtTileHeader HeaderOf(const std::vector<unsigned char>& bytes)
+NavTileHeader HeaderOf(const std::vector<unsigned char>& bytes)
 {
-    dtTileHeader h;
+    NavTileHeader h;
     std::memcpy(&h, bytes.data(), sizeof h);
     return h;
 }
 
 TEST(NavMeshTile, SizeFollowsTheCountsAndEmptyTilesAreWellFormed)
 {
-    std::vector<unsigned char> empty(sizeof(dtTileHeader), 0);
-    dtTileHeader h{};
+    std::vector<unsigned char> empty(sizeof(NavTileHeader), 0);
+    NavTileHeader h{};
     h.magic = kNavTileMagic;
     h.version = kNavTileVersion;
     std::memcpy(empty.data(), &h, sizeof h);
     EXPECT_EQ(NavTileDataSize(h), 72);
-    EXPECT_TRUE(dtNavMeshDataSwapEndian(empty.data(), 72));
+    EXPECT_TRUE(NavMeshDataSwapEndian(empty.data(), 72));
     EXPECT_TRUE(NavTileContentsAreValid(empty.data(), 72, nullptr));
 
     const std::vector<unsigned char> noTree = Bytes(GridTile(0, 0, 4.0f, 2, 0.0f, {}, false));
-    const dtTileHeader t = HeaderOf(noTree);
+    const NavTileHeader t = HeaderOf(noTree);
     EXPECT_EQ(t.bvNodeCount, 0);
     EXPECT_EQ(int64_t(noTree.size()), 72 + 12 * 9 + 32 * 4 + 12 * 4 + 8 * 8);
     EXPECT_TRUE(NavTileContentsAreValid(noTree.data(), int(noTree.size()), nullptr));
@@ -47,7 +47,7 @@ TEST(NavMeshTile, SizeFollowsTheCountsAndEmptyTilesAreWellFormed)
     std::vector<unsigned char> longer = noTree;
     longer.push_back(0);
     std::vector<unsigned char> before = longer;
-    EXPECT_FALSE(dtNavMeshDataSwapEndian(longer.data(), int(longer.size())));
+    EXPECT_FALSE(NavMeshDataSwapEndian(longer.data(), int(longer.size())));
     EXPECT_EQ(longer, before);
     Mesh mesh = MakeMesh(4.0f);
     EXPECT_EQ(mesh->addTile(longer.data(), int(longer.size()), 0, 1, nullptr), kNavFailure);
@@ -57,14 +57,14 @@ TEST(NavMeshTile, SwappingTwiceGivesTheSameBytesAndOnlyTheTwoOrdersAreSwapped)
 {
     const std::vector<unsigned char> native = Bytes(GridTile(3, -2, 4.0f, 3, 1.5f));
     std::vector<unsigned char> bytes = native;
-    ASSERT_TRUE(dtNavMeshDataSwapEndian(bytes.data(), int(bytes.size())));
-    ASSERT_TRUE(dtNavMeshHeaderSwapEndian(bytes.data()));
+    ASSERT_TRUE(NavMeshDataSwapEndian(bytes.data(), int(bytes.size())));
+    ASSERT_TRUE(NavMeshHeaderSwapEndian(bytes.data()));
     EXPECT_NE(bytes, native);
     EXPECT_EQ(bytes[0], 0x44); // the other order begins with 'D'
     // The data swap needs a native header.
-    EXPECT_FALSE(dtNavMeshDataSwapEndian(bytes.data(), int(bytes.size())));
-    ASSERT_TRUE(dtNavMeshHeaderSwapEndian(bytes.data()));
-    ASSERT_TRUE(dtNavMeshDataSwapEndian(bytes.data(), int(bytes.size())));
+    EXPECT_FALSE(NavMeshDataSwapEndian(bytes.data(), int(bytes.size())));
+    ASSERT_TRUE(NavMeshHeaderSwapEndian(bytes.data()));
+    ASSERT_TRUE(NavMeshDataSwapEndian(bytes.data(), int(bytes.size())));
     EXPECT_EQ(bytes, native);
     EXPECT_EQ(native[0], 0x56); // a little-endian blob begins with 'V'
 
@@ -73,7 +73,7 @@ TEST(NavMeshTile, SwappingTwiceGivesTheSameBytesAndOnlyTheTwoOrdersAreSwapped)
     const uint32_t reversedMagic = 0x56414E44u;
     std::memcpy(mixed.data(), &reversedMagic, 4);
     const std::vector<unsigned char> untouched = mixed;
-    EXPECT_FALSE(dtNavMeshHeaderSwapEndian(mixed.data()));
+    EXPECT_FALSE(NavMeshHeaderSwapEndian(mixed.data()));
     EXPECT_EQ(mixed, untouched);
 }
 
@@ -88,7 +88,7 @@ TEST(NavMeshTile, DamagedBlobsAreRefusedAndTheMeshKeepsWorking)
     {
         const char* name;
         std::function<void(std::vector<unsigned char>&)> damage;
-        dtStatusCode status;
+        NavStatusCode status;
         const char* reason;
     } cases[] = {
         {"truncated", [](auto& b) { b.resize(b.size() - 8); }, kNavFailure, nullptr},
@@ -127,7 +127,7 @@ TEST(NavMeshTile, DamagedBlobsAreRefusedAndTheMeshKeepsWorking)
         EXPECT_EQ(mesh->getTileCount(), 0);
     }
     std::vector<unsigned char> copy = good;
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     ASSERT_EQ(mesh->addTile(copy.data(), int(copy.size()), 0, 1, &ref), kNavSuccess);
     EXPECT_NE(mesh->findNearestPoly(Vector3f(1, 0, 1), Vector3f(1, 1, 1), nullptr), 0u);
     EXPECT_EQ(mesh->removeTile(ref, nullptr, nullptr), kNavSuccess);

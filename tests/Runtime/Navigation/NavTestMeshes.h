@@ -59,15 +59,15 @@ inline Blob WriteBlob(const NavTileWriterInput& in, int& size)
 
 struct MeshDeleter
 {
-    void operator()(dtNavMesh* mesh) const { DestroyNavMesh(mesh); }
+    void operator()(NavMesh* mesh) const { DestroyNavMesh(mesh); }
 };
-using Mesh = std::unique_ptr<dtNavMesh, MeshDeleter>;
+using Mesh = std::unique_ptr<NavMesh, MeshDeleter>;
 
 struct QueryDeleter
 {
-    void operator()(dtNavMeshQuery* query) const { DestroyNavMeshQuery(query); }
+    void operator()(NavMeshQuery* query) const { DestroyNavMeshQuery(query); }
 };
-using Query = std::unique_ptr<dtNavMeshQuery, QueryDeleter>;
+using Query = std::unique_ptr<NavMeshQuery, QueryDeleter>;
 
 inline NavMeshParams TestParams(float tileSize)
 {
@@ -88,11 +88,11 @@ inline Mesh MakeMesh(float tileSize)
 }
 
 // Adds the tile, owned by the mesh; its tile reference or 0.
-inline dtNavRef AddTile(dtNavMesh& mesh, const NavTileWriterInput& in, uint32_t surfaceId = 1)
+inline NavRef AddTile(NavMesh& mesh, const NavTileWriterInput& in, uint32_t surfaceId = 1)
 {
     int size = 0;
     unsigned char* data = WriteNavTile(in, &size);
-    dtNavRef ref = 0;
+    NavRef ref = 0;
     if (data == nullptr || NavStatusFailed(mesh.addTile(data, size, kNavTileOwnsData, surfaceId, &ref)))
     {
         NavFree(data);

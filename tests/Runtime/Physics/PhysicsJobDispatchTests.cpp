@@ -76,7 +76,7 @@ TEST(PhysicsErrorStream, ALayerErrorDuringPlayReachesTheEngineLog)
 
 TEST(PhysicsJobDispatch, TheDispatcherCountsTheQueuesWorkersAndTheCompletionTaskHasItsName)
 {
-    EXPECT_EQ(GetPhysxJobDispatcher().getWorkerCount(), static_cast<uint32_t>(GetJobQueueThreadCount()));
+    EXPECT_EQ(GetPhysicsKitJobDispatcher().getWorkerCount(), static_cast<uint32_t>(GetJobQueueThreadCount()));
     CompletionTask task;
     EXPECT_STREQ(task.getName(), "Completion Task");
     EXPECT_FALSE(task.IsDone());
@@ -110,7 +110,7 @@ protected:
 TEST_F(PhysicsJobDispatchWorld, StepsCompleteWithoutWorkersAndOnTheQueuesWorkersAlike)
 {
     ASSERT_EQ(GetJobQueue(), nullptr) << "the engine runs jobs in place unless a queue is made";
-    EXPECT_EQ(GetPhysxJobDispatcher().getWorkerCount(), 0u);
+    EXPECT_EQ(GetPhysicsKitJobDispatcher().getWorkerCount(), 0u);
     const float inPlace = FallAt(0, 80);
     EXPECT_NEAR(inPlace, 0.5f, 0.05f);
 
@@ -121,7 +121,7 @@ TEST_F(PhysicsJobDispatchWorld, StepsCompleteWithoutWorkersAndOnTheQueuesWorkers
     } queue;
     if (GetJobQueueThreadCount() == 0)
         GTEST_SKIP() << "one processor: the queue has no workers";
-    EXPECT_GT(GetPhysxJobDispatcher().getWorkerCount(), 0u);
+    EXPECT_GT(GetPhysicsKitJobDispatcher().getWorkerCount(), 0u);
     EXPECT_NEAR(FallAt(10, 80), inPlace, 1e-3f);
 }
 } // namespace PhysicsJobDispatchTestsFile

@@ -46,7 +46,7 @@ gameobject "Crate" {
 
 struct NavMeshDeleter
 {
-    void operator()(dtNavMesh* mesh) const { DestroyNavMesh(mesh); }
+    void operator()(NavMesh* mesh) const { DestroyNavMesh(mesh); }
 };
 
 TEST(ContentNavMeshes, ASceneSettingsDataIsBakedFromItsStaticBoxes)
@@ -64,7 +64,7 @@ TEST(ContentNavMeshes, ASceneSettingsDataIsBakedFromItsStaticBoxes)
     ASSERT_NE(data, nullptr);
     // The floor spans x 4-16, z -6-6: tiles 0-1 by -1-0.
     ASSERT_EQ(data->m_NavMeshTiles.size(), 4u);
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(CreateNavMesh());
+    std::unique_ptr<NavMesh, NavMeshDeleter> mesh(CreateNavMesh());
     ASSERT_EQ(mesh->init(data->m_NavMeshParams), kNavSuccess);
     for (NavMeshTileData& tile : data->m_NavMeshTiles)
     {
@@ -73,8 +73,8 @@ TEST(ContentNavMeshes, ASceneSettingsDataIsBakedFromItsStaticBoxes)
         std::memcpy(copy, tile.m_MeshData.data(), tile.m_MeshData.size());
         ASSERT_EQ(mesh->addTile(copy, int(tile.m_MeshData.size()), kNavTileOwnsData, 1, nullptr), kNavSuccess);
     }
-    dtNavMeshQuery* query = CreateNavMeshQuery(*mesh, 256);
-    dtQueryFilter filter;
+    NavMeshQuery* query = CreateNavMeshQuery(*mesh, 256);
+    NavQueryFilter filter;
     struct Case
     {
         Vector3f point;
@@ -90,7 +90,7 @@ TEST(ContentNavMeshes, ASceneSettingsDataIsBakedFromItsStaticBoxes)
     };
     for (const Case& c : cases)
     {
-        dtNavRef ref = 0;
+        NavRef ref = 0;
         Vector3f nearest;
         query->findNearestPoly(c.point, Vector3f(1, 0.5f, 1), filter, &ref, &nearest);
         const bool onMesh = ref != 0 && std::fabs(nearest.x - c.point.x) + std::fabs(nearest.z - c.point.z) < 1e-3f;
