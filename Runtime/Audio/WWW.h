@@ -19,6 +19,8 @@ class WWWTransport
 public:
     virtual ~WWWTransport() = default;
     virtual void Cancel() = 0;
+    // How much of the request's body has gone out, 0..1.
+    virtual float GetUploadProgress() const { return 0.0f; }
 };
 
 // A web request as the audio clips read it: a counted object whose bytes
@@ -59,7 +61,7 @@ public:
     size_t GetPartialSize() const { return GetDownloadedBytes(); }
     bool IsDownloadComplete() const;
     double GetTimeValue() const;
-    float GetUploadProgress() const { return IsTransferDone() ? 1.0f : 0.0f; }
+    float GetUploadProgress() const { return IsTransferDone() ? 1.0f : m_Transport ? m_Transport->GetUploadProgress() : 0.0f; }
     int GetType() const { return IsCached() ? int(kCachedDownload) : m_Kind; }
     int GetSecurityPolicy() const { return m_Policy; }
     // Work a platform's stream would be asked for; the streams here run on

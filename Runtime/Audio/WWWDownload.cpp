@@ -38,6 +38,7 @@ public:
         m_Transfer = std::make_unique<HttpKit::Transfer>(url, headers, body, options);
     }
     void Cancel() override { m_Transfer->Cancel(); }
+    float GetUploadProgress() const override { return m_Transfer->GetUploadProgress(); }
 
 private:
     std::unique_ptr<HttpKit::Transfer> m_Transfer;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,30 @@ TEST(WWWDownload, BytesHeadersAndTheVersionHeaderArrive)
                           {{"X-Test", "t"}});
     ASSERT_TRUE(WaitDone(*post));
     EXPECT_EQ(Body(*post), "POST:a=1:t");
+    post->Release();
+}
+
+// A request's upload progress is its transport's until the request is done.
+TEST(WWWDownload, UploadProgressComesFromTheTransport)
+{
+    struct HalfSent : WWWTransport
+    {
+        void Cancel() override {}
+        float GetUploadProgress() const override { return 0.5f; }
+    };
+    WWW* request = new WWW("http://example.invalid/form");
+    EXPECT_EQ(request->GetUploadProgress(), 0.0f) << "no transport: nothing sent";
+    request->SetTransport(std::make_unique<HalfSent>());
+    EXPECT_EQ(request->GetUploadProgress(), 0.5f);
+    request->MarkDone();
+    EXPECT_EQ(request->GetUploadProgress(), 1.0f);
+    request->Release();
+
+    HttpKitTests::LoopbackHttpServer server;
+    const std::string form(64 * 1024, 'x');
+    WWW* post = CreateWWW(server.Url("/echo"), reinterpret_cast<const uint8_t*>(form.data()), int32_t(form.size()), {});
+    ASSERT_TRUE(WaitDone(*post));
+    EXPECT_EQ(post->GetUploadProgress(), 1.0f);
     post->Release();
 }
 
