@@ -88,6 +88,7 @@ ProctexSystem::ProctexSystem()
                                        reinterpret_cast<ProctexCallback>(&ProctexSystem::OnOutputCompleted));
     m_Thread.SetName("VelkoProctexThread");
     m_Thread.Run(&ProctexSystem::ThreadMain, this, 0, -1);
+    m_StartedSemaphore.WaitForSignal();
     m_ProcessorUsage = 1;
     m_Thread.SetPriority(0);
 }
@@ -110,6 +111,7 @@ ProctexSystem::~ProctexSystem()
 void* ProctexSystem::ThreadMain(void* self)
 {
     ProctexSystem& system = *static_cast<ProctexSystem*>(self);
+    system.m_StartedSemaphore.Signal();
     while (!system.m_Thread.IsQuitSignaled())
     {
         system.m_WakeSemaphore.WaitForSignal();

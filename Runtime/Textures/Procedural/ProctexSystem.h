@@ -91,6 +91,9 @@ private:
     int32_t m_ProcessorUsage = 1;
     std::atomic<bool> m_Waiting{false};
     Semaphore m_WakeSemaphore;
+    // Signalled once the worker runs: start-up waits for it, so a process
+    // that ends at once never tears down while the worker is still starting.
+    Semaphore m_StartedSemaphore;
     std::atomic<int32_t> m_WakeFlag{0};
     std::map<ProctexHandle*, std::set<ProceduralMaterial*>> m_InputImageUsers;
 
