@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGLDevice.h"
 #include "Platform/GL/GLSurface.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -42,23 +43,10 @@ namespace
 {
 const int kBloomWidth = 1920, kBloomHeight = 1080;
 
+// The shared headless device of the benchmarks.
 GfxDeviceGLES* BloomDevice()
 {
-    static GfxDeviceGLES* s_Device = []
-    {
-        if (GfxDeviceGLES* existing = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr()))
-            return existing;
-        std::string error;
-        GLSurface* surface = CreateHeadlessGLSurface(64, 64, 3, error);
-        if (surface == nullptr)
-            return static_cast<GfxDeviceGLES*>(nullptr);
-        SetMainGLSurface(surface);
-        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
-        if (device != nullptr)
-            SetGfxDevice(device);
-        return device;
-    }();
-    return s_Device;
+    return SharedBenchGLESDevice();
 }
 
 RenderTexture* BloomTarget()
