@@ -16,6 +16,7 @@
 #include "scripting-api/Network/Network.h"
 #include "scripting-api/Network/NetworkMatch.h"
 #include "scripting-api/Resources/Resources.h"
+#include "scripting-api/Social/SocialPlatforms.h"
 
 void LinkScriptingAPIClasses()
 {
@@ -34,5 +35,6 @@ void LinkScriptingAPIClasses()
     LinkApplicationScriptClasses();
     LinkAsyncOperationClasses();
     LinkResourcesClasses();
+    LinkSocialPlatformClasses();
     RegisterObjectInternalCalls();
 }

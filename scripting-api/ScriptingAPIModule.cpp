@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/AssetBundleLoading.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Shaders/Material.h"
 
 #include "scripting-api/Application/ApplicationBindings.h"
@@ -30,6 +31,8 @@
 #include "scripting-api/Network/NetworkInstantiateNotify.h"
 #include "scripting-api/Network/WWW.h"
 #include "scripting-api/Navigation/NavMeshAgent.h"
+#include "scripting-api/Social/GameCenterBridge.h"
+#include "scripting-api/Social/GameCenterPlatform.h"
 #include "scripting-api/Text/Text.h"
 #include "scripting-api/Text/TextInternalCalls.h"
 #include "scripting-api/Transform/RectTransform.h"
@@ -72,6 +75,7 @@ void RegisterScriptingAPIInternalCalls()
     RegisterAudioInternalCalls();
     RegisterNetworkInternalCalls();
     RegisterWWWInternalCalls();
+    RegisterInternalCallTables(&GetSocialPlatformInternalCallTables);
     RegisterNavigationInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterAnimationInternalCalls();
@@ -112,6 +116,7 @@ void InstallScriptingAPIConverters()
     SetDontDestroyOnLoadFunction(&MarkDontDestroyOnLoad);
     VelkoEngine::InstallRectTransformReapplyHook(true);
     VelkoEngine::InstallGUIScriptCallbacks(true);
+    g_PlayerLoopHooks.DeliverGameCenterCallback.Fill(&VelkoEngine::GameCenterBridge::ProcessGameCenterCallbacks);
 }
 
 void CleanupScriptingAPI()
@@ -130,6 +135,8 @@ void CleanupScriptingAPI()
     VelkoEngine::InstallPhysics2DScriptConverters(false);
     VelkoEngine::InstallRectTransformReapplyHook(false);
     VelkoEngine::InstallGUIScriptCallbacks(false);
+    g_PlayerLoopHooks.DeliverGameCenterCallback.Fill(nullptr);
+    VelkoEngine::GameCenterBridge::ResetGameCenterBridge();
 }
 } // namespace
 

@@ -220,6 +220,18 @@ bool ServicesStore::DescribeAchievement(const std::string& id, const std::string
     return (put.IsValid() && put.Step() == SQLITE_DONE) || Fail("achievement description");
 }
 
+bool ServicesStore::AchievementDescriptions(std::vector<AchievementRow>& rows)
+{
+    rows.clear();
+    if (m_Db == nullptr)
+        return Fail("achievement descriptions");
+    StoreStatement list(m_Db, "SELECT id, description FROM achievement_info ORDER BY rowid;");
+    int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = list.Step())
+        rows.push_back({list.ColumnText(0), list.ColumnText(1), 0.0f});
+    return step == SQLITE_DONE || Fail("achievement descriptions");
+}
+
 bool ServicesStore::Achievements(const std::string& playerId, std::vector<AchievementRow>& rows)
 {
     rows.clear();
@@ -278,6 +290,7 @@ bool ServicesStore::RankedScores(const std::string& leaderboard, ScoreWindow win
     for (size_t i = 0; i < found.size(); ++i)
     {
         found[i].row.rank = int32_t(i + 1);
+        found[i].row.time = found[i].time;
         rows.push_back(found[i].row);
     }
     return true;

@@ -27,6 +27,8 @@ struct ScoreRow
     std::string playerId;
     int64_t score = 0;
     int32_t rank = 0;
+    // When the best score was reported (seconds since 1970).
+    int64_t time = 0;
 };
 
 // Score windows of a leaderboard: the day, the week, or every report.
@@ -70,6 +72,9 @@ public:
     // says whether it rose.
     bool SubmitAchievement(const std::string& playerId, const std::string& id, float percent, bool& changed);
     bool DescribeAchievement(const std::string& id, const std::string& description);
+    // Every described achievement, oldest description first (the rows'
+    // percent is 0).
+    bool AchievementDescriptions(std::vector<AchievementRow>& rows);
     bool Achievements(const std::string& playerId, std::vector<AchievementRow>& rows);
     bool ResetAchievements(const std::string& playerId);
 

@@ -171,6 +171,8 @@ struct Texture2D : Texture
     // A new readable texture of that size and format (mipmapped, sRGB).
     static Texture2D* New(int32_t width, int32_t height, TextureFormat format = TextureFormat::RGBA32, bool mipmap = true,
                           bool linear = false);
+    // The script constructor of a size: ARGB32, mipmapped, not linear.
+    void Construct(int32_t width, int32_t height);
     // The constructor's internal call: the new engine texture is bound to
     // this script object.
     void Internal_Create(int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear, intptr_t nativeTexture);

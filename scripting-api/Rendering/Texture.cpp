@@ -176,6 +176,11 @@ Texture2D* Texture2D::New(int32_t width, int32_t height, TextureFormat format, b
     return texture;
 }
 
+VELKO_API(Texture2D, void, Construct, (int32_t width, int32_t height), ".ctor")
+{
+    Internal_Create(width, height, TextureFormat::ARGB32, true, false, 0);
+}
+
 // Invalid sizes or formats raise "Failed to create texture because of
 // invalid parameters." and leave no engine object.
 VELKO_API_CALL_AS(Texture2D, "Internal_Create", &Texture2D::Internal_Create,

@@ -326,7 +326,7 @@ const HookRow kHookTable[] = {
     {"CoroutineDownloadCalls", "ScriptingAPI"},
     {"CoroutineOperationCalls", "ScriptingAPI"},
     {"DefaultTextureSource", "Textures"},
-    {"DeliverGameCenterCallback", kNotBuiltYet}, // game services
+    {"DeliverGameCenterCallback", "ScriptingAPI"},
     {"DeliverPendingAppEvents", "shell"},
     {"DeviceServices", "shell"},
     {"DisplayServices", "shell"},

@@ -1,0 +1,694 @@
+#include "scripting-api/Social/SocialPlatforms.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+#include "Platform/Trellis/TrellisClass.h"
+#include "Platform/Trellis/TrellisRegistration.h"
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "scripting-api/Application/Debug.h"
+#include "scripting-api/Json/JsonText.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
+
+using Trellis::ScriptString;
+using VelkoScript::Lang::DateTime;
+
+namespace
+{
+std::string SocialText(const ScriptString* text)
+{
+    return text != nullptr ? Trellis::StringToUTF8(text) : std::string();
+}
+
+ScriptString* NewSocialText(const std::string& text)
+{
+    return Trellis::NewStringLen(text.data(), text.size());
+}
+
+const char* SocialBoolText(bool value)
+{
+    return value ? "True" : "False";
+}
+
+// Days from 0001-01-01 to the civil date (proleptic Gregorian).
+void CivilFromDays(int64_t days, int64_t& year, int& month, int& day)
+{
+    // Shift to days since 1970-01-01, then the usual era arithmetic.
+    int64_t z = days - 719162 + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+}
+} // namespace
+
+DateTime DateTime::Now()
+{
+    const time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    return FromUnixSeconds(int64_t(now) + local.tm_gmtoff);
+}
+
+std::string DateTime::Text() const
+{
+    const int64_t seconds = ticks / kTicksPerSecond;
+    int64_t year = 0;
+    int month = 0, day = 0;
+    CivilFromDays(seconds / 86400, year, month, day);
+    const int64_t inDay = seconds % 86400;
+    char text[48];
+    snprintf(text, sizeof(text), "%02d/%02d/%04" PRId64 " %02d:%02d:%02d", month, day, year, int(inDay / 3600), int(inDay / 60 % 60),
+             int(inDay % 60));
+    return text;
+}
+
+namespace VelkoEngine::SocialPlatforms
+{
+const char* UserStateName(UserState state)
+{
+    static const char* const kNames[] = {"Online", "OnlineAndAway", "OnlineAndBusy", "Offline", "Playing"};
+    const int32_t index = int32_t(state);
+    return index >= 0 && index < 5 ? kNames[index] : "Offline";
+}
+
+const char* UserScopeName(UserScope scope)
+{
+    return scope == UserScope::FriendsOnly ? "FriendsOnly" : "Global";
+}
+
+const char* TimeScopeName(TimeScope scope)
+{
+    return scope == TimeScope::Today ? "Today" : scope == TimeScope::Week ? "Week" : "AllTime";
+}
+
+VELKO_API(Range, void, Construct, (int32_t fromValue, int32_t valueCount), ".ctor")
+{
+    from = fromValue;
+    count = valueCount;
+}
+} // namespace VelkoEngine::SocialPlatforms
+
+namespace VelkoEngine::SocialPlatforms::Impl
+{
+namespace
+{
+Texture2D* NewSocialPicture(int32_t size)
+{
+    return Texture2D::New(size, size, TextureFormat::ARGB32, true, false);
+}
+} // namespace
+
+UserProfile* UserProfile::New()
+{
+    UserProfile* made = Trellis::New<UserProfile>();
+    made->Construct();
+    return made;
+}
+
+UserProfile* UserProfile::New(ScriptString* name, ScriptString* id, bool friendFlag, UserState state, Texture2D* image)
+{
+    UserProfile* made = Trellis::New<UserProfile>();
+    made->Construct(name, id, friendFlag, state, image);
+    return made;
+}
+
+VELKO_API_OVERLOAD(UserProfile, void, Construct, (), ".ctor")
+{
+    m_UserName = Trellis::NewString("Uninitialized");
+    m_ID = Trellis::NewString("0");
+    m_IsFriend = false;
+    m_State = UserState::Offline;
+    m_Image = NewSocialPicture(32);
+}
+
+VELKO_API_OVERLOAD(UserProfile, void, Construct,
+                   (ScriptString * name, ScriptString* id, bool friendFlag, UserState state, Texture2D* image), ".ctor")
+{
+    m_UserName = name;
+    m_ID = id;
+    m_IsFriend = friendFlag;
+    m_State = state;
+    m_Image = image;
+}
+
+VELKO_API(UserProfile, ScriptString*, ToString, (), "ToString")
+{
+    return NewSocialText(SocialText(m_ID) + " - " + SocialText(m_UserName) + " - " + SocialBoolText(m_IsFriend) + " - " +
+                         UserStateName(m_State));
+}
+
+VELKO_API(UserProfile, ScriptString*, get_userName, (), "get_userName")
+{
+    return m_UserName;
+}
+VELKO_API(UserProfile, ScriptString*, get_id, (), "get_id")
+{
+    return m_ID;
+}
+VELKO_API(UserProfile, bool, get_isFriend, (), "get_isFriend")
+{
+    return m_IsFriend;
+}
+VELKO_API(UserProfile, UserState, get_state, (), "get_state")
+{
+    return m_State;
+}
+VELKO_API(UserProfile, void, SetUserName, (ScriptString * name), "SetUserName")
+{
+    m_UserName = name;
+}
+VELKO_API(UserProfile, void, SetUserID, (ScriptString * id), "SetUserID")
+{
+    m_ID = id;
+}
+VELKO_API(UserProfile, void, SetImage, (Texture2D * image), "SetImage")
+{
+    m_Image = image;
+}
+
+LocalUser* LocalUser::New()
+{
+    LocalUser* made = Trellis::New<LocalUser>();
+    made->Construct();
+    return made;
+}
+
+VELKO_API(LocalUser, void, Construct, (), ".ctor")
+{
+    UserProfile::Construct();
+    m_Friends = static_cast<Trellis::ScriptArrayOf<IUserProfile*>*>(Trellis::NewArray(Trellis::ClassOf<UserProfile>(), 0));
+    m_Authenticated = false;
+    m_Underage = false;
+}
+VELKO_API(LocalUser, bool, get_authenticated, (), "get_authenticated")
+{
+    return m_Authenticated;
+}
+VELKO_API(LocalUser, void, SetFriends, (Trellis::ScriptArrayOf<IUserProfile*> * friends), "SetFriends")
+{
+    m_Friends = friends;
+}
+VELKO_API(LocalUser, void, SetAuthenticated, (bool value), "SetAuthenticated")
+{
+    m_Authenticated = value;
+}
+VELKO_API(LocalUser, void, SetUnderage, (bool value), "SetUnderage")
+{
+    m_Underage = value;
+}
+
+Achievement* Achievement::New()
+{
+    Achievement* made = Trellis::New<Achievement>();
+    made->Construct();
+    return made;
+}
+
+Achievement* Achievement::New(ScriptString* identifier, double percent, bool completed, bool hidden, DateTime lastReportedDate)
+{
+    Achievement* made = Trellis::New<Achievement>();
+    made->Construct(identifier, percent, completed, hidden, lastReportedDate);
+    return made;
+}
+
+VELKO_API_OVERLOAD(Achievement, void, Construct,
+                   (ScriptString * identifier, double percent, bool completed, bool hidden, DateTime lastReportedDate), ".ctor")
+{
+    set_id(identifier);
+    set_percentCompleted(percent);
+    m_Completed = completed;
+    m_Hidden = hidden;
+    m_LastReportedDate = lastReportedDate;
+}
+
+VELKO_API_OVERLOAD(Achievement, void, Construct, (ScriptString * identifier, double percent), ".ctor")
+{
+    Construct(identifier, percent, false, false, DateTime::MinValue());
+}
+
+VELKO_API_OVERLOAD(Achievement, void, Construct, (), ".ctor")
+{
+    Construct(Trellis::NewString("unknown"), 0.0);
+}
+
+VELKO_API(Achievement, ScriptString*, ToString, (), "ToString")
+{
+    return NewSocialText(SocialText(id) + " - " + JsonText::RoundTripText(percentCompleted) + " - " + SocialBoolText(m_Completed) + " - " +
+                         SocialBoolText(m_Hidden) + " - " + m_LastReportedDate.Text());
+}
+VELKO_API(Achievement, ScriptString*, get_id, (), "get_id")
+{
+    return id;
+}
+VELKO_API(Achievement, void, set_id, (ScriptString * value), "set_id")
+{
+    id = value;
+}
+VELKO_API(Achievement, double, get_percentCompleted, (), "get_percentCompleted")
+{
+    return percentCompleted;
+}
+VELKO_API(Achievement, void, set_percentCompleted, (double value), "set_percentCompleted")
+{
+    percentCompleted = value;
+}
+VELKO_API(Achievement, bool, get_completed, (), "get_completed")
+{
+    return m_Completed;
+}
+VELKO_API(Achievement, bool, get_hidden, (), "get_hidden")
+{
+    return m_Hidden;
+}
+VELKO_API(Achievement, DateTime, get_lastReportedDate, (), "get_lastReportedDate")
+{
+    return m_LastReportedDate;
+}
+
+AchievementDescription* AchievementDescription::New(ScriptString* identifier, ScriptString* title, Texture2D* image,
+                                                    ScriptString* achievedDescription, ScriptString* unachievedDescription, bool hidden,
+                                                    int32_t points)
+{
+    AchievementDescription* made = Trellis::New<AchievementDescription>();
+    made->Construct(identifier, title, image, achievedDescription, unachievedDescription, hidden, points);
+    return made;
+}
+
+VELKO_API(AchievementDescription, void, Construct,
+          (ScriptString * identifier, ScriptString* title, Texture2D* image, ScriptString* achievedDescription,
+           ScriptString* unachievedDescription, bool hidden, int32_t points),
+          ".ctor")
+{
+    set_id(identifier);
+    m_Title = title;
+    m_Image = image;
+    m_AchievedDescription = achievedDescription;
+    m_UnachievedDescription = unachievedDescription;
+    m_Hidden = hidden;
+    m_Points = points;
+}
+VELKO_API(AchievementDescription, void, SetImage, (Texture2D * image), "SetImage")
+{
+    m_Image = image;
+}
+VELKO_API(AchievementDescription, ScriptString*, ToString, (), "ToString")
+{
+    return NewSocialText(SocialText(id) + " - " + SocialText(m_Title) + " - " + SocialText(m_AchievedDescription) + " - " +
+                         SocialText(m_UnachievedDescription) + " - " + std::to_string(m_Points) + " - " + SocialBoolText(m_Hidden));
+}
+VELKO_API(AchievementDescription, ScriptString*, get_id, (), "get_id")
+{
+    return id;
+}
+VELKO_API(AchievementDescription, void, set_id, (ScriptString * value), "set_id")
+{
+    id = value;
+}
+VELKO_API(AchievementDescription, ScriptString*, get_title, (), "get_title")
+{
+    return m_Title;
+}
+VELKO_API(AchievementDescription, ScriptString*, get_achievedDescription, (), "get_achievedDescription")
+{
+    return m_AchievedDescription;
+}
+VELKO_API(AchievementDescription, ScriptString*, get_unachievedDescription, (), "get_unachievedDescription")
+{
+    return m_UnachievedDescription;
+}
+VELKO_API(AchievementDescription, bool, get_hidden, (), "get_hidden")
+{
+    return m_Hidden;
+}
+VELKO_API(AchievementDescription, int32_t, get_points, (), "get_points")
+{
+    return m_Points;
+}
+
+Score* Score::New(ScriptString* board, int64_t scoreValue)
+{
+    Score* made = Trellis::New<Score>();
+    made->Construct(board, scoreValue);
+    return made;
+}
+
+Score* Score::New(ScriptString* board, int64_t scoreValue, ScriptString* userID, DateTime date, ScriptString* formattedValue, int32_t rank)
+{
+    Score* made = Trellis::New<Score>();
+    made->Construct(board, scoreValue, userID, date, formattedValue, rank);
+    return made;
+}
+
+VELKO_API_OVERLOAD(Score, void, Construct,
+                   (ScriptString * board, int64_t scoreValue, ScriptString* userID, DateTime date, ScriptString* formattedValue,
+                    int32_t rank),
+                   ".ctor")
+{
+    set_leaderboardID(board);
+    set_value(scoreValue);
+    m_UserID = userID;
+    m_Date = date;
+    m_FormattedValue = formattedValue;
+    m_Rank = rank;
+}
+
+VELKO_API_OVERLOAD(Score, void, Construct, (ScriptString * board, int64_t scoreValue), ".ctor")
+{
+    Construct(board, scoreValue, Trellis::NewString("0"), DateTime::Now(), Trellis::NewString(""), -1);
+}
+
+VELKO_API(Score, ScriptString*, ToString, (), "ToString")
+{
+    return NewSocialText("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(value) + "' Category: '" +
+                         SocialText(leaderboardID) + "' PlayerID: '" + SocialText(m_UserID) + "' Date: '" + m_Date.Text());
+}
+VELKO_API(Score, ScriptString*, get_leaderboardID, (), "get_leaderboardID")
+{
+    return leaderboardID;
+}
+VELKO_API(Score, void, set_leaderboardID, (ScriptString * board), "set_leaderboardID")
+{
+    leaderboardID = board;
+}
+VELKO_API(Score, int64_t, get_value, (), "get_value")
+{
+    return value;
+}
+VELKO_API(Score, void, set_value, (int64_t scoreValue), "set_value")
+{
+    value = scoreValue;
+}
+
+Leaderboard* Leaderboard::New()
+{
+    Leaderboard* made = Trellis::New<Leaderboard>();
+    made->Construct();
+    return made;
+}
+
+VELKO_API(Leaderboard, void, Construct, (), ".ctor")
+{
+    id = Trellis::NewString("Invalid");
+    range = Range{1, 10};
+    userScope = UserScope::Global;
+    timeScope = TimeScope::AllTime;
+    m_Loading = false;
+    m_LocalUserScore = Score::New(Trellis::NewString("Invalid"), 0);
+    m_MaxRange = 0;
+    m_Scores = static_cast<Trellis::ScriptArrayOf<IScore*>*>(Trellis::NewArray(Trellis::ClassOf<Score>(), 0));
+    m_Title = Trellis::NewString("Invalid");
+    m_UserIDs = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), 0));
+}
+
+VELKO_API(Leaderboard, ScriptString*, ToString, (), "ToString")
+{
+    if (m_Scores == nullptr || m_UserIDs == nullptr)
+        RaiseNullReferenceException("%s", "");
+    return NewSocialText("ID: '" + SocialText(id) + "' Title: '" + SocialText(m_Title) + "' Loading: '" + SocialBoolText(m_Loading) +
+                         "' Range: [" + std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" +
+                         std::to_string(m_MaxRange) + "' Scores: '" + std::to_string(m_Scores->Length()) + "' UserScope: '" +
+                         UserScopeName(userScope) + "' TimeScope: '" + TimeScopeName(timeScope) + "' UserFilter: '" +
+                         std::to_string(m_UserIDs->Length()));
+}
+VELKO_API(Leaderboard, ScriptString*, get_id, (), "get_id")
+{
+    return id;
+}
+VELKO_API(Leaderboard, UserScope, get_userScope, (), "get_userScope")
+{
+    return userScope;
+}
+VELKO_API(Leaderboard, Range, get_range, (), "get_range")
+{
+    return range;
+}
+VELKO_API(Leaderboard, TimeScope, get_timeScope, (), "get_timeScope")
+{
+    return timeScope;
+}
+VELKO_API(Leaderboard, void, set_id, (ScriptString * value), "set_id")
+{
+    id = value;
+}
+VELKO_API(Leaderboard, void, set_userScope, (UserScope value), "set_userScope")
+{
+    userScope = value;
+}
+VELKO_API(Leaderboard, void, set_range, (Range value), "set_range")
+{
+    range = value;
+}
+VELKO_API(Leaderboard, void, set_timeScope, (TimeScope value), "set_timeScope")
+{
+    timeScope = value;
+}
+VELKO_API(Leaderboard, void, SetLocalUserScore, (IScore * score), "SetLocalUserScore")
+{
+    m_LocalUserScore = score;
+}
+VELKO_API(Leaderboard, void, SetMaxRange, (uint32_t maxRange), "SetMaxRange")
+{
+    m_MaxRange = maxRange;
+}
+VELKO_API(Leaderboard, void, SetScores, (Trellis::ScriptArrayOf<IScore*> * scores), "SetScores")
+{
+    m_Scores = scores;
+}
+VELKO_API(Leaderboard, void, SetTitle, (ScriptString * title), "SetTitle")
+{
+    m_Title = title;
+}
+VELKO_API(Leaderboard, Trellis::ScriptArrayOf<ScriptString*>*, GetUserFilter, (), "GetUserFilter")
+{
+    return m_UserIDs;
+}
+} // namespace VelkoEngine::SocialPlatforms::Impl
+
+namespace VelkoEngine::SocialPlatforms::GameCenter
+{
+VELKO_API(GcUserProfileData, UserProfile*, ToUserProfile, (), "ToUserProfile")
+{
+    return UserProfile::New(userName, userID, isFriend == 1, UserState::Offline, image);
+}
+
+VELKO_API(GcUserProfileData, void, AddToArray, (Trellis::ScriptArrayOf<UserProfile*> * &array, int32_t number), "AddToArray")
+{
+    if (array == nullptr)
+        RaiseNullReferenceException("%s", "");
+    if (number >= 0 && size_t(number) < array->Length())
+        array->Data()[number] = ToUserProfile();
+    else
+        Debug::Log(Trellis::NewString("Index number out of bounds when setting user data"));
+}
+
+VELKO_API(GcAchievementDescriptionData, AchievementDescription*, ToAchievementDescription, (), "ToAchievementDescription")
+{
+    return AchievementDescription::New(m_Identifier, m_Title, m_Image, m_AchievedDescription, m_UnachievedDescription, m_Hidden != 0,
+                                       m_Points);
+}
+
+VELKO_API(GcAchievementData, Achievement*, ToAchievement, (), "ToAchievement")
+{
+    return Achievement::New(m_Identifier, m_PercentCompleted, m_Completed != 0, m_Hidden != 0, DateTime::FromUnixSeconds(m_LastReportedDate));
+}
+
+VELKO_API(GcScoreData, Score*, ToScore, (), "ToScore")
+{
+    return Score::New(m_Category, JoinScoreHalves(m_ValueHigh, m_ValueLow), m_PlayerID, DateTime::FromUnixSeconds(m_Date), m_FormattedValue,
+                      m_Rank);
+}
+} // namespace VelkoEngine::SocialPlatforms::GameCenter
+
+namespace
+{
+using namespace VelkoEngine::SocialPlatforms;
+template <class T> using SocialReg = Trellis::ClassRegistrationOf<T>;
+const char* const kSocialNamespace = "VelkoEngine.SocialPlatforms";
+const char* const kSocialImplNamespace = "VelkoEngine.SocialPlatforms.Impl";
+const char* const kSocialGameCenterNamespace = "VelkoEngine.SocialPlatforms.GameCenter";
+
+const SocialReg<DateTime> s_DateTime("mscorlib", "System", "DateTime",
+                                     [](auto& c) { c.Field("ticks", &DateTime::ticks, Trellis::kFieldAttrPrivate); });
+const SocialReg<UserState> s_UserState(kEngineImageName, kSocialNamespace, "UserState",
+                                       [](auto& c)
+                                       {
+                                           c.EnumValue("Online", UserState::Online);
+                                           c.EnumValue("OnlineAndAway", UserState::OnlineAndAway);
+                                           c.EnumValue("OnlineAndBusy", UserState::OnlineAndBusy);
+                                           c.EnumValue("Offline", UserState::Offline);
+                                           c.EnumValue("Playing", UserState::Playing);
+                                       });
+const SocialReg<UserScope> s_UserScope(kEngineImageName, kSocialNamespace, "UserScope",
+                                       [](auto& c)
+                                       {
+                                           c.EnumValue("Global", UserScope::Global);
+                                           c.EnumValue("FriendsOnly", UserScope::FriendsOnly);
+                                       });
+const SocialReg<TimeScope> s_TimeScope(kEngineImageName, kSocialNamespace, "TimeScope",
+                                       [](auto& c)
+                                       {
+                                           c.EnumValue("Today", TimeScope::Today);
+                                           c.EnumValue("Week", TimeScope::Week);
+                                           c.EnumValue("AllTime", TimeScope::AllTime);
+                                       });
+const SocialReg<Range> s_Range(kEngineImageName, kSocialNamespace, "Range",
+                               [](auto& c)
+                               {
+                                   AddScriptApiMethods<Range>(c);
+                                   c.Field("from", &Range::from);
+                                   c.Field("count", &Range::count);
+                               });
+
+const SocialReg<ISocialPlatform> s_ISocialPlatform(kEngineImageName, kSocialNamespace, "ISocialPlatform", [](auto& c) { c.Interface(); });
+const SocialReg<IUserProfile> s_IUserProfile(kEngineImageName, kSocialNamespace, "IUserProfile", [](auto& c) { c.Interface(); });
+const SocialReg<ILocalUser> s_ILocalUser(kEngineImageName, kSocialNamespace, "ILocalUser",
+                                         [](auto& c)
+                                         {
+                                             c.Interface();
+                                             c.template Implements<IUserProfile>();
+                                         });
+const SocialReg<IAchievement> s_IAchievement(kEngineImageName, kSocialNamespace, "IAchievement", [](auto& c) { c.Interface(); });
+const SocialReg<IAchievementDescription> s_IAchievementDescription(kEngineImageName, kSocialNamespace, "IAchievementDescription",
+                                                                   [](auto& c) { c.Interface(); });
+const SocialReg<IScore> s_IScore(kEngineImageName, kSocialNamespace, "IScore", [](auto& c) { c.Interface(); });
+const SocialReg<ILeaderboard> s_ILeaderboard(kEngineImageName, kSocialNamespace, "ILeaderboard", [](auto& c) { c.Interface(); });
+
+const SocialReg<Impl::UserProfile> s_UserProfile(kEngineImageName, kSocialImplNamespace, "UserProfile",
+                                                 [](auto& c)
+                                                 {
+                                                     c.template Implements<IUserProfile>();
+                                                     c.Field("m_UserName", &Impl::UserProfile::m_UserName, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_ID", &Impl::UserProfile::m_ID, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_IsFriend", &Impl::UserProfile::m_IsFriend, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_State", &Impl::UserProfile::m_State, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_Image", &Impl::UserProfile::m_Image, Trellis::kFieldAttrPrivate);
+                                                     AddScriptApiMethods<Impl::UserProfile>(c);
+                                                 });
+const SocialReg<Impl::LocalUser> s_LocalUser(kEngineImageName, kSocialImplNamespace, "LocalUser",
+                                             [](auto& c)
+                                             {
+                                                 c.template Parent<Impl::UserProfile>();
+                                                 c.template Implements<ILocalUser>();
+                                                 c.Field("m_Friends", &Impl::LocalUser::m_Friends, Trellis::kFieldAttrPrivate);
+                                                 c.Field("m_Authenticated", &Impl::LocalUser::m_Authenticated, Trellis::kFieldAttrPrivate);
+                                                 c.Field("m_Underage", &Impl::LocalUser::m_Underage, Trellis::kFieldAttrPrivate);
+                                                 AddScriptApiMethods<Impl::LocalUser>(c);
+                                             });
+const SocialReg<Impl::Achievement> s_Achievement(kEngineImageName, kSocialImplNamespace, "Achievement",
+                                                 [](auto& c)
+                                                 {
+                                                     c.template Implements<IAchievement>();
+                                                     c.Field("m_Completed", &Impl::Achievement::m_Completed, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_Hidden", &Impl::Achievement::m_Hidden, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_LastReportedDate", &Impl::Achievement::m_LastReportedDate,
+                                                             Trellis::kFieldAttrPrivate);
+                                                     c.Field("<id>k__BackingField", &Impl::Achievement::id, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<percentCompleted>k__BackingField", &Impl::Achievement::percentCompleted,
+                                                             Trellis::kFieldAttrPrivate);
+                                                     AddScriptApiMethods<Impl::Achievement>(c);
+                                                 });
+const SocialReg<Impl::AchievementDescription> s_AchievementDescription(
+    kEngineImageName, kSocialImplNamespace, "AchievementDescription",
+    [](auto& c)
+    {
+        using D = Impl::AchievementDescription;
+        c.template Implements<IAchievementDescription>();
+        c.Field("m_Title", &D::m_Title, Trellis::kFieldAttrPrivate);
+        c.Field("m_Image", &D::m_Image, Trellis::kFieldAttrPrivate);
+        c.Field("m_AchievedDescription", &D::m_AchievedDescription, Trellis::kFieldAttrPrivate);
+        c.Field("m_UnachievedDescription", &D::m_UnachievedDescription, Trellis::kFieldAttrPrivate);
+        c.Field("m_Hidden", &D::m_Hidden, Trellis::kFieldAttrPrivate);
+        c.Field("m_Points", &D::m_Points, Trellis::kFieldAttrPrivate);
+        c.Field("<id>k__BackingField", &D::id, Trellis::kFieldAttrPrivate);
+        AddScriptApiMethods<D>(c);
+    });
+const SocialReg<Impl::Score> s_Score(kEngineImageName, kSocialImplNamespace, "Score",
+                                     [](auto& c)
+                                     {
+                                         c.template Implements<IScore>();
+                                         c.Field("m_Date", &Impl::Score::m_Date, Trellis::kFieldAttrPrivate);
+                                         c.Field("m_FormattedValue", &Impl::Score::m_FormattedValue, Trellis::kFieldAttrPrivate);
+                                         c.Field("m_UserID", &Impl::Score::m_UserID, Trellis::kFieldAttrPrivate);
+                                         c.Field("m_Rank", &Impl::Score::m_Rank, Trellis::kFieldAttrPrivate);
+                                         c.Field("<leaderboardID>k__BackingField", &Impl::Score::leaderboardID, Trellis::kFieldAttrPrivate);
+                                         c.Field("<value>k__BackingField", &Impl::Score::value, Trellis::kFieldAttrPrivate);
+                                         AddScriptApiMethods<Impl::Score>(c);
+                                     });
+const SocialReg<Impl::Leaderboard> s_Leaderboard(kEngineImageName, kSocialImplNamespace, "Leaderboard",
+                                                 [](auto& c)
+                                                 {
+                                                     using L = Impl::Leaderboard;
+                                                     c.template Implements<ILeaderboard>();
+                                                     c.Field("m_Loading", &L::m_Loading, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_LocalUserScore", &L::m_LocalUserScore, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_MaxRange", &L::m_MaxRange, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_Scores", &L::m_Scores, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_Title", &L::m_Title, Trellis::kFieldAttrPrivate);
+                                                     c.Field("m_UserIDs", &L::m_UserIDs, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<id>k__BackingField", &L::id, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<userScope>k__BackingField", &L::userScope, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<range>k__BackingField", &L::range, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<timeScope>k__BackingField", &L::timeScope, Trellis::kFieldAttrPrivate);
+                                                     AddScriptApiMethods<L>(c);
+                                                 });
+
+const SocialReg<GameCenter::GcUserProfileData> s_GcUserProfileData(kEngineImageName, kSocialGameCenterNamespace, "GcUserProfileData",
+                                                                   [](auto& c)
+                                                                   {
+                                                                       using R = GameCenter::GcUserProfileData;
+                                                                       c.Field("userName", &R::userName);
+                                                                       c.Field("userID", &R::userID);
+                                                                       c.Field("isFriend", &R::isFriend);
+                                                                       c.Field("image", &R::image);
+                                                                       AddScriptApiMethods<R>(c);
+                                                                   });
+const SocialReg<GameCenter::GcAchievementDescriptionData> s_GcAchievementDescriptionData(
+    kEngineImageName, kSocialGameCenterNamespace, "GcAchievementDescriptionData",
+    [](auto& c)
+    {
+        using R = GameCenter::GcAchievementDescriptionData;
+        c.Field("m_Identifier", &R::m_Identifier);
+        c.Field("m_Title", &R::m_Title);
+        c.Field("m_Image", &R::m_Image);
+        c.Field("m_AchievedDescription", &R::m_AchievedDescription);
+        c.Field("m_UnachievedDescription", &R::m_UnachievedDescription);
+        c.Field("m_Hidden", &R::m_Hidden);
+        c.Field("m_Points", &R::m_Points);
+        AddScriptApiMethods<R>(c);
+    });
+const SocialReg<GameCenter::GcAchievementData> s_GcAchievementData(kEngineImageName, kSocialGameCenterNamespace, "GcAchievementData",
+                                                                   [](auto& c)
+                                                                   {
+                                                                       using R = GameCenter::GcAchievementData;
+                                                                       c.Field("m_Identifier", &R::m_Identifier);
+                                                                       c.Field("m_PercentCompleted", &R::m_PercentCompleted);
+                                                                       c.Field("m_Completed", &R::m_Completed);
+                                                                       c.Field("m_Hidden", &R::m_Hidden);
+                                                                       c.Field("m_LastReportedDate", &R::m_LastReportedDate);
+                                                                       AddScriptApiMethods<R>(c);
+                                                                   });
+const SocialReg<GameCenter::GcScoreData> s_GcScoreData(kEngineImageName, kSocialGameCenterNamespace, "GcScoreData",
+                                                       [](auto& c)
+                                                       {
+                                                           using R = GameCenter::GcScoreData;
+                                                           c.Field("m_Category", &R::m_Category);
+                                                           c.Field("m_ValueLow", &R::m_ValueLow);
+                                                           c.Field("m_ValueHigh", &R::m_ValueHigh);
+                                                           c.Field("m_Date", &R::m_Date);
+                                                           c.Field("m_FormattedValue", &R::m_FormattedValue);
+                                                           c.Field("m_PlayerID", &R::m_PlayerID);
+                                                           c.Field("m_Rank", &R::m_Rank);
+                                                           AddScriptApiMethods<R>(c);
+                                                       });
+} // namespace
+
+void LinkSocialPlatformClasses() {}
