@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlaceholderManagers.h"
+#include "Runtime/Player/CloudWebServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitCallbacks.h"
@@ -17,7 +17,8 @@ void RegisterPlayerClasses()
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_QualitySettings();
     RegisterClassCallbacks_BuildSettings();
-    RegisterPlaceholderManagerClasses();
+    RegisterClassCallbacks_CloudWebServicesManager();
+    RegisterClassCallbacks_CloudServiceHandlerBehaviour();
 }
 
 void StartPlayer()

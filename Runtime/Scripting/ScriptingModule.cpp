@@ -5,9 +5,11 @@
 #include "Runtime/AssetLoading/SerializedFile.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Player/CloudWebServices.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "Runtime/Scripting/TrellisManager.h"
@@ -49,8 +51,23 @@ void BindProducedBehaviour(Object& object, int32_t scriptInstanceID, Object& scr
         static_cast<TrellisBehaviour&>(object).BindLoadedScript(scriptInstanceID, static_cast<TrellisScript&>(script));
 }
 
+// A finished download tells its script: the method by name on the target.
+void CallCloudDownloadScript(uint32_t target, const std::string& method, const std::string& fileName, const std::string& secondText,
+                             bool result, int32_t status)
+{
+    ScriptingInvocation invocation(ScriptingGCHandleGetTarget(target), method.c_str());
+    if (invocation.method == nullptr)
+        return;
+    invocation.Arguments().AddStringFromCoreString(fileName);
+    invocation.Arguments().AddStringFromCoreString(secondText);
+    invocation.Arguments().AddBoolean(result);
+    invocation.Arguments().AddInt(status);
+    invocation.InvokeDefault();
+}
+
 void FillLoadingHooks(bool fill)
 {
+    g_CloudDownloadScriptCall.Fill(fill ? &CallCloudDownloadScript : nullptr);
     g_ScriptInstanceData.Fill(fill ? &BehaviourInstanceData : nullptr);
     g_BindProducedScriptBehaviour.Fill(fill ? &BindProducedBehaviour : nullptr);
     LoadingThreadServices& loading = GetLoadingThreadServices();

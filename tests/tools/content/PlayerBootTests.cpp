@@ -322,7 +322,8 @@ const HookRow kHookTable[] = {
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
     {"CloneProceduralMaterial", "Textures"},
-    {"CloudServicesUpdate", kNotBuiltYet}, // cloud services
+    {"CloudDownloadScriptCall", "Scripting"},
+    {"CloudServicesUpdate", "Player"},
     {"CoroutineDownloadCalls", "ScriptingAPI"},
     {"CoroutineOperationCalls", "ScriptingAPI"},
     {"DefaultTextureSource", "Textures"},
