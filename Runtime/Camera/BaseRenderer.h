@@ -109,6 +109,9 @@ public:
     virtual uint32_t GetCustomPropertiesHash() const { return 0; }
     // The instance ID of the object the renderer belongs to, 0 for none.
     virtual int32_t GetRendererInstanceID() const { return 0; }
+    // The transform whose place picks the renderer's probes (instance ID, 0
+    // for none: its own bounds do).
+    virtual int32_t GetProbeAnchorInstanceID() const { return 0; }
 
     // The world bounds, refreshed first when a dirty flag is set.
     const AABB& GetWorldAABB();
@@ -134,6 +137,7 @@ public:
     int GetLightProbeUsage() const { return m_LightProbeUsage; }
     void SetLightProbeUsage(int usage) { m_LightProbeUsage = usage; }
     int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
+    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
 
 protected:
     Vector4f m_LightmapTilingOffset{1, 1, 0, 0};

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Lighting/LightOverlays.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Player/SettingsServices.h"
@@ -44,6 +47,7 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_Halo();
     RegisterClassCallbacks_HaloLayer();
     RegisterClassCallbacks_Projector();
+    RegisterClassCallbacks_ReflectionProbe();
     RegisterClassCallbacks_Flare();
     RegisterClassCallbacks_LensFlare();
     RegisterClassCallbacks_FlareLayer();
@@ -128,10 +132,14 @@ void StartCamera()
     CreateBillboardBatchManager();
     FillLightOverlayHooks(true);
     CreateOcclusionKitModule();
+    CreateReflectionProbeManager();
+    g_DefaultReflectionChanged.Fill(+[](int32_t texture, float intensity) { GetReflectionProbeManager().SetDefaultReflection(texture, intensity); });
 }
 
 void CleanupCamera()
 {
+    g_DefaultReflectionChanged.Fill(nullptr);
+    DestroyReflectionProbeManager();
     DestroyOcclusionKitModule();
     FillCameraSettingsServices(false);
     FillLightOverlayHooks(false);

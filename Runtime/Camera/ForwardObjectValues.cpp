@@ -5,11 +5,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -22,11 +19,6 @@ bool SameVectors(const Vector4f* a, const Vector4f* b, int count)
         if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z || a[i].w != b[i].w)
             return false;
     return true;
-}
-
-bool SameVector3(const Vector3f& a, const Vector3f& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
 // The property ids of one probe's texture and four vectors.
@@ -48,35 +40,6 @@ const ProbeIDs& GetProbeIDs(int probe)
     return ids[probe];
 }
 } // namespace
-
-bool ReflectionProbeData::operator==(const ReflectionProbeData& other) const
-{
-    for (int i = 0; i < 2; ++i)
-    {
-        const Probe &a = probes[i], &b = other.probes[i];
-        if (!SameVector3(a.center, b.center) || !SameVector3(a.extents, b.extents) || a.texture != b.texture ||
-            !SameVectors(&a.hdr, &b.hdr, 1) || !SameVectors(&a.position, &b.position, 1))
-            return false;
-    }
-    return blend == other.blend;
-}
-
-ReflectionProbeData GetDefaultReflectionProbeData()
-{
-    ReflectionProbeData data;
-    data.blend = 1.0f;
-    // Without a reflection of the scene's own, the black cube.
-    data.probes[0].texture = GetBlackCubeTextureID();
-    data.probes[0].hdr = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    if (settings == nullptr)
-        return data;
-    Object* reflection = settings->GetDefaultReflection();
-    if (reflection != nullptr && reflection->IsDerivedFrom<Texture>())
-        data.probes[0].texture = static_cast<Texture*>(reflection)->GetTextureID();
-    data.probes[0].hdr = Vector4f(settings->GetReflectionIntensity(), 1.0f, 0.0f, 0.0f);
-    return data;
-}
 
 ForwardObjectValues::ForwardObjectValues(GfxDevice* device, RenderLoopServices& services)
     : m_Device(device), m_Services(services), m_Batcher(services.GetDrawBatcher())
@@ -161,11 +124,11 @@ bool ForwardObjectValues::SetLightProbeHarmonics(const SphericalHarmonicsL2* sh)
     return true;
 }
 
-void ForwardObjectValues::SendReflectionProbes(const ReflectionProbeData& data)
+void ForwardObjectValues::SendReflectionProbes(const ReflectionProbeBlendData& data)
 {
     for (int i = 0; i < 2; ++i)
     {
-        const ReflectionProbeData::Probe& probe = data.probes[i];
+        const ReflectionProbeBlendData::Probe& probe = data.probes[i];
         const ProbeIDs& ids = GetProbeIDs(i);
         const Vector3f& c = probe.center;
         const Vector3f& e = probe.extents;
@@ -173,12 +136,13 @@ void ForwardObjectValues::SendReflectionProbes(const ReflectionProbeData& data)
         WriteByID(ids.hdr, probe.hdr);
         WriteByID(ids.boxMax, Vector4f(c.x + e.x, c.y + e.y, c.z + e.z, 1.0f));
         // The first probe's box carries the blend weight.
-        WriteByID(ids.boxMin, Vector4f(c.x - e.x, c.y - e.y, c.z - e.z, i == 0 ? data.blend : 1.0f));
-        WriteByID(ids.position, probe.position);
+        WriteByID(ids.boxMin, Vector4f(c.x - e.x, c.y - e.y, c.z - e.z, i == 0 ? data.weight : 1.0f));
+        // The position carries whether the box projects.
+        WriteByID(ids.position, Vector4f(probe.position.x, probe.position.y, probe.position.z, probe.boxProjection));
     }
 }
 
-bool ForwardObjectValues::SetReflectionProbes(const ReflectionProbeData& data)
+bool ForwardObjectValues::SetReflectionProbes(const ReflectionProbeBlendData& data)
 {
     if (data == m_LastProbes)
         return false;

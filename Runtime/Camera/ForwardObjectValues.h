@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/ReflectionProbeTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -8,31 +9,6 @@ class DrawBatcher;
 class GfxDevice;
 class RenderLoopServices;
 struct SphericalHarmonicsL2;
-
-// The two reflection probes an object blends, as the shaders take them.
-struct ReflectionProbeData
-{
-    struct Probe
-    {
-        Vector3f center = Vector3f(0, 0, 0);
-        Vector3f extents = Vector3f(0, 0, 0);
-        TextureID texture = 0;
-        Vector4f hdr = Vector4f(0, 0, 0, 0);
-        Vector4f position = Vector4f(0, 0, 0, 0);
-    };
-    Probe probes[2];
-    // The weight of the first probe.
-    float blend = 0.0f;
-
-    bool operator==(const ReflectionProbeData& other) const;
-    bool operator!=(const ReflectionProbeData& other) const { return !(*this == other); }
-};
-
-// The scene's default probe: the render settings' reflection cubemap (the
-// custom one in custom mode, else the one made from the skybox; the black
-// cube without either) decoded at the reflection intensity, fully weighted,
-// without a box.
-ReflectionProbeData GetDefaultReflectionProbeData();
 
 // The per-object built-in values of a forward walk that change between
 // objects sharing one pass set-up: the lightmap scale-offsets, the
@@ -53,7 +29,7 @@ public:
     bool SetLightmapScaleOffset(bool neutral, const Vector4f& baked, const Vector4f& realtime);
     // Null sends the zero block (passes that take no ambient).
     bool SetLightProbeHarmonics(const SphericalHarmonicsL2* sh);
-    bool SetReflectionProbes(const ReflectionProbeData& data);
+    bool SetReflectionProbes(const ReflectionProbeBlendData& data);
 
     bool BuffersValues() const { return m_Batcher != nullptr; }
 
@@ -64,7 +40,7 @@ private:
     void Write(int vectorIndex, const Vector4f& value);
     void WriteByID(int propertyID, const Vector4f& value);
     void WriteTexture(int propertyID, TextureID texture);
-    void SendReflectionProbes(const ReflectionProbeData& data);
+    void SendReflectionProbes(const ReflectionProbeBlendData& data);
     void Flush();
 
     GfxDevice* m_Device;
@@ -72,5 +48,5 @@ private:
     DrawBatcher* m_Batcher;
     bool m_NeutralSet = false;
     Vector4f m_LastHarmonics[7];
-    ReflectionProbeData m_LastProbes;
+    ReflectionProbeBlendData m_LastProbes;
 };

@@ -13,7 +13,9 @@
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererLighting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -1178,9 +1180,9 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     ForwardBatchKey lastKey;
     bool lastSetUp = false;
     ForwardObjectValues objectValues(device, services);
-    // Probe blending per renderer is not there: every object reflects the
-    // scene's default.
-    const ReflectionProbeData defaultProbes = GetDefaultReflectionProbeData();
+    const ReflectionProbeManager* probeManager = GetReflectionProbeManagerPtr();
+    const ReflectionProbeBlendData defaultProbes = probeManager != nullptr ? probeManager->GetDefaultBlendData() : ReflectionProbeBlendData();
+    ReflectionProbeBlendData rendererProbes;
     for (const ForwardPassEntry& entry : passes)
     {
         const QueuedObject& record = objects[entry.objectIndex];
@@ -1201,7 +1203,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         bool valuesChanged = objectValues.SetLightmapScaleOffset(noLightmap || record.staticBatchIndex != 0, item.renderer->GetLightmapST(0),
                                                                  item.renderer->GetLightmapST(1));
         valuesChanged |= objectValues.SetLightProbeHarmonics(passType == kPassForwardBase ? &block.sh : nullptr);
-        valuesChanged |= objectValues.SetReflectionProbes(defaultProbes);
+        if (passType != kPassForwardAdd && item.renderer != nullptr)
+        {
+            GetRendererReflectionProbes(*item.renderer, item.worldAABB, defaultProbes, rendererProbes);
+            valuesChanged |= objectValues.SetReflectionProbes(rendererProbes);
+        }
         valuesChanged &= !objectValues.BuffersValues();
         if (passType == kPassForwardAdd)
         {

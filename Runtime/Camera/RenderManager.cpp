@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Misc/Hook.h"
@@ -165,6 +166,9 @@ void RenderManager::RenderCameras()
 {
     ProcessPendingRendererUpdates();
     RenderTextureCameras();
+    // Realtime probes see what the texture cameras drew; the screen sees them.
+    if (ReflectionProbeManager* probes = GetReflectionProbeManagerPtr())
+        probes->Update();
     RenderScreenCameras();
 }
 

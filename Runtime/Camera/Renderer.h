@@ -54,6 +54,8 @@ public:
     int GetSubsetIndex(int slot) const override;
     void UpdateTransformInfo() override;
     int32_t GetRendererInstanceID() const override { return GetInstanceID(); }
+    int32_t GetProbeAnchorInstanceID() const override { return m_ProbeAnchor.GetInstanceID(); }
+    void SetProbeAnchorInstanceID(int32_t id) { m_ProbeAnchor.SetInstanceID(id); }
     // The hash of the custom properties, 0 without them.
     uint32_t GetCustomPropertiesHash() const override;
 

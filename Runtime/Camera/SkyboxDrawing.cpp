@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/CullingGeometry.h"
@@ -261,7 +262,9 @@ void DrawSkybox(Material& material, Camera& camera)
     Vector4f sunDirection(0, 0, -1, 0);
     Vector4f sunColour(0, 0, 0, 0);
     RenderSettings* settings = GetRenderSettingsPtr();
-    if (Light* sun = settings != nullptr ? settings->GetSun() : nullptr)
+    // A cube probe's capture sees a sky without a sun.
+    Light* sun = settings != nullptr && GetReflectionProbeCaptureCount() == 0 ? settings->GetSun() : nullptr;
+    if (sun != nullptr)
     {
         if (Transform* transform = sun->QueryComponent<Transform>())
         {

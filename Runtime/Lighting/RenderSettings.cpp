@@ -151,11 +151,15 @@ void RenderSettings::CheckConsistency()
         m_ReflectionBounces = 5;
 }
 
+Hook<void(int32_t texture, float intensity)> g_DefaultReflectionChanged("RenderSettings.defaultReflectionChanged");
+
 void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     UpdateAmbientProbe();
     ApplyFog();
+    Object* reflection = GetDefaultReflection();
+    g_DefaultReflectionChanged.CallIfFilled(reflection != nullptr ? reflection->GetInstanceID() : 0, m_ReflectionIntensity);
 }
 
 void RenderSettings::SetSkyboxMaterialInstanceID(int32_t id)

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
@@ -84,6 +85,7 @@ public:
     // mode (1), else the one made from the skybox; may be null.
     Object* GetDefaultReflection() const;
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
+    int GetReflectionBounces() const { return m_ReflectionBounces; }
     // m_Sun when it names a light, else the brightest directional light.
     Light* GetSun() const;
     // The default cookie of spot lights without one (null when none is set).
@@ -149,6 +151,11 @@ private:
 };
 
 VELKO_DECLARE_CLASS_CALLBACKS(RenderSettings)
+
+// Told the default reflection (texture instance ID, 0 for none) and its
+// intensity whenever render settings come in: the reflection probes' manager
+// of the cameras fills it.
+extern Hook<void(int32_t texture, float intensity)> g_DefaultReflectionChanged;
 
 // The render settings of the loaded scene, or null.
 RenderSettings* GetRenderSettingsPtr();

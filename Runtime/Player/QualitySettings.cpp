@@ -184,6 +184,13 @@ void QualitySettings::SetShadowDistance(float distance)
         m_QualitySettings[size_t(index)].shadowDistance = std::max(distance, 0.0f);
 }
 
+void QualitySettings::SetRealtimeReflectionProbes(bool enabled)
+{
+    const int index = GetValidCurrentIndex();
+    if (index >= 0)
+        m_QualitySettings[size_t(index)].realtimeReflectionProbes = enabled;
+}
+
 void QualitySettings::ApplySettings(int previousIndex, bool checkBackBuffer)
 {
     const QualitySetting& level = GetCurrent();

@@ -93,6 +93,7 @@ class QualitySettings : public GlobalGameManager
     // A negative distance is stored as 0.
     void SetShadowDistance(float distance);
     float GetShadowDistance() const { return GetCurrent().shadowDistance; }
+    void SetRealtimeReflectionProbes(bool enabled);
 
     // The level index a remembered preference selects: the first level for a
     // negative value, the last one for a value past the list.

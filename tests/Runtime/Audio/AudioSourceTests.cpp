@@ -16,6 +16,7 @@
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Support/StoredVersionRead.h"
 
 using namespace AudioTests;
 
@@ -550,17 +551,7 @@ namespace
 // Reads the source's own stream back as if it had been stored at a version.
 void ReadAsStoredVersion(AudioSource& source, AudioSource& into, int version)
 {
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
-    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
-    tree.EditNode(tree.Root()).m_Version = int16_t(version);
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, into.GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(into).VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
+    ReadAtStoredVersion(source, into, version);
 }
 } // namespace
 

@@ -317,12 +317,12 @@ TEST_F(DrawBatcherTest, ProbeRecordsAreBufferedAndSentOnlyWhenTheyDiffer)
     services.batcher.Add(x, identity, 0, 0, PositionOnly());
     services.batcher.Flush();
 
-    ReflectionProbeData data;
+    ReflectionProbeBlendData data;
     data.probes[0].center = Vector3f(1, 2, 3);
     data.probes[0].extents = Vector3f(1, 1, 2);
     data.probes[0].texture = 42;
     data.probes[1].texture = 43;
-    data.blend = 0.25f;
+    data.weight = 0.25f;
     const int flushesBefore = services.flushes;
     EXPECT_TRUE(values.SetReflectionProbes(data));
     EXPECT_EQ(services.flushes, flushesBefore + 1);
@@ -340,7 +340,7 @@ TEST_F(DrawBatcherTest, ProbeRecordsAreBufferedAndSentOnlyWhenTheyDiffer)
             cubeFound = pending.GetProperties()[i].texDim == 4;
     EXPECT_TRUE(cubeFound);
     EXPECT_FALSE(values.SetReflectionProbes(data)) << "the same record again: no send";
-    data.probes[1].position = Vector4f(0, 0, 0, 1);
+    data.probes[1].boxProjection = 1.0f;
     EXPECT_TRUE(values.SetReflectionProbes(data));
 
     // Harmonics go through the same buffer.

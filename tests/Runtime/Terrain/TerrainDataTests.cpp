@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
+#include "tests/Support/StoredVersionRead.h"
 
 namespace TerrainDataTestsFile
 {
@@ -208,18 +209,7 @@ namespace TerrainDataTestsFile
 // Reads the terrain's stored form through its type tree, stored at a version.
 void ReadTerrainAtVersion(Terrain& source, Terrain& destination, int version)
 {
-    dynamic_array<uint8_t> bytes;
-    ASSERT_TRUE(WriteObjectToBuffer(static_cast<Object&>(source), bytes, 0));
-    TypeTree tree;
-    GenerateTypeTreeTransfer generate(tree, 0, nullptr, 0);
-    static_cast<Object&>(source).VirtualRedirectTransfer(generate);
-    tree.EditNode(tree.Root()).m_Version = int16_t(version);
-    MemoryCacheReader cacher(bytes);
-    SafeBinaryRead read(tree.Root(), 0, bytes.size(), 0, destination.GetMemoryLabel());
-    read.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(destination).VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
-    EXPECT_FALSE(read.HasReadError());
+    EXPECT_TRUE(ReadAtStoredVersion(source, destination, version));
 }
 
 TEST_F(TerrainDataTest, TerrainSettingsSurviveAndOldFilesChooseTheirMaterialType)

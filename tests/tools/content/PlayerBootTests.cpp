@@ -402,6 +402,7 @@ const HookRow kHookTable[] = {
     {"ReleaseHardwareStatsRequest", "shell"},
     {"RenderManager.renderObjectCall", "ScriptingAPI"},
     {"RenderObjectScriptHooks.add", "ScriptingAPI"},
+    {"RenderSettings.defaultReflectionChanged", "Camera"},
     {"ResetCursorState", "shell"},
     {"SceneLoadServices.collectScriptGarbage", "Scripting"},
     {"SceneLoadServices.processPendingRendererUpdates", "Camera"},
