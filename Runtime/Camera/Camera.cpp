@@ -911,8 +911,14 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
 
     // The lists are tested on the job queue; their results are needed now.
     JobFence occlusionFence, cullFence;
-    ScheduleSceneCullingJobs(occlusionFence, cullFence, params, results.cullingOutput);
+    OcclusionKitVisibility* visibility = nullptr;
+    results.occlusionVisibility.reset();
+    params.kitVisibility = nullptr;
+    ScheduleSceneCullingJobs(occlusionFence, cullFence, params, results.cullingOutput, &visibility);
     SyncFence(cullFence);
+    // Lights and shadow casters are culled against what the query found.
+    results.occlusionVisibility.reset(visibility);
+    params.kitVisibility = visibility;
     // The renderer scene marks what became visible there.
     GetGlobalCallbackLists().afterCulling.Invoke(&params, &results.cullingOutput);
 
@@ -969,6 +975,11 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
         QualitySettings* quality = GetQualitySettingsPtr();
         lightCamera.shadowDistance = quality != nullptr ? std::min(quality->GetShadowDistance(), m_FarClip) : 0.0f;
         lightCamera.cullingMask = GetCullingMask();
+        if (params.kitVisibility != nullptr)
+        {
+            lightCamera.occlusionFilter = &CullLightsWithOcclusion;
+            lightCamera.occlusionUserData = params.kitVisibility;
+        }
         CullLights(lightCamera, *lights, results.activeLights);
         ScheduleObjectLightCulling(results.lightJobFence.fence, results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices,
                                    results.lightOffsets);
@@ -976,6 +987,9 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
     }
     else
         results.activeLights.Clear();
+    // Nothing reads the query after the cull: the casters' maps are copies.
+    params.kitVisibility = nullptr;
+    results.occlusionVisibility.reset();
     results.isValid = true;
     m_IsCulling = false;
 }

@@ -37,6 +37,14 @@ enum RenderingPath
     kRenderPathDeferredShading = 3,
 };
 
+struct OcclusionKitVisibility;
+// Gives a kept occlusion query back to the kit; its index buffer is the
+// cull's own static list.
+struct OcclusionVisibilityRelease
+{
+    void operator()(OcclusionKitVisibility* visibility) const;
+};
+
 // What one camera cull produced, read by its render.
 // A job fence that is waited for before its owner moves or goes: first in
 // a record, it finishes the jobs before the members they write move.
@@ -76,6 +84,9 @@ struct CullResults
     // Item i's lights are lightIndices[lightOffsets[i], lightOffsets[i + 1]).
     std::vector<ObjectLightIndex> lightIndices;
     std::vector<int32_t> lightOffsets;
+    // The camera's occlusion query of this cull (null without occlusion);
+    // before the shadowed lights, whose maps were built from it.
+    std::unique_ptr<OcclusionKitVisibility, OcclusionVisibilityRelease> occlusionVisibility;
     // Where the camera's shadows fall, and each shadowed light's casters
     // (their entries wait for their jobs when they go).
     std::unique_ptr<ShadowCullData> shadowCullData;

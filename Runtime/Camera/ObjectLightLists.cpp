@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IOcclusionKit.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 CullResults::~CullResults()
 {
@@ -23,9 +25,16 @@ void CullResults::SyncJobs()
         SyncFence(entry->fence);
 }
 
+void OcclusionVisibilityRelease::operator()(OcclusionKitVisibility* visibility) const
+{
+    if (IOcclusionKit* kit = GetIOcclusionKit())
+        kit->DestroyVisibility(visibility, false, kMemCulling);
+}
+
 void CullResults::Reset()
 {
     shadowedLights.clear();
+    occlusionVisibility.reset();
     sceneCullParameters = SceneCullingParameters();
     lodDataArrays.clear();
     for (std::vector<int32_t>& visible : cullingOutput.visible)

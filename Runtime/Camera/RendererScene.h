@@ -84,6 +84,9 @@ struct SceneCullingParameters
     // The occlusion data and its portal states (null without occlusion).
     const OcclusionKitTome* kitTome = nullptr;
     const OcclusionKitGateStates* gateStates = nullptr;
+    // What the camera's query found, once the renderers are culled with
+    // occlusion: light and shadow-caster culling test against it.
+    const OcclusionKitVisibility* kitVisibility = nullptr;
     bool cullLights = false;
     // Shadow-caster culling skips lightmapped renderers.
     bool excludeLightmappedShadowCasters = false;

@@ -26,6 +26,7 @@ struct SceneCullState
     const OcclusionKitBuffer* buffer = nullptr;
     JobFence listFences[kCullingNodeListCount];
     int listFenceCount = 0;
+    OcclusionKitVisibility** keptVisibility = nullptr;
 };
 
 struct CullRangeJobData
@@ -127,7 +128,12 @@ void SyncSceneCullFences(void* userData)
     for (int i = 0; i < state->listFenceCount; ++i)
         SyncFence(state->listFences[i]);
     if (state->queries[0] != nullptr)
-        state->kit->DestroyVisibility(state->queries[0], false, kMemCulling);
+    {
+        if (state->keptVisibility != nullptr && state->useOcclusion)
+            *state->keptVisibility = state->queries[0];
+        else
+            state->kit->DestroyVisibility(state->queries[0], false, kMemCulling);
+    }
     delete state;
 }
 } // namespace
@@ -140,9 +146,13 @@ int CountNonEmptyRendererLists(const CullingNodeList lists[kCullingNodeListCount
     return count;
 }
 
-void ScheduleSceneCullingJobs(JobFence& occlusionFence, JobFence& cullFence, SceneCullingParameters& params, CullingOutput& output)
+void ScheduleSceneCullingJobs(JobFence& occlusionFence, JobFence& cullFence, SceneCullingParameters& params, CullingOutput& output,
+                              OcclusionKitVisibility** keptVisibility)
 {
+    if (keptVisibility != nullptr)
+        *keptVisibility = nullptr;
     SceneCullState* state = new SceneCullState();
+    state->keptVisibility = keptVisibility;
     state->params = &params;
     state->output = &output;
     state->kit = GetIOcclusionKit();
@@ -182,4 +192,12 @@ void ScheduleSceneCullingJobs(JobFence& occlusionFence, JobFence& cullFence, Sce
                                   &CombineCullRanges);
     }
     ScheduleJob(cullFence, &SyncSceneCullFences, state);
+}
+
+int32_t CullLightsWithOcclusion(const void* visibility, const float* spheres, int32_t* indices, int32_t count)
+{
+    IOcclusionKit* kit = GetIOcclusionKit();
+    if (kit == nullptr || visibility == nullptr)
+        return count;
+    return kit->CullLights(static_cast<const OcclusionKitVisibility*>(visibility), spheres, indices, count);
 }

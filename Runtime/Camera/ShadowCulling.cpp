@@ -8,10 +8,12 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IOcclusionKit.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -138,6 +140,14 @@ void ScheduleShadowCasterCulling(ShadowedLightCull& entry, const ShadowCullData&
     ScheduleJobForEach(entry.fence, &ShadowCullJob, data, data->jobCount, &ShadowCullCombine);
 }
 } // namespace
+
+ShadowedLightCull::~ShadowedLightCull()
+{
+    SyncFence(fence);
+    if (casterMap != nullptr)
+        if (IOcclusionKit* kit = GetIOcclusionKit())
+            kit->DestroyShadowCasterMap(casterMap);
+}
 
 float GetShadowSphereOffset(const Camera& camera)
 {
@@ -362,6 +372,9 @@ void CullShadowCasterRange(const ShadowedLightCull& entry, const ShadowCullData&
             continue;
         out.push_back(i);
     }
+    if (entry.casterMap != nullptr && !out.empty())
+        if (IOcclusionKit* kit = GetIOcclusionKit())
+            out.resize(size_t(std::max(kit->CullShadowCastersInRange(entry.casterMap, nodes.bounds, out.data(), int32_t(out.size())), 0)));
     // The scene's own filter has the last word on its list.
     if (entry.cullParameters.customCullCallback != nullptr && !out.empty())
         entry.cullParameters.customCullCallback(entry.cullParameters.customCullUserData, nodes, out);
@@ -369,11 +382,22 @@ void CullShadowCasterRange(const ShadowedLightCull& entry, const ShadowCullData&
 
 void CullShadowCastersForDirectionalLights(std::vector<ShadowedLightCull*>& entries, const ShadowCullData& cullData)
 {
-    // No occlusion data is loaded here: every list is tested against the
-    // light's planes.
+    // Under occlusion each light first finds the cells it reaches of those
+    // the camera sees; its casters are then kept only there.
+    IOcclusionKit* kit = GetIOcclusionKit();
+    const OcclusionKitVisibility* visibility = kit != nullptr ? cullData.sceneCullParameters.kitVisibility : nullptr;
     for (ShadowedLightCull* entry : entries)
-        if (entry->lightType == kLightDirectional)
-            ScheduleShadowCasterCulling(*entry, cullData);
+    {
+        if (entry->lightType != kLightDirectional)
+            continue;
+        if (visibility != nullptr && entry->casterMap == nullptr)
+        {
+            entry->casterMap = kit->CreateShadowCasterMap();
+            const float direction[3] = {entry->lightDirection.x, entry->lightDirection.y, entry->lightDirection.z};
+            kit->BuildShadowCasterMap(entry->casterMap, visibility, entry->cullParameters, direction, nullptr, 0);
+        }
+        ScheduleShadowCasterCulling(*entry, cullData);
+    }
 }
 
 void CullShadowCastersForLocalLights(std::vector<ShadowedLightCull*>& entries, const ShadowCullData& cullData)

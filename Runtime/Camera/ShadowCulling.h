@@ -11,6 +11,7 @@ class Light;
 struct ActiveLight;
 struct ActiveLights;
 struct CullResults;
+struct OcclusionKitShadowCasterMap;
 
 constexpr int kMaxShadowCasterPlanes = 10;
 
@@ -48,12 +49,16 @@ struct ShadowedLightCull
     Vector3f lightDirection;
     ShadowCasterCullParameters casterParameters;
     CullingOutput casters;
+    // A directional light's casters under occlusion: what the light can
+    // reach of the cells the camera sees (null without occlusion).
+    OcclusionKitShadowCasterMap* casterMap = nullptr;
     JobFence fence;
 
     ShadowedLightCull() = default;
     ShadowedLightCull(const ShadowedLightCull&) = delete;
     ShadowedLightCull& operator=(const ShadowedLightCull&) = delete;
-    ~ShadowedLightCull() { SyncFence(fence); }
+    // Waits for the jobs, then gives the map back to the occlusion kit.
+    ~ShadowedLightCull();
 };
 
 void SetupShadowCullData(const Camera& camera, const Vector3f& cameraPosition, int32_t replacementShaderID, int32_t replacementTag,

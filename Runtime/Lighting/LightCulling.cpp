@@ -316,10 +316,32 @@ void CullLights(const LightCullingCamera& camera, const LightManager& manager, A
         }
     out.directionalCount = uint32_t(out.lights.size());
 
+    // Spot and point lights hidden behind the occlusion data's walls go.
+    std::vector<uint8_t> occluded(gathered.spotPoint.size(), 0);
+    if (camera.occlusionFilter != nullptr && !gathered.spotPoint.empty())
+    {
+        std::vector<float> spheres(gathered.spotPoint.size() * 4);
+        std::vector<int32_t> kept(gathered.spotPoint.size());
+        for (size_t i = 0; i < gathered.spotPoint.size(); ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+                spheres[i * 4 + size_t(k)] = gathered.sphereCenters[i][k];
+            spheres[i * 4 + 3] = gathered.sphereRadii[i];
+            kept[i] = int32_t(i);
+            occluded[i] = 1;
+        }
+        const int32_t count = camera.occlusionFilter(camera.occlusionUserData, spheres.data(), kept.data(), int32_t(kept.size()));
+        for (int32_t k = 0; k < count && size_t(k) < kept.size(); ++k)
+            if (kept[size_t(k)] >= 0 && size_t(kept[size_t(k)]) < occluded.size())
+                occluded[size_t(kept[size_t(k)])] = 0;
+    }
+
     // Spot and point lights: sphere against the culling planes.
     std::vector<CulledLight> visible, fading;
     for (size_t i = 0; i < gathered.spotPoint.size(); ++i)
     {
+        if (occluded[i])
+            continue;
         const float d = SphereDistanceOutsidePlanes(gathered.sphereCenters[i], camera.planes, kPlaneCount);
         const float r = gathered.sphereRadii[i];
         CulledLight culled{int(i), 1.0f, false, {0, 0, 0, 0}};

@@ -66,6 +66,11 @@ struct LightCullingCamera
     float farClip = 1000.0f;
     float shadowDistance = 0.0f;
     uint32_t cullingMask = 0xFFFFFFFFu;
+    // With occlusion data: keeps the spot and point lights of `indices`
+    // whose spheres (x, y, z, radius each, by index) reach what the camera
+    // can see; returns the new count.
+    int32_t (*occlusionFilter)(const void* userData, const float* spheres, int32_t* indices, int32_t count) = nullptr;
+    const void* occlusionUserData = nullptr;
 };
 
 // A light takes part unless it is an area light, baked and not mode 1,

@@ -12,8 +12,14 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/OcclusionKitModule.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 
 namespace OcclusionTestsFile
@@ -244,5 +250,71 @@ TEST_F(OcclusionCullTest, ARemovedStaticRendererLeavesAnEmptyNodeThatGoesWithThe
     EXPECT_EQ(GetRendererScene().GetNode(0).renderer, nullptr);
     GetRendererScene().ClearOcclusionMapping();
     EXPECT_EQ(GetRendererScene().GetNodeCount(), count - 1);
+}
+
+// Lights and the sun's shadow casters that stand only in the closed room go
+// with its renderers; the door opened brings them back.
+TEST_F(OcclusionCullTest, LightsAndShadowCastersInAClosedRoomAreCulledWithIt)
+{
+    ScopedShadowQuality quality;
+    const bool caps[3] = {gGraphicsCaps.hasRenderToTexture, gGraphicsCaps.hasRenderToCubemap, gGraphicsCaps.hasShadowMaps};
+    const int mrts = gGraphicsCaps.maxMRTs;
+    gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = gGraphicsCaps.hasShadowMaps = true;
+    gGraphicsCaps.maxMRTs = std::max(mrts, 1);
+
+    Light& sun = MakeDirectionalLight(Quaternionf(0.38268343f, 0, 0, 0.92387953f));
+    sun.SetShadows(kShadowsHard);
+    auto makePoint = [&](const char* name, const Vector3f& where) -> Light& {
+        Light& light = MakeDirectionalLight();
+        light.GetGameObject().SetName(name);
+        static_cast<Transform*>(light.GetGameObject().GetTransform())->SetPosition(where);
+        light.SetType(kLightPoint);
+        light.SetRange(1.5f);
+        return light;
+    };
+    Light& inRoom = makePoint("in the room", Vector3f(0, 2, 15));
+    Light& outside = makePoint("outside", Vector3f(0, 1, 4));
+    Camera& camera = MakeCamera(Vector3f(0, 1, 0));
+    ProcessPendingRendererUpdates();
+
+    auto check = [&](bool open) {
+        m_Portal->SetOpen(open);
+        CullResults results;
+        camera.Cull(results);
+        auto lit = [&](const Light& light) {
+            return std::any_of(results.activeLights.lights.begin(), results.activeLights.lights.end(),
+                               [&](const ActiveLight& a) { return a.light == &light; });
+        };
+        EXPECT_TRUE(lit(sun)) << "open " << open;
+        EXPECT_TRUE(lit(outside)) << "open " << open;
+        EXPECT_EQ(lit(inRoom), open);
+        ASSERT_EQ(results.shadowedLights.size(), 1u);
+        ShadowedLightCull& entry = *results.shadowedLights[0];
+        EXPECT_NE(entry.casterMap, nullptr);
+        SyncFence(entry.fence);
+        std::vector<const BaseRenderer*> casters;
+        for (int l = 0; l < kCullingNodeListCount; ++l)
+            for (int32_t index : entry.casters.visible[l])
+                casters.push_back(entry.cullParameters.lists[l].nodes[index].renderer);
+        auto casts = [&](const TestBoxRenderer* box) { return std::find(casters.begin(), casters.end(), box) != casters.end(); };
+        EXPECT_TRUE(casts(m_Outside)) << "open " << open;
+        EXPECT_EQ(casts(m_Static), open);
+        EXPECT_EQ(casts(m_Dynamic), open);
+    };
+    check(false);
+    check(true);
+    // Without occlusion no map is made and the room's light is back.
+    camera.SetOcclusionCulling(false);
+    m_Portal->SetOpen(false);
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.shadowedLights.size(), 1u);
+    EXPECT_EQ(results.shadowedLights[0]->casterMap, nullptr);
+    EXPECT_EQ(results.activeLights.lights.size(), 3u);
+
+    gGraphicsCaps.hasRenderToTexture = caps[0];
+    gGraphicsCaps.hasRenderToCubemap = caps[1];
+    gGraphicsCaps.hasShadowMaps = caps[2];
+    gGraphicsCaps.maxMRTs = mrts;
 }
 } // namespace OcclusionTestsFile
