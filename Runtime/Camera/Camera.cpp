@@ -1419,11 +1419,18 @@ void Camera::UpdateDepthTextures(const CullResults& results)
     shaderState.DisableKeyword("SOFTPARTICLES_ON");
     QualitySettings* quality = GetQualitySettingsPtr();
     const bool softOff = m_Orthographic || quality == nullptr || !quality->GetCurrent().softParticles;
+    const bool deferred = results.renderPath == kRenderPathDeferredLighting || results.renderPath == kRenderPathDeferredShading;
+    if (!softOff && deferred)
+        shaderState.EnableKeyword("SOFTPARTICLES_ON");
     // The forward path's main directional shadow is collected from the
     // camera's depth.
     int mode = m_DepthTextureMode & (kDepthTexDepthBit | kDepthTexDepthNormalsBit);
     if (results.renderPath == kRenderPathForward && results.activeLights.anyDirectionalShadows && !results.shadowedLights.empty())
         mode |= kDepthTexDepthBit;
+    // A deferred stage makes the depth itself where the device lets it read
+    // depth back, and always the depth-normals.
+    if (deferred)
+        mode = gGraphicsCaps.hasStencilInDepthTexture ? 0 : kDepthTexDepthBit;
     GfxDevice* device = GetGfxDevicePtr();
     if (mode == 0 || device == nullptr || !IsValidToRender() || !gGraphicsCaps.hasRenderToTexture ||
         !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth])

@@ -3,6 +3,7 @@
 #include "Runtime/AssetLoading/ResourceManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -80,6 +82,138 @@ void ActivateWithCameraDepth(RenderTexture* colour, RenderTexture* cameraTarget,
 
 Texture* s_DefaultSpotCookie = nullptr;
 bool s_DefaultSpotCookieLooked = false;
+
+const ShaderPropertyID& LightCookiePropertyID()
+{
+    static const ShaderPropertyID s_LightTexture0("_LightTexture0");
+    return s_LightTexture0;
+}
+
+// What a light's shadow left for its passes and for the end of the light.
+struct DeferredLightShadow
+{
+    ShadowRecord record;
+    // The screen-space texture a directional light's passes sample.
+    RenderTexture* collected = nullptr;
+    bool releaseMap = false;
+};
+
+const ShadowedLightCull* FindDeferredShadowCull(const DeferredLightContext& context, const Light& light)
+{
+    const CullResults* results = context.renderLoop != nullptr ? context.renderLoop->GetCullResults() : nullptr;
+    if (results == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<ShadowedLightCull>& entry : results->shadowedLights)
+        if (entry->light == &light)
+            return entry.get();
+    return nullptr;
+}
+
+// The light's shadow keywords and receiver values, with its map from the
+// camera's cache or drawn now; the keywords off when it has none.
+void SetupDeferredLightShadow(DeferredLightContext& context, const ActiveLight& visibleLight, DeferredLightShadow& out)
+{
+    GlobalShaderState& keywords = GetGlobalShaderState();
+    const Light& light = *visibleLight.light;
+    const ShadowedLightCull* cull = FindDeferredShadowCull(context, light);
+    const bool receivers = context.receiverMin.x <= context.receiverMax.x && context.receiverMin.y <= context.receiverMax.y &&
+                           context.receiverMin.z <= context.receiverMax.z;
+    if (cull == nullptr || !receivers || context.qualityShadows == 0 || context.shadowCullData == nullptr)
+    {
+        DisableShadowKeywords(keywords);
+        return;
+    }
+    GfxDevice& device = *context.device;
+    Camera& camera = *context.camera;
+    const int type = light.GetType();
+    // a. Hard shadows only at that quality.
+    int shadowType = light.GetShadows();
+    if (shadowType != kShadowsNone && context.qualityShadows == 1)
+        shadowType = kShadowsHard;
+    // b.
+    device.SetViewMatrix(context.renderLoop->GetWorldToCamera());
+    if (context.stencilOff != nullptr)
+        device.SetStencilState(context.stencilOff, 0);
+    // c. The cache, else the map drawn now for the stage's receivers.
+    ShadowMapCache* cache = context.renderLoop->GetShadowMapCache();
+    ShadowCullData& cullData = *context.shadowCullData;
+    ShadowRecord& record = out.record;
+    bool cached = false;
+    if (const ShadowRecord* stored = cache != nullptr ? cache->Find(light.GetInstanceID()) : nullptr)
+    {
+        record = *stored;
+        cached = true;
+    }
+    else
+    {
+        MinMaxAABB receiverBounds;
+        receiverBounds.m_Min = context.receiverMin;
+        receiverBounds.m_Max = context.receiverMax;
+        LightShadowInfo info;
+        info.light = &light;
+        info.casters = const_cast<ShadowedLightCull*>(cull);
+        info.screenWidthFraction = visibleLight.screenRect[2];
+        info.screenHeightFraction = visibleLight.screenRect[3];
+        record.light = &light;
+        record.receiverBounds = receiverBounds;
+        // The casters' passes draw the map the light's kind needs.
+        SetShadowKeywords(keywords, type, shadowType, false, false);
+        record.shadowMap = RenderShadowMap(cullData, info, receiverBounds, keywords, record.worldToShadow);
+        record.cascadeCount = cullData.cascadeCount;
+        std::copy(cullData.splitDistances, cullData.splitDistances + 5, record.splitDistances);
+        std::copy(cullData.splitSpheres, cullData.splitSpheres + kMaxShadowCascades, record.splitSpheres);
+    }
+    const bool stereo = camera.GetStereoEnabled();
+    if (record.shadowMap != nullptr)
+    {
+        // e. A directional light's cascades are collected into a screen-space
+        // texture; a spot light samples its map, a point light its cube.
+        ++s_DeferredCounters.shadowedLights;
+        RenderTexture* sampled = record.shadowMap;
+        if (type == kLightDirectional)
+        {
+            cullData.cascadeCount = record.cascadeCount;
+            std::copy(record.splitDistances, record.splitDistances + 5, cullData.splitDistances);
+            std::copy(record.splitSpheres, record.splitSpheres + kMaxShadowCascades, cullData.splitSpheres);
+            camera.SetupRender(0);
+            SetShadowReceiverValues(device, camera, record, record.shadowMap);
+            SetupShadowReceiverConstants(record.worldToShadow, cullData, keywords);
+            // The cascaded map stays only where the cache keeps it.
+            const bool keepMap = cached || stereo;
+            out.collected = CollectShadows(camera, light, record.shadowMap, shadowType, keywords, keepMap);
+            if (!keepMap)
+                record.shadowMap = nullptr;
+            sampled = out.collected;
+        }
+        // d., f. The receiver values, the strength and the sampling offsets.
+        SetShadowReceiverValues(device, camera, record, sampled);
+        SetBuiltinVectorByName(device, "_LightShadowData", Vector4f(1.0f - light.GetShadowSettings().m_Strength, 0, 0, 0));
+        static const ShaderPropertyID s_ShadowMapTexture("_ShadowMapTexture");
+        if (context.lightMaterial != nullptr)
+            context.lightMaterial->SetTexture(s_ShadowMapTexture, sampled);
+        SetShadowKeywords(keywords, type, shadowType, type == kLightDirectional, true);
+        // g. Kept for the frame's other loops, or given back after the light.
+        if (!cached && record.shadowMap != nullptr)
+        {
+            const bool keep = stereo || (context.leftoverReceivesShadows && !(type == kLightDirectional && !gGraphicsCaps.isDesktopCore));
+            if (keep && cache != nullptr)
+                cache->Insert(record, light.GetInstanceID());
+            else
+                out.releaseMap = true;
+        }
+        // The pre-pass draws on into its light buffer (a collected
+        // directional shadow left another target bound too).
+        if (context.pathKind == kDeferredPathPrePass && (!cached || stereo || out.collected != nullptr))
+            ActivateWithCameraDepth(context.lightTarget, context.cameraTarget, 0);
+    }
+    else
+        DisableShadowKeywords(keywords);
+    // h. The stage's matrices and clip planes again, the winding unflipped.
+    device.SetProjectionMatrix(context.savedProjection);
+    device.SetViewMatrix(context.savedView);
+    SetCameraWorldClipPlanes(device);
+    device.SetInvertWinding(false);
+}
 } // namespace
 
 const DeferredStageCounters& GetDeferredStageCounters()
@@ -161,7 +295,7 @@ void SetLightVolumeMesh(int kind, int32_t meshInstanceID)
 
 void SetLightCookieTexture(const Light& light, Material& material)
 {
-    static const ShaderPropertyID s_LightTexture0("_LightTexture0");
+    const ShaderPropertyID& s_LightTexture0 = LightCookiePropertyID();
     Object* cookie = light.GetCookieInstanceID() != 0 ? InstanceIDToObject(light.GetCookieInstanceID()) : nullptr;
     if (cookie == nullptr && light.GetType() == kLightSpot)
     {
@@ -320,8 +454,9 @@ void DrawDeferredLight(DeferredLightContext& context, const ActiveLight& visible
     const ColorRGBAf& colour = light.GetFinalColor();
     globals.SetVector(s_LightColor, Vector4f(colour.r, colour.g, colour.b, colour.a));
     material.SetTexture(ShaderPropertyID("_LightTextureB0"), GetAttenuationTexture());
-    // 9. No shadow map is drawn for a deferred light: the light is unshadowed.
-    DisableShadowKeywords(GetGlobalShaderState());
+    // 9. The light's shadow map, from the frame's cache or drawn now.
+    DeferredLightShadow shadow;
+    SetupDeferredLightShadow(context, visibleLight, shadow);
     // 10. The G-buffer's light target.
     if (context.pathKind == kDeferredPathShading && context.lightTarget != nullptr && RenderTexture::GetActive() != context.lightTarget)
         ActivateWithCameraDepth(context.lightTarget, context.cameraTarget, 0);
@@ -375,6 +510,11 @@ void DrawDeferredLight(DeferredLightContext& context, const ActiveLight& visible
             material.SetFloat(s_SrcBlend, context.usingHDR ? 1.0f : 2.0f);
             material.SetFloat(s_DstBlend, context.usingHDR ? 1.0f : 0.0f);
         }
+        // The cookie is read at its finest mip whatever the screen derivatives say.
+        if (Tintwork::PropertySheet* sheet = material.GetPropertySheet())
+            if (Tintwork::PropertySheet::TextureProperty* cookie = sheet->GetTextureProperty(LightCookiePropertyID()))
+                if (cookie->texEnv != nullptr)
+                    cookie->texEnv->SetMipBias(-8.0f);
         const int pass = context.pathKind == kDeferredPathPrePass && context.usingHDR ? 1 : 0;
         const Tintwork::ChannelBindings* bindings = material.SetPass(pass, GetGlobalShaderState());
         GfxStencilDesc stencil;
@@ -416,5 +556,10 @@ void DrawDeferredLight(DeferredLightContext& context, const ActiveLight& visible
         ChannelAssignsFromBindings(*bindings, channels);
         DrawLightShape(context, visibleLight, position, lightMatrix, asQuad, channels);
     }
+    // 15. A map no one else will read goes back to the pool.
+    if (shadow.releaseMap)
+        ReleaseShadowRecord(shadow.record);
+    if (shadow.collected != nullptr)
+        ReleaseTemporaryRenderTexture(GetRenderBufferManager(), shadow.collected);
     ++s_DeferredCounters.lightsDrawn;
 }

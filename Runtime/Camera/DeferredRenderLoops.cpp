@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -351,6 +352,10 @@ void FillLightContext(DeferredLightContext& context, DeferredLoopState& state, M
     context.savedView = state.device->GetViewMatrix();
     context.savedProjection = state.device->GetProjectionMatrix();
     context.stencilOff = StencilOff(*state.device);
+    context.receiverMin = state.receiverMin;
+    context.receiverMax = state.receiverMax;
+    context.leftoverReceivesShadows = state.leftoverReceivesShadows;
+    context.qualityShadows = CurrentQualityShadows();
 }
 
 // "Camera DepthNormals" from the depth and normals textures of the stage.
@@ -452,6 +457,14 @@ RenderTexture* DrawStageLights(DeferredLoopState& state, Material& material, Def
     DeferredLightContext context;
     FillLightContext(context, state, &material, kind);
     context.lightTarget = lightTarget;
+    // The shadow-map renderer works on a copy of the camera's shadow data.
+    const CullResults* results = state.loop.GetCullResults();
+    std::unique_ptr<ShadowCullData> cullData;
+    if (results != nullptr && results->shadowCullData != nullptr && !results->shadowedLights.empty())
+    {
+        cullData = std::make_unique<ShadowCullData>(*results->shadowCullData);
+        context.shadowCullData = cullData.get();
+    }
     {
         DeviceMVPMatricesState savedMatrices(device);
         device.SetWorldMatrix(Matrix4x4f());
@@ -790,4 +803,46 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
         ClearRenderTarget(kGfxClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     device.SetViewMatrix(loop.GetWorldToCamera());
     device.SetInvertWinding(false);
+}
+
+void AddToDeferredDepthTextures(CameraRenderLoop& loop, const std::vector<QueuedObject>& records, RenderTexture* depthTexture,
+                                RenderTexture* depthNormalsTexture, bool nativeDepth, bool leftovers)
+{
+    if (depthTexture == nullptr || records.empty())
+        return;
+    Camera& camera = loop.GetCamera();
+    const CullResults* results = loop.GetCullResults();
+    RenderTexture* current = camera.GetCurrentTargetTexture();
+    RenderSurfaceHandle currentDepth = current != nullptr ? current->GetDepthSurface() : nullptr;
+    const int restoreFlags = leftovers ? kRenderFlagSetRenderTarget : kRenderFlagSetRenderTarget | kRenderFlagUseLastFilterTarget;
+    if (gGraphicsCaps.hasRenderToTexture && !leftovers && (camera.GetDepthTextureMode() & 1) != 0)
+    {
+        if (nativeDepth)
+            RenderTextureSetActiveHelper(depthTexture, 0, -1, 0);
+        else
+        {
+            RenderSurfaceHandle colours[1] = {depthTexture->GetColorSurface()};
+            SetRenderTargetSurfaces(1, colours, currentDepth, depthTexture, 0, -1, 0);
+        }
+        ReplacementShaderInfo replacement;
+        if (results != nullptr && results->replacementShaderID != 0)
+        {
+            replacement.shader = dynamic_cast<Shader*>(Object::IDToPointer(results->replacementShaderID));
+            replacement.tag = replacement.shader != nullptr ? results->replacementTag : -1;
+        }
+        RenderObjectsDepthPasses(records, replacement, false, GetGlobalShaderState());
+        camera.SetupRender(restoreFlags);
+        ++DeferredCountersForStage().depthTextureAdds;
+    }
+    if ((camera.GetDepthTextureMode() & 2) != 0 && depthNormalsTexture != nullptr)
+    {
+        Shader* shader = Shader::Find("Hidden/Camera-DepthNormalTexture");
+        if (shader == nullptr)
+            return;
+        RenderSurfaceHandle colours[1] = {depthNormalsTexture->GetColorSurface()};
+        SetRenderTargetSurfaces(1, colours, currentDepth, depthNormalsTexture, 0, -1, 0);
+        RenderObjectsWithReplacement(records, shader, "RenderType", GetGlobalShaderState());
+        camera.SetupRender(restoreFlags);
+        ++DeferredCountersForStage().depthNormalsAdds;
+    }
 }

@@ -17,6 +17,7 @@ class RenderTexture;
 struct ActiveLight;
 struct ActiveLights;
 struct CullResults;
+struct ShadowCullData;
 namespace Velko
 {
 class Material;
@@ -76,6 +77,13 @@ struct DeferredLightContext
     Matrix4x4f savedView, savedProjection;
     Vector4f shadowFade{0, 0, 0, 1};
     LayerStencilBits layerBits;
+    // The stage's copy of the camera's shadow cull data (null without
+    // shadows), the bounds of the shadow receivers within the shadow range,
+    // and the quality level's shadows (0 none, 1 hard only, 2 all).
+    ShadowCullData* shadowCullData = nullptr;
+    Vector3f receiverMin, receiverMax;
+    bool leftoverReceivesShadows = false;
+    int qualityShadows = 0;
 };
 
 // Draws one light into the light target (the pre-pass light buffer, made
@@ -105,6 +113,13 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
                             RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& visibleLights,
                             bool& outMadeDepthTexture);
 
+// Forward-drawn records into the depth textures a deferred stage made: the
+// depth texture (never for the leftovers) when the camera asks for depth,
+// the depth-normals texture when it asks for those; the camera's own target
+// comes back after each. Nothing happens without a depth texture or records.
+void AddToDeferredDepthTextures(CameraRenderLoop& loop, const std::vector<QueuedObject>& records, RenderTexture* depthTexture,
+                                RenderTexture* depthNormalsTexture, bool nativeDepth, bool leftovers);
+
 // What the last deferred stage did, for tests: lights drawn, objects drawn
 // into the base pass or G-buffer, and objects handed back.
 struct DeferredStageCounters
@@ -114,5 +129,10 @@ struct DeferredStageCounters
     int leftovers = 0;
     int markingPasses = 0;
     bool madeDepthNormals = false;
+    // Lights drawn with a shadow map, and record lists added to the
+    // stage's depth textures after it.
+    int shadowedLights = 0;
+    int depthTextureAdds = 0;
+    int depthNormalsAdds = 0;
 };
 const DeferredStageCounters& GetDeferredStageCounters();

@@ -977,6 +977,10 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     }
 
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
+    // The depth textures a deferred stage made, completed with what draws forward.
+    RenderTexture* deferredDepth = nullptr;
+    RenderTexture* deferredDepthNormals = nullptr;
+    bool nativeDepth = false;
     m_QueueRangeStart = 0;
     m_QueueRangeEnd = kQueueIndexMaxOpaque + 1;
     if (vertexLit)
@@ -986,14 +990,19 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         // The deferred stage draws what its path can; the rest goes forward
         // over its depth without clearing it.
         std::vector<QueuedObject> leftovers;
-        RenderTexture* depthTexture = nullptr;
-        RenderTexture* depthNormalsTexture = nullptr;
-        bool madeDepthTexture = false;
         if (renderingPath == kRenderPathDeferredLighting)
-            RunLightPrePassLoop(*this, m_OpaqueObjects, leftovers, depthTexture, depthNormalsTexture, results.activeLights, madeDepthTexture);
+            RunLightPrePassLoop(*this, m_OpaqueObjects, leftovers, deferredDepth, deferredDepthNormals, results.activeLights, nativeDepth);
         else
-            RunDeferredShadingLoop(*this, m_OpaqueObjects, leftovers, depthTexture, depthNormalsTexture, results.activeLights, madeDepthTexture);
+            RunDeferredShadingLoop(*this, m_OpaqueObjects, leftovers, deferredDepth, deferredDepthNormals, results.activeLights, nativeDepth);
+        // Deferred shading's leftovers draw without fog, as its lights do.
+        RenderSettings* settings = renderingPath == kRenderPathDeferredShading ? GetRenderSettingsPtr() : nullptr;
+        const bool fog = settings != nullptr && settings->GetUseFog();
+        if (fog)
+            settings->SetUseFog(false);
         RunForward(leftovers, true, false);
+        AddToDeferredDepthTextures(*this, leftovers, deferredDepth, deferredDepthNormals, nativeDepth, true);
+        if (fog)
+            settings->SetUseFog(true);
     }
     else
         RunForward(m_OpaqueObjects, true, true);
@@ -1020,6 +1029,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         RunVertexLit(m_TransparentObjects, false, false);
     else
         RunForward(m_TransparentObjects, false, false);
+    AddToDeferredDepthTextures(*this, m_TransparentObjects, deferredDepth, deferredDepthNormals, nativeDepth, false);
 
     m_CullResults = nullptr;
     m_ShadowMapCache = nullptr;

@@ -308,6 +308,7 @@ public:
     Camera& GetCamera() const { return m_Camera; }
     // The culling results of the call under way (null outside it).
     CullResults* GetCullResults() const { return m_CullResults; }
+    ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
     const Matrix4x4f& GetWorldToCamera() const { return m_WorldToCamera; }
     const std::vector<QueuedObject>& GetOpaqueObjects() const { return m_OpaqueObjects; }
     const std::vector<QueuedObject>& GetTransparentObjects() const { return m_TransparentObjects; }

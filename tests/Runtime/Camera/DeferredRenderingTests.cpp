@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
@@ -9,8 +11,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -291,5 +295,92 @@ TEST_F(DeferredDrawTest, ACameraADeferredPathCannotServeDrawsForwardWithOneLogLi
     camera.SetOrthographic(true);
     EXPECT_EQ(camera.CalculateRenderingPath(), int(kRenderPathForward));
     EXPECT_LE(m_Capture.Count("This device or camera cannot render deferred: cameras asking for a deferred path render with the Forward path."), 1);
+}
+
+// A light behind a small caster that draws forward, over a wall that draws
+// deferred: the wall is dark where the caster hides it from the light. A
+// point light's cube map is sampled as it is; a directional light's
+// cascades are collected into a screen-space texture first.
+TEST_F(DeferredDrawTest, AShadowedLightDarkensWhatItsCasterHidesInBothPaths)
+{
+    ScopedShadowQuality quality;
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    camera.SetFarClipPlane(20.0f);
+    Shader* caster = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+    MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
+    MakeQuad("caster", Vector3f(0, 0, 0), 1.0f, MakeMaterial(caster, ColorRGBAf(1, 1, 1, 1)));
+    MakeQuad("wall", Vector3f(0, 0, 6), 16.0f, MakeMaterial(m_Lit, ColorRGBAf(1, 1, 1, 1)));
+    // The wall is 11 from the camera: 32 pixels per tan(30 degrees) x 11.
+    auto wallPixel = [](const std::vector<uint8_t>& frame, float worldX) {
+        return PixelAt(frame, int(std::lround(48.0f + worldX / (11.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2);
+    };
+    const struct
+    {
+        int type;
+        float hiddenX, litX;
+    } cases[] = {
+        // At 3 from the lamp the caster's shadow falls on [-1.5, 1.5] of the wall.
+        {kLightPoint, 1.3f, 2.6f},
+        // Turned 30 degrees, the sun's shadow moves 6 tan(30) along the wall.
+        {kLightDirectional, 3.46f, 6.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Light& light = MakeDirectionalLight(c.type == kLightDirectional ? Quaternionf(0, 0.25881905f, 0, 0.96592583f) : Quaternionf::identity);
+        light.SetType(c.type);
+        static_cast<Transform*>(light.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, -3));
+        // The lamp's sphere reaches past both clip planes: drawn over the screen.
+        light.SetRange(40.0f);
+        light.SetIntensity(c.type == kLightPoint ? 4.0f : 1.0f);
+        light.SetShadowResolution(3);
+        for (int shadows : {kShadowsNone, kShadowsHard})
+            for (int path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+            {
+                SCOPED_TRACE(testing::Message() << (c.type == kLightPoint ? "point, " : "directional, ")
+                                                << (path == kRenderPathDeferredLighting ? "light pre-pass" : "deferred shading") << ", shadows "
+                                                << shadows);
+                light.SetShadows(shadows);
+                camera.SetRenderingPath(path);
+                const std::vector<uint8_t> frame = RenderFrame();
+                const uint8_t* hidden = wallPixel(frame, c.hiddenX);
+                const uint8_t* lit = wallPixel(frame, c.litX);
+                EXPECT_GE(lit[0], 40) << "lit beside the shadow";
+                if (shadows == kShadowsNone)
+                    EXPECT_GE(hidden[0], 40) << "without a shadow the light reaches it";
+                else
+                    EXPECT_LE(hidden[0], 12) << "behind the caster, seen from the light";
+                EXPECT_EQ(GetDeferredStageCounters().shadowedLights, shadows == kShadowsNone ? 0 : 1);
+                EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u) << "the map goes back to the pool";
+            }
+        light.SetEnabled(false);
+    }
+    EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
+// What draws forward after the stage (a forward-only leftover, a
+// transparent quad) is added to the stage's depth-normals.
+TEST_F(DeferredDrawTest, ForwardDrawnObjectsAreAddedToTheStagesDepthNormals)
+{
+    MakeShader(ContentShaderText("Internal-CombineDepthNormals.shader").c_str());
+    MakeShader(ContentShaderText("Camera-DepthNormalTexture.shader").c_str());
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferredShading);
+    camera.SetDepthTextureMode(2);
+    MakeQuads();
+    Shader* solid = MakeShader(SolidColorShaderText("Test/ForwardOnlyDepth", "Geometry", false).c_str());
+    MakeQuad("forward", Vector3f(0, 1.5f, -1), 0.5f, MakeMaterial(solid, ColorRGBAf(0, 1, 0, 1)));
+    Shader* blended = MakeShader(SolidColorShaderText("Test/BlendedDepth", "Transparent", true).c_str());
+    MakeQuad("transparent", Vector3f(0, -1.5f, -1), 0.5f, MakeMaterial(blended, ColorRGBAf(1, 0, 0, 0.5f)));
+    MakeDirectionalLight();
+    for (int path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        camera.SetRenderingPath(path);
+        RenderFrame();
+        RenderFrame();
+        EXPECT_TRUE(GetDeferredStageCounters().madeDepthNormals) << path;
+        EXPECT_EQ(GetDeferredStageCounters().leftovers, 1) << path;
+        EXPECT_EQ(GetDeferredStageCounters().depthNormalsAdds, 2) << path << ": the leftover, then the transparent queue";
+        EXPECT_EQ(GetDeferredStageCounters().depthTextureAdds, 0) << path << ": the camera asked for no depth";
+    }
+    EXPECT_EQ(0, m_Capture.Count("ERROR"));
 }
 } // namespace DeferredRenderingTestsFile
