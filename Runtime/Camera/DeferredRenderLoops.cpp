@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
+#include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
@@ -195,6 +196,13 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
     ForwardBatchKey lastKey;
     int lastPass = -1, lastReference = -1;
     bool setUp = false;
+    // The per-object values each stage sends, only when they change: the
+    // G-buffer all three, the base pass the reflection probes, the final
+    // pass the lightmap scale-offsets and the probe harmonics.
+    ForwardObjectValues objectValues(device, state.services);
+    const bool sendsLightmapValues = passType == kPassDeferred || passType == kPassPrePassFinal;
+    const bool sendsProbes = passType == kPassDeferred || passType == kPassPrePassBase;
+    const ReflectionProbeData defaultProbes = GetDefaultReflectionProbeData();
     for (uint32_t index : state.order)
     {
         QueuedObject& record = state.objects[index];
@@ -229,6 +237,21 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
         }
         else if (ForbidsBatchingAtFade(record))
             state.services.FlushDraws();
+        bool valuesChanged = false;
+        if (sendsLightmapValues && record.visibleNode->renderer != nullptr)
+        {
+            const BaseRenderer& renderer = *record.visibleNode->renderer;
+            const bool noLightmap = !HasBakedLightmap(record) && (record.lightmapIndices >> 16) >= 0xFFFE;
+            valuesChanged |= objectValues.SetLightmapScaleOffset(noLightmap || record.staticBatchIndex != 0, renderer.GetLightmapST(0),
+                                                                 renderer.GetLightmapST(1));
+            valuesChanged |= objectValues.SetLightProbeHarmonics(nullptr);
+        }
+        if (sendsProbes)
+            valuesChanged |= objectValues.SetReflectionProbes(defaultProbes);
+        // Without a batcher to carry them the values reach the program only
+        // with a pass set-up.
+        if (valuesChanged && !objectValues.BuffersValues())
+            lastPass = -1;
         bool drawn = false;
         for (int p = 0; p < passCount; ++p)
         {

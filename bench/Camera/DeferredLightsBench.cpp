@@ -1,7 +1,7 @@
 // Point lights over an opaque room at 1136x640: the same scene drawn by a
 // camera with the forward path (every light per pixel) and with deferred
-// shading, at 1, 4, 8 and 16 lights, so the count where deferred starts to
-// win shows.
+// shading, at 0, 1, 4, 8 and 16 lights, so each path's cost without lights
+// and per light, and the count where deferred starts to win, show.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -241,6 +241,6 @@ void BM_PointLightsOverARoom(benchmark::State& state)
     state.counters["draw_calls"] = double(f.device->GetFrameStats().GetCounters().drawCalls);
 }
 BENCHMARK(BM_PointLightsOverARoom)
-    ->ArgsProduct({{1, 3}, {1, 4, 8, 16}})
+    ->ArgsProduct({{1, 3}, {0, 1, 4, 8, 16}})
     ->Unit(benchmark::kMillisecond);
 } // namespace
