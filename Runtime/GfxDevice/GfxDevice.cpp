@@ -115,15 +115,15 @@ void GfxDevice::RecordSetBlendState(const DeviceBlendState*, int)
 {
     RefuseRecording();
 }
-void GfxDevice::RecordSetMaterial()
+void GfxDevice::RecordSetMaterial(const GfxMaterialParams&, const GfxPatchSource*)
 {
     RefuseRecording();
 }
-void GfxDevice::RecordSetColor()
+void GfxDevice::RecordSetColor(const ColorRGBAf&, const GfxPatchSource&)
 {
     RefuseRecording();
 }
-void GfxDevice::RecordEnableFog()
+void GfxDevice::RecordEnableFog(const GfxFogParams&, const GfxPatchSource*)
 {
     RefuseRecording();
 }

@@ -101,11 +101,15 @@ public:
     virtual void SetLightmapST(const Vector4f& scaleOffset);
     virtual void SetInvertWinding(bool invert) = 0;
     virtual void SetLighting(bool /*on*/, bool /*separateSpecular*/, int /*colorMaterial*/) {}
-    virtual void RecordSetMaterial();
+    // The material's ambient, diffuse, specular and emission colours and
+    // shininess, each with its source (null: all fixed).
+    virtual void RecordSetMaterial(const GfxMaterialParams& params, const GfxPatchSource* sources);
     virtual void SetMaterial(const GfxMaterialParams& /*params*/) {}
-    virtual void RecordSetColor();
+    virtual void RecordSetColor(const ColorRGBAf& color, const GfxPatchSource& source);
     virtual void SetColor(const ColorRGBAf& /*color*/) {}
-    virtual void RecordEnableFog();
+    // The fog's colour, start, end and density, each with its source (null:
+    // all fixed).
+    virtual void RecordEnableFog(const GfxFogParams& fog, const GfxPatchSource* sources);
     virtual void EnableFog(const GfxFogParams& /*fog*/) {}
     virtual void DisableFog() {}
     virtual void SetViewport(const RectInt& rect) = 0;

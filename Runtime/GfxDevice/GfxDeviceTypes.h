@@ -203,6 +203,16 @@ struct GfxMaterialParams
     float shininess = 0.0f;
 };
 
+// Where a value recorded into a display list comes from each time the list
+// plays: fixed as recorded (neither set), read through `value`, or looked up
+// by `nameId` in the property block the list is played with.
+struct GfxPatchSource
+{
+    int nameId = -1;
+    const void* value = nullptr;
+    bool IsFixed() const { return nameId < 0 && value == nullptr; }
+};
+
 struct GfxVertexLight
 {
     Vector4f position; // a directional light's direction

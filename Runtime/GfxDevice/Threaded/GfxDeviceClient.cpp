@@ -35,6 +35,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker) : m_Threaded(thre
     m_Stream = m_RingStream;
     m_RecordingStream = VELKO_NEW(ThreadedCommandStream, kMemGfxThread)();
     m_RecordingStream->Create(ThreadedCommandStream::kModeGrowable, 0);
+    m_Contexts[0].stream = m_RingStream;
+    m_Contexts[1].stream = m_RecordingStream;
     if (!noWorker)
         m_Worker = VELKO_NEW(GfxDeviceWorker, kMemGfxThread)(4, m_RingStream);
     m_World.SetIdentity();
@@ -318,6 +320,36 @@ DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterDesc& desc)
 }
 #undef VELKO_CLIENT_STATE
 
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, int alphaRefProperty)
+{
+    // Only while a list is recorded: the alpha reference comes by name at
+    // every play.
+    WriteCommand(kGfxCmdSetBlendState);
+    WritePointer(static_cast<const ClientBlendState*>(state));
+    float* alphaRef = m_Stream->Allocate<float>();
+    *alphaRef = 0.0f;
+    GfxPatchSource source;
+    source.nameId = alphaRefProperty;
+    AddPatch(kGfxPatchFloat, source, alphaRef);
+}
+
+void GfxDeviceClient::SetStencilRefBits(int bits)
+{
+    m_StencilRefBits = bits;
+    m_Contexts[m_CurrentContext].extraStencilRefBits = bits;
+}
+
+void GfxDeviceClient::AddPatch(GfxPatchKind kind, const GfxPatchSource& source, const void* field)
+{
+    if (m_RecordingDepth == 0 || source.IsFixed())
+        return;
+    GfxPatch patch;
+    patch.nameId = source.nameId;
+    patch.source = source.value;
+    patch.offset = uint32_t(static_cast<const uint8_t*>(field) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
+    m_Contexts[m_CurrentContext].patches.values[kind].push_back(patch);
+}
+
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
@@ -464,11 +496,33 @@ void GfxDeviceClient::SetLighting(bool on, bool separateSpecular, int colorMater
     *block = GfxCmdLighting{uint8_t(on), uint8_t(separateSpecular), {0, 0}, uint32_t(colorMaterial)};
 }
 
+void GfxDeviceClient::RecordSetMaterial(const GfxMaterialParams& params, const GfxPatchSource* sources)
+{
+    WriteCommand(kGfxCmdSetMaterial);
+    GfxMaterialParams* block = m_Stream->Allocate<GfxMaterialParams>();
+    *block = params;
+    if (sources == nullptr)
+        return;
+    AddPatch(kGfxPatchVector, sources[0], &block->ambient);
+    AddPatch(kGfxPatchVector, sources[1], &block->diffuse);
+    AddPatch(kGfxPatchVector, sources[2], &block->specular);
+    AddPatch(kGfxPatchVector, sources[3], &block->emissive);
+    AddPatch(kGfxPatchFloat, sources[4], &block->shininess);
+}
+
 void GfxDeviceClient::SetMaterial(const GfxMaterialParams& params)
 {
     VELKO_CLIENT_DIRECT(SetMaterial(params));
     WriteCommand(kGfxCmdSetMaterial);
     WriteValue(params);
+}
+
+void GfxDeviceClient::RecordSetColor(const ColorRGBAf& color, const GfxPatchSource& source)
+{
+    WriteCommand(kGfxCmdSetColor);
+    ColorRGBAf* block = m_Stream->Allocate<ColorRGBAf>();
+    *block = color;
+    AddPatch(kGfxPatchVector, source, block);
 }
 
 void GfxDeviceClient::SetColor(const ColorRGBAf& color)
@@ -478,12 +532,32 @@ void GfxDeviceClient::SetColor(const ColorRGBAf& color)
     WriteValue(color);
 }
 
+void GfxDeviceClient::RecordEnableFog(const GfxFogParams& fog, const GfxPatchSource* sources)
+{
+    m_FogParams = fog;
+    WriteCommand(kGfxCmdEnableFog);
+    GfxFogParams* block = m_Stream->Allocate<GfxFogParams>();
+    *block = fog;
+    m_Contexts[m_CurrentContext].fogOffset =
+        int32_t(reinterpret_cast<const uint8_t*>(block) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
+    if (sources == nullptr)
+        return;
+    AddPatch(kGfxPatchVector, sources[0], &block->color);
+    AddPatch(kGfxPatchFloat, sources[1], &block->start);
+    AddPatch(kGfxPatchFloat, sources[2], &block->end);
+    AddPatch(kGfxPatchFloat, sources[3], &block->density);
+}
+
 void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
 {
     m_FogParams = fog;
     VELKO_CLIENT_DIRECT(EnableFog(fog));
     WriteCommand(kGfxCmdEnableFog);
-    WriteValue(fog);
+    GfxFogParams* block = m_Stream->Allocate<GfxFogParams>();
+    *block = fog;
+    if (m_RecordingDepth != 0)
+        m_Contexts[m_CurrentContext].fogOffset =
+            int32_t(reinterpret_cast<const uint8_t*>(block) - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
 }
 
 void GfxDeviceClient::DisableFog()
@@ -492,6 +566,8 @@ void GfxDeviceClient::DisableFog()
     m_FogParams.density = 0.0f;
     VELKO_CLIENT_DIRECT(DisableFog());
     WriteCommand(kGfxCmdDisableFog);
+    if (m_RecordingDepth != 0)
+        m_Contexts[m_CurrentContext].fogOffset = -2;
 }
 
 void GfxDeviceClient::SetViewport(const RectInt& rect)
@@ -521,7 +597,7 @@ void GfxDeviceClient::DisableScissor()
 GfxTextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const GfxTextureStage* stages, bool litOrVertexColored,
                                                              bool separateSpecular)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     if (stageCount < 0 || stageCount > kMaxAppliedTextureStages || (stageCount > 0 && stages == nullptr))
         return nullptr;
     if (m_Real != nullptr && m_Real->GetThreadableDevice() != nullptr && !m_Real->GetThreadableDevice()->IsCombinerStageSupported())
@@ -564,6 +640,18 @@ void GfxDeviceClient::DeleteTextureCombiners(GfxTextureCombiners*& combiners)
 void GfxDeviceClient::SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
                                           const ColorRGBAf* colors)
 {
+    SetTextureCombinersWith(combiners, textures, scaleOffsets, colors, nullptr);
+}
+
+void GfxDeviceClient::RecordSetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                                                const ColorRGBAf* colors, const GfxPatchSource* textureSources)
+{
+    SetTextureCombinersWith(combiners, textures, scaleOffsets, colors, textureSources);
+}
+
+void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                                              const ColorRGBAf* colors, const GfxPatchSource* textureSources)
+{
     ClientCombiners* record = static_cast<ClientCombiners*>(combiners);
     VELKO_CLIENT_DIRECT(SetTextureCombiners(record != nullptr ? record->device : nullptr, textures, scaleOffsets, colors));
     const int n = record != nullptr ? record->stageCount : 0;
@@ -576,6 +664,21 @@ void GfxDeviceClient::SetTextureCombiners(GfxTextureCombiners* combiners, const 
     {
         std::memcpy(block + i * 16, &textures[i], 16);
         std::memcpy(block + (n + i) * 16, &scaleOffsets[i], 16);
+        if (m_RecordingDepth == 0 || textureSources == nullptr || textureSources[i].IsFixed())
+            continue;
+        // A binding is patched through the recorder's own copy; one that
+        // could only be found by name at play time cannot be.
+        if (textureSources[i].value == nullptr)
+        {
+            MarkNotRecordable();
+            continue;
+        }
+        GfxTexturePatch patch;
+        patch.nameId = textureSources[i].nameId;
+        patch.source = static_cast<const TextureBinding*>(textureSources[i].value);
+        patch.stage = i;
+        patch.offset = uint32_t(block + i * 16 - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
+        m_Contexts[m_CurrentContext].patches.textures.push_back(patch);
     }
     uint8_t* colorBlock = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(uint32_t(n * 16), 4));
     std::memcpy(colorBlock, colors, size_t(n) * 16);
@@ -645,14 +748,16 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs)
 void GfxDeviceClient::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                                           const uint8_t* const* values)
 {
+    // A recording remembers the stages its programs set.
+    m_Contexts[m_CurrentContext].stageFlagsValid = true;
     for (int type = 0; type < kShaderTypeCount; ++type)
-        m_StageActive[type] = false;
+        m_Contexts[m_CurrentContext].stageFlags[type] = false;
     for (int type = 0; type < kShaderTypeCount; ++type)
         if (programs[type] != nullptr)
         {
-            m_StageActive[type] = true;
+            m_Contexts[m_CurrentContext].stageFlags[type] = true;
             if (programs[type]->m_ProgramKind == 6)
-                m_StageActive[kShaderVertex] = m_StageActive[kShaderFragment] = true;
+                m_Contexts[m_CurrentContext].stageFlags[kShaderVertex] = m_Contexts[m_CurrentContext].stageFlags[kShaderFragment] = true;
         }
     if (!m_Serialize)
     {
@@ -686,12 +791,12 @@ void GfxDeviceClient::ApplyShaderPrograms(GpuProgram* const* programs, const Gpu
 
 bool GfxDeviceClient::IsShaderActive(ShaderType type) const
 {
-    return type >= 0 && type < kShaderTypeCount && m_StageActive[type];
+    return type >= 0 && type < kShaderTypeCount && m_Contexts[m_CurrentContext].stageFlags[type];
 }
 
 void GfxDeviceClient::DestroySubProgram(Tintwork::SubProgram* subProgram)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_DIRECT(DestroySubProgram(subProgram));
     WriteCommand(kGfxCmdDestroySubProgram);
     WritePointer(subProgram);
@@ -1347,7 +1452,7 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(
         UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usageMode, colorSpace));
     const uint32_t size = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
@@ -1364,7 +1469,7 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                              int height, int format, int colorSpace)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
     const uint32_t size = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTextureSubData2D);
@@ -1377,7 +1482,7 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                                         int mipCount, uint32_t uploadFlags, int colorSpace)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTextureCube);
@@ -1391,7 +1496,7 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                                       int mipCount, uint32_t uploadFlags)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTexture3D);
@@ -1404,7 +1509,7 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
 void GfxDeviceClient::UploadTextureSubDataCube(TextureID texture, const uint8_t* data, int dataSize, int face, int mipLevel, int x, int y,
                                                int width, int height, int format, int colorSpace)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_TEXTURE(UploadTextureSubDataCube(texture, data, dataSize, face, mipLevel, x, y, width, height, format, colorSpace));
     const uint32_t bytes = data != nullptr && dataSize > 0 ? uint32_t(dataSize) : 0;
     WriteCommand(kGfxCmdUploadTextureSubDataCube);
@@ -1828,7 +1933,7 @@ void GfxDeviceClient::SetActiveContext(void* context)
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     VELKO_CLIENT_DIRECT(SetComputeBufferData(id, data, size));
     WriteCommand(kGfxCmdSetComputeBufferData);
     WriteValue<uint64_t>(uint64_t(id));
@@ -1880,7 +1985,7 @@ void GfxDeviceClient::ClearRandomWriteTargets()
 
 void* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
-    m_NotRecordable = m_NotRecordable || m_RecordingDepth != 0;
+    MarkNotRecordable();
     if (!m_Serialize)
         return m_Real != nullptr ? m_Real->CreateComputeProgram(code, size) : nullptr;
     // The caller holds a cell that receives the program on the render thread.
@@ -2204,10 +2309,143 @@ GfxDevice* CreateClientGfxDevice(int renderer, uint32_t flags)
 
 // --- Display lists ----------------------------------------------------------------
 
-ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size,
-                                         std::vector<ThreadedDisplayList*> called)
-    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size), m_Called(std::move(called))
+static_assert(sizeof(GfxFogParams) == kGfxFogRecordSize, "the fog record a list keeps is the fog command's block");
+
+void GfxPatchArrays::Clear()
 {
+    for (std::vector<GfxPatch>& array : values)
+        array.clear();
+    textures.clear();
+}
+
+namespace
+{
+constexpr uint32_t kPatchValueSize[kGfxPatchKindCount] = {4, 16, 64, sizeof(void*)};
+// The texture binding's bytes a patch refreshes: the texture, the mip bias
+// and the dimension.
+constexpr uint32_t kPatchTextureBytes = 13;
+
+// A pointer value is kept by a block as a two-slot property (AddTexture).
+const float* FindPointerProperty(const PropertyBlock& sheet, int name)
+{
+    const PropertyBlock::Property* properties = sheet.GetProperties();
+    for (int i = 0; i < sheet.GetPropertyCount(); ++i)
+        if (properties[i].name == name && properties[i].rows == 1 && properties[i].cols == 1 && properties[i].arraySize == 2)
+            return &sheet.GetValues()[size_t(properties[i].offset)];
+    return nullptr;
+}
+
+void CurrentPatchValue(GfxPatchKind kind, const GfxPatch& patch, const PropertyBlock* sheet, void* out)
+{
+    const uint32_t size = kPatchValueSize[kind];
+    if (patch.source != nullptr)
+    {
+        std::memcpy(out, patch.source, size);
+        return;
+    }
+    const float* found = nullptr;
+    if (sheet != nullptr)
+    {
+        if (kind == kGfxPatchFloat)
+            found = sheet->FindFloat(patch.nameId);
+        else if (kind == kGfxPatchVector)
+            found = sheet->FindVector(patch.nameId);
+        else if (kind == kGfxPatchMatrix)
+            found = sheet->FindProperty(patch.nameId, 4, 4);
+        else
+            found = FindPointerProperty(*sheet, patch.nameId);
+    }
+    if (found != nullptr)
+        std::memcpy(out, found, size);
+    else if (kind == kGfxPatchMatrix)
+    {
+        // A missing matrix plays as the identity; anything else as zero.
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        std::memcpy(out, &identity, size);
+    }
+    else
+        std::memset(out, 0, size);
+}
+} // namespace
+
+uint32_t GfxPatchArrays::StreamedSize() const
+{
+    uint32_t size = 0;
+    for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+        size += uint32_t(values[kind].size()) * kPatchValueSize[kind];
+    return size + uint32_t(textures.size()) * 16;
+}
+
+void WriteGfxPatchValues(const GfxPatchArrays& patches, const PropertyBlock* sheet, ThreadedCommandStream* stream, uint8_t* atOffsets)
+{
+    alignas(16) uint8_t value[64];
+    auto put = [&](GfxPatchKind kind, const GfxPatch& patch, uint32_t alignment)
+    {
+        CurrentPatchValue(kind, patch, sheet, value);
+        if (atOffsets != nullptr)
+            std::memcpy(atOffsets + patch.offset, value, kPatchValueSize[kind]);
+        else
+            std::memcpy(stream->GetWriteDataPointer(kPatchValueSize[kind], alignment), value, kPatchValueSize[kind]);
+    };
+    for (const GfxPatch& patch : patches.values[kGfxPatchFloat])
+        put(kGfxPatchFloat, patch, 4);
+    for (const GfxPatch& patch : patches.values[kGfxPatchVector])
+        put(kGfxPatchVector, patch, 4);
+    for (const GfxPatch& patch : patches.values[kGfxPatchMatrix])
+        put(kGfxPatchMatrix, patch, 4);
+    for (const GfxTexturePatch& patch : patches.textures)
+    {
+        uint8_t binding[16] = {};
+        std::memcpy(binding, patch.source, kPatchTextureBytes);
+        if (atOffsets != nullptr)
+            std::memcpy(atOffsets + patch.offset, binding, kPatchTextureBytes);
+        else
+            std::memcpy(stream->GetWriteDataPointer(16, 8), binding, 16);
+    }
+    for (const GfxPatch& patch : patches.values[kGfxPatchPointer])
+        put(kGfxPatchPointer, patch, 8);
+}
+
+void ReadGfxPatchValues(const GfxPatchArrays& patches, ThreadedCommandStream& stream, uint8_t* buffer)
+{
+    auto take = [&](GfxPatchKind kind, const GfxPatch& patch, uint32_t alignment)
+    { std::memcpy(buffer + patch.offset, stream.GetReadDataPointer(kPatchValueSize[kind], alignment), kPatchValueSize[kind]); };
+    for (const GfxPatch& patch : patches.values[kGfxPatchFloat])
+        take(kGfxPatchFloat, patch, 4);
+    for (const GfxPatch& patch : patches.values[kGfxPatchVector])
+        take(kGfxPatchVector, patch, 4);
+    for (const GfxPatch& patch : patches.values[kGfxPatchMatrix])
+        take(kGfxPatchMatrix, patch, 4);
+    for (const GfxTexturePatch& patch : patches.textures)
+        std::memcpy(buffer + patch.offset, stream.GetReadDataPointer(16, 8), kPatchTextureBytes);
+    for (const GfxPatch& patch : patches.values[kGfxPatchPointer])
+        take(kGfxPatchPointer, patch, 8);
+}
+
+ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size, const GfxRecordingContext& recorded,
+                                         std::vector<ThreadedDisplayList*> called)
+    : m_Client(client), m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size),
+      m_Patches(recorded.patches), m_FogOffset(recorded.fogOffset), m_StageFlagsValid(recorded.stageFlagsValid),
+      m_ExtraStencilRefBits(recorded.extraStencilRefBits), m_Called(std::move(called))
+{
+    std::memcpy(m_StageFlags, recorded.stageFlags, sizeof m_StageFlags);
+    if (recorded.fogOffset < 0 || uint32_t(recorded.fogOffset) + kGfxFogRecordSize > size)
+    {
+        m_FogOffset = recorded.fogOffset < 0 ? recorded.fogOffset : -1;
+        return;
+    }
+    // The fog record as state of its own, with the patches inside it.
+    const uint32_t fog = uint32_t(recorded.fogOffset);
+    std::memcpy(m_State, m_Bytes.data() + fog, kGfxFogRecordSize);
+    m_FogOffset = 0;
+    for (int kind = 0; kind < kGfxPatchKindCount; ++kind)
+        for (GfxPatch patch : recorded.patches.values[kind])
+            if (patch.offset >= fog && patch.offset < fog + kGfxFogRecordSize)
+            {
+                patch.offset -= fog;
+                m_StatePatches.values[kind].push_back(patch);
+            }
 }
 
 ThreadedDisplayList::~ThreadedDisplayList()
@@ -2216,9 +2454,9 @@ ThreadedDisplayList::~ThreadedDisplayList()
         SharedObjectRelease(list, kMemGfxThread);
 }
 
-void ThreadedDisplayList::Call()
+void ThreadedDisplayList::Call(const PropertyBlock* sheet)
 {
-    m_Client.CallDisplayList(*this);
+    m_Client.CallDisplayList(*this, sheet);
 }
 
 bool GfxDeviceClient::BeginRecording()
@@ -2227,31 +2465,41 @@ bool GfxDeviceClient::BeginRecording()
         return false;
     m_RecordingDepth = 1;
     m_IsRecording = true;
-    m_NotRecordable = false;
+    GfxRecordingContext& context = m_Contexts[1];
+    std::memcpy(context.stageFlags, m_Contexts[0].stageFlags, sizeof context.stageFlags);
+    context.stageFlagsValid = false;
+    context.extraStencilRefBits = 0;
+    m_CurrentContext = 1;
     m_Stream = m_RecordingStream;
     m_Serialize = true;
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(GfxDisplayList** outList)
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const PropertyBlock* sheet)
 {
     if (outList != nullptr)
         *outList = nullptr;
     if (m_RecordingDepth == 0)
         return false;
     WriteCommand(kGfxCmdEndOfDisplayList);
-    const bool notRecordable = m_NotRecordable;
+    GfxRecordingContext& context = m_Contexts[1];
+    const bool notRecordable = context.notRecordable;
     ThreadedDisplayList* list = VELKO_NEW(ThreadedDisplayList, kMemGfxThread)(
-        *this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetAllocatedSize(), std::move(m_RecordedCalls));
+        *this, m_RecordingStream->GetBuffer(), m_RecordingStream->GetAllocatedSize(), context, std::move(m_RecordedCalls));
     m_RecordedCalls.clear();
     m_RecordingStream->ResetGrowable();
-    m_NotRecordable = false;
+    context.patches.Clear();
+    context.notRecordable = false;
+    context.stageFlagsValid = false;
+    std::memset(context.stageFlags, 0, sizeof context.stageFlags);
+    context.fogOffset = -1;
     m_RecordingDepth = 0;
     m_IsRecording = false;
     m_Serialize = m_Threaded && m_OwnershipDepth == 0;
+    m_CurrentContext = 0;
     m_Stream = m_RingStream;
     // What was recorded runs once now.
-    list->Call();
+    list->Call(sheet);
     if (notRecordable)
     {
         SharedObjectRelease(list, kMemGfxThread);
@@ -2264,21 +2512,38 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList)
     return true;
 }
 
-void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list)
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const PropertyBlock* sheet)
 {
     if (m_Worker == nullptr)
         return;
     if (m_Serialize)
     {
         // A list being recorded holds the lists it calls; a call in the ring
-        // holds its list until the render thread has entered it.
+        // holds its list until the render thread has entered it. The
+        // patched values travel behind the call.
         list.AddRef();
         if (m_RecordingDepth != 0)
             m_RecordedCalls.push_back(&list);
         WriteCommand(kGfxCmdCallDisplayList);
         WritePointer(&list);
-        return;
+        WriteGfxPatchValues(list.GetPatches(), sheet, m_Stream, nullptr);
     }
-    // Without a render thread the worker plays the list here and now.
-    m_Worker->PlayDisplayList(list);
+    else
+    {
+        // Without a render thread the worker plays the list here and now.
+        WriteGfxPatchValues(list.GetPatches(), sheet, nullptr, list.GetMutableBytes());
+        m_Worker->PlayDisplayList(list);
+    }
+    // What the list left set, as the render thread will have it.
+    WriteGfxPatchValues(list.GetStatePatches(), sheet, nullptr, list.GetStateBuffer());
+    if (list.GetFogOffset() == -2)
+    {
+        m_FogParams.mode = 0;
+        m_FogParams.density = 0.0f;
+    }
+    else if (list.GetFogOffset() >= 0)
+        std::memcpy(&m_FogParams, list.GetStateBuffer(), sizeof(GfxFogParams));
+    if (list.HasStageFlags())
+        std::memcpy(m_Contexts[m_CurrentContext].stageFlags, list.GetStageFlags(), sizeof(bool) * kShaderTypeCount);
+    SetStencilRefBits(list.GetExtraStencilRefBits());
 }

@@ -12,6 +12,61 @@
 class GfxDeviceWorker;
 class ThreadedCommandStream;
 class GfxDeviceClient;
+class PropertyBlock;
+
+// A value of a recorded display list refreshed at every play: its source
+// (null: looked up by name in the property block the list plays with) and
+// the byte offset of the recorded field.
+struct GfxPatch
+{
+    int32_t nameId = -1;
+    const void* source = nullptr;
+    uint32_t offset = 0;
+};
+
+// A texture binding refreshed at every play from a TextureBinding the
+// recorder keeps up to date (a texture found only by name cannot be patched).
+struct GfxTexturePatch
+{
+    int32_t nameId = -1;
+    const TextureBinding* source = nullptr;
+    int32_t stage = 0;
+    uint32_t offset = 0;
+};
+
+enum GfxPatchKind
+{
+    kGfxPatchFloat = 0,
+    kGfxPatchVector,
+    kGfxPatchMatrix,
+    kGfxPatchPointer,
+    kGfxPatchKindCount
+};
+
+struct GfxPatchArrays
+{
+    std::vector<GfxPatch> values[kGfxPatchKindCount];
+    std::vector<GfxTexturePatch> textures;
+    void Clear();
+    // The bytes the values take in a command stream, in the order written.
+    uint32_t StreamedSize() const;
+};
+
+// What a recording writes besides its commands: context 0 goes with the
+// ring stream, context 1 with the display-list stream.
+struct GfxRecordingContext
+{
+    ThreadedCommandStream* stream = nullptr;
+    GfxPatchArrays patches;
+    bool notRecordable = false;
+    bool stageFlagsValid = false;
+    bool stageFlags[kShaderTypeCount] = {};
+    // The stream offset of the last fog record: -1 none, -2 fog disabled.
+    int32_t fogOffset = -1;
+    // SetStencilRefBits's value, which deferred lighting ORs into its
+    // stencil references.
+    int32_t extraStencilRefBits = 0;
+};
 
 // A recorded run of device commands, played any number of times. Shared by
 // reference count between the main thread and the render thread (a play in
@@ -19,24 +74,55 @@ class GfxDeviceClient;
 class GfxDisplayList : public ThreadSharedObject
 {
 public:
-    virtual void Call() = 0;
+    // Plays the list; its patched values come from their sources or, by
+    // name, from `sheet` (null: none found).
+    virtual void Call(const PropertyBlock* sheet) = 0;
 };
+
+// The size of the fog record a list keeps as state (mode, colour, start,
+// end, density).
+constexpr uint32_t kGfxFogRecordSize = 32;
 
 class ThreadedDisplayList : public GfxDisplayList
 {
 public:
-    ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size, std::vector<ThreadedDisplayList*> called);
+    ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, uint32_t size, const GfxRecordingContext& recorded,
+                        std::vector<ThreadedDisplayList*> called);
     ~ThreadedDisplayList() override;
-    void Call() override;
+    void Call(const PropertyBlock* sheet) override;
     const uint8_t* GetBytes() const { return m_Bytes.data(); }
+    uint8_t* GetMutableBytes() { return m_Bytes.data(); }
     uint32_t GetSize() const { return uint32_t(m_Bytes.size()); }
+    const GfxPatchArrays& GetPatches() const { return m_Patches; }
+    const GfxPatchArrays& GetStatePatches() const { return m_StatePatches; }
+    uint8_t* GetStateBuffer() { return m_State; }
+    int32_t GetFogOffset() const { return m_FogOffset; }
+    bool HasStageFlags() const { return m_StageFlagsValid; }
+    const bool* GetStageFlags() const { return m_StageFlags; }
+    int32_t GetExtraStencilRefBits() const { return m_ExtraStencilRefBits; }
 
 private:
     GfxDeviceClient& m_Client;
     std::vector<uint8_t> m_Bytes;
+    GfxPatchArrays m_Patches;
+    // The recorded fog record and the patches inside it, re-based to it.
+    uint8_t m_State[kGfxFogRecordSize] = {};
+    GfxPatchArrays m_StatePatches;
+    int32_t m_FogOffset = -1;
+    bool m_StageFlagsValid = false;
+    bool m_StageFlags[kShaderTypeCount] = {};
+    int32_t m_ExtraStencilRefBits = 0;
     // The lists it calls, held while it lives.
     std::vector<ThreadedDisplayList*> m_Called;
 };
+
+// Writes the current value of every patch into `out` in the stream order
+// (floats, vectors, matrices, textures in 8-aligned 16-byte blocks, then
+// 8-aligned pointers), or at the patch offsets when `atOffsets`.
+void WriteGfxPatchValues(const GfxPatchArrays& patches, const PropertyBlock* sheet, ThreadedCommandStream* stream, uint8_t* atOffsets);
+// The render thread's side: the values that follow a call in `stream`
+// copied into the list's buffer at their offsets.
+void ReadGfxPatchValues(const GfxPatchArrays& patches, ThreadedCommandStream& stream, uint8_t* buffer);
 
 // Creation flags of CreateClientGfxDevice.
 enum GfxClientFlags : uint32_t
@@ -75,9 +161,16 @@ public:
     // (and runs once at EndRecording); a recording that held a command that
     // cannot be replayed yields none.
     bool BeginRecording();
-    bool EndRecording(GfxDisplayList** outList);
+    // Ends the recording and plays the list once with `sheet`.
+    bool EndRecording(GfxDisplayList** outList, const PropertyBlock* sheet);
     bool IsRecording() const { return m_RecordingDepth != 0; }
-    void CallDisplayList(ThreadedDisplayList& list);
+    void CallDisplayList(ThreadedDisplayList& list, const PropertyBlock* sheet);
+    const GfxRecordingContext& GetRecordingContext(int index) const { return m_Contexts[index]; }
+    // SetTextureCombiners while recording, with each stage's texture source
+    // (null: all fixed); a texture found only by name makes the recording
+    // unusable.
+    void RecordSetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                                   const ColorRGBAf* colors, const GfxPatchSource* textureSources);
     // Surface tracking of the contents states (off by default).
     void SetSurfaceTracking(bool on) { m_SurfaceTracking = on; }
 
@@ -92,11 +185,12 @@ public:
     DeviceDepthState* CreateDepthState(const GfxDepthDesc& desc) override;
     DeviceStencilState* CreateStencilState(const GfxStencilDesc& desc) override;
     DeviceRasterState* CreateRasterState(const GfxRasterDesc& desc) override;
+    void RecordSetBlendState(const DeviceBlendState* state, int alphaRefProperty) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetStencilRefBits(int bits) override { m_StencilRefBits = bits; }
+    void SetStencilRefBits(int bits) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() const override { return m_SRGBWrite; }
     void SetRevertBackfacing(bool enable) override;
@@ -115,8 +209,11 @@ public:
     void SetLightmapST(const Vector4f& scaleOffset) override;
     void SetInvertWinding(bool invert) override;
     void SetLighting(bool on, bool separateSpecular, int colorMaterial) override;
+    void RecordSetMaterial(const GfxMaterialParams& params, const GfxPatchSource* sources) override;
     void SetMaterial(const GfxMaterialParams& params) override;
+    void RecordSetColor(const ColorRGBAf& color, const GfxPatchSource& source) override;
     void SetColor(const ColorRGBAf& color) override;
+    void RecordEnableFog(const GfxFogParams& fog, const GfxPatchSource* sources) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
     void SetViewport(const RectInt& rect) override;
@@ -295,6 +392,12 @@ private:
     void WriteName(uint32_t id, uint64_t object, const char* name);
     static RenderSurfaceHandle DeviceSurface(RenderSurfaceHandle handle);
     void MarkBoundSurfaces(uint8_t state, uint32_t clearFlags);
+    // A patch for the field at `field` (inside the recording stream) when
+    // its source is not fixed.
+    void AddPatch(GfxPatchKind kind, const GfxPatchSource& source, const void* field);
+    void SetTextureCombinersWith(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                                 const ColorRGBAf* colors, const GfxPatchSource* textureSources);
+    void MarkNotRecordable() { m_Contexts[m_CurrentContext].notRecordable |= m_RecordingDepth != 0; }
 
     GfxDevice* m_Real = nullptr;
     GfxDeviceWorker* m_Worker = nullptr;
@@ -305,7 +408,8 @@ private:
     ThreadedCommandStream* m_Stream = nullptr;
     ThreadedCommandStream* m_RecordingStream = nullptr;
     int m_RecordingDepth = 0;
-    bool m_NotRecordable = false;
+    GfxRecordingContext m_Contexts[2];
+    int m_CurrentContext = 0;
     std::vector<ThreadedDisplayList*> m_RecordedCalls;
 
     std::map<GfxBlendDesc, ClientBlendState*> m_BlendStates;
@@ -323,7 +427,6 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     bool m_InvertWinding = false;
-    bool m_StageActive[kShaderTypeCount] = {};
     RenderTargetSetup m_Targets;
     int m_TargetWidth = 0;
     int m_TargetHeight = 0;

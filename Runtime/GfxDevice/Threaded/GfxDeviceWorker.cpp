@@ -894,6 +894,8 @@ void GfxDeviceWorker::RunCommand(ThreadedCommandStream& stream)
         ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(s.ReadValueType<void*>());
         if (list == nullptr)
             break;
+        // The call's patched values go into the list just before it plays.
+        ReadGfxPatchValues(list->GetPatches(), s, list->GetMutableBytes());
         // From the ring the call brought a reference of its own, which the
         // play's own takes over.
         const bool fromRing = m_Depth == 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Threads/ThreadedCommandStream.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -59,6 +61,31 @@ public:
         // The long names that fill the ring are not kept.
         if (std::strlen(name) < 64)
             Note("name " + std::to_string(texture) + " " + name);
+    }
+    void SetColor(const ColorRGBAf& color) override { Note("color " + Rgb(color)); }
+    void SetMaterial(const GfxMaterialParams& params) override
+    {
+        Note("material " + Rgb(params.diffuse) + " " + std::to_string(params.shininess));
+    }
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override
+    {
+        GfxDeviceRecording::SetBlendState(state, alphaRef);
+        Note("alpha ref " + std::to_string(alphaRef));
+    }
+    void EnableFog(const GfxFogParams& fog) override
+    {
+        GfxDeviceRecording::EnableFog(fog);
+        Note("fog " + std::to_string(fog.mode) + " " + std::to_string(fog.density));
+    }
+    void SetTextureCombiners(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
+                             const ColorRGBAf* colors) override
+    {
+        GfxDeviceRecording::SetTextureCombiners(combiners, textures, scaleOffsets, colors);
+        Note("combiner texture " + std::to_string(textures[0].texture));
+    }
+    static std::string Rgb(const ColorRGBAf& c)
+    {
+        return std::to_string(int(c.r * 100)) + "," + std::to_string(int(c.g * 100)) + "," + std::to_string(int(c.b * 100));
     }
     void Note(const std::string& line) { notes.push_back(line); }
     std::vector<std::string> notes;
@@ -596,6 +623,211 @@ TEST(GfxCommandProtocol, CreatingTheRealDeviceDirectlyLogsNothing)
     VELKO_DELETE(noWorker, kMemGfxDevice);
     SetGfxThreadingMode(0);
 }
+// Patched values: looked up by name in the block a list plays with, or read
+// through the recorder's pointer, on both the ring (a render thread's) path
+// and the direct one.
+struct PatchedListCase
+{
+    const char* name;
+    bool threaded;
+};
+void PrintTo(const PatchedListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GfxPatchedLists : public ::testing::TestWithParam<PatchedListCase>
+{
+protected:
+    GfxPatchedLists()
+    {
+        client = std::make_unique<GfxDeviceClient>(GetParam().threaded, false);
+        spy = new SpyDevice();
+        SetRealGfxDevice(spy);
+        SetGfxDevice(client.get());
+        EXPECT_TRUE(client->StartWorkerWith(spy, false));
+    }
+    ~GfxPatchedLists() override
+    {
+        client.reset();
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+    }
+    void RunAll()
+    {
+        if (!client->IsThreaded())
+            return;
+        client->GetCommandStream().WriteSubmitData();
+        while (client->GetWorker()->RunPendingCommand(client->GetCommandStream()))
+        {
+        }
+    }
+    std::vector<std::string> Notes(const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : spy->notes)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+    std::unique_ptr<GfxDeviceClient> client;
+    SpyDevice* spy = nullptr;
+};
+
+TEST_P(GfxPatchedLists, AColourFoundByNameDrawsWithEachBlocksColour)
+{
+    constexpr int kTint = 41;
+    PropertyBlock green, blue;
+    const float g[4] = {0, 1, 0, 1}, b[4] = {0, 0, 1, 1};
+    green.AddVector(kTint, g);
+    blue.AddVector(kTint, b);
+    ASSERT_TRUE(client->BeginRecording());
+    GfxPatchSource byName;
+    byName.nameId = kTint;
+    client->RecordSetColor(ColorRGBAf(1, 0, 0, 1), byName);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, &green));
+    list->Call(&blue);
+    list->Call(nullptr);
+    RunAll();
+    EXPECT_EQ(Notes("color"), (std::vector<std::string>{"color 0,100,0", "color 0,0,100", "color 0,0,0"}))
+        << "a colour missing from the block plays as zero";
+    SharedObjectRelease(list, kMemGfxThread);
+}
+
+TEST_P(GfxPatchedLists, AValueThroughThePointerIsReadAtEveryPlayAndFixedOnesStay)
+{
+    GfxMaterialParams material;
+    material.diffuse = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+    material.shininess = 8;
+    ColorRGBAf liveDiffuse(0.25f, 0, 0, 1);
+    GfxPatchSource sources[5];
+    sources[1].value = &liveDiffuse;
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordSetMaterial(material, sources);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, nullptr));
+    RunAll();
+    liveDiffuse = ColorRGBAf(0.75f, 0, 0, 1);
+    list->Call(nullptr);
+    RunAll();
+    EXPECT_EQ(Notes("material"), (std::vector<std::string>{"material 25,0,0 8.000000", "material 75,0,0 8.000000"}));
+    SharedObjectRelease(list, kMemGfxThread);
+}
+
+TEST_P(GfxPatchedLists, TheAlphaReferenceComesByItsPropertyAtEveryPlay)
+{
+    constexpr int kCutoff = 12;
+    PropertyBlock half;
+    half.AddFloat(kCutoff, 0.5f);
+    DeviceBlendState* blend = client->CreateBlendState(GfxBlendDesc());
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordSetBlendState(blend, kCutoff);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, &half));
+    list->Call(nullptr);
+    RunAll();
+    EXPECT_EQ(Notes("alpha ref"), (std::vector<std::string>{"alpha ref 0.500000", "alpha ref 0.000000"}));
+    SharedObjectRelease(list, kMemGfxThread);
+}
+
+TEST_P(GfxPatchedLists, TheListsFogAndStencilBitsBecomeTheClients)
+{
+    constexpr int kDensity = 5;
+    PropertyBlock thick;
+    thick.AddFloat(kDensity, 0.75f);
+    GfxFogParams fog;
+    fog.mode = 2;
+    fog.density = 0.1f;
+    GfxPatchSource sources[4];
+    sources[3].nameId = kDensity;
+
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordEnableFog(fog, sources);
+    client->SetStencilRefBits(4);
+    GfxDisplayList* foggy = nullptr;
+    ASSERT_TRUE(client->EndRecording(&foggy, &thick));
+    ASSERT_TRUE(client->BeginRecording());
+    client->DisableFog();
+    GfxDisplayList* clear = nullptr;
+    ASSERT_TRUE(client->EndRecording(&clear, nullptr));
+    RunAll();
+    EXPECT_EQ(client->GetFogParams().mode, 0) << "a list that disabled fog leaves it off";
+    EXPECT_EQ(client->GetStencilRefBits(), 0);
+
+    client->SetStencilRefBits(1);
+    foggy->Call(&thick);
+    RunAll();
+    EXPECT_EQ(client->GetFogParams().mode, 2);
+    EXPECT_FLOAT_EQ(client->GetFogParams().density, 0.75f) << "the fog record's patches apply to the client's copy";
+    EXPECT_EQ(client->GetStencilRefBits(), 4);
+    EXPECT_EQ(Notes("fog"), (std::vector<std::string>{"fog 2 0.750000", "fog 2 0.750000"}));
+    SharedObjectRelease(foggy, kMemGfxThread);
+    SharedObjectRelease(clear, kMemGfxThread);
+}
+
+TEST_P(GfxPatchedLists, ATextureBindingIsPatchedThroughItsSourceButNotByNameAlone)
+{
+    GfxTextureStage stage;
+    GfxTextureCombiners* combiners = client->CreateTextureCombiners(1, &stage, false, false);
+    ASSERT_NE(combiners, nullptr);
+    TextureBinding recorded, live;
+    recorded.texture = TextureID(3);
+    live.texture = TextureID(9);
+    const Vector4f scaleOffset(1, 1, 0, 0);
+    const ColorRGBAf white(1, 1, 1, 1);
+    GfxPatchSource source;
+    source.value = &live;
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordSetTextureCombiners(combiners, &recorded, &scaleOffset, &white, &source);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, nullptr));
+    live.texture = TextureID(11);
+    list->Call(nullptr);
+    RunAll();
+    EXPECT_EQ(Notes("combiner"), (std::vector<std::string>{"combiner texture 9", "combiner texture 11"}));
+    SharedObjectRelease(list, kMemGfxThread);
+
+    GfxPatchSource byNameOnly;
+    byNameOnly.nameId = 2;
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordSetTextureCombiners(combiners, &recorded, &scaleOffset, &white, &byNameOnly);
+    GfxDisplayList* refused = reinterpret_cast<GfxDisplayList*>(this);
+    EXPECT_FALSE(client->EndRecording(&refused, nullptr));
+    EXPECT_EQ(refused, nullptr);
+    client->DeleteTextureCombiners(combiners);
+    RunAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GfxPatchedLists,
+                         ::testing::Values(PatchedListCase{"Ring", true}, PatchedListCase{"Direct", false}),
+                         [](const ::testing::TestParamInfo<PatchedListCase>& info) { return std::string(info.param.name); });
+
+TEST(GfxPatchValues, AMissingMatrixIsTheIdentityAndAMissingPointerNull)
+{
+    PropertyBlock empty;
+    GfxPatchArrays patches;
+    GfxPatch matrix;
+    matrix.nameId = 3;
+    matrix.offset = 0;
+    patches.values[kGfxPatchMatrix].push_back(matrix);
+    GfxPatch pointer;
+    pointer.nameId = 4;
+    pointer.offset = 64;
+    patches.values[kGfxPatchPointer].push_back(pointer);
+    alignas(16) uint8_t buffer[72];
+    std::memset(buffer, 0xAB, sizeof buffer);
+    WriteGfxPatchValues(patches, &empty, nullptr, buffer);
+    Matrix4x4f written;
+    std::memcpy(&written, buffer, 64);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_EQ(std::memcmp(&written, &identity, 64), 0);
+    void* written_pointer = reinterpret_cast<void*>(1);
+    std::memcpy(&written_pointer, buffer + 64, sizeof written_pointer);
+    EXPECT_EQ(written_pointer, nullptr);
+    EXPECT_EQ(patches.StreamedSize(), 64u + sizeof(void*));
+}
 } // namespace GfxCommandProtocolTestsFile
 
 namespace GfxCommandProtocolTestsFile
@@ -635,13 +867,13 @@ TEST(GfxDisplayLists, ARecordedListRunsAtItsEndAndAtEveryCall)
     s.client->SetForcedCullMode(5);
     s.client->Clear(kGfxClearColor, ColorRGBAf(0, 0.25f, 0, 1), 1.0f, 0);
     GfxDisplayList* list = nullptr;
-    ASSERT_TRUE(s.client->EndRecording(&list));
+    ASSERT_TRUE(s.client->EndRecording(&list, nullptr));
     ASSERT_NE(list, nullptr);
     s.RunAll();
     EXPECT_EQ(s.spy->CountLogged("SetForcedCullMode 5"), 1);
     EXPECT_EQ(s.spy->CountLogged("Clear"), 1);
-    list->Call();
-    list->Call();
+    list->Call(nullptr);
+    list->Call(nullptr);
     s.RunAll();
     EXPECT_EQ(s.spy->CountLogged("Clear"), 3);
     EXPECT_EQ(s.client->GetWorker()->GetDisplayListDepth(), 0);
@@ -656,7 +888,7 @@ TEST(GfxDisplayLists, AListWithAnUploadIsRefusedButTheUploadRanOnce)
     ASSERT_TRUE(s.client->BeginRecording());
     s.client->UploadTexture2D(TextureID(3), kTexDim2D, kSixteenBytes, 16, 2, 2, 4, 1, 0, 0, 0);
     GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(&s);
-    EXPECT_FALSE(s.client->EndRecording(&list));
+    EXPECT_FALSE(s.client->EndRecording(&list, nullptr));
     EXPECT_EQ(list, nullptr);
     s.RunAll();
     EXPECT_EQ(s.spy->CountLogged("UploadTexture2D 3 2x2"), 1);
@@ -672,9 +904,9 @@ TEST(GfxDisplayLists, ListsNestFourDeepAndAFifthLevelIsRefused)
         ASSERT_TRUE(s.client->BeginRecording());
         s.client->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, float(level)), 1.0f, level);
         if (!lists.empty())
-            lists.back()->Call();
+            lists.back()->Call(nullptr);
         GfxDisplayList* list = nullptr;
-        ASSERT_TRUE(s.client->EndRecording(&list));
+        ASSERT_TRUE(s.client->EndRecording(&list, nullptr));
         lists.push_back(list);
         s.RunAll();
         EXPECT_EQ(reports.Count("A display list nested deeper than 4 levels is not played"), level == 5 ? 1 : 0) << level;

@@ -119,9 +119,9 @@ TEST_F(RecordingDeviceTest, RecordingOperationsAreRefused)
 {
     GfxReportCapture capture;
     m_Device.RecordSetBlendState(nullptr, -1);
-    m_Device.RecordSetMaterial();
-    m_Device.RecordSetColor();
-    m_Device.RecordEnableFog();
+    m_Device.RecordSetMaterial(GfxMaterialParams(), nullptr);
+    m_Device.RecordSetColor(ColorRGBAf(1, 1, 1, 1), GfxPatchSource());
+    m_Device.RecordEnableFog(GfxFogParams(), nullptr);
     EXPECT_EQ(capture.Count("GfxDevice does not support recording"), 4);
 }
 

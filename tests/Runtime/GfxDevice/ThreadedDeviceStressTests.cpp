@@ -216,13 +216,13 @@ TEST(ThreadedDeviceStress, DisplayListsPlayOnTheRenderThreadAfterTheMainThreadLe
             ASSERT_TRUE(client.BeginRecording());
             client.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, round);
             GfxDisplayList* inner = nullptr;
-            ASSERT_TRUE(client.EndRecording(&inner));
+            ASSERT_TRUE(client.EndRecording(&inner, nullptr));
             ASSERT_TRUE(client.BeginRecording());
-            inner->Call();
+            inner->Call(nullptr);
             GfxDisplayList* outer = nullptr;
-            ASSERT_TRUE(client.EndRecording(&outer));
+            ASSERT_TRUE(client.EndRecording(&outer, nullptr));
             for (int i = 0; i < 10; ++i)
-                outer->Call();
+                outer->Call(nullptr);
             SharedObjectRelease(inner, kMemGfxThread);
             SharedObjectRelease(outer, kMemGfxThread);
         }
