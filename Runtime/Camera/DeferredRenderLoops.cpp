@@ -9,6 +9,8 @@
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
+#include "Runtime/Camera/RendererLighting.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
@@ -202,7 +204,9 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
     ForwardObjectValues objectValues(device, state.services);
     const bool sendsLightmapValues = passType == kPassDeferred || passType == kPassPrePassFinal;
     const bool sendsProbes = passType == kPassDeferred || passType == kPassPrePassBase;
-    const ReflectionProbeData defaultProbes = GetDefaultReflectionProbeData();
+    const ReflectionProbeManager* probeManager = GetReflectionProbeManagerPtr();
+    const ReflectionProbeBlendData defaultProbes = probeManager != nullptr ? probeManager->GetDefaultBlendData() : ReflectionProbeBlendData();
+    ReflectionProbeBlendData rendererProbes;
     for (uint32_t index : state.order)
     {
         QueuedObject& record = state.objects[index];
@@ -246,8 +250,12 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
                                                                  renderer.GetLightmapST(1));
             valuesChanged |= objectValues.SetLightProbeHarmonics(nullptr);
         }
-        if (sendsProbes)
-            valuesChanged |= objectValues.SetReflectionProbes(defaultProbes);
+        // Blended probes where the renderer uses them, else the scene's default.
+        if (sendsProbes && record.visibleNode->renderer != nullptr)
+        {
+            GetRendererReflectionProbes(*record.visibleNode->renderer, record.visibleNode->worldAABB, defaultProbes, rendererProbes);
+            valuesChanged |= objectValues.SetReflectionProbes(rendererProbes);
+        }
         // Without a batcher to carry them the values reach the program only
         // with a pass set-up.
         if (valuesChanged && !objectValues.BuffersValues())
