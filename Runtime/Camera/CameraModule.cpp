@@ -16,6 +16,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -60,6 +61,7 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_SceneSettings();
     RegisterClassCallbacks_OcclusionArea();
     RegisterClassCallbacks_OcclusionPortal();
+    RegisterClassCallbacks_LightmapSettings();
 }
 
 // What the quality settings ask of the screen the cameras draw to.
@@ -134,12 +136,14 @@ void StartCamera()
     CreateOcclusionKitModule();
     CreateReflectionProbeManager();
     g_DefaultReflectionChanged.Fill(+[](int32_t texture, float intensity) { GetReflectionProbeManager().SetDefaultReflection(texture, intensity); });
+    LightmapSettings::InitializeModule();
 }
 
 void CleanupCamera()
 {
     g_DefaultReflectionChanged.Fill(nullptr);
     DestroyReflectionProbeManager();
+    LightmapSettings::CleanupModule();
     DestroyOcclusionKitModule();
     FillCameraSettingsServices(false);
     FillLightOverlayHooks(false);

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbeGroup.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 
@@ -10,6 +12,8 @@ namespace
 void RegisterLightingClasses()
 {
     RegisterClassCallbacks_Light();
+    RegisterClassCallbacks_LightProbes();
+    RegisterClassCallbacks_LightProbeGroup();
     RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_Skybox();
 }

@@ -44,6 +44,7 @@
 #include "tools/content/ContentFonts.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentNavMeshes.h"
+#include "tools/content/ContentLightBaking.h"
 #include "tools/content/ContentOcclusion.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
@@ -110,6 +111,8 @@ public:
         if (!BakeSceneNavMeshes(m_ByFile, error))
             return false;
         if (!BakeSceneOcclusion(m_ByFile, error))
+            return false;
+        if (!BakeSceneLighting(m_ByFile, error))
             return false;
         return WriteFiles(outputFolder, summary, error);
     }
