@@ -82,6 +82,11 @@ void MovieHolderView::onVelkoUpdateViewLayout(float width, float height)
 {
     m_Width = width;
     m_Height = height;
+    if (m_MovieView != nullptr)
+    {
+        m_MovieView->frameWidth = width;
+        m_MovieView->frameHeight = height;
+    }
 }
 
 MPVideoContext* MPVideoContext::initAndPlay(const std::string& url, const ColorRGBAf& background, int controlMode, int scalingMode,

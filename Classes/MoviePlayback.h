@@ -19,10 +19,13 @@ public:
     void touchesCancelled() {}
     // Finishes the current movie when the cancel flag is set.
     void touchesEnded();
-    // Frame and centre follow the root view's bounds.
+    // Its frame and the movie view's follow the root view's bounds, both
+    // centred on the root view.
     void onVelkoUpdateViewLayout(float width, float height);
     float GetWidth() const { return m_Width; }
     float GetHeight() const { return m_Height; }
+    float GetCentreX() const { return m_Width * 0.5f; }
+    float GetCentreY() const { return m_Height * 0.5f; }
     VideoPlayerView* GetMovieView() const { return m_MovieView; }
 
 private:

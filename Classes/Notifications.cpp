@@ -113,6 +113,14 @@ bool GetLocalNotificationAlertBody(const void* holder, std::string& outBody)
     return true;
 }
 
+const PlatformValue* GetLocalNotificationUserInfo(const void* holder)
+{
+    if (holder == nullptr)
+        return nullptr;
+    const PlatformValue* info = static_cast<const PlatformValue*>(holder)->Find("userInfo");
+    return info != nullptr && info->kind == PlatformValue::kDictionary ? info : nullptr;
+}
+
 const std::vector<RemoteNotificationRecord>& GetRemoteNotifications()
 {
     return Store().remote;

@@ -41,6 +41,8 @@ void* CopyLocalNotification(int32_t index);
 void ReleaseLocalNotificationCopy(void* holder);
 // The holder's alert body; false when it has none.
 bool GetLocalNotificationAlertBody(const void* holder, std::string& outBody);
+// The holder's user-information dictionary, or null when it has none.
+const PlatformValue* GetLocalNotificationUserInfo(const void* holder);
 const std::vector<RemoteNotificationRecord>& GetRemoteNotifications();
 const PlatformValue& GetDeviceToken();
 const std::string& GetRemoteNotificationError();

@@ -38,7 +38,9 @@ float Angle(int orientation)
     }
 }
 
-AffineTransform Concat(const AffineTransform& t1, const AffineTransform& t2)
+} // namespace
+
+AffineTransform ConcatAffineTransforms(const AffineTransform& t1, const AffineTransform& t2)
 {
     AffineTransform r;
     r.a = t1.a * t2.a + t1.b * t2.c;
@@ -49,7 +51,21 @@ AffineTransform Concat(const AffineTransform& t1, const AffineTransform& t2)
     r.ty = t1.tx * t2.b + t1.ty * t2.d + t2.ty;
     return r;
 }
-} // namespace
+
+AffineTransform InvertAffineTransform(const AffineTransform& t)
+{
+    const float determinant = t.a * t.d - t.b * t.c;
+    if (determinant == 0.0f)
+        return t;
+    AffineTransform r;
+    r.a = t.d / determinant;
+    r.b = -t.b / determinant;
+    r.c = -t.c / determinant;
+    r.d = t.a / determinant;
+    r.tx = -(t.tx * r.a + t.ty * r.c);
+    r.ty = -(t.tx * r.b + t.ty * r.d);
+    return r;
+}
 
 AffineTransform OrientationRotation(int orientation)
 {
@@ -58,7 +74,7 @@ AffineTransform OrientationRotation(int orientation)
 
 AffineTransform TransformBetweenOrientations(int from, int to)
 {
-    return Concat(Rotation(-Angle(from)), Rotation(Angle(to)));
+    return ConcatAffineTransforms(Rotation(-Angle(from)), Rotation(Angle(to)));
 }
 
 int OrientationAfterTransform(int orientation, const AffineTransform& transform)

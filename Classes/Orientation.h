@@ -12,6 +12,10 @@ struct AffineTransform
 // The rotation of an orientation: none for portrait (and unknown values), pi
 // upside down, pi/2 landscape left, -pi/2 landscape right.
 AffineTransform OrientationRotation(int orientation);
+// t1 followed by t2.
+AffineTransform ConcatAffineTransforms(const AffineTransform& t1, const AffineTransform& t2);
+// The inverse; a transform that cannot be inverted is returned as it is.
+AffineTransform InvertAffineTransform(const AffineTransform& t);
 // inverse(rotation(from)) followed by rotation(to).
 AffineTransform TransformBetweenOrientations(int from, int to);
 // The orientation after turning by the transform's angle, which must be a

@@ -251,15 +251,13 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     SetTouchGameView(m_GameView.GetTouchView());
     m_ViewControllers.CreateRootViewController(GetScreenManager());
     // The launch picture covers the window until the game view shows.
-    SplashScreenSettings splash;
-    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
-        splash.activityIndicatorStyle = settings->GetIOSShowActivityIndicatorOnLoading();
+    const SplashScreenSettings splash = ReadSplashScreenSettings(GetPlayerSettingsPtr());
     SplashScreenDevice device;
     device.boundsWidth = viewWidth;
     device.boundsHeight = viewHeight;
     device.scale = m_GameView.GetContentScaleFactor();
     ShowSplashScreen(splash, device, ToInterfaceOrientation(m_ViewControllers.GetCurrentOrientation()), applicationPath);
-    ShowActivityIndicator(viewWidth, viewHeight, splash.activityIndicatorStyle, device.scale);
+    ShowActivityIndicator(SplashScreen::Instance(), splash.activityIndicatorStyle, device.scale);
     PostShellNotification(kDidFinishLaunchingNotification);
 }
 

@@ -36,13 +36,8 @@ const DeviceServices kShellDeviceServices = {
     .generation = [] { return int32_t(GetDeviceGeneration()); },
     .localNotificationCount = &GetLocalNotificationCount,
     .copyLocalNotification = &CopyLocalNotification,
-    .alertBody =
-        [](void* notification)
-    {
-        std::string body;
-        GetLocalNotificationAlertBody(notification, body);
-        return body;
-    },
+    .alertBody = [](void* notification, std::string& body) { return GetLocalNotificationAlertBody(notification, body); },
+    .userInfo = [](void* notification) { return GetLocalNotificationUserInfo(notification); },
     .releaseNotification = &ReleaseLocalNotificationCopy,
 };
 
@@ -173,6 +168,7 @@ void InstallShellServices()
     SetDeviceServices(&kShellDeviceServices);
     g_OpenURLHandler.Fill(&ShellOpenURL);
     g_CameraContentOrientation.Fill(&GetAppContentOrientation);
+    g_CapturePermission.Fill(&QueryCapturePermission);
     g_PlayMovieHandler.Fill(&ShellPlayMovie);
     GetSettingsServices().setDefaultCursor.Fill(&SetDefaultCursor);
     GetPlayerStartupServices().ResetCursorState.Fill(&ResetCursorState);

@@ -1,11 +1,13 @@
 #include "Classes/SplashScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sys/stat.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -63,6 +65,89 @@ std::string LaunchImageName(const SplashScreenSettings& flags, const SplashScree
     return "LaunchImage" + version + orientationSuffix + size + scaleSuffix;
 }
 
+SplashScreenSettings DeclaredSplashScreenSettings(int defaultOrientation, const bool autorotationAllowed[4], int indicatorStyle)
+{
+    auto allowed = [&](int orientation)
+    { return defaultOrientation == PlayerSettings::kAutoRotation ? autorotationAllowed[orientation] : defaultOrientation == orientation; };
+    SplashScreenSettings declared;
+    declared.portrait = allowed(PlayerSettings::kPortrait);
+    declared.portraitUpsideDown = allowed(PlayerSettings::kPortraitUpsideDown);
+    declared.landscapeRight = allowed(PlayerSettings::kLandscapeLeft);
+    declared.landscapeLeft = allowed(PlayerSettings::kLandscapeRight);
+    declared.activityIndicatorStyle = indicatorStyle;
+    return declared;
+}
+
+SplashScreenSettings ReadSplashScreenSettings(const PlayerSettings* settings)
+{
+    const bool none[4] = {};
+    if (settings == nullptr)
+        return DeclaredSplashScreenSettings(PlayerSettings::kAutoRotation, none, -1);
+    bool allowed[4];
+    for (int orientation = 0; orientation < 4; ++orientation)
+        allowed[orientation] = settings->GetAutorotationAllowed(orientation);
+    return DeclaredSplashScreenSettings(settings->GetDefaultScreenOrientation(), allowed, settings->GetIOSShowActivityIndicatorOnLoading());
+}
+
+SplashScreen* SplashScreen::Instance()
+{
+    return s_SplashController != nullptr ? &s_SplashController->GetView() : nullptr;
+}
+
+void SplashScreen::Init(float width, float height, float scale)
+{
+    m_BoundsWidth = width;
+    m_BoundsHeight = height;
+    m_ContentScaleFactor = scale;
+}
+
+void SplashScreen::LayoutSubviews()
+{
+    SplashSubview* view = m_XibView != nullptr ? m_XibView.get() : m_ImageView.get();
+    if (view == nullptr)
+        return;
+    view->frameWidth = m_BoundsWidth;
+    view->frameHeight = m_BoundsHeight;
+}
+
+void SplashScreen::FreeSubviews()
+{
+    m_ImageView.reset();
+    m_XibView.reset();
+}
+
+void SplashScreen::SetImage(const std::string& name, bool found)
+{
+    if (m_ImageView == nullptr)
+        m_ImageView = std::make_unique<SplashSubview>();
+    m_ImageView->name = name;
+    m_ImageView->hasContent = found;
+    LayoutSubviews();
+}
+
+void SplashScreen::LoadStoryboardView(const std::string& name)
+{
+    if (m_XibView != nullptr)
+        return;
+    m_XibView = std::make_unique<SplashSubview>();
+    m_XibView->name = name;
+    m_XibView->hasContent = true;
+    LayoutSubviews();
+}
+
+void SplashScreen::SetTransformAndBounds(const AffineTransform& transform, float width, float height)
+{
+    m_Transform = transform;
+    m_BoundsWidth = width;
+    m_BoundsHeight = height;
+    LayoutSubviews();
+}
+
+SplashScreenController* SplashScreenController::Instance()
+{
+    return s_SplashController.get();
+}
+
 void SplashScreenController::Create(const SplashScreenSettings& settings, const SplashScreenDevice& device, int interfaceOrientation)
 {
     m_Settings = settings;
@@ -70,12 +155,19 @@ void SplashScreenController::Create(const SplashScreenSettings& settings, const 
     m_Rotates = device.isPad || HasScreenDimension(device, 736.0f);
     m_UsesStoryboard = device.ios8 && settings.launchStoryboardName == "LaunchScreen" && !device.isPad;
     m_LandscapeOnlyStoryboard = m_UsesStoryboard && !settings.portrait && !settings.portraitUpsideDown;
-    if (!m_Rotates && (m_Settings.portrait || m_Settings.portraitUpsideDown))
+    m_View.Init(device.boundsWidth, device.boundsHeight, device.scale);
+    if (m_Rotates)
+    {
+        m_View.autoresizingMask = SplashScreen::kAutoresizeFlexibleSize;
+        m_View.autoresizesSubviews = true;
+    }
+    else if (m_Settings.portrait || m_Settings.portraitUpsideDown)
         m_Settings.landscapeLeft = m_Settings.landscapeRight = false;
     if (m_UsesStoryboard && m_Settings.landscapeRight)
         m_Settings.landscapeLeft = false;
+    m_InterfaceOrientation = interfaceOrientation;
     UpdateOrientation(interfaceOrientation);
-    m_AppliedOrientation = m_Rotates ? interfaceOrientation : FixedOrientation();
+    ApplyOrientation(m_Rotates ? interfaceOrientation : FixedOrientation());
 }
 
 unsigned SplashScreenController::SupportedInterfaceOrientations() const
@@ -84,14 +176,25 @@ unsigned SplashScreenController::SupportedInterfaceOrientations() const
            (m_Settings.landscapeLeft ? 16u : 0u);
 }
 
+void SplashScreenController::ApplyOrientation(int orientation)
+{
+    const AffineTransform transform =
+        m_Device.ios8 ? TransformBetweenOrientations(m_InterfaceOrientation, orientation) : OrientationRotation(orientation);
+    const AffineTransform m = ConcatAffineTransforms(InvertAffineTransform(m_View.GetTransform()), transform);
+    const float w = m_View.GetBoundsWidth();
+    const float h = m_View.GetBoundsHeight();
+    m_View.SetTransformAndBounds(transform, std::fabs(w * m.a + h * m.c), std::fabs(w * m.b + h * m.d));
+    m_AppliedOrientation = orientation;
+}
+
 void SplashScreenController::UpdateOrientation(int orientation)
 {
     if (m_UsesStoryboard)
     {
-        if (!m_HasStoryboardView)
+        if (!m_View.GetXibView())
         {
-            m_HasStoryboardView = true;
             m_ImageName = m_Settings.launchStoryboardName;
+            m_View.LoadStoryboardView(m_ImageName);
             LogString(("Splash screen: the launch storyboard '" + m_ImageName + "'").c_str());
         }
         return;
@@ -101,12 +204,16 @@ void SplashScreenController::UpdateOrientation(int orientation)
         return;
     m_ImageName = name;
     // A missing picture leaves the view empty.
-    m_HasImage = !s_SplashBundleFolder.empty() && IsSplashImageFile(AppendPathName(s_SplashBundleFolder, name + ".png"));
-    LogString(("Splash screen: the launch image '" + name + ".png'" + (m_HasImage ? "" : " (not in the bundle: no picture)")).c_str());
+    const bool found = !s_SplashBundleFolder.empty() && IsSplashImageFile(AppendPathName(s_SplashBundleFolder, name + ".png"));
+    m_View.SetImage(name + ".png", found);
+    LogString(("Splash screen: the launch image '" + name + ".png'" + (found ? "" : " (not in the bundle: no picture)")).c_str());
 }
 
 void SplashScreenController::RotateStart(int to)
 {
+    // The interface turns to `to`; a splash that does not turn with it is
+    // set back at the end.
+    m_InterfaceOrientation = to;
     if (m_Rotates)
         UpdateOrientation(to);
 }
@@ -114,7 +221,7 @@ void SplashScreenController::RotateStart(int to)
 void SplashScreenController::RotateEnd()
 {
     if (!m_Rotates)
-        m_AppliedOrientation = FixedOrientation();
+        ApplyOrientation(FixedOrientation());
 }
 
 void SplashScreenController::SizeTransition(int currentOrientation, const AffineTransform& targetTransform)
@@ -122,8 +229,10 @@ void SplashScreenController::SizeTransition(int currentOrientation, const Affine
     const int target = OrientationAfterTransform(currentOrientation, targetTransform);
     if (m_Rotates)
         UpdateOrientation(target);
-    else
-        m_AppliedOrientation = kPortrait;
+    // The transition's completion.
+    m_InterfaceOrientation = target;
+    if (!m_Rotates)
+        ApplyOrientation(kPortrait);
 }
 
 void ShowSplashScreen(const SplashScreenSettings& settings, const SplashScreenDevice& device, int interfaceOrientation,
@@ -136,29 +245,41 @@ void ShowSplashScreen(const SplashScreenSettings& settings, const SplashScreenDe
 
 void HideSplashScreen()
 {
+    if (s_SplashController != nullptr)
+        s_SplashController->GetView().FreeSubviews();
     s_SplashController.reset();
     s_SplashBundleFolder.clear();
 }
 
-SplashScreenController* GetSplashScreenController()
+void ActivityIndicator::Show(const SplashScreen* parent)
 {
-    return s_SplashController.get();
+    _parent = parent;
+    animating = true;
+    LayoutSubviews();
 }
 
-void ShowActivityIndicator(float parentWidth, float parentHeight, int style, float screenScale)
+void ActivityIndicator::LayoutSubviews()
+{
+    if (_parent == nullptr)
+        return;
+    centreX = _parent->GetBoundsWidth() * 0.5f;
+    centreY = _parent->GetBoundsHeight() * 0.5f;
+}
+
+void ShowActivityIndicator(const SplashScreen* parent, int style, float screenScale)
 {
     if (s_ActivityIndicator != nullptr || style < 0)
         return;
     s_ActivityIndicator = std::make_unique<ActivityIndicator>();
     s_ActivityIndicator->style = style;
-    s_ActivityIndicator->scale = screenScale;
-    s_ActivityIndicator->centreX = parentWidth * 0.5f;
-    s_ActivityIndicator->centreY = parentHeight * 0.5f;
-    s_ActivityIndicator->animating = true;
+    s_ActivityIndicator->contentScaleFactor = screenScale;
+    s_ActivityIndicator->Show(parent);
 }
 
 void HideActivityIndicator()
 {
+    if (s_ActivityIndicator != nullptr)
+        s_ActivityIndicator->animating = false;
     s_ActivityIndicator.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Classes/Orientation.h"
@@ -21,6 +22,18 @@ struct SplashScreenSettings
     int activityIndicatorStyle = -1;
 };
 
+class PlayerSettings;
+// What the application declares, from its player settings: the orientations
+// a fixed default orientation or the auto-rotation flags allow (the
+// platform's landscape right is the engine's landscape left), and the
+// indicator style. Without settings nothing is declared: no orientation is
+// supported and there is no indicator.
+SplashScreenSettings ReadSplashScreenSettings(const PlayerSettings* settings);
+// The same from the values: the default orientation and the auto-rotation
+// flags in the player settings' codes (0 portrait, 1 upside down, 2
+// landscape right, 3 landscape left, 4 auto-rotation).
+SplashScreenSettings DeclaredSplashScreenSettings(int defaultOrientation, const bool autorotationAllowed[4], int indicatorStyle);
+
 // The screen the splash covers: an iPad or a phone, the main screen's bounds
 // in points, its scale, and whether the system is 7.0 / 8.0 or later.
 struct SplashScreenDevice
@@ -33,14 +46,70 @@ struct SplashScreenDevice
     bool ios8 = true;
 };
 
+// A subview of the splash: the launch image's view or the storyboard's.
+struct SplashSubview
+{
+    // The picture's file name (or the storyboard's name) and whether it was
+    // found; a missing picture leaves the view empty.
+    std::string name;
+    bool hasContent = false;
+    float frameWidth = 0.0f;
+    float frameHeight = 0.0f;
+};
+
+// The view over the window: the main screen's bounds and scale, the
+// transform the orientations apply, and at most one of its two subviews.
+class SplashScreen
+{
+public:
+    enum
+    {
+        // Flexible width and height.
+        kAutoresizeFlexibleSize = 18
+    };
+
+    // The current splash (null when hidden).
+    static SplashScreen* Instance();
+
+    void Init(float width, float height, float scale);
+    // The storyboard view, else the image view, gets the bounds as frame.
+    void LayoutSubviews();
+    void FreeSubviews();
+    // Sets the image view's picture, making the view on first use.
+    void SetImage(const std::string& name, bool found);
+    // Loads the storyboard's view on first use.
+    void LoadStoryboardView(const std::string& name);
+    void SetTransformAndBounds(const AffineTransform& transform, float width, float height);
+
+    float GetBoundsWidth() const { return m_BoundsWidth; }
+    float GetBoundsHeight() const { return m_BoundsHeight; }
+    float GetContentScaleFactor() const { return m_ContentScaleFactor; }
+    const AffineTransform& GetTransform() const { return m_Transform; }
+    unsigned autoresizingMask = 0;
+    bool autoresizesSubviews = false;
+    const SplashSubview* GetImageView() const { return m_ImageView.get(); }
+    const SplashSubview* GetXibView() const { return m_XibView.get(); }
+
+private:
+    std::unique_ptr<SplashSubview> m_ImageView;
+    std::unique_ptr<SplashSubview> m_XibView;
+    float m_BoundsWidth = 0.0f;
+    float m_BoundsHeight = 0.0f;
+    float m_ContentScaleFactor = 1.0f;
+    AffineTransform m_Transform;
+};
+
 class SplashScreenController
 {
 public:
     // Reads the flags and makes the view: the launch picture of the
     // controller's interface orientation, then the fixed orientation.
     void Create(const SplashScreenSettings& settings, const SplashScreenDevice& device, int interfaceOrientation);
+    // The current controller (null when hidden).
+    static SplashScreenController* Instance();
 
     bool ShouldAutorotate() const { return true; }
+    SplashScreen& GetView() { return m_View; }
     // 2, 4, 8 and 16 for portrait, upside down, platform landscape right and
     // left, as Create left the flags.
     unsigned SupportedInterfaceOrientations() const;
@@ -57,16 +126,21 @@ public:
     bool UsesStoryboard() const { return m_UsesStoryboard; }
     bool LandscapeOnlyStoryboard() const { return m_LandscapeOnlyStoryboard; }
     const SplashScreenSettings& GetSettings() const { return m_Settings; }
-    // The orientation last applied to the view.
+    // The orientation last applied to the view, and the controller's
+    // interface orientation.
     int GetAppliedOrientation() const { return m_AppliedOrientation; }
+    int GetInterfaceOrientation() const { return m_InterfaceOrientation; }
     // The image the splash shows ("" before one was asked for) and whether
     // its file was found; the storyboard's view once it is loaded.
     const std::string& GetImageName() const { return m_ImageName; }
-    bool HasImage() const { return m_HasImage; }
-    bool HasStoryboardView() const { return m_HasStoryboardView; }
+    bool HasImage() const { return m_View.GetImageView() != nullptr && m_View.GetImageView()->hasContent; }
+    bool HasStoryboardView() const { return m_View.GetXibView() != nullptr; }
 
 private:
     int FixedOrientation() const { return m_LandscapeOnlyStoryboard ? kLandscapeLeft : kPortrait; }
+    // The view's transform from the interface orientation to `orientation`
+    // (before 8.0 the orientation's rotation), its bounds turned with it.
+    void ApplyOrientation(int orientation);
 
     SplashScreenSettings m_Settings;
     SplashScreenDevice m_Device;
@@ -74,9 +148,9 @@ private:
     bool m_UsesStoryboard = false;
     bool m_LandscapeOnlyStoryboard = false;
     int m_AppliedOrientation = kScreenOrientationUnknown;
+    int m_InterfaceOrientation = kPortrait;
     std::string m_ImageName;
-    bool m_HasImage = false;
-    bool m_HasStoryboardView = false;
+    SplashScreen m_View;
 };
 
 // The launch image's name (without ".png") for an engine orientation.
@@ -87,18 +161,23 @@ std::string LaunchImageName(const SplashScreenSettings& flags, const SplashScree
 void ShowSplashScreen(const SplashScreenSettings& settings, const SplashScreenDevice& device, int interfaceOrientation,
                       const std::string& bundleFolder);
 void HideSplashScreen();
-SplashScreenController* GetSplashScreenController();
 
-// One indicator at most, centred on its parent: made and started when none
-// exists and the style is 0 or more.
+// One indicator at most, centred on its parent (the splash view): made and
+// started when none exists and the style is 0 or more.
 struct ActivityIndicator
 {
     int style = 0;
-    float scale = 1.0f;
+    float contentScaleFactor = 1.0f;
+    const SplashScreen* _parent = nullptr;
     float centreX = 0.0f;
     float centreY = 0.0f;
     bool animating = false;
+
+    // Keeps the parent and starts animating.
+    void Show(const SplashScreen* parent);
+    // Centres the indicator at half the parent's bounds.
+    void LayoutSubviews();
 };
-void ShowActivityIndicator(float parentWidth, float parentHeight, int style, float screenScale);
+void ShowActivityIndicator(const SplashScreen* parent, int style, float screenScale);
 void HideActivityIndicator();
 const ActivityIndicator* GetActivityIndicator();

@@ -36,6 +36,9 @@ public:
     VideoPlayer* GetPlayer() const { return m_Player; }
     void SetPlayer(VideoPlayer* player) { m_Player = player; }
     ~VideoPlayerView() { m_Player = nullptr; }
+    // Its frame in the view that holds it.
+    float frameWidth = 0.0f;
+    float frameHeight = 0.0f;
 
 private:
     VideoPlayer* m_Player = nullptr;

@@ -20,6 +20,7 @@
 const int kCapturePresetWidths[4] = {352, 640, 1280, 1920};
 const int kCapturePresetHeights[4] = {288, 480, 720, 1080};
 Hook<int()> g_CameraContentOrientation("CameraContentOrientation");
+Hook<int(int kind)> g_CapturePermission("CapturePermission");
 
 namespace
 {
@@ -205,13 +206,36 @@ namespace
 {
 std::vector<CameraCaptureController*> s_Captures;
 
+// Whether the camera gives the preset's size in BGR: a size it lists, or
+// one inside a range it lists; a camera that lists no sizes may take any.
+bool DeviceCanCaptureSize(int preset, void* user)
+{
+    const int handle = *static_cast<const int*>(user);
+    const uint32_t w = uint32_t(kCapturePresetWidths[preset]);
+    const uint32_t h = uint32_t(kCapturePresetHeights[preset]);
+    v4l2_frmsizeenum size{};
+    size.pixel_format = V4L2_PIX_FMT_BGR24;
+    for (size.index = 0; size.index < 256 && v4l2_ioctl(handle, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index)
+    {
+        if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE)
+        {
+            if (size.discrete.width == w && size.discrete.height == h)
+                return true;
+        }
+        else if (w >= size.stepwise.min_width && w <= size.stepwise.max_width && h >= size.stepwise.min_height &&
+                 h <= size.stepwise.max_height)
+            return true;
+    }
+    return size.index == 0;
+}
+
 bool SetUpDeviceCapture(CameraCaptureController& c, int node, int width, int fps)
 {
     const std::string path = VideoNodePath(node);
     c.handle = v4l2_open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (c.handle < 0)
         return false;
-    int preset = PickCapturePreset(width, nullptr, nullptr);
+    int preset = PickCapturePreset(width, &DeviceCanCaptureSize, &c.handle);
     if (preset < 0)
         preset = 3; // the largest picture
     v4l2_format format{};
@@ -320,6 +344,11 @@ CameraCaptureController* CameraCaptureStartCapture(int device, int width, int he
     (void)height; // the preset follows the width
     if (device < 0 || callback == nullptr)
         return nullptr;
+    if (g_CapturePermission.CallOr(1, 1) == 2)
+    {
+        ErrorString("Camera capture: the application may not use the camera (permission denied)");
+        return nullptr;
+    }
     std::unique_ptr<CameraCaptureController> c = std::make_unique<CameraCaptureController>();
     c->callback = callback;
     c->user = user;

@@ -63,6 +63,9 @@ int CameraCaptureCount();
 
 // The game view's content orientation (1 to 4), which the shell gives.
 extern Hook<int()> g_CameraContentOrientation;
+// The application's permission to capture (kind 1: video): 2 denied, any
+// other answer allowed; the shell gives it. A denied camera never starts.
+extern Hook<int(int kind)> g_CapturePermission;
 
 // The four capture presets, in order, by the width each stands for.
 extern const int kCapturePresetWidths[4];

@@ -173,8 +173,68 @@ const Reg<ScriptStack> s_Stack(kCoreLibrary, "System.Collections", "Stack",
                                    c.template Method<&ScriptStack::Peek>("Peek");
                                    c.template Method<&ScriptStack::Clear>("Clear");
                                });
+const Reg<ScriptArrayList> s_ArrayList(kCoreLibrary, "System.Collections", "ArrayList",
+                                       [](auto& c)
+                                       {
+                                           c.Serializable();
+                                           c.AddField("_items", GetArrayClass(GetSystemObjectClass())->GetType(),
+                                                      Detail::MemberOffset<ScriptArrayList>(&ScriptArrayList::_items), kFieldAttrPrivate);
+                                           c.Field("_size", &ScriptArrayList::_size, kFieldAttrPrivate);
+                                           c.Field("_version", &ScriptArrayList::_version, kFieldAttrPrivate);
+                                           c.template Method<&ScriptArrayList::Construct>(".ctor");
+                                           c.template Method<&ScriptArrayList::get_Count>("get_Count");
+                                           c.template Method<&ScriptArrayList::Add>("Add");
+                                           c.template Method<&ScriptArrayList::get_Item>("get_Item");
+                                       });
+const Reg<ScriptHashtable> s_Hashtable(kCoreLibrary, "System.Collections", "Hashtable",
+                                       [](auto& c)
+                                       {
+                                           c.Serializable();
+                                           c.AddField("_keys", GetArrayClass(GetSystemObjectClass())->GetType(),
+                                                      Detail::MemberOffset<ScriptHashtable>(&ScriptHashtable::_keys), kFieldAttrPrivate);
+                                           c.AddField("_values", GetArrayClass(GetSystemObjectClass())->GetType(),
+                                                      Detail::MemberOffset<ScriptHashtable>(&ScriptHashtable::_values), kFieldAttrPrivate);
+                                           c.Field("_count", &ScriptHashtable::_count, kFieldAttrPrivate);
+                                           c.Field("_version", &ScriptHashtable::_version, kFieldAttrPrivate);
+                                           c.template Method<&ScriptHashtable::Construct>(".ctor");
+                                           c.template Method<&ScriptHashtable::get_Count>("get_Count");
+                                           c.template Method<&ScriptHashtable::Add>("Add");
+                                           c.template Method<&ScriptHashtable::ContainsKey>("ContainsKey");
+                                           c.template Method<&ScriptHashtable::get_Item>("get_Item");
+                                       });
 const Reg<SecurityExceptionObject> s_Security(kCoreLibrary, "System.Security", "SecurityException",
                                               [](auto& c) { c.template Parent<SystemExceptionObject>(); });
+} // namespace
+
+namespace
+{
+// The object array with room for one more after `size` slots: itself, or a
+// copy twice as long (10 at first).
+ScriptArray* GrownObjectArray(ScriptArray* array, int32_t size)
+{
+    const size_t capacity = array != nullptr ? ScriptArrayLength(array) : 0;
+    if (static_cast<size_t>(size) < capacity)
+        return array;
+    if (size == INT32_MAX)
+        throw OverflowException("Arithmetic operation resulted in an overflow.");
+    const size_t grown = capacity == 0 ? 10 : std::min<size_t>(capacity * 2, INT32_MAX);
+    ScriptArray* larger = NewArray(GetSystemObjectClass(), static_cast<intptr_t>(grown));
+    if (capacity != 0)
+        std::memcpy(ScriptArrayData(larger), ScriptArrayData(array), capacity * sizeof(ScriptObject*));
+    return larger;
+}
+
+bool SameHashtableKey(ScriptObject* a, ScriptObject* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->m_Class != GetStringClass() || b->m_Class != GetStringClass())
+        return false;
+    const ScriptString* left = static_cast<const ScriptString*>(a);
+    const ScriptString* right = static_cast<const ScriptString*>(b);
+    return left->m_Length == right->m_Length &&
+           std::memcmp(left->m_Chars, right->m_Chars, static_cast<size_t>(left->m_Length) * sizeof(char16_t)) == 0;
+}
 } // namespace
 
 void ScriptStack::Construct()
@@ -191,17 +251,7 @@ int32_t ScriptStack::get_Count() const
 
 void ScriptStack::Push(ScriptObject* obj)
 {
-    const size_t capacity = ScriptArrayLength(_array);
-    if (static_cast<size_t>(_size) == capacity)
-    {
-        if (_size == INT32_MAX)
-            throw OverflowException("Arithmetic operation resulted in an overflow.");
-        const size_t grown = capacity == 0 ? 10 : std::min<size_t>(capacity * 2, INT32_MAX);
-        ScriptArray* larger = NewArray(GetSystemObjectClass(), static_cast<intptr_t>(grown));
-        if (capacity != 0)
-            std::memcpy(ScriptArrayData(larger), ScriptArrayData(_array), capacity * sizeof(ScriptObject*));
-        _array = larger;
-    }
+    _array = GrownObjectArray(_array, _size);
     static_cast<ScriptObject**>(ScriptArrayData(_array))[_size++] = obj;
     ++_version;
 }
@@ -231,6 +281,98 @@ void ScriptStack::Clear()
         std::memset(ScriptArrayData(_array), 0, static_cast<size_t>(_size) * sizeof(ScriptObject*));
     _size = 0;
     ++_version;
+}
+
+void ScriptArrayList::Construct()
+{
+    _items = NewArray(GetSystemObjectClass(), 0);
+    _size = 0;
+    _version = 0;
+}
+
+int32_t ScriptArrayList::get_Count() const
+{
+    return _size;
+}
+
+int32_t ScriptArrayList::Add(ScriptObject* value)
+{
+    _items = GrownObjectArray(_items, _size);
+    static_cast<ScriptObject**>(ScriptArrayData(_items))[_size] = value;
+    ++_version;
+    return _size++;
+}
+
+ScriptObject* ScriptArrayList::get_Item(int32_t index) const
+{
+    if (index < 0 || index >= _size)
+        RaiseIndexOutOfRange();
+    return static_cast<ScriptObject**>(ScriptArrayData(_items))[index];
+}
+
+void ScriptHashtable::Construct()
+{
+    _keys = NewArray(GetSystemObjectClass(), 0);
+    _values = NewArray(GetSystemObjectClass(), 0);
+    _count = 0;
+    _version = 0;
+}
+
+int32_t ScriptHashtable::get_Count() const
+{
+    return _count;
+}
+
+int32_t ScriptHashtable::IndexOf(ScriptObject* key) const
+{
+    ScriptObject* const* keys = static_cast<ScriptObject* const*>(ScriptArrayData(_keys));
+    for (int32_t i = 0; i < _count; ++i)
+        if (SameHashtableKey(keys[i], key))
+            return i;
+    return -1;
+}
+
+void ScriptHashtable::Add(ScriptObject* key, ScriptObject* value)
+{
+    if (key == nullptr)
+        throw ArgumentException("Key cannot be null.");
+    if (IndexOf(key) >= 0)
+        throw ArgumentException("Item has already been added.");
+    _keys = GrownObjectArray(_keys, _count);
+    _values = GrownObjectArray(_values, _count);
+    static_cast<ScriptObject**>(ScriptArrayData(_keys))[_count] = key;
+    static_cast<ScriptObject**>(ScriptArrayData(_values))[_count] = value;
+    ++_count;
+    ++_version;
+}
+
+bool ScriptHashtable::ContainsKey(ScriptObject* key) const
+{
+    if (key == nullptr)
+        throw ArgumentException("Key cannot be null.");
+    return IndexOf(key) >= 0;
+}
+
+ScriptObject* ScriptHashtable::get_Item(ScriptObject* key) const
+{
+    if (key == nullptr)
+        throw ArgumentException("Key cannot be null.");
+    const int32_t index = IndexOf(key);
+    return index >= 0 ? ValueAt(index) : nullptr;
+}
+
+ScriptObject* ScriptHashtable::KeyAt(int32_t index) const
+{
+    if (index < 0 || index >= _count)
+        RaiseIndexOutOfRange();
+    return static_cast<ScriptObject**>(ScriptArrayData(_keys))[index];
+}
+
+ScriptObject* ScriptHashtable::ValueAt(int32_t index) const
+{
+    if (index < 0 || index >= _count)
+        RaiseIndexOutOfRange();
+    return static_cast<ScriptObject**>(ScriptArrayData(_values))[index];
 }
 
 void PrepareCoreLibrary()

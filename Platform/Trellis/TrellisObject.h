@@ -90,6 +90,46 @@ struct ScriptStack : ScriptObject
     void Clear();
 };
 
+// System.Collections.ArrayList: objects in the order they were added.
+struct ScriptArrayList : ScriptObject
+{
+    ScriptArray* _items;
+    int32_t _size;
+    int32_t _version;
+
+    void Construct();
+    int32_t get_Count() const;
+    // The index the value went to.
+    int32_t Add(ScriptObject* value);
+    // An index outside 0 to count - 1 raises System.IndexOutOfRangeException.
+    ScriptObject* get_Item(int32_t index) const;
+};
+
+// System.Collections.Hashtable: key and value pairs in the order they were
+// added; string keys match by their text, other keys by identity.
+struct ScriptHashtable : ScriptObject
+{
+    ScriptArray* _keys;
+    ScriptArray* _values;
+    int32_t _count;
+    int32_t _version;
+
+    void Construct();
+    int32_t get_Count() const;
+    // A null key raises ArgumentException "Key cannot be null.", one already
+    // present "Item has already been added.".
+    void Add(ScriptObject* key, ScriptObject* value);
+    bool ContainsKey(ScriptObject* key) const;
+    // Null for a key that is not there.
+    ScriptObject* get_Item(ScriptObject* key) const;
+    // The pair at `index` in the order added (0 to count - 1).
+    ScriptObject* KeyAt(int32_t index) const;
+    ScriptObject* ValueAt(int32_t index) const;
+
+private:
+    int32_t IndexOf(ScriptObject* key) const;
+};
+
 // System.Exception and every exception class of the runtime.
 struct ScriptExceptionObject : ScriptObject
 {

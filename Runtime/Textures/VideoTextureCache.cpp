@@ -177,6 +177,7 @@ intptr_t CMVideoSampling_SampleBuffer(CMVideoSampling& sampling, const VideoPixe
         sampling.texture = nullptr;
         FlushVideoTextureCache(sampling.cache);
     }
+    sampling.pixelBuffer = &image;
     sampling.texture = NewTextureFromVideoImage(sampling.cache, image, image.width, image.height);
     return sampling.texture != nullptr ? VideoTextureHandle(sampling.texture) : 0;
 }
@@ -186,6 +187,7 @@ void CMVideoSampling_Uninitialize(CMVideoSampling& sampling)
     if (sampling.texture != nullptr)
         ReleaseVideoCacheTexture(sampling.cache, sampling.texture);
     sampling.texture = nullptr;
+    sampling.pixelBuffer = nullptr;
     ReleaseVideoTextureCache(sampling.cache);
     sampling.cache = nullptr;
 }

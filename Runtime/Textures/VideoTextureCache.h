@@ -48,11 +48,14 @@ VideoCacheTexture* NewCacheBackedTarget(VideoTextureCache* cache, int width, int
 // every cache texture flipped.
 bool VideoTextureIsFlipped(const VideoCacheTexture* texture);
 
-// The last picture of a stream and the texture made of it.
+// The last picture of a stream and the texture made of it. The picture's
+// buffer belongs to the stream (the capture, the player), which keeps it
+// until its next picture.
 struct CMVideoSampling
 {
     VideoTextureCache* cache = nullptr;
     VideoCacheTexture* texture = nullptr;
+    const VideoPixelBuffer* pixelBuffer = nullptr;
 };
 void CMVideoSampling_Initialize(CMVideoSampling& sampling);
 // Releases the last texture, flushes, and makes the texture of the new

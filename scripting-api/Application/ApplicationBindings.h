@@ -53,6 +53,7 @@ void SetSystemInfoCapsSource(SystemInfoCapsSource source);
 // services when it starts; without them (and after null) the calls answer as
 // this platform does: generation 0 (Unknown) and no received local
 // notifications.
+struct PlatformValue;
 struct DeviceServices
 {
     int32_t (*generation)();
@@ -61,11 +62,23 @@ struct DeviceServices
     // has checked to lie in 0 to count - 1. The script object owns it until
     // releaseNotification.
     void* (*copyLocalNotification)(int32_t index);
-    std::string (*alertBody)(void* notification);
+    // False when the notification has no alert body.
+    bool (*alertBody)(void* notification, std::string& outBody);
+    // The notification's user-information dictionary, or null for none.
+    const PlatformValue* (*userInfo)(void* notification);
     void (*releaseNotification)(void* notification);
 };
 // `services` must outlive its installation.
 void SetDeviceServices(const DeviceServices* services);
+
+// A platform value as a script object: a dictionary as a
+// System.Collections.Hashtable (string keys only), an array as an ArrayList,
+// a string, data as an ArrayList of boxed bytes, a date as a System.DateTime,
+// a number of type code "c", "i", "q", "f" or "d" boxed (any other code:
+// null). Null values are left out of collections. A key that is not a string
+// or a value of another kind raises "Invalid key/value type."; nesting deeper
+// than kMaxPlatformValueDepth raises too.
+ScriptingObjectPtr PlatformObjectToScript(const PlatformValue& value);
 
 // ---- Registration ----------------------------------------------------------
 // One internal-call table per script class above, ordered by managed class

@@ -3,13 +3,170 @@
 #include "Runtime/Core/Misc/Hook.h"
 #include <string>
 
+#include "Platform/Shell/PlatformValue.h"
+#include "Platform/Shell/PlatformValueJson.h"
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/BindingText.h"
 #include "scripting-api/ScriptApi.h"
+
+namespace
+{
+const char* const kInvalidPlatformValue = "Invalid key/value type.";
+
+// A new collection of the class, its default constructor run, and its "Add"
+// of `addArguments` parameters.
+ScriptingObjectPtr NewScriptCollection(ScriptingClassPtr klass, int addArguments, ScriptingMethodPtr& outAdd)
+{
+    if (klass == nullptr)
+        RaiseVelkoException("%s", kInvalidPlatformValue);
+    ScriptingObjectPtr collection = ScriptingObjectNew(klass);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectInvokeDefaultConstructor(collection, &exception);
+    if (exception != nullptr)
+        Trellis::Raise(exception);
+    outAdd = ScriptingClassFindMethod(klass, "Add", addArguments);
+    return collection;
+}
+
+void InvokeCollectionAdd(ScriptingMethodPtr add, ScriptingObjectPtr collection, ScriptingArguments& arguments)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingRuntimeInvokeArgs(add, collection, arguments, &exception);
+    if (exception != nullptr)
+        Trellis::Raise(exception);
+}
+
+ScriptingObjectPtr PlatformNumberToScript(const PlatformValue& number)
+{
+    const CommonScriptingClasses& classes = GetCommonScriptingClasses();
+    if (number.encoding.size() != 1)
+        return nullptr;
+    switch (number.encoding[0])
+    {
+    case 'c':
+    {
+        const bool value = number.BoolValue();
+        return ScriptingValueBox(classes.boolean, &value);
+    }
+    case 'i':
+    {
+        const int32_t value = int32_t(number.integer);
+        return ScriptingValueBox(classes.int_32, &value);
+    }
+    case 'q':
+    {
+        const int64_t value = number.integer;
+        return classes.int64 != nullptr ? ScriptingValueBox(classes.int64, &value) : nullptr;
+    }
+    case 'f':
+    {
+        const float value = float(number.real);
+        return ScriptingValueBox(classes.floatSingle, &value);
+    }
+    case 'd':
+    {
+        const double value = number.real;
+        return ScriptingValueBox(classes.floatDouble, &value);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+ScriptingObjectPtr PlatformDateToScript(double secondsSinceReferenceDate)
+{
+    ScriptingClassPtr dateTime = GetCommonScriptingClasses().dateTime;
+    if (dateTime == nullptr)
+        RaiseVelkoException("%s", kInvalidPlatformValue);
+    // Truncated as the platform does; a date out of the ticks' range is no date.
+    const double ticks = secondsSinceReferenceDate * 10000000.0;
+    if (!(ticks > -6.3e17 && ticks < 2.5e18))
+        RaiseVelkoException("%s", kInvalidPlatformValue);
+    int64_t value = int64_t(ticks) + VelkoEngine::iOS::LocalNotification::m_NSReferenceDateTicks;
+    const int64_t zero = 0;
+    ScriptingObjectPtr date = ScriptingValueBox(dateTime, &zero);
+    ScriptingArguments arguments;
+    arguments.AddStruct(&value);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingRuntimeInvokeArgs(ScriptingClassFindMethod(dateTime, ".ctor", 1), date, arguments, &exception);
+    if (exception != nullptr)
+        Trellis::Raise(exception);
+    return date;
+}
+
+ScriptingObjectPtr PlatformObjectToScriptAt(const PlatformValue& value, int depth)
+{
+    // A payload is outside input: its nesting is bounded as its reader's.
+    if (depth >= kMaxPlatformValueDepth)
+        RaiseVelkoException("The notification's user information nests deeper than %d levels.", kMaxPlatformValueDepth);
+    const CommonScriptingClasses& classes = GetCommonScriptingClasses();
+    ScriptingMethodPtr add = nullptr;
+    switch (value.kind)
+    {
+    case PlatformValue::kDictionary:
+    {
+        ScriptingObjectPtr table = NewScriptCollection(classes.hashtable, 2, add);
+        for (size_t i = 0; i < value.keys.size(); ++i)
+        {
+            if (value.keys[i].kind != PlatformValue::kString)
+                RaiseVelkoException("%s", kInvalidPlatformValue);
+            ScriptingObjectPtr converted = PlatformObjectToScriptAt(value.values[i], depth + 1);
+            if (converted == nullptr)
+                continue;
+            ScriptingArguments arguments;
+            arguments.AddStringFromCoreString(value.keys[i].text);
+            arguments.AddObject(converted);
+            InvokeCollectionAdd(add, table, arguments);
+        }
+        return table;
+    }
+    case PlatformValue::kArray:
+    {
+        ScriptingObjectPtr list = NewScriptCollection(classes.arrayList, 1, add);
+        for (const PlatformValue& element : value.values)
+        {
+            ScriptingObjectPtr converted = PlatformObjectToScriptAt(element, depth + 1);
+            if (converted == nullptr)
+                continue;
+            ScriptingArguments arguments;
+            arguments.AddObject(converted);
+            InvokeCollectionAdd(add, list, arguments);
+        }
+        return list;
+    }
+    case PlatformValue::kString:
+        return NewScriptText(value.text);
+    case PlatformValue::kData:
+    {
+        ScriptingObjectPtr list = NewScriptCollection(classes.arrayList, 1, add);
+        for (uint8_t byte : value.bytes)
+        {
+            ScriptingArguments arguments;
+            arguments.AddObject(ScriptingValueBox(classes.byte, &byte));
+            InvokeCollectionAdd(add, list, arguments);
+        }
+        return list;
+    }
+    case PlatformValue::kDate:
+        return PlatformDateToScript(value.seconds);
+    case PlatformValue::kNumber:
+        return PlatformNumberToScript(value);
+    default:
+        RaiseVelkoException("%s", kInvalidPlatformValue);
+    }
+}
+} // namespace
+
+ScriptingObjectPtr PlatformObjectToScript(const PlatformValue& value)
+{
+    return PlatformObjectToScriptAt(value, 0);
+}
 
 namespace VelkoEngine::iOS
 {
@@ -40,19 +197,24 @@ VELKO_API_STATIC_AS(Device, DeviceGeneration, generation, (), "get_generation", 
     return services != nullptr ? static_cast<DeviceGeneration>(services->generation()) : DeviceGeneration::Unknown;
 }
 
-// One already destroyed raises the null-reference error.
 VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptString*, alertBody, ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
-    if (m_Ptr == nullptr)
-        RaiseNullExceptionForObject(this);
     // Only installed services hand out notifications; one may outlive them.
     const DeviceServices* services = Services();
-    return NewScriptText(services != nullptr ? services->alertBody(m_Ptr) : std::string());
+    std::string body;
+    if (m_Ptr == nullptr || services == nullptr || !services->alertBody(m_Ptr, body))
+        return nullptr;
+    return NewScriptText(body);
 }
 
-VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptObject*, userInfo, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(LocalNotification, Trellis::ScriptHashtable*, userInfo, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
-    return nullptr;
+    if (m_Ptr == nullptr)
+        return nullptr;
+    const DeviceServices* services = Services();
+    const PlatformValue* info = services != nullptr ? services->userInfo(m_Ptr) : nullptr;
+    const PlatformValue empty = PlatformValue::Dictionary();
+    return static_cast<Trellis::ScriptHashtable*>(PlatformObjectToScript(info != nullptr ? *info : empty));
 }
 
 // Releases the native notification once; later calls (the finaliser after an

@@ -55,11 +55,12 @@ struct LocalNotification : Trellis::ScriptObject
 {
     void* m_Ptr;
 
-    // A null object, or one already destroyed, raises the null-reference
-    // error.
+    // Null when the notification has none or was destroyed.
     Trellis::ScriptString* alertBody();
-    // Always null here: the runtime has no dictionary type.
-    Trellis::ScriptObject* userInfo();
+    // The user information as a hash table (empty when there is none); null
+    // once destroyed. A key that is no string, or a value of a kind scripts
+    // have no class for, raises "Invalid key/value type.".
+    Trellis::ScriptHashtable* userInfo();
     // Releases the native notification once; later calls do nothing.
     void Destroy();
     void Finalize() { Destroy(); }

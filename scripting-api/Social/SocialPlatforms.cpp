@@ -517,7 +517,12 @@ const char* const kSocialImplNamespace = "VelkoEngine.SocialPlatforms.Impl";
 const char* const kSocialGameCenterNamespace = "VelkoEngine.SocialPlatforms.GameCenter";
 
 const SocialReg<DateTime> s_DateTime("mscorlib", "System", "DateTime",
-                                     [](auto& c) { c.Field("ticks", &DateTime::ticks, Trellis::kFieldAttrPrivate); });
+                                     [](auto& c)
+                                     {
+                                         c.Field("ticks", &DateTime::ticks, Trellis::kFieldAttrPrivate);
+                                         c.template Method<&DateTime::Construct>(".ctor");
+                                         c.template Method<&DateTime::get_Ticks>("get_Ticks");
+                                     });
 const SocialReg<UserState> s_UserState(kEngineImageName, kSocialNamespace, "UserState",
                                        [](auto& c)
                                        {

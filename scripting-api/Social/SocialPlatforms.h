@@ -25,6 +25,9 @@ struct DateTime
     static constexpr int64_t kUnixEpochTicks = 621355968000000000;
     static DateTime MinValue() { return {0}; }
     static DateTime FromUnixSeconds(int64_t seconds) { return {kUnixEpochTicks + seconds * kTicksPerSecond}; }
+    // The constructor from ticks, and the ticks.
+    void Construct(int64_t value) { ticks = value; }
+    int64_t get_Ticks() const { return ticks; }
     // The machine's local time.
     static DateTime Now();
     // The runtime's default text, "MM/dd/yyyy HH:mm:ss".

@@ -83,6 +83,9 @@ TEST_F(MoviePlaybackTest, AMoviePausesThePlayerAndItsEndResumesIt)
     EXPECT_NEAR(movie->GetMoviePlayer()->durationSeconds(), 1.0, 0.05);
     ASSERT_NE(movie->GetHolderView(), nullptr);
     EXPECT_EQ(movie->GetHolderView()->GetWidth(), 320.0f);
+    EXPECT_EQ(movie->GetHolderView()->GetCentreY(), 120.0f);
+    ASSERT_NE(movie->GetHolderView()->GetMovieView(), nullptr);
+    EXPECT_EQ(movie->GetHolderView()->GetMovieView()->frameHeight, 240.0f) << "the movie view fills the holder";
     // A touch does not cancel this one.
     movie->GetHolderView()->touchesEnded();
     EXPECT_EQ(GetCurrentMovieContext(), movie);

@@ -101,28 +101,110 @@ TEST(SplashScreenTest, ShowLooksForThePictureInTheBundleAndHideDropsIt)
     TemporaryFolder bundle;
     std::ofstream(bundle.Path() + "/LaunchImage-700@2x.png") << "png";
     ShowSplashScreen(SplashScreenSettings(), Phone(320, 480, 2), kPortrait, bundle.Path());
-    ASSERT_NE(GetSplashScreenController(), nullptr);
-    EXPECT_TRUE(GetSplashScreenController()->HasImage());
+    ASSERT_NE(SplashScreenController::Instance(), nullptr);
+    EXPECT_TRUE(SplashScreenController::Instance()->HasImage());
     HideSplashScreen();
-    EXPECT_EQ(GetSplashScreenController(), nullptr);
+    EXPECT_EQ(SplashScreenController::Instance(), nullptr);
     // A missing picture leaves the view empty.
     ShowSplashScreen(SplashScreenSettings(), Phone(320, 568, 2), kPortrait, bundle.Path());
-    EXPECT_FALSE(GetSplashScreenController()->HasImage());
+    EXPECT_FALSE(SplashScreenController::Instance()->HasImage());
     HideSplashScreen();
 }
 
-TEST(SplashScreenTest, TheIndicatorIsMadeOnceForAStyleAndCentred)
+TEST(SplashScreenTest, TheIndicatorIsMadeOnceForAStyleAndCentredOnTheSplash)
 {
-    ShowActivityIndicator(320, 480, -1, 2);
+    ReportRecorder recorder;
+    ShowSplashScreen(SplashScreenSettings(), Phone(320, 480, 2), kPortrait, "");
+    ShowActivityIndicator(SplashScreen::Instance(), -1, 2);
     EXPECT_EQ(GetActivityIndicator(), nullptr) << "no style, no indicator";
-    ShowActivityIndicator(320, 480, 1, 2);
+    ShowActivityIndicator(SplashScreen::Instance(), 1, 2);
     ASSERT_NE(GetActivityIndicator(), nullptr);
+    EXPECT_EQ(GetActivityIndicator()->_parent, SplashScreen::Instance());
+    EXPECT_EQ(GetActivityIndicator()->contentScaleFactor, 2.0f);
     EXPECT_EQ(GetActivityIndicator()->centreX, 160.0f);
     EXPECT_EQ(GetActivityIndicator()->centreY, 240.0f);
     EXPECT_TRUE(GetActivityIndicator()->animating);
-    ShowActivityIndicator(100, 100, 2, 2);
+    ShowActivityIndicator(SplashScreen::Instance(), 2, 2);
     EXPECT_EQ(GetActivityIndicator()->style, 1) << "one indicator at most";
     HideActivityIndicator();
     EXPECT_EQ(GetActivityIndicator(), nullptr);
+    HideSplashScreen();
+    EXPECT_EQ(SplashScreen::Instance(), nullptr);
 }
+
+TEST(SplashScreenTest, DeclaredOrientationsComeFromTheDefaultOrientationOrTheRotationFlags)
+{
+    const bool all[4] = {true, true, true, true};
+    const bool portraitAndRight[4] = {true, false, true, false};
+    const struct
+    {
+        int defaultOrientation;
+        const bool* allowed;
+        // portrait, upside down, platform landscape right, platform landscape left
+        bool expected[4];
+    } cases[] = {
+        {4, all, {true, true, true, true}},
+        {4, portraitAndRight, {true, false, false, true}},
+        {0, all, {true, false, false, false}},
+        {3, all, {false, false, true, false}},
+        {2, all, {false, false, false, true}},
+    };
+    for (const auto& c : cases)
+    {
+        const SplashScreenSettings s = DeclaredSplashScreenSettings(c.defaultOrientation, c.allowed, 5);
+        EXPECT_EQ(s.portrait, c.expected[0]) << c.defaultOrientation;
+        EXPECT_EQ(s.portraitUpsideDown, c.expected[1]) << c.defaultOrientation;
+        EXPECT_EQ(s.landscapeRight, c.expected[2]) << c.defaultOrientation;
+        EXPECT_EQ(s.landscapeLeft, c.expected[3]) << c.defaultOrientation;
+        EXPECT_EQ(s.activityIndicatorStyle, 5);
+    }
+    // Nothing declared: nothing supported, no indicator.
+    const SplashScreenSettings none = ReadSplashScreenSettings(nullptr);
+    EXPECT_FALSE(none.portrait || none.portraitUpsideDown || none.landscapeRight || none.landscapeLeft);
+    EXPECT_EQ(none.activityIndicatorStyle, -1);
+}
+
+TEST(SplashScreenTest, APhoneSplashTurnsBackToItsFixedOrientationAfterARotation)
+{
+    ReportRecorder recorder;
+    SplashScreenController phone;
+    phone.Create(SplashScreenSettings(), Phone(320, 568, 2), kPortrait);
+    SplashScreen& view = phone.GetView();
+    EXPECT_EQ(view.autoresizingMask, 0u);
+    EXPECT_EQ(view.GetContentScaleFactor(), 2.0f);
+    EXPECT_EQ(view.GetBoundsWidth(), 320.0f);
+    EXPECT_EQ(view.GetBoundsHeight(), 568.0f);
+    ASSERT_NE(view.GetImageView(), nullptr);
+    EXPECT_EQ(view.GetImageView()->name, "LaunchImage-700-568h@2x.png");
+    EXPECT_EQ(view.GetImageView()->frameWidth, 320.0f);
+    // The interface turns to landscape: the splash is turned back to portrait,
+    // its bounds swapped with the turn and kept on a second application.
+    phone.RotateStart(kLandscapeLeft);
+    phone.RotateEnd();
+    EXPECT_EQ(phone.GetAppliedOrientation(), kPortrait);
+    EXPECT_NEAR(view.GetBoundsWidth(), 568.0f, 1e-3);
+    EXPECT_NEAR(view.GetBoundsHeight(), 320.0f, 1e-3);
+    EXPECT_NEAR(view.GetTransform().b, -1.0f, 1e-6);
+    phone.RotateEnd();
+    EXPECT_NEAR(view.GetBoundsWidth(), 568.0f, 1e-3);
+    EXPECT_NEAR(view.GetImageView()->frameHeight, 320.0f, 1e-3);
+    // Before 8.0 the view takes the rotation of the orientation itself.
+    SplashScreenController old;
+    old.Create(SplashScreenSettings(), Phone(320, 480, 2, false), kLandscapeRight);
+    EXPECT_NEAR(old.GetView().GetTransform().a, 1.0f, 1e-6);
+    EXPECT_EQ(old.GetView().GetBoundsWidth(), 320.0f);
+
+    // An iPad turns with the device and resizes with it.
+    SplashScreenDevice pad = Phone(768, 1024, 2);
+    pad.isPad = true;
+    SplashScreenController tablet;
+    tablet.Create(SplashScreenSettings(), pad, kLandscapeLeft);
+    EXPECT_EQ(tablet.GetView().autoresizingMask, 18u);
+    EXPECT_TRUE(tablet.GetView().autoresizesSubviews);
+    EXPECT_EQ(tablet.GetAppliedOrientation(), kLandscapeLeft);
+    EXPECT_EQ(tablet.GetView().GetBoundsWidth(), 768.0f);
+    tablet.GetView().FreeSubviews();
+    EXPECT_EQ(tablet.GetView().GetImageView(), nullptr);
+}
+
 } // namespace SplashScreenTestsFile

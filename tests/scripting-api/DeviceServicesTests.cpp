@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Shell/PlatformValue.h"
+#include "Platform/Shell/PlatformValueJson.h"
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "scripting-api/Application/Device.h"
 #include "scripting-api/Application/UserAuthorizationDialog.h"
+#include "scripting-api/Social/SocialPlatforms.h"
 #include "tests/scripting-api/CoroutineTestSupport.h"
 
 namespace DeviceServicesTestsFile {
@@ -32,6 +36,7 @@ struct FakeNotification
 {
     std::string alertBody;
     int copies = 0;
+    PlatformValue userInfo;
 };
 
 struct FakeDevice
@@ -48,13 +53,22 @@ struct FakeDevice
         ++s_Notifications[index].copies;
         return &s_Notifications[index];
     }
-    static std::string AlertBody(void* notification) { return static_cast<Notification*>(notification)->alertBody; }
+    static bool AlertBody(void* notification, std::string& body)
+    {
+        body = static_cast<Notification*>(notification)->alertBody;
+        return !body.empty();
+    }
+    static const PlatformValue* UserInfo(void* notification)
+    {
+        const PlatformValue& info = static_cast<Notification*>(notification)->userInfo;
+        return info.IsNull() ? nullptr : &info;
+    }
     static void Release(void* notification)
     {
         --static_cast<Notification*>(notification)->copies;
         ++s_Released;
     }
-    static constexpr DeviceServices kServices = {&Generation, &Count, &Copy, &AlertBody, &Release};
+    static constexpr DeviceServices kServices = {&Generation, &Count, &Copy, &AlertBody, &UserInfo, &Release};
 };
 
 class DeviceServicesTest : public testing::Test
@@ -62,13 +76,16 @@ class DeviceServicesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        FakeDevice::s_Notifications[0] = {"Wake up", 0};
-        FakeDevice::s_Notifications[1] = {"Lunch is ready", 0};
+        FakeDevice::s_Notifications[0] = {"Wake up", 0, PlatformValue()};
+        FakeDevice::s_Notifications[1] = {"Lunch is ready", 0, PlatformValue()};
         FakeDevice::s_Released = 0;
         FakeDevice::s_Generation = static_cast<int32_t>(DeviceGeneration::iPhone6);
         SetDeviceServices(&FakeDevice::kServices);
     }
     void TearDown() override { SetDeviceServices(nullptr); }
+
+    // The scripting manager's table of common classes the conversions use.
+    ScriptAPIWorld m_World;
 
     static std::string AlertBodyOf(LocalNotification* notification) { return ScriptingStringToUTF8(notification->alertBody()); }
 };
@@ -101,7 +118,10 @@ TEST_F(DeviceServicesTest, LocalNotificationsHoldEveryReceivedOneInOrder)
     // Each script object owns its own handle.
     EXPECT_EQ(FakeDevice::s_Notifications[0].copies, 1);
     EXPECT_EQ(FakeDevice::s_Notifications[1].copies, 1);
-    EXPECT_EQ(notifications->At(1)->userInfo(), nullptr);
+    // No user information: an empty hash table.
+    Trellis::ScriptHashtable* info = notifications->At(1)->userInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->get_Count(), 0);
     notifications->At(0)->Destroy();
     notifications->At(1)->Destroy();
     EXPECT_EQ(FakeDevice::s_Notifications[0].copies, 0);
@@ -126,12 +146,169 @@ TEST_F(DeviceServicesTest, DestroyReleasesOnceAndTheFinaliserAfterItDoesNothing)
     notification->Finalize();
     EXPECT_EQ(FakeDevice::s_Released, 1);
     // A destroyed notification has nothing left to read.
-    EXPECT_EQ(RaisedBy([&] { notification->alertBody(); }), kNullObject);
+    EXPECT_EQ(notification->alertBody(), nullptr);
+    EXPECT_EQ(notification->userInfo(), nullptr);
 
     LocalNotification* finalised = NotificationServices::GetLocalNotification(0);
     finalised->Finalize();
     EXPECT_EQ(FakeDevice::s_Notifications[0].copies, 0);
     EXPECT_EQ(FakeDevice::s_Released, 2);
+}
+
+TEST_F(DeviceServicesTest, AlertBodyAndUserInformationReachScripts)
+{
+    FakeDevice::s_Notifications[0].alertBody.clear();
+    FakeDevice::s_Notifications[0].userInfo = PlatformValue::Dictionary();
+    FakeDevice::s_Notifications[0].userInfo.Set("slot", PlatformValue::Int32(2));
+    FakeDevice::s_Notifications[0].userInfo.Set("herd", PlatformValue::String("north"));
+    LocalNotification* notification = NotificationServices::GetLocalNotification(0);
+    EXPECT_EQ(notification->alertBody(), nullptr) << "no alert body: null";
+    Trellis::ScriptHashtable* info = notification->userInfo();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->get_Count(), 2);
+    EXPECT_EQ(*static_cast<int32_t*>(ScriptingObjectUnbox(info->get_Item(ScriptingStringNew("slot")))), 2);
+    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(info->get_Item(ScriptingStringNew("herd")))), "north");
+    // Each read is a new table; the entry is unchanged.
+    EXPECT_NE(notification->userInfo(), info);
+    FakeDevice::s_Notifications[0].userInfo.Set("bad", PlatformValue());
+    EXPECT_EQ(RaisedBy([&] { notification->userInfo(); }), "VelkoEngine.VelkoException: Invalid key/value type.");
+    notification->Destroy();
+}
+
+// With the scripting manager, whose table of classes the conversions use.
+class PlatformObjectToScriptTest : public testing::Test
+{
+protected:
+    ScriptAPIWorld m_World;
+};
+
+// Platform values as scripts see them, kind by kind.
+TEST_F(PlatformObjectToScriptTest, EachKindBecomesItsScriptObject)
+{
+    const CommonScriptingClasses& classes = GetCommonScriptingClasses();
+    auto unboxed = [](ScriptingObjectPtr object) { return ScriptingObjectUnbox(object); };
+    ScriptingObjectPtr text = PlatformObjectToScript(PlatformValue::String("caf\xc3\xa9"));
+    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(text)), "caf\xc3\xa9");
+    const struct
+    {
+        PlatformValue value;
+        ScriptingClassPtr klass;
+        double expected;
+    } numbers[] = {
+        {PlatformValue::Bool(true), classes.boolean, 1},
+        {PlatformValue::Int32(-7), classes.int_32, -7},
+        {PlatformValue::Int64(1LL << 40), classes.int64, double(1LL << 40)},
+        {PlatformValue::Float(2.5f), classes.floatSingle, 2.5},
+        {PlatformValue::Double(0.125), classes.floatDouble, 0.125},
+    };
+    for (const auto& c : numbers)
+    {
+        ScriptingObjectPtr boxed = PlatformObjectToScript(c.value);
+        ASSERT_NE(boxed, nullptr) << c.value.encoding;
+        EXPECT_EQ(ScriptingObjectGetClass(boxed), c.klass) << c.value.encoding;
+        double got = 0;
+        switch (c.value.encoding[0])
+        {
+        case 'c': got = *static_cast<bool*>(unboxed(boxed)); break;
+        case 'i': got = *static_cast<int32_t*>(unboxed(boxed)); break;
+        case 'q': got = double(*static_cast<int64_t*>(unboxed(boxed))); break;
+        case 'f': got = *static_cast<float*>(unboxed(boxed)); break;
+        default: got = *static_cast<double*>(unboxed(boxed)); break;
+        }
+        EXPECT_EQ(got, c.expected) << c.value.encoding;
+    }
+    // Other widths and codes of more than one character have no script form.
+    for (const char* code : {"I", "s", "Q", "ii", ""})
+        EXPECT_EQ(PlatformObjectToScript(PlatformValue::Number(code, 1, 1.0)), nullptr) << code;
+
+    // Dates in ticks: the reference instant is 631139040000000000.
+    const struct
+    {
+        double seconds;
+        int64_t ticks;
+    } dates[] = {{0.0, 631139040000000000LL}, {1.5, 631139040015000000LL}, {-0.00000005, 631139040000000000LL}, {86400.0, 631139904000000000LL}};
+    for (const auto& c : dates)
+    {
+        ScriptingObjectPtr date = PlatformObjectToScript(PlatformValue::Date(c.seconds));
+        ASSERT_EQ(ScriptingObjectGetClass(date), classes.dateTime);
+        EXPECT_EQ(static_cast<VelkoScript::Lang::DateTime*>(unboxed(date))->get_Ticks(), c.ticks) << c.seconds;
+    }
+
+    auto* bytes = static_cast<Trellis::ScriptArrayList*>(PlatformObjectToScript(PlatformValue::Data({7, 255})));
+    ASSERT_EQ(ScriptingObjectGetClass(bytes), classes.arrayList);
+    ASSERT_EQ(bytes->get_Count(), 2);
+    EXPECT_EQ(ScriptingObjectGetClass(bytes->get_Item(1)), classes.byte);
+    EXPECT_EQ(*static_cast<uint8_t*>(unboxed(bytes->get_Item(1))), 255);
+}
+
+TEST_F(PlatformObjectToScriptTest, CollectionsKeepOrderAndLeaveOutWhatConvertsToNull)
+{
+    PlatformValue list = PlatformValue::Array();
+    list.Append(PlatformValue::Int32(1));
+    list.Append(PlatformValue::Number("s", 2, 2.0));
+    list.Append(PlatformValue::String("three"));
+    PlatformValue dictionary = PlatformValue::Dictionary();
+    dictionary.Set("short", PlatformValue::Number("S", 4, 4.0));
+    dictionary.Set("list", list);
+    dictionary.Set("nested", PlatformValue::Dictionary());
+    auto* table = static_cast<Trellis::ScriptHashtable*>(PlatformObjectToScript(dictionary));
+    ASSERT_EQ(ScriptingObjectGetClass(table), GetCommonScriptingClasses().hashtable);
+    ASSERT_EQ(table->get_Count(), 2) << "an unsigned short converts to null and its key is left out";
+    EXPECT_FALSE(table->ContainsKey(ScriptingStringNew("short")));
+    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(table->KeyAt(0))), "list");
+    auto* converted = static_cast<Trellis::ScriptArrayList*>(table->get_Item(ScriptingStringNew("list")));
+    ASSERT_EQ(converted->get_Count(), 2);
+    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(converted->get_Item(1))), "three");
+    EXPECT_EQ(static_cast<Trellis::ScriptHashtable*>(table->get_Item(ScriptingStringNew("nested")))->get_Count(), 0);
+}
+
+TEST_F(PlatformObjectToScriptTest, BadKeysValuesAndDepthRaise)
+{
+    PlatformValue numberKey = PlatformValue::Dictionary();
+    numberKey.keys.push_back(PlatformValue::Int32(1));
+    numberKey.values.push_back(PlatformValue::String("one"));
+    PlatformValue nullInArray = PlatformValue::Array();
+    nullInArray.Append(PlatformValue());
+    PlatformValue deepest = PlatformValue::String("leaf");
+    for (int i = 1; i < kMaxPlatformValueDepth; ++i)
+    {
+        PlatformValue outer = PlatformValue::Array();
+        outer.Append(deepest);
+        deepest = outer;
+    }
+    PlatformValue tooDeep = PlatformValue::Array();
+    tooDeep.Append(deepest);
+    const char* const kInvalid = "VelkoEngine.VelkoException: Invalid key/value type.";
+    const struct
+    {
+        const char* what;
+        PlatformValue value;
+        const char* raised;
+    } cases[] = {
+        {"a number key", numberKey, kInvalid},
+        {"a null element", nullInArray, kInvalid},
+        {"a null value", PlatformValue(), kInvalid},
+        {"as deep as the reader reads", deepest, ""},
+        {"deeper", tooDeep, "VelkoEngine.VelkoException: The notification's user information nests deeper than 64 levels."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RaisedBy([&] { PlatformObjectToScript(c.value); }), c.raised) << c.what;
+}
+
+TEST_F(PlatformObjectToScriptTest, HashtableKeysAreUniqueAndNotNull)
+{
+    auto* table = static_cast<Trellis::ScriptHashtable*>(ScriptingObjectNew(GetCommonScriptingClasses().hashtable));
+    RunDefaultConstructorLogException(table);
+    table->Add(ScriptingStringNew("a"), ScriptingStringNew("1"));
+    EXPECT_EQ(RaisedBy([&] { table->Add(ScriptingStringNew("a"), nullptr); }), "System.ArgumentException: Item has already been added.");
+    EXPECT_EQ(RaisedBy([&] { table->Add(nullptr, nullptr); }), "System.ArgumentException: Key cannot be null.");
+    EXPECT_EQ(table->get_Item(ScriptingStringNew("b")), nullptr);
+    EXPECT_EQ(table->get_Count(), 1);
+    auto* list = static_cast<Trellis::ScriptArrayList*>(ScriptingObjectNew(GetCommonScriptingClasses().arrayList));
+    RunDefaultConstructorLogException(list);
+    for (int32_t i = 0; i < 25; ++i)
+        EXPECT_EQ(list->Add(nullptr), i);
+    EXPECT_EQ(RaisedBy([&] { list->get_Item(25); }), "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
 }
 
 // Through the registered table, as the script side reaches each entry point.

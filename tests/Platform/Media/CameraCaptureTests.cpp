@@ -7,6 +7,7 @@
 
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Media/MediaClip.h"
+#include "Runtime/Core/Misc/Hook.h"
 
 #include "tests/Support/ShellTestSupport.h"
 
@@ -171,6 +172,34 @@ TEST(CameraCapture, ACameraSourceFilePlaysThroughTheCaptureCalls)
         EXPECT_EQ(CameraCaptureStartCapture(0, 640, 480, 30, &CountFrame, &frames), nullptr);
         ASSERT_EQ(recorder.GetMessages().size(), 1u);
         EXPECT_NE(recorder.GetMessages()[0].find("missing.mkv"), std::string::npos);
+    }
+    SetCameraSourceFile("");
+}
+TEST(CameraCapture, ACameraTheApplicationMayNotUseNeverStarts)
+{
+    HookSnapshot hooks;
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip(folder.File("feed.mkv"), 16, 16, 10, 2, false, error)) << error;
+    SetCameraSourceFile(folder.File("feed.mkv"));
+    const struct
+    {
+        int answer;
+        bool starts;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        static int s_Answer;
+        s_Answer = c.answer;
+        g_CapturePermission.Fill([](int kind) { return kind == 1 ? s_Answer : 2; });
+        ReportRecorder recorder;
+        Frames frames;
+        CameraCaptureController* capture = CameraCaptureStartCapture(0, 640, 480, 30, &CountFrame, &frames);
+        EXPECT_EQ(capture != nullptr, c.starts) << c.answer;
+        if (!c.starts)
+            EXPECT_EQ(recorder.GetMessages(),
+                      (std::vector<std::string>{"Camera capture: the application may not use the camera (permission denied)"}));
+        CameraCaptureStop(capture);
     }
     SetCameraSourceFile("");
 }

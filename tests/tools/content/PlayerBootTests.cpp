@@ -321,6 +321,7 @@ const HookRow kHookTable[] = {
     {"CameraContentOrientation", "shell"},
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
+    {"CapturePermission", "shell"},
     {"CloneProceduralMaterial", "Textures"},
     {"CloudDownloadScriptCall", "Scripting"},
     {"CloudServicesUpdate", "Player"},
