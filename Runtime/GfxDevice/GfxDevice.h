@@ -17,7 +17,7 @@
 class ImageReference;
 class GpuProgram;
 class GpuProgramParameters;
-class GpuProgramParameters;
+struct PatchInfo;
 struct CreateGpuProgramOutput;
 class PropertyBlock;
 class DynamicVBO;
@@ -445,6 +445,7 @@ public:
     int GetRenderer() const { return m_Renderer; }
     bool IsGLDevice() const { return m_IsGLDevice; }
     bool IsThreadable() const { return m_IsThreadable; }
+    bool IsRecordingDisplayList() const { return m_IsRecording; }
     // The device as the threadable base, or null for a device not built on it.
     GfxThreadableDevice* GetThreadableDevice() { return m_ThreadableDevice; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
@@ -556,6 +557,16 @@ public:
     virtual void ApplyShaderPrograms(GpuProgram* const* /*programs*/, const GpuProgramParameters* const* /*parameters*/,
                                      const uint8_t* const* /*values*/)
     {
+    }
+    // The same while a display list records: `patches` (one per program
+    // type, null entries allowed) names the values a play refreshes, with
+    // `resolveTexture` making a texture's binding from its source; a texture
+    // found nowhere (`missingTexture`) leaves the recording unusable.
+    virtual void RecordApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                           const uint8_t* const* values, const PatchInfo* const* /*patches*/,
+                                           GfxResolveTextureBinding /*resolveTexture*/, bool /*missingTexture*/)
+    {
+        ApplyShaderPrograms(programs, parameters, values);
     }
 };
 

@@ -262,6 +262,10 @@ struct TextureBinding
     uint8_t unused[3] = {};
 };
 
+// Makes a texture patch's binding from its recorded source when a display
+// list plays (the recorder knows what the source is).
+using GfxResolveTextureBinding = void (*)(const void* source, TextureBinding& binding);
+
 // A texture-combiner stage of a pass without programs as the device runs
 // it: the colour and alpha combiner words (TextureCombiner.h decodes them)
 // and whether the stage takes the lightmap's scale/offset. The shader

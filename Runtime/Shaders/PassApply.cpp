@@ -306,6 +306,12 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     SubProgram* selected[kProgramTypeCount] = {};
     SelectPassVariants(pass, global.m_GlobalKeywords, ownerShaderInstanceID, selected);
     GfxThreadableDevice* threadable = device.GetThreadableDevice();
+    // While a display list records, the values from outside the material's
+    // own sheet are noted so that each play finds them again.
+    const bool recording = threadable != nullptr && device.IsRecordingDisplayList();
+    static PatchInfo s_PassPatches[kProgramTypeCount];
+    const PatchInfo* patches[kProgramTypeCount] = {};
+    bool missingTexture = false;
     for (int type = 1; type < kProgramTypeCount; ++type)
     {
         SubProgram* variant = selected[type];
@@ -317,7 +323,14 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
         if (GpuProgramParameters* p = threadable != nullptr ? variant->GetParameters() : nullptr)
         {
             storage[type].resize(static_cast<size_t>(p->GetValuesSize()) + 64);
-            PrepareProgramValues(*p, sheet, global, storage[type].data(), nullptr, nullptr);
+            PatchInfo* patch = nullptr;
+            if (recording)
+            {
+                patch = &s_PassPatches[type];
+                patch->Clear();
+                patches[type] = patch;
+            }
+            PrepareProgramValues(*p, sheet, global, storage[type].data(), patch, recording ? &missingTexture : nullptr);
             parameters[type] = p;
             buffers[type] = storage[type].data();
         }
@@ -325,7 +338,12 @@ const ChannelBindings* ApplyPass(Pass& pass, const PropertySheet* sheet, const G
     // The device binds the textures the programs sample from the gathered
     // values (material, else global, else the dimension's default texture).
     // Other devices gather the values themselves from the sheets.
-    if (threadable != nullptr)
+    if (recording)
+        threadable->RecordApplyShaderPrograms(
+            programs, parameters, buffers, patches,
+            [](const void* source, TextureBinding& binding) { const_cast<TexEnv*>(static_cast<const TexEnv*>(source))->ResolveBinding(binding); },
+            missingTexture);
+    else if (threadable != nullptr)
         threadable->ApplyShaderPrograms(programs, parameters, buffers);
     else
         device.SetShadersMainThread(programs);

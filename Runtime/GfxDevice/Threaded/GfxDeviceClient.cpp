@@ -350,6 +350,41 @@ void GfxDeviceClient::AddPatch(GfxPatchKind kind, const GfxPatchSource& source, 
     m_Contexts[m_CurrentContext].patches.values[kind].push_back(patch);
 }
 
+void GfxDeviceClient::AddProgramPatches(const PatchInfo& info, const uint8_t* values, uint32_t size, GfxResolveTextureBinding resolveTexture)
+{
+    // The program's values from outside the material's own sheet, found
+    // again at every play: by name, or through their source.
+    GfxRecordingContext& context = m_Contexts[m_CurrentContext];
+    const uint32_t base = uint32_t(values - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
+    auto add = [&](GfxPatchKind kind, const std::vector<PatchInfo::Patch>& from, uint32_t bytes)
+    {
+        for (const PatchInfo::Patch& p : from)
+            if (p.offset >= 0 && uint32_t(p.offset) + bytes <= size)
+                context.patches.values[kind].push_back(GfxPatch{p.nameId, p.source, base + uint32_t(p.offset)});
+    };
+    add(kGfxPatchFloat, info.floats, 4);
+    add(kGfxPatchVector, info.vectors, 16);
+    add(kGfxPatchMatrix, info.matrices, 64);
+    add(kGfxPatchPointer, info.buffers, 8);
+    for (const PatchInfo::Patch& p : info.textures)
+    {
+        if (p.offset < 0 || uint32_t(p.offset) + 16 > size)
+            continue;
+        if (p.source == nullptr || resolveTexture == nullptr)
+        {
+            context.notRecordable = true;
+            continue;
+        }
+        GfxTexturePatch patch;
+        patch.nameId = p.nameId;
+        patch.source = p.source;
+        patch.resolve = resolveTexture;
+        patch.stage = p.dimension;
+        patch.offset = base + uint32_t(p.offset);
+        context.patches.textures.push_back(patch);
+    }
+}
+
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
@@ -675,7 +710,8 @@ void GfxDeviceClient::SetTextureCombinersWith(GfxTextureCombiners* combiners, co
         }
         GfxTexturePatch patch;
         patch.nameId = textureSources[i].nameId;
-        patch.source = static_cast<const TextureBinding*>(textureSources[i].value);
+        patch.source = textureSources[i].value;
+        patch.resolve = [](const void* source, TextureBinding& binding) { binding = *static_cast<const TextureBinding*>(source); };
         patch.stage = i;
         patch.offset = uint32_t(block + i * 16 - static_cast<const uint8_t*>(m_RecordingStream->GetBuffer()));
         m_Contexts[m_CurrentContext].patches.textures.push_back(patch);
@@ -748,6 +784,22 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const* programs)
 void GfxDeviceClient::ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                                           const uint8_t* const* values)
 {
+    ApplyShaderProgramsWith(programs, parameters, values, nullptr, nullptr);
+}
+
+void GfxDeviceClient::RecordApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                                const uint8_t* const* values, const PatchInfo* const* patches,
+                                                GfxResolveTextureBinding resolveTexture, bool missingTexture)
+{
+    if (missingTexture)
+        MarkNotRecordable();
+    ApplyShaderProgramsWith(programs, parameters, values, patches, resolveTexture);
+}
+
+void GfxDeviceClient::ApplyShaderProgramsWith(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                              const uint8_t* const* values, const PatchInfo* const* patches,
+                                              GfxResolveTextureBinding resolveTexture)
+{
     // A recording remembers the stages its programs set.
     m_Contexts[m_CurrentContext].stageFlagsValid = true;
     for (int type = 0; type < kShaderTypeCount; ++type)
@@ -784,8 +836,10 @@ void GfxDeviceClient::ApplyShaderPrograms(GpuProgram* const* programs, const Gpu
         if (sizes[type] > 0)
         {
             const uint32_t padded = (uint32_t(sizes[type]) + 3u) & ~3u;
-            void* data = m_Stream->GetWriteDataPointer(padded, 4);
+            uint8_t* data = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(padded, 4));
             std::memcpy(data, values[type], size_t(sizes[type]));
+            if (m_RecordingDepth != 0 && patches != nullptr && patches[type] != nullptr)
+                AddProgramPatches(*patches[type], data, uint32_t(sizes[type]), resolveTexture);
         }
 }
 
@@ -2396,8 +2450,10 @@ void WriteGfxPatchValues(const GfxPatchArrays& patches, const PropertyBlock* she
         put(kGfxPatchMatrix, patch, 4);
     for (const GfxTexturePatch& patch : patches.textures)
     {
+        TextureBinding resolved;
+        patch.resolve(patch.source, resolved);
         uint8_t binding[16] = {};
-        std::memcpy(binding, patch.source, kPatchTextureBytes);
+        std::memcpy(binding, &resolved, kPatchTextureBytes);
         if (atOffsets != nullptr)
             std::memcpy(atOffsets + patch.offset, binding, kPatchTextureBytes);
         else

@@ -24,12 +24,14 @@ struct GfxPatch
     uint32_t offset = 0;
 };
 
-// A texture binding refreshed at every play from a TextureBinding the
-// recorder keeps up to date (a texture found only by name cannot be patched).
+// A texture binding refreshed at every play from its texture property
+// (`resolve` makes the binding from `source`; a texture found only by name
+// cannot be patched), with the stage value it was recorded with.
 struct GfxTexturePatch
 {
     int32_t nameId = -1;
-    const TextureBinding* source = nullptr;
+    const void* source = nullptr;
+    GfxResolveTextureBinding resolve = nullptr;
     int32_t stage = 0;
     uint32_t offset = 0;
 };
@@ -235,6 +237,9 @@ public:
     void SetShadersMainThread(GpuProgram* const* programs) override;
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;
+    void RecordApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                   const uint8_t* const* values, const PatchInfo* const* patches, GfxResolveTextureBinding resolveTexture,
+                                   bool missingTexture) override;
     bool IsShaderActive(ShaderType type) const override;
     void DestroySubProgram(Tintwork::SubProgram* subProgram) override;
     void RegisterConstantBuffer(int nameID, int size) override;
@@ -395,8 +400,11 @@ private:
     // A patch for the field at `field` (inside the recording stream) when
     // its source is not fixed.
     void AddPatch(GfxPatchKind kind, const GfxPatchSource& source, const void* field);
+    void AddProgramPatches(const PatchInfo& info, const uint8_t* values, uint32_t size, GfxResolveTextureBinding resolveTexture);
     void SetTextureCombinersWith(GfxTextureCombiners* combiners, const TextureBinding* textures, const Vector4f* scaleOffsets,
                                  const ColorRGBAf* colors, const GfxPatchSource* textureSources);
+    void ApplyShaderProgramsWith(GpuProgram* const* programs, const GpuProgramParameters* const* parameters, const uint8_t* const* values,
+                                 const PatchInfo* const* patches, GfxResolveTextureBinding resolveTexture);
     void MarkNotRecordable() { m_Contexts[m_CurrentContext].notRecordable |= m_RecordingDepth != 0; }
 
     GfxDevice* m_Real = nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/ThreadedCommandStream.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -797,6 +798,50 @@ TEST_P(GfxPatchedLists, ATextureBindingIsPatchedThroughItsSourceButNotByNameAlon
     EXPECT_EQ(refused, nullptr);
     client->DeleteTextureCombiners(combiners);
     RunAll();
+}
+
+TEST_P(GfxPatchedLists, AProgramValueFromOutsideTheMaterialIsFoundAgainAtEveryPlay)
+{
+    GpuProgramParameters parameters;
+    parameters.AddVectorParam("_PatchedTint", 0, 0, 4, -1, nullptr);
+    parameters.MakeReady();
+    const int tint = parameters.GetValueParams()[0].nameId;
+    std::vector<uint8_t> values(size_t(parameters.GetValuesSize()), 0);
+    PatchInfo info;
+    info.vectors.push_back({tint, nullptr, 0});
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* perType[kShaderTypeCount] = {};
+    const uint8_t* valuesPerType[kShaderTypeCount] = {};
+    const PatchInfo* patches[kShaderTypeCount] = {};
+    perType[kShaderVertex] = &parameters;
+    valuesPerType[kShaderVertex] = values.data();
+    patches[kShaderVertex] = &info;
+    PropertyBlock green, blue;
+    const float g[4] = {0, 1, 0, 1}, b[4] = {0, 0, 1, 1};
+    green.AddVector(tint, g);
+    blue.AddVector(tint, b);
+
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordApplyShaderPrograms(programs, perType, valuesPerType, patches, nullptr, false);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, &green));
+    ThreadedDisplayList* recorded = static_cast<ThreadedDisplayList*>(list);
+    ASSERT_EQ(recorded->GetPatches().values[kGfxPatchVector].size(), 1u);
+    const uint32_t at = recorded->GetPatches().values[kGfxPatchVector][0].offset;
+    RunAll();
+    float played[4];
+    std::memcpy(played, recorded->GetBytes() + at, 16);
+    EXPECT_EQ(played[1], 1.0f) << "the first play took the green block's value";
+    list->Call(&blue);
+    RunAll();
+    std::memcpy(played, recorded->GetBytes() + at, 16);
+    EXPECT_EQ(played[2], 1.0f) << "the second play took the blue block's";
+    SharedObjectRelease(list, kMemGfxThread);
+
+    // A program texture found nowhere cannot be found again at a play.
+    ASSERT_TRUE(client->BeginRecording());
+    client->RecordApplyShaderPrograms(programs, perType, valuesPerType, patches, nullptr, true);
+    EXPECT_FALSE(client->EndRecording(&list, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GfxPatchedLists,
