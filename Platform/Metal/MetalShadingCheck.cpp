@@ -70,7 +70,7 @@ std::string BuildHeader()
             AppendSwizzles(h, xyzw, n, length, "");
             AppendSwizzles(h, rgba, n, length, "");
         }
-        h += "    vec();\n    vec(T);\n    vec(const swz<T, " + std::to_string(n) + ">&);\n"
+        h += "    vec();\n    vec(T);\n"
              "    template <class U> explicit vec(const vec<U, " + std::to_string(n) + ">&);\n"
              "    template <class A, class B, class... R, std::enable_if_t<total_components<A, B, R...>() == " + std::to_string(n) +
              ", int> = 0> vec(const A&, const B&, const R&...);\n"

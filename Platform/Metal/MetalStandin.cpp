@@ -142,8 +142,13 @@ void Validation::CountPipelineSet()
     ++GetValidationState().frames.back().pipelinesSet;
 }
 
-void Validation::CountDraw()
+void Validation::CountDraw(bool clear)
 {
+    if (clear)
+    {
+        ++GetValidationState().frames.back().clearDraws;
+        return;
+    }
     ++GetValidationState().frames.back().draws;
     ++GetValidationState().totalDraws;
 }
@@ -732,10 +737,22 @@ void RenderCommandEncoder::CheckStageResources(const Function& function, bool ve
     }
 }
 
+void RenderCommandEncoder::pushDebugGroup(const std::string& name)
+{
+    if (CheckLive("pushDebugGroup"))
+        m_DebugGroups.push_back(name);
+}
+
+void RenderCommandEncoder::popDebugGroup()
+{
+    if (CheckLive("popDebugGroup") && !m_DebugGroups.empty())
+        m_DebugGroups.pop_back();
+}
+
 void RenderCommandEncoder::CheckDraw(const char* call, size_t vertexEnd)
 {
     ++m_Draws;
-    Validation::CountDraw();
+    Validation::CountDraw(!m_DebugGroups.empty() && m_DebugGroups.back() == "Clear");
     if (m_Pipeline == nullptr)
     {
         Validation::Report(kErrNoPipeline, FormatString("%s without a render pipeline state", call));
@@ -792,7 +809,7 @@ void RenderCommandEncoder::drawIndexedPrimitives(int, size_t indexCount, int ind
         Validation::Report(kErrIndexBufferShort, FormatString("drawIndexedPrimitives reads %zu indices from offset %zu of a buffer of %zu bytes",
                                                               indexCount, indexBufferOffset, indexBuffer != nullptr ? indexBuffer->length() : 0));
         ++m_Draws;
-        Validation::CountDraw();
+        Validation::CountDraw(!m_DebugGroups.empty() && m_DebugGroups.back() == "Clear");
         return;
     }
     // The highest index read decides how much of each vertex stream is read.
@@ -945,7 +962,10 @@ void CommandBuffer::commit()
     Validation::CountCommit();
     // What the GPU reads from here on must stay as it is until completion.
     for (BufferUse& use : m_Buffers)
+    {
         use.hash = HashBytes(static_cast<const uint8_t*>(use.buffer->contents()) + use.offset, use.length);
+        ++use.buffer->m_InFlight;
+    }
     for (Texture* texture : m_Textures)
         ++texture->m_InFlight;
     m_Queue->Committed(this);
@@ -959,6 +979,8 @@ void CommandBuffer::Complete()
     m_Status = kCompleted;
     for (BufferUse& use : m_Buffers)
     {
+        if (wasCommitted)
+            --use.buffer->m_InFlight;
         if (wasCommitted &&
             HashBytes(static_cast<const uint8_t*>(use.buffer->contents()) + use.offset, use.length) != use.hash)
             Validation::Report(kErrBufferWrittenInFlight, FormatString("bytes %zu..%zu of '%s' changed while a command buffer read them", use.offset,

@@ -51,6 +51,7 @@ struct FrameTrace
     int32_t blitEncoders = 0;
     int32_t pipelinesSet = 0;
     int32_t draws = 0;
+    int32_t clearDraws = 0; // clears drawn as geometry inside a pass
     int32_t bindings = 0; // buffers, textures and samplers set on encoders
     int32_t commits = 0;
     int32_t errors = 0;
@@ -78,7 +79,7 @@ public:
     static void SetPrinting(bool print);
     static void CountEncoder(bool render);
     static void CountPipelineSet();
-    static void CountDraw();
+    static void CountDraw(bool clear = false);
     static void CountBinding();
     static void CountCommit();
 };
@@ -216,10 +217,14 @@ public:
     ~Buffer() override;
     void* contents() { return m_Memory; }
     size_t length() const { return m_Length; }
+    // A committed command buffer that is not complete reads it.
+    bool IsInFlight() const { return m_InFlight > 0; }
 
 private:
+    friend class CommandBuffer;
     uint8_t* m_Memory = nullptr;
     size_t m_Length = 0;
+    int32_t m_InFlight = 0;
 };
 
 struct TextureDescriptor
@@ -465,6 +470,10 @@ public:
     void setTriangleFillMode(int mode);
     void setDepthStencilState(DepthStencilState* state);
     void setStencilReferenceValue(uint32_t value);
+    // Draws inside a group named "Clear" are clears drawn as geometry: the
+    // trace counts them apart from the frame's draws.
+    void pushDebugGroup(const std::string& name);
+    void popDebugGroup();
     void drawPrimitives(int primitive, size_t vertexStart, size_t vertexCount);
     void drawIndexedPrimitives(int primitive, size_t indexCount, int indexType, Buffer* indexBuffer, size_t indexBufferOffset);
 
@@ -490,6 +499,7 @@ public:
     int GetDrawCount() const { return m_Draws; }
 
 private:
+    std::vector<std::string> m_DebugGroups;
     void CheckPass();
     // The checks of one draw: vertex count is the highest vertex read + 1.
     void CheckDraw(const char* call, size_t vertexEnd);

@@ -614,7 +614,8 @@ bool InitializeGfxDevice();
 // Destroys the device InitializeGfxDevice made, if any.
 void CleanupGfxDevice();
 // The device for a renderer code: the OpenGL ES device for 8, 11 and 17 (on
-// the main GL surface), none for Metal and the null renderer.
+// the main GL surface), the Metal device for 16 (on the shell's Metal
+// display, none without one), none for the null renderer.
 GfxDevice* CreateRealGfxDevice(int renderer);
 // Callbacks that run before the device is created (slot order).
 void AddGfxDeviceInitCallback(void (*callback)());

@@ -206,6 +206,8 @@ struct GfxDeviceCaps
 
     // Decides the deferred render paths from what the device filled in.
     void DeriveRenderPathSupport();
+    // The Metal device's values (the rest keep their construction values).
+    void InitMetal(const std::string& deviceName);
 };
 
 extern GfxDeviceCaps gGraphicsCaps;

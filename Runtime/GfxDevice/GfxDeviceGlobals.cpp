@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
@@ -160,6 +161,8 @@ GfxDevice* CreateRealGfxDevice(int renderer)
     case kGfxRendererOpenGLES3x:
     case kGfxRendererOpenGLCore:
         return CreateGfxDeviceGLES(kGLLevelESLatest);
+    case kGfxRendererMetal:
+        return CreateGfxDeviceMetal();
     default:
         return nullptr;
     }
@@ -180,6 +183,9 @@ bool InitializeGfxDevice()
         break;
     case kShellRenderingAPIOpenGLES3:
         device = CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags);
+        break;
+    case kShellRenderingAPIMetal:
+        device = CreateClientGfxDevice(kGfxRendererMetal, flags);
         break;
     case kShellRenderingAPIHeadless:
         // No GPU surface: the device without output keeps the player running.

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 
 CreateGpuProgramOutput::~CreateGpuProgramOutput()
 {
@@ -78,7 +79,7 @@ GpuProgram* GfxDevice::CreateGpuProgram(const std::string& text, CreateGpuProgra
     if (HasOtherPlatformTag(text, true))
         return nullptr;
     if (StartsWith(text, "metal_vs") || StartsWith(text, "metal_fs"))
-        return nullptr; // the Metal program class is not part of this platform
+        return renderer == kGfxRendererMetal ? GpuProgramMetal::CreateFromText(text) : nullptr;
     if (text == "!!error")
     {
         PrintConsole("Shader had programs with errors, disabling subshader\n");
