@@ -16,6 +16,12 @@ const EffectProperty kCurveParams("_CurveParams");
 const EffectProperty kOffsets("_Offsets");
 const EffectProperty kFgOverlap("_FgOverlap");
 const EffectProperty kLowRez("_LowRez");
+const EffectProperty kBlurredColor("_BlurredColor");
+const EffectProperty kSpawnHeuristic("_SpawnHeuristic");
+const EffectProperty kBokehParams("_BokehParams");
+const EffectProperty kFgCocMask("_FgCocMask");
+const EffectProperty kBokehMainTex("_MainTex");
+const EffectProperty kScreen("_Screen");
 } // namespace
 
 bool DepthOfFieldScatter::CheckResources()
@@ -143,9 +149,14 @@ void DepthOfFieldScatter::OnRenderImage(RenderTexture* source, RenderTexture* de
         Graphics::Blit(source, destination, m, 16);
         return;
     }
-    // The bokeh sprites append to a buffer while drawing (random-write
-    // targets), which this device layer does not offer yet: every frame
-    // takes the disc blur.
+    if (blurType == BlurType::DX11 && Exists(dx11bokehMaterial))
+    {
+        if (highResolution)
+            BokehFullResolution(source, destination);
+        else
+            BokehHalfResolution(source, destination);
+        return;
+    }
     source->set_filterMode(FilterMode::Bilinear);
     if (highResolution)
         internalBlurWidth *= 2.0f;
@@ -172,6 +183,127 @@ void DepthOfFieldScatter::OnRenderImage(RenderTexture* source, RenderTexture* de
         SetVector(m, kOffsets, Vector4(spread, spread, spread, spread));
         Graphics::Blit(source, destination, m, blurSampleCount == BlurSampleCount::High ? 18 : 12);
     }
+    RenderTexture::ReleaseTemporary(l1);
+    RenderTexture::ReleaseTemporary(l2);
+}
+
+void DepthOfFieldScatter::SetBokehParams(RenderTexture* blurredColor, RenderTexture* fgCocMask)
+{
+    Material* b = dx11bokehMaterial;
+    SetTexture(b, kBlurredColor, blurredColor);
+    SetFloat(b, kSpawnHeuristic, dx11SpawnHeuristic);
+    SetVector(b, kBokehParams, Vector4(dx11BokehScale, dx11BokehIntensity, std::clamp(dx11BokehThreshhold, 0.005f, 4.0f), internalBlurWidth));
+    SetTexture(b, kFgCocMask, fgCocMask);
+}
+
+void DepthOfFieldScatter::AppendBokehPoints(RenderTexture* from, RenderTexture* to)
+{
+    Graphics::SetRandomWriteTarget(1, cbPoints);
+    Graphics::Blit(from, to, dx11bokehMaterial, 0);
+    Graphics::ClearRandomWriteTargets();
+}
+
+void DepthOfFieldScatter::DrawBokehSprites(RenderTexture* target, int32_t pass)
+{
+    Graphics::SetRenderTarget(target);
+    ComputeBuffer::CopyCount(cbPoints, cbDrawArgs, 0);
+    Material* b = dx11bokehMaterial;
+    b->SetBuffer(Text("pointBuffer"), cbPoints);
+    SetTexture(b, kBokehMainTex, dx11BokehTexture);
+    SetVector(b, kScreen, Vector4(1.0f / float(target->width()), 1.0f / float(target->height()), internalBlurWidth, 0.0f));
+    b->SetPass(pass);
+    Graphics::DrawProceduralIndirect(MeshTopology::Points, cbDrawArgs, 0);
+}
+
+void DepthOfFieldScatter::BokehFullResolution(RenderTexture* source, RenderTexture* destination)
+{
+    Material* m = dofHdrMaterial;
+    if (internalBlurWidth < 0.1f)
+        internalBlurWidth = 0.1f;
+    const float f = internalBlurWidth * foregroundOverlap;
+    const int32_t width = source->width(), height = source->height();
+    const RenderTextureFormat format = source->format();
+    RenderTexture* d = Temporary(width, height, format);
+    RenderTexture* s = Temporary(width, height, format);
+    WriteCoc(source, false);
+    RenderTexture* t1 = Temporary(width >> 1, height >> 1, format);
+    RenderTexture* t2 = Temporary(width >> 1, height >> 1, format);
+    Graphics::Blit(source, t1, m, 15);
+    SetVector(m, kOffsets, Vector4(0.0f, 1.5f, 0.0f, 1.5f));
+    Graphics::Blit(t1, t2, m, 19);
+    SetVector(m, kOffsets, Vector4(1.5f, 0.0f, 0.0f, 1.5f));
+    Graphics::Blit(t2, t1, m, 19);
+    if (nearBlur)
+        Graphics::Blit(source, t2, m, 4);
+    SetBokehParams(t1, nearBlur ? t2 : nullptr);
+    AppendBokehPoints(source, d);
+    if (nearBlur)
+    {
+        SetVector(m, kOffsets, Vector4(0.0f, f, 0.0f, f));
+        Graphics::Blit(t2, t1, m, 2);
+        SetVector(m, kOffsets, Vector4(f, 0.0f, 0.0f, f));
+        Graphics::Blit(t1, t2, m, 2);
+        Graphics::Blit(t2, d, m, 3);
+    }
+    Graphics::Blit(d, s, m, 20);
+    SetVector(m, kOffsets, Vector4(internalBlurWidth, 0.0f, 0.0f, internalBlurWidth));
+    Graphics::Blit(d, source, m, 5);
+    SetVector(m, kOffsets, Vector4(0.0f, internalBlurWidth, 0.0f, internalBlurWidth));
+    Graphics::Blit(source, s, m, 21);
+    DrawBokehSprites(s, 2);
+    Graphics::Blit(s, destination);
+    for (RenderTexture* texture : {s, t1, t2, d})
+        RenderTexture::ReleaseTemporary(texture);
+}
+
+void DepthOfFieldScatter::BokehHalfResolution(RenderTexture* source, RenderTexture* destination)
+{
+    Material* m = dofHdrMaterial;
+    const int32_t width = source->width(), height = source->height();
+    const RenderTextureFormat format = source->format();
+    RenderTexture* l1 = Temporary(width >> 1, height >> 1, format);
+    RenderTexture* l2 = Temporary(width >> 1, height >> 1, format);
+    const float f = internalBlurWidth * foregroundOverlap;
+    WriteCoc(source, false);
+    source->set_filterMode(FilterMode::Bilinear);
+    Graphics::Blit(source, l1, m, 6);
+    RenderTexture* b1 = Temporary(l1->width() >> 1, l1->height() >> 1, format);
+    RenderTexture* b2 = Temporary(l1->width() >> 1, l1->height() >> 1, format);
+    Graphics::Blit(l1, b1, m, 15);
+    SetVector(m, kOffsets, Vector4(0.0f, 1.5f, 0.0f, 1.5f));
+    Graphics::Blit(b1, b2, m, 19);
+    SetVector(m, kOffsets, Vector4(1.5f, 0.0f, 0.0f, 1.5f));
+    Graphics::Blit(b2, b1, m, 19);
+    RenderTexture* fg = nullptr;
+    if (nearBlur)
+    {
+        fg = Temporary(width >> 1, height >> 1, format);
+        Graphics::Blit(source, fg, m, 4);
+    }
+    SetBokehParams(b1, fg);
+    AppendBokehPoints(l1, l2);
+    RenderTexture::ReleaseTemporary(b1);
+    RenderTexture::ReleaseTemporary(b2);
+    if (nearBlur)
+    {
+        SetVector(m, kOffsets, Vector4(0.0f, f, 0.0f, f));
+        Graphics::Blit(fg, l1, m, 2);
+        SetVector(m, kOffsets, Vector4(f, 0.0f, 0.0f, f));
+        Graphics::Blit(l1, fg, m, 2);
+        Graphics::Blit(fg, l2, m, 3);
+    }
+    SetVector(m, kOffsets, Vector4(internalBlurWidth, 0.0f, 0.0f, internalBlurWidth));
+    Graphics::Blit(l2, l1, m, 5);
+    SetVector(m, kOffsets, Vector4(0.0f, internalBlurWidth, 0.0f, internalBlurWidth));
+    Graphics::Blit(l1, l2, m, 5);
+    DrawBokehSprites(l2, 1);
+    SetTexture(m, kLowRez, l2);
+    SetTexture(m, kFgOverlap, fg);
+    const float spread = float(width) / float(l2->width()) * internalBlurWidth;
+    SetVector(m, kOffsets, Vector4(spread, spread, spread, spread));
+    Graphics::Blit(source, destination, m, 9);
+    if (fg != nullptr)
+        RenderTexture::ReleaseTemporary(fg);
     RenderTexture::ReleaseTemporary(l1);
     RenderTexture::ReleaseTemporary(l2);
 }

@@ -55,12 +55,20 @@ struct DepthOfFieldScatter : PostEffectsBase
 
     float focalDistance01 = 10.0f;
     float internalBlurWidth = 1.0f;
+    // The bokeh path's draw arguments and appended points.
+    VelkoEngine::ComputeBuffer* cbDrawArgs = nullptr;
+    VelkoEngine::ComputeBuffer* cbPoints = nullptr;
 
 private:
     void WriteCoc(VelkoEngine::RenderTexture* fromTo, bool fgDilate);
+    // The bokeh paths: sprites appended where bright spots are, then drawn
+    // from their buffer over the spread picture.
+    void BokehFullResolution(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
+    void BokehHalfResolution(VelkoEngine::RenderTexture* source, VelkoEngine::RenderTexture* destination);
+    void SetBokehParams(VelkoEngine::RenderTexture* blurredColor, VelkoEngine::RenderTexture* fgCocMask);
+    void AppendBokehPoints(VelkoEngine::RenderTexture* from, VelkoEngine::RenderTexture* to);
+    void DrawBokehSprites(VelkoEngine::RenderTexture* target, int32_t pass);
 
     VelkoEngine::Material* dofHdrMaterial = nullptr;
     VelkoEngine::Material* dx11bokehMaterial = nullptr;
-    VelkoEngine::ComputeBuffer* cbDrawArgs = nullptr;
-    VelkoEngine::ComputeBuffer* cbPoints = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "effects/ColorCorrectionCurves.h"
 #include "effects/ColorCorrectionLut.h"
+#include "effects/DepthOfFieldScatter.h"
 #include "scripting-api/Animation/Animation.h"
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/Debug.h"
@@ -71,11 +72,17 @@ VelkoEngine::AnimationCurve* DemoCurve(float middle, float end)
 // roots stay inactive the rest of the time.
 constexpr int32_t kDemoWaterTurns = 2;
 
+// Then the depth of field's bokeh: the layered one's quads and the
+// scatter's sprites, over a row of far lights shown only in these turns.
+const char* const kDemoBokehTurns[] = {"DepthOfField34", "DepthOfFieldScatter"};
+constexpr int32_t kDemoBokehTurnCount = int32_t(std::size(kDemoBokehTurns));
+
 struct effectsDemoCycler : TrellisBehaviour
 {
     int32_t framesPerEffect = 60;
     GameObject* water = nullptr;
     GameObject* tiledWater = nullptr;
+    GameObject* bokehLights = nullptr;
     int32_t shown = -2;
 
     Behaviour* EffectNamed(const char* className)
@@ -91,16 +98,31 @@ struct effectsDemoCycler : TrellisBehaviour
     {
         shown = index;
         const int32_t effectCount = int32_t(std::size(kDemoEffects));
+        const int32_t bokehFirst = effectCount + kDemoWaterTurns;
+        const int32_t bokehTurn = index >= bokehFirst ? index - bokehFirst : -1;
+        const std::string current = index >= 0 && index < effectCount ? kDemoEffects[index] : bokehTurn >= 0 ? kDemoBokehTurns[bokehTurn] : "";
         for (int32_t i = 0; i < effectCount; ++i)
             if (Behaviour* effect = EffectNamed(kDemoEffects[i]))
-                effect->set_enabled(i == index);
+                effect->set_enabled(current == kDemoEffects[i]);
+        for (int32_t i = 0; i < kDemoBokehTurnCount; ++i)
+            if (Behaviour* effect = EffectNamed(kDemoBokehTurns[i]))
+                effect->set_enabled(current == kDemoBokehTurns[i]);
+        // The scatter blurs by its disc in its own turn, by its sprites in
+        // the bokeh's.
+        if (auto* scatter = static_cast<DepthOfFieldScatter*>(EffectNamed("DepthOfFieldScatter")))
+            scatter->blurType = bokehTurn >= 0 ? DepthOfFieldScatter::BlurType::DX11 : DepthOfFieldScatter::BlurType::DiscBlur;
         GameObject* roots[kDemoWaterTurns] = {water, tiledWater};
         const char* names[kDemoWaterTurns] = {"Water", "tiled Water"};
         for (int32_t i = 0; i < kDemoWaterTurns; ++i)
             if (Exists(roots[i]))
                 roots[i]->SetActive(index == effectCount + i);
-        const char* what = index < 0 ? "no effect" : index < effectCount ? kDemoEffects[index] : names[index - effectCount];
-        Debug::Log(Text(std::string("effectsDemo: ") + what));
+        if (Exists(bokehLights))
+            bokehLights->SetActive(bokehTurn >= 0);
+        const std::string what = index < 0              ? std::string("no effect")
+                                 : index < effectCount  ? std::string(kDemoEffects[index])
+                                 : bokehTurn < 0        ? std::string(names[index - effectCount])
+                                                        : std::string(kDemoBokehTurns[bokehTurn]) + " with bokeh";
+        Debug::Log(Text("effectsDemo: " + what));
     }
 
     void Start()
@@ -124,7 +146,7 @@ struct effectsDemoCycler : TrellisBehaviour
     void Update()
     {
         const int32_t period = framesPerEffect > 0 ? framesPerEffect : 1;
-        const int32_t count = int32_t(std::size(kDemoEffects)) + kDemoWaterTurns + 1;
+        const int32_t count = int32_t(std::size(kDemoEffects)) + kDemoWaterTurns + kDemoBokehTurnCount + 1;
         const int32_t index = (Time::frameCount() / period) % count - 1;
         if (index != shown)
             Show(index);
@@ -135,5 +157,6 @@ const EffectScript<effectsDemoCycler, TrellisBehaviour> s_EffectsDemoCycler("eff
     c.Field("framesPerEffect", &effectsDemoCycler::framesPerEffect);
     c.Field("water", &effectsDemoCycler::water);
     c.Field("tiledWater", &effectsDemoCycler::tiledWater);
+    c.Field("bokehLights", &effectsDemoCycler::bokehLights);
 });
 } // namespace

@@ -203,7 +203,7 @@ void main() {
             }
         }
     }
-    // 5: a spread along "_Offsets".xy
+    // 5: a spread along "_Offsets".xy, as wide as the circle of confusion
     Pass {
         ZTest Always ZWrite Off Cull Off
         Program "vp" {
@@ -233,11 +233,12 @@ uniform vec4 _Offsets;
 in vec2 xlv_uv;
 out vec4 _fragColor;
 void main() {
-    vec2 step = _MainTex_TexelSize.xy * _Offsets.xy;
-    vec4 c = texture(_MainTex, xlv_uv) * 0.25;
+    vec4 centre = texture(_MainTex, xlv_uv);
+    vec2 step = _MainTex_TexelSize.xy * _Offsets.xy * centre.a;
+    vec4 c = centre * 0.25;
     c += (texture(_MainTex, xlv_uv + step) + texture(_MainTex, xlv_uv - step)) * 0.25;
     c += (texture(_MainTex, xlv_uv + step * 2.0) + texture(_MainTex, xlv_uv - step * 2.0)) * 0.125;
-    _fragColor = c;
+    _fragColor = vec4(c.rgb, centre.a);
 }
 #endif
 "
@@ -812,7 +813,7 @@ void main() { _fragColor = texture(_MainTex, xlv_uv); }
             }
         }
     }
-    // 21: a blur along "_Offsets".xy (bokeh step)
+    // 21: a blur along "_Offsets".xy as wide as the circle of confusion (bokeh step)
     Pass {
         ZTest Always ZWrite Off Cull Off
         Program "vp" {
@@ -842,11 +843,12 @@ uniform vec4 _Offsets;
 in vec2 xlv_uv;
 out vec4 _fragColor;
 void main() {
-    vec2 step = _MainTex_TexelSize.xy * _Offsets.xy;
-    vec4 c = texture(_MainTex, xlv_uv) * 0.25;
+    vec4 centre = texture(_MainTex, xlv_uv);
+    vec2 step = _MainTex_TexelSize.xy * _Offsets.xy * centre.a;
+    vec4 c = centre * 0.25;
     c += (texture(_MainTex, xlv_uv + step) + texture(_MainTex, xlv_uv - step)) * 0.25;
     c += (texture(_MainTex, xlv_uv + step * 2.0) + texture(_MainTex, xlv_uv - step * 2.0)) * 0.125;
-    _fragColor = c;
+    _fragColor = vec4(c.rgb, centre.a);
 }
 #endif
 "

@@ -249,14 +249,22 @@ VELKO_API_INTERNAL_OVERLOAD_AS(Graphics, void, SetRenderTargetImpl,
 VELKO_API_INTERNAL_AS(Graphics, void, SetRandomWriteTarget, (int32_t index, ComputeBuffer* buffer), "Internal_SetRandomWriteTargetBuffer",
                       void (*)(int32_t, ScriptingObjectPtr))
 {
-    static_cast<void>(index);
-    if (ComputeBufferOf(buffer) == nullptr)
+    const NativeComputeBuffer* native = ComputeBufferOf(buffer);
+    if (native == nullptr)
         RaiseNullReferenceException("GetRef");
+    // The draws write it while it stays bound; the device keeps eight slots.
+    if (index < 0 || index >= 8)
+    {
+        ReportRenderingError("Graphics.SetRandomWriteTarget: the index must be from 0 to 7");
+        return;
+    }
+    if (native->handle != 0)
+        GetGfxDevice().SetRandomWriteTargetBuffer(index, native->handle);
 }
 
 VELKO_API_INTERNAL(Graphics, void, ClearRandomWriteTargets, ())
 {
-    // No random-write targets exist on a device without compute.
+    GetGfxDevice().ClearRandomWriteTargets();
 }
 
 // GL.

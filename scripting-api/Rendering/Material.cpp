@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -332,8 +333,11 @@ VELKO_API_AS(Material, void, SetBuffer, (Trellis::ScriptString * propertyName, C
 {
     NativeMaterial& material = SelfOf<NativeMaterial>(this);
     GraphicsBindings::NativeComputeBuffer* native = GraphicsBindings::ComputeBufferOf(buffer);
+    // The draws bind a buffer by its device id; an id outlives a released
+    // buffer harmlessly (the device finds nothing under it), a pointer would not.
+    const uintptr_t id = native != nullptr ? uintptr_t(native->handle) : 0;
     if (Tintwork::PropertySheet* sheet = material.GetPropertySheet())
-        sheet->SetBuffer(ScriptingStringToPropertyID(propertyName), native);
+        sheet->SetBuffer(ScriptingStringToPropertyID(propertyName), reinterpret_cast<void*>(id));
 }
 
 VELKO_API_OVERLOAD(Material, bool, HasProperty, (Trellis::ScriptString * propertyName), "HasProperty")

@@ -37,6 +37,7 @@
 #include "effects/ContrastEnhance.h"
 #include "effects/ContrastStretchEffect.h"
 #include "effects/DepthEdgeEffects.h"
+#include "effects/DepthOfField34.h"
 #include "effects/DepthOfFieldScatter.h"
 #include "effects/FastBloom.h"
 #include "effects/ImageEffectBase.h"
@@ -53,6 +54,9 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Rendering/Camera.h"
@@ -445,6 +449,218 @@ TEST_F(EffectsTest, DepthOfFieldSanitisesItsSettingsAndHalvesForItsBlur)
     m_Objects.push_back(target);
     dof.newTarget(reinterpret_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(target)));
     EXPECT_TRUE(Effects::Exists(dof.focalTransform));
+}
+
+// The scatter's bokeh: bright spots of an out-of-focus picture append
+// points, the counter starts again every frame, and the sprites brighten
+// the picture around the spot.
+TEST_F(EffectsTest, TheScatterBokehAppendsItsSpotsAnewEachFrame)
+{
+    DepthOfFieldScatter& dof = AddEffect<DepthOfFieldScatter>("DepthOfFieldScatter");
+    dof.dofHdrShader = ContentShader("Effects-DepthOfFieldScatter");
+    dof.dx11BokehShader = ContentShader("Effects-DepthOfFieldScatterBokeh");
+    dof.dx11BokehTexture = Solid(255, 255, 255);
+    dof.blurType = DepthOfFieldScatter::BlurType::DX11;
+    dof.aperture = 40.0f;
+    dof.dx11BokehThreshhold = 0.1f;
+    // A dark picture with one bright square in the middle.
+    VelkoEngine::Texture2D* spot = Solid(20, 20, 30);
+    Texture2D* native = static_cast<Texture2D*>(static_cast<Object*>(spot->GetCachedPtr()));
+    native->GetSharedData()->GetData()[(1 * 4 + 1) * 4] = 255;
+    native->GetSharedData()->GetData()[(1 * 4 + 1) * 4 + 1] = 255;
+    native->GetSharedData()->GetData()[(1 * 4 + 1) * 4 + 2] = 255;
+    native->Apply(false, false);
+    spot->set_filterMode(VelkoEngine::FilterMode::Point);
+    // Everything at the far plane, well behind the focus.
+    SetBuiltinVectorByName(*m_Harness.device, "_ZBufferParams", Vector4f(1.0f - 1000.0f / 0.3f, 1000.0f / 0.3f, 0.0f, 0.0f));
+    Texture2D* far = static_cast<Texture2D*>(static_cast<Object*>(Solid(255, 255, 255)->GetCachedPtr()));
+    const ShaderPropertyID depthID("_CameraDepthTexture");
+    GetGlobalProperties().SetTextureByID(depthID, far->GetTextureID(), 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+    std::vector<uint32_t> counts;
+    for (bool highResolution : {false, false, true})
+    {
+        dof.highResolution = highResolution;
+        m_Harness.device->BeginFrame();
+        VelkoEngine::RenderTexture* source = Target(kWidth, kHeight);
+        VelkoEngine::Graphics::Blit(spot, source);
+        Frame(dof, source);
+        m_Harness.device->EndFrame();
+        if (!dof.Dx11Support())
+            GTEST_SKIP() << "the device has no compute shaders";
+        ASSERT_TRUE(dof.cbDrawArgs != nullptr && dof.cbPoints != nullptr);
+        uint32_t arguments[4] = {};
+        GetGfxDevice().GetComputeBufferData(ComputeBufferOf(dof.cbDrawArgs)->handle, arguments, sizeof(arguments));
+        counts.push_back(arguments[0]);
+        EXPECT_EQ(arguments[1], 1u) << "one instance";
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    }
+    // The sprites light the picture around the square.
+    std::vector<int> lit[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        dof.highResolution = false;
+        dof.dx11BokehIntensity = i == 0 ? 0.0f : 8.0f;
+        m_Harness.device->BeginFrame();
+        VelkoEngine::RenderTexture* source = Target(kWidth, kHeight);
+        VelkoEngine::Graphics::Blit(spot, source);
+        lit[i] = PixelOf(Frame(dof, source), kWidth / 2 - 20, kHeight / 2 - 14);
+        m_Harness.device->EndFrame();
+    }
+    EXPECT_GT(lit[1][0], lit[0][0] + 10) << lit[0][0];
+    GetGlobalProperties().SetTextureByID(depthID, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_GT(counts[0], 0u) << "the bright square spawns sprites";
+    EXPECT_LT(counts[0], 90000u);
+    EXPECT_EQ(counts[1], counts[0]) << "the counter starts again each frame";
+    EXPECT_GT(counts[2], counts[0]) << "the full size has more texels to spawn from";
+    EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+    dof.OnDisable();
+    EXPECT_EQ(dof.cbPoints, nullptr);
+    EXPECT_EQ(dof.cbDrawArgs, nullptr);
+}
+
+// The layered depth of field: its two dividers by resolution and the work
+// textures they size, all given back.
+TEST_F(EffectsTest, TheLayeredDepthOfFieldSizesItsTexturesByResolution)
+{
+    using Resolution = DepthOfField34::DofResolution;
+    const struct
+    {
+        Resolution resolution;
+        int divider, lowDivider;
+    } cases[] = {{Resolution::High, 1, 2}, {Resolution::Medium, 2, 2}, {Resolution::Low, 2, 4}};
+    DepthOfField34& dof = AddEffect<DepthOfField34>("DepthOfField34");
+    dof.dofShader = ContentShader("Effects-DepthOfField34");
+    dof.dofBlurShader = ContentShader("Effects-SeparableWeightedBlurDof34");
+    for (const auto& c : cases)
+    {
+        dof.resolution = c.resolution;
+        EXPECT_EQ(dof.GetDividerBasedOnQuality(), c.divider);
+        EXPECT_EQ(dof.GetLowResolutionDividerBasedOnQuality(dof.GetDividerBasedOnQuality()), c.lowDivider);
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        Frame(dof, Source(kWidth, kHeight, 100, 100, 100));
+        m_Harness.device->EndFrame();
+        EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{kWidth / c.divider, kHeight / c.divider},
+                                                                   {kWidth / c.lowDivider, kHeight / c.lowDivider}}))
+            << int(c.resolution);
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        EXPECT_EQ(dof.mediumRezWorkTexture, nullptr);
+    }
+    // The foreground adds a texture of the source's size.
+    dof.quality = DepthOfField34::Dof34QualitySetting::BackgroundAndForeground;
+    dof.focalPoint = 20.0f;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    Frame(dof, Source(kWidth, kHeight, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(ReleasedSizes().count({kWidth, kHeight}), 1u);
+    EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+}
+
+// Its focus settings as the frame leaves them, and the blur's passes by
+// blurriness: two directional passes, the four hexagonal ones, then two more.
+TEST_F(EffectsTest, TheLayeredFocusAndBlurFollowTheirSettings)
+{
+    DepthOfField34& dof = AddEffect<DepthOfField34>("DepthOfField34");
+    dof.dofShader = ContentShader("Effects-DepthOfField34");
+    dof.dofBlurShader = ContentShader("Effects-SeparableWeightedBlurDof34");
+    dof.smoothness = 0.0f;
+    dof.focalPoint = 10.0f;
+    dof.bokeh = true;
+    std::map<DepthOfField34::DofBlurriness, uint32_t> draws;
+    for (DepthOfField34::DofBlurriness blurriness :
+         {DepthOfField34::DofBlurriness::Low, DepthOfField34::DofBlurriness::High, DepthOfField34::DofBlurriness::VeryHigh})
+    {
+        dof.bluriness = blurriness;
+        m_Harness.device->BeginFrame();
+        VelkoEngine::RenderTexture* source = Source(kWidth, kHeight, 100, 100, 100);
+        const uint32_t before = m_Harness.device->GetFrameStats().GetCounters().drawCalls;
+        Frame(dof, source);
+        draws[blurriness] = m_Harness.device->GetFrameStats().GetCounters().drawCalls - before;
+        m_Harness.device->EndFrame();
+    }
+    EXPECT_EQ(draws[DepthOfField34::DofBlurriness::High] - draws[DepthOfField34::DofBlurriness::Low], 2u);
+    EXPECT_EQ(draws[DepthOfField34::DofBlurriness::VeryHigh] - draws[DepthOfField34::DofBlurriness::High], 2u);
+    EXPECT_FLOAT_EQ(dof.smoothness, 0.1f);
+    EXPECT_FALSE(dof.bokeh) << "no bokeh shader: the bokeh is switched off for good";
+    EXPECT_FALSE(dof.bokehSupport);
+    EXPECT_FLOAT_EQ(dof.focalStartCurve, dof.focalDistance01 * 0.1f);
+    EXPECT_FLOAT_EQ(dof.focalEndCurve, dof.focalStartCurve);
+    EXPECT_GT(dof.focalDistance01, 0.0f);
+    EXPECT_FLOAT_EQ(dof.widthOverHeight, float(kWidth) / float(kHeight));
+
+    dof.simpleTweakMode = false;
+    dof.focalZStartCurve = 3.0f;
+    dof.focalZEndCurve = 5.0f;
+    m_Harness.device->BeginFrame();
+    Frame(dof, Source(kWidth, kHeight, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_FLOAT_EQ(dof.focalStartCurve, 3.0f);
+    EXPECT_FLOAT_EQ(dof.focalEndCurve, 5.0f);
+
+    // With its shader the bokeh splats one quad per cell of its texture.
+    dof.bokehShader = ContentShader("Effects-Bokeh34");
+    dof.bokehTexture = Solid(255, 255, 255);
+    dof.bokeh = true;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    Frame(dof, Source(kWidth, kHeight, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_TRUE(dof.bokeh);
+    EXPECT_TRUE(Quads::HasMeshes());
+    EXPECT_EQ(Quads::currentQuads, (kWidth / 4) * (kHeight / 4));
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    dof.OnDisable();
+    EXPECT_FALSE(Quads::HasMeshes());
+    EXPECT_EQ(Quads::meshes(), nullptr);
+    EXPECT_EQ(Count("has been disabled") + Count("Missing shader"), 0);
+}
+
+// The splat meshes: at most 10833 quads or 21666 triangles a mesh, the
+// corners of a cell on its clip-space place, the array kept while the size
+// stays and rebuilt when it changes or an entry is gone.
+TEST_F(EffectsTest, TheSplatMeshesHoldTheirCellsAndAreCachedBySize)
+{
+    const struct
+    {
+        int width, height;
+        bool quads;
+        std::vector<int> vertices;
+    } cases[] = {
+        {120, 80, true, {4 * 9600}},
+        {200, 100, true, {4 * 10833, 4 * 9167}},
+        {200, 100, false, {3 * 20000}},
+        {300, 100, false, {3 * 21666, 3 * 8334}},
+    };
+    for (const auto& c : cases)
+    {
+        Trellis::ScriptArrayOf<VelkoEngine::Mesh*>* meshes = c.quads ? Quads::GetMeshes(c.width, c.height) : Triangles::GetMeshes(c.width, c.height);
+        ASSERT_EQ(meshes->Length(), c.vertices.size()) << c.width << "x" << c.height;
+        for (size_t i = 0; i < c.vertices.size(); ++i)
+            EXPECT_EQ(meshes->Data()[i]->vertexCount(), c.vertices[i]) << i;
+        EXPECT_EQ(c.quads ? Quads::GetMeshes(c.width, c.height) : Triangles::GetMeshes(c.width, c.height), meshes) << "cached";
+    }
+    EXPECT_EQ(Triangles::currentTris, 30000);
+    // A 3 x 2 grid: the fifth cell (1, 1) sits at x 1/3, y 1/2.
+    Trellis::ScriptArrayOf<VelkoEngine::Mesh*>* grid = Quads::GetMeshes(3, 2);
+    EXPECT_EQ(Quads::currentQuads, 6);
+    Trellis::ScriptArrayOf<VelkoEngine::Vector3>* positions = grid->Data()[0]->vertices();
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const VelkoEngine::Vector3 p = positions->Data()[4 * 4 + corner];
+        EXPECT_NEAR(p.x, 2.0f / 3.0f - 1.0f, 1e-6f);
+        EXPECT_NEAR(p.y, 0.0f, 1e-6f);
+        EXPECT_EQ(p.z, 1.0f);
+    }
+    Mesh* first = static_cast<Mesh*>(static_cast<Object*>(grid->Data()[0]->GetCachedPtr()));
+    EXPECT_EQ(first->GetHideFlags(), Object::kDontSave);
+    VelkoEngine::Object::DestroyImmediate(grid->Data()[0]);
+    EXPECT_FALSE(Quads::HasMeshes()) << "a destroyed entry";
+    EXPECT_NE(Quads::GetMeshes(3, 2), grid) << "rebuilt";
+    Quads::Cleanup();
+    Triangles::Cleanup();
+    EXPECT_FALSE(Quads::HasMeshes());
+    EXPECT_FALSE(Triangles::HasMeshes());
 }
 
 TEST_F(EffectsTest, TheOlderBaseDisablesAnEffectWithoutAShaderAndRemakesItsMaterial)

@@ -178,6 +178,13 @@ ComputeBufferGLES* ComputeStateGLES::FindBuffer(ComputeBufferID id)
     return found != buffers.end() ? &found->second : nullptr;
 }
 
+void ComputeStateGLES::MarkRandomWrites()
+{
+    for (const auto& entry : randomWriteBuffers)
+        if (ComputeBufferGLES* buffer = FindBuffer(entry.second))
+            buffer->marker = barriers.WriteMarker();
+}
+
 bool IsImageUnitFormatGLES(GLenum internalFormat)
 {
     switch (internalFormat)
@@ -522,6 +529,7 @@ void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
         return;
     ReleaseComputeBuffer(found->second);
     m_Compute->buffers.erase(found);
+    std::erase_if(m_Compute->randomWriteBuffers, [id](const auto& entry) { return entry.second == id; });
 }
 
 void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
@@ -569,4 +577,58 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffer
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, from->marker);
     barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, to->marker);
     to->data->CopyFrom(*from->counter, 0, int(offset), 4);
+}
+
+// Random-write buffers are the draws' own: bound at their index until
+// cleared, the counter of an append or counter buffer starting again at 0
+// (as the binding of a compute kernel's output does), so a buffer appended
+// to every frame never runs past its size.
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    if (!gGraphicsCaps.hasComputeShaders || index < 0 || index >= 8)
+        return;
+    ComputeStateGLES& compute = GetComputeState();
+    ComputeBufferGLES* buffer = compute.FindBuffer(id);
+    if (buffer == nullptr || buffer->data == nullptr)
+        return;
+    MemoryBarrierTrackerGLES& barriers = compute.barriers;
+    if (buffer->counter != nullptr)
+    {
+        barriers.CheckNow(m_Api, MemoryBarrierTrackerGLES::kBufferUpdate, buffer->marker);
+        const uint32_t zero = 0;
+        buffer->counter->Upload(0, 4, &zero);
+        m_Api.BindAtomicCounterBuffer(index, buffer->counter->GetName());
+        buffer->counter->MarkUsed();
+    }
+    barriers.Require(MemoryBarrierTrackerGLES::kShaderStorage, buffer->marker);
+    m_Api.BindShaderStorageBuffer(index, buffer->data->GetName());
+    buffer->data->MarkUsed();
+    compute.randomWriteBuffers[index] = id;
+}
+
+void GfxDeviceGLES::ClearRandomWriteTargets()
+{
+    if (m_Compute == nullptr)
+        return;
+    for (const auto& entry : m_Compute->randomWriteBuffers)
+    {
+        m_Api.BindShaderStorageBuffer(entry.first, 0);
+        m_Api.BindAtomicCounterBuffer(entry.first, 0);
+    }
+    m_Compute->randomWriteBuffers.clear();
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset)
+{
+    ComputeBufferGLES* buffer = m_Compute != nullptr ? m_Compute->FindBuffer(arguments) : nullptr;
+    // Four 32-bit counts: vertices, instances, first vertex, first instance.
+    if (buffer == nullptr || buffer->data == nullptr || !gGraphicsCaps.gles.hasDrawIndirect || (offset & 3u) != 0 ||
+        int64_t(offset) + 16 > int64_t(buffer->data->GetSize()))
+        return;
+    m_Compute->barriers.Require(MemoryBarrierTrackerGLES::kCommand, buffer->marker);
+    BeforeDrawCall();
+    m_Api.BindDrawIndirectBuffer(buffer->data->GetName());
+    buffer->data->MarkUsed();
+    m_Api.DrawArraysIndirect(topology, intptr_t(offset));
+    m_Api.BindDrawIndirectBuffer(0);
 }

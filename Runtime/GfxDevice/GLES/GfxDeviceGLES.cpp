@@ -954,7 +954,10 @@ void GfxDeviceGLES::BeforeDrawCall()
     if (m_ConstantBuffers != nullptr && gGraphicsCaps.gles.hasUniformBuffers)
         m_ConstantBuffers->Commit();
     if (m_Compute != nullptr)
+    {
+        m_Compute->MarkRandomWrites();
         m_Compute->barriers.Issue(m_Api);
+    }
 }
 
 void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)

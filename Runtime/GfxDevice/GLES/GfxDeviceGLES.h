@@ -227,6 +227,11 @@ public:
     void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
     void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
     void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    // Buffers the draws write (storage block and counter at the index), and
+    // draws whose vertex and instance counts a buffer holds.
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    void DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset) override;
     ComputeStateGLES& GetComputeState();
     // A compute buffer bound for storage access (and its counter), with the
     // barriers its last write needs; `written` marks it written now.

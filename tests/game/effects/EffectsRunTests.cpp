@@ -90,6 +90,8 @@ TEST_F(EffectsRun, TheDemonstrationShowsEachEffectInItsTurn)
         {"antialiasing", "AntialiasingAsPostEffect", 955, false, true},
         {"water", "Water", 985, false},
         {"tiled_water", "tiled Water", 1015, false},
+        {"dof_layered_bokeh", "DepthOfField34 with bokeh", 1045, false},
+        {"dof_scatter_bokeh", "DepthOfFieldScatter with bokeh", 1075, false},
     };
     std::vector<uint8_t> plain;
     for (const auto& shot : shots)
