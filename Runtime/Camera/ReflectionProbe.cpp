@@ -147,9 +147,10 @@ void ReflectionProbe::RemoveFromManager()
 
 void ReflectionProbe::DestroyRealtimeTexture()
 {
-    if (m_RealtimeTexture != nullptr)
-        DestroyObjectWithChecks(m_RealtimeTexture, true);
+    if (Object* texture = m_RealtimeTextureID != 0 ? Object::IDToPointer(m_RealtimeTextureID) : nullptr)
+        DestroyObjectWithChecks(texture, true);
     m_RealtimeTexture = nullptr;
+    m_RealtimeTextureID = 0;
 }
 
 void ReflectionProbe::ScheduleRender()
@@ -244,6 +245,7 @@ void ReflectionProbe::MarkFinished(RenderTexture* realtimeTexture, int frame)
     {
         DestroyRealtimeTexture();
         m_RealtimeTexture = realtimeTexture;
+        m_RealtimeTextureID = realtimeTexture != nullptr ? realtimeTexture->GetInstanceID() : 0;
     }
     m_RealtimeTextureValid = true;
     m_RefreshPending = false;

@@ -165,6 +165,8 @@ private:
     int64_t m_ManagerIndex = -1;
     bool m_NeedsRender = true;
     RenderTexture* m_RealtimeTexture = nullptr;
+    // Checked before the texture is destroyed: at shutdown it may go first.
+    int32_t m_RealtimeTextureID = 0;
     ReflectionProbeCaptureContext* m_RenderContext = nullptr;
     bool m_RealtimeTextureValid = false;
 };

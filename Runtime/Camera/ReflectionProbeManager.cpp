@@ -112,8 +112,8 @@ ReflectionProbeManager::~ReflectionProbeManager()
     // Hidden objects made for the captures go with their owner.
     for (ReflectionProbeCaptureContext* context : m_CaptureContexts)
     {
-        for (RenderTexture* texture : {context->captureA, context->captureB})
-            if (texture != nullptr)
+        for (int32_t id : {context->captureAID, context->captureBID})
+            if (Object* texture = id != 0 ? Object::IDToPointer(id) : nullptr)
                 DestroyObjectWithChecks(texture, true);
         VELKO_DELETE(context, kMemRenderer);
     }
@@ -225,6 +225,23 @@ void ReflectionProbeManager::ComputeCaptureKey(const ReflectionProbe& probe, uin
     FeedCaptureKey(&linearLDR, sizeof(linearLDR), key);
 }
 
+namespace
+{
+// A context whose textures went (an unload of everything) gets new ones.
+void EnsureCaptureTextures(ReflectionProbeCaptureContext& context, const ReflectionProbe& probe)
+{
+    RenderTexture** textures[2] = {&context.captureA, &context.captureB};
+    int32_t* ids[2] = {&context.captureAID, &context.captureBID};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (*ids[i] != 0 && Object::IDToPointer(*ids[i]) == *textures[i])
+            continue;
+        *textures[i] = probe.CreateProbeTexture(ProbeTexturesHaveMipMaps());
+        *ids[i] = *textures[i] != nullptr ? (*textures[i])->GetInstanceID() : 0;
+    }
+}
+} // namespace
+
 ReflectionProbeCaptureContext* ReflectionProbeManager::AcquireCaptureContext(const ReflectionProbe& probe)
 {
     uint64_t key[2];
@@ -233,14 +250,14 @@ ReflectionProbeCaptureContext* ReflectionProbeManager::AcquireCaptureContext(con
         if (context->free && context->key[0] == key[0] && context->key[1] == key[1])
         {
             context->free = false;
+            EnsureCaptureTextures(*context, probe);
             return context;
         }
     ReflectionProbeCaptureContext* context = VELKO_NEW(ReflectionProbeCaptureContext, kMemRenderer)();
     context->key[0] = key[0];
     context->key[1] = key[1];
     context->free = false;
-    context->captureA = probe.CreateProbeTexture(ProbeTexturesHaveMipMaps());
-    context->captureB = probe.CreateProbeTexture(ProbeTexturesHaveMipMaps());
+    EnsureCaptureTextures(*context, probe);
     m_CaptureContexts.push_back(context);
     return context;
 }

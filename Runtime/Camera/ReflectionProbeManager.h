@@ -38,6 +38,8 @@ struct alignas(16) ReflectionProbeCaptureContext
     bool free = false;
     RenderTexture* captureA = nullptr;
     RenderTexture* captureB = nullptr;
+    // Their instance IDs: at shutdown the textures may have gone before the pool.
+    int32_t captureAID = 0, captureBID = 0;
 };
 
 // Everything the running system knows of reflection probes: the active

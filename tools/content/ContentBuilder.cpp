@@ -46,6 +46,7 @@
 #include "tools/content/ContentNavMeshes.h"
 #include "tools/content/ContentLightBaking.h"
 #include "tools/content/ContentOcclusion.h"
+#include "tools/content/ContentReflectionProbes.h"
 #include "tools/content/ContentSprites.h"
 #include "tools/content/ContentTextures.h"
 #include "tools/content/ContentTerrains.h"
@@ -113,6 +114,8 @@ public:
         if (!BakeSceneOcclusion(m_ByFile, error))
             return false;
         if (!BakeSceneLighting(m_ByFile, error))
+            return false;
+        if (!BakeSceneReflectionProbes(m_ByFile, error))
             return false;
         return WriteFiles(outputFolder, summary, error);
     }

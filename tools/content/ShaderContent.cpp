@@ -83,7 +83,8 @@ void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::pa
 // the lookup goes through the shader map, which loads them again. By the
 // shader text's file name, then the name the engine asks for (the plain
 // blits of the image effects ask for the copy shader, the halos and flares for
-// theirs, the camera for the one that draws its depth-normals texture).
+// theirs, the camera for the one that draws its depth-normals texture, the
+// reflection probes for the three that filter and copy their cube maps).
 struct ShaderFoundByName
 {
     const char* stem;
@@ -94,7 +95,10 @@ constexpr ShaderFoundByName kShadersFoundByName[] = {{"Standard", "Standard"},
                                                      {"Camera-DepthNormalTexture", "Hidden/Camera-DepthNormalTexture"},
                                                      {"Internal-Halo", "Hidden/Internal-Halo"},
                                                      {"Internal-Flare", "Hidden/Internal-Flare"},
-                                                     {"Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"}};
+                                                     {"Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"},
+                                                     {"CubeBlur", "Hidden/CubeBlur"},
+                                                     {"CubeCopy", "Hidden/CubeCopy"},
+                                                     {"CubeBlend", "Hidden/CubeBlend"}};
 
 void MapShadersFoundByName(ContentDescription& description, const std::vector<std::filesystem::path>& sources,
                            const std::filesystem::path& folder)

@@ -584,7 +584,8 @@ TEST_F(PlayerBootTest, TheBundleDemonstrationOpensItsSceneFromADownloadedBundle)
 
 // The lighting demonstration: the sun's shadow collected on the screen,
 // the spot light's pool, the point light's shadow of the pillar on the back
-// wall and the projector's blob under the floating ball.
+// wall, the projector's blob under the floating ball and the room in the
+// shiny sphere and box.
 TEST_F(PlayerBootTest, TheLightingDemonstrationShowsItsShadowsAndTheProjectorsBlob)
 {
     const std::filesystem::path shot = m_Scratch.Path() / "lighting_demo.png";
@@ -602,6 +603,11 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationShowsItsShadowsAndTheProjectorsBl
     EXPECT_LT(red(172, 50) + 20, red(150, 50)) << "the pillar's shadow from the point light on the back wall";
     EXPECT_LT(red(172, 50) + 20, red(190, 50));
     EXPECT_LT(red(152, 115) + 30, red(175, 117)) << "the blob under the floating ball";
+    // The shiny sphere's own realtime probe: the lit floor below it, the open
+    // room above; the shiny box's baked probe: its front mirrors the floor
+    // under the dark beyond the room.
+    EXPECT_LT(red(131, 76) + 100, red(131, 86)) << "the floor and the dark reflected in the shiny sphere";
+    EXPECT_LT(red(190, 91) + 100, red(190, 105)) << "the floor and the dark reflected in the shiny box";
 }
 
 // The render demonstration: a field of pine cards drawn by the billboard

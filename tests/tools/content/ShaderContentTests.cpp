@@ -85,7 +85,10 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
                                                             {"builtinShader:Camera-DepthNormalTexture", "Hidden/Camera-DepthNormalTexture"},
                                                             {"builtinShader:Internal-Halo", "Hidden/Internal-Halo"},
                                                             {"builtinShader:Internal-Flare", "Hidden/Internal-Flare"},
-                                                            {"builtinShader:Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"}};
+                                                            {"builtinShader:Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"},
+                                                            {"builtinShader:CubeBlur", "Hidden/CubeBlur"},
+                                                            {"builtinShader:CubeCopy", "Hidden/CubeCopy"},
+                                                            {"builtinShader:CubeBlend", "Hidden/CubeBlend"}};
     ASSERT_EQ(map->value.items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {
