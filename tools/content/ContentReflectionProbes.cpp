@@ -37,7 +37,7 @@ struct ReflectionBakeScene
     ColorRGBAf ambient{0, 0, 0, 1};
 };
 
-bool ActiveInHierarchy(const GameObject& gameObject)
+bool ReflectedObjectActive(const GameObject& gameObject)
 {
     for (const Transform* t = gameObject.QueryComponent<Transform>(); t != nullptr; t = t->GetParent())
     {
@@ -49,7 +49,7 @@ bool ActiveInHierarchy(const GameObject& gameObject)
 }
 
 // The material's colour times the average of its main texture.
-ColorRGBAf SurfaceAlbedo(Velko::Material* material)
+ColorRGBAf ReflectedSurfaceAlbedo(Velko::Material* material)
 {
     ColorRGBAf albedo(1, 1, 1, 1);
     if (material == nullptr)
@@ -79,13 +79,13 @@ ColorRGBAf SurfaceAlbedo(Velko::Material* material)
     return albedo;
 }
 
-void AddRenderer(const MeshRenderer& renderer, ReflectionBakeScene& scene)
+void AddReflectedRenderer(const MeshRenderer& renderer, ReflectionBakeScene& scene)
 {
     const GameObject* gameObject = renderer.GetGameObjectPtr();
     const MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
     const Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMesh()) : nullptr;
-    if (mesh == nullptr || transform == nullptr || !renderer.GetEnabled() || !ActiveInHierarchy(*gameObject))
+    if (mesh == nullptr || transform == nullptr || !renderer.GetEnabled() || !ReflectedObjectActive(*gameObject))
         return;
     std::vector<Vector3f> positions(mesh->GetVertexCount());
     if (positions.empty())
@@ -99,17 +99,17 @@ void AddRenderer(const MeshRenderer& renderer, ReflectionBakeScene& scene)
     Velko::Material* material = nullptr;
     if (renderer.GetMaterialCount() > 0)
         material = dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer.GetMaterialInstanceID(0)));
-    const ColorRGBAf albedo = SurfaceAlbedo(material);
+    const ColorRGBAf albedo = ReflectedSurfaceAlbedo(material);
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         if (indices[i] < positions.size() && indices[i + 1] < positions.size() && indices[i + 2] < positions.size())
             scene.rays.AddTriangle(positions[indices[i]], positions[indices[i + 1]], positions[indices[i + 2]], albedo);
 }
 
-void AddLight(const Light& light, ReflectionBakeScene& scene)
+void AddReflectedLight(const Light& light, ReflectionBakeScene& scene)
 {
     const GameObject* gameObject = light.GetGameObjectPtr();
     const Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    if (transform == nullptr || !light.GetEnabled() || !ActiveInHierarchy(*gameObject))
+    if (transform == nullptr || !light.GetEnabled() || !ReflectedObjectActive(*gameObject))
         return;
     ReflectionBakeLight baked;
     baked.type = light.GetType();
@@ -124,7 +124,7 @@ void AddLight(const Light& light, ReflectionBakeScene& scene)
 
 // What a camera at the probe sees of the surface hit: its colour lit by the
 // ambient and the lights that reach the point.
-ColorRGBAf Shade(const ReflectionBakeScene& scene, const BakeRayScene::Hit& surface, const Vector3f& point, const Vector3f& view)
+ColorRGBAf ShadeReflectedSurface(const ReflectionBakeScene& scene, const BakeRayScene::Hit& surface, const Vector3f& point, const Vector3f& view)
 {
     // Seen from the probe's side.
     const Vector3f n = Dot(surface.normal, view) > 0.0f ? -surface.normal : surface.normal;
@@ -158,7 +158,7 @@ ColorRGBAf Shade(const ReflectionBakeScene& scene, const BakeRayScene::Hit& surf
 
 // The direction of a face's texel, as cube sampling reads a face's rows
 // from its first one.
-Vector3f FaceTexelDirection(int face, float sc, float tc)
+Vector3f ReflectionFaceTexelDirection(int face, float sc, float tc)
 {
     switch (face)
     {
@@ -171,12 +171,12 @@ Vector3f FaceTexelDirection(int face, float sc, float tc)
     }
 }
 
-uint8_t ToByte(float value)
+uint8_t ReflectionTexelByte(float value)
 {
     return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-void BakeProbe(const ReflectionProbe& probe, const ReflectionBakeScene& scene, Cubemap& cube)
+void BakeReflectionCube(const ReflectionProbe& probe, const ReflectionBakeScene& scene, Cubemap& cube)
 {
     const int size = probe.GetResolution();
     cube.CreateStorage(size, size, kTexFormatRGBA32, kTexCreateMipMap, 6);
@@ -192,16 +192,16 @@ void BakeProbe(const ReflectionProbe& probe, const ReflectionBakeScene& scene, C
             {
                 const float sc = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
                 const float tc = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
-                const Vector3f direction = Normalize(FaceTexelDirection(face, sc, tc));
+                const Vector3f direction = Normalize(ReflectionFaceTexelDirection(face, sc, tc));
                 // The near plane: what lies closer is not seen.
                 BakeRayScene::Hit hit;
                 const float nearClip = probe.GetNearClip();
                 const bool seen = scene.rays.Intersect(origin + direction * nearClip, direction, probe.GetFarClip() - nearClip, hit);
-                const ColorRGBAf c = seen ? Shade(scene, hit, origin + direction * (nearClip + hit.distance), direction) : background;
+                const ColorRGBAf c = seen ? ShadeReflectedSurface(scene, hit, origin + direction * (nearClip + hit.distance), direction) : background;
                 uint8_t* texel = pixels + (size_t(y) * size_t(size) + size_t(x)) * 4;
-                texel[0] = ToByte(c.r);
-                texel[1] = ToByte(c.g);
-                texel[2] = ToByte(c.b);
+                texel[0] = ReflectionTexelByte(c.r);
+                texel[1] = ReflectionTexelByte(c.g);
+                texel[2] = ReflectionTexelByte(c.b);
                 texel[3] = 255;
             }
     }
@@ -209,7 +209,7 @@ void BakeProbe(const ReflectionProbe& probe, const ReflectionBakeScene& scene, C
 }
 } // namespace
 
-bool ReflectionBakeSceneReflectionProbes(const std::map<std::string, std::map<int64_t, Object*>>& objectsByFile, std::string& error)
+bool BakeSceneReflectionProbes(const std::map<std::string, std::map<int64_t, Object*>>& objectsByFile, std::string& error)
 {
     for (const auto& [path, objects] : objectsByFile)
     {
@@ -235,16 +235,16 @@ bool ReflectionBakeSceneReflectionProbes(const std::map<std::string, std::map<in
                 for (const auto& [otherID, other] : objects)
                 {
                     if (const MeshRenderer* renderer = dynamic_cast<const MeshRenderer*>(other))
-                        AddRenderer(*renderer, scene);
+                        AddReflectedRenderer(*renderer, scene);
                     else if (const Light* light = dynamic_cast<const Light*>(other))
-                        AddLight(*light, scene);
+                        AddReflectedLight(*light, scene);
                     else if (const RenderSettings* settings = dynamic_cast<const RenderSettings*>(other))
                         scene.ambient = settings->GetAmbientSkyColor();
                 }
                 scene.rays.Build();
                 sceneGathered = true;
             }
-            BakeProbe(*probe, scene, *cube);
+            BakeReflectionCube(*probe, scene, *cube);
         }
     }
     return true;
