@@ -515,6 +515,9 @@ RenderTexture* DrawStageLights(DeferredLoopState& state, Material& material, Def
 void BeginDeferredStage(DeferredLoopState& state, bool prePass)
 {
     SortDeferredOrder(state, prePass);
+    // The fade of the camera's shadows (its centre and type set on the way),
+    // at strength 1: lights put their own strength in.
+    state.shadowFade = SetupShadowFade(*state.device, state.camera, 1.0f);
     if (prePass)
         SetBuiltinVectorByName(*state.device, "velko_LightmapFade", state.shadowFade);
     SetDeferredAmbient(*state.device);
@@ -591,6 +594,8 @@ RenderTexture* LightPrePassLightingStage(DeferredLoopState& state, const ActiveL
         if (lightBuffer != nullptr)
         {
             lightBuffer->SetName("Fake Light Buffer");
+            lightBuffer->SetFilterMode(0);
+            lightBuffer->Create();
             RenderTextureSetActiveHelper(lightBuffer, 0, -1, 0);
             const float c = state.usingHDR ? 0.0f : 1.0f;
             state.device->Clear(kGfxClearColor, ColorRGBAf(c, c, c, c), 1.0f, 0);
