@@ -14,9 +14,12 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -30,7 +33,9 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Images/TextureFormat.h"
@@ -89,6 +94,10 @@ struct DeferredLoopState
     Vector4f shadowFade{0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
     bool usingHDR = false;
     RenderTexture* cameraTarget = nullptr;
+    // The scene's lightmaps and probes, as prepared for drawing.
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    bool lightProbesLoaded = lightmaps != nullptr && lightmaps->HasLightProbeTetrahedra();
+    bool realtimeGILoaded = lightmaps != nullptr && !lightmaps->m_DynamicLightmapTextureIDs.empty();
 
     DeferredLoopState(CameraRenderLoop& l, std::vector<QueuedObject>& o)
         : loop(l), camera(l.GetCamera()), device(GetGfxDevicePtr()), services(GetRenderLoopServices()), objects(o)
@@ -162,7 +171,9 @@ bool HasBakedLightmap(const QueuedObject& record)
 int StencilStamp(const DeferredLoopState& state, const QueuedObject& record, bool withinRange)
 {
     int reference = kDeferredStencilObject;
-    if (!HasBakedLightmap(record))
+    const BaseRenderer* renderer = record.visibleNode->renderer;
+    if (!HasBakedLightmap(record) &&
+        (renderer == nullptr || !IsLitByProbesOrRealtimeGI(*renderer, state.lightProbesLoaded, state.realtimeGILoaded)))
         reference |= kDeferredStencilNotBaked;
     if (!withinRange)
         reference |= kDeferredStencilBeyondShadows;
@@ -248,7 +259,19 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
             const bool noLightmap = !HasBakedLightmap(record) && (record.lightmapIndices >> 16) >= 0xFFFE;
             valuesChanged |= objectValues.SetLightmapScaleOffset(noLightmap || record.staticBatchIndex != 0, renderer.GetLightmapST(0),
                                                                  renderer.GetLightmapST(1));
-            valuesChanged |= objectValues.SetLightProbeHarmonics(nullptr);
+            // The probes' lighting where they light the renderer (27 values).
+            if (state.lightProbesLoaded && renderer.GetLightProbeUsage() == 1 && noLightmap)
+            {
+                const int32_t anchorID = renderer.GetProbeAnchorInstanceID();
+                const Transform* anchor = anchorID != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(anchorID)) : nullptr;
+                const Vector3f where = anchor != nullptr ? anchor->GetPosition() : record.visibleNode->worldAABB.m_Center;
+                SphericalHarmonicsL2 sh;
+                int cellHint = -1;
+                state.lightmaps->GetInterpolatedLightProbe(where, cellHint, sh.sh);
+                valuesChanged |= objectValues.SetLightProbeHarmonics(&sh);
+            }
+            else
+                valuesChanged |= objectValues.SetLightProbeHarmonics(nullptr);
         }
         // Blended probes where the renderer uses them, else the scene's default.
         if (sendsProbes && record.visibleNode->renderer != nullptr)
@@ -271,6 +294,9 @@ void DrawDeferredObjects(DeferredLoopState& state, bool prePass, uint8_t passTyp
                 state.services.FlushDraws();
                 lastPass = p;
                 lastReference = reference;
+                // The object's lightmaps where its passes read them.
+                if (sendsLightmapValues)
+                    SetupLightmapKeywordsAndTextures(state.lightmaps, record.lightmapIndices);
                 setUp = state.services.SetPass(record, p);
                 if (stamp != nullptr && device != nullptr)
                     device->SetStencilState(stamp, reference);
@@ -881,4 +907,40 @@ void AddToDeferredDepthTextures(CameraRenderLoop& loop, const std::vector<Queued
         camera.SetupRender(restoreFlags);
         ++DeferredCountersForStage().depthNormalsAdds;
     }
+}
+
+bool IsLitByProbesOrRealtimeGI(const BaseRenderer& renderer, bool lightProbesLoaded, bool realtimeGILoaded)
+{
+    const uint32_t indices = renderer.GetLightmapIndices();
+    if ((indices & 0xFFFF) < 0xFFFE || (indices >> 16) < 0xFFFE)
+        return false;
+    const int usage = renderer.GetLightProbeUsage();
+    return (usage == 1 && lightProbesLoaded) || (usage == 2 && realtimeGILoaded);
+}
+
+void SetupLightmapKeywordsAndTextures(const LightmapSettings* settings, uint32_t lightmapIndices)
+{
+    GlobalShaderState& keywords = GetGlobalShaderState();
+    const int baked = int(lightmapIndices & 0xFFFF), realtime = int(lightmapIndices >> 16);
+    const bool hasBaked = settings != nullptr && baked < 0xFFFE;
+    keywords.DisableKeyword(hasBaked ? "LIGHTMAP_OFF" : "LIGHTMAP_ON");
+    keywords.EnableKeyword(hasBaked ? "LIGHTMAP_ON" : "LIGHTMAP_OFF");
+    static const char* const kDirectionalKeywords[3] = {"DIRLIGHTMAP_OFF", "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE"};
+    const int mode = hasBaked ? std::clamp(settings->GetLightmapsMode(), 0, 2) : 0;
+    for (int k = 0; k < 3; ++k)
+        if (k == mode)
+            keywords.EnableKeyword(kDirectionalKeywords[k]);
+        else
+            keywords.DisableKeyword(kDirectionalKeywords[k]);
+    const bool hasRealtime = settings != nullptr && realtime < 0xFFFE;
+    keywords.DisableKeyword(hasRealtime ? "DYNAMICLIGHTMAP_OFF" : "DYNAMICLIGHTMAP_ON");
+    keywords.EnableKeyword(hasRealtime ? "DYNAMICLIGHTMAP_ON" : "DYNAMICLIGHTMAP_OFF");
+    if (!hasBaked)
+        return;
+    const LightmapTextureIDPair& pair = settings->GetLightmapTextureIDs(baked);
+    int index = -1;
+    if (IsBuiltinTextureName("velko_Lightmap", &index))
+        GetBuiltinTexEnv(index).SetTexture(pair.lightmap, kTexDim2D, nullptr, nullptr);
+    if (IsBuiltinTextureName("velko_LightmapInd", &index))
+        GetBuiltinTexEnv(index).SetTexture(pair.indirectLightmap, kTexDim2D, nullptr, nullptr);
 }

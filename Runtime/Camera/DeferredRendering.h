@@ -11,7 +11,9 @@
 class Camera;
 class CameraRenderLoop;
 class GfxDevice;
+class BaseRenderer;
 class Light;
+class LightmapSettings;
 class Mesh;
 class RenderTexture;
 struct ActiveLight;
@@ -112,6 +114,14 @@ void RunLightPrePassLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& obje
 void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& objects, std::vector<QueuedObject>& leftovers,
                             RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& visibleLights,
                             bool& outMadeDepthTexture);
+
+// A renderer without either lightmap that light probes light while the scene
+// has probes, or realtime GI while its data is loaded.
+bool IsLitByProbesOrRealtimeGI(const BaseRenderer& renderer, bool lightProbesLoaded, bool realtimeGILoaded);
+// The lightmap keywords of an object's two lightmap indices (baked in the
+// low 16 bits, realtime above) and its baked pair as "velko_Lightmap" and
+// "velko_LightmapInd".
+void SetupLightmapKeywordsAndTextures(const LightmapSettings* settings, uint32_t lightmapIndices);
 
 // Forward-drawn records into the depth textures a deferred stage made: the
 // depth texture (never for the leftovers) when the camera asks for depth,

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 
@@ -382,5 +385,62 @@ TEST_F(DeferredDrawTest, ForwardDrawnObjectsAreAddedToTheStagesDepthNormals)
         EXPECT_EQ(GetDeferredStageCounters().depthTextureAdds, 0) << path << ": the camera asked for no depth";
     }
     EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
+// Which objects the stencil marks as lit by probes or realtime GI instead of
+// a lightmap, and the lightmap keywords an object's indices set.
+TEST_F(DeferredDrawTest, ProbeLitObjectsAndLightmapKeywordsFollowTheObjectsIndices)
+{
+    MeshRenderer& renderer = MakeQuad("probed", Vector3f(0, 0, 0), 1.0f, MakeMaterial(m_Lit, ColorRGBAf(1, 1, 1, 1)));
+    const struct
+    {
+        int baked, realtime, usage;
+        bool probes, gi, lit;
+    } cases[] = {
+        {0xFFFF, 0xFFFF, 1, true, false, true},   // probes light it
+        {0xFFFF, 0xFFFF, 1, false, false, false}, // no probes loaded
+        {0xFFFF, 0xFFFF, 2, false, true, true},   // realtime GI lights it
+        {0xFFFF, 0xFFFF, 0, true, true, false},   // it asks for neither
+        {3, 0xFFFF, 1, true, false, false},       // a baked lightmap
+        {0xFFFF, 0, 2, false, true, false},       // a realtime lightmap
+    };
+    for (const auto& c : cases)
+    {
+        renderer.SetLightmapIndex(c.baked, 0);
+        renderer.SetLightmapIndex(c.realtime, 1);
+        renderer.SetLightProbeUsage(c.usage);
+        EXPECT_EQ(IsLitByProbesOrRealtimeGI(renderer, c.probes, c.gi), c.lit) << c.baked << " " << c.realtime << " " << c.usage;
+    }
+
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(ClassID::LightmapSettings));
+    Object::AllocateInstanceID(settings);
+    settings->Reset();
+    settings->SetLightmapsMode(kLightmapsModeSeparateDirectional);
+    GlobalShaderState& keywords = GetGlobalShaderState();
+    const struct
+    {
+        const LightmapSettings* settings;
+        uint32_t indices;
+        const char* on[3];
+    } keywordCases[] = {
+        {nullptr, 0x00000003u, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},
+        {settings, 0xFFFFFFFFu, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},
+        {settings, 0xFFFF0003u, {"LIGHTMAP_ON", "DIRLIGHTMAP_SEPARATE", "DYNAMICLIGHTMAP_OFF"}},
+        {settings, 0x0000FFFFu, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
+    };
+    const char* const all[] = {"LIGHTMAP_ON", "LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE",
+                               "DYNAMICLIGHTMAP_ON", "DYNAMICLIGHTMAP_OFF"};
+    for (const auto& c : keywordCases)
+    {
+        SetupLightmapKeywordsAndTextures(c.settings, c.indices);
+        for (const char* keyword : all)
+        {
+            const bool expected = std::string(keyword) == c.on[0] || std::string(keyword) == c.on[1] || std::string(keyword) == c.on[2];
+            EXPECT_EQ(keywords.IsKeywordEnabled(keyword), expected) << keyword << " for indices " << std::hex << c.indices;
+        }
+    }
+    for (const char* keyword : all)
+        keywords.DisableKeyword(keyword);
+    DestroyObjectWithChecks(settings, true);
 }
 } // namespace DeferredRenderingTestsFile
