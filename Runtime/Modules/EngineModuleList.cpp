@@ -25,6 +25,7 @@
 #include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/VR/VRModule.h"
 #include "Runtime/Wind/WindModule.h"
+#include "effects/EffectsModule.h"
 #include "game/GameModule.h"
 #include "kits/sprite/SpriteKitModule.h"
 #include "kits/tween/Swoosh.h"
@@ -64,6 +65,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kSpriteKitModule,
     &kTweenKitModule,
     &kUIKitModule,
+    &kEffectsModule,
     &kPlatformServicesModule,
     &kGameModule,
 };

@@ -59,6 +59,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "scripting-api/Animation/Animation.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "scripting-api/Application/GraphicsCapsSystemInfo.h"
@@ -1816,6 +1817,41 @@ TEST_F(WaterTest, TheWaveOffsetsStayWithinHalfAUnit)
 
 // The tiled water's quality picks the shader's level of detail; a tile
 // without a parent takes the components of its own object.
+// Components that need another on their game object declare it: the older
+// effects their camera (which adding them brings along), the water's parts
+// their water base (a derived part through its parent's declaration).
+TEST_F(WaterTest, TheEffectsAndWaterPartsDeclareTheComponentsTheyRequire)
+{
+    const struct
+    {
+        const char* added;
+        Trellis::ScriptClass* required;
+    } cases[] = {
+        {"GrayscaleEffect", Trellis::ClassOf<VelkoEngine::Camera>()},   {"MotionBlur", Trellis::ClassOf<VelkoEngine::Camera>()},
+        {"GlowEffect", Trellis::ClassOf<VelkoEngine::Camera>()},        {"NoiseEffect", Trellis::ClassOf<VelkoEngine::Camera>()},
+        {"SSAOEffect", Trellis::ClassOf<VelkoEngine::Camera>()},        {"PlanarReflection", Trellis::ClassOf<WaterBase>()},
+        {"SpecularLighting", Trellis::ClassOf<WaterBase>()},            {"GerstnerDisplace", Trellis::ClassOf<WaterBase>()},
+        {"WaterTile", nullptr},                                         {"FastBloom", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(Effects::kEffectsAssemblyName), "", c.added);
+        ASSERT_NE(klass, nullptr) << c.added;
+        std::vector<ScriptingClassPtr> required;
+        if (auto* types = VelkoEngine::AttributeHelperEngine::GetRequiredComponents(Trellis::GetSystemType(klass)))
+            for (size_t i = 0; i < types->Length(); ++i)
+                if (types->Data()[i] != nullptr)
+                    required.push_back(Trellis::GetClassFromSystemType(types->Data()[i]));
+        EXPECT_EQ(required, c.required != nullptr ? std::vector<ScriptingClassPtr>{c.required} : std::vector<ScriptingClassPtr>{}) << c.added;
+        if (c.required != Trellis::ClassOf<VelkoEngine::Camera>())
+            continue;
+        GameObject* object = CreateGameObjectWithComponents(c.added, "Transform", nullptr);
+        m_Objects.push_back(object);
+        Script<Trellis::ScriptObject>(*object, c.added);
+        EXPECT_NE(object->QueryComponent<Camera>(), nullptr) << c.added << " brings a camera";
+    }
+}
+
 TEST_F(WaterTest, TheTiledWatersQualityAndTilesFindTheirRoot)
 {
     GameObject* root = Surface("root", nullptr);

@@ -25,6 +25,7 @@
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Textures/TexturesModule.h"
+#include "effects/EffectsModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
 #include "tests/Support/TestWorld.h"
@@ -48,7 +49,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
                  &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule,
-                 &kNetworkModule, &kAnimationModule);
+                 &kNetworkModule, &kAnimationModule, &kEffectsModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile
