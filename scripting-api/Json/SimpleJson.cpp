@@ -19,6 +19,7 @@
 #include "scripting-api/Lang/ScriptCollections.h"
 #include "scripting-api/Math/MathText.h"
 #include "scripting-api/ScriptApi.h"
+#include "scripting-api/Social/SocialPlatforms.h"
 
 namespace SimpleJson
 {
@@ -433,9 +434,9 @@ const char* const PocoJsonSerializerStrategy::Iso8601Format[3] = {"yyyy-MM-dd\\T
 
 struct PocoJsonSerializerStrategy::Caches
 {
-    ThreadSafeDictionary<ScriptClass*, ObjectConstructor> constructorCache{&ContructorDelegateFactory, nullptr};
-    ThreadSafeDictionary<ScriptClass*, MemberGetters> getCache{&GetterValueFactory, nullptr};
-    ThreadSafeDictionary<ScriptClass*, MemberSetters> setCache{&SetterValueFactory, nullptr};
+    ThreadSafeDictionary<ScriptClass*, ObjectConstructor> ConstructorCache{&ContructorDelegateFactory, nullptr};
+    ThreadSafeDictionary<ScriptClass*, MemberGetters> GetCache{&GetterValueFactory, nullptr};
+    ThreadSafeDictionary<ScriptClass*, MemberSetters> SetCache{&SetterValueFactory, nullptr};
 };
 
 // ---- JsonObject ---------------------------------------------------------------
@@ -715,10 +716,59 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeNonPrimitiveObject, (Scr
     return TrySerializeKnownTypes(input, output) || TrySerializeUnknownTypes(input, output);
 }
 
+namespace
+{
+// A date's text by the first ISO 8601 pattern, "yyyy-MM-ddTHH:mm:ss.FFFFFFFZ":
+// the fraction's trailing zeros go, and its point with them when none is left.
+// The runtime's dates carry no zone, so their ticks are taken as universal time.
+std::u16string Iso8601DateText(int64_t ticks)
+{
+    const int64_t kMaxTicks = 3155378975999999999LL;
+    ticks = ticks < 0 ? 0 : ticks > kMaxTicks ? kMaxTicks : ticks;
+    const int64_t kTicksPerSecond = 10000000;
+    const int64_t seconds = ticks / kTicksPerSecond;
+    int64_t fraction = ticks % kTicksPerSecond;
+    // Days since 1970-01-01 (719162 days after 0001-01-01), to a civil date.
+    const int64_t days = seconds / 86400 - 719162;
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t dayOfEra = z - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const int64_t secondOfDay = seconds % 86400;
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", int(year), int(month), int(day), int(secondOfDay / 3600),
+                               int(secondOfDay / 60 % 60), int(secondOfDay % 60));
+    if (fraction != 0)
+    {
+        int digits = 7;
+        while (fraction % 10 == 0)
+        {
+            fraction /= 10;
+            --digits;
+        }
+        length += std::snprintf(text + length, sizeof text - size_t(length), ".%0*d", digits, int(fraction));
+    }
+    return std::u16string(text, text + length) + u"Z";
+}
+} // namespace
+
 VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeKnownTypes, (ScriptObject * input, ScriptObject*& output), "TrySerializeKnownTypes")
 {
     output = nullptr;
-    if (input == nullptr || !input->m_Class->IsEnum())
+    if (input == nullptr)
+        return false;
+    // The runtime has dates, but no date with offset, GUID or URI types.
+    if (input->m_Class == Trellis::ClassOf<VelkoScript::Lang::DateTime>())
+    {
+        output = NewText(Iso8601DateText(static_cast<const VelkoScript::Lang::DateTime*>(Trellis::Unbox(input))->ticks));
+        return true;
+    }
+    if (!input->m_Class->IsEnum())
         return false;
     output = SerializeEnum(input);
     return true;
@@ -734,7 +784,7 @@ VELKO_API(PocoJsonSerializerStrategy, bool, TrySerializeUnknownTypes, (ScriptObj
     if (type->GetFullName().empty() || type->IsGeneric())
         return false;
     JsonObject* object = JsonObject::New();
-    for (const MemberGetter& getter : m_Caches->getCache.Get(type))
+    for (const MemberGetter& getter : m_Caches->GetCache.Get(type))
     {
         ScriptString* name = MapClrMemberNameToJsonFieldName(NewText(getter.name));
         object->Set(KeyText(name), getter.Read(input));
@@ -785,7 +835,7 @@ bool PocoJsonSerializerStrategy::TrySetMember(ScriptObject* target, const std::u
 {
     if (target == nullptr)
         VelkoEngine::RaiseArgumentNull("target");
-    for (const MemberSetter& setter : m_Caches->setCache.Get(target->m_Class))
+    for (const MemberSetter& setter : m_Caches->SetCache.Get(target->m_Class))
         if (KeyText(MapClrMemberNameToJsonFieldName(NewText(setter.name))) == jsonName)
         {
             setter.Write(target, value);
@@ -796,7 +846,7 @@ bool PocoJsonSerializerStrategy::TrySetMember(ScriptObject* target, const std::u
 
 ScriptObject* PocoJsonSerializerStrategy::ConstructInstance(ScriptClass* type, int32_t arrayLength)
 {
-    const ObjectConstructor& constructor = m_Caches->constructorCache.Get(type);
+    const ObjectConstructor& constructor = m_Caches->ConstructorCache.Get(type);
     return constructor.Exists() ? constructor.Make(arrayLength) : nullptr;
 }
 

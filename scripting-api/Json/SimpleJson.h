@@ -115,7 +115,9 @@ struct PocoJsonSerializerStrategy : Trellis::ScriptObject
     ~PocoJsonSerializerStrategy();
 
     bool TrySerializeNonPrimitiveObject(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
-    // Enum values become numbers; the runtime has no date, GUID or URI types.
+    // Dates become their universal ISO 8601 text (the first Iso8601Format
+    // pattern), enum values numbers; the runtime has no date with offset,
+    // GUID or URI types.
     bool TrySerializeKnownTypes(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
     // A JsonObject of the input's readable properties, then public fields.
     bool TrySerializeUnknownTypes(Trellis::ScriptObject* input, Trellis::ScriptObject*& output);
@@ -129,8 +131,8 @@ struct PocoJsonSerializerStrategy : Trellis::ScriptObject
     // has no such constructor.
     bool TrySetMember(Trellis::ScriptObject* target, const std::u16string& jsonName, Trellis::ScriptObject* value);
     Trellis::ScriptObject* ConstructInstance(Trellis::ScriptClass* type, int32_t arrayLength = 0);
-    // The date patterns of the writer's known types (the runtime has no date
-    // type to write with them).
+    // The date patterns of the writer's known types; dates are written with
+    // the first.
     static const char* const Iso8601Format[3];
     // The parameter lists the constructor lookup asks for: none, and the one
     // 32-bit length of an array. Made with the first strategy.

@@ -21,21 +21,21 @@ public:
     using Map = std::unordered_map<Key, Value, Hash>;
     using Factory = Value (*)(const Key&, void* context);
 
-    ThreadSafeDictionary(Factory factory, void* context) : m_Factory(factory), m_Context(context) {}
+    ThreadSafeDictionary(Factory factory, void* context) : _valueFactory(factory), m_Context(context) {}
     ThreadSafeDictionary(const ThreadSafeDictionary&) = delete;
     ThreadSafeDictionary& operator=(const ThreadSafeDictionary&) = delete;
 
     const Value& Get(const Key& key)
     {
-        if (const Map* map = m_Current.load(std::memory_order_acquire))
+        if (const Map* map = _dictionary.load(std::memory_order_acquire))
         {
             auto found = map->find(key);
             if (found != map->end())
                 return found->second;
         }
-        Value made = m_Factory(key, m_Context);
-        std::lock_guard<std::mutex> lock(m_Lock);
-        const Map* current = m_Current.load(std::memory_order_relaxed);
+        Value made = _valueFactory(key, m_Context);
+        std::lock_guard<std::mutex> lock(_lock);
+        const Map* current = _dictionary.load(std::memory_order_relaxed);
         if (current != nullptr)
         {
             auto found = current->find(key);
@@ -44,7 +44,7 @@ public:
         }
         auto next = current != nullptr ? std::make_unique<Map>(*current) : std::make_unique<Map>();
         const Value& stored = next->emplace(key, std::move(made)).first->second;
-        m_Current.store(next.get(), std::memory_order_release);
+        _dictionary.store(next.get(), std::memory_order_release);
         m_Maps.push_back(std::move(next));
         return stored;
     }
@@ -78,15 +78,16 @@ public:
 private:
     const Map& CurrentMap() const
     {
-        const Map* map = m_Current.load(std::memory_order_acquire);
+        const Map* map = _dictionary.load(std::memory_order_acquire);
         if (map == nullptr)
             throw Trellis::NullReferenceException();
         return *map;
     }
 
-    Factory m_Factory;
+    std::mutex _lock;
+    Factory _valueFactory;
     void* m_Context;
-    std::mutex m_Lock;
-    std::atomic<const Map*> m_Current{nullptr};
+    // Null until the first value is stored.
+    std::atomic<const Map*> _dictionary{nullptr};
     std::vector<std::unique_ptr<Map>> m_Maps;
 };

@@ -14,6 +14,7 @@
 #include "scripting-api/Json/SimpleJson.h"
 #include "scripting-api/Json/ThreadSafeDictionary.h"
 #include "scripting-api/Lang/VelkoScriptLang.h"
+#include "scripting-api/Social/SocialPlatforms.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
 namespace JsonTestsFile
@@ -332,6 +333,28 @@ TEST(JsonWriter, WritesPlainScriptObjectsPropertiesFirst)
     EXPECT_EQ(Written(deer), "{\"title\":\"stag\",\"antlers\":8,\"age\":4,\"name\":\"Bramble\"}");
     // The second time from the strategy's cache.
     EXPECT_EQ(Written(deer), "{\"title\":\"stag\",\"antlers\":8,\"age\":4,\"name\":\"Bramble\"}");
+}
+
+TEST(JsonWriter, WritesDatesAsUniversalIsoText)
+{
+    const struct
+    {
+        int64_t ticks;
+        const char* text;
+    } cases[] = {
+        {631139040000000000LL, "\"2001-01-01T00:00:00Z\""},
+        {631139040015000000LL, "\"2001-01-01T00:00:01.5Z\""},
+        {621355968000000001LL, "\"1970-01-01T00:00:00.0000001Z\""},
+        {0, "\"0001-01-01T00:00:00Z\""},
+        {3155378975999999999LL, "\"9999-12-31T23:59:59.9999999Z\""},
+        // 2024-02-29 13:45:30.25, a leap day.
+        {638448111302500000LL, "\"2024-02-29T13:45:30.25Z\""},
+    };
+    for (const auto& c : cases)
+    {
+        VelkoScript::Lang::DateTime date{c.ticks};
+        EXPECT_EQ(Written(Trellis::Box(Trellis::ClassOf<VelkoScript::Lang::DateTime>(), &date)), c.text) << c.ticks;
+    }
 }
 
 TEST(JsonWriter, AValueThatHoldsItselfIsRefusedInsteadOfRunningTheStackOut)
