@@ -12,6 +12,7 @@
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/SplashScreen.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Classes/WebViewPage.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -256,7 +257,9 @@ void ShellApplication::DidFinishLaunching(const std::string& applicationPath, fl
     device.boundsWidth = viewWidth;
     device.boundsHeight = viewHeight;
     device.scale = m_GameView.GetContentScaleFactor();
-    ShowSplashScreen(splash, device, ToInterfaceOrientation(m_ViewControllers.GetCurrentOrientation()), applicationPath);
+    // The launch pictures are in the data folder, which the content builder
+    // fills (the bundle's "Data" unless -dataPath names another).
+    ShowSplashScreen(splash, device, ToInterfaceOrientation(m_ViewControllers.GetCurrentOrientation()), GetDataPath());
     ShowActivityIndicator(SplashScreen::Instance(), splash.activityIndicatorStyle, device.scale);
     PostShellNotification(kDidFinishLaunchingNotification);
 }

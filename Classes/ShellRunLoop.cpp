@@ -10,6 +10,7 @@
 #include "Classes/DisplaySurfaceGL.h"
 #include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
+#include "Classes/SplashScreen.h"
 #include "Platform/Shell/AtomicFile.h"
 #include "Platform/Shell/PlatformValueJson.h"
 #include "Classes/ScriptedControllers.h"
@@ -389,6 +390,11 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     }
     application.SetRenderingPlatform(GetBackendRenderingPlatform(backend, options.batchMode));
     application.DidFinishLaunching(applicationPath, width, height);
+    // A window shows the launch picture while graphics and the first scene
+    // start; headless, its name was logged.
+    if (!backend.IsHeadless() && GetMainGLSurface() != nullptr &&
+        DrawSplashScreen(int(width * scale), int(height * scale), GetMainGLSurface()->GetDefaultFramebuffer()))
+        backend.Present();
     application.DidBecomeActive();
     application.RunLoopTurn();
     // Every Nth frame body's state, to find where two runs part.

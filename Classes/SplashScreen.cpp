@@ -5,7 +5,13 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include <GLES3/gl3.h>
+
+#include "Platform/GL/GLProcAddress.h"
+#include "Platform/Shell/AtomicFile.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Player/PlayerSettings.h"
 
@@ -116,12 +122,13 @@ void SplashScreen::FreeSubviews()
     m_XibView.reset();
 }
 
-void SplashScreen::SetImage(const std::string& name, bool found)
+void SplashScreen::SetImage(const std::string& name, const std::string& path)
 {
     if (m_ImageView == nullptr)
         m_ImageView = std::make_unique<SplashSubview>();
     m_ImageView->name = name;
-    m_ImageView->hasContent = found;
+    m_ImageView->hasContent = !path.empty();
+    m_ImageView->path = path;
     LayoutSubviews();
 }
 
@@ -204,8 +211,9 @@ void SplashScreenController::UpdateOrientation(int orientation)
         return;
     m_ImageName = name;
     // A missing picture leaves the view empty.
-    const bool found = !s_SplashBundleFolder.empty() && IsSplashImageFile(AppendPathName(s_SplashBundleFolder, name + ".png"));
-    m_View.SetImage(name + ".png", found);
+    const std::string path = AppendPathName(s_SplashBundleFolder, name + ".png");
+    const bool found = !s_SplashBundleFolder.empty() && IsSplashImageFile(path);
+    m_View.SetImage(name + ".png", found ? path : std::string());
     LogString(("Splash screen: the launch image '" + name + ".png'" + (found ? "" : " (not in the bundle: no picture)")).c_str());
 }
 
@@ -249,6 +257,76 @@ void HideSplashScreen()
         s_SplashController->GetView().FreeSubviews();
     s_SplashController.reset();
     s_SplashBundleFolder.clear();
+}
+
+namespace
+{
+template <class F> bool ResolveSplashGL(F& function, const char* name)
+{
+    function = reinterpret_cast<F>(GetGLProcAddress(name));
+    return function != nullptr;
+}
+} // namespace
+
+bool DrawSplashScreen(int pixelWidth, int pixelHeight, unsigned framebuffer)
+{
+    const SplashScreen* splash = SplashScreen::Instance();
+    const SplashSubview* image = splash != nullptr ? splash->GetImageView() : nullptr;
+    if (image == nullptr || !image->hasContent || pixelWidth <= 0 || pixelHeight <= 0)
+        return false;
+    // The picture is outside data: a damaged file shows nothing.
+    std::string bytes, error;
+    if (ReadWholeFile(image->path, bytes, &error) != kReadWholeFileOK)
+    {
+        WarningString(("Splash screen: the launch image '" + image->path + "' cannot be read: " + error).c_str());
+        return false;
+    }
+    PngDecoder decoder;
+    // Reads the header too.
+    decoder.SetData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const uint32_t width = decoder.GetWidth(), height = decoder.GetHeight();
+    std::vector<uint8_t> pixels;
+    const bool sized = !decoder.Failed() && width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    if (sized)
+        pixels.resize(size_t(width) * height * 4);
+    // Rows bottom-up, as GL takes them.
+    if (!sized || !decoder.Decode(pixels.data(), int(width * 4), true, kTexFormatRGBA32))
+    {
+        WarningString(("Splash screen: the launch image '" + image->path + "' is no PNG picture").c_str());
+        return false;
+    }
+    decltype(&glGenTextures) genTextures;
+    decltype(&glBindTexture) bindTexture;
+    decltype(&glTexImage2D) texImage;
+    decltype(&glDeleteTextures) deleteTextures;
+    decltype(&glGenFramebuffers) genFramebuffers;
+    decltype(&glBindFramebuffer) bindFramebuffer;
+    decltype(&glFramebufferTexture2D) framebufferTexture;
+    decltype(&glBlitFramebuffer) blit;
+    decltype(&glDeleteFramebuffers) deleteFramebuffers;
+    if (!ResolveSplashGL(genTextures, "glGenTextures") || !ResolveSplashGL(bindTexture, "glBindTexture") ||
+        !ResolveSplashGL(texImage, "glTexImage2D") || !ResolveSplashGL(deleteTextures, "glDeleteTextures") ||
+        !ResolveSplashGL(genFramebuffers, "glGenFramebuffers") || !ResolveSplashGL(bindFramebuffer, "glBindFramebuffer") ||
+        !ResolveSplashGL(framebufferTexture, "glFramebufferTexture2D") || !ResolveSplashGL(blit, "glBlitFramebuffer") ||
+        !ResolveSplashGL(deleteFramebuffers, "glDeleteFramebuffers"))
+    {
+        WarningString("Splash screen: the GL context cannot blit (OpenGL ES 3 is needed)");
+        return false;
+    }
+    GLuint texture = 0, source = 0;
+    genTextures(1, &texture);
+    bindTexture(GL_TEXTURE_2D, texture);
+    texImage(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    genFramebuffers(1, &source);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    framebufferTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    blit(0, 0, GLint(width), GLint(height), 0, 0, pixelWidth, pixelHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    deleteFramebuffers(1, &source);
+    bindTexture(GL_TEXTURE_2D, 0);
+    deleteTextures(1, &texture);
+    return true;
 }
 
 void ActivityIndicator::Show(const SplashScreen* parent)

@@ -53,6 +53,8 @@ struct SplashSubview
     // found; a missing picture leaves the view empty.
     std::string name;
     bool hasContent = false;
+    // The picture's file when it was found.
+    std::string path;
     float frameWidth = 0.0f;
     float frameHeight = 0.0f;
 };
@@ -75,8 +77,9 @@ public:
     // The storyboard view, else the image view, gets the bounds as frame.
     void LayoutSubviews();
     void FreeSubviews();
-    // Sets the image view's picture, making the view on first use.
-    void SetImage(const std::string& name, bool found);
+    // Sets the image view's picture, making the view on first use; an
+    // empty path: the picture was not found.
+    void SetImage(const std::string& name, const std::string& path);
     // Loads the storyboard's view on first use.
     void LoadStoryboardView(const std::string& name);
     void SetTransformAndBounds(const AffineTransform& transform, float width, float height);
@@ -161,6 +164,12 @@ std::string LaunchImageName(const SplashScreenSettings& flags, const SplashScree
 void ShowSplashScreen(const SplashScreenSettings& settings, const SplashScreenDevice& device, int interfaceOrientation,
                       const std::string& bundleFolder);
 void HideSplashScreen();
+
+// In a window: draws the splash's picture, stretched over `framebuffer` (the
+// current GL context's default one) of the given size in pixels, as its view
+// fills the window. False (nothing drawn) without a picture, or when the
+// file is no PNG or the context cannot blit (the reason is logged).
+bool DrawSplashScreen(int pixelWidth, int pixelHeight, unsigned framebuffer);
 
 // One indicator at most, centred on its parent (the splash view): made and
 // started when none exists and the style is 0 or more.

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <GLES3/gl3.h>
 
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "Classes/Screenshot.h"
 #include "Classes/SplashScreen.h"
+#include "Platform/GL/GLProcAddress.h"
+#include "Platform/GL/GLSurface.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace SplashScreenTestsFile
@@ -207,4 +214,43 @@ TEST(SplashScreenTest, APhoneSplashTurnsBackToItsFixedOrientationAfterARotation)
     EXPECT_EQ(tablet.GetView().GetImageView(), nullptr);
 }
 
+TEST(SplashScreenTest, TheLaunchPictureIsDrawnOverTheWholeFramebuffer)
+{
+    ReportRecorder recorder;
+    std::string error;
+    std::unique_ptr<GLSurface> surface(CreateHeadlessGLSurface(64, 32, 3, error));
+    ASSERT_NE(surface, nullptr) << error;
+    ASSERT_TRUE(surface->MakeCurrent());
+    TemporaryFolder bundle;
+    // Two pixels: red on the left, blue on the right.
+    const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodeScreenshotPNG(rgba, 2, 1, png));
+    std::ofstream(bundle.Path() + "/LaunchImage-700@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                                    std::streamsize(png.size()));
+    std::ofstream(bundle.Path() + "/LaunchImage-700-568h@2x.png") << "no picture";
+    auto readPixel = [&](int x, int y)
+    {
+        auto readPixels = reinterpret_cast<decltype(&glReadPixels)>(GetGLProcAddress("glReadPixels"));
+        auto bindFramebuffer = reinterpret_cast<decltype(&glBindFramebuffer)>(GetGLProcAddress("glBindFramebuffer"));
+        bindFramebuffer(GL_FRAMEBUFFER, surface->GetDefaultFramebuffer());
+        std::vector<uint8_t> pixel(4);
+        readPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        return pixel;
+    };
+
+    EXPECT_FALSE(DrawSplashScreen(64, 32, surface->GetDefaultFramebuffer())) << "no splash, nothing drawn";
+    ShowSplashScreen(SplashScreenSettings(), Phone(320, 480, 2), kPortrait, bundle.Path());
+    ASSERT_TRUE(DrawSplashScreen(64, 32, surface->GetDefaultFramebuffer())) << recorder.GetMessages().back();
+    EXPECT_EQ(readPixel(2, 16), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(61, 16), (std::vector<uint8_t>{0, 0, 255, 255}));
+    HideSplashScreen();
+
+    // A file that is no picture shows nothing, and says so.
+    ShowSplashScreen(SplashScreenSettings(), Phone(320, 568, 2), kPortrait, bundle.Path());
+    EXPECT_FALSE(DrawSplashScreen(64, 32, surface->GetDefaultFramebuffer()));
+    EXPECT_NE(recorder.GetMessages().back().find("is no PNG picture"), std::string::npos);
+    HideSplashScreen();
+    surface->ReleaseCurrent();
+}
 } // namespace SplashScreenTestsFile

@@ -1,9 +1,11 @@
 #include "tools/content/ContentBuilder.h"
 
+#include "Classes/Screenshot.h"
 #include "Platform/Media/MediaClip.h"
 #include "tools/content/ShaderContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -610,6 +612,108 @@ bool BuildTestMovie(const std::string& outputFolder, std::string& error)
     if (failure || !Media::WriteTestClip(target.string(), 320, 240, 60, 30, true, why))
     {
         error = "\"" + target.string() + "\" could not be written" + (why.empty() ? std::string() : ": " + why);
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+struct LaunchPicture
+{
+    int width, height;
+    std::vector<uint8_t> rgba;
+
+    void Put(int x, int y, float r, float g, float b)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        // The encoder takes rows bottom-up, as a frame's are.
+        uint8_t* p = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+        p[0] = uint8_t(std::clamp(r, 0.0f, 255.0f));
+        p[1] = uint8_t(std::clamp(g, 0.0f, 255.0f));
+        p[2] = uint8_t(std::clamp(b, 0.0f, 255.0f));
+        p[3] = 255;
+    }
+    // Fills the ellipse (centre, radii) in a colour.
+    void Ellipse(float cx, float cy, float rx, float ry, float r, float g, float b)
+    {
+        for (int y = int(cy - ry); y <= int(cy + ry); ++y)
+            for (int x = int(cx - rx); x <= int(cx + rx); ++x)
+            {
+                const float dx = (float(x) - cx) / rx, dy = (float(y) - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0f)
+                    Put(x, y, r, g, b);
+            }
+    }
+    // A thick line from (x0, y0) to (x1, y1).
+    void Stroke(float x0, float y0, float x1, float y1, float thickness, float r, float g, float b)
+    {
+        const int steps = int(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float t = float(i) / float(steps);
+            Ellipse(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, thickness * 0.5f, thickness * 0.5f, r, g, b);
+        }
+    }
+};
+} // namespace
+
+bool BuildLaunchImage(const std::string& outputFolder, std::string& error)
+{
+    LaunchPicture picture{1136, 640, std::vector<uint8_t>(size_t(1136) * 640 * 4, 255)};
+    const float w = float(picture.width), h = float(picture.height);
+    // A dusk sky, deep blue above to amber at the horizon, and a low sun.
+    for (int y = 0; y < picture.height; ++y)
+    {
+        const float t = float(y) / (h * 0.72f);
+        for (int x = 0; x < picture.width; ++x)
+            picture.Put(x, y, 24 + 206 * t, 30 + 110 * t, 70 + 10 * t);
+    }
+    picture.Ellipse(w * 0.68f, h * 0.60f, 70, 70, 250, 205, 120);
+    // Two hills, the far one paler; the deer stands on the near one.
+    for (int x = 0; x < picture.width; ++x)
+    {
+        const float far = h * 0.64f + 30.0f * std::sin(float(x) * 0.006f + 1.0f);
+        const float near = h * 0.74f - 50.0f * std::exp(-std::pow((float(x) - w * 0.36f) / 260.0f, 2.0f));
+        for (int y = int(far); y < picture.height; ++y)
+            picture.Put(x, y, 52, 74, 60);
+        for (int y = int(near); y < picture.height; ++y)
+            picture.Put(x, y, 24, 40, 30);
+    }
+    // The deer, dark against the sky: body, legs, neck, head, ear and antlers.
+    const float gx = w * 0.36f, gy = h * 0.74f - 50.0f;
+    const float r = 16, g = 20, b = 18;
+    picture.Ellipse(gx, gy - 70, 62, 26, r, g, b);
+    for (float leg : {-46.0f, -30.0f, 32.0f, 48.0f})
+        picture.Stroke(gx + leg, gy - 60, gx + leg + (leg < 0 ? -4.0f : 4.0f), gy + 2, 9, r, g, b);
+    picture.Stroke(gx + 44, gy - 80, gx + 70, gy - 128, 18, r, g, b);
+    picture.Ellipse(gx + 82, gy - 134, 20, 11, r, g, b);
+    picture.Ellipse(gx + 64, gy - 146, 5, 10, r, g, b);
+    picture.Stroke(gx + 72, gy - 142, gx + 62, gy - 184, 4, r, g, b);
+    picture.Stroke(gx + 66, gy - 166, gx + 50, gy - 178, 4, r, g, b);
+    picture.Stroke(gx + 78, gy - 142, gx + 92, gy - 182, 4, r, g, b);
+    picture.Stroke(gx + 88, gy - 168, gx + 104, gy - 174, 4, r, g, b);
+    picture.Ellipse(gx - 60, gy - 84, 9, 6, r, g, b);
+
+    std::vector<uint8_t> png;
+    const std::string target = (std::filesystem::path(outputFolder) / "LaunchImage-700.png").string();
+    // Written beside the target and moved over it, as the builder's other files.
+    const std::string written = target + ".part";
+    bool ok = EncodeScreenshotPNG(picture.rgba.data(), picture.width, picture.height, png);
+    if (ok)
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        ok = bool(out.flush());
+    }
+    std::error_code failure;
+    if (ok)
+        std::filesystem::rename(written, target, failure);
+    if (!ok || failure)
+    {
+        std::filesystem::remove(written, failure);
+        error = "\"" + target + "\" could not be written";
         return false;
     }
     return true;

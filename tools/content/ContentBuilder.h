@@ -38,3 +38,7 @@ bool BuildContent(ContentDescription& description, const std::string& outputFold
 // seconds of numbered solid colours and a tone, made with libavcodec's own
 // encoder.
 bool BuildTestMovie(const std::string& outputFolder, std::string& error);
+// The launch picture the splash shows in a window while the player starts
+// ("LaunchImage-700.png", the name a window of no phone size asks for): a
+// deer on a hill at dusk.
+bool BuildLaunchImage(const std::string& outputFolder, std::string& error);

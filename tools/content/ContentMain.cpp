@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     }
     int sounds = 0, bundles = 0;
     if (!BuildAudioContent(contentFolder, outputFolder, sounds, error) || !BuildTestMovie(outputFolder, error) ||
-        !BuildContentBundles(outputFolder, bundles, error))
+        !BuildLaunchImage(outputFolder, error) || !BuildContentBundles(outputFolder, bundles, error))
     {
         std::fprintf(stderr, "velko_content: %s\n", error.c_str());
         return 1;
