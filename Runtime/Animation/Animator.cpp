@@ -612,7 +612,7 @@ bool Animator::ResolveSkeletonNodes(const uint32_t* hashes, int count, uint16_t*
 const StateMachineBehaviourVectorDescription* Animator::GetBehaviourVectorDescription() const
 {
     const RuntimeAnimatorController* controller = m_Controller;
-    return controller != nullptr ? controller->GetBehaviourDescription() : nullptr;
+    return controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
 }
 
 bool Animator::EnsureInitialized()
@@ -927,7 +927,7 @@ void Animator::InstantiateBehaviours()
 {
     DestroyBehaviours();
     RuntimeAnimatorController* controller = m_Controller;
-    const std::vector<PPtr<Object>>* behaviours = controller != nullptr ? controller->GetBehaviours() : nullptr;
+    const std::vector<PPtr<Object>>* behaviours = controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
     if (behaviours == nullptr)
         return;
     for (const PPtr<Object>& reference : *behaviours)
@@ -1009,7 +1009,7 @@ bool Animator::SendBehaviourMessagesSafely(uint32_t mask)
 bool Animator::DispatchBehaviourMessage(uint32_t stateKey, int layer, const StateInfo& info, uint32_t message)
 {
     RuntimeAnimatorController* controller = m_Controller;
-    const StateMachineBehaviourVectorDescription* description = controller != nullptr ? controller->GetBehaviourDescription() : nullptr;
+    const StateMachineBehaviourVectorDescription* description = controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
     if (description == nullptr)
         return false;
     const auto& ranges = description->m_StateMachineBehaviourRanges;

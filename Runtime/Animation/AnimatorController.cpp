@@ -258,28 +258,33 @@ AnimationClip* AnimatorOverrideController::GetClipForID(uint32_t clipID) const
     return controller != nullptr ? Replace(controller->GetClipForID(clipID)) : nullptr;
 }
 
-std::vector<AnimationClip*> AnimatorOverrideController::GetAnimationClips() const
+std::vector<AnimationClip*> AnimatorOverrideController::GetBaseClips() const
 {
     ForwardScope scope;
     RuntimeAnimatorController* controller = Base();
-    std::vector<AnimationClip*> clips = controller != nullptr ? controller->GetAnimationClips() : std::vector<AnimationClip*>();
+    return controller != nullptr ? controller->GetAnimationClips() : std::vector<AnimationClip*>();
+}
+
+std::vector<AnimationClip*> AnimatorOverrideController::GetAnimationClips() const
+{
+    std::vector<AnimationClip*> clips = GetBaseClips();
     for (AnimationClip*& clip : clips)
         clip = Replace(clip);
     return clips;
 }
 
-const std::vector<PPtr<Object>>* AnimatorOverrideController::GetBehaviours() const
+const std::vector<PPtr<Object>>* AnimatorOverrideController::GetStateMachineBehaviours() const
 {
     ForwardScope scope;
     RuntimeAnimatorController* controller = Base();
-    return controller != nullptr ? controller->GetBehaviours() : nullptr;
+    return controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
 }
 
-const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetBehaviourDescription() const
+const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetStateMachineBehaviourVectorDescription() const
 {
     ForwardScope scope;
     RuntimeAnimatorController* controller = Base();
-    return controller != nullptr ? controller->GetBehaviourDescription() : nullptr;
+    return controller != nullptr ? controller->GetStateMachineBehaviourVectorDescription() : nullptr;
 }
 
 bool AnimatorOverrideController::GetMultiThreadedStateMachine() const

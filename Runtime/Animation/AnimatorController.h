@@ -38,8 +38,8 @@ class RuntimeAnimatorController : public NamedObject
     virtual std::vector<AnimationClip*> GetAnimationClips() const { return {}; }
     // The states' behaviours (script objects) and which of them each state of
     // a layer has; null when the controller has none.
-    virtual const std::vector<PPtr<Object>>* GetBehaviours() const { return nullptr; }
-    virtual const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const { return nullptr; }
+    virtual const std::vector<PPtr<Object>>* GetStateMachineBehaviours() const { return nullptr; }
+    virtual const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const { return nullptr; }
     // False when the state machines must run where their behaviours can be
     // called (the state-machine enter and exit messages), not in a job.
     virtual bool GetMultiThreadedStateMachine() const { return true; }
@@ -151,8 +151,8 @@ class AnimatorController : public RuntimeAnimatorController
     const kinemo::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     AnimationClip* GetClipForID(uint32_t clipID) const override;
     std::vector<AnimationClip*> GetAnimationClips() const override;
-    const std::vector<PPtr<Object>>* GetBehaviours() const override { return &m_StateMachineBehaviours; }
-    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override { return &m_StateMachineBehaviourVectorDescription; }
+    const std::vector<PPtr<Object>>* GetStateMachineBehaviours() const override { return &m_StateMachineBehaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override { return &m_StateMachineBehaviourVectorDescription; }
     // The name a hash stands for; empty when the table lacks it.
     std::string StringFromID(uint32_t id) const;
     std::string NameFromHash(uint32_t id) const override { return StringFromID(id); }
@@ -212,10 +212,14 @@ class AnimatorOverrideController : public RuntimeAnimatorController
 
     const kinemo::ControllerConstant* GetControllerConstant() const override;
     AnimationClip* GetClipForID(uint32_t clipID) const override;
+    // The base's clips with the overrides in their places, as many as the
+    // base has.
     std::vector<AnimationClip*> GetAnimationClips() const override;
+    // The base's clips; none without a base.
+    std::vector<AnimationClip*> GetBaseClips() const;
     // The overridden controller's.
-    const std::vector<PPtr<Object>>* GetBehaviours() const override;
-    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
+    const std::vector<PPtr<Object>>* GetStateMachineBehaviours() const override;
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override;
     bool GetMultiThreadedStateMachine() const override;
     std::string NameFromHash(uint32_t id) const override;
     // Null `replacement` removes the override of `original`.

@@ -274,6 +274,8 @@ TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
     override.m_Controller = &controller;
     override.m_Clips = {{&walk, &run}, {&walk, &trot}};
     EXPECT_EQ(override.GetAnimationClips(), (std::vector<AnimationClip*>{&idle, &run}));
+    EXPECT_EQ(override.GetBaseClips(), (std::vector<AnimationClip*>{&idle, &walk})) << "the base's, unchanged";
+    EXPECT_TRUE(Make<AnimatorOverrideController>().GetBaseClips().empty()) << "no base, no clips";
     override.m_Clips = {{&walk, PPtr<AnimationClip>()}, {&walk, &trot}};
     EXPECT_EQ(override.GetAnimationClips(), (std::vector<AnimationClip*>{&idle, &walk}));
 
@@ -283,7 +285,7 @@ TEST_F(AnimatorTest, TheFirstOverridePairOfAClipDecides)
     override.m_Controller = &other;
     EXPECT_EQ(other.GetControllerConstant(), nullptr);
     EXPECT_TRUE(other.GetAnimationClips().empty());
-    EXPECT_EQ(other.GetBehaviours(), nullptr);
+    EXPECT_EQ(other.GetStateMachineBehaviours(), nullptr);
     EXPECT_EQ(other.NameFromHash(ComputeCRC32("walk")), "");
 
     // Names come from the controller at the bottom of the chain.
