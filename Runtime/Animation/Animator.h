@@ -113,6 +113,8 @@ public:
     const kinemo::AvatarMemory* GetAvatarMemory() const { return m_Set != nullptr ? m_Set->m_AvatarMemory : nullptr; }
     // The avatar constant the animator binds with, binding first.
     const kinemo::AvatarConstant* GetAvatarConstantEnsured();
+    // Its avatar asset (loaded on first use); null without one.
+    Avatar* GetAvatar() const { return m_Avatar; }
 
     enum UpdateMode
     {

@@ -490,12 +490,14 @@ TEST_F(AnimatorTest, TheRootMotionBoneIsRebasedOnTheExtractedMotion)
                                                       rootMotionBone ? 1 : -1, xform(), allocator),
                                  4096);
         m_Animator->m_Avatar = &avatar;
+        EXPECT_EQ(m_Animator->GetAvatar(), &avatar);
         m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
         Bone().SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
         m_Animator->Update(0.25f);
         EXPECT_NEAR(Bone().GetLocalPosition().x, rootMotionBone ? 2.75f : 3.0f, 1e-4f);
     }
     m_Animator->m_Avatar = nullptr;
+    EXPECT_EQ(m_Animator->GetAvatar(), nullptr);
 }
 
 // Float curves of a clip drive plain fields by their path hash (a
