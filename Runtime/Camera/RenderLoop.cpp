@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRendering.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/Shadows.h"
@@ -155,6 +156,14 @@ bool IsLightmapped(const QueuedObject& record)
     return (record.lightmapIndices & 0xFFFF) < 0xFFFE;
 }
 
+// The vertex-lit loop looks at the lightmap itself: a baked index whose
+// entry (the scene's default one past its table) has a texture.
+bool HasVertexLitLightmap(const QueuedObject& record)
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr && IsLightmapped(record) && settings->GetLightmapTextureIDs(int(record.lightmapIndices & 0xFFFF)).lightmap != 0;
+}
+
 // The passes of one of the described subshaders; none for another one.
 LoopPasses PassesOf(const RenderMaterialInfo& info, int subShader, bool lightmapped)
 {
@@ -196,8 +205,7 @@ bool DescribeForLoop(RenderLoopServices& services, QueuedObject& record, int32_t
     }
     else if (!services.DescribeMaterial(record.materialID, info))
         services.DescribeMaterial(0, info);
-    // The vertex-lit loop has no lightmapped objects: nothing bakes lightmaps.
-    const bool lightmapped = !vertexLitLoop && IsLightmapped(record);
+    const bool lightmapped = vertexLitLoop ? HasVertexLitLightmap(record) : IsLightmapped(record);
     const int vertexSub = lightmapped && info.vertexLMSubShader >= 0 ? info.vertexLMSubShader : info.vertexSubShader;
     int sub = record.subShaderIndex & 0x7FFF;
     bool fallback = false;
@@ -1378,8 +1386,9 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     GfxDevice* device = GetGfxDevicePtr();
     const int deviceLights = gGraphicsCaps.maxLights;
 
-    // Pass list. Nothing here bakes lightmaps, so no object is lightmapped
-    // and the Vertex passes are the lit ones.
+    // Pass list: the Vertex passes light an object without a lightmap, the
+    // VertexLM ones a lightmapped one (nothing here encodes lightmaps as
+    // RGBM, so VertexLMRGBM passes never qualify).
     std::vector<VertexLitLightList> lightLists(objects.size());
     std::vector<ForwardPassEntry> passes;
     for (size_t i = 0; i < objects.size(); ++i)
@@ -1392,9 +1401,14 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
         lightLists[i].count = CollectVertexLitLights(results, record.visibleNodeIndex, deviceLights, lightLists[i].lights);
         int qualifying[2];
         int found = 0;
+        const bool lightmapped = HasVertexLitLightmap(record);
         for (int p = 0; p < loopPasses.count && found < 2; ++p)
-            if ((loopPasses.types[p] == kPassAlways || loopPasses.types[p] == kPassVertex) && PassOptionsEnabled(loopPasses.options[p]))
+        {
+            const int type = loopPasses.types[p];
+            if ((type == kPassAlways || (type == kPassVertex && !lightmapped) || (type == kPassVertexLM && lightmapped)) &&
+                PassOptionsEnabled(loopPasses.options[p]))
                 qualifying[found++] = p;
+        }
         for (int f = 0; f < found; ++f)
             passes.push_back({uint32_t(i), uint32_t(qualifying[f]) | (f == 0 ? kVertexLitFirstPassFlag : 0u) |
                                                (found > 1 ? kVertexLitMultiPassFlag : 0u)});
@@ -1473,6 +1487,7 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
                 device->SetWorldMatrix(Matrix4x4f());
                 SetupVertexLitLights(*device, lights.lights, lights.count);
             }
+            SetupLightmapKeywordsAndTextures(GetLightmapSettingsPtr(), record.lightmapIndices);
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
         if (!lastSetUp)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -660,6 +661,36 @@ TEST_F(VertexLightTest, TheLightmapTransformFollowsEachObject)
     RenderFrame();
     EXPECT_FLOAT_EQ(m_Harness.device->GetBuiltinMatrix(kShaderMatLightmapMatrix).Get(0, 0), 1.0f);
     EXPECT_FLOAT_EQ(m_Harness.device->GetBuiltinMatrix(kShaderMatLightmapMatrix).Get(0, 3), 0.0f);
+}
+
+// The vertex-lit loop counts an object as lightmapped only when its lightmap
+// has a texture: then its shader's Vertex pass no longer qualifies, and a
+// shader without a VertexLM pass draws nothing for it.
+TEST_F(VertexLightTest, ALightmappedObjectSkipsTheVertexPassOnlyWhenItsLightmapExists)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+    camera.SetRenderingPath(kRenderPathVertexLit);
+    Shader* simpleLit = MakeShader(ContentShaderText("Simple-Lit.shader").c_str());
+    MeshRenderer& quad = MakeQuad("lightmapped", Vector3f(0, 0, 0), 2.0f, MakeMaterial(simpleLit, ColorRGBAf(1, 1, 1, 1)));
+    quad.SetLightmapIndex(0, 0);
+    Object* savedSettings = GetManagerFromContext(ManagerContext::kLightmapSettings);
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(ClassID::LightmapSettings));
+    Object::AllocateInstanceID(settings);
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+    const int cx = 48, cy = kHeight / 2;
+    // No lightmap behind index 0 yet: drawn with its Vertex pass.
+    EXPECT_LT(PixelAt(RenderFrame(), cx, cy)[2], 200);
+    LightmapTextureIDPair pair;
+    pair.lightmap = GetWhiteTexture() != nullptr ? GetWhiteTexture()->GetTextureID() : TextureID(1);
+    settings->m_LightmapTextureIDs.push_back(pair);
+    EXPECT_EQ(PixelAt(RenderFrame(), cx, cy)[2], 255) << "lightmapped: no pass of the shader qualifies";
+    quad.SetLightmapIndex(-1, 0);
+    EXPECT_LT(PixelAt(RenderFrame(), cx, cy)[2], 200) << "no lightmap index: the Vertex pass again";
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, savedSettings);
+    DestroyObjectWithChecks(settings, true);
 }
 
 TEST_F(VertexLightTest, AForwardCameraFallsBackToTheVertexLitSubShader)
