@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/Shadows.h"
@@ -1171,6 +1172,13 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         DisableShadowKeywords(GetGlobalShaderState());
     }
 
+    // The lightmaps' decoding, from the scene's lightmap settings.
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    if (device != nullptr && lightmaps != nullptr)
+    {
+        SetBuiltinVectorByName(*device, "velko_Lightmap_HDR", lightmaps->GetLightmapDecodeValues());
+        SetBuiltinVectorByName(*device, "velko_DynamicLightmap_HDR", lightmaps->GetDynamicLightmapDecodeValues());
+    }
     BeginQueueDraw(opaque, clearFirst);
     if (opaque && device != nullptr)
     {
@@ -1298,6 +1306,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 device->SetWorldMatrix(Matrix4x4f());
                 SetupVertexLitLights(*device, block.GetLights() + block.pixelLightCount, block.vertexLightCount);
             }
+            // Every pass but the additive ones reads the object's lightmaps.
+            SetupLightmapKeywordsAndTextures(lightmaps, record.lightmapIndices);
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
         if (!lastSetUp)
