@@ -136,6 +136,10 @@ public:
     uint32_t GetGlobalLayeringData() const { return m_GlobalLayeringData; }
     int GetLightProbeUsage() const { return m_LightProbeUsage; }
     void SetLightProbeUsage(int usage) { m_LightProbeUsage = usage; }
+    // The probe cell the last interpolation ended in (-1 for none), or the
+    // probe's index for usage 2.
+    int GetLightProbeHint() const { return m_LightProbeHint; }
+    void SetLightProbeHint(int hint) { m_LightProbeHint = hint; }
     int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
 
@@ -154,4 +158,5 @@ protected:
     TransformInfo m_TransformInfo;
     uint32_t m_GlobalLayeringData = kDefaultGlobalLayeringData;
     int32_t m_LightProbeUsage = 0;
+    int32_t m_LightProbeHint = -1;
 };

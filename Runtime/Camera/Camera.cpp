@@ -27,6 +27,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererLightProbes.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -981,8 +982,10 @@ void Camera::CustomCull(const CameraCullRequest& request, CullResults& results)
             lightCamera.occlusionUserData = params.kitVisibility;
         }
         CullLights(lightCamera, *lights, results.activeLights);
+        ObjectLightCullingFlags lightFlags;
+        GetSceneLightProbeFlags(lightFlags.lightProbesPresent, lightFlags.secondProbeSourcePresent);
         ScheduleObjectLightCulling(results.lightJobFence.fence, results.renderPath, results.visibleNodes, results.activeLights, results.lightIndices,
-                                   results.lightOffsets);
+                                   results.lightOffsets, lightFlags);
         CullShadowCasters(*this, results);
     }
     else

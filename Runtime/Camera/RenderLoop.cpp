@@ -17,6 +17,7 @@
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererLightProbes.h"
 #include "Runtime/Camera/RendererLighting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -1093,6 +1094,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     context.maxVertexLights = gGraphicsCaps.maxLights;
     if (renderSettings != nullptr)
         context.ambientSH = renderSettings->GetAmbientProbe();
+    bool lightProbesPresent = false, secondProbeSourcePresent = false;
+    GetSceneLightProbeFlags(lightProbesPresent, secondProbeSourcePresent);
 
     // Shadows only for the opaque list, and not under an oblique near plane.
     const Matrix4x4f& cameraProjection = m_Camera.GetProjectionMatrix();
@@ -1128,10 +1131,18 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 ranked.push_back({uint32_t(results.lightIndices[size_t(k)].lightIndex), results.lightIndices[size_t(k)].importance});
         ForwardLightTarget target;
         target.layer = item.renderer->GetLayer();
+        target.usesLightProbes = RendererUsesLightProbes(*item.renderer, lightProbesPresent, secondProbeSourcePresent);
         target.removeOffscreenLights = item.hasOffscreenLights != 0;
         target.boundsCenter = item.worldAABB.m_Center;
         target.localExtents = item.localAABB.m_Extent;
         blockOffsets[i] = AssignForwardLights(m_LightBlocks, ranked.data(), int(ranked.size()), results.activeLights, target, context);
+        float probeSH[SphericalHarmonicsL2::kFloatCount];
+        if (target.usesLightProbes && InterpolateRendererLightProbes(*item.renderer, item.worldAABB, probeSH))
+        {
+            SphericalHarmonicsL2& blockSH = reinterpret_cast<ForwardLightBlock*>(m_LightBlocks.data() + blockOffsets[i])->sh;
+            for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
+                blockSH.sh[k] += probeSH[k];
+        }
         const ForwardLightBlock& objectBlock = GetForwardLightBlock(m_LightBlocks, blockOffsets[i]);
         const int addLights = objectBlock.pixelLightCount;
         // The receiver's shadowed lights grow their receivers' bounds.

@@ -150,6 +150,8 @@ void TreeIntermediateRenderer::ApplyLightProbeRange(int first, int count)
         SetLightProbeUsage(1);
         m_LightProbeIndex = -1;
     }
+    // The probe lighting reads the probe's index from the hint.
+    SetLightProbeHint(m_LightProbeIndex);
 }
 
 LegacyTreeInstanceRenderer::LegacyTreeInstanceRenderer(TreeRenderer& owner, int instance, PPtr<Mesh> mesh, const std::vector<int32_t>& materials,

@@ -22,6 +22,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace
 {
@@ -735,7 +739,9 @@ void GatherBakeScene(const std::map<int64_t, Object*>& objects, BakeScene& scene
             const MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
             const Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMesh()) : nullptr;
             const Transform* transform = BakeTransformOf(*renderer);
-            if (mesh == nullptr || transform == nullptr || !renderer->GetEnabled() || renderer->GetCastShadows() == kShadowCastingOff)
+            // What moves (an animated object) is left out of the baked light.
+            if (mesh == nullptr || transform == nullptr || !renderer->GetEnabled() || renderer->GetCastShadows() == kShadowCastingOff ||
+                gameObject->QueryComponentDerived(ClassID::Animation) != nullptr)
                 continue;
             std::vector<Vector3f> vertices(mesh->GetVertexCount());
             mesh->GetVertices(vertices.data());
@@ -870,6 +876,192 @@ bool BakeProbes(const std::string& path, LightProbes& probes, const BakeScene& s
     }
     return true;
 }
+
+constexpr int kLightmapSize = 64;
+constexpr int kLightmapBounceRays = 48;
+
+// A direction of the hemisphere around the normal, cosine-weighted: sample k
+// of `count` (stratified rings, turned by a golden angle).
+Vector3f HemisphereDirection(const Vector3f& normal, int k, int count)
+{
+    const float u = (float(k) + 0.5f) / float(count);
+    const float r = std::sqrt(u);
+    const float angle = 2.39996323f * float(k);
+    const Vector3f local(r * std::cos(angle), r * std::sin(angle), std::sqrt(std::max(0.0f, 1.0f - u)));
+    const Vector3f helper = std::fabs(normal.x) < 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+    const Vector3f tangent = Normalize(Cross(helper, normal));
+    const Vector3f bitangent = Cross(normal, tangent);
+    return tangent * local.x + bitangent * local.y + normal * local.z;
+}
+
+// The light a surface point receives: the ambient, the baked lights' direct
+// light with their shadows, and one bounce off the scene by rays.
+ColorRGBAf TexelIrradiance(const BakeScene& scene, const Vector3f& point, const Vector3f& normal)
+{
+    const Vector3f origin = point + normal * 0.005f;
+    const ColorRGBAf direct = SurfaceRadiance(scene, origin, normal, ColorRGBAf(1, 1, 1, 1));
+    ColorRGBAf bounce(0, 0, 0, 1);
+    for (int k = 0; k < kLightmapBounceRays; ++k)
+    {
+        const Vector3f direction = HemisphereDirection(normal, k, kLightmapBounceRays);
+        BakeRayScene::Hit hit;
+        if (!scene.rays.Intersect(origin, direction, 1000.0f, hit))
+            continue;
+        const Vector3f hitNormal = Dot(hit.normal, direction) > 0.0f ? -hit.normal : hit.normal;
+        const ColorRGBAf radiance = SurfaceRadiance(scene, origin + direction * hit.distance + hitNormal * 0.005f, hitNormal, hit.albedo);
+        bounce = ColorRGBAf(bounce.r + radiance.r, bounce.g + radiance.g, bounce.b + radiance.b, 1.0f);
+    }
+    const float share = 1.0f / float(kLightmapBounceRays);
+    return ColorRGBAf(direct.r + bounce.r * share, direct.g + bounce.g * share, direct.b + bounce.b * share, 1.0f);
+}
+
+struct LightmapTexel
+{
+    ColorRGBAf light;
+    bool covered = false;
+};
+
+// Each triangle of the renderer's mesh drawn into the lightmap at its
+// lightmap uvs (the second set, else the first) placed by the renderer's
+// scale and offset; every texel centre inside gets the light at its point.
+void BakeRendererIntoLightmap(const BakeScene& scene, const Renderer& renderer, std::vector<LightmapTexel>& texels, int size)
+{
+    const GameObject* gameObject = renderer.GetGameObjectPtr();
+    const MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
+    const Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMesh()) : nullptr;
+    const Transform* transform = BakeTransformOf(renderer);
+    if (mesh == nullptr || transform == nullptr)
+        return;
+    const uint32_t count = mesh->GetVertexCount();
+    std::vector<Vector3f> vertices(count);
+    mesh->GetVertices(vertices.data());
+    std::vector<Vector2f> uvs(count);
+    mesh->GetUV((mesh->GetChannelMask() & (1u << kShaderChannelTexCoord1)) != 0 ? 1 : 0, uvs.data());
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    const Matrix4x4f world = transform->GetLocalToWorldMatrix();
+    const Vector4f& st = renderer.GetLightmapST(0);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
+        if (i0 >= count || i1 >= count || i2 >= count)
+            continue;
+        const Vector3f p[3] = {world.MultiplyPoint3(vertices[i0]), world.MultiplyPoint3(vertices[i1]), world.MultiplyPoint3(vertices[i2])};
+        Vector3f normal = Cross(p[1] - p[0], p[2] - p[0]);
+        if (!(SqrMagnitude(normal) > 0.0f))
+            continue;
+        normal = Normalize(normal);
+        Vector2f q[3];
+        const uint32_t index[3] = {i0, i1, i2};
+        for (int k = 0; k < 3; ++k)
+            q[k] = Vector2f((uvs[index[k]].x * st.x + st.z) * float(size), (uvs[index[k]].y * st.y + st.w) * float(size));
+        const float area = (q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[2].x - q[0].x) * (q[1].y - q[0].y);
+        if (std::fabs(area) < 1e-12f)
+            continue;
+        const int x0 = std::max(0, int(std::floor(std::min({q[0].x, q[1].x, q[2].x}))));
+        const int x1 = std::min(size - 1, int(std::ceil(std::max({q[0].x, q[1].x, q[2].x}))));
+        const int y0 = std::max(0, int(std::floor(std::min({q[0].y, q[1].y, q[2].y}))));
+        const int y1 = std::min(size - 1, int(std::ceil(std::max({q[0].y, q[1].y, q[2].y}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+            {
+                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+                const float w1 = ((cx - q[0].x) * (q[2].y - q[0].y) - (q[2].x - q[0].x) * (cy - q[0].y)) / area;
+                const float w2 = ((q[1].x - q[0].x) * (cy - q[0].y) - (cx - q[0].x) * (q[1].y - q[0].y)) / area;
+                const float w0 = 1.0f - w1 - w2;
+                if (w0 < -1e-4f || w1 < -1e-4f || w2 < -1e-4f)
+                    continue;
+                LightmapTexel& texel = texels[size_t(y) * size_t(size) + size_t(x)];
+                if (texel.covered)
+                    continue;
+                texel.light = TexelIrradiance(scene, p[0] * w0 + p[1] * w1 + p[2] * w2, normal);
+                texel.covered = true;
+            }
+    }
+}
+
+// The texels no triangle covers take their covered neighbours' mean, so that
+// filtering at a chart's edge reads no black.
+void DilateLightmap(std::vector<LightmapTexel>& texels, int size)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<LightmapTexel> next = texels;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                if (texels[size_t(y) * size_t(size) + size_t(x)].covered)
+                    continue;
+                ColorRGBAf sum(0, 0, 0, 1);
+                int found = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= size || ny >= size || !texels[size_t(ny) * size_t(size) + size_t(nx)].covered)
+                            continue;
+                        const ColorRGBAf& c = texels[size_t(ny) * size_t(size) + size_t(nx)].light;
+                        sum = ColorRGBAf(sum.r + c.r, sum.g + c.g, sum.b + c.b, 1.0f);
+                        ++found;
+                    }
+                if (found == 0)
+                    continue;
+                LightmapTexel& texel = next[size_t(y) * size_t(size) + size_t(x)];
+                texel.light = ColorRGBAf(sum.r / float(found), sum.g / float(found), sum.b / float(found), 1.0f);
+                texel.covered = true;
+            }
+        texels.swap(next);
+    }
+}
+
+uint8_t LightmapByte(float linear)
+{
+    // Gamma-encoded at half the light: the lightmapped shaders double it.
+    const float value = LinearToGammaSpace(std::max(0.0f, linear)) * 0.5f;
+    return uint8_t(std::clamp(value * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+
+bool BakeLightmaps(const std::string& path, LightmapSettings& settings, const std::map<int64_t, Object*>& objects, const BakeScene& scene,
+                   std::string& error)
+{
+    const dynamic_array<LightmapData>& lightmaps = settings.GetLightmaps();
+    for (size_t index = 0; index < lightmaps.size(); ++index)
+    {
+        Texture2D* texture = lightmaps[index].m_Lightmap.Get();
+        // A lightmap described with pixels of its own is kept as it is.
+        if (texture == nullptr || texture->GetWidth() > 0)
+            continue;
+        std::vector<LightmapTexel> texels(size_t(kLightmapSize) * size_t(kLightmapSize));
+        int renderers = 0;
+        for (const auto& [pathID, object] : objects)
+        {
+            const Renderer* renderer = dynamic_cast<const Renderer*>(object);
+            if (renderer == nullptr || renderer->GetLightmapIndex(0) != int(index))
+                continue;
+            BakeRendererIntoLightmap(scene, *renderer, texels, kLightmapSize);
+            ++renderers;
+        }
+        if (renderers == 0)
+        {
+            error = "\"" + path + "\": the lightmap \"" + texture->GetName() + "\" (index " + std::to_string(index) +
+                    ") has no renderer to bake: none has that lightmap index";
+            return false;
+        }
+        DilateLightmap(texels, kLightmapSize);
+        std::vector<ImageColor32> pixels(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i)
+            pixels[i] = {LightmapByte(texels[i].light.r), LightmapByte(texels[i].light.g), LightmapByte(texels[i].light.b), 255};
+        texture->SetIsReadable(true);
+        if (!texture->Resize(kLightmapSize, kLightmapSize, kTexFormatRGBA32, false) ||
+            !texture->SetPixels32(0, pixels.data(), int(pixels.size())))
+        {
+            error = "\"" + path + "\": the lightmap \"" + texture->GetName() + "\" could not take its pixels";
+            return false;
+        }
+    }
+    settings.RebuildLightmapTextureIDs();
+    return true;
+}
 } // namespace
 
 bool BakeSceneLighting(const std::map<std::string, std::map<int64_t, Object*>>& objectsByFile, std::string& error)
@@ -878,12 +1070,17 @@ bool BakeSceneLighting(const std::map<std::string, std::map<int64_t, Object*>>& 
         for (const auto& [pathID, object] : objects)
         {
             LightmapSettings* settings = dynamic_cast<LightmapSettings*>(object);
-            LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
-            if (probes == nullptr || probes->m_Data.m_Positions.empty() || probes->GetTetrahedronCount() > 0)
+            if (settings == nullptr)
+                continue;
+            LightProbes* probes = settings->GetLightProbes();
+            const bool bakeProbes = probes != nullptr && !probes->m_Data.m_Positions.empty() && probes->GetTetrahedronCount() == 0;
+            if (!bakeProbes && settings->GetLightmaps().empty())
                 continue;
             BakeScene scene;
             GatherBakeScene(objects, scene);
-            if (!BakeProbes(path, *probes, scene, error))
+            if (bakeProbes && !BakeProbes(path, *probes, scene, error))
+                return false;
+            if (!BakeLightmaps(path, *settings, objects, scene, error))
                 return false;
         }
     return true;

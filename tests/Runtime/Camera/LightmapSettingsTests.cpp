@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RendererLightProbes.h"
 #include "Runtime/Core/Serialize/GenerateTypeTreeTransfer.h"
 #include "Runtime/Core/Serialize/MemoryCacheReader.h"
 #include "Runtime/Core/Serialize/SafeBinaryRead.h"
@@ -264,5 +265,78 @@ TEST_F(LightmapSettingsTest, AnAdditiveLoadWithoutLightmapsOnlyDestroysItsSettin
     LightmapSettings::OnObjectsLoaded("scene", again, 1);
     EXPECT_EQ(1, a.GetLightmapIndex(0));
     EXPECT_EQ(4u, open.GetLightmaps().size());
+}
+
+// One corner cell of probes on the unit axes; probe k lit k + 1 in red.
+LightProbes& MakeCornerProbes(std::vector<int32_t>& made)
+{
+    LightProbes* probes = static_cast<LightProbes*>(Object::Produce(ClassID::LightProbes));
+    Object::AllocateInstanceID(probes);
+    made.push_back(probes->GetInstanceID());
+    probes->m_Data.m_Positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    Tetrahedron cell;
+    const int32_t indices[4] = {1, 2, 3, 0};
+    std::copy(indices, indices + 4, cell.indices);
+    for (int r = 0; r < 3; ++r)
+        cell.matrix.Get(r, r) = 1.0f;
+    probes->m_Data.m_Tetrahedralization.m_Tetrahedra = {cell};
+    probes->m_BakedCoefficients.resize(4);
+    for (int k = 0; k < 4; ++k)
+        probes->m_BakedCoefficients[size_t(k)].sh[0] = float(k + 1);
+    return *probes;
+}
+
+TEST_F(LightmapSettingsTest, ARendererTakesProbesByItsUsageAndOnlyWithoutLightmaps)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f::zero);
+    struct Case
+    {
+        int usage;
+        int baked, realtime;
+        bool cells, probes, expected;
+    } cases[] = {
+        {1, -1, -1, true, true, true},  {1, -1, -1, false, true, false}, {2, -1, -1, false, true, true}, {2, -1, -1, true, false, false},
+        {0, -1, -1, true, true, false}, {1, 0, -1, true, true, false},    {1, -1, 3, true, true, false},  {1, 0xFFFE, -1, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        box.SetLightProbeUsage(c.usage);
+        box.SetLightmapIndex(c.baked, 0);
+        box.SetLightmapIndex(c.realtime, 1);
+        EXPECT_EQ(c.expected, RendererUsesLightProbes(box, c.cells, c.probes)) << c.usage << " " << c.baked << " " << c.realtime;
+    }
+}
+
+TEST_F(LightmapSettingsTest, ARenderersProbeLightingComesFromItsCellOrItsProbeAndKeepsItsHint)
+{
+    TestBoxRenderer& box = MakeBox("box", Vector3f::zero);
+    const float defaults[27] = {9.0f};
+    float sh[27];
+    AABB bounds(Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.1f, 0.1f, 0.1f));
+    box.SetLightProbeUsage(1);
+    EXPECT_FALSE(InterpolateRendererLightProbes(box, bounds, sh)) << "no lightmap settings";
+    GetRendererLightProbeSH(box, bounds, defaults, true, sh);
+    EXPECT_EQ(9.0f, sh[0]);
+
+    LightmapSettings& settings = MakeSettings(true);
+    settings.SetLightProbes(&MakeCornerProbes(m_Made));
+    bool cells = false, probes = false;
+    GetSceneLightProbeFlags(cells, probes);
+    EXPECT_TRUE(cells);
+    EXPECT_TRUE(probes);
+    ASSERT_TRUE(InterpolateRendererLightProbes(box, bounds, sh));
+    // Weights (0.1, 0.2, 0.3, 0.4) of probes 1, 2, 3, 0.
+    EXPECT_NEAR(0.1f * 2 + 0.2f * 3 + 0.3f * 4 + 0.4f * 1, sh[0], 1e-5f);
+    EXPECT_EQ(0, box.GetLightProbeHint());
+    GetRendererLightProbeSH(box, bounds, defaults, false, sh);
+    EXPECT_EQ(9.0f, sh[0]) << "not asked to use probes";
+
+    // Usage 2: the probe the hint names.
+    box.SetLightProbeUsage(2);
+    box.SetLightProbeHint(3);
+    ASSERT_TRUE(InterpolateRendererLightProbes(box, bounds, sh));
+    EXPECT_EQ(4.0f, sh[0]);
+    box.SetLightProbeUsage(0);
+    EXPECT_FALSE(InterpolateRendererLightProbes(box, bounds, sh));
 }
 } // namespace LightmapSettingsTestsFile

@@ -5,7 +5,18 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/content/ContentLightBaking.h"
+#include "tools/content/ContentMeshes.h"
 
 namespace ContentLightBakingTestsFile
 {
@@ -165,5 +176,117 @@ TEST(BakeRays, TheHierarchyFindsTheSameNearestHitsAsEveryTriangle)
         EXPECT_EQ(slow.albedo.r, fast.albedo.r);
     }
     EXPECT_GT(hits, 50);
+}
+
+// A 10 x 10 floor lit by a baked red lamp at one end and a baked blue one at
+// the other (and a realtime white one that is not baked), with probes above
+// it and the floor given lightmap 0.
+class SceneBakeTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+            DestroyGameObjectHierarchy(*gameObject);
+        for (Object* object : m_Objects)
+            DestroyObjectWithChecks(object, true);
+    }
+
+    template <class T> T& Make()
+    {
+        T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic()));
+        Object::AllocateInstanceID(object);
+        object->Reset();
+        m_Objects.push_back(object);
+        m_Scene[int64_t(m_Scene.size() + 1)] = object;
+        return *object;
+    }
+
+    void Lamp(const Vector3f& position, const ColorRGBAf& color, int lightmapping)
+    {
+        GameObject* lamp = CreateGameObjectWithComponents("lamp", "Transform", "Light", nullptr);
+        m_GameObjects.push_back(lamp);
+        static_cast<Transform*>(lamp->GetTransform())->SetPosition(position);
+        Light& light = *lamp->QueryComponent<Light>();
+        light.SetType(kLightPoint);
+        light.SetRange(6.0f);
+        light.SetColor(color);
+        light.SetIntensity(2.0f);
+        light.SetLightmapping(lightmapping);
+        m_Scene[int64_t(m_Scene.size() + 1)] = &light;
+    }
+
+    void Build()
+    {
+        Lamp(Vector3f(-4, 1, 0), ColorRGBAf(1, 0, 0, 1), 1);
+        Lamp(Vector3f(4, 1, 0), ColorRGBAf(0, 0, 1, 1), 2);
+        Lamp(Vector3f(0, 1, 0), ColorRGBAf(1, 1, 1, 1), 4);
+        Mesh& plane = Make<Mesh>();
+        plane.SetName("New-Plane.fbx");
+        ASSERT_TRUE(BuildBuiltinMesh(plane));
+        GameObject* floor = CreateGameObjectWithComponents("floor", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_GameObjects.push_back(floor);
+        floor->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&plane));
+        m_Floor = floor->QueryComponent<MeshRenderer>();
+        m_Floor->SetLightmapIndex(0, 0);
+        m_Scene[int64_t(m_Scene.size() + 1)] = m_Floor;
+        m_Lightmap = &Make<Texture2D>();
+        m_Lightmap->SetName("floor lightmap");
+        m_Probes = &Make<LightProbes>();
+        for (float x : {-5.0f, -2.0f, 2.0f, 5.0f})
+            for (float y : {0.5f, 3.0f})
+                for (float z : {-2.0f, 2.0f})
+                    m_Probes->m_Data.m_Positions.push_back(Vector3f(x, y, z));
+        m_Settings = &Make<LightmapSettings>();
+        m_Settings->SetLightProbes(m_Probes);
+        dynamic_array<LightmapData> lightmaps(1);
+        lightmaps[0].m_Lightmap = PPtr<Texture2D>(m_Lightmap);
+        m_Settings->SetLightmaps(lightmaps);
+    }
+
+    std::map<int64_t, Object*> m_Scene;
+    std::vector<Object*> m_Objects;
+    std::vector<GameObject*> m_GameObjects;
+    MeshRenderer* m_Floor = nullptr;
+    Texture2D* m_Lightmap = nullptr;
+    LightProbes* m_Probes = nullptr;
+    LightmapSettings* m_Settings = nullptr;
+};
+
+TEST_F(SceneBakeTest, ProbesAndTheLightmapCarryTheBakedLightsWhereTheyShine)
+{
+    Build();
+    std::string error;
+    ASSERT_TRUE(BakeSceneLighting({{"scene", m_Scene}}, error)) << error;
+    ASSERT_GT(m_Probes->GetTetrahedronCount(), 0);
+    ASSERT_EQ(size_t(m_Probes->GetProbeCount()), m_Probes->m_BakedCoefficients.size());
+    ASSERT_EQ(1u, m_Probes->m_Data.m_ProbeSets.size());
+    // Probe 0 at (-5, 0.5, -2) by the red lamp, the last at (5, 3, 2) by the blue.
+    const SphericalHarmonicsL2& red = m_Probes->m_BakedCoefficients[0];
+    const SphericalHarmonicsL2& blue = m_Probes->m_BakedCoefficients[m_Probes->m_BakedCoefficients.size() - 1];
+    EXPECT_GT(red.Get(0, 0), 2.0f * red.Get(2, 0));
+    EXPECT_GT(blue.Get(2, 0), 2.0f * blue.Get(0, 0));
+    // The white lamp is realtime: nothing of it in the middle probes' green.
+    EXPECT_LT(m_Probes->m_BakedCoefficients[8].Get(1, 0), 0.5f * m_Probes->m_BakedCoefficients[8].Get(0, 0) + 0.05f);
+
+    // The lightmap: red under the red lamp (u = 0.1), blue under the blue one.
+    ASSERT_EQ(64, m_Lightmap->GetWidth());
+    std::vector<ImageColor32> pixels(64 * 64);
+    ASSERT_TRUE(m_Lightmap->GetPixels32(0, pixels.data(), int(pixels.size())));
+    // The plane's u runs along x, from -5 to 5.
+    const ImageColor32& left = pixels[32 * 64 + 6];
+    const ImageColor32& right = pixels[32 * 64 + 57];
+    EXPECT_GT(left.r, left.b + 40) << int(left.r) << " " << int(left.b);
+    EXPECT_GT(right.b, right.r + 40) << int(right.r) << " " << int(right.b);
+    EXPECT_NE(0, m_Settings->m_LightmapTextureIDs.size());
+}
+
+TEST_F(SceneBakeTest, ALightmapNoRendererUsesIsRefusedByName)
+{
+    Build();
+    m_Floor->SetLightmapIndex(-1, 0);
+    std::string error;
+    EXPECT_FALSE(BakeSceneLighting({{"scene", m_Scene}}, error));
+    EXPECT_EQ("\"scene\": the lightmap \"floor lightmap\" (index 0) has no renderer to bake: none has that lightmap index", error);
 }
 } // namespace ContentLightBakingTestsFile

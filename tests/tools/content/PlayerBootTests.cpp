@@ -610,6 +610,35 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationShowsItsShadowsAndTheProjectorsBl
     EXPECT_LT(red(190, 91) + 100, red(190, 105)) << "the floor and the dark reflected in the shiny box";
 }
 
+// The lighting demonstration's white ball, lit by the light probes alone,
+// swings from the red lamp (frame 8) to the blue one (frame 240): its colour
+// follows the probes it passes.
+TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
+{
+    struct Shot
+    {
+        int frame, x, y;
+        bool red;
+    } shots[] = {{8, 73, 46, true}, {240, 208, 46, false}};
+    for (const Shot& s : shots)
+    {
+        const std::filesystem::path shot = m_Scratch.Path() / ("probe_ball_" + std::to_string(s.frame) + ".png");
+        const ProcessResult result =
+            RunPlayerUnder("", "-headless -fixed-fps 60 -frames " + std::to_string(s.frame + 2) +
+                                   " -screen-size 284x160 -scene lightingDemo -rasterize-screenshot-only -screenshot '" + shot.string() +
+                                   "' -screenshot-frame " + std::to_string(s.frame));
+        EXPECT_EQ(0, result.exitCode) << result.output;
+        int width = 0, height = 0;
+        const std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+        ASSERT_EQ(284, width);
+        const uint8_t* p = &pixels[(size_t(height - 1 - s.y) * size_t(width) + size_t(s.x)) * 3];
+        if (s.red)
+            EXPECT_GT(int(p[0]), int(p[2]) + 40) << "by the red lamp: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        else
+            EXPECT_GT(int(p[2]), int(p[0]) + 40) << "by the blue lamp: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+}
+
 // The render demonstration: a field of pine cards drawn by the billboard
 // renderer in one batch, the lamps' halos glowing over their posts, the
 // sun's lens flare, and the stone room whose block occlusion culling hides.
