@@ -508,6 +508,25 @@ TEST_F(EffectsTest, TheScatterBokehAppendsItsSpotsAnewEachFrame)
         m_Harness.device->EndFrame();
     }
     EXPECT_GT(lit[1][0], lit[0][0] + 10) << lit[0][0];
+    // With the near blur both paths also spread the foreground, and give
+    // back every texture: the full size its two full and two half ones, the
+    // half size its halves and quarters.
+    dof.nearBlur = true;
+    for (bool highResolution : {false, true})
+    {
+        dof.highResolution = highResolution;
+        DestroyAllTemporaries(GetRenderBufferManager());
+        m_Harness.device->BeginFrame();
+        VelkoEngine::RenderTexture* source = Target(kWidth, kHeight);
+        VelkoEngine::Graphics::Blit(spot, source);
+        Frame(dof, source);
+        m_Harness.device->EndFrame();
+        EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+        const std::set<std::pair<int, int>> expected =
+            highResolution ? std::set<std::pair<int, int>>{{kWidth, kHeight}, {kWidth / 2, kHeight / 2}}
+                           : std::set<std::pair<int, int>>{{kWidth / 2, kHeight / 2}, {kWidth / 4, kHeight / 4}};
+        EXPECT_EQ(ReleasedSizes(), expected) << highResolution;
+    }
     GetGlobalProperties().SetTextureByID(depthID, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_GT(counts[0], 0u) << "the bright square spawns sprites";
     EXPECT_LT(counts[0], 90000u);
