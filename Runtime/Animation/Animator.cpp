@@ -1629,13 +1629,13 @@ void Animator::FinishStep()
         // motion and moves itself; otherwise the transform goes there.
         const xform& avatar = m_Set->m_AvatarMemory->m_AvatarX;
         const float4 q = NormalizeQ(avatar.q);
-        RootMotionData motion;
+        AnimatorMoveData motion;
         motion.deltaPosition = Vector3f(avatar.t.x, avatar.t.y, avatar.t.z) - m_RootStartPosition;
         motion.targetRotation = Quaternionf(q.x, q.y, q.z, q.w);
         const RootMotionRecord* record = m_Set->m_Output->m_MotionOutput;
         motion.gravityWeight = record != nullptr ? record->m_GravityWeight : 0.0f;
         MessageData data;
-        data.SetPointer(&motion, kRootMotionDataType);
+        data.SetPointer(&motion, kAnimatorMoveDataType);
         GetGameObject().SendMessageAny(kOnAnimatorMoveBuiltin, data);
         if (m_Set == nullptr)
             return;

@@ -6,7 +6,7 @@
 // The record an animator sends with "OnAnimatorMoveBuiltin": the motion its
 // root made this frame. A receiver that moves the object itself sets
 // didApply, so the animator leaves the transform alone.
-struct RootMotionData
+struct AnimatorMoveData
 {
     Vector3f deltaPosition;
     Quaternionf targetRotation;
@@ -15,4 +15,4 @@ struct RootMotionData
 };
 
 // The message parameter type of the record.
-constexpr int kRootMotionDataType = 100006;
+constexpr int kAnimatorMoveDataType = 100006;

@@ -309,7 +309,7 @@ namespace
 {
 void ControllerRootMotionHandler(Component* receiver, int, MessageData& data)
 {
-    if (RootMotionData* motion = data.GetPointer<RootMotionData>())
+    if (AnimatorMoveData* motion = data.GetPointer<AnimatorMoveData>())
         static_cast<CharacterController*>(receiver)->ApplyRootMotion(*motion);
 }
 } // namespace
@@ -340,10 +340,10 @@ void CharacterController::GetBounds(Vector3f& center, Vector3f& extents) const
 
 void CharacterController::InitializeClass()
 {
-    RegisterMessageHandler(ClassID::CharacterController, kOnAnimatorMoveBuiltin, &ControllerRootMotionHandler, kRootMotionDataType);
+    RegisterMessageHandler(ClassID::CharacterController, kOnAnimatorMoveBuiltin, &ControllerRootMotionHandler, kAnimatorMoveDataType);
 }
 
-void CharacterController::ApplyRootMotion(RootMotionData& motion)
+void CharacterController::ApplyRootMotion(AnimatorMoveData& motion)
 {
     if (!m_Enabled)
         return;

@@ -32,7 +32,7 @@ class CharacterController : public Collider
     void GetBounds(Vector3f& center, Vector3f& extents) const override;
     // Moves by an animator's root motion, with gravity gathered by the
     // record's weight, and takes its rotation.
-    void ApplyRootMotion(struct RootMotionData& motion);
+    void ApplyRootMotion(struct AnimatorMoveData& motion);
     float GetRootMotionFallSpeed() const { return m_RootMotionFallSpeed; }
     bool IsGrounded() const { return (m_CollisionFlags & kCollidedBelow) != 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }

@@ -98,12 +98,12 @@ Vector3f RotateByQuaternion(const Quaternionf& q, const Vector3f& v)
 
 void RigidbodyRootMotionHandler(Component* receiver, int, MessageData& data)
 {
-    if (RootMotionData* motion = data.GetPointer<RootMotionData>())
+    if (AnimatorMoveData* motion = data.GetPointer<AnimatorMoveData>())
         static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*motion);
 }
 } // namespace
 
-void Rigidbody::ApplyRootMotion(RootMotionData& motion)
+void Rigidbody::ApplyRootMotion(AnimatorMoveData& motion)
 {
     if (m_Actor == nullptr || motion.didApply)
         return;
@@ -133,7 +133,7 @@ void Rigidbody::ApplyRootMotion(RootMotionData& motion)
 
 void Rigidbody::InitializeClass()
 {
-    RegisterMessageHandler(ClassID::Rigidbody, kOnAnimatorMoveBuiltin, &RigidbodyRootMotionHandler, kRootMotionDataType);
+    RegisterMessageHandler(ClassID::Rigidbody, kOnAnimatorMoveBuiltin, &RigidbodyRootMotionHandler, kAnimatorMoveDataType);
     RegisterMessageHandler(ClassID::Rigidbody, kOnTransformChanged, &RigidbodyTransformChangedHandler, kMessageParameterInt);
 }
 

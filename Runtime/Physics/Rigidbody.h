@@ -136,7 +136,7 @@ public:
     void TransformChanged(int mask);
     // Follows an animator's root motion: a moving body takes its velocity
     // (gravity kept by the record's weight), a kinematic one its pose.
-    void ApplyRootMotion(struct RootMotionData& motion);
+    void ApplyRootMotion(struct AnimatorMoveData& motion);
     Transform& GetTransform() const;
 
     // Interpolation between steps.

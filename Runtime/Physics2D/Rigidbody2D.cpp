@@ -34,7 +34,7 @@ void Rigidbody2DTransformChanged(Component* receiver, int, MessageData& data)
 
 void Rigidbody2DRootMotion(Component* receiver, int, MessageData& data)
 {
-    if (RootMotionData* motion = data.GetPointer<RootMotionData>())
+    if (AnimatorMoveData* motion = data.GetPointer<AnimatorMoveData>())
         static_cast<Rigidbody2D*>(receiver)->RootMotion(*motion);
 }
 
@@ -67,7 +67,7 @@ Rigidbody2D::~Rigidbody2D() = default;
 void Rigidbody2D::InitializeClass()
 {
     RegisterMessageHandler(ClassID::Rigidbody2D, kOnTransformChanged, &Rigidbody2DTransformChanged, kMessageParameterInt);
-    RegisterMessageHandler(ClassID::Rigidbody2D, kOnAnimatorMoveBuiltin, &Rigidbody2DRootMotion, kRootMotionDataType);
+    RegisterMessageHandler(ClassID::Rigidbody2D, kOnAnimatorMoveBuiltin, &Rigidbody2DRootMotion, kAnimatorMoveDataType);
 }
 
 Transform& Rigidbody2D::GetTransform() const
@@ -576,7 +576,7 @@ void Rigidbody2D::DriveRotationTo(float angle)
     m_AngularVelocityOverridden = true;
 }
 
-void Rigidbody2D::RootMotion(RootMotionData& data)
+void Rigidbody2D::RootMotion(AnimatorMoveData& data)
 {
     if (m_Body == nullptr || data.didApply)
         return;

@@ -80,7 +80,7 @@ class Rigidbody2D : public Component
     void DriveRotationTo(float angle);
 
     void TransformChanged(int mask);
-    void RootMotion(struct RootMotionData& data);
+    void RootMotion(struct AnimatorMoveData& data);
 
     b2Body* GetBody() const { return m_Body; }
     Transform& GetTransform() const;

@@ -147,11 +147,11 @@ TEST_F(ColliderBounds, RootMotionMovesKinematicBodiesAndControllersOnce)
     Rigidbody& rigidbody = *body.QueryComponent<Rigidbody>();
     rigidbody.SetIsKinematic(true);
 
-    RootMotionData motion;
+    AnimatorMoveData motion;
     motion.deltaPosition = Vector3f(1, 0, 0);
     motion.targetRotation = AboutAxis(1, 90);
     MessageData data;
-    data.SetPointer(&motion, kRootMotionDataType);
+    data.SetPointer(&motion, kAnimatorMoveDataType);
     SendMessageToComponent(rigidbody, kOnAnimatorMoveBuiltin, data);
     EXPECT_TRUE(motion.didApply);
     ExpectVector(Vector3f(1, 5, 0), rigidbody.GetPosition());
@@ -162,10 +162,10 @@ TEST_F(ColliderBounds, RootMotionMovesKinematicBodiesAndControllersOnce)
 
     GameObject& deer = Make("deer", Vector3f(0, 1.2f, 0), "CharacterController");
     CharacterController& controller = *deer.QueryComponent<CharacterController>();
-    RootMotionData walk;
+    AnimatorMoveData walk;
     walk.deltaPosition = Vector3f(0.5f, 0, 0);
     walk.targetRotation = AboutAxis(1, 45);
-    data.SetPointer(&walk, kRootMotionDataType);
+    data.SetPointer(&walk, kAnimatorMoveDataType);
     SendMessageToComponent(controller, kOnAnimatorMoveBuiltin, data);
     EXPECT_TRUE(walk.didApply);
     EXPECT_NEAR(0.5f, TransformOf(deer).GetPosition().x, 0.02f);
