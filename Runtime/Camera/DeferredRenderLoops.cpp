@@ -10,6 +10,7 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
+#include "Runtime/Camera/RendererLightProbes.h"
 #include "Runtime/Camera/RendererLighting.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -911,36 +912,20 @@ void AddToDeferredDepthTextures(CameraRenderLoop& loop, const std::vector<Queued
 
 bool IsLitByProbesOrRealtimeGI(const BaseRenderer& renderer, bool lightProbesLoaded, bool realtimeGILoaded)
 {
-    const uint32_t indices = renderer.GetLightmapIndices();
-    if ((indices & 0xFFFF) < 0xFFFE || (indices >> 16) < 0xFFFE)
-        return false;
-    const int usage = renderer.GetLightProbeUsage();
-    return (usage == 1 && lightProbesLoaded) || (usage == 2 && realtimeGILoaded);
+    return RendererUsesLightProbes(renderer, lightProbesLoaded, realtimeGILoaded);
 }
 
 void SetupLightmapKeywordsAndTextures(const LightmapSettings* settings, uint32_t lightmapIndices)
 {
     GlobalShaderState& keywords = GetGlobalShaderState();
-    const int baked = int(lightmapIndices & 0xFFFF), realtime = int(lightmapIndices >> 16);
-    const bool hasBaked = settings != nullptr && baked < 0xFFFE;
-    keywords.DisableKeyword(hasBaked ? "LIGHTMAP_OFF" : "LIGHTMAP_ON");
-    keywords.EnableKeyword(hasBaked ? "LIGHTMAP_ON" : "LIGHTMAP_OFF");
-    static const char* const kDirectionalKeywords[3] = {"DIRLIGHTMAP_OFF", "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE"};
-    const int mode = hasBaked ? std::clamp(settings->GetLightmapsMode(), 0, 2) : 0;
-    for (int k = 0; k < 3; ++k)
-        if (k == mode)
-            keywords.EnableKeyword(kDirectionalKeywords[k]);
-        else
-            keywords.DisableKeyword(kDirectionalKeywords[k]);
-    const bool hasRealtime = settings != nullptr && realtime < 0xFFFE;
-    keywords.DisableKeyword(hasRealtime ? "DYNAMICLIGHTMAP_OFF" : "DYNAMICLIGHTMAP_ON");
-    keywords.EnableKeyword(hasRealtime ? "DYNAMICLIGHTMAP_ON" : "DYNAMICLIGHTMAP_OFF");
-    if (!hasBaked)
+    if (settings != nullptr)
+    {
+        BindRendererLightmaps(*settings, lightmapIndices, keywords);
         return;
-    const LightmapTextureIDPair& pair = settings->GetLightmapTextureIDs(baked);
-    int index = -1;
-    if (IsBuiltinTextureName("velko_Lightmap", &index))
-        GetBuiltinTexEnv(index).SetTexture(pair.lightmap, kTexDim2D, nullptr, nullptr);
-    if (IsBuiltinTextureName("velko_LightmapInd", &index))
-        GetBuiltinTexEnv(index).SetTexture(pair.indirectLightmap, kTexDim2D, nullptr, nullptr);
+    }
+    // No lightmap settings: no lightmap of either kind.
+    for (const char* name : {"LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE", "DYNAMICLIGHTMAP_ON"})
+        keywords.DisableKeyword(name);
+    for (const char* name : {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"})
+        keywords.EnableKeyword(name);
 }

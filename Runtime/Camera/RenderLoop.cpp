@@ -9,11 +9,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/ForwardObjectValues.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1089,6 +1089,11 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
     QualitySettings* quality = GetQualitySettingsPtr();
     RenderSettings* renderSettings = GetRenderSettingsPtr();
 
+    // The scene's lightmaps and light probes.
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    if (lightmapSettings != nullptr)
+        SetLightmapDecodeValues(*lightmapSettings);
+
     LightContext context;
     context.pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
     context.maxVertexLights = gGraphicsCaps.maxLights;
@@ -1183,13 +1188,6 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         DisableShadowKeywords(GetGlobalShaderState());
     }
 
-    // The lightmaps' decoding, from the scene's lightmap settings.
-    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
-    if (device != nullptr && lightmaps != nullptr)
-    {
-        SetBuiltinVectorByName(*device, "velko_Lightmap_HDR", lightmaps->GetLightmapDecodeValues());
-        SetBuiltinVectorByName(*device, "velko_DynamicLightmap_HDR", lightmaps->GetDynamicLightmapDecodeValues());
-    }
     BeginQueueDraw(opaque, clearFirst);
     if (opaque && device != nullptr)
     {
@@ -1254,6 +1252,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
             lastKey = ForwardBatchKey();
             if (device != nullptr)
                 device->SetWorldMatrixAndType(item.worldMatrix, int(item.transformType));
+            if (lightmapSettings != nullptr)
+                BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());
             for (int l = 0; l < block.pixelLightCount; ++l)
             {
                 const ActiveLight& light = *block.GetPixelLight(l);
@@ -1317,8 +1317,8 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
                 device->SetWorldMatrix(Matrix4x4f());
                 SetupVertexLitLights(*device, block.GetLights() + block.pixelLightCount, block.vertexLightCount);
             }
-            // Every pass but the additive ones reads the object's lightmaps.
-            SetupLightmapKeywordsAndTextures(lightmaps, record.lightmapIndices);
+            if (lightmapSettings != nullptr)
+                BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
         if (!lastSetUp)
@@ -1406,6 +1406,9 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
     const CullResults& results = *m_CullResults;
     GfxDevice* device = GetGfxDevicePtr();
     const int deviceLights = gGraphicsCaps.maxLights;
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    if (lightmapSettings != nullptr)
+        SetLightmapDecodeValues(*lightmapSettings);
 
     // Pass list: the Vertex passes light an object without a lightmap, the
     // VertexLM ones a lightmapped one (nothing here encodes lightmaps as
@@ -1508,7 +1511,8 @@ void CameraRenderLoop::RunVertexLit(std::vector<QueuedObject>& objects, bool opa
                 device->SetWorldMatrix(Matrix4x4f());
                 SetupVertexLitLights(*device, lights.lights, lights.count);
             }
-            SetupLightmapKeywordsAndTextures(GetLightmapSettingsPtr(), record.lightmapIndices);
+            if (lightmapSettings != nullptr)
+                BindRendererLightmaps(*lightmapSettings, record.lightmapIndices, GetGlobalShaderState());
             lastSetUp = services.SetPass(record, PassIndexOf(entry));
         }
         if (!lastSetUp)

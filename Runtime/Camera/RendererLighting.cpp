@@ -5,10 +5,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Player/ITerrainManager.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -85,6 +92,47 @@ void GrowToContain(ReflectionProbeBlendData::Probe& record, const Vector3f& poin
     record.extents = (hi - lo) * 0.5f;
 }
 
+const Transform* ProbeAnchorOf(const BaseRenderer& renderer)
+{
+    const int32_t anchorID = renderer.GetProbeAnchorInstanceID();
+    Object* anchor = anchorID != 0 ? Object::IDToPointer(anchorID) : nullptr;
+    return anchor != nullptr && anchor->IsDerivedFrom<Transform>() ? static_cast<Transform*>(anchor) : nullptr;
+}
+
+enum LightmapTextureSlot
+{
+    kLightmapSlot,
+    kLightmapIndSlot,
+    kDynamicLightmapSlot,
+    kDynamicDirectionalitySlot,
+    kDynamicNormalSlot,
+};
+
+// Built-in names: their ids are the same in every property table.
+void BindLightmapTexture(LightmapTextureSlot slot, TextureID texture)
+{
+    static const uint32_t ids[] = {
+        uint32_t(FastPropertyName::FindOrCreate("velko_Lightmap")),
+        uint32_t(FastPropertyName::FindOrCreate("velko_LightmapInd")),
+        uint32_t(FastPropertyName::FindOrCreate("velko_DynamicLightmap")),
+        uint32_t(FastPropertyName::FindOrCreate("velko_DynamicDirectionality")),
+        uint32_t(FastPropertyName::FindOrCreate("velko_DynamicNormal")),
+    };
+    const uint32_t id = ids[slot];
+    if ((id & kBuiltinTextureIdBits) == kBuiltinTextureIdBits)
+        GetBuiltinTexEnv(int(id & kBuiltinIndexMask)).SetTexture(texture, kTexDim2D, nullptr, nullptr);
+}
+
+// One group of keywords: the chosen one on, the others off.
+void SelectLightmapKeyword(GlobalShaderState& keywords, int first, int last, int chosen)
+{
+    for (int bit = first; bit <= last; ++bit)
+        if (bit == chosen)
+            keywords.m_GlobalKeywords.Enable(bit);
+        else
+            keywords.m_GlobalKeywords.Disable(bit);
+}
+
 // The candidate list keeps its room between renderers.
 dynamic_array<ProbeCandidate>& ProbeCandidateScratch()
 {
@@ -116,9 +164,7 @@ void SelectReflectionProbes(const ReflectionProbeManager& manager, const BaseRen
 
     // An anchor with a probe of its own takes that probe; a terrain anchor
     // the terrain's bounds; any other its position.
-    const int32_t anchorID = renderer.GetProbeAnchorInstanceID();
-    Object* anchorObject = anchorID != 0 ? Object::IDToPointer(anchorID) : nullptr;
-    const Transform* anchor = anchorObject != nullptr && anchorObject->IsDerivedFrom<Transform>() ? static_cast<Transform*>(anchorObject) : nullptr;
+    const Transform* anchor = ProbeAnchorOf(renderer);
     if (anchor != nullptr)
     {
         const GameObject* holder = anchor->GetGameObjectPtr();
@@ -208,4 +254,50 @@ void SelectReflectionProbes(const ReflectionProbeManager& manager, const BaseRen
             GrowToContain(record, boundsMin);
             GrowToContain(record, boundsMax);
         }
+}
+
+void BindRendererLightmaps(const LightmapSettings& settings, uint32_t lightmapIndices, GlobalShaderState& keywords)
+{
+    const uint32_t staticIndex = lightmapIndices & 0xFFFFu;
+    const uint32_t dynamicIndex = lightmapIndices >> 16;
+    const int mode = settings.GetLightmapsMode();
+
+    int directional = kKeywordDirLightmapOff;
+    if ((staticIndex < 0xFFFEu || dynamicIndex != 0xFFFFu) && settings.GetGIMode() != 2)
+        directional = mode == kLightmapsModeCombinedDirectional   ? kKeywordDirLightmapCombined
+                      : mode == kLightmapsModeSeparateDirectional ? kKeywordDirLightmapSeparate
+                                                                  : kKeywordDirLightmapOff;
+    SelectLightmapKeyword(keywords, kKeywordDirLightmapOff, kKeywordDirLightmapSeparate, directional);
+
+    if (staticIndex >= 0xFFFEu)
+        SelectLightmapKeyword(keywords, kKeywordLightmapOff, kKeywordLightmapOn, kKeywordLightmapOff);
+    else
+    {
+        SelectLightmapKeyword(keywords, kKeywordLightmapOff, kKeywordLightmapOn, kKeywordLightmapOn);
+        const LightmapTextureIDPair& pair = settings.GetLightmapTextureIDs(int(staticIndex));
+        BindLightmapTexture(kLightmapSlot, pair.lightmap);
+        BindLightmapTexture(kLightmapIndSlot, pair.indirectLightmap);
+    }
+
+    if (dynamicIndex == 0xFFFFu)
+    {
+        SelectLightmapKeyword(keywords, kKeywordDynamicLightmapOff, kKeywordDynamicLightmapOn, kKeywordDynamicLightmapOff);
+        return;
+    }
+    SelectLightmapKeyword(keywords, kKeywordDynamicLightmapOff, kKeywordDynamicLightmapOn, kKeywordDynamicLightmapOn);
+    const DynamicLightmapTextureIDs& dynamic = settings.GetDynamicLightmapTextureIDs(int(dynamicIndex));
+    BindLightmapTexture(kDynamicLightmapSlot, dynamic.lightmap);
+    if (mode != kLightmapsModeNonDirectional)
+        BindLightmapTexture(kDynamicDirectionalitySlot, dynamic.directionality);
+    if (mode == kLightmapsModeSeparateDirectional)
+        BindLightmapTexture(kDynamicNormalSlot, dynamic.normal);
+}
+
+void SetLightmapDecodeValues(const LightmapSettings& settings)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    SetBuiltinVectorByName(*device, "velko_Lightmap_HDR", settings.GetLightmapDecodeValues());
+    SetBuiltinVectorByName(*device, "velko_DynamicLightmap_HDR", settings.GetDynamicLightmapDecodeValues());
 }

@@ -6,7 +6,9 @@
 #include "Runtime/Meshes/AABB.h"
 
 class BaseRenderer;
+class LightmapSettings;
 class ReflectionProbeManager;
+struct GlobalShaderState;
 
 enum ReflectionProbeUsage
 {
@@ -36,3 +38,21 @@ void GetRendererReflectionProbes(const BaseRenderer& renderer, const AABB& world
 // The choice itself, against the manager's cube slots and default.
 void SelectReflectionProbes(const ReflectionProbeManager& manager, const BaseRenderer& renderer, const AABB& worldBounds, int usage,
                             ReflectionProbeBlendData& out);
+
+// The lightmap keywords of the renderer's packed indices (static in the low
+// half, dynamic in the high half) and the lightmaps they select.
+void BindRendererLightmaps(const LightmapSettings& settings, uint32_t lightmapIndices, GlobalShaderState& keywords);
+// "velko_Lightmap_HDR" and "velko_DynamicLightmap_HDR" on the device.
+void SetLightmapDecodeValues(const LightmapSettings& settings);
+
+// The lightmap keywords' bits in the built-in keyword order.
+enum LightmapKeywordBit
+{
+    kKeywordLightmapOff = 13,
+    kKeywordLightmapOn = 14,
+    kKeywordDirLightmapOff = 15,
+    kKeywordDirLightmapCombined = 16,
+    kKeywordDirLightmapSeparate = 17,
+    kKeywordDynamicLightmapOff = 18,
+    kKeywordDynamicLightmapOn = 19,
+};

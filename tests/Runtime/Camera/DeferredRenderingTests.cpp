@@ -426,7 +426,8 @@ TEST_F(DeferredDrawTest, ProbeLitObjectsAndLightmapKeywordsFollowTheObjectsIndic
         {nullptr, 0x00000003u, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},
         {settings, 0xFFFFFFFFu, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},
         {settings, 0xFFFF0003u, {"LIGHTMAP_ON", "DIRLIGHTMAP_SEPARATE", "DYNAMICLIGHTMAP_OFF"}},
-        {settings, 0x0000FFFFu, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
+        // A realtime lightmap alone takes the directional keyword of the mode too.
+        {settings, 0x0000FFFFu, {"LIGHTMAP_OFF", "DIRLIGHTMAP_SEPARATE", "DYNAMICLIGHTMAP_ON"}},
     };
     const char* const all[] = {"LIGHTMAP_ON", "LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE",
                                "DYNAMICLIGHTMAP_ON", "DYNAMICLIGHTMAP_OFF"};
