@@ -19,10 +19,10 @@
 namespace
 {
 // What the selection reads of a renderer: its usage and no anchor.
-class ProbeBenchRenderer final : public BaseRenderer
+class ReflectionBenchRenderer final : public BaseRenderer
 {
 public:
-    ProbeBenchRenderer() : BaseRenderer(kRendererMesh) { m_ReflectionProbeUsage = kReflectionProbesBlend; }
+    ReflectionBenchRenderer() : BaseRenderer(kRendererMesh) { m_ReflectionProbeUsage = kReflectionProbesBlend; }
     uint32_t GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return 0; }
     int32_t GetMaterialInstanceID(int) const override { return 0; }
@@ -30,13 +30,13 @@ public:
     void UpdateTransformInfo() override {}
 };
 
-struct ProbeBenchScene
+struct ReflectionBenchScene
 {
     std::vector<GameObject*> probes;
-    std::vector<ProbeBenchRenderer> renderers;
+    std::vector<ReflectionBenchRenderer> renderers;
     std::vector<AABB> bounds;
 
-    explicit ProbeBenchScene(int count) : renderers(size_t(count))
+    explicit ReflectionBenchScene(int count) : renderers(size_t(count))
     {
         for (int i = 0; i < 16; ++i)
         {
@@ -56,19 +56,19 @@ struct ProbeBenchScene
             bounds.push_back(AABB(Vector3f(x, 0.5f + float(i % 3) * 0.5f, z), Vector3f(0.5f, 0.5f, 0.5f)));
         }
     }
-    ~ProbeBenchScene()
+    ~ReflectionBenchScene()
     {
         for (GameObject* holder : probes)
             DestroyGameObjectHierarchy(*holder);
         GetReflectionProbeManager().RebuildProbeArrays();
     }
-    ProbeBenchScene(const ProbeBenchScene&) = delete;
-    ProbeBenchScene& operator=(const ProbeBenchScene&) = delete;
+    ReflectionBenchScene(const ReflectionBenchScene&) = delete;
+    ReflectionBenchScene& operator=(const ReflectionBenchScene&) = delete;
 };
 
 void BM_SelectReflectionProbes(benchmark::State& state)
 {
-    ProbeBenchScene scene(int(state.range(0)));
+    ReflectionBenchScene scene(int(state.range(0)));
     std::vector<ReflectionProbeBlendData> out(scene.renderers.size());
     const ReflectionProbeBlendData fallback = GetReflectionProbeManager().GetDefaultBlendData();
     for (auto _ : state)
@@ -85,7 +85,7 @@ BENCHMARK(BM_SelectReflectionProbes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(b
 // largest overlap volumes and their indices.
 void BM_SelectReflectionProbesPlainLoop(benchmark::State& state)
 {
-    ProbeBenchScene scene(int(state.range(0)));
+    ReflectionBenchScene scene(int(state.range(0)));
     const dynamic_array<AABB>& boxes = GetReflectionProbeManager().GetCubeBounds();
     std::vector<Vector3f> mins, maxs;
     for (const AABB& box : boxes)
