@@ -95,6 +95,9 @@ template <class T> Trellis::ScriptArrayOf<T>* NewValues(uint32_t count)
 // at the cell's clip-space position.
 Mesh* SplatMesh(int32_t cells, int32_t offset, int32_t totalWidth, int32_t totalHeight, int32_t corners)
 {
+    // A grid without cells (or a negative count) gives an empty mesh.
+    if (totalWidth <= 0 || totalHeight <= 0 || cells < 0)
+        cells = 0;
     static const Vector2 kCorners[4] = {Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f)};
     static const int32_t kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
     static const int32_t kTriangleIndices[3] = {0, 1, 2};
@@ -421,17 +424,19 @@ void DepthOfField34::ReleaseTextures()
 void DepthOfField34::AllocateTextures(bool blurForeground, RenderTexture* source, int32_t divider, int32_t lowTexDivider)
 {
     const int32_t width = source->width(), height = source->height();
+    // A source smaller than a divider still gets one-pixel work textures.
+    auto side = [](int32_t size, int32_t by) { return std::max(size / by, 1); };
     foregroundTexture = blurForeground ? Temporary(width, height) : nullptr;
-    mediumRezWorkTexture = Temporary(width / divider, height / divider);
-    finalDefocus = Temporary(width / divider, height / divider);
-    lowRezWorkTexture = Temporary(width / lowTexDivider, height / lowTexDivider);
+    mediumRezWorkTexture = Temporary(side(width, divider), side(height, divider));
+    finalDefocus = Temporary(side(width, divider), side(height, divider));
+    lowRezWorkTexture = Temporary(side(width, lowTexDivider), side(height, lowTexDivider));
     bokehSource = nullptr;
     bokehSource2 = nullptr;
     if (bokeh)
     {
         const int32_t bokehDivider = lowTexDivider * std::max(bokehDownsample, 1);
-        bokehSource = Temporary(width / bokehDivider, height / bokehDivider, RenderTextureFormat::ARGBHalf, true);
-        bokehSource2 = Temporary(width / bokehDivider, height / bokehDivider, RenderTextureFormat::ARGBHalf, true);
+        bokehSource = Temporary(side(width, bokehDivider), side(height, bokehDivider), RenderTextureFormat::ARGBHalf, true);
+        bokehSource2 = Temporary(side(width, bokehDivider), side(height, bokehDivider), RenderTextureFormat::ARGBHalf, true);
         RenderTexture::set_active(bokehSource2);
         GL::Clear(false, true, Color(0.0f, 0.0f, 0.0f, 0.0f));
     }

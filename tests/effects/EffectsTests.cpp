@@ -566,6 +566,21 @@ TEST_F(EffectsTest, TheLayeredDepthOfFieldSizesItsTexturesByResolution)
         EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
         EXPECT_EQ(dof.mediumRezWorkTexture, nullptr);
     }
+    // A source smaller than the dividers gets one-pixel work textures, the
+    // bokeh's too.
+    dof.bokehShader = ContentShader("Effects-Bokeh34");
+    dof.bokehTexture = Solid(255, 255, 255);
+    dof.bokeh = true;
+    dof.bokehDownsample = 0;
+    DestroyAllTemporaries(GetRenderBufferManager());
+    m_Harness.device->BeginFrame();
+    Frame(dof, Source(3, 2, 100, 100, 100));
+    m_Harness.device->EndFrame();
+    EXPECT_EQ(ReleasedSizes(), (std::set<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
+    dof.bokeh = false;
+    dof.OnDisable();
+
     // The foreground adds a texture of the source's size.
     dof.quality = DepthOfField34::Dof34QualitySetting::BackgroundAndForeground;
     dof.focalPoint = 20.0f;
@@ -677,6 +692,13 @@ TEST_F(EffectsTest, TheSplatMeshesHoldTheirCellsAndAreCachedBySize)
     VelkoEngine::Object::DestroyImmediate(grid->Data()[0]);
     EXPECT_FALSE(Quads::HasMeshes()) << "a destroyed entry";
     EXPECT_NE(Quads::GetMeshes(3, 2), grid) << "rebuilt";
+    // No cells: empty meshes, never a division by the grid's width.
+    for (VelkoEngine::Mesh* empty : {Quads::GetMesh(5, 0, 0, 4), Triangles::GetMesh(-3, 0, 2, 2)})
+    {
+        EXPECT_EQ(empty->vertexCount(), 0);
+        VelkoEngine::Object::DestroyImmediate(empty);
+    }
+    EXPECT_EQ(Quads::GetMeshes(0, 7)->Length(), 0u);
     Quads::Cleanup();
     Triangles::Cleanup();
     EXPECT_FALSE(Quads::HasMeshes());
