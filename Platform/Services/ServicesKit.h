@@ -69,6 +69,10 @@ bool OpenServicesURL(const std::string& url);
 void PumpRealTimeMatch();
 // Leaves any match and closes the client (tests, shut-down).
 void CloseRealTimeMatch();
+// Once a frame while turn-based matches are held: tells of turns and ends
+// that another process gave them (`force` looks without waiting for the
+// database to change).
+void PumpTurnBasedMatches(bool force = false);
 // Once a frame after the cloud store's start: tells of changes another
 // process made to it.
 void PumpCloudChanges();

@@ -61,7 +61,11 @@ const char* const kStoreSchema =
     "CREATE TABLE IF NOT EXISTS scores(leaderboard TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
     " time INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS scores_by_board ON scores(leaderboard, time);"
-    "CREATE TABLE IF NOT EXISTS cloud(key TEXT PRIMARY KEY, value BLOB NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS cloud(key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS turn_matches(id TEXT PRIMARY KEY, status INTEGER NOT NULL, message TEXT NOT NULL,"
+    " created INTEGER NOT NULL, data TEXT NOT NULL, current INTEGER NOT NULL, grp INTEGER NOT NULL, turn INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS turn_seats(match TEXT NOT NULL, seat INTEGER NOT NULL, player TEXT NOT NULL, status INTEGER NOT NULL,"
+    " outcome INTEGER NOT NULL, timeout INTEGER NOT NULL, last_turn INTEGER NOT NULL, PRIMARY KEY(match, seat));";
 
 int64_t WindowStart(ScoreWindow window, int64_t now)
 {
@@ -326,6 +330,113 @@ bool ServicesStore::PlayerScore(const std::string& leaderboard, ScoreWindow wind
             return true;
         }
     return false;
+}
+
+bool ServicesStore::SaveTurnMatch(const TurnMatchRow& match)
+{
+    if (m_Db == nullptr)
+        return Fail("turn-based match");
+    if (!Run("BEGIN IMMEDIATE;"))
+        return false;
+    StoreStatement put(m_Db, "INSERT OR REPLACE INTO turn_matches(id, status, message, created, data, current, grp, turn)"
+                             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8);");
+    put.Text(1, match.id).Int(2, match.status).Text(3, match.message).Int(4, match.created).Text(5, match.data).Int(6, match.current);
+    put.Int(7, match.group).Int(8, match.turn);
+    StoreStatement clear(m_Db, "DELETE FROM turn_seats WHERE match = ?1;");
+    clear.Text(1, match.id);
+    bool written = put.IsValid() && put.Step() == SQLITE_DONE && clear.IsValid() && clear.Step() == SQLITE_DONE;
+    for (size_t seat = 0; written && seat < match.participants.size(); ++seat)
+    {
+        const TurnParticipantRow& p = match.participants[seat];
+        StoreStatement add(m_Db, "INSERT INTO turn_seats(match, seat, player, status, outcome, timeout, last_turn)"
+                                 " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7);");
+        add.Text(1, match.id).Int(2, int64_t(seat)).Text(3, p.player).Int(4, p.status).Int(5, p.outcome).Int(6, p.timeout).Int(7, p.lastTurn);
+        written = add.IsValid() && add.Step() == SQLITE_DONE;
+    }
+    if (!written)
+    {
+        Fail("turn-based match");
+        Run("ROLLBACK;");
+        return false;
+    }
+    return Run("COMMIT;");
+}
+
+bool ServicesStore::LoadTurnMatch(const std::string& id, TurnMatchRow& match)
+{
+    m_LastError.clear();
+    if (m_Db == nullptr)
+        return Fail("turn-based match");
+    StoreStatement find(m_Db, "SELECT status, message, created, data, current, grp, turn FROM turn_matches WHERE id = ?1;");
+    find.Text(1, id);
+    const int step = find.IsValid() ? find.Step() : SQLITE_ERROR;
+    if (step == SQLITE_DONE)
+        return false;
+    if (step != SQLITE_ROW)
+        return Fail("turn-based match");
+    match = TurnMatchRow();
+    match.id = id;
+    match.status = int32_t(find.ColumnInt(0));
+    match.message = find.ColumnText(1);
+    match.created = find.ColumnInt(2);
+    match.data = find.ColumnText(3);
+    match.current = int32_t(find.ColumnInt(4));
+    match.group = int32_t(find.ColumnInt(5));
+    match.turn = find.ColumnInt(6);
+    StoreStatement seats(m_Db, "SELECT player, status, outcome, timeout, last_turn FROM turn_seats WHERE match = ?1 ORDER BY seat;");
+    seats.Text(1, id);
+    int seatStep = seats.IsValid() ? seats.Step() : SQLITE_ERROR;
+    for (; seatStep == SQLITE_ROW; seatStep = seats.Step())
+        match.participants.push_back({seats.ColumnText(0), int32_t(seats.ColumnInt(1)), int32_t(seats.ColumnInt(2)), seats.ColumnInt(3),
+                                      seats.ColumnInt(4)});
+    return seatStep == SQLITE_DONE || Fail("turn-based match");
+}
+
+bool ServicesStore::TurnMatchesOf(const std::string& playerId, std::vector<std::string>& ids)
+{
+    ids.clear();
+    if (m_Db == nullptr)
+        return Fail("turn-based matches");
+    StoreStatement list(m_Db, "SELECT m.id FROM turn_matches m WHERE EXISTS(SELECT 1 FROM turn_seats s WHERE s.match = m.id AND s.player = ?1)"
+                              " ORDER BY m.rowid;");
+    list.Text(1, playerId);
+    int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = list.Step())
+        ids.push_back(list.ColumnText(0));
+    return step == SQLITE_DONE || Fail("turn-based matches");
+}
+
+bool ServicesStore::TurnMatchesWaiting(int32_t group, std::vector<std::string>& ids)
+{
+    ids.clear();
+    if (m_Db == nullptr)
+        return Fail("turn-based matches");
+    StoreStatement list(m_Db, "SELECT m.id FROM turn_matches m JOIN turn_seats s ON s.match = m.id AND s.seat = m.current"
+                              " WHERE m.status = 1 AND m.grp = ?1 AND s.player = '' ORDER BY m.rowid;");
+    list.Int(1, group);
+    int step = list.IsValid() ? list.Step() : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = list.Step())
+        ids.push_back(list.ColumnText(0));
+    return step == SQLITE_DONE || Fail("turn-based matches");
+}
+
+bool ServicesStore::RemoveTurnMatch(const std::string& id)
+{
+    if (m_Db == nullptr)
+        return Fail("turn-based match removal");
+    if (!Run("BEGIN IMMEDIATE;"))
+        return false;
+    StoreStatement seats(m_Db, "DELETE FROM turn_seats WHERE match = ?1;");
+    seats.Text(1, id);
+    StoreStatement match(m_Db, "DELETE FROM turn_matches WHERE id = ?1;");
+    match.Text(1, id);
+    if (!seats.IsValid() || seats.Step() != SQLITE_DONE || !match.IsValid() || match.Step() != SQLITE_DONE)
+    {
+        Fail("turn-based match removal");
+        Run("ROLLBACK;");
+        return false;
+    }
+    return Run("COMMIT;");
 }
 
 bool ServicesStore::SetCloudValue(const std::string& key, const std::string& value)

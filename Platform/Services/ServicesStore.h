@@ -31,6 +31,33 @@ struct ScoreRow
     int64_t time = 0;
 };
 
+struct TurnParticipantRow
+{
+    // Empty for an open seat.
+    std::string player;
+    int32_t status = 0;
+    int32_t outcome = 0;
+    // Seconds since 1970; 0 for none.
+    int64_t timeout = 0;
+    int64_t lastTurn = 0;
+};
+
+// One turn-based match: its seats in order, whose turn it is (an index, -1
+// for none) and a turn counter that rises with every change.
+struct TurnMatchRow
+{
+    std::string id;
+    int32_t status = 0;
+    std::string message;
+    int64_t created = 0;
+    // Base64.
+    std::string data;
+    int32_t current = -1;
+    int32_t group = 0;
+    int64_t turn = 0;
+    std::vector<TurnParticipantRow> participants;
+};
+
 // Score windows of a leaderboard: the day, the week, or every report.
 enum class ScoreWindow
 {
@@ -90,6 +117,16 @@ public:
     // the player has no score there.
     bool PlayerScore(const std::string& leaderboard, ScoreWindow window, int64_t now, const std::string& playerId, ScoreRow& row,
                      int32_t& ranked);
+
+    // The match and its seats, replaced in one transaction.
+    bool SaveTurnMatch(const TurnMatchRow& match);
+    // False with an empty error when there is no such match.
+    bool LoadTurnMatch(const std::string& id, TurnMatchRow& match);
+    // The matches the player has a seat in, oldest first.
+    bool TurnMatchesOf(const std::string& playerId, std::vector<std::string>& ids);
+    // Matches of that group still open whose turn is at an open seat, oldest first.
+    bool TurnMatchesWaiting(int32_t group, std::vector<std::string>& ids);
+    bool RemoveTurnMatch(const std::string& id);
 
     bool SetCloudValue(const std::string& key, const std::string& value);
     // False with an empty error when the key is absent.

@@ -10,6 +10,7 @@
 #include "kits/platform-services/GameCenterRecords.h"
 
 struct ScriptEnumerator;
+class GK_TBM_Participant;
 
 // The game's one way to the game service: static operations and state, and
 // the component on "GameCenterManager" that takes the service's answers.
@@ -46,6 +47,11 @@ struct GameCenterManager : VelkoEngine::TrellisBehaviour
     static void LoadGKPlayerInfo(const std::string& playerId);
     static void LoadGKPlayerPhoto(const std::string& playerId, GK_PhotoSize size);
     static std::shared_ptr<GK_Player> GetPlayerById(const std::string& playerID);
+    // Turn-based participants from `index` on, five fields each, up to the
+    // "endofline" field; false in `wellFormed` when one does not read.
+    static std::vector<std::shared_ptr<GK_TBM_Participant>> ParseParticipantsData(const std::vector<std::string>& data, size_t index,
+                                                                                 bool& wellFormed);
+    static std::shared_ptr<GK_TBM_Participant> ParseParticipanData(const std::vector<std::string>& data, size_t index, bool& wellFormed);
     static void RetrievePlayerSignature();
     static void IssueLeaderboardChallenge(const std::string& leaderboardId, const std::string& message, const std::string& playerId);
     static void IssueLeaderboardChallenge(const std::string& leaderboardId, const std::string& message,
