@@ -69,6 +69,8 @@ bool OpenServicesURL(const std::string& url);
 void PumpRealTimeMatch();
 // Leaves any match and closes the client (tests, shut-down).
 void CloseRealTimeMatch();
+// Once a frame: the local notifications whose time has come arrive.
+void PumpNotifications();
 // Once a frame while turn-based matches are held: tells of turns and ends
 // that another process gave them (`force` looks without waiting for the
 // database to change).

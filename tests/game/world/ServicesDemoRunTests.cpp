@@ -52,4 +52,47 @@ TEST_F(ServicesDemoRun, AScorePostedComesBackAndTheAchievementIsKept)
     EXPECT_NE(again.output.find("long score representation: 201"), std::string::npos) << again.output;
     EXPECT_NE(again.output.find("your.achievement.id2.here:  88.66"), std::string::npos) << again.output;
 }
+
+// The turn-based match screen in three runs on one home: the first player
+// opens a match and leaves the turn to its open seat, the second takes the
+// seat with the first one's data and passes the turn back, and the first
+// one's next run loads the match at its turn with the second one's data.
+TEST_F(ServicesDemoRun, ATurnBasedMatchPassesBetweenTwoPlayers)
+{
+    ASSERT_TRUE(s_Built);
+    const auto run = [](const std::string& name, const char* player, const std::string& input, int frames)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        return RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "turns") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -scene TBM_Multiplayer_Example -services-player " +
+                          player + " -screen-size 1136x640 -input-script '" + script.string() + "' -screenshot '" + Shot(name) +
+                          "' -screenshot-frame " + std::to_string(frames) + " -rasterize-screenshot-only");
+    };
+    // "Create Match", then "Make A Trunn".
+    const std::string createAndPass = "20 touch began 1 330 75\n22 touch ended 1\n40 touch began 1 330 135\n42 touch ended 1\n";
+    const ProcessResult first = run("turnsFawn", "Fawn", createAndPass, 60);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("ActionMatchFound IsSucceeded: True"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("ActionTrunEnded IsSucceeded: True"), std::string::npos) << first.output;
+
+    const ProcessResult second = run("turnsDoe", "Doe", createAndPass, 60);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    for (const char* line : {"ActionMatchFound IsSucceeded: True", "CurrentPlayerID: G:Doe", "Data: Some trun data",
+                             "ActionTrunEnded IsSucceeded: True", "CurrentPlayerID: G:Fawn"})
+        EXPECT_NE(second.output.find(line), std::string::npos) << line << "\n" << second.output;
+
+    // "Load Matches Info".
+    const ProcessResult back = run("turnsFawnAgain", "Fawn", "20 touch began 1 110 75\n22 touch ended 1\n", 40);
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    for (const char* line : {"ActionMatchesResultLoaded: True", "CurrentPlayerID: G:Fawn", "PlayerId: G:Doe"})
+        EXPECT_NE(back.output.find(line), std::string::npos) << line << "\n" << back.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("turnsFawnAgain"), pixels, width, height));
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    // The second row is enabled once a match is loaded: its button face is
+    // lighter than the background beside it.
+    EXPECT_GT(int(at(20, 120)[0]) + at(20, 120)[1], int(at(20, 175)[0]) + at(20, 175)[1] + 40);
+}
 } // namespace ServicesDemoRunTestsFile
