@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
 
@@ -65,7 +66,7 @@ TEST_F(ServicesDemoRun, ATurnBasedMatchPassesBetweenTwoPlayers)
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
         return RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "turns") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -scene TBM_Multiplayer_Example -services-player " +
+                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -scene TMB_Multiplayer_Example -services-player " +
                           player + " -screen-size 1136x640 -input-script '" + script.string() + "' -screenshot '" + Shot(name) +
                           "' -screenshot-frame " + std::to_string(frames) + " -rasterize-screenshot-only");
     };
@@ -94,5 +95,32 @@ TEST_F(ServicesDemoRun, ATurnBasedMatchPassesBetweenTwoPlayers)
     // The second row is enabled once a match is loaded: its button face is
     // lighter than the background beside it.
     EXPECT_GT(int(at(20, 120)[0]) + at(20, 120)[1], int(at(20, 175)[0]) + at(20, 175)[1] + 40);
+}
+
+// The push screen against a loopback push server: the notification the
+// server holds for the player arrives, its discount shows in the lower box,
+// and the start posted the player with its tags to the server.
+TEST_F(ServicesDemoRun, APushedNotificationShowsItsDiscount)
+{
+    ASSERT_TRUE(s_Built);
+    HttpKitTests::LoopbackHttpServer server;
+    server.SetJsonAnswer("[{\"id\":\"n1\",\"alert\":\"Spring sale\",\"data\":{\"discount\":\"20% off antlers\"}}]");
+    const ProcessResult result = RunCommand(
+        ScratchHomeEnvironment(s_Scratch->Path() / "push") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+        "' -headless -fixed-fps 30 -frames 90 -scene GameControllerExample -services-player Doe -services-push-server '" +
+        server.Url("/json/reply") + "' -screen-size 1136x640 -screenshot '" + Shot("push") + "' -screenshot-frame 90 -rasterize-screenshot-only");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("GameControllerExample:HandleNotification"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Spring sale"), std::string::npos) << result.output;
+    bool posted = false;
+    for (const HttpKitTests::LoopbackHttpServer::Request& request : server.Requests())
+        posted = posted || (request.method == "POST" && request.path == "/json/reply/players");
+    EXPECT_TRUE(posted);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("push"), pixels, width, height));
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    // The lower box is drawn: its face differs from the background above it.
+    EXPECT_NE(int(at(600, 500)[0]) + at(600, 500)[1] + at(600, 500)[2], int(at(600, 280)[0]) + at(600, 280)[1] + at(600, 280)[2]);
 }
 } // namespace ServicesDemoRunTestsFile
