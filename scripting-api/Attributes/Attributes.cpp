@@ -352,6 +352,77 @@ RequireComponent* NewRequireComponent(ScriptClass* type0, ScriptClass* type1, Sc
     return attribute;
 }
 
+namespace
+{
+struct PendingClassAttributes
+{
+    ScriptClass* (*classOf)();
+    std::vector<ClassAttributeDeclaration> declarations;
+    // The class they were made for: a runtime that starts again makes
+    // its classes, and the attributes, anew.
+    ScriptClass* madeFor = nullptr;
+};
+
+std::mutex s_PendingMutex;
+std::vector<PendingClassAttributes>& PendingDeclarations()
+{
+    static std::vector<PendingClassAttributes> pending;
+    return pending;
+}
+
+ScriptObject* MakeDeclaredAttribute(const ClassAttributeDeclaration& declaration)
+{
+    if (declaration.kind == ClassAttributeDeclaration::kExecuteInEditMode)
+        return Trellis::New<ExecuteInEditMode>();
+    if (declaration.kind == ClassAttributeDeclaration::kComponentMenu)
+    {
+        AddComponentMenu* menu = Trellis::New<AddComponentMenu>();
+        menu->Construct(Trellis::NewString(declaration.menuPath != nullptr ? declaration.menuPath : ""));
+        return menu;
+    }
+    ScriptClass* types[3] = {};
+    for (int i = 0; i < 3; ++i)
+        types[i] = declaration.required[i] != nullptr ? declaration.required[i]() : nullptr;
+    return NewRequireComponent(types[0], types[1], types[2]);
+}
+
+// Makes the declared attributes of every class not yet given them.
+void ApplyPendingDeclarations()
+{
+    std::lock_guard<std::mutex> lock(s_PendingMutex);
+    for (PendingClassAttributes& pending : PendingDeclarations())
+    {
+        ScriptClass* klass = pending.classOf();
+        if (klass == nullptr || klass == pending.madeFor)
+            continue;
+        pending.madeFor = klass;
+        for (const ClassAttributeDeclaration& declaration : pending.declarations)
+            AddClassAttribute(klass, MakeDeclaredAttribute(declaration));
+    }
+}
+} // namespace
+
+ClassAttributeDeclaration ComponentMenu(const char* path)
+{
+    ClassAttributeDeclaration declaration;
+    declaration.kind = ClassAttributeDeclaration::kComponentMenu;
+    declaration.menuPath = path;
+    return declaration;
+}
+
+ClassAttributeDeclaration RunsInEditMode()
+{
+    ClassAttributeDeclaration declaration;
+    declaration.kind = ClassAttributeDeclaration::kExecuteInEditMode;
+    return declaration;
+}
+
+void DeclareClassAttributes(ScriptClass* (*classOf)(), std::initializer_list<ClassAttributeDeclaration> declarations)
+{
+    std::lock_guard<std::mutex> lock(s_PendingMutex);
+    PendingDeclarations().push_back(PendingClassAttributes{classOf, std::vector<ClassAttributeDeclaration>(declarations), nullptr});
+}
+
 void AddClassAttribute(ScriptClass* klass, ScriptObject* attribute)
 {
     if (klass == nullptr || attribute == nullptr)
@@ -366,6 +437,7 @@ std::vector<ScriptObject*> GetOwnAttributes(ScriptClass* klass, ScriptClass* att
     std::vector<ScriptObject*> result;
     if (klass == nullptr)
         return result;
+    ApplyPendingDeclarations();
     std::vector<ScriptClass*> declaredClasses;
     {
         std::lock_guard<std::mutex> lock(s_DeclaredMutex);
@@ -396,6 +468,7 @@ bool HasOwnAttribute(ScriptClass* klass, ScriptClass* attributeClass)
 {
     if (klass == nullptr)
         return false;
+    ApplyPendingDeclarations();
     if (klass->HasAttribute(attributeClass))
         return true;
     std::lock_guard<std::mutex> lock(s_DeclaredMutex);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "Platform/Trellis/TrellisClass.h"
 #include "Platform/Trellis/TrellisObject.h"
+#include "Platform/Trellis/TrellisRegistration.h"
 
 // The attribute classes scripts declare on their classes and fields, and
 // the per-class record of attribute objects that carry values.
@@ -154,4 +156,46 @@ struct AttributeHelperEngine
 };
 
 void LinkAttributeClasses();
+
+// A class attribute of a script class registered in C++ (the kits', the
+// effects', the game's): its component-menu path, the components it
+// requires, or that it runs in edit mode as well.
+struct ClassAttributeDeclaration
+{
+    enum Kind
+    {
+        kComponentMenu,
+        kRequireComponent,
+        kExecuteInEditMode,
+    };
+    Kind kind = kComponentMenu;
+    const char* menuPath = nullptr;
+    Trellis::ScriptClass* (*required[3])() = {};
+};
+
+ClassAttributeDeclaration ComponentMenu(const char* path);
+ClassAttributeDeclaration RunsInEditMode();
+template <class... Types> ClassAttributeDeclaration RequiresComponents()
+{
+    static_assert(sizeof...(Types) >= 1 && sizeof...(Types) <= 3, "a RequireComponent names one to three types");
+    ClassAttributeDeclaration declaration;
+    declaration.kind = ClassAttributeDeclaration::kRequireComponent;
+    int i = 0;
+    ((declaration.required[i++] = &Trellis::ClassOf<Types>), ...);
+    return declaration;
+}
+
+// Declares class attributes beside a registration, before the runtime runs:
+//   const ClassAttributes<vexoSprite> s_SpriteAttributes{ComponentMenu("Vexo/Sprite/vexoSprite"),
+//                                                        RequiresComponents<MeshFilter, MeshRenderer>()};
+// They become attribute objects the first time a class's attributes are
+// looked up, when the runtime runs.
+void DeclareClassAttributes(Trellis::ScriptClass* (*classOf)(), std::initializer_list<ClassAttributeDeclaration> declarations);
+template <class T> struct ClassAttributes
+{
+    ClassAttributes(std::initializer_list<ClassAttributeDeclaration> declarations)
+    {
+        DeclareClassAttributes(&Trellis::ClassOf<T>, declarations);
+    }
+};
 } // namespace VelkoEngine

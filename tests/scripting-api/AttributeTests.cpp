@@ -12,7 +12,8 @@
 #include "scripting-api/Attributes/Attributes.h"
 #include "tests/scripting-api/ScriptMathTestSupport.h"
 
-namespace AttributeTestsFile {
+namespace AttributeTestsFile
+{
 
 namespace
 {
@@ -59,6 +60,9 @@ struct EditorTool : BehaviourStandIn
 struct EditorToolChild : EditorTool
 {
 };
+struct MenuListed : BehaviourStandIn
+{
+};
 
 const char* const kImage = "AttributeTests";
 template <class T> using Reg = Trellis::ClassRegistrationOf<T>;
@@ -91,6 +95,10 @@ const Reg<EditorTool> s_EditorTool(kImage, "", "editorTool",
                                        c.template Attribute<ExecuteInEditMode>();
                                    });
 const Reg<EditorToolChild> s_EditorToolChild(kImage, "", "editorToolChild", [](auto& c) { c.template Parent<EditorTool>(); });
+const Reg<MenuListed> s_MenuListed(kImage, "", "menuListed", [](auto& c) { c.template Parent<BehaviourStandIn>(); });
+// Declared before the runtime runs, as the kits' registrations do.
+const ClassAttributes<MenuListed> s_MenuListedAttributes{ComponentMenu("Tests/Listed/menuListed"),
+                                                         RequiresComponents<RigidbodyStandIn, ColliderStandIn>(), RunsInEditMode()};
 
 // The scripting manager's class lookup, answering TrellisBehaviour with the
 // stand-in.
@@ -174,6 +182,19 @@ TEST_F(AttributeHelper, EditorScriptsCarryExecuteInEditModeBelowTheBehaviour)
     EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<EditorToolChild>()));
     // The behaviour's own attributes are not looked at.
     EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<Plain>()));
+}
+
+TEST_F(AttributeHelper, AttributesDeclaredBesideARegistrationAreFoundOnceTheRuntimeRuns)
+{
+    typedef std::vector<Trellis::ScriptSystemType*> Types;
+    EXPECT_EQ(Required(TypeOf<MenuListed>()), (Types{TypeOf<RigidbodyStandIn>(), TypeOf<ColliderStandIn>(), nullptr}));
+    std::vector<Trellis::ScriptObject*> menus = GetOwnAttributes(Trellis::ClassOf<MenuListed>(), Trellis::ClassOf<AddComponentMenu>());
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(Trellis::StringToUTF8(static_cast<AddComponentMenu*>(menus[0])->m_AddComponentMenu), "Tests/Listed/menuListed");
+    // Looked up again, the declaration is not made twice.
+    EXPECT_EQ(GetOwnAttributes(Trellis::ClassOf<MenuListed>(), Trellis::ClassOf<AddComponentMenu>()).size(), 1u);
+    EXPECT_FALSE(HasOwnAttribute(Trellis::ClassOf<Plain>(), Trellis::ClassOf<AddComponentMenu>()));
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<MenuListed>()));
 }
 
 TEST_F(AttributeHelper, EngineFindsTheHelperByName)

@@ -8,14 +8,15 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
-#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/camera/vexoCamera.h"
+#include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoEngineBinding.h"
-#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Math/Mathf.h"
 #include "scripting-api/Physics/Physics.h"
+#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace VexoScripts
@@ -268,6 +269,7 @@ const ScriptBehaviourRegistration<vexoButton> s_VexoButtonScript(kVexoAssemblyNa
                                                                      c.template Method<&vexoButton::UpdateSpriteIds>("UpdateSpriteIds");
                                                                      AddScriptApiMethods<vexoButton>(c);
                                                                  });
+const VelkoEngine::ClassAttributes<vexoButton> s_VexoButtonScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Deprecated/GUI/vexoButton")};
 } // namespace
 void RegisterButtonKitScripts() {}
 } // namespace VexoScripts

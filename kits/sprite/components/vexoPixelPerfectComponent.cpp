@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/ScriptApi.h"
@@ -82,6 +83,8 @@ const ScriptBehaviourRegistration<vexoPixelPerfectHelper> s_VexoPixelPerfectHelp
         c.Field("scaleK", &vexoPixelPerfectHelper::scaleK, Trellis::kFieldAttrPublic | Trellis::kFieldAttrNotSerialized);
         AddScriptApiMethods<vexoPixelPerfectHelper>(c);
     });
+const VelkoEngine::ClassAttributes<vexoPixelPerfectHelper> s_VexoPixelPerfectHelperScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Deprecated/Extra/vexoPixelPerfectHelper")};
 } // namespace
 
 void RegisterPixelPerfectKitScripts() {}

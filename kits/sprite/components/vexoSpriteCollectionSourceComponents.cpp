@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -624,6 +625,8 @@ const ScriptBehaviourRegistration<vexoSpriteCollection>
                                c.Field("assetName", &C::assetName);
                                AddScriptApiMethods<vexoSpriteCollection>(c);
                            });
+const VelkoEngine::ClassAttributes<vexoSpriteCollection> s_VexoSpriteCollectionAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Backend/vexoSpriteCollection")};
 } // namespace
 
 void RegisterSpriteCollectionSourceKitScripts() {}

@@ -1856,6 +1856,8 @@ const KitScript<vexoSpriteCollectionData> s_VexoCollectionScript(kVexoAssemblyNa
                                                                              &vexoSpriteCollectionData::spriteCollectionPlatformGUIDs);
                                                                      AddScriptApiMethods<vexoSpriteCollectionData>(c);
                                                                  });
+const VelkoEngine::ClassAttributes<vexoSpriteCollectionData> s_VexoCollectionScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Backend/vexoSpriteCollectionData")};
 
 const KitScript<vexoSpriteAttachPoint> s_VexoAttachPointScript(
     kVexoAssemblyName, "", "vexoSpriteAttachPoint",
@@ -1866,6 +1868,8 @@ const KitScript<vexoSpriteAttachPoint> s_VexoAttachPointScript(
         c.Field("deactivateUnusedAttachPoints", &vexoSpriteAttachPoint::deactivateUnusedAttachPoints);
         AddScriptApiMethods<vexoSpriteAttachPoint>(c);
     });
+const VelkoEngine::ClassAttributes<vexoSpriteAttachPoint> s_VexoAttachPointScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSpriteAttachPoint"), VelkoEngine::RunsInEditMode()};
 
 const Trellis::ClassRegistrationOf<vexoSpriteChangedCallback> s_VexoSpriteChangedScript(
     kVexoAssemblyName, "", "vexoBaseSprite/SpriteChangedCallback",
@@ -1903,8 +1907,12 @@ const KitScript<vexoBaseSprite> s_VexoBaseSpriteScript(kVexoAssemblyName, "", "v
                                                                    Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                            AddScriptApiMethods<vexoBaseSprite>(c);
                                                        });
+const VelkoEngine::ClassAttributes<vexoBaseSprite> s_VexoBaseSpriteScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Backend/vexoBaseSprite")};
 
 const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite");
+const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"),
+                                                                            VelkoEngine::RunsInEditMode()};
 
 const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemblyName, "", "vexoSlicedSprite",
                                                                      [](auto& c)
@@ -1921,6 +1929,8 @@ const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemb
                                                                                  &vexoSlicedSprite::_createBoxCollider);
                                                                          AddScriptApiMethods<vexoSlicedSprite>(c);
                                                                      });
+const VelkoEngine::ClassAttributes<vexoSlicedSprite> s_VexoSlicedScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSlicedSprite")};
 
 const KitScript<vexoClippedSprite, vexoBaseSprite> s_VexoClippedScript(kVexoAssemblyName, "", "vexoClippedSprite",
                                                                        [](auto& c)
@@ -1931,6 +1941,8 @@ const KitScript<vexoClippedSprite, vexoBaseSprite> s_VexoClippedScript(kVexoAsse
                                                                                    &vexoClippedSprite::_createBoxCollider);
                                                                            AddScriptApiMethods<vexoClippedSprite>(c);
                                                                        });
+const VelkoEngine::ClassAttributes<vexoClippedSprite> s_VexoClippedScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoClippedSprite")};
 
 const KitScript<vexoTiledSprite, vexoBaseSprite> s_VexoTiledScript(kVexoAssemblyName, "", "vexoTiledSprite",
                                                                    [](auto& c)
@@ -1940,6 +1952,7 @@ const KitScript<vexoTiledSprite, vexoBaseSprite> s_VexoTiledScript(kVexoAssembly
                                                                        c.Field("_createBoxCollider", &vexoTiledSprite::_createBoxCollider);
                                                                        AddScriptApiMethods<vexoTiledSprite>(c);
                                                                    });
+const VelkoEngine::ClassAttributes<vexoTiledSprite> s_VexoTiledScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Sprite/vexoTiledSprite")};
 
 const KitScript<vexoSpriteAnimation> s_VexoAnimationScript(kVexoAssemblyName, "", "vexoSpriteAnimation",
                                                            [](auto& c)
@@ -1947,6 +1960,8 @@ const KitScript<vexoSpriteAnimation> s_VexoAnimationScript(kVexoAssemblyName, ""
                                                                c.Field("storedData", &vexoSpriteAnimation::storedData);
                                                                c.Field("collections", &vexoSpriteAnimation::collections);
                                                            });
+const VelkoEngine::ClassAttributes<vexoSpriteAnimation> s_VexoAnimationScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Backend/vexoSpriteAnimation")};
 
 const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", "vexoSpriteAnimator",
                                                          [](auto& c)
@@ -1958,6 +1973,8 @@ const KitScript<vexoSpriteAnimator> s_VexoAnimatorScript(kVexoAssemblyName, "", 
                                                                      Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                              AddScriptApiMethods<vexoSpriteAnimator>(c);
                                                          });
+const VelkoEngine::ClassAttributes<vexoSpriteAnimator> s_VexoAnimatorScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSpriteAnimator")};
 
 const KitScript<vexoAnimatedSprite, vexoSprite>
     s_VexoAnimatedSpriteScript(kVexoAssemblyName, "", "vexoAnimatedSprite",
@@ -1970,6 +1987,8 @@ const KitScript<vexoAnimatedSprite, vexoSprite>
                                    c.Field("createCollider", &vexoAnimatedSprite::createCollider);
                                    AddScriptApiMethods<vexoAnimatedSprite>(c);
                                });
+const VelkoEngine::ClassAttributes<vexoAnimatedSprite> s_VexoAnimatedSpriteScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoAnimatedSprite (Obsolete)")};
 
 const Trellis::ClassRegistrationOf<vexoSpriteCollectionSize>
     s_VexoCollectionSizeScript(kVexoAssemblyName, "", "vexoSpriteCollectionSize",
@@ -1998,6 +2017,8 @@ const KitScript<vexoSpriteFromTexture>
                                       c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                       AddScriptApiMethods<vexoSpriteFromTexture>(c);
                                   });
+const VelkoEngine::ClassAttributes<vexoSpriteFromTexture> s_VexoSpriteFromTextureScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSpriteFromTexture"), VelkoEngine::RunsInEditMode()};
 
 const Trellis::ClassRegistrationOf<vexoRuntime::SpriteCollectionGenerator>
     s_VexoCollectionGeneratorScript(kVexoAssemblyName, "vexoRuntime", "SpriteCollectionGenerator",

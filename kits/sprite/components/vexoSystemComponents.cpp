@@ -237,6 +237,7 @@ const ScriptBehaviourRegistration<vexoEditorSpriteDataUnloader> s_VexoEditorUnlo
         c.template Attribute<VelkoEngine::ExecuteInEditMode>();
         AddScriptApiMethods<vexoEditorSpriteDataUnloader>(c);
     });
+const VelkoEngine::ClassAttributes<vexoEditorSpriteDataUnloader> s_VexoEditorUnloaderScriptAttributes{VelkoEngine::RunsInEditMode()};
 } // namespace
 
 void RegisterSystemKitScripts()

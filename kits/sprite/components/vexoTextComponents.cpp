@@ -956,6 +956,7 @@ const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyNa
                                                                      c.Field("gradientTexture", &vexoFontData::gradientTexture);
                                                                      AddScriptApiMethods<vexoFontData>(c);
                                                                  });
+const VelkoEngine::ClassAttributes<vexoFontData> s_VexoFontScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Backend/vexoFontData")};
 
 const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssemblyName, "", "vexoFont",
                                                                    [](auto& c)
@@ -979,6 +980,7 @@ const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssembly
                                                                        c.Field("version", &vexoFont::version);
                                                                        AddScriptApiMethods<vexoFont>(c);
                                                                    });
+const VelkoEngine::ClassAttributes<vexoFont> s_VexoFontSourceScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Backend/vexoFont")};
 
 const Trellis::ClassRegistrationOf<vexoTextMeshData>
     s_VexoTextMeshDataScript(kVexoAssemblyName, "", "vexoTextMeshData",
@@ -1010,6 +1012,7 @@ const ScriptBehaviourRegistration<vexoUpdateManager> s_VexoUpdateManagerScript(k
                                                                                    c.StaticField("inst", &vexoUpdateManager::inst);
                                                                                    AddScriptApiMethods<vexoUpdateManager>(c);
                                                                                });
+const VelkoEngine::ClassAttributes<vexoUpdateManager> s_VexoUpdateManagerScriptAttributes{VelkoEngine::ComponentMenu("")};
 
 const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemblyName, "", "vexoTextMesh",
                                                                      [](auto& c)
@@ -1034,6 +1037,8 @@ const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemb
                                                                          c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                                                          AddScriptApiMethods<vexoTextMesh>(c);
                                                                      });
+const VelkoEngine::ClassAttributes<vexoTextMesh> s_VexoTextMeshScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Text/vexoTextMesh"),
+                                                                                VelkoEngine::RunsInEditMode()};
 
 const Trellis::ClassRegistrationOf<vexoCameraSettings>
     s_VexoCameraSettingsScript(kVexoAssemblyName, "", "vexoCameraSettings",
@@ -1086,6 +1091,8 @@ const ScriptBehaviourRegistration<vexoCamera>
                            c.Field("_velkoCamera", &vexoCamera::_velkoCamera);
                            AddScriptApiMethods<vexoCamera>(c);
                        });
+const VelkoEngine::ClassAttributes<vexoCamera> s_VexoCameraScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Camera/vexoCamera"),
+                                                                            VelkoEngine::RunsInEditMode()};
 
 const ScriptBehaviourRegistration<vexoCameraAnchor> s_VexoCameraAnchorScript(kVexoAssemblyName, "", "vexoCameraAnchor",
                                                                              [](auto& c)
@@ -1101,6 +1108,8 @@ const ScriptBehaviourRegistration<vexoCameraAnchor> s_VexoCameraAnchorScript(kVe
                                                                                          Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                                                  AddScriptApiMethods<vexoCameraAnchor>(c);
                                                                              });
+const VelkoEngine::ClassAttributes<vexoCameraAnchor> s_VexoCameraAnchorScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Camera/vexoCameraAnchor"), VelkoEngine::RunsInEditMode()};
 } // namespace
 
 void RegisterTextKitScripts() {}

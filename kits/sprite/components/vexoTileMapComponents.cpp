@@ -962,6 +962,7 @@ const ScriptBehaviourRegistration<vexoTileMap> s_VexoTileMapScript(kVexoAssembly
     c.template Attribute<VelkoEngine::ExecuteInEditMode>();
     AddScriptApiMethods<vexoTileMap>(c);
 });
+const VelkoEngine::ClassAttributes<vexoTileMap> s_VexoTileMapScriptAttributes{VelkoEngine::ComponentMenu("Vexo/TileMap/TileMap")};
 } // namespace
 
 void RegisterTileMapKitScripts() {}

@@ -168,6 +168,8 @@ const ScriptBehaviourRegistration<vexoUIMask> s_VexoUIMaskScript(kVexoAssemblyNa
                                                                      c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                                                      AddScriptApiMethods<vexoUIMask>(c);
                                                                  });
+const VelkoEngine::ClassAttributes<vexoUIMask> s_VexoUIMaskScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIMask"),
+                                                                            VelkoEngine::RunsInEditMode()};
 } // namespace
 void RegisterUIKitScripts()
 {

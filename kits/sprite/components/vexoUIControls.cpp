@@ -8,9 +8,10 @@
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Application/Application.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Mathf.h"
-#include "scripting-api/Transform/Transform.h"
 #include "scripting-api/ScriptApi.h"
+#include "scripting-api/Transform/Transform.h"
 
 namespace VexoScripts
 {
@@ -851,9 +852,13 @@ const ScriptBehaviourRegistration<vexoUIToggleButton, vexoUIBaseItemControl>
                                    c.Field("SendMessageOnToggleMethodName", &vexoUIToggleButton::SendMessageOnToggleMethodName);
                                    AddScriptApiMethods<vexoUIToggleButton>(c);
                                });
+const VelkoEngine::ClassAttributes<vexoUIToggleButton> s_VexoUIToggleButtonScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIToggleButton")};
 const ScriptBehaviourRegistration<vexoUIToggleControl, vexoUIToggleButton>
     s_VexoUIToggleControlScript(kVexoAssemblyName, "", "vexoUIToggleControl",
                                 [](auto& c) { c.Field("descriptionTextMesh", &vexoUIToggleControl::descriptionTextMesh); });
+const VelkoEngine::ClassAttributes<vexoUIToggleControl> s_VexoUIToggleControlScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIToggleControl")};
 const ScriptBehaviourRegistration<vexoUIToggleButtonGroup>
     s_VexoUIToggleButtonGroupScript(kVexoAssemblyName, "", "vexoUIToggleButtonGroup",
                                     [](auto& c)
@@ -864,6 +869,8 @@ const ScriptBehaviourRegistration<vexoUIToggleButtonGroup>
                                         c.Field("SendMessageOnChangeMethodName", &vexoUIToggleButtonGroup::SendMessageOnChangeMethodName);
                                         AddScriptApiMethods<vexoUIToggleButtonGroup>(c);
                                     });
+const VelkoEngine::ClassAttributes<vexoUIToggleButtonGroup> s_VexoUIToggleButtonGroupScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIToggleButtonGroup")};
 const ScriptBehaviourRegistration<vexoUIMultiStateToggleButton, vexoUIBaseItemControl>
     s_VexoUIMultiStateToggleButtonScript(kVexoAssemblyName, "", "vexoUIMultiStateToggleButton",
                                          [](auto& c)
@@ -874,6 +881,8 @@ const ScriptBehaviourRegistration<vexoUIMultiStateToggleButton, vexoUIBaseItemCo
                                                      &vexoUIMultiStateToggleButton::SendMessageOnStateToggleMethodName);
                                              AddScriptApiMethods<vexoUIMultiStateToggleButton>(c);
                                          });
+const VelkoEngine::ClassAttributes<vexoUIMultiStateToggleButton> s_VexoUIMultiStateToggleButtonScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIMultiStateToggleButton")};
 const ScriptBehaviourRegistration<vexoUIUpDownButton, vexoUIBaseItemControl>
     s_VexoUIUpDownButtonScript(kVexoAssemblyName, "", "vexoUIUpDownButton",
                                [](auto& c)
@@ -883,6 +892,8 @@ const ScriptBehaviourRegistration<vexoUIUpDownButton, vexoUIBaseItemControl>
                                    c.Field("useOnReleaseInsteadOfOnUp", &vexoUIUpDownButton::useOnReleaseInsteadOfOnUp);
                                    AddScriptApiMethods<vexoUIUpDownButton>(c);
                                });
+const VelkoEngine::ClassAttributes<vexoUIUpDownButton> s_VexoUIUpDownButtonScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIUpDownButton")};
 const ScriptBehaviourRegistration<vexoUIUpDownHoverButton, vexoUIBaseItemControl>
     s_VexoUIUpDownHoverButtonScript(kVexoAssemblyName, "", "vexoUIUpDownHoverButton",
                                     [](auto& c)
@@ -895,6 +906,8 @@ const ScriptBehaviourRegistration<vexoUIUpDownHoverButton, vexoUIBaseItemControl
                                                 &vexoUIUpDownHoverButton::SendMessageOnToggleOverMethodName);
                                         AddScriptApiMethods<vexoUIUpDownHoverButton>(c);
                                     });
+const VelkoEngine::ClassAttributes<vexoUIUpDownHoverButton> s_VexoUIUpDownHoverButtonScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIUpDownHoverButton")};
 const ScriptBehaviourRegistration<vexoUIHoverItem, vexoUIBaseItemControl>
     s_VexoUIHoverItemScript(kVexoAssemblyName, "", "vexoUIHoverItem",
                             [](auto& c)
@@ -904,6 +917,8 @@ const ScriptBehaviourRegistration<vexoUIHoverItem, vexoUIBaseItemControl>
                                 c.Field("SendMessageOnToggleHoverMethodName", &vexoUIHoverItem::SendMessageOnToggleHoverMethodName);
                                 AddScriptApiMethods<vexoUIHoverItem>(c);
                             });
+const VelkoEngine::ClassAttributes<vexoUIHoverItem> s_VexoUIHoverItemScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIHoverItem")};
 const ScriptBehaviourRegistration<vexoUITweenItem, vexoUIBaseItemControl>
     s_VexoUITweenItemScript(kVexoAssemblyName, "", "vexoUITweenItem",
                             [](auto& c)
@@ -914,6 +929,8 @@ const ScriptBehaviourRegistration<vexoUITweenItem, vexoUIBaseItemControl>
                                 c.Field("useOnReleaseInsteadOfOnUp", &vexoUITweenItem::useOnReleaseInsteadOfOnUp);
                                 AddScriptApiMethods<vexoUITweenItem>(c);
                             });
+const VelkoEngine::ClassAttributes<vexoUITweenItem> s_VexoUITweenItemScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUITweenItem")};
 const ScriptBehaviourRegistration<vexoUIDropDownItem, vexoUIBaseItemControl>
     s_VexoUIDropDownItemScript(kVexoAssemblyName, "", "vexoUIDropDownItem",
                                [](auto& c)
@@ -923,6 +940,8 @@ const ScriptBehaviourRegistration<vexoUIDropDownItem, vexoUIBaseItemControl>
                                    c.Field("upDownHoverBtn", &vexoUIDropDownItem::upDownHoverBtn);
                                    AddScriptApiMethods<vexoUIDropDownItem>(c);
                                });
+const VelkoEngine::ClassAttributes<vexoUIDropDownItem> s_VexoUIDropDownItemScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDropDownItem")};
 const ScriptBehaviourRegistration<vexoUIDropDownMenu>
     s_VexoUIDropDownMenuScript(kVexoAssemblyName, "", "vexoUIDropDownMenu",
                                [](auto& c)
@@ -939,8 +958,11 @@ const ScriptBehaviourRegistration<vexoUIDropDownMenu>
                                    c.Field("templateLayoutItem", &vexoUIDropDownMenu::templateLayoutItem);
                                    AddScriptApiMethods<vexoUIDropDownMenu>(c);
                                });
+const VelkoEngine::ClassAttributes<vexoUIDropDownMenu> s_VexoUIDropDownMenuScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDropDownMenu")};
 const ScriptBehaviourRegistration<vexoUIDragItem, vexoUIBaseItemControl>
     s_VexoUIDragItemScript(kVexoAssemblyName, "", "vexoUIDragItem", [](auto& c) { c.Field("uiManager", &vexoUIDragItem::uiManager);  AddScriptApiMethods<vexoUIDragItem>(c); });
+const VelkoEngine::ClassAttributes<vexoUIDragItem> s_VexoUIDragItemScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/vexoUIDragItem")};
 const ScriptBehaviourRegistration<vexoUIProgressBar>
     s_VexoUIProgressBarScript(kVexoAssemblyName, "", "vexoUIProgressBar",
                               [](auto& c)
@@ -954,6 +976,8 @@ const ScriptBehaviourRegistration<vexoUIProgressBar>
                                           &vexoUIProgressBar::SendMessageOnProgressCompleteMethodName);
                                   AddScriptApiMethods<vexoUIProgressBar>(c);
                               });
+const VelkoEngine::ClassAttributes<vexoUIProgressBar> s_VexoUIProgressBarScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIProgressBar")};
 } // namespace
 void RegisterUIControlKitScripts() {}
 } // namespace VexoScripts

@@ -15,11 +15,12 @@
 #include "kits/sprite/vexoKitLog.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Physics/Physics.h"
-#include "scripting-api/Transform/Transform.h"
 #include "scripting-api/ScriptApi.h"
+#include "scripting-api/Transform/Transform.h"
 
 namespace VexoScripts
 {
@@ -1016,6 +1017,7 @@ VEXO_KIT_EVENT_CLASS(s_VexoKitItemActionScript, "vexoKitEvent(vexoUIItem)", vexo
 const ScriptBehaviourRegistration<vexoUICamera> s_VexoUICameraScript(kVexoAssemblyName, "", "vexoUICamera",
                                                                      [](auto& c)
                                                                      { c.Field("raycastLayerMask", &vexoUICamera::raycastLayerMask); AddScriptApiMethods<vexoUICamera>(c); });
+const VelkoEngine::ClassAttributes<vexoUICamera> s_VexoUICameraScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUICamera")};
 const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAssemblyName, "", "vexoUIManager",
                                                                        [](auto& c)
                                                                        {
@@ -1026,6 +1028,7 @@ const ScriptBehaviourRegistration<vexoUIManager> s_VexoUIManagerScript(kVexoAsse
                                                                            c.Field("useMultiTouch", &vexoUIManager::useMultiTouch);
                                                                            AddScriptApiMethods<vexoUIManager>(c);
                                                                        });
+const VelkoEngine::ClassAttributes<vexoUIManager> s_VexoUIManagerScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIManager")};
 const ScriptBehaviourRegistration<vexoUIItem>
     s_VexoUIItemScript(kVexoAssemblyName, "", "vexoUIItem",
                        [](auto& c)
@@ -1043,12 +1046,19 @@ const ScriptBehaviourRegistration<vexoUIItem>
                            c.template Method<&vexoUIItem::SimulateClick>("SimulateClick");
                            AddScriptApiMethods<vexoUIItem>(c);
                        });
+const VelkoEngine::ClassAttributes<vexoUIItem> s_VexoUIItemScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIItem")};
 const ScriptBehaviourRegistration<vexoUIBaseItemControl>
     s_VexoUIBaseItemControlScript(kVexoAssemblyName, "", "vexoUIBaseItemControl",
                                   [](auto& c) { c.Field("uiItem", &vexoUIBaseItemControl::uiItem); AddScriptApiMethods<vexoUIBaseItemControl>(c); });
+const VelkoEngine::ClassAttributes<vexoUIBaseItemControl> s_VexoUIBaseItemControlScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUIBaseItemControl")};
 const ScriptBehaviourRegistration<vexoUISpriteAnimator, vexoSpriteAnimator>
     s_VexoUISpriteAnimatorScript(kVexoAssemblyName, "", "vexoUISpriteAnimator", [](auto&) {});
+const VelkoEngine::ClassAttributes<vexoUISpriteAnimator> s_VexoUISpriteAnimatorScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUISpriteAnimator")};
 const ScriptBehaviourRegistration<vexoUIAudioManager> s_VexoUIAudioManagerScript(kVexoAssemblyName, "", "vexoUIAudioManager", [](auto& c) { AddScriptApiMethods<vexoUIAudioManager>(c); });
+const VelkoEngine::ClassAttributes<vexoUIAudioManager> s_VexoUIAudioManagerScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIAudioManager")};
 const ScriptBehaviourRegistration<vexoUISoundItem, vexoUIBaseItemControl>
     s_VexoUISoundItemScript(kVexoAssemblyName, "", "vexoUISoundItem",
                             [](auto& c)
@@ -1058,6 +1068,8 @@ const ScriptBehaviourRegistration<vexoUISoundItem, vexoUIBaseItemControl>
                                 c.Field("clickButtonSound", &vexoUISoundItem::clickButtonSound);
                                 c.Field("releaseButtonSound", &vexoUISoundItem::releaseButtonSound);
                             });
+const VelkoEngine::ClassAttributes<vexoUISoundItem> s_VexoUISoundItemScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUISoundItem")};
 } // namespace
 void RegisterUIInputKitScripts() {}
 } // namespace VexoScripts

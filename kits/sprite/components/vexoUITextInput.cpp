@@ -4,10 +4,11 @@
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
 #include "kits/sprite/components/vexoUIControls.h"
-#include "scripting-api/ScriptApi.h"
 #include "kits/sprite/text/vexoFontData.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Input/Input.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "scripting-api/ScriptApi.h"
 #include "scripting-api/Transform/Transform.h"
 
 namespace VexoScripts
@@ -371,6 +372,8 @@ const ScriptBehaviourRegistration<vexoUITextInput>
                                 c.Field("SendMessageOnTextChangeMethodName", &vexoUITextInput::SendMessageOnTextChangeMethodName);
                                 AddScriptApiMethods<vexoUITextInput>(c);
                             });
+const VelkoEngine::ClassAttributes<vexoUITextInput> s_VexoUITextInputScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/vexoUITextInput")};
 } // namespace
 void RegisterUITextInputKitScripts() {}
 } // namespace VexoScripts
