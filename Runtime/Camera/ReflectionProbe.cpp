@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ReflectionProbe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
@@ -86,17 +87,18 @@ void ReflectionProbe::Reset()
 void ReflectionProbe::CheckConsistency()
 {
     Super::CheckConsistency();
+    // Stored values that are not numbers take the lower bound too.
     if (m_Resolution < 2)
         m_Resolution = 2;
     if (m_UpdateFrequency < 0)
         m_UpdateFrequency = 0;
-    if (m_NearClip < 0.01f)
+    if (!(m_NearClip >= 0.01f))
         m_NearClip = 0.01f;
-    if (m_ShadowDistance < 0.0f)
+    if (!(m_ShadowDistance >= 0.0f))
         m_ShadowDistance = 0.0f;
-    if (m_FarClip < m_NearClip + 0.00001f)
+    if (!(m_FarClip >= m_NearClip + 0.00001f))
         m_FarClip = m_NearClip + 0.00001f;
-    if (m_IntensityMultiplier < 0.0f)
+    if (!(m_IntensityMultiplier >= 0.0f))
         m_IntensityMultiplier = 0.0f;
 }
 
@@ -223,8 +225,21 @@ RenderTexture* ReflectionProbe::CreateProbeTexture(bool mipMaps) const
     texture->Reset();
     texture->SetHideFlags(Object::kHideAndDontSave);
     texture->SetName(GetName());
-    texture->SetWidth(m_Resolution);
-    texture->SetHeight(m_Resolution);
+    // A stored resolution beyond what the device renders is refused for the
+    // texture, not for the probe.
+    const int largest = std::max(2, m_Type == kReflectionProbeCube ? std::min(gGraphicsCaps.maxCubeMapSize, gGraphicsCaps.maxRenderTextureSize)
+                                                                  : gGraphicsCaps.maxRenderTextureSize);
+    int size = m_Resolution;
+    if (size > largest)
+    {
+        char message[256];
+        snprintf(message, sizeof(message), "Reflection probe '%s': resolution %d is above the largest texture the device renders (%d); using %d",
+                 GetName(), m_Resolution, largest, largest);
+        ErrorStringObject(message, GetInstanceID());
+        size = largest;
+    }
+    texture->SetWidth(size);
+    texture->SetHeight(size);
     GfxDevice* device = GetGfxDevicePtr();
     const int hdrFormat = device != nullptr ? device->GetDefaultHDRRTFormat() : kRenderTextureFormatDefaultHDR;
     const int ldrFormat = device != nullptr ? device->GetDefaultRTFormat() : 0;

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -276,6 +277,21 @@ TEST_F(ReflectionProbeCaptureTest, AMaskWithoutTheLastFaceNeverCompletesTheChain
     EXPECT_EQ(context->captureA->GetSettings().m_FilterMode, 2);
     m_Harness.device->EndFrame();
     context->free = true;
+}
+
+TEST_F(ReflectionProbeCaptureTest, AResolutionBeyondTheDevicesLargestTextureIsRefusedForTheTexture)
+{
+    ReflectionProbe& probe = MakeRealtimeProbe(8, kReflectionProbeRefreshByScript, kReflectionProbeNoTimeSlicing);
+    probe.SetResolution(64);
+    const int savedCube = gGraphicsCaps.maxCubeMapSize;
+    gGraphicsCaps.maxCubeMapSize = 16;
+    RenderTexture* texture = probe.CreateProbeTexture(false);
+    gGraphicsCaps.maxCubeMapSize = savedCube;
+    ASSERT_NE(texture, nullptr);
+    m_Assets.push_back(texture);
+    EXPECT_EQ(texture->GetWidth(), 16);
+    EXPECT_EQ(probe.GetResolution(), 64) << "the probe keeps what it stores";
+    EXPECT_EQ(m_Capture.Count("Reflection probe 'Probe': resolution 64 is above the largest texture the device renders (16); using 16"), 1);
 }
 
 class ReflectionProbeWithoutShadersTest : public ReflectionProbeCaptureTest

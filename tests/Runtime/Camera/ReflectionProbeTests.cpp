@@ -67,6 +67,8 @@ TEST_F(ReflectionProbeSettingsTest, ConsistencyClampsEachFieldInItsOrder)
         {1, 0.0f, 0.0f, -1.0f, -2.0f, 2, 0.01f, 0.01001f, 0.0f, 0.0f},
         {0, 2.0f, 1.0f, 50.0f, 1.5f, 2, 2.0f, 2.00001f, 50.0f, 1.5f},
         {256, 0.3f, 1000.0f, 100.0f, 1.0f, 256, 0.3f, 1000.0f, 100.0f, 1.0f},
+        // Stored values that are no numbers take the lower bounds.
+        {2, std::nanf(""), std::nanf(""), std::nanf(""), std::nanf(""), 2, 0.01f, 0.01001f, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
     {
