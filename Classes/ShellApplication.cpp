@@ -483,9 +483,24 @@ bool ShellApplication::DisplayLinkFired()
     return runs;
 }
 
+void ShellApplication::NoticeAudioRouteChange()
+{
+    const AudioManager* audio = GetAudioManagerPtr();
+    const uint32_t changes = audio != nullptr ? audio->GetOutputDeviceChangeCount() : m_AudioRouteChanges;
+    if (changes == m_AudioRouteChanges)
+        return;
+    m_AudioRouteChanges = changes;
+    // The sound moved to another output: a stopped video player starts
+    // again once, and the movie over the game plays on.
+    VideoPlayer::AudioRouteChanged();
+    if (MPVideoContext* movie = GetCurrentMovieContext())
+        movie->audioRouteChanged();
+}
+
 void ShellApplication::Repaint()
 {
     ReleaseFinishedMovieContexts();
+    NoticeAudioRouteChange();
     m_ViewControllers.CheckOrientationRequest(GetScreenManager(), m_AppReady);
     RecreateSurfaceIfNeeded();
     DeliverPendingKeyboardShow();

@@ -139,6 +139,8 @@ public:
     // frame body ran.
     bool DisplayLinkFired();
     void Repaint();
+    // Each repaint: tells the video players when the sound's output device changed.
+    void NoticeAudioRouteChange();
     void RunFrameBody();
     // The device's present with the frame's statistics: every display unless
     // suppressed.
@@ -204,6 +206,8 @@ private:
     bool m_RenderingInited = false;
     bool m_AppReady = false;
     bool m_SkipPresent = false;
+    // The audio output's device changes seen so far.
+    uint32_t m_AudioRouteChanges = 0;
     bool m_DidResignActive = false;
     bool m_StartRequested = false;
     bool m_StartScheduled = false;

@@ -380,6 +380,7 @@ AudioKit::Result AudioManager::DeviceCallback(AudioKit::System* system, AudioKit
         return result;
     manager->m_ConfigurationChanged = true;
     manager->m_DeviceWasChanged = true;
+    ++manager->m_OutputDeviceChanges;
     if (result != AudioKit::kOK)
     {
         WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to reset sound system.",

@@ -105,6 +105,9 @@ public:
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
 
     AudioKit::System* GetKitSystem() const { return m_SystemStarted ? m_KitSystem : nullptr; }
+    // How many times the output device changed (the sound's route): players
+    // of movies compare it between frames.
+    uint32_t GetOutputDeviceChangeCount() const { return m_OutputDeviceChanges; }
     SoundManager* GetSoundManager() const { return m_SoundManager; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
@@ -172,6 +175,7 @@ private:
     int m_OutputSampleRate = AudioKit::kOutputRate;
     bool m_ConfigurationChanged = false;
     bool m_DeviceWasChanged = false;
+    uint32_t m_OutputDeviceChanges = 0;
     bool m_ResetRequested = false;
     int m_NotificationDepth = 0;
     std::unique_ptr<AudioScriptBuffer> m_ScriptBuffer;

@@ -178,4 +178,30 @@ TEST_F(MoviePlaybackTest, ThePlayersClockPausesResumesSeeksAndEndsOnce)
     EXPECT_EQ(player.durationSeconds(), 0.0);
     EXPECT_EQ(view.GetPlayer(), nullptr);
 }
+TEST_F(MoviePlaybackTest, AChangedSoundOutputStartsAStoppedTexturePlayerOnce)
+{
+    ReportRecorder recorder; // no graphics device: the texture cache says so
+    VideoPlayer player;
+    ASSERT_TRUE(player.loadVideo(Movie()));
+    player.playToTexture();
+    s_Clock = 0.2;
+    player.pause();
+    VideoPlayer::AudioRouteChanged();
+    player.curFrameTexture();
+    EXPECT_TRUE(player.isPlaying()) << "the route change starts it again";
+    s_Clock = 0.3;
+    player.pause();
+    player.curFrameTexture();
+    EXPECT_FALSE(player.isPlaying()) << "once only: a pause after it stays";
+    // A playing one is left alone, and keeps the change for when it stops.
+    player.resume();
+    VideoPlayer::AudioRouteChanged();
+    s_Clock = 0.4;
+    player.curFrameTexture();
+    EXPECT_TRUE(player.isPlaying());
+    player.pause();
+    player.curFrameTexture();
+    EXPECT_TRUE(player.isPlaying());
+}
+
 } // namespace MoviePlaybackTestsFile
