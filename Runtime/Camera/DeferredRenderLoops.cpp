@@ -4,7 +4,9 @@
 #include <limits>
 #include <memory>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Misc/StaticInitialize.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeferredRendering.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
@@ -49,9 +51,27 @@ DeferredStageCounters& DeferredCountersForStage();
 
 namespace
 {
-Material* s_PrePassLightMaterial = nullptr;
-Material* s_DeferredLightMaterial = nullptr;
-Material* s_CombineDepthNormalsMaterial = nullptr;
+// The stages' hidden materials, made on first use and kept by instance ID
+// (one destroyed meanwhile is made again, never used); start-up's clean-up
+// lets go of them.
+PPtr<Material> s_PrePassLightMaterial, s_DeferredLightMaterial, s_CombineDepthNormalsMaterial;
+
+void CleanupDeferredMaterials(void*)
+{
+    for (PPtr<Material>* kept : {&s_PrePassLightMaterial, &s_DeferredLightMaterial, &s_CombineDepthNormalsMaterial})
+        kept->SetInstanceID(0);
+}
+[[maybe_unused]] const int s_DeferredMaterialsRegistered = RegisterStaticInitCallback(0, nullptr, &CleanupDeferredMaterials, 0, nullptr);
+
+// The light material of a path's built-in shader, made or updated as the
+// graphics settings ask; null without a usable shader.
+Material* DeferredLightMaterial(PPtr<Material>& kept, const BuiltinShaderSettings& settings)
+{
+    Material* material = kept.Get();
+    Material* result = GetBuiltinShaderMaterial(settings, material, 2);
+    kept.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    return result;
+}
 
 template <class T> int DeferredOrder(T a, T b)
 {
@@ -419,12 +439,16 @@ void FillLightContext(DeferredLightContext& context, DeferredLoopState& state, M
 // "Camera DepthNormals" from the depth and normals textures of the stage.
 RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture* cameraTarget)
 {
-    if (s_CombineDepthNormalsMaterial == nullptr)
+    Material* combine = s_CombineDepthNormalsMaterial.Get();
+    if (combine == nullptr)
     {
         Shader* shader = Shader::Find("Hidden/Internal-CombineDepthNormals");
         if (shader == nullptr)
             return nullptr;
-        s_CombineDepthNormalsMaterial = Material::CreateMaterial(shader, 61);
+        combine = Material::CreateMaterial(shader, 61);
+        s_CombineDepthNormalsMaterial.SetInstanceID(combine != nullptr ? combine->GetInstanceID() : 0);
+        if (combine == nullptr)
+            return nullptr;
     }
     if (cameraTarget == nullptr)
         return nullptr;
@@ -436,7 +460,7 @@ RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture*
     texture->SetFilterMode(0);
     RenderTextureSetActiveHelper(texture, 0, -1, 0);
     GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
-    BlitMaterial(nullptr, texture, *s_CombineDepthNormalsMaterial, 0, false);
+    BlitMaterial(nullptr, texture, *combine, 0, false);
     loop.SetBuiltinTexture(4, texture);
     DeferredCountersForStage().madeDepthNormals = true;
     static const ShaderPropertyID s_DepthNormals("_CameraDepthNormalsTexture");
@@ -608,7 +632,7 @@ RenderTexture* LightPrePassLightingStage(DeferredLoopState& state, const ActiveL
 {
     GrowReceiverBounds(state);
     Material* material =
-        GetGraphicsSettingsPtr() != nullptr ? GetBuiltinShaderMaterial(GetGraphicsSettings().GetLegacyDeferred(), s_PrePassLightMaterial, 2) : nullptr;
+        GetGraphicsSettingsPtr() != nullptr ? DeferredLightMaterial(s_PrePassLightMaterial, GetGraphicsSettings().GetLegacyDeferred()) : nullptr;
     if (material == nullptr)
         return nullptr;
     PublishDepthTexture(depthHandle, cameraTarget);
@@ -812,7 +836,7 @@ void RunDeferredShadingLoop(CameraRenderLoop& loop, std::vector<QueuedObject>& o
     outMadeDepthTexture = false;
     DeferredCountersForStage() = DeferredStageCounters();
     Material* material =
-        GetGraphicsSettingsPtr() != nullptr ? GetBuiltinShaderMaterial(GetGraphicsSettings().GetDeferred(), s_DeferredLightMaterial, 2) : nullptr;
+        GetGraphicsSettingsPtr() != nullptr ? DeferredLightMaterial(s_DeferredLightMaterial, GetGraphicsSettings().GetDeferred()) : nullptr;
     DeferredLoopState state(loop, objects);
     if (material == nullptr || state.device == nullptr)
         return;
