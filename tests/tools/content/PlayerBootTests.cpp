@@ -612,14 +612,15 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationShowsItsShadowsAndTheProjectorsBl
 
 // The lighting demonstration's white ball, lit by the light probes alone,
 // swings from the red lamp (frame 8) to the blue one (frame 240): its colour
-// follows the probes it passes.
+// follows the probes it passes. The lamps' light is baked into the floor's
+// lightmap too.
 TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
 {
     struct Shot
     {
         int frame, x, y;
         bool red;
-    } shots[] = {{8, 73, 46, true}, {240, 208, 46, false}};
+    } shots[] = {{8, 78, 72, true}, {240, 206, 72, false}};
     for (const Shot& s : shots)
     {
         const std::filesystem::path shot = m_Scratch.Path() / ("probe_ball_" + std::to_string(s.frame) + ".png");
@@ -636,6 +637,11 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
             EXPECT_GT(int(p[0]), int(p[2]) + 40) << "by the red lamp: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
         else
             EXPECT_GT(int(p[2]), int(p[0]) + 40) << "by the blue lamp: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        // The floor's lightmap: reddish under the red lamp, bluish under the blue.
+        const uint8_t* left = &pixels[(size_t(height - 1 - 118) * size_t(width) + 50) * 3];
+        const uint8_t* right = &pixels[(size_t(height - 1 - 115) * size_t(width) + 240) * 3];
+        EXPECT_GT(int(left[0]), int(left[2]) + 20) << "the floor by the red lamp";
+        EXPECT_GT(int(right[2]), int(right[0]) + 10) << "the floor by the blue lamp";
     }
 }
 
