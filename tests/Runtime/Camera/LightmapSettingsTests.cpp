@@ -12,6 +12,7 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -338,5 +339,40 @@ TEST_F(LightmapSettingsTest, ARenderersProbeLightingComesFromItsCellOrItsProbeAn
     EXPECT_EQ(4.0f, sh[0]);
     box.SetLightProbeUsage(0);
     EXPECT_FALSE(InterpolateRendererLightProbes(box, bounds, sh));
+}
+
+TEST_F(LightmapSettingsTest, InGammaColourSpaceTheBlendedProbeLightingIsConvertedFromLinear)
+{
+    LightmapSettings& settings = MakeSettings(true);
+    LightProbes& probes = MakeCornerProbes(m_Made);
+    for (int k = 0; k < 4; ++k)
+        probes.m_BakedCoefficients[size_t(k)].sh[3] = 0.5f * float(k);
+    settings.SetLightProbes(&probes);
+    const Vector3f position(0.1f, 0.2f, 0.3f);
+    float linear[27], gamma[27];
+    int hint = -1;
+    settings.GetInterpolatedLightProbe(position, hint, linear);
+
+    // A player settings object of its defaults: gamma colour space.
+    Object* saved = GetManagerFromContext(ManagerContext::kPlayerSettings);
+    PlayerSettings* player = static_cast<PlayerSettings*>(Object::Produce(ClassID::PlayerSettings));
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, player);
+    ASSERT_EQ(int32_t(kGammaColorSpace), GetActiveColorSpace());
+    hint = -1;
+    settings.GetInterpolatedLightProbe(position, hint, gamma);
+    float single[27];
+    settings.GetLightProbeCoefficients(2, single);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, saved);
+    DestroyObjectWithChecks(player, true);
+
+    SphericalHarmonicsL2 expected;
+    std::copy(linear, linear + 27, expected.sh);
+    SHConvertLinearToGamma(expected);
+    EXPECT_NE(linear[0], gamma[0]);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_FLOAT_EQ(expected.sh[i], gamma[i]) << i;
+    SphericalHarmonicsL2 probe = probes.m_BakedCoefficients[2];
+    SHConvertLinearToGamma(probe);
+    EXPECT_FLOAT_EQ(probe.sh[0], single[0]) << "one probe for rendering is converted too";
 }
 } // namespace LightmapSettingsTestsFile
