@@ -246,7 +246,8 @@ int FilterMipChain(ReflectionProbeCaptureContext& context, int faceMask, unsigne
 {
     RenderTexture* a = context.captureA;
     RenderTexture* b = context.captureB;
-    if (a == nullptr || b == nullptr || !a->HasMipMap())
+    // A planar probe's flat capture has no faces to blur across.
+    if (a == nullptr || b == nullptr || !a->HasMipMap() || a->GetDimension() != kTexDimCube || b->GetDimension() != kTexDimCube)
         return 0;
     Material* blur = KeptHiddenMaterial(s_CubeBlurMaterial, "Hidden/CubeBlur");
     Material* copy = blur != nullptr ? KeptHiddenMaterial(s_CubeCopyMaterial, "Hidden/CubeCopy") : nullptr;

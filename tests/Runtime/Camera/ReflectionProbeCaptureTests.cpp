@@ -294,6 +294,46 @@ TEST_F(ReflectionProbeCaptureTest, AResolutionBeyondTheDevicesLargestTextureIsRe
     EXPECT_EQ(m_Capture.Count("Reflection probe 'Probe': resolution 64 is above the largest texture the device renders (16); using 16"), 1);
 }
 
+TEST_F(ReflectionProbeCaptureTest, RealtimeHDRFallsBackToLowDynamicRangeWhereTheDeviceCannotRenderIt)
+{
+    GameObject& gameObject = MakeGameObject("Probe");
+    AddComponentsByName(gameObject, "ReflectionProbe", nullptr);
+    ReflectionProbe& probe = *gameObject.QueryComponent<ReflectionProbe>();
+    probe.SetMode(kReflectionProbeRealtime);
+    probe.SetRefreshMode(kReflectionProbeRefreshByScript);
+    // Without half floats the device answers its default format for HDR:
+    // neither renders here.
+    const int formats[2] = {m_Harness.device->GetDefaultHDRRTFormat(), m_Harness.device->GetDefaultRTFormat()};
+    const bool saved[2] = {gGraphicsCaps.supportsRenderTextureFormat[formats[0]], gGraphicsCaps.supportsRenderTextureFormat[formats[1]]};
+    for (int format : formats)
+        gGraphicsCaps.supportsRenderTextureFormat[format] = false;
+    probe.AwakeAfterLoad(kAwakeCreatedFromCode);
+    for (int i = 1; i >= 0; --i)
+        gGraphicsCaps.supportsRenderTextureFormat[formats[i]] = saved[i];
+    EXPECT_FALSE(probe.GetHDR());
+    EXPECT_EQ(m_Capture.Count("HDR Render Texture not supported, disabling HDR on reflection probe."), 1);
+    // Where the device can, HDR stays.
+    probe.SetHDR(true);
+    probe.AwakeAfterLoad(kAwakeCreatedFromCode);
+    EXPECT_TRUE(probe.GetHDR());
+}
+
+TEST_F(ReflectionProbeCaptureTest, APlanarProbeCapturesFlatAndFinishesWithoutCubeFiltering)
+{
+    MakeRoom();
+    ReflectionProbe& probe = MakeRealtimeProbe(8, kReflectionProbeRefreshByScript, kReflectionProbeNoTimeSlicing);
+    probe.SetType(kReflectionProbePlanar);
+    // Facing +X: the capture camera looks back along -forward from the plane.
+    static_cast<Transform*>(probe.GetGameObject().GetTransform())->SetRotation(EulerToQuaternion(Vector3f(0, -1.5707964f, 0)));
+    probe.RenderProbe(kReflectionProbeNoTimeSlicing);
+    EXPECT_EQ(RunUpdatesUntilFinished(probe, 1), 1);
+    ASSERT_NE(probe.GetRealtimeTexture(), nullptr);
+    EXPECT_EQ(probe.GetRealtimeTexture()->GetDimension(), int(kTexDim2D));
+    EXPECT_EQ(GetReflectionProbeManager().GetPlanarData().size(), 1u);
+    EXPECT_EQ(GetReflectionProbeManager().GetPlanarData()[0].texture, probe.GetRealtimeTexture()->GetTextureID());
+    EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
 class ReflectionProbeWithoutShadersTest : public ReflectionProbeCaptureTest
 {
 protected:
