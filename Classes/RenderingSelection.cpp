@@ -62,7 +62,9 @@ void SelectRenderingAPI(const RenderingPlatform& platform)
     RenderingAssert(s_State.selectedAPI == 0, "[VelkoAppController selectRenderingApi] called twice");
     int choices[3] = {BuildSettings::kAPIOpenGLES2, 0, 0};
     int count = 1;
-    if (const BuildSettings* settings = GetBuildSettingsPtr())
+    if (platform.forcedAPI != 0)
+        choices[0] = platform.forcedAPI;
+    else if (const BuildSettings* settings = GetBuildSettingsPtr())
         count = settings->SelectRenderingAPIs(3, choices);
     for (int i = 0; i < count; ++i)
     {
@@ -76,6 +78,8 @@ void SelectRenderingAPI(const RenderingPlatform& platform)
         if (started != 0)
         {
             s_State.selectedAPI = started;
+            if (started == kApiMetal && platform.metalStarted)
+                platform.metalStarted();
             return;
         }
     }

@@ -30,6 +30,10 @@ struct RenderingPlatform
     // rendering API it gives (the version of a context made earlier, which
     // stays the process's one); 0 when none can be made.
     std::function<int(int esMajorVersion)> createContext;
+    // Only this API is tried when set (the player's -renderer).
+    int forcedAPI = 0;
+    // Runs once Metal started (its device exists), before the selection returns.
+    std::function<void()> metalStarted;
 };
 
 // The shell's rendering state, process-wide.

@@ -8,6 +8,7 @@
 #include "Classes/AppNotificationCenter.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/DisplaySurfaceMetal.h"
 #include "Classes/MoviePlayback.h"
 #include "Classes/Notifications.h"
 #include "Classes/PendingAppEvents.h"
@@ -401,6 +402,8 @@ void ShellApplication::CallbackGfxInited()
     const int api = GetSelectedRenderingApi();
     if (api == kApiOpenGLES2 || api == kApiOpenGLES3)
         InitRenderingGLES(api);
+    else if (api == kApiMetal)
+        SetupRenderingMTL();
     m_RenderingInited = true;
     int width = 0, height = 0;
     InitMainDisplayRendering(width, height);
@@ -556,6 +559,7 @@ void ShellApplication::CallbackPresent(const FrameStatistics& statistics)
     if (m_SkipPresent || m_DidResignActive)
         return;
     m_PresentedStatistics = statistics;
+    m_PresentedDrawCalls += int64_t(statistics.drawCalls);
     if (m_RenderDelegate != nullptr && m_RenderDelegate->onFrameResolved)
         m_RenderDelegate->onFrameResolved();
     DisplayManager::Instance().Present();

@@ -147,6 +147,8 @@ public:
     void CallbackPresent(const FrameStatistics& statistics);
     // What the last present handed over.
     const FrameStatistics& GetPresentedFrameStatistics() const { return m_PresentedStatistics; }
+    // The device's draw calls of every frame presented so far.
+    int64_t GetPresentedDrawCalls() const { return m_PresentedDrawCalls; }
     // A script changed the target frame rate.
     void CallbackFramerateChange(int rate);
     // Display-link ticks (of a 60 Hz display) per frame; 0 before the link exists.
@@ -215,6 +217,7 @@ private:
     long m_FrameBodies = 0;
     long m_MovieFrames = 0;
     FrameStatistics m_PresentedStatistics;
+    int64_t m_PresentedDrawCalls = 0;
 };
 
 // The graphics device presents from its own present step and calls

@@ -80,6 +80,9 @@ const std::vector<ShellSwitch>& GetShellSwitches()
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
         {"bundle", "URL_OR_FILE", "download (http, https) or read the asset bundle container, so -scene can open one of its scenes"},
         {"threaded-device", "", "draw through the render thread: the main thread records the device's work as commands for it"},
+        {"renderer", "NAME",
+         "the graphics device: gles (the default) or metal-standin (headless: the Metal device over the recording stand-in, which checks "
+         "every call; the exit line gives the validation errors it counted)"},
         {"random-seed", "N", "seed the scripts' random numbers with N instead of the clock, so a run repeats"},
         {"screen-size", "WxH", "the window's size in points, or the headless view's in pixels (defaults 960x540, 1136x640)"},
         {"state-hash", "",
@@ -203,6 +206,16 @@ bool ParseShellCommandLine(int argc, const char* const* argv, ShellOptions& opti
             options.rasterizeScreenshotOnly = true;
         else if (key == "threaded-device")
             options.threadedDevice = true;
+        else if (key == "renderer")
+        {
+            if (value != "gles" && value != "metal-standin")
+            {
+                error = FormatString("-renderer wants gles or metal-standin, not '%s'", value.c_str());
+                return false;
+            }
+            options.renderer = value;
+            options.rendererGiven = true;
+        }
         else if (key == "random-seed")
         {
             char* end = nullptr;

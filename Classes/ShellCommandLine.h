@@ -39,6 +39,9 @@ struct ShellOptions
     // without one); the others run and submit every draw as usual.
     bool rasterizeScreenshotOnly = false;
     bool threadedDevice = false;
+    // "gles" (the default) or "metal-standin".
+    std::string renderer = "gles";
+    bool rendererGiven = false;
     // The headless view in pixels; 0 for the default.
     long screenWidth = 0;
     long screenHeight = 0;

@@ -79,6 +79,9 @@ int ShellMain(int argc, char** argv, void (*registerEngine)())
     }
 
     std::unique_ptr<ShellBackend> backend;
+    // The Metal stand-in has no window to show in.
+    if (options.renderer == "metal-standin")
+        options.headless = true;
     if (!options.batchMode && !options.headless && IsWindowSystemAvailable())
     {
         auto window = std::make_unique<SdlBackend>(events);

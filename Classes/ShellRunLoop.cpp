@@ -8,6 +8,8 @@
 #include <time.h>
 
 #include "Classes/DisplaySurfaceGL.h"
+#include "Classes/DisplaySurfaceMetal.h"
+#include "Classes/RenderingSelection.h"
 #include "Classes/FrameSchedule.h"
 #include "Classes/Screenshot.h"
 #include "Classes/SplashScreen.h"
@@ -17,6 +19,7 @@
 #include "Classes/StateHash.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
+#include "Platform/Metal/MetalStandin.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -388,7 +391,24 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         if (TimeManager* time = GetTimeManagerPtr())
             time->SetTimeSource(&ReadFixedClock, nullptr);
     }
-    application.SetRenderingPlatform(GetBackendRenderingPlatform(backend, options.batchMode));
+    RenderingPlatform platform = GetBackendRenderingPlatform(backend, options.batchMode);
+    const bool metalStandin = options.renderer == "metal-standin";
+    if (metalStandin)
+    {
+        // The stand-in is the platform's Metal framework for this run.
+        InstallMetalStandinFramework();
+        MetalStandin::Validation::Reset();
+        platform.forcedAPI = kApiMetal;
+        const bool clearFrames = !options.batchMode;
+        platform.metalStarted = [&backend, clearFrames]
+        {
+            float viewWidth = 0.0f, viewHeight = 0.0f, viewScale = 1.0f;
+            backend.GetViewSize(viewWidth, viewHeight, viewScale);
+            InstallDisplaySurfaceMetal(static_cast<MetalStandin::Device*>(GetMetalDevice()), int(viewWidth * viewScale),
+                                       int(viewHeight * viewScale), clearFrames);
+        };
+    }
+    application.SetRenderingPlatform(platform);
     application.DidFinishLaunching(applicationPath, width, height);
     // A window shows the launch picture while graphics and the first scene
     // start; headless, its name was logged.
@@ -458,6 +478,17 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
     application.SetPresentHandler([&backend] { backend.Present(); });
     application.SetFrameBodyStartHandler(nullptr);
     application.WillTerminate();
+    if (metalStandin)
+    {
+        RemoveDisplaySurfaceMetal();
+        const std::vector<MetalStandin::FrameTrace>& frames = MetalStandin::Validation::Frames();
+        PrintConsole("Metal stand-in: %lld validation errors in %zu frames, %lld draws encoded, %lld device draw calls presented\n",
+                     static_cast<long long>(MetalStandin::Validation::TotalErrors()), frames.size() > 0 ? frames.size() - 1 : 0,
+                     static_cast<long long>(MetalStandin::Validation::TotalDraws()),
+                     static_cast<long long>(application.GetPresentedDrawCalls()));
+    }
+    else if (options.rendererGiven)
+        PrintConsole("OpenGL ES device: %lld device draw calls presented\n", static_cast<long long>(application.GetPresentedDrawCalls()));
     backend.Close();
     SetShellApplication(nullptr);
     TimeManager::SetDefaultTimeSource(nullptr, nullptr);

@@ -48,6 +48,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
                                                 d + "timed-from",
                                                 "421",
                                                 d + "threaded-device",
+                                                d + "renderer",
+                                                "metal-standin",
                                                 d + "state-hash",
                                                 d + "state-hash-every",
                                                 "1000",
@@ -85,6 +87,8 @@ TEST(ShellCommandLine, EverySwitchWithOneDashOrTwo)
         EXPECT_EQ(options.screenshotFrame, 40);
         EXPECT_TRUE(options.rasterizeScreenshotOnly);
         EXPECT_TRUE(options.threadedDevice);
+        EXPECT_EQ(options.renderer, "metal-standin");
+        EXPECT_TRUE(options.rendererGiven);
         EXPECT_EQ(options.timedFrom, 421);
         EXPECT_TRUE(options.stateHash);
         EXPECT_EQ(options.stateHashEvery, 1000);
@@ -104,6 +108,7 @@ TEST(ShellCommandLine, BadValuesAreErrorsAndUnknownSwitchesWarnOnce)
         const char* error;
     } cases[] = {
         {{"-frames", "0"}, "-frames wants a positive number of frames, not '0'"},
+        {{"-renderer", "vulkan"}, "-renderer wants gles or metal-standin, not 'vulkan'"},
         {{"-frames", "ten"}, "-frames wants a positive number of frames, not 'ten'"},
         {{"-frames"}, "-frames wants a value (N)"},
         {{"--fixed-fps", "-3"}, "-fixed-fps wants a frame rate above 0, not '-3'"},
@@ -162,7 +167,7 @@ TEST(ShellCommandLine, HelpListsEverySwitchAndArgumentsLoseTheirSecondDash)
     const std::string help = FormatShellHelp("velko_player");
     for (const ShellSwitch& s : GetShellSwitches())
         EXPECT_NE(help.find(std::string("  -") + s.name + " "), std::string::npos) << s.name;
-    EXPECT_EQ(GetShellSwitches().size(), 28u);
+    EXPECT_EQ(GetShellSwitches().size(), 29u);
     // The input script's lines are listed after the switches.
     for (const char* line : {"<frame> key down|up", "<frame> touch began|moved <id> <x> <y>", "<frame> controller attach|detach <n 1-4>",
                              "<frame> controller <n> axis", "<frame> controller <n> button"})

@@ -207,6 +207,7 @@ GfxDeviceMetal::GfxDeviceMetal(MetalStandin::Device* device) : m_MetalDevice(dev
         state.descriptorClasses[i] = kMetalDescriptorClassNames[i];
     state.device = device;
     state.queue = s_ShellDisplay != nullptr ? s_ShellDisplay->queue : nullptr;
+    state.completedFrame = -1;
     InitBackBufferRecord(state.backBufferColor, true);
     InitBackBufferRecord(state.backBufferDepth, false);
     m_BackBufferColorSurface = &state.backBufferColor;

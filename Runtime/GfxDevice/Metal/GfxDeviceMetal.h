@@ -252,7 +252,9 @@ struct MetalProcessState
     MetalStandin::RenderCommandEncoder* encoder = nullptr;
     int encoderState = 0; // 0 targets set, 1 encoding, 2 pass ended
     std::atomic<int32_t> frameCounter{0};
-    int32_t completedFrame = 0;
+    // -1 until a frame's command buffer completed: what was made current
+    // before the first frame is in flight until then.
+    int32_t completedFrame = -1;
     const void* descriptorClasses[14] = {};
     RenderTargetSetup setup;
     RectInt viewport, scissor;

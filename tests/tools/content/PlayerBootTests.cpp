@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +162,36 @@ TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZer
     EXPECT_EQ(std::string::npos, result.output.find("creating from code")) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
     EXPECT_LT(result.output.find(kStartedLine), result.output.find("12 frames ran"));
+}
+
+// The title and the play scene on the Metal device over the recording
+// stand-in: every call is checked as the platform would, and none fails. The
+// OpenGL ES device's run of the same frames is printed beside it: the game's
+// shaders carry OpenGL ES programs only, so on Metal their passes fall back to
+// the error shader's pass without programs and the counts part.
+TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidationErrors)
+{
+    for (const char* scene : {"", "-scene mainLevel "})
+    {
+        SCOPED_TRACE(scene);
+        const std::string frames = std::string("-headless -fixed-fps 60 -frames 420 -rasterize-screenshot-only -random-seed 3 ") + scene;
+        const ProcessResult metal = RunPlayerUnder("", frames + "-renderer metal-standin");
+        EXPECT_EQ(0, metal.exitCode) << metal.output;
+        EXPECT_NE(std::string::npos, metal.output.find("Metal stand-in: 0 validation errors in 420 frames")) << metal.output;
+        EXPECT_EQ(std::string::npos, metal.output.find("Metal validation error")) << metal.output;
+        const ProcessResult gles = RunPlayerUnder("", frames + "-renderer gles");
+        EXPECT_EQ(0, gles.exitCode) << gles.output;
+        const std::string metalKey = " draws encoded, ", glesKey = "OpenGL ES device: ";
+        const size_t metalAt = metal.output.find(metalKey), glesAt = gles.output.find(glesKey);
+        ASSERT_NE(std::string::npos, metalAt) << metal.output;
+        ASSERT_NE(std::string::npos, glesAt) << gles.output;
+        const long long metalDraws = std::atoll(metal.output.c_str() + metalAt + metalKey.size());
+        const long long glesDraws = std::atoll(gles.output.c_str() + glesAt + glesKey.size());
+        EXPECT_GT(metalDraws, 0);
+        EXPECT_GT(glesDraws, 0);
+        std::printf("%s: %lld draw calls on the Metal stand-in, %s\n", scene[0] != '\0' ? scene : "title", metalDraws,
+                    gles.output.substr(glesAt, gles.output.find('\n', glesAt) - glesAt).c_str());
+    }
 }
 
 // A repeatable run: frames as fast as they go, input from a script.

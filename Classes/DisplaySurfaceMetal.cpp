@@ -1,0 +1,269 @@
+#include "Classes/DisplaySurfaceMetal.h"
+
+#include <string>
+
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGL.h"
+#include "Classes/RenderingSelection.h"
+#include "Classes/ShellApplication.h"
+#include "Platform/Metal/MetalStandin.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Images/TextureFormat.h"
+
+namespace
+{
+// The display's Metal objects and the engine's records over them.
+struct MetalDisplay
+{
+    MetalStandin::Device* device = nullptr;             // retained
+    MetalStandin::CommandQueue* commandQueue = nullptr; // owned
+    MetalStandin::Drawable* drawable = nullptr;         // between frame start and end
+    uint64_t colorFormat = MetalStandin::kPixelFormatBGRA8Unorm;
+    int systemWidth = 0, systemHeight = 0;
+    // The drawable's record (the engine colour surface when the frame is
+    // drawn at the screen's size), the depth record, and the off-screen
+    // target when it is not.
+    RenderSurfaceMetal screenColor, depth;
+    RenderSurfaceHandle target = nullptr;
+    MetalShellDisplay shell;
+    bool clearFrames = true;
+};
+MetalDisplay s_Metal;
+
+GfxDeviceMetal* MetalDevice()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    return device != nullptr && device->GetRenderer() == kGfxRendererMetal ? static_cast<GfxDeviceMetal*>(device) : nullptr;
+}
+
+void ReleaseRecordTextures(RenderSurfaceMetal& record)
+{
+    MetalStandin::Release(record.texture);
+    MetalStandin::Release(record.secondTexture);
+    record.texture = record.secondTexture = nullptr;
+}
+
+void BuildScreenLayerMTL(DisplaySurface& surface)
+{
+    ReleaseRecordTextures(s_Metal.screenColor);
+    s_Metal.colorFormat = surface.sRGBOutput ? MetalStandin::kPixelFormatBGRA8Unorm_sRGB : MetalStandin::kPixelFormatBGRA8Unorm;
+    s_Metal.systemWidth = int(surface.systemWidth);
+    s_Metal.systemHeight = int(surface.systemHeight);
+    s_Metal.screenColor.width = int(surface.systemWidth);
+    s_Metal.screenColor.height = int(surface.systemHeight);
+    s_Metal.shell.width = int(surface.systemWidth);
+    s_Metal.shell.height = int(surface.systemHeight);
+}
+
+void BuildTargetTexturesMTL(DisplaySurface& surface)
+{
+    GfxDeviceMetal* device = MetalDevice();
+    if (device == nullptr)
+        return;
+    device->DestroyRenderSurface(s_Metal.target);
+    if (surface.targetWidth == surface.systemWidth && surface.targetHeight == surface.systemHeight)
+        return;
+    s_Metal.target = device->CreateRenderColorSurface(device->CreateTextureID(), int(surface.targetWidth), int(surface.targetHeight), 1, 1,
+                                                      kTexDim2D, kRTFormatARGB32, surface.sRGBOutput ? 4u : 0u);
+}
+
+void BuildDepthTexturesMTL(DisplaySurface& surface)
+{
+    ReleaseRecordTextures(s_Metal.depth);
+    if (s_Metal.device == nullptr)
+        return;
+    MetalStandin::TextureDescriptor d;
+    d.width = int(surface.targetWidth);
+    d.height = int(surface.targetHeight);
+    d.pixelFormat = MetalStandin::kPixelFormatDepth32Float;
+    s_Metal.depth.texture = s_Metal.device->newTextureWithDescriptor(d);
+    d.pixelFormat = MetalStandin::kPixelFormatStencil8;
+    s_Metal.depth.secondTexture = s_Metal.device->newTextureWithDescriptor(d);
+    s_Metal.depth.width = d.width;
+    s_Metal.depth.height = d.height;
+}
+
+RenderSurfaceMetal* EngineColor()
+{
+    return s_Metal.target != nullptr ? static_cast<RenderSurfaceMetal*>(s_Metal.target) : &s_Metal.screenColor;
+}
+
+void BindEngineSurfacesMTL(DisplaySurface& surface)
+{
+    surface.engineColorSurface = EngineColor();
+    surface.engineDepthSurface = &s_Metal.depth;
+    surface.systemColorBuffer = s_Metal.target != nullptr ? &s_Metal.screenColor : nullptr;
+    surface.systemDepthBuffer = nullptr;
+    s_Metal.shell.color = EngineColor();
+    MetalSetBackBufferSurfaces(EngineColor(), &s_Metal.depth);
+}
+
+void ReleaseSurfacesMTL(DisplaySurface& surface)
+{
+    if (GfxDeviceMetal* device = MetalDevice())
+        device->DestroyRenderSurface(s_Metal.target);
+    s_Metal.target = nullptr;
+    ReleaseRecordTextures(s_Metal.depth);
+    surface.engineColorSurface = surface.engineDepthSurface = nullptr;
+    surface.systemColorBuffer = surface.systemDepthBuffer = nullptr;
+}
+
+// The display's next drawable becomes the screen record's texture (the
+// device asks for it at the first BeginFrame of a frame).
+void AcquireDrawableMTL()
+{
+    MetalStandin::Release(s_Metal.drawable);
+    s_Metal.drawable = nullptr;
+    if (s_Metal.device == nullptr)
+        return;
+    s_Metal.drawable = s_Metal.device->nextDrawable(s_Metal.systemWidth, s_Metal.systemHeight, s_Metal.colorFormat);
+    MetalStandin::Release(s_Metal.screenColor.texture);
+    s_Metal.screenColor.texture = s_Metal.drawable != nullptr ? s_Metal.drawable->texture : nullptr;
+    MetalStandin::Retain(s_Metal.screenColor.texture);
+}
+
+void ReleaseDrawableMTL(DisplaySurface&)
+{
+    MetalStandin::Release(s_Metal.screenColor.texture);
+    s_Metal.screenColor.texture = nullptr;
+    MetalStandin::Release(s_Metal.drawable);
+    s_Metal.drawable = nullptr;
+}
+
+void StartFrameMTL(DisplaySurface&)
+{
+    GfxDeviceMetal* device = MetalDevice();
+    if (device == nullptr)
+        return;
+    MetalStartFrameRendering(EngineColor(), &s_Metal.depth);
+    if (!device->IsInsideFrame())
+        device->BeginFrame();
+    if (s_Metal.clearFrames)
+        device->Clear(kGfxClearAll, kFrameClearColor, 1.0f, 0);
+}
+
+// An off-screen frame is drawn onto the drawable by the final blit.
+void PreparePresentMTL(DisplaySurface&)
+{
+    if (s_Metal.target == nullptr || s_Metal.screenColor.texture == nullptr)
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = &s_Metal.screenColor;
+    setup.colorCount = 1;
+    MetalSetRenderTargets(setup);
+    MetalFinalBlit& blit = MetalFinalBlit::Instance();
+    if (blit.Prepare(&s_Metal.screenColor))
+        blit.Draw(s_Metal.target->textureID);
+}
+
+// The drawable is presented with the frame's command buffer, which is
+// committed here.
+void PresentScreenMTL(DisplaySurface&)
+{
+    if (MetalStandin::CommandBuffer* current = MetalGetCurrentCommandBuffer(); current != nullptr && s_Metal.drawable != nullptr)
+        current->presentDrawable(s_Metal.drawable);
+    if (MetalStandin::CommandBuffer* frame = MetalTakeFrameCommandBuffer())
+    {
+        frame->commit();
+        MetalStandin::Release(frame);
+    }
+}
+
+void PresentFrameToDisplayMetal()
+{
+    NotifyPresent();
+}
+
+DisplaySurfaceBuilder s_MetalBuilder = [] {
+    DisplaySurfaceBuilder builder;
+    builder.multisampleSupported = false;
+    builder.buildScreenBuffers = &BuildScreenLayerMTL;
+    builder.buildTargetBuffers = &BuildTargetTexturesMTL;
+    builder.buildDepthBuffer = &BuildDepthTexturesMTL;
+    builder.bindEngineSurfaces = &BindEngineSurfacesMTL;
+    builder.releaseBuffers = &ReleaseSurfacesMTL;
+    builder.startFrame = &StartFrameMTL;
+    builder.endFrame = &ReleaseDrawableMTL;
+    builder.preparePresent = &PreparePresentMTL;
+    builder.present = &PresentScreenMTL;
+    return builder;
+}();
+
+bool LoadStandinFramework()
+{
+    return true;
+}
+
+void* FindStandinSymbol(const char* name)
+{
+    if (std::string(name) == "MTLCreateSystemDefaultDevice")
+        return reinterpret_cast<void*>(+[]() -> void* { return MetalStandin::CreateSystemDefaultDevice(); });
+    return nullptr;
+}
+
+const MetalFrameworkBundle s_StandinBundle = {"/System/Library/Frameworks/Metal.framework", &LoadStandinFramework, nullptr, &FindStandinSymbol};
+} // namespace
+
+void InstallMetalStandinFramework()
+{
+    SetMetalFrameworkBundle(&s_StandinBundle);
+}
+
+void SetupRenderingMTL()
+{
+    // Off until the display builds a multisampled target resolving into the
+    // drawable: a sample count asked for would otherwise be dropped unseen.
+    s_MetalBuilder.multisampleSupported = false;
+}
+
+void InstallDisplaySurfaceMetal(MetalStandin::Device* device, int width, int height, bool clearFrames)
+{
+    RemoveDisplaySurfaceMetal();
+    MetalStandin::Retain(device);
+    s_Metal.device = device;
+    s_Metal.commandQueue = device != nullptr ? device->newCommandQueue() : nullptr;
+    s_Metal.clearFrames = clearFrames;
+    s_Metal.systemWidth = width;
+    s_Metal.systemHeight = height;
+    s_Metal.screenColor = RenderSurfaceMetal();
+    s_Metal.screenColor.width = width;
+    s_Metal.screenColor.height = height;
+    s_Metal.screenColor.external = 1;
+    s_Metal.depth = RenderSurfaceMetal();
+    s_Metal.depth.colorSurface = 0;
+    s_Metal.depth.isColor = 0;
+    s_Metal.depth.external = 1;
+    s_Metal.shell = MetalShellDisplay();
+    s_Metal.shell.device = device;
+    s_Metal.shell.queue = s_Metal.commandQueue;
+    s_Metal.shell.color = &s_Metal.screenColor;
+    s_Metal.shell.depth = &s_Metal.depth;
+    s_Metal.shell.width = width;
+    s_Metal.shell.height = height;
+    s_Metal.shell.startFrameRendering = &AcquireDrawableMTL;
+    s_Metal.shell.present = &PresentFrameToDisplayMetal;
+    SetMetalShellDisplay(&s_Metal.shell);
+    SetSelectedRenderingApi(kApiMetal);
+    SetShellRenderingAPI(kShellRenderingAPIMetal);
+    SetDisplaySurfaceBuilder(&s_MetalBuilder);
+    SetDevicePresents(true);
+}
+
+void RemoveDisplaySurfaceMetal()
+{
+    if (s_Metal.device == nullptr)
+        return;
+    SetDisplaySurfaceBuilder(nullptr);
+    SetDevicePresents(false);
+    SetMetalShellDisplay(nullptr);
+    SetShellRenderingAPI(kShellRenderingAPIHeadless);
+    MetalStandin::Release(s_Metal.drawable);
+    ReleaseRecordTextures(s_Metal.screenColor);
+    ReleaseRecordTextures(s_Metal.depth);
+    if (s_Metal.commandQueue != nullptr)
+        s_Metal.commandQueue->CompleteAll();
+    MetalStandin::Release(s_Metal.commandQueue);
+    MetalStandin::Release(s_Metal.device);
+    s_Metal = MetalDisplay();
+}

@@ -1,0 +1,70 @@
+// The main display's buffers on Metal over the stand-in: the drawable each
+// frame, the depth and stencil textures, and the off-screen target drawn onto
+// the drawable by the final blit.
+#include <gtest/gtest.h>
+
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceMetal.h"
+#include "Platform/Metal/MetalStandin.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+
+namespace DisplaySurfaceMetalTestsFile {
+using namespace MetalStandin;
+
+TEST(DisplaySurfaceMetal, TheScreensSizeDrawsIntoTheDrawableAndAnotherSizeIsBlittedOntoIt)
+{
+    struct Row
+    {
+        int width, height, sRGB;
+        bool offscreen;
+        uint64_t format;
+    };
+    for (const Row& row : {Row{-1, -1, 0, false, kPixelFormatBGRA8Unorm}, Row{-1, -1, 1, false, kPixelFormatBGRA8Unorm_sRGB},
+                           Row{64, 32, 0, true, kPixelFormatBGRA8Unorm}})
+    {
+        SCOPED_TRACE(row.width);
+        Validation::Reset();
+        Validation::SetPrinting(false);
+        DisplayManager::Destroy();
+        DisplayManager::Initialize({{0, 128, 64}}, 0);
+        Device* metal = CreateSystemDefaultDevice();
+        InstallDisplaySurfaceMetal(metal, 128, 64, true);
+        GfxDevice* device = CreateGfxDeviceMetal();
+        ASSERT_NE(device, nullptr);
+        SetGfxDevice(device);
+        DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+        main.InitRendering(kApiMetal);
+        main.RecreateSurface({1, row.width, row.height, row.sRGB, 0, 0});
+        DisplaySurface* surface = main.GetSurface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->systemColorBuffer != nullptr, row.offscreen) << "a target of its own only at another size";
+        RenderSurfaceMetal* depth = static_cast<RenderSurfaceMetal*>(surface->engineDepthSurface);
+        ASSERT_TRUE(depth != nullptr && depth->texture != nullptr && depth->secondTexture != nullptr);
+        EXPECT_EQ(depth->texture->pixelFormat(), uint64_t(kPixelFormatDepth32Float));
+        EXPECT_EQ(depth->secondTexture->pixelFormat(), uint64_t(kPixelFormatStencil8));
+
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            DisplayManager::Instance().StartFrameRendering();
+            const RenderSurfaceMetal* color = static_cast<const RenderSurfaceMetal*>(surface->engineColorSurface);
+            ASSERT_TRUE(color != nullptr && color->texture != nullptr);
+            EXPECT_EQ(color->texture->pixelFormat(), row.offscreen ? uint64_t(kPixelFormatBGRA8Unorm) : row.format);
+            EXPECT_EQ(color->texture->width(), row.offscreen ? 64 : 128);
+            device->EndFrame();
+            device->PresentFrame();
+            DisplayManager::Instance().Present();
+            EXPECT_EQ(Validation::CurrentFrame().draws, row.offscreen ? 1 : 0) << "the final blit draws the target onto the drawable";
+            DisplayManager::Instance().EndFrameRendering();
+        }
+        EXPECT_EQ(Validation::TotalErrors(), 0);
+        main.ReleaseSurface();
+        SetGfxDevice(nullptr);
+        VELKO_DELETE(device, kMemGfxDevice);
+        RemoveDisplaySurfaceMetal();
+        Release(metal);
+        DisplayManager::Destroy();
+        Validation::SetPrinting(true);
+    }
+}
+} // namespace DisplaySurfaceMetalTestsFile
