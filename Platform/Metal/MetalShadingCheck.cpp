@@ -567,8 +567,24 @@ std::vector<bool> CheckShadingSources(const std::vector<std::string>& sources)
     return answers;
 }
 
+namespace
+{
+// Structs nest at most this deep (a struct holding itself never ends).
+constexpr int kMaxStructNesting = 16;
+bool TypeLayoutAt(const std::string& source, const std::string& type, int64_t& size, int64_t& alignment, int depth);
+} // namespace
+
 bool ShadingTypeLayout(const std::string& source, const std::string& type, int64_t& size, int64_t& alignment)
 {
+    return TypeLayoutAt(source, type, size, alignment, 0);
+}
+
+namespace
+{
+bool TypeLayoutAt(const std::string& source, const std::string& type, int64_t& size, int64_t& alignment, int depth)
+{
+    if (depth > kMaxStructNesting)
+        return false;
     std::string base;
     int scalarBytes = 0, count = 1;
     bool packed = false;
@@ -579,7 +595,7 @@ bool ShadingTypeLayout(const std::string& source, const std::string& type, int64
         const std::string column = type.substr(0, x - 1) + type.substr(x + 1);
         const int columns = type[x - 1] - '0';
         int64_t columnSize = 0, columnAlignment = 0;
-        if (columns < 2 || columns > 4 || !ShadingTypeLayout(source, column, columnSize, columnAlignment))
+        if (columns < 2 || columns > 4 || !TypeLayoutAt(source, column, columnSize, columnAlignment, depth + 1))
             return false;
         size = columnSize * columns;
         alignment = columnAlignment;
@@ -599,7 +615,7 @@ bool ShadingTypeLayout(const std::string& source, const std::string& type, int64
     for (const Declaration& member : members)
     {
         int64_t memberSize = 0, memberAlignment = 1;
-        if (!ShadingTypeLayout(source, member.type, memberSize, memberAlignment))
+        if (!TypeLayoutAt(source, member.type, memberSize, memberAlignment, depth + 1))
             return false;
         offset = (offset + memberAlignment - 1) / memberAlignment * memberAlignment + memberSize * member.arrayCount;
         maxAlignment = std::max(maxAlignment, memberAlignment);
@@ -608,6 +624,7 @@ bool ShadingTypeLayout(const std::string& source, const std::string& type, int64
     alignment = maxAlignment;
     return true;
 }
+} // namespace
 
 bool ReflectEntryFunctions(const std::string& source, std::vector<Function*>& functions, std::string& error)
 {

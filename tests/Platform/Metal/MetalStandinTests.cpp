@@ -187,6 +187,13 @@ TEST(MetalShadingCheckTest, ReflectionGivesAttributesBuffersWithStructSizesTextu
     EXPECT_TRUE(ShadingTypeLayout("", "half3", size, alignment));
     EXPECT_EQ(size, 8);
     EXPECT_FALSE(ShadingTypeLayout("", "mystery", size, alignment));
+    // A struct that holds itself has no size (and is not followed forever).
+    EXPECT_FALSE(ShadingTypeLayout("struct Loop { float4 a; Loop inner; };", "Loop", size, alignment));
+    std::vector<Function*> none;
+    EXPECT_FALSE(ReflectEntryFunctions("vertex float4 open(float4 p", none, error));
+    EXPECT_FALSE(error.empty());
+    for (Function* function : none)
+        Release(function);
 }
 
 TEST_F(MetalStandinTest, AMissingEntryIsNullAndACommandBufferCompletesTwoCommitsLater)
