@@ -328,7 +328,12 @@ void HeadlessBackend::PumpEvents(ShellApplication& application, long frame, doub
 int RunShellApplication(ShellApplication& application, ShellBackend& backend, const std::string& applicationPath)
 {
     const ShellOptions& options = application.GetOptions();
-    SetGfxDeviceThreadedRequested(options.threadedDevice);
+    // The Metal display and its frame hooks reach the device itself on this
+    // thread: the stand-in runs without the render thread.
+    const bool threaded = options.threadedDevice && options.renderer != "metal-standin";
+    if (options.threadedDevice && !threaded)
+        WarningString("-threaded-device is not used with -renderer metal-standin; the Metal device runs on the main thread");
+    SetGfxDeviceThreadedRequested(threaded);
     if (backend.IsHeadless())
     {
         s_Stats = ShellFrameStats();
