@@ -26,6 +26,10 @@ struct MetalDisplay
     // target when it is not.
     RenderSurfaceMetal screenColor, depth;
     RenderSurfaceHandle target = nullptr;
+    // With more than one sample: the multisampled colour the frame is drawn
+    // into, resolving into the drawable (or into the off-screen target).
+    RenderSurfaceMetal multisampled;
+    int sampleCount = 1;
     MetalShellDisplay shell;
     bool clearFrames = true;
 };
@@ -62,10 +66,34 @@ void BuildTargetTexturesMTL(DisplaySurface& surface)
     if (device == nullptr)
         return;
     device->DestroyRenderSurface(s_Metal.target);
-    if (surface.targetWidth == surface.systemWidth && surface.targetHeight == surface.systemHeight)
-        return;
-    s_Metal.target = device->CreateRenderColorSurface(device->CreateTextureID(), int(surface.targetWidth), int(surface.targetHeight), 1, 1,
-                                                      kTexDim2D, kRTFormatARGB32, surface.sRGBOutput ? 4u : 0u);
+    ReleaseRecordTextures(s_Metal.multisampled);
+    s_Metal.sampleCount = surface.sampleCount > 1 ? surface.sampleCount : 1;
+    if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight)
+        s_Metal.target = device->CreateRenderColorSurface(device->CreateTextureID(), int(surface.targetWidth), int(surface.targetHeight), 1, 1,
+                                                          kTexDim2D, kRTFormatARGB32, surface.sRGBOutput ? 4u : 0u);
+    if (s_Metal.sampleCount > 1 && s_Metal.device != nullptr)
+    {
+        MetalStandin::TextureDescriptor d;
+        d.textureType = MetalStandin::kTextureType2DMultisample;
+        d.width = int(surface.targetWidth);
+        d.height = int(surface.targetHeight);
+        d.pixelFormat = s_Metal.target != nullptr ? static_cast<RenderSurfaceMetal*>(s_Metal.target)->texture->pixelFormat() : s_Metal.colorFormat;
+        d.sampleCount = s_Metal.sampleCount;
+        s_Metal.multisampled = RenderSurfaceMetal();
+        s_Metal.multisampled.texture = s_Metal.device->newTextureWithDescriptor(d);
+        s_Metal.multisampled.width = d.width;
+        s_Metal.multisampled.height = d.height;
+        s_Metal.multisampled.samples = s_Metal.sampleCount;
+        s_Metal.multisampled.external = 1;
+        if (s_Metal.multisampled.texture != nullptr)
+            s_Metal.multisampled.texture->label = "targetAAColorRT";
+        // Resolved into the off-screen target; else into each frame's drawable.
+        if (s_Metal.target != nullptr)
+        {
+            s_Metal.multisampled.secondTexture = static_cast<RenderSurfaceMetal*>(s_Metal.target)->texture;
+            MetalStandin::Retain(s_Metal.multisampled.secondTexture);
+        }
+    }
 }
 
 void BuildDepthTexturesMTL(DisplaySurface& surface)
@@ -76,6 +104,11 @@ void BuildDepthTexturesMTL(DisplaySurface& surface)
     MetalStandin::TextureDescriptor d;
     d.width = int(surface.targetWidth);
     d.height = int(surface.targetHeight);
+    if (surface.sampleCount > 1)
+    {
+        d.textureType = MetalStandin::kTextureType2DMultisample;
+        d.sampleCount = surface.sampleCount;
+    }
     d.pixelFormat = MetalStandin::kPixelFormatDepth32Float;
     s_Metal.depth.texture = s_Metal.device->newTextureWithDescriptor(d);
     d.pixelFormat = MetalStandin::kPixelFormatStencil8;
@@ -86,6 +119,8 @@ void BuildDepthTexturesMTL(DisplaySurface& surface)
 
 RenderSurfaceMetal* EngineColor()
 {
+    if (s_Metal.multisampled.texture != nullptr)
+        return &s_Metal.multisampled;
     return s_Metal.target != nullptr ? static_cast<RenderSurfaceMetal*>(s_Metal.target) : &s_Metal.screenColor;
 }
 
@@ -104,6 +139,7 @@ void ReleaseSurfacesMTL(DisplaySurface& surface)
     if (GfxDeviceMetal* device = MetalDevice())
         device->DestroyRenderSurface(s_Metal.target);
     s_Metal.target = nullptr;
+    ReleaseRecordTextures(s_Metal.multisampled);
     ReleaseRecordTextures(s_Metal.depth);
     surface.engineColorSurface = surface.engineDepthSurface = nullptr;
     surface.systemColorBuffer = surface.systemDepthBuffer = nullptr;
@@ -121,6 +157,13 @@ void AcquireDrawableMTL()
     MetalStandin::Release(s_Metal.screenColor.texture);
     s_Metal.screenColor.texture = s_Metal.drawable != nullptr ? s_Metal.drawable->texture : nullptr;
     MetalStandin::Retain(s_Metal.screenColor.texture);
+    // A multisampled frame of the screen's size resolves into the drawable.
+    if (s_Metal.multisampled.texture != nullptr && s_Metal.target == nullptr)
+    {
+        MetalStandin::Release(s_Metal.multisampled.secondTexture);
+        s_Metal.multisampled.secondTexture = s_Metal.screenColor.texture;
+        MetalStandin::Retain(s_Metal.multisampled.secondTexture);
+    }
 }
 
 void ReleaseDrawableMTL(DisplaySurface&)
@@ -212,9 +255,7 @@ void InstallMetalStandinFramework()
 
 void SetupRenderingMTL()
 {
-    // Off until the display builds a multisampled target resolving into the
-    // drawable: a sample count asked for would otherwise be dropped unseen.
-    s_MetalBuilder.multisampleSupported = false;
+    s_MetalBuilder.multisampleSupported = true;
 }
 
 void InstallDisplaySurfaceMetal(MetalStandin::Device* device, int width, int height, bool clearFrames)
@@ -260,6 +301,7 @@ void RemoveDisplaySurfaceMetal()
     SetShellRenderingAPI(kShellRenderingAPIHeadless);
     MetalStandin::Release(s_Metal.drawable);
     ReleaseRecordTextures(s_Metal.screenColor);
+    ReleaseRecordTextures(s_Metal.multisampled);
     ReleaseRecordTextures(s_Metal.depth);
     if (s_Metal.commandQueue != nullptr)
         s_Metal.commandQueue->CompleteAll();

@@ -16,7 +16,8 @@ class Device;
 void InstallDisplaySurfaceMetal(MetalStandin::Device* device, int width, int height, bool clearFrames);
 // Back to no buffer work; the device and its queue are let go.
 void RemoveDisplaySurfaceMetal();
-// At graphics start on Metal (surfaces stay single-sampled here).
+// At graphics start on Metal: surfaces may be multisampled (resolved into
+// the drawable, or into the off-screen target).
 void SetupRenderingMTL();
 // The stand-in as the platform's Metal framework, found by the shell's
 // rendering selection by its path; "MTLCreateSystemDefaultDevice" makes a

@@ -16,12 +16,13 @@ TEST(DisplaySurfaceMetal, TheScreensSizeDrawsIntoTheDrawableAndAnotherSizeIsBlit
 {
     struct Row
     {
-        int width, height, sRGB;
+        int width, height, sRGB, samples;
         bool offscreen;
         uint64_t format;
     };
-    for (const Row& row : {Row{-1, -1, 0, false, kPixelFormatBGRA8Unorm}, Row{-1, -1, 1, false, kPixelFormatBGRA8Unorm_sRGB},
-                           Row{64, 32, 0, true, kPixelFormatBGRA8Unorm}})
+    for (const Row& row : {Row{-1, -1, 0, 1, false, kPixelFormatBGRA8Unorm}, Row{-1, -1, 1, 1, false, kPixelFormatBGRA8Unorm_sRGB},
+                           Row{64, 32, 0, 1, true, kPixelFormatBGRA8Unorm}, Row{-1, -1, 0, 4, false, kPixelFormatBGRA8Unorm},
+                           Row{64, 32, 0, 4, true, kPixelFormatBGRA8Unorm}})
     {
         SCOPED_TRACE(row.width);
         Validation::Reset();
@@ -34,8 +35,9 @@ TEST(DisplaySurfaceMetal, TheScreensSizeDrawsIntoTheDrawableAndAnotherSizeIsBlit
         ASSERT_NE(device, nullptr);
         SetGfxDevice(device);
         DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+        SetupRenderingMTL();
         main.InitRendering(kApiMetal);
-        main.RecreateSurface({1, row.width, row.height, row.sRGB, 0, 0});
+        main.RecreateSurface({row.samples, row.width, row.height, row.sRGB, 0, 0});
         DisplaySurface* surface = main.GetSurface();
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->systemColorBuffer != nullptr, row.offscreen) << "a target of its own only at another size";
@@ -51,6 +53,13 @@ TEST(DisplaySurfaceMetal, TheScreensSizeDrawsIntoTheDrawableAndAnotherSizeIsBlit
             ASSERT_TRUE(color != nullptr && color->texture != nullptr);
             EXPECT_EQ(color->texture->pixelFormat(), row.offscreen ? uint64_t(kPixelFormatBGRA8Unorm) : row.format);
             EXPECT_EQ(color->texture->width(), row.offscreen ? 64 : 128);
+            EXPECT_EQ(color->texture->sampleCount(), row.samples);
+            if (row.samples > 1)
+            {
+                ASSERT_NE(color->secondTexture, nullptr) << "a multisampled frame resolves";
+                EXPECT_EQ(color->secondTexture->sampleCount(), 1);
+                EXPECT_EQ(color->secondTexture->width(), row.offscreen ? 64 : 128) << "into the target, or into the drawable";
+            }
             device->EndFrame();
             device->PresentFrame();
             DisplayManager::Instance().Present();
