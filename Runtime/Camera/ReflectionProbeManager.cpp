@@ -96,7 +96,7 @@ Vector4f GetTextureDecodeValues(const Texture* texture, float intensity)
 }
 
 ReflectionProbeManager::ReflectionProbeManager()
-    : m_Probes(kMemRenderer), m_CaptureContexts(kMemRenderer), m_ImmediateRequests(kMemRenderer), m_CubeBounds(kMemRenderer),
+    : m_Probes(kMemRenderer), m_CaptureContexts(kMemRenderer), m_ImmediateRequests(kMemRenderer), m_CubeBounds(kMemRenderer), m_CubeCorners(kMemRenderer),
       m_CubeData(kMemRenderer), m_PlanarFrames(kMemRenderer), m_PlanarData(kMemRenderer)
 {
     RecomputeDefaultBlendData();
@@ -273,10 +273,12 @@ void ReflectionProbeManager::RebuildProbeArrays()
 {
     const size_t count = m_Probes.size();
     m_CubeBounds.clear();
+    m_CubeCorners.clear();
     m_CubeData.clear();
     m_PlanarFrames.clear();
     m_PlanarData.clear();
     m_CubeBounds.reserve(count);
+    m_CubeCorners.reserve(count);
     m_CubeData.reserve(count);
     m_PlanarFrames.reserve(count);
     m_PlanarData.reserve(count);
@@ -316,14 +318,19 @@ void ReflectionProbeManager::UpdateProbeSlot(ReflectionProbe& probe, int64_t ind
         data.position = position;
         data.boxProjection = probe.GetBoxProjection() ? 1.0f : 0.0f;
         data.importance = probe.GetImportance();
+        MinMaxAABB corners;
+        corners.m_Min = bounds.GetMin();
+        corners.m_Max = bounds.GetMax();
         if (size_t(index) == m_CubeBounds.size())
         {
             m_CubeBounds.push_back(bounds);
+            m_CubeCorners.push_back(corners);
             m_CubeData.push_back(data);
         }
         else
         {
             m_CubeBounds[size_t(index)] = bounds;
+            m_CubeCorners[size_t(index)] = corners;
             m_CubeData[size_t(index)] = data;
         }
         return;

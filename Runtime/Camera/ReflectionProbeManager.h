@@ -83,6 +83,8 @@ public:
     void UpdateProbeSlot(ReflectionProbe& probe, int64_t index);
     void SetProbeSlotTexture(ReflectionProbe& probe, Texture* texture);
     const dynamic_array<AABB>& GetCubeBounds() const { return m_CubeBounds; }
+    // The same boxes as minimum and maximum corners, for the overlap tests.
+    const dynamic_array<MinMaxAABB>& GetCubeCorners() const { return m_CubeCorners; }
     const dynamic_array<ReflectionProbeData>& GetCubeData() const { return m_CubeData; }
     const dynamic_array<ReflectionProbePlanarFrame>& GetPlanarFrames() const { return m_PlanarFrames; }
     const dynamic_array<ReflectionProbePlanarData>& GetPlanarData() const { return m_PlanarData; }
@@ -110,6 +112,7 @@ private:
     dynamic_array<ReflectionProbeRequest> m_ImmediateRequests;
     std::deque<ReflectionProbeRequest> m_LaterRequests;
     dynamic_array<AABB> m_CubeBounds;
+    dynamic_array<MinMaxAABB> m_CubeCorners;
     dynamic_array<ReflectionProbeData> m_CubeData;
     dynamic_array<ReflectionProbePlanarFrame> m_PlanarFrames;
     dynamic_array<ReflectionProbePlanarData> m_PlanarData;

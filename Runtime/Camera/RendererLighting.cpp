@@ -192,9 +192,11 @@ void SelectReflectionProbes(const ReflectionProbeManager& manager, const BaseRen
     if (candidates.empty())
     {
         const dynamic_array<ReflectionProbeData>& data = manager.GetCubeData();
+        const dynamic_array<MinMaxAABB>& corners = manager.GetCubeCorners();
         for (size_t i = 0; i < boxes.size(); ++i)
         {
-            const Vector3f boxMin = boxes[i].GetMin(), boxMax = boxes[i].GetMax();
+            const Vector3f& boxMin = corners[i].m_Min;
+            const Vector3f& boxMax = corners[i].m_Max;
             if (!BoxesIntersect(boundsMin, boundsMax, boxMin, boxMax))
                 continue;
             const float x = std::min(boundsMax.x, boxMax.x) - std::max(boundsMin.x, boxMin.x);
