@@ -131,12 +131,13 @@ public:
     // The pair of a baked index, the default pair past the table.
     const LightmapTextureIDPair& GetLightmapTextureIDs(int index) const
     {
-        return index >= 0 && size_t(index) < m_LightmapTextureIDs.size() ? m_LightmapTextureIDs[size_t(index)] : m_DefaultLightmapTextureIDs;
+        return index >= 0 && size_t(index) < m_LightmapTextureIDs.size() ? m_LightmapTextureIDs[size_t(index)]
+                                                                         : m_DefaultLightmapTextureIDs;
     }
     const DynamicLightmapTextureIDs& GetDynamicLightmapTextureIDs(int index) const
     {
         return index >= 0 && size_t(index) < m_DynamicLightmapTextureIDs.size() ? m_DynamicLightmapTextureIDs[size_t(index)]
-                                                                                 : m_DefaultDynamicLightmapTextureIDs;
+                                                                                : m_DefaultDynamicLightmapTextureIDs;
     }
 
 private:

@@ -174,7 +174,8 @@ uint64_t LightProbes::GetNonTetrahedralizedProbeSet(const ProbeSetHash& hash) co
 {
     const auto& entries = m_Data.m_NonTetrahedralizedProbeSetIndexMap.entries;
     auto it = std::lower_bound(entries.begin(), entries.end(), hash,
-                               [](const std::pair<ProbeSetHash, int32_t>& entry, const ProbeSetHash& key) { return ProbeSetHashLess(entry.first, key); });
+                               [](const std::pair<ProbeSetHash, int32_t>& entry, const ProbeSetHash& key)
+                               { return ProbeSetHashLess(entry.first, key); });
     // A stored index past the sets is as good as no entry.
     if (it == entries.end() || !(it->first == hash) || it->second < 0 || size_t(it->second) >= m_Data.m_ProbeSets.size())
         return uint64_t(uint32_t(-1));

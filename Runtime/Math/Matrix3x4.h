@@ -12,10 +12,7 @@ struct Matrix3x4f
     float Get(int row, int column) const { return m_Data[column * 3 + row]; }
 
     // Row r applied to (p, 1).
-    float RowDotAffine(int row, const Vector3f& p) const
-    {
-        return Get(row, 0) * p.x + Get(row, 1) * p.y + Get(row, 2) * p.z + Get(row, 3);
-    }
+    float RowDotAffine(int row, const Vector3f& p) const { return Get(row, 0) * p.x + Get(row, 1) * p.y + Get(row, 2) * p.z + Get(row, 3); }
     // Row r's left 3x3 part applied to d.
     float RowDotLinear(int row, const Vector3f& d) const { return Get(row, 0) * d.x + Get(row, 1) * d.y + Get(row, 2) * d.z; }
 

@@ -12,20 +12,20 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Images/ImagePixels.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Images/ImagePixels.h"
-#include "Runtime/Images/TextureFormat.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace
 {
@@ -326,8 +326,8 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
         for (const auto& cell : cells)
         {
             // Height over the largest face: six times the volume over twice its area.
-            const double volume6 = std::fabs(
-                Orientation(points[size_t(cell[0])], points[size_t(cell[1])], points[size_t(cell[2])], points[size_t(cell[3])]));
+            const double volume6 =
+                std::fabs(Orientation(points[size_t(cell[0])], points[size_t(cell[1])], points[size_t(cell[2])], points[size_t(cell[3])]));
             bool onHull = false;
             double largestArea2 = 0;
             for (int k = 0; k < 4; ++k)
@@ -549,7 +549,8 @@ bool BakeRayScene::IntersectTriangle(const Triangle& triangle, const Vector3f& o
 {
     const Vector3f& e1 = triangle.edge1;
     const Vector3f& e2 = triangle.edge2;
-    const Vector3f p(direction.y * e2.z - direction.z * e2.y, direction.z * e2.x - direction.x * e2.z, direction.x * e2.y - direction.y * e2.x);
+    const Vector3f p(direction.y * e2.z - direction.z * e2.y, direction.z * e2.x - direction.x * e2.z,
+                     direction.x * e2.y - direction.y * e2.x);
     const float det = e1.x * p.x + e1.y * p.y + e1.z * p.z;
     if (std::fabs(det) < 1e-12f)
         return false;
@@ -698,7 +699,8 @@ const Transform* BakeTransformOf(const Component& component)
 ColorRGBAf SurfaceColourOf(const Renderer& renderer)
 {
     static const int kColor = FastPropertyName::FindOrCreate("_Color");
-    Velko::Material* material = renderer.GetMaterialCount() > 0 ? dynamic_cast<Velko::Material*>(InstanceIDToObject(renderer.GetMaterialInstanceID(0))) : nullptr;
+    Velko::Material* material =
+        renderer.GetMaterialCount() > 0 ? dynamic_cast<Velko::Material*>(InstanceIDToObject(renderer.GetMaterialInstanceID(0))) : nullptr;
     if (material == nullptr || !material->HasProperty(kColor))
         return ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f);
     const Vector4f c = material->GetColor(kColor);

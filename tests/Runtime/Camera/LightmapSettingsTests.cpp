@@ -297,7 +297,7 @@ TEST_F(LightmapSettingsTest, ARendererTakesProbesByItsUsageAndOnlyWithoutLightma
         bool cells, probes, expected;
     } cases[] = {
         {1, -1, -1, true, true, true},  {1, -1, -1, false, true, false}, {2, -1, -1, false, true, true}, {2, -1, -1, true, false, false},
-        {0, -1, -1, true, true, false}, {1, 0, -1, true, true, false},    {1, -1, 3, true, true, false},  {1, 0xFFFE, -1, true, true, true},
+        {0, -1, -1, true, true, false}, {1, 0, -1, true, true, false},   {1, -1, 3, true, true, false},  {1, 0xFFFE, -1, true, true, true},
     };
     for (const Case& c : cases)
     {

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Images/ImagePixels.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -51,8 +51,8 @@ protected:
 TEST_F(ProbeCellsTest, PointsInsideTheHullGetTheirOwnPositionBackFromTheirCellsWeights)
 {
     LightProbes& probes = MakeGrid();
-    const Vector3f points[] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(1, 1, 1), Vector3f(1.9f, 0.5f, 1.2f), Vector3f(0.5f, 1.99f, 0.01f),
-                               Vector3f(1.5f, 1.5f, 1.5f), Vector3f(0.001f, 0.001f, 0.001f)};
+    const Vector3f points[] = {Vector3f(0.1f, 0.2f, 0.3f),   Vector3f(1, 1, 1),          Vector3f(1.9f, 0.5f, 1.2f),
+                               Vector3f(0.5f, 1.99f, 0.01f), Vector3f(1.5f, 1.5f, 1.5f), Vector3f(0.001f, 0.001f, 0.001f)};
     int hint = -1;
     for (const Vector3f& p : points)
     {
@@ -82,8 +82,8 @@ TEST_F(ProbeCellsTest, PointsOutsideTheHullFallIntoOuterCellsOutAlongTheRays)
 {
     LightProbes& probes = MakeGrid();
     // Beyond faces, edges and corners of the grid.
-    const Vector3f points[] = {Vector3f(3.5f, 1.2f, 0.7f), Vector3f(-4, 1, 1), Vector3f(1, 9, 1.5f), Vector3f(0.5f, 0.5f, -2),
-                               Vector3f(3, 3, 1), Vector3f(-2, -2, -2), Vector3f(2.5f, -1, 2.5f)};
+    const Vector3f points[] = {Vector3f(3.5f, 1.2f, 0.7f), Vector3f(-4, 1, 1),   Vector3f(1, 9, 1.5f),    Vector3f(0.5f, 0.5f, -2),
+                               Vector3f(3, 3, 1),          Vector3f(-2, -2, -2), Vector3f(2.5f, -1, 2.5f)};
     for (const Vector3f& p : points)
     {
         int hint = 0;
