@@ -197,8 +197,10 @@ TEST(CameraCapture, ACameraTheApplicationMayNotUseNeverStarts)
         CameraCaptureController* capture = CameraCaptureStartCapture(0, 640, 480, 30, &CountFrame, &frames);
         EXPECT_EQ(capture != nullptr, c.starts) << c.answer;
         if (!c.starts)
+        {
             EXPECT_EQ(recorder.GetMessages(),
                       (std::vector<std::string>{"Camera capture: the application may not use the camera (permission denied)"}));
+        }
         CameraCaptureStop(capture);
     }
     SetCameraSourceFile("");
