@@ -590,6 +590,7 @@ private:
     void UpdateProbeSet(BaseProbeSet& probeSet);
     void UpdateCubeMap(BaseCubeMap& cubeMap);
     void ApplyAlbedo(BaseSystem& system);
+    void ReleaseCubeMap(BaseCubeMap* cubeMap);
     const float* EnvironmentFaces(const Guid& guid) const;
 
     UpdateManagerProperties m_ManagerProperties;
@@ -612,6 +613,9 @@ private:
     // Mean radiance of each face (6 x RGB) by environment GUID.
     std::map<Guid, std::vector<float>> m_Environments;
     std::vector<BaseCubeMap*> m_PendingUploads;
+    // Textures of released cube maps: the owner's objects, released on the
+    // calling thread at the next flush.
+    std::vector<IGpuTexture*> m_TexturesToRelease;
     int64_t m_UpdateCounter = -1;
     std::atomic<uint64_t> m_UpdateCount{0};
 };

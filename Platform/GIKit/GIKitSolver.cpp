@@ -225,9 +225,15 @@ void MultithreadCpuUpdateManager::Enqueue(std::function<void()> command)
 
 void MultithreadCpuUpdateManager::FlushCommands()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    const uint64_t target = m_Queued;
-    m_Done.wait(lock, [&] { return m_Executed >= target; });
+    std::vector<IGpuTexture*> textures;
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        const uint64_t target = m_Queued;
+        m_Done.wait(lock, [&] { return m_Executed >= target; });
+        textures.swap(m_TexturesToRelease);
+    }
+    for (IGpuTexture* texture : textures)
+        texture->Release();
 }
 
 void MultithreadCpuUpdateManager::UpdateThreadMain()
@@ -271,6 +277,17 @@ CpuSystem* MultithreadCpuUpdateManager::CreateSystemObject()
 {
     void* memory = KitAllocate(sizeof(CpuSystem), 8, "GIKit system");
     return memory != nullptr ? new (memory) CpuSystem() : nullptr;
+}
+
+void MultithreadCpuUpdateManager::ReleaseCubeMap(BaseCubeMap* cubeMap)
+{
+    if (cubeMap->m_Texture != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_TexturesToRelease.push_back(cubeMap->m_Texture);
+        cubeMap->m_Texture = nullptr;
+    }
+    cubeMap->Release();
 }
 
 void MultithreadCpuUpdateManager::ReleaseWorkerSystems()
@@ -454,18 +471,21 @@ bool MultithreadCpuUpdateManager::EnqueueAddCubeMap(BaseCubeMap* cubeMap)
 
 namespace
 {
+template <class Map> typename Map::mapped_type TakeFromMap(std::mutex& mutex, Map& map, const Guid& guid)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = map.find(guid);
+    if (found == map.end())
+        return nullptr;
+    typename Map::mapped_type object = found->second;
+    map.erase(found);
+    return object;
+}
+
 template <class Map> void ReleaseFromMap(std::mutex& mutex, Map& map, const Guid& guid)
 {
-    typename Map::mapped_type object = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto found = map.find(guid);
-        if (found == map.end())
-            return;
-        object = found->second;
-        map.erase(found);
-    }
-    object->Release();
+    if (auto* object = TakeFromMap(mutex, map, guid))
+        object->Release();
 }
 } // namespace
 

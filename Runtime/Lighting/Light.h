@@ -149,6 +149,7 @@ public:
     bool IsActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool baked) { m_ActuallyLightmapped = baked; }
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     int32_t GetCookieInstanceID() const { return m_Cookie.GetInstanceID(); }
     void SetCookieInstanceID(int32_t id) { m_Cookie.SetInstanceID(id); }
     bool HasCookie() const;

@@ -71,6 +71,8 @@ public:
     float GetLinearFogStart() const { return m_LinearFogStart; }
     float GetLinearFogEnd() const { return m_LinearFogEnd; }
     const ColorRGBAf& GetAmbientSkyColor() const { return m_AmbientSkyColor; }
+    const ColorRGBAf& GetAmbientEquatorColor() const { return m_AmbientEquatorColor; }
+    const ColorRGBAf& GetAmbientGroundColor() const { return m_AmbientGroundColor; }
     float GetAmbientIntensity() const { return m_AmbientIntensity; }
     int GetAmbientMode() const { return m_AmbientMode; }
     float GetHaloStrength() const { return m_HaloStrength; }

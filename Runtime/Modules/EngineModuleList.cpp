@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/GI/GIModule.h"
 #include "Runtime/Canvas/CanvasModule.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Lighting/LightingModule.h"
@@ -51,6 +52,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kGIModule,
     &kSpritesModule,
     &kParticleSystemModule,
     &kWindModule,

@@ -96,6 +96,7 @@ class Material : public NamedObject
     void EnableKeyword(const std::string& name);
     void DisableKeyword(const std::string& name);
     const std::string& GetShaderKeywords() const { return m_ShaderKeywords; }
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
     const ShaderKeywordSet& GetShaderKeywordSet() const { return m_ShaderKeywordSet; }
 
     int GetTagID(int tag, bool searchFallbacks) const;

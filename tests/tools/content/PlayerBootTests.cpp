@@ -370,7 +370,7 @@ const HookRow kHookTable[] = {
     {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
     {"FrameRateChanged", "shell"},
-    {"GIUpdate", kNotBuiltYet}, // realtime global illumination
+    {"GIUpdate", "GI"},
     {"GUIScriptCallbacks", "ScriptingAPI"},
     {"GUIScriptHooks.add", "IMGUI"},
     {"GUIScriptHooks.destroyState", "IMGUI"},
@@ -384,7 +384,7 @@ const HookRow kHookTable[] = {
     {"IAnimation", "Animation"},
     {"IAnimationStateNetworkProvider", "Animation"},
     {"IAudio", "Audio"},
-    {"IGlobalIllumination", kNotBuiltYet}, // realtime global illumination
+    {"IGlobalIllumination", "GI"},
     {"IOcclusionKit", "Camera"},
     {"IParticleSystem", "Particles"},
     {"IPhysics", "Physics"},
@@ -422,7 +422,7 @@ const HookRow kHookTable[] = {
     {"NetworkScriptCalls.invoke", "ScriptingAPI"},
     {"NetworkScriptCalls.registerNames", "ScriptingAPI"},
     {"NetworkStaticUpdate", kNotBuiltYet}, // networking's static script update
-    {"NotifyGISceneLoaded", kNotBuiltYet}, // realtime global illumination
+    {"NotifyGISceneLoaded", "GI"},
     {"ObjectLifetimeScriptingHooks", "Scripting"},
     {"ObjectScriptingHooks", "Scripting"},
     {"OnScreenKeyboardShell", "shell"},

@@ -1,0 +1,63 @@
+#include "Runtime/GI/GIModule.h"
+
+#include "Platform/GIKit/GIKit.h"
+#include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GI/GIRuntimeManager.h"
+#include "Runtime/GI/GISceneManager.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerPlugIns.h"
+
+namespace
+{
+// The kit takes its memory from the engine, under the "GI" label.
+class EngineGIKitAllocator final : public GIKit::IAllocator
+{
+public:
+    void* Allocate(size_t size, size_t alignment, const char*, int, const char*) override
+    {
+        return VELKO_MALLOC_ALIGNED(kMemGI, size == 0 ? 1 : size, alignment < 16 ? 16 : alignment);
+    }
+    void Free(void* memory, const char*, int, const char*) override { VELKO_FREE(kMemGI, memory); }
+};
+
+EngineGIKitAllocator* s_GIKitAllocator = nullptr;
+
+void StartGI()
+{
+    s_GIKitAllocator = VELKO_NEW_ALIGNED(EngineGIKitAllocator, kMemGI, 16)();
+    GIKit::SetAllocator(s_GIKitAllocator);
+    CreateGISceneManager();
+    CreateGIRuntimeManager();
+    SetIGlobalIllumination(GetGIRuntimeManager());
+}
+
+void InstallGIFrameSteps()
+{
+    GetPlayerLoopHooks().GIUpdate.Fill(&GIFrameUpdate);
+    GetPlayerStartupServices().NotifyGISceneLoaded.Fill(&GISceneLoaded);
+}
+
+void CleanupGI()
+{
+    GetPlayerStartupServices().NotifyGISceneLoaded.Fill(nullptr);
+    GetPlayerLoopHooks().GIUpdate.Fill(nullptr);
+    SetIGlobalIllumination(nullptr);
+    DestroyGIRuntimeManager();
+    DestroyGISceneManager();
+    GIKit::SetAllocator(nullptr);
+    VELKO_DELETE(s_GIKitAllocator, kMemGI);
+}
+} // namespace
+
+const EngineModule* const kGIModuleNeeds[] = {&kObjectsModule, &kLightingModule};
+
+const EngineModule kGIModule = {
+    .name = "GI",
+    .needs = kGIModuleNeeds,
+    .start = &StartGI,
+    .installFrameSteps = &InstallGIFrameSteps,
+    .cleanup = &CleanupGI,
+};
