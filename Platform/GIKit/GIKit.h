@@ -678,6 +678,11 @@ struct PrecomputeResult
 bool Precompute(const PrecomputeScene& scene, PrecomputeResult& out, std::string& error);
 
 // Plain solver pieces shared by the update and the benchmarks.
+// One bounce for clusters [first, last): gathered = sum_j F_ij previous_j,
+// next = emission + albedo * (direct + bounceScale * gathered); three floats a
+// cluster, four for direct.
+void GatherBounce(const RadSystemCore& core, const float* albedo, const float* emission, const float* direct, const float* previous,
+                  float* next, float* gathered, float bounceScale, int32_t first, int32_t last);
 // Ray against the occluders: true when something lies between 0 and maxT.
 bool OccludedSegment(const VisibilityData* visibility, const float origin[3], const float direction[3], float maxT);
 } // namespace GIKit

@@ -879,33 +879,36 @@ void MultithreadCpuUpdateManager::ComputeInputLighting(BaseSystem& system, int32
     }
 }
 
-void MultithreadCpuUpdateManager::Solve(BaseSystem& system, int32_t first, int32_t last)
+void GatherBounce(const RadSystemCore& core, const float* albedo, const float* emission, const float* direct, const float* previous,
+                  float* next, float* gathered, float bounceScale, int32_t first, int32_t last)
 {
-    const CoreView core = ViewCore(*system.m_Core);
-    const float* previous = system.m_Radiosity[system.m_Current].data();
-    float* next = system.m_Radiosity[system.m_Current ^ 1].data();
-    const float bounce = m_Properties.bounceScale;
+    const CoreView view = ViewCore(core);
     for (int32_t i = first; i < last; ++i)
     {
         float r = 0, g = 0, b = 0;
-        for (uint32_t k = core.offsets[i]; k < core.offsets[i + 1]; ++k)
+        for (uint32_t k = view.offsets[i]; k < view.offsets[i + 1]; ++k)
         {
-            const FormFactorEntry& e = core.factors[k];
+            const FormFactorEntry& e = view.factors[k];
             const float* source = previous + size_t(e.cluster) * 3;
             r += e.factor * source[0];
             g += e.factor * source[1];
             b += e.factor * source[2];
         }
-        float* gathered = &system.m_Gathered[size_t(i) * 3];
-        gathered[0] = r;
-        gathered[1] = g;
-        gathered[2] = b;
-        const float* albedo = &system.m_Albedo[size_t(i) * 3];
-        const float* emission = &system.m_Emission[size_t(i) * 3];
-        const float* direct = &system.m_Direct[size_t(i) * 4];
-        for (int c = 0; c < 3; ++c)
-            next[size_t(i) * 3 + size_t(c)] = emission[c] + albedo[c] * (direct[c] + bounce * gathered[c]);
+        const size_t c = size_t(i) * 3;
+        gathered[c] = r;
+        gathered[c + 1] = g;
+        gathered[c + 2] = b;
+        next[c] = emission[c] + albedo[c] * (direct[size_t(i) * 4] + bounceScale * r);
+        next[c + 1] = emission[c + 1] + albedo[c + 1] * (direct[size_t(i) * 4 + 1] + bounceScale * g);
+        next[c + 2] = emission[c + 2] + albedo[c + 2] * (direct[size_t(i) * 4 + 2] + bounceScale * b);
     }
+}
+
+void MultithreadCpuUpdateManager::Solve(BaseSystem& system, int32_t first, int32_t last)
+{
+    GatherBounce(*system.m_Core, system.m_Albedo.data(), system.m_Emission.data(), system.m_Direct.data(),
+                 system.m_Radiosity[system.m_Current].data(), system.m_Radiosity[system.m_Current ^ 1].data(), system.m_Gathered.data(),
+                 m_Properties.bounceScale, first, last);
 }
 
 void MultithreadCpuUpdateManager::WriteOutputs(BaseSystem& system)

@@ -9,7 +9,7 @@ void GISceneMapping::BuildRendererIndex()
     m_RendererIndex.clear();
     m_RendererIndex.reserve(m_Renderers.size());
     for (size_t i = 0; i < m_Renderers.size(); ++i)
-        m_RendererIndex.emplace_back(m_Renderers[i].renderer, int32_t(i));
+        m_RendererIndex.emplace_back(m_Renderers[i].renderer.GetInstanceID(), int32_t(i));
     // Stable: of a duplicated ID the earliest record stays.
     std::stable_sort(m_RendererIndex.begin(), m_RendererIndex.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_RendererIndex.erase(
@@ -54,7 +54,7 @@ GIHash128 GISceneMapping::GetInputSystemHashOfRenderer(int32_t instanceID) const
 int32_t GISceneMapping::TerrainOfChunks(const GITerrainChunksInformation& chunks) const
 {
     const GIRendererInformation* first = GetRendererOfSystem(chunks.firstSystemId);
-    return first != nullptr ? first->renderer : 0;
+    return first != nullptr ? first->renderer.GetInstanceID() : 0;
 }
 
 GIHash128 GISceneMapping::GetInstanceHash(int32_t instanceID) const

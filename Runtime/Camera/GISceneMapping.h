@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Lighting/RenderTypesSerialize.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -15,7 +16,8 @@ typedef BuildSettingsHash128 GIHash128;
 
 struct GIRendererInformation
 {
-    int32_t renderer = 0;
+    // The renderer (or terrain) the record describes.
+    PPtr<Object> renderer;
     // Scale x, y and offset x, y of the renderer in its system's lightmap.
     Vector4f dynamicLightmapSTInSystem{1, 1, 0, 0};
     int32_t systemId = -1;
@@ -102,7 +104,7 @@ private:
 template <class TransferFunction> void GIRendererInformation::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(renderer, "renderer");
-    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem");
+    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem", TransferMetaFlags(0x200000));
     transfer.Transfer(systemId, "systemId");
     transfer.Transfer(instanceHash, "instanceHash");
 }

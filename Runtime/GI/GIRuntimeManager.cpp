@@ -1,6 +1,8 @@
 #include "Runtime/GI/GIRuntimeManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -14,7 +16,9 @@
 #include "Runtime/GI/GISceneAccess.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -524,7 +528,12 @@ void GIRuntimeManager::LoadScene(const std::string& scenePath)
         {
             LoadProbeSetData(folder, table);
             m_DataStore.CommitProbeSets();
-            RepairProbeSetState(requestedProbeSets, changes, table);
+            // What loaded is what the kit gets: a set without data was named
+            // by its loader already.
+            SortedHashVector<GIKeyElement> loadedProbeSets;
+            for (const GIKeyElement& element : m_DataStore.GetLoadedProbeSets().Sorted())
+                loadedProbeSets.Push(element);
+            RepairProbeSetState(loadedProbeSets, changes, table);
             SetSceneRealtimeProbeBuffer(m_ProbeOutput.data(), int32_t(m_ProbeOutput.size() / 12));
         }
     }
@@ -580,6 +589,96 @@ void GIRuntimeManager::PublishRealtimeLightmaps()
             first = GetSystemOutputTexture(ToGIKey(mapping->m_Systems[size_t(system)].radiositySystemHash), 0);
     }
     BindRealtimeLightmapTexture(first);
+}
+
+// --- debug textures --------------------------------------------------------
+Texture2D* GIRuntimeManager::GetGIDebugTexture(const GIKey& systemGuid, int32_t type)
+{
+    const GISceneMapping* mapping = GetSceneGIMapping();
+    const GISystemInformation* system = mapping != nullptr ? mapping->FindSystemByInputHash(ToStoredHash(systemGuid)) : nullptr;
+    if (system == nullptr || (type != 1 && type != 2 && type != 3 && type != 4 && type != 7))
+        return nullptr;
+    SystemRadiosityData* data = m_DataStore.FindSystem(ToGIKey(system->radiositySystemHash));
+    if (data == nullptr || data->systemCore == nullptr)
+        return nullptr;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> texels;
+    if (type == 3 || type == 4)
+    {
+        const GISystemAtlasInformation* atlas = mapping->GetSystemAtlas(system);
+        Texture2D* source = GetSystemOutputTexture(ToGIKey(system->radiositySystemHash), type - 3);
+        width = data->systemCore->header.outputWidth;
+        height = data->systemCore->header.outputHeight;
+        int nx = 1, ny = 1;
+        if (mapping->GetTerrainChunkCounts(ToStoredHash(systemGuid), nx, ny))
+        {
+            width = nx * (width - 1) + 1;
+            height = ny * (height - 1) + 1;
+        }
+        if (atlas == nullptr || source == nullptr || source->GetSharedData() == nullptr || system->atlasOffsetX < 0 ||
+            system->atlasOffsetY < 0 || system->atlasOffsetX + width > atlas->atlasSize || system->atlasOffsetY + height > atlas->atlasSize)
+            return nullptr;
+        texels.resize(size_t(width) * size_t(height) * 4);
+        const uint8_t* pixels = source->GetSharedData()->GetData();
+        for (int32_t row = 0; row < height; ++row)
+            std::memcpy(&texels[size_t(row) * size_t(width) * 4],
+                        pixels + (size_t(system->atlasOffsetY + row) * size_t(atlas->atlasSize) + size_t(system->atlasOffsetX)) * 4,
+                        size_t(width) * 4);
+    }
+    else if (type == 7)
+    {
+        const int32_t n = GIKit::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+        if (n <= 0 || m_UpdateManager == nullptr)
+            return nullptr;
+        std::vector<float> lighting(size_t(n) * 4, 0.0f);
+        bool copied = false;
+        m_UpdateManager->EnqueueCopyInputLighting(systemGuid, lighting.data(), int32_t(lighting.size()), &copied);
+        m_UpdateManager->FlushCommands();
+        if (!copied)
+            return nullptr;
+        width = std::max(1, int32_t(std::sqrt(double(n))));
+        height = int32_t(double(n) / double(width) + 1.0);
+        texels.assign(size_t(width) * size_t(height) * 4, 0);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            float color[4];
+            if (!GIKit::GetInputWorkspaceLitDebugPoint(data->inputWorkspace, lighting.data(), i, color))
+                return nullptr;
+            const ColorRGBA32 c = ColorRGBA32::FromColorRGBAf(ColorRGBAf(color[0], color[1], color[2], color[3]));
+            const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+            std::memcpy(&texels[size_t(i) * 4], bytes, 4);
+        }
+    }
+    else
+    {
+        const uint8_t* buffer = type == 1 ? RadiosityDataStore::GetAlbedoBuffer(*data) : RadiosityDataStore::GetEmissiveBuffer(*data);
+        if (buffer == nullptr || !RadiosityDataStore::GetAlbedoSize(*data, width, height))
+            return nullptr;
+        texels.assign(buffer, buffer + size_t(width) * size_t(height) * 4);
+    }
+    char name[64];
+    std::snprintf(name, sizeof(name), "Velko GI textype:%d (%dx%d)", type, width, height);
+    Texture2D* texture = CreateGITexture2D(width, height, kTexFormatRGBA32, type == 2 || type == 3 ? 2 : 0, name);
+    if (texture == nullptr || texture->GetSharedData() == nullptr)
+        return nullptr;
+    if (type != 2 && type != 3)
+        texture->SetStoredColorSpace(1);
+    std::memcpy(texture->GetSharedData()->GetData(), texels.data(), texels.size());
+    texture->Apply(false, false);
+    if (type == 1 || type == 2 || type == 7)
+        texture->SetFilterMode(0);
+    return texture;
+}
+
+GIKey GIRuntimeManager::GetGIDebugTextureVersion(const GIKey& systemGuid, int32_t type) const
+{
+    GIKey version = systemGuid;
+    HashInto(version, &type, sizeof(type));
+    if (type == 1 || type == 2)
+        HashInto(version, &m_AlbedoUpdateCount, sizeof(m_AlbedoUpdateCount));
+    else if (type == 3 || type == 4 || type == 7)
+        HashInto(version, &m_OutputTextureCount, sizeof(m_OutputTextureCount));
+    return version;
 }
 
 // --- albedo ----------------------------------------------------------------
@@ -648,7 +747,7 @@ bool GIRuntimeManager::RenderSystemAlbedoAndEmission(const GIKey& guid, bool emi
         if (index >= mapping->m_Renderers.size())
             break;
         const GIRendererInformation& record = mapping->m_Renderers[index];
-        const Renderer* renderer = dynamic_cast<const Renderer*>(Object::IDToPointer(record.renderer));
+        const Renderer* renderer = dynamic_cast<const Renderer*>(record.renderer.Get());
         Velko::Material* material = renderer != nullptr && renderer->GetMaterialCount() > 0
                                         ? dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer->GetMaterialInstanceID(0)))
                                         : nullptr;

@@ -68,6 +68,11 @@ public:
     GIKey GetSystemKey(const GIKey& guid) const;
     Texture2D* GetSystemOutputTexture(const GIKey& radiosityKey, int textureIndex);
     void PublishRealtimeLightmaps();
+    // A new texture showing one aspect of a system (1 albedo, 2 emission,
+    // 3 irradiance, 4 directionality, 7 input lighting), null for other
+    // types or on any failure; and a hash that changes whenever it would.
+    Texture2D* GetGIDebugTexture(const GIKey& systemGuid, int32_t type);
+    GIKey GetGIDebugTextureVersion(const GIKey& systemGuid, int32_t type) const;
     bool RenderAllSystemAlbedo();
     bool RenderSystemAlbedo(const GIKey& guid);
     bool SendSystemAlbedo(const GIKey& guid);

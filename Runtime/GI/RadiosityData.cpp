@@ -151,6 +151,29 @@ ChartImage* ReadChartImage(GIKit::IGeoStream& stream)
     return image;
 }
 
+namespace
+{
+std::vector<uint8_t> WriteSizedTexels(int32_t width, int32_t height, const void* texels, size_t bytes)
+{
+    std::vector<uint8_t> out(8 + bytes);
+    std::memcpy(out.data(), &width, 4);
+    std::memcpy(out.data() + 4, &height, 4);
+    if (bytes > 0)
+        std::memcpy(out.data() + 8, texels, bytes);
+    return out;
+}
+} // namespace
+
+std::vector<uint8_t> WriteRadiosityNormalTexture(int32_t width, int32_t height, const std::vector<uint8_t>& texels)
+{
+    return WriteSizedTexels(width, height, texels.data(), texels.size());
+}
+
+std::vector<uint8_t> WriteChartImage(int32_t width, int32_t height, const std::vector<int32_t>& charts)
+{
+    return WriteSizedTexels(width, height, charts.data(), charts.size() * 4);
+}
+
 void ReleaseRadiosityNormalTexture(RadiosityNormalTexture* texture)
 {
     if (texture != nullptr)

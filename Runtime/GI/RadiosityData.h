@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/GI/GIHash.h"
 
@@ -119,4 +120,7 @@ bool LoadGIProbeSetCore(const std::string& folder, const GIKey& key, GIKit::RadP
 RadiosityNormalTexture* ReadRadiosityNormalTexture(GIKit::IGeoStream& stream);
 ChartImage* ReadChartImage(GIKit::IGeoStream& stream);
 void ReleaseRadiosityNormalTexture(RadiosityNormalTexture* texture);
+// Their stored forms: width, height, then the texels (4 bytes each).
+std::vector<uint8_t> WriteRadiosityNormalTexture(int32_t width, int32_t height, const std::vector<uint8_t>& texels);
+std::vector<uint8_t> WriteChartImage(int32_t width, int32_t height, const std::vector<int32_t>& charts);
 void ReleaseChartImage(ChartImage* image);

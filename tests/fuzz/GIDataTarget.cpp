@@ -170,21 +170,13 @@ FuzzSeeds VelkoFuzzSeeds()
         out.insert(out.end(), bytes.begin(), bytes.end());
         return out;
     };
-    auto sized = [](int32_t w, int32_t h, const void* bytes, size_t size)
-    {
-        std::vector<uint8_t> out(8 + size);
-        std::memcpy(out.data(), &w, 4);
-        std::memcpy(out.data() + 4, &h, 4);
-        std::memcpy(out.data() + 8, bytes, size);
-        return out;
-    };
     FuzzSeeds seeds = {tagged(0, s.inputWorkspace),
                        tagged(1, s.core),
                        tagged(2, s.albedoWorkspace),
                        tagged(3, result.probeSets[0]),
                        tagged(4, s.visibility),
-                       tagged(5, sized(s.normalWidth, s.normalHeight, s.normalTexels.data(), s.normalTexels.size())),
-                       tagged(6, sized(s.chartWidth, s.chartHeight, s.charts.data(), s.charts.size() * 4))};
+                       tagged(5, WriteRadiosityNormalTexture(s.normalWidth, s.normalHeight, s.normalTexels)),
+                       tagged(6, WriteChartImage(s.chartWidth, s.chartHeight, s.charts))};
     seeds.push_back(std::vector<uint8_t>(seeds[1].begin(), seeds[1].begin() + 40));
     return seeds;
 }

@@ -44,6 +44,7 @@
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
+#include "tools/content/ContentGI.h"
 #include "tools/content/ContentMeshes.h"
 #include "tools/content/ContentNavMeshes.h"
 #include "tools/content/ContentLightBaking.h"
@@ -118,6 +119,8 @@ public:
         if (!BakeSceneLighting(m_ByFile, error))
             return false;
         if (!BakeSceneReflectionProbes(m_ByFile, error))
+            return false;
+        if (!BakeSceneGI(m_ByFile, outputFolder, error))
             return false;
         return WriteFiles(outputFolder, summary, error);
     }

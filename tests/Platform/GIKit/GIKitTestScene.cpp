@@ -36,14 +36,14 @@ void AddQuad(GIKit::PrecomputeSystem& system, uint32_t chart, const float a[3], 
 }
 } // namespace
 
-GIKit::PrecomputeScene MakeBoxRoom(int32_t raysPerCluster)
+GIKit::PrecomputeScene MakeBoxRoom(int32_t raysPerCluster, int32_t lightmapSize)
 {
     GIKit::PrecomputeScene scene;
     scene.raysPerCluster = raysPerCluster;
     scene.raysPerProbe = 64;
     GIKit::PrecomputeSystem system;
     system.guid = {0x1111, 0x2222};
-    system.outputWidth = system.outputHeight = 32;
+    system.outputWidth = system.outputHeight = lightmapSize;
     system.clusterSize = 1.0f;
     // The room spans x -3..3, y 0..4, z -3..3; walls face inwards.
     const float f0[3] = {-3, 0, -3}, f1[3] = {-3, 0, 3}, f2[3] = {3, 0, 3}, f3[3] = {3, 0, -3};

@@ -18,7 +18,7 @@ GIHash128 HashOf(uint8_t value)
 GIRendererInformation Renderer(int32_t id, int32_t system, uint8_t instance, const Vector4f& st = Vector4f(1, 1, 0, 0))
 {
     GIRendererInformation record;
-    record.renderer = id;
+    record.renderer.SetInstanceID(id);
     record.systemId = system;
     record.instanceHash = HashOf(instance);
     record.dynamicLightmapSTInSystem = st;
@@ -87,7 +87,7 @@ TEST(GISceneMapping, SystemQueriesAnswerInsideTheSystemsOnly)
     for (const Case& c : {Case{0, 30, 3}, Case{4, 50, 1}, Case{-1, 0, 0}, Case{5, 0, 0}})
     {
         const GIRendererInformation* first = mapping.GetRendererOfSystem(c.system);
-        EXPECT_EQ(c.firstRenderer, first != nullptr ? first->renderer : 0) << c.system;
+        EXPECT_EQ(c.firstRenderer, first != nullptr ? first->renderer.GetInstanceID() : 0) << c.system;
         EXPECT_EQ(c.count, mapping.GetRendererCountOfSystem(c.system)) << c.system;
     }
     EXPECT_EQ(2, mapping.FindSystemIndexByInputHash(HashOf(102)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -78,16 +79,6 @@ void WriteFile(const std::string& path, const void* bytes, size_t size)
     out.write(static_cast<const char*>(bytes), std::streamsize(size));
 }
 
-template <class T> std::vector<uint8_t> WithSize(int32_t width, int32_t height, const std::vector<T>& items)
-{
-    std::vector<uint8_t> bytes(8 + items.size() * sizeof(T));
-    std::memcpy(bytes.data(), &width, 4);
-    std::memcpy(bytes.data() + 4, &height, 4);
-    if (!items.empty())
-        std::memcpy(bytes.data() + 8, items.data(), items.size() * sizeof(T));
-    return bytes;
-}
-
 // The box room's files in <folder>/GI/room under the radiosity key, and a
 // mapping placing its system in a 64-texel atlas.
 struct RoomOnDisk
@@ -107,8 +98,8 @@ struct RoomOnDisk
         bytes["vis"] = s.visibility;
         bytes["rsc.neo"] = s.core;
         bytes["taw"] = s.albedoWorkspace;
-        bytes["rnt"] = WithSize(s.normalWidth, s.normalHeight, s.normalTexels);
-        bytes["ecm"] = WithSize(s.chartWidth, s.chartHeight, s.charts);
+        bytes["rnt"] = WriteRadiosityNormalTexture(s.normalWidth, s.normalHeight, s.normalTexels);
+        bytes["ecm"] = WriteChartImage(s.chartWidth, s.chartHeight, s.charts);
         for (const auto& entry : bytes)
             Write(entry.first, entry.second);
         // One record a wall; their renderers are not in this world, so the
@@ -218,6 +209,43 @@ TEST(GIRuntime, ALoadedSceneLightsItsAtlasAndTheLightMovingChangesIt)
     EXPECT_EQ(manager.GetCurrentSystems().Sorted()[0].guid, guid);
 }
 
+TEST(GIRuntime, DebugTexturesShowASystemAndTheirVersionFollowsTheUpdates)
+{
+    RoomOnDisk room;
+    SceneLight light(Vector3f(0, 3.5f, 0));
+    GIRuntimeManager& manager = *GetGIRuntimeManager();
+    manager.LoadScene(room.ScenePath());
+    GetGISceneManager().Update();
+    for (int type : {0, 5, 6})
+        EXPECT_EQ(manager.GetGIDebugTexture(kSystemGuid, type), nullptr) << type;
+    struct Case
+    {
+        int type, width, height;
+    };
+    const int32_t clusters = room.files.systems[0].clusterCount;
+    const int32_t columns = std::max(1, int32_t(std::sqrt(double(clusters))));
+    const Case cases[] = {
+        {1, 32, 32}, {2, 32, 32}, {3, 32, 32}, {4, 32, 32}, {7, columns, int32_t(double(clusters) / double(columns) + 1.0)}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = manager.GetGIDebugTexture(kSystemGuid, c.type);
+        ASSERT_NE(texture, nullptr) << c.type;
+        EXPECT_EQ(texture->GetWidth(), c.width) << c.type;
+        EXPECT_EQ(texture->GetHeight(), c.height) << c.type;
+        ObjectDestroyAndUnregister(texture);
+    }
+    const GIKey irradiance = manager.GetGIDebugTextureVersion(kSystemGuid, 3);
+    const GIKey albedo = manager.GetGIDebugTextureVersion(kSystemGuid, 1);
+    light.Move(Vector3f(1, 3, 1));
+    GetGISceneManager().Update();
+    EXPECT_NE(manager.GetGIDebugTextureVersion(kSystemGuid, 3), irradiance);
+    EXPECT_EQ(manager.GetGIDebugTextureVersion(kSystemGuid, 1), albedo);
+    manager.RequestAlbedoUpdate(0);
+    manager.RenderSystemAlbedo(kSystemGuid);
+    GetGISceneManager().Update();
+    EXPECT_NE(manager.GetGIDebugTextureVersion(kSystemGuid, 1), albedo);
+}
+
 TEST(GIRuntime, ARegionOutsideItsAtlasIsRefusedAndTheSystemGetsNoOutput)
 {
     ReportScope reports;
@@ -266,6 +294,72 @@ TEST(GIRuntime, DamagedOrMissingFilesAreNamedAndTheSystemIsNotLoaded)
         EXPECT_EQ(IrradianceAtlas(), nullptr) << c.extension;
         GetGISceneManager().Update();
     }
+}
+
+// A client that records the light changes it is told of.
+struct RecordingClient final : GISceneManagerClient
+{
+    int32_t mask = 4;
+    int32_t order = 2147483647;
+    std::vector<GILightChanges> changes;
+    int32_t GetUpdateOrder() const override { return order; }
+    uint32_t GetUpdatePasses() const override { return kGIPassLights; }
+    int32_t GetLightBakeTypeMask() const override { return mask; }
+    void UpdateLights(const GILightChanges& c) override
+    {
+        changes.push_back(c);
+        GISceneManagerClient::UpdateLights(c);
+    }
+};
+
+TEST(GISceneManager, OnlyEnabledActiveLightsOfTheMaskAreToldAndAMoveIsARemoveAndAnAdd)
+{
+    RecordingClient client;
+    GetGISceneManager().AddClient(&client);
+    SceneLight lit(Vector3f(0, 1, 0)), disabled(Vector3f(1, 1, 0)), inactive(Vector3f(2, 1, 0)), baked(Vector3f(3, 1, 0));
+    lit.light->SetLightmapping(4);
+    disabled.light->SetLightmapping(4);
+    inactive.light->SetLightmapping(4);
+    baked.light->SetLightmapping(2);
+    disabled.light->SetEnabled(false);
+    inactive.object->SetActive(false);
+    GetGISceneManager().Update();
+    ASSERT_EQ(client.changes.size(), 1u);
+    ASSERT_EQ(client.changes[0].added.size(), 1u);
+    EXPECT_EQ(client.changes[0].added[0].instanceID, uint32_t(lit.light->GetInstanceID()));
+    GetGISceneManager().Update(); // nothing changed: nothing told
+    EXPECT_EQ(client.changes.size(), 1u);
+    // With every mode taken, the baked light is told too.
+    client.mask = 7;
+    GetGISceneManager().Update();
+    ASSERT_EQ(client.changes.size(), 2u);
+    EXPECT_EQ(client.changes[1].added.size(), 1u);
+    EXPECT_TRUE(client.changes[1].removed.empty());
+    // A point light that moves: its old hash removed, its new one added.
+    lit.Move(Vector3f(0, 2, 0));
+    GetGISceneManager().Update();
+    ASSERT_EQ(client.changes.size(), 3u);
+    EXPECT_EQ(client.changes[2].added.size(), 1u);
+    EXPECT_EQ(client.changes[2].removed.size(), 1u);
+    // A directional light ignores its place, not its turn.
+    const GIKey before = ComputeGILightHash(*lit.light);
+    lit.light->SetType(kLightDirectional);
+    const GIKey directional = ComputeGILightHash(*lit.light);
+    EXPECT_NE(directional, before);
+    lit.Move(Vector3f(5, 5, 5));
+    EXPECT_EQ(ComputeGILightHash(*lit.light), directional);
+    static_cast<Transform*>(lit.object->GetTransform())->SetRotation(Quaternionf(0.3826834f, 0, 0, 0.9238795f));
+    lit.light->UpdateTransformCache();
+    EXPECT_NE(ComputeGILightHash(*lit.light), directional);
+    // A client of order 3 goes before one of the default order.
+    RecordingClient first;
+    first.order = 3;
+    GetGISceneManager().AddClient(&first);
+    const auto& clients = GetGISceneManager().GetClients();
+    EXPECT_LT(std::find(clients.begin(), clients.end(), &first) - clients.begin(),
+              std::find(clients.begin(), clients.end(), &client) - clients.begin());
+    GetGISceneManager().RemoveClient(&first);
+    GetGISceneManager().RemoveClient(&client);
 }
 
 TEST(GIRuntime, WorkerThreadsFollowTheProcessorsAndTheSetting)

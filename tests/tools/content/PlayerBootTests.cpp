@@ -589,10 +589,9 @@ TEST_F(PlayerBootTest, TheBundleDemonstrationOpensItsSceneFromADownloadedBundle)
     server.SetFile("damaged.bundle", container.substr(0, container.size() / 2));
 
     const std::filesystem::path shot = m_Scratch.Path() / "bundle_demo.png";
-    const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames 4 -screen-size 284x160 -bundle '" +
-                                                        server.Url("/files/bundleDemo.bundle") +
-                                                        "' -scene bundleDemo -rasterize-screenshot-only -screenshot '" + shot.string() +
-                                                        "' -screenshot-frame 3");
+    const ProcessResult result =
+        RunPlayerUnder("", "-headless -fixed-fps 60 -frames 4 -screen-size 284x160 -bundle '" + server.Url("/files/bundleDemo.bundle") +
+                               "' -scene bundleDemo -rasterize-screenshot-only -screenshot '" + shot.string() + "' -screenshot-frame 3");
     EXPECT_EQ(0, result.exitCode) << result.output;
     EXPECT_FALSE(ReportsError(result.output)) << result.output;
     EXPECT_NE(std::string::npos, result.output.find("opened the bundle 'bundleDemo'")) << result.output;
@@ -675,6 +674,55 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
         EXPECT_GT(int(left[0]), int(left[2]) + 20) << "the floor by the red lamp";
         EXPECT_GT(int(right[2]), int(right[0]) + 10) << "the floor by the blue lamp";
     }
+}
+
+// The realtime GI demonstration: the walls' colours bounced onto the floor
+// by the GI kit, against the same scene without its precomputed data (the
+// kit's files removed: each is named, and the room draws lit by its light
+// alone); and the light the script moves after a second changes the bounce
+// within a few frames.
+TEST_F(PlayerBootTest, TheRealtimeGIDemonstrationBouncesTheWallsColoursOntoTheFloor)
+{
+    auto shoot = [&](const std::string& name, int frame)
+    {
+        const std::filesystem::path shot = m_Scratch.Path() / name;
+        const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames " + std::to_string(frame + 2) +
+                                                            " -screen-size 284x160 -scene giDemo "
+                                                            "-rasterize-screenshot-only -screenshot '" +
+                                                            shot.string() + "' -screenshot-frame " + std::to_string(frame));
+        EXPECT_EQ(0, result.exitCode) << result.output;
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels = ReadShot(shot, width, height);
+        EXPECT_EQ(284, width);
+        return std::make_pair(result.output, pixels);
+    };
+    // Rows from the bottom; the probes are given from the top.
+    auto at = [](const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[(size_t(159 - y) * 284 + size_t(x)) * 3]; };
+    const auto [onOutput, on] = shoot("gi_on.png", 40);
+    EXPECT_FALSE(ReportsError(onOutput)) << onOutput;
+    const auto [movedOutput, moved] = shoot("gi_moved.png", 66);
+    std::filesystem::remove_all(Data() / "GI");
+    const auto [offOutput, off] = shoot("gi_off.png", 40);
+    EXPECT_NE(std::string::npos, offOutput.find("Failed opening GI file: '")) << offOutput;
+    EXPECT_NE(std::string::npos, offOutput.find("Failed loading system data for hash: 0x")) << offOutput;
+    ASSERT_EQ(on.size(), off.size());
+    ASSERT_EQ(on.size(), moved.size());
+    // The floor beside the red wall: redder with the bounce, and redder than green.
+    const uint8_t* redOn = at(on, 75, 145);
+    const uint8_t* redOff = at(off, 75, 145);
+    EXPECT_GT(int(redOn[0]), int(redOff[0]) + 25) << "red " << int(redOn[0]) << " against " << int(redOff[0]) << " without GI";
+    EXPECT_GT(int(redOn[0]) - int(redOn[1]), int(redOff[0]) - int(redOff[1]) + 10);
+    // Beside the green wall: greener.
+    const uint8_t* greenOn = at(on, 210, 145);
+    const uint8_t* greenOff = at(off, 210, 145);
+    EXPECT_GT(int(greenOn[1]) - int(greenOn[0]), int(greenOff[1]) - int(greenOff[0]) + 10)
+        << int(greenOn[0]) << " " << int(greenOn[1]) << " against " << int(greenOff[0]) << " " << int(greenOff[1]);
+    // Six frames after the light started towards the red wall, the red
+    // bounce beside it has grown and the green one has not.
+    const uint8_t* redMoved = at(moved, 75, 145);
+    const uint8_t* greenMoved = at(moved, 210, 145);
+    EXPECT_GT(int(redMoved[0]), int(redOn[0]) + 10) << int(redMoved[0]) << " against " << int(redOn[0]);
+    EXPECT_LE(int(greenMoved[1]), int(greenOn[1])) << int(greenMoved[1]) << " against " << int(greenOn[1]);
 }
 
 // The render demonstration: a field of pine cards drawn by the billboard
