@@ -227,7 +227,17 @@ void WebCamTexture::InitCapture()
                                                    m_Capture);
     m_Capturing = m_Capture->capture != nullptr;
     if (!m_Capturing)
+    {
         Stop();
+        return;
+    }
+    // A Metal device samples the id before the first frame is bound to it:
+    // a small black picture stands in until then.
+    if (IsMetalRenderer())
+    {
+        static const uint8_t kPlaceholder[4 * 4 * 4] = {};
+        GetGfxDevice().UploadTexture2D(m_TexID, kTexDim2D, kPlaceholder, int(sizeof kPlaceholder), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0);
+    }
 }
 
 void WebCamTextureFrameCallback(intptr_t nativeTexture, WebCamTexture::CaptureRecord* record)

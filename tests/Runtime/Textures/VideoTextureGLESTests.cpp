@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Platform/Media/CameraCapture.h"
 #include "Platform/Media/MediaClip.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceRecording.h"
 #include "Runtime/Images/ImageReference.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Textures/VideoTexture.h"
@@ -202,5 +204,31 @@ TEST_F(VideoTextureGLESTest, ACameraSourceFilesFramesReachTheTexture)
     EXPECT_TRUE(camera->IsCapturing());
     DropVideoTexture(camera);
     EXPECT_EQ(CameraCaptureCount(), 0);
+}
+// The recording device as a Metal one.
+class MetalRecordingDevice : public GfxDeviceRecording
+{
+public:
+    MetalRecordingDevice() : GfxDeviceRecording(true) { m_Renderer = kGfxRendererMetal; }
+};
+
+TEST(WebCamTextureOnMetal, ACaptureBindsAFourByFourPlaceholderUntilFramesArrive)
+{
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(Media::WriteTestClip(folder.File("feed.mkv"), 32, 24, 10, 10, false, error)) << error;
+    SetCameraSourceFile(folder.File("feed.mkv"));
+    MetalRecordingDevice metal;
+    GfxDevice* previous = GetGfxDevicePtr();
+    SetGfxDevice(&metal);
+    WebCamTexture* camera = MakeVideoTexture<WebCamTexture>();
+    camera->Play();
+    ASSERT_TRUE(camera->IsCapturing());
+    const std::string placeholder = "UploadTexture2D " + std::to_string(camera->GetTextureID()) + " 4x4";
+    EXPECT_EQ(std::count(metal.GetLog().begin(), metal.GetLog().end(), placeholder), 1);
+    camera->Stop();
+    DropVideoTexture(camera);
+    SetGfxDevice(previous);
+    SetCameraSourceFile("");
 }
 } // namespace VideoTextureGLESTestsFile
