@@ -213,6 +213,7 @@ TEST_F(LightmapSettingsTest, AnAdditiveLoadShiftsItsRenderersIndicesAppendsAndGo
     LightmapSettings& open = MakeSettings(true);
     open.SetLightmaps(Lightmaps(200));
     LightmapSettings& loaded = MakeSettings(false);
+    const int32_t loadedID = loaded.GetInstanceID();
     loaded.SetLightmaps(Lightmaps(60));
     TestBoxRenderer& a = MakeBox("a", Vector3f::zero);
     TestBoxRenderer& b = MakeBox("b", Vector3f::zero);
@@ -238,7 +239,7 @@ TEST_F(LightmapSettingsTest, AnAdditiveLoadShiftsItsRenderersIndicesAppendsAndGo
     ASSERT_EQ(2u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("Lightmap index must be less than 65535"));
     EXPECT_NE(std::string::npos, messages[1].find("Can't append 60 lightmaps"));
-    EXPECT_EQ(nullptr, Object::IDToPointer(loaded.GetInstanceID())) << "the loaded settings are destroyed";
+    EXPECT_EQ(nullptr, Object::IDToPointer(loadedID)) << "the loaded settings are destroyed";
 }
 
 TEST_F(LightmapSettingsTest, AnAdditiveLoadWithoutLightmapsOnlyDestroysItsSettings)
@@ -246,6 +247,7 @@ TEST_F(LightmapSettingsTest, AnAdditiveLoadWithoutLightmapsOnlyDestroysItsSettin
     LightmapSettings& open = MakeSettings(true);
     open.SetLightmaps(Lightmaps(2));
     LightmapSettings& loaded = MakeSettings(false);
+    const int32_t loadedID = loaded.GetInstanceID();
     TestBoxRenderer& a = MakeBox("a", Vector3f::zero);
     a.SetLightmapIndex(1, 0);
     ObjectLoadQueue queue;
@@ -254,7 +256,7 @@ TEST_F(LightmapSettingsTest, AnAdditiveLoadWithoutLightmapsOnlyDestroysItsSettin
     LightmapSettings::OnObjectsLoaded("scene", queue, 5);
     EXPECT_EQ(1, a.GetLightmapIndex(0));
     EXPECT_EQ(2u, open.GetLightmaps().size());
-    EXPECT_EQ(nullptr, Object::IDToPointer(loaded.GetInstanceID()));
+    EXPECT_EQ(nullptr, Object::IDToPointer(loadedID));
 
     // Into a scene without lightmaps: no shift, but the lightmaps come along.
     open.SetLightmaps(Lightmaps(0));

@@ -842,6 +842,8 @@ TEST_P(GfxPatchedLists, AProgramValueFromOutsideTheMaterialIsFoundAgainAtEveryPl
     ASSERT_TRUE(client->BeginRecording());
     client->RecordApplyShaderPrograms(programs, perType, valuesPerType, patches, nullptr, true);
     EXPECT_FALSE(client->EndRecording(&list, nullptr));
+    // The refused list still played once and lets go of it then.
+    RunAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GfxPatchedLists,

@@ -339,7 +339,5 @@ TEST_F(TreeTest, TheLevelsOfATreeShareTheWindOfItsFirstMeshLevel)
     near.SendMessage(kOnWillRenderObject);
     EXPECT_EQ(-1.0f, owner.GetLastWindTime());
     EXPECT_EQ(nullptr, near.QueryComponent<Renderer>()->GetCustomPropertiesIfAny());
-    for (GameObject* level : {&near, &far})
-        level->QueryComponent<Renderer>()->SetLODGroup(nullptr);
 }
 } // namespace TreeTestsFile
