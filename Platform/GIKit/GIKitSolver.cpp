@@ -92,14 +92,20 @@ CoreView ViewCore(const RadSystemCore& core)
     return view;
 }
 
+// A value in [0, 1] as a byte; NaN (from damaged data) is 0.
+uint8_t Unorm8(float v)
+{
+    return uint8_t((v >= 0.0f ? std::min(v, 1.0f) : 0.0f) * 255.0f + 0.5f);
+}
+
 void EncodeRgbmTexel(const float* color, uint8_t* out)
 {
     const float peak = std::max(std::max(color[0], color[1]), std::max(color[2], 1e-6f));
-    float m = std::min(peak / kOutputRange, 1.0f);
-    m = std::ceil(m * 255.0f) / 255.0f;
+    float m = peak >= 0.0f ? std::min(peak / kOutputRange, 1.0f) : 1.0f;
+    m = std::max(std::ceil(m * 255.0f) / 255.0f, 1.0f / 255.0f);
     for (int c = 0; c < 3; ++c)
-        out[c] = uint8_t(std::clamp(color[c] / (m * kOutputRange), 0.0f, 1.0f) * 255.0f + 0.5f);
-    out[3] = uint8_t(m * 255.0f + 0.5f);
+        out[c] = Unorm8(color[c] / (m * kOutputRange));
+    out[3] = Unorm8(m);
 }
 
 float SmoothStep(float edge0, float edge1, float x)
@@ -972,8 +978,8 @@ void MultithreadCpuUpdateManager::WriteOutputs(BaseSystem& system)
                 uint8_t* texel = directional + ptrdiff_t(y) * directionalPitch + ptrdiff_t(x) * 4;
                 const float length = std::sqrt(Dot3(direction, direction));
                 for (int j = 0; j < 3; ++j)
-                    texel[j] = uint8_t(std::clamp(length > 0 ? direction[j] / length * 0.5f + 0.5f : 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
-                texel[3] = uint8_t(std::clamp(total > 0 ? m_Properties.directionalityScale : 0.0f, 0.0f, 1.0f) * 255.0f + 0.5f);
+                    texel[j] = Unorm8(length > 0 ? direction[j] / length * 0.5f + 0.5f : 0.5f);
+                texel[3] = Unorm8(total > 0 ? m_Properties.directionalityScale : 0.0f);
             }
         }
     if (irradiance != nullptr)

@@ -699,7 +699,12 @@ bool ReflectEntryFunctions(const std::string& source, std::vector<Function*>& fu
                 return false;
             }
             const std::string& attribute = parameter.attribute;
-            auto number = [&attribute]() { return std::atoi(attribute.c_str() + attribute.find('(') + 1); };
+            // An attribute without its parenthesis has no number.
+            auto number = [&attribute]()
+            {
+                const size_t open = attribute.find('(');
+                return open == std::string::npos ? 0 : std::atoi(attribute.c_str() + open + 1);
+            };
             FunctionArgument argument;
             argument.name = parameter.name;
             argument.type = parameter.type;
@@ -719,7 +724,10 @@ bool ReflectEntryFunctions(const std::string& source, std::vector<Function*>& fu
                         continue;
                     FunctionArgument input;
                     input.kind = FunctionArgument::kAttribute;
-                    input.index = std::atoi(member.attribute.c_str() + member.attribute.find('(') + 1);
+                    {
+                        const size_t open = member.attribute.find('(');
+                        input.index = open == std::string::npos ? 0 : std::atoi(member.attribute.c_str() + open + 1);
+                    }
                     input.name = member.name;
                     input.type = member.type;
                     std::string base;

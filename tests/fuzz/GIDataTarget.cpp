@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
         if (ChartImage* c = ReadChartImage(stream))
         {
-            volatile int32_t sum = 0;
+            volatile uint32_t sum = 0;
             for (size_t i = 0; c->pixels != nullptr && i < size_t(c->width) * size_t(c->height); ++i)
                 sum = sum + c->pixels[i];
             ReleaseChartImage(c);
