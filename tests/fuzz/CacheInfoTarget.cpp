@@ -3,6 +3,7 @@
 //
 // Input: the file's text.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -21,6 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartFuzzRuntime();
     s_CacheInfoFolder = (std::filesystem::temp_directory_path() / ("velko-fuzz-cache-info-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(s_CacheInfoFolder);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(s_CacheInfoFolder, error);
+    });
     WriteSeedsIfAsked(*argc, *argv);
     return 0;
 }

@@ -5,6 +5,7 @@
 // The seeds are the entries the built-in shaders leave in the cache.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeShaderSystem();
     s_Folder = std::filesystem::temp_directory_path() / ("velko-fuzz-programs-" + std::to_string(getpid()));
     std::filesystem::remove_all(s_Folder);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(s_Folder, error);
+    });
     if (!ProgramBinaryCacheGLES::Init(*GetCurrentApiLayerGLES(), s_Folder))
     {
         std::fprintf(stderr, "the driver keeps no program binaries\n");

@@ -382,6 +382,8 @@ TEST(AudioKitFiles, SoundsOutsideTheFileRootAreRefused)
     beyond.fileOffset = 10;
     beyond.length = wav.size();
     EXPECT_EQ(kErrFileEOF, system.createSound("tone.wav", 0, &beyond, &sound));
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::remove(testing::TempDir() + outside, error);
 }
 
 TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
@@ -408,6 +410,7 @@ TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixedInRealTime)
     }
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
     DecodedAudio decoded;
     ASSERT_EQ(kOK, DecodeWav(bytes.data(), bytes.size(), decoded));
     EXPECT_EQ(2, decoded.channels);

@@ -74,6 +74,8 @@ AudioFixture::~AudioFixture()
         DestroyObjectWithChecks(m_Time, true);
     }
     SetAudioOutputSelection(AudioOutputSelection());
+    std::error_code error;
+    std::filesystem::remove_all(m_Folder, error);
 }
 
 AudioClip* AudioFixture::MakeClip(const std::string& fileName, const std::vector<uint8_t>& bytes)

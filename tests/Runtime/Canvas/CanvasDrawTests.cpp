@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -128,7 +129,8 @@ TEST_F(CanvasDrawTest, AnOverlayCanvasDrawsItsImagesANestedCanvasInPlaceAndAMask
     m_Scene.MakeImage("ghost", faded, Rectf(36, 20, 8, 8), m_Plain, m_White, ColorRGBA32(255, 255, 255, 255));
 
     const std::vector<uint8_t> frame = DrawOverlays();
-    WriteFramePng(testing::TempDir() + "canvas-overlay.png", frame, kWidth, kHeight);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/canvas-overlay.png", frame, kWidth, kHeight);
     EXPECT_EQ(GetCanvasZTestMode(), 8.0f);
 
     // Pixel (x, y) from the bottom left; the canvas's centre is (48, 32).
@@ -207,7 +209,8 @@ TEST_F(CanvasDrawTest, AManualCameraRenderPlacesItsCanvasAndDrawsTheCanvasesItSe
     std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(device.CaptureScreenshot(0, 0, kWidth, kHeight, frame.data()));
     device.EndFrame();
-    WriteFramePng(testing::TempDir() + "canvas-camera.png", frame, kWidth, kHeight);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/canvas-camera.png", frame, kWidth, kHeight);
 
     // Placed five units before the camera, facing as it does.
     EXPECT_EQ(placed.GetPosition(), Vector3f(0, 0, -5));
@@ -235,7 +238,8 @@ TEST_F(CanvasDrawTest, AWorldCanvasDrawsItsSubMeshesInOrderThroughTheCameras)
     GetCanvasManagerPtr()->EmitWorldCanvases();
     const std::vector<uint8_t> frame = RenderCamerasFrame(*m_Harness.device, kWidth, kHeight);
     GetSceneFrameRenderers().Clear(0);
-    WriteFramePng(testing::TempDir() + "canvas-world.png", frame, kWidth, kHeight);
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/canvas-world.png", frame, kWidth, kHeight);
     // 16 pixels a unit about the centre (48, 32).
     EXPECT_TRUE(Near(At(frame, 34, 18), ColorRGBA32(220, 40, 40, 255))) << "red alone";
     EXPECT_TRUE(Near(At(frame, 42, 26), ColorRGBA32(40, 200, 60, 255))) << "green over red";
