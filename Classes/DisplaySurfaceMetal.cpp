@@ -298,6 +298,9 @@ void RemoveDisplaySurfaceMetal()
     SetDisplaySurfaceBuilder(nullptr);
     SetDevicePresents(false);
     SetMetalShellDisplay(nullptr);
+    // Nothing draws through Metal any more: the default interface is the
+    // selected one again (it decides, for one, whether multisampling is offered).
+    SetSelectedRenderingApi(kApiOpenGLES3);
     SetShellRenderingAPI(kShellRenderingAPIHeadless);
     MetalStandin::Release(s_Metal.drawable);
     ReleaseRecordTextures(s_Metal.screenColor);

@@ -189,7 +189,8 @@ TEST(ShellGraphics, HeadlessFramesStartOnTheClearedBackBufferAndPresentThroughTh
 
 TEST(ShellGraphics, ScreenshotSavesTheFrameAskedForAsAPngAndNothingForAFrameNeverShown)
 {
-    const std::string path = testing::TempDir() + "velko_shot.png";
+    // A name of this process's own: the tests of this binary run side by side.
+    const std::string path = testing::TempDir() + "velko_shot_" + std::to_string(getpid()) + ".png";
     for (const long frame : {5L, 0L})
     {
         std::remove(path.c_str());

@@ -85,7 +85,9 @@ printf 'CPU s per kLOC:  %s\n' "$per_kloc"
 two_core=$(echo "$cpu / 2" | bc)
 printf '2-core estimate: at least %s s (%d min %02d s)\n' "$two_core" "$(( two_core / 60 ))" "$(( two_core % 60 ))"
 if [ "$status" -ne 0 ]; then
-    echo "measure-build: the build failed; last lines of its log:" >&2
+    kept_log="${TMPDIR:-/tmp}/velko-measure-failed.log"
+    cp "$log" "$kept_log"
+    echo "measure-build: the build failed; its whole log is kept in $kept_log; last lines:" >&2
     tail -30 "$log" >&2
 fi
 # The slowest steps, from every Ninja log in the tree. (head closes the pipe
