@@ -45,6 +45,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderColorSpace.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -1032,6 +1033,15 @@ RenderTexture* Camera::GetTargetTexture() const
                                                                                                      : nullptr;
 }
 
+RenderTexture* Camera::GetBuiltinRenderTexture(int type)
+{
+    if (type == 1)
+        return RenderTexture::GetActive();
+    if (type == 2)
+        return m_CurrentTargetTexture;
+    return m_RenderLoop->GetBuiltinTexture(type);
+}
+
 bool Camera::IsHDR() const
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -1414,6 +1424,16 @@ RenderTexture* BeginCameraDepthTexture(GfxDevice& device, const Rectf& rect, int
     device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
     return texture;
 }
+
+bool ReplacementKeepsScreenSpaceShadows(int32_t replacementShaderID)
+{
+    if (replacementShaderID == 0)
+        return true;
+    Object* object = Object::IDToPointer(replacementShaderID);
+    const Shader* shader = object != nullptr && object->IsDerivedFrom<Shader>() ? static_cast<const Shader*>(object) : nullptr;
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr && runtime->m_HasLitPasses;
+}
 } // namespace
 
 void Camera::UpdateDepthTextures(const CullResults& results)
@@ -1425,11 +1445,17 @@ void Camera::UpdateDepthTextures(const CullResults& results)
     const bool deferred = results.renderPath == kRenderPathDeferredLighting || results.renderPath == kRenderPathDeferredShading;
     if (!softOff && deferred)
         shaderState.EnableKeyword("SOFTPARTICLES_ON");
-    // The forward path's main directional shadow is collected from the
-    // camera's depth.
+    // A directional shadow outside the deferred paths is collected from the
+    // camera's depth: on an on-axis projection, and under a replacement
+    // shader only when one of its subshaders has lit passes.
     int mode = m_DepthTextureMode & (kDepthTexDepthBit | kDepthTexDepthNormalsBit);
-    if (results.renderPath == kRenderPathForward && results.activeLights.anyDirectionalShadows && !results.shadowedLights.empty())
-        mode |= kDepthTexDepthBit;
+    if (!deferred && results.activeLights.anyDirectionalShadows && !results.shadowedLights.empty() &&
+        ReplacementKeepsScreenSpaceShadows(results.replacementShaderID))
+    {
+        const Matrix4x4f& projection = GetProjectionMatrix();
+        if (projection.Get(0, 2) == 0.0f && projection.Get(1, 2) == 0.0f)
+            mode |= kDepthTexDepthBit;
+    }
     // A deferred stage makes the depth itself where the device lets it read
     // depth back, and always the depth-normals.
     if (deferred)

@@ -285,6 +285,10 @@ public:
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // A built-in render texture by type: 1 the active texture, 2 the current
+    // target, others what the path left in the render loop's slots. Null for
+    // 1 and 2 is the back buffer.
+    RenderTexture* GetBuiltinRenderTexture(int type);
     // The shadow maps of the render under way (empty between renders).
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
     // HDR asked for and possible on this device and path.

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 
+class Mesh;
+
 // A renderer that lives for one frame: a material drawn at a fixed matrix
 // without a game object (text, canvas and detail meshes). It counts as
 // visible from its creation and is destroyed when its list is cleared.
@@ -33,6 +35,8 @@ public:
     // The matrix is fixed at creation.
     void UpdateTransformInfo() override {}
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
+    // The mesh it draws; none for a renderer of another kind.
+    virtual Mesh* GetMesh() const { return nullptr; }
 
 private:
     int32_t m_Material = 0;

@@ -35,7 +35,7 @@ public:
     void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels) override;
     int GetSubsetIndex(int) const override { return m_SubMeshIndex; }
 
-    Mesh* GetMesh() const { return m_Mesh; }
+    Mesh* GetMesh() const override { return m_Mesh; }
     void MeshDeleted() override { m_Mesh = nullptr; }
 
 protected:

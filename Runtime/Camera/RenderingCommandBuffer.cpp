@@ -19,6 +19,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -155,22 +156,16 @@ bool RenderingCommandBuffer::ResolveTexture(int32_t reference, int32_t builtinTy
     {
         RenderManager* manager = GetRenderManagerPtr();
         Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        RenderTexture* found = nullptr;
+        if (camera != nullptr)
+            found = camera->GetBuiltinRenderTexture(builtinType);
+        else if (builtinType == kBuiltinCurrentActive)
+            found = RenderTexture::GetActive();
         // The active texture and the camera's target always resolve: none
         // there is the back buffer.
-        if (builtinType == kBuiltinCurrentActive)
+        if (found != nullptr || builtinType == kBuiltinCurrentActive || builtinType == kBuiltinCameraTarget)
         {
-            texture = RenderTexture::GetActive();
-            return true;
-        }
-        if (builtinType == kBuiltinCameraTarget)
-        {
-            texture = camera != nullptr ? camera->GetCurrentTargetTexture() : nullptr;
-            return true;
-        }
-        // What the camera's path left in the render loop's slots.
-        if (RenderTexture* stored = camera != nullptr ? camera->GetRenderLoop().GetBuiltinTexture(builtinType) : nullptr)
-        {
-            texture = stored;
+            texture = found;
             return true;
         }
         char message[512];
@@ -215,6 +210,10 @@ void RenderingCommandBuffer::Execute()
         savedColors[i] = device->GetActiveRenderColorSurface(i);
     const RenderSurfaceHandle savedDepth = device->GetActiveRenderDepthSurface();
     bool targetChanged = false;
+    // Passes a buffer draws keep their own stencil state, even inside a loop
+    // that drives the stencil itself.
+    const bool savedPassStencil = Tintwork::IsPassStencilEnabled();
+    Tintwork::SetPassStencilEnabled(true);
     Tintwork::PropertySheet& globals = GetGlobalProperties();
     const uint8_t* data = m_Commands.data();
     const size_t size = m_Commands.size();
@@ -459,6 +458,7 @@ void RenderingCommandBuffer::Execute()
         if (!same && savedColorCount > 0)
             SetRenderTargetSurfaces(savedColorCount, savedColors, savedDepth, savedTarget, 0, -1, 0);
     }
+    Tintwork::SetPassStencilEnabled(savedPassStencil);
     device->SetWorldMatrix(world);
     device->SetViewMatrix(view);
     device->SetProjectionMatrix(projection);

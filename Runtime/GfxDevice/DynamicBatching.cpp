@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -152,12 +153,12 @@ bool BeginDynamicBatching(GfxDevice& device, const ChannelAssigns& channels, uin
     return true;
 }
 
-bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
-                      const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
+namespace
 {
-    DynamicBatchState& b = s_DynamicBatch;
-    if (!b.open)
-        return false;
+// Appends an object's indices moved to where its vertices go; false (nothing
+// written) when the batch has no room for them and the vertices.
+bool AppendDynamicBatchIndices(DynamicBatchState& b, const uint16_t* indices, uint32_t indexCount, uint32_t firstVertex, uint32_t vertexCount)
+{
     // Quads come in as groups of four and go out as two triangles each.
     std::vector<uint16_t> expanded;
     if (b.quads)
@@ -186,6 +187,16 @@ bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertice
     if (b.topology == kPrimitiveTriangleStrip && (indexCount & 1) && indexCount != 0)
         out[written++] = uint16_t(indices[indexCount - 1] + shift);
     b.indicesWritten += written;
+    return true;
+}
+} // namespace
+
+bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                      const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags)
+{
+    DynamicBatchState& b = s_DynamicBatch;
+    if (!b.open || !AppendDynamicBatchIndices(b, indices, indexCount, firstVertex, vertexCount))
+        return false;
 
     uint8_t* destination = b.vertexWrite + size_t(b.verticesWritten) * b.stride;
     int normalOffset, tangentOffset, extraOffset, extraSize;
@@ -218,18 +229,83 @@ void EndDynamicBatching(GfxDevice& device, int transformType)
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - b.started).count();
 }
 
+namespace
+{
+// Where a raw vertex's position and texture coordinate go in the batch's own
+// vertex: the declaration's layout, or the channels packed in order when the
+// batch has no declaration. False when the batch has no float position or
+// its channels do not fit its stride.
+bool RawVertexTargets(const DynamicBatchState& b, int& positionOffset, int& uvOffset, int& uvFloats)
+{
+    VertexChannelLayout layout;
+    if (b.declaration != nullptr)
+        layout = b.declaration->layout;
+    else
+    {
+        constexpr uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        if ((b.channelMask & ~kPositionAndUV) != 0)
+            return false;
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+    }
+    const ChannelInfo& position = layout.channels[kShaderChannelVertex];
+    if ((b.channelMask & (1u << kShaderChannelVertex)) == 0 || position.format != kChannelFormatFloat || position.dimension < 3 ||
+        position.stream != 0)
+        return false;
+    positionOffset = position.offset;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((b.channelMask & (1u << c)) != 0 && (layout.channels[c].stream != 0 || layout.channels[c].offset + ChannelBytes(layout.channels[c]) > int(b.stride)))
+            return false;
+    uvOffset = -1;
+    uvFloats = 0;
+    const ChannelInfo& uv = layout.channels[kShaderChannelTexCoord0];
+    if ((b.channelMask & (1u << kShaderChannelTexCoord0)) != 0 && uv.format == kChannelFormatFloat && uv.dimension != 0)
+    {
+        uvOffset = uv.offset;
+        uvFloats = uv.dimension;
+    }
+    return true;
+}
+} // namespace
+
 bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
                           uint32_t indexCount, uint32_t transformFlags)
 {
-    constexpr uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-    if (!s_DynamicBatch.open || s_DynamicBatch.channelMask != kPositionAndUV || s_DynamicBatch.stride != 20)
+    DynamicBatchState& b = s_DynamicBatch;
+    int positionOffset, uvOffset, uvFloats;
+    if (!b.open || !RawVertexTargets(b, positionOffset, uvOffset, uvFloats))
         return false;
-    VertexStreamsInfo info;
-    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    info.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
-    info.streamStrides[0] = 20;
-    info.data = vertices;
-    return DynamicBatchMesh(matrix, info, 0, vertexCount, indices, indexCount, transformFlags);
+    constexpr uint32_t kRawVertexStride = 20;
+    constexpr uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    if (b.channelMask == kPositionAndUV && b.stride == kRawVertexStride && positionOffset == 0 && uvOffset == 12 && uvFloats == 2)
+    {
+        // The batch's layout is the source's: the mesh path's kernels copy it.
+        VertexStreamsInfo info;
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        info.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+        info.streamStrides[0] = kRawVertexStride;
+        info.data = vertices;
+        return DynamicBatchMesh(matrix, info, 0, vertexCount, indices, indexCount, transformFlags);
+    }
+    if (!AppendDynamicBatchIndices(b, indices, indexCount, 0, vertexCount))
+        return false;
+    // Any other layout: each vertex copied into the batch's own, the channels
+    // the source lacks left zero.
+    uint8_t* out = b.vertexWrite + size_t(b.verticesWritten) * b.stride;
+    std::memset(out, 0, size_t(vertexCount) * b.stride);
+    for (uint32_t i = 0; i < vertexCount; ++i, out += b.stride)
+    {
+        const uint8_t* source = vertices + size_t(i) * kRawVertexStride;
+        Vector3f position;
+        memcpy(&position, source, 12);
+        position = matrix.MultiplyPoint3(position);
+        memcpy(out + positionOffset, &position, 12);
+        if (uvOffset >= 0)
+            memcpy(out + uvOffset, source + 12, size_t(std::min(uvFloats, 2)) * 4);
+    }
+    b.verticesWritten += vertexCount;
+    ++b.objects;
+    return true;
 }
 
 bool DynamicBatchSprite(const DynamicBatchSpriteRequest& request)

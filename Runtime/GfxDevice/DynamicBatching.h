@@ -29,8 +29,9 @@ bool BeginDynamicBatching(GfxDevice& device, const ChannelAssigns& channels, uin
 // false when the batch has no room left (the caller draws the object alone).
 bool DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamsInfo& vertices, uint32_t firstVertex, uint32_t vertexCount,
                       const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags);
-// Appends vertices of position and one texture coordinate (20 bytes each) to
-// a batch of exactly those two channels; false otherwise or when full.
+// Appends vertices of position and one texture coordinate (20 bytes each),
+// copied into the batch's own layout (the channels they lack left zero);
+// false when full or when the batch has no float position.
 bool DynamicBatchVertices(const Matrix4x4f& matrix, const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
                           uint32_t indexCount, uint32_t transformFlags);
 

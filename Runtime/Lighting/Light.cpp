@@ -317,6 +317,12 @@ void Light::SetDrawHalo(bool draw)
     UpdateHalo();
 }
 
+void Light::SetFlare(int32_t id)
+{
+    if (SetFlareInstanceID(id) && ShowsOverlays())
+        UpdateFlare();
+}
+
 bool Light::ShowsOverlays() const
 {
     GameObject* gameObject = GetGameObjectPtr();

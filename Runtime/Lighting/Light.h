@@ -125,6 +125,9 @@ public:
         m_Flare.SetInstanceID(id);
         return true;
     }
+    // Stores another flare (0: none) and, while the light is enabled and
+    // active, registers it with the flare manager again.
+    void SetFlare(int32_t id);
     const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
     // The light's shadow resolution (0 low .. 3 very high), or the quality
     // level's when it has none of its own (-1).

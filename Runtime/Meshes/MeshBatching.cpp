@@ -101,8 +101,11 @@ bool DrawDynamicBatch(GfxDevice& device, const MeshDrawItem* items, int first, i
         const MeshDrawItem& item = items[k];
         const SubMesh& sub = item.mesh->GetSubMesh(item.submesh);
         const uint32_t flags = normals && (item.transformType & kScaledTransform) != 0 ? kBatchScaledNormals : 0;
+        // The vertex data stays alive while it is copied, whatever the mesh does.
+        SharedMeshData* shared = item.mesh->RetainSharedData();
         DynamicBatchMesh(item.matrix, item.mesh->GetVertexStreamsInfo(), sub.firstVertex, sub.vertexCount,
                          item.mesh->GetSubMeshBuffer16(item.submesh), sub.indexCount, flags);
+        shared->Release();
     }
     EndDynamicBatching(device, 0);
     return true;

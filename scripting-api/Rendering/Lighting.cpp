@@ -80,11 +80,11 @@ VELKO_API_SET_CALL_AS(Light, LightShadows, shadows, SetIntOfSelf)
     SelfOf<NativeLight>(this).SetShadows(int32_t(value));
 }
 
-// The flare by instance ID (0 for null), stored only when it differs.
+// The flare by instance ID (0 for null), stored and registered only when it
+// differs.
 VELKO_API_SET_CALL_AS(Light, Flare*, flare, SetObjectOfSelf)
 {
-    // No flare is drawn yet, so there is no flare list to register with.
-    SelfOf<NativeLight>(this).SetFlareInstanceID(RenderingBindings::InstanceIDOf(value));
+    SelfOf<NativeLight>(this).SetFlare(RenderingBindings::InstanceIDOf(value));
 }
 
 // Skybox.

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/LensFlare.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/SharedTextureData.h"
@@ -126,5 +127,27 @@ TEST_F(LensFlareTest, AFlareFadesInWhenSeenAndOutBehindAColliderAndRecordsAreReu
     source.SetEnabled(true);
     EXPECT_EQ(handle, source.GetFlareHandle());
     EXPECT_FLOAT_EQ(0.0f, (*manager.GetFades(&camera))[size_t(handle)]);
+}
+
+// A light's flare is registered with the manager when it is set on an
+// enabled, active light, and again only when another one is set.
+TEST_F(LensFlareTest, ALightsFlareRegistersWhenItChangesOnAnEnabledLight)
+{
+    Flare* flare = MakeFlare();
+    Light& light = MakeDirectionalLight();
+    light.SetFlare(flare->GetInstanceID());
+    const int handle = light.GetFlareHandle();
+    ASSERT_GE(handle, 0);
+    EXPECT_TRUE(GetFlareManager().GetRecords()[size_t(handle)].used);
+    light.SetFlare(flare->GetInstanceID());
+    EXPECT_EQ(light.GetFlareHandle(), handle) << "the same flare again changes nothing";
+    light.SetFlare(0);
+    EXPECT_EQ(light.GetFlareHandle(), -1);
+    EXPECT_FALSE(GetFlareManager().GetRecords()[size_t(handle)].used);
+    // A disabled light keeps the flare without registering it.
+    light.SetEnabled(false);
+    light.SetFlare(flare->GetInstanceID());
+    EXPECT_EQ(light.GetFlareInstanceID(), flare->GetInstanceID());
+    EXPECT_EQ(light.GetFlareHandle(), -1);
 }
 } // namespace LensFlareTestsFile

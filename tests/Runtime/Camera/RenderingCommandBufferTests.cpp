@@ -20,6 +20,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -231,7 +232,16 @@ TEST_F(CameraCommandBufferTest, BuiltinTextureTypesResolveToTheRenderLoopsSlots)
     camera.GetRenderLoop().SetBuiltinTexture(4, depthNormals);
     camera.GetRenderLoop().SetBuiltinTexture(1, depthNormals);
     EXPECT_EQ(camera.GetRenderLoop().GetBuiltinTexture(1), nullptr) << "the active texture is never stored";
+    EXPECT_EQ(camera.GetBuiltinRenderTexture(4), depthNormals);
+    EXPECT_EQ(camera.GetBuiltinRenderTexture(1), RenderTexture::GetActive());
+    EXPECT_EQ(camera.GetBuiltinRenderTexture(2), camera.GetCurrentTargetTexture());
+    EXPECT_EQ(camera.GetBuiltinRenderTexture(5), nullptr);
+    // A loop that drives the stencil itself gets its switch back after the
+    // buffer ran with the passes' own stencil.
+    Tintwork::SetPassStencilEnabled(false);
     buffer->Execute();
+    EXPECT_FALSE(Tintwork::IsPassStencilEnabled());
+    Tintwork::SetPassStencilEnabled(true);
     EXPECT_EQ(m_Capture.Count(missing), 1) << "found: no second warning";
     buffer->Release();
 

@@ -19,6 +19,7 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
@@ -418,6 +419,58 @@ TEST_F(LocalShadowTest, FourCascadesShareOneMapAndStillShadowTheWall)
     cache.Clear();
     device.EndFrame();
     GetRenderManager().SetCurrentCamera(nullptr);
+    RenderFrame();
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+
+// A forward camera makes a depth texture for its directional shadow only on
+// an on-axis projection, and under a replacement shader only when that
+// shader has lit passes.
+TEST_F(LocalShadowTest, ADirectionalShadowForcesTheDepthTextureOnlyWhereItCanBeCollected)
+{
+    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+    light.SetShadows(kShadowsHard);
+    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
+    Shader* lit = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, MakeMaterial(lit, ColorRGBAf(1, 1, 1, 1)));
+    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, MakeMaterial(lit, ColorRGBAf(1, 1, 1, 1)));
+    Shader* unlit = MakeShader(SolidColorShaderText("Test/UnlitReplacement", "Geometry", false).c_str());
+    Matrix4x4f offAxis = camera.GetProjectionMatrix();
+    offAxis.Get(0, 2) = 0.25f;
+    struct Case
+    {
+        const char* what;
+        bool offAxis;
+        Shader* replacement;
+        bool depth;
+    };
+    // The refused cases first: a texture made stays until the render ends.
+    const Case cases[] = {
+        {"off-axis", true, nullptr, false},
+        {"unlit replacement", false, unlit, false},
+        {"plain", false, nullptr, true},
+        {"lit replacement", false, lit, true},
+    };
+    GfxDevice& device = *m_Harness.device;
+    for (const Case& c : cases)
+    {
+        if (c.offAxis)
+            camera.SetProjectionMatrix(offAxis);
+        else
+            camera.ResetProjectionMatrix();
+        device.BeginFrame();
+        GetRenderManager().SetCurrentCamera(&camera);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(results.shadowedLights.size(), 1u) << c.what;
+        results.replacementShaderID = c.replacement != nullptr ? c.replacement->GetInstanceID() : 0;
+        camera.UpdateDepthTextures(results);
+        EXPECT_EQ(camera.GetDepthTexture() != nullptr, c.depth) << c.what;
+        device.EndFrame();
+        GetRenderManager().SetCurrentCamera(nullptr);
+    }
+    camera.ResetProjectionMatrix();
+    // A whole render gives the last one back.
     RenderFrame();
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }

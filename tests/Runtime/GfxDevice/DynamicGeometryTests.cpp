@@ -384,7 +384,8 @@ TEST_F(DynamicGeometryTest, RawVerticesAndSpriteWritersJoinTheBatch)
     EXPECT_EQ(Stats().dynamicBatchedPrimitives, 4u);
     EXPECT_GT(Stats().batchingTime, 0);
 
-    // Without an open batch, or into a batch of other channels, nothing goes.
+    // Without an open batch nothing goes; a batch of other channels takes
+    // them in its own layout.
     EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
     EXPECT_FALSE(DynamicBatchSprite(DynamicBatchSpriteRequest{&Writer::Write, &seen}));
     VertexChannelLayout colored;
@@ -392,7 +393,49 @@ TEST_F(DynamicGeometryTest, RawVerticesAndSpriteWritersJoinTheBatch)
     colored.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
     ASSERT_TRUE(
         BeginDynamicBatching(*m_Device, PositionColor(), 0x5, 16, m_Device->GetVertexDeclaration(colored), 8, 12, kPrimitiveTriangles));
-    EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
+    EXPECT_TRUE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(quad), 4, indices, 6, 0));
+    EndDynamicBatching(*m_Device, 0);
+}
+
+// Raw vertices go into a batch of another layout in that layout: position
+// where the batch keeps it, the texture coordinate at its own offset, the
+// colour they lack left zero (black over the white clear).
+TEST_F(DynamicGeometryTest, RawVerticesAreCopiedIntoTheBatchsOwnLayout)
+{
+    struct RawVertex
+    {
+        float x, y, z, u, v;
+    };
+    const RawVertex half[4] = {{0, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+    ChannelAssigns channels = PositionColor();
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    ASSERT_TRUE(BeginDynamicBatching(*m_Device, channels, 0xD, 24, m_Device->GetVertexDeclaration(layout), 8, 12, kPrimitiveTriangles));
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(-1, 0, 0));
+    EXPECT_TRUE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(half), 4, indices, 6, 0));
+    EndDynamicBatching(*m_Device, 0);
+    EXPECT_EQ(Stats().dynamicBatchedVertices, 4u);
+    uint8_t covered[4], open[4];
+    Pixel(8, 16, covered);
+    Pixel(56, 16, open);
+    EXPECT_EQ(covered[0] | covered[1] | covered[2], 0);
+    EXPECT_EQ(open[0] & open[1] & open[2], 255);
+
+    // A batch whose position is not three floats takes none.
+    VertexChannelLayout packed;
+    packed.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat16, 4};
+    packed.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 2};
+    ChannelAssigns uvOnly;
+    uvOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    uvOnly.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    ASSERT_TRUE(BeginDynamicBatching(*m_Device, uvOnly, 0x9, 16, m_Device->GetVertexDeclaration(packed), 8, 12, kPrimitiveTriangles));
+    EXPECT_FALSE(DynamicBatchVertices(moved, reinterpret_cast<const uint8_t*>(half), 4, indices, 6, 0));
     EndDynamicBatching(*m_Device, 0);
 }
 
