@@ -235,8 +235,7 @@ bool PassOptionsEnabled(uint8_t required)
 {
     if (required == 0)
         return true;
-    QualitySettings* quality = GetQualitySettingsPtr();
-    const uint8_t enabled = quality != nullptr && quality->GetCurrent().softVegetation ? kRenderOptionSoftVegetation : 0;
+    const uint8_t enabled = GetSoftVegetationQuality() ? kRenderOptionSoftVegetation : 0;
     return (required & ~enabled) == 0;
 }
 } // namespace

@@ -183,6 +183,30 @@ uint64_t LightProbes::GetNonTetrahedralizedProbeSet(const ProbeSetHash& hash) co
     return uint64_t(uint32_t(set.m_Offset)) | uint64_t(uint32_t(set.m_Size)) << 32;
 }
 
+ProbeSetHash LightProbes::TerrainTreeProbeSetHash(int32_t terrainInstanceID)
+{
+    ProbeSetHash hash;
+    const uint32_t id = uint32_t(terrainInstanceID);
+    for (int i = 0; i < 4; ++i)
+        hash.bytes[i] = uint8_t(id >> (8 * i));
+    return hash;
+}
+
+void LightProbes::GetTerrainTreeProbeRange(int32_t terrainInstanceID, int& first, int& count) const
+{
+    const uint64_t set = GetNonTetrahedralizedProbeSet(TerrainTreeProbeSetHash(terrainInstanceID));
+    const int32_t offset = int32_t(uint32_t(set));
+    const int32_t size = int32_t(uint32_t(set >> 32));
+    if (offset < 0 || size <= 0 || int64_t(offset) + size > int64_t(GetProbeCount()))
+    {
+        first = -1;
+        count = 0;
+        return;
+    }
+    first = offset;
+    count = size;
+}
+
 void LightProbes::SetRealtimeProbeBuffer(const RealtimeProbeBuffer* buffer)
 {
     if (buffer == nullptr)

@@ -97,6 +97,12 @@ public:
     int GetProbeSetOffset(const ProbeSetHash& hash) const;
     // Offset in the low 32 bits, size in the high; (-1, 0) for an absent hash.
     uint64_t GetNonTetrahedralizedProbeSet(const ProbeSetHash& hash) const;
+    // The probe set baked for a terrain's trees is keyed by the terrain's
+    // instance ID: its four bytes (little-endian) first, the rest zero.
+    static ProbeSetHash TerrainTreeProbeSetHash(int32_t terrainInstanceID);
+    // The first probe and count of that set; (-1, 0) when there is none or
+    // it reaches past the probes.
+    void GetTerrainTreeProbeRange(int32_t terrainInstanceID, int& first, int& count) const;
     // Attached only when its record count is the probe count; null detaches.
     void SetRealtimeProbeBuffer(const RealtimeProbeBuffer* buffer);
     const RealtimeProbeBuffer* GetRealtimeProbeBuffer() const { return m_RealtimeProbes; }

@@ -225,6 +225,12 @@ QualitySettings* GetQualitySettingsPtr()
     return GetSettingsManagerInSlot<QualitySettings>(ManagerContext::kQualitySettings);
 }
 
+bool GetSoftVegetationQuality()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().softVegetation;
+}
+
 QualitySettings& GetQualitySettings()
 {
     return *GetQualitySettingsPtr();

@@ -121,6 +121,8 @@ VELKO_DECLARE_CLASS_CALLBACKS(QualitySettings)
 // be loaded, GetQualitySettingsPtr answers null when there are none.
 QualitySettings& GetQualitySettings();
 QualitySettings* GetQualitySettingsPtr();
+// "softVegetation" of the level in force; false without quality settings.
+bool GetSoftVegetationQuality();
 
 template <class TransferFunction> void QualitySetting::Transfer(TransferFunction& transfer)
 {

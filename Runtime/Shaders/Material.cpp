@@ -8,6 +8,7 @@
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/Core/Utilities/Checksum.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/PassApply.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -163,6 +164,18 @@ int Material::GetPassCount()
     if (runtime == nullptr || runtime->m_SubShaders.empty())
         return 0;
     return static_cast<int>(runtime->GetActiveSubShader().m_Passes.size());
+}
+
+bool Material::IsPassEnabledForQuality(int pass)
+{
+    Shader* shader = GetShaderOrError();
+    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->m_SubShaders.empty())
+        return true;
+    const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
+    if (pass < 0 || size_t(pass) >= sub.m_Passes.size())
+        return true;
+    return !sub.m_Passes[size_t(pass)]->m_SoftVegetation || GetSoftVegetationQuality();
 }
 
 int Material::GetRenderQueue() const

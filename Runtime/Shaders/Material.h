@@ -63,6 +63,9 @@ class Material : public NamedObject
     Shader* GetShaderOrError() const;
     int32_t GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
     int GetPassCount();
+    // Whether the quality level in force turns on every option pass `pass`
+    // of the active sub-shader requires (its "RequireOptions" tag).
+    bool IsPassEnabledForQuality(int pass);
     int GetRenderQueue() const;
     void SetCustomRenderQueue(int queue) { m_CustomRenderQueue = queue; }
     int GetCustomRenderQueue() const { return m_CustomRenderQueue; }

@@ -72,7 +72,7 @@ bool DetailDatabase::IsPatchDirty(int x, int z) const
     return index < m_Patches.size() && m_Patches[index].dirty;
 }
 
-void DetailDatabase::ValidateDetails()
+void DetailDatabase::RemoveInvalidLayers()
 {
     const size_t area = size_t(m_PatchSamples) * size_t(m_PatchSamples);
     std::set<int> removed;

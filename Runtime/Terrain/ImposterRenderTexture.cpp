@@ -255,6 +255,9 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, size_t index)
         if (material == nullptr || i >= mesh->GetSubMeshCount())
             continue;
         for (int pass = 0; pass < material->GetPassCount(); ++pass)
+        {
+            if (!material->IsPassEnabledForQuality(pass))
+                continue;
             if (const Tintwork::ChannelBindings* bindings = material->SetPass(pass, GetGlobalShaderState()))
             {
                 ChannelAssigns channels;
@@ -262,5 +265,6 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, size_t index)
                 GetGfxDevice().ApplyPropertyBlock(upright);
                 DrawMeshWithMatrix(channels, *mesh, identity, int(i), 0);
             }
+        }
     }
 }

@@ -144,7 +144,7 @@ void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
     m_TreeDatabase.ValidateTreeInstances();
-    m_DetailDatabase.ValidateDetails();
+    m_DetailDatabase.RemoveInvalidLayers();
 }
 
 size_t TerrainData::LowerBound(int32_t id) const

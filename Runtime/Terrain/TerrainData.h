@@ -224,7 +224,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool Validate(const char* assetName, std::string* error) const;
     // Removes entries naming a layer without prototype, one error a layer.
-    void ValidateDetails();
+    void RemoveInvalidLayers();
     void AwakeAfterLoad(int mode);
     void CleanupBeforeDelete();
 

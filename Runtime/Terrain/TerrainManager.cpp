@@ -8,8 +8,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -168,11 +170,24 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
             const int layer = int(terrain->GetGameObjectPtr()->GetLayer());
             LightManager* lightManager = GetLightManagerPtr();
             const std::vector<Light*> lights = lightManager != nullptr ? lightManager->GetLights(kLightDirectional, layer) : std::vector<Light*>();
-            // No light-probe asset is loaded here, so no terrain has baked probes for its trees.
-            set->trees->SetLightProbeRange(-1, 0);
+            int probeFirst = -1, probeCount = 0;
+            GetTreeLightProbeRange(*terrain, probeFirst, probeCount);
+            set->trees->SetLightProbeRange(probeFirst, probeCount);
             set->trees->Render(camera, lights, layer, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength);
         }
     }
+}
+
+void TerrainManager::GetTreeLightProbeRange(const Terrain& terrain, int& first, int& count)
+{
+    first = -1;
+    count = 0;
+    const TerrainData* data = terrain.GetTerrainData();
+    if (!terrain.m_BakeLightProbesForTrees || data == nullptr)
+        return;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr)
+        probes->GetTerrainTreeProbeRange(terrain.GetInstanceID(), first, count);
 }
 
 void TerrainManager::ClearTerrainLightmaps()

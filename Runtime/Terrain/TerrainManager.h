@@ -37,6 +37,9 @@ public:
     void CollectTreeLODData(const Camera* camera, std::vector<LODGroupSet*>& table) override;
     // Binds the wind of the visible tree renderers, once each a frame.
     void PrepareVisibleTreeWind(const RendererNode* nodes, int count, const std::vector<int32_t>& visible);
+    // The probes baked for a terrain's trees: (-1, 0) unless the terrain bakes
+    // them, has data and the scene's lightmap settings hold light probes.
+    static void GetTreeLightProbeRange(const Terrain& terrain, int& first, int& count);
     GameObject* CreateTerrainGameObject(TerrainData* data) override;
     void ReregisterTerrainsWithData() override;
 

@@ -13,7 +13,6 @@
 #include "Runtime/Camera/MaterialRenderLoop.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/NativeBackedScriptClasses.h"
@@ -22,7 +21,6 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/Texture.h"
 #include "scripting-api/Math/MathCallSlot.h"
 #include "scripting-api/Rendering/GraphicsBindings.h"
@@ -72,25 +70,6 @@ void BindNewMaterial(ScriptingObjectPtr self, NativeMaterial* material)
     if (material == nullptr)
         RaiseVelkoException("Failed to create material.");
     BindScriptingWrapperToObject(self, material);
-}
-
-// A pass tagged "RequireOptions" = "SoftVegetation" draws only while the
-// current quality level has soft vegetation on.
-bool PassOptionsEnabled(NativeMaterial& material, int pass)
-{
-    NativeShader* shader = material.GetShaderOrError();
-    const Tintwork::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || runtime->m_SubShaders.empty())
-        return true;
-    const Tintwork::SubShader& sub = runtime->GetActiveSubShader();
-    if (pass < 0 || size_t(pass) >= sub.m_Passes.size())
-        return true;
-    const ShaderTagMap& tags = sub.m_Passes[size_t(pass)]->m_Tags;
-    const auto it = tags.find(kRequireOptionsTagID);
-    if (it == tags.end() || it->second != ShaderTagID("SoftVegetation"))
-        return true;
-    const ::QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr && quality->GetCurrent().softVegetation;
 }
 
 typedef ScriptingObjectPtr (*ObjectOfSelf)(ScriptingObjectPtr);
@@ -376,7 +355,7 @@ VELKO_API_AS(Material, bool, SetPass, (int32_t pass), bool (*)(ScriptingObjectPt
         RenderingBindings::ReportRenderingError(message.c_str());
         return false;
     }
-    if (!PassOptionsEnabled(material, pass))
+    if (!material.IsPassEnabledForQuality(pass))
         return false;
     GraphicsBindings::LastPassState& last = GraphicsBindings::GetLastPassState();
     last.shaderInstanceID = material.GetShaderOrError() != nullptr ? material.GetShaderOrError()->GetInstanceID() : 0;

@@ -730,17 +730,24 @@ TEST_F(ForwardDrawTest, APassRequiringSoftVegetationDrawsOnlyWhenTheQualityLevel
     Camera& camera = MakeCamera(Vector3f(0, 0, -5));
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-    MakeQuad("grass", Vector3f(0, 0, 0), 3.0f, MakeMaterial(MakeShader(text.c_str()), ColorRGBAf(0, 1, 0, 1)));
+    Material* grass = MakeMaterial(MakeShader(text.c_str()), ColorRGBAf(0, 1, 0, 1));
+    MakeQuad("grass", Vector3f(0, 0, 0), 3.0f, grass);
 
     Object* saved = GetManagerFromContext(ManagerContext::kQualitySettings);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
     ExpectColor(PixelAt(RenderFrame(), kWidth / 2, kHeight / 2), 0, 0, 255);
+    // Drawers that walk a material's passes themselves ask the same question.
+    EXPECT_FALSE(GetSoftVegetationQuality());
+    EXPECT_FALSE(grass->IsPassEnabledForQuality(0));
+    EXPECT_TRUE(grass->IsPassEnabledForQuality(1)) << "no such pass: nothing required";
 
     QualitySettings* quality = static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings));
     quality->Reset();
     SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
     ASSERT_TRUE(quality->GetCurrent().softVegetation);
     ExpectColor(PixelAt(RenderFrame(), kWidth / 2, kHeight / 2), 0, 255, 0);
+    EXPECT_TRUE(GetSoftVegetationQuality());
+    EXPECT_TRUE(grass->IsPassEnabledForQuality(0));
 
     SetManagerPtrInContext(ManagerContext::kQualitySettings, saved);
     DestroyObjectWithChecks(quality, true);

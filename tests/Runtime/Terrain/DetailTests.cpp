@@ -115,7 +115,7 @@ TEST_F(DetailTest, InvalidLayersAreRemovedOnceEach)
     details.m_Patches[0].layerIndices = {0, 4, 4};
     details.m_Patches[0].numberOfObjects.resize(3 * 64, 1);
     TerrainReportCapture capture;
-    details.ValidateDetails();
+    details.RemoveInvalidLayers();
     EXPECT_EQ(1, TerrainReportCapture::Count("Detail removed: invalid detail layer 4"));
     EXPECT_EQ(1u, details.m_Patches[0].layerIndices.size());
     EXPECT_EQ(64u, details.m_Patches[0].numberOfObjects.size());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainCollider.h"
@@ -116,5 +119,59 @@ TEST_F(TerrainManagerTest, TheQuadMeshIsMadeOnceAndBoundsFollowTheTerrain)
     EXPECT_FLOAT_EQ(5.0f + 16.0f, bounds.m_Center.x);
     EXPECT_FLOAT_EQ(16.0f, bounds.m_Center.z);
     EXPECT_FLOAT_EQ(16.0f, bounds.m_Extent.x);
+}
+} // namespace TerrainManagerTestsFile
+
+namespace TerrainManagerTestsFile
+{
+// A terrain's trees take the probe set its light probes keep for it, while
+// the terrain bakes probes for trees, has data and the scene has probes.
+TEST_F(TerrainManagerTest, TreesTakeTheProbeSetBakedForTheirTerrain)
+{
+    Terrain& terrain = *Make("T", Vector3f(), "Terrain").QueryComponent<Terrain>();
+    TerrainData& data = Data(17, Vector3f(1, 1, 1));
+    LightProbes* probes = static_cast<LightProbes*>(Object::Produce(ClassID::LightProbes));
+    Object::AllocateInstanceID(probes);
+    probes->m_Data.m_Positions.resize(12);
+    ProbeSetIndex set;
+    set.m_Hash = LightProbes::TerrainTreeProbeSetHash(terrain.GetInstanceID());
+    probes->m_Data.m_ProbeSets.push_back(set);
+    probes->m_Data.m_NonTetrahedralizedProbeSetIndexMap.entries.push_back({set.m_Hash, 0});
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(ClassID::LightmapSettings));
+    Object::AllocateInstanceID(settings);
+    settings->Reset();
+    Object* saved = GetManagerFromContext(ManagerContext::kLightmapSettings);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+    struct Case
+    {
+        bool bake, hasData, hasProbes;
+        int offset, size;
+        int first, count;
+    } cases[] = {
+        {true, true, true, 4, 5, 4, 5},     {false, true, true, 4, 5, -1, 0}, {true, false, true, 4, 5, -1, 0},
+        {true, true, false, 4, 5, -1, 0},   {true, true, true, 8, 5, -1, 0},  {true, true, true, 0, 12, 0, 12},
+        {true, true, true, -1, 3, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        terrain.m_BakeLightProbesForTrees = c.bake;
+        terrain.SetTerrainData(PPtr<TerrainData>(c.hasData ? &data : nullptr));
+        settings->SetLightProbes(c.hasProbes ? probes : nullptr);
+        probes->m_Data.m_ProbeSets[0].m_Offset = c.offset;
+        probes->m_Data.m_ProbeSets[0].m_Size = c.size;
+        int first = 7, count = 7;
+        TerrainManager::GetTreeLightProbeRange(terrain, first, count);
+        EXPECT_EQ(c.first, first) << c.bake << c.hasData << c.hasProbes << " " << c.offset << "+" << c.size;
+        EXPECT_EQ(c.count, count) << c.bake << c.hasData << c.hasProbes << " " << c.offset << "+" << c.size;
+    }
+    // Another terrain's set is not this one's.
+    int first = 7, count = 7;
+    probes->GetTerrainTreeProbeRange(terrain.GetInstanceID() + 2, first, count);
+    EXPECT_EQ(-1, first);
+    EXPECT_EQ(0, count);
+    terrain.SetTerrainData(PPtr<TerrainData>());
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, saved);
+    DestroyObjectWithChecks(settings, true);
+    DestroyObjectWithChecks(probes, true);
 }
 } // namespace TerrainManagerTestsFile

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLoadQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Player/GfxDeviceResetCallbacks.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
@@ -77,6 +79,45 @@ TEST_F(VRDeviceTest, ARequestedResetMakesANewDeviceBetweenTheResetListsAtTheNext
     lists.gfxDeviceInitialized = savedCreated;
     resets.beforeReset = savedBefore;
     resets.afterReset = savedAfter;
+}
+
+// A device that counts the scene-load steps it is given.
+struct CountingVRDevice final : VRDevice
+{
+    void RenderEye() override {}
+    void GetEyeMatrices() override {}
+    void BeginEyes() override {}
+    int Reserved25() override { return 0; }
+    void SceneLoadHookA() override { ++afterLoads; }
+    void SceneLoadHookB() override { ++beforeLoads; }
+    int afterLoads = 0, beforeLoads = 0;
+};
+
+// The scene-load list reaches the device for the load of the first data
+// (mode 2) and the modes kept for it (4, and 3 for the other step); the
+// loads that reach the list here (0, 1 and 5) leave it alone.
+TEST_F(VRDeviceTest, SceneLoadsReachTheDeviceOnlyForTheirModes)
+{
+    struct Case
+    {
+        int mode, afterLoads, beforeLoads;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 1}, {4, 1, 0}, {5, 0, 0}};
+    IVRDevice* saved = GetIVRDevice();
+    for (const Case& c : cases)
+    {
+        CountingVRDevice device;
+        SetIVRDevice(&device);
+        ObjectLoadQueue queue;
+        GetGlobalCallbackLists().sceneAwake.Invoke(std::string("scene"), queue, c.mode);
+        EXPECT_EQ(c.afterLoads, device.afterLoads) << c.mode;
+        EXPECT_EQ(c.beforeLoads, device.beforeLoads) << c.mode;
+    }
+    SetIVRDevice(saved);
+    // Without a device a load changes nothing.
+    DestroyVRDevice();
+    ObjectLoadQueue queue;
+    GetGlobalCallbackLists().sceneAwake.Invoke(std::string("mainData"), queue, 2);
+    EXPECT_EQ(GetIVRDevice(), nullptr);
 }
 
 TEST(VRModule, TakesItsDeviceAwayAtCleanUp)
