@@ -459,6 +459,7 @@ TEST_F(LODTreeTest, EachLevelListingGetsARendererWithTheLevelMask)
     auto probe = [&](int node) { return static_cast<const TreeIntermediateRenderer*>(nodes[size_t(node)].renderer); };
     EXPECT_EQ(2, probe(6)->GetLightProbeUsage());
     EXPECT_EQ(13, probe(6)->GetLightProbeIndex());
+    EXPECT_EQ(13, probe(6)->GetLightProbeHint()) << "the probe lighting reads its probe from the hint";
     EXPECT_EQ(1, probe(14)->GetLightProbeUsage());
     EXPECT_EQ(-1, probe(14)->GetLightProbeIndex());
     // Without wind they batch.
