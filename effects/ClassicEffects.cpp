@@ -6,7 +6,9 @@
 #include "scripting-api/Application/Debug.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Random.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 
 using namespace VelkoEngine;
@@ -329,6 +331,7 @@ const EffectScript<GlowEffect, TrellisBehaviour> s_GlowEffect("GlowEffect", [](a
     c.Field("blurShader", &GlowEffect::blurShader);
     c.Field("downsampleShader", &GlowEffect::downsampleShader);
 });
+const VelkoEngine::ClassAttributes<GlowEffect> s_GlowEffectAttributes{VelkoEngine::RequiresComponents<VelkoEngine::Camera>()};
 const EffectScript<NoiseEffect, TrellisBehaviour> s_NoiseEffect("NoiseEffect", [](auto& c) {
     c.Field("monochrome", &NoiseEffect::monochrome);
     c.Field("grainIntensityMin", &NoiseEffect::grainIntensityMin);
@@ -343,4 +346,5 @@ const EffectScript<NoiseEffect, TrellisBehaviour> s_NoiseEffect("NoiseEffect", [
     c.Field("shaderRGB", &NoiseEffect::shaderRGB);
     c.Field("shaderYUV", &NoiseEffect::shaderYUV);
 });
+const VelkoEngine::ClassAttributes<NoiseEffect> s_NoiseEffectAttributes{VelkoEngine::RequiresComponents<VelkoEngine::Camera>()};
 } // namespace

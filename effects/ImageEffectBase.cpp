@@ -2,8 +2,10 @@
 
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/SystemInfo.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Math/Matrix4x4.h"
 #include "scripting-api/Math/Quaternion.h"
+#include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 
 using namespace VelkoEngine;
@@ -82,4 +84,5 @@ namespace
 {
 const EffectScript<ImageEffectBase, TrellisBehaviour> s_ImageEffectBase("ImageEffectBase",
                                                                          [](auto& c) { c.Field("shader", &ImageEffectBase::shader); });
+const VelkoEngine::ClassAttributes<ImageEffectBase> s_ImageEffectBaseAttributes{VelkoEngine::RequiresComponents<VelkoEngine::Camera>()};
 } // namespace

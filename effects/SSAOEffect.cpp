@@ -5,6 +5,7 @@
 
 #include "effects/PostEffectsBase.h"
 #include "scripting-api/Application/SystemInfo.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Rendering/ImageEffectScripts.h"
@@ -154,4 +155,5 @@ const EffectScript<SSAOEffect, VelkoEngine::TrellisBehaviour> s_SSAOEffect("SSAO
     c.Field("m_RandomTexture", &SSAOEffect::m_RandomTexture);
     c.template Method<&SSAOEffect::OnRenderImage>("OnRenderImage").template Attribute<ImageEffectOpaque>();
 });
+const VelkoEngine::ClassAttributes<SSAOEffect> s_SSAOEffectAttributes{VelkoEngine::RequiresComponents<VelkoEngine::Camera>()};
 } // namespace

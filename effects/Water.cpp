@@ -7,6 +7,7 @@
 #include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/SystemInfo.h"
 #include "scripting-api/Application/Time.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Math/Bounds.h"
 #include "scripting-api/Math/Mathf.h"
@@ -697,13 +698,16 @@ const EffectScript<PlanarReflection, TrellisBehaviour> s_PlanarReflection("Plana
     c.Field("clipPlaneOffset", &PlanarReflection::clipPlaneOffset);
     c.template Method<&PlanarReflection::WaterTileBeingRendered>("WaterTileBeingRendered");
 });
+const VelkoEngine::ClassAttributes<PlanarReflection> s_PlanarReflectionAttributes{VelkoEngine::RequiresComponents<WaterBase>()};
 const EffectScript<SpecularLighting, TrellisBehaviour> s_SpecularLighting("SpecularLighting", [](auto& c) {
     c.Field("specularLight", &SpecularLighting::specularLight);
 });
+const VelkoEngine::ClassAttributes<SpecularLighting> s_SpecularLightingAttributes{VelkoEngine::RequiresComponents<WaterBase>()};
 const EffectScript<WaterTile, TrellisBehaviour> s_WaterTile("WaterTile", [](auto& c) {
     c.Field("reflection", &WaterTile::reflection);
     c.Field("waterBase", &WaterTile::waterBase);
 });
 const EffectScript<Displace, TrellisBehaviour> s_Displace("Displace");
+const VelkoEngine::ClassAttributes<Displace> s_DisplaceAttributes{VelkoEngine::RequiresComponents<WaterBase>()};
 const EffectScript<GerstnerDisplace, Displace> s_GerstnerDisplace("GerstnerDisplace");
 } // namespace

@@ -5,8 +5,8 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
-#include "Runtime/GI/GIModule.h"
 #include "Runtime/Canvas/CanvasModule.h"
+#include "Runtime/GI/GIModule.h"
 #include "Runtime/Input/InputModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
@@ -17,20 +17,19 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/SceneManager/SceneManagerModule.h"
-#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Text/TextModule.h"
-#include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/VR/VRModule.h"
 #include "Runtime/Wind/WindModule.h"
-#include "effects/EffectsModule.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "game/GameModule.h"
+#include "kits/platform-services/PlatformServicesModule.h"
 #include "kits/sprite/SpriteKitModule.h"
 #include "kits/tween/Swoosh.h"
-#include "kits/platform-services/PlatformServicesModule.h"
 #include "kits/ui/UIKitModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
@@ -67,7 +66,6 @@ const EngineModule* const kEngineModuleList[] = {
     &kSpriteKitModule,
     &kTweenKitModule,
     &kUIKitModule,
-    &kEffectsModule,
     &kPlatformServicesModule,
     &kGameModule,
 };

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIRoot.h"
 #include "scripting-api/Application/PlayerPrefs.h"
 #include "scripting-api/Resources/Resources.h"
@@ -300,4 +301,9 @@ bool Localization::Exists(const std::string& key)
         return mDictionary.count(key) != 0;
     return mOldDictionary.count(key) != 0;
 }
+
+namespace
+{
+const ClassAttributes<Localization> s_LocalizationClassAttributes{VelkoEngine::ComponentMenu("Wexel/Internal/Localization")};
+} // namespace
 } // namespace UI

@@ -9,6 +9,7 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/WexelMath.h"
 
 namespace UI
@@ -159,4 +160,10 @@ void UI2DSpriteAnimation::Update()
     else if (mWexelSprite != nullptr)
         mWexelSprite->nextSprite = frames[size_t(mIndex)];
 }
+
+namespace
+{
+const ClassAttributes<UI2DSprite> s_UI2DSpriteClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/Wexel Velko2D Sprite"),
+                                                              VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UISprite.h"
@@ -308,4 +309,15 @@ void UIOrthoCamera::Update()
     if (!Mathf::Approximately(size, mCam->GetOrthographicSize()))
         mCam->SetOrthographicSize(size);
 }
+
+namespace
+{
+const ClassAttributes<UIAnchor> s_UIAnchorClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/UIAnchor"), VelkoEngine::RunsInEditMode()};
+const ClassAttributes<UIStretch> s_UIStretchClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/UIStretch"),
+                                                            VelkoEngine::RunsInEditMode()};
+const ClassAttributes<UIViewport> s_UIViewportClassAttributes{
+    RequiresEngineComponent("Camera"), VelkoEngine::ComponentMenu("Wexel/UI/UIViewport"), VelkoEngine::RunsInEditMode()};
+const ClassAttributes<UIOrthoCamera> s_UIOrthoCameraClassAttributes{
+    RequiresEngineComponent("Camera"), VelkoEngine::ComponentMenu("Wexel/UI/UIOrthoCamera"), VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

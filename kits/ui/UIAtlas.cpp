@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
@@ -275,4 +276,9 @@ bool UIAtlas::Upgrade()
     sprites.clear();
     return true;
 }
+
+namespace
+{
+const ClassAttributes<UIAtlas> s_UIAtlasClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/Atlas")};
+} // namespace
 } // namespace UI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,11 @@ class Matrix4x4f;
 
 namespace UI
 {
+// Adds to the object, in their order, the components that the class declares
+// it requires (UIClassAttributes.h) and that the object lacks; an engine
+// class that cannot be added is reported.
+void AddRequiredComponents(GameObject& gameObject, const std::type_info& type);
+
 // The kit's components live beside the engine's on its game objects: each
 // is kept in the kit's registry under its game object and receives the
 // lifecycle messages (Awake, OnEnable, Start, Update, LateUpdate, OnDisable,
@@ -43,10 +49,11 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // Adds a component of type T to the object: Awake, then OnEnable when
-    // the object is active.
+    // Adds a component of type T to the object, after the components it
+    // requires: Awake, then OnEnable when the object is active.
     template <class T, class... Args> static T* Add(GameObject& gameObject, Args&&... args)
     {
+        AddRequiredComponents(gameObject, typeid(T));
         T* added = new T(std::forward<Args>(args)...);
         added->Attach(gameObject);
         return added;

@@ -9,6 +9,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
@@ -538,4 +539,9 @@ void UIButtonMessage::Send()
         UICamera::SendMessage(go, functionName, gameObject());
     mSending = false;
 }
+
+namespace
+{
+const ClassAttributes<UIButtonColor> s_UIButtonColorClassAttributes{VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/Trellis/TrellisRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Input/InputManager.h"
@@ -13,13 +14,13 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIInput.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelTools.h"
-#include "Platform/Trellis/TrellisRegistration.h"
-#include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Input/KeyCode.h"
 #include "scripting-api/Object/GameObject.h"
@@ -1059,4 +1060,10 @@ void UICamera::OnApplicationPause()
     }
     currentTouch = prev;
 }
+
+namespace
+{
+const ClassAttributes<UICamera> s_UICameraClassAttributes{RequiresEngineComponent("Camera"), VelkoEngine::RunsInEditMode(),
+                                                          VelkoEngine::ComponentMenu("Wexel/UI/Wexel Event System (UICamera)")};
+} // namespace
 } // namespace UI

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "kits/ui/UIButton.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIGrid.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
@@ -199,4 +200,12 @@ void UIDragDropItem::OnDragDropRelease(GameObject* surface)
     WexelTools::MarkParentAsChanged(gameObject());
     RepositionLists();
 }
+
+namespace
+{
+const ClassAttributes<UIDragDropItem> s_UIDragDropItemClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag and Drop Item")};
+const ClassAttributes<UIDragDropContainer> s_UIDragDropContainerClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Drag and Drop Container")};
+const ClassAttributes<UIDragDropRoot> s_UIDragDropRootClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag and Drop Root")};
+} // namespace
 } // namespace UI

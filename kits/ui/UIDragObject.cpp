@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIRayPlane.h"
@@ -395,4 +396,15 @@ void UIDragCamera::OnUIEvent(const std::string& name, const UIEventArgument& arg
     else if (name == "OnScroll" && std::holds_alternative<float>(arg))
         draggableCamera->Scroll(std::get<float>(arg));
 }
+
+namespace
+{
+const ClassAttributes<UIDragObject> s_UIDragObjectClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag Object"),
+                                                                  VelkoEngine::RunsInEditMode()};
+const ClassAttributes<UIDragResize> s_UIDragResizeClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag-Resize Widget")};
+const ClassAttributes<UIDraggableCamera> s_UIDraggableCameraClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Draggable Camera"), RequiresEngineComponent("Camera")};
+const ClassAttributes<UIDragCamera> s_UIDragCameraClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag Camera"),
+                                                                  VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

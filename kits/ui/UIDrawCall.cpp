@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIWidget.h"
@@ -490,4 +491,10 @@ void UIDrawCall::OnDestroy()
         DestroyObjectWithChecks(mMesh, true);
     mMesh = nullptr;
 }
+
+namespace
+{
+const ClassAttributes<UIDrawCall> s_UIDrawCallClassAttributes{VelkoEngine::ComponentMenu("Wexel/Internal/Draw Call"),
+                                                              VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

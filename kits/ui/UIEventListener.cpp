@@ -1,4 +1,5 @@
 #include "kits/ui/UIEventListener.h"
+#include "kits/ui/UIClassAttributes.h"
 
 namespace UI
 {
@@ -76,4 +77,12 @@ void UIForwardEvents::OnUIEvent(const std::string& name, const UIEventArgument& 
     if (forward)
         UICamera::SendMessage(target, name, arg);
 }
+
+namespace
+{
+const ClassAttributes<UIEventListener> s_UIEventListenerClassAttributes{VelkoEngine::ComponentMenu("Wexel/Internal/Event Listener")};
+const ClassAttributes<UIEventTrigger> s_UIEventTriggerClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Event Trigger")};
+const ClassAttributes<UIForwardEvents> s_UIForwardEventsClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Forward Events (Legacy)")};
+} // namespace
 } // namespace UI

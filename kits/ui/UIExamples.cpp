@@ -5,12 +5,19 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Audio/WWW.h"
+#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "kits/ui/Localization.h"
 #include "kits/ui/UIActiveAnimation.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIInput.h"
+#include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIPopupList.h"
 #include "kits/ui/UIProgressBar.h"
@@ -22,17 +29,11 @@
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelText.h"
-#include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Audio/WWW.h"
-#include "Runtime/Audio/WWWDownload.h"
-#include "Runtime/Textures/ImageDecoding.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "scripting-api/Application/Application.h"
+#include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
-#include "scripting-api/Application/QualitySettings.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 namespace UI
@@ -492,4 +493,37 @@ void LanguageSelection::OnChange()
     if (UIPopupList::current != nullptr)
         Localization::set_language(UIPopupList::current->value());
 }
+
+namespace
+{
+const ClassAttributes<ChatInput> s_ChatInputClassAttributes{RequiresComponent<UIInput>("UIInput"),
+                                                            VelkoEngine::ComponentMenu("Wexel/Examples/Chat Input")};
+const ClassAttributes<DownloadTexture> s_DownloadTextureClassAttributes{RequiresComponent<UITexture>("UITexture")};
+const ClassAttributes<ExampleDragDropItem> s_ExampleDragDropItemClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Examples/Drag and Drop Item (Example)")};
+const ClassAttributes<ExampleDragDropSurface> s_ExampleDragDropSurfaceClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Examples/Drag and Drop Surface (Example)")};
+const ClassAttributes<LagPosition> s_LagPositionClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Lag Position")};
+const ClassAttributes<LagRotation> s_LagRotationClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Lag Rotation")};
+const ClassAttributes<LoadLevelOnClick> s_LoadLevelOnClickClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Load Level On Click")};
+const ClassAttributes<LookAtTarget> s_LookAtTargetClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Look At Target")};
+const ClassAttributes<PanWithMouse> s_PanWithMouseClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Pan With Mouse")};
+const ClassAttributes<PlayIdleAnimations> s_PlayIdleAnimationsClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Examples/Play Idle Animations")};
+const ClassAttributes<SetColorOnSelection> s_SetColorOnSelectionClassAttributes{
+    RequiresComponent<UIWidget>("UIWidget"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::ComponentMenu("Wexel/Examples/Set Color on Selection")};
+const ClassAttributes<ShaderQuality> s_ShaderQualityClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                                    VelkoEngine::ComponentMenu("Wexel/Examples/Shader Quality")};
+const ClassAttributes<Spin> s_SpinClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Spin")};
+const ClassAttributes<SpinWithMouse> s_SpinWithMouseClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Spin With Mouse")};
+const ClassAttributes<TypewriterEffect> s_TypewriterEffectClassAttributes{RequiresComponent<UILabel>("UILabel"),
+                                                                          VelkoEngine::ComponentMenu("Wexel/Examples/Typewriter Effect")};
+const ClassAttributes<UISliderColors> s_UISliderColorsClassAttributes{RequiresComponent<UIProgressBar>("UIProgressBar"),
+                                                                      VelkoEngine::ComponentMenu("Wexel/Examples/Slider Colors")};
+const ClassAttributes<WindowAutoYaw> s_WindowAutoYawClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Window Auto-Yaw")};
+const ClassAttributes<WindowDragTilt> s_WindowDragTiltClassAttributes{VelkoEngine::ComponentMenu("Wexel/Examples/Window Drag Tilt")};
+const ClassAttributes<LanguageSelection> s_LanguageSelectionClassAttributes{
+    RequiresComponent<UIPopupList>("UIPopupList"), VelkoEngine::ComponentMenu("Wexel/Interaction/Language Selection")};
+} // namespace
 } // namespace UI

@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/ui/ReplacementChain.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/WexelMath.h"
@@ -331,4 +332,9 @@ bool UIFont::UsesSprite(const std::string& s)
             return true;
     return false;
 }
+
+namespace
+{
+const ClassAttributes<UIFont> s_UIFontClassAttributes{VelkoEngine::RunsInEditMode(), VelkoEngine::ComponentMenu("Wexel/UI/Wexel Font")};
+} // namespace
 } // namespace UI

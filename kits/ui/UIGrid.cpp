@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIScrollView.h"
@@ -404,4 +405,14 @@ void UICenterOnClick::OnUIEvent(const std::string& name, const UIEventArgument&)
     if (name == "OnClick")
         OnClick();
 }
+
+namespace
+{
+const ClassAttributes<UIGrid> s_UIGridClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Grid")};
+const ClassAttributes<UITable> s_UITableClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Table")};
+const ClassAttributes<UICenterOnChild> s_UICenterOnChildClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Center Scroll View on Child")};
+const ClassAttributes<UICenterOnClick> s_UICenterOnClickClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Center Scroll View on Click")};
+} // namespace
 } // namespace UI

@@ -6,6 +6,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "kits/ui/Localization.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/WexelMath.h"
@@ -442,4 +443,9 @@ void UIInput::Start()
         v.replace(at, 2, "\n");
     set_value(v);
 }
+
+namespace
+{
+const ClassAttributes<UIInput> s_UIInputClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/Input Field")};
+} // namespace
 } // namespace UI

@@ -1,5 +1,6 @@
 #include "kits/ui/UIKeyBinding.h"
 
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIInput.h"
 #include "kits/ui/WexelTools.h"
 
@@ -139,4 +140,11 @@ void UIButtonKeys::OnUIEvent(const std::string& name, const UIEventArgument& arg
     else if (name == "OnClick" && WexelTools::GetActive(this) && Counts(selectOnClick))
         Select(selectOnClick);
 }
+
+namespace
+{
+const ClassAttributes<UIKeyBinding> s_UIKeyBindingClassAttributes{VelkoEngine::ComponentMenu("Game/UI/Key Binding")};
+const ClassAttributes<UIButtonKeys> s_UIButtonKeysClassAttributes{RequiresEngineComponent("Collider"),
+                                                                  VelkoEngine::ComponentMenu("Wexel/Interaction/Button Keys")};
+} // namespace
 } // namespace UI

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/WexelMath.h"
@@ -952,4 +953,9 @@ std::string UILabel::GetUrlAtCharacterIndex(int characterIndex)
         return std::string();
     return ToUTF8(text.substr(linkStart, e - linkStart));
 }
+
+namespace
+{
+const ClassAttributes<UILabel> s_UILabelClassAttributes{VelkoEngine::RunsInEditMode(), VelkoEngine::ComponentMenu("Wexel/UI/Wexel Label")};
+} // namespace
 } // namespace UI

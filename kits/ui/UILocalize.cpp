@@ -1,9 +1,11 @@
 #include "kits/ui/UILocalize.h"
 
 #include "kits/ui/Localization.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIInput.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UISprite.h"
+#include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
 
 namespace UI
@@ -37,4 +39,10 @@ void UILocalize::OnLocalize()
     if (!key.empty())
         set_value(Localization::Get(key));
 }
+
+namespace
+{
+const ClassAttributes<UILocalize> s_UILocalizeClassAttributes{RequiresComponent<UIWidget>("UIWidget"), VelkoEngine::RunsInEditMode(),
+                                                              VelkoEngine::ComponentMenu("Wexel/UI/Localize")};
+} // namespace
 } // namespace UI

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIRoot.h"
 #include "kits/ui/UIScrollView.h"
 #include "kits/ui/UISprings.h"
@@ -803,4 +804,9 @@ void UIPanel::OnAnchor()
     const float newHeight = std::max(tt - bt, std::max(20.0f, mClipSoftness.y));
     set_baseClipRegion(Vector4(newX, newY, newWidth, newHeight));
 }
+
+namespace
+{
+const ClassAttributes<UIPanel> s_UIPanelClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/UIPanel"), VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
@@ -249,4 +250,10 @@ void AnimatedColor::LateUpdate()
     if (mWidget != nullptr)
         mWidget->set_color(color);
 }
+
+namespace
+{
+const ClassAttributes<AnimatedAlpha> s_AnimatedAlphaClassAttributes{VelkoEngine::RunsInEditMode()};
+const ClassAttributes<AnimatedColor> s_AnimatedColorClassAttributes{VelkoEngine::RunsInEditMode(), RequiresComponent<UIWidget>("UIWidget")};
+} // namespace
 } // namespace UI

@@ -9,6 +9,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "kits/ui/Localization.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIFont.h"
 #include "kits/ui/UIKeyBinding.h"
@@ -446,4 +447,10 @@ void UIPopupList::OnSelect(bool isSelected)
     mHighlight = nullptr;
     mChild = nullptr;
 }
+
+namespace
+{
+const ClassAttributes<UIPopupList> s_UIPopupListClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                                VelkoEngine::ComponentMenu("Wexel/Interaction/Popup List")};
+} // namespace
 } // namespace UI

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Physics/Collider.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIEventListener.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIRayPlane.h"
@@ -444,4 +445,16 @@ float UIScrollBar::LocalToValue(const Vector2& localPos)
         return value();
     return isInverted() ? (b - p) / (b - a) : (p - a) / (b - a);
 }
+
+namespace
+{
+const ClassAttributes<UIWidgetContainer> s_UIWidgetContainerClassAttributes{
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Widget Container")};
+const ClassAttributes<UIProgressBar> s_UIProgressBarClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                                    VelkoEngine::ComponentMenu("Wexel/Interaction/Wexel Progress Bar")};
+const ClassAttributes<UISlider> s_UISliderClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                          VelkoEngine::ComponentMenu("Wexel/Interaction/Wexel Slider")};
+const ClassAttributes<UIScrollBar> s_UIScrollBarClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                                VelkoEngine::ComponentMenu("Wexel/Interaction/Wexel Scroll Bar")};
+} // namespace
 } // namespace UI

@@ -6,8 +6,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "kits/ui/UIAnchor.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/ui/UIAnchor.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
@@ -116,4 +117,9 @@ void UIRoot::Update()
             SetLocalScale(*trans, Vector3(size, size, size));
     }
 }
+
+namespace
+{
+const ClassAttributes<UIRoot> s_UIRootClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/UIRoot"), VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

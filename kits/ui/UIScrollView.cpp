@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UIRayPlane.h"
@@ -562,5 +563,12 @@ const bool sScrollViewMethods = [] {
     EventDelegate::RegisterMethod<UIScrollView>("OnScrollBar", &UIScrollView::OnScrollBar);
     return true;
 }();
+} // namespace
+
+namespace
+{
+const ClassAttributes<UIScrollView> s_UIScrollViewClassAttributes{RequiresComponent<UIPanel>("UIPanel"), VelkoEngine::RunsInEditMode(),
+                                                                  VelkoEngine::ComponentMenu("Wexel/Interaction/Scroll View")};
+const ClassAttributes<UIDragScrollView> s_UIDragScrollViewClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Drag Scroll View")};
 } // namespace
 } // namespace UI

@@ -6,6 +6,7 @@
 
 #include "Runtime/Textures/Texture.h"
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPanel.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
@@ -792,4 +793,10 @@ void UISprite::AdvancedFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs
         }
     }
 }
+
+namespace
+{
+const ClassAttributes<UISprite> s_UISpriteClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                          VelkoEngine::ComponentMenu("Wexel/UI/Wexel Sprite")};
+} // namespace
 } // namespace UI

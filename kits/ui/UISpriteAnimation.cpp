@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kits/ui/UIAtlas.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UISprite.h"
 
 namespace UI
@@ -61,5 +62,10 @@ void UISpriteAnimation::Update()
     if (mActive)
         Show();
 }
-} // namespace UI
 
+namespace
+{
+const ClassAttributes<UISpriteAnimation> s_UISpriteAnimationClassAttributes{
+    RequiresComponent<UISprite>("UISprite"), VelkoEngine::RunsInEditMode(), VelkoEngine::ComponentMenu("Wexel/UI/Sprite Animation")};
+} // namespace
+} // namespace UI

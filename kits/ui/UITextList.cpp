@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kits/ui/EventDelegate.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UIProgressBar.h"
 #include "kits/ui/WexelText.h"
@@ -203,4 +204,9 @@ void UITextList::UpdateVisibleText()
         }
     textLabel->set_text(text);
 }
+
+namespace
+{
+const ClassAttributes<UITextList> s_UITextListClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/Text List")};
+} // namespace
 } // namespace UI

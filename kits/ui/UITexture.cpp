@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "kits/ui/UIClassAttributes.h"
 
 namespace UI
 {
@@ -112,4 +113,10 @@ void UITexture::OnFill(BetterList<Vector3>& verts, BetterList<Vector2>& uvs, Bet
 {
     FillOneQuad(verts, uvs, cols, mRect, premultipliedAlpha());
 }
+
+namespace
+{
+const ClassAttributes<UITexture> s_UITextureClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                            VelkoEngine::ComponentMenu("Wexel/UI/Wexel Texture")};
+} // namespace
 } // namespace UI

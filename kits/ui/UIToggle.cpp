@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "kits/ui/UIActiveAnimation.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIPlayTween.h"
 #include "kits/ui/UIPopupList.h"
+#include "kits/ui/UIProgressBar.h"
 #include "kits/ui/UITweener.h"
 #include "kits/ui/UIWidget.h"
 #include "kits/ui/WexelTools.h"
@@ -285,4 +287,18 @@ void UISoundVolume::OnChange()
     if (UIProgressBar::current != nullptr)
         WexelTools::set_soundVolume(UIProgressBar::current->value());
 }
+
+namespace
+{
+const ClassAttributes<UIToggle> s_UIToggleClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                          VelkoEngine::ComponentMenu("Wexel/Interaction/Toggle")};
+const ClassAttributes<UIToggledComponents> s_UIToggledComponentsClassAttributes{
+    RequiresComponent<UIToggle>("UIToggle"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::ComponentMenu("Wexel/Interaction/Toggled Components")};
+const ClassAttributes<UIToggledObjects> s_UIToggledObjectsClassAttributes{VelkoEngine::RunsInEditMode(),
+                                                                          VelkoEngine::ComponentMenu("Wexel/Interaction/Toggled Objects")};
+const ClassAttributes<UISavedOption> s_UISavedOptionClassAttributes{VelkoEngine::ComponentMenu("Wexel/Interaction/Saved Option")};
+const ClassAttributes<UISoundVolume> s_UISoundVolumeClassAttributes{RequiresComponent<UISlider>("UISlider"),
+                                                                    VelkoEngine::ComponentMenu("Wexel/Interaction/Sound Volume")};
+} // namespace
 } // namespace UI

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UILabel.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/WexelTools.h"
@@ -107,4 +108,9 @@ void UITooltip::SetText(const std::string& tooltipText)
         mPos.y -= screen.y * 0.5f;
     }
 }
+
+namespace
+{
+const ClassAttributes<UITooltip> s_UITooltipClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/Tooltip")};
+} // namespace
 } // namespace UI

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
+#include "kits/ui/UIClassAttributes.h"
 #include "kits/ui/UIDrawCall.h"
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/UIPanel.h"
@@ -747,4 +748,10 @@ void UIWidget::OnDestroy()
 {
     RemoveFromPanel();
 }
+
+namespace
+{
+const ClassAttributes<UIWidget> s_UIWidgetClassAttributes{VelkoEngine::ComponentMenu("Wexel/UI/Wexel Widget"),
+                                                          VelkoEngine::RunsInEditMode()};
+} // namespace
 } // namespace UI

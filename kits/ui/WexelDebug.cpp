@@ -9,6 +9,7 @@
 #include "kits/ui/UIKitLog.h"
 #include "kits/ui/WexelTools.h"
 #include "scripting-api/Application/Debug.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/gui/GUILayout.h"
 
@@ -32,6 +33,7 @@ namespace
 // The kit's script classes live in the first-pass assembly, as stored
 // scripts name it.
 const ScriptBehaviourRegistration<WexelDebug> s_WexelDebugScript("KitScripts.dll", "", "WexelDebug", [](auto&) {});
+const VelkoEngine::ClassAttributes<WexelDebug> s_WexelDebugScriptAttributes{VelkoEngine::ComponentMenu("Wexel/Internal/Debug")};
 
 ::TrellisBehaviour* WexelDebugComponent(int32_t instanceID)
 {

@@ -1,5 +1,6 @@
 // The members of VelkoEngine.Renderer, MeshFilter, Mesh, Sprite and
-// SpriteRenderer, each written once with its script names and internal call.
+// SpriteRenderer, each written once with its script names and internal call
+// (MeshRenderer adds none of its own).
 // A dead receiver raises the null-reference error. Geometry calls on a mesh
 // that is not readable report an error naming the mesh and change nothing
 // (getters then answer an empty array).
@@ -452,6 +453,9 @@ const RendererReg<Renderer> s_RendererClass(kEngineImageName, "VelkoEngine", "Re
                                                 c.template Parent<Component>();
                                                 AddScriptApiMethods<Renderer>(c);
                                             });
+
+const RendererReg<MeshRenderer> s_MeshRendererClass(kEngineImageName, "VelkoEngine", "MeshRenderer",
+                                                    [](auto& c) { c.template Parent<Renderer>(); });
 
 const RendererReg<Sprite> s_SpriteClass(kEngineImageName, "VelkoEngine", "Sprite",
                                         [](auto& c)

@@ -361,6 +361,12 @@ struct Renderer : Component
     void set_sortingLayerName(Trellis::ScriptString* value);
 };
 
+// The renderer of a mesh filter's mesh: named so that a script class can
+// require it; its members are the renderer's.
+struct MeshRenderer : Renderer
+{
+};
+
 struct Light : Behaviour
 {
     void set_type(LightType value);

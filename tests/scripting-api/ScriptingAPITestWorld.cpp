@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -21,11 +22,9 @@
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
-#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Text/TextModule.h"
-#include "Runtime/imgui/IMGUIModule.h"
 #include "Runtime/Textures/TexturesModule.h"
-#include "effects/EffectsModule.h"
+#include "Runtime/imgui/IMGUIModule.h"
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
 #include "tests/Support/TestWorld.h"
@@ -48,8 +47,8 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule, &kPhysics2DModule,
-                 &kNetworkModule, &kAnimationModule, &kEffectsModule);
+                 &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule,
+                 &kPhysics2DModule, &kNetworkModule, &kAnimationModule);
 } // namespace
 
 } // namespace ScriptingAPITestWorldFile

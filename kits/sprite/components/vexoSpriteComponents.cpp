@@ -38,6 +38,7 @@
 #include "scripting-api/Generics/GenericMethods.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -1911,8 +1912,9 @@ const VelkoEngine::ClassAttributes<vexoBaseSprite> s_VexoBaseSpriteScriptAttribu
     VelkoEngine::ComponentMenu("Vexo/Backend/vexoBaseSprite")};
 
 const KitScript<vexoSprite, vexoBaseSprite> s_VexoSpriteScript(kVexoAssemblyName, "", "vexoSprite");
-const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"),
-                                                                            VelkoEngine::RunsInEditMode()};
+const VelkoEngine::ClassAttributes<vexoSprite> s_VexoSpriteScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Sprite/vexoSprite"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};
 
 const KitScript<vexoSlicedSprite, vexoBaseSprite> s_VexoSlicedScript(kVexoAssemblyName, "", "vexoSlicedSprite",
                                                                      [](auto& c)

@@ -16,6 +16,7 @@
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Attributes/Attributes.h"
 #include "scripting-api/Generics/GenericMethods.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/ScriptApi.h"
 
 namespace VexoScripts
@@ -1037,8 +1038,9 @@ const ScriptBehaviourRegistration<vexoTextMesh> s_VexoTextMeshScript(kVexoAssemb
                                                                          c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                                                          AddScriptApiMethods<vexoTextMesh>(c);
                                                                      });
-const VelkoEngine::ClassAttributes<vexoTextMesh> s_VexoTextMeshScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Text/vexoTextMesh"),
-                                                                                VelkoEngine::RunsInEditMode()};
+const VelkoEngine::ClassAttributes<vexoTextMesh> s_VexoTextMeshScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/Text/vexoTextMesh"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::RequiresComponents<VelkoEngine::MeshFilter, VelkoEngine::MeshRenderer>()};
 
 const Trellis::ClassRegistrationOf<vexoCameraSettings>
     s_VexoCameraSettingsScript(kVexoAssemblyName, "", "vexoCameraSettings",

@@ -168,8 +168,9 @@ const ScriptBehaviourRegistration<vexoUIMask> s_VexoUIMaskScript(kVexoAssemblyNa
                                                                      c.template Attribute<VelkoEngine::ExecuteInEditMode>();
                                                                      AddScriptApiMethods<vexoUIMask>(c);
                                                                  });
-const VelkoEngine::ClassAttributes<vexoUIMask> s_VexoUIMaskScriptAttributes{VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIMask"),
-                                                                            VelkoEngine::RunsInEditMode()};
+const VelkoEngine::ClassAttributes<vexoUIMask> s_VexoUIMaskScriptAttributes{
+    VelkoEngine::ComponentMenu("Vexo/UI/Core/vexoUIMask"), VelkoEngine::RunsInEditMode(),
+    VelkoEngine::RequiresComponents<VelkoEngine::MeshRenderer, VelkoEngine::MeshFilter>()};
 } // namespace
 void RegisterUIKitScripts()
 {

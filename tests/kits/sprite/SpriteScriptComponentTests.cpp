@@ -33,6 +33,7 @@
 #include "kits/sprite/vexoStoredForm.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Physics2D/Physics2D.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
 #include "tests/game/ScriptWorld.h"
 #include "tests/kits/sprite/SpriteKitTestSupport.h"
@@ -1544,5 +1545,32 @@ TEST(SpriteCollectionUsers, TheSpritesTextBatcherAndTileMapImplementTheForceBuil
         EXPECT_NE(user->FindOwnMethod("UsesSpriteCollection", 1), nullptr) << user->GetName();
     }
     EXPECT_FALSE(Trellis::ClassOf<VexoScripts::vexoSpriteCollectionData>()->IsSubclassOf(forceBuild));
+}
+// The components that declare they need a mesh filter and a mesh renderer
+// get them before themselves when added, each in its declared order.
+TEST_F(SpriteScriptFixture, TheMeshComponentsAKitClassRequiresAreAddedBeforeIt)
+{
+    const struct
+    {
+        const char* className;
+        int32_t first, second;
+    } cases[] = {
+        {"vexoSprite", ClassID::MeshFilter, ClassID::MeshRenderer},
+        {"vexoTextMesh", ClassID::MeshFilter, ClassID::MeshRenderer},
+        {"vexoUIMask", ClassID::MeshRenderer, ClassID::MeshFilter},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject& gameObject = MakeInactive(c.className, {});
+        ASSERT_NE(AddKitScript<Trellis::ScriptObject>(gameObject, c.className), nullptr) << c.className;
+        ASSERT_EQ(gameObject.GetComponentCount(), 4) << c.className;
+        EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(1), c.first) << c.className;
+        EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(2), c.second) << c.className;
+        EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(3), ClassID::TrellisBehaviour) << c.className;
+    }
+    // A script finds the renderer as its own class.
+    GameObject& gameObject = MakeInactive("found", {"MeshRenderer"});
+    EXPECT_EQ(ScriptingObjectGetClass(ScriptingWrapperFor(gameObject.QueryComponent<::MeshRenderer>())),
+              Trellis::ClassOf<VelkoEngine::MeshRenderer>());
 }
 } // namespace SpriteScriptComponentTestsFile

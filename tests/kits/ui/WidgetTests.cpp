@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "kits/ui/UICamera.h"
+#include "kits/ui/UIClassAttributes.h"
+#include "kits/ui/UIExamples.h"
+#include "kits/ui/UIInput.h"
+#include "kits/ui/UIKeyBinding.h"
+#include "kits/ui/UIPlayTween.h"
+#include "kits/ui/UIScrollView.h"
+#include "kits/ui/UITexture.h"
+#include "kits/ui/UIToggle.h"
+#include "kits/ui/WexelDebug.h"
 #include "kits/ui/WexelMath.h"
 #include "kits/ui/WexelTools.h"
+#include "scripting-api/Attributes/Attributes.h"
 #include "tests/kits/ui/UIKitTestSupport.h"
 
 namespace WidgetTestsFile
@@ -251,5 +262,85 @@ TEST_F(WidgetTest, AWholeUIIsMadeWhereThereIsNone)
     // The loose object went under the new panel, on its layer.
     EXPECT_EQ(static_cast<Transform*>(loose.GetTransform())->GetParent(), made->transform());
     EXPECT_EQ(loose.GetLayer(), 5u);
+}
+// What the kit's classes declare of themselves: the menu path, whether they
+// run while scenes are edited, and the components they require, in order.
+TEST_F(WidgetTest, ClassesDeclareTheirMenuEditModeAndRequiredComponents)
+{
+    typedef std::vector<std::string> Names;
+    const struct
+    {
+        const std::type_info& type;
+        const char* menu;
+        bool editMode;
+        Names required;
+    } cases[] = {
+        {typeid(UIPanel), "Wexel/UI/UIPanel", true, {}},
+        {typeid(UICamera), "Wexel/UI/Wexel Event System (UICamera)", true, {"Camera"}},
+        {typeid(UIScrollView), "Wexel/Interaction/Scroll View", true, {"UIPanel"}},
+        {typeid(UIInput), "Wexel/UI/Input Field", false, {}},
+        {typeid(UIAtlas), "Wexel/UI/Atlas", false, {}},
+        {typeid(UIKeyBinding), "Game/UI/Key Binding", false, {}},
+        {typeid(AnimatedColor), nullptr, true, {"UIWidget"}},
+        {typeid(DownloadTexture), nullptr, false, {"UITexture"}},
+        {typeid(LanguageSelection), "Wexel/Interaction/Language Selection", false, {"UIPopupList"}},
+        {typeid(Spin), "Wexel/Examples/Spin", false, {}},
+        // A class inherits nothing: the bar declares its own.
+        {typeid(UIScrollBar), "Wexel/Interaction/Wexel Scroll Bar", true, {}},
+        {typeid(QuadWidget), nullptr, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const char* menu = ComponentMenuOf(c.type);
+        EXPECT_EQ(menu != nullptr ? std::string(menu) : std::string("(none)"), c.menu != nullptr ? std::string(c.menu) : "(none)")
+            << c.type.name();
+        EXPECT_EQ(RunsInEditModeOf(c.type), c.editMode) << c.type.name();
+        Names required;
+        for (const char* name : RequiredComponentsOf(c.type))
+            required.push_back(name);
+        EXPECT_EQ(required, c.required) << c.type.name();
+    }
+    // The debug overlay is a script class: its menu is a script attribute.
+    std::vector<Trellis::ScriptObject*> menus =
+        VelkoEngine::GetOwnAttributes(Trellis::ClassOf<WexelDebug>(), Trellis::ClassOf<VelkoEngine::AddComponentMenu>());
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(Trellis::StringToUTF8(static_cast<VelkoEngine::AddComponentMenu*>(menus[0])->m_AddComponentMenu), "Wexel/Internal/Debug");
+}
+
+TEST_F(WidgetTest, AddingAComponentAddsWhatItRequiresFirstAndOnlyOnce)
+{
+    // A kit component: the panel comes first, so the view finds it awake.
+    GameObject& view = Make("view");
+    UIScrollView* scroll = UIBehaviour::Add<UIScrollView>(view);
+    ASSERT_EQ(UIBehaviour::On(&view).size(), 2u);
+    EXPECT_NE(dynamic_cast<UIPanel*>(UIBehaviour::On(&view)[0]), nullptr);
+    EXPECT_EQ(UIBehaviour::On(&view)[1], scroll);
+
+    // One already there is used.
+    GameObject& paneled = Make("paneled");
+    UIPanel* own = UIBehaviour::Add<UIPanel>(paneled);
+    UIBehaviour::Add<UIScrollView>(paneled);
+    EXPECT_EQ(UIBehaviour::Get<UIPanel>(&paneled), own);
+    EXPECT_EQ(UIBehaviour::On(&paneled).size(), 2u);
+
+    // Through a chain: the sound volume brings its slider.
+    GameObject& volume = Make("volume");
+    UIBehaviour::Add<UISoundVolume>(volume);
+    EXPECT_NE(UIBehaviour::Get<UISlider>(&volume), nullptr);
+
+    // An engine class by its name.
+    GameObject& events = Make("events");
+    EXPECT_EQ(events.QueryComponent<Camera>(), nullptr);
+    UIBehaviour::Add<UICamera>(events);
+    EXPECT_NE(events.QueryComponent<Camera>(), nullptr);
+
+    // An abstract one cannot be added for the designer: the engine's reason
+    // is reported and the kit's component comes anyway.
+    GameObject& keys = Make("keys");
+    log.clear();
+    EXPECT_NE(UIBehaviour::Add<UIButtonKeys>(keys), nullptr);
+    EXPECT_EQ(keys.QueryComponentDerived(ClassID::Collider), nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Collider"), std::string::npos) << log[0];
 }
 } // namespace WidgetTestsFile
