@@ -99,7 +99,8 @@ void BM_MixerSixtyFourVoicesFourGroupsTwoEffectsForOneSecond(benchmark::State& s
 {
     MixerBenchKit kit;
     const AudioMixerConstant constant = MixerBenchConstant();
-    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(constant, kit.system, 0, false);
+    kinemo::memory::KinemoAllocator allocator;
+    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(constant, kit.system, allocator, 0, false);
     AudioKit::ChannelGroup* master = nullptr;
     kit.system.getMasterChannelGroup(&master);
     runtime->AttachOutput(master);
@@ -113,7 +114,7 @@ void BM_MixerSixtyFourVoicesFourGroupsTwoEffectsForOneSecond(benchmark::State& s
         kit.MixOneSecond(out, [&] { runtime->Update(kit.system, 1.0f / float(kMixerBenchFrames), 0.0f); });
         benchmark::DoNotOptimize(out.data());
     }
-    AudioMixerRuntime::Destroy(runtime, kit.system);
+    AudioMixerRuntime::Destroy(runtime, constant, kit.system, allocator);
     state.SetItemsProcessed(state.iterations() * kMixerBenchVoices * AudioKit::kOutputRate);
 }
 BENCHMARK(BM_MixerSixtyFourVoicesFourGroupsTwoEffectsForOneSecond)->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ void AudioMixerGroup::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 // --- The mixer ---
 
-AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode), m_Allocator(label) {}
 
 AudioMixer::~AudioMixer()
 {
@@ -111,7 +111,7 @@ bool AudioMixer::EnsureRuntime()
         m_Constant.reset();
         return false;
     }
-    m_Runtime = AudioMixerRuntime::Create(*m_Constant, *manager->GetKitSystem(), GetStartSnapshotIndex(), m_EnableSuspend);
+    m_Runtime = AudioMixerRuntime::Create(*m_Constant, *manager->GetKitSystem(), m_Allocator, GetStartSnapshotIndex(), m_EnableSuspend);
     if (m_Runtime == nullptr)
         return false;
     ApplyMuteSolo();
@@ -313,9 +313,13 @@ void AudioMixer::ReleaseRuntime()
     AudioManager* manager = GetAudioManagerPtr();
     AudioKit::System* system = manager != nullptr ? manager->GetKitSystem() : nullptr;
     if (system != nullptr)
-        AudioMixerRuntime::Destroy(runtime, *system);
+        AudioMixerRuntime::Destroy(runtime, runtime->GetConstant(), *system, m_Allocator);
     else
-        delete runtime; // the kit and its units are gone already
+    {
+        // The kit and its units are gone already.
+        runtime->~AudioMixerRuntime();
+        m_Allocator.Deallocate(runtime);
+    }
 }
 
 void AudioMixer::Cleanup()

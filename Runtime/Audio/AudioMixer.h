@@ -8,6 +8,7 @@
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Allocator/KinemoAllocator.h"
 
 class AudioMixer;
 class AudioMixerRuntime;
@@ -90,6 +91,7 @@ public:
     // Takes the description (tests and the content builder make them in code).
     void SetConstant(std::unique_ptr<AudioMixerConstant> constant);
     AudioMixerRuntime* GetRuntime() const { return m_Runtime; }
+    kinemo::memory::Allocator& GetAllocator() { return m_Allocator; }
     // The mixer that `group` resolves to and its group's mixer, or null.
     static AudioMixer* MixerOfGroup(const PPtr<AudioMixerGroup>& group);
 
@@ -106,6 +108,9 @@ private:
     // replaced in the manager slot since.
     void LeaveManager();
 
+    // Under the mixer's own memory label; the runtime and its arrays come
+    // from it.
+    kinemo::memory::KinemoAllocator m_Allocator;
     std::unique_ptr<AudioMixerConstant> m_Constant;
     AudioMixerRuntime* m_Runtime = nullptr;
     int32_t m_JoinedManagerID = 0;

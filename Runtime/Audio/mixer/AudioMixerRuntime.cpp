@@ -273,7 +273,19 @@ float MixerDecibelsToGain(float decibels)
     return !(decibels > -80.0f) ? 0.0f : MixerFastPow2(3.322996f * decibels / 20.0f);
 }
 
-AudioMixerRuntime::~AudioMixerRuntime() = default;
+AudioMixerRuntime::AudioMixerRuntime(const AudioMixerConstant& constant, kinemo::memory::Allocator& allocator)
+    : m_Constant(constant), m_Allocator(allocator), m_GroupChannelGroups(allocator), m_GroupInputs(allocator), m_VUFaders(allocator),
+      m_SourceValues(allocator), m_CurrentValues(allocator), m_AppliedValues(allocator), m_Changed(allocator),
+      m_ExposedOverrides(allocator), m_MutedGroups(allocator), m_SideChainBuffers(allocator)
+{
+}
+
+AudioMixerRuntime::~AudioMixerRuntime()
+{
+    m_Allocator.Destroy(m_EmbeddedFaderStates, m_GroupChannelGroups.size());
+    m_Allocator.Destroy(m_VUFaderStates, m_GroupChannelGroups.size());
+    m_Allocator.Destroy(m_Effects, m_EffectCount);
+}
 
 EffectDefinitionEntry* AudioMixerRuntime::FindPluginEffectDefinition(const AudioMixerConstant& constant, int32_t type)
 {
@@ -286,20 +298,23 @@ EffectDefinitionEntry* AudioMixerRuntime::FindPluginEffectDefinition(const Audio
     return nullptr;
 }
 
-AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant, AudioKit::System& system, int32_t startSnapshot, bool enableSuspend)
+AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant, AudioKit::System& system,
+                                             kinemo::memory::Allocator& allocator, int32_t startSnapshot, bool enableSuspend)
 {
     const size_t numGroups = constant.groups.size(), numEffects = constant.effects.size();
     const int32_t lastSnapshot = int32_t(constant.snapshots.size()) - 1;
     const int32_t start = startSnapshot >= 0 ? std::min(startSnapshot, lastSnapshot) : 0;
-    std::unique_ptr<AudioMixerRuntime> made(new AudioMixerRuntime(constant));
+    AudioMixerRuntime* made =
+        new (allocator.Allocate(sizeof(AudioMixerRuntime), alignof(AudioMixerRuntime))) AudioMixerRuntime(constant, allocator);
     AudioMixerRuntime& r = *made;
     r.m_ValueCount = constant.GetValueCount();
     r.m_GroupChannelGroups.assign(numGroups, nullptr);
     r.m_GroupInputs.assign(numGroups, nullptr);
     r.m_VUFaders.assign(numGroups, nullptr);
-    r.m_EmbeddedFaderStates.reset(new AudioMixerFaderState[numGroups]);
-    r.m_VUFaderStates.reset(new AudioMixerFaderState[numGroups]);
-    r.m_Effects.reset(new AudioMixerEffectState[numEffects]);
+    r.m_EmbeddedFaderStates = allocator.Construct<AudioMixerFaderState>(numGroups);
+    r.m_VUFaderStates = allocator.Construct<AudioMixerFaderState>(numGroups);
+    r.m_Effects = allocator.Construct<AudioMixerEffectState>(numEffects);
+    r.m_EffectCount = numEffects;
     r.m_MutedGroups.assign(numGroups, 0);
 
     MixerCheck(system.createChannelGroup("MuteGroup", &r.m_MuteGroup), __LINE__);
@@ -331,7 +346,7 @@ AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant,
         if (r.m_GroupChannelGroups[i] == nullptr)
         {
             // What was made so far goes back to the kit.
-            Destroy(made.release(), system);
+            Destroy(made, constant, system, allocator);
             return nullptr;
         }
         // Voices and child groups join one summing unit, so the first effect
@@ -400,7 +415,7 @@ AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant,
     }
 
     r.m_TargetSnapshot = start;
-    r.m_SourceValues = constant.snapshots[0].values;
+    r.m_SourceValues.assign(constant.snapshots[0].values.begin(), constant.snapshots[0].values.end());
     r.m_CurrentValues.assign(r.m_ValueCount, 0.0f);
     r.m_AppliedValues.assign(r.m_ValueCount, kMixerUnset);
     r.m_Changed.assign(r.m_ValueCount, 0);
@@ -417,7 +432,7 @@ AudioMixerRuntime* AudioMixerRuntime::Create(const AudioMixerConstant& constant,
     if (enableSuspend)
         r.m_VUFaderStates[0].flags.fetch_or(kMixerFaderDetectsLevel);
     r.Update(system, 0.0f, 10000.0f);
-    return made.release();
+    return made;
 }
 
 void AudioMixerRuntime::MakeEffectUnit(uint32_t index, AudioKit::System& system)
@@ -504,12 +519,13 @@ void AudioMixerRuntime::MakeEffectUnit(uint32_t index, AudioKit::System& system)
                         .c_str());
 }
 
-void AudioMixerRuntime::Destroy(AudioMixerRuntime* runtime, AudioKit::System& system)
+void AudioMixerRuntime::Destroy(AudioMixerRuntime* runtime, const AudioMixerConstant& constant, AudioKit::System& system,
+                                kinemo::memory::Allocator& allocator)
 {
     if (runtime == nullptr)
         return;
     AudioMixerRuntime& r = *runtime;
-    for (size_t e = 0; e < r.m_Constant.effects.size(); ++e)
+    for (size_t e = 0; e < std::min(constant.effects.size(), r.m_EffectCount); ++e)
         if (r.m_Effects[e].dsp != nullptr)
         {
             MixerCheck(r.m_Effects[e].dsp->release(), __LINE__);
@@ -527,7 +543,8 @@ void AudioMixerRuntime::Destroy(AudioMixerRuntime* runtime, AudioKit::System& sy
     if (r.m_MuteGroup != nullptr)
         MixerCheck(r.m_MuteGroup->release(), __LINE__);
     system.update();
-    delete runtime;
+    runtime->~AudioMixerRuntime();
+    allocator.Deallocate(runtime);
 }
 
 bool AudioMixerRuntime::IsBypassed(uint32_t index, float wetLevel) const

@@ -7,6 +7,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
+#include "Runtime/Core/Allocator/KinemoAllocator.h"
 
 class EffectDefinitionEntry;
 
@@ -68,11 +69,16 @@ float MixerSmoothingCoefficient(float fraction, float samples);
 // effects as kit units, a muted holding group, and per frame the snapshot
 // blend and the exposed overrides pushed into the kit where they changed.
 // Main thread; the units' process callbacks run on the kit's mixer thread.
+// The record and every array of it come from the owning mixer's allocator.
 class AudioMixerRuntime
 {
 public:
-    static AudioMixerRuntime* Create(const AudioMixerConstant& constant, AudioKit::System& system, int32_t startSnapshot, bool enableSuspend);
-    static void Destroy(AudioMixerRuntime* runtime, AudioKit::System& system);
+    template <class T> using Array = std::vector<T, kinemo::memory::ContainerAllocator<T>>;
+
+    static AudioMixerRuntime* Create(const AudioMixerConstant& constant, AudioKit::System& system, kinemo::memory::Allocator& allocator,
+                                     int32_t startSnapshot, bool enableSuspend);
+    static void Destroy(AudioMixerRuntime* runtime, const AudioMixerConstant& constant, AudioKit::System& system,
+                        kinemo::memory::Allocator& allocator);
     ~AudioMixerRuntime();
 
     void Update(AudioKit::System& system, float deltaTime, float suspendThreshold);
@@ -90,10 +96,11 @@ public:
     static bool IsAnyChannelPlaying(AudioKit::ChannelGroup* group);
     static EffectDefinitionEntry* FindPluginEffectDefinition(const AudioMixerConstant& constant, int32_t type);
 
+    const AudioMixerConstant& GetConstant() const { return m_Constant; }
     AudioKit::ChannelGroup* GetMasterChannelGroup() const { return m_GroupChannelGroups[0]; }
     AudioKit::ChannelGroup* GetChannelGroup(uint32_t group) const { return m_GroupChannelGroups[group]; }
     AudioKit::ChannelGroup* GetMuteGroup() const { return m_MuteGroup; }
-    const std::vector<float>& GetCurrentValues() const { return m_CurrentValues; }
+    const Array<float>& GetCurrentValues() const { return m_CurrentValues; }
     const AudioMixerFaderState& GetVUFaderState(uint32_t group) const { return m_VUFaderStates[group]; }
     const AudioMixerFaderState& GetEmbeddedFaderState(uint32_t group) const { return m_EmbeddedFaderStates[group]; }
     const AudioMixerEffectState& GetEffectState(uint32_t effect) const { return m_Effects[effect]; }
@@ -104,31 +111,34 @@ public:
     bool IsSuspended() const;
 
 private:
-    AudioMixerRuntime(const AudioMixerConstant& constant) : m_Constant(constant) {}
+    AudioMixerRuntime(const AudioMixerConstant& constant, kinemo::memory::Allocator& allocator);
     void MakeEffectUnit(uint32_t index, AudioKit::System& system);
     bool IsBypassed(uint32_t effect, float wetLevel) const;
     void ApplyBypass(uint32_t effect, float wetLevel);
 
     const AudioMixerConstant& m_Constant;
-    std::vector<AudioKit::ChannelGroup*> m_GroupChannelGroups;
+    kinemo::memory::Allocator& m_Allocator;
+    Array<AudioKit::ChannelGroup*> m_GroupChannelGroups;
     // Where a group's voices and children join, ahead of its effects.
-    std::vector<AudioKit::DSP*> m_GroupInputs;
-    std::vector<AudioKit::DSP*> m_VUFaders;
-    std::unique_ptr<AudioMixerFaderState[]> m_EmbeddedFaderStates;
-    std::unique_ptr<AudioMixerFaderState[]> m_VUFaderStates;
-    std::unique_ptr<AudioMixerEffectState[]> m_Effects;
+    Array<AudioKit::DSP*> m_GroupInputs;
+    Array<AudioKit::DSP*> m_VUFaders;
+    // Of the group count, and of the constant's effect count.
+    AudioMixerFaderState* m_EmbeddedFaderStates = nullptr;
+    AudioMixerFaderState* m_VUFaderStates = nullptr;
+    AudioMixerEffectState* m_Effects = nullptr;
+    size_t m_EffectCount = 0;
     size_t m_ValueCount = 0;
-    std::vector<float> m_SourceValues;
-    std::vector<float> m_CurrentValues;
-    std::vector<float> m_AppliedValues;
-    std::vector<uint8_t> m_Changed;
-    std::vector<float> m_ExposedOverrides;
+    Array<float> m_SourceValues;
+    Array<float> m_CurrentValues;
+    Array<float> m_AppliedValues;
+    Array<uint8_t> m_Changed;
+    Array<float> m_ExposedOverrides;
     float m_TransitionProgress = 1.0f;
     float m_TransitionDuration = 0.0f;
     int32_t m_TargetSnapshot = 0;
-    std::vector<uint8_t> m_MutedGroups;
+    Array<uint8_t> m_MutedGroups;
     AudioKit::ChannelGroup* m_MuteGroup = nullptr;
-    std::vector<float> m_SideChainBuffers;
+    Array<float> m_SideChainBuffers;
     size_t m_FrameLength = 0;
     int m_SampleRate = AudioKit::kOutputRate;
 };

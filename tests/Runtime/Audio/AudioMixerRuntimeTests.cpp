@@ -17,6 +17,28 @@ using MixerTests::AppendName;
 
 constexpr int kBlock = AudioKit::kBlockFrames;
 
+// Counts the blocks it has out, so a test sees that a runtime gives back all
+// it took from its mixer's allocator.
+struct CountingAllocator : kinemo::memory::Allocator
+{
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        ++taken;
+        ++outstanding;
+        return heap.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer == nullptr)
+            return;
+        --outstanding;
+        heap.Deallocate(pointer);
+    }
+    kinemo::memory::KinemoAllocator heap;
+    int taken = 0;
+    int outstanding = 0;
+};
+
 // A manual-pump kit with looping sine voices that play into mixer groups.
 class MixerKit
 {
@@ -25,7 +47,7 @@ public:
     ~MixerKit()
     {
         if (runtime != nullptr)
-            AudioMixerRuntime::Destroy(runtime, system);
+            AudioMixerRuntime::Destroy(runtime, runtime->GetConstant(), system, allocator);
         for (AudioKit::Sound* sound : sounds)
             sound->release();
     }
@@ -33,7 +55,7 @@ public:
     AudioMixerRuntime& Build(const AudioMixerConstant& constant, bool suspend = false, int32_t start = 0)
     {
         EXPECT_EQ("", constant.Validate());
-        runtime = AudioMixerRuntime::Create(constant, system, start, suspend);
+        runtime = AudioMixerRuntime::Create(constant, system, allocator, start, suspend);
         EXPECT_NE(nullptr, runtime);
         EXPECT_TRUE(runtime->AttachOutput(fixture.Manager().GetChannelGroup_FX_UseVolume()));
         return *runtime;
@@ -65,6 +87,7 @@ public:
 
     AudioFixture fixture;
     AudioKit::System& system;
+    CountingAllocator allocator;
     AudioMixerRuntime* runtime = nullptr;
     std::vector<std::vector<uint8_t>> bytes;
     std::vector<AudioKit::Sound*> sounds;
@@ -77,7 +100,8 @@ float Db(float ratio)
 
 // Destroying a runtime takes its whole tree out of the kit: the output it
 // was attached to is as before, and the kit goes on mixing the voice that
-// played into it.
+// played into it. The record and its arrays go back to the allocator they
+// came from.
 TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
 {
     ConstantBuilder b;
@@ -92,14 +116,16 @@ TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
     ASSERT_EQ(AudioKit::kOK, output->getNumGroups(&groups));
     ASSERT_EQ(AudioKit::kOK, output->getNumDSPs(&dsps));
     kit.Build(b.c);
+    EXPECT_GT(kit.allocator.taken, 10) << "the record and its arrays";
     kit.Play(1, 440.0f);
     EXPECT_GT(kit.Frame(0.0f), 0.1f);
     int attached = 0;
     output->getNumGroups(&attached);
     EXPECT_EQ(groups + 1, attached);
 
-    AudioMixerRuntime::Destroy(kit.runtime, kit.system);
+    AudioMixerRuntime::Destroy(kit.runtime, b.c, kit.system, kit.allocator);
     kit.runtime = nullptr;
+    EXPECT_EQ(kit.allocator.outstanding, 0);
     int after = 0, dspsAfter = 0;
     output->getNumGroups(&after);
     output->getNumDSPs(&dspsAfter);
@@ -107,7 +133,7 @@ TEST(AudioMixerRuntime, DestroyTakesTheGraphOutOfTheKit)
     EXPECT_EQ(dsps, dspsAfter);
     std::vector<float> out(size_t(2) * kBlock * 2);
     EXPECT_EQ(AudioKit::kOK, kit.system.Pump(out.data(), 2 * kBlock));
-    AudioMixerRuntime::Destroy(nullptr, kit.system);
+    AudioMixerRuntime::Destroy(nullptr, b.c, kit.system, kit.allocator);
 }
 
 TEST(AudioMixerRuntime, DecibelConversionIsTheFastPowerOfTwoAndSilentAtMinus80)

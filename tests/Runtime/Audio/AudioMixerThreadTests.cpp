@@ -32,7 +32,8 @@ TEST(AudioMixerThreads, TheOutputThreadMixesWhileTheMainThreadChangesEverything)
     b.Snapshot("Loud", {0.0f, 1.0f, -12.0f, 0.0f, -80.0f, -30.0f, 4.0f, 0.01f, 0.0f, 6.0f, 1.0f, 500.0f}, {1}, {2});
     b.Expose("Music", 2);
     ASSERT_EQ("", b.c.Validate());
-    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(b.c, system, 0, true);
+    kinemo::memory::KinemoAllocator allocator;
+    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(b.c, system, allocator, 0, true);
     ASSERT_NE(nullptr, runtime);
     AudioKit::ChannelGroup* master = nullptr;
     system.getMasterChannelGroup(&master);
@@ -72,7 +73,7 @@ TEST(AudioMixerThreads, TheOutputThreadMixesWhileTheMainThreadChangesEverything)
     }
     system.getDSPClock(&clock);
     EXPECT_GT(clock, start);
-    AudioMixerRuntime::Destroy(runtime, system);
+    AudioMixerRuntime::Destroy(runtime, b.c, system, allocator);
     sound->release();
     system.close();
 }
