@@ -264,11 +264,13 @@ void Animator::WatchBoundTargets()
         target->AddEvent(&Animator::OnBoundTargetEvent, this);
         m_BoundTargets.push_back(target);
     };
-    for (const BoundTransform& bound : m_Transforms)
+    for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
         watch(bound.transform);
-    for (const BoundField& bound : m_Fields)
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.floats)
         watch(bound.target);
-    for (Transform* transform : m_HumanTransforms)
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.objectReferences)
+        watch(bound.target);
+    for (Transform* transform : m_AvatarBindings.skeletonTransforms)
         watch(transform);
 }
 
@@ -284,13 +286,14 @@ void Animator::OnBoundTargetEvent(void* userData, Object* sender, int eventCode)
     if (eventCode != kObjectWillBeDestroyed)
         return;
     Animator& animator = *static_cast<Animator*>(userData);
-    for (BoundTransform& bound : animator.m_Transforms)
+    for (GenericBindings::TransformBinding& bound : animator.m_GenericBindings.transforms)
         if (bound.transform == sender)
             bound.transform = nullptr;
-    for (BoundField& bound : animator.m_Fields)
-        if (bound.target == sender)
-            bound.target = nullptr;
-    for (Transform*& transform : animator.m_HumanTransforms)
+    for (std::vector<GenericBindings::FieldBinding>* fields : {&animator.m_GenericBindings.floats, &animator.m_GenericBindings.objectReferences})
+        for (GenericBindings::FieldBinding& bound : *fields)
+            if (bound.target == sender)
+                bound.target = nullptr;
+    for (Transform*& transform : animator.m_AvatarBindings.skeletonTransforms)
         if (transform == sender)
             transform = nullptr;
     // The object drops its own event nodes.
@@ -317,6 +320,16 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     UpdateManagerMembership();
 }
 
+void ReleaseAvatarBindings(AvatarBindings& bindings)
+{
+    bindings = AvatarBindings();
+}
+
+void ReleaseGenericBindings(GenericBindings& bindings)
+{
+    bindings = GenericBindings();
+}
+
 void Animator::ClearBindings()
 {
     SyncSkinMatrixFence();
@@ -329,10 +342,7 @@ void Animator::ClearBindings()
     m_ClipBindingSet.reset();
     m_Set = nullptr;
     m_Bindings = ControllerBindings();
-    m_Values = nullptr;
-    m_Defaults = nullptr;
-    m_Transforms.clear();
-    m_Fields.clear();
+    ReleaseGenericBindings(m_GenericBindings);
     m_GotoRequests.clear();
     m_Allocator.Reset();
     m_HasOutput = false;
@@ -342,14 +352,8 @@ void Animator::ClearBindings()
     m_SkeletonTransformIDs.clear();
     m_SkeletonPose.clear();
     m_SkeletonPoseReady = false;
-    m_HumanTransforms.clear();
-    m_HumanTransformIDs.clear();
-    m_ExposedTransforms.clear();
-    m_NodeValues.clear();
-    m_NodeBindings.clear();
-    m_LayerRootMotion.clear();
+    ReleaseAvatarBindings(m_AvatarBindings);
     m_LocalPose = m_GlobalPose = nullptr;
-    m_HasRectTransforms = false;
     m_IKPending = m_WritePending = m_FirstRetarget = false;
     m_AvatarUser.Clear();
     DestroyBehaviours();
@@ -440,7 +444,7 @@ void Animator::SyncSkinMatrixFence()
 
 void Animator::BindAvatarExposedTransforms()
 {
-    m_ExposedTransforms.clear();
+    m_AvatarBindings.exposedTransforms.clear();
     const Skeleton* skeleton = AvatarSkeleton();
     Transform* root = skeleton != nullptr ? GetAvatarRoot() : nullptr;
     if (root == nullptr)
@@ -449,7 +453,7 @@ void Animator::BindAvatarExposedTransforms()
     for (int c = 0; c < root->GetChildrenCount(); ++c)
     {
         Transform& child = root->GetChild(c);
-        ExposedTransform exposed;
+        AvatarBindings::ExposedTransform exposed;
         exposed.transform = &child;
         exposed.instanceID = child.GetInstanceID();
         const uint32_t name = ComputeCRC32(child.GetName());
@@ -464,7 +468,7 @@ void Animator::BindAvatarExposedTransforms()
         if (rootBone >= 0)
             exposed.placement = rootBone;
         if (exposed.placement >= 0)
-            m_ExposedTransforms.push_back(exposed);
+            m_AvatarBindings.exposedTransforms.push_back(exposed);
     }
 }
 
@@ -484,7 +488,7 @@ void Animator::WriteOptimizedPose()
         if (!avatar.m_AvatarSkeletonPose.IsNull())
             CopySkeletonPose(*avatar.m_AvatarSkeletonPose, local);
         const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
-        for (const NodeValue& value : m_NodeValues)
+        for (const GenericBindings::NodeValue& value : m_GenericBindings.nodeValues)
         {
             xform& x = local.m_X[value.node];
             if (value.type == kPositionType)
@@ -506,14 +510,22 @@ void Animator::WriteOptimizedPose()
     m_SkeletonPose.assign(m_GlobalPose->m_X.Get(), m_GlobalPose->m_X.Get() + m_GlobalPose->m_Count);
     m_SkeletonPoseReady = true;
     m_Set->m_AvatarMemory->m_SkeletonPoseOutputReady = true;
-    for (const ExposedTransform& exposed : m_ExposedTransforms)
+}
+
+void Animator::WriteExposedTransforms()
+{
+    if (m_GlobalPose == nullptr || !m_SkeletonPoseReady || m_Bindings.m_Avatar == nullptr)
+        return;
+    const std::vector<AvatarBindings::ExposedTransform>& exposedTransforms = m_AvatarBindings.exposedTransforms;
+    for (size_t i = 0; i < exposedTransforms.size(); ++i)
     {
+        const AvatarBindings::ExposedTransform& exposed = exposedTransforms[i];
         if (Object::IDToPointer(exposed.instanceID) != exposed.transform)
             continue;
         const xform& x = m_GlobalPose->m_X[uint32_t(exposed.placement)];
         const float4 r = NormalizeQ(x.q);
         exposed.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(r.x, r.y, r.z, r.w));
-        if (!exposed.needsScale)
+        if (i >= m_GenericBindings.exposedNeedsScale.size() || m_GenericBindings.exposedNeedsScale[i] == 0)
             continue;
         // The node's world scale, over what the parent already scales.
         const Transform* parent = exposed.transform->GetParent();
@@ -526,11 +538,11 @@ void Animator::WriteOptimizedPose()
 void Animator::FindExposedScales()
 {
     const Skeleton* skeleton = AvatarSkeleton();
-    if (skeleton == nullptr || m_ExposedTransforms.empty())
+    if (skeleton == nullptr || m_AvatarBindings.exposedTransforms.empty())
         return;
     const AvatarConstant& avatar = *m_Bindings.m_Avatar;
     std::vector<uint8_t> needs(skeleton->m_Count, 0);
-    for (const NodeValue& value : m_NodeValues)
+    for (const GenericBindings::NodeValue& value : m_GenericBindings.nodeValues)
         if (value.type == kScaleType && value.node < skeleton->m_Count)
             needs[value.node] = 1;
     // Parents first; a human bone never needs scale.
@@ -543,14 +555,19 @@ void Animator::FindExposedScales()
         else if (parent >= 0 && uint32_t(parent) < node && needs[uint32_t(parent)] != 0)
             needs[node] = 1;
     }
-    for (ExposedTransform& exposed : m_ExposedTransforms)
-        exposed.needsScale = exposed.node >= 0 && needs[uint32_t(exposed.node)] != 0;
+    std::vector<uint8_t>& scaled = m_GenericBindings.exposedNeedsScale;
+    scaled.assign(m_AvatarBindings.exposedTransforms.size(), 0);
+    for (size_t i = 0; i < scaled.size(); ++i)
+    {
+        const int32_t node = m_AvatarBindings.exposedTransforms[i].node;
+        scaled[i] = node >= 0 && needs[uint32_t(node)] != 0 ? 1 : 0;
+    }
 }
 
 void Animator::BindAvatarTransforms()
 {
-    m_HumanTransforms.clear();
-    m_HumanTransformIDs.clear();
+    m_AvatarBindings.skeletonTransforms.clear();
+    m_AvatarBindings.skeletonTransformIDs.clear();
     const AvatarConstant* avatar = m_Bindings.m_Avatar;
     if (!m_HasTransformHierarchy || avatar == nullptr || !avatar->IsHuman() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_HumanSkeletonIndexCount == 0)
         return;
@@ -580,15 +597,16 @@ void Animator::BindAvatarTransforms()
     }
     std::map<uint32_t, Transform*> paths;
     CollectTransformPaths(*root, paths);
-    m_HumanTransforms.assign(skeleton.m_Count, nullptr);
-    m_HumanTransformIDs.assign(skeleton.m_Count, 0);
+    m_AvatarBindings.skeletonTransforms.assign(skeleton.m_Count, nullptr);
+    m_AvatarBindings.skeletonTransformIDs.assign(skeleton.m_Count, 0);
     for (uint32_t node = 0; node < skeleton.m_Count; ++node)
     {
         auto found = wanted[node] ? paths.find(skeleton.m_ID[node]) : paths.end();
         if (found == paths.end())
             continue;
-        m_HumanTransforms[node] = found->second;
-        m_HumanTransformIDs[node] = found->second->GetInstanceID();
+        m_AvatarBindings.skeletonTransforms[node] = found->second;
+        m_AvatarBindings.skeletonTransformIDs[node] = found->second->GetInstanceID();
+        m_AvatarBindings.bound = 3;
     }
 }
 
@@ -672,14 +690,15 @@ void Animator::Rebind()
     const ClipBindingSet& set = *shared->set;
 
     // A humanoid avatar's bones follow its human pose, not their curves.
+    m_AvatarBindings.rootGameObjectID = gameObject->GetInstanceID();
     Avatar* avatarObject = m_Avatar;
     m_Bindings.m_Avatar = avatarObject != nullptr ? avatarObject->GetAvatarConstant() : nullptr;
     BindAvatarTransforms();
     std::vector<Transform*> humanBones;
-    for (size_t node = 0; node < m_HumanTransforms.size(); ++node)
-        if (m_HumanTransforms[node] != nullptr && node < m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexCount &&
+    for (size_t node = 0; node < m_AvatarBindings.skeletonTransforms.size(); ++node)
+        if (m_AvatarBindings.skeletonTransforms[node] != nullptr && node < m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexCount &&
             m_Bindings.m_Avatar->m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1)
-            humanBones.push_back(m_HumanTransforms[node]);
+            humanBones.push_back(m_AvatarBindings.skeletonTransforms[node]);
 
     // The set's values bound to this hierarchy: every transform value and
     // float the hierarchy has a target for. Without a transform hierarchy the
@@ -692,7 +711,7 @@ void Animator::Rebind()
     {
         BindAvatarExposedTransforms();
         paths.emplace(ComputeCRC32(""), GetAvatarRoot());
-        for (const ExposedTransform& exposed : m_ExposedTransforms)
+        for (const AvatarBindings::ExposedTransform& exposed : m_AvatarBindings.exposedTransforms)
             if (exposed.node >= 0)
                 paths.emplace(skeleton->m_ID[uint32_t(exposed.node)], exposed.transform);
     }
@@ -702,7 +721,7 @@ void Animator::Rebind()
     // they are the set's last values, so this animator keeps a prefix.
     const uint32_t firstTransformValue = set.m_FloatBindingCount + set.m_ObjectReferenceBindingCount;
     uint32_t retainedTransforms = set.m_TransformBindingCount;
-    m_Values = set.m_Values;
+    m_GenericBindings.values = set.m_Values;
     if (m_AllowConstantClipSamplingOptimization && set.m_FirstConstantTransformIndex >= 0 &&
         uint32_t(set.m_FirstConstantTransformIndex) <= set.m_TransformBindingCount)
     {
@@ -756,15 +775,16 @@ void Animator::Rebind()
             if (differs)
                 retainedTransforms = i + 1;
         }
+        m_GenericBindings.constantOptimization = retainedTransforms == uint32_t(set.m_FirstConstantTransformIndex);
         if (retainedTransforms < set.m_TransformBindingCount)
         {
             ValueArrayConstant* retained = m_Allocator.Construct<ValueArrayConstant>();
             retained->m_Count = firstTransformValue + retainedTransforms;
             retained->m_ValueArray.Set(set.m_Values->m_ValueArray.Get());
-            m_Values = retained;
+            m_GenericBindings.values = retained;
         }
     }
-    m_Defaults = CreateValueArray(m_Values, m_Allocator);
+    m_GenericBindings.defaults = CreateValueArray(m_GenericBindings.values, m_Allocator);
     const ValueArrayConstant* parameters = constant->m_Values.Get();
     const ValueArray* parameterDefaults = constant->m_DefaultValues.Get();
 
@@ -780,7 +800,7 @@ void Animator::Rebind()
             if (p >= 0 && parameters->m_ValueArray[uint32_t(p)].m_Type == kFloatType)
             {
                 const uint32_t from = parameters->m_ValueArray[uint32_t(p)].m_Index;
-                m_Defaults->m_FloatValues[index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[from] : 0.0f;
+                m_GenericBindings.defaults->m_FloatValues[index] = parameterDefaults != nullptr ? parameterDefaults->m_FloatValues[from] : 0.0f;
             }
             return;
         }
@@ -793,15 +813,15 @@ void Animator::Rebind()
             const int32_t result = cache->BindObjectReference(property, *found->second, bound);
             if (result == kNotBound || result == kBoundAsFloat || result == kBoundAsBool || bound.targetObject == nullptr)
                 return;
-            m_Defaults->m_IntValues[index] = ReadObjectReferenceValue(bound);
-            m_Fields.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound, true});
+            m_GenericBindings.defaults->m_IntValues[index] = ReadObjectReferenceValue(bound);
+            m_GenericBindings.objectReferences.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
             return;
         }
         const int32_t result = cache->BindFloat(property, *found->second, bound);
         if ((result != kBoundAsFloat && result != kBoundAsBool) || bound.targetObject == nullptr)
             return;
-        m_Defaults->m_FloatValues[index] = ReadFloatValue(bound);
-        m_Fields.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound, false});
+        m_GenericBindings.defaults->m_FloatValues[index] = ReadFloatValue(bound);
+        m_GenericBindings.floats.push_back({bound.targetObject, bound.targetObject->GetInstanceID(), index, bound});
     };
     for (uint32_t i = 0; i < set.m_FloatBindingCount; ++i)
         bindProperty(set.m_FloatBindings[i], kFloatType, i);
@@ -811,7 +831,7 @@ void Animator::Rebind()
     // Transform values: the transform of the path, or the skeleton node.
     for (uint32_t i = 0; i < retainedTransforms; ++i)
     {
-        const ValueConstant& value = m_Values->m_ValueArray[firstTransformValue + i];
+        const ValueConstant& value = m_GenericBindings.values->m_ValueArray[firstTransformValue + i];
         if (value.m_Type != kPositionType && value.m_Type != kQuaternionType && value.m_Type != kScaleType)
             continue;
         if (optimized)
@@ -823,12 +843,12 @@ void Animator::Rebind()
             const xform pose =
                 !m_Bindings.m_Avatar->m_AvatarSkeletonPose.IsNull() ? m_Bindings.m_Avatar->m_AvatarSkeletonPose->m_X[uint32_t(node)] : xform();
             if (value.m_Type == kPositionType)
-                m_Defaults->m_PositionValues[value.m_Index] = pose.t;
+                m_GenericBindings.defaults->m_PositionValues[value.m_Index] = pose.t;
             else if (value.m_Type == kQuaternionType)
-                m_Defaults->m_QuaternionValues[value.m_Index] = pose.q;
+                m_GenericBindings.defaults->m_QuaternionValues[value.m_Index] = pose.q;
             else
-                m_Defaults->m_ScaleValues[value.m_Index] = pose.s;
-            m_NodeValues.push_back({uint32_t(node), value.m_Type, value.m_Index});
+                m_GenericBindings.defaults->m_ScaleValues[value.m_Index] = pose.s;
+            m_GenericBindings.nodeValues.push_back({uint32_t(node), value.m_Type, value.m_Index});
             continue;
         }
         auto found = paths.find(value.m_ID);
@@ -838,20 +858,25 @@ void Animator::Rebind()
         if (value.m_Type == kPositionType)
         {
             const Vector3f p = transform.GetLocalPosition();
-            m_Defaults->m_PositionValues[value.m_Index] = float4(p.x, p.y, p.z, 0.0f);
+            m_GenericBindings.defaults->m_PositionValues[value.m_Index] = float4(p.x, p.y, p.z, 0.0f);
         }
         else if (value.m_Type == kQuaternionType)
         {
             const Quaternionf q = transform.GetLocalRotation();
-            m_Defaults->m_QuaternionValues[value.m_Index] = float4(q.x, q.y, q.z, q.w);
+            m_GenericBindings.defaults->m_QuaternionValues[value.m_Index] = float4(q.x, q.y, q.z, q.w);
         }
         else
         {
             const Vector3f s = transform.GetLocalScale();
-            m_Defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
+            m_GenericBindings.defaults->m_ScaleValues[value.m_Index] = float4(s.x, s.y, s.z, 1.0f);
         }
-        m_Transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
-        m_HasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
+        m_GenericBindings.transforms.push_back({&transform, transform.GetInstanceID(), value.m_Type, value.m_Index});
+        m_GenericBindings.hasRectTransforms |= transform.IsDerivedFrom<RectTransform>();
+        m_GenericBindings.changeMask |= kPositionChanged | kRotationChanged | (value.m_Type == kScaleType ? kScaleChanged : 0);
+        if (&transform == root)
+            (value.m_Type == kPositionType     ? m_GenericBindings.rootPositionIndex
+             : value.m_Type == kQuaternionType ? m_GenericBindings.rootRotationIndex
+                                               : m_GenericBindings.rootScaleIndex) = int32_t(value.m_Index);
     }
 
     // Per avatar skeleton node, the values that animate it.
@@ -860,14 +885,14 @@ void Animator::Rebind()
                                          : nullptr;
     if (avatarSkeleton != nullptr)
     {
-        m_NodeBindings.assign(avatarSkeleton->m_Count, AvatarNodeBindings());
+        m_GenericBindings.nodeValueIndices.assign(avatarSkeleton->m_Count, AvatarNodeBindings());
         for (uint32_t i = 0; i < retainedTransforms; ++i)
         {
-            const ValueConstant& value = m_Values->m_ValueArray[firstTransformValue + i];
+            const ValueConstant& value = m_GenericBindings.values->m_ValueArray[firstTransformValue + i];
             const int32_t node = FindSkeletonNode(*avatarSkeleton, value.m_ID);
             if (node < 0)
                 continue;
-            AvatarNodeBindings& binding = m_NodeBindings[size_t(node)];
+            AvatarNodeBindings& binding = m_GenericBindings.nodeValueIndices[size_t(node)];
             if (value.m_Type == kPositionType)
                 binding.m_Position = int32_t(value.m_Index);
             else if (value.m_Type == kQuaternionType)
@@ -875,17 +900,17 @@ void Animator::Rebind()
             else if (value.m_Type == kScaleType)
                 binding.m_Scale = int32_t(value.m_Index);
         }
-        m_Bindings.m_NodeBindings = m_NodeBindings.data();
+        m_Bindings.m_NodeBindings = m_GenericBindings.nodeValueIndices.data();
     }
     // Per layer, whether its skeleton mask lets it drive the root motion.
     const int32_t rootMotionBone = m_Bindings.m_Avatar != nullptr ? m_Bindings.m_Avatar->m_RootMotionBoneIndex : -1;
     const uint32_t rootMotionBoneID = avatarSkeleton != nullptr && rootMotionBone >= 0 && uint32_t(rootMotionBone) < avatarSkeleton->m_Count
                                           ? avatarSkeleton->m_ID[uint32_t(rootMotionBone)]
                                           : 0;
-    m_LayerRootMotion.resize(constant->m_LayerArray.size());
+    m_GenericBindings.layerRootMotion.resize(constant->m_LayerArray.size());
     for (uint32_t layer = 0; layer < constant->m_LayerArray.size(); ++layer)
-        m_LayerRootMotion[layer] = LayerDrivesRootMotion(constant->m_LayerArray[layer], rootMotionBoneID) ? 1 : 0;
-    m_Bindings.m_LayerRootMotion = m_LayerRootMotion.empty() ? nullptr : m_LayerRootMotion.data();
+        m_GenericBindings.layerRootMotion[layer] = LayerDrivesRootMotion(constant->m_LayerArray[layer], rootMotionBoneID) ? 1 : 0;
+    m_Bindings.m_LayerRootMotion = m_GenericBindings.layerRootMotion.empty() ? nullptr : m_GenericBindings.layerRootMotion.data();
     if (optimized)
         FindExposedScales();
     m_ClipBindingSet = shared;
@@ -902,8 +927,8 @@ void Animator::Rebind()
     m_Bindings.m_Controller = constant;
     // Clips with motion curves move the root (generic root motion).
     m_Bindings.m_RootMotion = set.m_ClipEvaluationSet->m_HasRootMotion;
-    m_Bindings.m_Values = m_Values;
-    m_Bindings.m_DefaultValues = m_Defaults;
+    m_Bindings.m_Values = m_GenericBindings.values;
+    m_Bindings.m_DefaultValues = m_GenericBindings.defaults;
     m_Bindings.m_ParameterToValue = set.m_ClipEvaluationSet->m_ValueCount > 0 ? set.m_ClipEvaluationSet->m_ValueToAnimatedValue : nullptr;
     m_Bindings.m_Clips = set.m_ClipEvaluationSet;
     m_Set = CreateControllerDataSet(m_Bindings, m_Allocator);
@@ -1454,8 +1479,7 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
         {
             const std::vector<Animator*> bound = humanStillBound();
             RunHumanPass(bound, &Animator::RetargetIKJob);
-            for (Animator* animator : bound)
-                animator->WriteTransforms();
+            RunWritePass(bound);
         };
         RunHumanPass(humanStillBound(), &Animator::HumanPoseJob);
         solveAndWrite();
@@ -1471,9 +1495,17 @@ void Animator::UpdateAnimators(Animator* const* input, int count, int passes, fl
             }
             solveAndWrite();
         }
+        // The write jobs of every animator still write-pending, then the
+        // main thread's part.
+        std::vector<Animator*> writers;
+        writers.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             if (stillThere(i))
-                animators[size_t(i)]->WriteStep();
+                writers.push_back(animators[size_t(i)]);
+        RunWritePass(writers);
+        for (Animator* animator : writers)
+            if (Object::IDToPointer(animator->GetInstanceID()) == animator)
+                animator->WriteStep();
     }
 }
 
@@ -1551,9 +1583,11 @@ bool Animator::PrepareStep(float deltaTime)
         return false;
     // A target destroyed since binding: bind again.
     bool gone = false;
-    for (const BoundTransform& bound : m_Transforms)
+    for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
         gone |= Object::IDToPointer(bound.instanceID) != bound.transform;
-    for (const BoundField& bound : m_Fields)
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.floats)
+        gone |= Object::IDToPointer(bound.instanceID) != bound.target;
+    for (const GenericBindings::FieldBinding& bound : m_GenericBindings.objectReferences)
         gone |= Object::IDToPointer(bound.instanceID) != bound.target;
     if (gone)
     {
@@ -1561,17 +1595,10 @@ bool Animator::PrepareStep(float deltaTime)
         if (!EnsureInitialized())
             return false;
     }
+    // Each step's motion starts from where the root stands now (scripts may
+    // have moved it, or the motion was not applied).
     if (HasRootMotion())
-    {
-        // Each step's motion starts from where the root stands now (scripts
-        // may have moved it, or the motion was not applied).
-        const Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
-        const Vector3f position = root.GetPosition();
-        const Quaternionf rotation = root.GetRotation();
-        m_Set->m_AvatarMemory->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
-        m_Set->m_AvatarMemory->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
-        m_RootStartPosition = position;
-    }
+        m_RootStartPosition = PlaceAvatarAtRoot();
     m_Set->m_Input->m_LinearVelocityBlending = m_LinearVelocityBlending;
     m_Set->m_AvatarMemory->m_SkeletonPoseOutputReady = false;
     m_Evaluated = false;
@@ -1589,6 +1616,16 @@ bool Animator::PrepareStep(float deltaTime)
         m_StateMachinesDone = true;
     }
     return true;
+}
+
+Vector3f Animator::PlaceAvatarAtRoot()
+{
+    const Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
+    const Vector3f position = root.GetPosition();
+    const Quaternionf rotation = root.GetRotation();
+    m_Set->m_AvatarMemory->m_AvatarX.t = float4(position.x, position.y, position.z, 0.0f);
+    m_Set->m_AvatarMemory->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+    return position;
 }
 
 void Animator::EvaluateStep(float deltaTime)
@@ -1645,6 +1682,16 @@ void Animator::FinishStep()
             root.SetPositionAndRotation(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), motion.targetRotation);
         }
     }
+    // The root's own animated values, unless scripts moved it; a root that
+    // root motion placed keeps that place and takes only its scale.
+    const bool rootMotionApplied = m_ApplyRootMotion && HasRootMotion();
+    if (!handled && NeedsRootWrite(rootMotionApplied))
+        WriteRootTransformValues(rootMotionApplied);
+    if (m_Set == nullptr)
+        return;
+    // The avatar root record follows where the root now stands.
+    if (HasRootMotion())
+        PlaceAvatarAtRoot();
     m_HasOutput = true;
 }
 
@@ -1657,11 +1704,10 @@ void Animator::WriteStep()
     // Handlers may destroy objects: not before the writes are over.
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
-    WriteTransforms();
     WriteBack();
-    if (m_LocalPose != nullptr)
-        WriteOptimizedPose();
-    else
+    if (m_Set != nullptr && m_LocalPose != nullptr)
+        WriteExposedTransforms();
+    else if (m_Set != nullptr)
         UpdateSkeletonPose();
     // The first evaluation stays pending through steps of no time.
     if (m_Set != nullptr)
@@ -1691,15 +1737,28 @@ void Animator::FireAnimationEvents()
     SetDisableImmediateDestruction(disabled);
 }
 
-void Animator::WriteTransforms()
+void Animator::WriteJob(void* userData, unsigned index)
 {
-    if (!m_WritePending || m_Set == nullptr)
+    Animator& animator = *static_cast<Animator* const*>(userData)[index];
+    if (!animator.m_WritePending || animator.m_Set == nullptr)
         return;
-    m_WritePending = false;
+    animator.m_WritePending = false;
+    if (animator.m_LocalPose != nullptr)
+    {
+        animator.WriteOptimizedPose();
+        return;
+    }
     // Only pending change bits are left on the transforms: the main thread
     // dispatches them after the writes.
-    WriteSkeletonPose();
-    WriteTransformValues();
+    animator.WriteSkeletonPose();
+    animator.WriteTransformValues();
+}
+
+void Animator::RunWritePass(const std::vector<Animator*>& animators)
+{
+    Animator* const* list = animators.data();
+    for (unsigned i = 0; i < unsigned(animators.size()); ++i)
+        WriteJob(const_cast<Animator**>(list), i);
 }
 
 void Animator::WriteSkeletonPose()
@@ -1707,10 +1766,10 @@ void Animator::WriteSkeletonPose()
     // The human bones (and the nodes above them) from the avatar skeleton
     // pose; the root node stands for the avatar root and is not written.
     const SkeletonPose* pose = m_Set->m_Output->m_SkeletonPose;
-    for (size_t node = 1; pose != nullptr && node < m_HumanTransforms.size() && node < pose->m_Count; ++node)
+    for (size_t node = 1; pose != nullptr && node < m_AvatarBindings.skeletonTransforms.size() && node < pose->m_Count; ++node)
     {
-        Transform* transform = m_HumanTransforms[node];
-        if (transform == nullptr || Object::IDToPointer(m_HumanTransformIDs[node]) != transform)
+        Transform* transform = m_AvatarBindings.skeletonTransforms[node];
+        if (transform == nullptr || Object::IDToPointer(m_AvatarBindings.skeletonTransformIDs[node]) != transform)
             continue;
         const xform& x = pose->m_X[uint32_t(node)];
         const float4 q = NormalizeQ(x.q);
@@ -1720,51 +1779,73 @@ void Animator::WriteSkeletonPose()
     }
 }
 
+namespace
+{
+// One bound transform value into its transform. With rect transforms among
+// the targets a value equal to the transform's (within 1e-10 squared) is not
+// written; without them every write leaves its pending change bit.
+void WriteAnimatorTransformValue(Transform& transform, uint32_t type, uint32_t index, const ValueArray& values, bool compare)
+{
+    auto differs = [compare](const Vector3f& a, const Vector3f& b) { return !compare || SqrMagnitude(a - b) > 1e-10f; };
+    if (type == kPositionType)
+    {
+        const float4 p = values.m_PositionValues[index];
+        const Vector3f position(p.x, p.y, p.z);
+        if (differs(transform.GetLocalPosition(), position))
+            transform.SetLocalPositionWithoutNotification(position);
+    }
+    else if (type == kQuaternionType)
+    {
+        const float4 q = NormalizeQ(values.m_QuaternionValues[index]);
+        const Quaternionf old = transform.GetLocalRotation();
+        const float4 o(old.x, old.y, old.z, old.w);
+        const float4 d = o - q, e = o + q;
+        if (!compare || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f))
+            transform.SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+    }
+    else
+    {
+        const float4 s = values.m_ScaleValues[index];
+        const Vector3f scale(s.x, s.y, s.z);
+        if (differs(transform.GetLocalScale(), scale))
+            transform.SetLocalScaleWithoutNotification(scale);
+    }
+    if (!compare)
+        transform.AddPendingChanges(type == kPositionType ? kPositionChanged : type == kQuaternionType ? kRotationChanged : kScaleChanged);
+}
+} // namespace
+
 void Animator::WriteTransformValues()
 {
+    // The root's own values are the move phase's.
     const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
     const Transform* root = static_cast<Transform*>(GetGameObject().GetTransform());
-    const bool rootMoves = m_ApplyRootMotion && HasRootMotion();
-    for (const BoundTransform& bound : m_Transforms)
-    {
-        // A root moved by root motion keeps that place, its scale still
-        // written; a root that scripts moved in the move phase keeps all of
-        // its own values.
-        if (bound.transform == nullptr || (bound.transform == root && (m_RootMotionByScripts || (rootMoves && bound.type != kScaleType))))
-            continue;
-        // With rect transforms among the targets a value equal to the
-        // transform's (within 1e-10 squared) is not written.
-        auto differs = [this](const Vector3f& a, const Vector3f& b) { return !m_HasRectTransforms || SqrMagnitude(a - b) > 1e-10f; };
-        Transform& transform = *bound.transform;
-        if (bound.type == kPositionType)
-        {
-            const float4 p = values.m_PositionValues[bound.index];
-            const Vector3f position(p.x, p.y, p.z);
-            if (differs(transform.GetLocalPosition(), position))
-                transform.SetLocalPositionWithoutNotification(position);
-        }
-        else if (bound.type == kQuaternionType)
-        {
-            const float4 q = NormalizeQ(values.m_QuaternionValues[bound.index]);
-            const Quaternionf old = transform.GetLocalRotation();
-            const float4 o(old.x, old.y, old.z, old.w);
-            const float4 d = o - q, e = o + q;
-            if (!m_HasRectTransforms || (Dot4(d, d) > 1e-10f && Dot4(e, e) > 1e-10f))
-                transform.SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
-        }
-        else
-        {
-            const float4 s = values.m_ScaleValues[bound.index];
-            const Vector3f scale(s.x, s.y, s.z);
-            if (differs(transform.GetLocalScale(), scale))
-                transform.SetLocalScaleWithoutNotification(scale);
-        }
-        // Without rect transforms every bound transform hears of every pass.
-        if (!m_HasRectTransforms)
-            transform.AddPendingChanges(bound.type == kPositionType     ? kPositionChanged
-                                        : bound.type == kQuaternionType ? kRotationChanged
-                                                                        : kScaleChanged);
-    }
+    for (const GenericBindings::TransformBinding& bound : m_GenericBindings.transforms)
+        if (bound.transform != nullptr && bound.transform != root)
+            WriteAnimatorTransformValue(*bound.transform, bound.type, bound.index, values, m_GenericBindings.hasRectTransforms);
+}
+
+bool Animator::NeedsRootWrite(bool rootMotionApplied) const
+{
+    const GenericBindings& b = m_GenericBindings;
+    return (!rootMotionApplied && (b.rootPositionIndex >= 0 || b.rootRotationIndex >= 0)) || b.rootScaleIndex >= 0;
+}
+
+void Animator::WriteRootTransformValues(bool rootMotionApplied)
+{
+    if (m_Set == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Transform& root = *static_cast<Transform*>(GetGameObject().GetTransform());
+    // A destroyed root would have unbound the animator: the index stands.
+    const ValueArray& values = *m_Set->m_Output->m_DynamicValues;
+    const bool compare = m_GenericBindings.hasRectTransforms;
+    if (!rootMotionApplied && m_GenericBindings.rootPositionIndex >= 0)
+        WriteAnimatorTransformValue(root, kPositionType, uint32_t(m_GenericBindings.rootPositionIndex), values, compare);
+    if (!rootMotionApplied && m_GenericBindings.rootRotationIndex >= 0)
+        WriteAnimatorTransformValue(root, kQuaternionType, uint32_t(m_GenericBindings.rootRotationIndex), values, compare);
+    if (m_GenericBindings.rootScaleIndex >= 0)
+        WriteAnimatorTransformValue(root, kScaleType, uint32_t(m_GenericBindings.rootScaleIndex), values, compare);
+    root.FlushPendingChanges();
 }
 
 void Animator::WriteBack()
@@ -1780,12 +1861,12 @@ void Animator::WriteBack()
 
 // Each written object hears of its new values once per run of writes; only
 // a target whose stored value changed hears of it.
-template <class Write> void Animator::WriteFieldValues(bool objectReferences, Write write)
+template <class Write> void Animator::WriteFieldValues(const std::vector<GenericBindings::FieldBinding>& fields, Write write)
 {
     Object* last = nullptr;
-    for (const BoundField& bound : m_Fields)
+    for (const GenericBindings::FieldBinding& bound : fields)
     {
-        if (bound.target == nullptr || bound.objectReference != objectReferences || m_Set == nullptr || !write(bound))
+        if (bound.target == nullptr || m_Set == nullptr || !write(bound))
             continue;
         if (bound.target != last && last != nullptr)
             last->AwakeAfterLoad(kAwakeAnimatedWrite);
@@ -1799,8 +1880,8 @@ void Animator::WriteFloatValues()
 {
     if (m_Set == nullptr)
         return;
-    WriteFieldValues(false,
-                     [this](const BoundField& bound)
+    WriteFieldValues(m_GenericBindings.floats,
+                     [this](const GenericBindings::FieldBinding& bound)
                      {
                          if (!WriteFloatValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_FloatValues[bound.index]))
                              return false;
@@ -1815,7 +1896,7 @@ void Animator::WriteObjectReferenceValues()
 {
     if (m_Set == nullptr)
         return;
-    WriteFieldValues(true, [this](const BoundField& bound)
+    WriteFieldValues(m_GenericBindings.objectReferences, [this](const GenericBindings::FieldBinding& bound)
                      { return WriteObjectReferenceValue(bound.bound, m_Set->m_Output->m_DynamicValues->m_IntValues[bound.index]); });
 }
 

@@ -17,6 +17,88 @@
 class Transform;
 class Renderer;
 
+// What binding the avatar to a hierarchy left. With a transform hierarchy:
+// a transform per skeleton node (null where unbound: only the human nodes
+// and those above the first are wanted). Without one: the root's direct
+// children that stand for skeleton nodes, placed from the pose.
+struct AvatarBindings
+{
+    struct ExposedTransform
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+        // Its own skeleton node (-1: none) and the node it is placed at.
+        int32_t node = -1;
+        int32_t placement = -1;
+    };
+    std::vector<Transform*> skeletonTransforms;
+    std::vector<int32_t> skeletonTransformIDs;
+    std::vector<ExposedTransform> exposedTransforms;
+    // 3 once a skeleton transform was bound.
+    uint8_t bound = 0;
+    int32_t rootGameObjectID = 0;
+};
+
+// What binding the controller's clip values to a hierarchy left: the
+// transforms, fields and object references the values are written to.
+struct GenericBindings
+{
+    struct TransformBinding
+    {
+        Transform* transform = nullptr;
+        int32_t instanceID = 0;
+        // Position, rotation or scale, and the value's index among its type.
+        uint32_t type = 0;
+        uint32_t index = 0;
+    };
+    struct FieldBinding
+    {
+        Object* target = nullptr;
+        int32_t instanceID = 0;
+        uint32_t index = 0;
+        // Resolved through the generic binding cache.
+        GenericBoundValue bound;
+    };
+    // A value of the optimized form: it drives a skeleton node.
+    struct NodeValue
+    {
+        uint32_t node = 0;
+        uint32_t type = 0;
+        uint32_t index = 0;
+    };
+    std::vector<TransformBinding> transforms;
+    std::vector<FieldBinding> floats;
+    std::vector<FieldBinding> objectReferences;
+    // The clip set's values constant, truncated to the retained values, and
+    // their defaults.
+    const kinemo::ValueArrayConstant* values = nullptr;
+    kinemo::ValueArray* defaults = nullptr;
+    // Per skeleton node the values that animate it, and (optimized) the list
+    // of them the pose is filled from.
+    std::vector<kinemo::AvatarNodeBindings> nodeValueIndices;
+    std::vector<NodeValue> nodeValues;
+    // Per controller layer: its mask lets it drive the root motion bone.
+    std::vector<uint8_t> layerRootMotion;
+    // 1 | 2 for any position or rotation binding, 8 more for scale.
+    int32_t changeMask = 0;
+    // A rect transform among the targets: values are then written only
+    // where they differ from the transform's.
+    bool hasRectTransforms = false;
+    // Every constant transform value already matched its target.
+    bool constantOptimization = false;
+    // The values that animate the root transform itself (-1: none).
+    int32_t rootPositionIndex = -1;
+    int32_t rootRotationIndex = -1;
+    int32_t rootScaleIndex = -1;
+    // Optimized: per exposed transform, whether its node is scaled.
+    std::vector<uint8_t> exposedNeedsScale;
+};
+
+// Empty the records; the objects' destroyed callbacks go with the Animator's
+// list of watched targets.
+void ReleaseAvatarBindings(AvatarBindings& bindings);
+void ReleaseGenericBindings(GenericBindings& bindings);
+
 // Plays a controller on its game object's hierarchy: the controller's
 // clips are bound by transform path to the hierarchy, evaluated through the
 // evaluation core each frame and written back into the transforms.
@@ -181,24 +263,6 @@ protected:
     void RemoveFromManager() override;
 
 private:
-    struct BoundTransform
-    {
-        Transform* transform = nullptr;
-        int32_t instanceID = 0;
-        uint32_t type = 0;
-        uint32_t index = 0;
-    };
-
-    struct BoundField
-    {
-        Object* target = nullptr;
-        int32_t instanceID = 0;
-        uint32_t index = 0;
-        // Resolved through the generic binding cache.
-        GenericBoundValue bound;
-        // An object reference (an instance ID among the integer values).
-        bool objectReference = false;
-    };
     // Culling: the first renderer of each game object of the hierarchy, whose
     // visibility events keep the visible flag (modes 1 and 2).
     std::vector<Renderer*> m_CullingRenderers;
@@ -255,46 +319,37 @@ private:
     bool m_WritePending = false;
     // Until the step's first retarget pass has run.
     bool m_FirstRetarget = false;
-    // The transform writes of a write pass (once while write-pending): the
-    // human bones from the avatar skeleton pose, then the bound values.
-    void WriteTransforms();
+    // The write job of one animator, run once while write-pending: with a
+    // transform hierarchy the human bones from the avatar skeleton pose,
+    // then the bound values below the root; without one, the pose made
+    // global. The writes leave pending change bits; the main thread
+    // dispatches them.
+    static void WriteJob(void* userData, unsigned index);
+    // A batch of write jobs. On the main thread: the pending bits a write
+    // sets clear the quiet marks of the transforms above it, which animators
+    // under one parent share.
+    static void RunWritePass(const std::vector<Animator*>& animators);
     void WriteSkeletonPose();
     void WriteTransformValues();
-    // A rect transform is among the bound transforms: values are then
-    // written only where they differ from the transform's.
-    bool m_HasRectTransforms = false;
+    // The root's own animated values (its position and rotation only when
+    // root motion is not applied), written in the move phase.
+    bool NeedsRootWrite(bool rootMotionApplied) const;
+    void WriteRootTransformValues(bool rootMotionApplied);
     // The avatar skeleton's human nodes and their ancestors bound to the
-    // transforms below the avatar root (null where none).
+    // transforms below the avatar root.
     void BindAvatarTransforms();
-    std::vector<Transform*> m_HumanTransforms;
-    std::vector<int32_t> m_HumanTransformIDs;
     // Without a transform hierarchy: the root's direct children that stand
     // for skeleton nodes (by name), placed from the pose; the transform
     // values drive skeleton nodes directly.
     bool IsOptimized() const { return !m_HasTransformHierarchy && AvatarSkeleton() != nullptr; }
-    struct ExposedTransform
-    {
-        Transform* transform = nullptr;
-        int32_t instanceID = 0;
-        int32_t node = -1;
-        int32_t placement = -1;
-        // Its node or a node above it (no human bone between) is scaled.
-        bool needsScale = false;
-    };
     void FindExposedScales();
     void BindAvatarExposedTransforms();
-    std::vector<ExposedTransform> m_ExposedTransforms;
-    struct NodeValue
-    {
-        uint32_t node = 0;
-        uint32_t type = 0;
-        uint32_t index = 0;
-    };
-    std::vector<NodeValue> m_NodeValues;
-    std::vector<kinemo::AvatarNodeBindings> m_NodeBindings;
-    std::vector<uint8_t> m_LayerRootMotion;
-    // The evaluated pose made global (optimized), the exposed transforms placed.
+    AvatarBindings m_AvatarBindings;
+    GenericBindings m_GenericBindings;
+    // Optimized: the evaluated pose made global, then (main thread) the
+    // exposed transforms placed from it.
     void WriteOptimizedPose();
+    void WriteExposedTransforms();
     kinemo::SkeletonPose* m_LocalPose = nullptr;
     kinemo::SkeletonPose* m_GlobalPose = nullptr;
     // The avatar's users: a changed or destroyed avatar unbinds.
@@ -328,15 +383,11 @@ private:
     void WriteBack();
     void WriteFloatValues();
     void WriteObjectReferenceValues();
-    template <class Write> void WriteFieldValues(bool objectReferences, Write write);
+    template <class Write> void WriteFieldValues(const std::vector<GenericBindings::FieldBinding>& fields, Write write);
 
     kinemo::memory::ChainedAllocator m_Allocator{16384};
-    kinemo::ValueArrayConstant* m_Values = nullptr;
-    kinemo::ValueArray* m_Defaults = nullptr;
     kinemo::ControllerBindings m_Bindings;
     kinemo::ControllerDataSet* m_Set = nullptr;
-    std::vector<BoundTransform> m_Transforms;
-    std::vector<BoundField> m_Fields;
     // This step's root motion went to the game object's scripts.
     bool m_RootMotionByScripts = false;
     uint32_t m_CallbackFlags = 0;
@@ -351,6 +402,8 @@ private:
     };
     // Where the root stood when the step began: its motion is measured from here.
     Vector3f m_RootStartPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    // The avatar root record's place and rotation from the root's; its place.
+    Vector3f PlaceAvatarAtRoot();
     std::vector<kinemo::GotoStateRequest> m_GotoRequests;
     // The states' behaviours for this animator: clones of the controller's,
     // or the controller's own when shared between animators (0: not loaded).

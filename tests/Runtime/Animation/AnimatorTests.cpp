@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animation.h"
@@ -59,6 +60,29 @@ protected:
         AnimationClip& clip = Make<AnimationClip>();
         clip.SetName(name);
         BakeHeldPositionClip(clip, "bone", x);
+        return clip;
+    }
+
+    // A one-second clip holding each transform of the paths at its x.
+    AnimationClip& HeldPositionsClip(const char* name, const std::vector<std::pair<const char*, float>>& held)
+    {
+        AnimationClip& clip = Make<AnimationClip>();
+        clip.SetName(name);
+        std::vector<BakeCurve> curves;
+        for (const auto& [path, x] : held)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                BakeCurve curve;
+                const float value = axis == 0 ? x : 0.0f;
+                curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
+                curve.id = ComputeCRC32(path);
+                curve.typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
+                curve.type = kPositionType;
+                curves.push_back(curve);
+            }
+        uint32_t size = 0;
+        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
+        clip.SetMuscleClip(muscle, size);
         return clip;
     }
 
@@ -152,27 +176,7 @@ TEST_F(AnimatorTest, ADestroyedTargetLeavesTheOtherBindingsWorking)
 {
     GameObject* tail = CreateGameObjectWithComponents("tail", "Transform", nullptr);
     static_cast<Transform*>(tail->GetTransform())->SetParent(static_cast<Transform*>(m_Root->GetTransform()));
-    auto clipOf = [&](const char* name, float x) -> AnimationClip&
-    {
-        AnimationClip& clip = Make<AnimationClip>();
-        clip.SetName(name);
-        std::vector<BakeCurve> curves;
-        for (const char* path : {"bone", "tail"})
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                BakeCurve curve;
-                const float value = axis == 0 ? x : 0.0f;
-                curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
-                curve.id = ComputeCRC32(path);
-                curve.typeID = GetBuiltinValueID(kBuiltinPositionX + axis);
-                curve.type = kPositionType;
-                curves.push_back(curve);
-            }
-        uint32_t size = 0;
-        ClipMuscleConstant* muscle = BakeMuscleClip(curves, {}, BakeClipSettings{0.0f, 1.0f, true, 0.0f}, clip.GetMuscleClipAllocator(), &size);
-        clip.SetMuscleClip(muscle, size);
-        return clip;
-    };
+    auto clipOf = [&](const char* name, float x) -> AnimationClip& { return HeldPositionsClip(name, {{"bone", x}, {"tail", x}}); };
     m_Animator->SetRuntimeAnimatorController(&TwoStateController(clipOf("idle", 1.0f), clipOf("walk", 3.0f)));
     EXPECT_TRUE(m_Animator->SetTrigger("go"));
     for (int i = 0; i < 3; ++i)
@@ -626,6 +630,28 @@ TEST_F(AnimatorTest, RootMotionMovesTheGameObject)
     m_Animator->Update(0.25f);
     EXPECT_NEAR(root.GetPosition().x, 3.0f, 1e-4f);
     EXPECT_NEAR(root.GetPosition().z, 0.5f, 1e-3f);
+}
+
+// The root's own animated values are written in the move phase of the first
+// pass; the values below it wait for the second pass's writes.
+TEST_F(AnimatorTest, TheRootsOwnValuesAreWrittenInTheMovePhase)
+{
+    AnimationClip& clip = HeldPositionsClip("both", {{"", 2.0f}, {"bone", 3.0f}});
+    m_Animator->m_AllowConstantClipSamplingOptimization = false;
+    m_Animator->SetRuntimeAnimatorController(&OneStateController(clip, {}));
+    Transform& root = *static_cast<Transform*>(m_Root->GetTransform());
+    Animator* animators[] = {m_Animator};
+    Animator::UpdateAnimators(animators, 1, Animator::kFirstPass, 0.1f, 0.0f);
+    EXPECT_NEAR(root.GetLocalPosition().x, 2.0f, 1e-4f) << "the root, in the move phase";
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 0.0f, 1e-4f) << "below the root: not before the second pass";
+    Animator::UpdateAnimators(animators, 1, Animator::kSecondPass, 0.1f, 0.0f);
+    EXPECT_NEAR(Bone().GetLocalPosition().x, 3.0f, 1e-4f);
+    // Moved by root motion, the root keeps its place (it has no motion
+    // curves here: its own values still place it).
+    root.SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    m_Animator->m_ApplyRootMotion = true;
+    m_Animator->Update(0.1f);
+    EXPECT_NEAR(root.GetLocalPosition().x, 2.0f, 1e-4f);
 }
 
 // Reset puts back the modes and switches the component starts with, and
