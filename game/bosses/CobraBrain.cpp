@@ -24,10 +24,7 @@ void CobraBrain::Update(float dt, bool hasTarget, float targetX, bool decides)
         return;
     vel = m_Body.Velocity();
     if (!decides)
-    {
-        m_Steps.Run(dt, [this] { return !m_Dead; });
         return;
-    }
     const float ownX = m_Body.Position().x;
     newVel.y = m_Body.Grounded() ? -3.0f : newVel.y - 50.0f * dt;
     // Dazed, it lies still, without gravity.
@@ -65,7 +62,7 @@ void CobraBrain::Update(float dt, bool hasTarget, float targetX, bool decides)
             {
                 isAttacking = true;
                 m_Body.Signal(CobraBody::kAttackSound);
-                SetupAttack(hasTarget, targetX);
+                m_Body.Signal(CobraBody::kSetupAttack);
             }
             if (distance > kGiveUpDistance)
             {
@@ -82,13 +79,12 @@ void CobraBrain::Update(float dt, bool hasTarget, float targetX, bool decides)
     goTime += 2.0f * dt;
     const float factor = std::clamp(goTime, 0.0f, 1.0f);
     m_Body.Move((oldVel.x + (newVel.x - oldVel.x) * factor) * dt, newVel.y * dt);
-    m_Steps.Run(dt, [this] { return !m_Dead; });
 }
 
-void CobraBrain::SetupAttack(bool hasTarget, float targetX)
+BossRoutine CobraBrain::SetupAttack(bool hasTarget, float targetX)
 {
     if (!hasTarget || m_Dead)
-        return;
+        co_return;
     // A burst forward at 12, blending towards the velocity of this moment.
     isWalking = false;
     const bool left = targetX < m_Body.Position().x;
@@ -101,29 +97,37 @@ void CobraBrain::SetupAttack(bool hasTarget, float targetX)
     isAttacking = true;
     isWalking = false;
     m_Body.Signal(CobraBody::kBiteOn);
-    m_Steps.After(0.25f, [this] {
-        m_Body.Signal(CobraBody::kBiteOff);
-        oldVel = vel;
-        newVel = EnemyVector{0.0f, newVel.y, 0.0f};
-        goTime = 0.0f;
-    });
-    m_Steps.After(1.5f, [this] {
-        isWalking = true;
-        isAttacking = goingLeft = goingRight = false;
-    });
+    co_yield 0.25f;
+    if (m_Dead)
+        co_return;
+    // It slows to a stop over 0.5 s.
+    m_Body.Signal(CobraBody::kBiteOff);
+    oldVel = vel;
+    newVel = EnemyVector{0.0f, newVel.y, 0.0f};
+    goTime = 0.0f;
+    co_yield 1.25f;
+    if (m_Dead)
+        co_return;
+    // The next chase step picks the direction again.
+    isWalking = true;
+    isAttacking = goingLeft = goingRight = false;
 }
 
-void CobraBrain::StalactiteHit()
+BossRoutine CobraBrain::StalactiteHit()
 {
     if (m_Dead)
-        return;
+        co_return;
     isDazed = true;
     m_Body.Signal(CobraBody::kDazed);
-    m_Steps.After(0.15f, [this] { m_Body.Signal(CobraBody::kDazedDown); });
-    m_Steps.After(4.0f, [this] {
-        m_Body.Signal(CobraBody::kDazedUp);
-        isDazed = goingLeft = goingRight = false;
-    });
+    co_yield 0.15f;
+    if (m_Dead)
+        co_return;
+    m_Body.Signal(CobraBody::kDazedDown);
+    co_yield 3.85f;
+    if (m_Dead)
+        co_return;
+    m_Body.Signal(CobraBody::kDazedUp);
+    isDazed = goingLeft = goingRight = false;
 }
 
 bool CobraBrain::TakeHealth(int32_t amount)
@@ -138,11 +142,16 @@ bool CobraBrain::TakeHealth(int32_t amount)
         m_Body.Signal(CobraBody::kDefeated);
         m_Dead = true;
         m_Body.Signal(CobraBody::kDeath);
-        return true;
     }
     m_Body.Signal(CobraBody::kHurtFlash);
-    m_Steps.After(0.2f, [this] { canHurt = true; });
+    m_Body.Signal(CobraBody::kResetHurt);
     return true;
+}
+
+BossRoutine CobraBrain::ResetHurt()
+{
+    co_yield 0.2f;
+    canHurt = true;
 }
 
 bool CobraBrain::Touch(const std::string& tag)
@@ -150,6 +159,12 @@ bool CobraBrain::Touch(const std::string& tag)
     if (isDazed || (tag != "Player" && tag != "invisible") || !canDamage || m_Dead)
         return false;
     canDamage = false;
-    m_Steps.After(1.0f, [this] { canDamage = true; });
+    m_Body.Signal(CobraBody::kResetDamage);
     return true;
+}
+
+BossRoutine CobraBrain::ResetDamage()
+{
+    co_yield 1.0f;
+    canDamage = true;
 }

@@ -115,8 +115,6 @@ void EagleBrain::Update(float dt, const EagleSight& sight)
     const float fromX = oldVel.x * dt, fromY = oldVel.y * dt;
     const float toX = vel.x * dt * m_Speed, toY = vel.y * dt * m_Speed;
     m_Body.Move(fromX + (toX - fromX) * factor, fromY + (toY - fromY) * factor);
-    // The death's flicker runs on while it is dying.
-    m_Steps.Run(dt, [] { return true; });
 }
 
 bool EagleBrain::GetPlayer()
@@ -172,27 +170,35 @@ bool EagleBrain::GotHit(int32_t damage, const EagleSight& sight)
     {
         m_Body.Signal(EagleBody::kDefeated);
         isDead = true;
-        // It rises at a tenth of its speed while it flickers ever faster.
-        oldVel = EnemyVector{};
-        vel = EnemyVector{0.0f, 0.1f, 0.0f};
-        goTime = 1.0f;
-        float at = 0.0f;
-        for (int i = 0; i < 20; ++i)
-        {
-            m_Steps.After(at, [this] { m_Body.Signal(EagleBody::kFlicker); });
-            at += 0.6f / static_cast<float>(i + 1);
-        }
-        m_Steps.After(at, [this] { m_Body.Signal(EagleBody::kDeathEnd); });
+        m_Body.Signal(EagleBody::kDeathAnimation);
     }
-    m_Body.Signal(EagleBody::kHurtOn);
-    m_Steps.After(0.25f, [this] {
-        m_Body.Signal(EagleBody::kHurtOff);
-        canHurt = true;
-    });
+    m_Body.Signal(EagleBody::kResetHurt);
     return true;
 }
 
-void EagleBrain::BabiesDied()
+BossRoutine EagleBrain::ResetHurt()
+{
+    m_Body.Signal(EagleBody::kHurtOn);
+    co_yield 0.25f;
+    m_Body.Signal(EagleBody::kHurtOff);
+    canHurt = true;
+}
+
+BossRoutine EagleBrain::DeathAnimation()
+{
+    // It rises at a tenth of its speed while it flickers ever faster.
+    oldVel = EnemyVector{};
+    vel = EnemyVector{0.0f, 0.1f, 0.0f};
+    goTime = 1.0f;
+    for (int i = 0; i < 20; ++i)
+    {
+        m_Body.Signal(EagleBody::kFlicker);
+        co_yield 0.6f / static_cast<float>(i + 1);
+    }
+    m_Body.Signal(EagleBody::kDeathEnd);
+}
+
+BossRoutine EagleBrain::BabiesDied()
 {
     babiesGone = true;
     m_Speed = 16.0f;
@@ -202,5 +208,6 @@ void EagleBrain::BabiesDied()
     attackPoint.y += 30.0f;
     UpdateOldVel();
     canHurt = true;
-    m_Steps.After(1.0f, [this] { m_Body.Signal(EagleBody::kScream); });
+    co_yield 1.0f;
+    m_Body.Signal(EagleBody::kScream);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/bosses/BossBody.h"
-#include "game/bosses/TimedSteps.h"
+#include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 class GeneratorRandom;
@@ -21,6 +21,8 @@ public:
         kStrike,     // "OnDamage" 3 to the deer
         kBarUpdate,  // "updateHealth" with the health to the bar
         kDefeated,   // the achievement check, the bar's end, the song's end
+        kResetHurt,  // the hurt flash's coroutine starts
+        kDeathAnimation, // the death's coroutine starts
         kHurtOn,     // the hurt material, keeping the frame
         kHurtOff,    // the first material again, keeping the frame
         kFlicker,    // the other of the two materials, keeping the frame
@@ -41,7 +43,9 @@ struct EagleSight
 // The eagle: while its chicks live it seizes the deer that comes near and
 // carries it through two nest points to the nest, then flies home; once
 // they are dead it circles above the deer, dives at it for 3 and can be
-// wounded. At 0 it flickers, rises and is gone.
+// wounded. At 0 it flickers, rises and is gone. Its timed steps are
+// coroutines its object runs (`kResetHurt`, `kDeathAnimation`; the chicks'
+// death's when its nest reports it).
 class EagleBrain
 {
 public:
@@ -53,7 +57,12 @@ public:
     bool GetPlayer();
     void TriggerEntered(const std::string& tag, const EagleSight& sight);
     bool GotHit(int32_t damage, const EagleSight& sight);
-    void BabiesDied();
+    // The chicks are dead: it turns on the deer, and screams a second later.
+    BossRoutine BabiesDied();
+    // The hurt material for 0.25 s; then a hit counts again.
+    BossRoutine ResetHurt();
+    // It rises and flickers ever faster for about 2.16 s, then is gone.
+    BossRoutine DeathAnimation();
     // The dive's end (struck: it hurt the deer) and a course's restart from
     // the velocity the eagle has now.
     void ResetAttack(bool struck, const EagleSight& sight);
@@ -68,6 +77,7 @@ public:
     bool BabiesGone() const { return babiesGone; }
     bool IsAttacking() const { return isAttacking; }
     bool IsDead() const { return isDead; }
+    bool CanHurt() const { return canHurt; }
     const EnemyVector& Heading() const { return vel; }
     const EnemyVector& AttackPoint() const { return attackPoint; }
 
@@ -95,5 +105,4 @@ private:
     EnemyVector attackPoint;
     bool canHurt = false;
     bool isDead = false;
-    TimedSteps m_Steps;
 };

@@ -12,8 +12,6 @@ void TurtleBossBrain::Update(float dt, bool hasTarget, float targetX)
 {
     if (m_Dead)
         return;
-    m_HasTarget = hasTarget;
-    m_TargetX = targetX;
     const EnemyVector velocity = m_Body.Velocity();
     const float ownX = m_Body.Position().x;
     vel.y = m_Body.Grounded() ? -3.0f : vel.y - 50.0f * dt;
@@ -60,13 +58,12 @@ void TurtleBossBrain::Update(float dt, bool hasTarget, float targetX)
     const float factor = std::clamp(goTime, 0.0f, 1.0f);
     const float x = oldVel.x + (vel.x - oldVel.x) * factor;
     m_Body.Move(x * dt, vel.y * dt);
-    m_Steps.Run(dt, [this] { return !m_Dead; });
 }
 
-void TurtleBossBrain::SetupAttack(bool hasTarget, float targetX)
+BossRoutine TurtleBossBrain::SetupAttack(bool hasTarget, float targetX)
 {
     if (!hasTarget || isHiding || isAttacking || m_Dead)
-        return;
+        co_return;
     // Off at 12 and back to the velocity of before within 0.5 s.
     const bool left = targetX < m_Body.Position().x;
     goingLeft = left;
@@ -79,17 +76,21 @@ void TurtleBossBrain::SetupAttack(bool hasTarget, float targetX)
     isAttacking = true;
     isWalking = false;
     m_Body.Signal(TurtleBossBody::kBiteOn);
-    m_Steps.After(0.5f, [this] { m_Body.Signal(TurtleBossBody::kBiteOff); });
-    m_Steps.After(1.25f, [this] {
-        isWalking = true;
-        isAttacking = goingLeft = goingRight = false;
-    });
+    co_yield 0.5f;
+    if (m_Dead)
+        co_return;
+    m_Body.Signal(TurtleBossBody::kBiteOff);
+    co_yield 0.75f;
+    if (m_Dead)
+        co_return;
+    isWalking = true;
+    isAttacking = goingLeft = goingRight = false;
 }
 
-bool TurtleBossBrain::TakeHealth(int32_t amount, bool hasTarget, float targetX)
+BossRoutine TurtleBossBrain::TakeHealth(int32_t amount)
 {
     if (isHiding || m_Dead)
-        return false;
+        co_return;
     m_Health -= amount;
     m_Body.Signal(TurtleBossBody::kBarUpdate);
     if (m_Health <= 0)
@@ -97,27 +98,25 @@ bool TurtleBossBrain::TakeHealth(int32_t amount, bool hasTarget, float targetX)
         m_Body.Signal(TurtleBossBody::kDefeated);
         m_Dead = true;
         m_Body.Signal(TurtleBossBody::kDeath);
-        return true;
     }
     m_Body.Signal(TurtleBossBody::kHurtFlash);
     m_Body.Signal(TurtleBossBody::kDoHide);
     isWalking = isAttacking = false;
     isHiding = true;
     oldVel = vel = EnemyVector{};
-    m_HasTarget = hasTarget;
-    m_TargetX = targetX;
-    m_Steps.After(kHide, [this] {
-        isWalking = true;
-        isHiding = false;
-        SetupAttack(m_HasTarget, m_TargetX);
-    });
-    return true;
+    co_yield kHide;
+    if (m_Dead)
+        co_return;
+    isWalking = true;
+    isHiding = false;
+    // It comes out biting.
+    m_Body.Signal(TurtleBossBody::kSetupAttack);
 }
 
-void TurtleBossBrain::TriggerEntered(bool hasTarget, float targetX)
+void TurtleBossBrain::TriggerEntered(bool hasTarget)
 {
     if (!isHiding && !isAttacking && hasTarget)
-        SetupAttack(hasTarget, targetX);
+        m_Body.Signal(TurtleBossBody::kSetupAttack);
 }
 
 bool TurtleBossBrain::Touch(const std::string& tag)
@@ -125,6 +124,12 @@ bool TurtleBossBrain::Touch(const std::string& tag)
     if ((tag != "Player" && tag != "invisible") || !canDamage || m_Dead)
         return false;
     canDamage = false;
-    m_Steps.After(0.5f, [this] { canDamage = true; });
+    m_Body.Signal(TurtleBossBody::kResetDamage);
     return true;
+}
+
+BossRoutine TurtleBossBrain::ResetDamage()
+{
+    co_yield 0.5f;
+    canDamage = true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/bosses/BossBody.h"
-#include "game/bosses/TimedSteps.h"
+#include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 // What the snapping turtle asks of its object and says to it.
@@ -13,11 +13,13 @@ class TurtleBossBody : public BossWalker
 public:
     enum Event
     {
+        kSetupAttack, // the lunge's coroutine starts
         kDoAttack,   // to the animator
         kBiteOn,
         kBiteOff,
         kBarUpdate,  // "updateHealth" with the health to the bar
-        kHurtFlash,  // the hurt material for 0.05 s
+        kHurtFlash,  // the hurt material for 0.05 s (its coroutine starts)
+        kResetDamage, // the coroutine that readies the touch damage starts
         kDoHide,     // to the animator
         kDefeated,   // the defeat key and the achievement check
         kDeath,      // the bar's end, the death effect, the reward, the song's end, gone
@@ -29,7 +31,8 @@ public:
 
 // The snapping turtle: walks after the deer, stands within 4.5 of it and
 // lunges with a bite; every counted hit sends its head into the shell for
-// 1.7 s, and it comes out biting.
+// 1.7 s, and it comes out biting. Its timed steps are coroutines its object
+// runs (`kSetupAttack`, `kResetDamage`; a hit's own).
 class TurtleBossBrain
 {
 public:
@@ -43,11 +46,18 @@ public:
     void Update(float dt, bool hasTarget, float targetX);
     // A target other than the current one starts or redirects the fight.
     void NewTarget() { isAggro = isWalking = true; }
-    void SetupAttack(bool hasTarget, float targetX);
-    bool TakeHealth(int32_t amount, bool hasTarget, float targetX);
     // Anything entering its trigger makes it lunge.
-    void TriggerEntered(bool hasTarget, float targetX);
+    void TriggerEntered(bool hasTarget);
     bool Touch(const std::string& tag);
+
+    // The lunge: a leap at 12, the bite out for 0.5 s, walking again 0.75 s
+    // later.
+    BossRoutine SetupAttack(bool hasTarget, float targetX);
+    // A hit: counted unless it hides; then into its shell for 1.7 s, and
+    // out with a lunge.
+    BossRoutine TakeHealth(int32_t amount);
+    // The touch damage is ready again 0.5 s after the last.
+    BossRoutine ResetDamage();
 
     int32_t Health() const { return m_Health; }
     bool IsAggro() const { return isAggro; }
@@ -55,6 +65,7 @@ public:
     bool IsHiding() const { return isHiding; }
     bool IsAttacking() const { return isAttacking; }
     bool Standing() const { return goingLeft && goingRight; }
+    bool CanDamage() const { return canDamage; }
     bool Dead() const { return m_Dead; }
     const EnemyVector& Vel() const { return vel; }
 
@@ -74,8 +85,4 @@ private:
     bool goingRight = false;
     bool canDamage = true;
     bool m_Dead = false;
-    // The last target position seen, for the lunge that ends a hide.
-    bool m_HasTarget = false;
-    float m_TargetX = 0.0f;
-    TimedSteps m_Steps;
 };

@@ -55,8 +55,16 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
         Brain().TakeHealth(amount);
         health = brain->Health();
     }
-    void setupAttack() { Brain().SetupAttack(Exists(target), TargetX()); }
-    void stalactiteHit() { Brain().StalactiteHit(); }
+    // The lunge, the daze, the hurt flash and the waits of the hit and
+    // the touch damage.
+    ScriptEnumerator* setupAttack() { return RunRoutine(Brain().SetupAttack(Exists(target), TargetX())); }
+    ScriptEnumerator* stalactiteHit() { return RunRoutine(Brain().StalactiteHit()); }
+    ScriptEnumerator* materialChange()
+    {
+        return HurtFlash(AnimalRenderer(this), static_cast<VelkoEngine::Material*>(hurtMaterial), origMaterial, 0.1f, true);
+    }
+    ScriptEnumerator* resetHurt() { return RunRoutine(Brain().ResetHurt()); }
+    ScriptEnumerator* resetDamage() { return RunRoutine(Brain().ResetDamage()); }
     void networkTarget() {}
     void networkHit() {}
 
@@ -99,8 +107,20 @@ void CobraScriptBody::Signal(Event event)
     case kAttackSound:
         PlayOnce(&self, self.attackSound);
         break;
+    case kSetupAttack:
+        self.StartCoroutine(self.setupAttack());
+        break;
     case kDoAttack:
         TellParts(&self, "doAttack", cobraBehavior::kNetworked);
+        break;
+    case kHurtFlash:
+        self.StartCoroutine(self.materialChange());
+        break;
+    case kResetHurt:
+        self.StartCoroutine(self.resetHurt());
+        break;
+    case kResetDamage:
+        self.StartCoroutine(self.resetDamage());
         break;
     case kBiteOn:
     case kBiteOff:
@@ -115,6 +135,13 @@ void CobraScriptBody::Signal(Event event)
         break;
     case kDazedUp:
         self.Dazed(false);
+        break;
+    case kBarUpdate:
+        // Without its bar a hit stops here, counted, with a null-reference
+        // error: no flash, and no hit counts after it.
+        if (!Exists(self.bossBar))
+            throw Trellis::NullReferenceException();
+        UpdateBar(self);
         break;
     default:
         SharedSignal<CobraBody>(self, event, "cobraDefeated", 0.1f, true);
@@ -138,6 +165,9 @@ const GameScript<cobraBehavior> s_CobraBehavior("cobraBehavior",
                                                     c.template Method<&cobraBehavior::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
                                                     c.template Method<&cobraBehavior::networkTarget>("networkTarget");
                                                     c.template Method<&cobraBehavior::networkHit>("networkHit");
+                                                    c.template Method<&cobraBehavior::materialChange>("materialChange");
+                                                    c.template Method<&cobraBehavior::resetHurt>("resetHurt");
+                                                    c.template Method<&cobraBehavior::resetDamage>("resetDamage");
                                                 });
 
 struct cobraAnimator : VelkoEngine::TrellisBehaviour

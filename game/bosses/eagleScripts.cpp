@@ -130,11 +130,10 @@ struct eagleBehavior : VelkoEngine::TrellisBehaviour
     }
 
     void gotHit(int32_t damage) { Brain().GotHit(damage, Sight()); }
-    ScriptEnumerator* babiesDied()
-    {
-        Brain().BabiesDied();
-        co_return;
-    }
+    // The chicks' death, the hurt flash and the death's flicker.
+    ScriptEnumerator* babiesDied() { return RunRoutine(Brain().BabiesDied()); }
+    ScriptEnumerator* resetHurt() { return RunRoutine(Brain().ResetHurt()); }
+    ScriptEnumerator* deathAnimation() { return RunRoutine(Brain().DeathAnimation()); }
     void updateOldVel() { Brain().UpdateOldVel(); }
     void resetAttack(bool struck) { Brain().ResetAttack(struck, Sight()); }
 
@@ -193,6 +192,8 @@ void EagleScriptBody::Signal(Event event)
         Broadcast(self.bossBar, "deleteBar");
         Send(self.music, "stopBossSong");
         break;
+    case kResetHurt: self.StartCoroutine(self.resetHurt()); break;
+    case kDeathAnimation: self.StartCoroutine(self.deathAnimation()); break;
     case kHurtOn: SwapMaterialKeepingFrame(picture, hurt); break;
     case kHurtOff: SwapMaterialKeepingFrame(picture, self.origMaterial); break;
     case kFlicker:
@@ -219,6 +220,8 @@ const GameScript<eagleBehavior> s_EagleBehavior("eagleBehavior", [](auto& c) {
     c.template Method<&eagleBehavior::babiesDied>("babiesDied");
     c.template Method<&eagleBehavior::resetAttack>("resetAttack");
     c.template Method<&eagleBehavior::updateOldVel>("updateOldVel");
+    c.template Method<&eagleBehavior::resetHurt>("resetHurt");
+    c.template Method<&eagleBehavior::deathAnimation>("deathAnimation");
 });
 
 struct eagleAnimator : VelkoEngine::TrellisBehaviour

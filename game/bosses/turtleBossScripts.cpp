@@ -44,14 +44,20 @@ struct turtleBossBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<TurtleBos
         brain->NewTarget();
     }
 
-    void setupAttack() { Brain().SetupAttack(Exists(target), TargetX()); }
-    void takeHealth(int32_t amount)
+    // The lunge, a hit with the hide that follows, the hurt flash and the
+    // wait of the touch damage.
+    ScriptEnumerator* setupAttack() { return RunRoutine(Brain().SetupAttack(Exists(target), TargetX())); }
+    ScriptEnumerator* takeHealth(int32_t amount)
     {
-        Brain().TakeHealth(amount, Exists(target), TargetX());
-        health = brain->Health();
+        return RunRoutine(Brain().TakeHealth(amount), [this] { health = brain->Health(); });
+    }
+    ScriptEnumerator* resetDamage() { return RunRoutine(Brain().ResetDamage()); }
+    ScriptEnumerator* materialChange()
+    {
+        return HurtFlash(AnimalRenderer(this), static_cast<VelkoEngine::Material*>(hurtMaterial), origMaterial, 0.05f, false);
     }
 
-    void OnTriggerEnter(Collider*) { Brain().TriggerEntered(Exists(target), TargetX()); }
+    void OnTriggerEnter(Collider*) { Brain().TriggerEntered(Exists(target)); }
 
     void doDeath()
     {
@@ -68,8 +74,17 @@ void TurtleBossScriptBody::Signal(Event event)
     GameObject* object = self.get_gameObject();
     switch (event)
     {
+    case kSetupAttack:
+        self.StartCoroutine(self.setupAttack());
+        break;
     case kDoAttack:
         Broadcast(object, "doAttack");
+        break;
+    case kHurtFlash:
+        self.StartCoroutine(self.materialChange());
+        break;
+    case kResetDamage:
+        self.StartCoroutine(self.resetDamage());
         break;
     case kBiteOn:
     case kBiteOff:
@@ -93,6 +108,8 @@ const GameScript<turtleBossBehavior> s_TurtleBossBehavior("turtleBossBehavior",
                                                               WalkerFields<turtleBossBehavior>(c);
                                                               HuntMethods<turtleBossBehavior, VelkoEngine::RPC>(c);
                                                               c.template Method<&turtleBossBehavior::setupAttack>("setupAttack");
+                                                              c.template Method<&turtleBossBehavior::resetDamage>("resetDamage");
+                                                              c.template Method<&turtleBossBehavior::materialChange>("materialChange");
                                                           });
 
 struct turtleBossAnimator : VelkoEngine::TrellisBehaviour

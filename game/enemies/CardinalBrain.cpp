@@ -99,7 +99,7 @@ void CardinalBrain::Update(float dt, const CardinalSight& sight)
         Course(0.0f, m_FlightSpeed);
         goingAway = false;
         m_Leaving = true;
-        m_Steps.After(10.0f, [this] { m_Body.Signal(CardinalBody::kGone); });
+        m_Body.Signal(CardinalBody::kTimedDeath);
     }
     if (goingUp)
         newVel.y = 8.0f;
@@ -107,7 +107,6 @@ void CardinalBrain::Update(float dt, const CardinalSight& sight)
     goTime += dt * m_TransitionSpeed;
     const float factor = std::clamp(goTime, 0.0f, 1.0f);
     m_Body.Move((oldVel.x + (newVel.x - oldVel.x) * factor) * dt, (oldVel.y + (newVel.y - oldVel.y) * factor) * dt);
-    m_Steps.Run(dt, [] { return true; });
 }
 
 void CardinalBrain::Follow(const EnemyVector& at, float d)
@@ -220,7 +219,7 @@ void CardinalBrain::TriggerEntered(const std::string& tag)
         {
             m_Target = kPlayerTarget;
             withPlayer = true;
-            m_Steps.After(0.5f, [this] { canDamage = true; });
+            m_Body.Signal(CardinalBody::kResetDamage);
         }
         else
         {
@@ -231,4 +230,16 @@ void CardinalBrain::TriggerEntered(const std::string& tag)
     }
     if (m_TameBirds)
         m_Body.Signal(CardinalBody::kTame);
+}
+
+BossRoutine CardinalBrain::ResetDamage()
+{
+    co_yield 0.5f;
+    canDamage = true;
+}
+
+BossRoutine CardinalBrain::TimedDeath()
+{
+    co_yield 10.0f;
+    m_Body.Signal(CardinalBody::kGone);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/bosses/TimedSteps.h"
+#include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
 
 // What the cardinal asks of its object and says to it.
@@ -16,7 +16,9 @@ public:
         kPeck,      // "enemyHit" 10 to the touched enemy
         kTame,      // "birdTame" to the touched enemy
         kGoingUp,   // the log line of a climb over an obstacle
-        kGoingAway, // the log line of the leaving; gone 10 s later
+        kGoingAway, // the log line of the leaving
+        kTimedDeath, // the coroutine that removes it 10 s later starts
+        kResetDamage, // the coroutine that lets it peck again starts
         kGone,
     };
 
@@ -41,7 +43,8 @@ struct CardinalSight
 // The cardinal companion: follows the deer, hovering 4 to 6 above it, lands
 // near it and perches; sent after an enemy it darts at it and pecks it for
 // 10, up to `attackAmount` times, then flies up and away. A taming cardinal
-// tames the birds it touches and leaves after 300 s.
+// tames the birds it touches and leaves after 300 s. Its timed steps are
+// coroutines its object runs (`kResetDamage`, `kTimedDeath`).
 class CardinalBrain
 {
 public:
@@ -58,6 +61,11 @@ public:
     // True when the bird takes the enemy as its target.
     bool NewTarget();
     void TriggerEntered(const std::string& tag);
+
+    // It can peck again 0.5 s after a peck.
+    BossRoutine ResetDamage();
+    // It is gone 10 s after it leaves.
+    BossRoutine TimedDeath();
 
     Target CurrentTarget() const { return m_Target; }
     bool WithPlayer() const { return withPlayer; }
@@ -93,5 +101,4 @@ private:
     float tameCounter = 0.0f;
     bool goingUp = false;
     bool m_Leaving = false;
-    TimedSteps m_Steps;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
+#include "game/bosses/BossRoutine.h"
 #include "game/enemies/GroundEnemyBrain.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Audio/Audio.h"
@@ -26,6 +28,27 @@ template <class T> T* EngineComponent(VelkoEngine::Component* owner, const char*
 inline bool Exists(VelkoEngine::Object* object)
 {
     return VelkoEngine::Object::op_Implicit(object);
+}
+
+// One of its brain's routines run as the animal's own coroutine: a wait in
+// game time for each of the routine's waits.
+inline ScriptEnumerator* RunRoutine(BossRoutine routine)
+{
+    while (routine.Resume())
+        co_yield VelkoEngine::WaitForSeconds::New(routine.Wait());
+}
+
+// The same with `afterEach` called after each of its steps.
+template <class AfterEach> ScriptEnumerator* RunRoutine(BossRoutine routine, AfterEach afterEach)
+{
+    for (;;)
+    {
+        const bool waits = routine.Resume();
+        afterEach();
+        if (!waits)
+            co_return;
+        co_yield VelkoEngine::WaitForSeconds::New(routine.Wait());
+    }
 }
 
 inline std::string TagOf(VelkoEngine::GameObject* object)

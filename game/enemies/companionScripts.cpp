@@ -115,6 +115,10 @@ struct cardinalBehavior : VelkoEngine::TrellisBehaviour
             target = other;
     }
 
+    // The wait before the next peck, and the leaving's end.
+    ScriptEnumerator* resetDamage() { return RunRoutine(Brain().ResetDamage()); }
+    ScriptEnumerator* timedDeath() { return RunRoutine(Brain().TimedDeath()); }
+
     void OnTriggerEnter(Collider* other)
     {
         if (!Exists(other))
@@ -164,6 +168,8 @@ void CardinalScriptBody::Signal(Event event)
     case kTame: Broadcast(self.touched, "birdTame"); break;
     case kGoingUp: Print("should be going up"); break;
     case kGoingAway: Print("going away should happen"); break;
+    case kTimedDeath: self.StartCoroutine(self.timedDeath()); break;
+    case kResetDamage: self.StartCoroutine(self.resetDamage()); break;
     case kGone: Object::Destroy(self.get_gameObject()); break;
     }
 }
@@ -176,6 +182,8 @@ const GameScript<cardinalBehavior> s_CardinalBehavior("cardinalBehavior", [](aut
     c.Field("attackAmount", &cardinalBehavior::attackAmount);
     c.Field("atkSound", &cardinalBehavior::atkSound);
     c.template Method<&cardinalBehavior::newTarget>("newTarget");
+    c.template Method<&cardinalBehavior::resetDamage>("resetDamage");
+    c.template Method<&cardinalBehavior::timedDeath>("timedDeath");
 });
 
 struct cardinalAnimator : VelkoEngine::TrellisBehaviour

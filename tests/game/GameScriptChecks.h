@@ -28,3 +28,18 @@ inline void ExpectGameScriptMethods(std::initializer_list<GameScriptMethod> meth
         EXPECT_NE(klass->FindOwnMethod(c.method, c.parameters), nullptr);
     }
 }
+
+// And each method is a coroutine: it returns the enumerator the engine runs.
+inline void ExpectGameScriptCoroutines(std::initializer_list<GameScriptMethod> methods)
+{
+    for (const GameScriptMethod& c : methods)
+    {
+        SCOPED_TRACE(std::string(c.className) + "." + c.method);
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(kGameAssemblyName), "", c.className);
+        ASSERT_NE(klass, nullptr);
+        const Trellis::ScriptMethod* method = klass->FindOwnMethod(c.method, c.parameters);
+        ASSERT_NE(method, nullptr);
+        ASSERT_NE(method->GetReturnType(), nullptr);
+        EXPECT_EQ(method->GetReturnType()->GetName(), "System.Collections.IEnumerator");
+    }
+}

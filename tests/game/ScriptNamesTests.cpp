@@ -14,6 +14,7 @@
 #include "game/GameScripts.h"
 #include "game/actors/AgentMotor.h"
 #include "game/bosses/BossBar.h"
+#include "game/bosses/BossRoutine.h"
 #include "game/bosses/BossScriptSupport.h"
 #include "game/bosses/CobraBrain.h"
 #include "game/bosses/EagleBrain.h"

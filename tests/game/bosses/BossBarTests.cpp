@@ -301,4 +301,18 @@ TEST(BossScripts, TheBossesRidesAndCompanionsAnswerTheirMessages)
         {"whaleFire", "OnTriggerEnter", 1},      {"whaleHermit", "lightFire", 0},
     });
 }
+
+// The bosses' timed steps are coroutines of their own, by the names other
+// scripts and their own messages start them with.
+TEST(BossScripts, TheirTimedStepsAreCoroutines)
+{
+    ExpectGameScriptCoroutines({
+        {"cobraBehavior", "setupAttack", 0},    {"cobraBehavior", "stalactiteHit", 0}, {"cobraBehavior", "materialChange", 0},
+        {"cobraBehavior", "resetHurt", 0},      {"cobraBehavior", "resetDamage", 0},   {"cobraAnimator", "gotDazed", 0},
+        {"wolverineBehavior", "materialChange", 0}, {"turtleBossBehavior", "setupAttack", 0}, {"turtleBossBehavior", "takeHealth", 1},
+        {"turtleBossBehavior", "resetDamage", 0}, {"turtleBossBehavior", "materialChange", 0}, {"turtleBossAnimator", "doAttack", 0},
+        {"turtleBossAnimator", "doHide", 0},    {"eagleBehavior", "babiesDied", 0},    {"eagleBehavior", "resetHurt", 0},
+        {"eagleBehavior", "deathAnimation", 0}, {"cardinalBehavior", "resetDamage", 0}, {"cardinalBehavior", "timedDeath", 0},
+    });
+}
 } // namespace

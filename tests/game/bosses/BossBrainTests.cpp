@@ -13,19 +13,41 @@
 
 namespace
 {
+// Its object starts the coroutines the cobra asks for, on a deer at `deerX`.
 struct CobraFloor final : BossFloorBody<CobraBody>
 {
     bool Grounded() override { return OnFloor(); }
+    void Signal(Event event) override
+    {
+        BossFloorBody<CobraBody>::Signal(event);
+        if (event == kSetupAttack)
+            clock.Start(brain->SetupAttack(true, deerX));
+        else if (event == kResetHurt)
+            clock.Start(brain->ResetHurt());
+        else if (event == kResetDamage)
+            clock.Start(brain->ResetDamage());
+    }
+    CobraBrain* brain = nullptr;
+    float deerX = 0.0f;
+    BossRoutineClock clock;
 };
 
 struct CobraScene
 {
-    CobraScene() : brain(40, 6.0f, body, random) {}
+    CobraScene() : brain(40, 6.0f, body, random) { body.brain = &brain; }
+    void Step(float deerX, bool decides = true)
+    {
+        body.deerX = deerX;
+        brain.Update(kBossStep, true, deerX, decides);
+        body.clock.EndFrame(kBossStep);
+    }
     void Run(float seconds, float deerX)
     {
         for (float t = 0.0f; t < seconds - 1e-4f; t += kBossStep)
-            brain.Update(kBossStep, true, deerX);
+            Step(deerX);
     }
+    // A stalactite falls on its head.
+    void StalactiteHit() { body.clock.Start(brain.StalactiteHit()); }
     CobraFloor body;
     BossChosenRandom random;
     CobraBrain brain;
@@ -60,7 +82,7 @@ TEST(Cobra, IsHurtOnlyWhileAStalactiteKeepsItDazed)
     CobraScene scene;
     scene.brain.NewTarget("Player", false);
     EXPECT_FALSE(scene.brain.TakeHealth(5)) << "alert, it takes no hit";
-    scene.brain.StalactiteHit();
+    scene.StalactiteHit();
     EXPECT_EQ(scene.body.Count(CobraBody::kDazed), 1);
     scene.Run(0.2f, 30.0f);
     EXPECT_EQ(scene.body.Count(CobraBody::kDazedDown), 1);
@@ -84,28 +106,28 @@ TEST(Cobra, AClientsCopyOnlyRunsItsWaits)
     CobraScene scene;
     scene.brain.NewTarget("Player", false);
     for (float t = 0.0f; t < 1.0f; t += kBossStep)
-        scene.brain.Update(kBossStep, true, scene.body.position.x - 5.0f, false);
+        scene.Step(scene.body.position.x - 5.0f, false);
     EXPECT_FLOAT_EQ(scene.body.position.x, 0.0f);
     EXPECT_FLOAT_EQ(scene.brain.NewVel().x, 0.0f);
     EXPECT_EQ(scene.body.Count(CobraBody::kDoAttack), 0) << "a deer within reach starts no lunge";
-    scene.brain.StalactiteHit();
+    scene.StalactiteHit();
     for (float t = 0.0f; t < 0.2f; t += kBossStep)
-        scene.brain.Update(kBossStep, true, 30.0f, false);
+        scene.Step(30.0f, false);
     EXPECT_EQ(scene.body.Count(CobraBody::kDazedDown), 1);
     EXPECT_TRUE(scene.brain.TakeHealth(5));
     EXPECT_FALSE(scene.brain.TakeHealth(5));
     for (float t = 0.0f; t < 0.25f; t += kBossStep)
-        scene.brain.Update(kBossStep, true, 30.0f, false);
+        scene.Step(30.0f, false);
     EXPECT_TRUE(scene.brain.TakeHealth(5));
     for (float t = 0.0f; t < 3.7f; t += kBossStep)
-        scene.brain.Update(kBossStep, true, 30.0f, false);
+        scene.Step(30.0f, false);
     EXPECT_FALSE(scene.brain.IsDazed());
 }
 
 TEST(Cobra, AHitToExactlyZeroKillsItAndWritesTheDefeat)
 {
     CobraScene scene;
-    scene.brain.StalactiteHit();
+    scene.StalactiteHit();
     scene.Run(0.2f, 30.0f);
     for (int hit = 0; hit < 4; ++hit)
     {
@@ -122,7 +144,7 @@ TEST(Cobra, SixtyOneAwayItGivesUpWithItsHealthBack)
 {
     CobraScene scene;
     scene.brain.NewTarget("Player", false);
-    scene.brain.StalactiteHit();
+    scene.StalactiteHit();
     scene.Run(0.2f, 30.0f);
     scene.brain.TakeHealth(3);
     scene.Run(4.0f, 30.0f);
@@ -319,18 +341,42 @@ TEST(Toad, SixtyOneAwayItGivesUpAndANewFightStartsOver)
     EXPECT_TRUE(scene.brain.NewTarget("Player", false));
 }
 
+// Its object starts the coroutines the turtle asks for, on a deer at `deerX`.
 struct TurtleFloor final : BossFloorBody<TurtleBossBody>
 {
     bool Grounded() override { return OnFloor(); }
+    void Signal(Event event) override
+    {
+        BossFloorBody<TurtleBossBody>::Signal(event);
+        if (event == kSetupAttack)
+            clock.Start(brain->SetupAttack(true, deerX));
+        else if (event == kResetDamage)
+            clock.Start(brain->ResetDamage());
+    }
+    TurtleBossBrain* brain = nullptr;
+    float deerX = 0.0f;
+    BossRoutineClock clock;
 };
 
 struct TurtleScene
 {
-    TurtleScene() : brain(40, 6.0f, body) {}
+    TurtleScene() : brain(40, 6.0f, body) { body.brain = &brain; }
     void Run(float seconds, float deerX)
     {
+        body.deerX = deerX;
         for (float t = 0.0f; t < seconds - 1e-4f; t += kBossStep)
+        {
             brain.Update(kBossStep, true, deerX);
+            body.clock.EndFrame(kBossStep);
+        }
+    }
+    // A hit of `amount` with the deer at `deerX`: true when it counted.
+    bool Hit(int32_t amount, float deerX)
+    {
+        body.deerX = deerX;
+        const int32_t before = brain.Health();
+        body.clock.Start(brain.TakeHealth(amount));
+        return brain.Health() != before;
     }
     TurtleFloor body;
     TurtleBossBrain brain;
@@ -347,11 +393,12 @@ TEST(TurtleBoss, WalksAfterTheDeerAndStandsWithinFourAndAHalf)
     EXPECT_NEAR(scene.body.velocity.x, 0.0f, 0.5f);
     EXPECT_EQ(scene.body.Count(TurtleBossBody::kDoAttack), 0) << "standing near, it bites only when something comes in";
     const float deerX = scene.body.position.x;
-    scene.brain.TriggerEntered(true, deerX);
+    scene.body.deerX = deerX;
+    scene.brain.TriggerEntered(true);
     EXPECT_EQ(scene.body.Count(TurtleBossBody::kDoAttack), 1);
     scene.Run(kBossStep, deerX);
     EXPECT_GT(scene.body.velocity.x, 10.0f) << "a deer at its own x counts as to its right: the lunge leaps right at 12";
-    scene.brain.SetupAttack(true, deerX);
+    scene.body.clock.Start(scene.brain.SetupAttack(true, deerX));
     EXPECT_EQ(scene.body.Count(TurtleBossBody::kDoAttack), 1) << "no lunge during a lunge";
     scene.Run(1.3f, deerX + 30.0f);
     EXPECT_TRUE(scene.brain.IsWalking());
@@ -362,18 +409,18 @@ TEST(TurtleBoss, EachHitHidesItsHeadForOnePointSevenSecondsAndItComesOutBiting)
     TurtleScene scene;
     scene.brain.NewTarget();
     scene.body.position.y = 3.0f;
-    ASSERT_TRUE(scene.brain.TakeHealth(1, true, 10.0f));
+    ASSERT_TRUE(scene.Hit(1, 10.0f));
     EXPECT_TRUE(scene.brain.IsHiding());
     EXPECT_EQ(scene.body.Count(TurtleBossBody::kDoHide), 1);
     scene.Run(1.0f, 10.0f);
     EXPECT_FLOAT_EQ(scene.body.position.y, 3.0f) << "in its shell it neither walks nor falls";
-    EXPECT_FALSE(scene.brain.TakeHealth(1, true, 10.0f)) << "a hit while it hides changes nothing";
+    EXPECT_FALSE(scene.Hit(1, 10.0f)) << "a hit while it hides changes nothing";
     EXPECT_EQ(scene.brain.Health(), 39);
     EXPECT_EQ(scene.body.Count(TurtleBossBody::kBarUpdate), 1);
     scene.Run(0.75f, 10.0f);
     EXPECT_FALSE(scene.brain.IsHiding());
     EXPECT_EQ(scene.body.Count(TurtleBossBody::kDoAttack), 1) << "it comes out with a lunge";
-    EXPECT_TRUE(scene.brain.TakeHealth(1, true, 10.0f)) << "a lunge does not protect it";
+    EXPECT_TRUE(scene.Hit(1, 10.0f)) << "a lunge does not protect it";
 }
 
 TEST(TurtleBoss, FortyHitsOfOneNeedFortyOpenings)
@@ -383,7 +430,7 @@ TEST(TurtleBoss, FortyHitsOfOneNeedFortyOpenings)
     int openings = 0;
     while (!scene.brain.Dead() && openings < 100)
     {
-        if (scene.brain.TakeHealth(1, true, 2.0f))
+        if (scene.Hit(1, 2.0f))
             ++openings;
         scene.Run(0.5f, 2.0f);
     }
@@ -396,7 +443,7 @@ TEST(TurtleBoss, SixtyOneAwayWhileWalkingItGivesUpAndWalksOn)
 {
     TurtleScene scene;
     scene.brain.NewTarget();
-    scene.brain.TakeHealth(2, true, 10.0f);
+    scene.Hit(2, 10.0f);
     scene.Run(1.8f, 10.0f);
     scene.Run(1.5f, 30.0f);
     const float heading = scene.brain.Vel().x;
@@ -407,14 +454,34 @@ TEST(TurtleBoss, SixtyOneAwayWhileWalkingItGivesUpAndWalksOn)
     EXPECT_FLOAT_EQ(scene.brain.Vel().x, heading) << "giving up leaves its heading";
 }
 
+// Its object starts the coroutines the eagle asks for.
 struct EagleAir final : BossFloorBody<EagleBody>
 {
     EagleAir() { flies = true; }
+    void Signal(Event event) override
+    {
+        BossFloorBody<EagleBody>::Signal(event);
+        if (event == kResetHurt)
+            clock.Start(brain->ResetHurt());
+        else if (event == kDeathAnimation)
+            clock.Start(brain->DeathAnimation());
+    }
+    EagleBrain* brain = nullptr;
+    BossRoutineClock clock;
 };
 
 struct EagleScene
 {
-    EagleScene() : brain(20, 12.0f, EnemyVector{0.0f, 10.0f, 0.0f}, body, random) { body.position = EnemyVector{0.0f, 10.0f, 0.0f}; }
+    EagleScene() : brain(20, 12.0f, EnemyVector{0.0f, 10.0f, 0.0f}, body, random)
+    {
+        body.position = EnemyVector{0.0f, 10.0f, 0.0f};
+        body.brain = &brain;
+    }
+    void Step(const EagleSight& sight)
+    {
+        brain.Update(kBossStep, sight);
+        body.clock.EndFrame(kBossStep);
+    }
     EagleSight Deer(float x, float y) const
     {
         EagleSight sight;
@@ -427,7 +494,7 @@ struct EagleScene
     void Run(float seconds, const EagleSight& sight)
     {
         for (float t = 0.0f; t < seconds - 1e-4f; t += kBossStep)
-            brain.Update(kBossStep, sight);
+            Step(sight);
     }
     EagleAir body;
     BossChosenRandom random;
@@ -448,7 +515,7 @@ TEST(Eagle, WhileItsChicksLiveItCarriesTheDeerToTheNestAndFliesHome)
     bool second = false;
     for (int frame = 0; frame < 60 * 20 && scene.body.Count(EagleBody::kLetGo) == 0; ++frame)
     {
-        scene.brain.Update(kBossStep, scene.Deer(scene.body.position.x, scene.body.position.y));
+        scene.Step(scene.Deer(scene.body.position.x, scene.body.position.y));
         second = second || scene.brain.CarryingToSecond();
     }
     EXPECT_TRUE(second) << "by the first nest point to the second";
@@ -464,11 +531,14 @@ TEST(Eagle, WhileItsChicksLiveItCarriesTheDeerToTheNestAndFliesHome)
 TEST(Eagle, OnceTheChicksAreDeadItDivesForThreeAndCanBeWounded)
 {
     EagleScene scene;
-    scene.brain.BabiesDied();
+    scene.body.clock.Start(scene.brain.BabiesDied());
+    EXPECT_EQ(scene.body.Count(EagleBody::kScream), 0);
     EXPECT_FLOAT_EQ(scene.brain.Speed(), 16.0f);
     EXPECT_FALSE(scene.brain.GetPlayer()) << "no more carrying";
     EXPECT_FALSE(scene.brain.NewTarget());
-    scene.Run(4.4f, scene.Deer(0.0f, 0.0f));
+    scene.Run(1.0f + kBossStep, scene.Deer(0.0f, 0.0f));
+    EXPECT_EQ(scene.body.Count(EagleBody::kScream), 1) << "it screams a second after its chicks' death";
+    scene.Run(3.4f - kBossStep, scene.Deer(0.0f, 0.0f));
     EXPECT_FALSE(scene.brain.IsAttacking());
     scene.Run(0.2f, scene.Deer(0.0f, 0.0f));
     EXPECT_TRUE(scene.brain.IsAttacking()) << "the first circling lasts 4.5 s";
@@ -490,8 +560,10 @@ TEST(Eagle, OnceTheChicksAreDeadItDivesForThreeAndCanBeWounded)
     scene.Run(2.1f, scene.Deer(0.0f, 0.0f));
     EXPECT_EQ(scene.body.Count(EagleBody::kDeathEnd), 0);
     EXPECT_GT(scene.body.position.y, y + 2.5f) << "the dead eagle rises at 1.6";
-    scene.Run(0.15f, scene.Deer(0.0f, 0.0f));
+    // Each of the flicker's waits ends on a frame: at 60 frames a second
+    // the 2.16 s of waits take 2.27 s.
+    scene.Run(0.25f, scene.Deer(0.0f, 0.0f));
     EXPECT_EQ(scene.body.Count(EagleBody::kFlicker), 20);
-    EXPECT_EQ(scene.body.Count(EagleBody::kDeathEnd), 1) << "about 2.16 s after the last hit";
+    EXPECT_EQ(scene.body.Count(EagleBody::kDeathEnd), 1) << "about 2.2 s after the last hit";
 }
 } // namespace

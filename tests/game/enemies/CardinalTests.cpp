@@ -30,12 +30,31 @@ struct CardinalAir final : BossFloorBody<CardinalBody>
         hit.distance = position.y + 0.3f;
         return hit;
     }
+    // Its object starts the coroutines the bird asks for.
+    void Signal(Event event) override
+    {
+        BossFloorBody<CardinalBody>::Signal(event);
+        if (event == kResetDamage)
+            clock.Start(brain->ResetDamage());
+        else if (event == kTimedDeath)
+            clock.Start(brain->TimedDeath());
+    }
     EnemyRayHit wall;
+    CardinalBrain* brain = nullptr;
+    BossRoutineClock clock;
 };
 
 struct CardinalScene
 {
-    explicit CardinalScene(bool canAttack = true, bool tameBirds = false) : brain(7.0f, 1.0f, canAttack, tameBirds, 4, body) {}
+    explicit CardinalScene(bool canAttack = true, bool tameBirds = false) : brain(7.0f, 1.0f, canAttack, tameBirds, 4, body)
+    {
+        body.brain = &brain;
+    }
+    void Step(const CardinalSight& sight)
+    {
+        brain.Update(kBossStep, sight);
+        body.clock.EndFrame(kBossStep);
+    }
     CardinalSight DeerAt(float x, float y = 0.0f) const
     {
         CardinalSight sight;
@@ -46,7 +65,7 @@ struct CardinalScene
     void Run(float seconds, const CardinalSight& sight)
     {
         for (float t = 0.0f; t < seconds - 1e-4f; t += kBossStep)
-            brain.Update(kBossStep, sight);
+            Step(sight);
     }
     CardinalAir body;
     CardinalBrain brain;
@@ -63,7 +82,7 @@ TEST(Cardinal, FollowsTheDeerHoveringAboveItAndLandsBesideIt)
     for (int frame = 0; frame < 60 * 4; ++frame)
     {
         const float deerX = 9.0f + 5.0f * static_cast<float>(frame) * kBossStep;
-        scene.brain.Update(kBossStep, scene.DeerAt(deerX));
+        scene.Step(scene.DeerAt(deerX));
         if (frame > 120)
             hoverTop = std::max(hoverTop, scene.body.position.y);
     }
