@@ -45,4 +45,14 @@ struct AgentMotor : VelkoEngine::TrellisBehaviour
     void FaceTarget();
     void SetTarget(Transform* newTarget);
     void SetSpeed(float speed);
+
+    // The properties as scripts reach them.
+    float get_TargetDistance() { return TargetDistance; }
+    float get_Velocity() { return Velocity; }
+    float get_Speed() { return Speed; }
+    bool get_AutoFaceTarget() { return AutoFaceTarget; }
+    void set_AutoFaceTarget(bool value) { AutoFaceTarget = value; }
+    float get_StoppingDistance() { return StoppingDistance; }
+    void set_StoppingDistance(float value) { StoppingDistance = value; }
+    bool get_Moving() { return Moving; }
 };

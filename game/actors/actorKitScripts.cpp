@@ -402,7 +402,18 @@ struct Agent : VelkoEngine::TrellisBehaviour
     CharacterController* motor = nullptr;
     // The sprite kit's animator that plays the agent's clips.
     VelkoEngine::Behaviour* animator = nullptr;
+    Transform* cachedTransform = nullptr;
     std::unique_ptr<Tarnwell::StateKit::SKStateMachine<Agent>> machine;
+
+    // Its own transform, found at start (and before it, when asked).
+    Transform* Own()
+    {
+        if (!Object::op_Implicit(cachedTransform))
+            cachedTransform = get_transform();
+        return cachedTransform;
+    }
+    // The behaviour: patrolling, idle, chase and attack.
+    Tarnwell::StateKit::SKStateMachine<Agent>* FSM() { return machine.get(); }
 
     // What the states use.
     bool HasPath() { return Object::op_Implicit(path) && path->Count() > 0; }
@@ -415,11 +426,11 @@ struct Agent : VelkoEngine::TrellisBehaviour
         PlayerController* player = GameManager::Player();
         return player != nullptr ? std::optional<float>(CheckSqrTargetDistance(player->Position())) : std::nullopt;
     }
-    float FaceTarget(Node node) { return Object::op_Implicit(node) ? FacePoint(get_transform(), node->position()) : 0.0f; }
+    float FaceTarget(Node node) { return Object::op_Implicit(node) ? FacePoint(Own(), node->position()) : 0.0f; }
     void FacePlayer()
     {
         if (PlayerController* player = GameManager::Player())
-            FacePoint(get_transform(), player->Position());
+            FacePoint(Own(), player->Position());
     }
     void SetSpeed(float value) { speed = value; }
     float WalkSpeed() { return walkSpeed; }
@@ -430,25 +441,26 @@ struct Agent : VelkoEngine::TrellisBehaviour
     bool Attacking() { return attacking; }
     // The script side's operations and properties.
     PatrolPath* GetPatrolPath() { return path; }
-    void rotateToward(int32_t facing) { RotateToward(get_transform(), facing); }
+    void rotateToward(int32_t facing) { RotateToward(Own(), facing); }
     float faceTarget(Transform* node) { return FaceTarget(node); }
     float checkSqrTargetDistance(Vector3 point) { return CheckSqrTargetDistance(point); }
     bool get_CanMove() { return canMove; }
     void set_CanMove(bool value) { canMove = value; }
     bool get_Attacking() { return attacking; }
     void set_Attacking(bool value) { attacking = value; }
-    Transform* get_CachedTransform() { return get_transform(); }
+    Transform* get_CachedTransform() { return Own(); }
     int32_t get_AttackDamage() { return attackDamage; }
     VelkoEngine::Behaviour* get_Animator() { return animator; }
     void PlayClip(const char* clip) { SpriteClips::Of(get_gameObject()).Play(clip); }
     double Now() { return VelkoEngine::Time::time(); }
     int RandomRange(int min, int max) { return VelkoEngine::Random::Range(min, max); }
     void Attack() { StartCoroutine(DoAttack()); }
-    float CheckSqrTargetDistance(const Vector3& point) { return SqrDistance(get_transform()->position(), point); }
+    float CheckSqrTargetDistance(const Vector3& point) { return SqrDistance(Own()->position(), point); }
 
     void Start()
     {
         path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
+        cachedTransform = get_transform();
         motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
         animator = SpriteClips::Of(get_gameObject()).animator;
         machine = AgentStates::MakeAgentMachine(*this);
@@ -463,7 +475,7 @@ struct Agent : VelkoEngine::TrellisBehaviour
         // The attack ends when the sprite animator has played its clip.
         if (attacking && !SpriteClips::Of(get_gameObject()).IsPlaying("Attack"))
             OnAttackCompleted();
-        Transform* transform = get_transform();
+        Transform* transform = Own();
         const Vector3 at = transform->position();
         if (at.z != 0.0f)
             transform->set_position(Vector3(at.x, at.y, 0.0f));
@@ -538,12 +550,24 @@ struct Critter : VelkoEngine::TrellisBehaviour
     Vector3 moveDirection;
     PatrolPath* path = nullptr;
     CharacterController* motor = nullptr;
+    // The sprite kit's animator; the critter plays no clip itself.
+    VelkoEngine::Behaviour* animator = nullptr;
+    Transform* cachedTransform = nullptr;
     bool canMove = false;
+
+    Transform* Own()
+    {
+        if (!Object::op_Implicit(cachedTransform))
+            cachedTransform = get_transform();
+        return cachedTransform;
+    }
 
     void Start()
     {
         path = GameScriptOf<PatrolPath>(get_gameObject(), "PatrolPath");
+        cachedTransform = get_transform();
         motor = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
+        animator = SpriteClips::Of(get_gameObject()).animator;
         canMove = true;
         target = Object::op_Implicit(path) ? path->CurrentNode() : nullptr;
         speed = walkSpeed;
@@ -552,19 +576,20 @@ struct Critter : VelkoEngine::TrellisBehaviour
     void SetSpeed(float value) { speed = value; }
     void SetTarget(Transform* node) { target = node; }
     PatrolPath* GetPatrolPath() { return path; }
-    void rotateToward(int32_t facing) { RotateToward(get_transform(), facing); }
-    float FaceTarget(Transform* node) { return Object::op_Implicit(node) ? FacePoint(get_transform(), node->position()) : 0.0f; }
-    float CheckSqrTargetDistance(Vector3 point) { return SqrDistance(get_transform()->position(), point); }
+    void rotateToward(int32_t facing) { RotateToward(Own(), facing); }
+    float FaceTarget(Transform* node) { return Object::op_Implicit(node) ? FacePoint(Own(), node->position()) : 0.0f; }
+    float CheckSqrTargetDistance(Vector3 point) { return SqrDistance(Own()->position(), point); }
     bool get_CanMove() { return canMove; }
     void set_CanMove(bool value) { canMove = value; }
-    Transform* get_CachedTransform() { return get_transform(); }
+    Transform* get_CachedTransform() { return Own(); }
+    VelkoEngine::Behaviour* get_Animator() { return animator; }
     float get_WalkSpeed() { return walkSpeed; }
     float get_RunSpeed() { return runSpeed; }
 
     void Update()
     {
         const float dt = VelkoEngine::Time::deltaTime();
-        Transform* transform = get_transform();
+        Transform* transform = Own();
         const Vector3 at = transform->position();
         if (at.z != 0.0f)
             transform->set_position(Vector3(at.x, at.y, 0.0f));
@@ -595,6 +620,7 @@ const GameScript<Critter> s_Critter("Critter", [](auto& c) {
     c.template Method<&Critter::get_CanMove>("get_CanMove");
     c.template Method<&Critter::set_CanMove>("set_CanMove");
     c.template Method<&Critter::get_CachedTransform>("get_CachedTransform");
+    c.template Method<&Critter::get_Animator>("get_Animator");
     c.template Method<&Critter::get_WalkSpeed>("get_WalkSpeed");
     c.template Method<&Critter::get_RunSpeed>("get_RunSpeed");
 });

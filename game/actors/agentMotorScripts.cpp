@@ -15,8 +15,23 @@ float SqrDistanceOfMotor(const VelkoEngine::Vector3& a, const VelkoEngine::Vecto
 
 const GameScript<AgentMotor> s_AgentMotor("AgentMotor", [](auto& c) {
     c.Field("checkTargetDistanceRatio", &AgentMotor::checkTargetDistanceRatio);
+    c.template Method<&AgentMotor::CheckTargetDistance>("CheckTargetDistance");
     c.template Method<&AgentMotor::Stop>("Stop");
     c.template Method<&AgentMotor::Resume>("Resume");
+    c.template Method<&AgentMotor::IsCloserThan>("IsCloserThan");
+    c.template Method<&AgentMotor::MoveTowardTarget>("MoveTowardTarget");
+    c.template Method<&AgentMotor::MoveTowardTargetWithPath>("MoveTowardTargetWithPath");
+    c.template Method<&AgentMotor::FaceTarget>("FaceTarget");
+    c.template Method<&AgentMotor::SetTarget>("SetTarget");
+    c.template Method<&AgentMotor::SetSpeed>("SetSpeed");
+    c.template Method<&AgentMotor::get_TargetDistance>("get_TargetDistance");
+    c.template Method<&AgentMotor::get_Velocity>("get_Velocity");
+    c.template Method<&AgentMotor::get_Speed>("get_Speed");
+    c.template Method<&AgentMotor::get_AutoFaceTarget>("get_AutoFaceTarget");
+    c.template Method<&AgentMotor::set_AutoFaceTarget>("set_AutoFaceTarget");
+    c.template Method<&AgentMotor::get_StoppingDistance>("get_StoppingDistance");
+    c.template Method<&AgentMotor::set_StoppingDistance>("set_StoppingDistance");
+    c.template Method<&AgentMotor::get_Moving>("get_Moving");
 });
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "kits/tween/Swoosh.h"
 #include "kits/ui/UISprite.h"
 #include "kits/ui/UITweener.h"
+#include "tests/game/GameScriptChecks.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace ActorKitComponentTestsFile
@@ -345,6 +346,25 @@ TEST(ActorKitComponents, AgentsAndCrittersTurnAsTheyAreTold)
             EXPECT_EQ(walker.QueryComponent<Transform>()->GetLocalScale().x, turn.scaleX) << kind << " " << turn.facing;
         }
     }
+}
+
+// The movers answer their operations and properties by name.
+TEST(ActorKitComponents, TheMoversAnswerTheirMembersByName)
+{
+    ExpectGameScriptMethods({
+        {"AgentMotor", "CheckTargetDistance", 0},     {"AgentMotor", "Stop", 0},
+        {"AgentMotor", "Resume", 0},                  {"AgentMotor", "IsCloserThan", 1},
+        {"AgentMotor", "MoveTowardTarget", 2},        {"AgentMotor", "MoveTowardTargetWithPath", 2},
+        {"AgentMotor", "FaceTarget", 0},              {"AgentMotor", "SetTarget", 1},
+        {"AgentMotor", "SetSpeed", 1},                {"AgentMotor", "get_TargetDistance", 0},
+        {"AgentMotor", "get_Velocity", 0},            {"AgentMotor", "get_Speed", 0},
+        {"AgentMotor", "get_AutoFaceTarget", 0},      {"AgentMotor", "set_AutoFaceTarget", 1},
+        {"AgentMotor", "get_StoppingDistance", 0},    {"AgentMotor", "set_StoppingDistance", 1},
+        {"AgentMotor", "get_Moving", 0},              {"Agent", "get_CachedTransform", 0},
+        {"Agent", "get_Animator", 0},                 {"Agent", "get_AttackDamage", 0},
+        {"Agent", "get_CanMove", 0},                  {"Critter", "get_CachedTransform", 0},
+        {"Critter", "get_Animator", 0},               {"Critter", "get_CanMove", 0},
+    });
 }
 
 // The generator lays its records' prefabs edge to edge from its starting

@@ -37,6 +37,13 @@ struct CobraFight
         ScriptField<VelkoEngine::GameObject*>(behaviour, "healthBar") = Wrapped(barPrefab);
         ground.Run(0.02);
     }
+    // The bar made for the fight is the world's to remove too.
+    ~CobraFight()
+    {
+        VelkoEngine::GameObject* bar = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraBar(Clone)"));
+        if (VelkoEngine::Object::op_Implicit(bar))
+            VelkoEngine::Object::DestroyImmediate(bar);
+    }
     int32_t Health() { return ScriptField<int32_t>(behaviour, "health"); }
 
     GroundWorld ground;

@@ -128,6 +128,46 @@ TEST_F(NetworkContent, EveryMultiplayerBlockAndWhatItsSpawnerMakesIsANetworkPref
     EXPECT_GT(candidates, 50);
 }
 
+// What an enemy a host made shoots or leaves is made on every peer too:
+// each prefab its scripts' fields name for it is a network prefab.
+TEST_F(NetworkContent, WhatTheSharedEnemiesShootAndLeaveIsANetworkPrefab)
+{
+    const struct
+    {
+        const char* script;
+        const char* field;
+    } kShared[] = {
+        {"hunterBehaviorScript", "bullet"},       {"spiderBehaviorScript", "spiderSpit"},  {"projectileEnemyBehaviorScript", "projectile"},
+        {"baboonBehaviorScript", "projectile"},   {"ghostFireballScript", "impactParticle"}, {"enemyHealthScript", "deathAnimation"},
+        {"enemyHealthScript", "bloodAnimation"},  {"babyToadScript", "deathAnimation"},  {"cobraBehaviorScript", "blood"},
+        {"cobraBehaviorScript", "deathAnimation"}, {"cobraBehaviorScript", "reward"},    {"toadBehaviorScript", "blood"},
+        {"toadBehaviorScript", "deathAnimation"}, {"toadBehaviorScript", "reward"},      {"toadBehaviorScript", "babyToad"},
+        {"wolverineBehaviorScript", "reward"},
+    };
+    std::set<std::string> named;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+            for (const ContentObject& component : object.components)
+            {
+                const ContentField* script = FieldNamed(component, "m_Script");
+                if (script == nullptr)
+                    continue;
+                for (const auto& shared : kShared)
+                    if (script->value.text == shared.script)
+                        if (const ContentField* field = FieldNamed(component, shared.field))
+                        {
+                            if (field->value.items.empty())
+                                named.insert(field->value.text);
+                            for (const ContentValue& item : field->value.items)
+                                named.insert(item.text);
+                        }
+            }
+    for (const char* shot : {"HunterBullet", "SpiderSpit", "GhostFireball", "Coconut"})
+        EXPECT_EQ(named.count(shot), 1u) << shot;
+    for (const std::string& prefab : named)
+        ExpectNetworkPrefab(prefab);
+}
+
 // The bosses a host shares: their bar is made through the network layer.
 TEST_F(NetworkContent, TheSharedBossesAndTheirBarAreNetworked)
 {
