@@ -1,7 +1,9 @@
 #include "kits/platform-services/PlatformServicesModule.h"
 
+#include "Platform/Services/CameraPlugin.h"
 #include "Platform/Services/ServicesKit.h"
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "kits/platform-services/IOSCamera.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/ScriptingAPIModule.h"
 
@@ -17,6 +19,7 @@ void OpenServicesURLThroughTheEngine(const std::string& url)
 void InstallPlatformServicesHooks()
 {
     Services::g_ServicesOpenURL.Fill(&OpenServicesURLThroughTheEngine);
+    Services::g_ServicesRecodeImage.Fill(&RecodePickedImage);
 }
 
 void CleanUpPlatformServices()

@@ -1,7 +1,10 @@
 #include "kits/platform-services/demos/BaseIOSFeaturePreview.h"
 
 #include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Object/GameObject.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
@@ -10,32 +13,35 @@
 using VelkoEngine::GUI;
 using VelkoEngine::Rect;
 
-namespace
-{
-Trellis::ScriptString* PreviewText(const std::string& text)
+Trellis::ScriptString* PreviewScriptText(const std::string& text)
 {
     return Trellis::NewStringLen(text.data(), text.size());
 }
-} // namespace
+
+VelkoEngine::GUIStyle* PreviewTitleStyle()
+{
+    VelkoEngine::GUIStyle* made = VelkoEngine::GUIStyle::New();
+    made->normal()->set_textColor(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    made->set_fontSize(16);
+    made->set_fontStyle(VelkoEngine::FontStyle::BoldAndItalic);
+    made->set_alignment(VelkoEngine::TextAnchor::UpperLeft);
+    made->set_wordWrap(true);
+    return made;
+}
 
 void BaseIOSFeaturePreview::InitStyles()
 {
-    style = VelkoEngine::GUIStyle::New();
-    style->normal()->set_textColor(VelkoEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    style->set_fontSize(16);
-    style->set_fontStyle(VelkoEngine::FontStyle::BoldAndItalic);
-    style->set_alignment(VelkoEngine::TextAnchor::UpperLeft);
-    style->set_wordWrap(true);
+    style = PreviewTitleStyle();
 }
 
 void BaseIOSFeaturePreview::Title(const std::string& text)
 {
-    GUI::Label(Rect(StartX, StartY, float(VelkoEngine::Screen::width()), 40.0f), PreviewText(text), style);
+    GUI::Label(Rect(StartX, StartY, float(VelkoEngine::Screen::width()), 40.0f), PreviewScriptText(text), style);
 }
 
 bool BaseIOSFeaturePreview::ButtonAtCursor(const std::string& caption)
 {
-    return GUI::Button(Rect(StartX, StartY, float(buttonWidth), float(buttonHeight)), PreviewText(caption));
+    return GUI::Button(Rect(StartX, StartY, float(buttonWidth), float(buttonHeight)), PreviewScriptText(caption));
 }
 
 bool BaseIOSFeaturePreview::FirstButton(const std::string& caption)
@@ -64,9 +70,69 @@ void BaseIOSFeaturePreview::TitleAfterRow(const std::string& text)
     Title(text);
 }
 
+void BaseIOSFeaturePreview::MenuTitleAfterRow(const std::string& text)
+{
+    StartX = XStartPos;
+    StartY += 2 * YLableStep;
+    Title(text);
+}
+
+PavrelPreviewBackButton* PavrelFeaturesPreview::Back()
+{
+    return PreviewScreenOf<PavrelPreviewBackButton>(back);
+}
+
+void PavrelFeaturesPreview::Awake()
+{
+    if (Back() != nullptr)
+        return;
+    back = PreviewInstanceId(PavrelPreviewBackButton::Create());
+}
+
+void PavrelFeaturesPreview::OnGUI()
+{
+    const auto open = [](const char* scene) { VelkoEngine::Application::LoadLevel(PreviewScriptText(scene)); };
+    UpdateToStartPos();
+    Title("Game Center Examples");
+    if (FirstButton("Basic Features"))
+        open("GameCenterGeneral");
+    if (NextButton("Friends Load Example"))
+        open("FriendsLoadExample");
+    if (NextButton("Custom Leaderboard GUI"))
+        open("CustomLeaderboardGUIExample");
+
+    MenuTitleAfterRow("Main Features");
+    if (FirstButton("iAd App Network"))
+        open("iAdExample");
+    if (NextButton("iAd No Coding Example"))
+        open("iAdNoCodingExample");
+    if (NextRowButton("iCloud"))
+        open("iCloudExampleScene");
+    if (NextButton("Social Posting"))
+        open("SocialPostingExample");
+    if (NextButton("Local And Push Notifications"))
+        open("NotificationExample");
+
+    MenuTitleAfterRow("Networking");
+    if (FirstButton("TBM Multiplayer Example"))
+        open("TMB_Multiplayer_Example");
+    if (NextButton("RTM Multiplayer Example"))
+        open("RTM_Multiplayer_Example");
+    if (NextButton("P2P Game Example"))
+        open("Peer-To-PeerGameExample");
+
+    MenuTitleAfterRow("Additional Features Features");
+    if (FirstButton("Native Popups and Events"))
+        open("PopUpsAndAppEventsHandler");
+    if (NextButton("Media Player API"))
+        open("MediaExample");
+    if (NextButton("Pavrel Actions"))
+        open("NativeIOSActionsExample");
+}
+
 PavrelPreviewBackButton* PavrelPreviewBackButton::Create()
 {
-    VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(PreviewText("BackButton"));
+    VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(PreviewScriptText("BackButton"));
     return static_cast<PavrelPreviewBackButton*>(holder->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<PavrelPreviewBackButton>())));
 }
 
@@ -83,7 +149,7 @@ void PavrelPreviewBackButton::OnGUI()
         return;
     const VelkoEngine::Color before = GUI::color();
     GUI::set_color(VelkoEngine::Color(0.0f, 1.0f, 0.0f, 1.0f));
-    if (GUI::Button(Rect(float(VelkoEngine::Screen::width()) - 144.0f, 24.0f, 120.0f, 48.0f), PreviewText("Back")))
+    if (GUI::Button(Rect(float(VelkoEngine::Screen::width()) - 144.0f, 24.0f, 120.0f, 48.0f), PreviewScriptText("Back")))
         VelkoEngine::Application::LoadLevel(initialSceneName);
     GUI::set_color(before);
 }
@@ -104,6 +170,8 @@ const ScriptBehaviourRegistration<BaseIOSFeaturePreview>
                                       c.Field("YButtonStep", &BaseIOSFeaturePreview::YButtonStep);
                                       c.Field("YLableStep", &BaseIOSFeaturePreview::YLableStep);
                                   });
+const ScriptBehaviourRegistration<PavrelFeaturesPreview, BaseIOSFeaturePreview>
+    s_PavrelFeaturesPreviewScript("KitScripts.dll", "", "PavrelFeaturesPreview", [](auto&) {});
 const ScriptBehaviourRegistration<PavrelPreviewBackButton, BaseIOSFeaturePreview>
     s_PavrelPreviewBackButtonScript("KitScripts.dll", "", "PavrelPreviewBackButton", [](auto&) {});
 } // namespace

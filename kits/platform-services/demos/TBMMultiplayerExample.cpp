@@ -197,7 +197,8 @@ struct TBM_Multiplayer_Example : BaseIOSFeaturePreview
         if (result.IsSucceeded())
             TurnDemoLog("Match is successfully created");
         else
-            TurnDemoLog("Match is creation failed with error: " + (result.Error() != nullptr ? result.Error()->Description() : std::string()));
+            TurnDemoLog("Match is creation failed with error: " +
+                        (result.Error() != nullptr ? result.Error()->Description() : std::string()));
     }
     static void HandleOnPlayerPhotoLoaded(const GK_UserPhotoLoadResult& result)
     {

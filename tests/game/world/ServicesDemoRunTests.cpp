@@ -66,9 +66,10 @@ TEST_F(ServicesDemoRun, ATurnBasedMatchPassesBetweenTwoPlayers)
         const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
         std::ofstream(script) << input;
         return RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "turns") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -scene TMB_Multiplayer_Example -services-player " +
-                          player + " -screen-size 1136x640 -input-script '" + script.string() + "' -screenshot '" + Shot(name) +
-                          "' -screenshot-frame " + std::to_string(frames) + " -rasterize-screenshot-only");
+                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) +
+                          " -scene TMB_Multiplayer_Example -services-player " + player + " -screen-size 1136x640 -input-script '" +
+                          script.string() + "' -screenshot '" + Shot(name) + "' -screenshot-frame " + std::to_string(frames) +
+                          " -rasterize-screenshot-only");
     };
     // "Create Match", then "Make A Trunn".
     const std::string createAndPass = "20 touch began 1 330 75\n22 touch ended 1\n40 touch began 1 330 135\n42 touch ended 1\n";
@@ -105,10 +106,11 @@ TEST_F(ServicesDemoRun, APushedNotificationShowsItsDiscount)
     ASSERT_TRUE(s_Built);
     HttpKitTests::LoopbackHttpServer server;
     server.SetJsonAnswer("[{\"id\":\"n1\",\"alert\":\"Spring sale\",\"data\":{\"discount\":\"20% off antlers\"}}]");
-    const ProcessResult result = RunCommand(
-        ScratchHomeEnvironment(s_Scratch->Path() / "push") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-        "' -headless -fixed-fps 30 -frames 90 -scene GameControllerExample -services-player Doe -services-push-server '" +
-        server.Url("/json/reply") + "' -screen-size 1136x640 -screenshot '" + Shot("push") + "' -screenshot-frame 90 -rasterize-screenshot-only");
+    const ProcessResult result =
+        RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / "push") + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                   "' -headless -fixed-fps 30 -frames 90 -scene GameControllerExample -services-player Doe -services-push-server '" +
+                   server.Url("/json/reply") + "' -screen-size 1136x640 -screenshot '" + Shot("push") +
+                   "' -screenshot-frame 90 -rasterize-screenshot-only");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("GameControllerExample:HandleNotification"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Spring sale"), std::string::npos) << result.output;
@@ -122,5 +124,53 @@ TEST_F(ServicesDemoRun, APushedNotificationShowsItsDiscount)
     auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
     // The lower box is drawn: its face differs from the background above it.
     EXPECT_NE(int(at(600, 500)[0]) + at(600, 500)[1] + at(600, 500)[2], int(at(600, 280)[0]) + at(600, 280)[1] + at(600, 280)[2]);
+}
+// The menu opens the device-action screen, whose back button leads to the
+// menu again; there a saved texture goes to the camera roll and comes back
+// from the album as the picked picture under "PickedImage".
+TEST_F(ServicesDemoRun, TheMenuOpensAScreenAndThePickedPictureShows)
+{
+    ASSERT_TRUE(s_Built);
+    const std::filesystem::path home = s_Scratch->Path() / "actions";
+    const auto run = [&](const std::string& name, const std::string& scene, const std::string& input, const std::string& size, int frames)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        return RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                          "' -headless -fixed-fps 60 -frames " + std::to_string(frames) + " -scene " + scene +
+                          " -services-player Doe -services-picker-folder '" + (home / "data/velko/Camera Roll").string() +
+                          "' -screen-size " + size + " -input-script '" + script.string() + "' -screenshot '" + Shot(name) +
+                          "' -screenshot-frame " + std::to_string(frames) + " -rasterize-screenshot-only");
+    };
+    // "Pavrel Actions", then "Back" at the top right.
+    const ProcessResult menu =
+        run("menu", "PavrelFeaturesPreview", "10 touch began 1 550 494\n12 touch ended 1\n30 touch began 1 1050 48\n32 touch ended 1\n",
+            "1136x640", 50);
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    for (const char* line : {"headless scene \"NativeIOSActionsExample\"", "headless scene \"PavrelFeaturesPreview\""})
+        EXPECT_NE(menu.output.find(line), std::string::npos) << line << "\n" << menu.output;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("menu"), pixels, width, height));
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    // Back at the menu, the back button is hidden: the corner is background.
+    EXPECT_LT(int(at(1050, 48)[1]), 80);
+
+    // "Save Texture To Camera Roll", then "Get Image From Album".
+    const ProcessResult picked =
+        run("picked", "NativeIOSActionsExample", "10 touch began 1 330 554\n12 touch ended 1\n30 touch began 1 770 554\n32 touch ended 1\n",
+            "1136x960", 60);
+    ASSERT_EQ(picked.exitCode, 0) << picked.output;
+    for (const char* line :
+         {"Image Successfully saved to Camera Roll", "IOSImagePickResult: w64 h: 64", "Image Successfully Loaded, Image size: 64x64"})
+        EXPECT_NE(picked.output.find(line), std::string::npos) << line << "\n" << picked.output;
+    ASSERT_TRUE(ReadFramePng(Shot("picked"), pixels, width, height));
+    ASSERT_EQ(height, 960);
+    // The deer's brown body inside the picture's square at (10, 670).
+    bool brown = false;
+    for (int y = 720; y < 840 && !brown; y += 4)
+        for (int x = 40; x < 180 && !brown; x += 4)
+            brown = at(x, y)[0] > 120 && at(x, y)[0] > at(x, y)[2] + 40;
+    EXPECT_TRUE(brown);
 }
 } // namespace ServicesDemoRunTestsFile

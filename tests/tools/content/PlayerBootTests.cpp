@@ -445,6 +445,7 @@ const HookRow kHookTable[] = {
     {"ScriptStackProvider", kNotBuiltYet}, // script frame records (C++ scripts keep none)
     {"SendHardwareStats", "shell"},
     {"ServicesOpenURL", "PlatformServices"},
+    {"ServicesRecodeImage", "PlatformServices"},
     {"SettingsServices.getScreenResolutionState", "Camera"},
     {"SettingsServices.requestResolution", "Camera"},
     {"SettingsServices.setAnisotropicFilteringMode", "Textures"},

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Misc/Hook.h"
+
+// The camera, the photo album and the album's saves. This machine has no
+// camera: a camera pick answers as a cancelled one. The album is the PNG and
+// JPEG files of the folder the settings name for the pickers (the first by
+// name that reads, in the encoding asked, fit to the maximum size) and its
+// video files; saves go to "Camera Roll" beside the kit's database, each
+// written whole under a new name. Answers go to "IOSCamera". Main thread only.
+extern "C"
+{
+    void _PAV_InitCameraAPI(float compressionRate, int32_t maxSize, int32_t encoding);
+    void _PAV_GetImageFromCamera();
+    void _PAV_GetImageFromAlbum();
+    void _PAV_GetVideoPathFromAlbum();
+    void _PAV_SaveToCameraRoll(const char* encodedMedia);
+}
+
+namespace Services
+{
+// Image files larger than this are passed over by the album, and saves
+// larger than this are refused.
+constexpr size_t kMaxCameraImageBytes = 16u << 20;
+
+// A picked PNG or JPEG file in the encoding asked (0 PNG, 1 JPEG), at most
+// `maxSize` wide and high, a JPEG at `quality` (0 to 1); false when the file
+// does not decode. The image codecs sit above this kit: the platform
+// services' module fills it. Left empty, the album hands on only files
+// already in the encoding asked, as they are.
+extern Hook<bool(const std::string& file, int32_t maxSize, float quality, int32_t encoding, std::string& picture)> g_ServicesRecodeImage;
+
+// The folder saves go to.
+std::string CameraRollFolder();
+// "png", "jpeg" or empty: what the bytes begin with.
+std::string CameraImageKind(const std::string& bytes);
+// Forgets the init values (tests).
+void ResetCamera();
+} // namespace Services

@@ -1,0 +1,204 @@
+// The camera and the photo album: the album's pick by encoding, the busy
+// guard, a picked picture as a texture, and saves written whole.
+#include <algorithm>
+#include <fstream>
+
+#include "Platform/Services/CameraPlugin.h"
+#include "kits/platform-services/IOSCamera.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+#include "tests/kits/platform-services/ServicesTestSupport.h"
+
+namespace CameraTestsFile
+{
+using namespace ServicesTestSupport;
+
+class Camera : public ServicesTest
+{
+protected:
+    void TearDown() override
+    {
+        IOSCamera::ResetForTests();
+        ServicesTest::TearDown();
+    }
+    // The camera's answers, handed to the component as delivery would.
+    static std::vector<Answer> DeliverAll()
+    {
+        std::vector<Answer> taken;
+        for (const Answer& answer : TakeAnswers())
+            if (answer.object == "IOSCamera")
+            {
+                taken.push_back(answer);
+                IOSCamera::instance()->HandleAnswer(answer.method, answer.payload);
+            }
+        return taken;
+    }
+    static std::string PngOf(int width, int height)
+    {
+        VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(width, height);
+        Trellis::ScriptArrayOf<uint8_t>* png = texture->EncodeToPNG();
+        std::string bytes(reinterpret_cast<const char*>(png->Data()), size_t(png->Length()));
+        VelkoEngine::Object::DestroyImmediate(texture);
+        return bytes;
+    }
+    std::filesystem::path Album()
+    {
+        const std::filesystem::path album = m_Folder / "album";
+        std::filesystem::create_directories(album);
+        Services::GetServicesSettings().pickerFolder = album.string();
+        return album;
+    }
+};
+
+TEST_F(Camera, TheAlbumPicksTheFirstFileOfTheChosenEncoding)
+{
+    const std::filesystem::path album = Album();
+    std::ofstream(album / "a-fake.png") << "not a picture";
+    std::ofstream(album / "b-meadow.png", std::ios::binary) << PngOf(4, 2);
+    std::ofstream(album / "c-dusk.jpg", std::ios::binary) << "\xff\xd8\xff\xe0 jpeg";
+    std::ofstream(album / "walk.webm") << "x";
+    struct Case
+    {
+        int encoding;
+        std::string begins;
+    };
+    const Case cases[] = {{0, "\x89PNG"}, {1, "\xff\xd8\xff"}};
+    for (const Case& c : cases)
+    {
+        _PAV_InitCameraAPI(0.8f, 512, c.encoding);
+        _PAV_GetImageFromAlbum();
+        const std::vector<Answer> answers = TakeAnswers();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].method, "OnImagePickedEvent");
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(Services::Base64Decode(answers[0].payload, bytes)) << c.encoding;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(c.begins.size())), c.begins) << c.encoding;
+    }
+    _PAV_GetVideoPathFromAlbum();
+    std::vector<Answer> answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].method, "OnVideoPickedEvent");
+    EXPECT_EQ(answers[0].payload, (album / "walk.webm").string());
+
+    // No camera, and an album without pictures or videos: picks end with nothing.
+    std::filesystem::remove_all(album);
+    Album();
+    _PAV_GetImageFromCamera();
+    _PAV_GetImageFromAlbum();
+    _PAV_GetVideoPathFromAlbum();
+    answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 3u);
+    for (const Answer& answer : answers)
+    {
+        EXPECT_EQ(answer.method, "OnImagePickedEvent");
+        EXPECT_EQ(answer.payload, "");
+    }
+}
+
+TEST_F(Camera, OnePickAtATimeAndThePictureBecomesATexture)
+{
+    std::ofstream(Album() / "doe.png", std::ios::binary) << PngOf(640, 480);
+    PavrelSettings::Instance().GalleryImageFormat = IOSGalleryLoadImageFormat::PNG;
+    IOSCamera* camera = IOSCamera::instance();
+    ASSERT_NE(camera, nullptr);
+    std::vector<std::string> picked, videos;
+    IOSCamera::OnImagePicked.Add(
+        [&](const IOSImagePickResult& r)
+        {
+            VelkoEngine::Texture2D* image = r.Image();
+            picked.push_back(r.IsFailed() ? std::string("failed") + (r.Error() == nullptr ? "" : " " + r.Error()->Description())
+                                          : std::to_string(image->width()) + "x" + std::to_string(image->height()));
+        });
+    IOSCamera::OnVideoPathPicked.Add([&](const std::string& path) { videos.push_back(path); });
+
+    camera->GetImageFromAlbum();
+    camera->GetImageFromAlbum();
+    camera->GetImageFromCamera();
+    EXPECT_TRUE(camera->IsWaitngForResponce);
+    camera->GetVideoPathFromAlbum();
+    testing::internal::CaptureStdout();
+    const std::vector<Answer> answers = DeliverAll();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(answers.size(), 2u) << "one image request and the video request";
+    EXPECT_EQ(picked, (std::vector<std::string>{"640x480", "failed"}));
+    EXPECT_NE(log.find("IOSImagePickResult: w640 h: 480"), std::string::npos) << log;
+    EXPECT_FALSE(camera->IsWaitngForResponce);
+
+    // Payloads: empty, no Base64, no picture.
+    picked.clear();
+    for (const char* payload : {"", "@@@", "aGVsbG8="})
+        camera->HandleAnswer("OnImagePickedEvent", payload);
+    EXPECT_EQ(picked, (std::vector<std::string>{"failed", "failed The picked image is no Base64 text",
+                                                "failed The picked image is no PNG or JPEG file"}));
+}
+
+TEST_F(Camera, PicturesAreRecodedToTheEncodingAndFitToTheSize)
+{
+    const std::string png = PngOf(640, 480);
+    struct Case
+    {
+        std::string file;
+        int32_t maxSize, encoding;
+        bool ok;
+        const char* kind;
+        int width, height;
+    };
+    const Case cases[] = {
+        {png, 512, 1, true, "jpeg", 512, 384},      {png, 100, 0, true, "png", 100, 75},
+        {png, 0, 0, true, "png", 640, 480},         {png, 4000, 1, true, "jpeg", 640, 480},
+        {PngOf(5000, 1), 512, 0, false, "", 0, 0},  {"\x89PNG\r\n\x1a\n broken", 512, 0, false, "", 0, 0},
+        {"not a picture", 512, 1, false, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string picture;
+        ASSERT_EQ(RecodePickedImage(c.file, c.maxSize, 0.8f, c.encoding, picture), c.ok) << c.maxSize << " " << c.encoding;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(Services::CameraImageKind(picture), c.kind);
+        const IOSImagePickResult result(Services::Base64Encode(reinterpret_cast<const uint8_t*>(picture.data()), picture.size()));
+        ASSERT_NE(result.Image(), nullptr);
+        EXPECT_EQ(result.Image()->width(), c.width);
+        EXPECT_EQ(result.Image()->height(), c.height);
+        VelkoEngine::Object::DestroyImmediate(result.Image());
+    }
+
+    // The album through the recoder: a PNG comes as the JPEG asked for.
+    HookSnapshot hooks;
+    Services::g_ServicesRecodeImage.Fill(&RecodePickedImage);
+    std::ofstream(Album() / "doe.png", std::ios::binary) << png;
+    _PAV_InitCameraAPI(0.8f, 256, 1);
+    _PAV_GetImageFromAlbum();
+    const std::vector<Answer> answers = TakeAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Services::Base64Decode(answers[0].payload, bytes));
+    EXPECT_EQ(Services::CameraImageKind(std::string(bytes.begin(), bytes.end())), "jpeg");
+}
+
+TEST_F(Camera, SavesAreWrittenWholeAndBadPicturesRefused)
+{
+    IOSCamera* camera = IOSCamera::instance();
+    std::vector<bool> saved;
+    IOSCamera::OnImageSaved.Add([&](const PAV_Result& r) { saved.push_back(r.IsSucceeded() && r.Error() == nullptr); });
+    VelkoEngine::Texture2D* texture = VelkoEngine::Texture2D::New(8, 8);
+    camera->SaveTextureToCameraRoll(texture);
+    camera->SaveTextureToCameraRoll(texture);
+    camera->SaveTextureToCameraRoll(nullptr);
+    VelkoEngine::Object::DestroyImmediate(texture);
+    _PAV_SaveToCameraRoll("aGVsbG8=");
+    _PAV_SaveToCameraRoll("!!");
+    _PAV_SaveToCameraRoll(nullptr);
+    EXPECT_EQ(DeliverAll().size(), 5u) << "a null texture is not sent";
+    EXPECT_EQ(saved, (std::vector<bool>{true, true, false, false, false}));
+    const std::filesystem::path roll = Services::CameraRollFolder();
+    EXPECT_EQ(roll, m_Folder / "Camera Roll");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(roll))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"image-1.png", "image-2.png"}));
+    std::ifstream in(roll / "image-1.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Services::CameraImageKind(bytes), "png");
+}
+} // namespace CameraTestsFile
