@@ -79,6 +79,10 @@ const std::vector<ShellSwitch>& GetShellSwitches()
          "headless: fill pixels only in the frame -screenshot saves (none without it); every frame still runs and submits its draws"},
         {"scene", "NAME", "open the build's scene NAME in place of the first one (to look at one scene alone)"},
         {"bundle", "URL_OR_FILE", "download (http, https) or read the asset bundle container, so -scene can open one of its scenes"},
+        {"gi-debug-view", "KIND",
+         "show the first realtime GI renderer's system texture over each screen camera: 1 albedo, 2 emission, 3 irradiance, 4 "
+         "directionality, 7 input lighting, with the renderer's bounds and charts"},
+        {"gi-debug-cycle", "SECONDS", "with -gi-debug-view, step to the next GI renderer every SECONDS"},
         {"threaded-device", "", "draw through the render thread: the main thread records the device's work as commands for it"},
         {"renderer", "NAME",
          "the graphics device: gles (the default) or metal-standin (headless: the Metal device over the recording stand-in, which checks "

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraDebugView.h"
 #include "Runtime/Player/ITerrainManager.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -54,6 +55,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 
 Hook<void()> g_CameraExplicitRenderPrepare("CameraExplicitRenderPrepare");
+Hook<void(Camera& camera)> g_CameraDebugViewDraw("CameraDebugViewDraw");
 
 namespace
 {
@@ -1369,6 +1371,8 @@ void Camera::DoRender(CullResults& results, int flags)
                 layer->RenderElements();
         }
         ExecuteCommandBuffers(kCameraEventAfterEverything);
+        if (!replacement && m_CurrentTargetTexture == nullptr)
+            g_CameraDebugViewDraw.CallIfFilled(*this);
     }
     if (!(flags & kRenderFlagKeepIntermediateRenderers))
         m_IntermediateRenderers->Clear(0);

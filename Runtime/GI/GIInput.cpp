@@ -4,9 +4,26 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SkyboxDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 ColorRGBAf ScaleGIColor(const ColorRGBAf& c, float s)
 {
@@ -107,7 +124,166 @@ void FillFace(float* face, int32_t resolution, const float color[4])
     for (int32_t t = 0; t < resolution * resolution; ++t)
         std::memcpy(face + size_t(t) * 4, color, 16);
 }
+
+// The camera the sky is drawn through for the capture: hidden, never
+// rendering by itself, made on the first capture.
+int32_t s_GICaptureCameraID = 0;
+
+Camera* GetGICaptureCamera()
+{
+    if (Object* kept = s_GICaptureCameraID != 0 ? Object::IDToPointer(s_GICaptureCameraID) : nullptr)
+        return static_cast<Camera*>(kept);
+    GameObject* holder = CreateGameObjectWithHideFlags("GI Environment Camera", true, Object::kHideAndDontSave, "Camera", nullptr);
+    Camera* camera = holder != nullptr ? holder->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return nullptr;
+    camera->SetEnabled(false);
+    camera->SetFieldOfView(90.0f);
+    camera->SetAspect(1.0f);
+    camera->SetNearClipPlane(0.1f);
+    camera->SetFarClipPlane(10.0f);
+    s_GICaptureCameraID = camera->GetInstanceID();
+    return camera;
+}
+
+// Each face's view: rows right, up and back, no translation.
+constexpr float kGIFaceAxes[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
+Matrix4x4f GIFaceViewMatrix(int face)
+{
+    Matrix4x4f view;
+    view.SetIdentity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            view.Get(row, column) = kGIFaceAxes[face][row][column];
+    return view;
+}
+
+// An ARGB32 or RGBA float image into face `face` of the buffer, each colour
+// channel to linear and times the (linearised) scale, alpha 1. (Float pixels
+// are read back in red, green, blue, alpha order, which is what the devices
+// give for a float read.)
+void ConvertImageToFace(const ImageReference& image, int face, float scale, int32_t resolution, float* buffer)
+{
+    const int format = image.GetFormat();
+    if ((format != kTexFormatARGB32 && format != kTexFormatRGBAFloat) || image.GetWidth() != resolution || image.GetHeight() != resolution)
+        return;
+    const float s = GIGammaToLinear(scale);
+    const bool linearProject = GetActiveColorSpace() == 1;
+    float* out = buffer + size_t(face) * size_t(resolution) * size_t(resolution) * 4;
+    for (int32_t y = 0; y < resolution; ++y)
+    {
+        const uint8_t* row = image.GetImageData() + size_t(y) * size_t(image.GetRowBytes());
+        for (int32_t x = 0; x < resolution; ++x, out += 4)
+        {
+            float rgb[3];
+            if (format == kTexFormatARGB32)
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = GIGammaToLinear(float(row[size_t(x) * 4 + size_t(c) + 1]) / 255.0f);
+            else
+            {
+                float rgba[4];
+                std::memcpy(rgba, row + size_t(x) * 16, 16);
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = linearProject ? rgba[c] : GIGammaToLinear(rgba[c]);
+            }
+            out[0] = rgb[0] * s;
+            out[1] = rgb[1] * s;
+            out[2] = rgb[2] * s;
+            out[3] = 1.0f;
+        }
+    }
+}
+
+// The sky drawn into six tiny faces around the origin and read back.
+bool CaptureSkyboxEnvironment(const RenderSettings& settings, Velko::Material& sky, int32_t resolution, float* buffer)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return false;
+    const bool openedFrame = !device->IsInsideFrame();
+    if (openedFrame)
+        device->BeginFrame();
+    if (!device->IsValidState())
+    {
+        if (openedFrame)
+            device->EndFrame();
+        return false;
+    }
+    const bool half = gGraphicsCaps.supportsRenderTextureFormat[kRTFormatARGBHalf];
+    RenderTexture* target = GetTemporaryRenderTexture(GetRenderBufferManager(), resolution, resolution, 1,
+                                                      half ? kRTFormatARGBHalf : kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    Camera* camera = target != nullptr ? GetGICaptureCamera() : nullptr;
+    if (camera == nullptr)
+    {
+        if (target != nullptr)
+            ReleaseTemporaryRenderTexture(GetRenderBufferManager(), target);
+        if (openedFrame)
+            device->EndFrame();
+        return false;
+    }
+    Image image(resolution, resolution, half ? kTexFormatRGBAFloat : kTexFormatARGB32);
+
+    RenderManager* renderManager = GetRenderManagerPtr();
+    Camera* savedCamera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    RenderTexture* savedTarget = RenderTexture::GetActive();
+    const RectInt savedViewport = device->GetViewport();
+    const Matrix4x4f savedView = device->GetViewMatrix();
+    const Matrix4x4f savedWorld = device->GetWorldMatrix();
+    const Matrix4x4f savedProjection = device->GetProjectionMatrix();
+
+    RenderTextureSetActiveHelper(target, 0, -1, 0);
+    device->SetInvertWinding(true);
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    device->SetProjectionMatrix(projection);
+    if (renderManager != nullptr)
+        renderManager->SetCurrentCamera(camera);
+    Vector4f sun(0, 0, -1, 0);
+    if (const Light* light = settings.GetSun())
+        if (const Transform* transform =
+                light->GetGameObjectPtr() != nullptr ? light->GetGameObject().QueryComponent<Transform>() : nullptr)
+        {
+            const Vector3f d = transform->GetLocalToWorldMatrixNoScale().MultiplyVector3(Vector3f(0, 0, -1));
+            sun = Vector4f(d.x, d.y, d.z, 0.0f);
+        }
+    SetBuiltinVectorByName(*device, "_WorldSpaceLightPos0", sun);
+    SetBuiltinVectorByName(*device, "_LightColor0", Vector4f(0, 0, 0, 0));
+    for (int face = 0; face < 6; ++face)
+    {
+        device->SetViewMatrix(GIFaceViewMatrix(face));
+        device->SetWorldMatrix(Matrix4x4f());
+        device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        DrawSkybox(sky, *camera);
+        if (device->ReadbackImage(image, 0, 0, resolution, resolution, 0, 0))
+            ConvertImageToFace(image, face, settings.GetAmbientIntensity(), resolution, buffer);
+    }
+
+    device->SetInvertWinding(false);
+    if (renderManager != nullptr)
+        renderManager->SetCurrentCamera(savedCamera);
+    RenderTextureSetActiveHelper(savedTarget, 0, -1, 0);
+    device->SetViewport(savedViewport);
+    device->SetViewMatrix(savedView);
+    device->SetWorldMatrix(savedWorld);
+    device->SetProjectionMatrix(savedProjection);
+    ReleaseTemporaryRenderTexture(GetRenderBufferManager(), target);
+    if (openedFrame)
+        device->EndFrame();
+    return true;
+}
 } // namespace
+
+void ReleaseGICaptureCamera()
+{
+    if (Object* kept = s_GICaptureCameraID != 0 ? Object::IDToPointer(s_GICaptureCameraID) : nullptr)
+        if (GameObject* holder = static_cast<Camera*>(kept)->GetGameObjectPtr())
+            DestroyGameObjectHierarchy(*holder);
+    s_GICaptureCameraID = 0;
+}
 
 bool CaptureEnvironment(int32_t resolution, float* buffer)
 {
@@ -118,6 +294,9 @@ bool CaptureEnvironment(int32_t resolution, float* buffer)
         return false;
     const float intensity = settings->GetAmbientIntensity();
     const size_t faceFloats = size_t(resolution) * size_t(resolution) * 4;
+    if (settings->GetAmbientMode() == kAmbientSkybox)
+        if (Velko::Material* sky = dynamic_cast<Velko::Material*>(settings->GetSkyboxMaterial()))
+            return CaptureSkyboxEnvironment(*settings, *sky, resolution, buffer);
     if (settings->GetAmbientMode() == kAmbientGradient)
     {
         const ColorRGBAf colors[3] = {ScaleGIColor(settings->GetAmbientEquatorColor(), intensity),
@@ -134,8 +313,7 @@ bool CaptureEnvironment(int32_t resolution, float* buffer)
         }
         return true;
     }
-    // Flat, custom and the skybox (drawn skies are not captured here: the
-    // sky colour stands for them).
+    // Flat, custom, and a skybox mode without a material.
     const ColorRGBAf c = ScaleGIColor(settings->GetAmbientSkyColor(), intensity);
     const float texel[4] = {GIGammaToLinear(c.r), GIGammaToLinear(c.g), GIGammaToLinear(c.b), c.a};
     for (int f = 0; f < 6; ++f)

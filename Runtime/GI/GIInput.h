@@ -15,7 +15,10 @@ const GIKit::FalloffTable* GetInputLightFalloffTable();
 float GILightFalloff(float squaredDistance);
 // Six faces (+X, -X, +Y, -Y, +Z, -Z) of resolution^2 float RGBA texels from
 // the render settings' ambient; false when nothing usable was written.
+// A skybox ambient is drawn into six faces and read back, through a hidden
+// camera made on the first capture and destroyed by the release.
 bool CaptureEnvironment(int32_t resolution, float* buffer);
+void ReleaseGICaptureCamera();
 // All four channels times s.
 ColorRGBAf ScaleGIColor(const ColorRGBAf& c, float s);
 // sRGB to linear, the curve of the render settings.

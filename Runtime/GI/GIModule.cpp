@@ -2,7 +2,12 @@
 
 #include "Platform/GIKit/GIKit.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
+#include "Runtime/Camera/CameraDebugView.h"
+#include "Runtime/Camera/MetaPassRendering.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/GI/GIAlbedoRendering.h"
+#include "Runtime/GI/GIDebugView.h"
+#include "Runtime/GI/GIInput.h"
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/GISceneManager.h"
 #include "Runtime/Lighting/LightingModule.h"
@@ -32,19 +37,29 @@ void StartGI()
     CreateGISceneManager();
     CreateGIRuntimeManager();
     SetIGlobalIllumination(GetGIRuntimeManager());
+    ApplyGIDebugViewCommandLine();
 }
 
 void InstallGIFrameSteps()
 {
     GetPlayerLoopHooks().GIUpdate.Fill(&GIFrameUpdate);
     GetPlayerStartupServices().NotifyGISceneLoaded.Fill(&GISceneLoaded);
+    GetPlayerStartupServices().ClearGISceneClients.Fill(&GISceneCleared);
+    g_DrawObjectsMetaPass.Fill(&DrawGIObjectsMetaPass);
+    g_CameraDebugViewDraw.Fill(&DrawGIDebugViewAfterCamera);
 }
 
 void CleanupGI()
 {
     GetPlayerStartupServices().NotifyGISceneLoaded.Fill(nullptr);
+    GetPlayerStartupServices().ClearGISceneClients.Fill(nullptr);
+    g_DrawObjectsMetaPass.Fill(nullptr);
+    g_CameraDebugViewDraw.Fill(nullptr);
+    if (IsGIDebugViewPresent())
+        GetGIDebugView().ReleaseTexture();
     GetPlayerLoopHooks().GIUpdate.Fill(nullptr);
     SetIGlobalIllumination(nullptr);
+    ReleaseGICaptureCamera();
     DestroyGIRuntimeManager();
     DestroyGISceneManager();
     GIKit::SetAllocator(nullptr);

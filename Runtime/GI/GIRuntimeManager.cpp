@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Jobs/ProcessorCount.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathUtilities.h"
+#include "Runtime/GI/GIAlbedoRendering.h"
 #include "Runtime/GI/GIInput.h"
 #include "Runtime/GI/GISceneAccess.h"
 #include "Runtime/GI/HLRTManager.h"
@@ -19,6 +21,8 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Player/ITerrainManager.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -76,30 +80,6 @@ void ForgetKitObject(HLRTManager& manager, std::map<GIKey, GIKey>& keys, Objects
     manager.FlushCommands();
     keys.erase(element.guid);
     objects.erase(element.guid);
-}
-
-int ColorPropertyID()
-{
-    static const int s_ColorID = FastPropertyName::FindOrCreate("_Color");
-    return s_ColorID;
-}
-
-int EmissionPropertyID()
-{
-    static const int s_EmissionID = FastPropertyName::FindOrCreate("_EmissionColor");
-    return s_EmissionID;
-}
-
-// A material's colour: its live value, else the stored one, else the fallback.
-Vector4f MaterialColor(Velko::Material* material, int id, const Vector4f& fallback)
-{
-    if (material == nullptr)
-        return fallback;
-    if (material->HasProperty(id))
-        return material->GetColor(id);
-    const auto& colors = material->GetSavedProperties().m_Colors;
-    auto found = colors.find(id);
-    return found != colors.end() ? Vector4f(found->second.r, found->second.g, found->second.b, found->second.a) : fallback;
 }
 } // namespace
 
@@ -163,6 +143,12 @@ void GISceneLoaded(const std::string& scenePath)
 {
     if (IsGISceneManager())
         GetGISceneManager().BroadcastMessage(scenePath);
+}
+
+void GISceneCleared()
+{
+    if (IsGISceneManager())
+        GetGISceneManager().ClearClients();
 }
 
 // --- the update manager ----------------------------------------------------
@@ -715,10 +701,9 @@ bool GIRuntimeManager::SendSystemAlbedo(const GIKey& guid)
     return m_UpdateManager->EnqueueSetSystemAlbedo(guid, albedo);
 }
 
-// The system's albedo and emission, from its renderers' materials: each
-// renderer's colour goes into the texels its material covers in the albedo
-// workspace (a renderer's texels carry its instance hash), then the chart
-// borders are dilated.
+// The system's albedo and emission, drawn with its renderers' meta passes
+// at twice the albedo size and reduced once, so each texel averages four
+// samples; dilation mixes only texels of one chart.
 bool GIRuntimeManager::RenderSystemAlbedoAndEmission(const GIKey& guid, bool emission, bool bakedEmission)
 {
     auto key = m_SystemKeys.find(guid);
@@ -728,52 +713,74 @@ bool GIRuntimeManager::RenderSystemAlbedoAndEmission(const GIKey& guid, bool emi
     uint8_t* albedo = RadiosityDataStore::GetAlbedoBuffer(*data);
     uint8_t* emissive = RadiosityDataStore::GetEmissiveBuffer(*data);
     int32_t width = 0, height = 0;
-    if (albedo == nullptr || emissive == nullptr || !RadiosityDataStore::GetAlbedoSize(*data, width, height) ||
-        data->albedoWorkspace == nullptr)
+    if (albedo == nullptr || emissive == nullptr || !RadiosityDataStore::GetAlbedoSize(*data, width, height))
         return false;
+    // A chart image of another size than the render would be read past its end.
+    const ChartImage* charts = data->chartImage;
+    const int32_t* chartMap = charts != nullptr && charts->pixels != nullptr && charts->width == 2 * width && charts->height == 2 * height
+                                  ? charts->pixels
+                                  : nullptr;
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    std::vector<uint8_t> albedoImage(bytes, 0), emissionImage(bytes, 0);
-    const int32_t workspaceSize = GIKit::CalcMaterialGuidsLookupWorkspaceSize(data->albedoWorkspace);
-    std::vector<uint8_t> workspace(size_t(std::max(workspaceSize, 0)));
+    std::vector<uint8_t> image(bytes, 0);
+    std::vector<GIRendererEntry> entries;
+    BuildSystemRendererEntries(guid, entries);
+    if (!RenderGIAlbedo(2 * width, 2 * height, entries.data(), entries.size(), image.data(), 1, 1, kGIMetaAlbedoInEmission, true, chartMap))
+        return false;
+    std::memcpy(albedo, image.data(), bytes);
+    if (!emission)
+    {
+        std::memset(emissive, 0, bytes);
+        return true;
+    }
+    const uint32_t emissionFlags = bakedEmission ? kGIMetaRealtimeEmission | kGIMetaBakedEmission : kGIMetaRealtimeEmission;
+    if (!RenderGIEmission(2 * width, 2 * height, entries.data(), entries.size(), image.data(), 1, 1, emissionFlags, true, chartMap))
+        return false;
+    std::memcpy(emissive, image.data(), bytes);
+    return true;
+}
+
+void BuildSystemRendererEntries(const GIKey& systemGuid, std::vector<GIRendererEntry>& entries)
+{
+    entries.clear();
     const GISceneMapping* mapping = GetSceneGIMapping();
-    const int systemIndex = mapping != nullptr ? mapping->FindSystemIndexByInputHash(ToStoredHash(guid)) : -1;
+    const int systemIndex = mapping != nullptr ? mapping->FindSystemIndexByInputHash(ToStoredHash(systemGuid)) : -1;
     const GIRendererInformation* first = mapping != nullptr ? mapping->GetRendererOfSystem(systemIndex) : nullptr;
     const uint32_t count = first != nullptr ? mapping->GetRendererCountOfSystem(systemIndex) : 0;
-    const uint32_t all[4] = {~0u, ~0u, ~0u, ~0u};
-    const float range[4] = {97, 97, 97, 97}, zero[4] = {0, 0, 0, 0}, one[4] = {1, 1, 1, 1};
-    for (uint32_t r = 0; r < count && workspaceSize > 0; ++r)
+    ITerrainManager* terrains = GetITerrainManager();
+    for (uint32_t r = 0; r < count; ++r)
     {
         const size_t index = size_t(first - mapping->m_Renderers.data()) + r;
         if (index >= mapping->m_Renderers.size())
             break;
         const GIRendererInformation& record = mapping->m_Renderers[index];
-        const Renderer* renderer = dynamic_cast<const Renderer*>(record.renderer.Get());
-        Velko::Material* material = renderer != nullptr && renderer->GetMaterialCount() > 0
-                                        ? dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer->GetMaterialInstanceID(0)))
-                                        : nullptr;
-        const Vector4f color = MaterialColor(material, ColorPropertyID(), Vector4f(1, 1, 1, 1));
-        const float albedoColor[4] = {color.x, color.y, color.z, 1.0f};
-        const GIKey materialGuid = ToGIKey(record.instanceHash);
-        GIKit::UpdateMaterialInAlbedoTextures(data->albedoWorkspace, albedoImage.data(), nullptr, width, height, materialGuid, all, all,
-                                              one, albedoColor, zero, zero, range, workspace.data());
-        // Realtime-emissive materials (lightmap flag 1, not 4); baked ones
-        // (flag 2) only when asked.
-        const uint32_t flags = material != nullptr ? material->GetLightmapFlags() : 4;
-        const bool emits = ((flags & 1) != 0 || (bakedEmission && (flags & 2) != 0)) && (flags & 4) == 0;
-        const Vector4f e = MaterialColor(material, EmissionPropertyID(), Vector4f(0, 0, 0, 0));
-        if (emission && emits && (e.x > 0 || e.y > 0 || e.z > 0))
+        GIRendererEntry entry;
+        entry.instanceID = record.renderer.GetInstanceID();
+        Object* object = record.renderer.Get();
+        // The meshes keep their lightmap coordinates in the renderer's own
+        // unit square, so the meta pass draws at the record's placement
+        // itself, not at one relative to the renderer's atlas placement.
+        const Vector4f st = mapping->GetDynamicLightmapST(nullptr, record);
+        entry.lightmapST[0] = st.x;
+        entry.lightmapST[1] = st.y;
+        entry.lightmapST[2] = st.z;
+        entry.lightmapST[3] = st.w;
+        Vector4f chunk(1, 1, 0, 0);
+        if (object != nullptr && object->GetClassID() == ClassID::Terrain && terrains != nullptr &&
+            mapping->GetTerrainChunkUVST(entry.instanceID, ToStoredHash(systemGuid), chunk))
         {
-            const float emissionColor[4] = {GIGammaToLinear(e.x), GIGammaToLinear(e.y), GIGammaToLinear(e.z), e.w};
-            GIKit::UpdateMaterialInAlbedoTextures(data->albedoWorkspace, nullptr, emissionImage.data(), width, height, materialGuid, all,
-                                                  all, one, zero, emissionColor, zero, range, workspace.data());
+            entry.terrainTextureScale[0] = chunk.x;
+            entry.terrainTextureScale[1] = chunk.y;
+            entry.terrainTextureOffset[0] = chunk.z;
+            entry.terrainTextureOffset[1] = chunk.w;
+            float d[4];
+            terrains->GetTerrainLightmapST(reinterpret_cast<Terrain*>(object), 2, d);
+            entry.lightmapST[0] = st.x * d[0];
+            entry.lightmapST[1] = st.y * d[1];
+            entry.lightmapST[2] = st.z + st.x * d[2];
+            entry.lightmapST[3] = st.w + st.y * d[3];
         }
+        entries.push_back(entry);
     }
-    DilateAndDownsample(albedoImage.data(), width, height, 0, 1, albedo, nullptr);
-    if (emission)
-        std::memcpy(emissive, emissionImage.data(), bytes);
-    else
-        std::memset(emissive, 0, bytes);
-    return true;
 }
 
 bool GIRuntimeManager::SetRendererEmission(Renderer& renderer, const ColorRGBAf& color)

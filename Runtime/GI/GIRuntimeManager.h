@@ -149,3 +149,8 @@ void DestroyGIRuntimeManager();
 // loading: what the module hands the player.
 void GIFrameUpdate();
 void GISceneLoaded(const std::string& scenePath);
+// The meta pass's list of a system's renderers: each one's placement in the
+// system's lightmap (a terrain chunk's brought into its chunk).
+struct GIRendererEntry;
+void BuildSystemRendererEntries(const GIKey& systemGuid, std::vector<GIRendererEntry>& entries);
+void GISceneCleared();

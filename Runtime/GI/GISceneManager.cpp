@@ -12,12 +12,25 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
 {
 GISceneManager* s_GISceneManager = nullptr;
+
+void GISceneManagerEnterPlayMode()
+{
+    if (s_GISceneManager != nullptr)
+        s_GISceneManager->OnEnterPlayMode();
+}
+
+void GISceneManagerExitPlayMode()
+{
+    if (s_GISceneManager != nullptr)
+        s_GISceneManager->OnExitPlayMode();
+}
 constexpr uint32_t kGIHashVersion = 0x0C02B212;
 
 int32_t QuantiseThousandths(float value)
@@ -318,12 +331,17 @@ GISceneManager& GetGISceneManager()
 
 void CreateGISceneManager()
 {
-    if (s_GISceneManager == nullptr)
-        s_GISceneManager = VELKO_NEW_ALIGNED(GISceneManager, kMemGI, 16)();
+    if (s_GISceneManager != nullptr)
+        return;
+    s_GISceneManager = VELKO_NEW_ALIGNED(GISceneManager, kMemGI, 16)();
+    GetGlobalCallbackLists().enterPlayMode.Register(&GISceneManagerEnterPlayMode);
+    GetGlobalCallbackLists().exitPlayMode.Register(&GISceneManagerExitPlayMode);
 }
 
 void DestroyGISceneManager()
 {
+    GetGlobalCallbackLists().enterPlayMode.Unregister(&GISceneManagerEnterPlayMode);
+    GetGlobalCallbackLists().exitPlayMode.Unregister(&GISceneManagerExitPlayMode);
     VELKO_DELETE(s_GISceneManager, kMemGI);
     s_GISceneManager = nullptr;
 }

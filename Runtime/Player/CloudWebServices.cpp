@@ -606,13 +606,13 @@ CloudWebServicesManager::CloudWebServicesManager(MemLabelIdentifier label, Objec
 {
     g_PlayerLoopHooks.CloudServicesUpdate.Fill(&CloudServicesFrameStep);
     GetGlobalCallbackLists().neverRun1.Register(&StopCloudServiceHandlers);
-    GetGlobalCallbackLists().neverRun17.Register(&StopCloudServiceHandlers);
+    GetGlobalCallbackLists().exitPlayMode.Register(&StopCloudServiceHandlers);
 }
 
 CloudWebServicesManager::~CloudWebServicesManager()
 {
     GetGlobalCallbackLists().neverRun1.Unregister(&StopCloudServiceHandlers);
-    GetGlobalCallbackLists().neverRun17.Unregister(&StopCloudServiceHandlers);
+    GetGlobalCallbackLists().exitPlayMode.Unregister(&StopCloudServiceHandlers);
     if (g_PlayerLoopHooks.CloudServicesUpdate.Get() == &CloudServicesFrameStep)
         g_PlayerLoopHooks.CloudServicesUpdate.Fill(nullptr);
     m_HandlerList.clear();

@@ -42,9 +42,10 @@ struct GlobalCallbackLists
     // 14: player cleanup.
     CallbackArray<> playerCleanup;
     CallbackArray<> unused15;
-    // 16 and 17: filled, never run.
-    CallbackArray<> neverRun16;
-    CallbackArray<> neverRun17;
+    // 16: the world starts playing (the player's first scene is in).
+    CallbackArray<> enterPlayMode;
+    // 17: the world stops playing (the player is quitting, before list 14).
+    CallbackArray<> exitPlayMode;
     // 18: a camera is rendering.
     CallbackArray<Camera&> cameraWillRender;
     // 19: a camera is asked to render.

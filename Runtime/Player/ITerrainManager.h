@@ -46,6 +46,9 @@ public:
     virtual AABB GetTerrainBoundsForGI(Terrain* terrain) = 0;
     virtual AABB GetTerrainBoundsForReflectionProbes(Terrain* terrain) = 0;
     virtual Mesh* GetTerrainQuadMesh(Terrain* terrain) = 0;
+    // A lightmap scale and offset of the terrain: kind 0 its baked one, 1 its
+    // realtime one, 2 its placement inside its realtime GI chunk ("m_DynamicUVST").
+    virtual void GetTerrainLightmapST(Terrain* terrain, int kind, float scaleOffset[4]) = 0;
     // The current camera's tree renderers' nodes, appended after the scene's.
     virtual void CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds) = 0;
     // The level-of-detail sets of the trees the camera (every camera when

@@ -70,6 +70,8 @@
 namespace
 {
 int s_PauseState = kPlayerRunning;
+// Between the first scene's load and the clean-up the world plays.
+bool s_PlayModeEntered = false;
 std::string s_DataFolder;
 
 const char* const kMainDataFile = "mainData";
@@ -392,6 +394,8 @@ void PlayerLoadFirstScene()
 void LoadApplication()
 {
     PlayerLoadFirstScene();
+    s_PlayModeEntered = true;
+    GetGlobalCallbackLists().enterPlayMode.Invoke();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ResetFrameStats();
 }
@@ -492,6 +496,11 @@ bool PlayerCleanup(bool force)
     {
         s_PauseState = kPlayerRunning;
         return false;
+    }
+    if (s_PlayModeEntered)
+    {
+        s_PlayModeEntered = false;
+        GetGlobalCallbackLists().exitPlayMode.Invoke();
     }
     GetGlobalCallbackLists().playerCleanup.Invoke();
     ReleasePreloadManager();

@@ -134,7 +134,9 @@ void PlayerFinishLevelLoad(int index, const std::string& name, ObjectLoadQueue* 
 
     if (IAudio* audio = GetIAudio())
         audio->PrepareLevelLoad();
-    // The scene goes between marking the kept objects and activating the new one.
+    // The scene goes between marking the kept objects and activating the new
+    // one; realtime GI lets go of what it held of it first.
+    GetPlayerStartupServices().ClearGISceneClients.CallIfFilled();
     DestroyCurrentScene();
 
     for (int32_t instanceID : markedPersistent)

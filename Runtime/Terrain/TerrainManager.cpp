@@ -262,6 +262,17 @@ Mesh* TerrainManager::GetTerrainQuadMesh(Terrain* terrain)
     return terrain->GetQuadMesh();
 }
 
+void TerrainManager::GetTerrainLightmapST(Terrain* terrain, int kind, float scaleOffset[4])
+{
+    const Vector4f& st = kind == 0   ? terrain->m_LightmapTilingOffset
+                         : kind == 1 ? terrain->m_LightmapTilingOffsetDynamic
+                                     : terrain->m_DynamicUVST;
+    scaleOffset[0] = st.x;
+    scaleOffset[1] = st.y;
+    scaleOffset[2] = st.z;
+    scaleOffset[3] = st.w;
+}
+
 void TerrainManager::CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds)
 {
     for (Terrain* terrain : m_ActiveTerrains)

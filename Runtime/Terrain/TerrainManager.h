@@ -33,6 +33,7 @@ public:
     AABB GetTerrainBoundsForGI(Terrain* terrain) override;
     AABB GetTerrainBoundsForReflectionProbes(Terrain* terrain) override;
     Mesh* GetTerrainQuadMesh(Terrain* terrain) override;
+    void GetTerrainLightmapST(Terrain* terrain, int kind, float scaleOffset[4]) override;
     void CollectTreeRenderNodes(std::vector<RendererNode>& nodes, std::vector<AABB>& bounds) override;
     void CollectTreeLODData(const Camera* camera, std::vector<LODGroupSet*>& table) override;
     // Binds the wind of the visible tree renderers, once each a frame.

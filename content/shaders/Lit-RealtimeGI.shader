@@ -6,6 +6,7 @@ Shader "Lit/Realtime GI" {
 Properties {
     _Color ("Main Color", Color) = (1, 1, 1, 1)
     _MainTex ("Base (RGB)", 2D) = "white" {}
+    _EmissionColor ("Emission", Color) = (0, 0, 0, 1)
 }
 SubShader {
     Tags { "RenderType" = "Opaque" }
@@ -520,6 +521,76 @@ void main() {
     _gbuffer1 = vec4(0.0);
     _gbuffer2 = vec4(normalize(xlv_normal) * 0.5 + 0.5, 1.0);
     _gbuffer3 = vec4(c.rgb * velko_Ambient.rgb, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Name "META"
+        Tags { "LightMode" = "Meta" }
+        ZTest Always ZWrite Off Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [velko_LightmapST]
+                Vector 5 [velko_DynamicLightmapST]
+                Vector 6 [velko_MetaVertexControl]
+                Vector 7 [velko_MetaFragmentControl]
+                Float 8 [velko_OneOverOutputBoost]
+                Float 9 [velko_MaxOutputValue]
+                Float 10 [velko_UseLinearSpace]
+                Vector 11 [_MainTex_ST]
+                Vector 12 [_Color]
+                Vector 13 [_EmissionColor]
+                SetTexture 0 [_MainTex] 2D 0
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 velko_LightmapST;
+uniform vec4 velko_DynamicLightmapST;
+uniform vec4 velko_MetaVertexControl;
+uniform vec4 _MainTex_ST;
+out vec2 xlv_uv;
+void main() {
+    // The surface laid out in its lightmap: the baked or the realtime placement.
+    vec2 st = velko_MetaVertexControl.x > 0.0 ? _glesMultiTexCoord0.xy * velko_LightmapST.xy + velko_LightmapST.zw
+                                              : _glesMultiTexCoord0.xy * velko_DynamicLightmapST.xy + velko_DynamicLightmapST.zw;
+    gl_Position = glstate_matrix_mvp * vec4(st, 0.0, 1.0);
+    xlv_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+
+#ifdef FRAGMENT
+precision highp float;
+in vec2 xlv_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform vec4 velko_MetaFragmentControl;
+uniform float velko_OneOverOutputBoost;
+uniform float velko_MaxOutputValue;
+uniform float velko_UseLinearSpace;
+out vec4 _fragColor;
+void main() {
+    if (velko_MetaFragmentControl.x > 0.0) {
+        // Albedo, brightened by the boost and kept below full reflectance.
+        vec3 albedo = (texture(_MainTex, xlv_uv) * _Color).rgb;
+        albedo = pow(max(albedo, vec3(0.0)), vec3(clamp(velko_OneOverOutputBoost, 0.0, 1.0)));
+        _fragColor = vec4(clamp(albedo, 0.0, velko_MaxOutputValue), 1.0);
+        return;
+    }
+    // Emission in linear colour, RGBM over 97.
+    vec3 e = max(_EmissionColor.rgb, vec3(0.0));
+    e = velko_UseLinearSpace > 0.0 ? e : pow(e, vec3(2.2));
+    float m = clamp(max(max(e.r, e.g), max(e.b, 1e-6)) / 97.0, 0.0, 1.0);
+    m = ceil(m * 255.0) / 255.0;
+    _fragColor = velko_MetaFragmentControl.y > 0.0 ? vec4(clamp(e / (m * 97.0), 0.0, 1.0), m) : vec4(0.0);
 }
 #endif
 "

@@ -84,7 +84,8 @@ void AddBuiltinMaterial(ContentFile& file, const std::vector<std::filesystem::pa
 // shader text's file name, then the name the engine asks for (the plain
 // blits of the image effects ask for the copy shader, the halos and flares for
 // theirs, the camera for the one that draws its depth-normals texture, the
-// reflection probes for the three that filter and copy their cube maps).
+// reflection probes for the three that filter and copy their cube maps,
+// the realtime GI debug view for its overlay, charts and plain colour).
 struct ShaderFoundByName
 {
     const char* stem;
@@ -98,7 +99,10 @@ constexpr ShaderFoundByName kShadersFoundByName[] = {{"Standard", "Standard"},
                                                      {"Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"},
                                                      {"CubeBlur", "Hidden/CubeBlur"},
                                                      {"CubeCopy", "Hidden/CubeCopy"},
-                                                     {"CubeBlend", "Hidden/CubeBlend"}};
+                                                     {"CubeBlend", "Hidden/CubeBlend"},
+                                                     {"Unlit-Color", "Unlit/Color"},
+                                                     {"GIDebug-TextureUV", "Hidden/GIDebug/TextureUV"},
+                                                     {"GIDebug-UV1sAsPositions", "Hidden/GIDebug/UV1sAsPositions"}};
 
 void MapShadersFoundByName(ContentDescription& description, const std::vector<std::filesystem::path>& sources,
                            const std::filesystem::path& folder)

@@ -8,24 +8,44 @@
 
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/GISceneMapping.h"
+#include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Core/Files/FileAccessor.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/GIAlbedoRendering.h"
+#include "Runtime/GI/GIAtlases.h"
+#include "Runtime/GI/GIDebugDrawing.h"
+#include "Runtime/GI/GIDebugView.h"
 #include "Runtime/GI/GIInput.h"
 #include "Runtime/GI/GIModule.h"
 #include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/HLRTManager.h"
 #include "Runtime/GI/VelkoGeoStream.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/RenderBufferManager.h"
+#include "Runtime/Images/ImageReference.h"
+#include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshesModule.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
+#include "Runtime/Player/PlayerPlugIns.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "tests/Platform/GIKit/GIKitTestScene.h"
+#include "tests/Support/MesaScene.h"
 #include "tests/Support/ShellTestSupport.h"
 #include "tests/Support/TestWorld.h"
 
@@ -79,10 +99,81 @@ void WriteFile(const std::string& path, const void* bytes, size_t size)
     out.write(static_cast<const char*>(bytes), std::streamsize(size));
 }
 
+// A headless Mesa device with the shader system and the temporary render
+// textures, and the objects a test makes on it.
+struct MesaGI
+{
+    GLESDeviceHarness harness;
+    bool ownsPool = false;
+    std::vector<Object*> assets;
+    std::vector<GameObject*> objects;
+
+    MesaGI()
+    {
+        std::string error;
+        EXPECT_TRUE(StartMesaScene(harness, 32, 32, error)) << error;
+        ownsPool = GetRenderBufferManager() == nullptr;
+        InitRenderBufferManager();
+    }
+    ~MesaGI()
+    {
+        DestroySceneObjects(objects);
+        ReleaseGICaptureCamera();
+        ReleaseSkyboxMeshes();
+        for (auto it = assets.rbegin(); it != assets.rend(); ++it)
+            DestroyObjectWithChecks(*it, true);
+        if (ownsPool)
+        {
+            DestroyAllTemporaries(GetRenderBufferManager());
+            CleanupRenderBufferManager();
+        }
+        Shader::CleanupShaderAssets();
+        CleanupShaderSystem();
+        RemoveMaterialRenderLoop();
+        harness.Destroy();
+    }
+    Shader* MakeShader(const char* text)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID::Shader));
+        assets.push_back(shader);
+        EXPECT_TRUE(shader->SetScriptAndParse(text));
+        return shader;
+    }
+    Velko::Material* MakeMaterial(Shader* shader, const Vector4f& color, const Vector4f& emission = Vector4f(0, 0, 0, 1))
+    {
+        Velko::Material* material = Velko::Material::CreateMaterial(shader, 0);
+        assets.push_back(material);
+        material->SetColor(FastPropertyName::FindOrCreate("_Color"), color);
+        material->SetColor(FastPropertyName::FindOrCreate("_EmissionColor"), emission);
+        return material;
+    }
+    // A unit quad (texture coordinates 0..1) drawn with the material.
+    MeshRenderer& MakeQuad(Velko::Material* material)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+        assets.insert(assets.begin(), mesh);
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetVertices(positions, 4);
+        mesh->SetUV(0, uv, 4);
+        mesh->SetTriangles(triangles, 6, 0);
+        GameObject& gameObject = MakePlacedGameObject(objects, "GI quad", Vector3f(0, 0, 0));
+        AddComponentsByName(gameObject, "MeshFilter", "MeshRenderer", nullptr);
+        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialInstanceID(material != nullptr ? material->GetInstanceID() : 0, 0);
+        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+        ProcessPendingRendererUpdates();
+        return renderer;
+    }
+};
+
 // The box room's files in <folder>/GI/room under the radiosity key, and a
 // mapping placing its system in a 64-texel atlas.
 struct RoomOnDisk
 {
+    MesaGI mesa;
     TemporaryFolder temp;
     GIKit::PrecomputeResult files;
     GISceneMapping mapping;
@@ -103,7 +194,7 @@ struct RoomOnDisk
         for (const auto& entry : bytes)
             Write(entry.first, entry.second);
         // One record a wall; their renderers are not in this world, so the
-        // walls are white.
+        // meta pass draws nothing for them (PaintWallsWhite stands in).
         for (uint64_t m = 0; m < 5; ++m)
         {
             GIRendererInformation renderer;
@@ -137,6 +228,16 @@ struct RoomOnDisk
     {
         GetGIRuntimeManager()->Clear();
         SetGISceneOverride(nullptr);
+    }
+    // The loaded system's albedo all white, sent to the kit at the next update.
+    void PaintWallsWhite()
+    {
+        GIRuntimeManager& manager = *GetGIRuntimeManager();
+        SystemRadiosityData* data = manager.GetDataStore().FindSystem(kRadiosityKey);
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(data != nullptr && RadiosityDataStore::GetAlbedoSize(*data, width, height));
+        std::memset(RadiosityDataStore::GetAlbedoBuffer(*data), 255, size_t(width) * size_t(height) * 4);
+        ASSERT_TRUE(manager.SendSystemAlbedo(kSystemGuid));
     }
     std::string Folder() const { return temp.Path() + "/GI/room"; }
     std::string ScenePath() const { return temp.Path() + "/room.level"; }
@@ -188,6 +289,7 @@ TEST(GIRuntime, ALoadedSceneLightsItsAtlasAndTheLightMovingChangesIt)
     GIRuntimeManager& manager = *GetGIRuntimeManager();
     manager.LoadScene(room.ScenePath());
     ASSERT_EQ(manager.GetCurrentSystems().Size(), 1u);
+    room.PaintWallsWhite();
     ASSERT_NE(IrradianceAtlas(), nullptr);
     EXPECT_EQ(GetPublishedRealtimeLightmaps().size(), 1u);
     EXPECT_EQ(GetPublishedRealtimeLightmaps()[0].irradiance, IrradianceAtlas()->GetTextureID());
@@ -362,6 +464,50 @@ TEST(GISceneManager, OnlyEnabledActiveLightsOfTheMaskAreToldAndAMoveIsARemoveAnd
     GetGISceneManager().RemoveClient(&client);
 }
 
+// A client that counts the scene events it is told of.
+struct CountingClient final : GISceneManagerClient
+{
+    int entered = 0, exited = 0, cleared = 0;
+    bool OnEnterPlayMode() override { return ++entered > 0; }
+    bool OnExitPlayMode() override { return ++exited > 0; }
+    void Clear() override
+    {
+        ++cleared;
+        GISceneManagerClient::Clear();
+    }
+};
+
+TEST(GISceneManager, ThePlayModeListsAndASceneReplacementReachEveryClientUnlessGIIsOff)
+{
+    CountingClient client;
+    client.m_EnvironmentHash = GIKey{1, 2};
+    client.m_LightSet.Push({GIKey{3, 4}, 7});
+    GetGISceneManager().AddClient(&client);
+    GISceneOverride sceneOverride;
+    SetGISceneOverride(&sceneOverride);
+    GetGlobalCallbackLists().enterPlayMode.Invoke();
+    GetGlobalCallbackLists().exitPlayMode.Invoke();
+    EXPECT_EQ(client.entered, 1);
+    EXPECT_EQ(client.exited, 1);
+    // The scene going before a replacement clears every client.
+    ASSERT_TRUE(GetPlayerStartupServices().ClearGISceneClients.IsFilled());
+    GetPlayerStartupServices().ClearGISceneClients.CallIfFilled();
+    EXPECT_EQ(client.cleared, 1);
+    EXPECT_TRUE(IsZeroKey(client.m_EnvironmentHash));
+    EXPECT_TRUE(client.m_LightSet.Sorted().empty());
+    // GI mode 2 forwards no play-mode change, but still the clearing.
+    sceneOverride.settings.giMode = 2;
+    GetGlobalCallbackLists().enterPlayMode.Invoke();
+    GetGlobalCallbackLists().exitPlayMode.Invoke();
+    GetPlayerStartupServices().ClearGISceneClients.CallIfFilled();
+    EXPECT_EQ(client.entered, 1);
+    EXPECT_EQ(client.exited, 1);
+    EXPECT_EQ(client.cleared, 2);
+    EXPECT_EQ(GetGISceneManager().GetLastGIMode(), 2);
+    SetGISceneOverride(nullptr);
+    GetGISceneManager().RemoveClient(&client);
+}
+
 TEST(GIRuntime, WorkerThreadsFollowTheProcessorsAndTheSetting)
 {
     struct Case
@@ -389,6 +535,343 @@ TEST(GIRuntime, ThreadGroupRunsEveryTaskOnItsWorkersAndPreparesCleanly)
     EXPECT_EQ(manager->GetUpdateCount(), 1u);
     manager->~HLRTManager();
     GIKit::KitFree(manager, "test");
+}
+
+// A meta pass that writes the colour over the boost in albedo mode and the
+// emission colour otherwise, at the realtime lightmap place.
+const char* const kGIMetaShader = R"(Shader "Test/GI Meta" {
+Properties {
+    _Color ("Color", Color) = (1, 1, 1, 1)
+    _EmissionColor ("Emission", Color) = (0, 0, 0, 1)
+}
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out vec4 _fragColor;
+void main() { _fragColor = vec4(0.0, 0.0, 1.0, 1.0); }
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "Meta" }
+        ZTest Always ZWrite Off Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [velko_DynamicLightmapST]
+                Vector 5 [velko_MetaFragmentControl]
+                Float 6 [velko_OneOverOutputBoost]
+                Vector 7 [_Color]
+                Vector 8 [_EmissionColor]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 velko_DynamicLightmapST;
+void main() {
+    gl_Position = glstate_matrix_mvp * vec4(_glesMultiTexCoord0.xy * velko_DynamicLightmapST.xy + velko_DynamicLightmapST.zw, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 velko_MetaFragmentControl;
+uniform float velko_OneOverOutputBoost;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+out vec4 _fragColor;
+void main() {
+    _fragColor = velko_MetaFragmentControl.x > 0.0 ? vec4(_Color.rgb * velko_OneOverOutputBoost, 1.0) : vec4(_EmissionColor.rgb, 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+// The same without its meta pass.
+std::string WithoutMetaPass()
+{
+    std::string text = kGIMetaShader;
+    const size_t at = text.find(R"("LightMode" = "Meta")");
+    return text.replace(at, 20, R"("LightMode" = "Vertex")");
+}
+
+GIRendererEntry EntryAt(const MeshRenderer& renderer, float offsetX)
+{
+    GIRendererEntry entry;
+    entry.instanceID = renderer.GetInstanceID();
+    entry.lightmapST[0] = 0.5f;
+    entry.lightmapST[1] = 1.0f;
+    entry.lightmapST[2] = offsetX;
+    entry.lightmapST[3] = 0.0f;
+    return entry;
+}
+
+TEST(GIMetaPass, EachRendererIsDrawnWithItsMaterialsMetaPassAtItsLightmapPlace)
+{
+    MesaGI mesa;
+    Shader* meta = mesa.MakeShader(kGIMetaShader);
+    MeshRenderer& red = mesa.MakeQuad(mesa.MakeMaterial(meta, Vector4f(1, 0, 0, 1), Vector4f(0, 0.5f, 0, 1)));
+    MeshRenderer& green = mesa.MakeQuad(mesa.MakeMaterial(meta, Vector4f(0, 1, 0, 1)));
+    const GIRendererEntry entries[2] = {EntryAt(red, 0.0f), EntryAt(green, 0.5f)};
+    GISceneOverride sceneOverride;
+    sceneOverride.settings.albedoBoost = 2.0f;
+    SetGISceneOverride(&sceneOverride);
+    uint8_t image[8 * 4 * 4] = {};
+    ASSERT_TRUE(RenderGIAlbedo(8, 4, entries, 2, image, 0, 0, kGIMetaAlbedoInEmission, false, nullptr));
+    // The left half red, the right green, each over the boost of 2.
+    const uint8_t* left = image + (1 * 8 + 1) * 4;
+    const uint8_t* right = image + (2 * 8 + 6) * 4;
+    EXPECT_NEAR(left[0], 128, 1);
+    EXPECT_EQ(left[1], 0);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_EQ(right[0], 0);
+    EXPECT_NEAR(right[1], 128, 1);
+    // Downsampled once: 4 x 2 texels of the same halves.
+    uint8_t small[4 * 2 * 4] = {};
+    ASSERT_TRUE(RenderGIAlbedo(8, 4, entries, 2, small, 1, 1, kGIMetaAlbedoInEmission, true, nullptr));
+    EXPECT_NEAR(small[0], 128, 1);
+    EXPECT_NEAR(small[(1 * 4 + 3) * 4 + 1], 128, 1);
+    // The materials' lightmap flags (5: emission black) keep them out of the
+    // emission render.
+    std::memset(image, 7, sizeof(image));
+    ASSERT_TRUE(RenderGIEmission(8, 4, entries, 2, image, 0, 0, kGIMetaRealtimeEmission, false, nullptr));
+    for (uint8_t byte : image)
+        EXPECT_EQ(byte, 0);
+    SetGISceneOverride(nullptr);
+}
+
+TEST(GIMetaPass, EmissionFollowsTheMaterialsLightmapFlags)
+{
+    struct Case
+    {
+        uint32_t lightmapFlags, flags;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, kGIMetaRealtimeEmission, true},  {5, kGIMetaRealtimeEmission, false}, {2, kGIMetaRealtimeEmission, false},
+        {2, kGIMetaBakedEmission, true},     {6, kGIMetaBakedEmission, false},    {3, kGIMetaRealtimeEmission | kGIMetaBakedEmission, true},
+        {0, kGIMetaRealtimeEmission, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GIMaterialEmitsForFlags(c.lightmapFlags, c.flags), c.drawn) << c.lightmapFlags << " " << c.flags;
+}
+
+TEST(GIMetaPass, AMaterialWithoutMetaPassFallsBackAndWithoutAnyIsNamedOnTheConsole)
+{
+    MesaGI mesa;
+    GfxReportCapture capture;
+    MeshRenderer& plain = mesa.MakeQuad(mesa.MakeMaterial(mesa.MakeShader(WithoutMetaPass().c_str()), Vector4f(1, 1, 1, 1)));
+    const GIRendererEntry entry = EntryAt(plain, 0.0f);
+    uint8_t image[8 * 4 * 4] = {};
+    // No default shader here to fall back on: nothing drawn, and said so.
+    ASSERT_TRUE(RenderGIAlbedo(8, 4, &entry, 1, image, 0, 0, kGIMetaAlbedoInEmission, false, nullptr));
+    EXPECT_NE(capture.Console().find("GI: material does not have Meta pass, and could not find default material. Object will not be "
+                                     "affecting GI."),
+              std::string::npos);
+    for (uint8_t byte : image)
+        EXPECT_EQ(byte, 0);
+}
+
+TEST(GIMetaPass, AlbedoNeedsAGraphicsDevice)
+{
+    ReportScope reports;
+    GIRendererEntry entry;
+    uint8_t image[16] = {};
+    if (GetGfxDevicePtr() == nullptr || GetGfxDevicePtr()->GetRenderer() == kGfxRendererNull)
+    {
+        EXPECT_FALSE(RenderGIAlbedo(2, 2, &entry, 1, image, 0, 0, 0, false, nullptr));
+        EXPECT_TRUE(reports.Saw("Error: Global Illumination requires a graphics device to render albedo."));
+    }
+    EXPECT_FALSE(RenderGIEmission(0, 2, &entry, 1, image, 0, 0, 0, false, nullptr));
+}
+
+// A sky of the view direction: each channel 0.5 + half the direction's.
+const char* const kGIDirectionSkyShader = R"(Shader "Test/GI Direction Sky" {
+SubShader {
+    Pass {
+        Cull Off ZWrite Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out vec3 xlv_direction;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_direction = _glesMultiTexCoord0.xyz; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec3 xlv_direction;
+out vec4 _fragColor;
+void main() { _fragColor = vec4(normalize(xlv_direction) * 0.5 + 0.5, 1.0); }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+TEST(GIEnvironment, ADrawnSkyIsCapturedFaceByFaceTowardsEachAxis)
+{
+    MesaGI mesa;
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(ClassID::RenderSettings));
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    Velko::Material* sky = mesa.MakeMaterial(mesa.MakeShader(kGIDirectionSkyShader), Vector4f(1, 1, 1, 1));
+    settings->SetSkyboxMaterialInstanceID(sky->GetInstanceID());
+    settings->SetAmbientMode(kAmbientSkybox);
+    settings->SetAmbientIntensity(1.0f);
+    constexpr int32_t r = 8;
+    std::vector<float> buffer(size_t(6 * r * r * 4), -1.0f);
+    ASSERT_TRUE(CaptureEnvironment(r, buffer.data()));
+    // The four texels round each face's centre look along its axis: that
+    // channel near linear(1), the others near linear(0.5).
+    const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int face = 0; face < 6; ++face)
+    {
+        float mean[4] = {0, 0, 0, 0};
+        for (int y = r / 2 - 1; y <= r / 2; ++y)
+            for (int x = r / 2 - 1; x <= r / 2; ++x)
+                for (int c = 0; c < 4; ++c)
+                    mean[c] += buffer[size_t(((face * r + y) * r + x) * 4 + c)] * 0.25f;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(mean[c], GIGammaToLinear(0.5f + 0.5f * axes[face][c]), 0.08f) << "face " << face << " channel " << c;
+        EXPECT_FLOAT_EQ(mean[3], 1.0f) << face;
+    }
+    // Without the material the sky colour fills every face.
+    settings->SetSkyboxMaterialInstanceID(0);
+    settings->SetAmbientSkyColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    ASSERT_TRUE(CaptureEnvironment(r, buffer.data()));
+    EXPECT_NEAR(buffer[0], 0.2140411f, 1e-5f);
+    EXPECT_NEAR(buffer[size_t(6 * r * r * 4 - 4)], 0.2140411f, 1e-5f);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectWithChecks(settings, true);
+}
+
+// A colour shader found by the name the debug drawing asks for.
+const char* const kGIUnlitColorShader = R"(Shader "Unlit/Color" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        ZTest Always ZWrite Off Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+out vec4 _fragColor;
+void main() { _fragColor = _Color; }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+
+TEST(GIDebugDrawing, TheOverlayFitsTheViewportAndKeepsItsAspect)
+{
+    struct Case
+    {
+        int textureWidth, textureHeight, viewWidth, viewHeight;
+        float scale;
+        int width, height;
+    };
+    const Case cases[] = {
+        {256, 128, 1136, 640, 1.0f, 1126, 563},
+        {256, 128, 1136, 640, 0.5f, 562, 281},
+        {256, 128, 1136, 640, 0.0f, 256, 128},
+        {64, 64, 1136, 640, 1.0f, 630, 630},
+    };
+    for (const Case& c : cases)
+    {
+        int width = 0, height = 0;
+        ComputeGIDebugViewSize(c.textureWidth, c.textureHeight, c.viewWidth, c.viewHeight, c.scale, width, height);
+        EXPECT_EQ(width, c.width) << c.scale;
+        EXPECT_EQ(height, c.height) << c.scale;
+    }
+}
+
+TEST(GIDebugDrawing, WithoutItsTextureShaderOnlyTheBorderIsDrawn)
+{
+    MesaGI mesa;
+    mesa.MakeShader(kGIUnlitColorShader);
+    Texture2D* texture = CreateGITexture2D(16, 8, kTexFormatRGBA32, 0, "GI debug test");
+    GfxDevice& device = *mesa.harness.device;
+    device.SetViewport(RectInt{0, 0, 32, 32});
+    device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    // Scale 0: the texture's own size in an orange frame.
+    DrawGIDebugView(texture, 1, nullptr, 3, 0.0f);
+    Image pixels(32, 32, kTexFormatRGBA32);
+    ASSERT_TRUE(device.ReadbackImage(pixels, 0, 0, 32, 32, 0, 0));
+    const uint8_t* frame = pixels.GetImageData() + (4 * 32 + 4) * 4;
+    EXPECT_NEAR(frame[0], 242, 1);
+    EXPECT_NEAR(frame[1], 184, 1);
+    EXPECT_NEAR(frame[2], 68, 1);
+    const uint8_t* frameTop = pixels.GetImageData() + ((4 + 9) * 32 + (4 + 17)) * 4;
+    EXPECT_NEAR(frameTop[0], 242, 1);
+    const uint8_t* outside = pixels.GetImageData() + (20 * 32 + 25) * 4;
+    EXPECT_EQ(outside[0], 0);
+    ObjectDestroyAndUnregister(texture);
+}
+
+TEST(GIDebugView, NothingIsShownUntilSelectedAndTheSelectionWraps)
+{
+    RoomOnDisk room;
+    GIRuntimeManager& manager = *GetGIRuntimeManager();
+    manager.LoadScene(room.ScenePath());
+    GIDebugView view;
+    GameObject& holder = MakePlacedGameObject(room.mesa.objects, "GI camera", Vector3f(0, 0, -5));
+    AddComponentsByName(holder, "Camera", nullptr);
+    Camera& camera = *holder.QueryComponent<Camera>();
+    view.Draw(camera);
+    EXPECT_EQ(view.GetTexture(), nullptr);
+    EXPECT_EQ(view.GetSelectedRenderer(), 0);
+    // The room's five records: back from 0 is the last.
+    view.SelectNext(-1);
+    EXPECT_EQ(view.GetSelectionIndex(), 4);
+    view.SelectNext(7);
+    EXPECT_EQ(view.GetSelectionIndex(), 1);
+    // Cycling steps once per interval, however often it draws.
+    view.SetCycling(true, 1000.0f);
+    view.Draw(camera);
+    view.Draw(camera);
+    EXPECT_EQ(view.GetSelectionIndex(), 2);
+    view.ReleaseTexture();
 }
 
 TEST(GIRuntime, AlbedoIsDilatedAndDownsampled)

@@ -133,7 +133,7 @@ TEST_F(CloudWebServicesTest, TheManagerDrivesNoHandlerUntilOneIsAdded)
         CloudWebServicesManager manager(kMemBaseObject, kCreateObjectDefault);
         EXPECT_TRUE(g_PlayerLoopHooks.CloudServicesUpdate.IsFilled());
         EXPECT_EQ(GetGlobalCallbackLists().neverRun1.GetCount(), 1);
-        EXPECT_EQ(GetGlobalCallbackLists().neverRun17.GetCount(), 1);
+        EXPECT_EQ(GetGlobalCallbackLists().exitPlayMode.GetCount(), 1);
         manager.Update();
         manager.StopAll();
         EXPECT_EQ(manager.GetHandlerCount(), 0u);

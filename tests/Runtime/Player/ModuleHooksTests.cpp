@@ -135,7 +135,7 @@ TEST(GlobalCallbackListsTest, ListsLieBackToBackAndStartEmpty)
     EXPECT_EQ(8 * list, offsetof(GlobalCallbackLists, gfxDeviceInitialized));
     EXPECT_EQ(9 * list, offsetof(GlobalCallbackLists, engineGraphicsInitialized));
     EXPECT_EQ(14 * list, offsetof(GlobalCallbackLists, playerCleanup));
-    EXPECT_EQ(17 * list, offsetof(GlobalCallbackLists, neverRun17));
+    EXPECT_EQ(17 * list, offsetof(GlobalCallbackLists, exitPlayMode));
     EXPECT_EQ(18 * list, offsetof(GlobalCallbackLists, cameraWillRender));
     EXPECT_EQ(19 * list, offsetof(GlobalCallbackLists, beforeCameraRender));
     EXPECT_EQ(20 * list, offsetof(GlobalCallbackLists, afterCulling));

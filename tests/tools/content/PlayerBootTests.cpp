@@ -351,9 +351,11 @@ const HookRow kHookTable[] = {
     {"BindProducedScriptBehaviour", "Scripting"},
     {"BuiltinTextureSource", "Textures"},
     {"CameraContentOrientation", "shell"},
+    {"CameraDebugViewDraw", "GI"},
     {"CameraExplicitRenderPrepare", "Canvas"},
     {"CameraScriptEventHook", "ScriptingAPI"},
     {"CapturePermission", "shell"},
+    {"ClearGISceneClients", "GI"},
     {"CloneProceduralMaterial", "Textures"},
     {"CloudDownloadScriptCall", "Scripting"},
     {"CloudServicesUpdate", "Player"},
@@ -365,7 +367,7 @@ const HookRow kHookTable[] = {
     {"DeviceServices", "shell"},
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
-    {"DrawObjectsMetaPass", kNotBuiltYet}, // realtime global illumination: the meta pass
+    {"DrawObjectsMetaPass", "GI"},
     {"FindBundleScene", "SceneManager"},
     {"FlareRaycast", "Physics"},
     {"FontTextureRebuiltCallback", "ScriptingAPI"},
@@ -684,13 +686,13 @@ TEST_F(PlayerBootTest, TheLightingDemonstrationsProbeLitBallTurnsRedThenBlue)
 // within a few frames.
 TEST_F(PlayerBootTest, TheRealtimeGIDemonstrationBouncesTheWallsColoursOntoTheFloor)
 {
-    auto shoot = [&](const std::string& name, int frame)
+    auto shoot = [&](const std::string& name, int frame, const std::string& extra = std::string())
     {
         const std::filesystem::path shot = m_Scratch.Path() / name;
         const ProcessResult result = RunPlayerUnder("", "-headless -fixed-fps 60 -frames " + std::to_string(frame + 2) +
                                                             " -screen-size 284x160 -scene giDemo "
                                                             "-rasterize-screenshot-only -screenshot '" +
-                                                            shot.string() + "' -screenshot-frame " + std::to_string(frame));
+                                                            shot.string() + "' -screenshot-frame " + std::to_string(frame) + extra);
         EXPECT_EQ(0, result.exitCode) << result.output;
         int width = 0, height = 0;
         std::vector<uint8_t> pixels = ReadShot(shot, width, height);
@@ -702,6 +704,16 @@ TEST_F(PlayerBootTest, TheRealtimeGIDemonstrationBouncesTheWallsColoursOntoTheFl
     const auto [onOutput, on] = shoot("gi_on.png", 40);
     EXPECT_FALSE(ReportsError(onOutput)) << onOutput;
     const auto [movedOutput, moved] = shoot("gi_moved.png", 66);
+    // The debug view of the system's albedo, drawn with the walls' meta
+    // passes, in the 150-pixel overlay at the lower left (over the red wall):
+    // the red wall's chart (second row, first column of the 64-texel
+    // lightmap) red, the green wall's beside it green.
+    const auto [debugOutput, debug] = shoot("gi_albedo_view.png", 2, " -gi-debug-view 1");
+    EXPECT_FALSE(ReportsError(debugOutput)) << debugOutput;
+    const uint8_t* redChart = at(debug, 28, 159 - 78);
+    const uint8_t* greenChart = at(debug, 79, 159 - 78);
+    EXPECT_GT(int(redChart[0]), int(redChart[1]) + 60) << int(redChart[0]) << " " << int(redChart[1]);
+    EXPECT_GT(int(greenChart[1]), int(greenChart[0]) + 60) << int(greenChart[0]) << " " << int(greenChart[1]);
     std::filesystem::remove_all(Data() / "GI");
     const auto [offOutput, off] = shoot("gi_off.png", 40);
     EXPECT_NE(std::string::npos, offOutput.find("Failed opening GI file: '")) << offOutput;

@@ -88,7 +88,10 @@ TEST(ShaderContent, TheShaderMapListsTheShadersFoundByNameAlone)
                                                             {"builtinShader:Internal-PrePassCollectShadows", "Hidden/Internal-PrePassCollectShadows"},
                                                             {"builtinShader:CubeBlur", "Hidden/CubeBlur"},
                                                             {"builtinShader:CubeCopy", "Hidden/CubeCopy"},
-                                                            {"builtinShader:CubeBlend", "Hidden/CubeBlend"}};
+                                                            {"builtinShader:CubeBlend", "Hidden/CubeBlend"},
+                                                            {"builtinShader:Unlit-Color", "Unlit/Color"},
+                                                            {"builtinShader:GIDebug-TextureUV", "Hidden/GIDebug/TextureUV"},
+                                                            {"builtinShader:GIDebug-UV1sAsPositions", "Hidden/GIDebug/UV1sAsPositions"}};
     ASSERT_EQ(map->value.items.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
     {
