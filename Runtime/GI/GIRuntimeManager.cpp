@@ -783,6 +783,25 @@ void BuildSystemRendererEntries(const GIKey& systemGuid, std::vector<GIRendererE
     }
 }
 
+bool UpdateMaterialEmission(const GIKey& materialGuid, SystemRadiosityData* record, const ColorRGBAf& color)
+{
+    int32_t width = 0, height = 0;
+    if (record == nullptr || !RadiosityDataStore::GetAlbedoSize(*record, width, height))
+        return false;
+    uint8_t* emissive = RadiosityDataStore::GetEmissiveBuffer(*record);
+    if (emissive == nullptr || record->albedoWorkspace == nullptr)
+        return false;
+    const float linear[4] = {GIGammaToLinear(color.r), GIGammaToLinear(color.g), GIGammaToLinear(color.b), color.a};
+    const int32_t size = GIKit::CalcMaterialGuidsLookupWorkspaceSize(record->albedoWorkspace);
+    if (size <= 0)
+        return false;
+    std::vector<uint8_t> workspace(static_cast<size_t>(size));
+    const uint32_t all[4] = {~0u, ~0u, ~0u, ~0u};
+    const float range[4] = {97, 97, 97, 97}, zero[4] = {0, 0, 0, 0};
+    return GIKit::UpdateMaterialInAlbedoTextures(record->albedoWorkspace, nullptr, emissive, width, height, materialGuid, all, all, range,
+                                                 zero, linear, zero, range, workspace.data());
+}
+
 bool GIRuntimeManager::SetRendererEmission(Renderer& renderer, const ColorRGBAf& color)
 {
     const GISceneMapping* mapping = GetSceneGIMapping();
@@ -790,21 +809,7 @@ bool GIRuntimeManager::SetRendererEmission(Renderer& renderer, const ColorRGBAf&
     if (record == nullptr || record->systemId < 0 || size_t(record->systemId) >= mapping->m_Systems.size())
         return false;
     const GISystemInformation& system = mapping->m_Systems[size_t(record->systemId)];
-    SystemRadiosityData* data = m_DataStore.FindSystem(ToGIKey(system.radiositySystemHash));
-    int32_t width = 0, height = 0;
-    uint8_t* emissive = data != nullptr ? RadiosityDataStore::GetEmissiveBuffer(*data) : nullptr;
-    if (data == nullptr || emissive == nullptr || !RadiosityDataStore::GetAlbedoSize(*data, width, height) ||
-        data->albedoWorkspace == nullptr)
-        return false;
-    const float linear[4] = {GIGammaToLinear(color.r), GIGammaToLinear(color.g), GIGammaToLinear(color.b), color.a};
-    const int32_t size = GIKit::CalcMaterialGuidsLookupWorkspaceSize(data->albedoWorkspace);
-    if (size <= 0)
-        return false;
-    std::vector<uint8_t> workspace(static_cast<size_t>(size));
-    const uint32_t all[4] = {~0u, ~0u, ~0u, ~0u};
-    const float range[4] = {97, 97, 97, 97}, zero[4] = {0, 0, 0, 0};
-    if (!GIKit::UpdateMaterialInAlbedoTextures(data->albedoWorkspace, nullptr, emissive, width, height, ToGIKey(record->instanceHash), all,
-                                               all, range, zero, linear, zero, range, workspace.data()))
+    if (!UpdateMaterialEmission(ToGIKey(record->instanceHash), m_DataStore.FindSystem(ToGIKey(system.radiositySystemHash)), color))
         return false;
     InsertSorted(m_PendingAlbedo, ToGIKey(system.inputSystemHash));
     return true;

@@ -153,4 +153,7 @@ void GISceneLoaded(const std::string& scenePath);
 // system's lightmap (a terrain chunk's brought into its chunk).
 struct GIRendererEntry;
 void BuildSystemRendererEntries(const GIKey& systemGuid, std::vector<GIRendererEntry>& entries);
+// The emission of one material's texels in the system's emissive buffer,
+// the colour taken to linear first; false when the record cannot take it.
+bool UpdateMaterialEmission(const GIKey& materialGuid, SystemRadiosityData* record, const ColorRGBAf& color);
 void GISceneCleared();

@@ -348,6 +348,36 @@ TEST(GIRuntime, DebugTexturesShowASystemAndTheirVersionFollowsTheUpdates)
     EXPECT_NE(manager.GetGIDebugTextureVersion(kSystemGuid, 1), albedo);
 }
 
+TEST(GIRuntime, AMaterialsEmissionIsWrittenInLinearColourIntoItsTexelsOnly)
+{
+    RoomOnDisk room;
+    GIRuntimeManager& manager = *GetGIRuntimeManager();
+    manager.LoadScene(room.ScenePath());
+    SystemRadiosityData* data = manager.GetDataStore().FindSystem(kRadiosityKey);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(UpdateMaterialEmission(GIKey{0xAA00, 0}, nullptr, ColorRGBAf(0.5f, 0.5f, 0.5f, 1)));
+    ASSERT_TRUE(UpdateMaterialEmission(GIKey{0xAA00, 0}, data, ColorRGBAf(0.5f, 0.5f, 0.5f, 1)));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(RadiosityDataStore::GetAlbedoSize(*data, width, height));
+    const uint8_t* emissive = RadiosityDataStore::GetEmissiveBuffer(*data);
+    // sRGB 0.5 is 0.2140411 linear, kept as RGBM over 97; the other walls'
+    // texels stay dark.
+    int lit = 0, dark = 0;
+    for (int32_t t = 0; t < width * height; ++t)
+    {
+        const uint8_t* e = emissive + size_t(t) * 4;
+        if (e[3] == 0)
+        {
+            ++dark;
+            continue;
+        }
+        ++lit;
+        EXPECT_NEAR(float(e[0]) / 255.0f * float(e[3]) / 255.0f * 97.0f, 0.2140411f, 0.002f) << t;
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(dark, lit);
+}
+
 TEST(GIRuntime, ARegionOutsideItsAtlasIsRefusedAndTheSystemGetsNoOutput)
 {
     ReportScope reports;
