@@ -12,3 +12,4 @@ Hook<IVRDevice*> g_VRDeviceInterface("IVRDevice");
 Hook<ITerrainManager*> g_TerrainManagerInterface("ITerrainManager");
 Hook<ITerrainPhysics*> g_TerrainPhysicsInterface("ITerrainPhysics");
 Hook<IOcclusionKit*> g_OcclusionKitInterface("IOcclusionKit");
+Hook<TextRendering::ITextRendering*> g_TextRenderingInterface("ITextRendering");

@@ -19,10 +19,14 @@ class IVRDevice;
 class ITerrainManager;
 class ITerrainPhysics;
 class IOcclusionKit;
+namespace TextRendering
+{
+class ITextRendering;
+}
 
 extern Hook<IAnimationStateNetworkProvider*> g_AnimationStateNetworkProviderInterface; // the legacy animation module
 extern Hook<IAnimation*> g_AnimationInterface; // the animation module
-extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination (not built yet)
+extern Hook<IGlobalIllumination*> g_GlobalIlluminationInterface; // realtime global illumination
 extern Hook<IPhysics2D*> g_Physics2DInterface; // 2D physics
 extern Hook<IPhysics*> g_PhysicsInterface; // 3D physics
 extern Hook<IRaycast*> g_RaycastInterface; // 3D physics
@@ -32,6 +36,7 @@ extern Hook<IVRDevice*> g_VRDeviceInterface; // VR: the current device
 extern Hook<ITerrainManager*> g_TerrainManagerInterface; // terrains
 extern Hook<ITerrainPhysics*> g_TerrainPhysicsInterface; // terrain colliders
 extern Hook<IOcclusionKit*> g_OcclusionKitInterface; // occlusion culling
+extern Hook<TextRendering::ITextRendering*> g_TextRenderingInterface; // text
 
 inline IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
 {
@@ -128,4 +133,12 @@ inline IOcclusionKit* GetIOcclusionKit()
 inline void SetIOcclusionKit(IOcclusionKit* value)
 {
     g_OcclusionKitInterface.Fill(value);
+}
+inline TextRendering::ITextRendering* GetITextRendering()
+{
+    return g_TextRenderingInterface.Get();
+}
+inline void SetITextRendering(TextRendering::ITextRendering* value)
+{
+    g_TextRenderingInterface.Fill(value);
 }

@@ -394,6 +394,7 @@ const HookRow kHookTable[] = {
     {"IRaycast", "Physics"},
     {"ITerrainManager", "Terrain"},
     {"ITerrainPhysics", "Terrain"},
+    {"ITextRendering", "Text"},
     {"IVRDevice", "VR"},
     {"ImageFilterScriptHooks.add", "ScriptingAPI"},
     {"ImageFilterScriptHooks.remove", "ScriptingAPI"},
