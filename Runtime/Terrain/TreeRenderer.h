@@ -88,7 +88,7 @@ public:
     void RenderMultiple(const BatchInstanceList& list, const ChannelAssigns& channels) override;
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     int32_t GetMaterialInstanceID(int slot) const override;
-    Mesh* GetMesh() const;
+    Mesh* GetMesh() const override;
 
 private:
     PPtr<Mesh> m_Mesh;
@@ -106,7 +106,7 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     int32_t GetMaterialInstanceID(int slot) const override;
     void BindWind() override;
-    Mesh* GetMesh() const;
+    Mesh* GetMesh() const override;
     bool HasWind() const { return m_HasWind; }
     bool HasNoWind() const { return m_NoWind; }
     int GetWindInstance() const { return m_WindInstance; }
@@ -131,7 +131,7 @@ public:
     void BindWind() override;
     void SetMaterialAndMesh(int32_t materialID, Mesh* mesh);
     int32_t GetAssetID() const { return m_AssetID; }
-    Mesh* GetMesh() const { return m_Mesh; }
+    Mesh* GetMesh() const override { return m_Mesh; }
     float GetWindID() const { return m_WindID; }
 
 private:
