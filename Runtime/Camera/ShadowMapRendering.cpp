@@ -19,11 +19,13 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 
 using Velko::Material;
 
@@ -129,6 +131,8 @@ void GatherShadowCasters(const ShadowCullData& cd, const LightShadowInfo& info, 
 {
     ShadowedLightCull& cull = *info.casters;
     SyncFence(cull.fence);
+    // What only casts into the view is prepared (and counts as seen) too.
+    GetGlobalCallbackLists().afterCulling.Invoke(&cull.cullParameters, &cull.casters);
     Shader* replacement = ShadowShaderFromID(cd.replacementShaderID);
     const int32_t tag = replacement != nullptr ? cd.replacementTag : -1;
     const bool directional = info.light->GetType() == kLightDirectional;
@@ -198,8 +202,117 @@ void ViewSliceCorners(const Matrix4x4f& inverseProjection, bool orthographic, fl
     }
 }
 
-void RemoveCascadeBits(const ShadowCullData& cd, const Light& light, int cascadeCount, bool stableFit, const ShadowCascadeInfo* cascades,
-                       const Vector3f& right, const Vector3f& up, std::vector<ShadowCaster>& casters)
+// The world-space corners of the culling frustum's slice between two view
+// distances, along its edges from the near to the far corners.
+void CullingSliceCorners(const ShadowCullData& cd, float sliceNear, float sliceFar, Vector3f out[8])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = (i & 1) ? 1.0f : -1.0f, y = (i & 2) ? 1.0f : -1.0f;
+        Vector3f nearCorner, farCorner;
+        ShadowProjectPoint(cd.cullingClipToWorld, Vector3f(x, y, -1.0f), nearCorner);
+        ShadowProjectPoint(cd.cullingClipToWorld, Vector3f(x, y, 1.0f), farCorner);
+        const float nearDepth = Dot(nearCorner - cd.cameraPosition, cd.viewDir);
+        const float farDepth = Dot(farCorner - cd.cameraPosition, cd.viewDir);
+        for (int k = 0; k < 2; ++k)
+        {
+            const float d = k == 0 ? sliceNear : sliceFar;
+            const float t = farDepth != nearDepth ? (d - nearDepth) / (farDepth - nearDepth) : 0.0f;
+            out[i + 4 * k] = nearCorner + (farCorner - nearCorner) * t;
+        }
+    }
+}
+
+// A convex hexahedron given by its corners in the box layout (bit 0 x, bit
+// 1 y, bit 2 z): its six inward face planes (a collapsed face has none).
+struct ShadowHexahedron
+{
+    const Vector3f* corners = nullptr;
+    CullingPlane planes[6];
+    bool hasPlane[6] = {};
+};
+
+void BuildShadowHexahedron(const Vector3f corners[8], ShadowHexahedron& out)
+{
+    out.corners = corners;
+    Vector3f centroid(0, 0, 0);
+    for (int i = 0; i < 8; ++i)
+        centroid += corners[i];
+    centroid /= 8.0f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int value = 0; value < 2; ++value)
+        {
+            const int p = (axis + 1) % 3, q = (axis + 2) % 3;
+            const int cycle[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            Vector3f ring[4];
+            Vector3f faceCenter(0, 0, 0);
+            for (int c = 0; c < 4; ++c)
+            {
+                ring[c] = corners[(value << axis) | (cycle[c][0] << p) | (cycle[c][1] << q)];
+                faceCenter += ring[c];
+            }
+            faceCenter /= 4.0f;
+            // Newell's normal: right for a slightly warped quad too.
+            Vector3f normal(0, 0, 0);
+            for (int c = 0; c < 4; ++c)
+            {
+                const Vector3f& a = ring[c];
+                const Vector3f& b = ring[(c + 1) % 4];
+                normal.x += (a.y - b.y) * (a.z + b.z);
+                normal.y += (a.z - b.z) * (a.x + b.x);
+                normal.z += (a.x - b.x) * (a.y + b.y);
+            }
+            const float length = Magnitude(normal);
+            const int face = axis * 2 + value;
+            if (!(length > 1e-12f))
+                continue;
+            normal /= length;
+            if (Dot(normal, centroid - faceCenter) < 0.0f)
+                normal = -normal;
+            out.planes[face] = CullingPlane(normal, -Dot(normal, faceCenter));
+            out.hasPlane[face] = true;
+        }
+}
+
+bool InsideShadowHexahedron(const ShadowHexahedron& hull, const Vector3f& point, float tolerance)
+{
+    for (int f = 0; f < 6; ++f)
+        if (hull.hasPlane[f] && hull.planes[f].GetDistanceToPoint(point) < -tolerance)
+            return false;
+    return true;
+}
+
+// The corners of `a` inside `b`, and where the edges of `a` cross the faces
+// of `b` inside `b`.
+void AddShadowHullPoints(const ShadowHexahedron& a, const ShadowHexahedron& b, float tolerance, Vector3f* out, int& count)
+{
+    for (int i = 0; i < 8; ++i)
+        if (InsideShadowHexahedron(b, a.corners[i], tolerance))
+            out[count++] = a.corners[i];
+    for (int i = 0; i < 8; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (i & (1 << axis))
+                continue;
+            const Vector3f& from = a.corners[i];
+            const Vector3f& to = a.corners[i | (1 << axis)];
+            for (int f = 0; f < 6; ++f)
+            {
+                if (!b.hasPlane[f])
+                    continue;
+                const float df = b.planes[f].GetDistanceToPoint(from), dt = b.planes[f].GetDistanceToPoint(to);
+                if ((df < 0.0f) == (dt < 0.0f) || df == dt)
+                    continue;
+                const Vector3f crossing = from + (to - from) * (df / (df - dt));
+                if (InsideShadowHexahedron(b, crossing, tolerance))
+                    out[count++] = crossing;
+            }
+        }
+}
+
+void AssignCastersToCascades(const ShadowCullData& cd, const Light& light, int cascadeCount, bool stableFit,
+                             const ShadowCascadeInfo* cascades, const Vector3f& right, const Vector3f& up,
+                             std::vector<ShadowCaster>& casters)
 {
     if (!stableFit && cascadeCount == 1)
         return;
@@ -337,37 +450,33 @@ void RenderDirectionalShadowMap(GfxDevice& device, ShadowCullData& cd, const Lig
         }
         else
         {
-            for (const Vector3f& p : slice)
+            Vector3f worldSlice[8];
+            Vector3f clipped[kMaxShadowSliceClipPoints];
+            int pointCount = 8;
+            const Vector3f* points = worldSlice;
+            if (projectionMode == 0)
             {
-                const Vector3f world = cameraToWorld.MultiplyPoint3(p);
-                const float x = Dot(world - origin, right), y = Dot(world - origin, up);
+                // Close fit: only what of the slice holds receivers needs
+                // the map.
+                CullingSliceCorners(cd, cascade.minViewDistance, cascade.maxViewDistance, worldSlice);
+                pointCount = ClipShadowSliceToBounds(worldSlice, receiverBounds, clipped);
+                points = clipped;
+                if (pointCount == 0)
+                    continue;
+            }
+            else
+                for (int i = 0; i < 8; ++i)
+                    worldSlice[i] = cameraToWorld.MultiplyPoint3(slice[i]);
+            for (int i = 0; i < pointCount; ++i)
+            {
+                const float x = Dot(points[i] - origin, right), y = Dot(points[i] - origin, up);
                 xMin = std::min(xMin, x);
                 xMax = std::max(xMax, x);
                 yMin = std::min(yMin, y);
                 yMax = std::max(yMax, y);
             }
-            if (projectionMode == 0)
-            {
-                // Close fit: what of the slice the receivers' box covers
-                // along the light.
-                Vector3f receiverCorners[8];
-                BoxCorners(receiverBounds, receiverCorners);
-                float rxMin = std::numeric_limits<float>::infinity(), rxMax = -rxMin, ryMin = rxMin, ryMax = -rxMin;
-                for (const Vector3f& p : receiverCorners)
-                {
-                    const float x = Dot(p - origin, right), y = Dot(p - origin, up);
-                    rxMin = std::min(rxMin, x);
-                    rxMax = std::max(rxMax, x);
-                    ryMin = std::min(ryMin, y);
-                    ryMax = std::max(ryMax, y);
-                }
-                xMin = std::max(xMin, rxMin);
-                xMax = std::min(xMax, rxMax);
-                yMin = std::max(yMin, ryMin);
-                yMax = std::min(yMax, ryMax);
-                if (xMin >= xMax || yMin >= yMax)
-                    continue;
-            }
+            if (projectionMode == 0 && !(xMax > xMin && yMax > yMin))
+                continue;
             xMid = (xMin + xMax) * 0.5f;
             yMid = (yMin + yMax) * 0.5f;
             width = xMax - xMin;
@@ -399,7 +508,7 @@ void RenderDirectionalShadowMap(GfxDevice& device, ShadowCullData& cd, const Lig
     for (int k = 0; k < count; ++k)
         cd.splitSpheres[k] = cascades[k].splitSphere;
 
-    RemoveCascadeBits(cd, light, count, projectionMode == 1, cascades, right, up, casters);
+    AssignCastersToCascades(cd, light, count, projectionMode == 1, cascades, right, up, casters);
 
     const ShadowSettings& settings = light.GetShadowSettings();
     float normalBias = settings.m_NormalBias;
@@ -412,7 +521,19 @@ void RenderDirectionalShadowMap(GfxDevice& device, ShadowCullData& cd, const Lig
         if (!cascade.enabled)
             continue;
         const int column = k % columns, row = k / columns;
-        device.SetProjectionMatrix(cascade.projectionMatrix);
+        Matrix4x4f drawProjection = cascade.projectionMatrix;
+        if (count == 1 && tileWidth > 2 && tileHeight > 2)
+        {
+            // The inset viewport is two texels narrower than the tile: drawn
+            // wider by as much, every texel keeps the depth the receivers'
+            // matrix (made for the whole tile) looks it up at.
+            for (int c = 0; c < 4; ++c)
+            {
+                drawProjection.Get(0, c) *= float(tileWidth) / float(tileWidth - 2);
+                drawProjection.Get(1, c) *= float(tileHeight) / float(tileHeight - 2);
+            }
+        }
+        device.SetProjectionMatrix(drawProjection);
         device.SetViewMatrix(cascade.viewMatrix);
         SetBuiltinVectorByName(device, "velko_LightShadowBias",
                                Vector4f(-settings.m_Bias * cascade.projectionMatrix.Get(2, 2), 1.0f,
@@ -489,8 +610,9 @@ void RenderSpotShadowMap(GfxDevice& device, ShadowCullData& cd, const Light& lig
     const Matrix4x4f projection = ShadowPerspective(light.GetSpotCotangent(), light.GetSpotCotangent(), nearPlane, farPlane);
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
-    // Every device here has depth from -1 to 1 in clip space.
-    SetBuiltinVectorByName(device, "velko_LightShadowBias", Vector4f(2.0f * light.GetShadowSettings().m_Bias, 0, 0, 0));
+    // Twice the bias where clip-space depth runs from -1 to 1.
+    const float bias = light.GetShadowSettings().m_Bias;
+    SetBuiltinVectorByName(device, "velko_LightShadowBias", Vector4f(device.IsGLDevice() ? 2.0f * bias : bias, 0, 0, 0));
     Matrix4x4f viewProjection;
     MultiplyMatrices4x4(projection, view, viewProjection);
     MultiplyMatrices4x4(ShadowTextureScaleBias(), viewProjection, outMatrices[0]);
@@ -524,6 +646,34 @@ void CalculateCascadeSplitDistances(int count, float distances[5], float fractio
         distances[i] = distances[i - 1] * 1.01f;
         fractions[i] = fractions[i - 1] * 1.01f;
     }
+}
+
+int ClipShadowSliceToBounds(const Vector3f slice[8], const MinMaxAABB& bounds, Vector3f out[kMaxShadowSliceClipPoints])
+{
+    if (IsEmptyBounds(bounds))
+        return 0;
+    Vector3f boxCorners[8];
+    BoxCorners(bounds, boxCorners);
+    ShadowHexahedron sliceHull, boxHull;
+    BuildShadowHexahedron(slice, sliceHull);
+    BuildShadowHexahedron(boxCorners, boxHull);
+    float scale = Magnitude(bounds.m_Max - bounds.m_Min);
+    for (int i = 1; i < 8; ++i)
+        scale = std::max(scale, Magnitude(slice[i] - slice[0]));
+    const float tolerance = std::max(scale, 1.0f) * 1e-5f;
+    int count = 0;
+    AddShadowHullPoints(sliceHull, boxHull, tolerance, out, count);
+    AddShadowHullPoints(boxHull, sliceHull, tolerance, out, count);
+    return count;
+}
+
+int ShadowMapFilterMode(int format, int lightShadows)
+{
+    if (format != kRTFormatShadowmap)
+        return 0;
+    if (gGraphicsCaps.forceShadowMapBilinear)
+        return 1;
+    return !gGraphicsCaps.noShadowMapBilinear && (gGraphicsCaps.hasShadowCascades || lightShadows == kShadowsSoft) ? 1 : 0;
 }
 
 int CalculateShadowMapSize(int lightType, float cameraWidth, float cameraHeight, float screenWidthFraction, float screenHeightFraction,
@@ -617,7 +767,8 @@ RenderTexture* RenderShadowMap(ShadowCullData& cd, const LightShadowInfo& info, 
     else
         format = gGraphicsCaps.hasNativeShadowMap ? int(kRTFormatShadowmap) : int(kRTFormatDepth);
     int width = size, height = count == 2 ? size / 2 : size;
-    if (!FitShadowMapToMemoryBudget(width, height, format, dimension, gGraphicsCaps.videoMemoryMB, RenderTexture::GetCreatedBytes()))
+    const int64_t bytesInUse = TextureDeviceMemory::GetBytesInUse() + RenderTexture::GetCreatedBytes();
+    if (!FitShadowMapToMemoryBudget(width, height, format, dimension, gGraphicsCaps.videoMemoryMB, bytesInUse))
         return nullptr;
 
     RenderBufferManager* pool = GetRenderBufferManager();
@@ -625,8 +776,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& cd, const LightShadowInfo& info, 
     if (map == nullptr)
         return nullptr;
     map->SetName("Shadowmap");
-    const bool bilinear = format == kRTFormatShadowmap && (gGraphicsCaps.hasShadowCascades || light.GetShadows() == kShadowsSoft);
-    map->SetFilterMode(bilinear ? 1 : 0);
+    map->SetFilterMode(ShadowMapFilterMode(format, light.GetShadows()));
     map->ApplySettings();
     if (EnsureRenderTextureCreated(map) == nullptr)
     {
@@ -648,6 +798,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& cd, const LightShadowInfo& info, 
 
     const bool wireframe = device->GetWireframe();
     device->SetWireframe(false);
+    const bool revertBackfacing = device->GetRevertBackfacing();
     device->SetRevertBackfacing(type == kLightPoint);
     if (!anyBounds)
         casterBounds = receiverBounds;
@@ -657,7 +808,7 @@ RenderTexture* RenderShadowMap(ShadowCullData& cd, const LightShadowInfo& info, 
         RenderPointShadowMap(*device, cd, light, *map, casters, parts, keywords);
     else
         RenderSpotShadowMap(*device, cd, light, *map, casters, parts, keywords, outMatrices);
-    device->SetRevertBackfacing(false);
+    device->SetRevertBackfacing(revertBackfacing);
     device->SetWireframe(wireframe);
     ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap);
     return map;

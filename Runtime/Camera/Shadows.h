@@ -86,6 +86,14 @@ void CalculateCascadeSplitDistances(int count, float distances[5], float fractio
 // point), the resolution shift and the device's limits.
 int CalculateShadowMapSize(int lightType, float cameraWidth, float cameraHeight, float screenWidthFraction, float screenHeightFraction,
                            int resolutionShift, float videoMemoryMB, int maxTextureSize, int maxCubeMapSize);
+// Close fit: the points of a view slice (eight corners in the box layout,
+// bit 0 x, bit 1 y, bit 2 near/far) that lie inside the bounds: the corners
+// and edge crossings of their intersection. 0 when they do not meet.
+constexpr int kMaxShadowSliceClipPoints = 160;
+int ClipShadowSliceToBounds(const Vector3f slice[8], const MinMaxAABB& bounds, Vector3f out[kMaxShadowSliceClipPoints]);
+// Bilinear (1) for a comparison map when the device forces it, or allows it
+// and the light is soft or the device has cascades; else point (0).
+int ShadowMapFilterMode(int format, int lightShadows);
 // Halves width and height until the map's kilobytes fit 30% of the video
 // memory left; false when it ends at 4 texels or less on a side.
 bool FitShadowMapToMemoryBudget(int& width, int& height, int colorFormat, int dimension, float videoMemoryMB, int64_t bytesInUse);

@@ -456,6 +456,7 @@ public:
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    bool GetRevertBackfacing() const { return m_UserBackfaceMode; }
 
     Vector4f& GetBuiltinVector(int index) { return m_BuiltinVectors[index]; }
     Matrix4x4f& GetBuiltinMatrix(int index) { return m_BuiltinMatrices[index]; }

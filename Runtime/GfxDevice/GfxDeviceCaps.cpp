@@ -66,6 +66,7 @@ void GfxDeviceCaps::Reset()
     hasDeferredLighting = hasDeferredShading = disableSoftShadows = false;
     hasMultisampleRenderToTexture = hasSRGBRenderTextures = hasFramebufferSRGBControl = false;
     hasShadowSamplers = true;
+    forceShadowMapBilinear = noShadowMapBilinear = false;
     isGLES = isES20 = isMobileGPUFamily = false;
     isDesktopGL = isDesktopCore = true;
 

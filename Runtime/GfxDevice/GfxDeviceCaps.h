@@ -181,6 +181,9 @@ struct GfxDeviceCaps
         hasVertexHalfFloat, needsVertexColorSwizzle, hasGrabPass, hasDeferredLighting, hasDeferredShading,
         disableSoftShadows;
     bool hasMultisampleRenderToTexture, hasSRGBRenderTextures, hasFramebufferSRGBControl, hasShadowSamplers;
+    // Shadow maps sampled bilinear whatever the light asks, or never
+    // bilinear; no device here sets either.
+    bool forceShadowMapBilinear, noShadowMapBilinear;
     bool isGLES, isES20, isDesktopGL, isDesktopCore, isMobileGPUFamily;
     // Whether the player may render in linear colour space: false on the
     // OpenGL ES device, whatever its sRGB formats.

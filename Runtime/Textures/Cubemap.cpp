@@ -53,6 +53,7 @@ void Cubemap::UploadToDevice(bool full)
     const uint32_t flags = (full || !m_Uploaded) ? 3 : 1;
     GetGfxDevice().UploadTextureCube(m_TexID, m_Data->GetData(), int(m_Data->GetDataSize()), int(m_Data->GetCompleteImageSize()),
                                      GetGLWidth(), m_Data->GetFormat(), CountMipmaps(), flags, GetUploadColorSpace());
+    TextureDeviceMemory::SetUploaded(m_TexID, int64_t(m_Data->GetDataSize()));
     TextureIdRegistry::Register(m_TexID, this);
     m_TextureSettings.m_WrapMode = 1;
     ApplySettings();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -20,6 +21,19 @@ int s_UserMinAniso = 1;
 int s_UserMaxAniso = 16;
 int s_MasterTextureLimit = 0;
 std::map<TextureID, Texture*>* s_TextureIds = nullptr;
+
+// Uploaded bytes by texture id; uploads may come from the capture thread.
+struct TextureDeviceBytes
+{
+    std::mutex mutex;
+    std::map<TextureID, int64_t> bytes;
+    int64_t total = 0;
+};
+TextureDeviceBytes& GetTextureDeviceBytes()
+{
+    static TextureDeviceBytes s_Bytes;
+    return s_Bytes;
+}
 
 std::vector<Texture*> LoadedTextures()
 {
@@ -214,10 +228,41 @@ void Texture::UploadMipChainWithLimit(TextureID texture, const uint8_t* data, ui
     {
         static const uint8_t kPlaceholder[4] = {0xFF, 0x80, 0x80, 0xFF};
         device.UploadTexture2D(texture, kTexDim2D, kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, uploadFlags, usageMode, colorSpace);
+        TextureDeviceMemory::SetUploaded(texture, 4);
         return;
     }
     device.UploadTexture2D(texture, kTexDim2D, data + skipped, int(dataSize - skipped), width, height, format, mipCount - levels,
                            uploadFlags, usageMode, colorSpace);
+    TextureDeviceMemory::SetUploaded(texture, int64_t(dataSize - skipped));
+}
+
+void TextureDeviceMemory::SetUploaded(TextureID id, int64_t bytes)
+{
+    if (id == 0)
+        return;
+    TextureDeviceBytes& state = GetTextureDeviceBytes();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    int64_t& entry = state.bytes[id];
+    state.total += std::max<int64_t>(bytes, 0) - entry;
+    entry = std::max<int64_t>(bytes, 0);
+}
+
+void TextureDeviceMemory::Forget(TextureID id)
+{
+    TextureDeviceBytes& state = GetTextureDeviceBytes();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto it = state.bytes.find(id);
+    if (it == state.bytes.end())
+        return;
+    state.total -= it->second;
+    state.bytes.erase(it);
+}
+
+int64_t TextureDeviceMemory::GetBytesInUse()
+{
+    TextureDeviceBytes& state = GetTextureDeviceBytes();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.total;
 }
 
 void TextureIdRegistry::Register(TextureID id, Texture* texture)

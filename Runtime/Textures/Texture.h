@@ -135,5 +135,15 @@ bool Unregister(TextureID id);
 Texture* Find(TextureID id);
 } // namespace TextureIdRegistry
 
+// What the device holds for uploaded textures (render textures count apart),
+// one entry per texture id: an upload replaces its id's bytes, a delete
+// forgets them.
+namespace TextureDeviceMemory
+{
+void SetUploaded(TextureID id, int64_t bytes);
+void Forget(TextureID id);
+int64_t GetBytesInUse();
+} // namespace TextureDeviceMemory
+
 // Non-power-of-two support of the device for a texture with or without mips.
 bool DeviceSupportsNPOT(bool hasMipMap);

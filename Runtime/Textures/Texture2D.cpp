@@ -371,6 +371,8 @@ void Texture2D::ApplySettings()
 
 void Texture2D::DestroyDeviceTextures()
 {
+    TextureDeviceMemory::Forget(m_TexID);
+    TextureDeviceMemory::Forget(m_PaddedTexID);
     if (!IsGfxDevice())
     {
         m_Uploaded = m_PaddedUploaded = false;

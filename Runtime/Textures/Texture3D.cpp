@@ -197,6 +197,7 @@ void Texture3D::DeleteDeviceTexture()
 {
     if (m_Uploaded && IsGfxDevice())
         GetGfxDevice().DeleteTexture(m_TexID);
+    TextureDeviceMemory::Forget(m_TexID);
     m_Uploaded = false;
 }
 
@@ -214,6 +215,7 @@ void Texture3D::UploadToDevice(bool full)
         return;
     const uint32_t flags = (full || !m_Uploaded) ? 2u : 0u;
     GetGfxDevice().UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format, CountMipmaps(), flags);
+    TextureDeviceMemory::SetUploaded(m_TexID, int64_t(m_DataSize));
     TextureIdRegistry::Register(m_TexID, this);
     ApplySettings();
     m_Uploaded = true;

@@ -58,6 +58,7 @@ void BaseVideoTexture::CleanupBeforeDestroy()
 {
     if (IsGfxDevice())
         GetGfxDevice().DeleteTexture(m_TexID);
+    TextureDeviceMemory::Forget(m_TexID);
     LeaveList();
     Super::CleanupBeforeDestroy();
 }
@@ -131,6 +132,7 @@ void BaseVideoTexture::CreateDeviceTexture()
         else
             device.UploadTexture2D(m_TexID, kTexDim2D, reinterpret_cast<const uint8_t*>(m_ImageBuffer), bytes, m_GLWidth, m_GLHeight,
                                    GetBufferTextureFormat(), 1, 0x03, 0, colorSpace);
+        TextureDeviceMemory::SetUploaded(m_TexID, bytes);
         TextureIdRegistry::Register(m_TexID, this);
         m_UpdatedThisFrame = true;
     }
@@ -237,6 +239,7 @@ void WebCamTexture::InitCapture()
     {
         static const uint8_t kPlaceholder[4 * 4 * 4] = {};
         GetGfxDevice().UploadTexture2D(m_TexID, kTexDim2D, kPlaceholder, int(sizeof kPlaceholder), 4, 4, kTexFormatRGBA32, 1, 0, 0, 0);
+        TextureDeviceMemory::SetUploaded(m_TexID, int64_t(sizeof kPlaceholder));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Images/TextureFormat.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -26,8 +27,11 @@ void UploadVideoPicture(const VideoCacheTexture& texture, const VideoPixelBuffer
     GfxDevice& device = GetGfxDevice();
     const int size = texture.width * texture.height * 4;
     if (whole)
+    {
         device.UploadTexture2D(texture.texture, kTexDim2D, image.pixels.data(), size, texture.width, texture.height, kTexFormatBGRA32, 1,
                                0x03, 0, 0);
+        TextureDeviceMemory::SetUploaded(texture.texture, size);
+    }
     else
         device.UploadTextureSubData2D(texture.texture, image.pixels.data(), size, 0, 0, 0, texture.width, texture.height,
                                       kTexFormatBGRA32, 0);
@@ -56,6 +60,7 @@ void FlushVideoTextureCache(VideoTextureCache* cache)
         cache->released.erase(cache->released.begin());
         if (IsGfxDevice())
             GetGfxDevice().DeleteTexture(texture->texture);
+        TextureDeviceMemory::Forget(texture->texture);
         delete texture;
     }
 }
@@ -68,6 +73,7 @@ void ReleaseVideoTextureCache(VideoTextureCache* cache)
     {
         if (IsGfxDevice())
             GetGfxDevice().DeleteTexture(texture->texture);
+        TextureDeviceMemory::Forget(texture->texture);
         delete texture;
     }
     delete cache;
@@ -108,6 +114,7 @@ void ReleaseVideoCacheTexture(VideoTextureCache* cache, VideoCacheTexture* textu
     {
         if (IsGfxDevice())
             GetGfxDevice().DeleteTexture(texture->texture);
+        TextureDeviceMemory::Forget(texture->texture);
         delete texture;
         return;
     }

@@ -171,8 +171,11 @@ void ProceduralTexture::UploadPlaceholder()
     UnloadFromDevice(false);
     static const uint8_t kPlaceholder[4] = {0xFF, 0x00, 0x00, 0xFF};
     if (IsGfxDevice())
+    {
         GetGfxDevice().UploadTexture2D(m_TexID, TextureDimension(GetDimension()), kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, 1,
                                        GetUsageMode(), 0);
+        TextureDeviceMemory::SetUploaded(m_TexID, 4);
+    }
     TextureIdRegistry::Register(m_TexID, this);
     m_StateFlags |= 2;
     m_UploadState.store(kProctexUploadPlaceholder, std::memory_order_release);
@@ -256,6 +259,7 @@ void ProceduralTexture::UnloadFromDevice(bool)
         return;
     if (IsGfxDevice())
         GetGfxDevice().DeleteTexture(m_TexID);
+    TextureDeviceMemory::Forget(m_TexID);
     m_StateFlags &= ~2u;
     m_UploadState.store(kProctexUploadNone, std::memory_order_release);
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -32,8 +34,12 @@ struct SavedShadowCaps
     bool nativeShadowMap = gGraphicsCaps.hasNativeShadowMap;
     bool cascades = gGraphicsCaps.hasShadowCascades;
     bool es20 = gGraphicsCaps.isES20;
+    bool forceBilinear = gGraphicsCaps.forceShadowMapBilinear;
+    bool noBilinear = gGraphicsCaps.noShadowMapBilinear;
     ~SavedShadowCaps()
     {
+        gGraphicsCaps.forceShadowMapBilinear = forceBilinear;
+        gGraphicsCaps.noShadowMapBilinear = noBilinear;
         gGraphicsCaps.hasNativeShadowMap = nativeShadowMap;
         gGraphicsCaps.hasShadowCascades = cascades;
         gGraphicsCaps.isES20 = es20;
@@ -158,6 +164,85 @@ TEST(ShadowMapSize, TheMemoryBudgetHalvesTheMapUntilItFits)
         }
     }
     EXPECT_GT(full, 0);
+}
+
+TEST(ShadowMapFilter, BilinearFollowsTheFormatTheDeviceFlagsAndTheLight)
+{
+    struct Case
+    {
+        int format;
+        bool forced, none, cascades;
+        int shadows;
+        int expected;
+    };
+    const Case cases[] = {
+        {kRTFormatDepth, true, false, true, kShadowsSoft, 0},       // no comparison map: point
+        {kRTFormatShadowmap, true, true, false, kShadowsHard, 1},   // forced wins over everything
+        {kRTFormatShadowmap, false, true, true, kShadowsSoft, 0},   // the device refuses bilinear
+        {kRTFormatShadowmap, false, false, true, kShadowsHard, 1},  // cascades
+        {kRTFormatShadowmap, false, false, false, kShadowsSoft, 1}, // a soft light
+        {kRTFormatShadowmap, false, false, false, kShadowsHard, 0},
+    };
+    SavedShadowCaps saved;
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.forceShadowMapBilinear = c.forced;
+        gGraphicsCaps.noShadowMapBilinear = c.none;
+        gGraphicsCaps.hasShadowCascades = c.cascades;
+        EXPECT_EQ(ShadowMapFilterMode(c.format, c.shadows), c.expected)
+            << "format " << c.format << " forced " << c.forced << " none " << c.none << " cascades " << c.cascades;
+    }
+}
+
+TEST(ShadowSliceClipping, KeepsWhatOfTheSliceLiesInsideTheBounds)
+{
+    Vector3f cube[8], frustum[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        const float x = (i & 1) ? 1.0f : -1.0f, y = (i & 2) ? 1.0f : -1.0f, z = (i & 4) ? 3.0f : 1.0f;
+        cube[i] = Vector3f(x, y, (i & 4) ? 1.0f : -1.0f);
+        // Near face at z 1, far face at z 3, sides at 45 degrees.
+        frustum[i] = Vector3f(x * z, y * z, z);
+    }
+    struct Case
+    {
+        const char* what;
+        const Vector3f* slice;
+        MinMaxAABB bounds;
+        bool meets;
+        Vector3f min, max;
+    };
+    const Case cases[] = {
+        {"bounds inside", cube, MinMaxAABB(Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 0.5f)), true, Vector3f(-0.5f, -0.5f, -0.5f),
+         Vector3f(0.5f, 0.5f, 0.5f)},
+        {"overlapping corner", cube, MinMaxAABB(Vector3f(0, 0, 0), Vector3f(3, 3, 3)), true, Vector3f(0, 0, 0), Vector3f(1, 1, 1)},
+        {"apart", cube, MinMaxAABB(Vector3f(2, 2, 2), Vector3f(3, 3, 3)), false, {}, {}},
+        {"through a slanted side", frustum, MinMaxAABB(Vector3f(2, -0.5f, 1), Vector3f(10, 0.5f, 3)), true, Vector3f(2, -0.5f, 2),
+         Vector3f(3, 0.5f, 3)},
+        {"slice inside", frustum, MinMaxAABB(Vector3f(-10, -10, -10), Vector3f(10, 10, 10)), true, Vector3f(-3, -3, 1), Vector3f(3, 3, 3)},
+        // The boxes round both overlap; the solids do not.
+        {"beside a slanted side", frustum, MinMaxAABB(Vector3f(2.5f, 2.5f, 1), Vector3f(10, 10, 1.5f)), false, {}, {}},
+        {"empty bounds", cube, MinMaxAABB(), false, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Vector3f points[kMaxShadowSliceClipPoints];
+        const int count = ClipShadowSliceToBounds(c.slice, c.bounds, points);
+        if (!c.meets)
+        {
+            EXPECT_EQ(count, 0) << c.what;
+            continue;
+        }
+        ASSERT_GT(count, 0) << c.what;
+        MinMaxAABB kept;
+        for (int i = 0; i < count; ++i)
+            kept.Encapsulate(points[i]);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(kept.m_Min[axis], c.min[axis], 0.0001f) << c.what << ", axis " << axis;
+            EXPECT_NEAR(kept.m_Max[axis], c.max[axis], 0.0001f) << c.what << ", axis " << axis;
+        }
+    }
 }
 
 TEST(ShadowCasterSortKey, TwoSidedCastersSortLastAndDepthsClamp)
@@ -340,6 +425,45 @@ protected:
     {
         return PixelAt(pixels, int(std::lround(48.0f + worldX / (11.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2);
     }
+    // The sun at 45 degrees, a caster 2 units before a wall 7 units from
+    // the camera (its shadow falls 2 units right of the caster).
+    Light& MakeSunScene(Camera*& camera)
+    {
+        Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
+        light.SetShadows(kShadowsHard);
+        light.SetShadowResolution(3);
+        camera = &MakeCamera(Vector3f(0, 0, -5));
+        camera->SetClearFlags(kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
+        MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
+        Shader* shader = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
+        MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+        MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+        return light;
+    }
+    static const uint8_t* SunWallPixel(const std::vector<uint8_t>& pixels, float worldX)
+    {
+        return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2);
+    }
+    // One run of the camera's loop inside a frame of its own; `inspect`
+    // sees the light's record in the loop's cache (null when none).
+    void InspectShadowRecord(Camera& camera, const Light& light, const std::function<void(const ShadowRecord*)>& inspect)
+    {
+        GfxDevice& device = *m_Harness.device;
+        device.BeginFrame();
+        GetRenderManager().SetCurrentCamera(&camera);
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_EQ(results.shadowedLights.size(), 1u);
+        camera.UpdateDepthTextures(results);
+        camera.SetupRender(kRenderFlagSetRenderTarget);
+        ShadowMapCache cache;
+        camera.GetRenderLoop().Run(results.renderPath, results, &cache);
+        inspect(cache.Find(light.GetInstanceID()));
+        cache.Clear();
+        device.EndFrame();
+        GetRenderManager().SetCurrentCamera(nullptr);
+    }
     void ExpectShadowOnTheWall(const char* picture)
     {
         const std::vector<uint8_t> pixels = RenderFrame();
@@ -372,53 +496,33 @@ TEST_F(LocalShadowTest, APointLightsCubeMapShadowsTheWallBehindACaster)
 TEST_F(LocalShadowTest, FourCascadesShareOneMapAndStillShadowTheWall)
 {
     gGraphicsCaps.hasShadowCascades = true;
-    Light& light = MakeDirectionalLight(Quaternionf(0, 0.38268343f, 0, 0.92387953f));
-    light.SetShadows(kShadowsHard);
-    light.SetShadowResolution(3);
-    Camera& camera = MakeCamera(Vector3f(0, 0, -5));
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
-    MakeShader(ContentShaderText("Internal-PrePassCollectShadows.shader").c_str());
-    Shader* shader = MakeShader(ContentShaderText("Lit-Shadowed.shader").c_str());
-    MakeQuad("caster", Vector3f(-1, 0, 0), 1.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
-    MakeQuad("wall", Vector3f(0, 0, 2), 8.0f, MakeMaterial(shader, ColorRGBAf(1, 1, 1, 1)));
+    Camera* camera = nullptr;
+    Light& light = MakeSunScene(camera);
 
-    // The wall 7 units away: the caster's shadow 2 units right of it.
     const std::vector<uint8_t> pixels = RenderFrame();
     if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
         WriteFramePng(std::string(folder) + "/camera_four_cascades.png", pixels, kWidth, kHeight);
-    auto wallPixel = [&](float worldX)
-    { return PixelAt(pixels, int(std::lround(48.0f + worldX / (7.0f * std::tan(0.5236f)) * 32.0f)), kHeight / 2); };
-    EXPECT_LE(wallPixel(1.0f)[0], 8) << "behind the caster, seen from the light";
-    EXPECT_GE(wallPixel(2.5f)[0], 120);
-    EXPECT_GE(wallPixel(-3.0f)[0], 120);
+    EXPECT_LE(SunWallPixel(pixels, 1.0f)[0], 8) << "behind the caster, seen from the light";
+    EXPECT_GE(SunWallPixel(pixels, 2.5f)[0], 120);
+    EXPECT_GE(SunWallPixel(pixels, -3.0f)[0], 120);
 
     // The same render's record: four cascades in one square map.
-    GfxDevice& device = *m_Harness.device;
-    device.BeginFrame();
-    GetRenderManager().SetCurrentCamera(&camera);
-    CullResults results;
-    camera.Cull(results);
-    ASSERT_EQ(results.shadowedLights.size(), 1u);
-    camera.UpdateDepthTextures(results);
-    camera.SetupRender(kRenderFlagSetRenderTarget);
-    ShadowMapCache cache;
-    camera.GetRenderLoop().Run(results.renderPath, results, &cache);
-    const ShadowRecord* record = cache.Find(light.GetInstanceID());
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->shadowMap, nullptr);
-    EXPECT_EQ(record->cascadeCount, 4);
-    EXPECT_EQ(record->shadowMap->GetWidth(), record->shadowMap->GetHeight());
-    // Every cascade was drawn (none took another's matrix), each into a
-    // quarter of the map: half the scale of a map of its own.
-    for (int k = 0; k < 4; ++k)
-        for (int other = k + 1; other < 4; ++other)
-            EXPECT_FALSE(CompareApproximately(record->worldToShadow[k], record->worldToShadow[other], 0.00001f)) << k << " " << other;
-    for (int k = 0; k < 4; ++k)
-        EXPECT_LT(record->splitDistances[k], record->splitDistances[k + 1]) << k;
-    cache.Clear();
-    device.EndFrame();
-    GetRenderManager().SetCurrentCamera(nullptr);
+    InspectShadowRecord(*camera, light,
+                        [](const ShadowRecord* record)
+                        {
+                            ASSERT_NE(record, nullptr);
+                            ASSERT_NE(record->shadowMap, nullptr);
+                            EXPECT_EQ(record->cascadeCount, 4);
+                            EXPECT_EQ(record->shadowMap->GetWidth(), record->shadowMap->GetHeight());
+                            // Every cascade was drawn (none took another's matrix), each into a
+                            // quarter of the map: half the scale of a map of its own.
+                            for (int k = 0; k < 4; ++k)
+                                for (int other = k + 1; other < 4; ++other)
+                                    EXPECT_FALSE(CompareApproximately(record->worldToShadow[k], record->worldToShadow[other], 0.00001f))
+                                        << k << " " << other;
+                            for (int k = 0; k < 4; ++k)
+                                EXPECT_LT(record->splitDistances[k], record->splitDistances[k + 1]) << k;
+                        });
     RenderFrame();
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
@@ -472,6 +576,70 @@ TEST_F(LocalShadowTest, ADirectionalShadowForcesTheDepthTextureOnlyWhereItCanBeC
     camera.ResetProjectionMatrix();
     // A whole render gives the last one back.
     RenderFrame();
+    EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
+}
+
+// Each list of the after-culling callbacks sees the camera's cull and then
+// each shadowed light's casters.
+std::vector<size_t> s_AfterCullingVisibleCounts;
+void CountAfterCulling(const SceneCullingParameters*, const CullingOutput* output)
+{
+    size_t visible = 0;
+    for (const std::vector<int32_t>& list : output->visible)
+        visible += list.size();
+    s_AfterCullingVisibleCounts.push_back(visible);
+}
+
+TEST_F(LocalShadowTest, TheAfterCullingCallbacksRunAgainWithTheLightsCasters)
+{
+    MakeShadowScene(kLightSpot);
+    ASSERT_TRUE(GetGlobalCallbackLists().afterCulling.Register(&CountAfterCulling));
+    s_AfterCullingVisibleCounts.clear();
+    RenderFrame();
+    GetGlobalCallbackLists().afterCulling.Unregister(&CountAfterCulling);
+    ASSERT_EQ(s_AfterCullingVisibleCounts.size(), 2u) << "the camera's cull, then the spot light's casters";
+    EXPECT_EQ(s_AfterCullingVisibleCounts[0], 2u) << "the caster and the wall";
+    EXPECT_GE(s_AfterCullingVisibleCounts[1], 1u) << "at least the caster";
+}
+
+// Close fit: one cascade over what of the view holds receivers, so the map
+// of a wall near the camera is finer than the stable fit's sphere round the
+// whole shadow distance.
+TEST_F(LocalShadowTest, CloseFitShadowsTheWallWithAFinerMapThanStableFit)
+{
+    gGraphicsCaps.hasShadowCascades = false;
+    Camera* camera = nullptr;
+    Light& light = MakeSunScene(camera);
+    // No script setter for the projection: the test's own level.
+    QualitySetting& level = const_cast<QualitySetting&>(m_Quality->GetCurrent());
+    auto mapScale = [&](int projection)
+    {
+        level.shadowProjection = projection;
+        float scale = 0.0f;
+        InspectShadowRecord(*camera, light,
+                            [&](const ShadowRecord* record)
+                            {
+                                if (record != nullptr && record->shadowMap != nullptr)
+                                    scale = Magnitude(Vector3f(record->worldToShadow[0].Get(0, 0), record->worldToShadow[0].Get(0, 1),
+                                                               record->worldToShadow[0].Get(0, 2)));
+                            });
+        return scale;
+    };
+    const float stable = mapScale(1);
+    const float close = mapScale(0);
+    ASSERT_GT(stable, 0.0f);
+    EXPECT_GT(close, stable * 1.5f) << "the map spans the wall, not the sphere round the shadow distance";
+
+    const std::vector<uint8_t> pixels = RenderFrame();
+    if (const char* folder = std::getenv("VELKO_SAVE_FRAMES"))
+        WriteFramePng(std::string(folder) + "/camera_close_fit.png", pixels, kWidth, kHeight);
+    EXPECT_LE(SunWallPixel(pixels, 1.0f)[0], 8) << "behind the caster, seen from the light";
+    EXPECT_GE(SunWallPixel(pixels, 2.5f)[0], 120);
+    // The wall's far left reaches the map's edge: drawn into the inset
+    // viewport, it still finds its own depth where its matrix looks (no
+    // stripes of self-shadow).
+    for (float x = -3.9f; x < -2.0f; x += 0.1f)
+        EXPECT_GE(SunWallPixel(pixels, x)[0], 120) << "lit at x " << x;
     EXPECT_EQ(GetRenderBufferManager()->m_InUse.size(), 0u);
 }
 } // namespace ShadowTestsFile

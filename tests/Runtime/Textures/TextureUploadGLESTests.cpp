@@ -191,6 +191,32 @@ TEST_F(TextureUploadGLESTest, Texture2DUploadsItsMipChainAndKeepsItsPixelsWhenRe
     EXPECT_EQ(name, m_Harness.device->GetNativeTextureName(t->GetTextureID()));
 }
 
+// What the device holds per texture id: an upload replaces the id's bytes,
+// unloading forgets them.
+TEST_F(TextureUploadGLESTest, UploadedTexturesCountTheirBytesUntilTheyAreUnloaded)
+{
+    const int64_t before = TextureDeviceMemory::GetBytesInUse();
+    Texture2D* plain = MakeTexture();
+    ASSERT_TRUE(plain->CreateStorage(8, 8, kTexFormatRGBA32, 0, 1));
+    plain->Apply(false, false);
+    ASSERT_TRUE(plain->IsUploaded());
+    EXPECT_EQ(TextureDeviceMemory::GetBytesInUse() - before, 8 * 8 * 4);
+    plain->Apply(false, false);
+    EXPECT_EQ(TextureDeviceMemory::GetBytesInUse() - before, 8 * 8 * 4) << "a second upload replaces the first";
+    Texture2D* mipped = MakeTexture();
+    ASSERT_TRUE(mipped->CreateStorage(8, 8, kTexFormatRGBA32, kTexCreateMipMap, 1));
+    mipped->Apply(false, false);
+    EXPECT_EQ(TextureDeviceMemory::GetBytesInUse() - before, 8 * 8 * 4 + (256 + 64 + 16 + 4)) << "every level of the chain";
+    plain->UnloadFromDevice(true);
+    EXPECT_EQ(TextureDeviceMemory::GetBytesInUse() - before, 256 + 64 + 16 + 4);
+    mipped->UnloadFromDevice(true);
+    EXPECT_EQ(TextureDeviceMemory::GetBytesInUse(), before);
+    // An id of no texture is no entry.
+    TextureDeviceMemory::SetUploaded(0, 100);
+    TextureDeviceMemory::Forget(12345678);
+    EXPECT_EQ(TextureDeviceMemory::GetBytesInUse(), before);
+}
+
 TEST_F(TextureUploadGLESTest, UnsupportedSizesGoUpAsScaledAndPaddedCopies)
 {
     const int saved = gGraphicsCaps.npotTextureSupport;
