@@ -9,30 +9,13 @@
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
+#include "bench/BenchJobQueue.h"
 
 namespace
 {
 const int kEmptyJobs = 100000;
 const int kFloats = 10000000;
 
-// The main queue for the length of one benchmark run.
-class MainQueueScope
-{
-public:
-    MainQueueScope()
-    {
-        m_Created = GetJobQueue() == nullptr;
-        CreateJobQueue();
-    }
-    ~MainQueueScope()
-    {
-        if (m_Created)
-            DestroyJobQueue();
-    }
-
-private:
-    bool m_Created = false;
-};
 
 void EmptyJob(void*) {}
 
@@ -48,7 +31,7 @@ void SetPerJobCounters(benchmark::State& state)
 // range(0): schedule flags (0 through the group queue, 1 straight to the ready stack).
 void BM_EmptyJobs_OneGroupEach(benchmark::State& state)
 {
-    MainQueueScope queue;
+    BenchJobQueueScope queue;
     const int flags = static_cast<int>(state.range(0));
     std::vector<JobFence> fences(kEmptyJobs);
     for (auto _ : state)
@@ -65,7 +48,7 @@ BENCHMARK(BM_EmptyJobs_OneGroupEach)->Arg(0)->Arg(kScheduleJobDirect)->UseRealTi
 // range(0): jobs per batch.
 void BM_EmptyJobs_Dispatcher(benchmark::State& state)
 {
-    MainQueueScope queue;
+    BenchJobQueueScope queue;
     const int maximum = static_cast<int>(state.range(0));
     std::vector<JobFence> fences(kEmptyJobs);
     for (auto _ : state)
@@ -84,7 +67,7 @@ BENCHMARK(BM_EmptyJobs_Dispatcher)->Arg(16)->Arg(256)->UseRealTime()->Unit(bench
 
 void BM_EmptyJobs_OneForEach(benchmark::State& state)
 {
-    MainQueueScope queue;
+    BenchJobQueueScope queue;
     for (auto _ : state)
     {
         JobFence fence;
@@ -158,7 +141,7 @@ BENCHMARK(BM_FloatLoop_OneThread)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark
 // range(0): kernel (0 light, 1 heavy).
 void BM_FloatLoop_ParallelFor(benchmark::State& state)
 {
-    MainQueueScope queue;
+    BenchJobQueueScope queue;
     std::vector<float> data = MakeLoopFloats();
     ParallelFor work;
     work.kernel = kKernels[state.range(0)];

@@ -17,6 +17,7 @@
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshBaker.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
+#include "bench/BenchJobQueue.h"
 
 namespace
 {
@@ -223,11 +224,17 @@ BENCHMARK(BM_GridAStarBaseline)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMi
 namespace
 {
 // One crowd frame of n agents walking to random goals on the baked 100 m
-// mesh, steady state (their paths planned before the timing starts).
-void BM_CrowdFrame(benchmark::State& state)
+// mesh, steady state (their paths planned before the timing starts). With
+// `workers` -1 the phases run as the player runs them, on the queue's jobs
+// (one core: `taskset -c N` leaves the queue no worker and the phases one
+// job); the baseline, 0, runs the same steps over the same data as plain
+// loops on this thread.
+void RunCrowdFrames(benchmark::State& state, int workers)
 {
+    BenchJobQueueScope queue;
     NavBenchWorld world(100);
     Crowd crowd;
+    crowd.SetJobWorkers(workers);
     crowd.Init(4);
     crowd.InitNavMesh(world.mesh, nullptr, 4096, 2.5f);
     crowd.SetPathfindingIterationsPerFrame(1 << 20);
@@ -254,5 +261,16 @@ void BM_CrowdFrame(benchmark::State& state)
         crowd.Update(1.0f / 60.0f);
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+void BM_CrowdFrame(benchmark::State& state)
+{
+    RunCrowdFrames(state, -1);
+}
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_CrowdFramePlainLoopsBaseline(benchmark::State& state)
+{
+    RunCrowdFrames(state, 0);
+}
+BENCHMARK(BM_CrowdFramePlainLoopsBaseline)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

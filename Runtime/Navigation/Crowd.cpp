@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Navigation/CarveHull.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavGeometry.h"
@@ -36,7 +37,69 @@ Vector3f CrowdApproach(const Vector3f& from, const Vector3f& to, float maxDelta)
 Crowd::~Crowd()
 {
     DestroyNavMeshQuery(m_Query);
-    DestroyNavMeshQuery(m_JobQuery);
+    for (JobSlot& slot : m_Slots)
+        DestroyNavMeshQuery(slot.query);
+}
+
+int Crowd::JobCount(int agents, int workers)
+{
+    if (workers <= 0 || agents < 50)
+        return 1;
+    return std::max(1, std::min({kMaxJobs, 4 * (workers + 1), agents / 50}));
+}
+
+void Crowd::JobRange(int agents, int jobs, int k, int& begin, int& end)
+{
+    begin = 0;
+    for (int j = 0; j < k; ++j)
+        begin += (agents - begin) / (jobs - j);
+    end = begin + (agents - begin) / (jobs - k);
+}
+
+namespace
+{
+struct CrowdPhaseJobs
+{
+    Crowd* crowd;
+    float dt;
+    int agents, jobs;
+};
+} // namespace
+
+void Crowd::RunPhase(PhaseFunction phase, float dt)
+{
+    const int agents = int(m_Active.size());
+    const int workers = m_JobWorkers >= 0 ? m_JobWorkers : GetJobQueueThreadCount();
+    const int jobs = JobCount(agents, workers);
+    if (jobs <= 1)
+    {
+        (this->*phase)(0, agents, m_Slots[0], dt);
+        return;
+    }
+    m_Phase = phase;
+    CrowdPhaseJobs data{this, dt, agents, jobs};
+    JobFence fence;
+    ScheduleJobForEach(fence, &Crowd::RunPhaseJob, &data, jobs, nullptr);
+    SyncFence(fence);
+}
+
+void Crowd::RunPhaseJob(void* userData, unsigned index)
+{
+    const CrowdPhaseJobs& data = *static_cast<const CrowdPhaseJobs*>(userData);
+    int begin = 0, end = 0;
+    JobRange(data.agents, data.jobs, int(index), begin, end);
+    Crowd& crowd = *data.crowd;
+    (crowd.*crowd.m_Phase)(begin, end, crowd.m_Slots[index], data.dt);
+}
+
+void Crowd::TakeSnapshot()
+{
+    m_Snapshot.resize(m_Active.size());
+    for (size_t k = 0; k < m_Active.size(); ++k)
+    {
+        const CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
+        m_Snapshot[k] = {agent.npos, agent.vel, agent.params.radius, agent.params.height, agent.params.priority};
+    }
 }
 
 bool Crowd::Init(int maxAgents)
@@ -135,15 +198,23 @@ bool Crowd::InitNavMesh(const NavMesh* mesh, const HeightMeshQuery* heights, int
     m_Mesh = mesh;
     m_Heights = heights;
     DestroyNavMeshQuery(m_Query);
-    DestroyNavMeshQuery(m_JobQuery);
-    m_Query = m_JobQuery = nullptr;
+    m_Query = nullptr;
+    for (JobSlot& slot : m_Slots)
+    {
+        DestroyNavMeshQuery(slot.query);
+        slot.query = nullptr;
+    }
     m_QueryExtents = Vector3f(2.0f * agentRadius, 1.5f * agentRadius, 2.0f * agentRadius);
     if (mesh == nullptr || !m_PathQueue.Init(32, maxNodes, *mesh))
         return false;
     m_Query = CreateNavMeshQuery(*mesh, std::min(maxNodes, 512));
-    // The phases run one after the other here, so one job query serves them all.
-    m_JobQuery = CreateNavMeshQuery(*mesh, 500);
-    return m_Query != nullptr && m_JobQuery != nullptr;
+    bool created = m_Query != nullptr;
+    for (JobSlot& slot : m_Slots)
+    {
+        slot.query = CreateNavMeshQuery(*mesh, 500);
+        created = created && slot.query != nullptr;
+    }
+    return created;
 }
 
 bool Crowd::GrowAgents()
@@ -353,103 +424,18 @@ void Crowd::LoseAgent(CrowdAgent& agent, NavRef first)
     agent.dvel = Vector3f();
 }
 
-void Crowd::CheckPathValidity()
+void Crowd::CheckPathValidity(int begin, int end, JobSlot& slot, float)
 {
-    for (int index : m_Active)
+    NavMeshQuery& query = *slot.query;
+    for (int k = begin; k < end; ++k)
     {
-        CrowdAgent& agent = m_Agents[size_t(index)];
-        const NavQueryFilter& filter = m_Filters[size_t(index)];
+        CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
+        const NavQueryFilter& filter = m_Filters[size_t(m_Active[size_t(k)])];
         if (agent.state == kCrowdTraversing)
             continue;
-        NavRef first = agent.corridor.GetFirstPoly();
-        bool foundFirst = false;
-        if (!m_Query->passes(first, filter))
-        {
-            NavRef ref = 0;
-            Vector3f nearest;
-            m_JobQuery->findNearestPoly(agent.npos, m_QueryExtents, filter, &ref, &nearest);
-            if (ref == 0)
-            {
-                LoseAgent(agent, 0);
-                continue;
-            }
-            agent.npos = nearest;
-            first = ref;
-            foundFirst = true;
-        }
-        const NavRef* path = agent.corridor.GetPath();
-        const int n = agent.corridor.GetPathCount();
-        int failing = -1;
-        for (int i = 0; i < std::min(n, 8); ++i)
-            if (!m_Query->passes(path[i], filter))
-            {
-                failing = i;
-                break;
-            }
-        if (failing < 0 && !foundFirst)
-            continue;
-        if (failing < 0)
-        {
-            agent.corridor.Reset(first, agent.npos);
-            agent.flags |= kCrowdReplan;
-            continue;
-        }
-        const int i = failing;
-        int resume = -1;
-        NavRef resumeRef = 0;
-        const int window = std::min(i + 21, n);
-        for (int k = i + 1; k < window; ++k)
-            if (m_Query->passes(path[k], filter))
-            {
-                resume = k;
-                resumeRef = path[k];
-                break;
-            }
-        if (resume < 0 && window == n)
-        {
-            Vector3f nearest;
-            m_JobQuery->findNearestPoly(agent.corridor.GetTarget(), m_QueryExtents, filter, &resumeRef, &nearest);
-            if (resumeRef != 0)
-                resume = n - 1;
-        }
-        if (resume < 0)
-        {
-            if (i < 2)
-                LoseAgent(agent, foundFirst ? first : 0);
-            continue;
-        }
-        const NavRef startRef = i >= 2 ? path[i - 1] : first;
-        Vector3f startPoint = agent.npos;
-        if (i >= 2)
-            m_JobQuery->closestPointOnPoly(startRef, agent.npos, startPoint);
-        m_JobQuery->initSlicedFindPath(startRef, resumeRef, startPoint, agent.corridor.GetTarget(), filter);
-        m_JobQuery->updateSlicedFindPath(128, nullptr);
-        int count = 0;
-        const NavStatusCode finalized = m_JobQuery->finalizeSlicedFindPath(&count);
-        NavRef replanned[128];
-        if (NavStatusFailed(finalized) || (finalized & kNavPartialResult) ||
-            NavStatusFailed(m_JobQuery->getSlicedPath(replanned, &count, 128)))
-        {
-            LoseAgent(agent, foundFirst ? first : 0);
-            continue;
-        }
-        std::vector<NavRef> merged;
-        if (i < 2)
-            merged.push_back(foundFirst ? first : path[0]);
-        else
-            merged.insert(merged.end(), path, path + i);
-        merged.insert(merged.end(), replanned + 1, replanned + count);
-        if (resume + 1 < n)
-            merged.insert(merged.end(), path + resume + 1, path + n);
-        const NavRef oldLast = agent.corridor.GetLastPoly();
-        agent.corridor.SetCorridor(agent.corridor.GetTarget(), *m_JobQuery, merged.data(), int(merged.size()), agent.corridor.IsPartial());
-        if (merged.size() <= 7 && (agent.params.flags & kCrowdAutoRepath) && agent.corridor.GetLastPoly() != oldLast)
-            agent.flags |= kCrowdReplan;
-    }
-    for (int index : m_Active)
-    {
-        CrowdAgent& agent = m_Agents[size_t(index)];
-        if (agent.state == kCrowdTraversing || !(agent.flags & kCrowdHasDestination) || !(agent.params.flags & kCrowdAutoRepath))
+        CheckCorridor(agent, filter, query);
+        // A destination with a broken or a stale partial path asks again.
+        if (!(agent.flags & kCrowdHasDestination) || !(agent.params.flags & kCrowdAutoRepath))
             continue;
         if (!agent.corridor.IsValid())
             agent.flags |= kCrowdReplan;
@@ -458,6 +444,93 @@ void Crowd::CheckPathValidity()
                  NavDistSqr2D(agent.npos, agent.cornerVerts[0]) <= agent.params.radius * agent.params.radius)
             agent.flags |= kCrowdReplan;
     }
+}
+
+void Crowd::CheckCorridor(CrowdAgent& agent, const NavQueryFilter& filter, NavMeshQuery& query)
+{
+    NavRef first = agent.corridor.GetFirstPoly();
+    bool foundFirst = false;
+    if (!query.passes(first, filter))
+    {
+        NavRef ref = 0;
+        Vector3f nearest;
+        query.findNearestPoly(agent.npos, m_QueryExtents, filter, &ref, &nearest);
+        if (ref == 0)
+        {
+            LoseAgent(agent, 0);
+            return;
+        }
+        agent.npos = nearest;
+        first = ref;
+        foundFirst = true;
+    }
+    const NavRef* path = agent.corridor.GetPath();
+    const int n = agent.corridor.GetPathCount();
+    int failing = -1;
+    for (int i = 0; i < std::min(n, 8); ++i)
+        if (!query.passes(path[i], filter))
+        {
+            failing = i;
+            break;
+        }
+    if (failing < 0 && !foundFirst)
+        return;
+    if (failing < 0)
+    {
+        agent.corridor.Reset(first, agent.npos);
+        agent.flags |= kCrowdReplan;
+        return;
+    }
+    const int i = failing;
+    int resume = -1;
+    NavRef resumeRef = 0;
+    const int window = std::min(i + 21, n);
+    for (int k = i + 1; k < window; ++k)
+        if (query.passes(path[k], filter))
+        {
+            resume = k;
+            resumeRef = path[k];
+            break;
+        }
+    if (resume < 0 && window == n)
+    {
+        Vector3f nearest;
+        query.findNearestPoly(agent.corridor.GetTarget(), m_QueryExtents, filter, &resumeRef, &nearest);
+        if (resumeRef != 0)
+            resume = n - 1;
+    }
+    if (resume < 0)
+    {
+        if (i < 2)
+            LoseAgent(agent, foundFirst ? first : 0);
+        return;
+    }
+    const NavRef startRef = i >= 2 ? path[i - 1] : first;
+    Vector3f startPoint = agent.npos;
+    if (i >= 2)
+        query.closestPointOnPoly(startRef, agent.npos, startPoint);
+    query.initSlicedFindPath(startRef, resumeRef, startPoint, agent.corridor.GetTarget(), filter);
+    query.updateSlicedFindPath(128, nullptr);
+    int count = 0;
+    const NavStatusCode finalized = query.finalizeSlicedFindPath(&count);
+    NavRef replanned[128];
+    if (NavStatusFailed(finalized) || (finalized & kNavPartialResult) || NavStatusFailed(query.getSlicedPath(replanned, &count, 128)))
+    {
+        LoseAgent(agent, foundFirst ? first : 0);
+        return;
+    }
+    std::vector<NavRef> merged;
+    if (i < 2)
+        merged.push_back(foundFirst ? first : path[0]);
+    else
+        merged.insert(merged.end(), path, path + i);
+    merged.insert(merged.end(), replanned + 1, replanned + count);
+    if (resume + 1 < n)
+        merged.insert(merged.end(), path + resume + 1, path + n);
+    const NavRef oldLast = agent.corridor.GetLastPoly();
+    agent.corridor.SetCorridor(agent.corridor.GetTarget(), query, merged.data(), int(merged.size()), agent.corridor.IsPartial());
+    if (merged.size() <= 7 && (agent.params.flags & kCrowdAutoRepath) && agent.corridor.GetLastPoly() != oldLast)
+        agent.flags |= kCrowdReplan;
 }
 
 void Crowd::RemoveMoveRequest(size_t at)
@@ -625,17 +698,18 @@ void Crowd::RebuildGrid()
     }
 }
 
-void Crowd::FindNeighbours()
+void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
 {
-    for (size_t k = 0; k < m_Active.size(); ++k)
+    for (int k = begin; k < end; ++k)
     {
-        CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
+        CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
         agent.neighbourCount = 0;
         if (agent.state == kCrowdTraversing || !(agent.params.flags & kCrowdAvoid))
             continue;
         const float reach = agent.params.radius + agent.params.maxSpeed * m_PredictionTime;
         uint16_t items[64];
-        const int n = m_Grid.QueryItems(agent.npos.x - reach, agent.npos.z - reach, agent.npos.x + reach, agent.npos.z + reach, items, 64);
+        const int n =
+            m_Grid.QueryItems(agent.npos.x - reach, agent.npos.z - reach, agent.npos.x + reach, agent.npos.z + reach, items, 64, slot.grid);
         const float dvelLength = CrowdHorizontalLength(agent.dvel);
         for (int i = 0; i < n; ++i)
         {
@@ -645,14 +719,14 @@ void Crowd::FindNeighbours()
             float radius, bottom, top;
             if (items[i] < m_Active.size())
             {
-                const CrowdAgent& other = m_Agents[size_t(m_Active[items[i]])];
-                if (other.params.priority < agent.params.priority)
+                const AgentSnapshot& other = m_Snapshot[items[i]];
+                if (other.priority < agent.params.priority)
                     continue;
                 position = other.npos;
                 velocity = other.vel;
-                radius = other.params.radius;
-                bottom = other.npos.y;
-                top = other.npos.y + other.params.height;
+                radius = other.radius;
+                bottom = position.y;
+                top = position.y + other.height;
             }
             else
             {
@@ -695,15 +769,15 @@ void Crowd::FindNeighbours()
         const float range = agent.params.radius + m_PredictionTime * Magnitude(agent.vel);
         if (NavDistSqr2D(agent.boundary.GetCenter(), agent.npos) >= (range * 0.25f) * (range * 0.25f) ||
             agent.boundary.GetCenter().x == FLT_MAX)
-            agent.boundary.Update(agent.corridor.GetFirstPoly(), agent.npos, range, *m_JobQuery, m_Filters[size_t(m_Active[k])]);
+            agent.boundary.Update(agent.corridor.GetFirstPoly(), agent.npos, range, *slot.query, m_Filters[size_t(m_Active[size_t(k)])]);
     }
 }
 
-void Crowd::FindCornersOf(CrowdAgent& agent)
+void Crowd::FindCornersOf(CrowdAgent& agent, NavMeshQuery& query)
 {
     NavStatusCode status = 0;
     agent.cornerCount =
-        agent.corridor.FindCorners(agent.cornerVerts, agent.cornerFlags, agent.cornerRefs, CrowdAgent::kMaxCorners, *m_JobQuery, &status);
+        agent.corridor.FindCorners(agent.cornerVerts, agent.cornerFlags, agent.cornerRefs, CrowdAgent::kMaxCorners, query, &status);
     if (agent.cornerCount > 0 && (agent.cornerFlags[agent.cornerCount - 1] & kNavStraightPathEnd))
     {
         float length = 0.0f;
@@ -723,31 +797,33 @@ void Crowd::FindCornersOf(CrowdAgent& agent)
         agent.corridor.SetValid(false);
 }
 
-void Crowd::SteerAgents(float dt)
+void Crowd::SteerAgents(int begin, int end, JobSlot& slot, float dt)
 {
-    for (int index : m_Active)
+    NavMeshQuery& query = *slot.query;
+    for (int k = begin; k < end; ++k)
     {
+        const int index = m_Active[size_t(k)];
         CrowdAgent& agent = m_Agents[size_t(index)];
         const NavQueryFilter& filter = m_Filters[size_t(index)];
         if (agent.state == kCrowdMoving)
         {
-            FindCornersOf(agent);
+            FindCornersOf(agent, query);
             const Vector3f& position = agent.corridor.GetPosition();
             if (agent.cornerCount == 1 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
-                agent.corridor.OptimizePathVisibility(agent.cornerVerts[0], *m_JobQuery, filter);
+                agent.corridor.OptimizePathVisibility(agent.cornerVerts[0], query, filter);
             else if (agent.cornerCount >= 2 && NavDistSqr2D(position, agent.cornerVerts[0]) >= 1e-4f)
             {
                 NavRaycastHit hit;
-                m_JobQuery->raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
+                query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
                 const float c2 = hit.pathCost;
                 if (c2 >= 1.0f)
                 {
-                    m_JobQuery->raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[0], filter, hit, nullptr, nullptr, 0);
+                    query.raycast(agent.corridor.GetFirstPoly(), position, agent.cornerVerts[0], filter, hit, nullptr, nullptr, 0);
                     const float c1 = hit.pathCost;
-                    m_JobQuery->raycast(agent.cornerRefs[0] != 0 ? agent.cornerRefs[0] : agent.corridor.GetFirstPoly(),
-                                        agent.cornerVerts[0], agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
+                    query.raycast(agent.cornerRefs[0] != 0 ? agent.cornerRefs[0] : agent.corridor.GetFirstPoly(), agent.cornerVerts[0],
+                                  agent.cornerVerts[1], filter, hit, nullptr, nullptr, 0);
                     if (c2 < c1 + hit.pathCost)
-                        agent.corridor.OptimizePathVisibility(agent.cornerVerts[1], *m_JobQuery, filter);
+                        agent.corridor.OptimizePathVisibility(agent.cornerVerts[1], query, filter);
                 }
             }
         }
@@ -806,14 +882,14 @@ void Crowd::SteerAgents(float dt)
         {
             if (agent.neighbours[n].item >= m_Active.size())
                 continue; // obstacles are not separated from
-            const CrowdAgent& other = m_Agents[size_t(m_Active[agent.neighbours[n].item])];
-            const Vector3f d(agent.npos.x - other.npos.x, 0.0f, agent.npos.z - other.npos.z);
+            const AgentSnapshot& other = m_Snapshot[agent.neighbours[n].item];
+            const Vector3f& otherPos = other.npos;
+            const Vector3f d(agent.npos.x - otherPos.x, 0.0f, agent.npos.z - otherPos.z);
             const float d2 = d.x * d.x + d.z * d.z;
             if (d2 < 1e-5f || d2 > reach * reach)
                 continue;
             const float distance = std::sqrt(d2);
-            const float f =
-                other.params.priority == agent.params.priority ? 1.0f : (other.params.priority > agent.params.priority ? 2.0f : 0.0f);
+            const float f = other.priority == agent.params.priority ? 1.0f : (other.priority > agent.params.priority ? 2.0f : 0.0f);
             const float w = (1.0f - (distance / reach) * (distance / reach)) * 0.7f * f / distance;
             push = push + d * w;
             count += 1.0f;
@@ -828,51 +904,46 @@ void Crowd::SteerAgents(float dt)
     }
 }
 
-void Crowd::AvoidAndIntegrate(float dt)
+void Crowd::AvoidAndIntegrate(int begin, int end, JobSlot& slot, float dt)
 {
-    for (size_t k = 0; k < m_Active.size(); ++k)
+    ObstacleAvoidanceQuery& avoidance = slot.avoidance;
+    for (int k = begin; k < end; ++k)
     {
-        CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
+        CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
+        agent.previous = agent.npos;
         if (agent.state == kCrowdTraversing)
             continue;
         if (agent.params.flags & kCrowdAvoid)
         {
-            m_AvoidanceQuery.Reset(agent.npos, agent.params.radius, agent.params.height);
+            avoidance.Reset(agent.npos, agent.params.radius, agent.params.height);
             for (int n = 0; n < agent.neighbourCount; ++n)
             {
                 if (agent.neighbours[n].item >= m_Active.size())
                 {
                     const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[agent.neighbours[n].item - m_Active.size()])];
                     if (o.kind == 2)
-                        m_AvoidanceQuery.AddBox(o.position, o.halfExtents, o.axes, o.velocity);
+                        avoidance.AddBox(o.position, o.halfExtents, o.axes, o.velocity);
                     else
-                        m_AvoidanceQuery.AddCapsule(o.position, o.halfExtents, o.axes[1], o.velocity);
+                        avoidance.AddCapsule(o.position, o.halfExtents, o.axes[1], o.velocity);
                     continue;
                 }
+                const AgentSnapshot& seen = m_Snapshot[agent.neighbours[n].item];
                 const CrowdAgent& other = m_Agents[size_t(m_Active[agent.neighbours[n].item])];
-                float weight =
-                    other.params.priority == agent.params.priority ? 0.5f : (other.params.priority > agent.params.priority ? 1.0f : 0.0f);
+                float weight = seen.priority == agent.params.priority ? 0.5f : (seen.priority > agent.params.priority ? 1.0f : 0.0f);
                 bool listed = false;
                 for (int m = 0; m < other.neighbourCount; ++m)
-                    listed = listed || other.neighbours[m].item == k;
+                    listed = listed || other.neighbours[m].item == uint16_t(k);
                 if (!listed)
                     weight = 1.0f;
-                m_AvoidanceQuery.AddCircle(other.npos, other.vel, other.params.radius, weight);
+                avoidance.AddCircle(seen.npos, seen.vel, seen.radius, weight);
             }
             for (int s = 0; s < agent.boundary.GetSegmentCount(); ++s)
-                m_AvoidanceQuery.AddWall(agent.boundary.GetSegment(s).start, agent.boundary.GetSegment(s).end);
-            agent.nvel = m_AvoidanceQuery.SampleVelocityAdaptive(agent.vel, agent.dvel, m_Avoidance[agent.params.avoidanceType % 5],
-                                                                 agent.desiredSpeed, m_PredictionTime);
+                avoidance.AddWall(agent.boundary.GetSegment(s).start, agent.boundary.GetSegment(s).end);
+            agent.nvel = avoidance.SampleVelocityAdaptive(agent.vel, agent.dvel, m_Avoidance[agent.params.avoidanceType % 5],
+                                                          agent.desiredSpeed, m_PredictionTime);
         }
         else
             agent.nvel = agent.dvel;
-    }
-    for (int index : m_Active)
-    {
-        CrowdAgent& agent = m_Agents[size_t(index)];
-        agent.previous = agent.npos;
-        if (agent.state == kCrowdTraversing)
-            continue;
         agent.npos = agent.npos + agent.vel * dt;
         const float maxDelta = dt * agent.params.maxAcceleration;
         if (agent.flags & kCrowdBrakeOverride)
@@ -958,21 +1029,22 @@ void Crowd::ResolveCollisions()
     }
 }
 
-void Crowd::MoveAlongSurface()
+void Crowd::MoveAlongSurface(int begin, int end, JobSlot& slot, float)
 {
-    for (int index : m_Active)
+    for (int k = begin; k < end; ++k)
     {
+        const int index = m_Active[size_t(k)];
         CrowdAgent& agent = m_Agents[size_t(index)];
         if (agent.state == kCrowdTraversing)
         {
             agent.remainingDistance = std::numeric_limits<float>::infinity();
             continue;
         }
-        agent.corridor.MovePosition(agent.npos, *m_JobQuery, m_Filters[size_t(index)]);
+        agent.corridor.MovePosition(agent.npos, *slot.query, m_Filters[size_t(index)]);
         agent.npos = agent.corridor.GetPosition();
         if (agent.state == kCrowdIdle)
             agent.corridor.Reset(agent.corridor.GetFirstPoly(), agent.npos);
-        FindCornersOf(agent);
+        FindCornersOf(agent, *slot.query);
         if (m_Heights != nullptr)
             m_Heights->GetHeight(agent.npos);
     }
@@ -1051,11 +1123,11 @@ void Crowd::UpdateOffMeshLinks(float dt)
     }
 }
 
-void Crowd::MeasureVelocities(float dt)
+void Crowd::MeasureVelocities(int begin, int end, JobSlot&, float dt)
 {
-    for (int index : m_Active)
+    for (int k = begin; k < end; ++k)
     {
-        CrowdAgent& agent = m_Agents[size_t(index)];
+        CrowdAgent& agent = m_Agents[size_t(m_Active[size_t(k)])];
         agent.previous = (agent.npos - agent.previous) / dt;
     }
 }
@@ -1077,7 +1149,7 @@ void Crowd::Update(float dt)
             m_ActiveObstacles.push_back(int(i));
     if (m_Active.empty() || m_Query == nullptr || !(dt > 0.0f))
         return;
-    CheckPathValidity();
+    RunPhase(&Crowd::CheckPathValidity, dt);
     for (int index : m_Active)
     {
         CrowdAgent& agent = m_Agents[size_t(index)];
@@ -1090,11 +1162,15 @@ void Crowd::Update(float dt)
     UpdateMoveRequests();
     UpdateTopology(dt);
     RebuildGrid();
-    FindNeighbours();
-    SteerAgents(dt);
-    AvoidAndIntegrate(dt);
+    // Phases 8 and 9 read the others as the earlier steps left them; 9
+    // may stop an agent at its target, so 10 reads them as 9 left them.
+    TakeSnapshot();
+    RunPhase(&Crowd::FindNeighbours, dt);
+    RunPhase(&Crowd::SteerAgents, dt);
+    TakeSnapshot();
+    RunPhase(&Crowd::AvoidAndIntegrate, dt);
     ResolveCollisions();
-    MoveAlongSurface();
+    RunPhase(&Crowd::MoveAlongSurface, dt);
     UpdateOffMeshLinks(dt);
-    MeasureVelocities(dt);
+    RunPhase(&Crowd::MeasureVelocities, dt);
 }

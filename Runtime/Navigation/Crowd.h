@@ -146,22 +146,49 @@ public:
 
     void Update(float dt);
 
+    // The jobs of a phase over `agents` active agents with `workers` worker
+    // threads: one below 50 agents or without workers, else min(16,
+    // 4 x (workers + 1), agents / 50).
+    static int JobCount(int agents, int workers);
+    // Range k of `jobs` takes the remaining agents / (jobs - k) in list order.
+    static void JobRange(int agents, int jobs, int k, int& begin, int& end);
+    // The worker count the phases are split for; -1 (the default) asks the
+    // job queue each frame, 0 runs every phase as a plain loop here.
+    void SetJobWorkers(int workers) { m_JobWorkers = workers; }
+    static constexpr int kMaxJobs = 16;
+
 private:
+    // One job of a phase: agents [begin, end) of the active list, with the
+    // slot's own navigation and avoidance queries.
+    struct JobSlot
+    {
+        NavMeshQuery* query = nullptr;
+        ObstacleAvoidanceQuery avoidance;
+        ProximityGridScratch grid;
+    };
+    using PhaseFunction = void (Crowd::*)(int begin, int end, JobSlot& slot, float dt);
+    void RunPhase(PhaseFunction phase, float dt);
+    static void RunPhaseJob(void* userData, unsigned index);
+    // The active agents' positions and velocities as the earlier steps left
+    // them, for a phase whose jobs read other agents while they move theirs.
+    void TakeSnapshot();
+
     bool GrowAgents();
     void RequestPath(int index, NavRef poly, const Vector3f& point);
     void RemoveMoveRequest(size_t at);
-    void CheckPathValidity();
+    void CheckPathValidity(int begin, int end, JobSlot& slot, float dt);
+    void CheckCorridor(CrowdAgent& agent, const NavQueryFilter& filter, NavMeshQuery& query);
     void UpdateMoveRequests();
     void UpdateTopology(float dt);
     void RebuildGrid();
-    void FindNeighbours();
-    void SteerAgents(float dt);
-    void AvoidAndIntegrate(float dt);
+    void FindNeighbours(int begin, int end, JobSlot& slot, float dt);
+    void SteerAgents(int begin, int end, JobSlot& slot, float dt);
+    void AvoidAndIntegrate(int begin, int end, JobSlot& slot, float dt);
     void ResolveCollisions();
-    void MoveAlongSurface();
+    void MoveAlongSurface(int begin, int end, JobSlot& slot, float dt);
     void UpdateOffMeshLinks(float dt);
-    void MeasureVelocities(float dt);
-    void FindCornersOf(CrowdAgent& agent);
+    void MeasureVelocities(int begin, int end, JobSlot& slot, float dt);
+    void FindCornersOf(CrowdAgent& agent, NavMeshQuery& query);
     void LoseAgent(CrowdAgent& agent, NavRef first);
 
     std::vector<CrowdAgent> m_Agents;
@@ -185,7 +212,16 @@ private:
     const NavMesh* m_Mesh = nullptr;
     const HeightMeshQuery* m_Heights = nullptr;
     NavMeshQuery* m_Query = nullptr;
-    NavMeshQuery* m_JobQuery = nullptr;
-    ObstacleAvoidanceQuery m_AvoidanceQuery;
+    JobSlot m_Slots[kMaxJobs];
+    PhaseFunction m_Phase = nullptr;
+    int m_JobWorkers = -1;
+    // Per active index, what the phases read of the other agents, packed.
+    struct AgentSnapshot
+    {
+        Vector3f npos, vel;
+        float radius, height;
+        uint8_t priority;
+    };
+    std::vector<AgentSnapshot> m_Snapshot;
     NavQueryFilter m_DefaultFilter;
 };

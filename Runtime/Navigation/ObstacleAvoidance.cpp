@@ -10,15 +10,14 @@
 
 namespace
 {
-// The time a point moving from `at` by v a second meets the circle, overlap counted.
-bool CircleImpact(float ax, float az, float vx, float vz, float cx, float cz, float r, float& t0)
+// The time a point moving by v a second meets a circle at offset (ox, oz)
+// with c = |o|^2 - r^2, overlap counted.
+bool CircleImpact(float vx, float vz, float ox, float oz, float c, float& t0)
 {
     const float a = vx * vx + vz * vz;
     if (a < 1e-4f)
         return false;
-    const float ox = cx - ax, oz = cz - az;
     const float b = vx * ox + vz * oz;
-    const float c = ox * ox + oz * oz - r * r;
     const float d = b * b - a * c;
     if (d < 0.0f)
         return false;
@@ -28,6 +27,12 @@ bool CircleImpact(float ax, float az, float vx, float vz, float cx, float cz, fl
     if (t0 < 0.0f && t1 > 0.0f)
         t0 = -2.0f * t0 / t1;
     return true;
+}
+
+bool CircleImpact(float ax, float az, float vx, float vz, float cx, float cz, float r, float& t0)
+{
+    const float ox = cx - ax, oz = cz - az;
+    return CircleImpact(vx, vz, ox, oz, ox * ox + oz * oz - r * r, t0);
 }
 } // namespace
 
@@ -43,7 +48,9 @@ void ObstacleAvoidanceQuery::AddCircle(const Vector3f& position, const Vector3f&
 {
     if (m_CircleCount >= kMaxItems)
         return;
-    m_Circles[m_CircleCount++] = {position.x, position.z, velocity.x, velocity.z, radius + m_Radius, weight};
+    const float r = radius + m_Radius;
+    const float ox = position.x - m_Position.x, oz = position.z - m_Position.z;
+    m_Circles[m_CircleCount++] = {position.x, position.z, velocity.x, velocity.z, r, weight, ox, oz, ox * ox + oz * oz - r * r};
 }
 
 void ObstacleAvoidanceQuery::AddWall(const Vector3f& p, const Vector3f& q)
@@ -54,7 +61,8 @@ void ObstacleAvoidanceQuery::AddWall(const Vector3f& p, const Vector3f& q)
     const bool touching = distancePtSegSqr2D(m_Position, p, q, t) < 0.0025f;
     if (!touching && (m_Position.x - p.x) * (q.z - p.z) - (q.x - p.x) * (m_Position.z - p.z) < 0.0f)
         return; // behind it
-    m_Walls[m_WallCount++] = {p.x, p.z, q.x, q.z, 0.5f, touching};
+    const float sx = q.x - p.x, sz = q.z - p.z, ox = p.x - m_Position.x, oz = p.z - m_Position.z;
+    m_Walls[m_WallCount++] = {p.x, p.z, q.x, q.z, 0.5f, touching, sx, sz, ox, oz, ox * sz - oz * sx};
 }
 
 void ObstacleAvoidanceQuery::AddEdge(const Vector3f& p, const Vector3f& q, const Vector3f& velocity, float radius, float weight)
@@ -117,7 +125,7 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
         const float w = c.weight;
         const float rvx = vx - ((1.0f - w) * vel.x + w * c.vx), rvz = vz - ((1.0f - w) * vel.z + w * c.vz);
         float t0;
-        if (CircleImpact(ax, az, rvx, rvz, c.x, c.z, c.radius, t0) && t0 >= 0.0f && t0 < tmin)
+        if (CircleImpact(rvx, rvz, c.ox, c.oz, c.c, t0) && t0 >= 0.0f && t0 < tmin)
             tmin = t0;
     }
     for (int i = 0; i < m_EdgeCount; ++i)
@@ -174,20 +182,18 @@ float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f&
         const Wall& w = m_Walls[i];
         if (w.touching)
         {
-            if ((w.qz - w.pz) * vx - (w.qx - w.px) * vz > 0.0f)
+            if (w.sz * vx - w.sx * vz > 0.0f)
                 continue; // moving away from it
             tmin = 0.0f;
             break;
         }
         // The ray from the agent along v against the segment.
-        const float sx = w.qx - w.px, sz = w.qz - w.pz;
-        const float denom = vx * sz - vz * sx;
+        const float denom = vx * w.sz - vz * w.sx;
         float t = FLT_MAX;
         if (std::fabs(denom) >= 1e-6f)
         {
-            const float ox = w.px - ax, oz = w.pz - az;
-            const float tr = (ox * sz - oz * sx) / denom;
-            const float ts = (ox * vz - oz * vx) / denom;
+            const float tr = w.along / denom;
+            const float ts = (w.ox * vz - w.oz * vx) / denom;
             if (tr >= 0.0f && ts >= 0.0f && ts <= 1.0f)
                 t = tr;
         }

@@ -22,14 +22,19 @@ class ObstacleAvoidanceQuery
 public:
     static constexpr int kMaxItems = 104;
 
+    // Each item keeps what does not change between candidates: the offset
+    // from the agent (and for circles its squared distance less the
+    // radius squared, for walls the ray's numerator).
     struct Circle
     {
         float x, z, vx, vz, radius, weight;
+        float ox, oz, c;
     };
     struct Wall
     {
         float px, pz, qx, qz, weight;
         bool touching;
+        float sx, sz, ox, oz, along;
     };
     struct Edge
     {

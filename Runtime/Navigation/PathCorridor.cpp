@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/PathCorridor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
@@ -93,14 +94,17 @@ void PathCorridor::MovedMerge(const NavRef* visited, int nvisited)
     int fp = -1, fv = -1;
     if (!FindCorridorFurthest(m_Path.data(), m_Count, visited, nvisited, fp, fv))
         return;
-    std::vector<NavRef> merged;
-    for (int j = nvisited - 1; j >= fv; --j)
-        merged.push_back(visited[j]);
-    for (int i = fp + 1; i < m_Count; ++i)
-        merged.push_back(m_Path[size_t(i)]);
+    // In place (the crowd's jobs move every agent each frame): the visited
+    // polygons from the last back to fv, then the path after fp, cut to
+    // the capacity.
     const int capacity = int(m_Path.size());
-    m_Count = std::min(int(merged.size()), capacity);
-    std::copy(merged.begin(), merged.begin() + m_Count, m_Path.begin());
+    const int taken = std::min(nvisited - fv, capacity);
+    const int kept = std::min(m_Count - (fp + 1), capacity - taken);
+    if (kept > 0)
+        std::memmove(m_Path.data() + taken, m_Path.data() + fp + 1, size_t(kept) * sizeof(NavRef));
+    for (int j = 0; j < taken; ++j)
+        m_Path[size_t(j)] = visited[nvisited - 1 - j];
+    m_Count = taken + std::max(kept, 0);
 }
 
 void PathCorridor::ShortcutMerge(const NavRef* visited, int nvisited)
@@ -108,12 +112,14 @@ void PathCorridor::ShortcutMerge(const NavRef* visited, int nvisited)
     int fp = -1, fv = -1;
     if (!FindCorridorFurthest(m_Path.data(), m_Count, visited, nvisited, fp, fv) || fv <= 0)
         return;
-    std::vector<NavRef> merged(visited, visited + fv);
-    for (int i = fp; i < m_Count; ++i)
-        merged.push_back(m_Path[size_t(i)]);
+    // In place: the visited polygons before fv, then the path from fp.
     const int capacity = int(m_Path.size());
-    m_Count = std::min(int(merged.size()), capacity);
-    std::copy(merged.begin(), merged.begin() + m_Count, m_Path.begin());
+    const int taken = std::min(fv, capacity);
+    const int kept = std::min(m_Count - fp, capacity - taken);
+    if (kept > 0)
+        std::memmove(m_Path.data() + taken, m_Path.data() + fp, size_t(kept) * sizeof(NavRef));
+    std::copy(visited, visited + taken, m_Path.begin());
+    m_Count = taken + std::max(kept, 0);
 }
 
 void PathCorridor::OptimizePathVisibility(const Vector3f& next, const NavMeshQuery& query, const NavQueryFilter& filter)

@@ -49,6 +49,11 @@ void ProximityGrid::AddItem(uint16_t id, float minX, float minZ, float maxX, flo
 
 int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, uint16_t* ids, int max) const
 {
+    return QueryItems(minX, minZ, maxX, maxZ, ids, max, m_Scratch);
+}
+
+int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, uint16_t* ids, int max, ProximityGridScratch& scratch) const
+{
     if (m_Buckets.empty() || max <= 0)
         return 0;
     const int x0 = std::max(int(std::floor(minX * m_InvWidth)), m_Bounds[0]);
@@ -58,13 +63,15 @@ int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, ui
     if (x0 > x1 || y0 > y1)
         return 0;
     int n = 0;
-    if (m_Taken.size() != 65536)
-        m_Taken.assign(65536, 0);
-    if (++m_Query == 0)
+    std::vector<uint32_t>& taken = scratch.taken;
+    if (taken.size() != 65536)
+        taken.assign(65536, 0);
+    if (++scratch.stamp == 0)
     {
-        std::fill(m_Taken.begin(), m_Taken.end(), 0u);
-        m_Query = 1;
+        std::fill(taken.begin(), taken.end(), 0u);
+        scratch.stamp = 1;
     }
+    const uint32_t stamp = scratch.stamp;
     auto collect = [&](int x, int y, bool unique)
     {
         for (uint16_t i = m_Buckets[HashCell(x, y)]; i != 0xFFFF && n < max; i = m_Pool[i].next)
@@ -72,9 +79,9 @@ int ProximityGrid::QueryItems(float minX, float minZ, float maxX, float maxZ, ui
             const Item& item = m_Pool[i];
             if (item.x != x || item.y != y)
                 continue;
-            if (unique && m_Taken[item.id] == m_Query)
+            if (unique && taken[item.id] == stamp)
                 continue;
-            m_Taken[item.id] = m_Query;
+            taken[item.id] = stamp;
             ids[n++] = item.id;
         }
     };

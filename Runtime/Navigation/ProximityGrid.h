@@ -3,6 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+// What one query has taken already, per item id: one per thread that
+// queries the grid at the same time as others.
+struct ProximityGridScratch
+{
+    std::vector<uint32_t> taken;
+    uint32_t stamp = 0;
+};
+
 // Items in cells of a grid, found nearest cells first.
 class ProximityGrid
 {
@@ -11,6 +19,8 @@ public:
     void Clear(float cellWidth, float cellDepth);
     void AddItem(uint16_t id, float minX, float minZ, float maxX, float maxZ);
     int QueryItems(float minX, float minZ, float maxX, float maxZ, uint16_t* ids, int max) const;
+    // The same with the caller's record of taken ids, so queries may run at once.
+    int QueryItems(float minX, float minZ, float maxX, float maxZ, uint16_t* ids, int max, ProximityGridScratch& scratch) const;
     int GetItemCount() const { return m_Count; }
     uint32_t HashCell(int x, int y) const
     {
@@ -30,7 +40,6 @@ private:
     int m_Count = 0;
     std::vector<uint16_t> m_Buckets;
     int m_Bounds[4] = {0xFFFF, 0xFFFF, -0xFFFF, -0xFFFF};
-    // Which ids a query has taken already: the query's stamp, per id.
-    mutable std::vector<uint32_t> m_Taken;
-    mutable uint32_t m_Query = 0;
+    // The record of the queries that bring none of their own.
+    mutable ProximityGridScratch m_Scratch;
 };

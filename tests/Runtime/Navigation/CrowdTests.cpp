@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Navigation/Crowd.h"
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavMeshBaker.h"
@@ -143,5 +144,95 @@ TEST(Crowd, EveryMoveRequestIsPlannedThoughTheQueueTakesOneAtATime)
         EXPECT_EQ(agent.corridor.GetLastPoly(), agent.targetRef) << i;
         EXPECT_GT(agent.npos.x, 3.5f) << i; // under way
     }
+}
+TEST(Crowd, EachPhaseSplitsTheActiveAgentsIntoJobRanges)
+{
+    struct Case
+    {
+        int agents, workers;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {49, 8, {49}},                                               // fewer than 50: one job
+        {1000, 0, {1000}},                                           // no workers: a plain loop
+        {200, 3, {50, 50, 50, 50}},                                  // 200 / 50
+        {130, 3, {65, 65}},                                          // two jobs of at least 50
+        {101, 15, {50, 51}},                                         // the remainder goes to the later ranges
+        {1000, 2, {83, 83, 83, 83, 83, 83, 83, 83, 83, 83, 84, 84}}, // 4 x (2 + 1)
+        {5000, 15, std::vector<int>(16, 312)},                       // at most 16
+    };
+    for (const Case& c : cases)
+    {
+        const int jobs = Crowd::JobCount(c.agents, c.workers);
+        ASSERT_EQ(jobs, int(c.sizes.size())) << c.agents << " agents, " << c.workers << " workers";
+        int next = 0;
+        for (int k = 0; k < jobs; ++k)
+        {
+            int begin = 0, end = 0;
+            Crowd::JobRange(c.agents, jobs, k, begin, end);
+            EXPECT_EQ(begin, next) << "ranges follow each other, job " << k;
+            EXPECT_NEAR(end - begin, c.sizes[size_t(k)], 1) << c.agents << " agents, job " << k;
+            next = end;
+        }
+        EXPECT_EQ(next, c.agents) << "every agent in one range";
+    }
+}
+
+// The phases read the other agents as the earlier steps left them, so the
+// jobs' split changes nothing: a crowd stepped on jobs walks exactly as one
+// stepped in plain loops.
+TEST(Crowd, AgentsWalkTheSameOnJobsAsInPlainLoops)
+{
+    // The engine's queue for the test's length, so the phases run on workers.
+    struct QueueScope
+    {
+        bool own = GetJobQueue() == nullptr;
+        QueueScope() { CreateJobQueue(); }
+        ~QueueScope()
+        {
+            if (own)
+                DestroyJobQueue();
+        }
+    } queue;
+    Mesh mesh = BakedMesh({Box({8, -0.5f, 8}, {8, 0.5f, 8}), Box({8, 1, 8}, {0.25f, 1, 6})});
+    Crowd crowds[2];
+    crowds[0].SetJobWorkers(0);
+    crowds[1].SetJobWorkers(3);
+    CrowdAgentParams params;
+    params.radius = 0.3f;
+    std::vector<int> handles[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_TRUE(crowds[c].Init(4));
+        ASSERT_TRUE(crowds[c].InitNavMesh(mesh.get(), nullptr, 4096, 5.0f));
+        for (int i = 0; i < 120; ++i)
+        {
+            const bool left = i % 2 == 0;
+            const Vector3f start(left ? 1.0f + 0.6f * float(i % 8) : 10.5f + 0.6f * float(i % 8), 0, 0.8f + 0.6f * float(i / 8));
+            const int handle = crowds[c].AddAgent(start, params);
+            ASSERT_GE(handle, 0);
+            ASSERT_TRUE(crowds[c].RequestMoveTarget(handle, Vector3f(left ? 14.0f : 2.0f, 0, 15.0f - 0.1f * float(i))));
+            handles[c].push_back(handle);
+        }
+    }
+    for (int frame = 0; frame < 90; ++frame)
+        for (Crowd& crowd : crowds)
+            crowd.Update(1.0f / 60.0f);
+    for (size_t i = 0; i < handles[0].size(); ++i)
+    {
+        const CrowdAgent& plain = *crowds[0].GetAgent(handles[0][i]);
+        const CrowdAgent& jobs = *crowds[1].GetAgent(handles[1][i]);
+        EXPECT_EQ(std::memcmp(&plain.npos, &jobs.npos, sizeof(Vector3f)), 0) << i;
+        EXPECT_EQ(std::memcmp(&plain.vel, &jobs.vel, sizeof(Vector3f)), 0) << i;
+        EXPECT_EQ(plain.neighbourCount, jobs.neighbourCount) << i;
+    }
+    int underWay = 0;
+    for (size_t i = 0; i < handles[0].size(); ++i)
+    {
+        const bool left = i % 2 == 0;
+        const Vector3f start(left ? 1.0f + 0.6f * float(i % 8) : 10.5f + 0.6f * float(i % 8), 0, 0.8f + 0.6f * float(i / 8));
+        underWay += NavDistSqr2D(crowds[0].GetAgent(handles[0][i])->npos, start) > 0.25f ? 1 : 0;
+    }
+    EXPECT_GT(underWay, 60) << "most are under way";
 }
 } // namespace CrowdTestsFile
