@@ -121,6 +121,7 @@ static_assert(std::is_same_v<Material, VelkoEngine::Material>);
 static_assert(std::is_same_v<Mesh, VelkoEngine::Mesh>);
 static_assert(std::is_same_v<MeshCollider, VelkoEngine::MeshCollider>);
 static_assert(std::is_same_v<MeshFilter, VelkoEngine::MeshFilter>);
+static_assert(std::is_same_v<MeshRenderer, VelkoEngine::MeshRenderer>);
 static_assert(std::is_same_v<NavMeshAgent, VelkoEngine::NavMeshAgent>);
 static_assert(std::is_same_v<Object, VelkoEngine::Object>);
 static_assert(std::is_same_v<QualitySettings, VelkoEngine::QualitySettings>);

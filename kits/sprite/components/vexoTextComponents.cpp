@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"
+#include "kits/sprite/components/vexoSystemComponents.h"
 #include "kits/sprite/vexoEngineBinding.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
@@ -73,10 +76,35 @@ VexoKit::vexoFontData* vexoFontData::Data()
                        });
 }
 
-VexoKit::vexoFontData* vexoFontData::inst()
+VELKO_API(vexoFontData, vexoFontData*, inst, (), "get_inst")
 {
-    VexoKit::vexoFontData* data = Data();
-    return data != nullptr ? data->inst() : nullptr;
+    if (platformSpecificData != nullptr && platformSpecificData->Data() != nullptr && platformSpecificData->Data()->materialInst != nullptr)
+        return platformSpecificData;
+    vexoFontData* resolved = this;
+    if (hasPlatformData)
+    {
+        const std::vector<std::string> platforms = TextsOf(fontPlatforms);
+        const std::vector<std::string> guids = TextsOf(fontPlatformGUIDs);
+        const std::string current = Trellis::StringToUTF8(vexoSystem::get_CurrentPlatform());
+        std::string guid;
+        for (size_t i = 0; i < platforms.size() && i < guids.size(); ++i)
+            if (platforms[i] == current)
+            {
+                guid = guids[i];
+                break;
+            }
+        if (guid.empty() && !guids.empty())
+            guid = guids[0];
+        resolved = vexoSystem::LoadResourceByGUID<vexoFontData>(Trellis::NewString(guid.c_str()));
+    }
+    platformSpecificData = resolved;
+    if (resolved == nullptr)
+        return nullptr;
+    resolved->Init();
+    // The model draws with the same variant.
+    if (VexoKit::vexoFontData* data = Data(); data != nullptr && resolved->Data() != nullptr)
+        data->platformSpecificData = resolved->Data();
+    return resolved;
 }
 
 VELKO_API(vexoFontData, void, Init, (), "Init")
@@ -87,6 +115,8 @@ VELKO_API(vexoFontData, void, Init, (), "Init")
 
 VELKO_API(vexoFontData, void, ResetPlatformData, (), "ResetPlatformData")
 {
+    if (hasPlatformData)
+        platformSpecificData = nullptr;
     if (VexoKit::vexoFontData* data = Data())
         data->ResetPlatformData();
 }
@@ -95,6 +125,37 @@ VELKO_API(vexoFontData, void, InitDictionary, (), "InitDictionary")
 {
     if (VexoKit::vexoFontData* data = Data())
         data->InitDictionary();
+}
+
+VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), "SetDictionary")
+{
+    if (dict == nullptr)
+        throw Trellis::NullReferenceException();
+    std::vector<std::pair<int32_t, VexoKit::vexoFontChar>> entries;
+    for (int32_t i = 0; i < dict->get_Count(); ++i)
+    {
+        Trellis::ScriptObject* key = dict->KeyAt(i);
+        auto* glyph = static_cast<vexoFontChar*>(dict->ValueAt(i));
+        if (Trellis::GetObjectClass(key) != Trellis::ClassOf<int32_t>() ||
+            (glyph != nullptr && !Trellis::IsInstanceOf(glyph, Trellis::ClassOf<vexoFontChar>())))
+            throw Trellis::InvalidCastException();
+        VexoKit::vexoFontChar model;
+        if (glyph != nullptr)
+        {
+            model.p0 = glyph->p0;
+            model.p1 = glyph->p1;
+            model.uv0 = glyph->uv0;
+            model.uv1 = glyph->uv1;
+            model.flipped = glyph->flipped;
+            if (glyph->gradientUv != nullptr)
+                model.gradientUv.assign(glyph->gradientUv->Data(), glyph->gradientUv->Data() + glyph->gradientUv->Length());
+            model.advance = glyph->advance;
+            model.channel = glyph->channel;
+        }
+        entries.emplace_back(*static_cast<int32_t*>(Trellis::Unbox(key)), model);
+    }
+    if (VexoKit::vexoFontData* data = Data())
+        data->SetDictionary(entries);
 }
 
 void vexoFontData::OnDestroy()
@@ -955,9 +1016,24 @@ const ScriptBehaviourRegistration<vexoFontData> s_VexoFontScript(kVexoAssemblyNa
                                                                      c.Field("spriteCollection", &vexoFontData::spriteCollection);
                                                                      c.Field("largestWidth", &vexoFontData::largestWidth);
                                                                      c.Field("gradientTexture", &vexoFontData::gradientTexture);
+                                                                     c.Field("platformSpecificData", &vexoFontData::platformSpecificData,
+                                                                             Trellis::kFieldAttrPrivate | Trellis::kFieldAttrNotSerialized);
                                                                      AddScriptApiMethods<vexoFontData>(c);
                                                                  });
 const VelkoEngine::ClassAttributes<vexoFontData> s_VexoFontScriptAttributes{VelkoEngine::ComponentMenu("Vexo/Backend/vexoFontData")};
+const Trellis::ClassRegistrationOf<vexoFontChar> s_VexoFontCharScript(kVexoAssemblyName, "", "vexoFontChar",
+                                                                      [](auto& c)
+                                                                      {
+                                                                          c.Serializable();
+                                                                          c.Field("p0", &vexoFontChar::p0);
+                                                                          c.Field("p1", &vexoFontChar::p1);
+                                                                          c.Field("uv0", &vexoFontChar::uv0);
+                                                                          c.Field("uv1", &vexoFontChar::uv1);
+                                                                          c.Field("flipped", &vexoFontChar::flipped);
+                                                                          c.Field("gradientUv", &vexoFontChar::gradientUv);
+                                                                          c.Field("advance", &vexoFontChar::advance);
+                                                                          c.Field("channel", &vexoFontChar::channel);
+                                                                      });
 
 const ScriptBehaviourRegistration<vexoFont> s_VexoFontSourceScript(kVexoAssemblyName, "", "vexoFont",
                                                                    [](auto& c)

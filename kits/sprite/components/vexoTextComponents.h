@@ -12,6 +12,19 @@
 // components (see vexoSpriteComponents.h).
 namespace VexoScripts
 {
+// One glyph as a script hands it over (the map `SetDictionary` takes).
+struct vexoFontChar : Trellis::ScriptObject
+{
+    VelkoEngine::Vector3 p0 = VelkoEngine::Vector3(0, 0, 0);
+    VelkoEngine::Vector3 p1 = VelkoEngine::Vector3(0, 0, 0);
+    VelkoEngine::Vector3 uv0 = VelkoEngine::Vector3(0, 0, 0);
+    VelkoEngine::Vector3 uv1 = VelkoEngine::Vector3(0, 0, 0);
+    bool flipped = false;
+    Trellis::ScriptArrayOf<VelkoEngine::Vector2>* gradientUv = nullptr;
+    float advance = 0.0f;
+    int32_t channel = 0;
+};
+
 // A bitmap font read from the kit's stored form (glyphs, kerning, sizes),
 // drawn with `material`; the component itself stores the engine references
 // and the variants by platform.
@@ -28,12 +41,19 @@ struct vexoFontData : VelkoEngine::TrellisBehaviour
     float largestWidth = 0.0f;
     VelkoEngine::Texture2D* gradientTexture = nullptr;
 
+    // The variant `inst` resolved, possibly this font; not stored.
+    vexoFontData* platformSpecificData = nullptr;
+
     VexoKit::vexoFontData* Data();
-    // The font to draw with (the model's `inst`); null without a model.
-    VexoKit::vexoFontData* inst();
+    // The font to draw with: this one, or the variant of the kit's current
+    // platform loaded by its resource GUID, initialised once.
+    vexoFontData* inst();
     void Init();
     void ResetPlatformData();
     void InitDictionary();
+    // Stores the map of character codes (boxed ints) to glyphs into the
+    // stored lists, in the map's order.
+    void SetDictionary(Trellis::ScriptHashtable* dict);
     void OnDestroy();
 
     std::unique_ptr<VexoKit::vexoFontData> m_Data;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Trellis/TrellisException.h"
+#include "Platform/Trellis/TrellisRuntime.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "kits/sprite/components/vexoBatcherComponents.h"
 #include "kits/sprite/components/vexoPixelPerfectComponent.h"
@@ -1572,5 +1574,63 @@ TEST_F(SpriteScriptFixture, TheMeshComponentsAKitClassRequiresAreAddedBeforeIt)
     GameObject& gameObject = MakeInactive("found", {"MeshRenderer"});
     EXPECT_EQ(ScriptingObjectGetClass(ScriptingWrapperFor(gameObject.QueryComponent<::MeshRenderer>())),
               Trellis::ClassOf<VelkoEngine::MeshRenderer>());
+}
+// A font's script members: the map of glyphs a script hands over goes into
+// the stored lists in its order, and `inst` answers the font to draw with,
+// initialised once it has its material.
+TEST_F(SpriteScriptFixture, AFontStoresAScriptsGlyphMapAndAnswersTheFontToDrawWith)
+{
+    vexoFontData model;
+    model.version = 2;
+    model.useDictionary = true;
+    GameObject& holder = MakeInactive("font", {});
+    auto* font = AddKitScript<VexoScripts::vexoFontData>(holder, "vexoFontData");
+    font->storedData = StoredAsset(WriteStoredFont(model), "glyphs");
+    holder.Activate();
+
+    auto* map = Trellis::New<Trellis::ScriptHashtable>();
+    map->Construct();
+    for (int32_t code : {66, 65})
+    {
+        auto* glyph = Trellis::New<VexoScripts::vexoFontChar>();
+        glyph->advance = float(code - 64);
+        glyph->gradientUv =
+            static_cast<Trellis::ScriptArrayOf<VelkoEngine::Vector2>*>(Trellis::NewArray(Trellis::ClassOf<VelkoEngine::Vector2>(), 4));
+        glyph->gradientUv->Data()[3] = VelkoEngine::Vector2(0.5f, 1.0f);
+        map->Add(Trellis::Box(Trellis::ClassOf<int32_t>(), &code), glyph);
+    }
+    font->SetDictionary(map);
+    VexoKit::vexoFontData* data = font->Data();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->charDictKeys, (std::vector<int32_t>{66, 65}));
+    ASSERT_EQ(data->charDictValues.size(), 2u);
+    EXPECT_FLOAT_EQ(data->charDictValues[0].advance, 2.0f);
+    ASSERT_EQ(data->charDictValues[1].gradientUv.size(), 4u);
+    EXPECT_FLOAT_EQ(data->charDictValues[1].gradientUv[3].x, 0.5f);
+    font->InitDictionary();
+    int32_t used = -1;
+    ASSERT_NE(data->Lookup(65, used), nullptr);
+    EXPECT_FLOAT_EQ(data->Lookup(65, used)->advance, 1.0f);
+
+    // A key that is no int, and no map at all, are refused as a script would.
+    auto* wrong = Trellis::New<Trellis::ScriptHashtable>();
+    wrong->Construct();
+    wrong->Add(Trellis::NewString("A"), Trellis::New<VexoScripts::vexoFontChar>());
+    EXPECT_THROW(font->SetDictionary(wrong), Trellis::InvalidCastException);
+    EXPECT_THROW(font->SetDictionary(nullptr), Trellis::NullReferenceException);
+    EXPECT_EQ(data->charDictKeys.size(), 2u) << "a refused map leaves the lists";
+
+    // Without variants the font draws itself; with its material set the
+    // answer is kept.
+    auto* material = static_cast<Velko::Material*>(Object::Produce(ClassID::Material));
+    assets.push_back(material);
+    font->material = static_cast<VelkoEngine::Material*>(ScriptingWrapperFor(material));
+    font->m_Data.reset();
+    data = font->Data();
+    EXPECT_EQ(font->inst(), font);
+    EXPECT_EQ(font->platformSpecificData, font);
+    EXPECT_EQ(data->materialInst, font->material);
+    EXPECT_EQ(data->inst(), data) << "the model draws with the same font";
+    EXPECT_EQ(font->inst(), font);
 }
 } // namespace SpriteScriptComponentTestsFile
