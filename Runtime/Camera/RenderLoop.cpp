@@ -1008,13 +1008,13 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
         const bool fog = settings != nullptr && settings->GetUseFog();
         if (fog)
             settings->SetUseFog(false);
-        RunForward(leftovers, true, false);
+        RunForward(leftovers, true, true, false);
         AddToDeferredDepthTextures(*this, leftovers, deferredDepth, deferredDepthNormals, nativeDepth, true);
         if (fog)
             settings->SetUseFog(true);
     }
     else
-        RunForward(m_OpaqueObjects, true, true);
+        RunForward(m_OpaqueObjects, true, false, true);
     // What the opaque list covered holds for the sky unless command
     // buffers draw in between.
     if (!m_Camera.GetCommandBuffers().Get(kCameraEventAfterForwardOpaque).empty() ||
@@ -1037,7 +1037,7 @@ void CameraRenderLoop::Run(int renderingPath, CullResults& results, ShadowMapCac
     if (vertexLit)
         RunVertexLit(m_TransparentObjects, false, false);
     else
-        RunForward(m_TransparentObjects, false, false);
+        RunForward(m_TransparentObjects, false, false, false);
     AddToDeferredDepthTextures(*this, m_TransparentObjects, deferredDepth, deferredDepthNormals, nativeDepth, false);
 
     m_CullResults = nullptr;
@@ -1080,7 +1080,7 @@ namespace
 void SetupVertexLitLights(GfxDevice& device, const ActiveLight* const* lights, int count);
 } // namespace
 
-void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst)
+void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaque, bool forwardLeftovers, bool clearFirst)
 {
     RenderLoopServices& services = GetRenderLoopServices();
     const CullResults& results = *m_CullResults;
@@ -1293,8 +1293,10 @@ void CameraRenderLoop::RunForward(std::vector<QueuedObject>& objects, bool opaqu
         key.receivesShadows = !listShadows.shadows.empty() && item.renderer->GetReceiveShadows();
         if (!valuesChanged && SameForwardSetup(key, lastKey))
         {
-            // An object of several passes is never merged with the one before.
-            if (((entry.passInfo & kMultiPassFlag) != 0 && record.staticBatchIndex == 0) || ShaderForbidsBatching(record.shaderID, item.lodFade))
+            // An object of several passes, or one a deferred path left, is
+            // never merged with the one before.
+            if ((((entry.passInfo & kMultiPassFlag) != 0 || forwardLeftovers) && record.staticBatchIndex == 0) ||
+                ShaderForbidsBatching(record.shaderID, item.lodFade))
                 services.FlushDraws();
         }
         else

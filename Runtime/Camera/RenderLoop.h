@@ -315,7 +315,9 @@ public:
     bool GetSortOrthographic() const { return m_SortOrthographic; }
 
 private:
-    void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
+    // `forwardLeftovers`: the objects a deferred path left to this loop,
+    // never merged with the draw before them unless statically batched.
+    void RunForward(std::vector<QueuedObject>& objects, bool opaque, bool forwardLeftovers, bool clearFirst);
     void RunVertexLit(std::vector<QueuedObject>& objects, bool opaque, bool clearFirst);
     // View matrix, clear, ambient and fog, then the queue's first command buffers.
     void BeginQueueDraw(bool opaque, bool clearFirst);

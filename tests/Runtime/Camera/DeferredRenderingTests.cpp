@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRenderer.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
 #include "Runtime/Lighting/Light.h"
@@ -240,6 +241,26 @@ TEST_F(DeferredDrawTest, ForwardOnlyObjectsAreHandedBackAndDrawnForward)
         EXPECT_EQ(GetDeferredStageCounters().objectsDrawn, 0) << path;
         // The light still runs, over a stencil no object stamped.
         EXPECT_EQ(GetDeferredStageCounters().lightsDrawn, 1) << path;
+    }
+}
+
+// Objects a deferred path leaves to the forward loop are never merged with
+// the draw before them; drawn forward, the same two quads batch.
+TEST_F(DeferredDrawTest, ForwardLeftoversAreNotBatchedWithTheDrawBefore)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathForward);
+    Shader* solid = MakeShader(SolidColorShaderText("Test/ForwardOnlyPair", "Geometry", false).c_str());
+    Velko::Material* green = MakeMaterial(solid, ColorRGBAf(0, 1, 0, 1));
+    MakeQuad("left", Vector3f(-1, 0, 0), 1.0f, green);
+    MakeQuad("right", Vector3f(1, 0, 0), 1.0f, green);
+    MakeDirectionalLight();
+    GfxDeviceStats& stats = m_Harness.device->GetFrameStats();
+    for (int path : {kRenderPathForward, kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        camera.SetRenderingPath(path);
+        stats.ResetFrame();
+        RenderFrame();
+        EXPECT_EQ(stats.GetCounters().dynamicBatchedObjects, path == kRenderPathForward ? 2u : 0u) << path;
     }
 }
 
