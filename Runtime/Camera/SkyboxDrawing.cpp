@@ -228,7 +228,7 @@ std::vector<Vector3f> BuildSkySphere()
     return tris;
 }
 
-void DrawSkybox(Material& material, Camera& camera)
+void DrawSkybox(Material& material, Camera& camera, bool sunColour)
 {
     GfxDevice* devicePtr = GetGfxDevicePtr();
     Shader* shader = material.GetShaderOrError();
@@ -260,7 +260,7 @@ void DrawSkybox(Material& material, Camera& camera)
 
     // The sun as the sky shader sees it.
     Vector4f sunDirection(0, 0, -1, 0);
-    Vector4f sunColour(0, 0, 0, 0);
+    Vector4f sunLight(0, 0, 0, 0);
     RenderSettings* settings = GetRenderSettingsPtr();
     // A cube probe's capture sees a sky without a sun.
     Light* sun = settings != nullptr && GetReflectionProbeCaptureCount() == 0 ? settings->GetSun() : nullptr;
@@ -272,10 +272,11 @@ void DrawSkybox(Material& material, Camera& camera)
             sunDirection = Vector4f(dir.x, dir.y, dir.z, 0.0f);
         }
         const ColorRGBAf& c = sun->GetFinalColor();
-        sunColour = Vector4f(c.r, c.g, c.b, c.a);
+        if (sunColour)
+            sunLight = Vector4f(c.r, c.g, c.b, c.a);
     }
     SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", sunDirection);
-    SetBuiltinVectorByName(device, "_LightColor0", sunColour);
+    SetBuiltinVectorByName(device, "_LightColor0", sunLight);
     device.DisableLights(0);
     static const char* const kSH[] = {"velko_SHAr", "velko_SHAg", "velko_SHAb", "velko_SHBr", "velko_SHBg", "velko_SHBb", "velko_SHC"};
     for (const char* name : kSH)

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/RenderBufferManager.h"
@@ -257,7 +258,7 @@ bool CaptureSkyboxEnvironment(const RenderSettings& settings, Velko::Material& s
         device->SetViewMatrix(GIFaceViewMatrix(face));
         device->SetWorldMatrix(Matrix4x4f());
         device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        DrawSkybox(sky, *camera);
+        DrawSkybox(sky, *camera, false);
         if (device->ReadbackImage(image, 0, 0, resolution, resolution, 0, 0))
             ConvertImageToFace(image, face, settings.GetAmbientIntensity(), resolution, buffer);
     }
@@ -365,9 +366,16 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
     if (image == nullptr || output == nullptr || width <= 0 || height <= 0)
         return;
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    std::vector<uint8_t> first(image, image + bytes), second(bytes, 0);
-    uint8_t* source = first.data();
-    uint8_t* destination = second.data();
+    // Small images (a system's albedo is often a few texels) need no heap.
+    constexpr size_t kStackImageBytes = 2000;
+    alignas(16) uint8_t stackImages[2][kStackImageBytes];
+    uint8_t* heap = bytes < kStackImageBytes ? nullptr : static_cast<uint8_t*>(VELKO_MALLOC_ALIGNED(kMemTempAlloc, bytes * 2, 16));
+    if (bytes >= kStackImageBytes && heap == nullptr)
+        return;
+    uint8_t* source = heap != nullptr ? heap : stackImages[0];
+    uint8_t* destination = heap != nullptr ? heap + bytes : stackImages[1];
+    std::memcpy(source, image, bytes);
+    std::memset(destination, 0, bytes);
     for (int32_t pass = 0; pass < dilationPasses; ++pass)
     {
         std::memcpy(destination, source, bytes);
@@ -392,4 +400,6 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
         h = nh;
     }
     std::memcpy(output, source, size_t(w) * size_t(h) * 4);
+    if (heap != nullptr)
+        VELKO_FREE(kMemTempAlloc, heap);
 }
