@@ -19,11 +19,14 @@
 #include "Classes/StateHash.h"
 #include "Classes/ShellServices.h"
 #include "Platform/GL/GLSurface.h"
+#include "Platform/Metal/MetalShadingCheck.h"
 #include "Platform/Metal/MetalStandin.h"
 #include "Runtime/GfxDevice/GLES/ApiLayerGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Strings/PathUtilities.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
@@ -403,6 +406,10 @@ int RunShellApplication(ShellApplication& application, ShellBackend& backend, co
         // The stand-in is the platform's Metal framework for this run.
         InstallMetalStandinFramework();
         MetalStandin::Validation::Reset();
+        // Program texts checked once stay checked, as the platform keeps its
+        // compiled programs, in the caches folder.
+        if (const std::string caches = GetCachesPath(); !caches.empty())
+            MetalStandin::SetShadingCheckCacheFolder(AppendPathName(caches, "shading-check"));
         platform.forcedAPI = kApiMetal;
         const bool clearFrames = !options.batchMode;
         platform.metalStarted = [&backend, clearFrames]

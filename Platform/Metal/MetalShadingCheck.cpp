@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -72,6 +73,7 @@ std::string BuildHeader()
         }
         h += "    vec();\n    vec(T);\n"
              "    template <class U> explicit vec(const vec<U, " + std::to_string(n) + ">&);\n"
+             "    template <class U> explicit vec(const swz<U, " + std::to_string(n) + ">&);\n"
              "    template <class A, class B, class... R, std::enable_if_t<total_components<A, B, R...>() == " + std::to_string(n) +
              ", int> = 0> vec(const A&, const B&, const R&...);\n"
              "    T& operator[](int);\n    const T& operator[](int) const;\n"
@@ -155,11 +157,14 @@ std::string BuildHeader()
          "    void write(vec<T, 4>, uint2, uint = 0) const;\n    uint get_width(uint = 0) const;\n    uint get_height(uint = 0) const;\n};\n"
          "template <class T, access A = access::sample> struct texture2d_ms {\n    vec<T, 4> read(uint2, uint) const;\n};\n"
          "template <class T, access A = access::sample> struct texture2d_array {\n    vec<T, 4> sample(sampler, float2, uint) const;\n};\n"
-         "template <class T, access A = access::sample> struct texture3d {\n    vec<T, 4> sample(sampler, float3) const;\n};\n"
+         "template <class T, access A = access::sample> struct texture3d {\n    vec<T, 4> sample(sampler, float3) const;\n"
+         "    vec<T, 4> sample(sampler, float3, level) const;\n    uint get_width(uint = 0) const;\n    uint get_height(uint = 0) const;\n"
+         "    uint get_depth(uint = 0) const;\n};\n"
          "template <class T, access A = access::sample> struct texturecube {\n    vec<T, 4> sample(sampler, float3) const;\n"
-         "    vec<T, 4> sample(sampler, float3, bias) const;\n};\n"
+         "    vec<T, 4> sample(sampler, float3, bias) const;\n    vec<T, 4> sample(sampler, float3, level) const;\n"
+         "    uint get_width(uint = 0) const;\n    uint get_height(uint = 0) const;\n};\n"
          "template <class T, access A = access::sample> struct depth2d {\n    T sample(sampler, float2) const;\n"
-         "    T sample_compare(sampler, float2, float) const;\n};\n"
+         "    T sample_compare(sampler, float2, float) const;\n    uint get_width(uint = 0) const;\n    uint get_height(uint = 0) const;\n};\n"
          "template <class T, access A = access::sample> struct depthcube {\n    T sample(sampler, float3) const;\n};\n"
          "} // namespace metal\n";
     return h;
@@ -184,6 +189,7 @@ struct CheckState
     std::mutex mutex;
     std::unordered_map<uint64_t, CheckEntry> results;
     std::string folder;
+    std::string cacheFolder;
     int runs = 0;
     int fileCounter = 0;
     bool warnedNoCompiler = false;
@@ -280,6 +286,50 @@ int RunCompiler(CheckState& state, const std::string& text, std::string& output)
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// The answer kept on disk for a text: its file holds "1", or "0" and the
+// compiler's messages.
+std::string CachedAnswerPath(const CheckState& state, const std::string& source)
+{
+    static const uint64_t s_Seed = HashText(GetShadingLanguageHeader() + '\n' + CompilerPath());
+    uint64_t hash = s_Seed;
+    for (unsigned char c : source)
+        hash = (hash ^ c) * 1099511628211ull;
+    hash ^= uint64_t(source.size()) * 0x9E3779B97F4A7C15ull;
+    return FormatString("%s/%016llx", state.cacheFolder.c_str(), static_cast<unsigned long long>(hash));
+}
+
+bool ReadCachedAnswer(const CheckState& state, const std::string& source, CheckEntry& entry)
+{
+    if (state.cacheFolder.empty())
+        return false;
+    std::ifstream in(CachedAnswerPath(state, source), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty() || (text[0] != '0' && text[0] != '1'))
+        return false;
+    entry.compiled = text[0] == '1';
+    entry.diagnostics = text.substr(1);
+    return true;
+}
+
+// Written under another name, then renamed: a reader never sees half an answer.
+void WriteCachedAnswer(CheckState& state, const std::string& source, const CheckEntry& entry)
+{
+    if (state.cacheFolder.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::create_directories(state.cacheFolder, ignored);
+    const std::string path = CachedAnswerPath(state, source);
+    const std::string temporary = FormatString("%s.%d.%d", path.c_str(), int(getpid()), state.fileCounter++);
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        out << (entry.compiled ? '1' : '0') << entry.diagnostics;
+        if (!out)
+            return;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
 }
 
 bool NoCompiler(CheckState& state)
@@ -483,6 +533,13 @@ const std::string& GetShadingLanguageHeader()
     return s_Header;
 }
 
+void SetShadingCheckCacheFolder(const std::string& folder)
+{
+    CheckState& state = GetCheckState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.cacheFolder = folder;
+}
+
 int GetShadingCompilerRuns()
 {
     return GetCheckState().runs;
@@ -511,6 +568,13 @@ bool CheckShadingSource(const std::string& source, std::string& diagnostics)
         diagnostics = found->second.diagnostics;
         return found->second.compiled;
     }
+    CheckEntry cached;
+    if (ReadCachedAnswer(state, source, cached))
+    {
+        state.results.emplace(key, cached);
+        diagnostics = cached.diagnostics;
+        return cached.compiled;
+    }
     if (state.available == 0)
         return NoCompiler(state);
     std::string output;
@@ -520,6 +584,7 @@ bool CheckShadingSource(const std::string& source, std::string& diagnostics)
     state.available = 1;
     CheckEntry entry{status == 0, status == 0 ? std::string() : output};
     state.results.emplace(key, entry);
+    WriteCachedAnswer(state, source, entry);
     diagnostics = entry.diagnostics;
     return entry.compiled;
 }
@@ -534,8 +599,14 @@ std::vector<bool> CheckShadingSources(const std::vector<std::string>& sources)
         for (size_t i = 0; i < sources.size(); ++i)
         {
             auto found = state.results.find(HashText(sources[i]));
+            CheckEntry cached;
             if (found != state.results.end())
                 answers[i] = found->second.compiled;
+            else if (ReadCachedAnswer(state, sources[i], cached))
+            {
+                state.results.emplace(HashText(sources[i]), cached);
+                answers[i] = cached.compiled;
+            }
             else
                 unknown.push_back(i);
         }
@@ -556,7 +627,10 @@ std::vector<bool> CheckShadingSources(const std::vector<std::string>& sources)
         if (status == 0)
         {
             for (size_t i : unknown)
+            {
                 state.results.emplace(HashText(sources[i]), CheckEntry{true, std::string()});
+                WriteCachedAnswer(state, sources[i], CheckEntry{true, std::string()});
+            }
             return answers;
         }
     }

@@ -23,6 +23,10 @@ bool CheckShadingSource(const std::string& source, std::string& diagnostics);
 // that fails is then checked alone for its messages. One answer per text.
 std::vector<bool> CheckShadingSources(const std::vector<std::string>& sources);
 
+// A folder where answers are kept between processes, by a hash of the text,
+// the header and the compiler (empty: answers last for the process only).
+void SetShadingCheckCacheFolder(const std::string& folder);
+
 // How many times the compiler ran in this process (tests keep it small).
 int GetShadingCompilerRuns();
 // Without a compiler the check accepts every text (after one warning).

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Misc/Hook.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTexturePool.h"
 
@@ -29,6 +30,13 @@ bool BackBufferViewport(RectInt& viewport)
     const Camera* camera = s_RenderManager->GetCurrentCamera();
     viewport = camera != nullptr && camera->GetIsRendering() ? camera->GetPixelRectInt() : RectfToRectInt(s_RenderManager->GetWindowRect());
     return true;
+}
+
+// The device's window at its new size.
+void SetWindowFromDevice(int width, int height)
+{
+    if (s_RenderManager != nullptr)
+        s_RenderManager->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
 }
 
 // A camera-sized temporary render texture takes the size of the camera being
@@ -60,12 +68,14 @@ void CreateRenderManager()
     if (s_RenderManager == nullptr)
         s_RenderManager = new RenderManager();
     SetBackBufferViewportSource(&BackBufferViewport);
+    SetDeviceWindowSizeHandler(&SetWindowFromDevice);
     g_TemporaryCameraSize.Fill(&RenderingCameraPixelSize);
 }
 
 void DestroyRenderManager()
 {
     SetBackBufferViewportSource(nullptr);
+    SetDeviceWindowSizeHandler(nullptr);
     g_TemporaryCameraSize.Fill(nullptr);
     delete s_RenderManager;
     s_RenderManager = nullptr;

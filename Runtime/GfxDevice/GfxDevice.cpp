@@ -530,7 +530,33 @@ void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 namespace
 {
 Hook<void(Tintwork::SubProgram* subProgram)> s_SubProgramDestroyer("SubProgramDestroyer");
+Hook<void(int width, int height)> s_DeviceWindowSize("DeviceWindowSize");
 } // namespace
+
+DrawDepthFacts DescribeDrawDepth(const GfxDepthDesc& depth, const GfxStencilDesc& stencil, const GfxRasterDesc& raster,
+                                 const GfxBlendDesc& blend, bool programMayDiscard, bool programWritesDepth, bool frontClockwise)
+{
+    DrawDepthFacts out;
+    out.depthFunc = depth.depthFunc;
+    out.depthWrite = depth.depthWrite != 0;
+    out.stencil = stencil.stencilEnable != 0;
+    out.depthBias = raster.depthBias != 0 || raster.slopeScaledDepthBias != 0.0f;
+    out.dropsPixels = programMayDiscard || (blend.alphaTest != kFuncDisabled && blend.alphaTest != kFuncAlways) || blend.alphaToMask != 0;
+    out.writesDepth = programWritesDepth;
+    out.cullMode = raster.cullMode;
+    out.frontClockwise = frontClockwise;
+    return out;
+}
+
+void SetDeviceWindowSizeHandler(void (*handler)(int width, int height))
+{
+    s_DeviceWindowSize.Fill(handler);
+}
+
+void SetDeviceWindowSize(int width, int height)
+{
+    s_DeviceWindowSize.CallIfFilled(width, height);
+}
 
 void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram))
 {

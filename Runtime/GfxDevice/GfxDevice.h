@@ -444,6 +444,8 @@ public:
     // --- Non-virtual helpers ---
     int GetRenderer() const { return m_Renderer; }
     bool IsGLDevice() const { return m_IsGLDevice; }
+    int GetDeviceParameter() const { return m_DeviceParameter; }
+    int GetDeviceOption() const { return m_DeviceOption; }
     bool IsThreadable() const { return m_IsThreadable; }
     bool IsRecordingDisplayList() const { return m_IsRecording; }
     // The device as the threadable base, or null for a device not built on it.
@@ -504,6 +506,9 @@ protected:
     int32_t m_Renderer = kGfxRendererNull;
     bool m_IsGLDevice = false;
     int32_t m_DeviceParameter = 0;
+    // A value the Metal device sets to 2 and the threaded client copies from
+    // the real device; nothing reads it.
+    int32_t m_DeviceOption = 0;
     RenderSurfaceHandle m_BackBufferColorSurface = nullptr;
     RenderSurfaceHandle m_BackBufferDepthSurface = nullptr;
     GfxBuffer* m_IndexBuffers = nullptr;
@@ -643,6 +648,11 @@ void SetSharedTextureDataRelease(void (*release)(SharedTextureData* data));
 // How a shader variant, an object of the shader library, is destroyed: the
 // shaders area fills the hook "SubProgramDestroyer" through this.
 void SetSubProgramDestroyer(void (*destroy)(Tintwork::SubProgram* subProgram));
+// The window a device draws for has a new size: the render manager above the
+// device makes it its window rectangle (0, 0, width, height). The cameras
+// fill the hook "DeviceWindowSize" through the setter.
+void SetDeviceWindowSizeHandler(void (*handler)(int width, int height));
+void SetDeviceWindowSize(int width, int height);
 void DestroySubProgramObject(Tintwork::SubProgram* subProgram);
 
 // The VR device's three operations the device hooks forward to (hook 0, 1

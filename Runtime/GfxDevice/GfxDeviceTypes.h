@@ -249,6 +249,10 @@ struct DrawDepthFacts
     // Front faces wind clockwise in window space.
     bool frontClockwise = false;
 };
+// The facts of a draw with these states and a program that may drop pixels
+// or write its own depth.
+DrawDepthFacts DescribeDrawDepth(const GfxDepthDesc& depth, const GfxStencilDesc& stencil, const GfxRasterDesc& raster,
+                                 const GfxBlendDesc& blend, bool programMayDiscard, bool programWritesDepth, bool frontClockwise);
 
 typedef int64_t TextureID;
 typedef int64_t ComputeBufferID;

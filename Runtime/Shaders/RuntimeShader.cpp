@@ -323,7 +323,8 @@ void SubProgramDeleter::operator()(SubProgram* subProgram) const
 }
 
 SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& channels)
-    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams), m_Source(parsed.m_Source),
+    : m_VectorParams(parsed.m_VectorParams), m_MatrixParams(parsed.m_MatrixParams), m_TextureParams(parsed.m_TextureParams),
+      m_ConstantBuffers(parsed.m_ConstantBuffers), m_ConstantBufferBindings(parsed.m_ConstantBufferBindings), m_Source(parsed.m_Source),
       m_Keywords(parsed.m_Keywords), m_Channels(channels)
 {
     static const bool s_Registered = (AddGfxDeviceDestroyCallback(&ReleaseGpuProgramsOfDevice), InstallSubProgramDestroyer(), true);
@@ -332,17 +333,49 @@ SubProgram::SubProgram(const ParserSubProgram& parsed, const ChannelBindings& ch
         std::lock_guard<std::mutex> lock(s_LiveSubProgramsMutex);
         LiveSubPrograms().insert(this);
     }
-    for (const ParserConstantBuffer& buffer : parsed.m_ConstantBuffers)
+}
+
+void SubProgram::BuildParametersFromText()
+{
+    m_Parameters = std::make_unique<GpuProgramParameters>();
+    GpuProgramParameters& p = *m_Parameters;
+    // Uniforms outside constant buffers, then each buffer with its members.
+    for (const ParserVectorParam& v : m_VectorParams)
+        p.AddVectorParam(v.name.c_str(), v.index, v.type, v.dimension, -1, nullptr);
+    for (const ParserMatrixParam& m : m_MatrixParams)
+        p.AddMatrixParam(m.name.c_str(), m.index, m.type, m.rows, 4, -1, nullptr);
+    for (const ParserConstantBuffer& buffer : m_ConstantBuffers)
     {
-        m_VectorParams.insert(m_VectorParams.end(), buffer.vectorParams.begin(), buffer.vectorParams.end());
-        m_MatrixParams.insert(m_MatrixParams.end(), buffer.matrixParams.begin(), buffer.matrixParams.end());
+        int bindPoint = -1;
+        for (const auto& binding : m_ConstantBufferBindings)
+            if (binding.first == buffer.name)
+            {
+                bindPoint = binding.second;
+                break;
+            }
+        const int size = (buffer.size + 15) / 16 * 16;
+        const int index = p.AddConstantBuffer(buffer.name.c_str(), size, bindPoint);
+        if (IsGfxDevice())
+            GetGfxDevice().RegisterConstantBuffer(p.GetConstantBuffers()[static_cast<size_t>(index)].nameId, size);
+        for (const ParserVectorParam& v : buffer.vectorParams)
+            p.AddVectorParam(v.name.c_str(), v.index, v.type, v.dimension, index, nullptr);
+        for (const ParserMatrixParam& m : buffer.matrixParams)
+            p.AddMatrixParam(m.name.c_str(), m.index, m.type, m.rows, 4, index, nullptr);
     }
+    for (const ParserTextureParam& t : m_TextureParams)
+        p.AddTextureParam(t.name.c_str(), t.index, t.samplerIndex, t.dimension, nullptr);
+    p.MakeReady();
 }
 
 void SubProgram::BuildParameters()
 {
-    if (m_GpuProgram == nullptr || m_GpuProgram->m_ProgramKind != 6 || !m_GpuProgram->IsSupported())
+    if (m_GpuProgram == nullptr || !m_GpuProgram->IsSupported())
         return;
+    if (m_GpuProgram->m_ProgramKind != 6)
+    {
+        BuildParametersFromText();
+        return;
+    }
     // What the linked program reads, as GL reports it.
     const GlslReflection& reflected = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram).GetReflection();
     m_Parameters = std::make_unique<GpuProgramParameters>();

@@ -51,10 +51,15 @@ public:
 
 private:
     void BuildParameters();
+    void BuildParametersFromText();
 
     std::vector<ParserVectorParam> m_VectorParams;
     std::vector<ParserMatrixParam> m_MatrixParams;
     std::vector<ParserTextureParam> m_TextureParams;
+    // The parsed constant buffers, for programs that take their parameters
+    // as the text describes them (not by the driver's reflection).
+    std::vector<ParserConstantBuffer> m_ConstantBuffers;
+    std::vector<std::pair<std::string, int32_t>> m_ConstantBufferBindings;
     std::unique_ptr<GpuProgramParameters> m_Parameters;
     std::string m_Source;
     ShaderKeywordSet m_Keywords;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "tools/content/MetalProgramText.h"
 
 namespace
 {
@@ -167,7 +168,10 @@ bool AddBuiltinShaderContent(const std::string& contentFolder, ContentDescriptio
             error = "\"" + path.string() + "\" could not be read";
             return false;
         }
-        file->objects.push_back(ShaderObject(path.stem().string(), text.str(), "content/shaders/" + path.filename().string()));
+        // The programs are written in GLSL ES; the Metal device gets its own
+        // programs from them.
+        file->objects.push_back(
+            ShaderObject(path.stem().string(), AddMetalProgramsToShaderText(text.str(), nullptr), "content/shaders/" + path.filename().string()));
         file->objects.back().pathID = BuiltinShaderPathID(path.stem().string());
     }
 

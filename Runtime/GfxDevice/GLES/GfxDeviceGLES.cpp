@@ -511,18 +511,8 @@ bool GfxDeviceGLES::GetDrawDepthFacts(DrawDepthFacts& out) const
     if (m_Program == nullptr || depthSurface == nullptr || depthSurface->isDummy || m_CurrentDepth == nullptr || m_CurrentStencil == nullptr ||
         m_CurrentRaster == nullptr || m_CurrentBlend == nullptr)
         return false;
-    const GfxDepthDesc& depth = m_CurrentDepth->sourceState;
-    const GfxRasterDesc& raster = m_CurrentRaster->sourceState;
-    const GfxBlendDesc& blend = m_CurrentBlend->sourceState;
-    out = DrawDepthFacts();
-    out.depthFunc = depth.depthFunc;
-    out.depthWrite = depth.depthWrite != 0;
-    out.stencil = m_CurrentStencil->sourceState.stencilEnable != 0;
-    out.depthBias = raster.depthBias != 0 || raster.slopeScaledDepthBias != 0.0f;
-    out.dropsPixels = m_Program->MayDiscard() || (blend.alphaTest != kFuncDisabled && blend.alphaTest != kFuncAlways) || blend.alphaToMask != 0;
-    out.writesDepth = m_Program->WritesDepth();
-    out.cullMode = raster.cullMode;
-    out.frontClockwise = m_OddNegativeScale == m_UserBackfaceMode;
+    out = DescribeDrawDepth(m_CurrentDepth->sourceState, m_CurrentStencil->sourceState, m_CurrentRaster->sourceState, m_CurrentBlend->sourceState,
+                            m_Program->MayDiscard(), m_Program->WritesDepth(), m_OddNegativeScale == m_UserBackfaceMode);
     return true;
 }
 

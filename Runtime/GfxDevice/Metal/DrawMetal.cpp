@@ -266,6 +266,21 @@ bool GfxDeviceMetal::IsShaderActive(ShaderType type) const
     return type > 0 && type < kShaderTypeCount && m_Programs[type] != nullptr;
 }
 
+// What the next draw does with depth, for the render loops' depth cover: as
+// the OpenGL ES device answers, so both devices draw the same pieces.
+bool GfxDeviceMetal::GetDrawDepthFacts(DrawDepthFacts& out) const
+{
+    const MetalProcessState& state = GetMetalState();
+    const RenderSurfaceBase* depthSurface = state.setup.depth;
+    const GpuProgramMetal* fragment = static_cast<const GpuProgramMetal*>(m_Programs[kShaderFragment]);
+    if (m_Programs[kShaderVertex] == nullptr || fragment == nullptr || m_FixedFunctionPrograms || depthSurface == nullptr ||
+        depthSurface->isDummy || m_CurrentDepth == nullptr || m_CurrentStencil == nullptr || m_CurrentRaster == nullptr || m_CurrentBlend == nullptr)
+        return false;
+    out = DescribeDrawDepth(m_CurrentDepth->sourceState, m_CurrentStencil->sourceState, m_CurrentRaster->sourceState, m_CurrentBlend->sourceState,
+                            fragment->mayDiscard, fragment->writesDepth, m_InvertWinding == m_UserBackfaceMode);
+    return true;
+}
+
 void GfxDeviceMetal::DestroySubProgram(Tintwork::SubProgram* subProgram)
 {
     if (subProgram != nullptr)

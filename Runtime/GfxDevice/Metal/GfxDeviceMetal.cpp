@@ -88,6 +88,10 @@ void MetalEnsureCommandBuffer()
 void MetalSetBackBufferSurfaces(RenderSurfaceMetal* color, RenderSurfaceMetal* depth)
 {
     MetalProcessState& state = GetMetalState();
+    // A display surface made again at another size: the window follows it.
+    if (color != nullptr && color != &state.backBufferColor && state.backBufferColor.texture != nullptr &&
+        (color->width != state.backBufferColor.width || color->height != state.backBufferColor.height))
+        SetDeviceWindowSize(color->width, color->height);
     CopySurfaceRecord(state.backBufferColor, color);
     CopySurfaceRecord(state.backBufferDepth, depth);
 }
@@ -191,6 +195,7 @@ GfxDevice* CreateGfxDeviceMetal()
         metalDevice = s_ShellDisplay->device;
     }
     PrintConsole("Init: screen size %ix%i\n", width, height);
+    SetDeviceWindowSize(width, height);
     if (metalDevice == nullptr)
         return nullptr;
     gGraphicsCaps.InitMetal(metalDevice->name());
@@ -219,6 +224,7 @@ GfxDeviceMetal::GfxDeviceMetal(MetalStandin::Device* device) : m_MetalDevice(dev
     m_IsGLDevice = false;
     m_IsThreadable = true;
     m_DeviceParameter = -1;
+    m_DeviceOption = 2;
     m_UserBackfaceMode = false;
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     m_Wireframe = false;

@@ -185,6 +185,9 @@ public:
     std::string* name = nullptr;
     MetalStandin::Function* function = nullptr;
     int32_t kind = 1;
+    // What the source may do to the draw's depth: drop fragments, write its
+    // own depth (unknown programs may do both).
+    bool mayDiscard = true, writesDepth = true;
 
 private:
     explicit GpuProgramMetal(int programKind);
@@ -377,6 +380,7 @@ public:
     void ApplyShaderPrograms(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                              const uint8_t* const* values) override;
     bool IsShaderActive(ShaderType type) const override;
+    bool GetDrawDepthFacts(DrawDepthFacts& out) const override;
     void DestroySubProgram(Tintwork::SubProgram* subProgram) override;
     void DisableLights(int firstLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;

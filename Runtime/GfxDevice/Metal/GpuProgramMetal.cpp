@@ -51,6 +51,8 @@ void GpuProgramMetal::InitFromText(const std::string& text)
 {
     kind = text.compare(0, 8, "metal_vs") == 0 ? 1 : 2;
     m_ProgramKind = kind;
+    mayDiscard = text.find("discard_fragment") != std::string::npos;
+    writesDepth = text.find("[[depth(") != std::string::npos;
     MetalStandin::Library* library = text.size() > 9 ? CompileMetalLibrary(text.substr(9)) : nullptr;
     const bool found = library != nullptr && LoadEntryPoint(library, "xlatMtlMain");
     MetalStandin::Release(library);

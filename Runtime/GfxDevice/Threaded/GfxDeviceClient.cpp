@@ -63,6 +63,8 @@ bool GfxDeviceClient::StartWorkerWith(GfxDevice* device, bool startThread)
     m_Real = device;
     m_Renderer = m_Real->GetRenderer();
     m_IsGLDevice = m_Real->IsGLDevice();
+    m_DeviceParameter = m_Real->GetDeviceParameter();
+    m_DeviceOption = m_Real->GetDeviceOption();
     // The shell presents from the main thread; the swap runs where the
     // context is (the render thread) once the client's present arrives.
     if (m_Threaded && surface != nullptr)

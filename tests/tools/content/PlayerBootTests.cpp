@@ -165,21 +165,31 @@ TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZer
 }
 
 // The title and the play scene on the Metal device over the recording
-// stand-in: every call is checked as the platform would, and none fails. The
-// OpenGL ES device's run of the same frames is printed beside it: the game's
-// shaders carry OpenGL ES programs only, so on Metal their passes fall back to
-// the error shader's pass without programs and the counts part.
-TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidationErrors)
+// stand-in: every call is checked as the platform would, and none fails; the
+// game's shaders carry Metal programs written from their GLSL, so the Metal
+// device draws the passes the OpenGL ES device draws, as many. Each run starts
+// from a home of its own: the game keeps its slot's state (the time of day
+// among it) in the preferences, so a run after another starts a later world.
+// The runs share one caches folder, where the checked program texts are kept.
+TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidationErrorsAndDrawAsMuchAsOnGLES)
 {
     for (const char* scene : {"", "-scene mainLevel "})
     {
         SCOPED_TRACE(scene);
         const std::string frames = std::string("-headless -fixed-fps 60 -frames 420 -rasterize-screenshot-only -random-seed 3 ") + scene;
-        const ProcessResult metal = RunPlayerUnder("", frames + "-renderer metal-standin");
+        const auto runIn = [this](const std::string& arguments)
+        {
+            ScratchFolder home;
+            return RunCommand(ScratchHomeEnvironment(home.Path()) + "XDG_CACHE_HOME='" + (s_Built->Path() / "cache").string() + "' '" VELKO_PLAYER_PATH
+                              "' -dataPath '" + Data().string() + "' " + arguments);
+        };
+        const ProcessResult metal = runIn(frames + "-renderer metal-standin");
         EXPECT_EQ(0, metal.exitCode) << metal.output;
         EXPECT_NE(std::string::npos, metal.output.find("Metal stand-in: 0 validation errors in 420 frames")) << metal.output;
         EXPECT_EQ(std::string::npos, metal.output.find("Metal validation error")) << metal.output;
-        const ProcessResult gles = RunPlayerUnder("", frames + "-renderer gles");
+        EXPECT_EQ(std::string::npos, metal.output.find("Compilation failed")) << metal.output;
+        EXPECT_EQ(std::string::npos, metal.output.find("Metal: Error creating pipeline state")) << metal.output;
+        const ProcessResult gles = runIn(frames + "-renderer gles");
         EXPECT_EQ(0, gles.exitCode) << gles.output;
         const std::string metalKey = " draws encoded, ", glesKey = "OpenGL ES device: ";
         const size_t metalAt = metal.output.find(metalKey), glesAt = gles.output.find(glesKey);
@@ -187,10 +197,8 @@ TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidat
         ASSERT_NE(std::string::npos, glesAt) << gles.output;
         const long long metalDraws = std::atoll(metal.output.c_str() + metalAt + metalKey.size());
         const long long glesDraws = std::atoll(gles.output.c_str() + glesAt + glesKey.size());
-        EXPECT_GT(metalDraws, 0);
         EXPECT_GT(glesDraws, 0);
-        std::printf("%s: %lld draw calls on the Metal stand-in, %s\n", scene[0] != '\0' ? scene : "title", metalDraws,
-                    gles.output.substr(glesAt, gles.output.find('\n', glesAt) - glesAt).c_str());
+        EXPECT_EQ(glesDraws, metalDraws);
     }
 }
 
@@ -365,6 +373,7 @@ const HookRow kHookTable[] = {
     {"DeliverGameCenterCallback", "ScriptingAPI"},
     {"DeliverPendingAppEvents", "shell"},
     {"DeviceServices", "shell"},
+    {"DeviceWindowSize", "Camera"},
     {"DisplayServices", "shell"},
     {"DontDestroyOnLoadFunction", "ScriptingAPI"},
     {"DrawObjectsMetaPass", "GI"},

@@ -13,6 +13,7 @@
 #include "Platform/Metal/MetalStandin.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Misc/Hook.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/TextureCombiner.h"
@@ -200,6 +201,43 @@ TEST(GfxDeviceMetalTest, CreationWithoutADisplayAnswersNone)
     SetMetalShellDisplay(nullptr);
     EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
     EXPECT_NE(capture.Console().find("Init: screen size 0x0\n"), std::string::npos);
+}
+
+// The device tells the window its size when it is made and when the shell
+// makes its display surface again at another size; the interface's fields.
+TEST(GfxDeviceMetalTest, CreationGivesTheWindowItsSizeAndTheInterfaceItsFields)
+{
+    HookSnapshot hooks;
+    static int s_Width = 0, s_Height = 0, s_Calls = 0;
+    s_Width = s_Height = s_Calls = 0;
+    SetDeviceWindowSizeHandler(
+        [](int width, int height)
+        {
+            s_Width = width;
+            s_Height = height;
+            ++s_Calls;
+        });
+    GfxReportCapture capture;
+    MetalHarness h;
+    h.Create(64, 32);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_Width, 64);
+    EXPECT_EQ(s_Height, 32);
+    EXPECT_EQ(h.device->GetDeviceParameter(), -1);
+    EXPECT_EQ(h.device->GetDeviceOption(), 2);
+    h.StartFrame();
+    h.EndFrame();
+    EXPECT_EQ(s_Calls, 1) << "frames at the same size leave the window alone";
+    RenderSurfaceMetal larger;
+    larger.width = 128;
+    larger.height = 64;
+    larger.texture = h.color.texture;
+    MetalSetBackBufferSurfaces(&larger, &h.depth);
+    larger.texture = nullptr;
+    EXPECT_EQ(s_Calls, 2);
+    EXPECT_EQ(s_Width, 128);
+    EXPECT_EQ(s_Height, 64);
+    EXPECT_EQ(Validation::TotalErrors(), 0);
 }
 
 TEST(GfxDeviceMetalTest, FramesStartDisplayRenderingOnceAndHandOverTheirCommandBuffer)
@@ -700,7 +738,14 @@ fragment float4 xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xla
     // where the offset past the block would write.
     const float sentinel = 0.25f;
     std::memcpy(h.device->GetConstantRing().StageBase(1) + 4096, &sentinel, 4);
+    DrawDepthFacts facts;
+    EXPECT_FALSE(h.device->GetDrawDepthFacts(facts)) << "no programs: what a generated program does is not told";
     h.device->ApplyShaderPrograms(programs, parameters, values);
+    // What the draw does with depth, as the render loops' depth cover asks.
+    ASSERT_TRUE(h.device->GetDrawDepthFacts(facts));
+    EXPECT_FALSE(facts.dropsPixels);
+    EXPECT_FALSE(facts.writesDepth);
+    EXPECT_FALSE(facts.stencil);
     const uint8_t* block = h.device->GetConstantRing().StageBase(1);
     float outside = 0.0f;
     std::memcpy(&outside, block + 4096, 4);
