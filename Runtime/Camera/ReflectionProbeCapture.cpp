@@ -45,18 +45,15 @@ const float kCubeFaceCorners[6][4][3] = {
 
 struct CubeFilterPropertyIDs
 {
-    int mainTex, texel, level, scale, radius, texA, texB, value;
+    ShaderPropertyID mainTex{"_MainTex"}, texel{"_Texel"}, level{"_Level"}, scale{"_Scale"}, radius{"_Radius"}, texA{"_TexA"},
+        texB{"_TexB"}, value{"_value"};
 };
 
-// Resolved once: the names are interned the first time filtering runs.
+// Kept for the process: each id is looked up again after the property table
+// restarts (a plain integer would then name another property).
 const CubeFilterPropertyIDs& CubeFilterIDs()
 {
-    static const CubeFilterPropertyIDs ids = {
-        FastPropertyName::FindOrCreate("_MainTex"), FastPropertyName::FindOrCreate("_Texel"),
-        FastPropertyName::FindOrCreate("_Level"),   FastPropertyName::FindOrCreate("_Scale"),
-        FastPropertyName::FindOrCreate("_Radius"),  FastPropertyName::FindOrCreate("_TexA"),
-        FastPropertyName::FindOrCreate("_TexB"),    FastPropertyName::FindOrCreate("_value"),
-    };
+    static const CubeFilterPropertyIDs ids{};
     return ids;
 }
 

@@ -30,19 +30,17 @@ const char* const kDetailShaderNames[DetailRenderer::kModeCount] = {"Hidden/Terr
                                                                     "Hidden/TerrainEngine/Details/Vertexlit",
                                                                     "Hidden/TerrainEngine/Details/WavingDoublePass"};
 
+// Kept for the process: each id is looked up again after the property table
+// restarts (a plain integer would then name another property).
 struct DetailPropertyNames
 {
-    int cutoff, mainTex, maxDistanceSqr, cameraPosition, waveAndDistance, wavingTint, cameraRight, cameraUp;
+    ShaderPropertyID cutoff{"_Cutoff"}, mainTex{"_MainTex"}, maxDistanceSqr{"_maxDistanceSqr"}, cameraPosition{"_CameraPosition"},
+        waveAndDistance{"_WaveAndDistance"}, wavingTint{"_WavingTint"}, cameraRight{"_CameraRight"}, cameraUp{"_CameraUp"};
 };
 
 const DetailPropertyNames& DetailProperties()
 {
-    static const DetailPropertyNames names = {
-        FastPropertyName::FindOrCreate("_Cutoff"),         FastPropertyName::FindOrCreate("_MainTex"),
-        FastPropertyName::FindOrCreate("_maxDistanceSqr"), FastPropertyName::FindOrCreate("_CameraPosition"),
-        FastPropertyName::FindOrCreate("_WaveAndDistance"), FastPropertyName::FindOrCreate("_WavingTint"),
-        FastPropertyName::FindOrCreate("_CameraRight"),    FastPropertyName::FindOrCreate("_CameraUp"),
-    };
+    static const DetailPropertyNames names{};
     return names;
 }
 

@@ -236,11 +236,11 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, size_t index)
     camera.SetupRender(kRenderFlagSetRenderTarget);
     Matrix4x4f identity;
     // The tree drawn upright at its own size, unbent and unsquashed.
-    static const int kBend = FastPropertyName::FindOrCreate("_TerrainEngineBendTree");
-    static const int kScale = FastPropertyName::FindOrCreate("_TreeInstanceScale");
-    static const int kColor = FastPropertyName::FindOrCreate("_TreeInstanceColor");
-    static const int kSquashPlane = FastPropertyName::FindOrCreate("_SquashPlaneNormal");
-    static const int kSquash = FastPropertyName::FindOrCreate("_SquashAmount");
+    static const ShaderPropertyID kBend("_TerrainEngineBendTree");
+    static const ShaderPropertyID kScale("_TreeInstanceScale");
+    static const ShaderPropertyID kColor("_TreeInstanceColor");
+    static const ShaderPropertyID kSquashPlane("_SquashPlaneNormal");
+    static const ShaderPropertyID kSquash("_SquashAmount");
     PropertyBlock upright;
     const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f}, zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     upright.AddMatrix(kBend, identity.GetPtr());

@@ -38,7 +38,7 @@ bool UsesAsset(const Tree* tree, const TreeWindAsset& asset)
 
 bool BlockWindEnabled(const PropertyBlock* block)
 {
-    static const int kWindEnabled = FastPropertyName::FindOrCreate("_WindEnabled");
+    static const ShaderPropertyID kWindEnabled("_WindEnabled");
     const float* value = block != nullptr ? block->FindFloat(kWindEnabled) : nullptr;
     return value != nullptr && *value == 1.0f;
 }
@@ -73,7 +73,7 @@ void Tree::OnWillRenderObject()
         wind = UpdateTreeWind(*renderer, *asset);
     else
     {
-        static const int kWind = FastPropertyName::FindOrCreate("_Wind");
+        static const ShaderPropertyID kWind("_Wind");
         const AABB bounds = renderer->GetWorldAABB();
         Vector4f force = ComputeTotalWind(bounds);
         PropertyBlock& block = renderer->GetCustomProperties();
@@ -94,7 +94,7 @@ void Tree::OnWillRenderObject()
 
 bool Tree::UpdateTreeWind(Renderer& renderer, TreeWindAsset& asset)
 {
-    static const int kWindQuality = FastPropertyName::FindOrCreate("_WindQuality");
+    static const ShaderPropertyID kWindQuality("_WindQuality");
     Velko::Material* material =
         renderer.GetMaterialCount() > 0 ? dynamic_cast<Velko::Material*>(Object::IDToPointer(renderer.GetMaterialInstanceID(0))) : nullptr;
     if (material == nullptr || !material->HasProperty(kWindQuality) || material->GetFloat(kWindQuality) == 0.0f)

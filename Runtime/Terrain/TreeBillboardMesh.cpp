@@ -170,11 +170,11 @@ float TreeBillboardPositionFactor(float pitchDegrees)
 
 void SetTreeBillboardCameraProperties(PropertyBlock& block, const TreeBillboardCamera& camera, const Vector3f& cameraPosition, float treeDistanceSqr)
 {
-    static const int kRight = FastPropertyName::FindOrCreate("_TreeBillboardCameraRight");
-    static const int kUp = FastPropertyName::FindOrCreate("_TreeBillboardCameraUp");
-    static const int kFront = FastPropertyName::FindOrCreate("_TreeBillboardCameraFront");
-    static const int kPos = FastPropertyName::FindOrCreate("_TreeBillboardCameraPos");
-    static const int kDistances = FastPropertyName::FindOrCreate("_TreeBillboardDistances");
+    static const ShaderPropertyID kRight("_TreeBillboardCameraRight");
+    static const ShaderPropertyID kUp("_TreeBillboardCameraUp");
+    static const ShaderPropertyID kFront("_TreeBillboardCameraFront");
+    static const ShaderPropertyID kPos("_TreeBillboardCameraPos");
+    static const ShaderPropertyID kDistances("_TreeBillboardDistances");
     const float right[4] = {camera.right.x, camera.right.y, camera.right.z, 0.0f};
     const float up[4] = {camera.up.x, camera.up.y, camera.up.z, TreeBillboardUpFactor(camera.pitch)};
     const float front[4] = {camera.front.x, camera.front.y, camera.front.z, 0.0f};

@@ -126,10 +126,10 @@ void TerrainTreeDatabase::RefreshPrototypes()
 
 bool TerrainTreeDatabase::SetupMaterials(TreeRuntimePrototype& record, size_t index, Velko::Material& material)
 {
-    static const int kColor = FastPropertyName::FindOrCreate("_Color");
-    static const int kCutoff = FastPropertyName::FindOrCreate("_Cutoff");
-    static const int kHalfOverCutoff = FastPropertyName::FindOrCreate("_HalfOverCutoff");
-    static const int kBendTree = FastPropertyName::FindOrCreate("_TerrainEngineBendTree");
+    static const ShaderPropertyID kColor("_Color");
+    static const ShaderPropertyID kCutoff("_Cutoff");
+    static const ShaderPropertyID kHalfOverCutoff("_HalfOverCutoff");
+    static const ShaderPropertyID kBendTree("_TerrainEngineBendTree");
     if (material.HasProperty(kColor))
     {
         const Vector4f c = material.GetColor(kColor);

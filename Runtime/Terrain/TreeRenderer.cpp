@@ -44,33 +44,22 @@ namespace
 int s_AtlasSupportOverride = -1;
 const float kTreePi = 3.14159265358979f;
 
+// Kept for the process: each id is looked up again after the property table
+// restarts (a plain integer would then name another property).
 struct TreeProperties
 {
-    int bendTree, instanceColor, instanceScale, squashPlaneNormal, squashAmount, wind, mainTex, windQuality, instanceData;
-    int lightDirections[4], lightColors[4];
+    ShaderPropertyID bendTree{"_TerrainEngineBendTree"}, instanceColor{"_TreeInstanceColor"}, instanceScale{"_TreeInstanceScale"},
+        squashPlaneNormal{"_SquashPlaneNormal"}, squashAmount{"_SquashAmount"}, wind{"_Wind"}, mainTex{"_MainTex"},
+        windQuality{"_WindQuality"}, instanceData{"_InstanceData"};
+    ShaderPropertyID lightDirections[4] = {ShaderPropertyID("_TerrainTreeLightDirections0"), ShaderPropertyID("_TerrainTreeLightDirections1"),
+                                           ShaderPropertyID("_TerrainTreeLightDirections2"), ShaderPropertyID("_TerrainTreeLightDirections3")};
+    ShaderPropertyID lightColors[4] = {ShaderPropertyID("_TerrainTreeLightColors0"), ShaderPropertyID("_TerrainTreeLightColors1"),
+                                       ShaderPropertyID("_TerrainTreeLightColors2"), ShaderPropertyID("_TerrainTreeLightColors3")};
 };
 
 const TreeProperties& Properties()
 {
-    static const TreeProperties names = [] {
-        TreeProperties n{};
-        n.bendTree = FastPropertyName::FindOrCreate("_TerrainEngineBendTree");
-        n.instanceColor = FastPropertyName::FindOrCreate("_TreeInstanceColor");
-        n.instanceScale = FastPropertyName::FindOrCreate("_TreeInstanceScale");
-        n.squashPlaneNormal = FastPropertyName::FindOrCreate("_SquashPlaneNormal");
-        n.squashAmount = FastPropertyName::FindOrCreate("_SquashAmount");
-        n.wind = FastPropertyName::FindOrCreate("_Wind");
-        n.mainTex = FastPropertyName::FindOrCreate("_MainTex");
-        n.windQuality = FastPropertyName::FindOrCreate("_WindQuality");
-        n.instanceData = FastPropertyName::FindOrCreate("_InstanceData");
-        for (int j = 0; j < 4; ++j)
-        {
-            const char digit[2] = {char('0' + j), 0};
-            n.lightDirections[j] = FastPropertyName::FindOrCreate((std::string("_TerrainTreeLightDirections") + digit).c_str());
-            n.lightColors[j] = FastPropertyName::FindOrCreate((std::string("_TerrainTreeLightColors") + digit).c_str());
-        }
-        return n;
-    }();
+    static const TreeProperties names{};
     return names;
 }
 

@@ -165,7 +165,7 @@ PPtr<Texture> Font::GetTexture() const
     // A font made with only a material draws with the material's texture.
     if (const Velko::Material* material = m_DefaultMaterial.Get())
     {
-        static const int s_MainTex = FastPropertyName::FindOrCreate("_MainTex");
+        static const ShaderPropertyID s_MainTex("_MainTex");
         if (const int32_t id = material->GetTextureInstanceID(s_MainTex); id != 0)
             return PPtr<Texture>::FromInstanceID(id);
     }

@@ -59,7 +59,7 @@ struct computeDemo : VelkoEngine::TrellisBehaviour
             return;
         GfxDevice& device = GetGfxDevice();
         const float time = VelkoEngine::Time::time();
-        static const int32_t s_TimeName = FastPropertyName::FindOrCreate("_Time");
+        static const ShaderPropertyID s_TimeName("_Time");
         for (const ComputeShaderParam& param : kernel.looseParams)
             if (param.name == s_TimeName)
                 device.SetComputeUniform(kernel.program, param, sizeof(time), &time);

@@ -456,7 +456,7 @@ const char kTransformBlockName[] = "_ffTransform";
 
 int TransformBlockId()
 {
-    static const int id = FastPropertyName::FindOrCreate(kTransformBlockName);
+    static const ShaderPropertyID id(kTransformBlockName);
     return id;
 }
 

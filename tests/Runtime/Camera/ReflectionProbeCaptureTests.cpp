@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Math/Rotation.h"
@@ -149,6 +150,26 @@ TEST_F(ReflectionProbeCaptureTest, AFullRenderCapturesTheRoomAndBlursItDownTheCh
     EXPECT_EQ(probe.GetRenderContext(), nullptr);
     EXPECT_EQ(GetReflectionProbeCaptureCount(), 0);
     EXPECT_EQ(0, m_Capture.Count("ERROR"));
+}
+
+// Each test's end restarts the shader property table, and the next start may
+// hand the filter's names other ids: the filter finds them again.
+TEST_F(ReflectionProbeCaptureTest, TheFilterFindsItsPropertiesAgainAfterThePropertyTableRestarts)
+{
+    auto capturedRed = [this] {
+        MakeRoom();
+        ReflectionProbe& probe = MakeRealtimeProbe(16, kReflectionProbeRefreshOnAwake, kReflectionProbeNoTimeSlicing);
+        EXPECT_EQ(RunUpdatesUntilFinished(probe, 1), 1);
+        return int(FaceCentre(*probe.GetRealtimeTexture(), 0, 1)[0]);
+    };
+    EXPECT_GT(capturedRed(), 200);
+    TearDown();
+    // The next table starts with other names, so the filter's get new ids.
+    InitializeShaderPropertyNames();
+    for (const char* name : {"_FirstInTheNewTable", "_SecondInTheNewTable", "_ThirdInTheNewTable"})
+        FastPropertyName::FindOrCreate(name);
+    SetUp();
+    EXPECT_GT(capturedRed(), 200);
 }
 
 TEST_F(ReflectionProbeCaptureTest, TimeSlicingSpreadsARefreshOverFrames)
