@@ -74,25 +74,14 @@ const Vector3f& DetailCorner(const DetailMesh& mesh, const DetailMesh::PolyRecor
     return mesh.vertices[size_t(poly.firstVertex + mesh.triangles[size_t(tri) * 4 + size_t(k)])];
 }
 
-// Points welded within a tolerance, first match kept.
-struct CarveWelder
+namespace CarveDetailHulls
 {
-    float tolerance;
-    std::vector<Vector3f>& points;
-    int Weld(const Vector3f& p)
-    {
-        for (size_t i = 0; i < points.size(); ++i)
-            if (SqrMagnitude(points[i] - p) < tolerance * tolerance)
-                return int(i);
-        points.push_back(p);
-        return int(points.size() - 1);
-    }
-};
-
-class HullPointsCallback final : public QueryDetailBVTreeCallback
+// Clips each triangle to the obstacle's hull and welds what remains into the
+// group's points.
+class ClipCallback final : public QueryDetailBVTreeCallback
 {
 public:
-    HullPointsCallback(const std::vector<NavPlane>& planes, CarveWelder& welder) : m_Planes(planes), m_Welder(welder) {}
+    ClipCallback(const std::vector<NavPlane>& planes, ClipVertexWelder& welder) : m_Planes(planes), m_Welder(welder) {}
     void ProcessTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const int* tris, int count) override
     {
         for (int i = 0; i < count; ++i)
@@ -111,8 +100,52 @@ public:
 
 private:
     const std::vector<NavPlane>& m_Planes;
-    CarveWelder& m_Welder;
+    ClipVertexWelder& m_Welder;
 };
+} // namespace CarveDetailHulls
+
+namespace CarveDetailMeshes
+{
+// Clips each triangle to the new polygon's edges and adds what remains as a
+// fan of welded vertices.
+class ClipCallback final : public QueryDetailBVTreeCallback
+{
+public:
+    ClipCallback(const std::vector<NavPlane>& edges, ClippedDetailMesh& out, float tolerance)
+        : m_Edges(edges), m_Out(out), m_Welder(tolerance, out.vertices)
+    {
+    }
+    void ProcessTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const int* tris, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            std::vector<Vector3f> piece = {DetailCorner(mesh, poly, tris[i], 0), DetailCorner(mesh, poly, tris[i], 1),
+                                           DetailCorner(mesh, poly, tris[i], 2)};
+            ClipConvexPolygonToPlanes(piece, m_Edges.data(), int(m_Edges.size()));
+            if (piece.size() < 2)
+                continue;
+            const int first = m_Welder.Weld(piece[0]);
+            int previous = m_Welder.Weld(piece[1]);
+            for (size_t k = 2; k < piece.size(); ++k)
+            {
+                const int current = m_Welder.Weld(piece[k]);
+                if (first != previous && previous != current && first != current)
+                {
+                    m_Out.triangles.push_back(uint16_t(first));
+                    m_Out.triangles.push_back(uint16_t(previous));
+                    m_Out.triangles.push_back(uint16_t(current));
+                }
+                previous = current;
+            }
+        }
+    }
+
+private:
+    const std::vector<NavPlane>& m_Edges;
+    ClippedDetailMesh& m_Out;
+    ClipVertexWelder m_Welder;
+};
+} // namespace CarveDetailMeshes
 
 class PickHeightCallback final : public QueryDetailBVTreeCallback
 {
@@ -163,6 +196,29 @@ public:
 };
 
 } // namespace
+
+ClipVertexWelder::ClipVertexWelder(float tolerance, std::vector<Vector3f>& vertices)
+    : m_Tolerance(tolerance), m_Cell(10.0f * tolerance), m_Vertices(vertices), m_Chain(vertices.size(), -1)
+{
+    std::fill(m_Buckets, m_Buckets + 64, -1);
+}
+
+int ClipVertexWelder::Weld(const Vector3f& point)
+{
+    const float t2 = m_Tolerance * m_Tolerance;
+    for (int32_t z = Cell(point.z - m_Tolerance); z <= Cell(point.z + m_Tolerance); ++z)
+        for (int32_t y = Cell(point.y - m_Tolerance); y <= Cell(point.y + m_Tolerance); ++y)
+            for (int32_t x = Cell(point.x - m_Tolerance); x <= Cell(point.x + m_Tolerance); ++x)
+                for (int32_t v = m_Buckets[Bucket(x, y, z)]; v >= 0; v = m_Chain[size_t(v)])
+                    if (SqrMagnitude(m_Vertices[size_t(v)] - point) < t2)
+                        return v;
+    const int32_t index = int32_t(m_Vertices.size());
+    const uint32_t bucket = Bucket(Cell(point.x), Cell(point.y), Cell(point.z));
+    m_Vertices.push_back(point);
+    m_Chain.push_back(m_Buckets[bucket]);
+    m_Buckets[bucket] = index;
+    return index;
+}
 
 void BuildDetailMesh(const unsigned char* blob, const Vector3f& centre, DetailMesh& out)
 {
@@ -243,45 +299,50 @@ void QueryDetailTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& 
         callback.ProcessTriangles(mesh, poly, batch, n);
 }
 
+ClipPolygonResult ClipConvexPolygonToPlane(std::vector<Vector3f>& polygon, const NavPlane& plane)
+{
+    const size_t n = std::min<size_t>(polygon.size(), 32);
+    float d[32];
+    float lo = 0.0f, hi = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        d[i] = plane.SignedDistance(polygon[i]);
+        lo = i == 0 ? d[i] : std::min(lo, d[i]);
+        hi = i == 0 ? d[i] : std::max(hi, d[i]);
+    }
+    if (hi <= 0.0f)
+        return kClipPolygonInside;
+    if (lo > 0.0f)
+    {
+        polygon.clear();
+        return kClipPolygonOutside;
+    }
+    std::vector<Vector3f> out;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const float dprev = d[j], dcur = d[i];
+        if (dcur < 0.0f && dprev > 0.0f)
+        {
+            const float s = dcur / (dcur - dprev);
+            out.push_back(polygon[j] * s + polygon[i] * (1.0f - s));
+        }
+        else if (dcur > 0.0f && dprev < 0.0f)
+        {
+            const float s = dprev / (dprev - dcur);
+            out.push_back(polygon[j] * (1.0f - s) + polygon[i] * s);
+        }
+        if (dcur <= 0.0f && out.size() < 32)
+            out.push_back(polygon[i]);
+    }
+    polygon.swap(out);
+    return kClipPolygonClipped;
+}
+
 void ClipConvexPolygonToPlanes(std::vector<Vector3f>& polygon, const NavPlane* planes, int planeCount)
 {
     for (int p = 0; p < planeCount && !polygon.empty(); ++p)
-    {
-        const size_t n = std::min<size_t>(polygon.size(), 32);
-        float d[32];
-        float lo = 0.0f, hi = 0.0f;
-        for (size_t i = 0; i < n; ++i)
-        {
-            d[i] = planes[p].SignedDistance(polygon[i]);
-            lo = i == 0 ? d[i] : std::min(lo, d[i]);
-            hi = i == 0 ? d[i] : std::max(hi, d[i]);
-        }
-        if (hi <= 0.0f)
-            continue;
-        if (lo > 0.0f)
-        {
-            polygon.clear();
+        if (ClipConvexPolygonToPlane(polygon, planes[p]) == kClipPolygonOutside)
             return;
-        }
-        std::vector<Vector3f> out;
-        for (size_t i = 0, j = n - 1; i < n; j = i++)
-        {
-            const float dprev = d[j], dcur = d[i];
-            if (dcur < 0.0f && dprev > 0.0f)
-            {
-                const float s = dcur / (dcur - dprev);
-                out.push_back(polygon[j] * s + polygon[i] * (1.0f - s));
-            }
-            else if (dcur > 0.0f && dprev < 0.0f)
-            {
-                const float s = dprev / (dprev - dcur);
-                out.push_back(polygon[j] * (1.0f - s) + polygon[i] * s);
-            }
-            if (dcur <= 0.0f && out.size() < 32)
-                out.push_back(polygon[i]);
-        }
-        polygon.swap(out);
-    }
 }
 
 void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::vector<NavPlane>& planes, const Vector3f& boxMin,
@@ -326,10 +387,10 @@ void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::ve
             }
         }
         std::vector<Vector3f> points;
-        CarveWelder welder{0.01f, points};
+        ClipVertexWelder welder(0.01f, points);
         for (size_t at = 0; at < hull.polygons.size();)
         {
-            HullPointsCallback callback(planes, welder);
+            CarveDetailHulls::ClipCallback callback(planes, welder);
             QueryDetailTriangles(mesh, mesh.polys[size_t(hull.polygons[at])], boxMin, boxMax, callback);
             if (!callback.hit)
             {
@@ -346,6 +407,46 @@ void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::ve
         else
             hull.polygons.clear();
         hulls.push_back(std::move(hull));
+    }
+}
+
+void ClipDetailMeshes(std::vector<std::unique_ptr<ClippedDetailMesh>>& clipped, const DynamicMesh& mesh, const DetailMesh& detail,
+                      const unsigned char* blob, const Vector3f& centre, float weldTolerance)
+{
+    const CarveTileView tile = ViewOfTile(blob);
+    clipped.clear();
+    clipped.resize(size_t(mesh.PolygonCount()));
+    for (int k = 0; k < mesh.PolygonCount(); ++k)
+    {
+        const DynamicMesh::Polygon& poly = mesh.GetPolygon(k);
+        const int source = mesh.PolygonData(k);
+        if (poly.status != 1 || poly.vertexCount == tile.polys[source].vertCount + tile.details[source].vertCount)
+            continue;
+        std::vector<Vector3f> corners;
+        for (int j = 0; j < poly.vertexCount; ++j)
+            corners.push_back(mesh.Vertices()[poly.vertices[j]]);
+        const std::vector<NavPlane> edges = HullSidePlanes(corners);
+        Vector3f lo = corners[0], hi = corners[0];
+        for (const Vector3f& c : corners)
+        {
+            lo = Min(lo, c);
+            hi = Max(hi, c);
+        }
+        const float margin = 2.0f * weldTolerance;
+        auto result = std::make_unique<ClippedDetailMesh>();
+        result->polygon = k;
+        {
+            CarveDetailMeshes::ClipCallback callback(edges, *result, weldTolerance);
+            QueryDetailTriangles(detail, detail.polys[size_t(source)], Vector3f(lo.x - margin, lo.y, lo.z - margin),
+                                 Vector3f(hi.x + margin, hi.y, hi.z + margin), callback);
+        }
+        // A polygon whose clipped surface keeps no triangle would have no
+        // height at all: it takes the fan of its corners instead.
+        if (result->triangles.empty())
+            continue;
+        for (Vector3f& v : result->vertices)
+            v += centre;
+        clipped[size_t(k)] = std::move(result);
     }
 }
 
@@ -405,8 +506,11 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
         if (source[v] >= 0)
             mesh.Vertices()[v].y = PickDetailPolyHeight(detail, source[v], mesh.Vertices()[v]);
     mesh.Cleanup();
+    std::vector<std::unique_ptr<ClippedDetailMesh>> clipped;
+    ClipDetailMeshes(clipped, mesh, detail, blob, centre, tolerance);
 
-    // New polygons get fan detail triangles; unchanged ones keep their baked detail.
+    // Unchanged polygons keep their baked detail, cut ones their clipped
+    // surface or a fan of their corners.
     const int P = mesh.PolygonCount(), V = int(mesh.Vertices().size());
     int DV = 0, DT = 0;
     // A polygon taken over whose corners the clean-up changed cannot keep its baked detail.
@@ -419,6 +523,11 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
         {
             DV += tile.details[mesh.PolygonData(i)].vertCount;
             DT += tile.details[mesh.PolygonData(i)].triCount;
+        }
+        else if (clipped[size_t(i)] != nullptr)
+        {
+            DV += int(clipped[size_t(i)]->vertices.size());
+            DT += int(clipped[size_t(i)]->triangles.size() / 3);
         }
         else
             DT += poly.vertexCount - 2;
@@ -481,6 +590,37 @@ int32_t CarveTile(CarveResult& result, const unsigned char* blob, int shapeCount
                       tile.detailTris + 4 * (size_t(bakedDetail.triBase) + bakedDetail.triCount), detailTris + 4 * size_t(triBase));
             vertBase += bakedDetail.vertCount;
             triBase += bakedDetail.triCount;
+        }
+        else if (const ClippedDetailMesh* surface = clipped[size_t(i)].get())
+        {
+            const int nv = int(surface->vertices.size()), nt = int(surface->triangles.size() / 3);
+            d = {vertBase, triBase, uint16_t(nv), uint16_t(nt)};
+            // Bit j of a vertex's mask: it lies on polygon edge j.
+            std::vector<uint8_t> mask(size_t(nv), 0);
+            for (int v = 0; v < nv; ++v)
+            {
+                detailVerts[vertBase + uint32_t(v)] = surface->vertices[size_t(v)];
+                for (int j = 0; j < poly.vertCount; ++j)
+                {
+                    float t;
+                    if (distancePtSegSqr2D(surface->vertices[size_t(v)], verts[poly.verts[j]], verts[poly.verts[(j + 1) % poly.vertCount]],
+                                           t) < 0.0001f)
+                        mask[size_t(v)] |= uint8_t(1u << j);
+                }
+            }
+            for (int t = 0; t < nt; ++t)
+            {
+                const uint16_t a = surface->triangles[size_t(t) * 3], b = surface->triangles[size_t(t) * 3 + 1],
+                               c = surface->triangles[size_t(t) * 3 + 2];
+                uint16_t* tri = detailTris + 4 * size_t(triBase + uint32_t(t));
+                tri[0] = uint16_t(a + poly.vertCount);
+                tri[1] = uint16_t(b + poly.vertCount);
+                tri[2] = uint16_t(c + poly.vertCount);
+                tri[3] =
+                    uint16_t(((mask[a] & mask[b]) != 0 ? 1 : 0) | ((mask[b] & mask[c]) != 0 ? 4 : 0) | ((mask[a] & mask[c]) != 0 ? 16 : 0));
+            }
+            vertBase += uint32_t(nv);
+            triBase += uint32_t(nt);
         }
         else
         {

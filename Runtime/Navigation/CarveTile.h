@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Math/Vector3.h"
@@ -34,15 +35,58 @@ public:
     virtual void ProcessTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const int* triangles, int count) = 0;
 };
 
+// Welds points within a tolerance into a vertex array: 64 buckets over
+// cells ten tolerances wide; the first vertex found in the cells around a
+// point wins, else the point is appended.
+class ClipVertexWelder
+{
+public:
+    ClipVertexWelder(float tolerance, std::vector<Vector3f>& vertices);
+    int Weld(const Vector3f& point);
+
+private:
+    static uint32_t Bucket(int32_t cx, int32_t cy, int32_t cz) { return (uint32_t(cx) * 3u + uint32_t(cy) + uint32_t(cz) * 31u) & 0x3Fu; }
+    int32_t Cell(float v) const { return int32_t(v / m_Cell); }
+
+    float m_Tolerance;
+    float m_Cell;
+    std::vector<Vector3f>& m_Vertices;
+    std::vector<int32_t> m_Chain;
+    int32_t m_Buckets[64];
+};
+
+// The detail triangles a cut polygon keeps of its source polygon's surface,
+// clipped to its edges; in world coordinates.
+struct ClippedDetailMesh
+{
+    int polygon = -1;
+    std::vector<Vector3f> vertices;
+    std::vector<uint16_t> triangles; // three indices into `vertices` per triangle
+};
+
 // From a well-formed native blob.
 void BuildDetailMesh(const unsigned char* blob, const Vector3f& centre, DetailMesh& out);
 void QueryDetailTriangles(const DetailMesh& mesh, const DetailMesh::PolyRecord& poly, const Vector3f& boxMin, const Vector3f& boxMax,
                           QueryDetailBVTreeCallback& callback);
-// Keeps the side of every plane where the distance is at most 0; empty when outside.
+enum ClipPolygonResult
+{
+    kClipPolygonInside,
+    kClipPolygonOutside,
+    kClipPolygonClipped
+};
+// Keeps the side where the distance is at most 0 (unchanged when inside).
+ClipPolygonResult ClipConvexPolygonToPlane(std::vector<Vector3f>& polygon, const NavPlane& plane);
+// The planes in order; empty when outside one.
 void ClipConvexPolygonToPlanes(std::vector<Vector3f>& polygon, const NavPlane* planes, int planeCount);
 // One cut region per connected group of tile polygons the obstacle's hull meets.
 void BuildDetailHulls(std::vector<DynamicMesh::DetailHull>& hulls, const std::vector<NavPlane>& planes, const Vector3f& boxMin,
                       const Vector3f& boxMax, const DetailMesh& mesh, const unsigned char* blob);
+// One entry per polygon of the cut mesh: the clipped detail of each cut
+// polygon that does not have as many corners as its source polygon had
+// corners and detail vertices (null for the others, and where no triangle
+// remains).
+void ClipDetailMeshes(std::vector<std::unique_ptr<ClippedDetailMesh>>& clipped, const DynamicMesh& mesh, const DetailMesh& detail,
+                      const unsigned char* blob, const Vector3f& centre, float weldTolerance);
 // The surface height of a polygon at a point (its own y when nothing is near).
 float PickDetailPolyHeight(const DetailMesh& mesh, int poly, const Vector3f& point);
 

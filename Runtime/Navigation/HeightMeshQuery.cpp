@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Navigation/NavMeshData.h"
+#include "Runtime/Player/ITerrainManager.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 
 namespace
 {
@@ -124,11 +127,30 @@ bool HeightMeshQuery::SampleHeightMeshes(const Vector3f& q, float& height) const
     return true;
 }
 
-bool HeightMeshQuery::SampleTerrains(const Vector3f&, float&) const
+bool HeightMeshQuery::SampleTerrains(const Vector3f& q, float& height) const
 {
-    // Terrain heights come from the terrain manager, which this engine does
-    // not have yet: no terrain gives a height.
-    return false;
+    ITerrainManager* terrains = GetITerrainManager();
+    if (terrains == nullptr)
+        return false;
+    float best = -std::numeric_limits<float>::infinity();
+    for (const auto& surface : m_Surfaces)
+    {
+        if (surface.second.second == nullptr)
+            continue;
+        for (const HeightmapData& entry : *surface.second.second)
+        {
+            // Only a loaded terrain: the crowd's jobs ask from workers, so
+            // the table is read under its lock and nothing is loaded.
+            const Object* data = Object::IDToPointerLocked(entry.terrainData.GetInstanceID(), 1);
+            float h = 0.0f;
+            if (data != nullptr && terrains->GetInterpolatedHeight(data, entry.position, q, h) && best < h && h < q.y)
+                best = h;
+        }
+    }
+    if (best == -std::numeric_limits<float>::infinity())
+        return false;
+    height = best;
+    return true;
 }
 
 bool HeightMeshQuery::GetHeight(Vector3f& pos) const
