@@ -2,6 +2,6 @@
 
 PavrelSettings& PavrelSettings::Instance()
 {
-    static PavrelSettings s_PavrelSettings;
+    static PavrelSettings s_PavrelSettings = Load();
     return s_PavrelSettings;
 }

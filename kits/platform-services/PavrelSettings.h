@@ -10,9 +10,9 @@ enum class IOSGalleryLoadImageFormat : int32_t
     JPEG = 1,
 };
 
-// The settings every wrapper consults. No settings resource is built into
-// this player, so the defaults below are what a run has; tests and the kit's
-// own start-up change the fields of the one instance.
+// The settings every wrapper consults: a stored "PavrelSettings" resource's
+// values, else the defaults below (the game's content stores none); tests
+// change the fields of the one instance.
 struct PavrelSettings
 {
     std::string AppleId = "XXXXXXXXX";
@@ -35,8 +35,10 @@ struct PavrelSettings
     bool AutoLoadUsersSmallImages = true;
     bool AutoLoadUsersBigImages = false;
 
-    // The one settings object of the run, made with the defaults on first use.
+    // The one settings object of the run, loaded on first use.
     static PavrelSettings& Instance();
+    // The stored resource's values, or the defaults when there is none.
+    static PavrelSettings Load();
 };
 
 // Integer constants of native view placement and notification kinds.

@@ -99,5 +99,10 @@ FuzzSeeds VelkoFuzzSeeds()
     started.I32(0).U8(1).Text("G:Two").Text("Two");
     updated.I32(0).U8(0).Text("G:Two").U8(2);
     received.Text("G:One").Bytes({'h', 'e', 'l', 'l', 'o'});
-    return {find.Data(), send.Data(), started.Data(), updated.Data(), received.Data()};
+    // The peer-to-peer game's packages travel as a match's bytes: a sphere
+    // at (1, 2) and one cut short.
+    MatchWriter sphere(kMatchData), cut(kMatchData);
+    sphere.Text("G:Two").Bytes({0x01, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40});
+    cut.Text("G:Two").Bytes({0x01, 0, 0, 0, 0, 0});
+    return {find.Data(), send.Data(), started.Data(), updated.Data(), received.Data(), sphere.Data(), cut.Data()};
 }

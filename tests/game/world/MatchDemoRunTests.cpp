@@ -104,4 +104,49 @@ TEST_F(MatchDemoRun, TwoPlayersMeetAndGreetEachOther)
     // "Send Data to All" is drawn enabled, as bright as "Find Match".
     EXPECT_NEAR(int(at(180, 200)[0]) + at(180, 200)[1], int(at(180, 80)[0]) + at(180, 80)[1], 20);
 }
+// The peer-to-peer test game between two processes: both find the match,
+// exchange their hello packages, and each press puts a green sphere on the
+// presser's screen and a red one at the same point on the other's.
+TEST_F(MatchDemoRun, PressesBecomeSpheresOnBothScreens)
+{
+    ASSERT_TRUE(s_Built);
+    MatchmakerChild matchmaker;
+    ASSERT_NE(matchmaker.port, 0u);
+    // "Find Match" at the centre; the presses come well after both are in.
+    const char* const names[2] = {"Fawn", "Doe"};
+    const char* const presses[2] = {"200 touch began 1 300 200\n202 touch ended 1\n", "230 touch began 1 850 300\n232 touch ended 1\n"};
+    ProcessResult results[2];
+    std::vector<std::thread> players;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (std::string(names[i]) + ".input");
+        std::ofstream(script) << "30 touch began 1 568 320\n32 touch ended 1\n" << presses[i];
+        players.emplace_back(
+            [&, i, script]
+            {
+                results[i] =
+                    RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / names[i]) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                               "' -headless -frames 330 -scene Peer-To-PeerGameExample -screen-size 1136x640 -services-player " + names[i] +
+                               " -services-matchmaker 127.0.0.1:" + std::to_string(matchmaker.port) + " -input-script '" + script.string() +
+                               "' -screenshot '" + Shot(names[i]) + "' -screenshot-frame 320 -rasterize-screenshot-only");
+            });
+    }
+    for (std::thread& player : players)
+        player.join();
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
+        for (const char* line : {"Services: pop-up \"Match Started\": let's play now\n   Macth.ExpectedPlayerCount): 0",
+                                 "Sending HelloPackage", "Got pack wit id: 2", "Sphere pack"})
+            EXPECT_NE(results[i].output.find(line), std::string::npos) << line << "\n" << results[i].output;
+    }
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadFramePng(Shot("Fawn"), pixels, width, height));
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    // The own press green, the other's red, each where it was pressed.
+    EXPECT_GT(int(at(300, 200)[1]), int(at(300, 200)[0]) + 80);
+    EXPECT_GT(int(at(850, 300)[0]), int(at(850, 300)[1]) + 80);
+}
 } // namespace MatchDemoRunTestsFile

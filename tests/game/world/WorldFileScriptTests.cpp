@@ -2,11 +2,14 @@
 // leaderboard the distance the inventory screen counts.
 #include <gtest/gtest.h>
 
+#include "Platform/Services/ServicesKit.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "game/world/WorldScriptSupport.h"
+#include "kits/platform-services/GameCenterManager.h"
 #include "scripting-api/Object/GameObject.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/game/ScriptWorld.h"
 
 namespace
@@ -86,3 +89,38 @@ TEST_F(WorldFileScript, SavingWithoutTheInventoryOrTheManagerSendsNoDistance)
     }
 }
 } // namespace
+
+// The game service's test panel reaches the bridge on its own object by
+// message name: the achievement's percent and identifier, the score; outside
+// a test scene it turns itself off at its start and sends nothing more.
+TEST(TestPanelScript, ThePanelReachesTheGameServiceByMessage)
+{
+    ScratchFolder scratch;
+    Services::GetServicesSettings().databasePath = (scratch.Path() / "services.sqlite").string();
+    {
+        ScriptWorld world;
+        GameObject& panel = world.Make("Test Panel");
+        std::string error;
+        AddComponent(panel, ClassID::TrellisBehaviour, Trellis::FindClass(Trellis::FindImage("KitScripts.dll"), "", "JSHelper"), &error);
+        ASSERT_EQ(error, "");
+        TrellisBehaviour* call = world.AddScript(panel, "JSCall");
+        ASSERT_NE(call, nullptr);
+        auto* wrapper = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(&panel));
+        const auto press = [&](const char* button)
+        { wrapper->SendMessage(WorldScripts::Text(button), nullptr, VelkoEngine::SendMessageOptions::RequireReceiver); };
+        testing::internal::CaptureStdout();
+        press("SubmitAchievementPressed");
+        press("SubmitScorePressed");
+        world.RunFrame(0.02);
+        press("SubmitScorePressed");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("SubmitAchievement: your.achievement.id1.here  20.2"), std::string::npos) << log;
+        const size_t score = log.find("SubmitScore\n");
+        EXPECT_NE(score, std::string::npos) << log;
+        EXPECT_EQ(log.find("SubmitScore\n", score + 1), std::string::npos) << "sent once: the panel is off outside a test scene\n" << log;
+        EXPECT_FALSE(call->GetEnabled());
+    }
+    GameCenterManager::ResetForTests();
+    Services::CloseServicesStore();
+    Services::GetServicesSettings() = Services::ServicesSettings();
+}

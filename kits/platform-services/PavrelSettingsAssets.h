@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Trellis/TrellisRuntime.h"
+#include "Runtime/Scripting/ScriptBehaviourClasses.h"
+#include "kits/platform-services/PavrelSettings.h"
+
+// The settings as a scriptable object, the form a stored "PavrelSettings"
+// resource has; its values become those of `PavrelSettings::Instance()`.
+struct PavrelSettingsAsset : VelkoEngine::ScriptableObject
+{
+    Trellis::ScriptString* AppleId = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* RegisteredAchievementsIds = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* DefaultStoreProductsView = nullptr;
+    bool DisablePluginLogs = false;
+    bool UseGCRequestCaching = false;
+    bool UsePPForAchievements = false;
+    int32_t MaxImageLoadSize = 512;
+    float JPegCompressionRate = 0.8f;
+    int32_t GalleryImageFormat = int32_t(IOSGalleryLoadImageFormat::JPEG);
+    bool SendFakeEventsInEditor = true;
+    bool ShowGCParams = false;
+    bool ShowAchievementsParams = false;
+    bool ShowUsersParams = false;
+    bool ShowOtherParams = false;
+    bool ShowCameraAndGalleryParams = false;
+    bool UseOneSignal = false;
+    bool EnablePushNotificationsAPI = false;
+    bool AutoLoadUsersSmallImages = true;
+    bool AutoLoadUsersBigImages = false;
+
+    PavrelSettingsAsset();
+    // The settings these values make (a null text or list counts as empty).
+    PavrelSettings Values() const;
+};
+
+// The deploy step's build settings ("ORVSettingsResource"): frameworks,
+// libraries, flags and property-list entries for a device project, and the
+// display state of their editor. Nothing reads them at run time.
+struct ORVSettings : VelkoEngine::ScriptableObject
+{
+    bool IsfwSettingOpen = false;
+    bool IsLibSettingOpen = false;
+    bool IslinkerSettingOpne = false;
+    bool IscompilerSettingsOpen = false;
+    bool IsPlistSettingsOpen = true;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* frameworks = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* libraries = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* compileFlags = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* linkFlags = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* plistkeys = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* plisttags = nullptr;
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* plistvalues = nullptr;
+
+    ORVSettings();
+    // The stored resource, else one made in memory; the same one after.
+    static ORVSettings* Instance();
+    static void ResetForTests();
+};

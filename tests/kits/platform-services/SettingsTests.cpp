@@ -1,0 +1,82 @@
+// The settings: the defaults without a stored resource, the stored values
+// with one, and the deploy settings' one instance.
+#include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "kits/platform-services/PavrelSettingsAssets.h"
+#include "tests/kits/platform-services/ServicesTestSupport.h"
+
+namespace SettingsTestsFile
+{
+using namespace ServicesTestSupport;
+
+class Settings : public ServicesTest
+{
+protected:
+    void TearDown() override
+    {
+        ORVSettings::ResetForTests();
+        ServicesTest::TearDown();
+    }
+};
+
+TEST_F(Settings, WithoutAResourceTheDefaultsHold)
+{
+    const PavrelSettings settings = PavrelSettings::Load();
+    EXPECT_EQ(settings.AppleId, "XXXXXXXXX");
+    EXPECT_EQ(settings.MaxImageLoadSize, 512);
+    EXPECT_FLOAT_EQ(settings.JPegCompressionRate, 0.8f);
+    EXPECT_EQ(settings.GalleryImageFormat, IOSGalleryLoadImageFormat::JPEG);
+    EXPECT_FALSE(settings.UseGCRequestCaching);
+    EXPECT_FALSE(settings.DisablePluginLogs);
+    EXPECT_TRUE(settings.RegisteredAchievementsIds.empty());
+    EXPECT_EQ(&PavrelSettings::Instance(), &PavrelSettings::Instance());
+
+    ORVSettings* deploy = ORVSettings::Instance();
+    ASSERT_NE(deploy, nullptr);
+    EXPECT_EQ(ORVSettings::Instance(), deploy);
+    EXPECT_TRUE(deploy->IsPlistSettingsOpen);
+    EXPECT_FALSE(deploy->IsfwSettingOpen);
+    EXPECT_EQ(deploy->frameworks->Length(), 0);
+}
+
+TEST_F(Settings, AStoredResourceGivesItsValues)
+{
+    auto* stored =
+        static_cast<PavrelSettingsAsset*>(CreateScriptableObjectFromType(Trellis::GetSystemType(Trellis::ClassOf<PavrelSettingsAsset>())));
+    ASSERT_NE(stored, nullptr);
+    stored->AppleId = Trellis::NewString("1234567");
+    auto* ids =
+        static_cast<Trellis::ScriptArrayOf<Trellis::ScriptString*>*>(Trellis::NewArray(Trellis::ClassOf<Trellis::ScriptString>(), 2));
+    ids->Data()[0] = Trellis::NewString("deer.first");
+    ids->Data()[1] = Trellis::NewString("deer.second");
+    stored->RegisteredAchievementsIds = ids;
+    stored->UseGCRequestCaching = true;
+    stored->MaxImageLoadSize = 256;
+    stored->GalleryImageFormat = 0;
+    // A manager of the loadable resources for the test when the world has none.
+    const bool made = GetResourceManager() == nullptr;
+    if (made)
+        SetManagerPtrInContext(ManagerContext::kResourceManager, Object::Produce(ClassID::ResourceManager));
+    ResourceManager* resources = GetResourceManager();
+    ASSERT_NE(resources, nullptr);
+    auto* native = static_cast<::Object*>(ScriptingObjectGetCachedPtr(stored));
+    const auto entry = resources->m_Container.insert({"pavrelsettings", PPtr<Object>(native)});
+    const PavrelSettings settings = PavrelSettings::Load();
+    resources->m_Container.erase(entry);
+    if (made)
+    {
+        SetManagerPtrInContext(ManagerContext::kResourceManager, nullptr);
+        DestroyObjectWithChecks(resources, true);
+    }
+    EXPECT_EQ(settings.AppleId, "1234567");
+    EXPECT_EQ(settings.RegisteredAchievementsIds, (std::vector<std::string>{"deer.first", "deer.second"}));
+    EXPECT_TRUE(settings.UseGCRequestCaching);
+    EXPECT_EQ(settings.MaxImageLoadSize, 256);
+    EXPECT_EQ(settings.GalleryImageFormat, IOSGalleryLoadImageFormat::PNG);
+    VelkoEngine::Object::DestroyImmediate(stored);
+}
+} // namespace SettingsTestsFile
