@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Services/ServicesStore.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Runtime/Camera/GoldenImage.h"
 #include "tests/game/PlayerRunSupport.h"
@@ -172,5 +173,54 @@ TEST_F(ServicesDemoRun, TheMenuOpensAScreenAndThePickedPictureShows)
         for (int x = 40; x < 180 && !brown; x += 4)
             brown = at(x, y)[0] > 120 && at(x, y)[0] > at(x, y)[2] + 40;
     EXPECT_TRUE(brown);
+}
+// The friends screen and the screen's own leaderboard on a database that
+// knows two players and their scores on the board those screens read.
+TEST_F(ServicesDemoRun, FriendsAndTheirScoresFillTheirTables)
+{
+    ASSERT_TRUE(s_Built);
+    const std::filesystem::path home = s_Scratch->Path() / "friends";
+    std::filesystem::create_directories(home / "data/velko");
+    {
+        Services::ServicesStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open((home / "data/velko/services.sqlite").string(), error)) << error;
+        Services::PlayerRow row;
+        ASSERT_TRUE(store.SignIn("Fawn", row));
+        ASSERT_TRUE(store.SignIn("Doe", row));
+        ASSERT_TRUE(store.ReportScore("G:Fawn", "your.leaderboard2.id.here", 340, 1));
+        ASSERT_TRUE(store.ReportScore("G:Doe", "your.leaderboard2.id.here", 275, 2));
+    }
+    const auto run = [&](const std::string& name, const std::string& scene, const std::string& input)
+    {
+        const std::filesystem::path script = s_Scratch->Path() / (name + ".input");
+        std::ofstream(script) << input;
+        return RunCommand(ScratchHomeEnvironment(home) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
+                          "' -headless -fixed-fps 60 -frames 40 -scene " + scene +
+                          " -services-player Doe -screen-size 1136x640 -input-script '" + script.string() + "' -screenshot '" + Shot(name) +
+                          "' -screenshot-frame 40 -rasterize-screenshot-only");
+    };
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    auto at = [&](int x, int y) { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; };
+    // A row's button face is lighter than the background beside it.
+    auto rowButtonShown = [&](int x, int y) { return int(at(x, y)[0]) + at(x, y)[1] > int(at(x, y + 40)[0]) + at(x, y + 40)[1] + 40; };
+
+    // "Load Friends": Fawn's row with its challenges.
+    const ProcessResult friends = run("friends", "FriendsLoadExample", "10 touch began 1 375 35\n12 touch ended 1\n");
+    ASSERT_EQ(friends.exitCode, 0) << friends.output;
+    EXPECT_NE(friends.output.find("Friends list loaded, total friends: 1"), std::string::npos) << friends.output;
+    ASSERT_TRUE(ReadFramePng(Shot("friends"), pixels, width, height));
+    EXPECT_TRUE(rowButtonShown(470, 175));
+    EXPECT_FALSE(rowButtonShown(470, 245)) << "one friend, one row";
+
+    // "Load Friends Scores": ranks 1 and 2 drawn in the friends' collection.
+    const ProcessResult board = run("board", "CustomLeaderboardGUIExample", "10 touch began 1 475 35\n12 touch ended 1\n");
+    ASSERT_EQ(board.exitCode, 0) << board.output;
+    EXPECT_NE(board.output.find("Scores loaded"), std::string::npos) << board.output;
+    ASSERT_TRUE(ReadFramePng(Shot("board"), pixels, width, height));
+    EXPECT_TRUE(rowButtonShown(660, 175));
+    EXPECT_TRUE(rowButtonShown(660, 245));
+    EXPECT_FALSE(rowButtonShown(660, 315));
 }
 } // namespace ServicesDemoRunTestsFile
