@@ -1,8 +1,8 @@
 #pragma once
 
 // The platform player's frame: run with damping toward the input's
-// direction, jump from the ground, fall detection, and the timed dash with
-// its cooldown; and which clip shows.
+// direction, jump from the ground, fall detection, and the dash with its
+// cooldown (timed by the component's coroutine); and which clip shows.
 #include <algorithm>
 #include <functional>
 
@@ -31,7 +31,6 @@ struct PlatformPlayerModel
     // What one frame asks of the character.
     struct Step
     {
-        bool dashStarted = false;
         bool jumped = false;
         // Mirror the sprite so it faces the way it runs.
         bool flip = false;
@@ -48,31 +47,50 @@ struct PlatformPlayerModel
     bool jumping = true;
     bool dash = false;
     double lastDash = 0.0;
-    double dashEnds = 0.0;
     float speedBeforeDash = 0.0f;
+
+    // A dash may start: asked, none running, its cooldown over, and a
+    // direction held in the last frame.
+    bool MayDash(const PlatformPlayerInput& input, double now) const
+    {
+        return input.dash && !dash && lastDash < now && normalizedHorizontalSpeed != 0.0f;
+    }
+    // The dash's start: faster by its factor, the next one after the cooldown.
+    void BeginDash(PlatformPlayerSettings& s, double now)
+    {
+        dash = true;
+        speedBeforeDash = s.runSpeed;
+        s.runSpeed *= s.dashSpeedMulti;
+        lastDash = now + s.dashCooldown;
+    }
+    // Its end, `dashDuration` later: the speed of before again.
+    void EndDash(PlatformPlayerSettings& s)
+    {
+        s.runSpeed = speedBeforeDash;
+        dash = false;
+    }
+    // The clip the frame asks for, the first rule that matches; null lets
+    // the current one go on.
+    const char* Animation(bool grounded) const
+    {
+        if (normalizedHorizontalSpeed != 0.0f && grounded)
+            return "Run";
+        if (normalizedHorizontalSpeed == 0.0f && grounded)
+            return "Idle";
+        if (jumping)
+            return "Jump";
+        if (falling && !grounded)
+            return "Falling";
+        return nullptr;
+    }
 
     // `velocityX/Y`: the controller's velocity; `facingRight`: the sign of
     // the x scale; `groundBelow` is asked from the 6th airborne frame on.
-    Step Frame(PlatformPlayerSettings& s, const PlatformPlayerInput& input, bool grounded, float velocityX, float velocityY,
-               bool facingRight, double now, float dt, const std::function<bool()>& groundBelow)
+    Step Frame(const PlatformPlayerSettings& s, const PlatformPlayerInput& input, bool grounded, float velocityX, float velocityY,
+               bool facingRight, float dt, const std::function<bool()>& groundBelow)
     {
         Step step;
-        if (dash && now >= dashEnds)
-        {
-            s.runSpeed = speedBeforeDash;
-            dash = false;
-        }
         float vy = velocityY;
-        if (input.dash && !dash && lastDash < now && normalizedHorizontalSpeed != 0.0f)
-        {
-            dash = true;
-            speedBeforeDash = s.runSpeed;
-            s.runSpeed *= s.dashSpeedMulti;
-            lastDash = now + s.dashCooldown;
-            dashEnds = now + s.dashDuration;
-            step.dashStarted = true;
-            step.clip = "Attack";
-        }
         if (!dash)
         {
             if (grounded)
@@ -101,14 +119,7 @@ struct PlatformPlayerModel
             }
             else
                 normalizedHorizontalSpeed = 0.0f;
-            if (normalizedHorizontalSpeed != 0.0f && grounded)
-                step.clip = "Run";
-            else if (normalizedHorizontalSpeed == 0.0f && grounded)
-                step.clip = "Idle";
-            else if (jumping)
-                step.clip = "Jump";
-            else if (falling && !grounded)
-                step.clip = "Falling";
+            step.clip = Animation(grounded);
         }
         const float damping = grounded ? s.groundDamping : s.inAirDamping;
         step.velocityX = velocityX + (normalizedHorizontalSpeed * s.runSpeed - velocityX) * std::clamp(damping * dt, 0.0f, 1.0f);

@@ -227,6 +227,16 @@ struct InputManager : VelkoEngine::TrellisBehaviour
     bool left = false;
     bool right = false;
     bool dash = false;
+    // The controls registered as "stick", "Jump" and "Dash", looked up anew
+    // every frame.
+    VelkoEngine::TrellisBehaviour* joy = nullptr;
+    VelkoEngine::TrellisBehaviour* Bjump = nullptr;
+    VelkoEngine::TrellisBehaviour* Bdash = nullptr;
+
+    bool get_Jump() { return jump; }
+    bool get_Left() { return left; }
+    bool get_Right() { return right; }
+    bool get_Dash() { return dash; }
 
     // Made on first use.
     static InputManager* Instance()
@@ -242,15 +252,23 @@ struct InputManager : VelkoEngine::TrellisBehaviour
     void Start() { Object::DontDestroyOnLoad(get_gameObject()); }
     void Update()
     {
-        const float axis = VirtualControlRegistry::JoystickAxisX("stick");
-        jump = VirtualControlRegistry::ButtonPressed("Jump");
+        joy = VirtualControlRegistry::Joystick("stick");
+        Bjump = VirtualControlRegistry::Button("Jump");
+        Bdash = VirtualControlRegistry::Button("Dash");
+        const float axis = VirtualControlRegistry::AxisX(joy);
+        jump = VirtualControlRegistry::Pressed(Bjump);
         left = axis < 0.0f;
         right = axis > 0.0f;
-        dash = VirtualControlRegistry::ButtonPressed("Dash");
+        dash = VirtualControlRegistry::Pressed(Bdash);
     }
 };
 
-const GameScript<InputManager> s_InputManager("InputManager");
+const GameScript<InputManager> s_InputManager("InputManager", [](auto& c) {
+    c.template Method<&InputManager::get_Jump>("get_Jump");
+    c.template Method<&InputManager::get_Left>("get_Left");
+    c.template Method<&InputManager::get_Right>("get_Right");
+    c.template Method<&InputManager::get_Dash>("get_Dash");
+});
 
 // --- The platform player ---
 
@@ -262,23 +280,50 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
     GameObject* JumpEffect = nullptr;
     VelkoEngine::ParticleSystem* DustEffect = nullptr;
 
+    Health* health = nullptr;
     CharacterController* _controller = nullptr;
+    Transform* cachedTransform = nullptr;
+    // The sprite kit's animator that plays the character's clips.
+    VelkoEngine::Behaviour* _animator = nullptr;
+    Vector3 _velocity;
     PlatformPlayerModel model;
     std::string lastClip;
 
-    Vector3 Position() { return get_transform()->position(); }
+    Transform* CachedTransform()
+    {
+        if (!Object::op_Implicit(cachedTransform))
+            cachedTransform = get_transform();
+        return cachedTransform;
+    }
+    Vector3 Position() { return CachedTransform()->position(); }
+    Transform* get_CachedTransform() { return CachedTransform(); }
+    Vector3 get_Position() { return Position(); }
+    CharacterController* get_Controller() { return _controller; }
+    void set_Controller(CharacterController* controller) { _controller = controller; }
 
-    void Awake() { _controller = ComponentOf<CharacterController>(get_gameObject(), "CharacterController"); }
+    void Awake()
+    {
+        _animator = SpriteClips::Of(get_gameObject()).animator;
+        _controller = ComponentOf<CharacterController>(get_gameObject(), "CharacterController");
+        health = GameScriptOf<Health>(get_gameObject(), "Health");
+        cachedTransform = get_transform();
+    }
 
     void Play(const char* clip)
     {
         SpriteClips::Of(get_gameObject()).Play(clip);
-        // The dust and the steps follow the clip: they run with "Run".
+        // The sprite kit keeps its frame events to itself: the clip's
+        // change stands for them.
         if (clip == lastClip)
             return;
         lastClip = clip;
+        HandleAnimationEvent(clip);
+    }
+
+    // The dust and the steps follow the clip: they run with "Run".
+    void HandleAnimationEvent(const std::string& name)
+    {
         VelkoEngine::AudioSource* source = ComponentOf<VelkoEngine::AudioSource>(get_gameObject(), "AudioSource");
-        const std::string name = clip;
         if (name == "Jump" || name == "Idle")
         {
             if (Object::op_Implicit(DustEffect))
@@ -303,22 +348,40 @@ struct PlayerController : VelkoEngine::TrellisBehaviour, PlatformPlayerSettings
         PlatformPlayerInput input;
         if (Object::op_Implicit(kitInput))
             input = {kitInput->jump, kitInput->left, kitInput->right, kitInput->dash};
-        Transform* transform = get_transform();
+        _velocity = _controller->velocity();
+        if (model.MayDash(input, VelkoEngine::Time::time()))
+            StartCoroutine(DashAttack());
+        Transform* transform = CachedTransform();
         const Vector3 scale = transform->localScale();
-        const Vector3 velocity = _controller->velocity();
         const float dt = VelkoEngine::Time::deltaTime();
         const PlatformPlayerModel::Step step =
-            model.Frame(*this, input, _controller->isGrounded(), velocity.x, velocity.y, scale.x >= 0.0f, VelkoEngine::Time::time(), dt,
+            model.Frame(*this, input, _controller->isGrounded(), _velocity.x, _velocity.y, scale.x >= 0.0f, dt,
                         [&] { return VelkoEngine::Physics::Raycast(Position(), Vector3(0.0f, -1.0f, 0.0f), 2.0f, layerMask); });
-        if (step.dashStarted && Object::op_Implicit(DashEffect))
-            DashEffect->SetActive(true);
         if (step.jumped && Object::op_Implicit(JumpEffect) && Object::op_Implicit(DustEffect))
             InstantiateAt(JumpEffect, DustEffect->get_transform()->position());
         if (step.flip)
             transform->set_localScale(Vector3(-scale.x, scale.y, scale.z));
-        if (step.clip != nullptr)
-            Play(step.clip);
-        _controller->Move(Vector3(step.velocityX, step.velocityY, 0.0f) * dt);
+        if (!model.dash)
+            UpdateAnimations();
+        _velocity = Vector3(step.velocityX, step.velocityY, 0.0f);
+        _controller->Move(_velocity * dt);
+    }
+
+    void UpdateAnimations()
+    {
+        if (const char* clip = model.Animation(_controller->isGrounded()))
+            Play(clip);
+    }
+
+    // Faster by its factor for its duration, with the attack's clip.
+    ScriptEnumerator* DashAttack()
+    {
+        model.BeginDash(*this, VelkoEngine::Time::time());
+        if (Object::op_Implicit(DashEffect))
+            DashEffect->SetActive(true);
+        Play("Attack");
+        co_yield VelkoEngine::WaitForSeconds::New(dashDuration);
+        model.EndDash(*this);
     }
 
     void OnTriggerEnter(Collider* other)
@@ -360,6 +423,12 @@ const GameScript<PlayerController> s_PlayerController("PlayerController", [](aut
     c.Field("DustEffect", &P::DustEffect);
     c.template Method<&P::OnDamage>("OnDamage");
     c.template Method<&P::OnDeath>("OnDeath");
+    c.template Method<&P::DashAttack>("DashAttack");
+    c.template Method<&P::UpdateAnimations>("UpdateAnimations");
+    c.template Method<&P::get_CachedTransform>("get_CachedTransform");
+    c.template Method<&P::get_Controller>("get_Controller");
+    c.template Method<&P::set_Controller>("set_Controller");
+    c.template Method<&P::get_Position>("get_Position");
 });
 
 PlayerController* GameManager::Player()

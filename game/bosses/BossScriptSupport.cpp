@@ -70,7 +70,7 @@ void SpawnRemainsEffect(VelkoEngine::Component* boss, GameObject* deathAnimation
 }
 
 bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count, GameObject* bar,
-                  GameObject* music, bool networked)
+                  GameObject* music, bool networked, bool needsViews)
 {
     const Vector3 position = boss->get_transform()->position();
     SpawnRemainsEffect(boss, deathAnimation, networked);
@@ -87,9 +87,9 @@ bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, Game
         for (size_t i = 0; i < count; ++i)
             SpawnShared(rewards[i], position);
     Print("bar should have been deleted");
-    CallAll(bar, "deleteBar");
-    CallAll(music, "stopBossSong");
-    CallAll(boss->get_gameObject(), "doDestroy");
+    for (const auto& [object, call] : {std::pair{bar, "deleteBar"}, std::pair{music, "stopBossSong"}, std::pair{boss->get_gameObject(), "doDestroy"}})
+        if (!CallAll(object, call) && needsViews)
+            throw Trellis::NullReferenceException();
     return false;
 }
 

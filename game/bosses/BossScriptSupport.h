@@ -36,14 +36,17 @@ void SpawnRemainsEffect(VelkoEngine::Component* boss, GameObject* deathAnimation
 // The death effect and each reward where the boss dies; the bar ends a
 // second later and the song now. True when the boss is to remove itself
 // here; in a network game the host has every peer remove it ("doDestroy").
+// `needsViews`: in a network game the bar, the music and the boss reach
+// every peer through their views, and a missing one stops the death there
+// with a null-reference error.
 bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* const* rewards, size_t count, GameObject* bar,
-                  GameObject* music, bool networked = false);
+                  GameObject* music, bool networked = false, bool needsViews = false);
 
 inline bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObjectArray* rewards, GameObject* bar,
-                         GameObject* music, bool networked = false)
+                         GameObject* music, bool networked = false, bool needsViews = false)
 {
     return LeaveRemains(boss, deathAnimation, rewards != nullptr ? rewards->Data() : nullptr, rewards != nullptr ? rewards->Length() : 0,
-                        bar, music, networked);
+                        bar, music, networked, needsViews);
 }
 
 inline bool LeaveRemains(VelkoEngine::Component* boss, GameObject* deathAnimation, GameObject* reward, GameObject* bar, GameObject* music,
@@ -127,9 +130,16 @@ template <class Boss, class... Args> auto& BossBrain(Boss& boss, Args&&... args)
 // null-reference error.
 template <class Boss> void NeedMusic(Boss& boss)
 {
-    if constexpr (requires { Boss::kNeedsMusic; })
+    if constexpr (requires { Boss::NeedsMusic(); })
+    {
+        if (Boss::NeedsMusic() && !Exists(boss.music))
+            throw Trellis::NullReferenceException();
+    }
+    else if constexpr (requires { Boss::kNeedsMusic; })
+    {
         if (Boss::kNeedsMusic && !Exists(boss.music))
             throw Trellis::NullReferenceException();
+    }
 }
 
 // A target its brain took: the fight starts (once) and the boss hunts it.

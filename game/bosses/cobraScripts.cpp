@@ -31,6 +31,8 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
 {
     // The host plays the fight for every peer.
     static constexpr bool kNetworked = true;
+    // In a network game its fight's song is told through the music's view.
+    static bool NeedsMusic() { return InNetworkGame(); }
     GameObject* headTrigger = nullptr;
     GameObject* headCollider = nullptr;
     GameObject* starParticle = nullptr;
@@ -46,8 +48,13 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
 
     void newTarget(GameObject* other)
     {
-        if (Exists(other) && Brain().NewTarget(TagOf(other), Exists(target)))
-            StartHunting(*this, other);
+        if (!Exists(other) || !Brain().NewTarget(TagOf(other), Exists(target)))
+            return;
+        bossBar = StartFight(bossBar, healthBar, music, brain->Health(), get_gameObject(), kNetworked);
+        // Only the host starts the song, through the music's view.
+        if (VelkoEngine::Network::isServer() && !Exists(music))
+            throw Trellis::NullReferenceException();
+        target = other;
     }
 
     void takeHealth(int32_t amount)
@@ -77,7 +84,7 @@ struct cobraBehavior : VelkoEngine::TrellisBehaviour, WalkingBoss<CobraBrain, Co
             SpawnRemainsEffect(this, deathAnimation, kNetworked);
             throw Trellis::NullReferenceException();
         }
-        if (LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked))
+        if (LeaveRemains(this, deathAnimation, reward, bossBar, music, kNetworked, true))
             Object::Destroy(get_gameObject());
     }
     void doDestroy() { Object::Destroy(get_gameObject()); }

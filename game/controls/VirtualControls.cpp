@@ -345,11 +345,9 @@ std::vector<std::string> VCDPadWithButtons::Init(const Parts& parts, bool joysti
     if (parts.joystick != nullptr && !joystickMeasuresFromCenter)
         warnings.push_back(kRelativeToCenterWarning);
     // The released graphics first: in joystick mode the buttons show the pad.
-    if (parts.joystick != nullptr)
-        for (VCButtonBase* button : {parts.left, parts.right, parts.up, parts.down})
-            if (button != nullptr)
-                button->SetForcePressed(false);
-    if (parts.joystick != nullptr)
+    for (const int32_t direction : {kDirectionLeft, kDirectionRight, kDirectionUp, kDirectionDown})
+        SetPressedGraphics(parts, direction, false);
+    if (JoystickMode(parts))
     {
         const std::pair<VCButtonBase*, const char*> buttons[] = {
             {parts.left, "LeftButton"}, {parts.right, "RightButton"}, {parts.down, "DownButton"}, {parts.up, "UpButton"}};
@@ -366,16 +364,26 @@ std::vector<std::string> VCDPadWithButtons::Init(const Parts& parts, bool joysti
 
 void VCDPadWithButtons::Update(const Parts& parts)
 {
-    if (parts.joystick != nullptr)
-    {
-        const float x = parts.joystick->AxisX();
-        const float y = parts.joystick->AxisY();
-        SetPressed(parts, kDirectionRight, x > 0.0f && m_Settings.XAxisEnabled);
-        SetPressed(parts, kDirectionLeft, x < 0.0f && m_Settings.XAxisEnabled);
-        SetPressed(parts, kDirectionUp, y > 0.0f && m_Settings.YAxisEnabled);
-        SetPressed(parts, kDirectionDown, y < 0.0f && m_Settings.YAxisEnabled);
-        return;
-    }
+    if (JoystickMode(parts))
+        UpdateStateJoystickMode(parts);
+    else
+        UpdateStateNonJoystickMode(parts);
+}
+
+// The signs of the stick's axes press the directions; diagonals press two.
+void VCDPadWithButtons::UpdateStateJoystickMode(const Parts& parts)
+{
+    const float x = parts.joystick->AxisX();
+    const float y = parts.joystick->AxisY();
+    SetPressed(parts, kDirectionRight, x > 0.0f && m_Settings.XAxisEnabled);
+    SetPressed(parts, kDirectionLeft, x < 0.0f && m_Settings.XAxisEnabled);
+    SetPressed(parts, kDirectionUp, y > 0.0f && m_Settings.YAxisEnabled);
+    SetPressed(parts, kDirectionDown, y < 0.0f && m_Settings.YAxisEnabled);
+}
+
+// The pad mirrors its buttons; a missing one counts as released.
+void VCDPadWithButtons::UpdateStateNonJoystickMode(const Parts& parts)
+{
     if (m_Settings.XAxisEnabled)
     {
         SetPressed(parts, kDirectionLeft, parts.left != nullptr && parts.left->Pressed());
@@ -410,8 +418,14 @@ void VCDPadWithButtons::SetPressed(const Parts& parts, int32_t direction, bool v
     if (Pressed(direction) == value)
         return;
     SetBitfield(direction, value);
-    // In joystick mode the buttons show the directions.
-    if (parts.joystick == nullptr)
+    SetPressedGraphics(parts, direction, value);
+}
+
+// In joystick mode the buttons show the directions; in buttons mode they
+// show themselves.
+void VCDPadWithButtons::SetPressedGraphics(const Parts& parts, int32_t direction, bool value)
+{
+    if (!JoystickMode(parts))
         return;
     VCButtonBase* button = direction == kDirectionLeft    ? parts.left
                            : direction == kDirectionRight ? parts.right

@@ -295,9 +295,13 @@ public:
     void SetBitfield(int32_t direction, bool on) { m_PressedField = on ? m_PressedField | direction : m_PressedField & ~direction; }
     static int32_t GetOpposite(int32_t direction);
     int32_t PressedField() const { return m_PressedField; }
+    static bool JoystickMode(const Parts& parts) { return parts.joystick != nullptr; }
 
 private:
+    void UpdateStateJoystickMode(const Parts& parts);
+    void UpdateStateNonJoystickMode(const Parts& parts);
     void SetPressed(const Parts& parts, int32_t direction, bool value);
+    void SetPressedGraphics(const Parts& parts, int32_t direction, bool value);
 
     VCDPadSettings& m_Settings;
     int32_t m_PressedField = 0;

@@ -41,8 +41,40 @@ VCVec2 ScreenSize()
     return {float(VelkoEngine::Screen::width()), float(VelkoEngine::Screen::height())};
 }
 
-// Logs the error and destroys the control's object.
-void DestroyWithError(GameObject* object, const std::string& message);
+struct VCTouchController;
+
+// What every control uses: the tracker added to an object, the refusal that
+// destroys a control's object, the camera that sees an object, its own
+// active flag, and two small sums.
+namespace VCUtils
+{
+VCTouchController* AddTouchController(GameObject* go);
+// Logs the error and destroys the object (the tracker's too, giving up its
+// place as the scene's tracker).
+void DestroyWithError(GameObject* go, const std::string& message);
+VelkoEngine::Camera* GetCamera(GameObject* go);
+inline bool GetActive(GameObject* go)
+{
+    return go->get_activeSelf();
+}
+inline void SetActive(GameObject* go, bool active)
+{
+    go->SetActive(active);
+}
+inline void ScaleRect(VelkoEngine::Rect& rect, float sx, float sy)
+{
+    VirtualControls::ScaleRect(rect, sx, sy);
+}
+inline void ScaleRect(VelkoEngine::Rect& rect, VCVec2 scale)
+{
+    ScaleRect(rect, scale.x, scale.y);
+}
+inline float GetSign(float value)
+{
+    return VirtualControls::GetSign(value);
+}
+} // namespace VCUtils
+using VCUtils::DestroyWithError;
 
 
 GUITexture* TextureOf(GameObject* object)
@@ -71,7 +103,7 @@ void ShowTexture(GameObject* object, bool shown)
 }
 
 // The first camera whose culling mask holds the object's layer, or null.
-VelkoEngine::Camera* CameraSeeing(GameObject* object)
+VelkoEngine::Camera* VCUtils::GetCamera(GameObject* object)
 {
     if (!Object::op_Implicit(object))
         return nullptr;
@@ -100,7 +132,7 @@ struct VCCollideableObject : VelkoEngine::TrellisBehaviour
     void InitCollider(GameObject* go)
     {
         _collider = ComponentOf<VelkoEngine::Collider>(go, "Collider");
-        _colliderCamera = CameraSeeing(go);
+        _colliderCamera = VCUtils::GetCamera(go);
     }
 
     // The screen rectangle between the projected corners of the collider's
@@ -160,7 +192,15 @@ template <class T> T* GetInstance(const char* name)
 
 struct VCTouchController : VelkoEngine::TrellisBehaviour
 {
+    static constexpr int kMaxTouches = VCTouchPool::kMaxTouches;
     bool multitouch = true;
+
+    // The pool's records in slot order; the Began, Moved and Stationary ones
+    // (refilled after each update, empty before the first); the first with
+    // a finger id (-1: the first free one), or null.
+    std::array<VCTouchWrapper, kMaxTouches>& touches() { return SharedTouchPool().Records(); }
+    const std::vector<VCTouchWrapper*>& ActiveTouches() { return SharedTouchPool().ActiveTouches(); }
+    VCTouchWrapper* GetTouch(int32_t fingerId) { return SharedTouchPool().GetTouch(fingerId); }
 
     static VCTouchController* Instance() { return ScriptInstanceSlot<VCTouchController>::Get(); }
     static void ResetInstance() { ScriptInstanceSlot<VCTouchController>::Set(nullptr); }
@@ -193,7 +233,12 @@ struct VCTouchController : VelkoEngine::TrellisBehaviour
 
 const GameScript<VCTouchController> s_VCTouchController("VCTouchController", [](auto& c) { c.Field("multitouch", &VCTouchController::multitouch); });
 
-void DestroyWithError(GameObject* object, const std::string& message)
+VCTouchController* VCUtils::AddTouchController(GameObject* go)
+{
+    return AddGameScript<VCTouchController>(go, "VCTouchController");
+}
+
+void VCUtils::DestroyWithError(GameObject* object, const std::string& message)
 {
     VelkoEngine::Debug::LogError(Text(message));
     if (VCTouchController* tracker = VCTouchController::Instance(); tracker != nullptr && tracker->get_gameObject() == object)
@@ -208,7 +253,7 @@ void EnsureTouchController(GameObject* object)
         return;
     VelkoEngine::Debug::LogWarning(Text("Cannot find VCTouchController!\nVirtualControls requires a gameObject which has VCTouchController "
                                         "component attached in scene. Adding one for you..."));
-    AddGameScript<VCTouchController>(object, "VCTouchController");
+    VCUtils::AddTouchController(object);
 }
 
 // --- The joystick ---
@@ -749,9 +794,7 @@ namespace VirtualControlRegistry
 {
 float JoystickAxisX(const char* name)
 {
-    VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance(name);
-    VCAnalogJoystickBase* logic = stick != nullptr ? stick->Logic() : nullptr;
-    return logic != nullptr ? logic->AxisX() : 0.0f;
+    return AxisX(Joystick(name));
 }
 
 float JoystickAxisY(const char* name)
@@ -763,8 +806,32 @@ float JoystickAxisY(const char* name)
 
 bool ButtonPressed(const char* name)
 {
-    VCButtonGUITexture* button = VCButtonGUITexture::GetInstance(name);
-    VCButtonBase* logic = button != nullptr ? button->Logic() : nullptr;
+    return Pressed(Button(name));
+}
+
+VelkoEngine::TrellisBehaviour* Joystick(const char* name)
+{
+    return VCAnalogJoystickGUITexture::GetInstance(name);
+}
+
+VelkoEngine::TrellisBehaviour* Button(const char* name)
+{
+    return VCButtonGUITexture::GetInstance(name);
+}
+
+float AxisX(VelkoEngine::TrellisBehaviour* joystick)
+{
+    if (!VelkoEngine::Object::op_Implicit(joystick))
+        return 0.0f;
+    VCAnalogJoystickBase* logic = static_cast<VCAnalogJoystickGUITexture*>(joystick)->Logic();
+    return logic != nullptr ? logic->AxisX() : 0.0f;
+}
+
+bool Pressed(VelkoEngine::TrellisBehaviour* button)
+{
+    if (!VelkoEngine::Object::op_Implicit(button))
+        return false;
+    VCButtonBase* logic = static_cast<VCButtonGUITexture*>(button)->Logic();
     return logic != nullptr && logic->Pressed();
 }
 } // namespace VirtualControlRegistry

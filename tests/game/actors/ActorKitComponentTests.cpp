@@ -348,7 +348,8 @@ TEST(ActorKitComponents, AgentsAndCrittersTurnAsTheyAreTold)
     }
 }
 
-// The movers answer their operations and properties by name.
+// The movers and the platform player answer their operations and
+// properties by name.
 TEST(ActorKitComponents, TheMoversAnswerTheirMembersByName)
 {
     ExpectGameScriptMethods({
@@ -364,7 +365,13 @@ TEST(ActorKitComponents, TheMoversAnswerTheirMembersByName)
         {"Agent", "get_Animator", 0},                 {"Agent", "get_AttackDamage", 0},
         {"Agent", "get_CanMove", 0},                  {"Critter", "get_CachedTransform", 0},
         {"Critter", "get_Animator", 0},               {"Critter", "get_CanMove", 0},
+        {"PlayerController", "UpdateAnimations", 0},  {"PlayerController", "get_CachedTransform", 0},
+        {"PlayerController", "get_Controller", 0},    {"PlayerController", "set_Controller", 1},
+        {"PlayerController", "get_Position", 0},      {"InputManager", "get_Jump", 0},
+        {"InputManager", "get_Left", 0},              {"InputManager", "get_Right", 0},
+        {"InputManager", "get_Dash", 0},
     });
+    ExpectGameScriptCoroutines({{"PlayerController", "DashAttack", 0}, {"PlayerController", "OnDamage", 0}});
 }
 
 // The generator lays its records' prefabs edge to edge from its starting

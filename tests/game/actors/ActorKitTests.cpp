@@ -426,14 +426,27 @@ struct PlatformRun
     double now = 0.0;
     bool groundBelow = true;
     int probes = 0;
+    // One frame as the component runs it: a dash that may start starts
+    // first, and ends in the first frame `dashDuration` after it began.
     PlatformPlayerModel::Step Frame(bool grounded, PlatformPlayerInput input, float vx = 0.0f)
     {
         now += 0.05;
-        return model.Frame(settings, input, grounded, vx, 0.0f, true, now, 0.05f, [this] {
+        dashStarted = model.MayDash(input, now);
+        if (dashStarted)
+        {
+            model.BeginDash(settings, now);
+            dashEnds = now + settings.dashDuration;
+        }
+        const PlatformPlayerModel::Step step = model.Frame(settings, input, grounded, vx, 0.0f, true, 0.05f, [this] {
             ++probes;
             return groundBelow;
         });
+        if (model.dash && now >= dashEnds - 1e-9)
+            model.EndDash(settings);
+        return step;
     }
+    bool dashStarted = false;
+    double dashEnds = 0.0;
 };
 
 TEST(PlatformPlayer, NoJumpBeforeTheGroundAndFallingFromTheSixthFrameInTheAir)
@@ -468,11 +481,13 @@ TEST(PlatformPlayer, TheDashNeedsADirectionLastsItsTimeAndCoolsDown)
 {
     PlatformRun run;
     run.Frame(true, {});
-    EXPECT_FALSE(run.Frame(true, {false, false, false, true}).dashStarted) << "standing still";
+    run.Frame(true, {false, false, false, true});
+    EXPECT_FALSE(run.dashStarted) << "standing still";
     run.Frame(true, {false, false, true, false});
     const PlatformPlayerModel::Step dash = run.Frame(true, {false, false, true, true}, 8.0f);
-    ASSERT_TRUE(dash.dashStarted);
-    EXPECT_EQ(dash.clip, std::string("Attack"));
+    ASSERT_TRUE(run.dashStarted);
+    EXPECT_EQ(dash.clip, nullptr) << "the dash plays its own clip";
+    EXPECT_GT(dash.velocityX, 8.0f);
     EXPECT_FLOAT_EQ(run.settings.runSpeed, 8.0f * 2.8f);
     // During the dash: no jump, no turn, the direction kept.
     const PlatformPlayerModel::Step during = run.Frame(true, {true, true, false, false}, 8.0f);
@@ -484,13 +499,15 @@ TEST(PlatformPlayer, TheDashNeedsADirectionLastsItsTimeAndCoolsDown)
     EXPECT_FALSE(run.model.dash) << "0.3 s later";
     EXPECT_FLOAT_EQ(run.settings.runSpeed, 8.0f);
     // The next dash waits 2 s from the start of the last.
-    for (int frame = 0; frame < 20 && !run.Frame(true, {false, false, true, true}).dashStarted; ++frame)
-    {
-    }
+    for (int frame = 0; frame < 20 && !run.dashStarted; ++frame)
+        run.Frame(true, {false, false, true, true});
     EXPECT_FALSE(run.model.dash) << "1.35 s after the first dash began";
     bool again = false;
     for (int frame = 0; frame < 20 && !again; ++frame)
-        again = run.Frame(true, {false, false, true, true}).dashStarted;
+    {
+        run.Frame(true, {false, false, true, true});
+        again = run.dashStarted;
+    }
     EXPECT_TRUE(again);
     EXPECT_GE(run.now, 2.0);
 }
