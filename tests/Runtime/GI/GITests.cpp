@@ -879,6 +879,88 @@ TEST(GIDebugDrawing, WithoutItsTextureShaderOnlyTheBorderIsDrawn)
     ObjectDestroyAndUnregister(texture);
 }
 
+// The debug view's texture and chart shaders in their plainest form: the
+// texture pass black, the chart pass its colour at the lightmap place.
+std::string GIDebugTestShader(const char* name, const char* position, const char* color)
+{
+    return std::string("Shader \"") + name + R"(" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        ZTest Always ZWrite Off Cull Off
+        Program "vp" {
+            SubProgram "gles3 " {
+                Bind "vertex" Vertex
+                Bind "texcoord" TexCoord0
+                Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [velko_DynamicLightmapST]
+                Vector 5 [_Color]
+                "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 velko_DynamicLightmapST;
+void main() { gl_Position = glstate_matrix_mvp * )" +
+           position + R"(; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+out vec4 _fragColor;
+void main() { _fragColor = )" +
+           color + R"(; }
+#endif
+"
+            }
+        }
+    }
+}
+})";
+}
+
+TEST(GIDebugDrawing, TheRenderersChartsLieOverTheirPlaceInTheTexture)
+{
+    MesaGI mesa;
+    mesa.MakeShader(kGIUnlitColorShader);
+    mesa.MakeShader(GIDebugTestShader("Hidden/GIDebug/TextureUV", "_glesVertex", "vec4(0.0, 0.0, 0.0, 1.0)").c_str());
+    mesa.MakeShader(GIDebugTestShader("Hidden/GIDebug/UV1sAsPositions",
+                                      "vec4(_glesMultiTexCoord0.xy * velko_DynamicLightmapST.xy + velko_DynamicLightmapST.zw, 0.0, 1.0)",
+                                      "vec4(_Color.rgb, 1.0)")
+                        .c_str());
+    MeshRenderer& renderer = mesa.MakeQuad(nullptr);
+    // The renderer fills the lower left quarter of its system.
+    GISceneMapping mapping;
+    GIRendererInformation record;
+    record.renderer.SetInstanceID(renderer.GetInstanceID());
+    record.dynamicLightmapSTInSystem = Vector4f(0.5f, 0.5f, 0.0f, 0.0f);
+    record.systemId = 0;
+    mapping.m_Renderers.push_back(record);
+    mapping.m_Systems.push_back(GISystemInformation());
+    mapping.BuildRendererIndex();
+    GISceneOverride sceneOverride;
+    sceneOverride.mapping = &mapping;
+    SetGISceneOverride(&sceneOverride);
+    Texture2D* texture = CreateGITexture2D(16, 16, kTexFormatRGBA32, 0, "GI debug test");
+    GfxDevice& device = *mesa.harness.device;
+    device.SetViewport(RectInt{0, 0, 32, 32});
+    device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    // Scale 1 on 32 pixels: 22 x 22 at (5, 5) in a white frame.
+    DrawGIDebugView(texture, 1, &renderer, 1, 1.0f);
+    Image pixels(32, 32, kTexFormatRGBA32);
+    ASSERT_TRUE(device.ReadbackImage(pixels, 0, 0, 32, 32, 0, 0));
+    auto at = [&](int x, int y) { return pixels.GetImageData() + (y * 32 + x) * 4; };
+    EXPECT_EQ(at(4, 4)[0], 255) << "the frame";
+    EXPECT_EQ(at(27, 27)[1], 255) << "the frame's far corner";
+    EXPECT_NEAR(at(8, 8)[2], 250, 1) << "the chart over the texture's lower left";
+    EXPECT_NEAR(at(8, 8)[0], 125, 1);
+    EXPECT_EQ(at(22, 22)[2], 0) << "the texture where the renderer has no chart";
+    EXPECT_EQ(at(22, 8)[2], 0);
+    EXPECT_EQ(at(29, 29)[2], 0) << "outside the overlay";
+    SetGISceneOverride(nullptr);
+    ObjectDestroyAndUnregister(texture);
+}
+
 TEST(GIDebugView, NothingIsShownUntilSelectedAndTheSelectionWraps)
 {
     RoomOnDisk room;
