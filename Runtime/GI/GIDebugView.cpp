@@ -64,11 +64,17 @@ GIDebugView& GetGIDebugView()
     return *s_GIDebugView;
 }
 
+Texture2D* GIDebugView::GetTexture() const
+{
+    return m_TextureID != 0 && Object::IDToPointer(m_TextureID) == m_Texture ? m_Texture : nullptr;
+}
+
 void GIDebugView::ReleaseTexture()
 {
-    if (m_Texture != nullptr && Object::IDToPointer(m_Texture->GetInstanceID()) == m_Texture)
-        DestroyObjectWithChecks(m_Texture, true);
+    if (Texture2D* texture = GetTexture())
+        DestroyObjectWithChecks(texture, true);
     m_Texture = nullptr;
+    m_TextureID = 0;
     m_TextureHash = GIKey();
 }
 
@@ -122,12 +128,14 @@ void GIDebugView::Draw(Camera& camera)
     {
         ReleaseTexture();
         m_Texture = manager->GetGIDebugTexture(m_SystemGuid, m_TextureKind);
+        m_TextureID = m_Texture != nullptr ? m_Texture->GetInstanceID() : 0;
         m_TextureHash = version;
     }
-    if (m_Texture == nullptr)
+    Texture2D* texture = GetTexture();
+    if (texture == nullptr)
         return;
-    const int32_t filterMode = m_Texture->GetSettings().m_FilterMode;
-    m_Texture->SetFilterMode(m_FilterMode);
+    const int32_t filterMode = texture->GetSettings().m_FilterMode;
+    texture->SetFilterMode(m_FilterMode);
     {
         // The bounds in the camera's view of the scene.
         DeviceMVPMatricesState saved(*device);
@@ -139,8 +147,8 @@ void GIDebugView::Draw(Camera& camera)
             if (ITerrainManager* terrains = GetITerrainManager())
                 DrawGIDebugBounds(terrains->GetTerrainBoundsForGI(reinterpret_cast<Terrain*>(renderer)));
     }
-    DrawGIDebugView(m_Texture, 1, renderer, m_TextureKind, 1.0f);
-    m_Texture->SetFilterMode(filterMode);
+    DrawGIDebugView(texture, 1, renderer, m_TextureKind, 1.0f);
+    texture->SetFilterMode(filterMode);
 }
 
 void DrawGIDebugViewAfterCamera(Camera& camera)

@@ -35,7 +35,8 @@ public:
     int32_t GetSelectedRenderer() const { return m_SelectedRenderer; }
     const GIKey& GetSystemGuid() const { return m_SystemGuid; }
     int32_t GetSelectionIndex() const { return m_SelectionIndex; }
-    Texture2D* GetTexture() const { return m_Texture; }
+    // The texture shown; null once it is gone.
+    Texture2D* GetTexture() const;
     // Destroys the texture shown (clean-up and tests).
     void ReleaseTexture();
 
@@ -45,6 +46,8 @@ private:
     GIKey m_SystemGuid;
     GIKey m_TextureHash;
     Texture2D* m_Texture = nullptr;
+    // The texture's ID, so one destroyed behind the view's back is not touched.
+    int32_t m_TextureID = 0;
     int32_t m_FilterMode = 0;
     bool m_Cycling = false;
     bool m_Paused = false;
