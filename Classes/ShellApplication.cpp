@@ -16,6 +16,7 @@
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Classes/WebViewPage.h"
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/Services/AppEventsPlugin.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -336,6 +337,8 @@ void ShellApplication::WillTerminate()
 void ShellApplication::DidReceiveMemoryWarning()
 {
     PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
+    // No shell notification stands for it; the platform services' subscribers hear it.
+    Services::PostApplicationEvent("applicationDidReceiveMemoryWarning");
 }
 
 void ShellApplication::DidReceiveLocalNotification(const PlatformValue& notification)

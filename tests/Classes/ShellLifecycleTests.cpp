@@ -12,6 +12,8 @@
 #include "Classes/LifeCycle.h"
 #include "Classes/PendingAppEvents.h"
 #include "Classes/ShellApplication.h"
+#include "Platform/Services/AppEventsPlugin.h"
+#include "Runtime/Core/Misc/PluginMessageQueue.h"
 #include "Classes/ShellRunLoop.h"
 #include "Classes/ShellServices.h"
 #include "Platform/Shell/DeviceInfo.h"
@@ -310,6 +312,25 @@ TEST_F(ShellLifecycleTest, ListenersHearTheEventsTheyHaveAndArraysForwardInOrder
     EXPECT_EQ(std::count(log.begin(), log.end(), "second resolved"), 1);
     application.RunFrameBody();
     EXPECT_EQ(TakeLog(), (Log_{"frame", "OnApplicationPause(false)", "second resolved"}));
+}
+
+// A low-memory warning reaches the platform services' application events
+// once they are subscribed, as the lifecycle's events do.
+TEST_F(ShellLifecycleTest, AMemoryWarningReachesTheSubscribedApplicationEvents)
+{
+    ShellOptions options;
+    ShellApplication application(options, RecordingPlayer());
+    std::vector<PluginMessage> messages;
+    application.DidReceiveMemoryWarning();
+    TakePluginMessages(messages);
+    EXPECT_TRUE(messages.empty()) << "not subscribed yet";
+    _PAVsubscribe();
+    application.DidReceiveMemoryWarning();
+    TakePluginMessages(messages);
+    Services::UnsubscribeApplicationEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_STREQ(messages[0].m_ObjectName.c_str(), "PavrelAppEvents");
+    EXPECT_STREQ(messages[0].m_MethodName.c_str(), "applicationDidReceiveMemoryWarning");
 }
 
 // -timed-from times the frames from that frame body on (the two start
