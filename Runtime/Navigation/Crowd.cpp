@@ -98,7 +98,8 @@ void Crowd::TakeSnapshot()
     for (size_t k = 0; k < m_Active.size(); ++k)
     {
         const CrowdAgent& agent = m_Agents[size_t(m_Active[k])];
-        m_Snapshot[k] = {agent.npos, agent.vel, agent.params.radius, agent.params.height, agent.params.priority};
+        m_Snapshot[k] = {agent.npos,          agent.vel,           CrowdHorizontalLength(agent.vel),
+                         agent.params.radius, agent.params.height, agent.params.priority};
     }
 }
 
@@ -715,15 +716,15 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
         {
             if (items[i] == k || items[i] >= m_Active.size() + m_ActiveObstacles.size())
                 continue;
-            Vector3f position, velocity;
-            float radius, bottom, top;
+            Vector3f position;
+            float radius, bottom, top, speed;
             if (items[i] < m_Active.size())
             {
                 const AgentSnapshot& other = m_Snapshot[items[i]];
                 if (other.priority < agent.params.priority)
                     continue;
                 position = other.npos;
-                velocity = other.vel;
+                speed = other.speed;
                 radius = other.radius;
                 bottom = position.y;
                 top = position.y + other.height;
@@ -732,7 +733,7 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
             {
                 const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[items[i] - m_Active.size()])];
                 position = o.position;
-                velocity = o.velocity;
+                speed = CrowdHorizontalLength(o.velocity);
                 radius = std::sqrt(o.boundsExtents.x * o.boundsExtents.x + o.boundsExtents.z * o.boundsExtents.z);
                 bottom = o.position.y - o.boundsExtents.y;
                 top = o.position.y + o.boundsExtents.y;
@@ -742,8 +743,7 @@ void Crowd::FindNeighbours(int begin, int end, JobSlot& slot, float)
             const Vector3f d(position.x - agent.npos.x, 0.0f, position.z - agent.npos.z);
             if (dvelLength > 0.01f && (d.x * agent.dvel.x + d.z * agent.dvel.z) / dvelLength < -(agent.params.radius + radius))
                 continue;
-            const float time =
-                (CrowdHorizontalLength(d) - radius - agent.params.radius) / (agent.params.maxSpeed + CrowdHorizontalLength(velocity));
+            const float time = (CrowdHorizontalLength(d) - radius - agent.params.radius) / (agent.params.maxSpeed + speed);
             if (time > m_PredictionTime)
                 continue;
             // Kept sorted by time, the 8 soonest.

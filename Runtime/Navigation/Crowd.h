@@ -219,6 +219,7 @@ private:
     struct AgentSnapshot
     {
         Vector3f npos, vel;
+        float speed; // horizontal
         float radius, height;
         uint8_t priority;
     };

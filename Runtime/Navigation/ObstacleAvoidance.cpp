@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/ObstacleSlices.h"
 
@@ -50,7 +54,13 @@ void ObstacleAvoidanceQuery::AddCircle(const Vector3f& position, const Vector3f&
         return;
     const float r = radius + m_Radius;
     const float ox = position.x - m_Position.x, oz = position.z - m_Position.z;
-    m_Circles[m_CircleCount++] = {position.x, position.z, velocity.x, velocity.z, r, weight, ox, oz, ox * ox + oz * oz - r * r};
+    const int i = m_CircleCount++;
+    m_Circles.ox[i] = ox;
+    m_Circles.oz[i] = oz;
+    m_Circles.c[i] = ox * ox + oz * oz - r * r;
+    m_Circles.vx[i] = velocity.x;
+    m_Circles.vz[i] = velocity.z;
+    m_Circles.weight[i] = weight;
 }
 
 void ObstacleAvoidanceQuery::AddWall(const Vector3f& p, const Vector3f& q)
@@ -115,19 +125,51 @@ void ObstacleAvoidanceQuery::AddBox(const Vector3f& position, const Vector3f& ha
             AddCircle(hull[size_t(k)], velocity, 0.0f, 1.0f);
 }
 
+float ObstacleAvoidanceQuery::CircleImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // The same operations as one circle at a time, four lanes at once: the
+    // same answer to the bit.
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps(), minimumA = _mm_set1_ps(1e-4f), minusTwo = _mm_set1_ps(-2.0f);
+    const __m128 cvx = _mm_set1_ps(vx), cvz = _mm_set1_ps(vz), velX = _mm_set1_ps(vel.x), velZ = _mm_set1_ps(vel.z);
+    __m128 best = _mm_set1_ps(tmin);
+    for (; i + 4 <= m_CircleCount; i += 4)
+    {
+        const __m128 w = _mm_load_ps(m_Circles.weight + i), rest = _mm_sub_ps(one, w);
+        const __m128 rvx = _mm_sub_ps(cvx, _mm_add_ps(_mm_mul_ps(rest, velX), _mm_mul_ps(w, _mm_load_ps(m_Circles.vx + i))));
+        const __m128 rvz = _mm_sub_ps(cvz, _mm_add_ps(_mm_mul_ps(rest, velZ), _mm_mul_ps(w, _mm_load_ps(m_Circles.vz + i))));
+        const __m128 a = _mm_add_ps(_mm_mul_ps(rvx, rvx), _mm_mul_ps(rvz, rvz));
+        const __m128 b = _mm_add_ps(_mm_mul_ps(rvx, _mm_load_ps(m_Circles.ox + i)), _mm_mul_ps(rvz, _mm_load_ps(m_Circles.oz + i)));
+        const __m128 d = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(a, _mm_load_ps(m_Circles.c + i)));
+        const __m128 valid = _mm_and_ps(_mm_cmpge_ps(a, minimumA), _mm_cmpge_ps(d, zero));
+        const __m128 root = _mm_sqrt_ps(_mm_max_ps(d, zero));
+        __m128 t0 = _mm_div_ps(_mm_sub_ps(b, root), a);
+        const __m128 t1 = _mm_div_ps(_mm_add_ps(b, root), a);
+        const __m128 inside = _mm_and_ps(_mm_cmplt_ps(t0, zero), _mm_cmpgt_ps(t1, zero));
+        t0 = _mm_or_ps(_mm_and_ps(inside, _mm_div_ps(_mm_mul_ps(minusTwo, t0), t1)), _mm_andnot_ps(inside, t0));
+        const __m128 hit = _mm_and_ps(valid, _mm_and_ps(_mm_cmpge_ps(t0, zero), _mm_cmplt_ps(t0, best)));
+        best = _mm_or_ps(_mm_and_ps(hit, t0), _mm_andnot_ps(hit, best));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, best);
+    tmin = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+#endif
+    for (; i < m_CircleCount; ++i)
+    {
+        const float w = m_Circles.weight[i];
+        const float rvx = vx - ((1.0f - w) * vel.x + w * m_Circles.vx[i]), rvz = vz - ((1.0f - w) * vel.z + w * m_Circles.vz[i]);
+        float t0;
+        if (CircleImpact(rvx, rvz, m_Circles.ox[i], m_Circles.oz[i], m_Circles.c[i], t0) && t0 >= 0.0f && t0 < tmin)
+            tmin = t0;
+    }
+    return tmin;
+}
+
 float ObstacleAvoidanceQuery::ScoreCandidate(float vx, float vz, const Vector3f& vel, const Vector3f& dvel) const
 {
     const float ax = m_Position.x, az = m_Position.z;
-    float tmin = m_T;
-    for (int i = 0; i < m_CircleCount; ++i)
-    {
-        const Circle& c = m_Circles[i];
-        const float w = c.weight;
-        const float rvx = vx - ((1.0f - w) * vel.x + w * c.vx), rvz = vz - ((1.0f - w) * vel.z + w * c.vz);
-        float t0;
-        if (CircleImpact(rvx, rvz, c.ox, c.oz, c.c, t0) && t0 >= 0.0f && t0 < tmin)
-            tmin = t0;
-    }
+    float tmin = CircleImpactTime(vx, vz, vel, m_T);
     for (int i = 0; i < m_EdgeCount; ++i)
     {
         const Edge& e = m_Edges[i];

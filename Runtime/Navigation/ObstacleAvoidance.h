@@ -23,12 +23,17 @@ public:
     static constexpr int kMaxItems = 104;
 
     // Each item keeps what does not change between candidates: the offset
-    // from the agent (and for circles its squared distance less the
-    // radius squared, for walls the ray's numerator).
-    struct Circle
+    // from the agent (and for circles its squared distance less the radius
+    // squared, for walls the ray's numerator). Circles are kept a field an
+    // array, so four of them are tested at once.
+    struct Circles
     {
-        float x, z, vx, vz, radius, weight;
-        float ox, oz, c;
+        alignas(16) float ox[kMaxItems];
+        alignas(16) float oz[kMaxItems];
+        alignas(16) float c[kMaxItems];
+        alignas(16) float vx[kMaxItems];
+        alignas(16) float vz[kMaxItems];
+        alignas(16) float weight[kMaxItems];
     };
     struct Wall
     {
@@ -60,7 +65,10 @@ private:
     Vector3f m_Position;
     float m_Radius = 0.0f;
     float m_Height = 0.0f;
-    Circle m_Circles[kMaxItems];
+    // The earliest impact with a circle of a candidate velocity, from `tmin` down.
+    float CircleImpactTime(float vx, float vz, const Vector3f& vel, float tmin) const;
+
+    Circles m_Circles;
     Wall m_Walls[kMaxItems];
     Edge m_Edges[kMaxItems];
     int m_CircleCount = 0, m_WallCount = 0, m_EdgeCount = 0;

@@ -169,6 +169,28 @@ TEST(ObstacleAvoidance, ScoresAndSamples)
     EXPECT_GT(std::fabs(chosen.z) + (1.0f - chosen.x), 0.05f); // aside or slower
     EXPECT_LT(query.ScoreCandidate(chosen.x, chosen.z, vel, dvel), query.ScoreCandidate(1, 0, vel, dvel));
 
+    // Circles tested four at a time score to the bit as one at a time: each
+    // circle in turn left over after the blocks of four gives the same.
+    const Vector3f circles[5] = {Vector3f(1.2f, 0, 0.3f), Vector3f(2.5f, 0, -0.7f), Vector3f(0.9f, 0, -0.4f), Vector3f(3.1f, 0, 1.9f),
+                                 Vector3f(0.3f, 0, 0.45f)};
+    float first = 0.0f;
+    for (int last = 0; last < 5; ++last)
+    {
+        ObstacleAvoidanceQuery crowded;
+        crowded.Reset(Vector3f(0, 0, 0), 0.4f, 2.0f);
+        for (int k = 0; k < 5; ++k)
+            if (k != last)
+                crowded.AddCircle(circles[k], Vector3f(-0.3f * float(k), 0, 0.2f), 0.3f, 0.25f * float(k));
+        crowded.AddCircle(circles[last], Vector3f(-0.3f * float(last), 0, 0.2f), 0.3f, 0.25f * float(last));
+        crowded.SampleVelocityAdaptive(vel, dvel, params, 1.0f, 2.0f);
+        const float score = crowded.ScoreCandidate(0.8f, 0.1f, vel, dvel);
+        if (last == 0)
+            first = score;
+        EXPECT_EQ(score, first) << "circle " << last << " tested alone";
+    }
+    // Without an impact the score would be 2 / 1.1 + 0.3 x |(-0.2, 0.1)|: a circle is met.
+    EXPECT_GT(first, 2.0f / 1.1f + 0.3f * std::sqrt(0.05f) + 0.01f);
+
     // Touching a wall and moving into it: the time of impact is 0, weight / 0.1.
     ObstacleAvoidanceQuery wall;
     // (The walkable side of a wall from p to q is on its right, toward -z here.)
