@@ -332,6 +332,9 @@ void ReleaseGenericBindings(GenericBindings& bindings)
 
 void Animator::ClearBindings()
 {
+    // Skinned meshes that took their bones from this animator drop their
+    // mapping to the skeleton.
+    InvokeEvent(kObjectAnimatorBindingsCleared);
     SyncSkinMatrixFence();
     ReleaseBoundTargets();
     if (m_Set != nullptr)
@@ -991,7 +994,8 @@ void Animator::DestroyBehaviours()
 
 bool Animator::SendBehaviourMessages(uint32_t mask)
 {
-    if (m_Behaviours.empty() || m_Set == nullptr)
+    // Nothing before the controller's first step of time.
+    if (m_Behaviours.empty() || m_Set == nullptr || m_Set->m_Memory->m_FirstEval == 0)
         return false;
     const ControllerConstant& controller = *m_Bindings.m_Controller;
     bool delivered = false;

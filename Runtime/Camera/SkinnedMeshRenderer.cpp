@@ -377,7 +377,7 @@ void SkinnedMeshRenderer::UnbindAnimator() const
 
 void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventCode)
 {
-    if (eventCode == kObjectWillBeDestroyed)
+    if (eventCode == kObjectWillBeDestroyed || eventCode == kObjectAnimatorBindingsCleared)
         static_cast<SkinnedMeshRenderer*>(userData)->UnbindAnimator();
 }
 

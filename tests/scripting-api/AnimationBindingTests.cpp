@@ -488,6 +488,13 @@ TEST_F(AnimationBindingTest, StateBehavioursGetEnterUpdateAndExit)
     m_Animator->SetRuntimeAnimatorController(&controller);
 
     VelkoEngine::Animator& animator = Script();
+    // Before the controller's first step of time no state hears anything.
+    animator.Play(Text("walk"), 0, 0.0f);
+    animator.Update(0.0f);
+    EXPECT_TRUE(ScriptEvents().empty()) << "no step of time yet";
+    animator.Play(Text("idle"), 0, 0.0f);
+    animator.Update(0.01f);
+    ScriptEvents().clear();
     animator.Update(0.01f);
     EXPECT_TRUE(ScriptEvents().empty()) << "idle has no behaviours";
     animator.Play(Text("walk"), 0, 0.0f);
@@ -982,6 +989,12 @@ TEST_F(AnimationBindingTest, ASkinnedRendererWithoutBoneTransformsFollowsTheAnim
     EXPECT_NEAR(info->boneMatrices[1].GetPosition().x, -1.5f, 1e-5f);
     EXPECT_EQ(m_Animator->GetSkinMatrixFence().group, renderer->GetSkinFence().group);
     DestroySkinMeshInfo(info);
+    // Unbinding the animator drops the renderer's bone mapping; the next
+    // matrices bind it again.
+    m_Animator->ClearBindings();
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    ASSERT_TRUE(renderer->GetBoneMatrices(matrices, 2));
+    EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
     // The animator going away unbinds the renderer.
     m_Animator->m_Avatar = nullptr;
     m_Animator->SetRuntimeAnimatorController(nullptr);
