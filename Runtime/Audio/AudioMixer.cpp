@@ -91,7 +91,13 @@ void AudioMixer::CleanupBeforeDestroy()
 void AudioMixer::SetConstant(std::unique_ptr<AudioMixerConstant> constant)
 {
     ReleaseRuntime();
-    m_Constant = std::move(constant);
+    m_Constant.reset(constant != nullptr ? AudioMixerConstant::CreateCopy(*constant, m_Allocator) : nullptr);
+}
+
+void AudioMixer::AdoptBuiltConstant(AudioMixerConstant* built)
+{
+    std::unique_ptr<AudioMixerConstant> made(built);
+    m_Constant.reset(made != nullptr ? AudioMixerConstant::CreateCopy(*made, m_Allocator) : nullptr);
 }
 
 bool AudioMixer::EnsureRuntime()
@@ -100,7 +106,7 @@ bool AudioMixer::EnsureRuntime()
         return true;
     AudioManager* manager = GetAudioManagerPtr();
     if (m_Constant == nullptr)
-        m_Constant.reset(BuildConstant());
+        AdoptBuiltConstant(BuildConstant());
     if (m_Constant == nullptr || manager == nullptr || manager->GetKitSystem() == nullptr)
         return false;
     // Stored data that breaks what the runtime relies on never reaches it.
@@ -191,7 +197,7 @@ uint32_t AudioMixer::FindSnapshotIndex(AudioMixerSnapshot* snapshot)
     if (snapshot == nullptr)
         return 0;
     if (m_Constant == nullptr)
-        m_Constant.reset(BuildConstant());
+        AdoptBuiltConstant(BuildConstant());
     if (m_Constant == nullptr)
         return 0;
     const uint32_t index = m_Constant->FindSnapshot(snapshot->GetName());
@@ -287,7 +293,7 @@ void AudioMixer::ApplyMuteSolo()
 {
     if (m_Runtime == nullptr || m_Constant == nullptr)
         return;
-    const std::vector<GroupConstant>& groups = m_Constant->groups;
+    const MixerList<GroupConstant>& groups = m_Constant->groups;
     const bool anySolo = std::any_of(groups.begin(), groups.end(), [](const GroupConstant& g) { return g.solo; });
     for (size_t i = 0; i < groups.size(); ++i)
     {

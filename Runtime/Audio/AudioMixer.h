@@ -108,10 +108,20 @@ private:
     // replaced in the manager slot since.
     void LeaveManager();
 
-    // Under the mixer's own memory label; the runtime and its arrays come
-    // from it.
+    // Gives a constant back to the allocator its lists came from.
+    struct ConstantFree
+    {
+        kinemo::memory::Allocator* allocator;
+        void operator()(AudioMixerConstant* constant) const { AudioMixerConstant::Free(constant, *allocator); }
+    };
+    // Keeps a copy, from the mixer's allocator, of a constant made from
+    // authoring data (none: nothing), and lets the made one go.
+    void AdoptBuiltConstant(AudioMixerConstant* built);
+
+    // Under the mixer's own memory label; the constant, the runtime and
+    // every array of them come from it.
     kinemo::memory::KinemoAllocator m_Allocator;
-    std::unique_ptr<AudioMixerConstant> m_Constant;
+    std::unique_ptr<AudioMixerConstant, ConstantFree> m_Constant{nullptr, ConstantFree{&m_Allocator}};
     AudioMixerRuntime* m_Runtime = nullptr;
     int32_t m_JoinedManagerID = 0;
     // Set while the mixer cleans up or routes, so a loop of mixers that feed
@@ -152,10 +162,10 @@ template <class TransferFunction> void AudioMixer::Transfer(TransferFunction& tr
     if constexpr (TransferFunction::IsReading())
     {
         if (m_Constant == nullptr)
-            m_Constant.reset(new AudioMixerConstant());
+            m_Constant.reset(AudioMixerConstant::CreateEmpty(m_Allocator));
     }
     else if (m_Constant == nullptr && TransferFunction::IsWriting())
-        m_Constant.reset(BuildConstant());
+        AdoptBuiltConstant(BuildConstant());
     if (m_Constant == nullptr)
     {
         if constexpr (TransferFunction::IsWriting())
@@ -165,6 +175,8 @@ template <class TransferFunction> void AudioMixer::Transfer(TransferFunction& tr
         transfer.Align();
         return;
     }
+    // The lists a read makes come from the mixer's allocator.
+    kinemo::BlobTransferAllocatorScope scope(&m_Allocator);
     transfer.Transfer(*m_Constant, "m_MixerConstant");
     transfer.Align();
 }

@@ -19,7 +19,7 @@
 
 namespace
 {
-template <class T> const T& MixerFuzzAt(const std::vector<T>& list, size_t index)
+template <class T> const T& MixerFuzzAt(const MixerList<T>& list, size_t index)
 {
     if (index >= list.size())
         std::abort();

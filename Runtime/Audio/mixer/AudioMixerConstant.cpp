@@ -8,7 +8,7 @@
 namespace
 {
 // The `index`th NUL-terminated string of a name buffer; "" past its end.
-std::string MixerNameAt(const std::vector<char>& buffer, uint32_t index)
+std::string MixerNameAt(const MixerList<char>& buffer, uint32_t index)
 {
     size_t start = 0;
     for (uint32_t i = 0; i < index; ++i)
@@ -149,4 +149,25 @@ std::string AudioMixerConstant::Validate() const
         if (exposedParameterIndices[i] >= valueCount)
             return MixerIndexError("exposed parameter", i, exposedParameterIndices[i]);
     return std::string();
+}
+
+AudioMixerConstant* AudioMixerConstant::CreateEmpty(kinemo::memory::Allocator& allocator)
+{
+    kinemo::BlobTransferAllocatorScope scope(&allocator);
+    return allocator.Construct<AudioMixerConstant>();
+}
+
+AudioMixerConstant* AudioMixerConstant::CreateCopy(const AudioMixerConstant& source, kinemo::memory::Allocator& allocator)
+{
+    // The lists keep the block's allocator; the nested lists of the copied
+    // elements take the scope's.
+    kinemo::BlobTransferAllocatorScope scope(&allocator);
+    AudioMixerConstant* copy = allocator.Construct<AudioMixerConstant>();
+    *copy = source;
+    return copy;
+}
+
+void AudioMixerConstant::Free(AudioMixerConstant* constant, kinemo::memory::Allocator& allocator)
+{
+    allocator.Destroy(constant);
 }

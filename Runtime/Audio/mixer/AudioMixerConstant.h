@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/KinemoAllocator.h"
 #include "Runtime/Core/Serialize/SerializeTraits.h"
 
 constexpr uint32_t kMixerNoIndex = 0xFFFFFFFFu;
+
+// A list of the constant: from the owning mixer's allocator when it is made
+// (or read, or copied) while the mixer's transfer scope is in place.
+template <class T> using MixerList = std::vector<T, kinemo::memory::ContainerAllocator<T>>;
 
 // Four words; a mixer group's and a snapshot's identity.
 struct MixerGUID
@@ -59,7 +64,7 @@ struct EffectConstant
     uint32_t wetMixLevelIndex = kMixerNoIndex;
     uint32_t prevEffectIndex = kMixerNoIndex;
     bool bypass = false;
-    std::vector<uint32_t> parameterIndices;
+    MixerList<uint32_t> parameterIndices;
 
     DECLARE_SERIALIZE(EffectConstant)
 };
@@ -79,9 +84,9 @@ template <class TransferFunction> void EffectConstant::Transfer(TransferFunction
 struct SnapshotConstant
 {
     uint32_t nameHash = 0;
-    std::vector<float> values;
-    std::vector<uint32_t> transitionTypes;
-    std::vector<uint32_t> transitionIndices;
+    MixerList<float> values;
+    MixerList<uint32_t> transitionTypes;
+    MixerList<uint32_t> transitionIndices;
 
     DECLARE_SERIALIZE(SnapshotConstant)
 };
@@ -100,18 +105,18 @@ template <class TransferFunction> void SnapshotConstant::Transfer(TransferFuncti
 // once loaded; a stored one is validated before a runtime is built from it.
 struct AudioMixerConstant
 {
-    std::vector<GroupConstant> groups;
-    std::vector<MixerGUID> groupGUIDs;
-    std::vector<EffectConstant> effects;
-    std::vector<MixerGUID> effectGUIDs;
+    MixerList<GroupConstant> groups;
+    MixerList<MixerGUID> groupGUIDs;
+    MixerList<EffectConstant> effects;
+    MixerList<MixerGUID> effectGUIDs;
     uint32_t numSideChainBuffers = 0;
-    std::vector<SnapshotConstant> snapshots;
-    std::vector<MixerGUID> snapshotGUIDs;
-    std::vector<char> groupNameBuffer;
-    std::vector<char> snapshotNameBuffer;
-    std::vector<char> pluginEffectNameBuffer;
-    std::vector<uint32_t> exposedParameterNames;
-    std::vector<uint32_t> exposedParameterIndices;
+    MixerList<SnapshotConstant> snapshots;
+    MixerList<MixerGUID> snapshotGUIDs;
+    MixerList<char> groupNameBuffer;
+    MixerList<char> snapshotNameBuffer;
+    MixerList<char> pluginEffectNameBuffer;
+    MixerList<uint32_t> exposedParameterNames;
+    MixerList<uint32_t> exposedParameterIndices;
 
     DECLARE_SERIALIZE(AudioMixerConstant)
 
@@ -127,6 +132,13 @@ struct AudioMixerConstant
     // counts that differ between lists that share them, indices out of range,
     // a group tree that does not lead every group to the master.
     std::string Validate() const;
+
+    // An empty constant whose block and lists come from the allocator.
+    static AudioMixerConstant* CreateEmpty(kinemo::memory::Allocator& allocator);
+    // A copy of `source` made the same way.
+    static AudioMixerConstant* CreateCopy(const AudioMixerConstant& source, kinemo::memory::Allocator& allocator);
+    // Every list, then the block, back to the allocator (null: nothing).
+    static void Free(AudioMixerConstant* constant, kinemo::memory::Allocator& allocator);
 };
 
 // The name hash of snapshots and exposed parameters (the standard CRC-32).

@@ -115,4 +115,31 @@ const uint8_t* ChainedAllocator::GetBlockData(size_t index, size_t* capacity) co
     return block->data;
 }
 } // namespace memory
+
+namespace
+{
+thread_local memory::Allocator* t_KinemoBlobTransferAllocator = nullptr;
+} // namespace
+
+memory::Allocator* GetBlobTransferAllocator()
+{
+    if (t_KinemoBlobTransferAllocator != nullptr)
+        return t_KinemoBlobTransferAllocator;
+    // A blob read with no owner's allocator in place: records go to the heap
+    // and live as long as the process. Never destroyed, so a container that
+    // outlives the statics still frees through it.
+    alignas(memory::KinemoAllocator) static unsigned char s_FallbackStorage[sizeof(memory::KinemoAllocator)];
+    static memory::KinemoAllocator* s_Fallback = new (s_FallbackStorage) memory::KinemoAllocator();
+    return s_Fallback;
+}
+
+BlobTransferAllocatorScope::BlobTransferAllocatorScope(memory::Allocator* allocator) : m_Previous(t_KinemoBlobTransferAllocator)
+{
+    t_KinemoBlobTransferAllocator = allocator;
+}
+
+BlobTransferAllocatorScope::~BlobTransferAllocatorScope()
+{
+    t_KinemoBlobTransferAllocator = m_Previous;
+}
 } // namespace kinemo

@@ -54,11 +54,37 @@ private:
 
 // A standard container's allocator over one of these, so a container's
 // elements come from its owner's allocator.
+template <class T> class ContainerAllocator;
+} // namespace memory
+
+// The allocator that blob transfers create records in, set by the blob's
+// owner around its transfer (the clip's muscle-clip allocator, the avatar's,
+// an audio mixer's); the heap's, under the animation label, outside one.
+memory::Allocator* GetBlobTransferAllocator();
+
+class BlobTransferAllocatorScope
+{
+public:
+    explicit BlobTransferAllocatorScope(memory::Allocator* allocator);
+    ~BlobTransferAllocatorScope();
+    BlobTransferAllocatorScope(const BlobTransferAllocatorScope&) = delete;
+    BlobTransferAllocatorScope& operator=(const BlobTransferAllocatorScope&) = delete;
+
+private:
+    memory::Allocator* m_Previous;
+};
+
+namespace memory
+{
+// A container made without an allocator, and a copy of one, takes the blob
+// transfer's in place then.
 template <class T> class ContainerAllocator
 {
 public:
     typedef T value_type;
+    ContainerAllocator() : m_Allocator(GetBlobTransferAllocator()) {}
     ContainerAllocator(Allocator& allocator) : m_Allocator(&allocator) {}
+    ContainerAllocator select_on_container_copy_construction() const { return ContainerAllocator(); }
     template <class U> ContainerAllocator(const ContainerAllocator<U>& other) : m_Allocator(other.GetAllocator()) {}
     T* allocate(size_t count) { return static_cast<T*>(m_Allocator->Allocate(sizeof(T) * count, alignof(T))); }
     void deallocate(T* pointer, size_t) { m_Allocator->Deallocate(pointer); }

@@ -505,6 +505,34 @@ TEST(AudioMixerRuntime, PlugInThatFailsToStartIsReportedTwice)
 }
 
 // Stored constants that break what the runtime relies on are refused.
+// A constant made from an allocator takes its block and every list from it,
+// the nested lists of its elements too, and gives all of them back.
+TEST(AudioMixerConstant, AConstantFromAnAllocatorGivesEveryListBack)
+{
+    ConstantBuilder b;
+    b.Group("Master", -1, 0, 1);
+    b.Effect(int32_t(AudioKit::DSPType::kLowPass), 0, kMixerNoIndex, kMixerNoIndex, {2});
+    b.Snapshot("Only", {0.0f, 1.0f, 500.0f}, {1}, {2});
+    CountingAllocator allocator;
+    AudioMixerConstant* copy = AudioMixerConstant::CreateCopy(b.c, allocator);
+    ASSERT_EQ(copy->effects.size(), 1u);
+    EXPECT_EQ(copy->effects[0].parameterIndices, b.c.effects[0].parameterIndices);
+    EXPECT_EQ(copy->snapshots[0].values, b.c.snapshots[0].values);
+    EXPECT_EQ(&allocator, copy->effects[0].parameterIndices.get_allocator().GetAllocator());
+    EXPECT_EQ(&allocator, copy->snapshots[0].transitionIndices.get_allocator().GetAllocator());
+    EXPECT_EQ("", copy->Validate());
+    EXPECT_GT(allocator.outstanding, 8) << "the block, its lists and the elements' lists";
+    AudioMixerConstant::Free(copy, allocator);
+    EXPECT_EQ(allocator.outstanding, 0);
+
+    AudioMixerConstant* empty = AudioMixerConstant::CreateEmpty(allocator);
+    EXPECT_EQ(empty->GetValueCount(), 0u);
+    EXPECT_EQ(allocator.outstanding, 1) << "the block alone";
+    AudioMixerConstant::Free(empty, allocator);
+    AudioMixerConstant::Free(nullptr, allocator);
+    EXPECT_EQ(allocator.outstanding, 0);
+}
+
 TEST(AudioMixerConstant, ValidationRefusesIndicesOutOfRangeAndCycles)
 {
     auto valid = [] {

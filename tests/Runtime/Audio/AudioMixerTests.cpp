@@ -305,7 +305,11 @@ TEST(AudioMixer, StoredFormRoundTripsAndAnEmptyConstantHasTwelveEntries)
     const AudioMixerConstant& c = *copy.GetConstant();
     EXPECT_EQ(2u, c.groups.size());
     EXPECT_EQ(m.mixer->GetConstant()->groupGUIDs[1], c.groupGUIDs[1]);
-    EXPECT_EQ((std::vector<uint32_t>{2, 0}), c.effects[0].parameterIndices);
+    EXPECT_EQ((MixerList<uint32_t>{2, 0}), c.effects[0].parameterIndices);
+    // The block's lists and the lists of its elements came from the mixer's allocator.
+    EXPECT_EQ(&copy.GetAllocator(), c.groups.get_allocator().GetAllocator());
+    EXPECT_EQ(&copy.GetAllocator(), c.effects[0].parameterIndices.get_allocator().GetAllocator());
+    EXPECT_EQ(&copy.GetAllocator(), c.snapshots[1].values.get_allocator().GetAllocator());
     EXPECT_EQ(1u, c.FindSnapshot("Combat"));
     EXPECT_EQ(0u, c.FindExposedParameter("MusicVolume"));
     EXPECT_EQ("Music", c.GetGroupName(1));

@@ -15,7 +15,7 @@ inline MixerGUID Guid(uint32_t n)
     return id;
 }
 
-inline void AppendName(std::vector<char>& buffer, const char* name)
+inline void AppendName(MixerList<char>& buffer, const char* name)
 {
     buffer.insert(buffer.end(), name, name + std::strlen(name) + 1);
 }
@@ -50,7 +50,7 @@ struct ConstantBuilder
                 effect.prevEffectIndex = uint32_t(i);
                 break;
             }
-        effect.parameterIndices = std::move(parameters);
+        effect.parameterIndices.assign(parameters.begin(), parameters.end());
         if (MixerEffectTypeOwnsSideChain(type))
             ++c.numSideChainBuffers;
         c.effects.push_back(effect);
@@ -61,9 +61,9 @@ struct ConstantBuilder
     {
         SnapshotConstant snapshot;
         snapshot.nameHash = MixerNameHash(name);
-        snapshot.values = std::move(values);
-        snapshot.transitionTypes = std::move(types);
-        snapshot.transitionIndices = std::move(indices);
+        snapshot.values.assign(values.begin(), values.end());
+        snapshot.transitionTypes.assign(types.begin(), types.end());
+        snapshot.transitionIndices.assign(indices.begin(), indices.end());
         c.snapshots.push_back(snapshot);
         c.snapshotGUIDs.push_back(Guid(200 + uint32_t(c.snapshots.size())));
         AppendName(c.snapshotNameBuffer, name);
