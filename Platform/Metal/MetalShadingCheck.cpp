@@ -601,7 +601,12 @@ std::vector<bool> CheckShadingSources(const std::vector<std::string>& sources)
             auto found = state.results.find(HashText(sources[i]));
             CheckEntry cached;
             if (found != state.results.end())
+            {
                 answers[i] = found->second.compiled;
+                // An answer of this process goes into the folder set since.
+                if (!state.cacheFolder.empty() && !ReadCachedAnswer(state, sources[i], cached))
+                    WriteCachedAnswer(state, sources[i], found->second);
+            }
             else if (ReadCachedAnswer(state, sources[i], cached))
             {
                 state.results.emplace(HashText(sources[i]), cached);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Platform/Metal/MetalShadingCheck.h"
+#include "tests/tools/content/ContentMetalSources.h"
 #include "tools/content/MetalProgramText.h"
 
 namespace MetalProgramTextTestsFile
@@ -23,32 +21,6 @@ std::string Program(const std::string& vertex, const std::string& fragment)
 const std::string kVertex = "in vec4 _glesVertex;\nin vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\nout vec2 xlv_uv;\n"
                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_uv = _glesMultiTexCoord0.xy; }\n";
 
-// Every shader text of the content, by file name.
-std::vector<std::pair<std::string, std::string>> ContentShaders()
-{
-    std::vector<std::pair<std::string, std::string>> shaders;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VELKO_CONTENT_FOLDER) / "shaders"))
-    {
-        std::ifstream stream(entry.path());
-        std::stringstream text;
-        text << stream.rdbuf();
-        shaders.emplace_back(entry.path().filename().string(), text.str());
-    }
-    return shaders;
-}
-
-// The texts between "metal_vs\n" / "metal_fs\n" and the closing quote.
-std::vector<std::string> MetalSources(const std::string& shader)
-{
-    std::vector<std::string> sources;
-    for (const char* tag : {"\"metal_vs\n", "\"metal_fs\n"})
-        for (size_t at = shader.find(tag); at != std::string::npos; at = shader.find(tag, at + 1))
-        {
-            const size_t begin = at + 10;
-            sources.push_back(shader.substr(begin, shader.find('"', begin) - begin));
-        }
-    return sources;
-}
 } // namespace MetalProgramTextTestsFile
 
 using namespace MetalProgramTextTestsFile;
@@ -232,13 +204,13 @@ TEST(MetalProgramText, EveryContentProgramTranslatesAndPassesTheLanguageCheck)
 {
     std::vector<std::string> sources, notes;
     size_t shaders = 0;
-    for (const auto& [name, text] : ContentShaders())
+    for (const auto& [name, text] : ContentShaderTexts())
     {
         std::vector<std::string> shaderNotes;
         const std::string out = AddMetalProgramsToShaderText(text, &shaderNotes);
         for (const std::string& note : shaderNotes)
             notes.push_back(name + ": " + note);
-        const std::vector<std::string> found = MetalSources(out);
+        const std::vector<std::string> found = MetalProgramSources(out);
         sources.insert(sources.end(), found.begin(), found.end());
         ++shaders;
     }

@@ -16,9 +16,11 @@
 
 #include <png.h>
 
+#include "Platform/Metal/MetalShadingCheck.h"
 #include "Runtime/Core/Misc/Hook.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/tools/content/ContentMetalSources.h"
 
 namespace
 {
@@ -177,6 +179,18 @@ TEST_F(PlayerBootTest, TheTitleAndThePlaySceneRunOnTheMetalStandInWithoutValidat
     {
         SCOPED_TRACE(scene);
         const std::string frames = std::string("-headless -fixed-fps 60 -frames 420 -rasterize-screenshot-only -random-seed 3 ") + scene;
+        // The content's programs, checked in one compiler run into the
+        // runs' caches folder: the players find every answer there.
+        if (scene[0] == '\0')
+        {
+            std::vector<std::string> sources;
+            for (const auto& shader : ContentShaderTexts())
+                for (const std::string& source : MetalProgramSources(AddMetalProgramsToShaderText(shader.second, nullptr)))
+                    sources.push_back(source);
+            MetalStandin::SetShadingCheckCacheFolder((s_Built->Path() / "cache/velko/shading-check").string());
+            MetalStandin::CheckShadingSources(sources);
+            MetalStandin::SetShadingCheckCacheFolder("");
+        }
         const auto runIn = [this](const std::string& arguments)
         {
             ScratchFolder home;
