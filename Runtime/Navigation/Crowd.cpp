@@ -194,10 +194,10 @@ void Crowd::SetObstacleBox(int handle, const Vector3f& halfExtents, const Vector
     o.boundsExtents = BoxWorldExtents(halfExtents, axisX, axisY, axisZ);
 }
 
-bool Crowd::InitNavMesh(const NavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius)
+bool Crowd::InitNavMesh(const NavMesh* navMesh, const HeightMeshQuery* heightMeshQuery, int maxNodes, float agentRadius)
 {
-    m_Mesh = mesh;
-    m_Heights = heights;
+    m_Mesh = navMesh;
+    m_Heights = heightMeshQuery;
     DestroyNavMeshQuery(m_Query);
     m_Query = nullptr;
     for (JobSlot& slot : m_Slots)
@@ -206,13 +206,13 @@ bool Crowd::InitNavMesh(const NavMesh* mesh, const HeightMeshQuery* heights, int
         slot.query = nullptr;
     }
     m_QueryExtents = Vector3f(2.0f * agentRadius, 1.5f * agentRadius, 2.0f * agentRadius);
-    if (mesh == nullptr || !m_PathQueue.Init(32, maxNodes, *mesh))
+    if (navMesh == nullptr || !m_PathQueue.Init(32, maxNodes, *navMesh))
         return false;
-    m_Query = CreateNavMeshQuery(*mesh, std::min(maxNodes, 512));
+    m_Query = CreateNavMeshQuery(*navMesh, std::min(maxNodes, 512));
     bool created = m_Query != nullptr;
     for (JobSlot& slot : m_Slots)
     {
-        slot.query = CreateNavMeshQuery(*mesh, 500);
+        slot.query = CreateNavMeshQuery(*navMesh, 500);
         created = created && slot.query != nullptr;
     }
     return created;

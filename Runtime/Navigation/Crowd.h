@@ -117,7 +117,7 @@ public:
     Crowd& operator=(const Crowd&) = delete;
 
     bool Init(int maxAgents);
-    bool InitNavMesh(const NavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float agentRadius);
+    bool InitNavMesh(const NavMesh* navMesh, const HeightMeshQuery* heightMeshQuery, int maxNodes, float agentRadius);
     const AvoidanceParams& GetAvoidanceParams(int index) const { return m_Avoidance[index % 5]; }
     void SetAvoidanceParams(int index, const AvoidanceParams& params) { m_Avoidance[index % 5] = params; }
     void SetAvoidancePredictionTime(float t) { m_PredictionTime = t; }
