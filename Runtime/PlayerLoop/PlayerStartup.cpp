@@ -391,11 +391,16 @@ void PlayerLoadFirstScene()
         }
 }
 
+void PlayerEnterPlayMode()
+{
+    s_PlayModeEntered = true;
+    GetGlobalCallbackLists().enterPlayMode.Invoke();
+}
+
 void LoadApplication()
 {
     PlayerLoadFirstScene();
-    s_PlayModeEntered = true;
-    GetGlobalCallbackLists().enterPlayMode.Invoke();
+    PlayerEnterPlayMode();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ResetFrameStats();
 }

@@ -18,6 +18,9 @@ void InitApplicationNoGraphics(const std::string& applicationPath);
 // process with code 1 on failure.
 void InitApplicationGraphics();
 void LoadApplication();
+// The world starts playing (list 16 of the global callbacks), once its first
+// scene is in; the clean-up ends it again (list 17) before list 14.
+void PlayerEnterPlayMode();
 void CleanupApplication();
 void SetPlayerPause(bool paused);
 bool IsPlayerPaused();

@@ -95,6 +95,16 @@ void RecordPlayerCleanupList()
     s_Log.push_back("List14");
 }
 
+void RecordEnterPlayModeList()
+{
+    s_Log.push_back("List16");
+}
+
+void RecordExitPlayModeList()
+{
+    s_Log.push_back("List17");
+}
+
 // Stand-ins for the settings managers in their slots, a recording audio
 // module and preference store, and recording services.
 class PlayerStateTest : public testing::Test
@@ -114,6 +124,8 @@ protected:
         SetManagerPtrInContext(ManagerContext::kInputManager, &m_Input);
         services.ResetCursorState.Fill([] { s_Log.push_back("ResetCursorState"); });
         GetGlobalCallbackLists().playerCleanup.Register(&RecordPlayerCleanupList);
+        GetGlobalCallbackLists().enterPlayMode.Register(&RecordEnterPlayModeList);
+        GetGlobalCallbackLists().exitPlayMode.Register(&RecordExitPlayModeList);
         s_Log.clear();
     }
 
@@ -122,6 +134,8 @@ protected:
         // Back to running, with the build settings still in place.
         SetPlayerPauseState(kPlayerRunning);
         GetGlobalCallbackLists().playerCleanup.Unregister(&RecordPlayerCleanupList);
+        GetGlobalCallbackLists().enterPlayMode.Unregister(&RecordEnterPlayModeList);
+        GetGlobalCallbackLists().exitPlayMode.Unregister(&RecordExitPlayModeList);
         GetManagerContext() = m_SavedContext;
         SetPlayerPrefsBackend(m_SavedPrefs);
     }
@@ -198,6 +212,16 @@ TEST_F(PlayerStateTest, AQuitAsksTheInputManagerThenStopsTheAreas)
     EXPECT_TRUE(m_Input.IsQuitRequested());
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
     EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List14", "Prefs.Sync"}));
+}
+
+TEST_F(PlayerStateTest, AWorldThatStartedPlayingStopsPlayingOnceBeforeTheCleanupList)
+{
+    LoadSettingsManagers();
+    PlayerEnterPlayMode();
+    EXPECT_EQ(TakeLog(), Log{"List16"});
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(TakeLog(), (Log{"Audio.StopVideoTextures", "Audio.Quit", "ResetCursorState", "List17", "List14", "Prefs.Sync"}));
+    // (The other quits never entered play mode: they log no list 17.)
 }
 
 TEST_F(PlayerStateTest, WithoutAnAudioModulePauseLevelLoadAndQuitStillRun)
