@@ -696,26 +696,33 @@ const GameScript<Critter> s_Critter("Critter", [](auto& c) {
 
 // --- Triggers and pickups ---
 
-enum TriggerAction : int32_t
+// What a trigger does, and what fires it (the antler light is PressKey).
+namespace TriggerAction
 {
-    kTriggerActivate = 0,
-    kTriggerDeactivate = 1,
-    kTriggerAnimate = 2,
-    kTriggerMessageOnly = 3,
-};
-enum TriggerOn : int32_t
+enum : int32_t
 {
-    kTriggerOnStart = 0,
-    kTriggerOnEnter = 1,
-    kTriggerOnExit = 2,
-    kTriggerOnPressKey = 3,
-    kTriggerOnTouch = 4,
+    Activate = 0,
+    Deactivate = 1,
+    Animate = 2,
+    MessageOnly = 3,
 };
+} // namespace TriggerAction
+namespace TriggerOn
+{
+enum : int32_t
+{
+    Start = 0,
+    Enter = 1,
+    Exit = 2,
+    PressKey = 3,
+    Touch = 4,
+};
+} // namespace TriggerOn
 
 struct SmartTrigger : VelkoEngine::TrellisBehaviour
 {
-    int32_t Action = kTriggerActivate;
-    int32_t TriggerOn = kTriggerOnEnter;
+    int32_t Action = TriggerAction::Activate;
+    int32_t TriggerOn = TriggerOn::Enter;
     Trellis::ScriptString* TriggeredByTag = Text("Player");
     bool TriggerDelay = false;
     float DelaySeconds = 0.0f;
@@ -737,7 +744,7 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
         saveNum = CurrentSlot();
         if (!TriggerDelay)
             DelaySeconds = 0.0f;
-        if (TriggerOn == kTriggerOnStart)
+        if (TriggerOn == TriggerOn::Start)
             StartCoroutine(DoTrigger());
     }
     void Fired(Collider* other, int32_t on)
@@ -750,11 +757,11 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
         if (tag == Tag())
             StartCoroutine(DoTrigger());
     }
-    void OnTriggerEnter(Collider* other) { Fired(other, kTriggerOnEnter); }
-    void OnTriggerExit(Collider* other) { Fired(other, kTriggerOnExit); }
+    void OnTriggerEnter(Collider* other) { Fired(other, TriggerOn::Enter); }
+    void OnTriggerExit(Collider* other) { Fired(other, TriggerOn::Exit); }
     void activateByLight()
     {
-        if (TriggerOn != kTriggerOnPressKey || isActivated)
+        if (TriggerOn != TriggerOn::PressKey || isActivated)
             return;
         isActivated = true;
         StartCoroutine(DoTrigger());
@@ -766,7 +773,7 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
     }
     void OnClick()
     {
-        if (TriggerOn == kTriggerOnTouch)
+        if (TriggerOn == TriggerOn::Touch)
             StartCoroutine(DoTrigger());
     }
     ScriptEnumerator* DoTrigger()
@@ -776,15 +783,15 @@ struct SmartTrigger : VelkoEngine::TrellisBehaviour
         co_yield VelkoEngine::WaitForSeconds::New(DelaySeconds);
         switch (Action)
         {
-        case kTriggerActivate:
+        case TriggerAction::Activate:
             if (Object::op_Implicit(GameObjectTarget))
                 GameObjectTarget->SetActive(true);
             break;
-        case kTriggerDeactivate:
+        case TriggerAction::Deactivate:
             if (Object::op_Implicit(GameObjectTarget))
                 GameObjectTarget->SetActive(false);
             break;
-        case kTriggerAnimate:
+        case TriggerAction::Animate:
             if (Object::op_Implicit(AnimationTarget))
             {
                 if (SetAnimation && !ToText(AnimationName).empty())
