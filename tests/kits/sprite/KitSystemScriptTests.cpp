@@ -7,6 +7,7 @@
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Runtime/AssetLoading/ResourceManager.h"
+#include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,9 +17,11 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/TrellisBehaviour.h"
 #include "kits/sprite/components/vexoKitObjects.h"
 #include "kits/sprite/components/vexoSpriteComponents.h"
 #include "kits/sprite/components/vexoSystemComponents.h"
+#include "kits/sprite/components/vexoTextComponents.h"
 #include "kits/sprite/vexoKitLog.h"
 #include "kits/sprite/vexoStoredForm.h"
 #include "kits/sprite/vexoSystem.h"
@@ -315,5 +318,51 @@ TEST_F(KitSystemScriptFixture, TheEditorUnloaderRunsInEditModeAndDoesNothing)
     EXPECT_TRUE(klass->HasAttribute(Trellis::ClassOf<VelkoEngine::ExecuteInEditMode>()));
     VexoScripts::vexoEditorSpriteDataUnloader::Register(nullptr);
     VexoScripts::vexoEditorSpriteDataUnloader::Unregister(nullptr);
+}
+// A font with variants draws with the one of the kit's current platform,
+// loaded through its resource GUID; a platform without an entry takes the
+// first GUID.
+TEST_F(KitSystemScriptFixture, AFontDrawsWithTheVariantOfTheCurrentPlatform)
+{
+    auto addFont = [&](const char* name)
+    {
+        GameObject& gameObject = world.Make(name);
+        ScriptingClassPtr klass = Trellis::FindClass(Trellis::FindImage(VexoScripts::kVexoAssemblyName), "", "vexoFontData");
+        std::string error;
+        auto* behaviour = dynamic_cast<::TrellisBehaviour*>(AddComponent(gameObject, ClassID::TrellisBehaviour, klass, &error));
+        EXPECT_EQ(error, "");
+        return behaviour != nullptr ? static_cast<VexoScripts::vexoFontData*>(behaviour->GetInstance()) : nullptr;
+    };
+    VexoScripts::vexoFontData* font = addFont("font");
+    VexoScripts::vexoFontData* first = addFont("1x");
+    VexoScripts::vexoFontData* second = addFont("2x");
+    ASSERT_TRUE(font != nullptr && first != nullptr && second != nullptr);
+    StoreWrapped("g1", reinterpret_cast<ScriptingObjectWrapper*>(first));
+    StoreWrapped("g2", reinterpret_cast<ScriptingObjectWrapper*>(second));
+    auto* names =
+        static_cast<Trellis::ScriptArrayOf<Trellis::ScriptString*>*>(Trellis::NewArray(Trellis::ClassOf<Trellis::ScriptString>(), 2));
+    auto* guids =
+        static_cast<Trellis::ScriptArrayOf<Trellis::ScriptString*>*>(Trellis::NewArray(Trellis::ClassOf<Trellis::ScriptString>(), 2));
+    names->Data()[0] = Text("1x");
+    names->Data()[1] = Text("2x");
+    guids->Data()[0] = Text("g1");
+    guids->Data()[1] = Text("g2");
+    font->fontPlatforms = names;
+    font->fontPlatformGUIDs = guids;
+    font->hasPlatformData = true;
+
+    // The fonts hold no glyphs here: each one readied says so.
+    static std::vector<std::string> s_FontLog;
+    s_FontLog.clear();
+    VexoKit::VexoLogSink saved = VexoKit::SetVexoLogSink([](const std::string& message) { s_FontLog.push_back(message); });
+    vexoSystem::set_CurrentPlatform(Text("2x"));
+    EXPECT_EQ(font->inst(), second);
+    EXPECT_EQ(font->platformSpecificData, second);
+    font->ResetPlatformData();
+    EXPECT_EQ(font->platformSpecificData, nullptr);
+    vexoSystem::set_CurrentPlatform(Text("4x"));
+    EXPECT_EQ(font->inst(), first);
+    VexoKit::SetVexoLogSink(saved);
+    EXPECT_FALSE(s_FontLog.empty());
 }
 } // namespace KitSystemScriptTestsFile
