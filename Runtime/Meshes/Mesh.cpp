@@ -112,11 +112,12 @@ SharedMeshData* SharedMeshData::Clone() const
 Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode), m_Shared(new SharedMeshData()), m_SubMeshes(1), m_Users(this)
 {
+    m_CollisionData.ClearMeshCollisionData();
 }
 
 Mesh::~Mesh()
 {
-    m_PhysicsCache.Release();
+    m_CollisionData.ReleaseMeshCollisionData();
     ReleaseDeviceBuffers();
     if (m_Shared != nullptr)
         m_Shared->Release();
@@ -137,7 +138,7 @@ void Mesh::CleanupBeforeDestroy()
     NotifyUsers(kOnDidModifyMeshDelete);
     m_Users.Clear();
     NotifyIntermediateRenderers(kIntermediateMeshDeleted);
-    m_PhysicsCache.Release();
+    m_CollisionData.ReleaseMeshCollisionData();
     ReleaseDeviceBuffers();
     m_VerticesDirty = m_IndicesDirty = true;
     FreeMeshHandle(m_MeshHandle);
@@ -158,7 +159,7 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
     m_IndicesDirty |= indicesChanged;
     if ((channelMask & kMaskPosition) || indicesChanged)
     {
-        m_PhysicsCache.MarkStale();
+        m_CollisionData.MarkMeshCollisionDataChanged();
         std::vector<MinMaxAABB>().swap(m_CachedBoneBounds);
     }
     NotifyUsers(kOnDidModifyMesh);
@@ -468,7 +469,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
         }
     }
     if (flags & kInvalidatePhysicsMesh)
-        m_PhysicsCache.MarkStale();
+        m_CollisionData.MarkMeshCollisionDataChanged();
     SetChannelsDirty(0, true);
     return true;
 }
@@ -617,7 +618,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         CopyVertexChannels(n, mask & 0x7C, from, to);
     }
     m_LocalAABB = source.m_LocalAABB;
-    m_PhysicsCache.MarkStale();
+    m_CollisionData.MarkMeshCollisionDataChanged();
     SetChannelsDirty(mask, true);
     ClearSkinCaches();
 }

@@ -12,7 +12,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/AABB.h"
-#include "Runtime/Meshes/MeshPhysicsCache.h"
+#include "Runtime/Meshes/MeshCollisionData.h"
 #include "Runtime/Meshes/VertexData.h"
 
 class GfxDevice;
@@ -391,15 +391,15 @@ class Mesh : public NamedObject
     std::vector<BoneInfluence>& GetSkinForWriting();
     bool AreVerticesDirty() const { return m_VerticesDirty; }
     bool AreIndicesDirty() const { return m_IndicesDirty; }
-    bool IsPhysicsMeshStale() const { return m_PhysicsCache.IsStale(); }
+    bool IsPhysicsMeshStale() const { return m_CollisionData.IsChanged(); }
     // The cached physics meshes, made from the mesh on first request.
-    CollisionMesh* GetPhysicsTriangleMesh() { return m_PhysicsCache.GetTriangleMesh(*this); }
-    CollisionMesh* GetPhysicsConvexMesh() { return m_PhysicsCache.GetConvexMesh(*this); }
+    CollisionMesh* GetPhysicsTriangleMesh() { return m_CollisionData.GetTriangleCollisionMesh(*this); }
+    CollisionMesh* GetPhysicsConvexMesh() { return m_CollisionData.GetConvexCollisionMesh(*this); }
     // Builds the physics meshes the usage flags ask for (after a load).
-    void CreatePhysicsMeshes() { m_PhysicsCache.CreateForUsage(*this, m_MeshUsageFlags); }
+    void CreatePhysicsMeshes() { m_CollisionData.PrepareCollisionMeshes(*this, m_MeshUsageFlags); }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
     void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
-    const MeshPhysicsCache& GetPhysicsCache() const { return m_PhysicsCache; }
+    const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
 
     // The users told of every change (renderers, colliders).
     UserList& GetUserList() { return m_Users; }
@@ -487,7 +487,7 @@ private:
     std::vector<MinMaxAABB> m_CachedBoneBounds;
     int32_t m_MaxBoneIndex = -1;
     AABB m_LocalAABB;
-    MeshPhysicsCache m_PhysicsCache;
+    MeshCollisionData m_CollisionData;
     int32_t m_OwnerInstanceID = 0;
     UserList m_Users;
     MeshIntermediateUser* m_IntermediateUsers = nullptr;

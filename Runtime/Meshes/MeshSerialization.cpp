@@ -343,9 +343,9 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         if (physics != nullptr && physics->CreateMeshFromBakedData != nullptr)
         {
             if (!bakedConvex.empty())
-                m_PhysicsCache.Adopt(true, physics->CreateMeshFromBakedData(true, bakedConvex.data(), uint32_t(bakedConvex.size())));
+                m_CollisionData.Adopt(true, physics->CreateMeshFromBakedData(true, bakedConvex.data(), uint32_t(bakedConvex.size())));
             if (!bakedTriangles.empty())
-                m_PhysicsCache.Adopt(false, physics->CreateMeshFromBakedData(false, bakedTriangles.data(), uint32_t(bakedTriangles.size())));
+                m_CollisionData.Adopt(false, physics->CreateMeshFromBakedData(false, bakedTriangles.data(), uint32_t(bakedTriangles.size())));
         }
     }
 

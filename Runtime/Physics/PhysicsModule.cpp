@@ -6,7 +6,7 @@
 #include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Meshes/MeshPhysicsCache.h"
+#include "Runtime/Meshes/MeshCollisionData.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"

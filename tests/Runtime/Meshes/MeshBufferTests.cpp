@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Meshes/MeshPhysicsCache.h"
+#include "Runtime/Meshes/MeshCollisionData.h"
 #include "Runtime/Meshes/VertexFormat.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
@@ -392,16 +392,19 @@ void AppendU32(dynamic_array<uint8_t>& bytes, uint32_t value)
 }
 } // namespace MeshBufferTestsFile
 
-TEST_F(MeshPhysicsTest, CacheMakesReleasesAndTurnsStale)
+TEST_F(MeshPhysicsTest, CollisionDataIsCookedReleasedAndMarkedChanged)
 {
     {
         ScopedMesh mesh;
         FillQuad(*mesh);
-        // Nothing cached: an edit leaves the cache fresh.
+        // Without usage flags a load cooks nothing.
+        mesh->AwakeAfterLoad(kAwakeLoadedFromFile);
+        EXPECT_TRUE(PhysicsStandIn::calls.empty());
+        // Nothing cooked: an edit leaves the data unchanged.
         const Vector3f moved[4] = {};
         mesh->SetVertices(moved, 4);
         EXPECT_FALSE(mesh->IsPhysicsMeshStale());
-        mesh->SetMeshUsageFlags(MeshPhysicsCache::kUsageConvex | MeshPhysicsCache::kUsageTriangles);
+        mesh->SetMeshUsageFlags(MeshCollisionData::kUsageConvex | MeshCollisionData::kUsageTriangles);
         mesh->AwakeAfterLoad(kAwakeLoadedFromFile);
         EXPECT_EQ(PhysicsStandIn::calls, (std::vector<std::string>{"mesh triangles", "mesh convex"}));
         CollisionMesh* triangles = mesh->GetPhysicsTriangleMesh();
@@ -434,8 +437,8 @@ TEST_F(MeshPhysicsTest, BakedCollisionDataGoesToThePhysicsArea)
     ScopedMesh copy;
     ASSERT_TRUE(ReadObjectFromBuffer(static_cast<Object&>(*copy), bytes, 0));
     EXPECT_EQ(PhysicsStandIn::calls, (std::vector<std::string>{"baked convex HULL", "baked triangles TRI"}));
-    EXPECT_NE(copy->GetPhysicsCache().PeekConvexMesh(), nullptr);
-    EXPECT_NE(copy->GetPhysicsCache().PeekTriangleMesh(), nullptr);
+    EXPECT_NE(copy->GetCollisionData().PeekConvexMesh(), nullptr);
+    EXPECT_NE(copy->GetCollisionData().PeekTriangleMesh(), nullptr);
     // Cached meshes are not made again.
     copy->GetPhysicsConvexMesh();
     EXPECT_EQ(PhysicsStandIn::calls.size(), 2u);

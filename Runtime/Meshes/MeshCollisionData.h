@@ -24,7 +24,7 @@ const MeshPhysicsServices* GetMeshPhysicsServices();
 
 // A mesh's convex and triangle physics meshes, made on first request, from
 // baked data at load, or as the mesh's usage flags ask.
-class MeshPhysicsCache
+class MeshCollisionData
 {
 public:
     enum
@@ -33,20 +33,20 @@ public:
         kUsageTriangles = 4,
     };
 
-    MeshPhysicsCache() = default;
-    ~MeshPhysicsCache() { Release(); }
-    MeshPhysicsCache(const MeshPhysicsCache&) = delete;
-    MeshPhysicsCache& operator=(const MeshPhysicsCache&) = delete;
+    MeshCollisionData() = default;
+    ~MeshCollisionData() { ReleaseMeshCollisionData(); }
+    MeshCollisionData(const MeshCollisionData&) = delete;
+    MeshCollisionData& operator=(const MeshCollisionData&) = delete;
 
-    void Clear();
+    void ClearMeshCollisionData();
     // The triangle mesh, then the convex one.
-    void Release();
-    // Only a cache holding a physics mesh turns stale.
-    void MarkStale();
-    bool IsStale() const { return m_Stale; }
-    CollisionMesh* GetTriangleMesh(const Mesh& mesh);
-    CollisionMesh* GetConvexMesh(const Mesh& mesh);
-    void CreateForUsage(const Mesh& mesh, int usageFlags);
+    void ReleaseMeshCollisionData();
+    // Only data holding a cooked mesh is marked changed.
+    void MarkMeshCollisionDataChanged();
+    bool IsChanged() const { return m_Changed; }
+    CollisionMesh* GetTriangleCollisionMesh(const Mesh& mesh);
+    CollisionMesh* GetConvexCollisionMesh(const Mesh& mesh);
+    void PrepareCollisionMeshes(const Mesh& mesh, int usageFlags);
     // Takes the mesh made from baked bytes (a previous one is released).
     void Adopt(bool convex, CollisionMesh* physicsMesh);
     CollisionMesh* PeekTriangleMesh() const { return m_Triangles; }
@@ -55,5 +55,5 @@ public:
 private:
     CollisionMesh* m_Convex = nullptr;
     CollisionMesh* m_Triangles = nullptr;
-    bool m_Stale = false;
+    bool m_Changed = false;
 };

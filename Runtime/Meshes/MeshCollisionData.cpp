@@ -1,4 +1,4 @@
-#include "Runtime/Meshes/MeshPhysicsCache.h"
+#include "Runtime/Meshes/MeshCollisionData.h"
 
 #include "Runtime/Core/Misc/Hook.h"
 
@@ -31,39 +31,39 @@ const MeshPhysicsServices* GetMeshPhysicsServices()
     return s_MeshPhysicsServices.Get();
 }
 
-void MeshPhysicsCache::Clear()
+void MeshCollisionData::ClearMeshCollisionData()
 {
     m_Convex = m_Triangles = nullptr;
-    m_Stale = false;
+    m_Changed = false;
 }
 
-void MeshPhysicsCache::Release()
+void MeshCollisionData::ReleaseMeshCollisionData()
 {
     ReleasePhysicsMesh(m_Triangles, false);
     ReleasePhysicsMesh(m_Convex, true);
 }
 
-void MeshPhysicsCache::MarkStale()
+void MeshCollisionData::MarkMeshCollisionDataChanged()
 {
     if (m_Convex != nullptr || m_Triangles != nullptr)
-        m_Stale = true;
+        m_Changed = true;
 }
 
-CollisionMesh* MeshPhysicsCache::GetTriangleMesh(const Mesh& mesh)
+CollisionMesh* MeshCollisionData::GetTriangleCollisionMesh(const Mesh& mesh)
 {
     if (m_Triangles == nullptr)
         m_Triangles = CreatePhysicsMesh(mesh, false);
     return m_Triangles;
 }
 
-CollisionMesh* MeshPhysicsCache::GetConvexMesh(const Mesh& mesh)
+CollisionMesh* MeshCollisionData::GetConvexCollisionMesh(const Mesh& mesh)
 {
     if (m_Convex == nullptr)
         m_Convex = CreatePhysicsMesh(mesh, true);
     return m_Convex;
 }
 
-void MeshPhysicsCache::CreateForUsage(const Mesh& mesh, int usageFlags)
+void MeshCollisionData::PrepareCollisionMeshes(const Mesh& mesh, int usageFlags)
 {
     if (m_Triangles == nullptr && (usageFlags & kUsageTriangles) != 0)
         m_Triangles = CreatePhysicsMesh(mesh, false);
@@ -71,7 +71,7 @@ void MeshPhysicsCache::CreateForUsage(const Mesh& mesh, int usageFlags)
         m_Convex = CreatePhysicsMesh(mesh, true);
 }
 
-void MeshPhysicsCache::Adopt(bool convex, CollisionMesh* physicsMesh)
+void MeshCollisionData::Adopt(bool convex, CollisionMesh* physicsMesh)
 {
     CollisionMesh*& slot = convex ? m_Convex : m_Triangles;
     if (slot != physicsMesh)
