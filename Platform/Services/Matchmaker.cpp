@@ -24,6 +24,10 @@ struct Matchmaker::Player
 struct Matchmaker::Match
 {
     std::vector<Player*> players;
+    // How many it started with: one who leaves is one more it waits for, so
+    // the players left hear of it (a match with none and nothing awaited is
+    // dropped by the wrappers without a word).
+    size_t size = 0;
 };
 
 Matchmaker::Matchmaker() : m_Peer(std::make_unique<NetKit::Peer>()) {}
@@ -162,6 +166,7 @@ void Matchmaker::TryToMatch(int32_t group)
         waiting[size_t(i)]->match = match.get();
         match->players.push_back(waiting[size_t(i)]);
     }
+    match->size = match->players.size();
     PrintConsole("matchmaker: a match of %d players starts\n", int(needed));
     SendStarted(*match);
     m_Matches.push_back(std::move(match));
@@ -185,7 +190,7 @@ void Matchmaker::SendUpdated(Match& match, const std::string& changedId, uint8_t
     for (Player* to : match.players)
     {
         MatchWriter out(kMatchUpdated);
-        out.I32(0).U8(uint8_t(match.players.size() - 1));
+        out.I32(int32_t(match.size - match.players.size())).U8(uint8_t(match.players.size() - 1));
         for (Player* other : match.players)
             if (other != to)
                 out.Text(other->id).Text(other->alias);

@@ -106,7 +106,8 @@ TEST_F(MatchDemoRun, TwoPlayersMeetAndGreetEachOther)
 }
 // The peer-to-peer test game between two processes: both find the match,
 // exchange their hello packages, and each press puts a green sphere on the
-// presser's screen and a red one at the same point on the other's.
+// presser's screen and a red one at the same point on the other's; when one
+// disconnects, the other is told and starts over.
 TEST_F(MatchDemoRun, PressesBecomeSpheresOnBothScreens)
 {
     ASSERT_TRUE(s_Built);
@@ -114,7 +115,10 @@ TEST_F(MatchDemoRun, PressesBecomeSpheresOnBothScreens)
     ASSERT_NE(matchmaker.port, 0u);
     // "Find Match" at the centre; the presses come well after both are in.
     const char* const names[2] = {"Fawn", "Doe"};
-    const char* const presses[2] = {"200 touch began 1 300 200\n202 touch ended 1\n", "230 touch began 1 850 300\n232 touch ended 1\n"};
+    // Doe presses "Disconnect" after Fawn's picture and leaves; Fawn stays on.
+    const char* const presses[2] = {"200 touch began 1 300 200\n202 touch ended 1\n",
+                                    "230 touch began 1 850 300\n232 touch ended 1\n340 touch began 1 136 38\n342 touch ended 1\n"};
+    const int frames[2] = {460, 380};
     ProcessResult results[2];
     std::vector<std::thread> players;
     for (int i = 0; i < 2; ++i)
@@ -126,7 +130,8 @@ TEST_F(MatchDemoRun, PressesBecomeSpheresOnBothScreens)
             {
                 results[i] =
                     RunCommand(ScratchHomeEnvironment(s_Scratch->Path() / names[i]) + "'" VELKO_PLAYER_PATH "' -dataPath '" + s_Data +
-                               "' -headless -frames 330 -scene Peer-To-PeerGameExample -screen-size 1136x640 -services-player " + names[i] +
+                               "' -headless -frames " + std::to_string(frames[i]) +
+                               " -scene Peer-To-PeerGameExample -screen-size 1136x640 -services-player " + names[i] +
                                " -services-matchmaker 127.0.0.1:" + std::to_string(matchmaker.port) + " -input-script '" + script.string() +
                                "' -screenshot '" + Shot(names[i]) + "' -screenshot-frame 320 -rasterize-screenshot-only");
             });
@@ -141,6 +146,7 @@ TEST_F(MatchDemoRun, PressesBecomeSpheresOnBothScreens)
                                  "Sending HelloPackage", "Got pack wit id: 2", "Sphere pack"})
             EXPECT_NE(results[i].output.find(line), std::string::npos) << line << "\n" << results[i].output;
     }
+    EXPECT_NE(results[0].output.find("Services: pop-up \"Disconnect\": Game finished"), std::string::npos) << results[0].output;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     ASSERT_TRUE(ReadFramePng(Shot("Fawn"), pixels, width, height));
