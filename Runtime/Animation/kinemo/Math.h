@@ -49,7 +49,7 @@ inline float4 Cross3(const float4& a, const float4& b)
 
 // The reciprocal square root estimate refined by two Newton steps; a zero
 // argument gives a huge factor that leaves a zero vector zero.
-inline float RSqrt(float v)
+[[gnu::always_inline]] inline float RSqrt(float v)
 {
     if (!(v > 0.0f))
         return v == 0.0f ? 0.0f : NAN;
@@ -59,8 +59,9 @@ inline float RSqrt(float v)
     return r;
 }
 
-// A vector of length 0 stays unchanged.
-inline float4 NormalizeQ(const float4& q)
+// A vector of length 0 stays unchanged. Kept inline: several run per clip
+// per frame in root motion, and a call passes the result through memory.
+[[gnu::always_inline]] inline float4 NormalizeQ(const float4& q)
 {
     const float d = Dot4(q, q);
     if (d == 0.0f)

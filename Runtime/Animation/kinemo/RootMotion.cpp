@@ -234,19 +234,38 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
                             bool human, const HumanPoseMask& mask)
 {
     destination.m_Velocity = destination.m_AngularVelocity = kZero;
-    for (int i = 0; i < 7; ++i)
-    {
-        xform* x = GroupX(destination, i);
-        x->t = kZero;
-        x->q = kZero;
-        x->s = {1, 1, 1, 1};
-    }
     destination.m_GravityWeight = destination.m_PivotXZWeight = 0.0f;
     if (!generic && !human)
+    {
+        for (int i = 0; i < 7; ++i)
+        {
+            xform* x = GroupX(destination, i);
+            x->t = kZero;
+            x->q = kZero;
+            x->s = {1, 1, 1, 1};
+        }
         return;
+    }
     const bool root = TakesRoot(generic, human, mask);
     bool selected[7];
     SelectedX(generic, human, mask, selected);
+    // The sums run over the groups the kind and mask take (a generic avatar's
+    // three of seven); the others end as identities.
+    int taken[7];
+    int takenCount = 0;
+    for (int i = 0; i < 7; ++i)
+    {
+        xform* x = GroupX(destination, i);
+        if (!selected[i])
+        {
+            *x = XIdentity();
+            continue;
+        }
+        x->t = kZero;
+        x->q = kZero;
+        x->s = {1, 1, 1, 1};
+        taken[takenCount++] = i;
+    }
     float sum = 0.0f;
     for (uint32_t j = 0; j < count; ++j)
     {
@@ -258,12 +277,10 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
             destination.m_AngularVelocity = destination.m_AngularVelocity + source.m_AngularVelocity * w;
             destination.m_GravityWeight += source.m_GravityWeight * w;
         }
-        for (int i = 0; i < 7; ++i)
+        for (int k = 0; k < takenCount; ++k)
         {
-            if (!selected[i])
-                continue;
-            xform* out = GroupX(destination, i);
-            const xform* in = GroupX(source, i);
+            xform* out = GroupX(destination, taken[k]);
+            const xform* in = GroupX(source, taken[k]);
             out->t = out->t + in->t * w;
             out->q = out->q + QAligned(out->q, in->q) * w;
         }
@@ -278,13 +295,10 @@ void BlendRootMotionRecords(RootMotionRecord& destination, const RootMotionRecor
         destination.m_PivotXZWeight /= sum;
     }
     const float rest = std::clamp(1.0f - sum, 0.0f, 1.0f);
-    for (int i = 0; i < 7; ++i)
+    for (int k = 0; k < takenCount; ++k)
     {
-        xform* x = GroupX(destination, i);
-        if (selected[i])
-            x->q = NormalizeQ(x->q + float4(0, 0, 0, rest));
-        else
-            x->q = QIdentity();
+        xform* x = GroupX(destination, taken[k]);
+        x->q = NormalizeQ(x->q + float4(0, 0, 0, rest));
     }
 }
 
