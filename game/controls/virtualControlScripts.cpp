@@ -45,7 +45,7 @@ struct VCTouchController;
 
 // What every control uses: the tracker added to an object, the refusal that
 // destroys a control's object, the camera that sees an object, its own
-// active flag, and two small sums.
+// active flag, and two small sums (not every control file uses each).
 namespace VCUtils
 {
 VCTouchController* AddTouchController(GameObject* go);
@@ -53,11 +53,11 @@ VCTouchController* AddTouchController(GameObject* go);
 // place as the scene's tracker).
 void DestroyWithError(GameObject* go, const std::string& message);
 VelkoEngine::Camera* GetCamera(GameObject* go);
-inline bool GetActive(GameObject* go)
+[[maybe_unused]] inline bool GetActive(GameObject* go)
 {
     return go->get_activeSelf();
 }
-inline void SetActive(GameObject* go, bool active)
+[[maybe_unused]] inline void SetActive(GameObject* go, bool active)
 {
     go->SetActive(active);
 }
@@ -65,11 +65,11 @@ inline void ScaleRect(VelkoEngine::Rect& rect, float sx, float sy)
 {
     VirtualControls::ScaleRect(rect, sx, sy);
 }
-inline void ScaleRect(VelkoEngine::Rect& rect, VCVec2 scale)
+[[maybe_unused]] inline void ScaleRect(VelkoEngine::Rect& rect, VCVec2 scale)
 {
     ScaleRect(rect, scale.x, scale.y);
 }
-inline float GetSign(float value)
+[[maybe_unused]] inline float GetSign(float value)
 {
     return VirtualControls::GetSign(value);
 }
