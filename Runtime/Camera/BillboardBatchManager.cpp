@@ -119,9 +119,7 @@ void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
 
 Mesh* BuildBillboardMesh(const BillboardBatchManager::Entry& entry, int slot)
 {
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    mesh->Reset();
-    mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
+    Mesh* mesh = NewMeshObject(kAwakeCreatedFromCode);
     mesh->SetHideFlags(Object::kHideAndDontSave);
     mesh->SetName("BillboardMesh");
     const std::vector<Vector2f>& outline = entry.copy.vertices;

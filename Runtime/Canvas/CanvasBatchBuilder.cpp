@@ -421,9 +421,7 @@ void EnsureBatchMesh(CanvasBatch& batch)
 {
     if (batch.mesh != nullptr)
         return;
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    mesh->Reset();
-    mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
+    Mesh* mesh = NewMeshObject(kAwakeCreatedFromCode);
     mesh->SetHideFlags(Object::kHideAndDontSave);
     mesh->SetName("BatchedMesh");
     batch.mesh = mesh;

@@ -999,6 +999,14 @@ void Mesh::CopyGeometryFrom(const Mesh& source)
     SetChannelsDirty(GetChannelMask(), true);
 }
 
+Mesh* NewMeshObject(AwakeFromLoadMode mode)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
+    mesh->Reset();
+    mesh->AwakeAfterLoad(mode);
+    return mesh;
+}
+
 Mesh* InstantiateMeshForOwner(Mesh* mesh, Component& owner)
 {
     const int32_t ownerID = owner.GetInstanceID();

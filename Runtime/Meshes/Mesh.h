@@ -504,6 +504,10 @@ private:
 
 VELKO_DECLARE_CLASS_CALLBACKS(Mesh)
 
+// A mesh engine code makes for itself: produced with a fresh instance ID,
+// reset, then awoken with the given mode (no script wrapper).
+Mesh* NewMeshObject(AwakeFromLoadMode mode);
+
 class Component;
 // A mesh private to the owner component: the mesh itself when the owner
 // already owns it, a copy named "<name> Instance" when it has vertices, else

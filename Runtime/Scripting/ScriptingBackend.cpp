@@ -181,6 +181,14 @@ ScriptingStringPtr ScriptingArrayGetString(ScriptingArrayPtr array, int index)
     return ScriptingArrayElement<ScriptingStringPtr>(array, index);
 }
 
+ScriptingArrayPtr ScriptingStringArrayFromVector(const std::vector<std::string>& strings)
+{
+    ScriptingArrayPtr array = ScriptingArrayNew(GetStringClass(), int(sizeof(ScriptingStringPtr)), intptr_t(strings.size()));
+    for (size_t i = 0; i < strings.size(); ++i)
+        ScriptingArraySetString(array, int(i), ScriptingStringNewLen(strings[i].data(), strings[i].size()));
+    return array;
+}
+
 ScriptingObjectPtr ScriptingArrayGetObject(ScriptingArrayPtr array, int index)
 {
     return ScriptingArrayElement<ScriptingObjectPtr>(array, index);

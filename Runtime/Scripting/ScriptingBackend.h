@@ -73,6 +73,8 @@ void ScriptingArraySetString(ScriptingArrayPtr array, int index, ScriptingString
 ScriptingStringPtr* ScriptingArrayStringElementPtr(ScriptingArrayPtr array, int index);
 ScriptingStringPtr ScriptingArrayGetString(ScriptingArrayPtr array, int index);
 ScriptingObjectPtr ScriptingArrayGetObject(ScriptingArrayPtr array, int index);
+// A new script string array, one new string per element (embedded zeros kept).
+ScriptingArrayPtr ScriptingStringArrayFromVector(const std::vector<std::string>& strings);
 template <class T> T& ScriptingArrayElement(ScriptingArrayPtr array, int index)
 {
     return *static_cast<T*>(ScriptingArrayElementAddress(array, index, sizeof(T)));

@@ -58,9 +58,7 @@ float SnapIf(bool snap, float v)
 
 Mesh* CreateHiddenTextMesh()
 {
-    auto* mesh = static_cast<Mesh*>(Object::Produce(ClassID::Mesh));
-    mesh->Reset();
-    mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
+    auto* mesh = NewMeshObject(kAwakeCreatedFromCode);
     mesh->SetHideFlags(Object::kHideAndDontSave);
     return mesh;
 }

@@ -210,10 +210,7 @@ VELKO_API_STATIC_AS(Input, Trellis::ScriptArrayOf<ScriptString*>*, GetJoystickNa
 {
     std::vector<std::string> names;
     CollectJoystickNames(names);
-    ScriptingArrayPtr array = ScriptingArrayNew(Trellis::GetStringClass(), int(sizeof(ScriptingStringPtr)), intptr_t(names.size()));
-    for (size_t i = 0; i < names.size(); ++i)
-        ScriptingArraySetString(array, int(i), NewString(names[i]));
-    return static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(array);
+    return static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(ScriptingStringArrayFromVector(names));
 }
 
 VELKO_API(Input, void, ResetInputAxes, (), "ResetInputAxes")

@@ -505,6 +505,22 @@ TEST(MeshLifecycle, OneFrameDrawsHearOfBoundsAndForgetADestroyedMesh)
     EXPECT_EQ(second.GetLinkedMesh(), nullptr);
 }
 
+TEST(MeshLifecycle, EngineMadeMeshIsRegisteredResetAndAwake)
+{
+    for (AwakeFromLoadMode mode : {kAwakeDefault, kAwakeCreatedFromCode})
+    {
+        Mesh* mesh = NewMeshObject(mode);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_NE(mesh->GetInstanceID(), 0);
+        EXPECT_EQ(Object::IDToPointer(mesh->GetInstanceID()), mesh);
+        EXPECT_EQ(mesh->GetVertexCount(), 0u);
+        EXPECT_TRUE(mesh->GetIsReadable());
+        // The awake gives the mesh its handle.
+        EXPECT_NE(mesh->GetMeshHandle(), 0u);
+        DeleteObjectUnderLock(mesh);
+    }
+}
+
 TEST(MeshLifecycle, FloatColoursOfByteAndFloatChannels)
 {
     ScopedMesh mesh;

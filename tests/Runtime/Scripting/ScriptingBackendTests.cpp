@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/Trellis/TrellisException.h"
 #include "Platform/Trellis/TrellisRegistration.h"
@@ -131,6 +132,23 @@ TEST(ScriptingArrays, SizeElementsAndNull)
     ScriptingArrayPtr numbers = ScriptingArrayNew(ClassOf<float>(), 4, 2);
     ScriptingArrayElement<float>(numbers, 1) = 2.5f;
     EXPECT_EQ(ScriptingArrayElement<float>(numbers, 1), 2.5f);
+}
+
+TEST(ScriptingArrays, StringArrayFromVectorMakesOneNewStringPerElement)
+{
+    const std::vector<std::vector<std::string>> cases = {{}, {""}, {"one", "", "three"}, {std::string("a\0b", 3), "\xC3\xA9t\xC3\xA9"}};
+    for (const std::vector<std::string>& strings : cases)
+    {
+        ScriptingArrayPtr array = ScriptingStringArrayFromVector(strings);
+        ASSERT_NE(array, nullptr);
+        EXPECT_EQ(GetObjectClass(array), GetArrayClass(GetStringClass()));
+        ASSERT_EQ(ScriptingArraySize(array), int(strings.size()));
+        for (size_t i = 0; i < strings.size(); ++i)
+        {
+            ASSERT_NE(ScriptingArrayGetString(array, int(i)), nullptr);
+            EXPECT_EQ(ScriptingStringToUTF8(ScriptingArrayGetString(array, int(i))), strings[i]) << i;
+        }
+    }
 }
 
 TEST(ScriptingStrings, ConversionsAndNull)
