@@ -127,14 +127,15 @@ VELKO_API_INTERNAL_AS(Graphics, void, DrawProceduralIndirect, (MeshTopology topo
                       "DrawProceduralIndirect", void (*)(int32_t, ScriptingObjectPtr, int32_t))
 {
     const NativeComputeBuffer* native = ComputeBufferOf(bufferWithArgs);
-    if (native == nullptr)
+    // A buffer whose device buffer is gone is no buffer either.
+    if (native == nullptr || native->handle == 0)
     {
         ReportRenderingError("Graphics.DrawProceduralIndirect with null buffer");
         return;
     }
     // The arguments (vertex count and instance count) stay in the device
     // buffer: the device reads them there.
-    if (argsOffset < 0 || native->handle == 0 || uint64_t(argsOffset) + 8 > native->count * native->stride)
+    if (argsOffset < 0 || uint64_t(argsOffset) + 8 > native->count * native->stride)
         return;
     GetGfxDevice().DrawNullGeometryIndirect(int32_t(topology), native->handle, uint32_t(argsOffset));
 }
@@ -250,7 +251,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, SetRandomWriteTarget, (int32_t index, Comp
                       void (*)(int32_t, ScriptingObjectPtr))
 {
     const NativeComputeBuffer* native = ComputeBufferOf(buffer);
-    if (native == nullptr)
+    if (native == nullptr || native->handle == 0)
         RaiseNullReferenceException("GetRef");
     // The draws write it while it stays bound; the device keeps eight slots.
     if (index < 0 || index >= 8)
@@ -258,8 +259,7 @@ VELKO_API_INTERNAL_AS(Graphics, void, SetRandomWriteTarget, (int32_t index, Comp
         ReportRenderingError("Graphics.SetRandomWriteTarget: the index must be from 0 to 7");
         return;
     }
-    if (native->handle != 0)
-        GetGfxDevice().SetRandomWriteTargetBuffer(index, native->handle);
+    GetGfxDevice().SetRandomWriteTargetBuffer(index, native->handle);
 }
 
 VELKO_API_INTERNAL(Graphics, void, ClearRandomWriteTargets, ())
@@ -381,7 +381,8 @@ VELKO_API_INTERNAL_AS(GL, void, Clear, (bool clearDepth, bool clearColor, const 
         flags |= kGfxClearColor;
     if (clearDepth)
         flags |= kGfxClearDepth | kGfxClearStencil;
-    GetGfxDevice().Clear(flags, Detail::FloatsFromScript<ColorRGBAf>(backgroundColor), depth, 0);
+    // A part viewport the device cannot clear alone is cleared by drawing.
+    ClearRenderTarget(flags, Detail::FloatsFromScript<ColorRGBAf>(backgroundColor), depth, 0);
 }
 
 VELKO_API_INTERNAL_AS(GL, void, ClearWithSkybox, (bool clearDepth, Camera* camera), "ClearWithSkybox", void (*)(bool, ScriptingObjectPtr))

@@ -258,7 +258,7 @@ VELKO_API_AS(Texture2D, void, Apply, (bool updateMipmaps, bool makeNoLongerReada
     ReadableTexture(this).Apply(updateMipmaps, makeNoLongerReadable);
 }
 
-// PNG or JPEG bytes; other bytes leave the question-mark image (true all the same).
+// PNG or JPEG bytes; other bytes leave the question-mark image and answer false.
 VELKO_API_AS(Texture2D, bool, LoadImage, (Trellis::ScriptArrayOf<uint8_t> * data), bool (*)(ScriptingObjectPtr, ScriptingArrayPtr))
 {
     NativeTexture2D& texture = SelfOf<NativeTexture2D>(this);

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Input/DisplayServices.h"
 #include "Runtime/Lighting/Light.h"
@@ -191,6 +192,16 @@ TEST_F(GraphicsBindingTest, SetPassAndGLDrawAQuad)
     // Depth only: the colour stays.
     GL_INTERNAL_CALL_Internal_Clear(true, false, ColorRGBAf(1, 0, 0, 1), 1.0f);
     EXPECT_EQ(Pixel(1, 1), (std::vector<int>{0, 0, 255}));
+
+    // A device that cannot clear part of its target leaves what lies
+    // outside a part viewport.
+    const bool subRect = gGraphicsCaps.hasClearSubRect;
+    gGraphicsCaps.hasClearSubRect = false;
+    device.SetViewport(RectInt{0, 0, kWidth / 2, kHeight});
+    GL_INTERNAL_CALL_Internal_Clear(false, true, ColorRGBAf(1, 0, 0, 1), 1.0f);
+    device.SetViewport(RectInt{0, 0, kWidth, kHeight});
+    gGraphicsCaps.hasClearSubRect = subRect;
+    EXPECT_EQ(Pixel(kWidth - 2, 1), (std::vector<int>{0, 0, 255}));
     device.EndFrame();
 }
 
@@ -385,6 +396,12 @@ TEST_F(GraphicsBindingTest, ComputeBuffersLiveOnTheDevice)
     EXPECT_EQ(stored[3], 0) << "the hidden counter of a buffer nothing appended to";
     EXPECT_EQ(stored[2], 3);
     ComputeBuffer_DestroyBuffer(append);
+
+    // A buffer whose device buffer is gone answers as a null one.
+    native->ReleaseDeviceBuffer();
+    EXPECT_EQ(Raised([&] { Graphics_Internal_SetRandomWriteTargetBuffer(0, buffer); }), getRef);
+    Graphics_DrawProceduralIndirect(0, buffer, 0);
+    EXPECT_EQ(Count("Graphics.DrawProceduralIndirect with null buffer"), 2);
 
     ComputeBuffer_DestroyBuffer(buffer);
     EXPECT_EQ(ComputeBufferOf(buffer), nullptr);
