@@ -95,15 +95,7 @@ GIRuntimeManager::~GIRuntimeManager()
 {
     if (IsGISceneManager())
         GetGISceneManager().RemoveClient(this);
-    if (m_UpdateManager != nullptr)
-    {
-        m_UpdateManager->FlushCommands();
-        m_UpdateManager->ReleaseWorkerSystems();
-        HLRTManager* manager = m_UpdateManager;
-        m_UpdateManager = nullptr;
-        manager->~HLRTManager();
-        GIKit::KitFree(manager, "HLRTManager");
-    }
+    ReleaseUpdateManager();
     if (m_EnvironmentBuffer != nullptr)
         VELKO_FREE(kMemGI, m_EnvironmentBuffer);
     if (SceneHasLightProbes())
@@ -172,17 +164,21 @@ void GIRuntimeManager::ClearMaps()
     m_CurrentCubeMaps.Clear();
 }
 
+void GIRuntimeManager::ReleaseUpdateManager()
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    m_UpdateManager->FlushCommands();
+    m_UpdateManager->ReleaseWorkerSystems();
+    HLRTManager* manager = m_UpdateManager;
+    m_UpdateManager = nullptr;
+    manager->~HLRTManager();
+    GIKit::KitFree(manager, "HLRTManager");
+}
+
 bool GIRuntimeManager::RecreateUpdateManager()
 {
-    if (m_UpdateManager != nullptr)
-    {
-        m_UpdateManager->FlushCommands();
-        m_UpdateManager->ReleaseWorkerSystems();
-        HLRTManager* manager = m_UpdateManager;
-        m_UpdateManager = nullptr;
-        manager->~HLRTManager();
-        GIKit::KitFree(manager, "HLRTManager");
-    }
+    ReleaseUpdateManager();
     ClearMaps();
     m_EnvironmentHash = GIKey();
     m_LightSet.Clear();

@@ -111,6 +111,8 @@ private:
     void LoadSystemData(const std::string& folder, const std::vector<GIKey>& keys);
     void LoadProbeSetData(const std::string& folder, const std::vector<GIProbeSetEntry>& table);
     void ClearMaps();
+    // Flushes, stops and frees the kit's update manager, if there is one.
+    void ReleaseUpdateManager();
 
     std::vector<GIKey> m_AlbedoRequests;
     std::vector<GIKey> m_PendingAlbedo;
