@@ -2,7 +2,7 @@
 
 #include "Classes/PendingAppEvents.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Textures/VideoTexture.h"
 
 // The movie's picture as an engine texture: its id samples the player's

@@ -24,9 +24,9 @@
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlatformQueries.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Engine/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include "Classes/SdlBackend.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Core/Misc/RuntimeInitialize.h"
-#include "Runtime/Modules/EngineModuleList.h"
+#include "Engine/Modules/EngineModuleList.h"
 #include "Runtime/Player/FrameHeap.h"
 #include "bench/BenchEngine.h"
 

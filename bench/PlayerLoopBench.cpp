@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Engine/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 
 namespace

@@ -20,7 +20,7 @@
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "scripting-api/Application/ApplicationBindings.h"
 #include "tests/Support/ChildProcess.h"
 

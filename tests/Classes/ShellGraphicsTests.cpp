@@ -22,8 +22,8 @@
 #include "Runtime/Images/TextureFormat.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerLoop.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Textures/ImageDecoding.h"
 
 // Last: Xlib defines short macros (None, Bool, Status).

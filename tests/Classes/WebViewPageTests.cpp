@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/WebViewPage.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "tests/Support/ShellTestSupport.h"
 
 namespace WebViewPageTestsFile

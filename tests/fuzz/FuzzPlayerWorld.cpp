@@ -11,7 +11,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceRecording.h"
-#include "Runtime/Modules/EngineModuleList.h"
+#include "Engine/Modules/EngineModuleList.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "tools/content/ContentAudio.h"
 #include "tools/content/ContentBuilder.h"

@@ -32,7 +32,7 @@
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Platform/Texgen/TexgenGraph.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Modules/EngineModuleList.h"
+#include "Engine/Modules/EngineModuleList.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"

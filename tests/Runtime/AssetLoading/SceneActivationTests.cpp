@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/PlayerPlugIns.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/AssetLoading/LoadingTestFixture.h"
 #include "tests/Runtime/AssetLoading/SceneObjectHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Modules/EngineModuleList.h"
+#include "Engine/Modules/EngineModuleList.h"
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/AssetLoading/AssetLoadingModule.h"

@@ -1,4 +1,4 @@
-#include "Runtime/PlayerLoop/PlayerBundle.h"
+#include "Engine/PlayerLoop/PlayerBundle.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 
 #include <cstdlib>
 #include <set>
@@ -55,8 +55,8 @@
 #include "Runtime/Player/IAudio.h"
 #include "Runtime/Player/IVRDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/PlayerLoop/PlayerBundle.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Engine/PlayerLoop/PlayerBundle.h"
+#include "Engine/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/LevelLoad.h"
 #include "Runtime/SceneManager/SceneLifetime.h"
 #include "Runtime/Shaders/Shader.h"

@@ -1,4 +1,4 @@
-#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Engine/PlayerLoop/PlayerLoop.h"
 
 #include <chrono>
 #include <cmath>
@@ -33,7 +33,7 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
 #include "Runtime/Player/QualitySettings.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "Runtime/Scripting/PluginMessageDelivery.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextModule.h"

@@ -11,9 +11,9 @@
 #include "Runtime/Input/ScreenManagerIPhone.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Engine/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopHooks.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Runtime/Player/RecordingAudio.h"
 

@@ -19,7 +19,7 @@
 #include "Runtime/Player/GlobalCallbackLists.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
-#include "Runtime/PlayerLoop/PlayerStartup.h"
+#include "Engine/PlayerLoop/PlayerStartup.h"
 #include "tests/Runtime/Player/PlayerTestSupport.h"
 #include "tests/Runtime/Player/RecordingAudio.h"
 #include "tests/Runtime/Player/SettingsTestSupport.h"
