@@ -6,8 +6,8 @@
 
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/MD5.h"
-#include "Runtime/Audio/WWW.h"
-#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/WWWDownload.h"
 #include "Runtime/Core/Jobs/ProcessorCount.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PreferenceBool.h"

@@ -16,8 +16,8 @@
 #include "Runtime/AssetLoading/WebStream.h"
 #include "Runtime/AssetLoading/WebStreamFile.h"
 #include "Runtime/AssetLoading/Writer/WebStreamWriter.h"
-#include "Runtime/Audio/WWW.h"
-#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/WWWDownload.h"
 #include "tests/Platform/HttpKit/LoopbackHttpServer.h"
 
 namespace

@@ -233,8 +233,8 @@ function(velko_layer_check)
     set_tests_properties(LayerTableCheck PROPERTIES LABELS layers TIMEOUT 120)
 endfunction()
 
-# velko_test(<target> <folder> [UNGROUPED] [DEPENDS <libs>...] [LABELS <labels>...]
-#            [APART <gtest filters>...]
+# velko_test(<target> <folder> [UNGROUPED] [FOLDERS <folders>...] [DEPENDS <libs>...]
+#            [LABELS <labels>...] [APART <gtest filters>...]
 #            [TSAN <paths>... [TSAN_DEPENDS <libs or sources>...]]
 #            [ASAN <paths>... [ASAN_DEPENDS <libs or sources>...]])
 # UNGROUPED: the binary compiles file by file.
@@ -243,7 +243,11 @@ endfunction()
 # the binary's test runs the rest, so that parallel test jobs share a long
 # binary. They start first.
 # One test binary per area, from every test source under tests/<folder>,
-# which mirrors the source folder it tests.
+# which mirrors the source folder it tests. FOLDERS: more folders under
+# tests/ the binary compiles, the tests of areas that share its engine (a
+# small area's tests in its neighbour's binary keep the number of binaries
+# down); a TSAN or ASAN item that is not under tests/<folder> is a path
+# from tests/.
 # The thread-sanitizer tree builds and runs only the tests whose code runs
 # threads: LABELS tsan takes the whole binary there; TSAN takes only the
 # listed files or subfolders of tests/<folder> (their support files
@@ -255,9 +259,16 @@ endfunction()
 # binaries that name them: the tests of the code that reads outside data.
 # Every other tree builds the whole binary.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED" "" "DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    cmake_parse_arguments(ARG "UNGROUPED" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
+    set(sources "")
+    foreach(tests_folder ${folder} ${ARG_FOLDERS})
+        if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${tests_folder})
+            message(FATAL_ERROR "velko_test(${target}): there is no folder tests/${tests_folder}")
+        endif()
+        file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS
+            ${PROJECT_SOURCE_DIR}/tests/${tests_folder}/*.cpp)
+        list(APPEND sources ${folder_sources})
+    endforeach()
     set(depends ${ARG_DEPENDS})
     set(subset_items "")
     set(subset_depends "")
@@ -273,17 +284,21 @@ function(velko_test target folder)
         set(tsan_subset ON)
         set(kept "")
         foreach(item ${subset_items})
-            set(path ${PROJECT_SOURCE_DIR}/tests/${folder}/${item})
             set(found OFF)
-            foreach(source ${sources})
-                string(FIND "${source}" "${path}/" at)
-                if(source STREQUAL path OR at EQUAL 0)
-                    list(APPEND kept ${source})
-                    set(found ON)
+            foreach(path ${PROJECT_SOURCE_DIR}/tests/${folder}/${item} ${PROJECT_SOURCE_DIR}/tests/${item})
+                foreach(source ${sources})
+                    string(FIND "${source}" "${path}/" at)
+                    if(source STREQUAL path OR at EQUAL 0)
+                        list(APPEND kept ${source})
+                        set(found ON)
+                    endif()
+                endforeach()
+                if(found)
+                    break()
                 endif()
             endforeach()
             if(NOT found)
-                message(FATAL_ERROR "velko_test(${target}): the subset names tests/${folder}/${item}, which holds no test source")
+                message(FATAL_ERROR "velko_test(${target}): the subset names ${item}, which holds no test source under tests/${folder} or tests/")
             endif()
         endforeach()
         list(REMOVE_DUPLICATES kept)

@@ -19,6 +19,7 @@
 #include "Runtime/SceneManager/SceneManagerModule.h"
 #include "Runtime/Scripting/ScriptingModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
 #include "Runtime/Sprites/SpritesModule.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Text/TextModule.h"
@@ -51,6 +52,7 @@ const EngineModule* const kEngineModuleList[] = {
     &kMeshesModule,
     &kLightingModule,
     &kCameraModule,
+    &kSkinnedMeshModule,
     &kGIModule,
     &kSpritesModule,
     &kParticleSystemModule,

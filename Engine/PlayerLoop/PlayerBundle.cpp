@@ -6,8 +6,8 @@
 
 #include "Runtime/AssetLoading/AssetBundle.h"
 #include "Runtime/AssetLoading/WebStream.h"
-#include "Runtime/Audio/WWW.h"
-#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/WWWDownload.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 

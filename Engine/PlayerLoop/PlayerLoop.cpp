@@ -11,7 +11,8 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Canvas/CanvasModule.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Renderer.h"
@@ -79,6 +80,7 @@ struct RunningAreas
     bool particles;
     bool text;
     bool camera;
+    bool skinnedMeshes;
     bool network;
     bool animation;
     bool canvas;
@@ -90,7 +92,7 @@ RunningAreas FindRunningAreas()
 {
     return RunningAreas{IsEngineModuleRunning(kPhysicsModule), IsEngineModuleRunning(kPhysics2DModule),
                         IsEngineModuleRunning(kParticleSystemModule), IsEngineModuleRunning(kTextModule), IsEngineModuleRunning(kCameraModule),
-                        IsEngineModuleRunning(kNetworkModule), IsEngineModuleRunning(kAnimationModule),
+                        IsEngineModuleRunning(kSkinnedMeshModule), IsEngineModuleRunning(kNetworkModule), IsEngineModuleRunning(kAnimationModule),
                         IsEngineModuleRunning(kCanvasModule), IsEngineModuleRunning(kIMGUIModule), IsEngineModuleRunning(kNavigationModule)};
 }
 
@@ -334,7 +336,7 @@ void PlayerLoop(bool batchMode, bool performRendering)
 
     if (performRendering && IsDeviceValid(device))
     {
-        if (areas.camera)
+        if (areas.skinnedMeshes)
             Timed(stats.skinning, true, [&] { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); });
     }
 

@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/BlendShapes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Scripting/TrellisBehaviour.h"

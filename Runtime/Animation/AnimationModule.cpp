@@ -13,7 +13,7 @@
 #include "Runtime/Animation/TrellisBehaviourPropertyBinding.h"
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
-#include "Runtime/Camera/AnimatorSkinning.h"
+#include "Runtime/SkinnedMesh/AnimatorSkinning.h"
 #include "Runtime/Core/Serialize/TypeTreeConversion.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 

@@ -21,7 +21,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Animation/kinemo/NameHash.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/AnimatorSkinning.h"
+#include "Runtime/SkinnedMesh/AnimatorSkinning.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
 

@@ -3,7 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBuffer.h"
-#include "Runtime/Audio/WWW.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Scripting/ScriptingBackend.h"

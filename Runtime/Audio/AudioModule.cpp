@@ -10,7 +10,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/SoundManager.h"
 #include "Runtime/Audio/ScriptAudioFilters.h"
-#include "Runtime/Audio/WWW.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"

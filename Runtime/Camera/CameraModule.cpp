@@ -24,7 +24,6 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/SceneSettings.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
 #include "Runtime/Camera/OcclusionKitModule.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/Input/ScreenManagerIPhone.h"
@@ -52,7 +51,6 @@ void RegisterCameraClasses()
     RegisterClassCallbacks_Flare();
     RegisterClassCallbacks_LensFlare();
     RegisterClassCallbacks_FlareLayer();
-    RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_LODGroup();
     RegisterClassCallbacks_GUIElement();

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RendererBounds.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/MeshCollisionData.h"
 #include "Runtime/Physics/CharacterController.h"

@@ -5,8 +5,8 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
-#include "Runtime/Audio/WWW.h"
-#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/WWWDownload.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"

@@ -8,8 +8,8 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Audio/WWW.h"
-#include "Runtime/Audio/WWWDownload.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/WWWDownload.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/Coroutine.h"

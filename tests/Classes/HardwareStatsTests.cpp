@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/HardwareStats.h"
-#include "Runtime/Audio/WWW.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Utilities/PlayerPrefs.h"

@@ -68,8 +68,8 @@
 #include "scripting-api/Rendering/GraphicsScriptClasses.h"
 #include "scripting-api/Transform/Transform.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
-#include "tests/scripting-api/ApplicationTestSupport.h"
-#include "tests/scripting-api/ObjectTestWorld.h"
+#include "tests/scripting-api/Application/ApplicationTestSupport.h"
+#include "tests/scripting-api/Object/ObjectTestWorld.h"
 
 namespace EffectsTestsFile
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/MeshesModule.h"
 #include "Runtime/Network/NetworkModule.h"
@@ -28,7 +29,7 @@
 #include "scripting-api/ScriptingAPIModule.h"
 #include "tests/Runtime/AssetLoading/AssetLoadingTestSupport.h"
 #include "tests/Support/TestWorld.h"
-#include "tests/scripting-api/RenderingTestSupport.h"
+#include "tests/scripting-api/Rendering/RenderingTestSupport.h"
 
 namespace ScriptingAPITestWorldFile
 {
@@ -47,7 +48,7 @@ const EngineModule kSettingsTestModule = {.name = "SettingsTests", .registerClas
 
 VELKO_TEST_WORLD(&kObjectsModule, &kAssetLoadingModule, &kSceneManagerModule, &kScriptingModule, &kScriptingAPIModule,
                  &kLoadTestClassesModule, &kSettingsTestModule, &kAudioModule, &kShadersModule, &kTexturesModule, &kMeshesModule,
-                 &kLightingModule, &kCameraModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule,
+                 &kLightingModule, &kCameraModule, &kSkinnedMeshModule, &kTextModule, &kIMGUIModule, &kSpritesModule, &kParticleSystemModule, &kPhysicsModule,
                  &kPhysics2DModule, &kNetworkModule, &kAnimationModule);
 } // namespace
 

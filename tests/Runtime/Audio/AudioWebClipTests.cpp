@@ -6,7 +6,7 @@
 
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Audio/WWW.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "Runtime/Textures/VideoTexture.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectsModule.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshModule.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -49,7 +50,8 @@ void LogVisibilityMessage(Component* receiver, int messageID, MessageData&)
 }
 } // namespace
 
-VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kCameraTestModule);
+VELKO_TEST_WORLD(&kObjectsModule, &kShadersModule, &kTexturesModule, &kMeshesModule, &kLightingModule, &kCameraModule, &kSkinnedMeshModule,
+                 &kCameraTestModule);
 
 std::vector<std::string>& CameraTestLog()
 {

@@ -5,7 +5,7 @@
 #include "Platform/PhysicsKit/PhysicsKitCloth.h"
 #include "Runtime/BaseClasses/AddRemoveComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/Camera/SkinnedMeshRenderer.h"
+#include "Runtime/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/Cloth.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
