@@ -17,7 +17,7 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"

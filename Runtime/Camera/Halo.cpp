@@ -14,7 +14,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GUIGeometry.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIGeometry.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IOcclusionKit.h"
-#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Camera/RenderLoop/Shadows.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"

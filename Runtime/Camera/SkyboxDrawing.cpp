@@ -8,8 +8,8 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/BuiltinVectorByName.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/DeviceViewUtilities.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/Camera/ImmediateDrawing.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
 #include "Runtime/GI/GISceneAccess.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/DeviceViewUtilities.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Serialize/TransferKinds.h"

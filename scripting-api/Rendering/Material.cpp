@@ -10,7 +10,7 @@
 
 #include "Platform/Trellis/TrellisRegistration.h"
 #include "Platform/Trellis/TrellisRuntime.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"

@@ -21,123 +21,12 @@
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Camera/ForwardDrawTestSupport.h"
 #include "tests/Runtime/GfxDevice/GfxTestSupport.h"
+#include "tests/Platform/Occlusion/OcclusionRoom.h"
 
 namespace OcclusionTestsFile
 {
-OcclusionKit::Box MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    OcclusionKit::Box b;
-    b.min[0] = x0, b.min[1] = y0, b.min[2] = z0;
-    b.max[0] = x1, b.max[1] = y1, b.max[2] = z1;
-    return b;
-}
-
-// A room from z 10 to 20 with a door in its near wall, and one object in it.
-OcclusionKit::Data RoomData()
-{
-    OcclusionKit::Data data;
-    data.cells.push_back({MakeBox(-5, 0, 10, 5, 4, 20)});
-    OcclusionKit::Portal door;
-    door.box = MakeBox(-1, 0, 9.9f, 1, 3, 10.1f);
-    door.userID = 1;
-    data.portals.push_back(door);
-    OcclusionKit::StaticObject inside;
-    inside.box = MakeBox(-0.5f, 0, 14.5f, 0.5f, 1, 15.5f);
-    inside.userID = 0;
-    data.objects.push_back(inside);
-    OcclusionKit::AssignPortalCells(data);
-    return data;
-}
-
-TEST(OcclusionKit, TheStoredFormReadsBackAsItWasWritten)
-{
-    const OcclusionKit::Data data = RoomData();
-    EXPECT_EQ(data.portals[0].cellA, 0);
-    EXPECT_EQ(data.portals[0].cellB, 1) << "the door opens onto the outside";
-    const std::vector<uint8_t> bytes = OcclusionKit::Write(data);
-    OcclusionKit::Data read;
-    std::string error;
-    ASSERT_TRUE(OcclusionKit::Read(bytes.data(), bytes.size(), read, error)) << error;
-    EXPECT_EQ(OcclusionKit::Write(read), bytes);
-}
-
-TEST(OcclusionKit, BadDataIsRefusedWithItsReason)
-{
-    const std::vector<uint8_t> good = OcclusionKit::Write(RoomData());
-    const struct
-    {
-        const char* what;
-        size_t at;
-        uint8_t value;
-        size_t keep;
-        const char* reason;
-        bool deprecated;
-    } cases[] = {
-        {"truncated", 0, 0, good.size() - 1, "bytes where its counts need", false},
-        {"no header", 0, 'X', good.size(), "no header", false},
-        {"another version", 4, 7, good.size(), "version 7", true},
-        {"a huge count", 11, 0xFF, good.size(), "too many", false},
-        // The portal's second cell (at 20 + 24 + 28) names cell 9 of 1.
-        {"a portal to no cell", 20 + 24 + 28, 9, good.size(), "does not exist", false},
-        // The cell's min x becomes NaN.
-        {"a bad number", 23, 0x7F, good.size(), "bad box", false},
-    };
-    for (const auto& c : cases)
-    {
-        std::vector<uint8_t> bytes(good.begin(), good.begin() + std::ptrdiff_t(c.keep));
-        if (c.at < bytes.size() && c.value != 0)
-            bytes[c.at] = c.value;
-        if (std::string(c.what) == "a bad number")
-            bytes[22] = 0xC0;
-        OcclusionKit::Data out;
-        std::string error;
-        bool deprecated = false;
-        EXPECT_FALSE(OcclusionKit::Read(bytes.data(), bytes.size(), out, error, &deprecated)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(deprecated, c.deprecated) << c.what;
-    }
-}
-
-TEST(OcclusionKit, AClosedDoorHidesWhatLiesOnlyInTheRoom)
-{
-    const OcclusionKit::Data data = RoomData();
-    const float outside[3] = {0, 1, 0};
-    const float inRoom[3] = {0, 1, 12};
-    OcclusionKit::GateStates closed, open;
-    closed.Set(0, false);
-    open.Set(0, true);
-    const OcclusionKit::Box straddling = MakeBox(4, 0, 8, 6, 1, 12);
-    const OcclusionKit::Box insideBox = data.objects[0].box;
-    const OcclusionKit::Box outsideBox = MakeBox(-1, 0, 3, 1, 1, 4);
-    const struct
-    {
-        const float* camera;
-        const OcclusionKit::GateStates* gates;
-        bool room, inside, straddles, out;
-    } cases[] = {
-        {outside, &closed, false, false, true, true},
-        {outside, &open, true, true, true, true},
-        {inRoom, &closed, true, true, true, false},
-        {inRoom, &open, true, true, true, true},
-    };
-    for (const auto& c : cases)
-    {
-        OcclusionKit::Visibility v;
-        OcclusionKit::Query(data, c.gates, c.camera, nullptr, 0, v);
-        EXPECT_EQ(v.visibleCells[0] != 0, c.room);
-        EXPECT_EQ(OcclusionKit::IsBoxVisible(data, v, insideBox), c.inside);
-        EXPECT_EQ(OcclusionKit::IsBoxVisible(data, v, straddling), c.straddles);
-        EXPECT_EQ(OcclusionKit::IsBoxVisible(data, v, outsideBox), c.out);
-        EXPECT_EQ(v.objects.size(), c.inside ? 1u : 0u);
-    }
-    // A door the view does not hold leads nowhere.
-    OcclusionKit::Plane behind;
-    behind.normal[2] = -1;
-    behind.distance = 5;
-    OcclusionKit::Visibility v;
-    OcclusionKit::Query(data, &open, outside, &behind, 1, v);
-    EXPECT_EQ(v.visibleCells[0], 0);
-}
+using OcclusionRoom::MakeBox;
+using OcclusionRoom::RoomData;
 
 // A scene with the room's occlusion data: a static renderer in the room,
 // another one in it that is not in the data, and one outside.

@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/DrawBatcher.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 #include "Runtime/Camera/MeshRenderer.h"
-#include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/ReplacementRendering.h"
-#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Camera/RenderLoop/RenderLoop.h"
+#include "Runtime/Camera/RenderLoop/ReplacementRendering.h"
+#include "Runtime/Camera/RenderLoop/Shadows.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/RenderLoop/ReplacementRendering.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/DrawBatcher.h"
-#include "Runtime/Camera/MaterialRenderLoop.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/MaterialRenderLoop.h"
+#include "Runtime/Camera/RenderLoop/MaterialRenderLoop.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/RenderLoop/ReplacementRendering.h"
 #include "Runtime/Camera/SkyboxDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"

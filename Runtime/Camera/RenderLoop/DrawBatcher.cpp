@@ -1,4 +1,4 @@
-#include "Runtime/Camera/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
 
 #include <cstring>
 

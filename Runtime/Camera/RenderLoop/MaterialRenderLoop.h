@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Camera/DrawBatcher.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoop/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoop/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace Tintwork
