@@ -14,7 +14,7 @@
 #include "Runtime/Core/Utilities/PlayerPrefs.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "game/player/HeartMeterScript.h"
+#include "game/player/heartMeter.h"
 #include "game/world/HostCalls.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Math/Vector.h"

@@ -1,46 +1,21 @@
+#pragma once
+
 // The music jukebox: a play list on the object's audio source, in list or
-// random order, with a pause after each song, kept across scenes; and its
-// display, which holds the title of the song that starts for a few seconds.
-// It calls nothing of the game, and nothing of the game calls it.
+// random order, with a pause after each song, kept across scenes; it tells
+// its display the title of each song that starts. It calls nothing of the
+// game, and nothing of the game calls it.
 #include <functional>
 #include <memory>
 #include <random>
 
 #include "game/GameScripts.h"
 #include "game/jukebox/JukeboxOrder.h"
+#include "game/jukebox/Song.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
-#include "scripting-api/gui/GUI.h"
 
-namespace Quillmere
-{
-namespace JukeBox
-{
-struct Song : Trellis::ScriptObject
-{
-    VelkoEngine::AudioClip* clip;
-    Trellis::ScriptString* artist;
-    Trellis::ScriptString* title;
-};
-
-std::string SongText(Song* song)
-{
-    if (song == nullptr)
-        return " - ";
-    return WorldScripts::ToText(song->artist) + " - " + WorldScripts::ToText(song->title);
-}
-
-const Trellis::ClassRegistrationOf<Song> s_Song(kGameAssemblyName, "Quillmere.JukeBox", "Song", [](auto& c) {
-    c.Serializable();
-    c.Field("clip", &Song::clip);
-    c.Field("artist", &Song::artist);
-    c.Field("title", &Song::title);
-});
-} // namespace JukeBox
-} // namespace Quillmere
-
-namespace
+namespace JukeboxScripts
 {
 using namespace WorldScripts;
 using Quillmere::JukeBox::Song;
@@ -166,76 +141,4 @@ struct Jukebox : VelkoEngine::TrellisBehaviour
         ShowTitle();
     }
 };
-
-const GameScript<Jukebox> s_Jukebox("Jukebox", [](auto& c) {
-    c.Field("songs", &Jukebox::songs);
-    c.Field("currentSong", &Jukebox::currentSong);
-    c.Field("startDelay", &Jukebox::startDelay);
-    c.Field("songDelay", &Jukebox::songDelay);
-    c.Field("random", &Jukebox::random);
-    c.Field("playOnStart", &Jukebox::playOnStart);
-    c.template Method<&Jukebox::beginMusic>("beginMusic");
-    c.template Method<&Jukebox::NextTrack>("NextTrack");
-    c.template Method<&Jukebox::PreviousTrack>("PreviousTrack");
-    c.template Method<&Jukebox::Stop>("Stop");
-    c.template Method<&Jukebox::Play>("Play");
-    c.template Method<&Jukebox::CurrentSong>("CurrentSong");
-    c.template Method<&Jukebox::ShowTitle>("ShowTitle");
-});
-
-// The title of the song that starts, shown for `secondsForTitle` in a box
-// at the bottom middle of the screen.
-struct SongDisplay : VelkoEngine::TrellisBehaviour
-{
-    Jukebox* box = nullptr;
-    bool showTitle = false;
-    Trellis::ScriptString* songTitle = nullptr;
-    float secondsForTitle = 2.0f;
-    VelkoEngine::GUISkin* skin = nullptr;
-
-    void Start()
-    {
-        static Trellis::ScriptSystemType* type = nullptr;
-        if (type == nullptr)
-            type = Trellis::GetSystemType(Trellis::ClassOf<Jukebox>());
-        box = static_cast<Jukebox*>(GetComponent(type));
-        if (!Object::op_Implicit(box))
-        {
-            PrintError("SongDisplay: no Jukebox on " + NameOf(get_gameObject()));
-            return;
-        }
-        box->set_SongChange([](VelkoEngine::TrellisBehaviour* display, const std::string& title) {
-            static_cast<SongDisplay*>(display)->SongTitle(Text(title));
-        }, this);
-    }
-
-    void SongTitle(Trellis::ScriptString* title)
-    {
-        CancelAllInvokes();
-        showTitle = true;
-        songTitle = title;
-        Invoke(Text("TurnOffTitle"), secondsForTitle);
-    }
-
-    void TurnOffTitle() { showTitle = false; }
-
-    void OnGUI()
-    {
-        VelkoEngine::GUI::set_skin(skin);
-        if (!showTitle)
-            return;
-        const float width = float(VelkoEngine::Screen::width());
-        const float height = float(VelkoEngine::Screen::height());
-        VelkoEngine::GUI::Box(VelkoEngine::Rect(width * 0.5f - 100.0f, height - 60.0f, 200.0f, 60.0f), songTitle);
-    }
-};
-
-const GameScript<SongDisplay> s_SongDisplay("SongDisplay", [](auto& c) {
-    c.Field("showTitle", &SongDisplay::showTitle);
-    c.Field("songTitle", &SongDisplay::songTitle);
-    c.Field("secondsForTitle", &SongDisplay::secondsForTitle);
-    c.Field("skin", &SongDisplay::skin);
-    c.template Method<&SongDisplay::SongTitle>("SongTitle");
-    c.template Method<&SongDisplay::TurnOffTitle>("TurnOffTitle");
-});
-} // namespace
+} // namespace JukeboxScripts

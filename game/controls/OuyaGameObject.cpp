@@ -1,5 +1,5 @@
 // The console controller's scene object, which the console plugin would call
-// by message name, and the keyboard's gem spawner beside it.
+// by message name.
 #include <exception>
 
 #include "game/GameScripts.h"
@@ -9,10 +9,8 @@
 #include "Platform/Trellis/TrellisGCAllocator.h"
 #include "scripting-api/Application/Application.h"
 #include "scripting-api/Input/Input.h"
-#include "scripting-api/Math/Random.h"
 
-namespace
-{
+namespace OuyaGameObjectFile {
 using namespace WorldScripts;
 
 void LogOuyaError(const std::string& line)
@@ -85,40 +83,4 @@ const GameScript<OuyaGameObject> s_OuyaGameObject("OuyaGameObject", [](auto& c) 
     c.template Method<&OuyaGameObject::DebugLog>("DebugLog");
     c.template Method<&OuyaGameObject::DebugLogError>("DebugLogError");
 });
-
-// While a key "1" to "4" is held, a copy of its gem appears each frame,
-// scattered within `spread` of the spawner.
-struct GemSpawner : VelkoEngine::TrellisBehaviour
-{
-    Transform* gem1 = nullptr;
-    Transform* gem2 = nullptr;
-    Transform* gem3 = nullptr;
-    Transform* gem4 = nullptr;
-    float spread = 5.0f;
-
-    void Update()
-    {
-        const struct
-        {
-            VelkoEngine::KeyCode key;
-            Transform* gem;
-        } keys[] = {{VelkoEngine::KeyCode::Alpha1, gem1}, {VelkoEngine::KeyCode::Alpha2, gem2}, {VelkoEngine::KeyCode::Alpha3, gem3},
-                    {VelkoEngine::KeyCode::Alpha4, gem4}};
-        for (const auto& k : keys)
-        {
-            if (!VelkoEngine::Input::GetKey(k.key) || !Object::op_Implicit(k.gem))
-                continue;
-            const Vector3 at = get_transform()->position() + VelkoEngine::Random::insideUnitSphere() * spread;
-            Object::Instantiate(k.gem, at, VelkoEngine::Quaternion::identity());
-        }
-    }
-};
-
-const GameScript<GemSpawner> s_GemSpawner("GemSpawner", [](auto& c) {
-    c.Field("gem1", &GemSpawner::gem1);
-    c.Field("gem2", &GemSpawner::gem2);
-    c.Field("gem3", &GemSpawner::gem3);
-    c.Field("gem4", &GemSpawner::gem4);
-    c.Field("spread", &GemSpawner::spread);
-});
-} // namespace
+} // namespace OuyaGameObjectFile

@@ -1,13 +1,10 @@
-// Turning an object (a camera) by the pointer's axes, and the component
-// that asks for the full screen on devices that have a bar: here it does
-// nothing.
+// Turning an object (a camera) by the pointer's axes.
 #include "game/GameScripts.h"
 #include "game/enemies/EnemyScriptSupport.h"
 #include "game/player/MouseLook.h"
 #include "scripting-api/Input/Input.h"
 
-namespace MouseLookScripts
-{
+namespace RotateCameraFile {
 using namespace EnemyScripts;
 using VelkoEngine::Input;
 
@@ -51,10 +48,4 @@ const GameScript<RotateCamera> s_RotateCamera("RotateCamera", [](auto& c) {
     c.Field("minimumY", &RotateCamera::minimumY);
     c.Field("maximumY", &RotateCamera::maximumY);
 });
-
-struct ImmersiveModeEnabler : VelkoEngine::TrellisBehaviour
-{
-};
-
-const GameScript<ImmersiveModeEnabler> s_ImmersiveModeEnabler("ImmersiveModeEnabler", [](auto&) {});
-} // namespace MouseLookScripts
+} // namespace RotateCameraFile

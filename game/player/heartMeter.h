@@ -7,7 +7,7 @@
 // What the mate's heart and an elder's lesson share: a heart picture with
 // particles and a sound, filling while it is told "increase" and emptied
 // by "decrease", until the birth or the lesson finishes it. Registered in
-// familyScripts.cpp as "heartMeter".
+// heartMeter.cpp.
 struct heartMeter : VelkoEngine::TrellisBehaviour
 {
     VelkoEngine::AudioClip* heartSound = nullptr;

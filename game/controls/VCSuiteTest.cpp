@@ -1,0 +1,79 @@
+// Moves and spins a cube with the pad "dpad", the stick "stick" and the
+// button "A", and shows their state in the immediate-mode GUI.
+#include "game/GameScripts.h"
+#include "game/controls/VCDPadGUITexture.h"
+
+namespace VirtualControlScripts
+{
+struct VCSuiteTest : VelkoEngine::TrellisBehaviour
+{
+    GameObject* cube = nullptr;
+    GameObject* cubeContainer = nullptr;
+    float moveSpeed = 5.0f;
+
+    void Start() {}
+
+    void Update()
+    {
+        const float t = VelkoEngine::Time::deltaTime();
+        VCDPadGUITexture* pad = VCDPadGUITexture::GetInstance("dpad");
+        VCAnalogJoystickGUITexture* stickComponent = VCAnalogJoystickGUITexture::GetInstance("stick");
+        VCAnalogJoystickBase* stick = stickComponent != nullptr ? stickComponent->Logic() : nullptr;
+        VCButtonGUITexture* buttonComponent = VCButtonGUITexture::GetInstance("A");
+        VCButtonBase* button = buttonComponent != nullptr ? buttonComponent->Logic() : nullptr;
+        if (Object::op_Implicit(cubeContainer))
+        {
+            Transform* container = cubeContainer->get_transform();
+            if (Object::op_Implicit(pad) && pad->logic != nullptr)
+            {
+                const float step = moveSpeed * t;
+                if (pad->logic->Left())
+                    container->Translate(-step, 0.0f, 0.0f);
+                if (pad->logic->Right())
+                    container->Translate(step, 0.0f, 0.0f);
+                if (pad->logic->Up())
+                    container->Translate(0.0f, step, 0.0f);
+                if (pad->logic->Down())
+                    container->Translate(0.0f, -step, 0.0f);
+            }
+            if (stick != nullptr)
+                container->Translate(moveSpeed * t * stick->AxisX(), moveSpeed * t * stick->AxisY(), 0.0f);
+        }
+        if (Object::op_Implicit(cube))
+            cube->get_transform()->RotateAroundLocal(Vector3(1.0f, 1.0f, 0.0f), t);
+        if (button != nullptr && Object::op_Implicit(cubeContainer))
+        {
+            static Trellis::ScriptSystemType* particlesType = EngineType("ParticleSystem");
+            auto* particles = particlesType != nullptr ? static_cast<VelkoEngine::ParticleSystem*>(cubeContainer->GetComponentInChildren(particlesType)) : nullptr;
+            if (Object::op_Implicit(particles))
+            {
+                particles->set_emissionRate(button->HoldTime() * 50.0f);
+                if (stick != nullptr && stick->TapCount >= 2)
+                    particles->set_emissionRate(150.0f);
+            }
+        }
+        if (button != nullptr)
+        {
+            if (button->PressBeganThisFrame())
+                Print("Press began on frame " + std::to_string(VelkoEngine::Time::frameCount()));
+            if (button->PressEndedThisFrame())
+                Print("Press ended on frame " + std::to_string(VelkoEngine::Time::frameCount()));
+        }
+    }
+
+    void OnGUI()
+    {
+        VCDPadGUITexture* pad = VCDPadGUITexture::GetInstance("dpad");
+        VCAnalogJoystickGUITexture* stick = VCAnalogJoystickGUITexture::GetInstance("stick");
+        VCButtonGUITexture* button = VCButtonGUITexture::GetInstance("A");
+        DrawLabels(SuiteTestLabels(Object::op_Implicit(pad) ? pad->logic.get() : nullptr, stick != nullptr ? stick->Logic() : nullptr,
+                                   button != nullptr ? button->Logic() : nullptr));
+    }
+};
+
+const GameScript<VCSuiteTest> s_VCSuiteTest("VCSuiteTest", [](auto& c) {
+    c.Field("cube", &VCSuiteTest::cube);
+    c.Field("cubeContainer", &VCSuiteTest::cubeContainer);
+    c.Field("moveSpeed", &VCSuiteTest::moveSpeed);
+});
+} // namespace VirtualControlScripts

@@ -1,0 +1,9 @@
+// The scene's touch tracker: it reads the platform's touches into the
+// shared records every frame, and only one may be in a scene.
+#include "game/GameScripts.h"
+#include "game/controls/VCTouchController.h"
+
+namespace VirtualControlScripts
+{
+const GameScript<VCTouchController> s_VCTouchController("VCTouchController", [](auto& c) { c.Field("multitouch", &VCTouchController::multitouch); });
+} // namespace VirtualControlScripts
