@@ -1,4 +1,4 @@
-#include "tests/Runtime/Scripting/ScriptSerializationTestClasses.h"
+#include "tests/Runtime/Scripting/Serialization/ScriptSerializationTestClasses.h"
 
 #include <cstring>
 

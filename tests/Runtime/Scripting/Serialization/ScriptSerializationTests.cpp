@@ -23,7 +23,7 @@
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/Serialization/ScriptSerialization.h"
-#include "tests/Runtime/Scripting/ScriptSerializationTestClasses.h"
+#include "tests/Runtime/Scripting/Serialization/ScriptSerializationTestClasses.h"
 #include "tests/Runtime/Scripting/ScriptSerializationTestSupport.h"
 #include "tests/Runtime/Scripting/ScriptingTestSupport.h"
 
