@@ -1,33 +1,23 @@
 // The weather: a generator over the deer that switches the rain, heavy
 // rain, wind, snow and thunder objects on random timers by the biome the
-// deer is in, the biome triggers in the blocks, the effect objects' own
-// switches, the thunder's flashes and the morning fog.
+// deer is in.
 #include "game/GameScripts.h"
 #include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/Weather.h"
+#include "game/world/WeatherScriptSupport.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
-#include "scripting-api/ParticleSystem/ParticleSystem.h"
-#include "scripting-api/Physics/Physics.h"
-#include "scripting-api/Rendering/RenderingScriptClasses.h"
 
 #include <optional>
 
-namespace
+namespace weatherGeneratorFile
 {
 using namespace WorldScripts;
+using WeatherScripts::AudioOf;
 using VelkoEngine::AudioSource;
-
-AudioSource* AudioOf(GameObject* object)
-{
-    static Trellis::ScriptSystemType* type = EngineType("AudioSource");
-    if (!Object::op_Implicit(object) || type == nullptr)
-        return nullptr;
-    return static_cast<AudioSource*>(object->GetComponent(type));
-}
 
 struct weatherGenerator;
 
@@ -211,141 +201,6 @@ void WeatherMessages::StoreBiome(const char* name)
     PlayerPrefs::SetString(Text(SlotKey("lastWeatherUsed", owner->saveNum)), owner->lastWeatherUsed);
 }
 
-// A volume in a block that tells the weather which biome the deer is in.
-struct weatherTrigger : VelkoEngine::TrellisBehaviour
-{
-    bool orchardWeather = false, cliffWeather = false, snowWeather = false, swampWeather = false, caveWeather = false,
-         desertWeather = false, jungleWeather = false;
-    GameObject* generator = nullptr;
-
-    void Start() { generator = Find("Generators"); }
-
-    void OnTriggerEnter(VelkoEngine::Collider* other)
-    {
-        if (!Object::op_Implicit(other))
-            return;
-        const std::string tag = ToText(other->get_gameObject()->get_tag());
-        if (tag != "Player" && tag != "invisible")
-            return;
-        const std::pair<bool, WeatherBiome> flags[] = {{orchardWeather, WeatherBiome::kOrchard}, {cliffWeather, WeatherBiome::kCliff},
-                                                       {snowWeather, WeatherBiome::kSnow},       {swampWeather, WeatherBiome::kSwamp},
-                                                       {caveWeather, WeatherBiome::kCave},       {desertWeather, WeatherBiome::kDesert},
-                                                       {jungleWeather, WeatherBiome::kJungle}};
-        for (const auto& [set, biome] : flags)
-            if (set)
-                Broadcast(generator, WeatherBiomeMessage(biome));
-    }
-};
-
-// Plays, stops or pauses the particle system of its object (and those
-// under it).
-struct particleManager : VelkoEngine::TrellisBehaviour
-{
-    VelkoEngine::ParticleSystem* System() { return OwnComponent<VelkoEngine::ParticleSystem>(this, "ParticleSystem"); }
-    void startParticle()
-    {
-        if (auto* system = System(); Object::op_Implicit(system))
-            system->Play();
-    }
-    void stopParticle()
-    {
-        if (auto* system = System(); Object::op_Implicit(system))
-            system->Stop();
-    }
-    void pauseParticle()
-    {
-        if (auto* system = System(); Object::op_Implicit(system))
-            system->Pause();
-    }
-};
-
-struct thunderManager : VelkoEngine::TrellisBehaviour
-{
-    GameObject* thunderLight = nullptr;
-    VelkoEngine::AudioClip* thunderSound = nullptr;
-    float lightFloat = 0.0f;
-    float thunderTime = 0.0f;
-    bool usingThunder = false;
-
-    void Start() { thunderTime = GetScriptRandom().RangeFloat(6.0f, 17.0f); }
-
-    void startParticle() { usingThunder = true; }
-    void stopParticle() { usingThunder = false; }
-
-    void Update()
-    {
-        const float dt = VelkoEngine::Time::deltaTime();
-        if (usingThunder)
-        {
-            thunderTime -= dt;
-            if (thunderTime <= 0.0f)
-            {
-                thunderTime = GetScriptRandom().RangeFloat(6.0f, 17.0f);
-                StartCoroutine(doThunder());
-            }
-        }
-        if (lightFloat > 0.0f)
-            lightFloat -= 2.5f * dt;
-        static Trellis::ScriptSystemType* lightType = EngineType("Light");
-        if (Object::op_Implicit(thunderLight) && lightType != nullptr)
-            if (auto* light = static_cast<VelkoEngine::Light*>(thunderLight->GetComponent(lightType)); Object::op_Implicit(light))
-                light->set_intensity(lightFloat);
-    }
-
-    // A flicker of 8 to 29 steps, then the flash and its thunder.
-    ScriptEnumerator* doThunder()
-    {
-        int32_t i = 0;
-        while (i < GetScriptRandom().RangeInt(8, 30))
-        {
-            lightFloat = GetScriptRandom().RangeFloat(0.3f, 0.6f);
-            co_yield VelkoEngine::WaitForSeconds::New(0.025f);
-            ++i;
-        }
-        lightFloat = 0.6f;
-        if (AudioSource* sound = AudioOf(get_gameObject()); Object::op_Implicit(sound) && thunderSound != nullptr)
-            sound->PlayOneShot(thunderSound);
-    }
-};
-
-// Each morning the fog closes in to `fogMin` and clears again.
-struct morningFog : VelkoEngine::TrellisBehaviour
-{
-    float fogMin = 35.0f;
-    float fogMax = 120.0f;
-    bool addFog = false;
-    bool removeFog = true;
-    float fogAmount = 120.0f;
-
-    void doDay()
-    {
-        addFog = true;
-        removeFog = false;
-    }
-
-    void Update()
-    {
-        const float dt = VelkoEngine::Time::deltaTime();
-        if (addFog && fogAmount >= fogMin)
-        {
-            fogAmount -= 5.0f * dt;
-            if (fogAmount <= fogMin)
-            {
-                addFog = false;
-                removeFog = true;
-            }
-        }
-        if (removeFog && fogAmount <= fogMax)
-            fogAmount += 5.0f * dt;
-        VelkoEngine::RenderSettings::set_fogEndDistance(fogAmount);
-    }
-};
-
-struct rainManager : VelkoEngine::TrellisBehaviour
-{
-    bool isRaining = false;
-};
-
 const GameScript<weatherGenerator> s_WeatherGenerator("weatherGenerator", [](auto& c) {
     c.Field("rain", &weatherGenerator::rain);
     c.Field("heavyRain", &weatherGenerator::heavyRain);
@@ -389,38 +244,4 @@ const GameScript<weatherGenerator> s_WeatherGenerator("weatherGenerator", [](aut
     c.template Method<&weatherGenerator::wentIndoors>("wentIndoors").template Attribute<RPC>();
     c.template Method<&weatherGenerator::wentOutdoors>("wentOutdoors").template Attribute<RPC>();
 });
-const GameScript<weatherTrigger> s_WeatherTrigger("weatherTrigger", [](auto& c) {
-    c.Field("orchardWeather", &weatherTrigger::orchardWeather);
-    c.Field("cliffWeather", &weatherTrigger::cliffWeather);
-    c.Field("snowWeather", &weatherTrigger::snowWeather);
-    c.Field("swampWeather", &weatherTrigger::swampWeather);
-    c.Field("caveWeather", &weatherTrigger::caveWeather);
-    c.Field("desertWeather", &weatherTrigger::desertWeather);
-    c.Field("jungleWeather", &weatherTrigger::jungleWeather);
-    c.Field("generator", &weatherTrigger::generator);
-});
-const GameScript<particleManager> s_ParticleManager("particleManager", [](auto& c) {
-    c.template Method<&particleManager::startParticle>("startParticle");
-    c.template Method<&particleManager::stopParticle>("stopParticle");
-    c.template Method<&particleManager::pauseParticle>("pauseParticle");
-});
-const GameScript<thunderManager> s_ThunderManager("thunderManager", [](auto& c) {
-    c.Field("thunderLight", &thunderManager::thunderLight);
-    c.Field("thunderSound", &thunderManager::thunderSound);
-    c.Field("lightFloat", &thunderManager::lightFloat);
-    c.Field("thunderTime", &thunderManager::thunderTime);
-    c.Field("usingThunder", &thunderManager::usingThunder);
-    c.template Method<&thunderManager::startParticle>("startParticle");
-    c.template Method<&thunderManager::stopParticle>("stopParticle");
-    c.template Method<&thunderManager::doThunder>("doThunder");
-});
-const GameScript<morningFog> s_MorningFog("morningFog", [](auto& c) {
-    c.Field("fogMin", &morningFog::fogMin);
-    c.Field("fogMax", &morningFog::fogMax);
-    c.Field("addFog", &morningFog::addFog);
-    c.Field("removeFog", &morningFog::removeFog);
-    c.Field("fogAmount", &morningFog::fogAmount);
-    c.template Method<&morningFog::doDay>("doDay");
-});
-const GameScript<rainManager> s_RainManager("rainManager", [](auto& c) { c.Field("isRaining", &rainManager::isRaining); });
-} // namespace
+} // namespace weatherGeneratorFile

@@ -1,5 +1,5 @@
-// Small hazards the deer meets: an icicle that shakes, falls and shatters
-// on the ground or on the deer, and the bar of the deer's air under water.
+// The bar of the deer's air under water: it empties while the deer swims
+// and hurts it once empty.
 #include "game/GameScripts.h"
 #include "game/world/Oxygen.h"
 #include "game/world/WorldScriptSupport.h"
@@ -9,104 +9,9 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
-#include <optional>
-
-namespace
+namespace oxygenBarFile
 {
 using namespace WorldScripts;
-
-bool IsDeer(VelkoEngine::Collider* other)
-{
-    if (!Object::op_Implicit(other))
-        return false;
-    const std::string tag = ToText(other->get_gameObject()->get_tag());
-    return tag == "Player" || tag == "invisible";
-}
-
-struct iceFall : VelkoEngine::TrellisBehaviour
-{
-    int32_t damageAmount = 4;
-    GameObject* breakParticle = nullptr;
-    bool falling = false;
-    bool shaking = false;
-    Vector3 vel;
-    float origY = 0.0f;
-    float origX = 0.0f;
-    VelkoEngine::CharacterController* controller = nullptr;
-    float counter = 0.0f;
-    IcicleFall fall;
-
-    void Start()
-    {
-        controller = EngineComponent<VelkoEngine::CharacterController>(this, ControllerType());
-        const Vector3 at = get_transform()->position();
-        origY = at.y;
-        origX = at.x;
-    }
-
-    ScriptEnumerator* Shake(float wait)
-    {
-        shaking = true;
-        co_yield VelkoEngine::WaitForSeconds::New(wait);
-        falling = true;
-        shaking = false;
-    }
-    void gotHit(int32_t) { StartCoroutine(Shake(IcicleFall::kHitWait)); }
-    ScriptEnumerator* startFall() { return Shake(IcicleFall::kPassWait); }
-
-    void Break()
-    {
-        InstantiateAt(breakParticle, get_transform()->position());
-        Object::Destroy(get_gameObject());
-    }
-
-    void Update()
-    {
-        Transform* transform = get_transform();
-        if (shaking)
-        {
-            const Vector3 at = transform->position();
-            transform->set_position(Vector3(IcicleFall::ShakeX(origX, VelkoEngine::Time::time()), at.y, at.z));
-        }
-        if (!falling)
-            return;
-        const float dt = VelkoEngine::Time::deltaTime();
-        vel.y = fall.Fall(dt);
-        counter += dt;
-        bool grounded = false;
-        if (Object::op_Implicit(controller))
-        {
-            controller->Move(vel * dt);
-            grounded = controller->isGrounded();
-        }
-        else
-            transform->set_position(transform->position() + vel * dt);
-        if (fall.Done(grounded))
-            Break();
-    }
-
-    void OnTriggerEnter(VelkoEngine::Collider* other)
-    {
-        if (!IsDeer(other))
-            return;
-        Broadcast(other->get_gameObject(), "OnDamage", Boxed<int32_t>(damageAmount));
-        Break();
-    }
-};
-
-// The volume under an icicle: the deer passing sets it shaking.
-struct iceFallTrigger : VelkoEngine::TrellisBehaviour
-{
-    void OnTriggerEnter(VelkoEngine::Collider* other)
-    {
-        if (!IsDeer(other) || !get_enabled())
-            return;
-        // Upwards: this object, then each parent in turn.
-        for (Transform* level = get_transform(); Object::op_Implicit(level); level = level->parent())
-            Send(level->get_gameObject(), "startFall");
-        set_enabled(false);
-    }
-};
 
 struct oxygenBar : VelkoEngine::TrellisBehaviour
 {
@@ -197,20 +102,6 @@ struct oxygenBar : VelkoEngine::TrellisBehaviour
     }
 };
 
-const GameScript<iceFall> s_IceFall("iceFall", [](auto& c) {
-    c.Field("damageAmount", &iceFall::damageAmount);
-    c.Field("breakParticle", &iceFall::breakParticle);
-    c.Field("falling", &iceFall::falling);
-    c.Field("shaking", &iceFall::shaking);
-    c.Field("vel", &iceFall::vel);
-    c.Field("origY", &iceFall::origY);
-    c.Field("origX", &iceFall::origX);
-    c.Field("controller", &iceFall::controller);
-    c.Field("counter", &iceFall::counter);
-    c.template Method<&iceFall::gotHit>("gotHit");
-    c.template Method<&iceFall::startFall>("startFall");
-});
-const GameScript<iceFallTrigger> s_IceFallTrigger("iceFallTrigger");
 const GameScript<oxygenBar> s_OxygenBar("oxygenBar", [](auto& c) {
     c.Field("barTextures", &oxygenBar::barTextures);
     c.Field("bubbleSound", &oxygenBar::bubbleSound);
@@ -223,4 +114,4 @@ const GameScript<oxygenBar> s_OxygenBar("oxygenBar", [](auto& c) {
     c.Field("increase", &oxygenBar::increase);
     c.Field("target", &oxygenBar::target);
 });
-} // namespace
+} // namespace oxygenBarFile

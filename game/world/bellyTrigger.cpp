@@ -1,0 +1,34 @@
+// A trigger under a creature's belly: the deer entering makes it rise,
+// leaving makes it stop.
+#include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace bellyTriggerFile
+{
+using namespace WorldScripts;
+using VelkoEngine::Collider;
+
+// Upwards: this object, then each parent in turn.
+void SendUpwards(Transform* from, const char* message)
+{
+    for (Transform* level = from; Object::op_Implicit(level); level = level->parent())
+        Send(level->get_gameObject(), message);
+}
+
+struct bellyTrigger : VelkoEngine::TrellisBehaviour
+{
+    void OnTriggerEnter(Collider* other)
+    {
+        if (EnteredByDeer(other))
+            SendUpwards(get_transform(), "startRise");
+    }
+    void OnTriggerExit(Collider* other)
+    {
+        if (EnteredByDeer(other))
+            SendUpwards(get_transform(), "stopRise");
+    }
+};
+
+const GameScript<bellyTrigger> s_BellyTrigger("bellyTrigger");
+} // namespace bellyTriggerFile

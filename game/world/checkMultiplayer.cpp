@@ -1,0 +1,19 @@
+// An object removed in a networked game.
+#include "game/GameScripts.h"
+#include "scripting-api/Network/Network.h"
+
+namespace checkMultiplayerFile
+{
+using namespace WorldScripts;
+
+struct checkMultiplayer : VelkoEngine::TrellisBehaviour
+{
+    void Start()
+    {
+        if (VelkoEngine::Network::isServer() || VelkoEngine::Network::isClient())
+            Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<checkMultiplayer> s_CheckMultiplayer("checkMultiplayer");
+} // namespace checkMultiplayerFile

@@ -1,0 +1,28 @@
+// Switches an object on after a delay.
+#include "game/GameScripts.h"
+
+namespace delaySetActiveFile
+{
+using namespace WorldScripts;
+
+struct delaySetActive : VelkoEngine::TrellisBehaviour
+{
+    GameObject* objectToActivate = nullptr;
+    float delay = 1.0f;
+
+    ScriptEnumerator* Start()
+    {
+        co_yield VelkoEngine::WaitForSeconds::New(delay);
+        if (Object::op_Implicit(objectToActivate))
+            objectToActivate->SetActive(true);
+        set_enabled(false);
+    }
+};
+
+const GameScript<delaySetActive> s_DelaySetActive("delaySetActive",
+                                                  [](auto& c)
+                                                  {
+                                                      c.Field("objectToActivate", &delaySetActive::objectToActivate);
+                                                      c.Field("delay", &delaySetActive::delay);
+                                                  });
+} // namespace delaySetActiveFile

@@ -1,0 +1,33 @@
+// A lost object's place: the object brought into it tells the event's
+// manager.
+#include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace eventNodeFile
+{
+using namespace WorldScripts;
+using VelkoEngine::Collider;
+
+struct eventNode : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* triggerTag = Text("triggerobject");
+    GameObject* eventTarget = nullptr;
+
+    void eventObject(GameObject* manager) { eventTarget = manager; }
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!Object::op_Implicit(other) || ObjectTag(other) != ToText(triggerTag))
+            return;
+        Send(eventTarget, "lostObject");
+        Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<eventNode> s_EventNode("eventNode", [](auto& c) {
+    c.Field("triggerTag", &eventNode::triggerTag);
+    c.Field("eventTarget", &eventNode::eventTarget);
+    c.template Method<&eventNode::eventObject>("eventObject");
+});
+} // namespace eventNodeFile

@@ -1,0 +1,24 @@
+// The volume under an icicle: the deer passing sets it shaking.
+#include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace iceFallTriggerFile
+{
+using namespace WorldScripts;
+
+struct iceFallTrigger : VelkoEngine::TrellisBehaviour
+{
+    void OnTriggerEnter(VelkoEngine::Collider* other)
+    {
+        if (!EnteredByDeer(other) || !get_enabled())
+            return;
+        // Upwards: this object, then each parent in turn.
+        for (Transform* level = get_transform(); Object::op_Implicit(level); level = level->parent())
+            Send(level->get_gameObject(), "startFall");
+        set_enabled(false);
+    }
+};
+
+const GameScript<iceFallTrigger> s_IceFallTrigger("iceFallTrigger");
+} // namespace iceFallTriggerFile

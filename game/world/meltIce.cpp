@@ -1,0 +1,40 @@
+// Ice that melts when what held it is gone.
+#include "game/GameScripts.h"
+#include "game/world/WorldEvents.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+namespace meltIceFile
+{
+using namespace WorldScripts;
+
+struct meltIce : VelkoEngine::TrellisBehaviour
+{
+    GameObject* node = nullptr;
+    bool isMelting = false;
+
+    void Update()
+    {
+        if (!Object::op_Implicit(node))
+            isMelting = true;
+        if (!isMelting)
+            return;
+        auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer");
+        if (!Object::op_Implicit(renderer) || !Object::op_Implicit(renderer->material()))
+            return;
+        VelkoEngine::Material* material = renderer->material();
+        VelkoEngine::Color color = material->color();
+        bool gone = false;
+        color.a = MeltAlpha(color.a, VelkoEngine::Time::deltaTime(), gone);
+        material->set_color(color);
+        if (gone)
+            Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<meltIce> s_MeltIce("meltIce", [](auto& c) {
+    c.Field("node", &meltIce::node);
+    c.Field("isMelting", &meltIce::isMelting);
+});
+} // namespace meltIceFile

@@ -1,0 +1,33 @@
+// A trigger that sends a message as the deer enters.
+#include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace messageTriggerFile
+{
+using namespace WorldScripts;
+using VelkoEngine::Collider;
+
+struct messageTrigger : VelkoEngine::TrellisBehaviour
+{
+    Trellis::ScriptString* message = nullptr;
+    GameObject* targetObject = nullptr;
+    bool oneTimeUse = true;
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (!EnteredByDeer(other) || !get_enabled())
+            return;
+        if (Object::op_Implicit(targetObject) && message != nullptr)
+            Send(targetObject, ToText(message).c_str());
+        if (oneTimeUse)
+            set_enabled(false);
+    }
+};
+
+const GameScript<messageTrigger> s_MessageTrigger("messageTrigger", [](auto& c) {
+    c.Field("message", &messageTrigger::message);
+    c.Field("targetObject", &messageTrigger::targetObject);
+    c.Field("oneTimeUse", &messageTrigger::oneTimeUse);
+});
+} // namespace messageTriggerFile

@@ -1,0 +1,21 @@
+// Whatever touches the cabbage is told it is scared away.
+#include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
+#include "scripting-api/Physics/Physics.h"
+
+namespace skunkcabbageFile
+{
+using namespace WorldScripts;
+using VelkoEngine::Collider;
+
+struct skunkcabbage : VelkoEngine::TrellisBehaviour
+{
+    void OnTriggerEnter(Collider* other)
+    {
+        if (Object::op_Implicit(other))
+            Broadcast(other->get_gameObject(), "scaredAway");
+    }
+};
+
+const GameScript<skunkcabbage> s_Skunkcabbage("skunkcabbage");
+} // namespace skunkcabbageFile
