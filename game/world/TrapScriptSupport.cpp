@@ -10,8 +10,6 @@ using VelkoEngine::Rigidbody;
 Rigidbody* BodyOf(GameObject* object)
 {
     static Trellis::ScriptSystemType* type = EngineType("Rigidbody");
-    if (!Object::op_Implicit(object) || type == nullptr)
-        return nullptr;
-    return static_cast<Rigidbody*>(object->GetComponent(type));
+    return ComponentOfType<Rigidbody>(object, type);
 }
 } // namespace TrapScripts

@@ -10,8 +10,6 @@ using VelkoEngine::AudioSource;
 AudioSource* AudioOf(GameObject* object)
 {
     static Trellis::ScriptSystemType* type = EngineType("AudioSource");
-    if (!Object::op_Implicit(object) || type == nullptr)
-        return nullptr;
-    return static_cast<AudioSource*>(object->GetComponent(type));
+    return ComponentOfType<AudioSource>(object, type);
 }
 } // namespace WeatherScripts

@@ -121,13 +121,19 @@ template <class T> T* EngineComponent(VelkoEngine::Component* behaviour, Trellis
     return type != nullptr ? static_cast<T*>(behaviour->GetComponent(type)) : nullptr;
 }
 
-// `object`'s component of engine class `className`, or null.
-template <class T> T* ComponentOf(VelkoEngine::GameObject* object, const char* className)
+// `object`'s component of the engine script type `type` (a caller may keep
+// the type it looked up once), or null.
+template <class T> T* ComponentOfType(VelkoEngine::GameObject* object, Trellis::ScriptSystemType* type)
 {
-    Trellis::ScriptSystemType* type = EngineType(className);
     if (!VelkoEngine::Object::op_Implicit(object) || type == nullptr)
         return nullptr;
     return static_cast<T*>(object->GetComponent(type));
+}
+
+// `object`'s component of engine class `className`, or null.
+template <class T> T* ComponentOf(VelkoEngine::GameObject* object, const char* className)
+{
+    return ComponentOfType<T>(object, EngineType(className));
 }
 
 // `object`'s component of the game script class `className`, or null.

@@ -10,9 +10,7 @@ using namespace WorldScripts;
 VelkoEngine::Collider* ColliderOf(GameObject* object)
 {
     static Trellis::ScriptSystemType* type = EngineType("Collider");
-    if (!Object::op_Implicit(object) || type == nullptr)
-        return nullptr;
-    return static_cast<VelkoEngine::Collider*>(object->GetComponent(type));
+    return ComponentOfType<VelkoEngine::Collider>(object, type);
 }
 
 struct ignoreCollider : VelkoEngine::TrellisBehaviour
