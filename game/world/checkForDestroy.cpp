@@ -1,6 +1,7 @@
 // A guard against what fell out of the world: an object with nothing
 // under it is removed.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
 

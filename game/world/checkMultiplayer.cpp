@@ -1,5 +1,6 @@
 // An object removed in a networked game.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Network/Network.h"
 
 namespace checkMultiplayerFile

@@ -1,5 +1,6 @@
 // A trinket that spins.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Random.h"
 

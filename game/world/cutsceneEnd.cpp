@@ -1,6 +1,7 @@
 // A cutscene's end: after its delay, or once skipped, the overlay covers
 // the screen and the next scene loads.
 #include "game/GameScripts.h"
+#include "game/menu/MenuScriptSupport.h"
 #include "game/world/SceneFadeOverlay.h"
 #include "game/world/SceneFades.h"
 #include "scripting-api/Application/Application.h"

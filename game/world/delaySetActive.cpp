@@ -1,5 +1,6 @@
 // Switches an object on after a delay.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 
 namespace delaySetActiveFile
 {

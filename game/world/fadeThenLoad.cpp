@@ -1,6 +1,7 @@
 // An overlay that covers the screen when told to and then loads the scene
 // it was given.
 #include "game/GameScripts.h"
+#include "game/menu/MenuScriptSupport.h"
 #include "game/world/SceneFadeOverlay.h"
 #include "game/world/SceneFades.h"
 #include "scripting-api/Application/Application.h"

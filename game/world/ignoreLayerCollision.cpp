@@ -1,5 +1,6 @@
 // The physics layers a scene keeps apart.
 #include "game/GameScripts.h"
+#include "game/menu/MenuScriptSupport.h"
 #include "scripting-api/Physics/Physics.h"
 
 namespace ignoreLayerCollisionFile

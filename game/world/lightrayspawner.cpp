@@ -1,6 +1,7 @@
 // Makes a light ray after a moment, and again when the deer fakes its
 // death.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 
 namespace lightrayspawnerFile
 {

@@ -1,5 +1,6 @@
 // Each morning the fog closes in to `fogMin` and clears again.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 

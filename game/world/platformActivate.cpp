@@ -1,6 +1,7 @@
 // Scenery kept per platform: an object not meant for this one is switched
 // off.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 
 namespace platformActivateFile
 {

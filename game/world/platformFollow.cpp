@@ -1,5 +1,6 @@
 // Keeps an object over this platform.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 
 namespace platformFollowFile
 {

@@ -1,5 +1,6 @@
 // Whether it rains where this object is.
 #include "game/GameScripts.h"
+#include "game/world/WorldScriptSupport.h"
 
 namespace rainManagerFile
 {

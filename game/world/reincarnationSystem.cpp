@@ -1,4 +1,5 @@
-// The form of reincarnation type k is playerTypes[k - 1]; 0 is the deer.
+// The play scene puts in the slot's animal form in the deer's place. The
+// form of reincarnation type k is playerTypes[k - 1]; 0 is the deer.
 // The test setting forces playerTypes[testNum], the deer's place taken even
 // by the first form.
 #include "game/GameScripts.h"

@@ -1,6 +1,7 @@
 // The passenger, who speaks once the robber is dead.
 #include "game/GameScripts.h"
 #include "game/world/TrainScriptSupport.h"
+#include "game/world/WorldScriptSupport.h"
 
 namespace savedPassengerFile
 {

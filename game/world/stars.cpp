@@ -2,6 +2,7 @@
 #include "game/GameScripts.h"
 #include "game/world/Sky.h"
 #include "game/world/SkyMaterials.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 
 namespace starsFile

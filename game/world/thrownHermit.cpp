@@ -1,6 +1,7 @@
 // A hermit thrown through the air, spinning into the depth.
 #include "game/GameScripts.h"
 #include "game/world/Train.h"
+#include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 
 namespace thrownHermitFile
