@@ -1,0 +1,33 @@
+// The HUD's notice of a new item: its icon glides from where it was picked
+// up to the top-left corner and fades away.
+#include "game/GameScripts.h"
+#include "game/menu/MenuElements.h"
+#include "game/menu/MenuScriptSupport.h"
+#include "game/menu/Notices.h"
+#include "scripting-api/Application/Time.h"
+
+namespace addItemGUIFile {
+using namespace MenuScripts;
+using namespace MenuElements;
+
+struct addItemGUI : VelkoEngine::TrellisBehaviour
+{
+    float goTime = 0.0f;
+
+    void Update()
+    {
+        GUITexture* picture = OwnTexture(this);
+        if (!Alive(picture))
+        {
+            PrintError("addItemGUI: " + NameOf(get_gameObject()) + " has no GUITexture");
+            return;
+        }
+        NoticeGlide glide{goTime};
+        const NoticeFrame frame = glide.Step(FrameOf(this, picture), VelkoEngine::Time::deltaTime());
+        goTime = glide.goTime;
+        Apply(this, picture, frame);
+    }
+};
+
+const GameScript<addItemGUI> s_AddItemGUI("addItemGUI");
+} // namespace addItemGUIFile

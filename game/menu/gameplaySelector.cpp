@@ -1,0 +1,183 @@
+// The HUD's row of six slots: selection, use and the slide off screen.
+#include <memory>
+
+#include "game/GameScripts.h"
+#include "game/menu/InventoryScreen.h"
+#include "game/menu/ItemBar.h"
+#include "game/menu/MenuElements.h"
+#include "game/menu/MenuScriptSupport.h"
+#include "game/menu/PauseMenu.h"
+#include "game/world/SlotKeys.h"
+#include "scripting-api/Application/Debug.h"
+#include "scripting-api/Application/Time.h"
+#include "scripting-api/Input/Input.h"
+#include "scripting-api/Physics/Physics.h"
+#include "scripting-api/Rendering/RenderingScriptClasses.h"
+
+namespace gameplaySelectorFile {
+using namespace MenuScripts;
+using namespace MenuElements;
+using VelkoEngine::Input;
+using VelkoEngine::KeyCode;
+using GUITextureArray = Trellis::ScriptArrayOf<GUITexture*>;
+using GUITextArray = Trellis::ScriptArrayOf<GUIText*>;
+
+struct gameplaySelector : VelkoEngine::TrellisBehaviour
+{
+    GUITexture* selector = nullptr;
+    GUITextureArray* slots = nullptr;
+    GUITextArray* amounts = nullptr;
+    GUITexture* mobilePowerButton = nullptr;
+    GameObject* itemBarButton = nullptr;
+    GameObject* player = nullptr;
+    int32_t saveNum = 0;
+    bool mobilePositionState = true;
+    float toadFor = 0.0f;
+    bool connected = false;
+    std::unique_ptr<ItemBar> model;
+
+    ItemBar& Model()
+    {
+        if (model == nullptr)
+            model = std::make_unique<ItemBar>();
+        return *model;
+    }
+
+    void Start()
+    {
+        saveNum = PlayerPrefs::GetInt(Text(kSaveNumKey));
+        player = Find("Player");
+        Model().SetReincarnationType(PlayerPrefs::GetInt(Text(SlotKey("reincarnationType", saveNum))));
+        MoveSelector();
+    }
+
+    float BarY() { return get_transform()->position().y; }
+    void SetBarY(float y)
+    {
+        Transform* transform = get_transform();
+        Vector3 position = transform->position();
+        position.y = y;
+        transform->set_position(position);
+    }
+
+    void MoveSelector()
+    {
+        GUITexture* slot = ElementAt(slots, Model().AssignSlot() - 1);
+        if (!Alive(selector) || !Alive(slot))
+            return;
+        Transform* transform = selector->get_transform();
+        Vector3 position = transform->position();
+        position.x = slot->get_transform()->position().x;
+        transform->set_position(position);
+    }
+
+    void Update()
+    {
+        if (toadFor > 0.0f)
+        {
+            toadFor -= VelkoEngine::Time::deltaTime();
+            if (toadFor <= 0.0f)
+                Model().SetCanUsePower(true);
+        }
+        ItemBar::Input input;
+        input.timeScale = VelkoEngine::Time::timeScale();
+        input.deltaTime = VelkoEngine::Time::deltaTime();
+        if (input.timeScale == 1.0f)
+        {
+            for (int32_t n = 0; n < ItemBar::kSlots && input.numberKey == 0; ++n)
+                if (Input::GetKeyDown(static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Alpha1) + n)))
+                    input.numberKey = n + 1;
+            input.leftButton = Input::GetButtonDown("p1leftbumper") || Input::GetButtonDown("key1barleft");
+            input.rightButton = Input::GetButtonDown("p1rightbumper") || Input::GetButtonDown("key1barright");
+            input.powerButton = Input::GetButtonDown("key1power") || Input::GetButtonDown("p1power");
+            const int32_t width = VelkoEngine::Screen::width();
+            const int32_t height = VelkoEngine::Screen::height();
+            for (int32_t i = 0; i < Input::touchCount(); ++i)
+            {
+                const VelkoEngine::Touch touch = Input::GetTouch(i);
+                if (touch.phase() == VelkoEngine::TouchPhase::Began && ItemBar::InPowerZone(touch.position().x, touch.position().y, width, height))
+                    input.touchBeganInZone = true;
+                if (touch.phase() == VelkoEngine::TouchPhase::Ended)
+                    input.touchEnded = true;
+            }
+        }
+        auto* names = Input::GetJoystickNames();
+        input.controllerConnected = names != nullptr && names->Length() > 0;
+        if (input.controllerConnected != connected)
+        {
+            connected = input.controllerConnected;
+            VelkoEngine::Debug::Log(Text(connected ? "Connected" : "Disconnected"));
+        }
+        input.hasPlayer = Alive(player);
+        const ItemBar::Result result = Model().Update(BarY(), input);
+        SetBarY(result.y);
+        const VelkoEngine::Vector2 selected(float(Model().AssignSlot()), float(Model().SelectedEntry()));
+        if (result.usePower)
+            Broadcast(player, "checkAssignType", Boxed(selected));
+        if (result.powerButtonUp)
+            Broadcast(player, "mobilePowerButtonUp", Boxed(selected));
+        MoveSelector();
+        if (result.showButton)
+            Send(itemBarButton, "showButton");
+        GUITexture* slot = ElementAt(slots, Model().AssignSlot() - 1);
+        if (Alive(mobilePowerButton) && Alive(slot))
+        {
+            VelkoEngine::Texture* current = mobilePowerButton->texture();
+            if (!Alive(current) || NameOf(current) != "button-mobile")
+                mobilePowerButton->set_texture(slot->texture());
+        }
+    }
+
+    void resetBar()
+    {
+        float y = BarY();
+        Model().ResetBar(y);
+        SetBarY(y);
+    }
+
+    void updateSlotId(Vector3 param)
+    {
+        const int32_t index = int32_t(param.x);
+        if (!Model().UpdateSlotId(index, int32_t(param.y), int32_t(param.z)))
+            return;
+        SetText(ElementAt(amounts, index), ItemBar::AmountText(int32_t(param.z)));
+    }
+
+    void switchAssign(Trellis::ScriptString* name)
+    {
+        float y = BarY();
+        if (Model().SwitchAssign(ToText(name), y))
+        {
+            SetBarY(y);
+            MoveSelector();
+        }
+    }
+
+    void buttonPressed(Trellis::ScriptString*) { resetBar(); }
+    // Ten seconds without powers after turning into a toad.
+    void playerIsToad()
+    {
+        Model().SetCanUsePower(false);
+        toadFor = 10.0f;
+    }
+    void dropItemBar() { mobilePositionState = false; }
+    void recoverItemBar() { mobilePositionState = true; }
+    void getPlayer(GameObject* other) { player = other; }
+};
+
+const GameScript<gameplaySelector> s_GameplaySelector("gameplaySelector", [](auto& c) {
+    c.Field("selector", &gameplaySelector::selector);
+    c.Field("slots", &gameplaySelector::slots);
+    c.Field("amounts", &gameplaySelector::amounts);
+    c.Field("mobilePowerButton", &gameplaySelector::mobilePowerButton);
+    c.Field("itemBarButton", &gameplaySelector::itemBarButton);
+    c.template Method<&gameplaySelector::resetBar>("resetBar");
+    c.template Method<&gameplaySelector::updateSlotId>("updateSlotId");
+    c.template Method<&gameplaySelector::switchAssign>("switchAssign");
+    c.template Method<&gameplaySelector::buttonPressed>("buttonPressed");
+    c.template Method<&gameplaySelector::playerIsToad>("playerIsToad");
+    c.template Method<&gameplaySelector::dropItemBar>("dropItemBar");
+    c.template Method<&gameplaySelector::recoverItemBar>("recoverItemBar");
+    c.template Method<&gameplaySelector::getPlayer>("getPlayer");
+});
+} // namespace gameplaySelectorFile

@@ -1,0 +1,29 @@
+// The flower the deer takes to the fancy people: walking into it presents
+// it.
+#include "game/GameScripts.h"
+#include "game/story/StoryScriptSupport.h"
+
+namespace flowerTriggerFile {
+using namespace StoryScripts;
+using VelkoEngine::Collider;
+
+struct flowerTrigger : VelkoEngine::TrellisBehaviour
+{
+    GameObject* triggerObject = nullptr;
+    GameObject* takeParticle = nullptr;
+
+    void OnTriggerEnter(Collider* other)
+    {
+        if (DeerOf(other) == nullptr)
+            return;
+        Broadcast(triggerObject, "presentFlower");
+        InstantiateAt(takeParticle, get_transform()->position());
+        Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<flowerTrigger> s_FlowerTrigger("flowerTrigger", [](auto& c) {
+    c.Field("triggerObject", &flowerTrigger::triggerObject);
+    c.Field("takeParticle", &flowerTrigger::takeParticle);
+});
+} // namespace flowerTriggerFile

@@ -1,0 +1,22 @@
+// The thief that takes the fancy people's flower when the deer walks
+// into it.
+#include "game/GameScripts.h"
+#include "game/story/StoryScriptSupport.h"
+
+namespace stealFlowerFile {
+using namespace StoryScripts;
+using VelkoEngine::Collider;
+
+struct stealFlower : VelkoEngine::TrellisBehaviour
+{
+    void OnTriggerEnter(Collider* other)
+    {
+        if (DeerOf(other) == nullptr)
+            return;
+        SendMessageUpwards(Text("lostFlower"), nullptr, VelkoEngine::SendMessageOptions::DontRequireReceiver);
+        Object::Destroy(get_gameObject());
+    }
+};
+
+const GameScript<stealFlower> s_StealFlower("stealFlower");
+} // namespace stealFlowerFile
