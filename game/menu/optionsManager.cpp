@@ -6,6 +6,7 @@
 #include "game/menu/MenuElements.h"
 #include "game/menu/MenuScriptSupport.h"
 #include "game/menu/Options.h"
+#include "game/world/SlotKeys.h"
 #include "scripting-api/Input/Input.h"
 
 namespace optionsManagerFile {
