@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The gameplay camera of the play scenes, which zones and followers find.
+inline constexpr const char* kGameplayCamera = "001 - Camera/Gameplay Camera";
+
 // The cutscene director's overlay: fading to half opacity over `fadeSpeed`
 // seconds and back.
 struct CutsceneOverlay

@@ -9,12 +9,10 @@
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Input/Input.h"
-#include "scripting-api/Math/Random.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
-#include "scripting-api/Application/Time.h"
 
-namespace
+namespace foodFile
 {
 using namespace WorldScripts;
 using VelkoEngine::Input;
@@ -164,89 +162,6 @@ struct food : VelkoEngine::TrellisBehaviour
     }
 };
 
-// A plant that grows out of the ground where it is placed, carrying an
-// optional platform on its top.
-struct growingToadstool : VelkoEngine::TrellisBehaviour
-{
-    float minSize = 0.1f;
-    float maxSize = 2.0f;
-    float growthPoint = -2.75f;
-    float growthSpeed = 2.0f;
-    float goTime = 0.0f;
-
-    GrowingPlantState State()
-    {
-        GrowingPlantState plant;
-        plant.minSize = minSize;
-        plant.maxSize = maxSize;
-        plant.growthPoint = growthPoint;
-        plant.growthSpeed = growthSpeed;
-        plant.goTime = goTime;
-        plant.scale = get_transform()->localScale().x;
-        return plant;
-    }
-
-    void Start()
-    {
-        Transform* transform = get_transform();
-        transform->set_position(transform->position() + Vector3(0.0f, growthPoint, 0.0f));
-        transform->set_localScale(Vector3(minSize, minSize, minSize));
-    }
-
-    void Update()
-    {
-        GrowingPlantState plant = State();
-        StepGrowingPlant(plant, VelkoEngine::Time::deltaTime());
-        goTime = plant.goTime;
-        get_transform()->set_localScale(Vector3(plant.scale, plant.scale, plant.scale));
-    }
-};
-
-struct growingPlant : growingToadstool
-{
-    GameObject* platform = nullptr;
-    GameObject* targetPlatform = nullptr;
-    VelkoEngine::RaycastHit hit{};
-
-    void Start()
-    {
-        growingToadstool::Start();
-        Transform* transform = get_transform();
-        if (Object::op_Implicit(platform))
-            targetPlatform = InstantiateAt(platform, transform->position() - Vector3(0.0f, 2.0f, 0.0f));
-        Vector3 p = transform->position();
-        p.z = VelkoEngine::Random::Range(-0.05f, 0.05f);
-        transform->set_position(p);
-        // No ground under it: the plant goes (its platform stays).
-        if (!VelkoEngine::Physics::Raycast(transform->position(), transform->up() * -1.0f, hit))
-            Object::Destroy(get_gameObject());
-    }
-
-    void Update()
-    {
-        growingToadstool::Update();
-        if (!Object::op_Implicit(targetPlatform))
-            return;
-        Transform* transform = get_transform();
-        Transform* carried = targetPlatform->get_transform();
-        const Vector3 p = carried->position();
-        carried->set_position(Vector3(p.x, transform->position().y + transform->localScale().y - 1.0f, p.z));
-    }
-};
-
-const GameScript<growingToadstool> s_GrowingToadstool("growingToadstool", [](auto& c) {
-    c.Field("minSize", &growingToadstool::minSize);
-    c.Field("maxSize", &growingToadstool::maxSize);
-    c.Field("growthPoint", &growingToadstool::growthPoint);
-    c.Field("growthSpeed", &growingToadstool::growthSpeed);
-    c.Field("goTime", &growingToadstool::goTime);
-});
-const GameScript<growingPlant, growingToadstool> s_GrowingPlant("growingPlant", [](auto& c) {
-    c.Field("platform", &growingPlant::platform);
-    c.Field("targetPlatform", &growingPlant::targetPlatform);
-    c.Field("hit", &growingPlant::hit);
-});
-
 const GameScript<food> s_Food("food", [](auto& c) {
     c.Field("healthAmount", &food::healthAmount);
     c.Field("eatParticles", &food::eatParticles);
@@ -263,4 +178,4 @@ const GameScript<food> s_Food("food", [](auto& c) {
     c.template Method<&food::stoleFood>("stoleFood");
     c.template Method<&food::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
 });
-} // namespace
+} // namespace foodFile

@@ -1,27 +1,21 @@
-// The game's music, each piece on the audio source of its own object: the
-// play scene's playlist with its boss song, music that fades at the next
-// scene load, a delayed start, a fade in and a fade out on request.
+// The play scene's playlist with its boss song, on the audio source of its
+// own object.
 #include "game/GameScripts.h"
 #include "game/world/Music.h"
+#include "game/world/MusicSources.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Audio/Audio.h"
 #include "scripting-api/Math/Random.h"
 #include "scripting-api/Network/Network.h"
 
-namespace
+namespace musicManagerFile
 {
 using namespace WorldScripts;
+using MusicSources::SourceOf;
 using VelkoEngine::AudioClip;
 using VelkoEngine::AudioSource;
 using AudioClipArray = Trellis::ScriptArrayOf<AudioClip*>;
-
-AudioSource* SourceOf(VelkoEngine::Component* behaviour)
-{
-    static Trellis::ScriptSystemType* type = EngineType("AudioSource");
-    AudioSource* source = EngineComponent<AudioSource>(behaviour, type);
-    return Object::op_Implicit(source) ? source : nullptr;
-}
 
 struct musicManager : VelkoEngine::TrellisBehaviour
 {
@@ -158,102 +152,4 @@ const GameScript<musicManager> s_MusicManager("musicManager", [](auto& c) {
     c.template Method<&musicManager::setBossSong>("setBossSong");
     c.template Method<&musicManager::backToNormal>("backToNormal");
 });
-
-// Music that lives on across a scene load and fades out at the next one
-// (or when told "musicFade"), then removes itself.
-struct musicSceneFade : VelkoEngine::TrellisBehaviour
-{
-    float speed = 1.0f;
-    bool fadeOut = false;
-    bool canFade = false;
-
-    ScriptEnumerator* Start()
-    {
-        VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
-        co_yield VelkoEngine::WaitForSeconds::New(0.25f);
-        canFade = true;
-    }
-
-    void Update()
-    {
-        AudioSource* source = fadeOut ? SourceOf(this) : nullptr;
-        if (source == nullptr)
-            return;
-        source->set_volume(source->volume() - VelkoEngine::Time::deltaTime() * speed);
-        if (source->volume() <= 0.0f)
-            Object::Destroy(get_gameObject());
-    }
-
-    void musicFade() { fadeOut = true; }
-
-    void OnLevelWasLoaded(int32_t)
-    {
-        if (canFade)
-            fadeOut = true;
-    }
-};
-
-const GameScript<musicSceneFade> s_MusicSceneFade("musicSceneFade", [](auto& c) {
-    c.Field("speed", &musicSceneFade::speed);
-    c.Field("fadeOut", &musicSceneFade::fadeOut);
-    c.Field("canFade", &musicSceneFade::canFade);
-    c.template Method<&musicSceneFade::musicFade>("musicFade");
-});
-
-struct delayMusic : VelkoEngine::TrellisBehaviour
-{
-    float delay = 1.0f;
-
-    ScriptEnumerator* Start()
-    {
-        co_yield VelkoEngine::WaitForSeconds::New(delay);
-        if (AudioSource* source = SourceOf(this))
-            source->Play();
-    }
-};
-
-const GameScript<delayMusic> s_DelayMusic("delayMusic", [](auto& c) { c.Field("delay", &delayMusic::delay); });
-
-struct fadeInMusic : VelkoEngine::TrellisBehaviour
-{
-    float fadeTime = 2.0f;
-
-    void Update()
-    {
-        AudioSource* source = SourceOf(this);
-        if (source == nullptr)
-            return;
-        const float step = fadeTime > 0.0f ? VelkoEngine::Time::deltaTime() / fadeTime : 1.0f;
-        source->set_volume(source->volume() + step);
-        if (source->volume() >= 1.0f)
-        {
-            source->set_volume(1.0f);
-            set_enabled(false);
-        }
-    }
-};
-
-const GameScript<fadeInMusic> s_FadeInMusic("fadeInMusic", [](auto& c) { c.Field("fadeTime", &fadeInMusic::fadeTime); });
-
-struct endMusic : VelkoEngine::TrellisBehaviour
-{
-    bool fadeVolume = false;
-
-    void Update()
-    {
-        AudioSource* source = fadeVolume ? SourceOf(this) : nullptr;
-        if (source == nullptr)
-            return;
-        source->set_volume(source->volume() - VelkoEngine::Time::deltaTime() * 0.25f);
-        if (source->volume() <= 0.0f)
-            Object::Destroy(get_gameObject());
-    }
-
-    void stopMusic() { fadeVolume = true; }
-};
-
-const GameScript<endMusic> s_EndMusic("endMusic", [](auto& c) {
-    c.Field("fadeVolume", &endMusic::fadeVolume);
-    c.template Method<&endMusic::stopMusic>("stopMusic");
-});
-} // namespace
+} // namespace musicManagerFile

@@ -1,23 +1,18 @@
-// The cameras' effects: a cutscene's shots crossed through a half-dark
-// overlay, a zone where the gameplay camera zooms out, an object kept at the
-// camera's place, and a texture that scrolls while it is seen.
+// A cutscene's shots: its cameras take turns, each for its time, crossed
+// through a half-dark overlay.
 #include "game/GameScripts.h"
 #include "game/world/CameraEffects.h"
 #include "game/world/WorldScriptSupport.h"
 #include "scripting-api/Animation/Animation.h"
 #include "scripting-api/Application/Time.h"
 #include "scripting-api/Math/Color.h"
-#include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/Camera.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
-namespace
+namespace cameraSwitchFile
 {
 using namespace WorldScripts;
-using VelkoEngine::Collider;
 using VelkoEngine::Vector2;
-
-constexpr const char* kGameplayCamera = "001 - Camera/Gameplay Camera";
 
 struct cameraSwitch : VelkoEngine::TrellisBehaviour
 {
@@ -106,81 +101,6 @@ struct cameraSwitch : VelkoEngine::TrellisBehaviour
     }
 };
 
-struct zoomtrigger : VelkoEngine::TrellisBehaviour
-{
-    float zoomAmount = 2.0f;
-    float xOffset = 0.0f;
-    float yOffset = 0.0f;
-    GameObject* cam = nullptr;
-
-    void Start() { cam = Find(kGameplayCamera); }
-
-    // Only the visible deer: the invisible one does not move the camera.
-    static bool Visible(Collider* other) { return Object::op_Implicit(other) && ObjectTag(other) == "Player"; }
-
-    void OnTriggerEnter(Collider* other)
-    {
-        if (Visible(other))
-            Send(cam, "zoomOut", Boxed(Vector3(xOffset, yOffset, zoomAmount)));
-    }
-    void OnTriggerExit(Collider* other)
-    {
-        if (Visible(other))
-            Send(cam, "cancelZoom");
-    }
-};
-
-struct cameraFollow : VelkoEngine::TrellisBehaviour
-{
-    GameObject* cam = nullptr;
-
-    void Start() { cam = Find(kGameplayCamera); }
-
-    void Update()
-    {
-        if (!Object::op_Implicit(cam))
-            return;
-        const Vector3 at = cam->get_transform()->position();
-        Transform* transform = get_transform();
-        transform->set_position(Vector3(at.x, at.y, transform->position().z));
-    }
-};
-
-struct MaterialAnimation2 : VelkoEngine::TrellisBehaviour
-{
-    float scrollSpeed = 0.5f;
-    bool u = false;
-    bool v = false;
-    bool smart = true;
-    VelkoEngine::Material* cachedMaterial = nullptr;
-    float offset = 0.0f;
-
-    void Start()
-    {
-        if (auto* renderer = OwnComponent<VelkoEngine::Renderer>(this, "Renderer"); Object::op_Implicit(renderer))
-            cachedMaterial = renderer->material();
-    }
-
-    void Update()
-    {
-        offset = ScrolledOffset(offset, scrollSpeed, VelkoEngine::Time::smoothDeltaTime());
-        if (!Object::op_Implicit(cachedMaterial) || (!u && !v))
-            return;
-        cachedMaterial->SetTextureOffset(Text("_MainTex"), Vector2(u ? offset : 0.0f, v ? offset : 0.0f));
-    }
-
-    void OnBecameVisible()
-    {
-        if (smart)
-            set_enabled(true);
-    }
-    void OnBecameInvisible()
-    {
-        if (smart)
-            set_enabled(false);
-    }
-};
-
 const GameScript<cameraSwitch> s_CameraSwitch("cameraSwitch", [](auto& c) {
     c.Field("cameras", &cameraSwitch::cameras);
     c.Field("fader", &cameraSwitch::fader);
@@ -193,19 +113,4 @@ const GameScript<cameraSwitch> s_CameraSwitch("cameraSwitch", [](auto& c) {
     c.template Method<&cameraSwitch::setCamera>("setCamera");
     c.template Method<&cameraSwitch::doSwitch>("doSwitch");
 });
-const GameScript<zoomtrigger> s_ZoomTrigger("zoomtrigger", [](auto& c) {
-    c.Field("zoomAmount", &zoomtrigger::zoomAmount);
-    c.Field("xOffset", &zoomtrigger::xOffset);
-    c.Field("yOffset", &zoomtrigger::yOffset);
-    c.Field("cam", &zoomtrigger::cam);
-});
-const GameScript<cameraFollow> s_CameraFollow("cameraFollow", [](auto& c) { c.Field("cam", &cameraFollow::cam); });
-const GameScript<MaterialAnimation2> s_MaterialAnimation2("MaterialAnimation2", [](auto& c) {
-    c.Field("scrollSpeed", &MaterialAnimation2::scrollSpeed);
-    c.Field("u", &MaterialAnimation2::u);
-    c.Field("v", &MaterialAnimation2::v);
-    c.Field("smart", &MaterialAnimation2::smart);
-    c.Field("cachedMaterial", &MaterialAnimation2::cachedMaterial);
-    c.Field("offset", &MaterialAnimation2::offset);
-});
-} // namespace
+} // namespace cameraSwitchFile

@@ -1,20 +1,16 @@
-// Breakable props and treasure blocks: hits wear them down, a break
-// scatters a random handful of items (more with the deer's luck), a prop
-// looted on an earlier visit drops nothing; `objectLife` takes an object
-// away after its time and `objectPusher` lets the deer shove loose bodies.
+// A breakable prop or treasure block: hits wear it down, a break scatters a
+// random handful of items (more with the deer's luck), and a prop looted on
+// an earlier visit drops nothing.
 #include "game/GameScripts.h"
 #include "game/world/Breakables.h"
 #include "game/world/HostCalls.h"
 #include "game/world/SlotKeys.h"
 #include "game/world/WorldGenerator.h"
 #include "game/world/WorldScriptSupport.h"
-#include "scripting-api/Application/Time.h"
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
-#include <optional>
-
-namespace
+namespace objectHealthFile
 {
 using namespace WorldScripts;
 
@@ -189,75 +185,6 @@ struct objectHealth : VelkoEngine::TrellisBehaviour
     }
 };
 
-struct objectLife : VelkoEngine::TrellisBehaviour
-{
-    bool completeDestroy = false;
-    float lifeTime = 8.0f;
-    float counter = 0.0f;
-
-    void Update()
-    {
-        counter += VelkoEngine::Time::deltaTime();
-        if (counter <= lifeTime)
-            return;
-        if (completeDestroy)
-            Object::Destroy(get_gameObject());
-        else
-            get_gameObject()->SetActive(false);
-    }
-};
-
-// On the deer: loose bodies it runs into move off at its push speed.
-struct objectPusher : VelkoEngine::TrellisBehaviour
-{
-    float pushPower = 4.0f;
-    Vector3 checkVel;
-
-    void OnControllerColliderHit(VelkoEngine::ControllerColliderHit* hit)
-    {
-        if (hit == nullptr)
-            return;
-        VelkoEngine::Collider* collider = hit->collider();
-        if (!Object::op_Implicit(collider))
-            return;
-        VelkoEngine::Rigidbody* body = collider->attachedRigidbody();
-        if (!Object::op_Implicit(body) || body->isKinematic())
-            return;
-        const Vector3 direction = hit->moveDirection();
-        if (direction.y < -0.3f)
-            return;
-        body->set_velocity(Vector3(direction.x * pushPower, 0.0f, 0.0f));
-    }
-
-    // The host pushes for another peer's deer too, by the velocity its
-    // owner last sent.
-    bool RemoteOnHost() { return VelkoEngine::Network::isServer() && IsNetworkCopy(this); }
-
-    void Update()
-    {
-        if (!RemoteOnHost())
-            return;
-        Vector3 velocity;
-        bool grounded = false;
-        if (NetworkCopyMotion(this, velocity, grounded))
-            checkVel = velocity;
-    }
-
-    void OnTriggerStay(VelkoEngine::Collider* other)
-    {
-        if (!Object::op_Implicit(other) || ObjectTag(other) != "triggerobject" || !RemoteOnHost())
-            return;
-        VelkoEngine::Rigidbody* body = other->attachedRigidbody();
-        if (!Object::op_Implicit(body))
-            return;
-        const float dir = RemotePushDirection(checkVel.x, other->get_transform()->position().x, get_transform()->position().x);
-        const Vector3 v = body->velocity();
-        body->set_velocity(Vector3(dir * pushPower, v.y, v.z));
-    }
-
-    void networkHit(int32_t) {}
-};
-
 const GameScript<objectHealth> s_ObjectHealth("objectHealth", [](auto& c) {
     c.Field("health", &objectHealth::health);
     c.Field("needsDash", &objectHealth::needsDash);
@@ -286,14 +213,4 @@ const GameScript<objectHealth> s_ObjectHealth("objectHealth", [](auto& c) {
     c.template Method<&objectHealth::checkTreasureAchieve>("checkTreasureAchieve");
     c.template Method<&objectHealth::doDestroy>("doDestroy").template Attribute<VelkoEngine::RPC>();
 });
-const GameScript<objectLife> s_ObjectLife("objectLife", [](auto& c) {
-    c.Field("completeDestroy", &objectLife::completeDestroy);
-    c.Field("lifeTime", &objectLife::lifeTime);
-    c.Field("counter", &objectLife::counter);
-});
-const GameScript<objectPusher> s_ObjectPusher("objectPusher", [](auto& c) {
-    c.Field("pushPower", &objectPusher::pushPower);
-    c.Field("checkVel", &objectPusher::checkVel);
-    c.template Method<&objectPusher::networkHit>("networkHit");
-});
-} // namespace
+} // namespace objectHealthFile

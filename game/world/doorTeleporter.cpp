@@ -2,6 +2,8 @@
 // under a quick fade, moves the camera with it, tells the deer's controls a
 // door was used and the weather whether the deer went in or out; an
 // outside door is also a save point in the normal mode.
+#include <cmath>
+
 #include "game/GameScripts.h"
 #include "game/world/Doors.h"
 #include "game/world/SlotKeys.h"
@@ -11,9 +13,7 @@
 #include "scripting-api/Physics/Physics.h"
 #include "scripting-api/Rendering/RenderingScriptClasses.h"
 
-#include <cmath>
-
-namespace
+namespace doorTeleporterFile
 {
 using namespace WorldScripts;
 using VelkoEngine::Input;
@@ -196,4 +196,4 @@ const GameScript<doorTeleporter> s_DoorTeleporter("doorTeleporter",
                                                       c.template Method<&doorTeleporter::doDoor>("doDoor");
                                                       c.template Method<&doorTeleporter::doTeleport>("doTeleport");
                                                   });
-} // namespace
+} // namespace doorTeleporterFile

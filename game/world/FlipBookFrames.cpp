@@ -1,0 +1,28 @@
+#include "game/world/FlipBookFrames.h"
+
+namespace FlipBookFrames
+{
+using namespace WorldScripts;
+
+VelkoEngine::Renderer* FlipBookRenderer(VelkoEngine::Component* self)
+{
+    static Trellis::ScriptSystemType* type = EngineType("Renderer");
+    return EngineComponent<VelkoEngine::Renderer>(self, type);
+}
+
+void ShowFlipBookFrame(VelkoEngine::Component* self, FrameTextures* frames, int32_t index)
+{
+    if (frames == nullptr || index < 0 || size_t(index) >= frames->Length())
+        return;
+    VelkoEngine::Renderer* renderer = FlipBookRenderer(self);
+    if (!Object::op_Implicit(renderer))
+        return;
+    if (VelkoEngine::Material* material = renderer->material(); Object::op_Implicit(material))
+        material->set_mainTexture(frames->Data()[index]);
+}
+
+size_t FlipBookFrameCount(FrameTextures* frames)
+{
+    return frames != nullptr ? frames->Length() : 0;
+}
+} // namespace FlipBookFrames

@@ -1,0 +1,95 @@
+// On this peer's deer: arrows at the screen edge toward the partner, and the
+// partner's name when close.
+#include "game/GameScripts.h"
+#include "game/world/MultiplayerRules.h"
+#include "game/world/MultiplayerScriptSupport.h"
+#include "game/world/WorldScriptSupport.h"
+
+namespace locatePlayerFile
+{
+using namespace WorldScripts;
+using MultiplayerScripts::NetworkGame;
+using MultiplayerScripts::OwnedElsewhere;
+
+struct locatePlayer : VelkoEngine::TrellisBehaviour
+{
+    GameObject* target = nullptr;
+    GameObject* arrowGUI = nullptr;
+    bool usingLeft = false;
+    bool usingRight = false;
+    bool usingName = false;
+
+    void Start()
+    {
+        arrowGUI = GameObject::Find(Text("multiplayerGUI"));
+        if (!Object::op_Implicit(arrowGUI) || (NetworkGame() && OwnedElsewhere(this)))
+            Object::Destroy(this);
+    }
+
+    void findTarget()
+    {
+        GameObjectArray* found = GameObject::FindGameObjectsWithTag(Text("Player"));
+        for (size_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (found->Data()[i] != get_gameObject())
+                target = found->Data()[i];
+    }
+
+    void Update()
+    {
+        PartnerMarkers markers{usingLeft, usingRight, usingName};
+        if (!Object::op_Implicit(target))
+        {
+            findTarget();
+            Show(markers.Lost());
+        }
+        if (target == get_gameObject())
+            target = nullptr;
+        if (Object::op_Implicit(target))
+            Show(markers.Update(target->get_transform()->position().x, get_transform()->position().x));
+        usingLeft = markers.usingLeft;
+        usingRight = markers.usingRight;
+        usingName = markers.usingName;
+    }
+
+    void turnOnLeft() { Broadcast(arrowGUI, "turnLeftOn"); }
+    void turnOffLeft() { Broadcast(arrowGUI, "turnLeftOff"); }
+    void turnOnRight() { Broadcast(arrowGUI, "turnRightOn"); }
+    void turnOffRight() { Broadcast(arrowGUI, "turnRightOff"); }
+    void turnOnName() { Broadcast(get_gameObject(), "turnNameOn"); }
+    void turnOffName() { Broadcast(get_gameObject(), "turnNameOff"); }
+
+private:
+    void Show(uint32_t changes)
+    {
+        if (changes & PartnerMarkers::kLeftOn)
+            turnOnLeft();
+        if (changes & PartnerMarkers::kRightOn)
+            turnOnRight();
+        if (changes & PartnerMarkers::kLeftOff)
+            turnOffLeft();
+        if (changes & PartnerMarkers::kRightOff)
+            turnOffRight();
+        if (changes & PartnerMarkers::kNameOn)
+            turnOnName();
+        if (changes & PartnerMarkers::kNameOff)
+            turnOffName();
+    }
+};
+
+const GameScript<locatePlayer> s_LocatePlayer("locatePlayer",
+                                              [](auto& c)
+                                              {
+                                                  c.Field("target", &locatePlayer::target);
+                                                  c.Field("arrowGUI", &locatePlayer::arrowGUI);
+                                                  c.Field("usingLeft", &locatePlayer::usingLeft);
+                                                  c.Field("usingRight", &locatePlayer::usingRight);
+                                                  c.Field("usingName", &locatePlayer::usingName);
+                                                  c.template Method<&locatePlayer::findTarget>("findTarget");
+                                                  c.template Method<&locatePlayer::turnOnLeft>("turnOnLeft");
+                                                  c.template Method<&locatePlayer::turnOffLeft>("turnOffLeft");
+                                                  c.template Method<&locatePlayer::turnOnRight>("turnOnRight");
+                                                  c.template Method<&locatePlayer::turnOffRight>("turnOffRight");
+                                                  c.template Method<&locatePlayer::turnOnName>("turnOnName");
+                                                  c.template Method<&locatePlayer::turnOffName>("turnOffName");
+                                              });
+} // namespace locatePlayerFile
