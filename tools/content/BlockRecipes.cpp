@@ -610,25 +610,26 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         // A file's name may hold blanks: everything between the quotes.
         const size_t quoteOpen = line.find('"');
         const size_t quoteClose = line.rfind('"');
-        if (keyword == "file" && parts.size() >= 2 && parts[1].front() == '"' && quoteClose > quoteOpen && parts.back().back() == '"' &&
+        if (keyword == "file" && quoteClose > quoteOpen && quoteOpen != std::string::npos && parts.back().back() == '"' &&
             line.find_first_not_of(" \t", quoteClose + 1) == std::string::npos)
         {
-            const std::string path = line.substr(quoteOpen + 1, quoteClose - quoteOpen - 1);
-            file = nullptr;
-            for (ContentFile& existing : description.files)
+            // The words between 'file' and the name say which file of a scene
+            // or bundle it is.
+            std::istringstream kindWords(line.substr(0, quoteOpen));
+            std::string kind, word;
+            kindWords >> word;
+            while (kindWords >> word)
+                kind += (kind.empty() ? "" : " ") + word;
+            ContentFile named;
+            std::string what;
+            if (!ContentFileNamed(kind, line.substr(quoteOpen + 1, quoteClose - quoteOpen - 1), named, what))
             {
-                if (existing.path == path)
-                    file = &existing;
+                error = where + what;
+                return false;
             }
-            if (file == nullptr)
-            {
-                ContentFile added;
-                added.path = added.writtenAs = path;
-                added.source = source;
-                added.line = lineNumber;
-                description.files.push_back(std::move(added));
-                file = &description.files.back();
-            }
+            named.source = source;
+            named.line = lineNumber;
+            file = &description.files[UseContentFile(description, std::move(named))];
             continue;
         }
         if ((keyword == "script" || keyword == "spawner") && parts.size() == 2)
@@ -747,7 +748,7 @@ bool ParseBlockRecipes(const std::string& text, const std::string& source, Conte
         }
         else if (keyword != "block")
         {
-            error = where + "expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
+            error = where + "expected 'file [scene|sharedassets|bundle [scene|sharedassets]] \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', "
                             "'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', "
                             "'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'network <prefabs|scene> <first number>', 'block' or 'placed'";
             return false;

@@ -8,7 +8,7 @@
 // block, its name, where its "Start Point" and "End Point" markers sit and
 // the content markers it carries.
 //
-//   file "sharedassets2.assets"     # where the prefabs are written
+//   file sharedassets "mainLevel"   # where the prefabs are written
 //   script blockIdScript            # the block's number keeper, by name
 //   spawner contentSpawnerScript    # carried by blocks with content markers
 //   candidates enemies Wolf Fox     # a spawner list for the blocks after
@@ -35,7 +35,7 @@
 // In a scene, blocks stand where they are placed, under a parent, with
 // their number given:
 //
-//   file "level1"
+//   file scene "mainLevel"
 //   parent terrainTransform
 //   placed orchard-save-large01  0 0 0   0.5 0  37.5 0
 //

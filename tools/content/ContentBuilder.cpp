@@ -102,7 +102,7 @@ public:
 
     bool Build(const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
     {
-        if (!ListNetworkPrefabs(error) || !AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) ||
+        if (!NameContentSceneFiles(m_Description, error) || !ListNetworkPrefabs(error) || !AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) ||
             !CheckScripts(error))
             return false;
         if (!BuildMeshes(error) || !BuildProceduralPackages(error))
@@ -787,7 +787,7 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
         error = "the content folder \"" + folder + "\" describes no file";
         return false;
     }
-    return AddBuiltinShaderContent(root.string(), description, error);
+    return NameContentSceneFiles(description, error) && AddBuiltinShaderContent(root.string(), description, error);
 }
 
 bool BuildContent(ContentDescription& description, const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)

@@ -1,9 +1,13 @@
 #include "tools/content/ContentDescription.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
+
+#include "Runtime/Core/Strings/PathUtilities.h"
 
 namespace
 {
@@ -217,48 +221,51 @@ private:
         return Expected("'file', 'object' or 'gameobject'");
     }
 
+    // file [scene|sharedassets|bundle [scene|sharedassets]] "name" [as "written as"]
     bool FileStatement()
     {
         const int line = m_Token.line;
         if (!Advance())
             return false;
+        std::string kind;
+        while (m_Token.kind == Token::kWord)
+        {
+            kind += (kind.empty() ? "" : " ") + m_Token.text;
+            if (!Advance())
+                return false;
+        }
         if (m_Token.kind != Token::kString || m_Token.text.empty())
             return Expected("the file's name as a string");
-        const std::string path = m_Token.text;
+        ContentFile file;
+        std::string what;
+        if (!ContentFileNamed(kind, m_Token.text, file, what))
+            return Fail(line, what);
         if (!Advance())
             return false;
-        std::string writtenAs = path;
         if (IsWord("as"))
         {
+            if (!kind.empty())
+                return Fail(line, "a file named by its scene or bundle is written under that name, not 'as' another");
             if (!Advance())
                 return false;
             if (m_Token.kind != Token::kString || m_Token.text.empty())
                 return Expected("the name to write the file as");
-            writtenAs = m_Token.text;
+            file.writtenAs = m_Token.text;
             if (!Advance())
                 return false;
         }
-        if (writtenAs[0] == '/' || writtenAs.find("..") != std::string::npos)
-            return Fail(line, "file \"" + writtenAs + "\" must stay inside the output folder");
+        if (file.writtenAs[0] == '/' || file.writtenAs.find("..") != std::string::npos)
+            return Fail(line, "file \"" + file.writtenAs + "\" must stay inside the output folder");
 
-        for (size_t i = 0; i < m_Description.files.size(); ++i)
+        for (const ContentFile& existing : m_Description.files)
         {
-            ContentFile& file = m_Description.files[i];
-            if (file.path != path)
-                continue;
-            if (file.writtenAs != writtenAs)
-                return Fail(line, "file \"" + path + "\" is written as \"" + file.writtenAs + "\" at " +
-                                      ContentLocation(file.source, file.line) + ", not as \"" + writtenAs + "\"");
-            m_File = int(i);
-            return true;
+            if (existing.path == file.path && existing.writtenAs != file.writtenAs)
+                return Fail(line, "file \"" + file.path + "\" is written as \"" + existing.writtenAs + "\" at " +
+                                      ContentLocation(existing.source, existing.line) + ", not as \"" + file.writtenAs + "\"");
         }
-        ContentFile file;
-        file.path = path;
-        file.writtenAs = writtenAs;
         file.source = m_Source;
         file.line = line;
-        m_Description.files.push_back(std::move(file));
-        m_File = int(m_Description.files.size() - 1);
+        m_File = int(UseContentFile(m_Description, std::move(file)));
         return true;
     }
 
@@ -455,6 +462,114 @@ bool ParseContentDescription(const std::string& text, const std::string& source,
 {
     Parser parser(text, source, description);
     return parser.Parse(error);
+}
+
+bool ContentFileNamed(const std::string& kind, const std::string& name, ContentFile& file, std::string& error)
+{
+    file.scene.clear();
+    file.sceneSharedAssets = false;
+    if (kind.empty())
+    {
+        file.path = file.writtenAs = name;
+        return true;
+    }
+    if (name.find_first_of("/\\") != std::string::npos)
+    {
+        error = "a scene or bundle is named without a folder: \"" + name + "\"";
+        return false;
+    }
+    // Until the build list names them, a scene's files go by these.
+    if (kind == "scene" || kind == "sharedassets")
+    {
+        file.scene = name;
+        file.sceneSharedAssets = kind == "sharedassets";
+        file.path = file.writtenAs = kind + " \"" + name + "\"";
+        return true;
+    }
+    // A bundle's files, named as the player registers them when it opens one.
+    const std::string folder = "archive:/CAB-" + name + "/";
+    if (kind == "bundle")
+        file.path = folder + "CAB-" + name;
+    else if (kind == "bundle scene")
+        file.path = folder + "BuildPlayer-" + name;
+    else if (kind == "bundle sharedassets")
+        file.path = folder + "BuildPlayer-" + name + ".sharedAssets";
+    else
+    {
+        error = "expected 'file \"name\"', 'file scene', 'file sharedassets', 'file bundle', 'file bundle scene' or 'file bundle "
+                "sharedassets' and a name, found 'file " +
+                kind + "'";
+        return false;
+    }
+    file.writtenAs = file.path;
+    return true;
+}
+
+size_t UseContentFile(ContentDescription& description, ContentFile file)
+{
+    for (size_t i = 0; i < description.files.size(); ++i)
+    {
+        if (description.files[i].path == file.path)
+            return i;
+    }
+    description.files.push_back(std::move(file));
+    return description.files.size() - 1;
+}
+
+bool NameContentSceneFiles(ContentDescription& description, std::string& error)
+{
+    // The player names a scene so too (BuildSettings::GetSceneIndex).
+    std::vector<std::string> scenes;
+    for (const ContentFile& file : description.files)
+        for (const ContentObject& object : file.objects)
+        {
+            if (object.className != "BuildSettings")
+                continue;
+            for (const ContentField& field : object.fields)
+                if (field.path == "scenes" && field.value.kind == ContentValue::kList && scenes.empty())
+                    for (const ContentValue& item : field.value.items)
+                        scenes.push_back(DeletePathNameExtension(GetLastPathNameComponent(item.text)));
+        }
+    for (ContentFile& file : description.files)
+    {
+        if (file.scene.empty())
+            continue;
+        const auto found = std::find(scenes.begin(), scenes.end(), file.scene);
+        if (found == scenes.end())
+        {
+            error = ContentLocation(file.source, file.line) + ": the scene \"" + file.scene +
+                    "\" is not in the build list (the BuildSettings' scenes)";
+            return false;
+        }
+        const int index = int(found - scenes.begin());
+        file.path = file.sceneSharedAssets ? "sharedassets" + std::to_string(index) + ".assets"
+                    : index == 0           ? std::string("mainData")
+                                           : "level" + std::to_string(index - 1);
+        file.writtenAs = file.path;
+        file.scene.clear();
+    }
+    // A file also named by its written name is one file, where it came first.
+    for (size_t i = 1; i < description.files.size(); ++i)
+    {
+        for (size_t first = 0; first < i; ++first)
+        {
+            ContentFile& kept = description.files[first];
+            ContentFile& again = description.files[i];
+            if (kept.path != again.path)
+                continue;
+            if (kept.writtenAs != again.writtenAs)
+            {
+                error = ContentLocation(again.source, again.line) + ": file \"" + again.path + "\" is written as \"" + kept.writtenAs +
+                        "\" at " + ContentLocation(kept.source, kept.line);
+                return false;
+            }
+            std::move(again.objects.begin(), again.objects.end(), std::back_inserter(kept.objects));
+            description.files.erase(description.files.begin() + long(i));
+            --i;
+            break;
+        }
+    }
+    return true;
 }
 
 bool AssignContentPathIDs(ContentDescription& description, std::string& error)

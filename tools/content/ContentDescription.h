@@ -11,6 +11,11 @@
 //   # a comment
 //   file "mainData"
 //   file "Library/velko default resources" as "velko default resources"
+//   file scene "mainMenu"             # the scene's level file
+//   file sharedassets "mainMenu"      # the assets its objects use
+//   file bundle "bundleDemo"          # a bundle's files: its bundle object,
+//   file bundle scene "bundleDemo"    # its scene
+//   file bundle sharedassets "bundleDemo"   # and the scene's assets
 //   object TimeManager { "Fixed Timestep" = 0.02 }
 //   object TrellisScript bootScript at 11 { m_ClassName = "worldBoot" }
 //   gameobject "Boot" {
@@ -19,7 +24,10 @@
 //       component TrellisBehaviour { m_Script = @bootScript }
 //   }
 //
-// Objects belong to the file named last. An object may carry a name (for
+// A scene's files are named by the scene's name in the build list
+// (BuildSettings' `scenes`, without folder and extension): the builder gives
+// them their names from its place there (NameContentSceneFiles), so adding a
+// scene renames nothing by hand. Objects belong to the file named last. An object may carry a name (for
 // references, `@name`, from any file) and a pathID (`at N`); without one it
 // takes the next free pathID of its file. Values are numbers, "strings",
 // true, false, null (no reference), @name and [lists]: a list fills an array
@@ -82,6 +90,10 @@ struct ContentFile
     std::vector<ContentObject> objects;
     std::string source;
     int line = 0;
+    // A file named by its scene: the scene's name, and whether this is its
+    // shared assets rather than its level file. Empty once named.
+    std::string scene;
+    bool sceneSharedAssets = false;
 };
 
 struct ContentDescription
@@ -97,6 +109,20 @@ struct ContentDescription
 // (a file named again gets the new objects appended). False with
 // "<source>:<line>: <what>" in `error` on the first fault.
 bool ParseContentDescription(const std::string& text, const std::string& source, ContentDescription& description, std::string& error);
+
+// The file a 'file' line names: `kind` is the words between 'file' and the
+// quoted name ("", "scene", "sharedassets", "bundle", "bundle scene",
+// "bundle sharedassets"). False with what is wrong in `error`.
+bool ContentFileNamed(const std::string& kind, const std::string& name, ContentFile& file, std::string& error);
+// The index of the described file with `file`'s path, `file` added when
+// there is none.
+size_t UseContentFile(ContentDescription& description, ContentFile file);
+
+// Names the files given by their scene from the described build list: the
+// scene at index i is "level<i-1>" ("mainData" for the first), its shared
+// assets "sharedassets<i>.assets"; a file named both ways is one file. False
+// with "<source>:<line>: ..." for a scene the list does not have.
+bool NameContentSceneFiles(ContentDescription& description, std::string& error);
 
 // Gives every object without a pathID the next one not taken in its file
 // (game objects before their components). False with an error when two

@@ -222,8 +222,10 @@ TEST(BlockRecipes, FaultsNameTheLine)
         {"file \"f\"\nscript s\nblock a 0 0 1 0 Food 1 2\n", "b.blocks:3: a block with content markers needs a 'spawner' before it"},
         {"file \"f\"\nscript s\nplaced a 0 0 1 0 0 1 0\n",
          "b.blocks:3: a placed block is: placed <name> <x> <y> <number> <start x> ..., after a 'parent'"},
-        {"files \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'network <prefabs|scene> <first number>', 'block' or 'placed'"},
+        {"files \"f\"\n", "b.blocks:1: expected 'file [scene|sharedassets|bundle [scene|sharedassets]] \"name\"', 'script <name>', 'spawner <name>', 'candidates <field> <prefab>...', 'quad <name>', 'material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]', 'ground <biome> <material> [<earth material> [<chasm material>]]', 'backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]', 'surface <water|quicksand|ice> <material>', 'parent <name>', 'network <prefabs|scene> <first number>', 'block' or 'placed'"},
         {"file \"f\"\nquad q\nbackdrop orchard m 0\n", "b.blocks:3: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
+        {"file level \"f\"\n", "b.blocks:1: expected 'file \"name\"', 'file scene', 'file sharedassets', 'file bundle', 'file bundle scene' or "
+                                 "'file bundle sharedassets' and a name, found 'file level'"},
         {"file \"f\"\nbackdrop orchard m 14\n", "b.blocks:2: a backdrop is: backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>], with a height above 0, after a 'quad'"},
     };
     for (const auto& test : cases)
@@ -438,6 +440,24 @@ TEST(BlockRecipes, CandidateListsReachTheSpawnersAfterThem)
     EXPECT_EQ(enemies->value.items[1].text, "Fox");
     ASSERT_NE(FieldOf(objects[10].components[2], "enemies"), nullptr);
     EXPECT_TRUE(FieldOf(objects[10].components[2], "enemies")->value.items.empty()) << "an empty line empties the list";
+}
+// Blocks go into a scene's file named as a description names it, the one
+// file the builder then numbers from the build list.
+TEST(BlockRecipes, BlocksJoinTheSceneFileADescriptionNamesTheSameWay)
+{
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseContentDescription("file sharedassets \"play\"\nobject TimeManager {}\n", "a.content", description, error)) << error;
+    ASSERT_TRUE(ParseBlockRecipes("file sharedassets \"play\"\nscript numberScript\nblock orchard-common01  0.5 0  37.5 0\n"
+                                  "file scene \"play\"\n",
+                                  "b.blocks", description, error))
+        << error;
+    ASSERT_EQ(description.files.size(), 2u);
+    EXPECT_EQ(description.files[0].scene, "play");
+    EXPECT_TRUE(description.files[0].sceneSharedAssets);
+    EXPECT_EQ(description.files[0].objects.size(), 5u) << "the manager, then the block's root, chain points and ground";
+    EXPECT_EQ(description.files[1].scene, "play");
+    EXPECT_FALSE(description.files[1].sceneSharedAssets);
 }
 // Network blocks carry a view on their root and are listed in the described
 // network manager's prefab table by number; placed ones carry scene views

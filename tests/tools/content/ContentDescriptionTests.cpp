@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/content/ContentDescription.h"
 
@@ -104,6 +106,12 @@ TEST(ContentDescriptionTest, FaultsNameTheSourceLineAndWhatWasWrong)
         {"file \"a\" as \"b\"\nfile \"a\" as \"c\"", "test.content:2: file \"a\" is written as \"b\" at test.content:1, not as \"c\""},
         {"file \"a\"\n$", "test.content:2: unexpected character '$'"},
         {"scene \"a\"", "test.content:1: expected 'file', 'object' or 'gameobject', found 'scene'"},
+        {"file level \"a\"", "test.content:1: expected 'file \"name\"', 'file scene', 'file sharedassets', 'file bundle', 'file bundle "
+                              "scene' or 'file bundle sharedassets' and a name, found 'file level'"},
+        {"file scene \"a\" as \"b\"",
+         "test.content:1: a file named by its scene or bundle is written under that name, not 'as' another"},
+        {"file scene \"Scenes/a\"", "test.content:1: a scene or bundle is named without a folder: \"Scenes/a\""},
+        {"file scene", "test.content:1: expected the file's name as a string, found the end of the text"},
     };
     for (const Case& c : cases)
     {
@@ -176,5 +184,76 @@ TEST(ContentDescriptionTest, ANameOrAPathIDGivenTwiceIsRefused)
         std::string error;
         EXPECT_FALSE(AssignContentPathIDs(description, error));
         EXPECT_EQ(c.error, error);
+    }
+}
+
+// A scene's files are named from its place in the build list, so a scene
+// put in the middle of the list renames the later ones and no description;
+// a file named both ways is one file, its objects in the order read.
+TEST(ContentDescriptionTest, ASceneFileIsNamedFromItsPlaceInTheBuildList)
+{
+    ContentDescription description = Parse(R"(
+file "mainData"
+object BuildSettings { scenes = ["Assets/Scenes/boot.scene", "Assets/Scenes/title.scene", "Assets/Scenes/play.scene"] }
+file scene "play"
+object TimeManager first {}
+file sharedassets "play"
+object TimeManager second {}
+file "level1"
+object TimeManager third {}
+file sharedassets "boot"
+file scene "boot"
+object TimeManager fourth {}
+file bundle "demo"
+file bundle scene "demo"
+file bundle sharedassets "demo"
+)");
+    std::string error;
+    ASSERT_TRUE(NameContentSceneFiles(description, error)) << error;
+    struct Expected
+    {
+        const char* path;
+        std::vector<std::string> objects;
+    };
+    const Expected expected[] = {
+        {"mainData", {"", "fourth"}},
+        {"level1", {"first", "third"}},
+        {"sharedassets2.assets", {"second"}},
+        {"sharedassets0.assets", {}},
+        {"archive:/CAB-demo/CAB-demo", {}},
+        {"archive:/CAB-demo/BuildPlayer-demo", {}},
+        {"archive:/CAB-demo/BuildPlayer-demo.sharedAssets", {}},
+    };
+    ASSERT_EQ(std::size(expected), description.files.size());
+    for (size_t i = 0; i < description.files.size(); ++i)
+    {
+        const ContentFile& file = description.files[i];
+        SCOPED_TRACE(expected[i].path);
+        EXPECT_EQ(expected[i].path, file.path);
+        EXPECT_EQ(expected[i].path, file.writtenAs);
+        EXPECT_TRUE(file.scene.empty());
+        std::vector<std::string> names;
+        for (const ContentObject& object : file.objects)
+            names.push_back(object.name);
+        EXPECT_EQ(expected[i].objects, names);
+    }
+    // Named already: a second pass changes nothing.
+    ASSERT_TRUE(NameContentSceneFiles(description, error)) << error;
+    EXPECT_EQ(std::size(expected), description.files.size());
+}
+
+TEST(ContentDescriptionTest, ASceneTheBuildListDoesNotHaveIsRefusedAtItsFileLine)
+{
+    const char* const texts[] = {
+        "file \"mainData\"\nobject BuildSettings { scenes = [\"Assets/Scenes/boot.scene\"] }\n\nfile sharedassets \"nowhere\"",
+        "file \"mainData\"\n\n\nfile scene \"nowhere\"",
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        ContentDescription description = Parse(text);
+        std::string error;
+        EXPECT_FALSE(NameContentSceneFiles(description, error));
+        EXPECT_EQ("test.content:4: the scene \"nowhere\" is not in the build list (the BuildSettings' scenes)", error);
     }
 }

@@ -131,7 +131,7 @@ TEST(ShaderContent, TheGraphicsSettingsPreloadTheLightRaysShader)
 TEST(ShaderContent, RefusesADescriptionWithoutTheBuiltinFile)
 {
     ContentDescription description;
-    description.files.push_back(ContentFile{"mainData", "mainData", {}, "test", 1});
+    description.files.push_back(ContentFile{"mainData", "mainData", {}, "test", 1, {}, false});
     std::string error;
     EXPECT_FALSE(AddBuiltinShaderContent(VELKO_CONTENT_FOLDER, description, error));
     EXPECT_NE(error.find("velko default resources"), std::string::npos);
