@@ -439,15 +439,26 @@ private:
     bool CheckScripts(std::string& error)
     {
         // The player loads only the script assets its scripting manager
-        // lists; a behaviour whose script is left out loads without it.
-        const TrellisManager* manager = nullptr;
+        // lists; a behaviour whose script is left out loads without it. So
+        // every script a described behaviour uses joins the list, and the
+        // description lists only the ones code alone adds.
+        TrellisManager* manager = nullptr;
         for (const BuiltObject& built : m_Objects)
-            if (const TrellisManager* found = dynamic_cast<const TrellisManager*>(built.object))
+            if (TrellisManager* found = dynamic_cast<TrellisManager*>(built.object))
                 manager = found;
         std::set<int32_t> listed;
         if (manager != nullptr)
+        {
             for (const auto& reference : manager->GetScripts())
                 listed.insert(reference.GetInstanceID());
+            for (const BuiltObject& built : m_Objects)
+                if (const TrellisBehaviour* behaviour = dynamic_cast<const TrellisBehaviour*>(built.object);
+                    behaviour != nullptr && behaviour->GetScript().GetInstanceID() != 0)
+                {
+                    listed.insert(behaviour->GetScript().GetInstanceID());
+                    manager->GetScripts().insert(behaviour->GetScript());
+                }
+        }
         for (const BuiltObject& built : m_Objects)
         {
             TrellisScript* script = dynamic_cast<TrellisScript*>(built.object);
@@ -464,7 +475,8 @@ private:
             if (manager != nullptr && listed.count(script->GetInstanceID()) == 0)
             {
                 error = Where(*built.description) + "the script '" + script->GetScriptFullClassName() +
-                        "' is not in the TrellisManager's m_Scripts, so its behaviours would load without it";
+                        "' is used by no described behaviour and not in the TrellisManager's m_Scripts (the scripts code alone "
+                        "adds), so a behaviour made of it would load without it";
                 return false;
             }
         }

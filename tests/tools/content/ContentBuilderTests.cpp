@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -314,7 +316,8 @@ TEST_F(ContentBuildTest, AnObjectThatCannotBeMadeIsRefusedWithItsLine)
 }
 
 // The player loads only the scripts its manager lists: one left out would
-// leave its behaviours without their script at run time.
+// leave its behaviours without their script at run time. A script no
+// described behaviour uses must be listed, since only code adds it.
 TEST_F(ContentBuildTest, AScriptTheManagerDoesNotListIsRefused)
 {
     EXPECT_FALSE(Build(R"(file "a"
@@ -322,9 +325,34 @@ object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll"]
 object TrellisScript listed { m_ClassName = "worldBoot" m_AssemblyName = "GameScripts.dll" }
 object TrellisScript forgotten { m_ClassName = "contentTestCounter" m_AssemblyName = "GameScripts.dll" }
 )"));
-    EXPECT_EQ("test.content:4: the script 'contentTestCounter' is not in the TrellisManager's m_Scripts, so its behaviours would load "
-              "without it",
+    EXPECT_EQ("test.content:4: the script 'contentTestCounter' is used by no described behaviour and not in the TrellisManager's "
+              "m_Scripts (the scripts code alone adds), so a behaviour made of it would load without it",
               m_Error);
+}
+
+// The scripts described behaviours use join the manager's list beside the
+// ones it lists itself: the file is written as with the whole list by hand.
+TEST_F(ContentBuildTest, TheScriptsDescribedBehavioursUseJoinTheManagersList)
+{
+    auto built = [&](const char* listed)
+    {
+        const std::string text = std::string("file \"a\"\nobject TrellisManager { m_AssemblyNames = [\"VelkoEngine.dll\", "
+                                             "\"GameScripts.dll\"] m_Scripts = [") +
+                                 listed + R"(] }
+object TrellisScript codeOnly { m_ClassName = "worldBoot" m_AssemblyName = "GameScripts.dll" }
+object TrellisScript used { m_ClassName = "contentTestCounter" m_AssemblyName = "GameScripts.dll" }
+gameobject "A" { component Transform {} component TrellisBehaviour { m_Script = @used } }
+gameobject "B" { component Transform {} component TrellisBehaviour { m_Script = @used } }
+)";
+        EXPECT_TRUE(Build(text)) << m_Error;
+        std::ifstream in(m_Folder.Path() / "a", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string gathered = built("@codeOnly");
+    const std::string byHand = built("@codeOnly, @used");
+    EXPECT_FALSE(gathered.empty());
+    EXPECT_EQ(byHand, gathered);
+    EXPECT_EQ(byHand, built("@used, @codeOnly, @used")) << "one entry a script, in the manager's order";
 }
 
 namespace

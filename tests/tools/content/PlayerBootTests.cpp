@@ -154,6 +154,64 @@ TEST_F(PlayerBootTest, TheBuilderWritesTheFilesThePlayerOpens)
     }
 }
 
+// A scene added as content/README.md walks through it, in the middle of the
+// build list and with no number written: the builder numbers it and every
+// scene after it, and the player opens it and a later scene by name.
+TEST_F(PlayerBootTest, ASceneAddedInTheMiddleOfTheBuildListOpensByNameAndTheLaterScenesStillLoad)
+{
+    const std::filesystem::path content = m_Scratch.Path() / "content";
+    std::filesystem::copy(VELKO_CONTENT_FOLDER, content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path managers = content / "managers.content";
+    std::string text;
+    {
+        std::ifstream in(managers);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string after = "\"Assets/Scenes/mainLevel.scene\",";
+    const size_t at = text.find(after);
+    ASSERT_NE(std::string::npos, at);
+    text.insert(at + after.size(), " \"Assets/Scenes/meadowDemo.scene\",");
+    std::ofstream(managers) << text;
+    std::ofstream(content / "scenes/meadowDemo.content") << R"(
+file sharedassets "meadowDemo"
+object PreloadData at 1 { m_Assets = [] }
+
+file scene "meadowDemo"
+gameobject "Main Camera" {
+    m_Tag = 5
+    component Transform { m_LocalPosition = [0, 0, -10] }
+    component Camera { m_ClearFlags = 2 m_BackGroundColor = [0.42, 0.62, 0.78, 1] }
+}
+gameobject "Demo" {
+    component Transform {}
+    component TrellisBehaviour { m_Script = @computeDemoScript }
+}
+)";
+    std::filesystem::remove_all(Data());
+    const ProcessResult built = RunCommand("'" VELKO_CONTENT_BUILDER_PATH "' '" + content.string() + "' '" + Data().string() + "'");
+    ASSERT_EQ(0, built.exitCode) << built.output;
+    // One level file more than the game's own build: the last scene's.
+    EXPECT_TRUE(std::filesystem::is_regular_file(Data() / "level43"));
+    EXPECT_FALSE(std::filesystem::is_regular_file(DataOf(*s_Built) / "level43"));
+
+    const struct
+    {
+        const char* scene;
+        const char* line;
+    } runs[] = {
+        {"meadowDemo", "computeDemo: the kernels field is null"},
+        {"computeDemo", "computeDemo: the kernels' asset found, 1 kernel, its program made"},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.scene);
+        const ProcessResult result =
+            RunPlayerUnder("", std::string("-headless -rasterize-screenshot-only -frames 3 -screen-size 160x90 -scene ") + run.scene);
+        EXPECT_EQ(0, result.exitCode) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(run.line)) << result.output;
+    }
+}
+
 // The scene's script starts once and sees every frame the player ran.
 TEST_F(PlayerBootTest, ThePlayerBootsTheContentRunsTheFramesAskedAndExitsWithZero)
 {
