@@ -1,5 +1,5 @@
-// Content descriptions: the parser and the pathID assignment that follows
-// it. The seeds are the game's own descriptions.
+// Content descriptions: the parser, the naming of scene files from the
+// build list and the pathID assignment that follow it. The seeds are the game's own descriptions.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     ContentDescription description;
     std::string error;
-    if (ParseContentDescription(text, "fuzz.content", description, error))
+    if (ParseContentDescription(text, "fuzz.content", description, error) && NameContentSceneFiles(description, error))
         AssignContentPathIDs(description, error);
     return 0;
 }

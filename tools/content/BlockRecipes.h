@@ -44,6 +44,50 @@
 // in the network manager's prefab table under the next numbers; "network
 // scene <first view id>" gives the placed blocks after it scene views.
 //
+// Every line the recipes take, with its fields ("#" starts a comment; a
+// line's settings hold for the lines after it):
+//
+//   file [scene|sharedassets|bundle [scene|sharedassets]] "<name>"
+//       the file the next objects go into, named as in a description
+//       (ContentDescription.h): a scene's level file or shared assets by the
+//       scene's name, a bundle's files by the bundle's, or a file by its own
+//   script <name>          the script asset of each block's number keeper
+//   spawner <name>         the script asset of the content spawner that
+//                          blocks with content markers carry
+//   candidates <field> <prefab>...
+//       the spawner's list field <field> (its prefabs by name) for the
+//       blocks after it; with no prefab, an empty list
+//   quad <name>            a quad mesh of that name, made in the file: the
+//                          ground, earth, backdrops and surfaces after it use it
+//   material <name> <shader> <texture> <tile x> <tile y> [offset <x> <y>] [<r> <g> <b> <a>]
+//       a material of the built-in shader <shader> ("Unlit-AlphaTest") with
+//       <texture> (a Texture2D by name) as its "_MainTex", tiled and offset
+//       so, its "_Color" the four numbers when given
+//   ground <biome> <material> [<earth material> [<chasm material>]]
+//       how the ground of the blocks of <biome> (the block name's part before
+//       its first '-') looks: its face, the earth hanging under it, the
+//       chasm's far wall under its gaps; needs a 'quad' before it
+//   backdrop <biome> <material> <height> [<mesh> <body mesh> <body material>]
+//       a picture <height> high behind each block of <biome>, as wide as the
+//       block and standing on its lower end's ground; given a mesh, cut out
+//       on it (in place of the quad) above an opaque body of the body mesh
+//       and material, the child "Backdrop Body"; needs a 'quad'
+//   surface <water|quicksand|ice> <material>
+//       the picture drawn in front of each trigger of that kind; needs a 'quad'
+//   parent <name>          the Transform (by name) placed blocks go under
+//   network prefabs <first number> | network scene <first view id>
+//       as above
+//   block <name> <start x> <start y> <end x> <end y> [<marker> <x> <y>]...
+//       a block prefab: "Start Point" and "End Point" at those places of its
+//       root, a child game object per marker ("Food 12 1", "Enemy 25 1"; any
+//       name), and the terrain markers "Gap <from x> <to x>",
+//       "Water <from x> <to x> <depth>", "Quicksand <from x> <to x>" and
+//       "Ice <from x> <to x>"; needs a 'file' and a 'script', and a
+//       'spawner' when it has content markers
+//   placed <name> <x> <y> <number> <start x> <start y> <end x> <end y> [<marker> <x> <y>]...
+//       a block standing in a scene at (x, y) under the 'parent', its number
+//       keeper's blockId <number>, its markers as for a block
+//
 // A block becomes a game object of that name with its Transform and the
 // script components, and a child game object per marker. Other content
 // refers to the block's game object as @name with '-' written as '_'
