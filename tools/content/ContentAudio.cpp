@@ -115,6 +115,39 @@ float Envelope(float t, float noteLength, const SynthOptions& options)
         gain *= std::max(release, 0.0f) / 0.01f;
     return gain;
 }
+// "sound <name> <seconds> <format>" after its keyword; false with what is wrong.
+bool ReadSoundHead(std::istringstream& in, SoundRecipeHead& head, std::string& what)
+{
+    float seconds = 0.0f;
+    if (!(in >> head.name >> head.seconds >> head.format) || !(std::istringstream(head.seconds) >> seconds) || seconds <= 0.0f ||
+        seconds > 120.0f)
+    {
+        what = "sound wants a name, a length of 0 to 120 seconds and a format";
+        return false;
+    }
+    if (head.format != "ogg" && head.format != "wav")
+    {
+        what = "the format is ogg or wav, not '" + head.format + "'";
+        return false;
+    }
+    return true;
+}
+
+// The recipe files under <contentFolder>/audio, in name order.
+std::vector<std::filesystem::path> SoundRecipeFiles(const std::string& contentFolder)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code failure;
+    const fs::path recipes = fs::path(contentFolder) / "audio";
+    if (!fs::is_directory(recipes, failure))
+        return files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(recipes, failure))
+        if (entry.path().extension() == ".sound")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
 } // namespace
 
 bool ParseSoundRecipes(const std::string& text, const std::string& fileName, std::vector<SynthesizedSound>& sounds, std::string& error)
@@ -143,12 +176,13 @@ bool ParseSoundRecipes(const std::string& text, const std::string& fileName, std
         if (command == "sound")
         {
             SynthesizedSound sound;
-            float seconds = 0.0f;
-            if (!(in >> sound.name >> seconds >> sound.format) || seconds <= 0.0f || seconds > 120.0f)
-                return fail("sound wants a name, a length of 0 to 120 seconds and a format");
-            if (sound.format != "ogg" && sound.format != "wav")
-                return fail("the format is ogg or wav, not '" + sound.format + "'");
-            sound.samples.assign(size_t(seconds * float(sound.frequency)), 0.0f);
+            SoundRecipeHead head;
+            std::string what;
+            if (!ReadSoundHead(in, head, what))
+                return fail(what);
+            sound.name = head.name;
+            sound.format = head.format;
+            sound.samples.assign(size_t(std::stof(head.seconds) * float(sound.frequency)), 0.0f);
             sounds.push_back(std::move(sound));
             current = &sounds.back();
             continue;
@@ -250,15 +284,10 @@ bool BuildAudioContent(const std::string& contentFolder, const std::string& outp
 {
     namespace fs = std::filesystem;
     written = 0;
-    const fs::path recipes = fs::path(contentFolder) / "audio";
-    std::error_code failure;
-    if (!fs::is_directory(recipes, failure))
+    const std::vector<fs::path> files = SoundRecipeFiles(contentFolder);
+    if (files.empty())
         return true;
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(recipes, failure))
-        if (entry.path().extension() == ".sound")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    std::error_code failure;
     const fs::path output = fs::path(outputFolder) / "audio";
     fs::create_directories(output, failure);
     if (failure)
@@ -293,6 +322,32 @@ bool BuildAudioContent(const std::string& contentFolder, const std::string& outp
                 return false;
             }
             ++written;
+        }
+    }
+    return true;
+}
+
+bool ListSoundRecipes(const std::string& contentFolder, std::vector<SoundRecipeHead>& heads, std::string& error)
+{
+    for (const std::filesystem::path& file : SoundRecipeFiles(contentFolder))
+    {
+        std::ifstream stream(file);
+        int lineNumber = 0;
+        for (std::string line; std::getline(stream, line);)
+        {
+            ++lineNumber;
+            std::istringstream in(line);
+            std::string command;
+            SoundRecipeHead head;
+            if (!(in >> command) || command != "sound")
+                continue;
+            std::string what;
+            if (!ReadSoundHead(in, head, what))
+            {
+                error = file.string() + ":" + std::to_string(lineNumber) + ": " + what;
+                return false;
+            }
+            heads.push_back(std::move(head));
         }
     }
     return true;

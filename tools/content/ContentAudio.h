@@ -24,6 +24,18 @@ struct SynthesizedSound
     std::vector<float> samples; // mono
 };
 
+// A recipe's "sound" line: the name, the length in seconds as written, the
+// format.
+struct SoundRecipeHead
+{
+    std::string name;
+    std::string seconds;
+    std::string format;
+};
+
 bool ParseSoundRecipes(const std::string& text, const std::string& fileName, std::vector<SynthesizedSound>& sounds, std::string& error);
 // Every recipe under <contentFolder>/audio into <outputFolder>/audio.
 bool BuildAudioContent(const std::string& contentFolder, const std::string& outputFolder, int& written, std::string& error);
+// The "sound" lines of every recipe under <contentFolder>/audio, in file
+// order, without synthesizing them.
+bool ListSoundRecipes(const std::string& contentFolder, std::vector<SoundRecipeHead>& heads, std::string& error);

@@ -29,6 +29,7 @@
 #include "Runtime/BaseClasses/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/TextAsset.h"
 #include "Platform/Texgen/TexgenGraph.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Scripting/TrellisScriptCache.h"
 #include "Runtime/Textures/Procedural/ProctexArchive.h"
 #include "tools/content/BlockRecipes.h"
+#include "tools/content/ContentAudio.h"
 #include "tools/content/ContentControllers.h"
 #include "tools/content/ContentFields.h"
 #include "tools/content/ContentFonts.h"
@@ -102,7 +104,7 @@ public:
 
     bool Build(const std::string& outputFolder, ContentBuildSummary& summary, std::string& error)
     {
-        if (!NameContentSceneFiles(m_Description, error) || !ListNetworkPrefabs(error) || !AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) ||
+        if (!NameContentSceneFiles(m_Description, error) || !NameTagsAndLayers(error) || !NameEnumMembers(error) || !ListNetworkPrefabs(error) || !AssignContentPathIDs(m_Description, error) || !MakeObjects(error) || !SetFields(error) ||
             !CheckScripts(error))
             return false;
         if (!BuildMeshes(error) || !BuildProceduralPackages(error))
@@ -483,6 +485,142 @@ private:
         return true;
     }
 
+    // A game object's m_Tag and m_Layer may name the tag or layer: the
+    // engine's names and the described tag manager's, numbered as the
+    // player's tag manager numbers them when it reads them.
+    bool NameTagsAndLayers(std::string& error)
+    {
+        std::vector<std::string> vocabulary[2];
+        const char* const kVocabularyFields[2] = {"tags", "layers"};
+        for (const ContentFile& file : m_Description.files)
+            for (const ContentObject& object : file.objects)
+                for (const ContentField& field : object.fields)
+                    for (int which = 0; which < 2; ++which)
+                        if (object.className == "TagManager" && field.path == kVocabularyFields[which])
+                            for (const ContentValue& item : field.value.items)
+                                vocabulary[which].push_back(item.text);
+        TagManager* names = nullptr;
+        for (ContentFile& file : m_Description.files)
+            for (ContentObject& object : file.objects)
+            {
+                if (!object.isGameObject)
+                    continue;
+                for (ContentField& field : object.fields)
+                {
+                    const bool tag = field.path == "m_Tag";
+                    if ((!tag && field.path != "m_Layer") || field.value.kind != ContentValue::kString)
+                        continue;
+                    if (names == nullptr)
+                    {
+                        names = static_cast<TagManager*>(Object::Produce(ClassID::TagManager));
+                        names->ApplyStoredVocabulary(vocabulary[0], vocabulary[1], {});
+                    }
+                    const long long number = tag ? (names->StringToTag(field.value.text) == TagManager::kUndefinedTag
+                                                        ? -1
+                                                        : (long long)names->StringToTag(field.value.text))
+                                                 : names->StringToLayer(field.value.text);
+                    if (number < 0)
+                    {
+                        error = ContentLocation(object.source, field.line) + ": " + field.path + ": no " + (tag ? "tag" : "layer") +
+                                " is named \"" + field.value.text + "\" (the engine's and the TagManager's " +
+                                kVocabularyFields[tag ? 0 : 1] + ")";
+                        DeleteObjectUnderLock(names);
+                        return false;
+                    }
+                    field.value.kind = ContentValue::kNumber;
+                    field.value.text = std::to_string(number);
+                }
+            }
+        if (names != nullptr)
+            DeleteObjectUnderLock(names);
+        return true;
+    }
+
+    // A script field of an enum type may name its member: the builder
+    // writes the member's value.
+    bool NameEnumMembers(std::string& error)
+    {
+        std::map<std::string, const ContentObject*> described;
+        for (const ContentFile& file : m_Description.files)
+            for (const ContentObject& object : file.objects)
+            {
+                described.emplace(object.name, &object);
+                for (const ContentObject& component : object.components)
+                    described.emplace(component.name, &component);
+            }
+        auto text = [](const ContentObject& object, const char* path)
+        {
+            for (const ContentField& field : object.fields)
+                if (field.path == path && field.value.kind == ContentValue::kString)
+                    return field.value.text;
+            return std::string();
+        };
+        auto name = [&](ContentObject& behaviour)
+        {
+            const ContentObject* script = nullptr;
+            for (const ContentField& field : behaviour.fields)
+                if (field.path == "m_Script" && field.value.kind == ContentValue::kReference && described.count(field.value.text) != 0)
+                    script = described[field.value.text];
+            if (script == nullptr)
+                return true;
+            const Trellis::ScriptImage* image = Trellis::FindImage(text(*script, "m_AssemblyName").c_str());
+            const Trellis::ScriptClass* klass = image == nullptr ? nullptr
+                                                                 : Trellis::FindClass(image, text(*script, "m_Namespace").c_str(),
+                                                                                      text(*script, "m_ClassName").c_str());
+            for (ContentField& field : behaviour.fields)
+            {
+                const Trellis::ScriptField* member = klass == nullptr || field.value.kind != ContentValue::kString
+                                                         ? nullptr
+                                                         : klass->GetFieldFromName(field.path.c_str());
+                const Trellis::ScriptClass* type = member != nullptr ? member->GetType()->GetClass() : nullptr;
+                if (type == nullptr || !type->IsEnum())
+                    continue;
+                std::string members;
+                for (const Trellis::ScriptField* constant : type->GetFields())
+                {
+                    if (!constant->IsStatic() || constant->GetStaticAddress() == nullptr)
+                        continue;
+                    if (field.value.text != constant->GetName())
+                    {
+                        members += (members.empty() ? "" : ", ") + std::string(constant->GetName());
+                        continue;
+                    }
+                    // The value in the enum's own width.
+                    int64_t value = 0;
+                    const int32_t size = type->GetValueSize();
+                    if (size == 1)
+                        value = *static_cast<const int8_t*>(constant->GetStaticAddress());
+                    else if (size == 2)
+                        value = *static_cast<const int16_t*>(constant->GetStaticAddress());
+                    else if (size == 4)
+                        value = *static_cast<const int32_t*>(constant->GetStaticAddress());
+                    else
+                        value = *static_cast<const int64_t*>(constant->GetStaticAddress());
+                    field.value.kind = ContentValue::kNumber;
+                    field.value.text = std::to_string(value);
+                    break;
+                }
+                if (field.value.kind == ContentValue::kString)
+                {
+                    error = ContentLocation(behaviour.source, field.line) + ": " + field.path + ": the enum " + type->GetFullName() +
+                            " has no member \"" + field.value.text + "\" (its members: " + members + ")";
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (ContentFile& file : m_Description.files)
+            for (ContentObject& object : file.objects)
+            {
+                if (object.className == "TrellisBehaviour" && !name(object))
+                    return false;
+                for (ContentObject& component : object.components)
+                    if (component.className == "TrellisBehaviour" && !name(component))
+                        return false;
+            }
+        return true;
+    }
+
     // The network prefabs the recipes named join the described network
     // manager's prefab table, after the entries it lists itself.
     bool ListNetworkPrefabs(std::string& error)
@@ -746,12 +884,55 @@ void StopContentEngine()
     StopEngine();
 }
 
+bool ExpandClipRecipes(ContentDescription& description, const std::string& folder, std::string& error)
+{
+    std::vector<SoundRecipeHead> heads;
+    if (!ListSoundRecipes(folder, heads, error))
+        return false;
+    std::map<std::string, const SoundRecipeHead*> byResource;
+    for (const SoundRecipeHead& head : heads)
+        byResource["audio/" + head.name + "." + head.format] = &head;
+    for (ContentFile& file : description.files)
+        for (ContentObject& clip : file.objects)
+        {
+            if (clip.className != "AudioClip")
+                continue;
+            auto resource = std::find_if(clip.fields.begin(), clip.fields.end(), [](const ContentField& f) { return f.path == "m_Resource"; });
+            if (resource == clip.fields.end() || resource->value.kind != ContentValue::kList || resource->value.items.empty())
+                continue;
+            const auto made = byResource.find(resource->value.items[0].text);
+            if (made == byResource.end())
+                continue;
+            const SoundRecipeHead& head = *made->second;
+            const std::pair<const char*, std::string> implied[] = {
+                {"m_Channels", "1"},
+                {"m_Frequency", std::to_string(SynthesizedSound().frequency)},
+                {"m_BitsPerSample", "16"},
+                {"m_Length", head.seconds},
+                {"m_CompressionFormat", head.format == "ogg" ? "1" : ""},
+            };
+            for (const auto& [path, number] : implied)
+            {
+                if (number.empty() ||
+                    std::any_of(clip.fields.begin(), clip.fields.end(), [&](const ContentField& f) { return f.path == path; }))
+                    continue;
+                ContentField field;
+                field.path = path;
+                field.line = field.value.line = clip.line;
+                field.value.kind = ContentValue::kNumber;
+                field.value.text = number;
+                clip.fields.push_back(std::move(field));
+            }
+        }
+    return true;
+}
+
 bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error)
 {
     return ReadContentDescriptions(folder, description, error) && ExpandTextureRecipes(description, folder, error) &&
            ExpandSpriteOutlines(description, error) && ExpandSpriteAtlases(description, error) && ExpandFontFiles(description, error) &&
            ExpandVexoRecipes(description, folder, error) && ExpandUIKitRecipes(description, folder, error) &&
-           ExpandTerrainRecipes(description, folder, error);
+           ExpandTerrainRecipes(description, folder, error) && ExpandClipRecipes(description, folder, error);
 }
 
 bool ReadContentDescriptions(const std::string& folder, ContentDescription& description, std::string& error)

@@ -24,6 +24,12 @@ bool ReadContentDescriptions(const std::string& folder, ContentDescription& desc
 // font files expanded into fields: what BuildContent takes.
 bool ReadAndExpandContent(const std::string& folder, ContentDescription& description, std::string& error);
 
+// A clip whose resource is a sound a recipe under <folder>/audio makes
+// ("audio/<name>.<format>") takes the fields it leaves out from the recipe:
+// one channel, the synthesizer's rate, 16 bits, the recipe's length and, for
+// Ogg, its compression format.
+bool ExpandClipRecipes(ContentDescription& description, const std::string& folder, std::string& error);
+
 // Makes the described objects, sets their fields and writes each file into
 // the output folder (created when missing) with the engine's transfers and
 // type trees. The objects are destroyed afterwards. Needs the engine started.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -20,6 +21,7 @@ struct Token
         kString,
         kNumber,
         kPunctuation,
+        kColour,
     };
     Kind kind = kEnd;
     std::string text;
@@ -122,6 +124,8 @@ private:
             m_Token.text = m_Text.substr(start, m_Position - start);
             return true;
         }
+        if (c == '#')
+            return ReadColour();
         if (std::string("{}[]=@,").find(c) != std::string::npos)
         {
             ++m_Position;
@@ -144,7 +148,7 @@ private:
             }
             else if (std::isspace(static_cast<unsigned char>(c)))
                 ++m_Position;
-            else if (c == '#')
+            else if (c == '#' && StartsComment(m_Position))
             {
                 while (m_Position < m_Text.size() && m_Text[m_Position] != '\n')
                     ++m_Position;
@@ -152,6 +156,29 @@ private:
             else
                 break;
         }
+    }
+
+    // A '#' before a blank, another '#' or the line's end starts a comment;
+    // before anything else it starts a colour.
+    bool StartsComment(size_t at) const
+    {
+        return at + 1 >= m_Text.size() || std::isspace(static_cast<unsigned char>(m_Text[at + 1])) || m_Text[at + 1] == '#';
+    }
+
+    // "#rrggbb" or "#rrggbbaa".
+    bool ReadColour()
+    {
+        const size_t start = m_Position++;
+        while (m_Position < m_Text.size() && IsWordChar(m_Text[m_Position]))
+            ++m_Position;
+        m_Token.kind = Token::kColour;
+        m_Token.text = m_Text.substr(start, m_Position - start);
+        const size_t digits = m_Token.text.size() - 1;
+        const bool hex = std::all_of(m_Token.text.begin() + 1, m_Token.text.end(),
+                                     [](char d) { return std::isxdigit(static_cast<unsigned char>(d)) != 0; });
+        if ((digits != 6 && digits != 8) || !hex)
+            return Fail(m_Line, "'" + m_Token.text + "' is no colour: a colour is #rrggbb or #rrggbbaa");
+        return true;
     }
 
     bool ReadString()
@@ -380,6 +407,23 @@ private:
         {
             value.kind = ContentValue::kString;
             value.text = m_Token.text;
+            return Advance();
+        }
+        // A colour is its four channels from 0 to 1, alpha 1 unless given.
+        if (m_Token.kind == Token::kColour)
+        {
+            value.kind = ContentValue::kList;
+            for (size_t at = 1; at < 9; at += 2)
+            {
+                ContentValue channel;
+                channel.kind = ContentValue::kNumber;
+                channel.line = value.line;
+                const int byte = at < m_Token.text.size() ? std::stoi(m_Token.text.substr(at, 2), nullptr, 16) : 255;
+                char text[32];
+                std::snprintf(text, sizeof(text), "%.17g", byte / 255.0);
+                channel.text = text;
+                value.items.push_back(std::move(channel));
+            }
             return Advance();
         }
         if (IsWord("true") || IsWord("false"))

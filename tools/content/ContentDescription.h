@@ -30,8 +30,14 @@
 // scene renames nothing by hand. Objects belong to the file named last. An object may carry a name (for
 // references, `@name`, from any file) and a pathID (`at N`); without one it
 // takes the next free pathID of its file. Values are numbers, "strings",
-// true, false, null (no reference), @name and [lists]: a list fills an array
-// element by element or a compound value field by field.
+// true, false, null (no reference), @name, [lists] and colours: a list fills
+// an array element by element or a compound value field by field, and a
+// colour #rrggbb or #rrggbbaa is the list of its four channels from 0 to 1
+// (alpha 1 unless given). A '#' before a blank, another '#' or the line's
+// end starts a comment. A rotation (a quaternion field) also takes three
+// numbers, its Euler angles in degrees; a game object's m_Tag and m_Layer
+// take the tag's or layer's name (the builder numbers them), and a clip of a
+// recipe's sound leaves out what the recipe says (ExpandClipRecipes).
 // A few fields are built rather than stored: a Mesh's `skyline`,
 // `skylineCutOut`, `skylineBody` with its `skylineSkirt`, and `slant` (a
 // quad's upright sides under a sloping top, ContentMeshes.h), and an

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,8 @@
 #include "Runtime/Core/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Core/Serialize/TransferFlags.h"
 #include "Runtime/Core/Serialize/TypeTree.h"
+#include "Runtime/Math/FloatMath.h"
+#include "Runtime/Math/Rotation.h"
 
 namespace
 {
@@ -266,6 +269,35 @@ private:
 
     bool EncodeCompound(const TypeTreeIterator& node, const ContentValue& value)
     {
+        // A rotation may be given as its Euler angles in degrees, applied
+        // about z, then x, then y, as a script's Quaternion.Euler takes them.
+        if (node.Type() != nullptr && std::strcmp(node.Type(), "Quaternionf") == 0 && value.kind == ContentValue::kList &&
+            value.items.size() == 3)
+        {
+            float degrees[3];
+            for (size_t i = 0; i < 3; ++i)
+            {
+                char* end = nullptr;
+                degrees[i] = float(std::strtod(value.items[i].text.c_str(), &end));
+                if (value.items[i].kind != ContentValue::kNumber || end == value.items[i].text.c_str() || *end != '\0')
+                    return Fail(value.line, "wants three numbers (Euler angles in degrees) or four (x, y, z, w)");
+            }
+            const Quaternionf q = EulerToQuaternion(Vector3f(Deg2Rad(degrees[0]), Deg2Rad(degrees[1]), Deg2Rad(degrees[2])));
+            ContentValue quaternion;
+            quaternion.kind = ContentValue::kList;
+            quaternion.line = value.line;
+            for (float component : {q.x, q.y, q.z, q.w})
+            {
+                ContentValue number;
+                number.kind = ContentValue::kNumber;
+                number.line = value.line;
+                char text[32];
+                std::snprintf(text, sizeof(text), "%.9g", double(component));
+                number.text = text;
+                quaternion.items.push_back(std::move(number));
+            }
+            return EncodeCompound(node, quaternion);
+        }
         std::vector<TypeTreeIterator> children;
         std::string names;
         for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())

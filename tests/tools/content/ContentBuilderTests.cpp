@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/FloatMath.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
@@ -179,6 +182,43 @@ TEST_F(ContentFieldsTest, CompoundValuesTakeAListAndReferencesTakeANamedObject)
 
     EXPECT_FALSE(Apply(child, {Field("m_Father", Reference("world"))}));
     EXPECT_EQ("test.content:7: m_Father: wants a Transform, and 'world' is a GameObject", m_Error);
+}
+
+// A rotation may be written as Euler angles in degrees (about z, then x,
+// then y, as a script's Quaternion.Euler takes them) beside its quaternion.
+TEST_F(ContentFieldsTest, ARotationTakesEulerAnglesInDegreesOrItsQuaternion)
+{
+    const float h = std::sqrt(0.5f);
+    const struct
+    {
+        const char* x;
+        const char* y;
+        const char* z;
+        Quaternionf expected;
+    } cases[] = {
+        {"0", "0", "0", Quaternionf(0, 0, 0, 1)},
+        {"0", "0", "90", Quaternionf(0, 0, h, h)},
+        {"90", "0", "0", Quaternionf(h, 0, 0, h)},
+        {"0", "-90", "0", Quaternionf(0, -h, 0, h)},
+        {"30", "45", "60", EulerToQuaternion(Vector3f(Deg2Rad(30), Deg2Rad(45), Deg2Rad(60)))},
+    };
+    Transform& transform = Own(Make<Transform>());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y + " " + c.z);
+        ASSERT_TRUE(Apply(transform, {Field("m_LocalRotation", List({Number(c.x), Number(c.y), Number(c.z)}))})) << m_Error;
+        const Quaternionf q = transform.GetLocalRotation();
+        EXPECT_NEAR(c.expected.x, q.x, 1e-6f);
+        EXPECT_NEAR(c.expected.y, q.y, 1e-6f);
+        EXPECT_NEAR(c.expected.z, q.z, 1e-6f);
+        EXPECT_NEAR(c.expected.w, q.w, 1e-6f);
+    }
+    ASSERT_TRUE(Apply(transform, {Field("m_LocalRotation", List({Number("0"), Number("0"), Number("1"), Number("0")}))})) << m_Error;
+    EXPECT_FLOAT_EQ(1.0f, transform.GetLocalRotation().z);
+    EXPECT_FALSE(Apply(transform, {Field("m_LocalRotation", List({Number("0"), String("up"), Number("0")}))}));
+    EXPECT_EQ("test.content:7: m_LocalRotation: wants three numbers (Euler angles in degrees) or four (x, y, z, w)", m_Error);
+    EXPECT_FALSE(Apply(transform, {Field("m_LocalRotation", List({Number("0"), Number("0")}))}));
+    EXPECT_EQ("test.content:7: m_LocalRotation: wants a list of 4 values (x, y, z, w)", m_Error);
 }
 
 TEST_F(ContentFieldsTest, AFieldOrValueThatDoesNotFitIsRefusedWithItsLine)
@@ -355,6 +395,89 @@ gameobject "B" { component Transform {} component TrellisBehaviour { m_Script = 
     EXPECT_EQ(byHand, built("@used, @codeOnly, @used")) << "one entry a script, in the manager's order";
 }
 
+// Game objects may name their tag and layer: the engine's names and the
+// described tag manager's come out as the numbers; a name neither has is
+// refused at its line.
+TEST_F(ContentBuildTest, TagsAndLayersByNameAreWrittenAsTheirNumbers)
+{
+    auto built = [&](const std::string& objects)
+    {
+        EXPECT_TRUE(Build("file \"a\"\nobject TagManager { tags = [\"Enemy\", \"pickup\"] layers = [\"\", \"\", \"\", \"\", "
+                          "\"\", \"\", \"\", \"\", \"deer\"] }\n" +
+                          objects))
+            << m_Error;
+        std::ifstream in(m_Folder.Path() / "a", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string byName = built("gameobject \"A\" { m_Tag = \"pickup\" m_Layer = \"Water\" component Transform {} }\n"
+                                     "gameobject \"B\" { m_Tag = \"MainCamera\" m_Layer = \"deer\" component Transform {} }\n");
+    const std::string byNumber = built("gameobject \"A\" { m_Tag = 20001 m_Layer = 4 component Transform {} }\n"
+                                       "gameobject \"B\" { m_Tag = 5 m_Layer = 8 component Transform {} }\n");
+    EXPECT_FALSE(byName.empty());
+    EXPECT_EQ(byNumber, byName);
+    EXPECT_NE(byNumber, built("gameobject \"A\" { m_Tag = 20000 m_Layer = 4 component Transform {} }\n"
+                              "gameobject \"B\" { m_Tag = 5 m_Layer = 8 component Transform {} }\n"))
+        << "another tag is written otherwise";
+
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"file \"a\"\nobject TagManager { tags = [\"Enemy\"] }\ngameobject \"A\" {\n m_Tag = \"enemy\" component Transform {} }",
+         "test.content:4: m_Tag: no tag is named \"enemy\" (the engine's and the TagManager's tags)"},
+        {"file \"a\"\ngameobject \"A\" {\n m_Layer = \"Ground\" component Transform {} }",
+         "test.content:3: m_Layer: no layer is named \"Ground\" (the engine's and the TagManager's layers)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(Build(c.text));
+        EXPECT_EQ(c.error, m_Error);
+    }
+}
+
+// A clip of a recipe's sound is described by its resource alone: the rest
+// comes from the recipe, and what the clip gives itself stays.
+TEST(ContentClipRecipes, AClipOfARecipesSoundTakesWhatItLeavesOutFromTheRecipe)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "audio");
+    std::ofstream(folder.Path() / "audio/chimes.sound") << "# two chimes\nsound chime 1.5 ogg\nvoice sine 0.25 0.3 \"E5\"\n"
+                                                          "sound pop 0.25 wav\nnoise 0.4\n";
+    ContentDescription description;
+    std::string error;
+    ASSERT_TRUE(ParseContentDescription("file \"a\"\n"
+                                        "object AudioClip chime { m_Resource = [\"audio/chime.ogg\", 0, 0] }\n"
+                                        "object AudioClip pop { m_Length = 3 m_Resource = [\"audio/pop.wav\", 0, 0] }\n"
+                                        "object AudioClip other { m_Resource = [\"audio/other.ogg\", 0, 0] }\n",
+                                        "test.content", description, error))
+        << error;
+    ASSERT_TRUE(ExpandClipRecipes(description, folder.Path().string(), error)) << error;
+    auto fields = [&](size_t clip)
+    {
+        std::map<std::string, std::string> byPath;
+        for (const ContentField& field : description.files[0].objects[clip].fields)
+            if (field.path != "m_Resource")
+                byPath[field.path] = field.value.text;
+        return byPath;
+    };
+    EXPECT_EQ((std::map<std::string, std::string>{{"m_BitsPerSample", "16"},
+                                                  {"m_Channels", "1"},
+                                                  {"m_CompressionFormat", "1"},
+                                                  {"m_Frequency", "44100"},
+                                                  {"m_Length", "1.5"}}),
+              fields(0));
+    EXPECT_EQ((std::map<std::string, std::string>{{"m_BitsPerSample", "16"}, {"m_Channels", "1"}, {"m_Frequency", "44100"}, {"m_Length", "3"}}),
+              fields(1));
+    EXPECT_TRUE(fields(2).empty());
+
+    std::ofstream(folder.Path() / "audio/chimes.sound") << "\nsound chime long ogg\n";
+    EXPECT_FALSE(ExpandClipRecipes(description, folder.Path().string(), error));
+    EXPECT_EQ((folder.Path() / "audio/chimes.sound").string() + ":2: sound wants a name, a length of 0 to 120 seconds and a format", error);
+}
+
 namespace
 {
 // A script that stores a field, so its components' layout differs from a
@@ -520,6 +643,59 @@ const Trellis::ClassRegistrationOf<contentTestLink> s_ContentTestLink(kGameAssem
                                                                           c.Field("others", &contentTestLink::others);
                                                                       });
 } // namespace
+
+namespace
+{
+// A script with a field of an enum type.
+enum class ContentTestGait : int32_t
+{
+    Walk = 0,
+    Trot = 3,
+    Gallop = 7,
+};
+
+struct contentTestHorse : VelkoEngine::TrellisBehaviour
+{
+    ContentTestGait gait = ContentTestGait::Walk;
+};
+
+const Trellis::ClassRegistrationOf<ContentTestGait> s_ContentTestGait(kGameAssemblyName, "", "ContentTestGait",
+                                                                      [](auto& c)
+                                                                      {
+                                                                          c.EnumValue("Walk", ContentTestGait::Walk);
+                                                                          c.EnumValue("Trot", ContentTestGait::Trot);
+                                                                          c.EnumValue("Gallop", ContentTestGait::Gallop);
+                                                                      });
+const Trellis::ClassRegistrationOf<contentTestHorse> s_ContentTestHorse(kGameAssemblyName, "", "contentTestHorse",
+                                                                        [](auto& c)
+                                                                        {
+                                                                            c.template Parent<VelkoEngine::TrellisBehaviour>();
+                                                                            c.Field("gait", &contentTestHorse::gait);
+                                                                        });
+} // namespace
+
+// A script field of an enum type takes its member's name or its number; a
+// name the enum lacks is refused with the members it has.
+TEST_F(ContentBuildTest, AnEnumFieldTakesItsMembersName)
+{
+    auto built = [&](const std::string& gait)
+    {
+        const bool made = Build(R"(file "a"
+object TrellisManager { m_AssemblyNames = ["VelkoEngine.dll", "GameScripts.dll"] }
+object TrellisScript horse { m_ClassName = "contentTestHorse" m_AssemblyName = "GameScripts.dll" }
+gameobject "Horse" { component Transform {} component TrellisBehaviour {
+    m_Script = @horse
+    gait = )" + gait + " } }\n");
+        std::ifstream in(m_Folder.Path() / "a", std::ios::binary);
+        return made ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "not built: " + m_Error;
+    };
+    const std::string byName = built("\"Trot\"");
+    EXPECT_EQ(built("3"), byName);
+    EXPECT_NE(built("7"), byName);
+    EXPECT_EQ(built("7"), built("\"Gallop\""));
+    EXPECT_EQ("not built: test.content:6: gait: the enum ContentTestGait has no member \"Canter\" (its members: Walk, Trot, Gallop)",
+              built("\"Canter\""));
+}
 
 // A stored reference to a script component resolves whether the component
 // comes before or after the one naming it: a file is read in order, and a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -120,6 +121,43 @@ TEST(ContentDescriptionTest, FaultsNameTheSourceLineAndWhatWasWrong)
         std::string error;
         EXPECT_FALSE(ParseContentDescription(c.text, "test.content", description, error));
         EXPECT_EQ(c.error, error);
+    }
+}
+
+// A colour is #rrggbb or #rrggbbaa: its channels from 0 to 1, alpha 1
+// unless given. A '#' before a blank, another '#' or the line's end still
+// starts a comment.
+TEST(ContentDescriptionTest, AColourIsWrittenAsHexAndReadAsItsFourChannels)
+{
+    const ContentDescription description = Parse("file \"a\"\nobject Material { # a comment\n"
+                                                 "  a = #ff8000 ##\n  b = [#00000080, #FFFFFF]\n  c = 1 #\n}");
+    const std::vector<ContentField>& fields = description.files[0].objects[0].fields;
+    ASSERT_EQ(3u, fields.size());
+    auto channels = [](const ContentValue& value)
+    {
+        std::vector<double> numbers;
+        for (const ContentValue& item : value.items)
+        {
+            EXPECT_EQ(ContentValue::kNumber, item.kind);
+            numbers.push_back(std::strtod(item.text.c_str(), nullptr));
+        }
+        return numbers;
+    };
+    EXPECT_EQ((std::vector<double>{1, 128 / 255.0, 0, 1}), channels(fields[0].value));
+    EXPECT_EQ(3, fields[0].value.line);
+    ASSERT_EQ(2u, fields[1].value.items.size());
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 128 / 255.0}), channels(fields[1].value.items[0]));
+    EXPECT_EQ((std::vector<double>{1, 1, 1, 1}), channels(fields[1].value.items[1]));
+    EXPECT_EQ("1", fields[2].value.text);
+
+    for (const char* colour : {"#ff80", "#ff8000f", "#gg0000", "#ff8000ff00", "#ff8000x"})
+    {
+        SCOPED_TRACE(colour);
+        ContentDescription refused;
+        std::string error;
+        EXPECT_FALSE(ParseContentDescription(std::string("file \"a\"\nobject Material {\n  a = ") + colour + " }", "test.content", refused,
+                                             error));
+        EXPECT_EQ(std::string("test.content:3: '") + colour + "' is no colour: a colour is #rrggbb or #rrggbbaa", error);
     }
 }
 

@@ -35,10 +35,18 @@ struct DescribedClip
     float length = 0.0f;
 };
 
-// Every `object AudioClip <name> { ... }` of the content's files, by name.
+// Every `object AudioClip <name> { ... }` of the content's files, by name;
+// a clip of a recipe's sound that gives no length has the recipe's, as the
+// builder gives it.
 std::map<std::string, DescribedClip> DescribedClips()
 {
     std::map<std::string, DescribedClip> clips;
+    std::vector<SoundRecipeHead> heads;
+    std::string error;
+    EXPECT_TRUE(ListSoundRecipes(VELKO_CONTENT_FOLDER, heads, error)) << error;
+    std::map<std::string, float> recipeLengths;
+    for (const SoundRecipeHead& head : heads)
+        recipeLengths["audio/" + head.name + "." + head.format] = std::stof(head.seconds);
     const std::regex object(R"(object AudioClip (\w+) \{([^}]*)\})");
     const std::regex resource(R"(m_Resource = \["([^"]+)\")");
     const std::regex length(R"(m_Length = ([0-9.]+))");
@@ -56,6 +64,8 @@ std::map<std::string, DescribedClip> DescribedClips()
                 clip.file = found[1];
             if (std::regex_search(body, found, length))
                 clip.length = std::stof(found[1]);
+            else if (recipeLengths.count(clip.file) != 0)
+                clip.length = recipeLengths[clip.file];
             clips[(*it)[1]] = clip;
         }
     }

@@ -178,12 +178,12 @@ object PreloadData at 1 { m_Assets = [] }
 
 file scene "meadowDemo"
 gameobject "Main Camera" {
-    m_Tag = 5
+    m_Tag = "MainCamera"
     component Transform { m_LocalPosition = [0, 0, -10] }
-    component Camera { m_ClearFlags = 2 m_BackGroundColor = [0.42, 0.62, 0.78, 1] }
+    component Camera { m_ClearFlags = 2 m_BackGroundColor = #6b9ec7 }
 }
 gameobject "Demo" {
-    component Transform {}
+    component Transform { m_LocalRotation = [0, 0, 90] }
     component TrellisBehaviour { m_Script = @computeDemoScript }
 }
 )";
