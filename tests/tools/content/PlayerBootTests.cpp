@@ -183,7 +183,7 @@ gameobject "Main Camera" {
     component Camera { m_ClearFlags = 2 m_BackGroundColor = #6b9ec7 }
 }
 gameobject "Demo" {
-    component Transform { m_LocalRotation = [0, 0, 90] }
+    component Transform {}
     component TrellisBehaviour { m_Script = @computeDemoScript }
 }
 )";
