@@ -515,10 +515,12 @@ private:
                         names = static_cast<TagManager*>(Object::Produce(ClassID::TagManager));
                         names->ApplyStoredVocabulary(vocabulary[0], vocabulary[1], {});
                     }
-                    const long long number = tag ? (names->StringToTag(field.value.text) == TagManager::kUndefinedTag
-                                                        ? -1
-                                                        : (long long)names->StringToTag(field.value.text))
-                                                 : names->StringToLayer(field.value.text);
+                    long long number = names->StringToLayer(field.value.text);
+                    if (tag)
+                    {
+                        const uint32_t found = names->StringToTag(field.value.text);
+                        number = found == TagManager::kUndefinedTag ? -1 : static_cast<long long>(found);
+                    }
                     if (number < 0)
                     {
                         error = ContentLocation(object.source, field.line) + ": " + field.path + ": no " + (tag ? "tag" : "layer") +
@@ -911,16 +913,17 @@ bool ExpandClipRecipes(ContentDescription& description, const std::string& folde
                 {"m_Length", head.seconds},
                 {"m_CompressionFormat", head.format == "ogg" ? "1" : ""},
             };
-            for (const auto& [path, number] : implied)
+            for (const auto& entry : implied)
             {
-                if (number.empty() ||
+                const std::string path = entry.first;
+                if (entry.second.empty() ||
                     std::any_of(clip.fields.begin(), clip.fields.end(), [&](const ContentField& f) { return f.path == path; }))
                     continue;
                 ContentField field;
                 field.path = path;
                 field.line = field.value.line = clip.line;
                 field.value.kind = ContentValue::kNumber;
-                field.value.text = number;
+                field.value.text = entry.second;
                 clip.fields.push_back(std::move(field));
             }
         }
