@@ -83,7 +83,7 @@ TEST(TrainBlock, ThePassengerTheRobberSavesGivesTheMatches)
     ASSERT_EQ(matches.size(), 1u) << "one prefab carries the matches";
     const std::string& prefab = objects[matches[0]];
     for (const char* field : {"guiTxtr = @", "guiAnimation = @itemNotice", "takeParticle = @", "m_IsTrigger = true",
-                              "component CharacterController", "m_Tag = 20010"})
+                              "component CharacterController", "m_Tag = \"pickup\""})
         EXPECT_NE(prefab.find(field), std::string::npos) << field;
 
     // The robber saves the passenger on the train block; she gives them.
