@@ -6,4 +6,9 @@
 namespace VirtualControlScripts
 {
 const GameScript<VCTouchController> s_VCTouchController("VCTouchController", [](auto& c) { c.Field("multitouch", &VCTouchController::multitouch); });
+
+VCTouchController* VCUtils::AddTouchController(GameObject* go)
+{
+    return AddGameScript<VCTouchController>(go, "VCTouchController");
+}
 } // namespace VirtualControlScripts

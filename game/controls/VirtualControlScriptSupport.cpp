@@ -61,11 +61,6 @@ VelkoEngine::Camera* VCUtils::GetCamera(GameObject* object)
     return nullptr;
 }
 
-VCTouchController* VCUtils::AddTouchController(GameObject* go)
-{
-    return AddGameScript<VCTouchController>(go, "VCTouchController");
-}
-
 void VCUtils::DestroyWithError(GameObject* object, const std::string& message)
 {
     VelkoEngine::Debug::LogError(Text(message));
