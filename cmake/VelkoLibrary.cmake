@@ -69,9 +69,13 @@ endfunction()
 option(VELKO_GROUPED "Compile sources in per-folder groups" ON)
 set(VELKO_GROUP_SIZE 32 CACHE STRING "Most sources in one compiled group")
 
-# velko_source_groups(<target>): groups the target's sources; call it from
-# the folder that created the target, after its sources are known.
+# velko_source_groups(<target> [ROOTS <folders>...]): groups the target's
+# sources; call it from the folder that created the target, after its
+# sources are known. A source under one of the ROOTS (a test binary's test
+# folders) groups with the root's other sources, whatever its subfolder:
+# tests that mirror subfolders cost no more units than a flat folder.
 function(velko_source_groups target)
+    cmake_parse_arguments(ARG "" "" "ROOTS" ${ARGN})
     if(NOT VELKO_GROUPED)
         return()
     endif()
@@ -106,6 +110,13 @@ function(velko_source_groups target)
             endif()
         endif()
         cmake_path(GET path PARENT_PATH folder)
+        foreach(root ${ARG_ROOTS})
+            string(FIND "${path}" "${root}/" at)
+            if(at EQUAL 0)
+                set(folder ${root})
+                break()
+            endif()
+        endforeach()
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
         string(MAKE_C_IDENTIFIER "${target}_${folder}${directives}" key)
         if(NOT DEFINED count_${key})
@@ -233,11 +244,13 @@ function(velko_layer_check)
     set_tests_properties(LayerTableCheck PROPERTIES LABELS layers TIMEOUT 120)
 endfunction()
 
-# velko_test(<target> <folder> [UNGROUPED] [FOLDERS <folders>...] [DEPENDS <libs>...]
+# velko_test(<target> <folder> [UNGROUPED] [SUBFOLDER_GROUPS] [FOLDERS <folders>...] [DEPENDS <libs>...]
 #            [LABELS <labels>...] [APART <gtest filters>...]
 #            [TSAN <paths>... [TSAN_DEPENDS <libs or sources>...]]
 #            [ASAN <paths>... [ASAN_DEPENDS <libs or sources>...]])
-# UNGROUPED: the binary compiles file by file.
+# UNGROUPED: the binary compiles file by file. SUBFOLDER_GROUPS: each
+# subfolder of its test folders groups apart (else they group with their
+# folder), for tests that share helper names across subfolders.
 # APART: where the binary runs as one test (VELKO_TEST_WHOLE_BINARIES), the
 # tests each filter selects run as a test of their own, <target>.<n>, and
 # the binary's test runs the rest, so that parallel test jobs share a long
@@ -259,9 +272,11 @@ endfunction()
 # binaries that name them: the tests of the code that reads outside data.
 # Every other tree builds the whole binary.
 function(velko_test target folder)
-    cmake_parse_arguments(ARG "UNGROUPED" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "UNGROUPED;SUBFOLDER_GROUPS" "" "FOLDERS;DEPENDS;LABELS;APART;TSAN;TSAN_DEPENDS;ASAN;ASAN_DEPENDS" ${ARGN})
     set(sources "")
+    set(roots "")
     foreach(tests_folder ${folder} ${ARG_FOLDERS})
+        list(APPEND roots ${PROJECT_SOURCE_DIR}/tests/${tests_folder})
         if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${tests_folder})
             message(FATAL_ERROR "velko_test(${target}): there is no folder tests/${tests_folder}")
         endif()
@@ -317,8 +332,11 @@ function(velko_test target folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE velko_test_main ${depends})
     velko_use_pch(${target} TEST)
+    if(ARG_SUBFOLDER_GROUPS)
+        set(roots "")
+    endif()
     if(NOT ARG_UNGROUPED)
-        velko_source_groups(${target})
+        velko_source_groups(${target} ROOTS ${roots})
     endif()
     if(tsan_subset)
         # Sources that tests/CMakeLists.txt adds to the whole binary later
