@@ -21,9 +21,7 @@ using VelkoEngine::Input;
 VelkoEngine::Renderer* RendererOf(GameObject* object)
 {
     static Trellis::ScriptSystemType* type = EngineType("Renderer");
-    if (!Object::op_Implicit(object) || type == nullptr)
-        return nullptr;
-    return static_cast<VelkoEngine::Renderer*>(object->GetComponent(type));
+    return ComponentOfType<VelkoEngine::Renderer>(object, type);
 }
 
 void ShowRenderer(GameObject* object, bool shown)
