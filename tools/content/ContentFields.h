@@ -23,7 +23,8 @@ using ContentReferenceResolver = std::function<bool(const std::string& name, Con
 // type tree (every other byte is kept) and the result is read back into the
 // object. A field that only exists once another is set (a script's field,
 // after the script reference) is set in a further round. References are
-// written as the instance IDs of the named objects. False with
+// written as the instance IDs of the named objects. A quaternion field also
+// takes three numbers, Euler angles in degrees. False with
 // "<source>:<line>: <what>" in `error` when a field does not exist or a value
 // does not fit its field; nothing of the failed round reaches the object.
 bool ApplyContentFields(Object& object, const std::vector<ContentField>& fields, const std::string& source,
