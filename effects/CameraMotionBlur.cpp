@@ -53,7 +53,7 @@ bool CameraMotionBlur::CheckResources()
 void CameraMotionBlur::Start()
 {
     CheckResources();
-    wasActive = get_gameObject()->get_activeInHierarchy();
+    wasActive = gameObject()->activeInHierarchy();
     CalculateViewProjection();
     Remember();
     wasActive = false;
@@ -89,7 +89,7 @@ void CameraMotionBlur::CalculateViewProjection()
 void CameraMotionBlur::Remember()
 {
     prevViewProjMat = currentViewProjMat;
-    Transform* t = get_transform();
+    Transform* t = transform();
     prevFrameForward = t->forward();
     prevFrameRight = t->right();
     prevFrameUp = t->up();
@@ -98,7 +98,7 @@ void CameraMotionBlur::Remember()
 
 void CameraMotionBlur::StartFrame()
 {
-    prevFramePos = Vector3::Slerp(prevFramePos, get_transform()->position(), 0.75f);
+    prevFramePos = Vector3::Slerp(prevFramePos, transform()->position(), 0.75f);
 }
 
 Camera* CameraMotionBlur::GetTmpCam()
@@ -110,7 +110,7 @@ Camera* CameraMotionBlur::GetTmpCam()
     if (tmpCam == nullptr)
     {
         Trellis::ScriptString* name =
-            Text("_" + Trellis::StringToUTF8(own->get_gameObject()->get_name()) + "_MotionBlurTmpCam");
+            Text("_" + Trellis::StringToUTF8(own->gameObject()->name()) + "_MotionBlurTmpCam");
         GameObject* found = GameObject::Find(name);
         if (Exists(found))
             tmpCam = found;
@@ -121,8 +121,8 @@ Camera* CameraMotionBlur::GetTmpCam()
         }
     }
     tmpCam->set_hideFlags(HideFlags::DontSave);
-    Transform* mine = get_transform();
-    Transform* its = tmpCam->get_transform();
+    Transform* mine = transform();
+    Transform* its = tmpCam->transform();
     its->set_position(mine->position());
     its->set_rotation(mine->rotation());
     its->set_localScale(mine->localScale());
@@ -181,7 +181,7 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
         t->set_wrapMode(TextureWrapMode::Clamp);
 
     CalculateViewProjection();
-    const bool active = get_gameObject()->get_activeInHierarchy();
+    const bool active = gameObject()->activeInHierarchy();
     if (active && !wasActive)
         Remember();
     wasActive = active;
@@ -206,7 +206,7 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
 
     if (filterType == MotionBlurFilter::CameraMotion)
     {
-        Transform* t = get_transform();
+        Transform* t = transform();
         const Vector3 up = t->up(), forward = t->forward(), right = t->right();
         const float lookUpDown = Vector3::Dot(up, Vector3::up());
         const Vector3 d = prevFramePos - t->position();

@@ -90,7 +90,7 @@ void ColorCorrectionLut::Convert(Texture2D* temp2DTex, Trellis::ScriptString* pa
     const int32_t dim = temp2DTex->height();
     if (!ValidDimensions(temp2DTex))
     {
-        Debug::LogWarning(Text("The given 2D texture " + Trellis::StringToUTF8(temp2DTex->get_name()) + " cannot be used as a 3D LUT."));
+        Debug::LogWarning(Text("The given 2D texture " + Trellis::StringToUTF8(temp2DTex->name()) + " cannot be used as a 3D LUT."));
         basedOnTempTex = Text("");
         return;
     }

@@ -219,7 +219,7 @@ float DepthOfField34::FocalDistance01(float worldDist)
     Camera* camera = OwnCamera();
     if (camera == nullptr)
         return 0.0f;
-    Transform* eye = camera->get_transform();
+    Transform* eye = camera->transform();
     const Vector3 point = eye->position() + eye->forward() * (worldDist - camera->nearClipPlane());
     return camera->WorldToViewportPoint(point).z / (camera->farClipPlane() - camera->nearClipPlane());
 }

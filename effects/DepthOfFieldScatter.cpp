@@ -84,14 +84,14 @@ float DepthOfFieldScatter::FocalDistance01(float worldDist)
     Camera* camera = OwnCamera();
     if (camera == nullptr)
         return 0.0f;
-    Transform* eye = camera->get_transform();
+    Transform* eye = camera->transform();
     const Vector3 point = eye->position() + eye->forward() * (worldDist - camera->nearClipPlane());
     return camera->WorldToViewportPoint(point).z / (camera->farClipPlane() - camera->nearClipPlane());
 }
 
 void DepthOfFieldScatter::newTarget(GameObject* other)
 {
-    focalTransform = Exists(other) ? other->get_transform() : nullptr;
+    focalTransform = Exists(other) ? other->transform() : nullptr;
 }
 
 void DepthOfFieldScatter::WriteCoc(RenderTexture* fromTo, bool fgDilate)

@@ -256,7 +256,7 @@ void GlobalFog::OnRenderImage(RenderTexture* source, RenderTexture* destination)
     CAMERA_FOV = camera->fieldOfView();
     CAMERA_ASPECT_RATIO = camera->aspect();
     const float t = std::tan(CAMERA_FOV * 0.5f * 0.017453292f);
-    Transform* eye = camera->get_transform();
+    Transform* eye = camera->transform();
     const Vector3 toRight = eye->right() * (CAMERA_NEAR * t * CAMERA_ASPECT_RATIO);
     const Vector3 toTop = eye->up() * (CAMERA_NEAR * t);
     const Vector3 c = eye->forward() * CAMERA_NEAR;

@@ -69,7 +69,7 @@ void NoiseAndGrain::OnRenderImage(RenderTexture* source, RenderTexture* destinat
     {
         Graphics::Blit(source, destination);
         if (!Exists(noiseTexture))
-            Debug::LogWarning(Text("Noise & Grain effect failing as noise texture is not assigned. please assign."), get_transform());
+            Debug::LogWarning(Text("Noise & Grain effect failing as noise texture is not assigned. please assign."), transform());
         return;
     }
     softness = std::clamp(softness, 0.0f, 0.99f);

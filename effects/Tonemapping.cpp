@@ -58,7 +58,7 @@ float Tonemapping::UpdateCurve()
         remapCurve = AnimationCurve::New(keys);
     }
     const int32_t count = remapCurve->length();
-    const float range = count > 0 ? remapCurve->get_Item(count - 1).time() : 1.0f;
+    const float range = count > 0 ? remapCurve->Item(count - 1).time() : 1.0f;
     if (Exists(curveTex))
     {
         // Every column once: t = x / 255 for x 0..255.

@@ -61,7 +61,7 @@ void EnableOnly(const char* on, std::initializer_list<const char*> off)
 // The mirrored camera's Euler angles: the viewer's with the pitch negated.
 Vector3 MirroredEuler(Camera* cam)
 {
-    const Vector3 euler = cam->get_transform()->eulerAngles();
+    const Vector3 euler = cam->transform()->eulerAngles();
     return Vector3(-euler.x, euler.y, euler.z);
 }
 
@@ -73,7 +73,7 @@ Camera* MakeAuxiliaryCamera(const std::string& name, Transform* placeAt)
     Camera* camera = VelkoEngine::AddComponent<Camera>(go);
     VelkoEngine::AddComponent<Skybox>(go);
     camera->set_enabled(false);
-    Transform* transform = camera->get_transform();
+    Transform* transform = camera->transform();
     transform->set_position(placeAt->position());
     transform->set_rotation(placeAt->rotation());
     VelkoEngine::AddComponent<FlareLayer>(go);
@@ -151,7 +151,7 @@ void Water::OnWillRenderObject()
 {
     Renderer* renderer = RendererOf(this);
     Material* material = SharedMaterialOf(renderer);
-    if (!get_enabled() || material == nullptr || !renderer->enabled())
+    if (!enabled() || material == nullptr || !renderer->enabled())
         return;
     Camera* cam = Camera::current();
     if (!Exists(cam) || s_InsideWater)
@@ -163,8 +163,8 @@ void Water::OnWillRenderObject()
     Camera* reflectionCamera = nullptr;
     Camera* refractionCamera = nullptr;
     CreateWaterObjects(cam, reflectionCamera, refractionCamera);
-    const Vector3 pos = get_transform()->position();
-    const Vector3 normal = get_transform()->up();
+    const Vector3 pos = transform()->position();
+    const Vector3 normal = transform()->up();
 
     const int32_t oldPixelLightCount = QualitySettings::pixelLightCount();
     if (m_DisablePixelLights)
@@ -199,7 +199,7 @@ void Water::RenderReflection(Camera* cam, Camera* reflectionCamera, const Vector
     const Vector4 reflectionPlane(normal.x, normal.y, normal.z, d);
     Matrix4x4 reflection = Matrix4x4::zero();
     CalculateReflectionMatrix(reflection, reflectionPlane);
-    Transform* camTransform = cam->get_transform();
+    Transform* camTransform = cam->transform();
     const Vector3 oldpos = camTransform->position();
     const Vector3 newpos = reflection.MultiplyPoint(oldpos);
     reflectionCamera->set_worldToCameraMatrix(cam->worldToCameraMatrix() * reflection);
@@ -212,7 +212,7 @@ void Water::RenderReflection(Camera* cam, Camera* reflectionCamera, const Vector
     reflectionCamera->set_cullingMask(~kWaterLayerBit & int32_t(m_ReflectLayers));
     reflectionCamera->set_targetTexture(m_ReflectionTexture);
     GL::SetRevertBackfacing(true);
-    Transform* reflectionTransform = reflectionCamera->get_transform();
+    Transform* reflectionTransform = reflectionCamera->transform();
     reflectionTransform->set_position(newpos);
     reflectionTransform->set_eulerAngles(MirroredEuler(cam));
     reflectionCamera->Render();
@@ -231,9 +231,9 @@ void Water::RenderRefraction(Camera* cam, Camera* refractionCamera, const Vector
 
     refractionCamera->set_cullingMask(~kWaterLayerBit & int32_t(m_RefractLayers));
     refractionCamera->set_targetTexture(m_RefractionTexture);
-    Transform* refractionTransform = refractionCamera->get_transform();
-    refractionTransform->set_position(cam->get_transform()->position());
-    refractionTransform->set_rotation(cam->get_transform()->rotation());
+    Transform* refractionTransform = refractionCamera->transform();
+    refractionTransform->set_position(cam->transform()->position());
+    refractionTransform->set_rotation(cam->transform()->rotation());
     refractionCamera->Render();
     SetTexture(SharedMaterialOf(RendererOf(this)), kWaterRefractionTex, m_RefractionTexture);
 }
@@ -250,7 +250,7 @@ void Water::OnDisable()
     {
         for (auto& [viewer, camera] : *cameras)
             if (Exists(camera))
-                Object::DestroyImmediate(camera->get_gameObject());
+                Object::DestroyImmediate(camera->gameObject());
         cameras->clear();
     }
 }
@@ -317,7 +317,7 @@ Camera* Water::AuxiliaryCamera(CameraMap& cameras, Camera* currentCamera, const 
         return found->second;
     const std::string name =
         std::string(prefix) + std::to_string(GetInstanceID()) + " for " + std::to_string(currentCamera->GetInstanceID());
-    Camera* camera = MakeAuxiliaryCamera(name, get_transform());
+    Camera* camera = MakeAuxiliaryCamera(name, transform());
     cameras[currentCamera] = camera;
     return camera;
 }
@@ -444,7 +444,7 @@ void PlanarReflection::Start()
 
 Camera* PlanarReflection::CreateReflectionCameraFor(Camera* cam)
 {
-    const std::string reflName = Trellis::StringToUTF8(get_gameObject()->get_name()) + "Reflection" + Trellis::StringToUTF8(cam->get_name());
+    const std::string reflName = Trellis::StringToUTF8(gameObject()->name()) + "Reflection" + Trellis::StringToUTF8(cam->name());
     GameObject* go = GameObject::Find(Text(reflName));
     if (!Exists(go))
         go = GameObject::New(Text(reflName));
@@ -522,19 +522,19 @@ void PlanarReflection::RenderReflectionFor(Camera* cam, Camera* reflectCamera)
     reflectCamera->set_clearFlags(reflectSkybox ? CameraClearFlags::Skybox : CameraClearFlags::SolidColor);
     if (reflectSkybox)
     {
-        Skybox* sky = VelkoEngine::GetComponent<Skybox>(cam->get_gameObject());
+        Skybox* sky = VelkoEngine::GetComponent<Skybox>(cam->gameObject());
         if (Exists(sky))
         {
-            Skybox* mine = VelkoEngine::GetComponent<Skybox>(reflectCamera->get_gameObject());
+            Skybox* mine = VelkoEngine::GetComponent<Skybox>(reflectCamera->gameObject());
             if (!Exists(mine))
-                mine = VelkoEngine::AddComponent<Skybox>(reflectCamera->get_gameObject());
+                mine = VelkoEngine::AddComponent<Skybox>(reflectCamera->gameObject());
             mine->set_material(sky->material());
         }
     }
     GL::SetRevertBackfacing(true);
-    Transform* reflectiveSurface = get_transform();
-    Transform* reflectTransform = reflectCamera->get_transform();
-    Transform* camTransform = cam->get_transform();
+    Transform* reflectiveSurface = transform();
+    Transform* reflectTransform = reflectCamera->transform();
+    Transform* camTransform = cam->transform();
     reflectTransform->set_eulerAngles(MirroredEuler(cam));
     reflectTransform->set_position(camTransform->position());
 
@@ -605,26 +605,26 @@ void WaterTile::Start()
 
 void WaterTile::AcquireComponents()
 {
-    Transform* parent = get_transform()->parent();
+    Transform* parent = transform()->parent();
     if (!Exists(reflection))
-        reflection = Exists(parent) ? VelkoEngine::GetComponent<PlanarReflection>(parent) : VelkoEngine::GetComponent<PlanarReflection>(get_transform());
+        reflection = Exists(parent) ? VelkoEngine::GetComponent<PlanarReflection>(parent) : VelkoEngine::GetComponent<PlanarReflection>(transform());
     if (!Exists(waterBase))
-        waterBase = Exists(parent) ? VelkoEngine::GetComponent<WaterBase>(parent) : VelkoEngine::GetComponent<WaterBase>(get_transform());
+        waterBase = Exists(parent) ? VelkoEngine::GetComponent<WaterBase>(parent) : VelkoEngine::GetComponent<WaterBase>(transform());
 }
 
 void WaterTile::OnWillRenderObject()
 {
     if (Exists(reflection))
-        reflection->WaterTileBeingRendered(get_transform(), Camera::current());
+        reflection->WaterTileBeingRendered(transform(), Camera::current());
     if (Exists(waterBase))
-        waterBase->WaterTileBeingRendered(get_transform(), Camera::current());
+        waterBase->WaterTileBeingRendered(transform(), Camera::current());
 }
 
 // --- Displace ---
 
 void Displace::Awake()
 {
-    if (get_enabled())
+    if (enabled())
         OnEnable();
     else
         OnDisable();

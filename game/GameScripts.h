@@ -1,10 +1,15 @@
 #pragma once
 
 #include "Runtime/Scripting/ScriptBehaviourRegistration.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 
 // The game's scripts: C++ script classes of the game assembly, each with its
 // registration beside it. The library is linked whole, so every registration
 // is in the program without a call that references it.
+
+// Scripts hold engine objects that may be destroyed as Ref<T>, which tests
+// false once its object is gone.
+using VelkoEngine::Ref;
 
 // The assembly the game's script classes belong to, as the stored scripts
 // name it.

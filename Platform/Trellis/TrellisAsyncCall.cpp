@@ -26,10 +26,10 @@ const ClassRegistrationOf<ScriptAsyncResult> s_AsyncResult(kCoreLibraryName, "Sy
                                                                c.Field("m_IsCompleted", &ScriptAsyncResult::m_IsCompleted, kFieldAttrPrivate);
                                                                c.Field("m_EndInvokeCalled", &ScriptAsyncResult::m_EndInvokeCalled,
                                                                        kFieldAttrPrivate);
-                                                               c.template Method<&ScriptAsyncResult::get_AsyncState>("get_AsyncState");
-                                                               c.template Method<&ScriptAsyncResult::get_AsyncDelegate>("get_AsyncDelegate");
-                                                               c.template Method<&ScriptAsyncResult::get_IsCompleted>("get_IsCompleted");
-                                                               c.template Method<&ScriptAsyncResult::get_CompletedSynchronously>(
+                                                               c.template Method<&ScriptAsyncResult::AsyncState>("get_AsyncState");
+                                                               c.template Method<&ScriptAsyncResult::AsyncDelegate>("get_AsyncDelegate");
+                                                               c.template Method<&ScriptAsyncResult::IsCompleted>("get_IsCompleted");
+                                                               c.template Method<&ScriptAsyncResult::CompletedSynchronously>(
                                                                    "get_CompletedSynchronously");
                                                            });
 
@@ -58,22 +58,22 @@ void ScriptAsyncCallback::Invoke(ScriptAsyncResult* result)
         c->m_Method(c->m_Target, result);
 }
 
-ScriptObject* ScriptAsyncResult::get_AsyncState() const
+ScriptObject* ScriptAsyncResult::AsyncState() const
 {
     return m_AsyncState;
 }
 
-ScriptObject* ScriptAsyncResult::get_AsyncDelegate() const
+ScriptObject* ScriptAsyncResult::AsyncDelegate() const
 {
     return m_AsyncDelegate;
 }
 
-bool ScriptAsyncResult::get_IsCompleted() const
+bool ScriptAsyncResult::IsCompleted() const
 {
     return m_IsCompleted;
 }
 
-bool ScriptAsyncResult::get_CompletedSynchronously() const
+bool ScriptAsyncResult::CompletedSynchronously() const
 {
     return true;
 }

@@ -36,11 +36,11 @@ struct ScriptAsyncResult : ScriptObject
     bool m_IsCompleted;
     bool m_EndInvokeCalled;
 
-    ScriptObject* get_AsyncState() const;
-    ScriptObject* get_AsyncDelegate() const;
-    bool get_IsCompleted() const;
+    ScriptObject* AsyncState() const;
+    ScriptObject* AsyncDelegate() const;
+    bool IsCompleted() const;
     // Always true: the call ran inside BeginInvoke.
-    bool get_CompletedSynchronously() const;
+    bool CompletedSynchronously() const;
 };
 
 namespace Detail

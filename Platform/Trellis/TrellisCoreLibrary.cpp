@@ -167,7 +167,7 @@ const Reg<ScriptStack> s_Stack(kCoreLibrary, "System.Collections", "Stack",
                                    c.Field("_size", &ScriptStack::_size, kFieldAttrPrivate);
                                    c.Field("_version", &ScriptStack::_version, kFieldAttrPrivate);
                                    c.template Method<&ScriptStack::Construct>(".ctor");
-                                   c.template Method<&ScriptStack::get_Count>("get_Count");
+                                   c.template Method<&ScriptStack::Count>("get_Count");
                                    c.template Method<&ScriptStack::Push>("Push");
                                    c.template Method<&ScriptStack::Pop>("Pop");
                                    c.template Method<&ScriptStack::Peek>("Peek");
@@ -182,9 +182,9 @@ const Reg<ScriptArrayList> s_ArrayList(kCoreLibrary, "System.Collections", "Arra
                                            c.Field("_size", &ScriptArrayList::_size, kFieldAttrPrivate);
                                            c.Field("_version", &ScriptArrayList::_version, kFieldAttrPrivate);
                                            c.template Method<&ScriptArrayList::Construct>(".ctor");
-                                           c.template Method<&ScriptArrayList::get_Count>("get_Count");
+                                           c.template Method<&ScriptArrayList::Count>("get_Count");
                                            c.template Method<&ScriptArrayList::Add>("Add");
-                                           c.template Method<&ScriptArrayList::get_Item>("get_Item");
+                                           c.template Method<&ScriptArrayList::Item>("get_Item");
                                        });
 const Reg<ScriptHashtable> s_Hashtable(kCoreLibrary, "System.Collections", "Hashtable",
                                        [](auto& c)
@@ -197,10 +197,10 @@ const Reg<ScriptHashtable> s_Hashtable(kCoreLibrary, "System.Collections", "Hash
                                            c.Field("_count", &ScriptHashtable::_count, kFieldAttrPrivate);
                                            c.Field("_version", &ScriptHashtable::_version, kFieldAttrPrivate);
                                            c.template Method<&ScriptHashtable::Construct>(".ctor");
-                                           c.template Method<&ScriptHashtable::get_Count>("get_Count");
+                                           c.template Method<&ScriptHashtable::Count>("get_Count");
                                            c.template Method<&ScriptHashtable::Add>("Add");
                                            c.template Method<&ScriptHashtable::ContainsKey>("ContainsKey");
-                                           c.template Method<&ScriptHashtable::get_Item>("get_Item");
+                                           c.template Method<&ScriptHashtable::Item>("get_Item");
                                        });
 const Reg<SecurityExceptionObject> s_Security(kCoreLibrary, "System.Security", "SecurityException",
                                               [](auto& c) { c.template Parent<SystemExceptionObject>(); });
@@ -244,7 +244,7 @@ void ScriptStack::Construct()
     _version = 0;
 }
 
-int32_t ScriptStack::get_Count() const
+int32_t ScriptStack::Count() const
 {
     return _size;
 }
@@ -290,7 +290,7 @@ void ScriptArrayList::Construct()
     _version = 0;
 }
 
-int32_t ScriptArrayList::get_Count() const
+int32_t ScriptArrayList::Count() const
 {
     return _size;
 }
@@ -303,7 +303,7 @@ int32_t ScriptArrayList::Add(ScriptObject* value)
     return _size++;
 }
 
-ScriptObject* ScriptArrayList::get_Item(int32_t index) const
+ScriptObject* ScriptArrayList::Item(int32_t index) const
 {
     if (index < 0 || index >= _size)
         RaiseIndexOutOfRange();
@@ -318,7 +318,7 @@ void ScriptHashtable::Construct()
     _version = 0;
 }
 
-int32_t ScriptHashtable::get_Count() const
+int32_t ScriptHashtable::Count() const
 {
     return _count;
 }
@@ -353,7 +353,7 @@ bool ScriptHashtable::ContainsKey(ScriptObject* key) const
     return IndexOf(key) >= 0;
 }
 
-ScriptObject* ScriptHashtable::get_Item(ScriptObject* key) const
+ScriptObject* ScriptHashtable::Item(ScriptObject* key) const
 {
     if (key == nullptr)
         throw ArgumentException("Key cannot be null.");

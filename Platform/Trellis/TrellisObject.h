@@ -82,7 +82,7 @@ struct ScriptStack : ScriptObject
 
     // The constructor: an empty stack.
     void Construct();
-    int32_t get_Count() const;
+    int32_t Count() const;
     void Push(ScriptObject* obj);
     // An empty stack raises InvalidOperationException "Stack empty.".
     ScriptObject* Pop();
@@ -98,11 +98,11 @@ struct ScriptArrayList : ScriptObject
     int32_t _version;
 
     void Construct();
-    int32_t get_Count() const;
+    int32_t Count() const;
     // The index the value went to.
     int32_t Add(ScriptObject* value);
     // An index outside 0 to count - 1 raises System.IndexOutOfRangeException.
-    ScriptObject* get_Item(int32_t index) const;
+    ScriptObject* Item(int32_t index) const;
 };
 
 // System.Collections.Hashtable: key and value pairs in the order they were
@@ -115,13 +115,13 @@ struct ScriptHashtable : ScriptObject
     int32_t _version;
 
     void Construct();
-    int32_t get_Count() const;
+    int32_t Count() const;
     // A null key raises ArgumentException "Key cannot be null.", one already
     // present "Item has already been added.".
     void Add(ScriptObject* key, ScriptObject* value);
     bool ContainsKey(ScriptObject* key) const;
     // Null for a key that is not there.
-    ScriptObject* get_Item(ScriptObject* key) const;
+    ScriptObject* Item(ScriptObject* key) const;
     // The pair at `index` in the order added (0 to count - 1).
     ScriptObject* KeyAt(int32_t index) const;
     ScriptObject* ValueAt(int32_t index) const;

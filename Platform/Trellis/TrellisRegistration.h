@@ -88,8 +88,14 @@ template <class E> struct TypeOf<ScriptListOf<E>>
     static ScriptClass* Class() { return GetListClass(TypeOf<E>::Class()); }
 };
 
-template <class T>
-constexpr bool kIsScriptReference = std::is_pointer_v<T>&& std::is_base_of_v<ScriptObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
+// The pointer a type of one script reference holds: a script class pointer
+// itself, or a handle a higher layer defines over one (it specialises this
+// with `using Pointer = T*;`), passed and returned as that pointer.
+template <class T> struct HeldScriptReference
+{
+    using Pointer = std::conditional_t<std::is_pointer_v<T> && std::is_base_of_v<ScriptObject, std::remove_cv_t<std::remove_pointer_t<T>>>, T, void>;
+};
+template <class T> constexpr bool kIsScriptReference = !std::is_void_v<typename HeldScriptReference<T>::Pointer>;
 
 namespace Detail
 {
@@ -115,7 +121,7 @@ template <class P> decltype(auto) ArgFrom(void* arg)
     if constexpr (std::is_lvalue_reference_v<P>)
         return *static_cast<std::remove_reference_t<P>*>(arg);
     else if constexpr (kIsScriptReference<U>)
-        return static_cast<U>(static_cast<ScriptObject*>(arg));
+        return U(static_cast<typename HeldScriptReference<U>::Pointer>(static_cast<ScriptObject*>(arg)));
     else
         return *static_cast<U*>(arg);
 }
@@ -124,7 +130,7 @@ template <class R> ScriptObject* ResultToObject(R&& result)
 {
     using U = std::remove_cvref_t<R>;
     if constexpr (kIsScriptReference<U>)
-        return const_cast<ScriptObject*>(static_cast<const ScriptObject*>(result));
+        return const_cast<ScriptObject*>(static_cast<const ScriptObject*>(static_cast<typename HeldScriptReference<U>::Pointer>(result)));
     else
         return Box(TypeOf<U>::Class(), &result);
 }

@@ -277,7 +277,7 @@ template <class Class> InternalCallTable ScriptApiInternalCalls(const char* mana
 #define VELKO_API(Class, Ret, name, params, scriptName) VELKO_API_ROW(Class, scriptName, &Class::name) Ret Class::name params
 
 // A parameterless member whose result is a script class only declared here
-// (`Component::get_transform`): its method's result type is that class once
+// (`Component::transform`): its method's result type is that class once
 // registered, else Fallback.
 #define VELKO_API_INCOMPLETE_RESULT(Class, Result, name, Fallback, scriptName)                                                             \
     static const ScriptApiRow VELKO_API_ROW_VAR(                                                                                           \

@@ -45,7 +45,7 @@ const Trellis::ClassRegistrationOf<ScriptEnumerator>
                      c.Field("m_Current", &ScriptEnumerator::m_Current, Trellis::kFieldAttrPrivate);
                      c.Field("m_FrameStorage", &ScriptEnumerator::m_FrameStorage, Trellis::kFieldAttrPrivate);
                      c.template Method<&ScriptEnumerator::MoveNext>("MoveNext");
-                     c.template Method<&ScriptEnumerator::get_Current>("get_Current");
+                     c.template Method<&ScriptEnumerator::Current>("get_Current");
                      c.template Method<&ScriptEnumerator::Reset>("Reset");
                  });
 
@@ -351,7 +351,7 @@ typedef void (*MessageCall)(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObj
 
 ScriptingObjectWrapper* RequireGameObject(Component* component)
 {
-    ScriptingObjectPtr gameObject = reinterpret_cast<ScriptingObjectPtr>(component->get_gameObject());
+    ScriptingObjectPtr gameObject = reinterpret_cast<ScriptingObjectPtr>(component->gameObject());
     if (gameObject == nullptr)
         throw Trellis::NullReferenceException();
     return static_cast<ScriptingObjectWrapper*>(gameObject);
@@ -367,19 +367,19 @@ ScriptingInternalCall<void (*)(ScriptingObjectPtr, ScriptingStringPtr)>
 
 // Transform and GameObject are the script API's: their classes are named
 // once registered.
-VELKO_API_CALL_AS(Component, "get_transform", &Component::get_transform, SelfToObjectCall)
-VELKO_API_INCOMPLETE_RESULT(Component, Transform, get_transform, Component, "get_transform")
+VELKO_API_CALL_AS(Component, "get_transform", &Component::transform, SelfToObjectCall)
+VELKO_API_INCOMPLETE_RESULT(Component, Transform, transform, Component, "get_transform")
 {
     return reinterpret_cast<Transform*>(TransformWrapperOf(AttachedGameObject(this)));
 }
 
-VELKO_API_CALL_AS(Component, "get_gameObject", &Component::get_gameObject, SelfToObjectCall)
-VELKO_API_INCOMPLETE_RESULT(Component, GameObject, get_gameObject, ScriptingObjectWrapper, "get_gameObject")
+VELKO_API_CALL_AS(Component, "get_gameObject", &Component::gameObject, SelfToObjectCall)
+VELKO_API_INCOMPLETE_RESULT(Component, GameObject, gameObject, ScriptingObjectWrapper, "get_gameObject")
 {
     return reinterpret_cast<GameObject*>(ScriptingWrapperFor(NativeObjectFor<::Component>(this).GetGameObjectPtr()));
 }
 
-VELKO_API(Component, Component*, GetComponent, (Trellis::ScriptSystemType * type), "GetComponent")
+VELKO_API_OVERLOAD(Component, Component*, GetComponent, (Trellis::ScriptSystemType * type), "GetComponent")
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     return static_cast<Component*>(s_GameObject_GetComponent.Get()(gameObject, type));
@@ -419,7 +419,7 @@ VELKO_API(Component, Component*, GetComponentInChildren, (Trellis::ScriptSystemT
     return static_cast<Component*>(found);
 }
 
-VELKO_API(Component, Trellis::ScriptString*, get_tag, (), "get_tag")
+VELKO_API_GET(Component, Trellis::ScriptString*, tag)
 {
     ScriptingObjectWrapper* gameObject = RequireGameObject(this);
     return s_GameObject_get_tag.Get()(gameObject);
@@ -501,7 +501,7 @@ VELKO_API_OVERLOAD(Component, void, BroadcastMessage, (ScriptString * methodName
     BroadcastMessage(methodName, nullptr, options);
 }
 
-VELKO_API_AS(Behaviour, bool, get_enabled, (), bool (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(Behaviour, bool, enabled, bool (*)(ScriptingObjectPtr))
 {
     return NativeObjectFor<::Behaviour>(this).GetEnabled();
 }

@@ -55,10 +55,17 @@ enum class SendMessageOptions : int32_t
 // overloads send a null value and RequireReceiver.
 struct Component : Object
 {
-    Transform* get_transform();
-    GameObject* get_gameObject();
+    Transform* transform();
+    GameObject* gameObject();
+    // TRANSITION: the old spelling, until the game's callers move.
+    Transform* get_transform() { return transform(); }
+    GameObject* get_gameObject() { return gameObject(); }
+    Trellis::ScriptString* get_tag() { return tag(); }
     // Via the game object.
     Component* GetComponent(Trellis::ScriptSystemType* type);
+    // The first component of script class T, from a script's own members
+    // as well (defined with the generic methods of the script API).
+    template <class T> T* GetComponent();
     // Writes the component found (or null) into the pointer-sized slot that
     // ends at `oneFurtherThanResultValue`; for the generic getter.
     void GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue);
@@ -67,7 +74,7 @@ struct Component : Object
     // Via the game object's GetComponentInChildren.
     Component* GetComponentInChildren(Trellis::ScriptSystemType* t);
     // Via the game object.
-    Trellis::ScriptString* get_tag();
+    Trellis::ScriptString* tag();
     void set_tag(Trellis::ScriptString* value);
     bool CompareTag(Trellis::ScriptString* tag);
     // Its internal call, which reads the tag before the component.
@@ -88,8 +95,10 @@ struct Component : Object
 
 struct Behaviour : Component
 {
-    bool get_enabled();
+    bool enabled();
     void set_enabled(bool value);
+    // TRANSITION: the old spelling, until the game's callers move.
+    bool get_enabled() { return enabled(); }
 };
 
 // The base of script components. The members call the engine side of the
@@ -226,7 +235,7 @@ struct ScriptEnumerator : System::Collections::IEnumerator
     };
 
     bool MoveNext();
-    Trellis::ScriptObject* get_Current() { return m_Current; }
+    Trellis::ScriptObject* Current() { return m_Current; }
     void Reset() {}
 
     // The coroutine frame (on the script heap) and the last yielded value.

@@ -151,8 +151,18 @@ template <class R, class C, bool NoExcept, class Parameter>
 struct TakesMessageParameter<R (C::*)() noexcept(NoExcept), Parameter> : std::true_type
 {
 };
+template <class P> struct MessageParameterPointer
+{
+    using Type = P;
+};
+// A handle over the parameter's pointer takes it too.
+template <class T> struct MessageParameterPointer<VelkoEngine::Ref<T>>
+{
+    using Type = T*;
+};
 template <class R, class C, class P, bool NoExcept, class Parameter>
-struct TakesMessageParameter<R (C::*)(P) noexcept(NoExcept), Parameter> : std::is_same<std::remove_cv_t<P>, Parameter>
+struct TakesMessageParameter<R (C::*)(P) noexcept(NoExcept), Parameter>
+    : std::is_same<typename MessageParameterPointer<std::remove_cv_t<P>>::Type, Parameter>
 {
 };
 } // namespace ScriptMessageMethodsDetail

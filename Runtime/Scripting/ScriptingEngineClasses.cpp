@@ -234,7 +234,7 @@ VELKO_API_STATIC_AS(Object, void, DontDestroyOnLoad, (Object * target), "DontDes
         MarkScriptObjectDontDestroyOnLoad(native);
 }
 
-VELKO_API_AS(Object, Trellis::ScriptString*, get_name, (), ObjectToStringCall)
+VELKO_API_GET_CALL_AS(Object, Trellis::ScriptString*, name, ObjectToStringCall)
 {
     return ScriptingStringNew(NativeObjectFor<::Object>(this).GetName());
 }

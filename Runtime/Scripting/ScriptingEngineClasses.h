@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <type_traits>
 
@@ -159,7 +160,9 @@ struct Object : ScriptingObjectWrapper
     static Object* FindObjectOfType(Trellis::ScriptSystemType* type);
     static void DontDestroyOnLoad(Object* target);
 
-    Trellis::ScriptString* get_name();
+    Trellis::ScriptString* name();
+    // TRANSITION: the old spelling, until the game's callers move.
+    Trellis::ScriptString* get_name() { return name(); }
     void set_name(Trellis::ScriptString* value);
     void set_hideFlags(HideFlags value);
     Trellis::ScriptString* ToString();
@@ -180,7 +183,43 @@ struct Object : ScriptingObjectWrapper
     static void CheckNullArgument(Trellis::ScriptObject* arg, Trellis::ScriptString* message);
 };
 static_assert(sizeof(Object) == sizeof(ScriptingObjectWrapper), "VelkoEngine.Object adds no fields");
+
+// A script's reference to an engine object that tests as the script side
+// does: false when null or when the object's native side was destroyed.
+// Otherwise it is the pointer it holds (`->`, `*`, comparisons, passing as
+// T*), laid out as one, so a field of this type is bound and stored as a
+// T* field. Default construction leaves it as a pointer member is left, so a
+// script's constructor keeps what the engine bound. A condition tests the
+// object; a copy into a bool goes through the pointer (`bool b = ref;` is
+// `ref != nullptr`), so write `static_cast<bool>(ref)` there.
+template <class T> struct Ref
+{
+    T* ptr;
+
+    Ref() = default;
+    constexpr Ref(std::nullptr_t) : ptr(nullptr) {}
+    constexpr Ref(T* p) : ptr(p) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    constexpr Ref(Ref<U> other) : ptr(other.ptr)
+    {
+    }
+
+    constexpr operator T*() const { return ptr; }
+    constexpr T* operator->() const { return ptr; }
+    constexpr T& operator*() const { return *ptr; }
+    constexpr T* get() const { return ptr; }
+    explicit operator bool() const { return Object::op_Implicit(ptr); }
+};
 } // namespace VelkoEngine
+
+template <class T> struct Trellis::HeldScriptReference<VelkoEngine::Ref<T>>
+{
+    using Pointer = T*;
+};
+template <class T> struct Trellis::TypeOf<VelkoEngine::Ref<T>> : Trellis::TypeOf<T*>
+{
+};
 
 // VelkoEngine.Object is registered for ScriptingObjectWrapper; the script
 // class of both C++ types is the same.

@@ -10,7 +10,7 @@ PAV_Event<GK_MatchType, const std::vector<std::string>&, const std::vector<std::
 
 void GameCenterInvitations::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void GameCenterInvitations::HandleAnswer(const std::string& method, const std::string& payload)

@@ -571,7 +571,7 @@ void GameCenterManager::ResetForTests()
     _LeaderboardSets.clear();
     _player.reset();
     if (auto* component = s_ComponentID != 0 ? dynamic_cast<::TrellisBehaviour*>(::Object::IDToPointer(s_ComponentID)) : nullptr)
-        VelkoEngine::Object::DestroyImmediate(static_cast<GameCenterManager*>(component->GetInstance())->get_gameObject());
+        VelkoEngine::Object::DestroyImmediate(static_cast<GameCenterManager*>(component->GetInstance())->gameObject());
     s_ComponentID = 0;
     OnAuthFinished.Clear();
     OnAchievementsLoaded.Clear();

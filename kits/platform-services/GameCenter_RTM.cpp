@@ -123,7 +123,7 @@ void GameCenter_RTM::SendData(const std::vector<uint8_t>& data, GK_MatchSendData
 
 void GameCenter_RTM::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void GameCenter_RTM::Update()

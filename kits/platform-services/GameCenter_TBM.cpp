@@ -285,7 +285,7 @@ void GameCenter_TBM::UpdateMatchInfo(const std::shared_ptr<GK_TBM_Match>& match)
 
 void GameCenter_TBM::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void GameCenter_TBM::Update()

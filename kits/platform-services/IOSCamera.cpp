@@ -91,7 +91,7 @@ VelkoEngine::Texture2D* IOSImagePickResult::Image() const
 
 void IOSCamera::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
     const PavrelSettings& settings = PavrelSettings::Instance();
     _PAV_InitCameraAPI(settings.JPegCompressionRate, settings.MaxImageLoadSize, int32_t(settings.GalleryImageFormat));
 }

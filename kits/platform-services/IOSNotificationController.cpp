@@ -45,7 +45,7 @@ DeviceTokenListener* DeviceTokenListener::Create()
 
 void DeviceTokenListener::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 int32_t IOSNotificationController::GetNextNotificationId()
@@ -132,7 +132,7 @@ void IOSNotificationController::OnDeviceTockeReceivedAction(const IOSNotificatio
 
 void IOSNotificationController::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
     using VelkoEngine::iOS::NotificationServices;
     if (NotificationServices::localNotificationCount() < 1)
         return;

@@ -60,7 +60,7 @@ void IOSDialog::onPopUpCallBack(Trellis::ScriptString* buttonIndex)
         OnComplete.Invoke(IOSDialogResult::YES);
     else if (index == 1)
         OnComplete.Invoke(IOSDialogResult::NO);
-    VelkoEngine::Object::Destroy(get_gameObject());
+    VelkoEngine::Object::Destroy(gameObject());
 }
 
 IOSMessage* IOSMessage::Create(const std::string& title, const std::string& message)
@@ -86,7 +86,7 @@ void IOSMessage::init()
 void IOSMessage::onPopUpCallBack(Trellis::ScriptString*)
 {
     OnComplete.Invoke();
-    VelkoEngine::Object::Destroy(get_gameObject());
+    VelkoEngine::Object::Destroy(gameObject());
 }
 
 IOSRateUsPopUp* IOSRateUsPopUp::Create()
@@ -130,7 +130,7 @@ void IOSRateUsPopUp::onPopUpCallBack(Trellis::ScriptString* buttonIndex)
         OnComplete.Invoke(IOSDialogResult::REMIND);
     else if (index == 2)
         OnComplete.Invoke(IOSDialogResult::DECLINED);
-    VelkoEngine::Object::Destroy(get_gameObject());
+    VelkoEngine::Object::Destroy(gameObject());
 }
 
 namespace

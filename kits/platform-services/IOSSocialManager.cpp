@@ -58,7 +58,7 @@ void IOSSocialManager::SendMail(const std::string& subject, const std::string& b
 
 void IOSSocialManager::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void IOSSocialManager::HandleAnswer(const std::string& method)

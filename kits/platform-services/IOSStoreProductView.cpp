@@ -76,7 +76,7 @@ std::shared_ptr<IOSStoreProductView> IOSStoreProductViewRegistry::FindView(int32
 
 void IOSStoreProductViewRegistry::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void IOSStoreProductViewRegistry::HandleAnswer(const std::string& method, const std::string& payload)

@@ -59,7 +59,7 @@ void JSHelper::InitGameCneter()
     GameCenterManager::OnAchievementsReset.Add(&HandleOnAchievementsReset);
     GameCenterManager::OnPlayerScoreLoaded.Add(&HandleOnPlayerScoreLoaded);
     GameCenterManager::OnAuthFinished.Add(&HandleOnAuthFinished);
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
     GameCenterManager::Init();
     HelperLog("InitGameCenter");
 }

@@ -19,7 +19,7 @@ MP_MediaItem::MP_MediaItem(std::string id, std::string title, std::string artist
 void PAV_MediaController::Awake()
 {
     _PAV_InitMediaController();
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void PAV_MediaController::SetRepeatMode(MP_MusicRepeatMode mode)

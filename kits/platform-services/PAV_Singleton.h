@@ -51,7 +51,7 @@ template <class T> struct PAV_Singleton : VelkoEngine::TrellisBehaviour
     static void ResetSingletonForTests()
     {
         if (T* alive = Alive())
-            VelkoEngine::Object::DestroyImmediate(alive->get_gameObject());
+            VelkoEngine::Object::DestroyImmediate(alive->gameObject());
         _instance = 0;
         applicationIsQuitting = false;
     }

@@ -12,7 +12,7 @@ PAV_Event<> PavrelAppEvents::OnApplicationWillTerminate;
 
 void PavrelAppEvents::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
     _PAVsubscribe();
 }
 

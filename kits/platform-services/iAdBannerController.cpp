@@ -107,7 +107,7 @@ void iAdBanner::bannerViewActionDidFinish()
 void iAdBannerController::Awake()
 {
     _banners = std::make_unique<std::map<int32_t, std::shared_ptr<iAdBanner>>>();
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 int32_t iAdBannerController::nextId()
@@ -265,7 +265,7 @@ std::map<std::string, std::shared_ptr<iAdBanner>>& iAdIOSBanner::_registeredBann
 std::string iAdIOSBanner::BannerKey()
 {
     Trellis::ScriptString* level = VelkoEngine::Application::loadedLevelName();
-    Trellis::ScriptString* name = get_name();
+    Trellis::ScriptString* name = this->name();
     return (level != nullptr ? Trellis::StringToUTF8(level) : std::string()) + "_" + (name != nullptr ? Trellis::StringToUTF8(name) : std::string());
 }
 

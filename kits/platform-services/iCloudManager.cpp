@@ -72,7 +72,7 @@ void iCloudManager::requestDataForKey(const std::string& key)
 
 void iCloudManager::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
 }
 
 void iCloudManager::Update()

@@ -481,7 +481,7 @@ void Swoosh::addTween(const SwooshTweenPtr& tween)
     tweens.push_back(tween);
     if (single != nullptr)
         SwooshFloatLanes::Get().Listed(*single);
-    if (!manager->get_enabled())
+    if (!manager->enabled())
         manager->set_enabled(true);
     if (single != nullptr && single->isFrom && tween->state != SwooshTweenState::Paused)
         tween->update(0.0f);
@@ -578,7 +578,7 @@ void Swoosh::FixedUpdate()
 void Swoosh::OnApplicationQuit()
 {
     InstanceRef().Reset(nullptr);
-    VelkoEngine::Object::Destroy(get_gameObject());
+    VelkoEngine::Object::Destroy(gameObject());
     sApplicationIsQuitting = true;
 }
 
@@ -663,7 +663,7 @@ void Swoosh::ResetForTests(bool destroyManagerObject)
         tween->destroy();
     dropped.clear();
     if (auto* manager = static_cast<Swoosh*>(InstanceRef().get()); destroyManagerObject && SwooshIsAlive(manager))
-        VelkoEngine::Object::DestroyImmediate(manager->get_gameObject());
+        VelkoEngine::Object::DestroyImmediate(manager->gameObject());
     InstanceRef().Reset(nullptr);
     sApplicationIsQuitting = false;
 }

@@ -209,7 +209,7 @@ VelkoEngine::Material* MaterialOf(Trellis::ScriptObject* target)
     if (auto* material = SwooshAs<VelkoEngine::Material>(target))
         return material;
     Trellis::ScriptSystemType* rendererType = Trellis::GetSystemType(Trellis::ClassOf<VelkoEngine::Renderer>());
-    VelkoEngine::Renderer* renderer = SwooshAs<VelkoEngine::Renderer>(target);
+    VelkoEngine::Ref<VelkoEngine::Renderer> renderer = SwooshAs<VelkoEngine::Renderer>(target);
     if (renderer == nullptr)
     {
         if (auto* gameObject = SwooshAs<VelkoEngine::GameObject>(target))
@@ -217,7 +217,7 @@ VelkoEngine::Material* MaterialOf(Trellis::ScriptObject* target)
         else if (auto* transform = SwooshAs<Transform>(target))
             renderer = static_cast<VelkoEngine::Renderer*>(transform->GetComponent(rendererType));
     }
-    return VelkoEngine::Object::op_Implicit(renderer) ? renderer->material() : nullptr;
+    return renderer ? renderer->material() : nullptr;
 }
 } // namespace
 

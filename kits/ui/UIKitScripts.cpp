@@ -45,7 +45,7 @@ template <class T> T* UIKitNative(Trellis::ScriptObject* wrapper)
 // A text asset's text, or false (reported) when it is missing.
 bool UIKitText(VelkoEngine::TextAsset* asset, const char* what, std::string& text)
 {
-    Trellis::ScriptString* s = UIKitNative<::Object>(asset) != nullptr ? asset->get_text() : nullptr;
+    Trellis::ScriptString* s = UIKitNative<::Object>(asset) != nullptr ? asset->text() : nullptr;
     if (s == nullptr)
     {
         UIKitError(std::string("UIDemoScreen: no ") + what);

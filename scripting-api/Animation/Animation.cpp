@@ -201,7 +201,7 @@ VELKO_API_AS(Animation, AnimationState*, GetState, (Trellis::ScriptString * name
             return StateReference(state);
     return nullptr;
 }
-VELKO_API_ROW(Animation, "get_Item", &Animation::get_Item)
+VELKO_API_ROW(Animation, "get_Item", &Animation::Item)
 
 VELKO_API_AS(Animation, AnimationState*, GetStateAtIndex, (int32_t index), ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t))
 {
@@ -227,7 +227,7 @@ VELKO_API(Animation::Enumerator, bool, MoveNext, (), "MoveNext")
     return ++m_CurrentIndex < count;
 }
 
-VELKO_API(Animation::Enumerator, AnimationState*, Current, (), "get_Current")
+VELKO_API_GET(Animation::Enumerator, AnimationState*, Current)
 {
     if (m_Outer == nullptr)
         throw Trellis::NullReferenceException();
@@ -361,7 +361,7 @@ Keyframe AnimationCurve::GetKey_Internal(int32_t index)
         RaiseIndexOutOfRangeException("GetKey");
     return std::bit_cast<Keyframe>(curve.GetKey(index));
 }
-VELKO_API_ROW(AnimationCurve, "get_Item", &AnimationCurve::get_Item)
+VELKO_API_ROW(AnimationCurve, "get_Item", &AnimationCurve::Item)
 
 // ---- AnimationEvent ------------------------------------------------------------
 

@@ -73,7 +73,7 @@ struct AnimationCurve : Trellis::ScriptObject
     Trellis::ScriptArrayOf<Keyframe>* keys() { return GetKeys(); }
     // "GetKey" index errors, an index below 0 before anything else.
     Keyframe GetKey_Internal(int32_t index);
-    Keyframe get_Item(int32_t index) { return GetKey_Internal(index); }
+    Keyframe Item(int32_t index) { return GetKey_Internal(index); }
 };
 
 // A legacy animation state, owned by its Animation component.
@@ -107,7 +107,9 @@ struct Animation : Behaviour
     int32_t GetStateCount();
     // Null when no state has exactly the name.
     AnimationState* GetState(Trellis::ScriptString* name);
-    AnimationState* get_Item(Trellis::ScriptString* name) { return GetState(name); }
+    AnimationState* Item(Trellis::ScriptString* name) { return GetState(name); }
+    // TRANSITION: the old spelling, until the game's callers move.
+    AnimationState* get_Item(Trellis::ScriptString* name) { return Item(name); }
     // "Animation State out of bounds!" for an index outside the states.
     AnimationState* GetStateAtIndex(int32_t index);
 

@@ -141,17 +141,17 @@ namespace VelkoEngine
 {
 typedef bool (*BoolCall)(ScriptingObjectPtr);
 
-VELKO_API_AS(AsyncOperation, bool, get_isDone, (), BoolCall)
+VELKO_API_GET_CALL_AS(AsyncOperation, bool, isDone, BoolCall)
 {
     return GetRef(this).IsDone();
 }
 
-VELKO_API_AS(AsyncOperation, float, get_progress, (), float (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(AsyncOperation, float, progress, float (*)(ScriptingObjectPtr))
 {
     return GetRef(this).GetProgress();
 }
 
-VELKO_API_AS(AsyncOperation, int32_t, get_priority, (), int32_t (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(AsyncOperation, int32_t, priority, int32_t (*)(ScriptingObjectPtr))
 {
     return GetRef(this).GetPriority();
 }
@@ -161,7 +161,7 @@ VELKO_API_AS(AsyncOperation, void, set_priority, (int32_t priority), void (*)(Sc
     GetRef(this).SetPriority(priority);
 }
 
-VELKO_API_AS(AsyncOperation, bool, get_allowSceneActivation, (), BoolCall)
+VELKO_API_GET_CALL_AS(AsyncOperation, bool, allowSceneActivation, BoolCall)
 {
     return GetRef(this).GetAllowSceneActivation();
 }
@@ -185,19 +185,19 @@ VELKO_API(AsyncOperation, void, Finalize, (), "Finalize")
     InternalDestroy();
 }
 
-VELKO_API(ResourceRequest, ScriptingObjectWrapper*, get_asset, (), "get_asset")
+VELKO_API_GET(ResourceRequest, ScriptingObjectWrapper*, asset)
 {
     return Resources::Load(m_Path, m_Type);
 }
 
-VELKO_API(AssetBundleRequest, ScriptingObjectWrapper*, get_asset, (), "get_asset")
+VELKO_API_GET(AssetBundleRequest, ScriptingObjectWrapper*, asset)
 {
     if (m_AssetBundle == nullptr)
         throw Trellis::NullReferenceException();
     return m_AssetBundle->LoadAsset(m_Path, m_Type);
 }
 
-VELKO_API(AssetBundleRequest, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, get_allAssets, (), "get_allAssets")
+VELKO_API_GET(AssetBundleRequest, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, allAssets)
 {
     if (m_AssetBundle == nullptr)
         throw Trellis::NullReferenceException();

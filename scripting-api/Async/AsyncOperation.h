@@ -21,11 +21,11 @@ struct AsyncOperation : YieldInstruction
 
     // Each raises the null-reference error "GetRef" on an object without
     // operation.
-    bool get_isDone();
-    float get_progress();
-    int32_t get_priority();
+    bool isDone();
+    float progress();
+    int32_t priority();
     void set_priority(int32_t priority);
-    bool get_allowSceneActivation();
+    bool allowSceneActivation();
     void set_allowSceneActivation(bool allow);
     // Drops the script's reference; a second call raises "GetRef".
     void InternalDestroy();
@@ -40,7 +40,7 @@ struct ResourceRequest : AsyncOperation
     Trellis::ScriptSystemType* m_Type;
 
     // Loads afresh on every read; nothing is kept.
-    ScriptingObjectWrapper* get_asset();
+    ScriptingObjectWrapper* asset();
 };
 
 // A load of one asset from a bundle.
@@ -52,15 +52,15 @@ struct AssetBundleRequest : AsyncOperation
 
     // LoadAsset of the bundle with its argument checks; the null-reference
     // error without bundle.
-    ScriptingObjectWrapper* get_asset();
+    ScriptingObjectWrapper* asset();
     // The asset and its sub-assets of the type, without argument checks.
-    Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* get_allAssets();
+    Trellis::ScriptArrayOf<ScriptingObjectWrapper*>* allAssets();
 };
 
 // The creation of a bundle.
 struct AssetBundleCreateRequest : AsyncOperation
 {
-    AssetBundle* get_assetBundle();
+    AssetBundle* assetBundle();
     void DisableCompatibilityChecks();
 };
 } // namespace VelkoEngine

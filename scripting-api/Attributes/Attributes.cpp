@@ -300,7 +300,7 @@ VELKO_API(DefaultValueAttribute, void, Construct, (ScriptString * value), ".ctor
     DefaultValue = value;
 }
 
-VELKO_API(DefaultValueAttribute, ScriptObject*, get_Value, () const, "get_Value")
+VELKO_API(DefaultValueAttribute, ScriptObject*, Value, () const, "get_Value")
 {
     return DefaultValue;
 }

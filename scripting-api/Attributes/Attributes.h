@@ -65,7 +65,7 @@ struct DefaultValueAttribute : Attribute
 {
     Trellis::ScriptObject* DefaultValue;
     void Construct(Trellis::ScriptString* value);
-    Trellis::ScriptObject* get_Value() const;
+    Trellis::ScriptObject* Value() const;
     bool Equals(Trellis::ScriptObject* obj) const;
     int32_t GetHashCode() const;
 };

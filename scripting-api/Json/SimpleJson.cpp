@@ -134,7 +134,7 @@ private:
     bool WriteObject(JsonObject* object)
     {
         m_Out.push_back('{');
-        int32_t count = object->get_Count();
+        int32_t count = object->Count();
         for (int32_t i = 0; i < count; ++i)
         {
             if (i > 0)
@@ -516,7 +516,7 @@ VELKO_API(JsonObject, bool, TryGetValue, (ScriptString * key, ScriptObject*& val
     return found;
 }
 
-VELKO_API(JsonObject, ScriptObject*, get_Item, (ScriptString * key), "get_Item")
+VELKO_API(JsonObject, ScriptObject*, Item, (ScriptString * key), "get_Item")
 {
     bool found = false;
     ScriptObject* value = Find(KeyText(key), &found);
@@ -535,7 +535,7 @@ VELKO_API(JsonObject, bool, ContainsKey, (ScriptString * key), "ContainsKey")
     return m_Index.count(KeyText(key)) != 0;
 }
 
-VELKO_API(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, get_Keys, (), "get_Keys")
+VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, Keys)
 {
     auto* keys = static_cast<Trellis::ScriptArrayOf<ScriptString*>*>(Trellis::NewArray(Trellis::GetStringClass(), _keys->_size));
     for (int32_t i = 0; i < _keys->_size; ++i)
@@ -543,7 +543,7 @@ VELKO_API(JsonObject, Trellis::ScriptArrayOf<ScriptString*>*, get_Keys, (), "get
     return keys;
 }
 
-VELKO_API(JsonObject, Trellis::ScriptArrayOf<ScriptObject*>*, get_Values, (), "get_Values")
+VELKO_API_GET(JsonObject, Trellis::ScriptArrayOf<ScriptObject*>*, Values)
 {
     auto* values = static_cast<Trellis::ScriptArrayOf<ScriptObject*>*>(Trellis::NewArray(Trellis::GetSystemObjectClass(), _values->_size));
     for (int32_t i = 0; i < _values->_size; ++i)
@@ -551,12 +551,12 @@ VELKO_API(JsonObject, Trellis::ScriptArrayOf<ScriptObject*>*, get_Values, (), "g
     return values;
 }
 
-VELKO_API(JsonObject, int32_t, get_Count, (), "get_Count")
+VELKO_API_GET(JsonObject, int32_t, Count)
 {
     return _keys->_size;
 }
 
-VELKO_API_ROW(JsonObject, "get_IsReadOnly", &JsonObject::get_IsReadOnly)
+VELKO_API_ROW(JsonObject, "get_IsReadOnly", &JsonObject::IsReadOnly)
 
 VELKO_API(JsonObject, void, Clear, (), "Clear")
 {
@@ -630,7 +630,7 @@ bool JsonObject::Enumerator::MoveNext()
     return m_CurrentIndex < count;
 }
 
-JsonObject::Pair* JsonObject::Enumerator::get_Current()
+JsonObject::Pair* JsonObject::Enumerator::Current()
 {
     if (m_Object == nullptr)
         throw Trellis::NullReferenceException();
@@ -660,12 +660,12 @@ VELKO_API(JsonArray, void, Add, (ScriptObject * value), "Add")
     ListAppend(this, value);
 }
 
-VELKO_API(JsonArray, int32_t, get_Count, (), "get_Count")
+VELKO_API_GET(JsonArray, int32_t, Count)
 {
     return _size;
 }
 
-VELKO_API(JsonArray, ScriptObject*, get_Item, (int32_t index), "get_Item")
+VELKO_API(JsonArray, ScriptObject*, Item, (int32_t index), "get_Item")
 {
     return ListAt(this, index);
 }
@@ -896,7 +896,7 @@ bool TryDeserializeWithWideIds(ScriptString* json, ScriptObject*& obj)
 VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject", (static_cast<ScriptString* (*)(ScriptObject*)>(&SimpleJson::SerializeObject)))
 ScriptString* SimpleJson::SerializeObject(ScriptObject* json)
 {
-    return SerializeObject(json, get_CurrentJsonSerializerStrategy());
+    return SerializeObject(json, CurrentJsonSerializerStrategy());
 }
 
 VELKO_API_METHOD_ROW(SimpleJson, "SerializeObject",
@@ -909,7 +909,7 @@ ScriptString* SimpleJson::SerializeObject(ScriptObject* json, ScriptObject* json
     return writer.Value(json) ? NewText(text) : nullptr;
 }
 
-VELKO_API_METHOD(SimpleJson, ScriptObject*, get_CurrentJsonSerializerStrategy, (), "get_CurrentJsonSerializerStrategy")
+VELKO_API_METHOD(SimpleJson, ScriptObject*, CurrentJsonSerializerStrategy, (), "get_CurrentJsonSerializerStrategy")
 {
     if (s_CurrentJsonSerializerStrategy == nullptr)
         s_CurrentJsonSerializerStrategy = get_PocoJsonSerializerStrategy();
@@ -951,8 +951,8 @@ const Trellis::ClassRegistrationOf<JsonObject::Pair> s_JsonObjectPair(kEngineIma
                                                                           c.Sealed();
                                                                           c.Field("key", &JsonObject::Pair::key, Trellis::kFieldAttrPrivate);
                                                                           c.Field("value", &JsonObject::Pair::value, Trellis::kFieldAttrPrivate);
-                                                                          c.template Method<&JsonObject::Pair::get_Key>("get_Key");
-                                                                          c.template Method<&JsonObject::Pair::get_Value>("get_Value");
+                                                                          c.template Method<&JsonObject::Pair::Key>("get_Key");
+                                                                          c.template Method<&JsonObject::Pair::Value>("get_Value");
                                                                       });
 const Trellis::ClassRegistrationOf<JsonObject::Enumerator>
     s_JsonObjectEnumerator(kEngineImageName, kJsonNamespace, "JsonObject/Enumerator",
@@ -963,7 +963,7 @@ const Trellis::ClassRegistrationOf<JsonObject::Enumerator>
                                c.Field("m_Version", &JsonObject::Enumerator::m_Version, Trellis::kFieldAttrPrivate);
                                c.Field("m_CurrentIndex", &JsonObject::Enumerator::m_CurrentIndex, Trellis::kFieldAttrPrivate);
                                c.template Method<&JsonObject::Enumerator::MoveNext>("MoveNext");
-                               c.template Method<&JsonObject::Enumerator::get_Current>("get_Current");
+                               c.template Method<&JsonObject::Enumerator::Current>("get_Current");
                                c.template Method<&JsonObject::Enumerator::Reset>("Reset");
                            });
 const Trellis::ClassRegistrationOf<JsonArray> s_JsonArray(kEngineImageName, kJsonNamespace, "JsonArray",

@@ -43,13 +43,13 @@ struct JsonObject : Trellis::ScriptObject
     bool Remove(Trellis::ScriptString* key);
     bool TryGetValue(Trellis::ScriptString* key, Trellis::ScriptObject*& value);
     // A missing key raises "The given key was not present in the dictionary."
-    Trellis::ScriptObject* get_Item(Trellis::ScriptString* key);
+    Trellis::ScriptObject* Item(Trellis::ScriptString* key);
     void set_Item(Trellis::ScriptString* key, Trellis::ScriptObject* value);
     bool ContainsKey(Trellis::ScriptString* key);
-    Trellis::ScriptArrayOf<Trellis::ScriptString*>* get_Keys();
-    Trellis::ScriptArrayOf<Trellis::ScriptObject*>* get_Values();
-    int32_t get_Count();
-    bool get_IsReadOnly() { return false; }
+    Trellis::ScriptArrayOf<Trellis::ScriptString*>* Keys();
+    Trellis::ScriptArrayOf<Trellis::ScriptObject*>* Values();
+    int32_t Count();
+    bool IsReadOnly() { return false; }
     void Clear();
     Trellis::ScriptString* ToString();
     // The dictionary as a collection of pairs: a pair is contained when its key
@@ -66,8 +66,8 @@ struct JsonObject : Trellis::ScriptObject
     {
         Trellis::ScriptString* key;
         Trellis::ScriptObject* value;
-        Trellis::ScriptString* get_Key() { return key; }
-        Trellis::ScriptObject* get_Value() { return value; }
+        Trellis::ScriptString* Key() { return key; }
+        Trellis::ScriptObject* Value() { return value; }
     };
     // Steps through the members in enumeration order. A change to the object
     // after the enumerator was made raises the invalid-operation error at the
@@ -80,7 +80,7 @@ struct JsonObject : Trellis::ScriptObject
         int32_t m_CurrentIndex;
 
         bool MoveNext();
-        Pair* get_Current();
+        Pair* Current();
         void Reset();
     };
     Enumerator* GetEnumerator();
@@ -98,9 +98,9 @@ struct JsonArray : Trellis::ScriptList
 {
     static JsonArray* New();
     void Add(Trellis::ScriptObject* value);
-    int32_t get_Count();
+    int32_t Count();
     // An index outside the list raises the out-of-range error.
-    Trellis::ScriptObject* get_Item(int32_t index);
+    Trellis::ScriptObject* Item(int32_t index);
     // The JSON text, or "" when a value cannot be written.
     Trellis::ScriptString* ToString();
 };
@@ -216,7 +216,7 @@ struct SimpleJson
     // (a value nested past the limit, a cycle, a strategy's refusal).
     static Trellis::ScriptString* SerializeObject(Trellis::ScriptObject* json);
     static Trellis::ScriptString* SerializeObject(Trellis::ScriptObject* json, Trellis::ScriptObject* jsonSerializerStrategy);
-    static Trellis::ScriptObject* get_CurrentJsonSerializerStrategy();
+    static Trellis::ScriptObject* CurrentJsonSerializerStrategy();
     static PocoJsonSerializerStrategy* get_PocoJsonSerializerStrategy();
 };
 

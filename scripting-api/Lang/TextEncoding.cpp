@@ -32,12 +32,12 @@ TextEncoding* Instance(TextEncoding::Kind kind)
 } // namespace TextEncodingDetail
 using namespace TextEncodingDetail;
 
-VELKO_API(TextEncoding, TextEncoding*, get_UTF8, (), "get_UTF8")
+VELKO_API_GET(TextEncoding, TextEncoding*, UTF8)
 {
     return Instance(kUTF8);
 }
 
-VELKO_API(TextEncoding, TextEncoding*, get_ASCII, (), "get_ASCII")
+VELKO_API_GET(TextEncoding, TextEncoding*, ASCII)
 {
     return Instance(kASCII);
 }
@@ -66,7 +66,7 @@ VELKO_API(TextEncoding, TextEncoding*, GetEncoding, (Trellis::ScriptString * nam
     return found;
 }
 
-const char* TextEncoding::WebName() const
+const char* TextEncoding::WebNameText() const
 {
     return m_Kind == kASCII ? "us-ascii" : m_Kind == kLatin1 ? "iso-8859-1" : "utf-8";
 }
@@ -112,12 +112,12 @@ VELKO_API(TextEncoding, Trellis::ScriptString*, GetString, (ScriptingArrayPtr by
     return Decode(VelkoEngine::ScriptBytes(bytes));
 }
 
-VELKO_API(TextEncoding, Trellis::ScriptString*, get_WebName, (), "get_WebName")
+VELKO_API_GET(TextEncoding, Trellis::ScriptString*, WebName)
 {
-    return Trellis::NewString(WebName());
+    return Trellis::NewString(WebNameText());
 }
 
-VELKO_API_ROW(TextEncoding, "get_HeaderName", &TextEncoding::get_HeaderName)
+VELKO_API_ROW(TextEncoding, "get_HeaderName", &TextEncoding::HeaderName)
 
 namespace TextEncodingDetail
 {

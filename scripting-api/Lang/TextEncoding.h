@@ -22,8 +22,8 @@ struct TextEncoding : Trellis::ScriptObject
     };
     int32_t m_Kind;
 
-    static TextEncoding* get_UTF8();
-    static TextEncoding* get_ASCII();
+    static TextEncoding* UTF8();
+    static TextEncoding* ASCII();
     // A name no encoding has raises the argument error.
     static TextEncoding* GetEncoding(Trellis::ScriptString* name);
     // Null for a name no encoding has; names compare without case.
@@ -32,11 +32,11 @@ struct TextEncoding : Trellis::ScriptObject
     ScriptingArrayPtr GetBytes(Trellis::ScriptString* text);
     Trellis::ScriptString* GetString(ScriptingArrayPtr bytes);
     // "utf-8", "us-ascii", "iso-8859-1".
-    Trellis::ScriptString* get_WebName();
-    Trellis::ScriptString* get_HeaderName() { return get_WebName(); }
+    Trellis::ScriptString* WebName();
+    Trellis::ScriptString* HeaderName() { return WebName(); }
 
     std::string Encode(const Trellis::ScriptString* text) const;
     Trellis::ScriptString* Decode(const std::string& bytes) const;
-    const char* WebName() const;
+    const char* WebNameText() const;
 };
 } // namespace VelkoScript::Lang

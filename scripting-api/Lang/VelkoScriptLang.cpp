@@ -221,12 +221,12 @@ VELKO_API(Array, int32_t, push, (ScriptObject * value), "push")
     return list->_size;
 }
 
-VELKO_API(Array, int32_t, get_length, () const, "get_length")
+VELKO_API(Array, int32_t, length, () const, "get_length")
 {
     return list->_size;
 }
 
-VELKO_API(Array, ScriptObject*, get_Item, (int32_t index) const, "get_Item")
+VELKO_API(Array, ScriptObject*, Item, (int32_t index) const, "get_Item")
 {
     return ListAt(list, index);
 }
@@ -306,7 +306,7 @@ VELKO_API_METHOD(Extensions, bool, op_Inequality, (char16_t lhs, ScriptString* r
     return rhs->m_Length != 1 || rhs->m_Chars[0] != lhs;
 }
 
-VELKO_API_METHOD(Extensions, int32_t, get_length, (ScriptArray * a), "get_length")
+VELKO_API_METHOD(Extensions, int32_t, length, (ScriptArray * a), "get_length")
 {
     if (a == nullptr)
         throw Trellis::NullReferenceException();

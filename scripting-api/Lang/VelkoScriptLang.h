@@ -32,8 +32,8 @@ struct Array : Trellis::ScriptObject
     int32_t AddImpl(Trellis::ScriptObject* value, Trellis::ScriptArrayOf<Trellis::ScriptObject*>* items);
     void AddRange(Trellis::ScriptObject* collection);
     int32_t push(Trellis::ScriptObject* value);
-    int32_t get_length() const;
-    Trellis::ScriptObject* get_Item(int32_t index) const;
+    int32_t length() const;
+    Trellis::ScriptObject* Item(int32_t index) const;
     void set_Item(int32_t index, Trellis::ScriptObject* value);
     void EnsureCapacity(int32_t capacity);
     // An array type gives ToBuiltin of its element type; any other type the
@@ -53,7 +53,7 @@ struct Extensions
     // True unless `rhs` is exactly the one character `lhs`; null raises the
     // null-reference error.
     static bool op_Inequality(char16_t lhs, Trellis::ScriptString* rhs);
-    static int32_t get_length(Trellis::ScriptArray* a);
+    static int32_t length(Trellis::ScriptArray* a);
 };
 
 struct VelkoBuiltins

@@ -192,7 +192,7 @@ VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, Compare, (HitInfo lhs, HitInfo 
 
 VELKO_API_METHOD(SendMouseEvents::HitInfo, bool, op_Implicit, (HitInfo exists), "op_Implicit")
 {
-    return VelkoEngine::Object::op_Implicit(exists.target) && VelkoEngine::Object::op_Implicit(exists.camera);
+    return exists.target && exists.camera;
 }
 
 void SendMouseEvents::Reset()

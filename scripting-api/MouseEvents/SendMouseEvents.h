@@ -5,6 +5,7 @@
 
 #include "Platform/Trellis/TrellisObject.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 
 class Camera;
 class GameObject;
@@ -26,8 +27,8 @@ struct SendMouseEvents
     // What one slot hit: the game object and the camera that saw it.
     struct HitInfo
     {
-        GameObject* target = nullptr;
-        Camera* camera = nullptr;
+        Ref<GameObject> target = nullptr;
+        Ref<Camera> camera = nullptr;
 
         // The message to the target, no receiver needed; a null target
         // raises the null-reference error (callers test truth first).

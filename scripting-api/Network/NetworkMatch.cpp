@@ -168,7 +168,7 @@ int32_t CountOf(const ScriptObject* collection)
     if (collection == nullptr)
         return 0;
     if (Trellis::IsInstanceOf(collection, Trellis::ClassOf<SimpleJson::JsonObject>()))
-        return static_cast<SimpleJson::JsonObject*>(const_cast<ScriptObject*>(collection))->get_Count();
+        return static_cast<SimpleJson::JsonObject*>(const_cast<ScriptObject*>(collection))->Count();
     return static_cast<const Trellis::ScriptList*>(collection)->_size;
 }
 
@@ -368,17 +368,17 @@ template <class Request> Request* Checked(Request* request)
 
 // ---- Requests ---------------------------------------------------------------------
 
-VELKO_API(Request, Types::SourceID, get_sourceId, (), "get_sourceId")
+VELKO_API_GET(Request, Types::SourceID, sourceId)
 {
     return Types::SourceID::Invalid;
 }
 
-VELKO_API(Request, Types::AppID, get_appId, (), "get_appId")
+VELKO_API_GET(Request, Types::AppID, appId)
 {
     return Types::AppID::Invalid;
 }
 
-VELKO_API(Request, int32_t, get_domain, (), "get_domain")
+VELKO_API_GET(Request, int32_t, domain)
 {
     return 0;
 }
@@ -386,8 +386,8 @@ VELKO_API(Request, int32_t, get_domain, (), "get_domain")
 VELKO_API_ROW(Request, "ToString", &Request::ToString)
 ScriptString* Request::ToString()
 {
-    return Formatted("[" + m_Class->GetFullName() + "]-SourceID:0x" + Types::IdHex(uint64_t(get_sourceId()), 16) + ",AppID:0x" +
-                     Types::IdHex(uint64_t(get_appId()), 16) + ",domain:" + std::to_string(get_domain()));
+    return Formatted("[" + m_Class->GetFullName() + "]-SourceID:0x" + Types::IdHex(uint64_t(sourceId()), 16) + ",AppID:0x" +
+                     Types::IdHex(uint64_t(appId()), 16) + ",domain:" + std::to_string(domain()));
 }
 
 VELKO_API_ROW(CreateMatchRequest, "ToString", &CreateMatchRequest::ToString)
@@ -644,7 +644,7 @@ NetworkMatch::NetworkMatch() : m_BaseUri(Trellis::NewString(kMatchmakingDefaultB
                                  kMatchmakingSettingsPage + ")."));
 }
 
-VELKO_API(NetworkMatch, ScriptString*, get_baseUri, (), "get_baseUri")
+VELKO_API_GET(NetworkMatch, ScriptString*, baseUri)
 {
     return m_BaseUri;
 }

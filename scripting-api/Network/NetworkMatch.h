@@ -86,9 +86,9 @@ struct Request : Trellis::ScriptObject
 
     Request() : version(1) {}
     // Nothing in the API sets them: the operations send Utility's values.
-    Types::SourceID get_sourceId();
-    Types::AppID get_appId();
-    int32_t get_domain();
+    Types::SourceID sourceId();
+    Types::AppID appId();
+    int32_t domain();
     Trellis::ScriptString* ToString();
 };
 
@@ -241,7 +241,7 @@ struct NetworkMatch : TrellisBehaviour
     // application id.
     NetworkMatch();
 
-    Trellis::ScriptString* get_baseUri();
+    Trellis::ScriptString* baseUri();
     void set_baseUri(Trellis::ScriptString* value);
 
     Coroutine* CreateMatch(Trellis::ScriptString* matchName, uint32_t matchSize, bool matchAdvertise, Trellis::ScriptString* matchPassword,

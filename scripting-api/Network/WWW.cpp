@@ -232,16 +232,16 @@ VELKO_API_METHOD(WWW, TextEncoding*, GetTextEncoder, (), "GetTextEncoder")
 {
     const std::string name = WWWCharsetOf(responseHeaders()->Get("CONTENT-TYPE"));
     if (name.empty())
-        return TextEncoding::get_UTF8();
+        return TextEncoding::UTF8();
     if (TextEncoding* encoding = TextEncoding::Find(name))
         return encoding;
     LogString(("Unsupported encoding: '" + name + "'").c_str());
-    return TextEncoding::get_UTF8();
+    return TextEncoding::UTF8();
 }
 
 VELKO_API_METHOD(WWW, TextEncoding*, DefaultEncoding, (), "get_DefaultEncoding")
 {
-    return TextEncoding::get_ASCII();
+    return TextEncoding::ASCII();
 }
 
 VELKO_API_METHOD(WWW, StringDictionary*, ParseHTTPHeaderString, (Trellis::ScriptString * input), "ParseHTTPHeaderString")
@@ -258,7 +258,7 @@ VELKO_API_METHOD(WWW, ScriptingArrayPtr, FlattenedHeadersFrom, (SimpleJson::Json
 {
     if (headers == nullptr)
         return nullptr;
-    const int32_t count = headers->get_Count();
+    const int32_t count = headers->Count();
     ScriptingArrayPtr flat = NewStrings(size_t(count) * 2);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -417,7 +417,7 @@ ScriptingStringPtr WWWTranscoder::QPEncode(Trellis::ScriptString* input, TextEnc
 {
     if (encoding == nullptr)
         RaiseNullExceptionForObject(nullptr);
-    return TextEncoding::get_ASCII()->Decode(QPEncode(encoding->Encode(input)));
+    return TextEncoding::ASCII()->Decode(QPEncode(encoding->Encode(input)));
 }
 
 VELKO_API_METHOD_ROW(WWWTranscoder, "Encode",
@@ -444,7 +444,7 @@ bool WWWTranscoder::SevenBitClean(ScriptingArrayPtr input)
 VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean", (static_cast<bool (*)(Trellis::ScriptString*)>(&WWWTranscoder::SevenBitClean)))
 bool WWWTranscoder::SevenBitClean(Trellis::ScriptString* input)
 {
-    return SevenBitClean(input, TextEncoding::get_UTF8());
+    return SevenBitClean(input, TextEncoding::UTF8());
 }
 
 VELKO_API_METHOD_ROW(WWWTranscoder, "SevenBitClean",
@@ -481,7 +481,7 @@ VELKO_API(WWWForm, void, Construct, (), ".ctor")
 
 VELKO_API_OVERLOAD(WWWForm, void, AddField, (Trellis::ScriptString * fieldName, Trellis::ScriptString* value), "AddField")
 {
-    AddField(fieldName, value, TextEncoding::get_UTF8());
+    AddField(fieldName, value, TextEncoding::UTF8());
 }
 
 VELKO_API_OVERLOAD(WWWForm, void, AddField,
@@ -494,7 +494,7 @@ VELKO_API_OVERLOAD(WWWForm, void, AddField,
     formData = Appended(formData, BinaryString(encoding->Encode(value)));
     fieldNames = Appended(fieldNames, fieldName);
     fileNames = Appended(fileNames, nullptr);
-    types = Appended(types, ScriptingStringNew(("text/plain; charset=\"" + std::string(encoding->WebName()) + "\"").c_str()));
+    types = Appended(types, ScriptingStringNew(("text/plain; charset=\"" + std::string(encoding->WebNameText()) + "\"").c_str()));
 }
 
 VELKO_API_METHOD(WWWForm, StringDictionary*, headers, (), "get_headers")

@@ -135,7 +135,7 @@ VELKO_API_STATIC_AS(GameObject, GameObject*, CreatePrimitive, (PrimitiveType typ
     return static_cast<GameObject*>(ScriptingWrapperFor(::CreatePrimitive(static_cast<int32_t>(type))));
 }
 
-VELKO_API_AS(GameObject, Component*, GetComponent, (SystemType type), SelfTypeToObjectCall)
+VELKO_API_OVERLOAD_AS(GameObject, Component*, GetComponent, (SystemType type), "GetComponent", "GetComponent", SelfTypeToObjectCall)
 {
     ComponentQuery query;
     query.gameObject = &EngineGameObject(this);
@@ -162,24 +162,24 @@ VELKO_API_INTERNAL_NAMED(GameObject, void, Internal_GetComponentFastPath,
 
 VELKO_API(GameObject, Component*, GetComponentInChildren, (SystemType type), "GetComponentInChildren")
 {
-    if (get_activeInHierarchy())
+    if (activeInHierarchy())
     {
-        Component* own = GetComponent(type);
-        if (Object::op_Implicit(own))
+        Ref<Component> own = GetComponent(type);
+        if (own)
             return own;
     }
-    Transform* transform = get_transform();
+    Transform* transform = this->transform();
     if (!Object::op_Implicit(reinterpret_cast<Object*>(transform)))
         return nullptr;
     // The child count is read each step, as an enumerator over the children
     // does, so a search that changes the hierarchy does not read past it.
     for (int32_t i = 0; i < transform->childCount(); ++i)
     {
-        GameObject* child = transform->GetChild(i)->get_gameObject();
+        GameObject* child = transform->GetChild(i)->gameObject();
         if (child == nullptr)
             throw Trellis::NullReferenceException();
-        Component* found = child->GetComponentInChildren(type);
-        if (Object::op_Implicit(found))
+        Ref<Component> found = child->GetComponentInChildren(type);
+        if (found)
             return found;
     }
     return nullptr;
@@ -214,13 +214,13 @@ VELKO_API_AS(GameObject, Trellis::ScriptArray*, GetComponentsInternal,
 }
 
 // Transform is not complete here: its class is named once registered.
-VELKO_API_CALL_AS(GameObject, "get_transform", &GameObject::get_transform, ScriptingObjectPtr (*)(ScriptingObjectPtr))
-VELKO_API_INCOMPLETE_RESULT(GameObject, Transform, get_transform, Component, "get_transform")
+VELKO_API_CALL_AS(GameObject, "get_transform", &GameObject::transform, ScriptingObjectPtr (*)(ScriptingObjectPtr))
+VELKO_API_INCOMPLETE_RESULT(GameObject, Transform, transform, Component, "get_transform")
 {
     return reinterpret_cast<Transform*>(TransformWrapperOf(EngineGameObject(this)));
 }
 
-VELKO_API_AS(GameObject, int32_t, get_layer, (), int32_t (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(GameObject, int32_t, layer, int32_t (*)(ScriptingObjectPtr))
 {
     return static_cast<int32_t>(EngineGameObject(this).GetLayer());
 }
@@ -235,17 +235,17 @@ VELKO_API_AS(GameObject, void, SetActive, (bool value), void (*)(ScriptingObject
     EngineGameObject(this).SetActive(value);
 }
 
-VELKO_API_AS(GameObject, bool, get_activeSelf, (), bool (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(GameObject, bool, activeSelf, bool (*)(ScriptingObjectPtr))
 {
     return EngineGameObject(this).IsSelfActive();
 }
 
-VELKO_API_AS(GameObject, bool, get_activeInHierarchy, (), bool (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(GameObject, bool, activeInHierarchy, bool (*)(ScriptingObjectPtr))
 {
     return EngineGameObject(this).IsActiveInHierarchy();
 }
 
-VELKO_API_AS(GameObject, Text, get_tag, (), ScriptingStringPtr (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(GameObject, Text, tag, ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
     ::GameObject& gameObject = EngineGameObject(this);
     TagManager* tags = GetTagManagerPtr();
@@ -345,7 +345,7 @@ void GameObject::BroadcastMessage(Text methodName, SendMessageOptions options)
     BroadcastMessage(methodName, nullptr, options);
 }
 
-VELKO_API(GameObject, GameObject*, get_gameObject, (), "get_gameObject")
+VELKO_API_GET(GameObject, GameObject*, gameObject)
 {
     return this;
 }

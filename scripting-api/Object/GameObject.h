@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Trellis/TrellisRegistration.h"
+#include "scripting-api/Generics/GenericMethods.h"
 #include "Runtime/Scripting/ScriptBehaviourClasses.h"
 #include "Runtime/Scripting/ScriptingEngineClasses.h"
 
@@ -40,6 +41,7 @@ struct GameObject : Object
 
     // On this game object only, inactive components included.
     Component* GetComponent(Trellis::ScriptSystemType* type);
+    template <class T> T* GetComponent();
     // For the generic getter: the result goes into the pointer-sized slot
     // that ends at `oneFurtherThanResultValue`.
     void GetComponentFastPath(Trellis::ScriptSystemType* type, void* oneFurtherThanResultValue);
@@ -53,13 +55,13 @@ struct GameObject : Object
     Trellis::ScriptArray* GetComponentsInternal(Trellis::ScriptSystemType* type, bool useSearchTypeAsArrayReturnType, bool recursive,
                                                 bool includeInactive, bool reverse, Trellis::ScriptObject* resultList);
 
-    Transform* get_transform();
-    int32_t get_layer();
+    Transform* transform();
+    int32_t layer();
     void set_layer(int32_t value);
     void SetActive(bool value);
-    bool get_activeSelf();
-    bool get_activeInHierarchy();
-    Trellis::ScriptString* get_tag();
+    bool activeSelf();
+    bool activeInHierarchy();
+    Trellis::ScriptString* tag();
     void set_tag(Trellis::ScriptString* value);
     static GameObject* FindGameObjectWithTag(Trellis::ScriptString* tag);
     static Trellis::ScriptArrayOf<GameObject*>* FindGameObjectsWithTag(Trellis::ScriptString* tag);
@@ -76,7 +78,13 @@ struct GameObject : Object
     void BroadcastMessage(Trellis::ScriptString* methodName);
     void BroadcastMessage(Trellis::ScriptString* methodName, SendMessageOptions options);
 
-    GameObject* get_gameObject();
+    GameObject* gameObject();
+    // TRANSITION: the old spelling, until the game's callers move.
+    Transform* get_transform() { return transform(); }
+    int32_t get_layer() { return layer(); }
+    bool get_activeSelf() { return activeSelf(); }
+    Trellis::ScriptString* get_tag() { return tag(); }
+    GameObject* get_gameObject() { return gameObject(); }
 
     // Makes the engine game object of the wrapper `mono` and binds the two.
     static void Internal_CreateGameObject(GameObject* mono, Trellis::ScriptString* name);
@@ -86,4 +94,13 @@ struct GameObject : Object
     void Construct(Trellis::ScriptString* name);
     void Construct(Trellis::ScriptString* name, Trellis::ScriptArrayOf<Trellis::ScriptSystemType*>* components);
 };
+
+template <class T> T* Component::GetComponent()
+{
+    return VelkoEngine::GetComponent<T>(this);
+}
+template <class T> T* GameObject::GetComponent()
+{
+    return VelkoEngine::GetComponent<T>(this);
+}
 } // namespace VelkoEngine

@@ -22,7 +22,7 @@ const Trellis::ClassRegistrationOf<LayerMask> s_LayerMask(kEngineImageName, "Vel
 
 void LinkLayerMaskScriptClass() {}
 
-VELKO_API(LayerMask, int32_t, get_value, () const, "get_value")
+VELKO_API(LayerMask, int32_t, value, () const, "get_value")
 {
     return m_Mask;
 }

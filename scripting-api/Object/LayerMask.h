@@ -15,7 +15,7 @@ struct LayerMask
     constexpr LayerMask(int32_t mask) : m_Mask(mask) {}
     constexpr operator int32_t() const { return m_Mask; }
 
-    int32_t get_value() const;
+    int32_t value() const;
     void set_value(int32_t value);
     static int32_t op_Implicit(LayerMask mask);
     static LayerMask op_Implicit(int32_t intVal);

@@ -68,14 +68,14 @@ Trellis::ScriptObject* GetGameObject(Trellis::ScriptObject* component)
 {
     if (component == nullptr)
         throw Trellis::NullReferenceException();
-    return reinterpret_cast<Trellis::ScriptObject*>(static_cast<Component*>(component)->get_gameObject());
+    return reinterpret_cast<Trellis::ScriptObject*>(static_cast<Component*>(component)->gameObject());
 }
 
 Trellis::ScriptObject* GetTransform(Trellis::ScriptObject* gameObject)
 {
     if (gameObject == nullptr)
         throw Trellis::NullReferenceException();
-    return reinterpret_cast<Trellis::ScriptObject*>(static_cast<GameObject*>(gameObject)->get_transform());
+    return reinterpret_cast<Trellis::ScriptObject*>(static_cast<GameObject*>(gameObject)->transform());
 }
 
 Trellis::ScriptObject* GetParent(Trellis::ScriptObject* transform)

@@ -109,7 +109,7 @@ VELKO_API_METHOD(ParticleSystem, Trellis::ScriptArrayOf<ParticleSystem*>*, GetPa
         return nullptr;
     Trellis::ScriptList* list = VelkoScript::Lang::NewObjectList();
     VelkoScript::Lang::ListAppend(list, root);
-    GetDirectParticleSystemChildrenRecursive(root->get_transform(), list);
+    GetDirectParticleSystemChildrenRecursive(root->transform(), list);
     auto* systems = static_cast<Trellis::ScriptArrayOf<ParticleSystem*>*>(Trellis::NewArray(Trellis::ClassOf<ParticleSystem>(), list->_size));
     for (int32_t i = 0; i < list->_size; ++i)
         systems->Data()[i] = static_cast<ParticleSystem*>(VelkoScript::Lang::ListAt(list, i));
@@ -124,8 +124,8 @@ VELKO_API_METHOD(ParticleSystem, void, GetDirectParticleSystemChildrenRecursive,
     while (children->MoveNext())
     {
         Transform* child = children->Current();
-        ParticleSystem* system = VelkoEngine::GetComponent<ParticleSystem>(child->get_gameObject());
-        if (!Object::op_Implicit(system))
+        Ref<ParticleSystem> system = VelkoEngine::GetComponent<ParticleSystem>(child->gameObject());
+        if (!system)
             continue;
         VelkoScript::Lang::ListAppend(particleSystems, system);
         GetDirectParticleSystemChildrenRecursive(child, particleSystems);

@@ -205,8 +205,8 @@ Transform* RaycastHit::transform() const
 {
     Rigidbody* body = rigidbody();
     if (IsLive(body))
-        return body->get_transform();
-    return IsLive(m_Collider) ? collider()->get_transform() : nullptr;
+        return body->transform();
+    return IsLive(m_Collider) ? collider()->transform() : nullptr;
 }
 
 Collider* ControllerColliderHit::collider() const

@@ -112,7 +112,7 @@ VELKO_API_AS(AssetBundle, Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*, Load
     return static_cast<Trellis::ScriptArrayOf<ScriptingObjectWrapper*>*>(array);
 }
 
-VELKO_API_AS(AssetBundleCreateRequest, AssetBundle*, get_assetBundle, (), ScriptingObjectPtr (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(AssetBundleCreateRequest, AssetBundle*, assetBundle, ScriptingObjectPtr (*)(ScriptingObjectPtr))
 {
     AssetBundleCreateRequestOperation* request = GetCreateRequest(this);
     return request != nullptr ? static_cast<AssetBundle*>(ScriptingWrapperFor(request->m_AssetBundle.Get())) : nullptr;

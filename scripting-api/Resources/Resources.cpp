@@ -122,12 +122,12 @@ VELKO_API_STATIC_AS(Resources, AsyncOperation*, UnloadUnusedAssets, (), "UnloadU
         CreateScriptAsyncOperation(CreateUnloadUnusedAssetsOperation(1), Trellis::ClassOf<VelkoEngine::AsyncOperation>()));
 }
 
-VELKO_API_AS(TextAsset, Trellis::ScriptString*, get_text, (), ScriptingStringPtr (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(TextAsset, Trellis::ScriptString*, text, ScriptingStringPtr (*)(ScriptingObjectPtr))
 {
     return ScriptingStringNew(GetTextAsset(this).GetScript().c_str());
 }
 
-VELKO_API_AS(TextAsset, Trellis::ScriptArrayOf<uint8_t>*, get_bytes, (), ScriptingArrayPtr (*)(ScriptingObjectPtr))
+VELKO_API_GET_CALL_AS(TextAsset, Trellis::ScriptArrayOf<uint8_t>*, bytes, ScriptingArrayPtr (*)(ScriptingObjectPtr))
 {
     const std::string& bytes = GetTextAsset(this).GetScript();
     ScriptingArrayPtr array = ScriptingArrayNew(Trellis::ClassOf<uint8_t>(), 1, intptr_t(bytes.size()));
@@ -138,7 +138,7 @@ VELKO_API_AS(TextAsset, Trellis::ScriptArrayOf<uint8_t>*, get_bytes, (), Scripti
 
 VELKO_API(TextAsset, Trellis::ScriptString*, ToString, (), "ToString")
 {
-    return get_text();
+    return text();
 }
 } // namespace VelkoEngine
 

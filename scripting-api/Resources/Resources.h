@@ -36,9 +36,9 @@ struct Resources : Trellis::ScriptObject
 struct TextAsset : ScriptingObjectWrapper
 {
     // The text up to the first zero byte.
-    Trellis::ScriptString* get_text();
+    Trellis::ScriptString* text();
     // Every byte, zero bytes included.
-    Trellis::ScriptArrayOf<uint8_t>* get_bytes();
+    Trellis::ScriptArrayOf<uint8_t>* bytes();
     Trellis::ScriptString* ToString();
 };
 } // namespace VelkoEngine

@@ -142,11 +142,11 @@ VELKO_API(GameCenterPlatform, void, LoadFriends, (ILocalUser*, BoolCallback* cal
     Internal_LoadFriends();
 }
 
-VELKO_API(GameCenterPlatform, ILocalUser*, get_localUser, (), "get_localUser")
+VELKO_API_GET(GameCenterPlatform, ILocalUser*, localUser)
 {
     if (m_LocalUser == nullptr)
         m_LocalUser = LocalUser::New();
-    if (Internal_Authenticated() && SocialUtf8(m_LocalUser->get_id()) == "0")
+    if (Internal_Authenticated() && SocialUtf8(m_LocalUser->id()) == "0")
         PopulateLocalUser();
     // The local user implements ILocalUser beside its profile base.
     return reinterpret_cast<ILocalUser*>(m_LocalUser);
@@ -154,7 +154,7 @@ VELKO_API(GameCenterPlatform, ILocalUser*, get_localUser, (), "get_localUser")
 
 VELKO_API(GameCenterPlatform, bool, VerifyAuthentication, (), "VerifyAuthentication")
 {
-    if (reinterpret_cast<LocalUser*>(get_localUser())->get_authenticated())
+    if (reinterpret_cast<LocalUser*>(localUser())->authenticated())
         return true;
     SocialLog("Must authenticate first");
     return false;
@@ -225,12 +225,12 @@ VELKO_API_OVERLOAD(GameCenterPlatform, void, LoadScores, (ILeaderboard * board, 
     Trellis::ScriptArrayOf<ScriptString*>* filter = leaderboard->GetUserFilter();
     if (filter == nullptr)
         RaiseNullReferenceException("%s", "");
-    const Range range = leaderboard->get_range();
+    const Range range = leaderboard->range();
     if (filter->Length() == 0)
-        loader->Internal_LoadScores(leaderboard->get_id(), range.from, range.count, int32_t(leaderboard->get_userScope()),
-                                    int32_t(leaderboard->get_timeScope()));
+        loader->Internal_LoadScores(leaderboard->id(), range.from, range.count, int32_t(leaderboard->userScope()),
+                                    int32_t(leaderboard->timeScope()));
     else
-        loader->Internal_LoadScoresWithUsers(leaderboard->get_id(), int32_t(leaderboard->get_timeScope()), filter);
+        loader->Internal_LoadScoresWithUsers(leaderboard->id(), int32_t(leaderboard->timeScope()), filter);
 }
 
 VELKO_API(GameCenterPlatform, bool, GetLoading, (ILeaderboard * board), "GetLoading")

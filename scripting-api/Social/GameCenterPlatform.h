@@ -78,7 +78,7 @@ struct GameCenterPlatform : ISocialPlatform
     void Authenticate(ILocalUser* user, BoolCallback* callback);
     void LoadFriends(ILocalUser* user, BoolCallback* callback);
 
-    ILocalUser* get_localUser();
+    ILocalUser* localUser();
     void LoadAchievementDescriptions(AchievementDescriptionsCallback* callback);
     void ReportProgress(Trellis::ScriptString* id, double progress, BoolCallback* callback);
     void LoadAchievements(AchievementsCallback* callback);

@@ -146,19 +146,19 @@ VELKO_API(UserProfile, ScriptString*, ToString, (), "ToString")
                          UserStateName(m_State));
 }
 
-VELKO_API(UserProfile, ScriptString*, get_userName, (), "get_userName")
+VELKO_API_GET(UserProfile, ScriptString*, userName)
 {
     return m_UserName;
 }
-VELKO_API(UserProfile, ScriptString*, get_id, (), "get_id")
+VELKO_API_GET(UserProfile, ScriptString*, id)
 {
     return m_ID;
 }
-VELKO_API(UserProfile, bool, get_isFriend, (), "get_isFriend")
+VELKO_API_GET(UserProfile, bool, isFriend)
 {
     return m_IsFriend;
 }
-VELKO_API(UserProfile, UserState, get_state, (), "get_state")
+VELKO_API_GET(UserProfile, UserState, state)
 {
     return m_State;
 }
@@ -189,7 +189,7 @@ VELKO_API(LocalUser, void, Construct, (), ".ctor")
     m_Authenticated = false;
     m_Underage = false;
 }
-VELKO_API(LocalUser, bool, get_authenticated, (), "get_authenticated")
+VELKO_API_GET(LocalUser, bool, authenticated)
 {
     return m_Authenticated;
 }
@@ -242,34 +242,34 @@ VELKO_API_OVERLOAD(Achievement, void, Construct, (), ".ctor")
 
 VELKO_API(Achievement, ScriptString*, ToString, (), "ToString")
 {
-    return NewSocialText(SocialText(id) + " - " + JsonText::RoundTripText(percentCompleted) + " - " + SocialBoolText(m_Completed) + " - " +
+    return NewSocialText(SocialText(m_Id) + " - " + JsonText::RoundTripText(m_PercentCompleted) + " - " + SocialBoolText(m_Completed) + " - " +
                          SocialBoolText(m_Hidden) + " - " + m_LastReportedDate.Text());
 }
-VELKO_API(Achievement, ScriptString*, get_id, (), "get_id")
+VELKO_API_GET(Achievement, ScriptString*, id)
 {
-    return id;
+    return m_Id;
 }
 VELKO_API(Achievement, void, set_id, (ScriptString * value), "set_id")
 {
-    id = value;
+    m_Id = value;
 }
-VELKO_API(Achievement, double, get_percentCompleted, (), "get_percentCompleted")
+VELKO_API_GET(Achievement, double, percentCompleted)
 {
-    return percentCompleted;
+    return m_PercentCompleted;
 }
 VELKO_API(Achievement, void, set_percentCompleted, (double value), "set_percentCompleted")
 {
-    percentCompleted = value;
+    m_PercentCompleted = value;
 }
-VELKO_API(Achievement, bool, get_completed, (), "get_completed")
+VELKO_API_GET(Achievement, bool, completed)
 {
     return m_Completed;
 }
-VELKO_API(Achievement, bool, get_hidden, (), "get_hidden")
+VELKO_API_GET(Achievement, bool, hidden)
 {
     return m_Hidden;
 }
-VELKO_API(Achievement, DateTime, get_lastReportedDate, (), "get_lastReportedDate")
+VELKO_API_GET(Achievement, DateTime, lastReportedDate)
 {
     return m_LastReportedDate;
 }
@@ -302,34 +302,34 @@ VELKO_API(AchievementDescription, void, SetImage, (Texture2D * image), "SetImage
 }
 VELKO_API(AchievementDescription, ScriptString*, ToString, (), "ToString")
 {
-    return NewSocialText(SocialText(id) + " - " + SocialText(m_Title) + " - " + SocialText(m_AchievedDescription) + " - " +
+    return NewSocialText(SocialText(m_Id) + " - " + SocialText(m_Title) + " - " + SocialText(m_AchievedDescription) + " - " +
                          SocialText(m_UnachievedDescription) + " - " + std::to_string(m_Points) + " - " + SocialBoolText(m_Hidden));
 }
-VELKO_API(AchievementDescription, ScriptString*, get_id, (), "get_id")
+VELKO_API_GET(AchievementDescription, ScriptString*, id)
 {
-    return id;
+    return m_Id;
 }
 VELKO_API(AchievementDescription, void, set_id, (ScriptString * value), "set_id")
 {
-    id = value;
+    m_Id = value;
 }
-VELKO_API(AchievementDescription, ScriptString*, get_title, (), "get_title")
+VELKO_API_GET(AchievementDescription, ScriptString*, title)
 {
     return m_Title;
 }
-VELKO_API(AchievementDescription, ScriptString*, get_achievedDescription, (), "get_achievedDescription")
+VELKO_API_GET(AchievementDescription, ScriptString*, achievedDescription)
 {
     return m_AchievedDescription;
 }
-VELKO_API(AchievementDescription, ScriptString*, get_unachievedDescription, (), "get_unachievedDescription")
+VELKO_API_GET(AchievementDescription, ScriptString*, unachievedDescription)
 {
     return m_UnachievedDescription;
 }
-VELKO_API(AchievementDescription, bool, get_hidden, (), "get_hidden")
+VELKO_API_GET(AchievementDescription, bool, hidden)
 {
     return m_Hidden;
 }
-VELKO_API(AchievementDescription, int32_t, get_points, (), "get_points")
+VELKO_API_GET(AchievementDescription, int32_t, points)
 {
     return m_Points;
 }
@@ -368,24 +368,24 @@ VELKO_API_OVERLOAD(Score, void, Construct, (ScriptString * board, int64_t scoreV
 
 VELKO_API(Score, ScriptString*, ToString, (), "ToString")
 {
-    return NewSocialText("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(value) + "' Category: '" +
-                         SocialText(leaderboardID) + "' PlayerID: '" + SocialText(m_UserID) + "' Date: '" + m_Date.Text());
+    return NewSocialText("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(m_Value) + "' Category: '" +
+                         SocialText(m_LeaderboardID) + "' PlayerID: '" + SocialText(m_UserID) + "' Date: '" + m_Date.Text());
 }
-VELKO_API(Score, ScriptString*, get_leaderboardID, (), "get_leaderboardID")
+VELKO_API_GET(Score, ScriptString*, leaderboardID)
 {
-    return leaderboardID;
+    return m_LeaderboardID;
 }
 VELKO_API(Score, void, set_leaderboardID, (ScriptString * board), "set_leaderboardID")
 {
-    leaderboardID = board;
+    m_LeaderboardID = board;
 }
-VELKO_API(Score, int64_t, get_value, (), "get_value")
+VELKO_API_GET(Score, int64_t, value)
 {
-    return value;
+    return m_Value;
 }
 VELKO_API(Score, void, set_value, (int64_t scoreValue), "set_value")
 {
-    value = scoreValue;
+    m_Value = scoreValue;
 }
 
 Leaderboard* Leaderboard::New()
@@ -397,10 +397,10 @@ Leaderboard* Leaderboard::New()
 
 VELKO_API(Leaderboard, void, Construct, (), ".ctor")
 {
-    id = Trellis::NewString("Invalid");
-    range = Range{1, 10};
-    userScope = UserScope::Global;
-    timeScope = TimeScope::AllTime;
+    m_Id = Trellis::NewString("Invalid");
+    m_Range = Range{1, 10};
+    m_UserScope = UserScope::Global;
+    m_TimeScope = TimeScope::AllTime;
     m_Loading = false;
     m_LocalUserScore = Score::New(Trellis::NewString("Invalid"), 0);
     m_MaxRange = 0;
@@ -413,43 +413,43 @@ VELKO_API(Leaderboard, ScriptString*, ToString, (), "ToString")
 {
     if (m_Scores == nullptr || m_UserIDs == nullptr)
         RaiseNullReferenceException("%s", "");
-    return NewSocialText("ID: '" + SocialText(id) + "' Title: '" + SocialText(m_Title) + "' Loading: '" + SocialBoolText(m_Loading) +
-                         "' Range: [" + std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" +
+    return NewSocialText("ID: '" + SocialText(m_Id) + "' Title: '" + SocialText(m_Title) + "' Loading: '" + SocialBoolText(m_Loading) +
+                         "' Range: [" + std::to_string(m_Range.from) + "," + std::to_string(m_Range.count) + "] MaxRange: '" +
                          std::to_string(m_MaxRange) + "' Scores: '" + std::to_string(m_Scores->Length()) + "' UserScope: '" +
-                         UserScopeName(userScope) + "' TimeScope: '" + TimeScopeName(timeScope) + "' UserFilter: '" +
+                         UserScopeName(m_UserScope) + "' TimeScope: '" + TimeScopeName(m_TimeScope) + "' UserFilter: '" +
                          std::to_string(m_UserIDs->Length()));
 }
-VELKO_API(Leaderboard, ScriptString*, get_id, (), "get_id")
+VELKO_API_GET(Leaderboard, ScriptString*, id)
 {
-    return id;
+    return m_Id;
 }
-VELKO_API(Leaderboard, UserScope, get_userScope, (), "get_userScope")
+VELKO_API_GET(Leaderboard, UserScope, userScope)
 {
-    return userScope;
+    return m_UserScope;
 }
-VELKO_API(Leaderboard, Range, get_range, (), "get_range")
+VELKO_API_GET(Leaderboard, Range, range)
 {
-    return range;
+    return m_Range;
 }
-VELKO_API(Leaderboard, TimeScope, get_timeScope, (), "get_timeScope")
+VELKO_API_GET(Leaderboard, TimeScope, timeScope)
 {
-    return timeScope;
+    return m_TimeScope;
 }
 VELKO_API(Leaderboard, void, set_id, (ScriptString * value), "set_id")
 {
-    id = value;
+    m_Id = value;
 }
 VELKO_API(Leaderboard, void, set_userScope, (UserScope value), "set_userScope")
 {
-    userScope = value;
+    m_UserScope = value;
 }
 VELKO_API(Leaderboard, void, set_range, (Range value), "set_range")
 {
-    range = value;
+    m_Range = value;
 }
 VELKO_API(Leaderboard, void, set_timeScope, (TimeScope value), "set_timeScope")
 {
-    timeScope = value;
+    m_TimeScope = value;
 }
 VELKO_API(Leaderboard, void, SetLocalUserScore, (IScore * score), "SetLocalUserScore")
 {
@@ -521,7 +521,7 @@ const SocialReg<DateTime> s_DateTime("mscorlib", "System", "DateTime",
                                      {
                                          c.Field("ticks", &DateTime::ticks, Trellis::kFieldAttrPrivate);
                                          c.template Method<&DateTime::Construct>(".ctor");
-                                         c.template Method<&DateTime::get_Ticks>("get_Ticks");
+                                         c.template Method<&DateTime::Ticks>("get_Ticks");
                                      });
 const SocialReg<UserState> s_UserState(kEngineImageName, kSocialNamespace, "UserState",
                                        [](auto& c)
@@ -596,8 +596,8 @@ const SocialReg<Impl::Achievement> s_Achievement(kEngineImageName, kSocialImplNa
                                                      c.Field("m_Hidden", &Impl::Achievement::m_Hidden, Trellis::kFieldAttrPrivate);
                                                      c.Field("m_LastReportedDate", &Impl::Achievement::m_LastReportedDate,
                                                              Trellis::kFieldAttrPrivate);
-                                                     c.Field("<id>k__BackingField", &Impl::Achievement::id, Trellis::kFieldAttrPrivate);
-                                                     c.Field("<percentCompleted>k__BackingField", &Impl::Achievement::percentCompleted,
+                                                     c.Field("<id>k__BackingField", &Impl::Achievement::m_Id, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<percentCompleted>k__BackingField", &Impl::Achievement::m_PercentCompleted,
                                                              Trellis::kFieldAttrPrivate);
                                                      AddScriptApiMethods<Impl::Achievement>(c);
                                                  });
@@ -613,7 +613,7 @@ const SocialReg<Impl::AchievementDescription> s_AchievementDescription(
         c.Field("m_UnachievedDescription", &D::m_UnachievedDescription, Trellis::kFieldAttrPrivate);
         c.Field("m_Hidden", &D::m_Hidden, Trellis::kFieldAttrPrivate);
         c.Field("m_Points", &D::m_Points, Trellis::kFieldAttrPrivate);
-        c.Field("<id>k__BackingField", &D::id, Trellis::kFieldAttrPrivate);
+        c.Field("<id>k__BackingField", &D::m_Id, Trellis::kFieldAttrPrivate);
         AddScriptApiMethods<D>(c);
     });
 const SocialReg<Impl::Score> s_Score(kEngineImageName, kSocialImplNamespace, "Score",
@@ -624,8 +624,8 @@ const SocialReg<Impl::Score> s_Score(kEngineImageName, kSocialImplNamespace, "Sc
                                          c.Field("m_FormattedValue", &Impl::Score::m_FormattedValue, Trellis::kFieldAttrPrivate);
                                          c.Field("m_UserID", &Impl::Score::m_UserID, Trellis::kFieldAttrPrivate);
                                          c.Field("m_Rank", &Impl::Score::m_Rank, Trellis::kFieldAttrPrivate);
-                                         c.Field("<leaderboardID>k__BackingField", &Impl::Score::leaderboardID, Trellis::kFieldAttrPrivate);
-                                         c.Field("<value>k__BackingField", &Impl::Score::value, Trellis::kFieldAttrPrivate);
+                                         c.Field("<leaderboardID>k__BackingField", &Impl::Score::m_LeaderboardID, Trellis::kFieldAttrPrivate);
+                                         c.Field("<value>k__BackingField", &Impl::Score::m_Value, Trellis::kFieldAttrPrivate);
                                          AddScriptApiMethods<Impl::Score>(c);
                                      });
 const SocialReg<Impl::Leaderboard> s_Leaderboard(kEngineImageName, kSocialImplNamespace, "Leaderboard",
@@ -639,10 +639,10 @@ const SocialReg<Impl::Leaderboard> s_Leaderboard(kEngineImageName, kSocialImplNa
                                                      c.Field("m_Scores", &L::m_Scores, Trellis::kFieldAttrPrivate);
                                                      c.Field("m_Title", &L::m_Title, Trellis::kFieldAttrPrivate);
                                                      c.Field("m_UserIDs", &L::m_UserIDs, Trellis::kFieldAttrPrivate);
-                                                     c.Field("<id>k__BackingField", &L::id, Trellis::kFieldAttrPrivate);
-                                                     c.Field("<userScope>k__BackingField", &L::userScope, Trellis::kFieldAttrPrivate);
-                                                     c.Field("<range>k__BackingField", &L::range, Trellis::kFieldAttrPrivate);
-                                                     c.Field("<timeScope>k__BackingField", &L::timeScope, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<id>k__BackingField", &L::m_Id, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<userScope>k__BackingField", &L::m_UserScope, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<range>k__BackingField", &L::m_Range, Trellis::kFieldAttrPrivate);
+                                                     c.Field("<timeScope>k__BackingField", &L::m_TimeScope, Trellis::kFieldAttrPrivate);
                                                      AddScriptApiMethods<L>(c);
                                                  });
 

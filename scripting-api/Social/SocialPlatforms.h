@@ -27,7 +27,7 @@ struct DateTime
     static DateTime FromUnixSeconds(int64_t seconds) { return {kUnixEpochTicks + seconds * kTicksPerSecond}; }
     // The constructor from ticks, and the ticks.
     void Construct(int64_t value) { ticks = value; }
-    int64_t get_Ticks() const { return ticks; }
+    int64_t Ticks() const { return ticks; }
     // The machine's local time.
     static DateTime Now();
     // The runtime's default text, "MM/dd/yyyy HH:mm:ss".
@@ -110,10 +110,10 @@ struct UserProfile : IUserProfile
     void Construct();
     void Construct(Trellis::ScriptString* name, Trellis::ScriptString* id, bool friendFlag, UserState state, Texture2D* image);
     Trellis::ScriptString* ToString();
-    Trellis::ScriptString* get_userName();
-    Trellis::ScriptString* get_id();
-    bool get_isFriend();
-    UserState get_state();
+    Trellis::ScriptString* userName();
+    Trellis::ScriptString* id();
+    bool isFriend();
+    UserState state();
     void SetUserName(Trellis::ScriptString* name);
     void SetUserID(Trellis::ScriptString* id);
     void SetImage(Texture2D* image);
@@ -127,7 +127,7 @@ struct LocalUser : UserProfile
 
     static LocalUser* New();
     void Construct();
-    bool get_authenticated();
+    bool authenticated();
     void SetFriends(Trellis::ScriptArrayOf<IUserProfile*>* friends);
     void SetAuthenticated(bool value);
     void SetUnderage(bool value);
@@ -138,8 +138,8 @@ struct Achievement : IAchievement
     bool m_Completed;
     bool m_Hidden;
     DateTime m_LastReportedDate;
-    Trellis::ScriptString* id;
-    double percentCompleted;
+    Trellis::ScriptString* m_Id;
+    double m_PercentCompleted;
 
     static Achievement* New();
     static Achievement* New(Trellis::ScriptString* id, double percentCompleted, bool completed, bool hidden, DateTime lastReportedDate);
@@ -149,13 +149,13 @@ struct Achievement : IAchievement
     // "unknown" at 0.
     void Construct();
     Trellis::ScriptString* ToString();
-    Trellis::ScriptString* get_id();
+    Trellis::ScriptString* id();
     void set_id(Trellis::ScriptString* value);
-    double get_percentCompleted();
+    double percentCompleted();
     void set_percentCompleted(double value);
-    bool get_completed();
-    bool get_hidden();
-    DateTime get_lastReportedDate();
+    bool completed();
+    bool hidden();
+    DateTime lastReportedDate();
 };
 
 struct AchievementDescription : IAchievementDescription
@@ -166,7 +166,7 @@ struct AchievementDescription : IAchievementDescription
     Trellis::ScriptString* m_UnachievedDescription;
     bool m_Hidden;
     int32_t m_Points;
-    Trellis::ScriptString* id;
+    Trellis::ScriptString* m_Id;
 
     static AchievementDescription* New(Trellis::ScriptString* id, Trellis::ScriptString* title, Texture2D* image,
                                        Trellis::ScriptString* achievedDescription, Trellis::ScriptString* unachievedDescription, bool hidden,
@@ -175,13 +175,13 @@ struct AchievementDescription : IAchievementDescription
                    Trellis::ScriptString* unachievedDescription, bool hidden, int32_t points);
     void SetImage(Texture2D* image);
     Trellis::ScriptString* ToString();
-    Trellis::ScriptString* get_id();
+    Trellis::ScriptString* id();
     void set_id(Trellis::ScriptString* value);
-    Trellis::ScriptString* get_title();
-    Trellis::ScriptString* get_achievedDescription();
-    Trellis::ScriptString* get_unachievedDescription();
-    bool get_hidden();
-    int32_t get_points();
+    Trellis::ScriptString* title();
+    Trellis::ScriptString* achievedDescription();
+    Trellis::ScriptString* unachievedDescription();
+    bool hidden();
+    int32_t points();
 };
 
 struct Score : IScore
@@ -190,8 +190,8 @@ struct Score : IScore
     Trellis::ScriptString* m_FormattedValue;
     Trellis::ScriptString* m_UserID;
     int32_t m_Rank;
-    Trellis::ScriptString* leaderboardID;
-    int64_t value;
+    Trellis::ScriptString* m_LeaderboardID;
+    int64_t m_Value;
 
     static Score* New(Trellis::ScriptString* leaderboardID, int64_t value);
     static Score* New(Trellis::ScriptString* leaderboardID, int64_t value, Trellis::ScriptString* userID, DateTime date,
@@ -201,9 +201,9 @@ struct Score : IScore
     // User "0", now, no formatted value, rank -1.
     void Construct(Trellis::ScriptString* leaderboardID, int64_t value);
     Trellis::ScriptString* ToString();
-    Trellis::ScriptString* get_leaderboardID();
+    Trellis::ScriptString* leaderboardID();
     void set_leaderboardID(Trellis::ScriptString* value);
-    int64_t get_value();
+    int64_t value();
     void set_value(int64_t value);
 };
 
@@ -215,18 +215,18 @@ struct Leaderboard : ILeaderboard
     Trellis::ScriptArrayOf<IScore*>* m_Scores;
     Trellis::ScriptString* m_Title;
     Trellis::ScriptArrayOf<Trellis::ScriptString*>* m_UserIDs;
-    Trellis::ScriptString* id;
-    UserScope userScope;
-    Range range;
-    TimeScope timeScope;
+    Trellis::ScriptString* m_Id;
+    UserScope m_UserScope;
+    Range m_Range;
+    TimeScope m_TimeScope;
 
     static Leaderboard* New();
     void Construct();
     Trellis::ScriptString* ToString();
-    Trellis::ScriptString* get_id();
-    UserScope get_userScope();
-    Range get_range();
-    TimeScope get_timeScope();
+    Trellis::ScriptString* id();
+    UserScope userScope();
+    Range range();
+    TimeScope timeScope();
     void set_id(Trellis::ScriptString* value);
     void set_userScope(UserScope value);
     void set_range(Range value);

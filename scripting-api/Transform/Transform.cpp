@@ -86,7 +86,7 @@ VELKO_API(Transform::Enumerator, bool, MoveNext, (), "MoveNext")
     return currentIndex < count;
 }
 
-VELKO_API(Transform::Enumerator, Transform*, Current, (), "get_Current")
+VELKO_API_GET(Transform::Enumerator, Transform*, Current)
 {
     if (outer == nullptr)
         RaiseNullExceptionForObject(nullptr);

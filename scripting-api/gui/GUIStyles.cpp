@@ -845,7 +845,7 @@ GUIStyle* GUISkin::GetStyle(ScriptString* styleName)
     if (style != nullptr)
         return style;
     std::string message =
-        "Unable to find style '" + Trellis::StringToUTF8(styleName) + "' in skin '" + ScriptingStringToUTF8(get_name()) + "' ";
+        "Unable to find style '" + Trellis::StringToUTF8(styleName) + "' in skin '" + ScriptingStringToUTF8(name()) + "' ";
     GUIState* state = GetGUIStatePtr();
     if (state != nullptr)
         message += EventTypeName(state->GetCurrentEvent().GetType());

@@ -300,7 +300,7 @@ TEST_F(EffectsTest, AMissingShaderIsReportedTheEffectDisabledAndThePictureCopied
     EXPECT_EQ(PixelOf(destination, 5, 5), (std::vector<int>{10, 200, 30}));
     m_Harness.device->EndFrame();
     EXPECT_EQ(Count("Missing shader in eye (FastBloom)"), 1);
-    EXPECT_FALSE(bloom.get_enabled());
+    EXPECT_FALSE(bloom.enabled());
     EXPECT_TRUE(bloom.isSupported) << "a missing shader leaves the support flag";
 }
 
@@ -373,7 +373,7 @@ TEST_F(EffectsTest, NoiseAndGrainClampsItsSoftnessAndWarnsWithoutItsNoise)
     VelkoEngine::RenderTexture* destination = Frame(grain, Source(kWidth, kHeight, 90, 90, 90));
     EXPECT_EQ(PixelOf(destination, 3, 3), (std::vector<int>{90, 90, 90}));
     EXPECT_EQ(Count("Noise & Grain effect failing as noise texture is not assigned. please assign."), 1);
-    EXPECT_TRUE(grain.get_enabled());
+    EXPECT_TRUE(grain.enabled());
     grain.noiseTexture = Solid(128, 128, 128);
     const struct
     {
@@ -710,11 +710,11 @@ TEST_F(EffectsTest, TheOlderBaseDisablesAnEffectWithoutAShaderAndRemakesItsMater
     // The base is a component of its own here: no shader, so it disables.
     ImageEffectBase& base = AddEffect<ImageEffectBase>("ImageEffectBase");
     base.Start();
-    EXPECT_FALSE(base.get_enabled());
+    EXPECT_FALSE(base.enabled());
     base.shader = ContentShader("Effects-SimpleClear");
     base.set_enabled(true);
     base.Start();
-    EXPECT_TRUE(base.get_enabled());
+    EXPECT_TRUE(base.enabled());
     VelkoEngine::Material* first = base.material();
     ASSERT_TRUE(Effects::Exists(first));
     EXPECT_EQ(base.material(), first);
@@ -868,12 +868,12 @@ TEST_F(EffectsTest, TheOlderEffectsClampTheirSettingsAndSayWhatTheyMiss)
     GlowEffect& bare = AddEffect<GlowEffect>("GlowEffect");
     bare.Start();
     EXPECT_EQ(Count("No downsample shader assigned! Disabling glow."), 1);
-    EXPECT_FALSE(bare.get_enabled());
+    EXPECT_FALSE(bare.enabled());
     NoiseEffect& noise = AddEffect<NoiseEffect>("NoiseEffect");
     noise.shaderRGB = ContentShader("Effects-NoiseShaderRGB");
     noise.Start();
     EXPECT_EQ(Count("Noise shaders are not set up! Disabling noise effect."), 1);
-    EXPECT_FALSE(noise.get_enabled());
+    EXPECT_FALSE(noise.enabled());
     EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
 }
 } // namespace EffectsTestsFile
@@ -891,7 +891,7 @@ TEST_F(EffectsTest, TheOcclusionRunsAfterOpaqueGeometryAndSkipsItsBlursWithoutBl
     ssao.m_SSAOShader = ContentShader("Effects-FastBloom");
     ssao.Start();
     EXPECT_FALSE(ssao.supported()) << "six passes are not the five it needs";
-    EXPECT_FALSE(ssao.get_enabled());
+    EXPECT_FALSE(ssao.enabled());
 
     SSAOEffect& good = AddEffect<SSAOEffect>("SSAOEffect");
     good.m_SSAOShader = ContentShader("Effects-SSAO");
@@ -1521,12 +1521,12 @@ TEST_F(EffectsTest, EachAntialiasingModeRunsItsFilterAndNoSupersamplingDisablesI
         EXPECT_NEAR(pixel[0], 80, 3) << int(mode);
         EXPECT_TRUE(GetRenderBufferManager()->m_InUse.empty());
     }
-    EXPECT_TRUE(aa.get_enabled());
+    EXPECT_TRUE(aa.enabled());
     aa.ssaaShader = nullptr;
     m_Harness.device->BeginFrame();
     const std::vector<int> pixel = PixelOf(Frame(aa, Source(kWidth, kHeight, 80, 120, 160)), 40, 40);
     m_Harness.device->EndFrame();
-    EXPECT_FALSE(aa.get_enabled());
+    EXPECT_FALSE(aa.enabled());
     EXPECT_EQ(Count("has been disabled"), 1);
     EXPECT_NEAR(pixel[1], 120, 2) << "copied";
 }
@@ -1771,15 +1771,15 @@ TEST_F(WaterTest, TheModeIsTheLesserOfTheTagAndTheRequestAndPicksTheKeyword)
         if (c.reflections != 0)
         {
             VelkoEngine::Camera* mirror = water.m_ReflectionCameras.begin()->second;
-            EXPECT_EQ(Trellis::StringToUTF8(mirror->get_gameObject()->get_name()),
+            EXPECT_EQ(Trellis::StringToUTF8(mirror->gameObject()->name()),
                       "Water Refl Camera id" + std::to_string(water.GetInstanceID()) + " for " + std::to_string(viewer->GetInstanceID()));
-            EXPECT_EQ(Trellis::StringToUTF8(water.m_ReflectionTexture->get_name()), "__WaterReflection" + std::to_string(water.GetInstanceID()));
+            EXPECT_EQ(Trellis::StringToUTF8(water.m_ReflectionTexture->name()), "__WaterReflection" + std::to_string(water.GetInstanceID()));
             EXPECT_EQ(water.m_ReflectionTexture->width(), 256);
-            EXPECT_FALSE(mirror->get_enabled()) << "it renders when asked to";
+            EXPECT_FALSE(mirror->enabled()) << "it renders when asked to";
             EXPECT_EQ(mirror->cullingMask() & 16, 0) << "never the water's own layer";
             EXPECT_EQ(mirror->targetTexture(), water.m_ReflectionTexture);
             // Below the water, the viewer's position mirrored (less the clip offset).
-            const VelkoEngine::Vector3 at = mirror->get_transform()->position();
+            const VelkoEngine::Vector3 at = mirror->transform()->position();
             EXPECT_NEAR(at.y, 4.0f, 1e-4f) << "put back where it was";
             VelkoEngine::Renderer* renderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(object)));
             EXPECT_EQ(renderer->sharedMaterial()->GetTexture(Text("_ReflectionTex")), water.m_ReflectionTexture);
@@ -1808,7 +1808,7 @@ TEST_F(WaterTest, EachViewerGetsItsCamerasAndTheGuardStopsNestedRenders)
     EXPECT_NE(water.m_ReflectionCameras[first], water.m_ReflectionCameras[second]);
 
     VelkoEngine::Camera* gone = water.m_ReflectionCameras[first];
-    VelkoEngine::Object::DestroyImmediate(gone->get_gameObject());
+    VelkoEngine::Object::DestroyImmediate(gone->gameObject());
     WillRender(water, first);
     EXPECT_TRUE(Exists(water.m_ReflectionCameras[first])) << "made again";
 
@@ -1969,7 +1969,7 @@ TEST_F(WaterTest, ThePlanarReflectionRendersOncePerCameraAndFrame)
         WillRender(*tile, first);
     EXPECT_EQ(waterTestRenderCounter::s_Renders, 1) << "ten tiles, one camera";
     ASSERT_TRUE(Exists(reflection.reflectionCamera));
-    EXPECT_EQ(reflection.reflectionCamera->get_gameObject(), ScriptingWrapperFor(mirror));
+    EXPECT_EQ(reflection.reflectionCamera->gameObject(), ScriptingWrapperFor(mirror));
     VelkoEngine::RenderTexture* texture = reflection.reflectionCamera->targetTexture();
     ASSERT_TRUE(Exists(texture));
     EXPECT_EQ(texture->width(), kWidth / 2);

@@ -138,7 +138,7 @@ PavrelPreviewBackButton* PavrelPreviewBackButton::Create()
 
 void PavrelPreviewBackButton::Awake()
 {
-    VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    VelkoEngine::Object::DontDestroyOnLoad(gameObject());
     initialSceneName = VelkoEngine::Application::loadedLevelName();
 }
 

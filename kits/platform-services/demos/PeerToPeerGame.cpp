@@ -219,7 +219,7 @@ void PTPGameController::Awake()
             controller->cleanUpScene();
         });
     GameCenterManager::Init();
-    VelkoEngine::GameObject* self = get_gameObject();
+    VelkoEngine::GameObject* self = gameObject();
     b = static_cast<ConnectionButton*>(self->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<ConnectionButton>())));
     b->set_enabled(false);
     d = static_cast<DisconnectButton*>(self->AddComponent(Trellis::GetSystemType(Trellis::ClassOf<DisconnectButton>())));
@@ -292,7 +292,7 @@ void PTPGameController::CreateSphere(const VelkoEngine::Vector3& position, const
         return;
     auto* sphere =
         static_cast<VelkoEngine::GameObject*>(VelkoEngine::Object::Instantiate(pref, position, VelkoEngine::Quaternion::identity()));
-    sphere->get_transform()->set_position(position);
+    sphere->transform()->set_position(position);
     if (VelkoEngine::Renderer* renderer = VelkoEngine::GetComponent<VelkoEngine::Renderer>(sphere))
     {
         renderer->set_enabled(true);

@@ -52,7 +52,7 @@ void vexoButton::UpdateSpriteIds()
 
 void vexoButton::PlaySound(VelkoEngine::AudioClip* clip)
 {
-    auto* source = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(get_gameObject(), ClassID::AudioSource));
+    auto* source = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(gameObject(), ClassID::AudioSource));
     if (source != nullptr && KitAlive(clip))
         source->PlayOneShot(clip);
 }
@@ -61,8 +61,8 @@ void vexoButton::Start()
 {
     if (!KitAlive(viewCamera))
     {
-        for (VelkoEngine::Transform* t = get_transform(); t != nullptr && viewCamera == nullptr; t = t->parent())
-            viewCamera = static_cast<VelkoEngine::Camera*>(EngineComponentOn(t->get_gameObject(), ClassID::Camera));
+        for (VelkoEngine::Transform* t = transform(); t != nullptr && viewCamera == nullptr; t = t->parent())
+            viewCamera = static_cast<VelkoEngine::Camera*>(EngineComponentOn(t->gameObject(), ClassID::Camera));
         // Then the camera of the kit camera in use, then the main one.
         if (viewCamera == nullptr)
             if (auto* view = VexoKit::vexoCamera::Instance() != nullptr
@@ -73,14 +73,14 @@ void vexoButton::Start()
         if (viewCamera == nullptr)
             viewCamera = VelkoEngine::Camera::main();
     }
-    sprite = KitScriptOn<vexoBaseSprite>(get_gameObject());
+    sprite = KitScriptOn<vexoBaseSprite>(gameObject());
     if (sprite != nullptr)
         UpdateSpriteIds();
     ::GameObject* holder = NativeButtonObject(this);
     if (holder == nullptr)
         return;
     std::string error;
-    if (EngineComponentOn(get_gameObject(), ClassID::Collider) == nullptr)
+    if (EngineComponentOn(gameObject(), ClassID::Collider) == nullptr)
         if (auto* box =
                 static_cast<VelkoEngine::BoxCollider*>(ScriptingWrapperFor(AddComponent(*holder, ClassID::BoxCollider, nullptr, &error))))
         {
@@ -88,7 +88,7 @@ void vexoButton::Start()
             box->set_size(Vector3(size.x, size.y, 0.2f));
         }
     const bool sounds = KitAlive(buttonDownSound) || KitAlive(buttonUpSound) || KitAlive(buttonPressedSound);
-    if (sounds && EngineComponentOn(get_gameObject(), ClassID::AudioSource) == nullptr)
+    if (sounds && EngineComponentOn(gameObject(), ClassID::AudioSource) == nullptr)
         if (auto* source =
                 static_cast<VelkoEngine::AudioSource*>(ScriptingWrapperFor(AddComponent(*holder, ClassID::AudioSource, nullptr, &error))))
             source->set_playOnAwake(false);
@@ -96,7 +96,7 @@ void vexoButton::Start()
 
 bool vexoButton::HitsOwnCollider(const Vector2& screen, float maxDistance, float& distance)
 {
-    auto* collider = static_cast<VelkoEngine::Collider*>(EngineComponentOn(get_gameObject(), ClassID::Collider));
+    auto* collider = static_cast<VelkoEngine::Collider*>(EngineComponentOn(gameObject(), ClassID::Collider));
     if (!KitAlive(viewCamera) || collider == nullptr)
         return false;
     VelkoEngine::RaycastHit hit;
@@ -170,7 +170,7 @@ ScriptEnumerator* vexoButton::coHandleButtonPress(int32_t fingerId)
 {
     buttonDown = true;
     bool pressed = true;
-    const Vector3 base = get_transform()->localScale();
+    const Vector3 base = transform()->localScale();
     if (targetScale != 1.0f)
         co_yield StartCoroutine(coScale(base, 1.0f, targetScale));
     Down();
@@ -214,7 +214,7 @@ ScriptEnumerator* vexoButton::coHandleButtonPress(int32_t fingerId)
         ButtonUpEvent.Fire(this);
         ButtonPressedEvent.Fire(this);
         // The callbacks may have deactivated the button.
-        if (get_gameObject()->get_activeInHierarchy())
+        if (gameObject()->activeInHierarchy())
             co_yield StartCoroutine(LocalWaitForSeconds(pressedWaitTime));
         if (buttonUpSpriteId != -1 && KitAlive(sprite))
             sprite->set_spriteId(buttonUpSpriteId);
@@ -229,11 +229,11 @@ ScriptEnumerator* vexoButton::coScale(Vector3 base, float from, float to)
     while (s < scaleTime)
     {
         const float factor = from + (to - from) * VelkoEngine::Mathf::Clamp01(s / scaleTime);
-        get_transform()->set_localScale(base * factor);
+        transform()->set_localScale(base * factor);
         co_yield nullptr;
         s = VelkoEngine::Time::realtimeSinceStartup() - t0;
     }
-    get_transform()->set_localScale(base * to);
+    transform()->set_localScale(base * to);
 }
 
 ScriptEnumerator* vexoButton::LocalWaitForSeconds(float seconds)

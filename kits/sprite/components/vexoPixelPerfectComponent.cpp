@@ -18,7 +18,7 @@ namespace VexoScripts
 {
 vexoPixelPerfectHelper* vexoPixelPerfectHelper::_inst = nullptr;
 
-VELKO_API(vexoPixelPerfectHelper, vexoPixelPerfectHelper*, get_inst, (), "get_inst")
+VELKO_API_GET(vexoPixelPerfectHelper, vexoPixelPerfectHelper*, inst)
 {
     if (KitNative<::TrellisBehaviour>(_inst) != nullptr)
         return _inst;
@@ -54,7 +54,7 @@ VELKO_API(vexoPixelPerfectHelper, void, Setup, (), "Setup")
     scaleK = model.scaleK;
 }
 
-VELKO_API(vexoPixelPerfectHelper, bool, get_CameraIsOrtho, (), "get_CameraIsOrtho")
+VELKO_API_GET(vexoPixelPerfectHelper, bool, CameraIsOrtho)
 {
     ::Camera* camera = KitNative<::Camera>(cam);
     return camera != nullptr && camera->GetOrthographic();

@@ -27,9 +27,9 @@ struct vexoPixelPerfectHelper : VelkoEngine::TrellisBehaviour
 
     // The woken helper, else one in the loaded scenes (set up first); null
     // when there is none.
-    static vexoPixelPerfectHelper* get_inst();
+    static vexoPixelPerfectHelper* inst();
     void Setup();
-    bool get_CameraIsOrtho();
+    bool CameraIsOrtho();
     static float CalculateScaleForPerspectiveCamera(float fov, float zdist)
     {
         return VexoKit::vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(fov, zdist);

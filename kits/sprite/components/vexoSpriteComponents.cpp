@@ -62,7 +62,7 @@ std::string Utf8(Trellis::ScriptString* s)
 bool ReadStoredModel(VelkoEngine::TextAsset* asset, const char* what, const StoredModelReader& read)
 {
     ::Object* native = NativeOf<::Object>(asset);
-    Trellis::ScriptArrayOf<uint8_t>* bytes = native != nullptr ? asset->get_bytes() : nullptr;
+    Trellis::ScriptArrayOf<uint8_t>* bytes = native != nullptr ? asset->bytes() : nullptr;
     if (bytes == nullptr)
     {
         VexoLogError(std::string(what) + " has no stored data");
@@ -187,7 +187,7 @@ const bool s_CollectionEngineFilled = []
         if (texture == nullptr)
             return nullptr;
         if (png != nullptr)
-            texture->LoadImage(png->get_bytes());
+            texture->LoadImage(png->bytes());
         texture->set_filterMode(static_cast<VelkoEngine::FilterMode>(filterMode));
         return texture;
     };
@@ -208,7 +208,7 @@ const bool s_CollectionEngineFilled = []
 }();
 } // namespace
 
-VELKO_API(vexoSpriteCollectionData, int32_t, Count, (), "get_Count")
+VELKO_API_GET(vexoSpriteCollectionData, int32_t, Count)
 {
     VexoKit::vexoSpriteCollectionData* data = Data();
     return data != nullptr ? data->Count() : 0;
@@ -1090,11 +1090,11 @@ void vexoSpriteAnimator::SetFrame(int32_t frame, bool triggerEvent)
     m_Model.SetFrame(frame, triggerEvent);
 }
 
-VELKO_API_ROW(vexoSpriteAnimator, "get_Library", &vexoSpriteAnimator::get_Library)
+VELKO_API_ROW(vexoSpriteAnimator, "get_Library", &vexoSpriteAnimator::Library)
 VELKO_API_ROW(vexoSpriteAnimator, "set_Library", &vexoSpriteAnimator::set_Library)
-VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultClipId", &vexoSpriteAnimator::get_DefaultClipId)
+VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultClipId", &vexoSpriteAnimator::DefaultClipId)
 VELKO_API_ROW(vexoSpriteAnimator, "set_DefaultClipId", &vexoSpriteAnimator::set_DefaultClipId)
-VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultFps", &vexoSpriteAnimator::get_DefaultFps)
+VELKO_API_ROW(vexoSpriteAnimator, "get_DefaultFps", &vexoSpriteAnimator::DefaultFps)
 
 VELKO_API(vexoSpriteAnimator, int32_t, GetClipIdByName, (Trellis::ScriptString * name), "GetClipIdByName")
 {
@@ -1134,7 +1134,7 @@ void vexoSpriteAnimator::PlayFromFrame(int32_t frame)
     m_Model.PlayFromFrame(frame);
 }
 
-VELKO_API(vexoSpriteAnimator, bool, get_Paused, (), "get_Paused")
+VELKO_API_GET(vexoSpriteAnimator, bool, Paused)
 {
     return m_Model.Paused();
 }
@@ -1144,7 +1144,7 @@ VELKO_API(vexoSpriteAnimator, void, set_Paused, (bool value), "set_Paused")
     m_Model.SetPaused(value);
 }
 
-VELKO_API(vexoSpriteAnimator, bool, get_g_Paused, (), "get_g_Paused")
+VELKO_API_GET(vexoSpriteAnimator, bool, g_Paused)
 {
     return VexoKit::vexoSpriteAnimator::g_Paused();
 }
@@ -1154,12 +1154,12 @@ VELKO_API(vexoSpriteAnimator, void, set_g_Paused, (bool value), "set_g_Paused")
     VexoKit::vexoSpriteAnimator::set_g_Paused(value);
 }
 
-VELKO_API(vexoSpriteAnimator, float, get_ClipTimeSeconds, (), "get_ClipTimeSeconds")
+VELKO_API_GET(vexoSpriteAnimator, float, ClipTimeSeconds)
 {
     return m_Model.ClipTimeSeconds();
 }
 
-VELKO_API(vexoSpriteAnimator, float, get_ClipFps, (), "get_ClipFps")
+VELKO_API_GET(vexoSpriteAnimator, float, ClipFps)
 {
     return m_Model.ClipFps();
 }
@@ -1711,14 +1711,14 @@ void vexoAnimatedSprite::PlayFromFrame(int32_t frame)
             animator->PlayFromFrame(clip, frame);
 }
 
-VELKO_API_ROW(vexoAnimatedSprite, "get_g_paused", &vexoAnimatedSprite::get_g_paused)
+VELKO_API_ROW(vexoAnimatedSprite, "get_g_paused", &vexoAnimatedSprite::g_paused)
 VELKO_API_ROW(vexoAnimatedSprite, "set_g_paused", &vexoAnimatedSprite::set_g_paused)
-VELKO_API_ROW(vexoAnimatedSprite, "get_DefaultFps", &vexoAnimatedSprite::get_DefaultFps)
+VELKO_API_ROW(vexoAnimatedSprite, "get_DefaultFps", &vexoAnimatedSprite::DefaultFps)
 
-VELKO_API(vexoAnimatedSprite, bool, get_Paused, (), "get_Paused")
+VELKO_API_GET(vexoAnimatedSprite, bool, Paused)
 {
     vexoSpriteAnimator* animator = Animator();
-    return animator != nullptr && animator->get_Paused();
+    return animator != nullptr && animator->Paused();
 }
 
 VELKO_API(vexoAnimatedSprite, void, set_Paused, (bool value), "set_Paused")
@@ -1727,16 +1727,16 @@ VELKO_API(vexoAnimatedSprite, void, set_Paused, (bool value), "set_Paused")
         animator->set_Paused(value);
 }
 
-VELKO_API(vexoAnimatedSprite, float, get_ClipTimeSeconds, (), "get_ClipTimeSeconds")
+VELKO_API_GET(vexoAnimatedSprite, float, ClipTimeSeconds)
 {
     vexoSpriteAnimator* animator = Animator();
-    return animator != nullptr ? animator->get_ClipTimeSeconds() : 0.0f;
+    return animator != nullptr ? animator->ClipTimeSeconds() : 0.0f;
 }
 
-VELKO_API(vexoAnimatedSprite, float, get_ClipFps, (), "get_ClipFps")
+VELKO_API_GET(vexoAnimatedSprite, float, ClipFps)
 {
     vexoSpriteAnimator* animator = Animator();
-    return animator != nullptr ? animator->get_ClipFps() : 0.0f;
+    return animator != nullptr ? animator->ClipFps() : 0.0f;
 }
 
 VELKO_API(vexoAnimatedSprite, void, set_ClipFps, (float value), "set_ClipFps")

@@ -371,23 +371,23 @@ struct vexoSpriteAnimator : VelkoEngine::TrellisBehaviour
     int32_t CurrentFrame();
     void SetFrame(int32_t frame);
 
-    vexoSpriteAnimation* get_Library() { return library; }
+    vexoSpriteAnimation* Library() { return library; }
     void set_Library(vexoSpriteAnimation* value) { library = value; }
-    int32_t get_DefaultClipId() { return defaultClipId; }
+    int32_t DefaultClipId() { return defaultClipId; }
     void set_DefaultClipId(int32_t value) { defaultClipId = value; }
     int32_t GetClipIdByName(Trellis::ScriptString* name);
     static void ClipNameError(Trellis::ScriptString* name);
     static void ClipIdError(int32_t id);
-    static float get_DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
+    static float DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
     void PlayFrom(float clipStartTime);
     void PlayFrom(Trellis::ScriptString* name, float clipStartTime);
     void PlayFromFrame(int32_t frame);
-    bool get_Paused();
+    bool Paused();
     void set_Paused(bool value);
-    static bool get_g_Paused();
+    static bool g_Paused();
     static void set_g_Paused(bool value);
-    float get_ClipTimeSeconds();
-    float get_ClipFps();
+    float ClipTimeSeconds();
+    float ClipFps();
     void set_ClipFps(float value);
     void SetFrame(int32_t frame, bool triggerEvent);
     void UpdateAnimation(float deltaTime);
@@ -454,16 +454,16 @@ struct vexoAnimatedSprite : vexoSprite
     // The animator's callbacks become the relays above, replacing others.
     void OnEnable();
     void OnDisable();
-    static bool get_g_paused() { return VexoKit::vexoSpriteAnimator::g_Paused(); }
+    static bool g_paused() { return VexoKit::vexoSpriteAnimator::g_Paused(); }
     static void set_g_paused(bool value) { VexoKit::vexoSpriteAnimator::set_g_Paused(value); }
-    static float get_DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
+    static float DefaultFps() { return VexoKit::vexoSpriteAnimator::DefaultFps(); }
     // The default clip's forms: nothing without a default clip.
     void Play(float clipStartTime);
     void PlayFromFrame(int32_t frame);
-    bool get_Paused();
+    bool Paused();
     void set_Paused(bool value);
-    float get_ClipTimeSeconds();
-    float get_ClipFps();
+    float ClipTimeSeconds();
+    float ClipFps();
     void set_ClipFps(float value);
     int32_t GetClipIdByName(Trellis::ScriptString* name);
     void SetFrame(int32_t frame, bool triggerEvent);

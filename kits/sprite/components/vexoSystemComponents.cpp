@@ -82,7 +82,7 @@ VELKO_API(vexoSystem, vexoSystem*, inst_NoCreate, (), "get_inst_NoCreate")
     return stored;
 }
 
-VELKO_API(vexoSystem, vexoSystem*, inst, (), "get_inst")
+VELKO_API_GET(vexoSystem, vexoSystem*, inst)
 {
     if (_inst != nullptr)
         return _inst;
@@ -100,7 +100,7 @@ VELKO_API(vexoSystem, vexoSystem*, inst, (), "get_inst")
     return _inst;
 }
 
-VELKO_API(vexoSystem, Trellis::ScriptString*, get_CurrentPlatform, (), "get_CurrentPlatform")
+VELKO_API_GET(vexoSystem, Trellis::ScriptString*, CurrentPlatform)
 {
     return Trellis::NewString(VexoKit::vexoSystem::CurrentPlatform().c_str());
 }
@@ -110,7 +110,7 @@ VELKO_API(vexoSystem, void, set_CurrentPlatform, (Trellis::ScriptString * value)
     VexoKit::vexoSystem::SetCurrentPlatform(SystemText(value));
 }
 
-VELKO_API_ROW(vexoSystem, "get_OverrideBuildMaterial", &vexoSystem::get_OverrideBuildMaterial)
+VELKO_API_ROW(vexoSystem, "get_OverrideBuildMaterial", &vexoSystem::OverrideBuildMaterial)
 
 VELKO_API(vexoSystem, vexoAssetPlatform*, GetAssetPlatform, (Trellis::ScriptString * name), "GetAssetPlatform")
 {
@@ -145,7 +145,7 @@ VELKO_API(vexoEditorSpriteDataUnloader, void, Unregister, (Trellis::ScriptObject
 
 // ---- helpers ----------------------------------------------------------------------
 
-bool vexoUtil::get_UndoEnabled()
+bool vexoUtil::UndoEnabled()
 {
     return VexoKit::vexoUtil::UndoEnabled();
 }

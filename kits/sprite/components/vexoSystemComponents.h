@@ -60,9 +60,9 @@ struct vexoSystem : VelkoEngine::ScriptableObject
     // The stored resource when there is one, else null.
     static vexoSystem* inst_NoCreate();
     // The platform whose collection data is used ("" at first).
-    static Trellis::ScriptString* get_CurrentPlatform();
+    static Trellis::ScriptString* CurrentPlatform();
     static void set_CurrentPlatform(Trellis::ScriptString* value);
-    static bool get_OverrideBuildMaterial() { return false; }
+    static bool OverrideBuildMaterial() { return false; }
     // Of the stored singleton; null without one or for another name.
     static vexoAssetPlatform* GetAssetPlatform(Trellis::ScriptString* name);
 
@@ -100,7 +100,7 @@ struct vexoEditorSpriteDataUnloader : VelkoEngine::TrellisBehaviour
 // The tile map builders' helpers over the engine.
 struct vexoUtil : Trellis::ScriptObject
 {
-    static bool get_UndoEnabled();
+    static bool UndoEnabled();
     static void set_UndoEnabled(bool value);
     static void BeginGroup(Trellis::ScriptString* name);
     static void EndGroup();

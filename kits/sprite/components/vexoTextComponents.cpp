@@ -76,7 +76,7 @@ VexoKit::vexoFontData* vexoFontData::Data()
                        });
 }
 
-VELKO_API(vexoFontData, vexoFontData*, inst, (), "get_inst")
+VELKO_API_GET(vexoFontData, vexoFontData*, inst)
 {
     if (platformSpecificData != nullptr && platformSpecificData->Data() != nullptr && platformSpecificData->Data()->materialInst != nullptr)
         return platformSpecificData;
@@ -85,7 +85,7 @@ VELKO_API(vexoFontData, vexoFontData*, inst, (), "get_inst")
     {
         const std::vector<std::string> platforms = TextsOf(fontPlatforms);
         const std::vector<std::string> guids = TextsOf(fontPlatformGUIDs);
-        const std::string current = Trellis::StringToUTF8(vexoSystem::get_CurrentPlatform());
+        const std::string current = Trellis::StringToUTF8(vexoSystem::CurrentPlatform());
         std::string guid;
         for (size_t i = 0; i < platforms.size() && i < guids.size(); ++i)
             if (platforms[i] == current)
@@ -132,7 +132,7 @@ VELKO_API(vexoFontData, void, SetDictionary, (Trellis::ScriptHashtable * dict), 
     if (dict == nullptr)
         throw Trellis::NullReferenceException();
     std::vector<std::pair<int32_t, VexoKit::vexoFontChar>> entries;
-    for (int32_t i = 0; i < dict->get_Count(); ++i)
+    for (int32_t i = 0; i < dict->Count(); ++i)
     {
         Trellis::ScriptObject* key = dict->KeyAt(i);
         auto* glyph = static_cast<vexoFontChar*>(dict->ValueAt(i));
@@ -349,7 +349,7 @@ void vexoTextMesh::OnDestroy()
     ReleaseKitMesh(this);
 }
 
-VELKO_API(vexoTextMesh, Trellis::ScriptString*, text, (), "get_text")
+VELKO_API_GET(vexoTextMesh, Trellis::ScriptString*, text)
 {
     UpgradeData();
     return Record().text != nullptr ? Record().text : Trellis::NewString("");
@@ -955,7 +955,7 @@ VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
 {
     VelkoEngine::Camera* wrapper = AnchorCamera();
     auto* camera = wrapper != nullptr ? dynamic_cast<::Camera*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(wrapper))) : nullptr;
-    VelkoEngine::Transform* own = get_myTransform();
+    VelkoEngine::Transform* own = myTransform();
     auto* transform = own != nullptr ? dynamic_cast<Transform*>(static_cast<::Object*>(ScriptingObjectGetCachedPtr(own))) : nullptr;
     if (camera == nullptr || transform == nullptr)
         return;
@@ -983,12 +983,12 @@ VELKO_API(vexoCameraAnchor, void, UpdateTransform, (), "UpdateTransform")
 }
 
 VELKO_API_ROW(vexoCameraAnchor, "ForceUpdateTransform", &vexoCameraAnchor::ForceUpdateTransform)
-VELKO_API_ROW(vexoCameraAnchor, "get_AnchorOffsetPixels", &vexoCameraAnchor::get_AnchorOffsetPixels)
+VELKO_API_ROW(vexoCameraAnchor, "get_AnchorOffsetPixels", &vexoCameraAnchor::AnchorOffsetPixels)
 VELKO_API_ROW(vexoCameraAnchor, "set_AnchorOffsetPixels", &vexoCameraAnchor::set_AnchorOffsetPixels)
-VELKO_API_ROW(vexoCameraAnchor, "get_AnchorToNativeBounds", &vexoCameraAnchor::get_AnchorToNativeBounds)
+VELKO_API_ROW(vexoCameraAnchor, "get_AnchorToNativeBounds", &vexoCameraAnchor::AnchorToNativeBounds)
 VELKO_API_ROW(vexoCameraAnchor, "set_AnchorToNativeBounds", &vexoCameraAnchor::set_AnchorToNativeBounds)
 
-VELKO_API(vexoCameraAnchor, VelkoEngine::Transform*, get_myTransform, (), "get_myTransform")
+VELKO_API_GET(vexoCameraAnchor, VelkoEngine::Transform*, myTransform)
 {
     if (ScriptingObjectGetCachedPtr(_myTransform) != nullptr)
         return _myTransform;

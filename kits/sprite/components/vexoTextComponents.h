@@ -331,12 +331,12 @@ struct vexoCameraAnchor : VelkoEngine::TrellisBehaviour
 
     int32_t AnchorPoint();
     void set_AnchorPoint(int32_t value) { _anchorPoint = value; }
-    VelkoEngine::Vector2 get_AnchorOffsetPixels() { return offset; }
+    VelkoEngine::Vector2 AnchorOffsetPixels() { return offset; }
     void set_AnchorOffsetPixels(const VelkoEngine::Vector2& value) { offset = value; }
-    bool get_AnchorToNativeBounds() { return anchorToNativeBounds; }
+    bool AnchorToNativeBounds() { return anchorToNativeBounds; }
     void set_AnchorToNativeBounds(bool value) { anchorToNativeBounds = value; }
     // The own transform, looked up once.
-    VelkoEngine::Transform* get_myTransform();
+    VelkoEngine::Transform* myTransform();
     VelkoEngine::Camera* AnchorCamera();
     void set_AnchorCamera(VelkoEngine::Camera* value);
     vexoCamera* AnchorVexoCamera();

@@ -48,14 +48,14 @@ VexoKit::vexoUIMask vexoUIMask::Model() const
 VELKO_API(vexoUIMask, VelkoEngine::MeshFilter*, ThisMeshFilter, (), "get_ThisMeshFilter")
 {
     if (!KitAlive(_thisMeshFilter))
-        _thisMeshFilter = static_cast<VelkoEngine::MeshFilter*>(EngineComponentOn(get_gameObject(), ClassID::MeshFilter));
+        _thisMeshFilter = static_cast<VelkoEngine::MeshFilter*>(EngineComponentOn(gameObject(), ClassID::MeshFilter));
     return _thisMeshFilter;
 }
 
 VELKO_API(vexoUIMask, VelkoEngine::BoxCollider*, ThisBoxCollider, (), "get_ThisBoxCollider")
 {
     if (!KitAlive(_thisBoxCollider))
-        _thisBoxCollider = static_cast<VelkoEngine::BoxCollider*>(EngineComponentOn(get_gameObject(), ClassID::BoxCollider));
+        _thisBoxCollider = static_cast<VelkoEngine::BoxCollider*>(EngineComponentOn(gameObject(), ClassID::BoxCollider));
     return _thisBoxCollider;
 }
 
@@ -144,7 +144,7 @@ void vexoUIMask::OnDrawGizmosSelected()
     Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
     if (mesh == nullptr)
         return;
-    VelkoEngine::Gizmos::set_matrix(get_transform()->localToWorldMatrix());
+    VelkoEngine::Gizmos::set_matrix(transform()->localToWorldMatrix());
     const AABB b = mesh->GetBounds();
     const float z = -1.001f * depth;
     const VelkoEngine::Vector3 center(b.m_Center.x, b.m_Center.y, z / 2.0f);

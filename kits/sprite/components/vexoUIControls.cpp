@@ -224,9 +224,9 @@ void vexoUIMultiStateToggleButton::SetState()
         VelkoEngine::GameObject* state = states->At(uintptr_t(i));
         if (!KitAlive(state))
             continue;
-        if (i == index && !state->get_activeInHierarchy())
+        if (i == index && !state->activeInHierarchy())
             state->SetActive(true);
-        else if (i != index && state->get_activeInHierarchy())
+        else if (i != index && state->activeInHierarchy())
             state->SetActive(false);
     }
 }
@@ -390,7 +390,7 @@ void vexoUIHoverItem::SetState()
 
 void vexoUITweenItem::Awake()
 {
-    onUpScale = get_transform()->localScale();
+    onUpScale = transform()->localScale();
 }
 
 void vexoUITweenItem::OnEnable()
@@ -403,7 +403,7 @@ void vexoUITweenItem::OnEnable()
     }
     internalTweenInProgress = false;
     tweenTimeElapsed = 0.0f;
-    get_transform()->set_localScale(onUpScale);
+    transform()->set_localScale(onUpScale);
 }
 
 void vexoUITweenItem::OnDisable()
@@ -419,12 +419,12 @@ void vexoUITweenItem::ButtonDown()
 {
     if (tweenDuration <= 0.0f)
     {
-        get_transform()->set_localScale(onDownScale);
+        transform()->set_localScale(onDownScale);
         return;
     }
-    get_transform()->set_localScale(onUpScale);
+    transform()->set_localScale(onUpScale);
     tweenTargetScale = onDownScale;
-    tweenStartingScale = get_transform()->localScale();
+    tweenStartingScale = transform()->localScale();
     StartTween();
 }
 
@@ -432,11 +432,11 @@ void vexoUITweenItem::ButtonUp()
 {
     if (tweenDuration <= 0.0f)
     {
-        get_transform()->set_localScale(onUpScale);
+        transform()->set_localScale(onUpScale);
         return;
     }
     tweenTargetScale = onUpScale;
-    tweenStartingScale = get_transform()->localScale();
+    tweenStartingScale = transform()->localScale();
     StartTween();
 }
 
@@ -447,7 +447,7 @@ void vexoUITweenItem::StartTween()
         return;
     internalTweenInProgress = true;
     tweenTimeElapsed = 0.0f;
-    get_transform()->set_localScale(Vector3::Lerp(tweenStartingScale, tweenTargetScale, 0.0f));
+    transform()->set_localScale(Vector3::Lerp(tweenStartingScale, tweenTargetScale, 0.0f));
 }
 
 void vexoUITweenItem::Update()
@@ -457,11 +457,11 @@ void vexoUITweenItem::Update()
     tweenTimeElapsed += vexoUITime::deltaTime();
     if (tweenTimeElapsed < tweenDuration)
     {
-        get_transform()->set_localScale(
+        transform()->set_localScale(
             Vector3::Lerp(tweenStartingScale, tweenTargetScale, VelkoEngine::Mathf::Clamp01(tweenTimeElapsed / tweenDuration)));
         return;
     }
-    get_transform()->set_localScale(tweenTargetScale);
+    transform()->set_localScale(tweenTargetScale);
     internalTweenInProgress = false;
     if (!canButtonBeHeldDown)
         ButtonUp();
@@ -513,7 +513,7 @@ void vexoUIDropDownMenu::Awake()
             ScriptListAdd(itemList, startingItemList->At(i));
     index = startingIndex;
     if (KitAlive(dropDownItemTemplate))
-        dropDownItemTemplate->get_gameObject()->SetActive(false);
+        dropDownItemTemplate->gameObject()->SetActive(false);
     UpdateList();
 }
 
@@ -553,15 +553,15 @@ vexoUIDropDownItem* vexoUIDropDownMenu::CreateAnotherDropDownItem()
 {
     if (!KitAlive(dropDownItemTemplate))
         return nullptr;
-    VelkoEngine::GameObject* source = dropDownItemTemplate->get_gameObject();
+    VelkoEngine::GameObject* source = dropDownItemTemplate->gameObject();
     auto* clone = static_cast<VelkoEngine::GameObject*>(
         VelkoEngine::Object::Instantiate(source, Vector3::zero(), VelkoEngine::Quaternion::identity()));
     if (!KitAlive(clone))
         return nullptr;
     clone->set_name(Trellis::NewString("DropDownItem"));
-    VelkoEngine::Transform* place = clone->get_transform();
-    VelkoEngine::Transform* templatePlace = source->get_transform();
-    place->set_parent(get_transform());
+    VelkoEngine::Transform* place = clone->transform();
+    VelkoEngine::Transform* templatePlace = source->transform();
+    place->set_parent(transform());
     place->set_localPosition(templatePlace->localPosition());
     place->set_localRotation(templatePlace->localRotation());
     place->set_localScale(templatePlace->localScale());
@@ -580,7 +580,7 @@ void vexoUIDropDownMenu::UpdateList()
     const size_t count = size_t(ItemCount());
     for (size_t i = count; i < dropDownItems.size(); ++i)
         if (KitAlive(dropDownItems[i]))
-            dropDownItems[i]->get_gameObject()->SetActive(false);
+            dropDownItems[i]->gameObject()->SetActive(false);
     while (dropDownItems.size() < count)
     {
         vexoUIDropDownItem* row = CreateAnotherDropDownItem();
@@ -592,7 +592,7 @@ void vexoUIDropDownMenu::UpdateList()
     for (size_t i = 0; i < count && i < dropDownItems.size(); ++i)
     {
         vexoUIDropDownItem* row = dropDownItems[i];
-        VelkoEngine::Transform* place = row->get_transform();
+        VelkoEngine::Transform* place = row->transform();
         Vector3 position = place->localPosition();
         position.y = layouts ? menuLayoutItem->bMin.y - float(i) * (templateLayoutItem->bMax.y - templateLayoutItem->bMin.y)
                              : -height - float(i) * row->height;
@@ -610,7 +610,7 @@ void vexoUIDropDownMenu::ExpandList()
     const size_t shown = std::min(size_t(ItemCount()), dropDownItems.size());
     for (size_t i = 0; i < shown; ++i)
         if (KitAlive(dropDownItems[i]))
-            dropDownItems[i]->get_gameObject()->SetActive(true);
+            dropDownItems[i]->gameObject()->SetActive(true);
     if (index >= 0 && size_t(index) < shown && KitAlive(dropDownItems[size_t(index)]))
         if (vexoUIUpDownHoverButton* highlight = dropDownItems[size_t(index)]->upDownHoverBtn; KitAlive(highlight))
             highlight->set_IsOver(true);
@@ -621,7 +621,7 @@ void vexoUIDropDownMenu::CollapseList()
     isExpanded = false;
     for (vexoUIDropDownItem* row : dropDownItems)
         if (KitAlive(row))
-            row->get_gameObject()->SetActive(false);
+            row->gameObject()->SetActive(false);
 }
 
 void vexoUIDropDownMenu::ItemSelected(vexoUIDropDownItem* row)
@@ -707,18 +707,18 @@ void vexoUIDragItem::ButtonDown()
             Hook<&vexoUIDragItem::UpdateBtnPosition>(manager->OnInputUpdate, this);
     isBtnActive = true;
     offset = Vector3::zero();
-    offset = get_transform()->position() - CalculateNewPos();
+    offset = transform()->position() - CalculateNewPos();
 }
 
 Vector3 vexoUIDragItem::CalculateNewPos()
 {
     // In the dragged object's own plane, which may lie apart from its item's.
-    return UIClickWorldPositionAt(get_gameObject(), uiItem, get_transform()->position().z) + offset;
+    return UIClickWorldPositionAt(gameObject(), uiItem, transform()->position().z) + offset;
 }
 
 void vexoUIDragItem::UpdateBtnPosition()
 {
-    get_transform()->set_position(CalculateNewPos());
+    transform()->set_position(CalculateNewPos());
 }
 
 void vexoUIDragItem::ButtonRelease()

@@ -416,7 +416,7 @@ struct vexoUIScrollbar : VelkoEngine::TrellisBehaviour
     void SetScrollThumbPosition();
     void ScrollToPosition(const VelkoEngine::Vector3& worldPos);
     // Where the item's touch lies in the world, at the item's depth.
-    VelkoEngine::Vector3 CalculateClickWorldPos(vexoUIItem* btn) { return UIClickWorldPosition(get_gameObject(), btn); }
+    VelkoEngine::Vector3 CalculateClickWorldPos(vexoUIItem* btn) { return UIClickWorldPosition(gameObject(), btn); }
     void StartUpDownHold(int32_t state);
     void EndUpDownHold();
     float CalcScrollPercentOffsetButtonScrollDistance() const { return 0.1f * buttonUpDownScrollDistance; }
@@ -440,7 +440,7 @@ struct vexoUIScrollableArea : VelkoEngine::TrellisBehaviour
     // The eight corner signs of a box, x varying fastest.
     static const VelkoEngine::Vector3 boxExtents[8];
     // Where the item's touch lies in the world, at the item's depth.
-    VelkoEngine::Vector3 CalculateClickWorldPos(vexoUIItem* btn) { return UIClickWorldPosition(get_gameObject(), btn); }
+    VelkoEngine::Vector3 CalculateClickWorldPos(vexoUIItem* btn) { return UIClickWorldPosition(gameObject(), btn); }
     // Nothing: the children keep their presses.
     void UnpressAllUIItemChildren() {}
     static constexpr float WITHOUT_SCROLLBAR_FIXED_SCROLL_WHEEL_PERCENT = 0.1f;

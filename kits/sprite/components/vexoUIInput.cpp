@@ -144,7 +144,7 @@ void SendUIMessage(VelkoEngine::GameObject* target, Trellis::ScriptString* name,
 
 Vector3 UIClickWorldPosition(VelkoEngine::GameObject* control, vexoUIItem* item)
 {
-    return UIClickWorldPositionAt(control, item, item->get_transform()->position().z);
+    return UIClickWorldPositionAt(control, item, item->transform()->position().z);
 }
 
 Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* item, float z)
@@ -153,11 +153,11 @@ Vector3 UIClickWorldPositionAt(VelkoEngine::GameObject* control, vexoUIItem* ite
     VelkoEngine::Camera* camera = manager != nullptr ? manager->GetUICameraForControl(control) : nullptr;
     if (!KitAlive(camera))
     {
-        const Vector3 itemPosition = item->get_transform()->position();
+        const Vector3 itemPosition = item->transform()->position();
         return Vector3(itemPosition.x, itemPosition.y, z);
     }
     const Vector2 screen = item->Touch().position;
-    const float depth = z - camera->get_transform()->position().z;
+    const float depth = z - camera->transform()->position().z;
     const Vector3 world = camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, depth));
     return Vector3(world.x, world.y, z);
 }
@@ -182,7 +182,7 @@ std::string vexoUITouch::ToString() const
 
 VelkoEngine::Camera* vexoUICamera::HostCamera()
 {
-    return static_cast<VelkoEngine::Camera*>(EngineComponentOn(get_gameObject(), ClassID::Camera));
+    return static_cast<VelkoEngine::Camera*>(EngineComponentOn(gameObject(), ClassID::Camera));
 }
 
 int32_t vexoUICamera::FilteredMask()
@@ -266,7 +266,7 @@ void vexoUIManager::UnregisterCamera(vexoUICamera* camera)
 
 VelkoEngine::Camera* vexoUIManager::GetUICameraForControl(VelkoEngine::GameObject* control)
 {
-    const int32_t layer = KitAlive(control) ? control->get_layer() : 0;
+    const int32_t layer = KitAlive(control) ? control->layer() : 0;
     for (vexoUICamera* camera : AllUICameras())
         if (KitAlive(camera) && (camera->FilteredMask() & (1 << layer)) != 0)
             return camera->HostCamera();
@@ -279,12 +279,12 @@ void vexoUIManager::Awake()
     if (Instance_NoCreate() == nullptr)
     {
         s_UIManagerInstance = this;
-        if (get_transform()->childCount() > 0)
+        if (transform()->childCount() > 0)
             VexoLogError(
                 "You should not attach anything to the vexoUIManager object. The vexoUIManager will not get destroyed between scene "
                 "switches and any children will persist as well.");
         if (VelkoEngine::Application::isPlaying())
-            VelkoEngine::Object::DontDestroyOnLoad(get_gameObject());
+            VelkoEngine::Object::DontDestroyOnLoad(gameObject());
     }
     else if (s_UIManagerInstance != this)
     {
@@ -330,7 +330,7 @@ void vexoUIManager::OnDestroy()
 
 void vexoUIManager::HookUpLegacyCamera(VelkoEngine::Camera* camera)
 {
-    VelkoEngine::GameObject* holder = camera->get_gameObject();
+    VelkoEngine::GameObject* holder = camera->gameObject();
     if (KitScriptOn<vexoUICamera>(holder) != nullptr)
         return;
     if (vexoUICamera* added = AddKitScriptOf<vexoUICamera>(holder))
@@ -382,7 +382,7 @@ vexoUIItem* vexoUIManager::RaycastForUIItem(const Vector2& screenPosition)
         if (VelkoEngine::Physics::Raycast(ray, hit, camera->farClipPlane(), uiCamera->FilteredMask()))
         {
             VelkoEngine::Collider* collider = hit.collider();
-            return collider != nullptr ? KitScriptOn<vexoUIItem>(collider->get_gameObject()) : nullptr;
+            return collider != nullptr ? KitScriptOn<vexoUIItem>(collider->gameObject()) : nullptr;
         }
     }
     return nullptr;
@@ -652,8 +652,8 @@ void vexoUIManager::OverrideClearAllChildrenPresses(vexoUIItem* item)
 
 vexoUIItem* vexoUIItem::GetParentUIItem()
 {
-    for (VelkoEngine::Transform* parent = get_transform()->parent(); parent != nullptr; parent = parent->parent())
-        if (vexoUIItem* item = KitScriptOn<vexoUIItem>(parent->get_gameObject()))
+    for (VelkoEngine::Transform* parent = transform()->parent(); parent != nullptr; parent = parent->parent())
+        if (vexoUIItem* item = KitScriptOn<vexoUIItem>(parent->gameObject()))
             return item;
     return nullptr;
 }
@@ -715,7 +715,7 @@ bool vexoUIItem::Press(const vexoUITouch& pressTouch, vexoUIItem* sendingChild)
     if (isPressed)
         return false;
     touch = pressTouch;
-    if ((registerPressFromChildren || sendingChild == nullptr) && get_enabled())
+    if ((registerPressFromChildren || sendingChild == nullptr) && enabled())
     {
         isPressed = true;
         FireDown();
@@ -896,14 +896,14 @@ void vexoUIAudioManager::Setup()
 {
     if (KitAlive(audioSrc))
         return;
-    audioSrc = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(get_gameObject(), ClassID::AudioSource));
+    audioSrc = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(gameObject(), ClassID::AudioSource));
     if (audioSrc != nullptr)
         return;
     ::GameObject* holder = NativeUIObjectOf(this);
     std::string error;
     if (holder != nullptr && AddComponent(*holder, ClassID::AudioSource, nullptr, &error) != nullptr)
     {
-        audioSrc = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(get_gameObject(), ClassID::AudioSource));
+        audioSrc = static_cast<VelkoEngine::AudioSource*>(EngineComponentOn(gameObject(), ClassID::AudioSource));
         if (audioSrc != nullptr)
             audioSrc->set_playOnAwake(false);
     }

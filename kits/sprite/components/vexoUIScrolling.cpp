@@ -102,10 +102,10 @@ void vexoUILayout::ReshapeLayout(const Vector3& dMin, const Vector3& dMax, bool 
     const std::vector<vexoUILayoutItem*> items = Items();
     for (vexoUILayoutItem* item : items)
         if (KitAlive(item->gameObj))
-            item->oldPos = item->gameObj->get_transform()->position();
+            item->oldPos = item->gameObj->transform()->position();
     bMin = bMin + dMin;
     bMax = bMax + dMax;
-    VelkoEngine::Transform* place = get_transform();
+    VelkoEngine::Transform* place = transform();
     const Vector3 offset(bMin.x, bMax.y, 0.0f);
     place->set_position(place->position() + place->localToWorldMatrix().MultiplyVector(offset));
     bMin = bMin - offset;
@@ -122,7 +122,7 @@ void vexoUILayout::ReshapeLayout(const Vector3& dMin, const Vector3& dMax, bool 
     {
         if (!KitAlive(item->gameObj))
             continue;
-        VelkoEngine::Transform* child = item->gameObj->get_transform();
+        VelkoEngine::Transform* child = item->gameObj->transform();
         const Vector3 d = worldToLayout.MultiplyVector(child->position() - item->oldPos);
         Vector3 itemMin = -d, itemMax = -d;
         if (updateChildren)
@@ -158,18 +158,18 @@ void vexoUILayout::ReshapeLayout(const Vector3& dMin, const Vector3& dMax, bool 
 
 void vexoUILayout::SetBounds(const Vector3& pMin, const Vector3& pMax)
 {
-    const Matrix4x4 worldToLocal = get_transform()->worldToLocalMatrix();
+    const Matrix4x4 worldToLocal = transform()->worldToLocalMatrix();
     Reshape(worldToLocal.MultiplyPoint3x4(pMin) - bMin, worldToLocal.MultiplyPoint3x4(pMax) - bMax, true);
 }
 
 Vector3 vexoUILayout::GetMinBounds()
 {
-    return get_transform()->localToWorldMatrix().MultiplyPoint3x4(bMin);
+    return transform()->localToWorldMatrix().MultiplyPoint3x4(bMin);
 }
 
 Vector3 vexoUILayout::GetMaxBounds()
 {
-    return get_transform()->localToWorldMatrix().MultiplyPoint3x4(bMax);
+    return transform()->localToWorldMatrix().MultiplyPoint3x4(bMax);
 }
 
 void vexoUILayout::Reset()
@@ -177,7 +177,7 @@ void vexoUILayout::Reset()
     ::BoxCollider* box = LayoutBoxCollider(this);
     if (box == nullptr)
         return;
-    VelkoEngine::Transform* place = get_transform();
+    VelkoEngine::Transform* place = transform();
     const Matrix4x4 worldToLocal = place->worldToLocalMatrix();
     const Vector3 p0 = place->position();
     // The collider's box in world space, from its centre and size.
@@ -201,7 +201,7 @@ void vexoUILayoutContainer::ReshapeContainer(const Vector3& dMin, const Vector3&
     bMin = bMin + dMin;
     bMax = bMax + dMax;
     const Vector3 offset(bMin.x, bMax.y, 0.0f);
-    VelkoEngine::Transform* place = get_transform();
+    VelkoEngine::Transform* place = transform();
     // Added directly, not through the transform's matrix.
     place->set_position(place->position() + offset);
     bMin = bMin - offset;
@@ -219,11 +219,11 @@ void vexoUILayoutContainer::AddLayout(vexoUILayout* layout, vexoUILayoutItem* it
 void vexoUILayoutContainer::AddLayoutAtIndex(vexoUILayout* layout, vexoUILayoutItem* item, int32_t index)
 {
     item->layout = layout;
-    item->gameObj = layout->get_gameObject();
+    item->gameObj = layout->gameObject();
     std::vector<vexoUILayoutItem*> items = Items();
     items.insert(items.begin() + std::clamp<std::ptrdiff_t>(index, 0, std::ptrdiff_t(items.size())), item);
     SetItems(items);
-    layout->get_transform()->set_parent(get_transform());
+    layout->transform()->set_parent(transform());
     Refresh();
 }
 
@@ -235,7 +235,7 @@ void vexoUILayoutContainer::RemoveLayout(vexoUILayout* layout)
     {
         items.erase(found);
         SetItems(items);
-        layout->get_transform()->set_parent(nullptr);
+        layout->transform()->set_parent(nullptr);
     }
     Refresh();
 }
@@ -280,8 +280,8 @@ void vexoUILayoutContainerSizer::DoChildLayout()
 
     innerSize = horizontal ? Vector2(2.0f * margin.x + float(n - 1) * spacing, bMax.y - bMin.y)
                            : Vector2(bMax.x - bMin.x, 2.0f * margin.y + float(n - 1) * spacing);
-    const Matrix4x4 containerToWorld = get_transform()->localToWorldMatrix();
-    const Matrix4x4 worldToContainer = get_transform()->worldToLocalMatrix();
+    const Matrix4x4 containerToWorld = transform()->localToWorldMatrix();
+    const Matrix4x4 worldToContainer = transform()->worldToLocalMatrix();
     float o = 0.0f;
     for (size_t i = 0; i < n; ++i)
     {
@@ -290,7 +290,7 @@ void vexoUILayoutContainerSizer::DoChildLayout()
         const float s = sizes[i];
         float left = 0, right = 0, bottom = 0, top = 0;
         auto childCorner = [&](const Vector3& corner)
-        { return worldToContainer.MultiplyPoint3x4(child->get_transform()->localToWorldMatrix().MultiplyPoint3x4(corner)); };
+        { return worldToContainer.MultiplyPoint3x4(child->transform()->localToWorldMatrix().MultiplyPoint3x4(corner)); };
         if (horizontal)
         {
             left = bMin.x + margin.x + o;
@@ -337,9 +337,9 @@ void vexoUILayoutContainerSizer::DoChildLayout()
 void vexoUIScrollbar::Awake()
 {
     if (KitAlive(upButton))
-        hoverUpButton = KitScriptOn<vexoUIHoverItem>(upButton->get_gameObject());
+        hoverUpButton = KitScriptOn<vexoUIHoverItem>(upButton->gameObject());
     if (KitAlive(downButton))
-        hoverDownButton = KitScriptOn<vexoUIHoverItem>(downButton->get_gameObject());
+        hoverDownButton = KitScriptOn<vexoUIHoverItem>(downButton->gameObject());
 }
 
 void vexoUIScrollbar::OnEnable()
@@ -513,7 +513,7 @@ void vexoUIScrollbar::ScrollThumbButtonDown()
         if (vexoUIManager* manager = vexoUIManager::Instance())
             Hook<&vexoUIScrollbar::MoveScrollThumbButton>(manager->OnInputUpdate, this);
     isScrollThumbButtonDown = true;
-    moveThumbBtnOffset = thumbBtn->get_transform()->position() - CalculateClickWorldPos(thumbBtn);
+    moveThumbBtnOffset = thumbBtn->transform()->position() - CalculateClickWorldPos(thumbBtn);
     moveThumbBtnOffset.z = 0.0f;
     if (KitAlive(hoverUpButton))
         hoverUpButton->set_IsOver(true);
@@ -603,14 +603,14 @@ Vector3 vexoUIScrollableArea::ContentContainerOffset()
 {
     if (!KitAlive(contentContainer))
         return Vector3::zero();
-    const Vector3 local = contentContainer->get_transform()->localPosition();
+    const Vector3 local = contentContainer->transform()->localPosition();
     return Vector3(-local.x, local.y, local.z);
 }
 
 void vexoUIScrollableArea::set_ContentContainerOffset(const Vector3& offset)
 {
     if (KitAlive(contentContainer))
-        contentContainer->get_transform()->set_localPosition(Vector3(-offset.x, offset.y, offset.z));
+        contentContainer->transform()->set_localPosition(Vector3(-offset.x, offset.y, offset.z));
 }
 
 float vexoUIScrollableArea::Value() const
@@ -678,8 +678,8 @@ void vexoUIScrollableArea::UpdateScrollbarActiveState()
     if (!KitAlive(scrollBar))
         return;
     const bool active = contentLength > visibleAreaLength;
-    VelkoEngine::GameObject* bar = scrollBar->get_gameObject();
-    if (bar->get_activeSelf() != active)
+    VelkoEngine::GameObject* bar = scrollBar->gameObject();
+    if (bar->activeSelf() != active)
         bar->SetActive(active);
 }
 
@@ -779,7 +779,7 @@ void vexoUIScrollableArea::BackgroundButtonDown()
     if (!isBackgroundButtonDown && !isSwipeScrollingInProgress)
         if (vexoUIManager* manager = vexoUIManager::Instance())
             Hook<&vexoUIScrollableArea::BackgroundOverUpdate>(manager->OnInputUpdate, this);
-    const Vector3 local = get_transform()->InverseTransformPoint(CalculateClickWorldPos(backgroundUIItem));
+    const Vector3 local = transform()->InverseTransformPoint(CalculateClickWorldPos(backgroundUIItem));
     swipeScrollingPressDownStartLocalPos = swipePrevScrollingContentPressLocalPos = local;
     swipeScrollingContentStartLocalPos = swipeScrollingContentDestLocalPos = ContentContainerOffset();
     isBackgroundButtonDown = true;
@@ -798,7 +798,7 @@ void vexoUIScrollableArea::BackgroundButtonRelease()
 
 void vexoUIScrollableArea::UpdateSwipeScrollDestintationPosition()
 {
-    const Vector3 local = get_transform()->InverseTransformPoint(CalculateClickWorldPos(backgroundUIItem));
+    const Vector3 local = transform()->InverseTransformPoint(CalculateClickWorldPos(backgroundUIItem));
     Vector3 delta = local - swipeScrollingPressDownStartLocalPos;
     delta.x = -delta.x;
     float distance = 0.0f;
@@ -954,7 +954,7 @@ namespace
 
 void GetRendererBoundsInChildren(const Matrix4x4& rootWorldToLocal, Vector3& minimum, Vector3& maximum, VelkoEngine::Transform* t)
 {
-    auto* filter = static_cast<VelkoEngine::MeshFilter*>(EngineComponentOn(t->get_gameObject(), ClassID::MeshFilter));
+    auto* filter = static_cast<VelkoEngine::MeshFilter*>(EngineComponentOn(t->gameObject(), ClassID::MeshFilter));
     if (filter != nullptr)
         if (VelkoEngine::Mesh* mesh = filter->sharedMesh(); KitAlive(mesh))
         {
@@ -970,7 +970,7 @@ void GetRendererBoundsInChildren(const Matrix4x4& rootWorldToLocal, Vector3& min
     for (int32_t i = 0; i < t->childCount(); ++i)
     {
         VelkoEngine::Transform* child = t->GetChild(i);
-        if (child->get_gameObject()->get_activeSelf())
+        if (child->gameObject()->activeSelf())
             GetRendererBoundsInChildren(rootWorldToLocal, minimum, maximum, child);
     }
 }
@@ -983,7 +983,7 @@ float vexoUIScrollableArea::MeasureContentLength()
     Vector3 minimum = start, maximum = startMax;
     if (KitAlive(contentContainer))
     {
-        VelkoEngine::Transform* content = contentContainer->get_transform();
+        VelkoEngine::Transform* content = contentContainer->transform();
         GetRendererBoundsInChildren(content->worldToLocalMatrix(), minimum, maximum, content);
     }
     if (minimum != start && maximum != startMax)

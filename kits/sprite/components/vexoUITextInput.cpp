@@ -32,7 +32,7 @@ Trellis::ScriptString* StringOf(const std::u16string& units)
 // Half the width of what a label draws, in world units.
 float LabelExtentX(vexoTextMesh* label)
 {
-    auto* renderer = static_cast<VelkoEngine::Renderer*>(EngineComponentOn(label->get_gameObject(), ClassID::Renderer));
+    auto* renderer = static_cast<VelkoEngine::Renderer*>(EngineComponentOn(label->gameObject(), ClassID::Renderer));
     return renderer != nullptr ? renderer->bounds().extents().x : 0.0f;
 }
 } // namespace
@@ -93,10 +93,10 @@ void vexoUITextInput::ShowDisplayText()
     {
         emptyDisplayLabel->set_text(emptyDisplayText != nullptr ? emptyDisplayText : Trellis::NewString(""));
         emptyDisplayLabel->Commit();
-        emptyDisplayLabel->get_gameObject()->SetActive(true);
+        emptyDisplayLabel->gameObject()->SetActive(true);
     }
     if (KitAlive(inputLabel))
-        inputLabel->get_gameObject()->SetActive(false);
+        inputLabel->gameObject()->SetActive(false);
 }
 
 void vexoUITextInput::HideDisplayText()
@@ -105,9 +105,9 @@ void vexoUITextInput::HideDisplayText()
         return;
     isDisplayTextShown = false;
     if (KitAlive(emptyDisplayLabel))
-        emptyDisplayLabel->get_gameObject()->SetActive(false);
+        emptyDisplayLabel->gameObject()->SetActive(false);
     if (KitAlive(inputLabel))
-        inputLabel->get_gameObject()->SetActive(true);
+        inputLabel->gameObject()->SetActive(true);
 }
 
 void vexoUITextInput::SetState()
@@ -147,9 +147,9 @@ void vexoUITextInput::SetCursorPosition()
         if (const VexoKit::vexoFontChar* space = data != nullptr ? data->Lookup(32, used) : nullptr)
             gap += space->advance * 0.5f * inputLabel->data->scale.x;
     }
-    VelkoEngine::Transform* place = cursor->get_transform();
+    VelkoEngine::Transform* place = cursor->transform();
     Vector3 position = place->localPosition();
-    position.x = inputLabel->get_transform()->localPosition().x + factor * (gap + LabelExtentX(inputLabel));
+    position.x = inputLabel->transform()->localPosition().x + factor * (gap + LabelExtentX(inputLabel));
     place->set_localPosition(position);
 }
 

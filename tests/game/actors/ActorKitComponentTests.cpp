@@ -407,10 +407,10 @@ TEST(ActorKitComponents, TheLevelGeneratorLaysItsBlockRecordsEdgeToEdge)
         std::vector<float> laid;
         for (int i = 0; i < 4; ++i)
         {
-            VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("Step(Clone)"));
-            if (!VelkoEngine::Object::op_Implicit(made))
+            VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("Step(Clone)"));
+            if (!made)
                 break;
-            laid.push_back(made->get_transform()->position().x);
+            laid.push_back(made->transform()->position().x);
             VelkoEngine::Object::DestroyImmediate(made);
         }
         std::sort(laid.begin(), laid.end());

@@ -40,8 +40,8 @@ struct CobraFight
     // The bar made for the fight is the world's to remove too.
     ~CobraFight()
     {
-        VelkoEngine::GameObject* bar = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraBar(Clone)"));
-        if (VelkoEngine::Object::op_Implicit(bar))
+        VelkoEngine::Ref<VelkoEngine::GameObject> bar = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraBar(Clone)"));
+        if (bar)
             VelkoEngine::Object::DestroyImmediate(bar);
     }
     int32_t Health() { return ScriptField<int32_t>(behaviour, "health"); }

@@ -51,9 +51,9 @@ TEST_F(BossFailure, TheCobrasDeathStopsAfterItsEffectWithoutItsRewards)
         const int32_t id = cobra.GetInstanceID();
         WorldScripts::Send(Wrapped(cobra), "doDeath");
         ground.Run(0.02);
-        VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraRemains(Clone)"));
+        VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("CobraRemains(Clone)"));
         EXPECT_TRUE(VelkoEngine::Object::op_Implicit(made)) << "the death effect comes first";
-        if (VelkoEngine::Object::op_Implicit(made))
+        if (made)
             VelkoEngine::Object::DestroyImmediate(made);
         EXPECT_EQ(Alive(id), !withRewards);
     }

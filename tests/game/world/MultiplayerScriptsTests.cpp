@@ -186,10 +186,10 @@ TEST_F(MultiplayerScriptsTest, TheHostPlacesTheElderOfTheFirstSkillNotLearned)
         world.RunFrame(0.02);
         for (const char* name : {"QuestElder(Clone)", "JumpElder(Clone)", "DashElder(Clone)"})
         {
-            VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text(name));
+            VelkoEngine::Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text(name));
             const bool expected = c.placed != nullptr && std::string(c.placed) == name;
             EXPECT_EQ(VelkoEngine::Object::op_Implicit(made), expected) << c.role << " " << name;
-            if (VelkoEngine::Object::op_Implicit(made))
+            if (made)
                 VelkoEngine::Object::DestroyImmediate(made);
         }
         EXPECT_EQ(manager->GetEnabled(), c.enabled) << c.role;

@@ -20,8 +20,8 @@ TEST_F(SwooshWorld, TheManagerIsMadeOnFirstUseAndSleepsWithoutTweens)
     auto tween = Swoosh::to(values, 1.0f, config);
     Swoosh* manager = Swoosh::instance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(Trellis::StringToUTF8(manager->get_gameObject()->get_name()), "Swoosher");
-    EXPECT_TRUE(manager->get_enabled());
+    EXPECT_EQ(Trellis::StringToUTF8(manager->gameObject()->name()), "Swoosher");
+    EXPECT_TRUE(manager->enabled());
     EXPECT_EQ(Swoosh::instance(), manager);
 
     // Driven by the engine's frames: a tenth of the way each 0.1 s frame.
@@ -31,10 +31,10 @@ TEST_F(SwooshWorld, TheManagerIsMadeOnFirstUseAndSleepsWithoutTweens)
     EXPECT_EQ(values->value, 10.0f);
     EXPECT_EQ(tween->state, SwooshTweenState::Destroyed);
     EXPECT_TRUE(Swoosh::tweens().empty());
-    EXPECT_FALSE(manager->get_enabled());
+    EXPECT_FALSE(manager->enabled());
 
     Swoosh::to(values, 1.0f, config);
-    EXPECT_TRUE(manager->get_enabled());
+    EXPECT_TRUE(manager->enabled());
     EXPECT_FALSE(Swoosh::tweensWithId(7).has_value());
 }
 
@@ -193,7 +193,7 @@ TEST_F(SwooshWorld, ATweenWhoseTargetIsDestroyedWarnsOnceAndGoes)
     VelkoEngine::Transform* transform = MakeTransform("mover");
     auto tween = SwoosherTweenExtensions::positionTo(transform, 1.0f, Vector3(4, 0, 0));
     Frames(2);
-    VelkoEngine::Object::DestroyImmediate(transform->get_gameObject());
+    VelkoEngine::Object::DestroyImmediate(transform->gameObject());
     Frames(1);
     EXPECT_EQ(MessagesContaining("target validation failed. destroying the tween to avoid errors. Target type: VelkoEngine.Transform"), 1);
     EXPECT_TRUE(Swoosh::tweens().empty());

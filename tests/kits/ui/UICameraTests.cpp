@@ -44,12 +44,12 @@ std::vector<std::string>* s_ScriptEvents = nullptr;
 // A game script answering UI events by method name.
 struct uiCameraTestScript : VelkoEngine::TrellisBehaviour
 {
-    void Log(const std::string& line) { s_ScriptEvents->push_back(Trellis::StringToUTF8(get_gameObject()->get_name()) + " " + line); }
+    void Log(const std::string& line) { s_ScriptEvents->push_back(Trellis::StringToUTF8(gameObject()->name()) + " " + line); }
     void OnPress(bool down) { Log(down ? "script OnPress true" : "script OnPress false"); }
     void OnClick() { Log("script OnClick"); }
     void OnKey(VelkoEngine::KeyCode key) { Log("script OnKey " + std::to_string(int(key))); }
     void OnSubmit() { Log("script OnSubmit"); }
-    void OnOpen(VelkoEngine::GameObject* from) { Log("script OnOpen " + (from != nullptr ? Trellis::StringToUTF8(from->get_name()) : std::string("none"))); }
+    void OnOpen(VelkoEngine::GameObject* from) { Log("script OnOpen " + (from != nullptr ? Trellis::StringToUTF8(from->name()) : std::string("none"))); }
 };
 const ScriptBehaviourRegistration<uiCameraTestScript> s_UICameraTestScript("KitScripts.dll", "", "uiCameraTestScript", [](auto& c) {
     c.template Method<&uiCameraTestScript::OnPress>("OnPress");

@@ -778,7 +778,7 @@ TEST_F(AnimationBindingTest, CurvesSortTheirKeysAndReportBadIndicesAndHandles)
     ASSERT_EQ(sorted->Length(), 3u);
     EXPECT_EQ(sorted->Data()[0].time(), 0.0f);
     EXPECT_EQ(sorted->Data()[2].time(), 2.0f);
-    EXPECT_EQ(curve->get_Item(1).m_Value, 2.0f);
+    EXPECT_EQ(curve->Item(1).m_Value, 2.0f);
     EXPECT_NEAR(curve->Evaluate(2.5f), 4.0f, 1e-5f) << "clamped after the last key";
 
     using GetKey = Keyframe (*)(ScriptingObjectPtr, int32_t);
@@ -871,7 +871,7 @@ TEST_F(LegacyStateBindingTest, StatesAreFoundByNameIndexAndEnumerator)
 {
     VelkoEngine::Animation& animation = Legacy();
     ASSERT_EQ(animation.GetStateCount(), 3);
-    VelkoEngine::AnimationState* trot = animation.get_Item(Text("trot"));
+    VelkoEngine::AnimationState* trot = animation.Item(Text("trot"));
     ASSERT_NE(trot, nullptr);
     EXPECT_EQ(ScriptingStringToUTF8(trot->name()), "trot");
     EXPECT_EQ(animation.GetState(Text("Trot")), nullptr) << "names match exactly";
@@ -894,7 +894,7 @@ TEST_F(LegacyStateBindingTest, StatesAreFoundByNameIndexAndEnumerator)
     EXPECT_EQ(RaisedBy([&] { animation.GetStateAtIndex(3); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
     EXPECT_EQ(RaisedBy([&] { animation.GetStateAtIndex(-1); }), "VelkoEngine.VelkoException: Animation State out of bounds!");
 
-    EXPECT_EQ(animation.get_Item(Text("trot")), trot) << "one script object per state";
+    EXPECT_EQ(animation.Item(Text("trot")), trot) << "one script object per state";
     EXPECT_EQ(animation.GetStateAtIndex(1), trot);
 
     auto* detached = Trellis::New<VelkoEngine::AnimationState>();

@@ -165,8 +165,8 @@ int s_Completions = 0;
 void Completed(Trellis::ScriptObject* state, Trellis::ScriptAsyncResult* result)
 {
     ++s_Completions;
-    EXPECT_TRUE(result->get_IsCompleted());
-    EXPECT_EQ(result->get_AsyncState(), state);
+    EXPECT_TRUE(result->IsCompleted());
+    EXPECT_EQ(result->AsyncState(), state);
 }
 
 TEST(ApplicationBinding, LogCallbacksOverNativeFunctionsGetUTF8Copies)
@@ -192,8 +192,8 @@ TEST(ApplicationBinding, LogCallbackBeginAndEndInvoke)
     Trellis::ScriptAsyncResult* result =
         handler->BeginInvoke(Str("c"), Str("s"), LogType::Log, Trellis::ScriptAsyncCallback::New(&Completed, state), state);
     ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(result->get_IsCompleted());
-    EXPECT_TRUE(result->get_CompletedSynchronously());
+    EXPECT_TRUE(result->IsCompleted());
+    EXPECT_TRUE(result->CompletedSynchronously());
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"h:c:s:3"}));
     EXPECT_EQ(s_Completions, 1);
     handler->EndInvoke(result);

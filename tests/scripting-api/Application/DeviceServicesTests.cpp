@@ -121,7 +121,7 @@ TEST_F(DeviceServicesTest, LocalNotificationsHoldEveryReceivedOneInOrder)
     // No user information: an empty hash table.
     Trellis::ScriptHashtable* info = notifications->At(1)->userInfo();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->get_Count(), 0);
+    EXPECT_EQ(info->Count(), 0);
     notifications->At(0)->Destroy();
     notifications->At(1)->Destroy();
     EXPECT_EQ(FakeDevice::s_Notifications[0].copies, 0);
@@ -165,9 +165,9 @@ TEST_F(DeviceServicesTest, AlertBodyAndUserInformationReachScripts)
     EXPECT_EQ(notification->alertBody(), nullptr) << "no alert body: null";
     Trellis::ScriptHashtable* info = notification->userInfo();
     ASSERT_NE(info, nullptr);
-    ASSERT_EQ(info->get_Count(), 2);
-    EXPECT_EQ(*static_cast<int32_t*>(ScriptingObjectUnbox(info->get_Item(ScriptingStringNew("slot")))), 2);
-    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(info->get_Item(ScriptingStringNew("herd")))), "north");
+    ASSERT_EQ(info->Count(), 2);
+    EXPECT_EQ(*static_cast<int32_t*>(ScriptingObjectUnbox(info->Item(ScriptingStringNew("slot")))), 2);
+    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(info->Item(ScriptingStringNew("herd")))), "north");
     // Each read is a new table; the entry is unchanged.
     EXPECT_NE(notification->userInfo(), info);
     FakeDevice::s_Notifications[0].userInfo.Set("bad", PlatformValue());
@@ -231,14 +231,14 @@ TEST_F(PlatformObjectToScriptTest, EachKindBecomesItsScriptObject)
     {
         ScriptingObjectPtr date = PlatformObjectToScript(PlatformValue::Date(c.seconds));
         ASSERT_EQ(ScriptingObjectGetClass(date), classes.dateTime);
-        EXPECT_EQ(static_cast<VelkoScript::Lang::DateTime*>(unboxed(date))->get_Ticks(), c.ticks) << c.seconds;
+        EXPECT_EQ(static_cast<VelkoScript::Lang::DateTime*>(unboxed(date))->Ticks(), c.ticks) << c.seconds;
     }
 
     auto* bytes = static_cast<Trellis::ScriptArrayList*>(PlatformObjectToScript(PlatformValue::Data({7, 255})));
     ASSERT_EQ(ScriptingObjectGetClass(bytes), classes.arrayList);
-    ASSERT_EQ(bytes->get_Count(), 2);
-    EXPECT_EQ(ScriptingObjectGetClass(bytes->get_Item(1)), classes.byte);
-    EXPECT_EQ(*static_cast<uint8_t*>(unboxed(bytes->get_Item(1))), 255);
+    ASSERT_EQ(bytes->Count(), 2);
+    EXPECT_EQ(ScriptingObjectGetClass(bytes->Item(1)), classes.byte);
+    EXPECT_EQ(*static_cast<uint8_t*>(unboxed(bytes->Item(1))), 255);
 }
 
 TEST_F(PlatformObjectToScriptTest, CollectionsKeepOrderAndLeaveOutWhatConvertsToNull)
@@ -253,13 +253,13 @@ TEST_F(PlatformObjectToScriptTest, CollectionsKeepOrderAndLeaveOutWhatConvertsTo
     dictionary.Set("nested", PlatformValue::Dictionary());
     auto* table = static_cast<Trellis::ScriptHashtable*>(PlatformObjectToScript(dictionary));
     ASSERT_EQ(ScriptingObjectGetClass(table), GetCommonScriptingClasses().hashtable);
-    ASSERT_EQ(table->get_Count(), 2) << "an unsigned short converts to null and its key is left out";
+    ASSERT_EQ(table->Count(), 2) << "an unsigned short converts to null and its key is left out";
     EXPECT_FALSE(table->ContainsKey(ScriptingStringNew("short")));
     EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(table->KeyAt(0))), "list");
-    auto* converted = static_cast<Trellis::ScriptArrayList*>(table->get_Item(ScriptingStringNew("list")));
-    ASSERT_EQ(converted->get_Count(), 2);
-    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(converted->get_Item(1))), "three");
-    EXPECT_EQ(static_cast<Trellis::ScriptHashtable*>(table->get_Item(ScriptingStringNew("nested")))->get_Count(), 0);
+    auto* converted = static_cast<Trellis::ScriptArrayList*>(table->Item(ScriptingStringNew("list")));
+    ASSERT_EQ(converted->Count(), 2);
+    EXPECT_EQ(ScriptingStringToUTF8(static_cast<ScriptingStringPtr>(converted->Item(1))), "three");
+    EXPECT_EQ(static_cast<Trellis::ScriptHashtable*>(table->Item(ScriptingStringNew("nested")))->Count(), 0);
 }
 
 TEST_F(PlatformObjectToScriptTest, BadKeysValuesAndDepthRaise)
@@ -302,13 +302,13 @@ TEST_F(PlatformObjectToScriptTest, HashtableKeysAreUniqueAndNotNull)
     table->Add(ScriptingStringNew("a"), ScriptingStringNew("1"));
     EXPECT_EQ(RaisedBy([&] { table->Add(ScriptingStringNew("a"), nullptr); }), "System.ArgumentException: Item has already been added.");
     EXPECT_EQ(RaisedBy([&] { table->Add(nullptr, nullptr); }), "System.ArgumentException: Key cannot be null.");
-    EXPECT_EQ(table->get_Item(ScriptingStringNew("b")), nullptr);
-    EXPECT_EQ(table->get_Count(), 1);
+    EXPECT_EQ(table->Item(ScriptingStringNew("b")), nullptr);
+    EXPECT_EQ(table->Count(), 1);
     auto* list = static_cast<Trellis::ScriptArrayList*>(ScriptingObjectNew(GetCommonScriptingClasses().arrayList));
     RunDefaultConstructorLogException(list);
     for (int32_t i = 0; i < 25; ++i)
         EXPECT_EQ(list->Add(nullptr), i);
-    EXPECT_EQ(RaisedBy([&] { list->get_Item(25); }), "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
+    EXPECT_EQ(RaisedBy([&] { list->Item(25); }), "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
 }
 
 // Through the registered table, as the script side reaches each entry point.

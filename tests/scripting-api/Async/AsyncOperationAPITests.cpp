@@ -39,18 +39,18 @@ TEST_F(ScriptAsyncOperationAPITest, PropertiesReadAndWriteTheEngineOperation)
     TestOperation* operation = new TestOperation();
     VelkoEngine::AsyncOperation* script = ScriptOperationFor(operation);
     operation->m_Progress = 0.5f;
-    EXPECT_FALSE(script->get_isDone());
-    EXPECT_EQ(script->get_progress(), 0.5f);
+    EXPECT_FALSE(script->isDone());
+    EXPECT_EQ(script->progress(), 0.5f);
     script->set_priority(3);
     EXPECT_EQ(operation->m_Priority, 3);
-    EXPECT_EQ(script->get_priority(), 3);
+    EXPECT_EQ(script->priority(), 3);
     script->set_allowSceneActivation(false);
     EXPECT_FALSE(operation->m_AllowSceneActivation);
-    EXPECT_FALSE(script->get_allowSceneActivation());
+    EXPECT_FALSE(script->allowSceneActivation());
     operation->m_Done = true;
     operation->m_Progress = 1.0f;
-    EXPECT_TRUE(script->get_isDone());
-    EXPECT_EQ(script->get_progress(), 1.0f);
+    EXPECT_TRUE(script->isDone());
+    EXPECT_EQ(script->progress(), 1.0f);
     script->InternalDestroy();
     operation->Release();
 }
@@ -61,9 +61,9 @@ TEST_F(ScriptAsyncOperationAPITest, AnOperationWithoutPriorityOrActivationIgnore
     VelkoEngine::AsyncOperation* script = ScriptOperationFor(operation);
     script->set_priority(7);
     script->set_allowSceneActivation(false);
-    EXPECT_EQ(script->get_priority(), 0);
-    EXPECT_TRUE(script->get_allowSceneActivation());
-    EXPECT_EQ(script->get_progress(), 0.25f);
+    EXPECT_EQ(script->priority(), 0);
+    EXPECT_TRUE(script->allowSceneActivation());
+    EXPECT_EQ(script->progress(), 0.25f);
     script->Finalize();
     operation->Release();
 }
@@ -88,11 +88,11 @@ TEST_F(ScriptAsyncOperationAPITest, AnOperationAScriptBuiltHasNoEngineSide)
 {
     VelkoEngine::AsyncOperation* built = Trellis::New<VelkoEngine::AsyncOperation>();
     const std::function<void()> calls[] = {
-        [&] { built->get_isDone(); },
-        [&] { built->get_progress(); },
-        [&] { built->get_priority(); },
+        [&] { built->isDone(); },
+        [&] { built->progress(); },
+        [&] { built->priority(); },
         [&] { built->set_priority(1); },
-        [&] { built->get_allowSceneActivation(); },
+        [&] { built->allowSceneActivation(); },
         [&] { built->set_allowSceneActivation(true); },
         [&] { built->InternalDestroy(); },
     };
@@ -108,35 +108,35 @@ TEST_F(ScriptAsyncOperationAPITest, ResourceRequestLoadsItsPathAtEveryRead)
     VelkoEngine::ResourceRequest* request = Trellis::New<VelkoEngine::ResourceRequest>();
     request->m_Path = ScriptingStringNew("missing");
     request->m_Type = Trellis::GetSystemType(Trellis::ClassOf<ScriptingObjectWrapper>());
-    EXPECT_EQ(request->get_asset(), nullptr);
+    EXPECT_EQ(request->asset(), nullptr);
     request->m_Type = nullptr;
-    EXPECT_EQ(RaisedBy([&] { request->get_asset(); }), "System.NullReferenceException: (null)");
+    EXPECT_EQ(RaisedBy([&] { request->asset(); }), "System.NullReferenceException: (null)");
 }
 
 TEST_F(ScriptAsyncOperationAPITest, AssetBundleCreateRequestReadsItsOperation)
 {
     VelkoEngine::AssetBundleCreateRequest* empty = Trellis::New<VelkoEngine::AssetBundleCreateRequest>();
-    EXPECT_EQ(empty->get_assetBundle(), nullptr);
+    EXPECT_EQ(empty->assetBundle(), nullptr);
     empty->DisableCompatibilityChecks();
 
     AssetBundleCreateRequestOperation* operation = new AssetBundleCreateRequestOperation();
     operation->Retain();
     auto* request = static_cast<VelkoEngine::AssetBundleCreateRequest*>(
         CreateScriptAsyncOperation(operation, Trellis::ClassOf<VelkoEngine::AssetBundleCreateRequest>()));
-    EXPECT_FALSE(request->get_isDone());
-    EXPECT_EQ(request->get_assetBundle(), nullptr);
+    EXPECT_FALSE(request->isDone());
+    EXPECT_EQ(request->assetBundle(), nullptr);
     request->DisableCompatibilityChecks();
     EXPECT_FALSE(operation->m_CompatibilityChecks);
 
     // Any engine object stands for the bundle here.
     Object* bundle = Object::Produce(ClassID::TextAsset);
     operation->m_AssetBundle = PPtr<Object>(bundle);
-    EXPECT_TRUE(request->get_isDone());
-    ScriptingObjectWrapper* wrapper = request->get_assetBundle();
+    EXPECT_TRUE(request->isDone());
+    ScriptingObjectWrapper* wrapper = request->assetBundle();
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->m_CachedPtr, bundle);
     DeleteObjectUnderLock(bundle);
-    EXPECT_EQ(request->get_assetBundle(), nullptr);
+    EXPECT_EQ(request->assetBundle(), nullptr);
     request->InternalDestroy();
     operation->Release();
 }

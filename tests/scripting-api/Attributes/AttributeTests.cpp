@@ -274,7 +274,7 @@ TEST(Attributes, DefaultValueEqualityAndHash)
 
     auto* constructed = Trellis::New<DefaultValueAttribute>();
     constructed->Construct(Str("5"));
-    EXPECT_EQ(Text(static_cast<Trellis::ScriptString*>(constructed->get_Value())), "5");
+    EXPECT_EQ(Text(static_cast<Trellis::ScriptString*>(constructed->Value())), "5");
 }
 TEST(Attributes, GenericStackIsTheRuntimesStack)
 {
@@ -289,7 +289,7 @@ TEST(Attributes, GenericStackIsTheRuntimesStack)
     Trellis::ScriptObject* thrown = nullptr;
     Trellis::Invoke(stackClass->FindOwnMethod(".ctor", 0), stack, nullptr, &thrown);
     ASSERT_EQ(thrown, nullptr);
-    EXPECT_EQ(stack->get_Count(), 0);
+    EXPECT_EQ(stack->Count(), 0);
     // Last in, first out, through a growth of the backing array.
     std::vector<Trellis::ScriptString*> pushed;
     for (int i = 0; i < 12; ++i)
@@ -299,15 +299,15 @@ TEST(Attributes, GenericStackIsTheRuntimesStack)
         Trellis::Invoke(stackClass->FindOwnMethod("Push", 1), stack, args, &thrown);
         ASSERT_EQ(thrown, nullptr);
     }
-    EXPECT_EQ(stack->get_Count(), 12);
+    EXPECT_EQ(stack->Count(), 12);
     EXPECT_EQ(stack->Peek(), pushed[11]);
     EXPECT_EQ(stack->Pop(), pushed[11]);
     EXPECT_EQ(stack->Pop(), pushed[10]);
-    EXPECT_EQ(stack->get_Count(), 10);
+    EXPECT_EQ(stack->Count(), 10);
     stack->Push(nullptr);
     EXPECT_EQ(stack->Pop(), nullptr) << "null is a value like any other";
     stack->Clear();
-    EXPECT_EQ(stack->get_Count(), 0);
+    EXPECT_EQ(stack->Count(), 0);
     // An empty stack has nothing to give.
     for (const char* method : {"Pop", "Peek"})
     {

@@ -345,7 +345,7 @@ TEST(AudioDelegates, BeginAndEndInvokeAndNativeArguments)
     PCMSetPositionCallback* seek = PCMSetPositionCallback::New(&HearPosition, nullptr);
     Trellis::ScriptAsyncResult* result = seek->BeginInvoke(7, nullptr, nullptr);
     ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_TRUE(result->IsCompleted());
     seek->EndInvoke(result);
     AudioConfigurationChangeHandler* change = AudioConfigurationChangeHandler::New(&HearChange, nullptr);
     change->EndInvoke(change->BeginInvoke(true, nullptr, nullptr));

@@ -53,7 +53,7 @@ std::string Describe(ScriptObject* value)
     {
         auto* object = static_cast<JsonObject*>(value);
         std::string out = "{";
-        for (int32_t i = 0; i < object->get_Count(); ++i)
+        for (int32_t i = 0; i < object->Count(); ++i)
             out += (i > 0 ? "," : "") + Describe(object->KeyAt(i)) + ":" + Describe(object->ValueAt(i));
         return out + "}";
     }
@@ -61,8 +61,8 @@ std::string Describe(ScriptObject* value)
     {
         auto* array = static_cast<JsonArray*>(value);
         std::string out = "[";
-        for (int32_t i = 0; i < array->get_Count(); ++i)
-            out += (i > 0 ? "," : "") + Describe(array->get_Item(i));
+        for (int32_t i = 0; i < array->Count(); ++i)
+            out += (i > 0 ? "," : "") + Describe(array->Item(i));
         return out + "]";
     }
     char buffer[64];
@@ -220,7 +220,7 @@ struct jsonTestDeer : Trellis::ScriptObject
     int32_t age;
     float hidden;
     ScriptString* name;
-    ScriptString* get_title() { return Str("stag"); }
+    ScriptString* title() { return Str("stag"); }
     int32_t get_antlers() { return 8; }
 };
 
@@ -236,7 +236,7 @@ const Trellis::ClassRegistrationOf<jsonTestDeer> s_JsonTestDeer("JsonTests", "",
                                                                     c.Field("age", &jsonTestDeer::age);
                                                                     c.Field("hidden", &jsonTestDeer::hidden, Trellis::kFieldAttrPrivate);
                                                                     c.Field("name", &jsonTestDeer::name);
-                                                                    c.template Method<&jsonTestDeer::get_title>("get_title");
+                                                                    c.template Method<&jsonTestDeer::title>("get_title");
                                                                     c.template Method<&jsonTestDeer::get_antlers>("get_antlers");
                                                                 });
 
@@ -394,8 +394,8 @@ TEST(JsonObjectMembers, KeepFirstInsertionOrderAndAnswerLikeADictionary)
     EXPECT_EQ(Text(object->ToString()), "{\"a\":4,\"b\":2,\"c\":3}");
 
     EXPECT_EQ(Raised([&] { object->Add(Str("b"), nullptr); }).first, "System.ArgumentException");
-    EXPECT_EQ(Raised([&] { object->get_Item(Str("zz")); }).second, "The given key was not present in the dictionary.");
-    EXPECT_EQ(Raised([&] { object->get_Item(nullptr); }).first, "System.ArgumentNullException");
+    EXPECT_EQ(Raised([&] { object->Item(Str("zz")); }).second, "The given key was not present in the dictionary.");
+    EXPECT_EQ(Raised([&] { object->Item(nullptr); }).first, "System.ArgumentNullException");
 
     ScriptObject* found = nullptr;
     EXPECT_TRUE(object->TryGetValue(Str("c"), found));
@@ -408,15 +408,15 @@ TEST(JsonObjectMembers, KeepFirstInsertionOrderAndAnswerLikeADictionary)
     object->Add(Str("a"), nullptr);
     EXPECT_EQ(Written(object), "{\"b\":2,\"c\":3,\"a\":null}");
     EXPECT_TRUE(object->ContainsKey(Str("c")));
-    EXPECT_EQ(object->get_Count(), 3);
-    EXPECT_FALSE(object->get_IsReadOnly());
-    ASSERT_EQ(object->get_Keys()->Length(), 3u);
-    EXPECT_EQ(Text(object->get_Keys()->Data()[2]), "a");
-    EXPECT_EQ(object->get_Values()->Data()[2], nullptr);
+    EXPECT_EQ(object->Count(), 3);
+    EXPECT_FALSE(object->IsReadOnly());
+    ASSERT_EQ(object->Keys()->Length(), 3u);
+    EXPECT_EQ(Text(object->Keys()->Data()[2]), "a");
+    EXPECT_EQ(object->Values()->Data()[2], nullptr);
 
     // The pair view: a pair is held only with its very value; removing a
     // pair goes by its key.
-    ScriptObject* two = object->get_Item(Str("b"));
+    ScriptObject* two = object->Item(Str("b"));
     EXPECT_TRUE(object->Contains(SimpleJson::JsonMember{Str("b"), two}));
     EXPECT_FALSE(object->Contains(SimpleJson::JsonMember{Str("b"), Boxed(int32_t(2))}));
     SimpleJson::JsonMember copied[4];
@@ -431,7 +431,7 @@ TEST(JsonObjectMembers, KeepFirstInsertionOrderAndAnswerLikeADictionary)
     EXPECT_EQ(Written(object), "{\"c\":3,\"a\":null,\"d\":null}");
 
     object->Clear();
-    EXPECT_EQ(object->get_Count(), 0);
+    EXPECT_EQ(object->Count(), 0);
     EXPECT_EQ(Written(object), "{}");
 }
 
@@ -441,19 +441,19 @@ TEST(JsonObjectMembers, EnumerateAsPairsInOrderAndNoticeAChange)
     object->Add(Str("b"), Boxed(int32_t(1)));
     object->Add(Str("a"), nullptr);
     JsonObject::Enumerator* enumerator = object->GetEnumerator();
-    EXPECT_EQ(Raised([&] { enumerator->get_Current(); }).first, "System.InvalidOperationException");
+    EXPECT_EQ(Raised([&] { enumerator->Current(); }).first, "System.InvalidOperationException");
     std::string seen;
     while (enumerator->MoveNext())
     {
-        JsonObject::Pair* pair = enumerator->get_Current();
-        seen += Text(pair->get_Key()) + "=" + (pair->get_Value() == nullptr ? "null" : Describe(pair->get_Value())) + ";";
+        JsonObject::Pair* pair = enumerator->Current();
+        seen += Text(pair->Key()) + "=" + (pair->Value() == nullptr ? "null" : Describe(pair->Value())) + ";";
     }
     EXPECT_EQ(seen, "b=?System.Int32;a=null;");
     EXPECT_FALSE(enumerator->MoveNext());
-    EXPECT_EQ(Raised([&] { enumerator->get_Current(); }).second, "Enumeration has either not started or has already finished.");
+    EXPECT_EQ(Raised([&] { enumerator->Current(); }).second, "Enumeration has either not started or has already finished.");
     enumerator->Reset();
     EXPECT_TRUE(enumerator->MoveNext());
-    EXPECT_EQ(Text(enumerator->get_Current()->get_Key()), "b");
+    EXPECT_EQ(Text(enumerator->Current()->Key()), "b");
 
     object->set_Item(Str("a"), Boxed(int32_t(2)));
     const auto changed = Raised([&] { enumerator->MoveNext(); });
@@ -483,7 +483,7 @@ TEST(JsonScriptClasses, AreRegisteredUnderTheirNamespace)
     EXPECT_NE(simpleJson->FindOwnMethod("SerializeObject", 2), nullptr);
     EXPECT_TRUE(Trellis::ClassOf<SimpleJson::PocoJsonSerializerStrategy>()->IsSubclassOf(
         Trellis::FindClass(image, "SimpleJson", "IJsonSerializerStrategy")));
-    EXPECT_EQ(SimpleJson::SimpleJson::get_CurrentJsonSerializerStrategy(), SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy());
+    EXPECT_EQ(SimpleJson::SimpleJson::CurrentJsonSerializerStrategy(), SimpleJson::SimpleJson::get_PocoJsonSerializerStrategy());
 }
 
 TEST(JsonScriptClasses, TheSharedParameterAndArgumentListsAreMadeWithTheFirstStrategy)

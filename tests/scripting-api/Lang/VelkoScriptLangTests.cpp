@@ -42,15 +42,15 @@ TEST(VelkoScriptArray, SettingPastTheEndGrowsWithNullsAndNeverShrinks)
 {
     Array* array = Array::New();
     array->set_Item(5, Int(9));
-    ASSERT_EQ(array->get_length(), 6);
+    ASSERT_EQ(array->length(), 6);
     for (int32_t i = 0; i < 5; ++i)
-        EXPECT_EQ(array->get_Item(i), nullptr) << i;
-    EXPECT_EQ(Trellis::Unbox(array->get_Item(5)) != nullptr ? *static_cast<int32_t*>(Trellis::Unbox(array->get_Item(5))) : 0, 9);
+        EXPECT_EQ(array->Item(i), nullptr) << i;
+    EXPECT_EQ(Trellis::Unbox(array->Item(5)) != nullptr ? *static_cast<int32_t*>(Trellis::Unbox(array->Item(5))) : 0, 9);
 
     array->set_Item(6, Int(10)); // just past the end: appended
     array->set_Item(2, Int(3));
     array->EnsureCapacity(3);
-    EXPECT_EQ(array->get_length(), 7);
+    EXPECT_EQ(array->length(), 7);
     EXPECT_EQ(Joined(array), ",,3,,,9,10");
 }
 
@@ -61,7 +61,7 @@ TEST(VelkoScriptArray, IndexErrors)
     auto overflow = Raised([&] { array->set_Item(INT32_MAX, Int(2)); });
     EXPECT_EQ(overflow.first, "System.OverflowException");
     EXPECT_EQ(overflow.second, "Arithmetic operation resulted in an overflow.");
-    EXPECT_EQ(array->get_length(), 1);
+    EXPECT_EQ(array->length(), 1);
 
     struct Case
     {
@@ -76,11 +76,11 @@ TEST(VelkoScriptArray, IndexErrors)
                 if (c.set)
                     array->set_Item(c.index, Int(0));
                 else
-                    array->get_Item(c.index);
+                    array->Item(c.index);
             });
         EXPECT_EQ(raised.first, "System.ArgumentOutOfRangeException") << c.index << " " << c.set;
     }
-    EXPECT_EQ(array->get_length(), 1);
+    EXPECT_EQ(array->length(), 1);
 }
 
 TEST(VelkoScriptArray, AddingAndJoining)
@@ -95,7 +95,7 @@ TEST(VelkoScriptArray, AddingAndJoining)
 
     // Adding an array to itself takes the elements it had before.
     array->AddRange(array);
-    EXPECT_EQ(array->get_length(), 10);
+    EXPECT_EQ(array->length(), 10);
 
     EXPECT_EQ(Raised([&] { array->AddImpl(Int(1), nullptr); }).second, "Value cannot be null.\nParameter name: items");
     auto nullRange = Raised([&] { array->AddRange(nullptr); });
@@ -107,13 +107,13 @@ TEST(VelkoScriptArray, ConstructorsTreatStringsAndEnumerablesDifferently)
 {
     Trellis::ScriptString* abc = Str("abc");
     Array* fromCollection = Array::NewFromCollection(abc);
-    ASSERT_EQ(fromCollection->get_length(), 1);
-    EXPECT_EQ(fromCollection->get_Item(0), abc);
+    ASSERT_EQ(fromCollection->length(), 1);
+    EXPECT_EQ(fromCollection->Item(0), abc);
 
     Array* fromItems = Array::NewFromItems(Objects({abc}));
-    ASSERT_EQ(fromItems->get_length(), 3);
+    ASSERT_EQ(fromItems->length(), 3);
     EXPECT_EQ(Joined(fromItems), "a,b,c");
-    EXPECT_EQ(fromItems->get_Item(0)->m_Class, Trellis::ClassOf<char16_t>());
+    EXPECT_EQ(fromItems->Item(0)->m_Class, Trellis::ClassOf<char16_t>());
 
     EXPECT_EQ(Joined(Array::NewFromItems(Objects({abc, Int(4)}))), "abc,4");
     EXPECT_EQ(Joined(Array::NewFromItems(Objects({Objects({Int(1), Int(2)})}))), "1,2");
@@ -123,7 +123,7 @@ TEST(VelkoScriptArray, ConstructorsTreatStringsAndEnumerablesDifferently)
     numbers->Data()[0] = 0.5f;
     numbers->Data()[1] = 2.0f;
     EXPECT_EQ(Joined(Array::NewFromCollection(numbers)), "0.5,2");
-    EXPECT_EQ(Array::New()->get_length(), 0);
+    EXPECT_EQ(Array::New()->length(), 0);
     EXPECT_EQ(Raised([] { Array::NewFromItems(nullptr); }).first, "System.NullReferenceException");
 }
 
@@ -156,8 +156,8 @@ TEST(VelkoScriptExtensions, CharacterInequalityAndArrayLength)
     EXPECT_TRUE(Extensions::op_Inequality(u'a', Str("b")));
     EXPECT_TRUE(Extensions::op_Inequality(u'a', Str("")));
     EXPECT_EQ(Raised([] { Extensions::op_Inequality(u'a', nullptr); }).first, "System.NullReferenceException");
-    EXPECT_EQ(Extensions::get_length(Objects({nullptr, nullptr})), 2);
-    EXPECT_EQ(Raised([] { Extensions::get_length(nullptr); }).first, "System.NullReferenceException");
+    EXPECT_EQ(Extensions::length(Objects({nullptr, nullptr})), 2);
+    EXPECT_EQ(Raised([] { Extensions::length(nullptr); }).first, "System.NullReferenceException");
 }
 
 TEST(VelkoScriptBuiltins, ParseNumbers)

@@ -40,7 +40,7 @@ std::vector<std::string>& MouseLog()
 // Logs "<object> <message>" for every mouse message it gets.
 struct mouseProbe : VelkoEngine::TrellisBehaviour
 {
-    void Log(const char* message) { MouseLog().push_back(ScriptingStringToUTF8(get_gameObject()->get_name()) + " " + message); }
+    void Log(const char* message) { MouseLog().push_back(ScriptingStringToUTF8(gameObject()->name()) + " " + message); }
     void OnMouseEnter() { Log("Enter"); }
     void OnMouseOver() { Log("Over"); }
     void OnMouseExit() { Log("Exit"); }

@@ -136,7 +136,7 @@ TEST_F(NetworkMatchTest, TheSourceIdIsStableAndTheTargetReplacesTheBasePath)
 {
     EXPECT_EQ(Utility::GetSourceID(), Utility::GetSourceID());
     NetworkMatch* match = Trellis::New<NetworkMatch>();
-    EXPECT_EQ(Utf8(match->get_baseUri()), kMatchmakingDefaultBaseUri);
+    EXPECT_EQ(Utf8(match->baseUri()), kMatchmakingDefaultBaseUri);
     EXPECT_EQ(match->TargetOf("/json/reply/ListMatchRequest"), std::string(kMatchmakingDefaultBaseUri) + "/json/reply/ListMatchRequest");
     match->set_baseUri(Trellis::NewString("https://mm.example.invalid:8443/old/path?q=1"));
     EXPECT_EQ(match->TargetOf("/json/reply/CreateMatchRequest"), "https://mm.example.invalid:8443/json/reply/CreateMatchRequest");

@@ -230,7 +230,7 @@ TEST_F(WWWBindingTest, HeaderTextReadsIntoADictionaryOfUpperCasedNames)
     for (const Case& c : cases)
     {
         StringDictionary* headers = WWW::ParseHTTPHeaderString(ScriptingStringNew(c.text));
-        ASSERT_EQ(headers->get_Count(), int32_t(c.entries.size())) << c.text;
+        ASSERT_EQ(headers->Count(), int32_t(c.entries.size())) << c.text;
         for (size_t i = 0; i < c.entries.size(); ++i)
         {
             EXPECT_EQ(Utf8Of(headers->KeyAt(int32_t(i))), c.entries[i].first) << c.text;
@@ -273,15 +273,15 @@ TEST_F(WWWBindingTest, EncodingsTurnTextIntoTheirBytesAndBack)
     for (const Case& c : cases)
     {
         TextEncoding* encoding = TextEncoding::GetEncoding(ScriptingStringNew(c.name));
-        EXPECT_EQ(Utf8Of(encoding->get_WebName()), c.webName) << c.name;
+        EXPECT_EQ(Utf8Of(encoding->WebName()), c.webName) << c.name;
         ScriptingArrayPtr bytes = encoding->GetBytes(text);
         EXPECT_EQ(ScriptBytes(bytes), c.bytes) << c.name;
         EXPECT_EQ(Utf8Of(encoding->GetString(bytes)), c.readBack) << c.name;
     }
     // Bytes above 0x7F read as ASCII are not characters of it.
-    EXPECT_EQ(Utf8Of(TextEncoding::get_ASCII()->GetString(NewScriptBytes("a\xe9"))), "a?");
-    EXPECT_EQ(TextEncoding::get_UTF8(), TextEncoding::GetEncoding(ScriptingStringNew("utf8")));
-    EXPECT_EQ(WWW::DefaultEncoding(), TextEncoding::get_ASCII());
+    EXPECT_EQ(Utf8Of(TextEncoding::ASCII()->GetString(NewScriptBytes("a\xe9"))), "a?");
+    EXPECT_EQ(TextEncoding::UTF8(), TextEncoding::GetEncoding(ScriptingStringNew("utf8")));
+    EXPECT_EQ(WWW::DefaultEncoding(), TextEncoding::ASCII());
     EXPECT_EQ(Raised([] { TextEncoding::GetEncoding(ScriptingStringNew("koi8-r")); }),
               std::make_pair(std::string("System.ArgumentException"), std::string("'koi8-r' is not a supported encoding name.")));
     EXPECT_EQ(Raised([] { TextEncoding::GetEncoding(nullptr); }).first, "System.ArgumentNullException");
@@ -295,12 +295,12 @@ TEST_F(WWWBindingTest, EncodingsTurnTextIntoTheirBytesAndBack)
     EXPECT_EQ(Raised([form, text] { form->AddField(ScriptingStringNew("x"), text, nullptr); }).first,
               "System.NullReferenceException");
     StringDictionary* headers = form->headers();
-    EXPECT_EQ(headers->get_Count(), 1);
+    EXPECT_EQ(headers->Count(), 1);
     EXPECT_EQ(headers->Get("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_NE(form->headers(), headers);
     EXPECT_EQ(Utf8Of(WWWTranscoder::QPEncode(text, latin1)), "caf=E9=3F");
-    EXPECT_EQ(Utf8Of(WWWTranscoder::QPEncode(text, TextEncoding::get_UTF8())), "caf=C3=A9=E2=82=AC");
-    EXPECT_TRUE(WWWTranscoder::SevenBitClean(text, TextEncoding::get_ASCII()));
+    EXPECT_EQ(Utf8Of(WWWTranscoder::QPEncode(text, TextEncoding::UTF8())), "caf=C3=A9=E2=82=AC");
+    EXPECT_TRUE(WWWTranscoder::SevenBitClean(text, TextEncoding::ASCII()));
     EXPECT_FALSE(WWWTranscoder::SevenBitClean(text, latin1));
 }
 
@@ -310,7 +310,7 @@ TEST_F(WWWBindingTest, AResponseIsDecodedByTheCharsetItsHeadersName)
     WWW* latin1 = Download(server.Url("/latin1"));
     ASSERT_TRUE(WaitDone(*latin1));
     EXPECT_EQ(Utf8Of(latin1->text()), "caf\xc3\xa9");
-    EXPECT_EQ(Utf8Of(latin1->GetTextEncoder()->get_WebName()), "iso-8859-1");
+    EXPECT_EQ(Utf8Of(latin1->GetTextEncoder()->WebName()), "iso-8859-1");
     EXPECT_EQ(latin1->responseHeaders()->Get("STATUS"), "HTTP/1.1 200 OK");
     EXPECT_EQ(latin1->responseHeaders()->Get("CONTENT-LENGTH"), "4");
     latin1->Dispose();

@@ -102,10 +102,10 @@ TEST_F(ComponentQueryTest, GetComponentsInChildrenIncludesInactiveOnlyWhenAsked)
 
 TEST_F(ComponentQueryTest, ComponentReachesItsGameObjectAndTransform)
 {
-    EXPECT_EQ(reinterpret_cast<Trellis::ScriptObject*>(d->get_gameObject()), WrapperOf(*waker));
-    EXPECT_EQ(reinterpret_cast<Trellis::ScriptObject*>(d->get_transform()), WrapperOf(*waker->GetTransform()));
-    EXPECT_EQ(reinterpret_cast<Trellis::ScriptObject*>(Wrap<ScriptGameObject>(*waker)->get_transform()), WrapperOf(*waker->GetTransform()));
-    EXPECT_EQ(Wrap<ScriptGameObject>(*waker)->get_gameObject(), Wrap<ScriptGameObject>(*waker));
+    EXPECT_EQ(reinterpret_cast<Trellis::ScriptObject*>(d->gameObject()), WrapperOf(*waker));
+    EXPECT_EQ(reinterpret_cast<Trellis::ScriptObject*>(d->transform()), WrapperOf(*waker->GetTransform()));
+    EXPECT_EQ(reinterpret_cast<Trellis::ScriptObject*>(Wrap<ScriptGameObject>(*waker)->transform()), WrapperOf(*waker->GetTransform()));
+    EXPECT_EQ(Wrap<ScriptGameObject>(*waker)->gameObject(), Wrap<ScriptGameObject>(*waker));
 }
 
 class ComponentMessageTest : public ObjectBindingTest
@@ -150,7 +150,7 @@ TEST_F(ComponentMessageTest, CompareTagConvertsTheNameFirst)
     GameObject& node = MakeNode("tagged");
     ScriptComponent* script = Wrap<ScriptComponent>(AddScript(node, "probe"));
     script->set_tag(Text("Deer"));
-    EXPECT_EQ(ScriptingStringToUTF8(script->get_tag()), "Deer");
+    EXPECT_EQ(ScriptingStringToUTF8(script->tag()), "Deer");
     EXPECT_TRUE(script->CompareTag(Text("Deer")));
     EXPECT_FALSE(script->CompareTag(Text("Untagged")));
 
@@ -166,11 +166,11 @@ TEST_F(ComponentMessageTest, EnabledGoesThroughTheBehaviour)
     GameObject& node = MakeNode("switch");
     TrellisBehaviour& native = AddScript(node, "probe");
     auto* behaviour = Wrap<VelkoEngine::Behaviour>(native);
-    EXPECT_TRUE(behaviour->get_enabled());
+    EXPECT_TRUE(behaviour->enabled());
     behaviour->set_enabled(false);
     EXPECT_FALSE(native.GetEnabled());
     behaviour->set_enabled(false);
-    EXPECT_FALSE(behaviour->get_enabled());
+    EXPECT_FALSE(behaviour->enabled());
     behaviour->set_enabled(true);
     EXPECT_TRUE(native.GetEnabled());
 }

@@ -88,16 +88,16 @@ TEST_F(GameObjectBindingTest, ActivationAndLayers)
     ScriptGameObject* top = Wrap<ScriptGameObject>(parent);
     ScriptGameObject* below = Wrap<ScriptGameObject>(child);
     top->SetActive(false);
-    EXPECT_FALSE(top->get_activeSelf());
-    EXPECT_TRUE(below->get_activeSelf());
-    EXPECT_FALSE(below->get_activeInHierarchy());
+    EXPECT_FALSE(top->activeSelf());
+    EXPECT_TRUE(below->activeSelf());
+    EXPECT_FALSE(below->activeInHierarchy());
     top->SetActive(true);
-    EXPECT_TRUE(below->get_activeInHierarchy());
+    EXPECT_TRUE(below->activeInHierarchy());
 
     below->set_layer(8);
-    EXPECT_EQ(below->get_layer(), 8);
+    EXPECT_EQ(below->layer(), 8);
     below->set_layer(32);
-    EXPECT_EQ(below->get_layer(), 8);
+    EXPECT_EQ(below->layer(), 8);
     EXPECT_EQ(CountConsole("A game object can only be in one layer. The layer needs to be in the range [0...31]"), 1);
 }
 
@@ -106,7 +106,7 @@ TEST_F(GameObjectBindingTest, TagsByName)
     GameObject& deer = MakeNode("Deer1");
     GameObject& sleeping = MakeNode("Deer2", nullptr, false);
     ScriptGameObject* wrapper = Wrap<ScriptGameObject>(deer);
-    EXPECT_EQ(ScriptingStringToUTF8(wrapper->get_tag()), "Untagged");
+    EXPECT_EQ(ScriptingStringToUTF8(wrapper->tag()), "Untagged");
     wrapper->set_tag(Text("Deer"));
     Wrap<ScriptGameObject>(sleeping)->set_tag(Text("Deer"));
     EXPECT_EQ(deer.GetTag(), TagManager::kFirstUserTag);
@@ -132,7 +132,7 @@ TEST_F(GameObjectBindingTest, TagsByName)
               std::make_pair(std::string("System.NullReferenceException"), std::string("Tag: tag name is null.")));
     // A tag number without a name.
     deer.SetTag(12345);
-    EXPECT_EQ(Raised([&] { wrapper->get_tag(); }),
+    EXPECT_EQ(Raised([&] { wrapper->tag(); }),
               std::make_pair(std::string("VelkoEngine.VelkoException"), std::string("GameObject has undefined tag!")));
 }
 

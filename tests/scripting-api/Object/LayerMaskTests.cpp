@@ -65,7 +65,7 @@ TEST(LayerMaskValue, ConvertsToAndFromIntegersUnchanged)
     {
         const LayerMask mask = LayerMask::op_Implicit(value);
         EXPECT_EQ(LayerMask::op_Implicit(mask), value);
-        EXPECT_EQ(mask.get_value(), value);
+        EXPECT_EQ(mask.value(), value);
         LayerMask other;
         other.set_value(value);
         EXPECT_EQ(int32_t(other), value);

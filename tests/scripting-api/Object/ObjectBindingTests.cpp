@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Trellis/TrellisException.h"
@@ -144,15 +145,72 @@ TEST_F(ObjectIdentityTest, DestroyedObjectEqualsNull)
     EXPECT_EQ(Raised([] { ScriptObjectClass::IsNativeObjectAlive(nullptr); }).first, kNullReference);
 }
 
+// A handle is the pointer it holds in every use but truth, which is the
+// script side's: a destroyed object tests false while the pointer stays.
+static_assert(sizeof(VelkoEngine::Ref<ScriptObjectClass>) == sizeof(ScriptObjectClass*));
+static_assert(std::is_trivially_default_constructible_v<VelkoEngine::Ref<ScriptObjectClass>>);
+static_assert(std::is_trivially_copyable_v<VelkoEngine::Ref<ScriptObjectClass>>);
+
+TEST_F(ObjectIdentityTest, AHandleTestsTrueOnlyWhileItsObjectLives)
+{
+    GameObject& node = MakeNode("Held");
+    auto* wrapper = Wrap<VelkoEngine::GameObject>(node);
+    const VelkoEngine::Ref<VelkoEngine::GameObject> held = wrapper;
+    const VelkoEngine::Ref<ScriptObjectClass> asObject = held;
+    const VelkoEngine::Ref<VelkoEngine::GameObject> none = nullptr;
+    struct Case
+    {
+        const char* what;
+        bool destroyFirst;
+        const VelkoEngine::Ref<VelkoEngine::GameObject>& ref;
+        bool truth;
+        bool isNull;
+    };
+    const Case cases[] = {
+        {"live", false, held, true, false},
+        {"null", false, none, false, true},
+        {"destroyed", true, held, false, false},
+        {"still null", true, none, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.destroyFirst && Object::IDToPointer(node.GetInstanceID()) != nullptr)
+            DestroyNow(node);
+        EXPECT_EQ(static_cast<bool>(c.ref), c.truth) << c.what;
+        EXPECT_EQ(!c.ref, !c.truth) << c.what;
+        EXPECT_EQ(c.ref ? 1 : 0, c.truth ? 1 : 0) << c.what;
+        EXPECT_EQ(c.ref && true, c.truth) << c.what;
+        EXPECT_EQ(static_cast<bool>(c.ref), ScriptObjectClass::op_Implicit(c.ref)) << c.what;
+        // Comparisons and the pointer stay the pointer's.
+        EXPECT_EQ(c.ref == nullptr, c.isNull) << c.what;
+        EXPECT_EQ(c.ref.get() == wrapper, !c.isNull) << c.what;
+    }
+    EXPECT_FALSE(asObject);
+    EXPECT_TRUE(asObject == held);
+    EXPECT_EQ(&*held, wrapper);
+    EXPECT_EQ(Raised([&] { held->name(); }).first, kNullReference);
+}
+
+TEST_F(ObjectIdentityTest, AScriptFindsItsComponentsByClassFromItsOwnMembers)
+{
+    GameObject& node = MakeNode("Prober");
+    auto* probe = Wrap<ObjTests::probe>(AddScript(node, "probe"));
+    EXPECT_EQ(probe->OwnMarker(), nullptr);
+    TrellisBehaviour& child = AddScript(node, "markerChild");
+    EXPECT_EQ(probe->OwnMarker(), Wrap<ObjTests::marker>(child));
+    EXPECT_EQ(Wrap<VelkoEngine::GameObject>(node)->GetComponent<ObjTests::markerChild>(), Wrap<ObjTests::markerChild>(child));
+    EXPECT_EQ(probe->GetComponent<ObjTests::probe>(), probe);
+}
+
 TEST_F(ObjectIdentityTest, DestroyedObjectNameRaisesButDestroyAndToStringDoNot)
 {
     GameObject& node = MakeNode("Gone");
     auto* wrapper = Wrap<ScriptObjectClass>(node);
     EXPECT_EQ(ScriptingStringToUTF8(wrapper->ToString()), "Gone (VelkoEngine.GameObject)");
-    EXPECT_EQ(ScriptingStringToUTF8(wrapper->get_name()), "Gone");
+    EXPECT_EQ(ScriptingStringToUTF8(wrapper->name()), "Gone");
     DestroyNow(node);
 
-    EXPECT_EQ(Raised([&] { wrapper->get_name(); }), std::make_pair(std::string(kNullReference), std::string()));
+    EXPECT_EQ(Raised([&] { wrapper->name(); }), std::make_pair(std::string(kNullReference), std::string()));
     EXPECT_EQ(ScriptingStringToUTF8(wrapper->ToString()), "null");
     EXPECT_EQ(Raised([&] { ScriptObjectClass::Destroy(wrapper); }).first, "");
     EXPECT_EQ(Raised([&] { ScriptObjectClass::DestroyImmediate(wrapper); }).first, "");

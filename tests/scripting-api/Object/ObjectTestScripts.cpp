@@ -24,7 +24,12 @@ void probe::Tick()
 
 void probe::TouchTarget()
 {
-    ObjectScriptLog().push_back(ScriptingStringToUTF8(target->get_name()));
+    ObjectScriptLog().push_back(ScriptingStringToUTF8(target->name()));
+}
+
+marker* probe::OwnMarker()
+{
+    return GetComponent<marker>();
 }
 
 namespace

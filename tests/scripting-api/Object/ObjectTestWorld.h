@@ -53,16 +53,21 @@ std::vector<std::string>& ObjectScriptLog();
 // namespace "ObjTests".
 namespace ObjTests
 {
+struct marker;
+
 // Logs "Ping", "Hello <text or null>" and "Tick" into ObjectScriptLog.
 struct probe : VelkoEngine::TrellisBehaviour
 {
-    VelkoEngine::Object* target;
+    VelkoEngine::Ref<VelkoEngine::Object> target;
 
     void Ping();
     void Hello(Trellis::ScriptObject* value);
     void Tick();
     // Logs the target's name.
     void TouchTarget();
+    // The marker on the probe's game object, asked from the script's own
+    // member by its class alone.
+    marker* OwnMarker();
 };
 
 struct marker : VelkoEngine::TrellisBehaviour

@@ -41,7 +41,7 @@ std::vector<std::string>& Collision2DLog()
 
 std::string NameOf(VelkoEngine::Component* component)
 {
-    return component != nullptr ? ScriptingStringToUTF8(component->get_gameObject()->get_name()) : "null";
+    return component != nullptr ? ScriptingStringToUTF8(component->gameObject()->name()) : "null";
 }
 
 // Logs what each 2D collision message carried: "<own object> <other

@@ -631,7 +631,7 @@ TEST_F(GraphicsBindingTest, CameraEventsFollowTheCamerasMessagesInOrder)
     // The delegate begins and ends its call as the runtime's pattern has it.
     s_CameraEvents.clear();
     Trellis::ScriptAsyncResult* result = VelkoEngine::Camera::onPostRender->BeginInvoke(camera, nullptr, nullptr);
-    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_TRUE(result->IsCompleted());
     VelkoEngine::Camera::onPostRender->EndInvoke(result);
     EXPECT_EQ(s_CameraEvents, (std::vector<std::string>{"postRender"}));
     ScriptingClassPtr klass = FindScriptingClass(kEngineImageName, "VelkoEngine", "Camera");

@@ -156,17 +156,17 @@ TEST_F(ScriptAssetBundleAPITest, RequestsNeedTheirBundle)
     VelkoEngine::AssetBundleRequest* request = Trellis::New<VelkoEngine::AssetBundleRequest>();
     request->m_Path = ScriptingStringNew("hero");
     request->m_Type = TypeOf<VelkoEngine::TextAsset>();
-    EXPECT_EQ(RaisedBy([&] { request->get_asset(); }), "System.NullReferenceException");
-    EXPECT_EQ(RaisedBy([&] { request->get_allAssets(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { request->asset(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { request->allAssets(); }), "System.NullReferenceException");
 
     request->m_AssetBundle = m_Bundle;
-    ASSERT_NE(request->get_asset(), nullptr);
-    EXPECT_EQ(request->get_asset()->m_CachedPtr, hero);
-    EXPECT_EQ(request->get_allAssets()->Length(), 1u);
+    ASSERT_NE(request->asset(), nullptr);
+    EXPECT_EQ(request->asset()->m_CachedPtr, hero);
+    EXPECT_EQ(request->allAssets()->Length(), 1u);
     // The asset goes through LoadAsset's checks, the array does not.
     request->m_Type = nullptr;
-    EXPECT_EQ(RaisedBy([&] { request->get_asset(); }), "System.NullReferenceException: The input type cannot be null.");
-    EXPECT_EQ(request->get_allAssets()->Length(), 0u);
+    EXPECT_EQ(RaisedBy([&] { request->asset(); }), "System.NullReferenceException: The input type cannot be null.");
+    EXPECT_EQ(request->allAssets()->Length(), 0u);
 }
 
 TEST_F(ScriptAssetBundleAPITest, ADestroyedBundleRaises)

@@ -97,7 +97,7 @@ protected:
 
 std::string TextOf(ScriptingObjectWrapper* asset)
 {
-    return ScriptingStringToUTF8(static_cast<VelkoEngine::TextAsset*>(asset)->get_text());
+    return ScriptingStringToUTF8(static_cast<VelkoEngine::TextAsset*>(asset)->text());
 }
 
 TEST_F(ScriptResourcesAPITest, LoadFindsThePathInLowerCaseAndLoadsFromTheFile)
@@ -159,18 +159,18 @@ TEST_F(ScriptResourcesAPITest, TextAssetTextStopsAtAZeroByteAndBytesKeepEverythi
     ::TextAsset* asset = MakeText("data", std::string("ab\0cd", 5));
     auto* script = static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(asset));
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(ScriptingStringToUTF8(script->get_text()), "ab");
+    EXPECT_EQ(ScriptingStringToUTF8(script->text()), "ab");
     EXPECT_EQ(ScriptingStringToUTF8(script->ToString()), "ab");
-    Trellis::ScriptArrayOf<uint8_t>* bytes = script->get_bytes();
+    Trellis::ScriptArrayOf<uint8_t>* bytes = script->bytes();
     ASSERT_EQ(bytes->Length(), 5u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->Data()), 5), std::string("ab\0cd", 5));
 
     ::TextAsset* empty = MakeText("empty", "");
-    EXPECT_EQ(static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(empty))->get_bytes()->Length(), 0u);
+    EXPECT_EQ(static_cast<VelkoEngine::TextAsset*>(ScriptingWrapperFor(empty))->bytes()->Length(), 0u);
 
     DeleteObjectUnderLock(asset);
-    EXPECT_EQ(RaisedBy([&] { script->get_text(); }), "System.NullReferenceException");
-    EXPECT_EQ(RaisedBy([&] { script->get_bytes(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { script->text(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { script->bytes(); }), "System.NullReferenceException");
 }
 
 TEST_F(ScriptResourcesAPITest, UnloadAssetDropsTheObjectAndTheNextLoadReadsItAgain)
@@ -182,7 +182,7 @@ TEST_F(ScriptResourcesAPITest, UnloadAssetDropsTheObjectAndTheNextLoadReadsItAga
 
     VelkoEngine::Resources::UnloadAsset(first);
     EXPECT_EQ(Object::IDToPointer(ids[0]), nullptr);
-    EXPECT_EQ(RaisedBy([&] { static_cast<VelkoEngine::TextAsset*>(first)->get_text(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { static_cast<VelkoEngine::TextAsset*>(first)->text(); }), "System.NullReferenceException");
     // Unloading it again, or nothing, does nothing.
     VelkoEngine::Resources::UnloadAsset(first);
     VelkoEngine::Resources::UnloadAsset(nullptr);
@@ -252,14 +252,14 @@ TEST_F(ScriptResourcesAPITest, UnloadUnusedAssetsIsAnOperationACoroutineWaitsFor
     VelkoEngine::AsyncOperation* operation = VelkoEngine::Resources::UnloadUnusedAssets();
     ASSERT_NE(operation, nullptr);
     ASSERT_NE(script.StartCoroutine_Auto(script.WaitsFor(operation)), nullptr);
-    while (!operation->get_isDone())
+    while (!operation->isDone())
     {
         GetPreloadManager().UpdatePreloadingSingleStep(0);
         Thread::Sleep(0.001);
     }
     // Completed on the main thread, which resumed the coroutine there.
     EXPECT_EQ(ScriptEvents(), std::vector<std::string>{"resumed@outside"});
-    EXPECT_EQ(operation->get_progress(), 1.0f);
+    EXPECT_EQ(operation->progress(), 1.0f);
     // Nothing referred to the test asset.
     EXPECT_EQ(Object::IDToPointer(ids[2]), nullptr);
     operation->InternalDestroy();

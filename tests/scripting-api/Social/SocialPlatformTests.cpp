@@ -91,7 +91,7 @@ protected:
     GameCenterPlatform* SignedIn()
     {
         GameCenterPlatform* platform = GameCenterPlatform::New();
-        platform->Authenticate(platform->get_localUser(), BoolAnswer());
+        platform->Authenticate(platform->localUser(), BoolAnswer());
         DrainQueue();
         return platform;
     }
@@ -120,7 +120,7 @@ TEST_F(SocialPlatformTest, ScoreHalvesJoinWithTheLowHalfUnsigned)
         record.m_ValueLow = c.low;
         record.m_PlayerID = Text("G:Tester");
         record.m_FormattedValue = Text("");
-        EXPECT_EQ(record.ToScore()->get_value(), c.value) << c.high << " " << c.low;
+        EXPECT_EQ(record.ToScore()->value(), c.value) << c.high << " " << c.low;
     }
 }
 
@@ -208,15 +208,15 @@ TEST_F(SocialPlatformTest, OperationsBeforeSignInAnswerAtOnce)
 TEST_F(SocialPlatformTest, SignInPostAndReadBackThroughTheQueue)
 {
     GameCenterPlatform* platform = GameCenterPlatform::New();
-    platform->Authenticate(platform->get_localUser(), BoolAnswer());
+    platform->Authenticate(platform->localUser(), BoolAnswer());
     EXPECT_TRUE(Answers().empty()) << "the sign-in answers through the queue";
     ASSERT_EQ(Bridge::GetQueuedGameCenterCallbackCount(), 1u);
     Bridge::ProcessGameCenterCallbacks();
     EXPECT_EQ(Answers(), (std::vector<std::string>{"true"}));
-    auto* user = reinterpret_cast<Impl::LocalUser*>(platform->get_localUser());
-    EXPECT_TRUE(user->get_authenticated());
-    EXPECT_EQ(Utf8(user->get_id()), "G:Tester");
-    EXPECT_EQ(Utf8(user->get_userName()), "Tester");
+    auto* user = reinterpret_cast<Impl::LocalUser*>(platform->localUser());
+    EXPECT_TRUE(user->authenticated());
+    EXPECT_EQ(Utf8(user->id()), "G:Tester");
+    EXPECT_EQ(Utf8(user->userName()), "Tester");
     // Signed in already: the answer comes within the call.
     platform->Authenticate(nullptr, BoolAnswer());
     EXPECT_EQ(Answers().back(), "true");
@@ -234,7 +234,7 @@ TEST_F(SocialPlatformTest, SignInPostAndReadBackThroughTheQueue)
                                                [](Trellis::ScriptObject*, Trellis::ScriptArrayOf<IScore*>* scores)
                                                {
                                                    for (size_t i = 0; i < scores->Length(); ++i)
-                                                       s_values->push_back(reinterpret_cast<Impl::Score*>(scores->Data()[i])->get_value());
+                                                       s_values->push_back(reinterpret_cast<Impl::Score*>(scores->Data()[i])->value());
                                                },
                                                nullptr));
     EXPECT_EQ(values, (std::vector<int64_t>{big}));
@@ -250,7 +250,7 @@ TEST_F(SocialPlatformTest, SignInPostAndReadBackThroughTheQueue)
     platform->LoadScores(board, BoolAnswer());
     EXPECT_EQ(board->m_Scores->Length(), 1u);
     EXPECT_EQ(board->m_MaxRange, 1u);
-    EXPECT_EQ(reinterpret_cast<Impl::Score*>(board->m_LocalUserScore)->get_value(), big);
+    EXPECT_EQ(reinterpret_cast<Impl::Score*>(board->m_LocalUserScore)->value(), big);
     EXPECT_FALSE(platform->GetLoading(board));
     Answers().clear();
     DrainQueue();
@@ -311,7 +311,7 @@ TEST_F(SocialPlatformTest, FriendsAreTheOtherPlayersOfThisMachine)
     EXPECT_TRUE(Answers().empty());
     DrainQueue();
     EXPECT_EQ(Answers(), (std::vector<std::string>{"true"}));
-    auto* user = reinterpret_cast<Impl::LocalUser*>(platform->get_localUser());
+    auto* user = reinterpret_cast<Impl::LocalUser*>(platform->localUser());
     ASSERT_EQ(user->m_Friends->Length(), 1u);
     EXPECT_EQ(Utf8(reinterpret_cast<Impl::UserProfile*>(user->m_Friends->Data()[0])->ToString()), "G:Doe - Doe - True - Offline");
 

@@ -628,7 +628,7 @@ TEST_F(GUITest, TheGUIClassStartsWithItsScrollStateAndHandsOutItsMaterials)
     EXPECT_GT(GUI::nextScrollStepTime, 6.3e17);
     EXPECT_LT(GUI::nextScrollStepTime, 6.6e17);
     ASSERT_NE(GUI::ScrollViewStates(), nullptr);
-    EXPECT_EQ(GUI::ScrollViewStates()->get_Count(), 0);
+    EXPECT_EQ(GUI::ScrollViewStates()->Count(), 0);
     EXPECT_EQ(GUI::ScrollViewStates(), GUI::ScrollViewStates());
     EXPECT_EQ(static_cast<void*>(GUI::blendMaterial()), ScriptingWrapperFor(reinterpret_cast<::Object*>(GetGUIClipMaterial())));
     EXPECT_EQ(static_cast<void*>(GUI::blitMaterial()), ScriptingWrapperFor(reinterpret_cast<::Object*>(GetGUIBlitMaterial())));

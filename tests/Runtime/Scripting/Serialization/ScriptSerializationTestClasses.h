@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Scripting/ScriptingEngineClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Script classes whose fields the serialization tests transfer.
@@ -53,7 +54,8 @@ struct Item : ScriptObject
 {
     int32_t m_Count;
     ScriptString* m_Name;
-    ScriptingObjectWrapper* m_Target;
+    // A handle: stored and read back as the plain pointer of Mix is.
+    VelkoEngine::Ref<ScriptingObjectWrapper> m_Target;
     ScriptListOf<float>* m_Weights;
 };
 

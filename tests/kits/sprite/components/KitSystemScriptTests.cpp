@@ -137,7 +137,7 @@ TEST_F(KitSystemScriptFixture, WithoutTheSystemResourceAnEmptySystemResolvesNoth
     // The made system is no stored one.
     EXPECT_EQ(vexoSystem::inst_NoCreate(), nullptr);
     EXPECT_EQ(vexoSystem::GetAssetPlatform(Text("2x")), nullptr);
-    EXPECT_FALSE(vexoSystem::get_OverrideBuildMaterial());
+    EXPECT_FALSE(vexoSystem::OverrideBuildMaterial());
 }
 
 TEST_F(KitSystemScriptFixture, ResourcesLoadByGuidAndByTheFirstEntryOfAName)
@@ -173,7 +173,7 @@ TEST_F(KitSystemScriptFixture, ResourcesLoadByGuidAndByTheFirstEntryOfAName)
     EXPECT_FLOAT_EQ(twice->scale, 2.0f);
     EXPECT_EQ(vexoSystem::GetAssetPlatform(Text("3x")), nullptr);
     vexoSystem::set_CurrentPlatform(Text("2x"));
-    EXPECT_EQ(Utf8(vexoSystem::get_CurrentPlatform()), "2x");
+    EXPECT_EQ(Utf8(vexoSystem::CurrentPlatform()), "2x");
     EXPECT_EQ(VexoKit::vexoSystem::CurrentPlatform(), "2x");
 }
 
@@ -273,7 +273,7 @@ TEST_F(KitSystemScriptFixture, HelpersCreateParentActivateAndDestroy)
 {
     vexoUtil::BeginGroup(Text("paint"));
     vexoUtil::EndGroup();
-    EXPECT_TRUE(vexoUtil::get_UndoEnabled());
+    EXPECT_TRUE(vexoUtil::UndoEnabled());
     EXPECT_TRUE(VexoKit::vexoUtil::Label().empty());
 
     ::GameObject* parent = vexoUtil::CreateGameObject("parent");
@@ -308,7 +308,7 @@ TEST_F(KitSystemScriptFixture, HelpersCreateParentActivateAndDestroy)
     auto* wrapped = static_cast<VelkoEngine::GameObject*>(ScriptingWrapperFor(child));
     VexoScripts::vexoSprite* added = vexoUtil::AddComponent<VexoScripts::vexoSprite>(wrapped);
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(ScriptingObjectGetCachedPtr(added->get_gameObject()), child);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(added->gameObject()), child);
 }
 
 TEST_F(KitSystemScriptFixture, TheEditorUnloaderRunsInEditModeAndDoesNothing)

@@ -556,7 +556,7 @@ TEST_F(SpriteScriptFixture, AnAnimatorsScriptMembersPlayPauseAndSetFrames)
     auto [sprite, animator] = SpriteWithAnimator(gameObject, collection);
     animator->set_Library(animation);
     gameObject.Activate();
-    EXPECT_EQ(animator->get_Library(), animation);
+    EXPECT_EQ(animator->Library(), animation);
     EXPECT_EQ(animator->GetClipIdByName(Trellis::NewString("hop")), 0);
     EXPECT_EQ(animator->GetClipIdByName(Trellis::NewString("run")), -1);
     ASSERT_NE(animator->DefaultClip(), nullptr);
@@ -564,14 +564,14 @@ TEST_F(SpriteScriptFixture, AnAnimatorsScriptMembersPlayPauseAndSetFrames)
 
     animator->PlayFrom(Trellis::NewString("hop"), 0.15f);
     EXPECT_EQ(sprite->_spriteId, 1) << "clock 1.5 frames";
-    EXPECT_NEAR(animator->get_ClipTimeSeconds(), 0.15f, 1e-5f);
+    EXPECT_NEAR(animator->ClipTimeSeconds(), 0.15f, 1e-5f);
     VexoScripts::vexoSpriteAnimator::set_g_Paused(true);
     animator->UpdateAnimation(0.1f);
     EXPECT_EQ(sprite->_spriteId, 1) << "held by the pause of all animators";
     VexoScripts::vexoSpriteAnimator::set_g_Paused(false);
-    EXPECT_FALSE(VexoScripts::vexoSpriteAnimator::get_g_Paused());
+    EXPECT_FALSE(VexoScripts::vexoSpriteAnimator::g_Paused());
     animator->set_ClipFps(20);
-    EXPECT_FLOAT_EQ(animator->get_ClipFps(), 20.0f);
+    EXPECT_FLOAT_EQ(animator->ClipFps(), 20.0f);
     animator->UpdateAnimation(0.05f);
     EXPECT_EQ(sprite->_spriteId, 0) << "one frame on at twice the rate";
     animator->set_Paused(true);
@@ -594,7 +594,7 @@ TEST_F(SpriteScriptFixture, AnAnimatorsScriptMembersPlayPauseAndSetFrames)
     GameObject& bare = MakeInactive("bare", {});
     auto* alone = AddKitScript<VexoScripts::vexoSpriteAnimator>(bare, "vexoSpriteAnimator");
     bare.Activate();
-    EXPECT_FALSE(alone->get_enabled());
+    EXPECT_FALSE(alone->enabled());
     EXPECT_EQ(log, (std::vector<std::string>{"Sprite not found attached to vexoSpriteAnimator."}));
 }
 
@@ -932,15 +932,15 @@ TEST_F(SpriteScriptFixture, ThePixelPerfectHelperMeasuresItsObjectsCamera)
     cameraObject.Activate();
     EXPECT_EQ(VexoScripts::vexoPixelPerfectHelper::_inst, helper);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(helper->cam), camera);
-    EXPECT_TRUE(helper->get_CameraIsOrtho());
+    EXPECT_TRUE(helper->CameraIsOrtho());
     EXPECT_FLOAT_EQ(helper->scaleK, 10.0f);
     EXPECT_FLOAT_EQ(helper->scaleD, 0.0f);
 
     camera->SetOrthographic(false);
     camera->SetFieldOfView(90);
     VexoScripts::vexoPixelPerfectHelper::_inst = nullptr;
-    EXPECT_EQ(VexoScripts::vexoPixelPerfectHelper::get_inst(), helper) << "found in the scenes and set up again";
-    EXPECT_FALSE(helper->get_CameraIsOrtho());
+    EXPECT_EQ(VexoScripts::vexoPixelPerfectHelper::inst(), helper) << "found in the scenes and set up again";
+    EXPECT_FALSE(helper->CameraIsOrtho());
     EXPECT_NEAR(helper->scaleD, 2.0f, 1e-5f);
     EXPECT_NEAR(helper->scaleK, 20.0f, 1e-4f);
     EXPECT_NEAR(VexoScripts::vexoPixelPerfectHelper::CalculateScaleForPerspectiveCamera(90, -10), 10.0f, 1e-4f);
@@ -1097,14 +1097,14 @@ TEST_F(SpriteScriptFixture, ACameraAnchorsPropertiesAndItsOwnTransform)
     anchor->set_AnchorOffsetPixels(VelkoEngine::Vector2(-20, 4));
     anchor->set_AnchorToNativeBounds(true);
     EXPECT_EQ(anchor->offset, VelkoEngine::Vector2(-20, 4));
-    EXPECT_EQ(anchor->get_AnchorOffsetPixels(), VelkoEngine::Vector2(-20, 4));
+    EXPECT_EQ(anchor->AnchorOffsetPixels(), VelkoEngine::Vector2(-20, 4));
     EXPECT_TRUE(anchor->anchorToNativeBounds);
-    EXPECT_TRUE(anchor->get_AnchorToNativeBounds());
-    VelkoEngine::Transform* own = anchor->get_myTransform();
+    EXPECT_TRUE(anchor->AnchorToNativeBounds());
+    VelkoEngine::Transform* own = anchor->myTransform();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(own), pinned.QueryComponent<Transform>());
     EXPECT_EQ(anchor->_myTransform, own);
-    EXPECT_EQ(anchor->get_myTransform(), own);
+    EXPECT_EQ(anchor->myTransform(), own);
 }
 
 // A whole texture becomes one sprite through a collection of its own on a

@@ -362,8 +362,8 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     for (size_t i = 0; i < 3; ++i)
     {
         vexoUIDropDownItem* made = menu->dropDownItems[i];
-        EXPECT_FALSE(made->get_gameObject()->get_activeSelf()) << i;
-        EXPECT_NEAR(made->get_transform()->localPosition().y, -1.0f - float(i), 1e-5f) << i;
+        EXPECT_FALSE(made->gameObject()->activeSelf()) << i;
+        EXPECT_NEAR(made->transform()->localPosition().y, -1.0f - float(i), 1e-5f) << i;
         EXPECT_EQ(made->Index(), int32_t(i));
         ASSERT_NE(made->label, row->label);
     }
@@ -373,7 +373,7 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     Frame(100, 80, +1);
     Frame(100, 80, -1);
     EXPECT_TRUE(menu->IsExpanded());
-    EXPECT_TRUE(menu->dropDownItems[1]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->dropDownItems[1]->gameObject()->activeSelf());
     menu->dropDownItems[1]->uiItem->SimulateClick();
     EXPECT_FALSE(menu->IsExpanded());
     EXPECT_EQ(menu->Index(), 1);
@@ -389,8 +389,8 @@ TEST_F(SpriteUITest, ADropDownChoosesAnItem)
     menu->UpdateList();
     EXPECT_EQ(menu->dropDownItems.size(), 3u);
     menu->ExpandList();
-    EXPECT_TRUE(menu->dropDownItems[0]->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE(menu->dropDownItems[2]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(menu->dropDownItems[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(menu->dropDownItems[2]->gameObject()->activeSelf());
     // A list of the script's own, taken as it is.
     auto* list = VexoScripts::ScriptListOfValues<Trellis::ScriptString*>({Trellis::NewString("sea")});
     VexoScripts::ScriptListAdd(list, Trellis::NewString("sky"));
@@ -426,7 +426,7 @@ TEST_F(SpriteUITest, ADropDownPlacesItsRowsByItsLayoutsAndHighlightsOneRow)
     menu->UpdateList();
     ASSERT_EQ(menu->dropDownItems.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(menu->dropDownItems[i]->get_transform()->localPosition().y, -2.0f - 0.5f * float(i), 1e-5f) << i;
+        EXPECT_NEAR(menu->dropDownItems[i]->transform()->localPosition().y, -2.0f - 0.5f * float(i), 1e-5f) << i;
 
     menu->set_Index(2);
     menu->ExpandList();
@@ -1405,7 +1405,7 @@ TEST_F(SpriteUISoundTest, ASoundItemPlaysTheClipsItHookedAtEnableThroughTheOneAu
     // The audio manager is made on first need, with a silent source of its own.
     vexoUIAudioManager* speaker = vexoUIAudioManager::Instance();
     ASSERT_NE(speaker, nullptr);
-    auto* speakerObject = KitNative<GameObject>(speaker->get_gameObject());
+    auto* speakerObject = KitNative<GameObject>(speaker->gameObject());
     ASSERT_NE(speakerObject, nullptr);
     objects.push_back(speakerObject->GetInstanceID());
     EXPECT_EQ(std::string(speakerObject->GetName()), "vexoUIAudioManager");
