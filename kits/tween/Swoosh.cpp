@@ -434,8 +434,8 @@ Swoosh* Swoosh::instance()
     if (!SwooshIsAlive(ref.get()) && !sApplicationIsQuitting)
     {
         Trellis::ScriptSystemType* type = Trellis::GetSystemType(Trellis::ClassOf<Swoosh>());
-        auto* found = static_cast<Swoosh*>(VelkoEngine::Object::FindObjectOfType(type));
-        if (!VelkoEngine::Object::op_Implicit(found))
+        VelkoEngine::Ref found = static_cast<Swoosh*>(VelkoEngine::Object::FindObjectOfType(type));
+        if (!found)
         {
             VelkoEngine::GameObject* holder = VelkoEngine::GameObject::New(Trellis::NewString("Swoosher"));
             found = static_cast<Swoosh*>(holder->AddComponent(type));

@@ -840,8 +840,7 @@ TEST_F(MultiplayerScriptsTest, AFullHeartInANetworkGameCallsTheMatesRespawn)
     ASSERT_TRUE(PumpUntil(*server, *client, [&] { return !calls.empty(); }));
     EXPECT_EQ(calls, std::vector<std::string>{"mateRespawn"});
     EXPECT_FALSE(VelkoEngine::Object::op_Implicit(VelkoEngine::GameObject::Find(WorldScripts::Text("Fawn(Clone)")))) << "no fawn here";
-    if (VelkoEngine::GameObject* made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)"));
-        VelkoEngine::Object::op_Implicit(made))
+    if (Ref<VelkoEngine::GameObject> made = VelkoEngine::GameObject::Find(WorldScripts::Text("HeartRay(Clone)")))
         VelkoEngine::Object::DestroyImmediate(made);
 }
 
